@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdio>
+
+#include "IDFile.h"
+#include "IDTime.h"
+#include "PMString.h"
+
+// The host's directory separator. Paths are POSIX on this host.
+constexpr char kDirSeparator = '/';
+
+namespace FileUtils {
+// Opens a C stdio stream with the given mode ("rb", "wb", "ab+", ...); nullptr on failure.
+std::FILE* OpenFile(const IDFile& file, const char* mode);
+bool16 DoesFileExist(const IDFile& file);
+bool16 IsDirectory(const IDFile& file);
+// 64-bit size; 0 when the file is missing.
+uint64 GetFileSize(const IDFile& file);
+bool16 DeleteFile(const IDFile& file);
+// Renames, replacing an existing target.
+bool16 RenameFile(const IDFile& from, const IDFile& to);
+// Creates the folder (and its parents) when missing.
+ErrorCode CreateFolderIfNeeded(const IDFile& folder);
+IDFile PosixPathToSysFile(const PMString& posixPath);
+// Percent-decoding and -encoding of URL text (UTF-8 bytes; unreserved characters stay).
+PMString URLToPMString(const PMString& url);
+PMString PMStringToURL(const PMString& text);
+// The application's documents folder: $QZ_DOCUMENTS_DIR, else $HOME/Documents.
+IDFile GetDocumentsFolder();
+PMString GetDirectorySeparator();
+// `folder` + separator + `name` (no doubled separator).
+IDFile AppendPath(const IDFile& folder, const PMString& name);
+}  // namespace FileUtils
+
+// File attributes: the time attribute 2 is the modification time.
+class AFile {
+ public:
+  enum Attribute { kModificationTime = 2 };
+  static bool16 GetAttribute(const IDFile& file, int32 attribute, IDTime* time);
+  static bool16 SetAttribute(const IDFile& file, int32 attribute, const IDTime& time);
+};

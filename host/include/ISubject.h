@@ -1,0 +1,32 @@
+#pragma once
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+
+class IObserver;
+
+// A subject that tells attached observers of changes, synchronously, on the
+// calling thread.
+class ISubject : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x0130 };
+  // Observers are not owned: they detach before they go.
+  virtual void AttachObserver(IObserver* observer, PMIID protocol) = 0;
+  virtual void DetachObserver(IObserver* observer, PMIID protocol) = 0;
+  virtual bool16 IsAttached(IObserver* observer, PMIID protocol) const = 0;
+  virtual void Change(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
+};
+
+class IObserver : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x0131 };
+  virtual void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) = 0;
+};
+
+// Base for observers that are not on a boss: plain objects with a no-op
+// reference count, owned by whoever made them.
+class CObserver : public IObserver {
+ public:
+  IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+  void AddRef() const override {}
+  void Release() const override {}
+};

@@ -1,0 +1,159 @@
+#include "HostSession.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "ErrorUtils.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "MainLoop.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+struct SessionState {
+  std::mutex mutex;
+  IPMUnknown* session = nullptr;    // boss, one reference held here
+  IPMUnknown* workspace = nullptr;  // boss
+  IPMUnknown* utils = nullptr;      // boss
+  bool workspaceAvailable = true;
+  std::string applicationName = "indesign";
+};
+
+SessionState& State() {
+  static SessionState* state = new SessionState;
+  return *state;
+}
+
+std::atomic<ErrorCode> gGlobalError{kSuccess};
+
+// One of the session's bosses with a reference added. Queries run outside the
+// lock: making an implementation may ask for the session again.
+IPMUnknown* HeldBoss(IPMUnknown* SessionState::*which, bool needsWorkspace = false) {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  IPMUnknown* boss = s.*which;
+  if (!boss || (needsWorkspace && !s.workspaceAvailable)) return nullptr;
+  boss->AddRef();
+  return boss;
+}
+
+class Session : public CPMUnknown<ISession> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  IWorkspace* QueryWorkspace() const override {
+    InterfacePtr<IPMUnknown> workspace(HeldBoss(&SessionState::workspace, true));
+    return workspace ? static_cast<IWorkspace*>(workspace->QueryInterface(IID_IWORKSPACE)) : nullptr;
+  }
+};
+CREATE_PMINTERFACE(Session, kSessionImpl)
+
+class Workspace : public CPMUnknown<IWorkspace> {
+ public:
+  using CPMUnknown::CPMUnknown;
+};
+CREATE_PMINTERFACE(Workspace, kWorkspaceImpl)
+
+class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  IPMUnknown* QueryServiceProviderByClassID(uint32 serviceID, ClassID providerClass) const override {
+    if (serviceID == kXMLParserService && providerClass == kXMLParserServiceBoss)
+      return CreateBoss(providerClass);
+    return nullptr;
+  }
+};
+CREATE_PMINTERFACE(ServiceRegistry, kServiceRegistryImpl)
+
+const bool gHostBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "Host",
+      {
+          {kSessionBoss, "kSessionBoss", {{IID_ISESSION, kSessionImpl}, {IID_ISERVICEREGISTRY, kServiceRegistryImpl}}},
+          {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IWORKSPACE, kWorkspaceImpl}, {IID_ISUBJECT, kSubjectImpl}}},
+          {kUtilsBoss, "kUtilsBoss", {}},
+          {kXMLParserServiceBoss, "kXMLParserServiceBoss", {{IID_IXMLDOMPARSER, kXMLDOMParserImpl}}},
+      });
+  return true;
+}();
+
+}  // namespace
+
+namespace HostSession {
+
+void Start() {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.session) return;
+  s.session = CreateBoss(kSessionBoss);
+  s.workspace = CreateBoss(kWorkspaceBoss);
+  s.utils = CreateBoss(kUtilsBoss);
+  s.workspaceAvailable = true;
+  gGlobalError = kSuccess;
+}
+
+void Stop() {
+  IPMUnknown* session = nullptr;
+  IPMUnknown* workspace = nullptr;
+  IPMUnknown* utils = nullptr;
+  {
+    SessionState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    session = std::exchange(s.session, nullptr);
+    workspace = std::exchange(s.workspace, nullptr);
+    utils = std::exchange(s.utils, nullptr);
+  }
+  // Outside the lock: destructors of services may still ask for the session.
+  if (utils) utils->Release();
+  if (workspace) workspace->Release();
+  if (session) session->Release();
+  HostMainLoop::Reset();
+}
+
+bool IsRunning() {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.session != nullptr;
+}
+
+void SetWorkspaceAvailable(bool available) {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.workspaceAvailable = available;
+}
+
+void SetApplicationName(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.applicationName = lower;
+}
+
+std::string GetApplicationName() {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.applicationName;
+}
+
+}  // namespace HostSession
+
+ISession* GetExecutionContextSession() {
+  InterfacePtr<IPMUnknown> boss(HeldBoss(&SessionState::session));
+  // Borrowed, as the host hands it out: the session outlives every caller.
+  InterfacePtr<ISession> session(boss.get(), IID_ISESSION);
+  return session.get();
+}
+
+IPMUnknown* UtilsBoss::QueryUtils(PMIID iid) {
+  InterfacePtr<IPMUnknown> boss(HeldBoss(&SessionState::utils));
+  return boss ? boss->QueryInterface(iid) : nullptr;
+}
+
+namespace ErrorUtils {
+void PMSetGlobalErrorCode(ErrorCode code) { gGlobalError = code; }
+ErrorCode PMGetGlobalErrorCode() { return gGlobalError; }
+}  // namespace ErrorUtils

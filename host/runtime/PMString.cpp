@@ -1,0 +1,336 @@
+#include "PMString.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
+
+#include "WideString.h"
+
+namespace {
+
+bool IsWhite(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' ||
+         c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
+}
+
+// Simple case mapping over the scripts our texts use: ASCII, Latin-1,
+// Latin Extended-A (pairs), Greek and Cyrillic.
+char16_t FoldLower(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return char16_t(c + 32);
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+    bool evenUpper = (c < 0x138) || (c > 0x148 && c < 0x178);
+    if (evenUpper) return (c % 2 == 0) ? char16_t(c + 1) : c;
+    return (c % 2 == 1) ? char16_t(c + 1) : c;
+  }
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return char16_t(c + 32);
+  if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
+  if (c >= 0x400 && c <= 0x40F) return char16_t(c + 80);
+  return c;
+}
+
+char16_t FoldUpper(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);
+  if (c >= 0x100 && c <= 0x17F) {
+    // Upper of a pair is the one below when folding it down gives c.
+    if (c > 0x100 && FoldLower(char16_t(c - 1)) == c) return char16_t(c - 1);
+    return c;
+  }
+  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return char16_t(c - 32);
+  if (c >= 0x430 && c <= 0x44F) return char16_t(c - 32);
+  if (c >= 0x450 && c <= 0x45F) return char16_t(c - 80);
+  return c;
+}
+
+struct StringTable {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::string> texts;
+};
+StringTable& Table() {
+  static StringTable* table = new StringTable;
+  return *table;
+}
+
+}  // namespace
+
+namespace HostStrings {
+
+std::u16string Utf8ToUtf16(std::string_view in) {
+  std::u16string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  const size_t n = in.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    uint32 cp = 0;
+    int extra = 0;
+    uint32 min = 0;
+    if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; min = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; min = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; min = 0x10000; }
+    else { out.push_back(0xFFFD); ++i; continue; }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= n) { ok = false; break; }
+      unsigned char cc = static_cast<unsigned char>(in[i + k]);
+      if ((cc & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    uint32 cp = in[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;  // lone surrogate
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+void AddTranslation(const std::string& key, const std::string& text) {
+  StringTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.texts[key] = text;
+}
+
+PMString Translate(const PMString& key) {
+  StringTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.texts.find(key.GetUTF8String());
+  return it == t.texts.end() ? key : PMString(it->second);
+}
+
+}  // namespace HostStrings
+
+PMString::PMString(const char* utf8) : text_(utf8 ? HostStrings::Utf8ToUtf16(utf8) : std::u16string()) {}
+
+PMString::PMString(const char* utf8, TranslationFlag flag) : PMString(utf8) {
+  if (flag == kTranslateDuringCall) Translate();
+  else translatable_ = kFalse;
+}
+
+PMString::PMString(const std::string& utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
+PMString::PMString(std::string_view utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
+PMString::PMString(const WideString& wide) : text_(wide.GetUTF16()) {}
+
+std::string PMString::GetUTF8String() const { return HostStrings::Utf16ToUtf8(text_); }
+WideString PMString::GetWideString() const { return WideString(text_); }
+void PMString::SetUTF8String(std::string_view utf8) { text_ = HostStrings::Utf8ToUtf16(utf8); }
+
+PMString& PMString::Append(const char* utf8) {
+  if (utf8) text_ += HostStrings::Utf8ToUtf16(utf8);
+  return *this;
+}
+
+void PMString::AppendNumber(int32 n) { AppendNumber(static_cast<int64>(n)); }
+
+void PMString::AppendNumber(int64 n) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, n);
+  text_.append(buf, res.ptr);
+}
+
+void PMString::AppendNumber(const PMReal& value, int32 digits, bool16 forceDigits, bool16 stripZeros) {
+  double v = value.GetValue();
+  std::string s;
+  if (!std::isfinite(v)) {
+    s = std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
+  } else if (digits < 0) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    s.assign(buf, res.ptr);
+    if (s == "-0") s = "0";
+  } else {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+    s = buf;
+    if (stripZeros && !forceDigits && s.find('.') != std::string::npos) {
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+  }
+  text_.append(s.begin(), s.end());
+}
+
+void PMString::Insert(const PMString& s, int32 pos) {
+  if (pos < 0) pos = 0;
+  if (pos > CharCount()) pos = CharCount();
+  text_.insert(static_cast<size_t>(pos), s.text_);
+}
+
+void PMString::Remove(int32 pos, int32 count) {
+  if (pos < 0 || pos >= CharCount() || count <= 0) return;
+  text_.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
+}
+
+void PMString::Truncate(int32 count) {
+  if (count <= 0) return;
+  if (count >= CharCount()) text_.clear();
+  else text_.resize(text_.size() - static_cast<size_t>(count));
+}
+
+void PMString::StripWhiteSpace(StripType type) {
+  size_t b = 0, e = text_.size();
+  if (type & kStripLeading)
+    while (b < e && IsWhite(text_[b])) ++b;
+  if (type & kStripTrailing)
+    while (e > b && IsWhite(text_[e - 1])) --e;
+  text_ = text_.substr(b, e - b);
+}
+
+void PMString::ToLower() {
+  for (auto& c : text_) c = FoldLower(c);
+}
+
+void PMString::ToUpper() {
+  for (auto& c : text_) c = FoldUpper(c);
+}
+
+int32 PMString::GetAsNumber(int32* err) const {
+  size_t i = 0;
+  while (i < text_.size() && IsWhite(text_[i])) ++i;
+  bool neg = false;
+  if (i < text_.size() && (text_[i] == u'-' || text_[i] == u'+')) neg = text_[i++] == u'-';
+  int64 v = 0;
+  size_t start = i;
+  for (; i < text_.size() && text_[i] >= u'0' && text_[i] <= u'9'; ++i) {
+    if (v < 10000000000LL) v = v * 10 + (text_[i] - u'0');
+  }
+  if (i == start) {
+    if (err) *err = 1;
+    return 0;
+  }
+  if (err) *err = 0;
+  if (neg) v = -v;
+  if (v > INT32_MAX) v = INT32_MAX;
+  if (v < INT32_MIN) v = INT32_MIN;
+  return static_cast<int32>(v);
+}
+
+double PMString::GetAsDouble(int32* err) const {
+  std::string s = GetUTF8String();
+  size_t i = 0;
+  while (i < s.size() && IsWhite(static_cast<unsigned char>(s[i]))) ++i;
+  if (i < s.size() && s[i] == '+') ++i;
+  double v = 0;
+  auto res = std::from_chars(s.data() + i, s.data() + s.size(), v);
+  if (res.ec != std::errc()) {
+    if (err) *err = 1;
+    return 0;
+  }
+  if (err) *err = 0;
+  return v;
+}
+
+int32 PMString::IndexOfString(const PMString& s, int32 start) const {
+  if (start < 0) start = 0;
+  if (start > CharCount()) return -1;
+  size_t at = text_.find(s.text_, static_cast<size_t>(start));
+  return at == std::u16string::npos ? -1 : static_cast<int32>(at);
+}
+
+int32 PMString::IndexOfCharacter(textchar c, int32 start) const {
+  if (start < 0) start = 0;
+  size_t at = text_.find(c, static_cast<size_t>(start));
+  return at == std::u16string::npos ? -1 : static_cast<int32>(at);
+}
+
+int32 PMString::LastIndexOfString(const PMString& s) const {
+  size_t at = text_.rfind(s.text_);
+  return at == std::u16string::npos ? -1 : static_cast<int32>(at);
+}
+
+bool16 PMString::BeginsWith(const PMString& s) const {
+  return text_.compare(0, s.text_.size(), s.text_) == 0 && text_.size() >= s.text_.size();
+}
+
+bool16 PMString::EndsWith(const PMString& s) const {
+  return text_.size() >= s.text_.size() &&
+         text_.compare(text_.size() - s.text_.size(), s.text_.size(), s.text_) == 0;
+}
+
+PMString PMString::Substring(int32 pos, int32 count) const {
+  if (pos < 0) pos = 0;
+  if (pos >= CharCount()) return PMString();
+  size_t n = count < 0 ? std::u16string::npos : static_cast<size_t>(count);
+  return PMString(text_.substr(static_cast<size_t>(pos), n));
+}
+
+std::unique_ptr<PMString> PMString::GetItem(const PMString& delimiter, int32 n) const {
+  if (n < 1 || delimiter.IsEmpty()) return nullptr;
+  size_t begin = 0;
+  for (int32 item = 1;; ++item) {
+    size_t end = text_.find(delimiter.text_, begin);
+    if (item == n)
+      return std::make_unique<PMString>(text_.substr(begin, end == std::u16string::npos ? std::u16string::npos : end - begin));
+    if (end == std::u16string::npos) return nullptr;
+    begin = end + delimiter.text_.size();
+  }
+}
+
+bool16 PMString::IsEqual(const PMString& other, bool16 caseSensitive) const {
+  return Compare(caseSensitive, other) == 0;
+}
+
+int32 PMString::Compare(bool16 caseSensitive, const PMString& other) const {
+  const size_t n = std::min(text_.size(), other.text_.size());
+  for (size_t i = 0; i < n; ++i) {
+    char16_t a = text_[i], b = other.text_[i];
+    if (!caseSensitive) { a = FoldLower(a); b = FoldLower(b); }
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (text_.size() == other.text_.size()) return 0;
+  return text_.size() < other.text_.size() ? -1 : 1;
+}
+
+void PMString::Translate() {
+  if (!translatable_ || translated_) return;
+  PMString t = HostStrings::Translate(*this);
+  text_ = t.text_;
+  translated_ = kTrue;
+}

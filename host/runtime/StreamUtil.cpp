@@ -1,0 +1,47 @@
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "IPMStream.h"
+
+namespace {
+
+// A read stream over bytes it does not own.
+class PointerReadStream final : public IPMStream {
+ public:
+  PointerReadStream(const char* bytes, size_t length) : bytes_(bytes), length_(length) {}
+
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<PointerReadStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+
+  size_t XferByte(unsigned char* buffer, size_t size) override {
+    size_t n = std::min(size, length_ - pos_);
+    if (n) std::memcpy(buffer, bytes_ + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  size_t GetLength() const override { return length_; }
+  const char* GetBuffer() const override { return bytes_; }
+
+ private:
+  const char* bytes_;
+  size_t length_;
+  size_t pos_ = 0;
+  mutable std::atomic<int> refs_{1};
+};
+
+}  // namespace
+
+namespace StreamUtil {
+IPMStream* CreatePointerStreamRead(const char* bytes, size_t length) {
+  if (!bytes && length) return nullptr;
+  return new PointerReadStream(bytes ? bytes : "", length);
+}
+}  // namespace StreamUtil

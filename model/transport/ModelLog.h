@@ -1,0 +1,25 @@
+#pragma once
+// The model log ("QuzaraModel.log") and the native communications log
+// ("QuzaraModel_Native.log"), with the transport's process-wide logging settings.
+#include <string>
+
+#include "PMString.h"
+
+bool16 ModelLogInfo(const PMString& className, const PMString& method, const PMString& message);
+bool16 ModelLog(const PMString& className, const PMString& method, const PMString& message);
+bool16 ModelLogDebug(const PMString& className, const PMString& method, const PMString& message);
+bool16 ModelLogError(const PMString& className, const PMString& method, const PMString& message);
+bool16 ModelLogWarn(const PMString& className, const PMString& method, const PMString& message);
+
+void NativeLogInfo(const std::string& className, const std::string& method, const std::string& message);
+void NativeLogError(const std::string& className, const std::string& method, const std::string& message);
+
+void CloseModelLog();
+void CloseNativeLog();
+
+void SetVerboseLoggingEnabled(bool enabled);
+bool GetVerboseLoggingEnabled();
+void SetNativeLogApplicationName(const std::string& utf8Name);
+std::string GetNativeLogApplicationName();
+void SetNativeLogTimeDifference(int64 milliseconds);
+int64 GetNativeLogTimeDifference();

@@ -1,0 +1,252 @@
+#include "CQZMXmlUtils.h"
+
+#include "IIDXMLDOMNode.h"
+#include "IQZUtils.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "QZStringReplace.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+IIDXMLDOMDocument* ParseWithHostParser(const std::string& bytes) {
+  InterfacePtr<IPMStream> stream(StreamUtil::CreatePointerStreamRead(bytes.data(), bytes.size()));
+  if (!stream) return nullptr;
+  ISession* session = GetExecutionContextSession();
+  if (!session) return nullptr;
+  InterfacePtr<IServiceRegistry> registry(session, IID_ISERVICEREGISTRY);
+  if (!registry) return nullptr;
+  InterfacePtr<IPMUnknown> provider(
+      registry->QueryServiceProviderByClassID(kXMLParserService, kXMLParserServiceBoss));
+  if (!provider) return nullptr;
+  InterfacePtr<IIDXMLDOMParser> parser(provider.get(), IID_IXMLDOMPARSER);
+  if (!parser) return nullptr;
+  return parser->Parse(stream, 0, 0, 0);
+}
+
+// Runs the six replacements of an entity family in their fixed order.
+PMString DecodeEntities(const PMString& text, const char* const (&found)[6]) {
+  static const char16_t* const kReplacement[6] = {u"\"", u"&", u"'", u"<", u">", u" "};
+  std::u16string out = text.GetUTF16();
+  for (int i = 0; i < 6; ++i)
+    qz::ReplaceAllIn(out, HostStrings::Utf8ToUtf16(found[i]), std::u16string(kReplacement[i]));
+  return PMString(std::move(out));
+}
+
+PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int count) {
+  std::string bytes = text.GetUTF8String();
+  for (int i = 0; i < count; ++i) CQZMXmlUtils::ReplaceAll(bytes, pairs[i][0], pairs[i][1]);
+  return PMString(bytes);
+}
+
+// Parses a reply and reads one element's text depth-first; `parsed` tells
+// whether the reply parsed at all.
+PMString ReadReplyValue(const PMString& reply, const PMString& name, bool* parsed) {
+  IIDXMLDOMDocument* doc = CQZMXmlUtils::ParseXML(reply);
+  *parsed = doc != nullptr;
+  if (!doc) return PMString();
+  PMString value = CQZMXmlUtils::GetValueByNodeName(name, doc);
+  delete doc;
+  return value;
+}
+
+}  // namespace
+
+IIDXMLDOMDocument* CQZMXmlUtils::ParseXML(const PMString& text) {
+  if (text.IsEmpty()) return nullptr;
+  if (text[0] != u'<') return nullptr;
+  if (text.BeginsWith(PMString("<!DOCTYPE"))) return nullptr;
+  const std::string bytes = text.GetUTF8String();
+  IIDXMLDOMDocument* doc = ParseWithHostParser(bytes);
+  if (!doc) {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    if (utils) {
+      PMString message("Possible error in XML parsing : ");
+      message.Append(text);
+      message.Append(u'\n');
+      utils->Log("ERROR", "CQZMXmlUtils", "ParseXML", message);
+    }
+  }
+  return doc;
+}
+
+IIDXMLDOMNode* CQZMXmlUtils::GetNodeByName(const PMString& name, IIDXMLDOMDocument* document) {
+  if (!document) return nullptr;
+  IIDXMLDOMNode* root = document->GetDocumentElement();
+  return root ? SearchInChildNodes(root, name) : nullptr;
+}
+
+IIDXMLDOMNode* CQZMXmlUtils::SearchInChildNodes(IIDXMLDOMNode* node, const PMString& name) {
+  if (!node) return nullptr;
+  const WideString wanted(name);
+  for (int32 i = 0; i < node->GetChildCount(); ++i) {
+    IIDXMLDOMNode* child = node->GetChildNode(i);
+    if (!child) continue;
+    if (child->GetNodeName() == wanted) return child;
+    if (IIDXMLDOMNode* found = SearchInChildNodes(child, name)) return found;
+  }
+  return nullptr;
+}
+
+IIDXMLDOMNode* CQZMXmlUtils::GetNodeByName(const PMString& name, IIDXMLDOMNode* node) {
+  if (!node) return nullptr;
+  const WideString wanted(name);
+  for (int32 i = 0; i < node->GetChildCount(); ++i) {
+    IIDXMLDOMNode* child = node->GetChildNode(i);
+    if (child && child->GetNodeName() == wanted) return child;
+  }
+  return nullptr;
+}
+
+PMString CQZMXmlUtils::GetName(IIDXMLDOMNode* node) { return node ? PMString(node->GetNodeName()) : PMString(); }
+
+PMString CQZMXmlUtils::GetNodeValue(IIDXMLDOMNode* node) {
+  IIDXMLDOMNode* first = node ? node->GetFirstChild() : nullptr;
+  return first ? PMString(first->GetNodeValue()) : PMString();
+}
+
+PMString CQZMXmlUtils::GetValueByNodeName(const PMString& name, IIDXMLDOMDocument* document) {
+  return GetNodeValue(GetNodeByName(name, document));
+}
+
+PMString CQZMXmlUtils::GetValueByNodeName(const PMString& name, IIDXMLDOMNode* node) {
+  return GetNodeValue(GetNodeByName(name, node));
+}
+
+PMString CQZMXmlUtils::GetAttributeValue(IIDXMLDOMNode* node, const PMString& attributeName) {
+  IIDXMLDOMNamedNodeMap* attributes = node ? node->GetAttributes() : nullptr;
+  if (!attributes || attributes->GetLength() == 0) return PMString();
+  IIDXMLDOMNode* attribute = attributes->GetNamedItem(WideString(attributeName));
+  return attribute ? PMString(attribute->GetNodeValue()) : PMString();
+}
+
+bool16 CQZMXmlUtils::IsSuccess(const PMString& reply) {
+  bool parsed;
+  return ReadReplyValue(reply, "success", &parsed) == PMString("true");
+}
+
+bool16 CQZMXmlUtils::IsWarningWithPromt(const PMString& reply) {
+  bool parsed;
+  return ReadReplyValue(reply, "queryContext", &parsed) == PMString("warningWithPrompt");
+}
+
+int32 CQZMXmlUtils::GetErrorCode(const PMString& reply) {
+  bool parsed;
+  PMString code = ReadReplyValue(reply, "errCode", &parsed);
+  return parsed ? code.GetAsNumber() : -1;
+}
+
+PMString CQZMXmlUtils::GetMessage(const PMString& reply) {
+  bool parsed;
+  return ReadReplyValue(reply, "message", &parsed);
+}
+
+PMString CQZMXmlUtils::GetWarningMessage(const PMString& reply) {
+  bool parsed;
+  return ReadReplyValue(reply, "warning", &parsed);
+}
+
+PMString CQZMXmlUtils::GetXMLElementContent(const PMString& xml, const PMString& elementName) {
+  bool parsed;
+  return ReadReplyValue(xml, elementName, &parsed);
+}
+
+PMString CQZMXmlUtils::CreateStartTag(const PMString& name) {
+  PMString tag("<");
+  tag.Append(name);
+  tag.Append(u'>');
+  return tag;
+}
+
+PMString CQZMXmlUtils::CreateStartTag(const PMString& name, const K2Vector<PMString>& attributes) {
+  PMString tag("<");
+  tag.Append(name);
+  for (const PMString& attribute : attributes) {
+    tag.Append(u' ');
+    tag.Append(attribute);
+  }
+  tag.Append(u'>');
+  return tag;
+}
+
+PMString CQZMXmlUtils::CreateEndTag(const PMString& name) {
+  PMString tag("</");
+  tag.Append(name);
+  tag.Append(u'>');
+  return tag;
+}
+
+PMString CQZMXmlUtils::CreateEmptyNodeTag(const PMString& name) {
+  PMString tag("<");
+  tag.Append(name);
+  tag.Append("/>");
+  return tag;
+}
+
+PMString CQZMXmlUtils::CreateNode(const PMString& name, const PMString& value) {
+  return CreateStartTag(name) + EncodeXML(value) + CreateEndTag(name);
+}
+
+PMString CQZMXmlUtils::CreateNode(const PMString& name, const K2Vector<PMString>& attributes,
+                                  const PMString& value) {
+  return CreateStartTag(name, attributes) + EncodeXML(value) + CreateEndTag(name);
+}
+
+PMString CQZMXmlUtils::CreateNode(const PMString& name, int32 value) {
+  PMString text;
+  text.AppendNumber(value);
+  return CreateStartTag(name) + text + CreateEndTag(name);
+}
+
+PMString CQZMXmlUtils::CreateNode(const PMString& name, bool16 value) {
+  return CreateStartTag(name) + PMString(value ? "true" : "false") + CreateEndTag(name);
+}
+
+PMString CQZMXmlUtils::CreateNode(const PMString& name, uint64 value) {
+  return CreateStartTag(name) + PMString(std::to_string(value)) + CreateEndTag(name);
+}
+
+PMString CQZMXmlUtils::CreateNode(const PMString& name, const PMReal& value) {
+  PMString text;
+  text.AppendNumber(value, -1, kFalse, kFalse);
+  return CreateStartTag(name) + text + CreateEndTag(name);
+}
+
+PMString CQZMXmlUtils::CreateTagAttribute(const PMString& name, const PMString& value) {
+  PMString attribute(name);
+  attribute.Append("='");
+  attribute.Append(value);
+  attribute.Append(u'\'');
+  return attribute;
+}
+
+PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
+  // The ampersand goes first so no entity written later is escaped again.
+  static const char* const kPairs[][2] = {
+      {"&", "&amp;"}, {"\"", "&quot;"}, {"'", "&apos;"}, {"<", "&lt;"}, {">", "&gt;"}};
+  return ReplaceBytes(text, kPairs, 5);
+}
+
+void CQZMXmlUtils::ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement) {
+  qz::ReplaceAllIn(bytes, find, replacement);
+}
+
+PMString CQZMXmlUtils::DecodeXMlEscapeChars(const PMString& text) {
+  static const char* const kEntities[6] = {"&quot;", "&amp;", "&apos;", "&lt;", "&gt;", "&nbsp;"};
+  return DecodeEntities(text, kEntities);
+}
+
+PMString CQZMXmlUtils::DecodeXMLHashEscapeChars(const PMString& text) {
+  static const char* const kEntities[6] = {"#quot;", "#amp;", "#apos;", "#lt;", "#gt;", "#nbsp;"};
+  return DecodeEntities(text, kEntities);
+}
+
+PMString CQZMXmlUtils::BuildURLContent(const PMString& text) {
+  // The percent sign goes first so the escapes written later stay as they are.
+  static const char* const kPairs[][2] = {
+      {"%", "%25"}, {"&", "%26"}, {"'", "%27"}, {"<", "%3C"}, {">", "%3E"}};
+  return ReplaceBytes(text, kPairs, 5);
+}
+
+bool16 CQZMXmlUtils::IsValidXML(const PMString& text) { return text.Contains(PMString("<?xml")); }

@@ -1,0 +1,74 @@
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace qztest {
+
+namespace {
+std::filesystem::path TempRoot() {
+  const char* env = std::getenv("QZ_TEST_TMP");
+  std::filesystem::path root = env && *env ? env : std::filesystem::temp_directory_path() / "qz-tests";
+  std::filesystem::create_directories(root);
+  return root;
+}
+}  // namespace
+
+TempDir::TempDir() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  for (;;) {
+    auto candidate = TempRoot() / ("t" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+                                   std::to_string(rd() % 100000));
+    std::error_code ec;
+    if (std::filesystem::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::filesystem::path FixturePath(const std::string& rel) {
+  return std::filesystem::path(QZ_SOURCE_DIR) / "testing" / "fixtures" / rel;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+SessionTest::SessionTest() : docsEnv_("QZ_DOCUMENTS_DIR", documents_.str()) {}
+SessionTest::~SessionTest() = default;
+
+}  // namespace qztest

@@ -1,0 +1,58 @@
+#pragma once
+// Helpers shared by the test suites: real temporary folders and a host
+// session whose documents folder is one of them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "HostSession.h"
+
+namespace qztest {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Path of a file under the source tree's testing/fixtures.
+std::filesystem::path FixturePath(const std::string& rel);
+
+// Sets an environment variable for the scope and restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// A test with its own documents folder and a running host session.
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest();
+  ~SessionTest() override;
+  TempDir documents_;
+
+ private:
+  ScopedEnv docsEnv_;
+  ScopedHostSession session_;
+};
+
+}  // namespace qztest
