@@ -9,8 +9,21 @@ const bool gRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraModel",
       {
-          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}}},
-          {kWorkspaceBoss, "kWorkspaceBoss", {}},
+          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}}},
+          {kWorkspaceBoss,
+           "kWorkspaceBoss",
+           {
+               {IID_IQZMODELPREFDATA, kQZMPrefDataImpl},
+               {IID_IQZLOGINRESPONSEDATA, kQZMServerResponseDataImpl},
+               {IID_IQZCOOKIELISTDATA, kQZMCookieListDataImpl},
+               {IID_IQZQUZARAPREFERENCE, kQZMQuzaraPreferenceImpl},
+               {IID_IQZMCHECKOUTJOBSDATA, kQZMCheckoutJobsDataImpl},
+               {IID_IQZMCURRENTPANEL, kQZMIntDataImpl},
+               {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
+               {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
+               {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+               {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
+           }},
       });
   return true;
 }();

@@ -8,6 +8,11 @@ constexpr ClassID kSessionBoss{0x0101};
 constexpr ClassID kWorkspaceBoss{0x0102};
 constexpr ClassID kUtilsBoss{0x0103};
 constexpr ClassID kXMLParserServiceBoss{0x17C0E};
+// Objects of a document's database
+constexpr ClassID kDocBoss{0x0104};                // the root object of every document
+constexpr ClassID kPageItemBoss{0x0105};           // a labelled page item (frame)
+constexpr ClassID kPlacedFileLinkBoss{0x8C42};     // the host's two kinds of link object
+constexpr ClassID kPlacedStoryLinkBoss{0x8C44};
 
 // Interfaces
 constexpr PMIID IID_ISESSION{0x0110};
@@ -16,6 +21,9 @@ constexpr PMIID IID_ISERVICEREGISTRY{0x0120};  // the session's service registry
 constexpr PMIID IID_ISUBJECT{0x0130};
 constexpr PMIID IID_IOBSERVER{0x0131};
 constexpr PMIID IID_IXMLDOMPARSER{0x17C13};
+constexpr PMIID IID_IDOCUMENTLIST{0x0140};  // on the session: the open documents
+constexpr PMIID IID_IDOCUMENT{0x0E02};
+constexpr PMIID IID_ISCRIPTLABEL{0x7703};    // key/value labels of documents, page items and links
 
 // Service IDs of the service registry
 constexpr uint32 kXMLParserService = 0x17C05;
@@ -26,3 +34,6 @@ constexpr ImplementationID kWorkspaceImpl{0x0202};
 constexpr ImplementationID kServiceRegistryImpl{0x0203};
 constexpr ImplementationID kSubjectImpl{0x0204};
 constexpr ImplementationID kXMLDOMParserImpl{0x0205};
+constexpr ImplementationID kDocumentListImpl{0x0210};
+constexpr ImplementationID kDocumentImpl{0x0211};
+constexpr ImplementationID kScriptLabelImpl{0x0212};

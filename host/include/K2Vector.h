@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "PMTypes.h"
@@ -16,7 +17,7 @@ class K2Vector : public std::vector<T> {
   using std::vector<T>::erase;
   // Index of the first element equal to v, -1 when none.
   int32 Location(const T& v) const {
-    for (size_t i = 0; i < this->size(); ++i)
+    for (std::size_t i = 0; i < this->size(); ++i)
       if ((*this)[i] == v) return static_cast<int32>(i);
     return -1;
   }

@@ -34,6 +34,8 @@ class UIDRef {
   IDataBase* db_ = nullptr;
   UID uid_ = kInvalidUID;
 };
+// No object: no database, UID 0.
+inline const UIDRef kInvalidUIDRef{};
 
 class UIDList {
  public:

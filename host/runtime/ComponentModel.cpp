@@ -71,12 +71,13 @@ class Boss final : public IPMUnknown {
  private:
   ~Boss() override { --gLiveBosses; }
 
+  // One instance per interface entry: a boss may carry one implementation
+  // class under several interface IDs, each with its own state.
   IPMUnknown* Instantiate(size_t index) {
     std::lock_guard<std::recursive_mutex> lock(createMutex_);
     const ImplementationID implID = interfaces_[index].impl;
-    // Several interface IDs may name one implementation: one instance serves them.
     for (auto& made : made_)
-      if (made.first == implID) return made.second;
+      if (made.first == index) return made.second;
     ImplementationFactory factory = nullptr;
     {
       Registry& r = TheRegistry();
@@ -86,7 +87,7 @@ class Boss final : public IPMUnknown {
     }
     if (!factory) return nullptr;
     IPMUnknown* impl = factory(this);
-    made_.emplace_back(implID, impl);
+    made_.emplace_back(index, impl);
     return impl;
   }
 
@@ -103,7 +104,7 @@ class Boss final : public IPMUnknown {
 
   ClassID class_;
   std::vector<BossInterfaceEntry> interfaces_;
-  std::vector<std::pair<ImplementationID, IPMUnknown*>> made_;
+  std::vector<std::pair<size_t, IPMUnknown*>> made_;  // entry index -> instance
   std::recursive_mutex createMutex_;
   mutable std::atomic<int> refs_{0};
   mutable std::atomic<bool> dying_{false};

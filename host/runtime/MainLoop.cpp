@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -13,6 +14,15 @@ struct Timer {
   Clock::time_point due;
   int64 repeatMs;
   HostMainLoop::Task task;
+  // Set under the loop's lock by CancelTimer; a run already collected in the
+  // same batch checks it, so a cancelled timer never fires afterwards.
+  std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+};
+
+struct ReadyTask {
+  HostMainLoop::Task task;
+  std::shared_ptr<bool> cancelled;  // null for posted tasks
+  HostMainLoop::TimerID oneShot = 0;  // a one-shot timer taken off the schedule
 };
 
 struct Loop {
@@ -20,6 +30,8 @@ struct Loop {
   std::condition_variable wake;
   std::deque<HostMainLoop::Task> tasks;
   std::map<HostMainLoop::TimerID, Timer> timers;
+  // One-shot timers collected for running but not run yet: still cancellable.
+  std::map<HostMainLoop::TimerID, std::shared_ptr<bool>> firing;
   HostMainLoop::TimerID nextTimer = 1;
 };
 
@@ -53,12 +65,19 @@ TimerID StartTimer(int64 delayMs, int64 repeatMs, Task task) {
 void CancelTimer(TimerID id) {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
-  l.timers.erase(id);
+  if (auto it = l.timers.find(id); it != l.timers.end()) {
+    *it->second.cancelled = true;
+    l.timers.erase(it);
+  }
+  if (auto it = l.firing.find(id); it != l.firing.end()) {
+    *it->second = true;
+    l.firing.erase(it);
+  }
 }
 
 int RunOnce(int64 maxWaitMs) {
   Loop& l = TheLoop();
-  std::deque<Task> ready;
+  std::deque<ReadyTask> ready;
   {
     std::unique_lock<std::mutex> lock(l.mutex);
     auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
@@ -66,11 +85,13 @@ int RunOnce(int64 maxWaitMs) {
       auto now = Clock::now();
       for (auto it = l.timers.begin(); it != l.timers.end();) {
         if (it->second.due <= now) {
-          ready.push_back(it->second.task);
           if (it->second.repeatMs > 0) {
+            ready.push_back({it->second.task, it->second.cancelled, 0});
             it->second.due = now + std::chrono::milliseconds(it->second.repeatMs);
             ++it;
           } else {
+            l.firing[it->first] = it->second.cancelled;
+            ready.push_back({std::move(it->second.task), it->second.cancelled, it->first});
             it = l.timers.erase(it);
           }
         } else {
@@ -78,7 +99,7 @@ int RunOnce(int64 maxWaitMs) {
         }
       }
       while (!l.tasks.empty()) {
-        ready.push_back(std::move(l.tasks.front()));
+        ready.push_back({std::move(l.tasks.front()), nullptr, 0});
         l.tasks.pop_front();
       }
       if (!ready.empty() || now >= deadline) break;
@@ -88,8 +109,17 @@ int RunOnce(int64 maxWaitMs) {
     }
   }
   // Run outside the lock: tasks post further tasks and start timers.
-  for (auto& task : ready) task();
-  return static_cast<int>(ready.size());
+  int ran = 0;
+  for (auto& entry : ready) {
+    if (entry.cancelled) {
+      std::lock_guard<std::mutex> lock(l.mutex);
+      if (*entry.cancelled) continue;
+      if (entry.oneShot) l.firing.erase(entry.oneShot);
+    }
+    entry.task();
+    ++ran;
+  }
+  return ran;
 }
 
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs) {
@@ -107,7 +137,10 @@ void Reset() {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
   l.tasks.clear();
+  for (auto& t : l.timers) *t.second.cancelled = true;
+  for (auto& f : l.firing) *f.second = true;
   l.timers.clear();
+  l.firing.clear();
 }
 
 }  // namespace HostMainLoop

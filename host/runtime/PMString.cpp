@@ -1,8 +1,11 @@
 #include "PMString.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,11 +23,16 @@ bool IsWhite(char16_t c) {
 char16_t FoldLower(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return char16_t(c + 32);
+  if (c == 0x178) return 0xFF;  // the one Latin-1 lower case letter whose capital lies outside it
   if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
     bool evenUpper = (c < 0x138) || (c > 0x148 && c < 0x178);
     if (evenUpper) return (c % 2 == 0) ? char16_t(c + 1) : c;
     return (c % 2 == 1) ? char16_t(c + 1) : c;
   }
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return char16_t(c + 37);
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return char16_t(c + 63);
   if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return char16_t(c + 32);
   if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
   if (c >= 0x400 && c <= 0x40F) return char16_t(c + 80);
@@ -34,12 +42,18 @@ char16_t FoldLower(char16_t c) {
 char16_t FoldUpper(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);
+  if (c == 0xFF) return 0x178;
   if (c >= 0x100 && c <= 0x17F) {
     // Upper of a pair is the one below when folding it down gives c.
     if (c > 0x100 && FoldLower(char16_t(c - 1)) == c) return char16_t(c - 1);
     return c;
   }
-  if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return char16_t(c - 32);
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return char16_t(c - 37);
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return char16_t(c - 63);
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  if (c >= 0x3B1 && c <= 0x3CB) return char16_t(c - 32);
   if (c >= 0x430 && c <= 0x44F) return char16_t(c - 32);
   if (c >= 0x450 && c <= 0x45F) return char16_t(c - 80);
   return c;
@@ -150,7 +164,6 @@ PMString::PMString(const char* utf8) : text_(utf8 ? HostStrings::Utf8ToUtf16(utf
 
 PMString::PMString(const char* utf8, TranslationFlag flag) : PMString(utf8) {
   if (flag == kTranslateDuringCall) Translate();
-  else translatable_ = kFalse;
 }
 
 PMString::PMString(const std::string& utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
@@ -180,20 +193,32 @@ void PMString::AppendNumber(const PMReal& value, int32 digits, bool16 forceDigit
   if (!std::isfinite(v)) {
     s = std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
   } else if (digits < 0) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    // Shortest text that reads back as the value, always positional: an
+    // exponent ("1e+05") would break callers that append ".0" or send the
+    // number on as plain digits. The largest double needs 309 digits.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     s.assign(buf, res.ptr);
-    if (s == "-0") s = "0";
   } else {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-    s = buf;
-    if (stripZeros && !forceDigits && s.find('.') != std::string::npos) {
-      while (!s.empty() && s.back() == '0') s.pop_back();
-      if (!s.empty() && s.back() == '.') s.pop_back();
+    // Beyond this a double holds no further information.
+    digits = std::min<int32>(digits, 340);
+    int len = std::snprintf(nullptr, 0, "%.*f", static_cast<int>(digits), v);
+    s.resize(static_cast<size_t>(len) + 1);
+    std::snprintf(&s[0], s.size(), "%.*f", static_cast<int>(digits), v);
+    s.resize(static_cast<size_t>(len));
+    size_t point = s.find('.');
+    if (point != std::string::npos && !forceDigits) {
+      bool allZero = s.find_first_not_of('0', point + 1) == std::string::npos;
+      if (stripZeros) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+      } else if (allZero) {
+        s.erase(point);
+      }
     }
-    if (s == "-0") s = "0";
   }
+  // Rounding can leave a sign on zero ("-0", "-0.00").
+  if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
   text_.append(s.begin(), s.end());
 }
 
@@ -253,18 +278,26 @@ int32 PMString::GetAsNumber(int32* err) const {
 }
 
 double PMString::GetAsDouble(int32* err) const {
-  std::string s = GetUTF8String();
   size_t i = 0;
-  while (i < s.size() && IsWhite(static_cast<unsigned char>(s[i]))) ++i;
-  if (i < s.size() && s[i] == '+') ++i;
+  while (i < text_.size() && IsWhite(text_[i])) ++i;
+  // One sign only: from_chars would take a "-" after a "+" as the number's own.
+  bool negative = false;
+  if (i < text_.size() && (text_[i] == u'+' || text_[i] == u'-')) negative = text_[i++] == u'-';
+  std::string s = HostStrings::Utf16ToUtf8(std::u16string_view(text_).substr(i));
   double v = 0;
-  auto res = std::from_chars(s.data() + i, s.data() + s.size(), v);
-  if (res.ec != std::errc()) {
+  auto res = s.empty() || s[0] == '+' || s[0] == '-' ? std::from_chars_result{s.data(), std::errc::invalid_argument}
+                                                      : std::from_chars(s.data(), s.data() + s.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large for a double reads as infinity, too small as zero, as strtod
+    // does; in the C locale, as from_chars reads.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    v = strtod_l(s.c_str(), nullptr, cLocale);
+  } else if (res.ec != std::errc()) {
     if (err) *err = 1;
     return 0;
   }
   if (err) *err = 0;
-  return v;
+  return negative ? -v : v;
 }
 
 int32 PMString::IndexOfString(const PMString& s, int32 start) const {

@@ -12,6 +12,8 @@
 #include "QZMID.h"
 #include "UIDRef.h"
 
+class CQZCustomMetaDataFieldTO;
+class CQZDNATO;
 class IQZJobsModel;
 
 class IQZUtils : public IPMUnknown {
@@ -46,14 +48,31 @@ class IQZUtils : public IPMUnknown {
   virtual PMString GetBaseURL() = 0;
   virtual PMString GetUniqueStamp() = 0;
   virtual PMString GetUserID() = 0;
+  virtual PMString GetTenantID() = 0;
   virtual PMString GetSessionInfoTO() = 0;
-  virtual void SetSessionID(const PMString& sessionID) = 0;
+  // kSuccess when stored, kFailure without workspace or preference data.
+  virtual ErrorCode SetSessionID(const PMString& sessionID) = 0;
+  virtual bool16 IsLoggedIn() = 0;
   virtual bool16 IsVerboseLoggingEnabled() = 0;
+  // A copy of the configuration's profile of that ID (with case); the empty
+  // profile for an empty ID, an unknown one or without configuration data.
+  virtual CQZDNATO GetDNAInfo(const PMString& profileID) = 0;
+  // A copy of the configuration's field definition of that ID (with case); an
+  // empty definition when there is none.
+  virtual CQZCustomMetaDataFieldTO GetCustomMetaDataField(const PMString& fieldID) = 0;
 
   // --- files ---
   virtual bool16 IsWordFile(const PMString& fileName) = 0;
   virtual bool16 IsDocxFile(const PMString& fileName) = 0;
   virtual PMString GetQuzaraLogFilePath() = 0;
+  // The path a multipart upload sends for `path`: a gzip copy (compressed
+  // set to 1) when the server's configuration takes the file's type
+  // compressed, else the path itself (compressed 0). The gzip copy is a new
+  // temporary file that the caller deletes when done with it.
+  virtual PMString GetFilePathIfAccepted(const PMString& path, int16& compressed) = 0;
+  // Fetches `address` into `localPath` with one blocking GET of its own;
+  // libcurl's result code, 0 when the file is complete (DownloadURLToFile).
+  virtual int32 DownloadFile(const PMString& address, const PMString& localPath) = 0;
 
   // --- server replies and errors ---
   virtual std::string ProcessServerResponse(const std::string& reply, bool16 check) = 0;
@@ -61,6 +80,13 @@ class IQZUtils : public IPMUnknown {
   virtual PMString GetErrorMessage(const PMString& reply) = 0;
   virtual void LogServerResponse(const PMString& reply) = 0;
   virtual void SetErrorCode(int32 code) = 0;
+  // The server response records on the workspace, by interface ID.
+  virtual void CreateServerResponseData(const PMString& reply, PMIID iid) = 0;
+  virtual void ClearServerResponseData(PMIID iid) = 0;
+  virtual bool16 GetServerSuccess(PMIID iid) = 0;
+  virtual int32 GetServerErrorCode(PMIID iid) = 0;
+  virtual PMString GetServerResponseMessage(PMIID iid) = 0;
+  virtual void SetServerResponseMessage(PMIID iid, const PMString& message) = 0;
   virtual bool16 HandleException(const std::exception& e) = 0;
 
   // --- downloads and progress ---

@@ -1,0 +1,39 @@
+#pragma once
+// The object store of one document. Every object of a document (the document
+// itself, its page items, its links) is a boss named by a UID in the
+// document's database; code reaches an object's interfaces by instantiating
+// its UID. A database lives as long as its document is open.
+#include "InterfacePtr.h"
+#include "PMTypes.h"
+#include "UIDRef.h"
+
+class IDataBase {
+ public:
+  // Whether `uid` names an object of this database.
+  virtual bool16 IsValidUID(UID uid) const = 0;
+  // The boss class of the object; kInvalidClass for a UID that names none.
+  virtual ClassID GetClass(UID uid) const = 0;
+  // The object's interface `iid` with one reference, or nullptr when the UID
+  // names no object or the object lacks that interface.
+  virtual IPMUnknown* Instantiate(UID uid, PMIID iid) const = 0;
+  // The UID of the document object (IDocument) at the root of the database.
+  virtual UID GetRootUID() const = 0;
+  // Makes an object of class `cls` and returns its new UID; kInvalidUID when
+  // the class is unknown. UIDs are never handed out twice.
+  virtual UID NewUID(ClassID cls) = 0;
+  // Removes the object; the root cannot be removed. Interfaces still held
+  // keep their boss alive, but the UID no longer names it.
+  virtual ErrorCode DeleteUID(UID uid) = 0;
+
+ protected:
+  // Owned by the document list; never deleted through this interface.
+  virtual ~IDataBase() = default;
+};
+
+// The interface `iid` of the object `ref` names, held; null when the database
+// is null, the UID names nothing or the object lacks the interface.
+template <class T>
+InterfacePtr<T> InstantiateInterface(const UIDRef& ref, PMIID iid = PMIID(T::kDefaultIID)) {
+  IDataBase* db = ref.GetDataBase();
+  return InterfacePtr<T>(db ? static_cast<T*>(db->Instantiate(ref.GetUID(), iid)) : nullptr);
+}

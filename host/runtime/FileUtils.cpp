@@ -1,0 +1,229 @@
+#include "FileUtils.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64 kTicksPerSecond = 10000000ULL;
+constexpr int64 kNanosPerTick = 100;
+
+bool StatPath(const IDFile& file, struct stat* st) {
+  return !file.IsEmpty() && ::stat(file.GetPath().c_str(), st) == 0;
+}
+
+// Host ticks of a POSIX time stamp; false when the stamp lies outside what
+// the unsigned tick count can hold (before 1601 or tens of millennia ahead).
+bool TimespecToTicks(const struct timespec& ts, uint64* ticks) {
+  const int64 sec = static_cast<int64>(ts.tv_sec);
+  const uint64 fraction = static_cast<uint64>(ts.tv_nsec) / kNanosPerTick;
+  if (sec >= 0) {
+    const uint64 maxSec =
+        (std::numeric_limits<uint64>::max() - kTicksFrom1601To1970 - kTicksPerSecond) / kTicksPerSecond;
+    if (static_cast<uint64>(sec) > maxSec) return false;
+    *ticks = kTicksFrom1601To1970 + static_cast<uint64>(sec) * kTicksPerSecond + fraction;
+    return true;
+  }
+  const uint64 back = static_cast<uint64>(-(sec + 1)) + 1;  // -sec without overflow at the minimum
+  if (back > kTicksFrom1601To1970 / kTicksPerSecond) return false;
+  const uint64 base = kTicksFrom1601To1970 + fraction;
+  const uint64 backTicks = back * kTicksPerSecond;
+  if (backTicks > base) return false;
+  *ticks = base - backTicks;
+  return true;
+}
+
+// The inverse: seconds are floored so that the nanoseconds stay in [0, 1e9)
+// for times before 1970 as well.
+struct timespec TicksToTimespec(uint64 ticks) {
+  struct timespec ts {};
+  if (ticks >= kTicksFrom1601To1970) {
+    const uint64 since = ticks - kTicksFrom1601To1970;
+    ts.tv_sec = static_cast<time_t>(since / kTicksPerSecond);
+    ts.tv_nsec = static_cast<long>((since % kTicksPerSecond) * kNanosPerTick);
+  } else {
+    const uint64 before = kTicksFrom1601To1970 - ticks;
+    const uint64 whole = before / kTicksPerSecond;
+    const uint64 rest = before % kTicksPerSecond;
+    if (rest == 0) {
+      ts.tv_sec = -static_cast<time_t>(whole);
+      ts.tv_nsec = 0;
+    } else {
+      ts.tv_sec = -static_cast<time_t>(whole) - 1;
+      ts.tv_nsec = static_cast<long>((kTicksPerSecond - rest) * kNanosPerTick);
+    }
+  }
+  return ts;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.' || c == '~';
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  // Services started without a login environment still have a password entry.
+  if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return std::string();
+}
+
+}  // namespace
+
+namespace FileUtils {
+
+std::FILE* OpenFile(const IDFile& file, const char* mode) {
+  if (file.IsEmpty() || !mode || !*mode) return nullptr;
+  return std::fopen(file.GetPath().c_str(), mode);
+}
+
+bool16 DoesFileExist(const IDFile& file) {
+  struct stat st {};
+  return StatPath(file, &st) ? kTrue : kFalse;
+}
+
+bool16 IsDirectory(const IDFile& file) {
+  struct stat st {};
+  return StatPath(file, &st) && S_ISDIR(st.st_mode) ? kTrue : kFalse;
+}
+
+uint64 GetFileSize(const IDFile& file) {
+  struct stat st {};
+  if (!StatPath(file, &st) || S_ISDIR(st.st_mode)) return 0;
+  return static_cast<uint64>(st.st_size);
+}
+
+bool16 DeleteFile(const IDFile& file) {
+  if (file.IsEmpty()) return kFalse;
+  return ::unlink(file.GetPath().c_str()) == 0 ? kTrue : kFalse;
+}
+
+bool16 RenameFile(const IDFile& from, const IDFile& to) {
+  if (from.IsEmpty() || to.IsEmpty()) return kFalse;
+  if (::rename(from.GetPath().c_str(), to.GetPath().c_str()) == 0) return kTrue;
+  if (errno != EXDEV) return kFalse;
+  // Across file systems rename cannot work: copy, then drop the source. The
+  // copy goes to a temporary beside the target so a failed copy never leaves
+  // a half-written target in place of the old one.
+  std::error_code ec;
+  if (!fs::is_regular_file(from.GetPath(), ec)) return kFalse;
+  const std::string temp = to.GetPath() + ".qzmove";
+  if (!fs::copy_file(from.GetPath(), temp, fs::copy_options::overwrite_existing, ec)) {
+    fs::remove(temp, ec);
+    return kFalse;
+  }
+  if (::rename(temp.c_str(), to.GetPath().c_str()) != 0) {
+    fs::remove(temp, ec);
+    return kFalse;
+  }
+  ::unlink(from.GetPath().c_str());
+  return kTrue;
+}
+
+ErrorCode CreateFolderIfNeeded(const IDFile& folder) {
+  if (folder.IsEmpty()) return kFailure;
+  std::error_code ec;
+  fs::create_directories(folder.GetPath(), ec);
+  // Someone else may have made it in the meantime; what counts is that it is there now.
+  return fs::is_directory(folder.GetPath(), ec) ? kSuccess : kFailure;
+}
+
+IDFile PosixPathToSysFile(const PMString& posixPath) { return IDFile(posixPath); }
+
+PMString URLToPMString(const PMString& url) {
+  const std::string in = url.GetUTF8String();
+  std::string bytes;
+  bytes.reserve(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '%' && i + 2 < in.size()) {
+      const int hi = HexValue(in[i + 1]);
+      const int lo = HexValue(in[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        bytes.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    bytes.push_back(in[i]);
+  }
+  // Decoded bytes that are no UTF-8 become replacement characters here.
+  return PMString(std::string_view(bytes));
+}
+
+PMString PMStringToURL(const PMString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const std::string in = text.GetUTF8String();
+  std::string out;
+  out.reserve(in.size() * 3);
+  for (char ch : in) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (IsUnreserved(c)) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    }
+  }
+  return PMString(std::string_view(out));
+}
+
+IDFile GetDocumentsFolder() {
+  if (const char* dir = std::getenv("QZ_DOCUMENTS_DIR"); dir && *dir) return IDFile(std::string(dir));
+  const std::string home = HomeFolder();
+  if (home.empty()) return IDFile(std::string("Documents"));
+  return AppendPath(IDFile(home), PMString("Documents"));
+}
+
+PMString GetDirectorySeparator() { return PMString("/"); }
+
+IDFile AppendPath(const IDFile& folder, const PMString& name) {
+  std::string base = folder.GetPath();
+  std::string leaf = name.GetUTF8String();
+  size_t skip = 0;
+  while (skip < leaf.size() && leaf[skip] == kDirSeparator) ++skip;
+  leaf.erase(0, skip);
+  if (base.empty()) return IDFile(leaf);
+  if (leaf.empty()) return folder;
+  if (base.back() != kDirSeparator) base.push_back(kDirSeparator);
+  return IDFile(base + leaf);
+}
+
+}  // namespace FileUtils
+
+bool16 AFile::GetAttribute(const IDFile& file, int32 attribute, IDTime* time) {
+  if (attribute != kModificationTime || !time) return kFalse;
+  struct stat st {};
+  if (!StatPath(file, &st)) return kFalse;
+  uint64 ticks = 0;
+  if (!TimespecToTicks(st.st_mtim, &ticks)) return kFalse;
+  time->SetRawTime(ticks);
+  return kTrue;
+}
+
+bool16 AFile::SetAttribute(const IDFile& file, int32 attribute, const IDTime& time) {
+  if (attribute != kModificationTime || file.IsEmpty()) return kFalse;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;  // the access time stays as it is
+  times[1] = TicksToTimespec(time.GetRawTime());
+  return ::utimensat(AT_FDCWD, file.GetPath().c_str(), times, 0) == 0 ? kTrue : kFalse;
+}

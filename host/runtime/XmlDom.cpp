@@ -1,0 +1,325 @@
+// The host's XML DOM over libxml2.
+//
+// libxml2 builds the whole tree; the DOM wrappers the plug-ins see are made
+// only for the nodes they actually reach (a reply of ten thousand jobs is read
+// field by field, and most of its nodes are never asked for). A wrapper hangs
+// off its libxml2 node's _private pointer and lives in its document's arena,
+// so it is found again in O(1) and freed with the document.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "HostIDs.h"
+#include "IIDXMLDOMNode.h"
+
+namespace {
+
+// Entities are substituted (records store text as the parser resolved it), but
+// nothing is ever fetched: no network, and the external-entity loader below
+// refuses every request, so an entity or DTD that names a file or URL stays
+// empty. XML_PARSE_HUGE is deliberately absent: it would switch off libxml2's
+// limits on entity expansion, depth and text size (billion laughs).
+// White-space-only text between elements (the indentation of a pretty-printed
+// reply) is left out of child lists: lists read every child as an item, and
+// indentation would turn into empty items. White space that is an element's
+// whole content is kept, as is any text beside other text.
+constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_COMPACT;
+
+xmlParserInputPtr RefuseExternalEntity(const char* /*url*/, const char* /*id*/, xmlParserCtxtPtr /*ctxt*/) {
+  return nullptr;
+}
+
+// libxml2's global set-up must run once before any parse, whichever thread
+// parses first.
+void EnsureLibxml2Ready() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+  });
+}
+
+WideString FromXmlChars(const xmlChar* utf8) {
+  return utf8 ? WideString(reinterpret_cast<const char*>(utf8)) : WideString();
+}
+
+// "prefix:local" when the name carries a prefix, as it was written.
+WideString QualifiedName(const xmlNs* ns, const xmlChar* local) {
+  if (!ns || !ns->prefix) return FromXmlChars(local);
+  std::string name(reinterpret_cast<const char*>(ns->prefix));
+  name.push_back(':');
+  if (local) name.append(reinterpret_cast<const char*>(local));
+  return WideString(name.c_str());
+}
+
+// Node kinds a DOM user sees. Unresolved entity references (an entity
+// declared in an external DTD that was not read) carry no text and are left
+// out, as are DTD and XInclude markers.
+bool IsVisible(const xmlNode* node) {
+  switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class XmlDocument;
+class XmlAttributeMap;
+
+class XmlNode final : public IIDXMLDOMNode {
+ public:
+  // `node` may be an xmlAttr seen through its xmlNode-compatible head (type,
+  // name, children, doc), as libxml2's own API does; only those fields are
+  // read before the type is known.
+  explicit XmlNode(xmlNode* node) : node_(node) {}
+  ~XmlNode() override;
+
+  WideString GetNodeName() const override;
+  WideString GetNodeValue() const override;
+  NodeType GetNodeType() const override;
+  int32 GetChildCount() const override;
+  IIDXMLDOMNode* GetChildNode(int32 index) const override;
+  IIDXMLDOMNode* GetFirstChild() const override;
+  IIDXMLDOMNamedNodeMap* GetAttributes() const override;
+
+ private:
+  // Made on first use only: most nodes (text, leaf fields) never need them.
+  struct Cache {
+    bool childrenListed = false;
+    std::vector<xmlNode*> children;
+    std::unique_ptr<XmlAttributeMap> attributes;
+  };
+  Cache& GetCache() const;
+  const std::vector<xmlNode*>& Children() const;
+
+  xmlNode* node_;
+  mutable std::unique_ptr<Cache> cache_;
+};
+
+// A namespace declaration ("xmlns", "xmlns:p"), which libxml2 keeps apart
+// from the element's attributes but a DOM lists among them.
+class NamespaceAttribute final : public IIDXMLDOMNode {
+ public:
+  explicit NamespaceAttribute(const xmlNs* ns)
+      : name_(ns->prefix ? std::string("xmlns:") + reinterpret_cast<const char*>(ns->prefix) : "xmlns"),
+        value_(ns->href ? reinterpret_cast<const char*>(ns->href) : "") {}
+  WideString GetNodeName() const override { return WideString(name_.c_str()); }
+  WideString GetNodeValue() const override { return WideString(value_.c_str()); }
+  NodeType GetNodeType() const override { return kAttributeNode; }
+  int32 GetChildCount() const override { return 0; }
+  IIDXMLDOMNode* GetChildNode(int32) const override { return nullptr; }
+  IIDXMLDOMNode* GetFirstChild() const override { return nullptr; }
+  IIDXMLDOMNamedNodeMap* GetAttributes() const override { return nullptr; }
+
+ private:
+  std::string name_;
+  std::string value_;
+};
+
+class XmlAttributeMap final : public IIDXMLDOMNamedNodeMap {
+ public:
+  explicit XmlAttributeMap(xmlNode* element);
+  int32 GetLength() const override { return static_cast<int32>(items_.size()); }
+  IIDXMLDOMNode* Item(int32 index) const override {
+    return index >= 0 && index < GetLength() ? items_[static_cast<size_t>(index)] : nullptr;
+  }
+  IIDXMLDOMNode* GetNamedItem(const WideString& name) const override {
+    for (IIDXMLDOMNode* item : items_)
+      if (item->GetNodeName() == name) return item;
+    return nullptr;
+  }
+
+ private:
+  std::vector<IIDXMLDOMNode*> items_;  // wrappers owned by the document or below
+  std::deque<NamespaceAttribute> declarations_;
+};
+
+class XmlDocument final : public IIDXMLDOMDocument {
+ public:
+  explicit XmlDocument(xmlDoc* doc) : doc_(doc) { doc_->_private = this; }
+  ~XmlDocument() override {
+    nodes_.clear();  // wrappers first: they point into the tree
+    xmlFreeDoc(doc_);
+  }
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  IIDXMLDOMNode* GetDocumentElement() const override { return Wrap(xmlDocGetRootElement(doc_)); }
+
+  // The wrapper of a node of this document, made on first request.
+  static XmlNode* Wrap(xmlNode* node) {
+    if (!node) return nullptr;
+    if (node->_private) return static_cast<XmlNode*>(node->_private);
+    auto* owner = static_cast<XmlDocument*>(node->doc->_private);
+    XmlNode* wrapper = &owner->nodes_.emplace_back(node);
+    node->_private = wrapper;
+    return wrapper;
+  }
+
+ private:
+  xmlDoc* doc_;
+  std::deque<XmlNode> nodes_;  // stable addresses as it grows
+};
+
+XmlNode::~XmlNode() = default;
+
+XmlNode::Cache& XmlNode::GetCache() const {
+  if (!cache_) cache_ = std::make_unique<Cache>();
+  return *cache_;
+}
+
+namespace {
+bool HasElementChild(const xmlNode* parent) {
+  for (const xmlNode* child = parent->children; child; child = child->next)
+    if (child->type == XML_ELEMENT_NODE) return true;
+  return false;
+}
+
+// Visible, and not indentation between elements.
+bool IsListed(xmlNode* child, bool parentHasElements) {
+  if (!IsVisible(child)) return false;
+  return !(parentHasElements && child->type == XML_TEXT_NODE && xmlIsBlankNode(child));
+}
+}  // namespace
+
+const std::vector<xmlNode*>& XmlNode::Children() const {
+  Cache& cache = GetCache();
+  if (!cache.childrenListed) {
+    const bool hasElements = HasElementChild(node_);
+    for (xmlNode* child = node_->children; child; child = child->next)
+      if (IsListed(child, hasElements)) cache.children.push_back(child);
+    cache.children.shrink_to_fit();
+    cache.childrenListed = true;
+  }
+  return cache.children;
+}
+
+WideString XmlNode::GetNodeName() const {
+  switch (node_->type) {
+    case XML_ELEMENT_NODE:
+      return QualifiedName(node_->ns, node_->name);
+    case XML_ATTRIBUTE_NODE:
+      return QualifiedName(reinterpret_cast<const xmlAttr*>(node_)->ns, node_->name);
+    case XML_TEXT_NODE:
+      return WideString(std::u16string(u"#text"));
+    case XML_CDATA_SECTION_NODE:
+      return WideString(std::u16string(u"#cdata-section"));
+    case XML_COMMENT_NODE:
+      return WideString(std::u16string(u"#comment"));
+    default:
+      return FromXmlChars(node_->name);
+  }
+}
+
+WideString XmlNode::GetNodeValue() const {
+  switch (node_->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      return FromXmlChars(node_->content);
+    case XML_ATTRIBUTE_NODE: {
+      xmlChar* text = xmlNodeGetContent(node_);
+      WideString value = FromXmlChars(text);
+      xmlFree(text);
+      return value;
+    }
+    default:
+      return WideString();
+  }
+}
+
+IIDXMLDOMNode::NodeType XmlNode::GetNodeType() const {
+  switch (node_->type) {
+    case XML_ELEMENT_NODE: return kElementNode;
+    case XML_ATTRIBUTE_NODE: return kAttributeNode;
+    case XML_TEXT_NODE: return kTextNode;
+    case XML_CDATA_SECTION_NODE: return kCDataNode;
+    case XML_COMMENT_NODE: return kCommentNode;
+    default: return kOtherNode;
+  }
+}
+
+int32 XmlNode::GetChildCount() const { return static_cast<int32>(Children().size()); }
+
+IIDXMLDOMNode* XmlNode::GetChildNode(int32 index) const {
+  const std::vector<xmlNode*>& children = Children();
+  if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
+  return XmlDocument::Wrap(children[static_cast<size_t>(index)]);
+}
+
+IIDXMLDOMNode* XmlNode::GetFirstChild() const {
+  // Reading a field's value asks only for its first child: no list for that.
+  if (cache_ && cache_->childrenListed)
+    return cache_->children.empty() ? nullptr : XmlDocument::Wrap(cache_->children.front());
+  const bool hasElements = HasElementChild(node_);
+  for (xmlNode* child = node_->children; child; child = child->next)
+    if (IsListed(child, hasElements)) return XmlDocument::Wrap(child);
+  return nullptr;
+}
+
+IIDXMLDOMNamedNodeMap* XmlNode::GetAttributes() const {
+  if (node_->type != XML_ELEMENT_NODE) return nullptr;
+  Cache& cache = GetCache();
+  if (!cache.attributes) cache.attributes = std::make_unique<XmlAttributeMap>(node_);
+  return cache.attributes.get();
+}
+
+XmlAttributeMap::XmlAttributeMap(xmlNode* element) {
+  for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) items_.push_back(&declarations_.emplace_back(ns));
+  for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
+    items_.push_back(XmlDocument::Wrap(reinterpret_cast<xmlNode*>(attribute)));
+}
+
+// Reads the whole stream: in place when its bytes are in memory.
+void ReadStream(IPMStream* stream, std::string& storage, const char*& bytes, size_t& length) {
+  if (const char* buffer = stream->GetBuffer()) {
+    bytes = buffer;
+    length = stream->GetLength();
+    return;
+  }
+  unsigned char chunk[64 * 1024];
+  while (size_t n = stream->XferByte(chunk, sizeof chunk)) storage.append(reinterpret_cast<char*>(chunk), n);
+  bytes = storage.data();
+  length = storage.size();
+}
+
+class XMLDOMParser : public CPMUnknown<IIDXMLDOMParser> {
+ public:
+  explicit XMLDOMParser(IPMUnknown* boss) : CPMUnknown(boss) {}
+
+  IIDXMLDOMDocument* Parse(IPMStream* stream, int32, int32, int32) override {
+    if (!stream) return nullptr;
+    EnsureLibxml2Ready();
+    std::string storage;
+    const char* bytes = nullptr;
+    size_t length = 0;
+    ReadStream(stream, storage, bytes, length);
+    if (length == 0 || length > static_cast<size_t>(INT_MAX)) return nullptr;
+    xmlDoc* doc = xmlReadMemory(bytes, static_cast<int>(length), nullptr, nullptr, kParseOptions);
+    if (!doc) return nullptr;
+    if (!xmlDocGetRootElement(doc)) {
+      xmlFreeDoc(doc);
+      return nullptr;
+    }
+    return new XmlDocument(doc);
+  }
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(XMLDOMParser, kXMLDOMParserImpl)

@@ -1,0 +1,13 @@
+#pragma once
+// One integer kept on a boss; the session workspace keeps the widget ID of the
+// panel whose operation is running under 0x1A4F28.
+#include "IPMUnknown.h"
+#include "QZMID.h"
+
+class IQZMIntData : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F28 };
+
+  virtual void Set(int32 value) = 0;
+  virtual int32 Get() const = 0;
+};

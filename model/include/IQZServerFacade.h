@@ -1,0 +1,54 @@
+#pragma once
+// The model's one HTTP client for the server's REST API, on the utilities
+// boss (interface 0x1A4F00). Requests run on the calling thread; downloads
+// travel on the facade's transfer thread while the caller polls.
+//
+// The request operations return the server's reply as UTF-8 bytes and throw
+// QuzaraException whose text is an error reply in the server's envelope.
+// Arguments are taken by value: the facade's own appends (the correlation
+// identifier) never reach the caller's strings. The order of the operations
+// is binding: both plug-ins call them through this interface.
+#include <map>
+#include <string>
+
+#include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "QZMID.h"
+
+class CQZJobTO;
+
+class IQZServerFacade : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F00 };
+
+  // Request methods of CallServlet; any other value sends a GET.
+  enum { kMethodGet = 0, kMethodPost = 1, kMethodDelete = 2 };
+
+  // Parameters and form fields: UTF-8 name to UTF-8 value, in name order.
+  using ParameterMap = std::map<std::string, std::string>;
+
+  // server + servletPath + "?" + query (GET/DELETE) or a form body (POST).
+  virtual std::string CallServlet(PMString server, PMString servletPath, PMString query, int32 method) = 0;
+  // The parameters URL-escaped and joined into the query first.
+  virtual std::string CallServlet(PMString server, PMString servletPath, ParameterMap parameters,
+                                  int32 method) = 0;
+  // A POST of an XML body.
+  virtual std::string CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) = 0;
+  virtual std::string CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
+                                                 PMString body) = 0;
+  // A multipart POST; fields as "name=value" items joined by "&", files as
+  // "fieldName=localPath" items. `job` may be null; `unused` is not read.
+  virtual std::string CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
+                                           K2Vector<PMString> files, const CQZJobTO* job, int32 unused) = 0;
+  virtual std::string CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
+                                           K2Vector<PMString> files, const CQZJobTO* job) = 0;
+  virtual void SetConnected() = 0;
+  // Downloads `sourceURL` into `destination`; true when the server answered
+  // with a 2xx status and the file is complete.
+  virtual bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) = 0;
+  virtual PMString GetCurlVersion() = 0;
+  virtual bool16 IsConnected() = 0;
+  // Drops the shared cookies, DNS entries and TLS sessions.
+  virtual void ResetCookie() = 0;
+};

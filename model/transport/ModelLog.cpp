@@ -1,0 +1,258 @@
+#include "ModelLog.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+#include "FileUtils.h"
+#include "HostSession.h"
+#include "IDFile.h"
+#include "IDTime.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLogPaths.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+// A log is rotated once its stream position has passed this many bytes (5 MiB - 1).
+constexpr off_t kRotationLimit = 0x4FFFFF;
+constexpr int kBackupCount = 10;
+
+constexpr const char* kModelLogFileName = "QuzaraModel.log";
+constexpr const char* kNativeLogFileName = "QuzaraModel_Native.log";
+
+// One log file: its stream and the path it was opened on. The lock serialises
+// whole lines, since the transfer thread and idle tasks write concurrently.
+struct LogStream {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+  std::string path;
+};
+
+// Never destroyed: exit handlers and late static destructors may still write.
+LogStream& ModelStream() {
+  static LogStream* stream = new LogStream;
+  return *stream;
+}
+
+LogStream& NativeStream() {
+  static LogStream* stream = new LogStream;
+  return *stream;
+}
+
+struct NativeSettings {
+  std::mutex nameMutex;
+  std::string applicationName;
+};
+
+NativeSettings& Settings() {
+  static NativeSettings* settings = new NativeSettings;
+  return *settings;
+}
+
+std::atomic<bool> gVerboseLogging{false};
+std::atomic<int64> gNativeTimeDifference{0};
+
+int64 HostClockMilliseconds() {
+  const uint64 ticks = IDTime::Now().GetRawTime();
+  return static_cast<int64>((ticks - kTicksFrom1601To1970) / 10000);
+}
+
+std::string FormatTimeStamp(int64 milliseconds) {
+  int64 seconds = milliseconds / 1000;
+  int64 millis = milliseconds % 1000;
+  if (millis < 0) {  // floor, so instants before 1970 still print sensibly
+    millis += 1000;
+    seconds -= 1;
+  }
+  const std::time_t when = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  char date[80];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &utc);
+  char stamp[100];
+  std::snprintf(stamp, sizeof stamp, "%s.%03dZ", date, static_cast<int>(millis));
+  return stamp;
+}
+
+void CloseLocked(LogStream& log) {
+  if (log.file) {
+    std::fflush(log.file);
+    std::fclose(log.file);
+    log.file = nullptr;
+  }
+}
+
+// Moves every existing backup up one number, dropping the oldest, and the
+// current file to ".1". A failed delete or rename does not stop the others.
+void RotateLocked(LogStream& log, const char* fileName) {
+  CloseLocked(log);
+  const IDFile current(log.path);
+  const IDFile folder = current.GetParent();
+  for (int n = kBackupCount; n >= 0; --n) {
+    const IDFile from(n == 0 ? log.path : log.path + "." + std::to_string(n));
+    if (!FileUtils::DoesFileExist(from)) continue;
+    if (n == kBackupCount) {
+      FileUtils::DeleteFile(from);
+    } else {
+      const std::string toName = std::string(fileName) + "." + std::to_string(n + 1);
+      FileUtils::RenameFile(from, FileUtils::AppendPath(folder, PMString(toName)));
+    }
+  }
+}
+
+bool OpenLocked(LogStream& log, const std::string& path) {
+  log.file = FileUtils::OpenFile(IDFile(path), "ab+");
+  if (!log.file) return false;
+  log.path = path;
+  std::fseek(log.file, 0, SEEK_END);
+  return true;
+}
+
+// Has a stream open on `path` and below the rotation limit; false when the
+// log cannot be opened.
+bool PrepareLocked(LogStream& log, const std::string& path, const char* fileName) {
+  if (log.file && log.path != path) CloseLocked(log);  // the documents folder moved
+  if (!log.file && !OpenLocked(log, path)) return false;
+  if (ftello(log.file) > kRotationLimit) {
+    RotateLocked(log, fileName);
+    if (!OpenLocked(log, path)) return false;
+  }
+  return true;
+}
+
+bool WriteLine(LogStream& log, const std::string& path, const char* fileName, const std::string& line) {
+  std::lock_guard<std::mutex> lock(log.mutex);
+  if (!PrepareLocked(log, path, fileName)) return false;
+  const size_t written = std::fwrite(line.data(), 1, line.size(), log.file);
+  std::fflush(log.file);
+  return written == line.size();
+}
+
+bool16 WriteModelLine(const char* level, const PMString& className, const PMString& method,
+                      const PMString& message) {
+  // Time and path are worked out before the log's lock is taken: the service
+  // that supplies them may itself write to the log.
+  int64 milliseconds;
+  PMString path;
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (utils) {
+    milliseconds = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
+    path = utils->GetQuzaraLogFilePath();
+  } else {
+    milliseconds = HostClockMilliseconds();
+    path = ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
+  }
+  utils.reset();
+
+  PMString line(FormatTimeStamp(milliseconds));
+  line.Append("\t");
+  line.Append(level);
+  line.Append("\t");
+  line.Append(className);
+  line.Append(" - ");
+  line.Append(method);
+  if (!message.IsEmpty()) {
+    line.Append(" : ");
+    line.Append(message);
+  }
+  line.Append("\r\n");
+  return WriteLine(ModelStream(), path.GetUTF8String(), kModelLogFileName, line.GetPlatformString()) ? kTrue
+                                                                                                     : kFalse;
+}
+
+std::string GetNativeLogPath() {
+  PMString folder = ModelLogPaths::GetLogsFolder(GetNativeLogApplicationName());
+  return folder.GetUTF8String() + "/" + kNativeLogFileName;
+}
+
+void WriteNativeLine(const char* level, const std::string& className, const std::string& method,
+                     const std::string& message) {
+  std::string line = FormatTimeStamp(HostClockMilliseconds() - GetNativeLogTimeDifference());
+  line += '\t';
+  line += level;
+  line += '\t';
+  line += className;
+  line += " - ";
+  line += method;
+  if (!message.empty()) {
+    line += " : ";
+    line += message;
+  }
+  line += "\r\n";
+  WriteLine(NativeStream(), GetNativeLogPath(), kNativeLogFileName, line);
+}
+
+const bool gExitHandlersRegistered = [] {
+  std::atexit(CloseModelLog);
+  std::atexit(CloseNativeLog);
+  return true;
+}();
+
+}  // namespace
+
+bool16 ModelLogInfo(const PMString& className, const PMString& method, const PMString& message) {
+  return WriteModelLine("INFO", className, method, message);
+}
+
+bool16 ModelLog(const PMString& className, const PMString& method, const PMString& message) {
+  return WriteModelLine("INFO", className, method, message);
+}
+
+bool16 ModelLogDebug(const PMString& className, const PMString& method, const PMString& message) {
+  return WriteModelLine("DEBUG", className, method, message);
+}
+
+bool16 ModelLogError(const PMString& className, const PMString& method, const PMString& message) {
+  return WriteModelLine("ERROR", className, method, message);
+}
+
+bool16 ModelLogWarn(const PMString& className, const PMString& method, const PMString& message) {
+  return WriteModelLine("WARN", className, method, message);
+}
+
+void NativeLogInfo(const std::string& className, const std::string& method, const std::string& message) {
+  WriteNativeLine("INFO", className, method, message);
+}
+
+void NativeLogError(const std::string& className, const std::string& method, const std::string& message) {
+  WriteNativeLine("ERROR", className, method, message);
+}
+
+void CloseModelLog() {
+  LogStream& log = ModelStream();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  CloseLocked(log);
+}
+
+void CloseNativeLog() {
+  LogStream& log = NativeStream();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  CloseLocked(log);
+}
+
+void SetVerboseLoggingEnabled(bool enabled) { gVerboseLogging = enabled; }
+
+bool GetVerboseLoggingEnabled() { return gVerboseLogging; }
+
+void SetNativeLogApplicationName(const std::string& utf8Name) {
+  NativeSettings& settings = Settings();
+  std::lock_guard<std::mutex> lock(settings.nameMutex);
+  settings.applicationName = utf8Name;
+}
+
+std::string GetNativeLogApplicationName() {
+  NativeSettings& settings = Settings();
+  std::lock_guard<std::mutex> lock(settings.nameMutex);
+  return settings.applicationName;
+}
+
+void SetNativeLogTimeDifference(int64 milliseconds) { gNativeTimeDifference = milliseconds; }
+
+int64 GetNativeLogTimeDifference() { return gNativeTimeDifference; }

@@ -1,0 +1,101 @@
+#pragma once
+// One multipart/form-data POST of form fields and local files to a server
+// path, run to its end on the calling thread, with a progress line for the
+// user and the reply collected as bytes.
+//
+// The form holds, in this order: one file part per entry of the file list
+// (entry "fieldName=localPath", sent under the file's own name; compressible
+// types gzipped first when the configuration asks for it), the form fields
+// by name (byte order), then "submit" = "send".
+//
+// The servlet does not judge the transfer's result or HTTP status: the
+// caller reads the reply text after Perform and decides. The one failure it
+// reports itself is a file of the list that cannot be read: then nothing is
+// sent and Perform throws QuzaraException whose text is an error reply.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "K2Vector.h"
+#include "PMString.h"
+
+// libcurl's handle types, without dragging its headers into every includer.
+typedef void CURL;
+typedef void CURLM;
+typedef void CURLSH;
+struct curl_slist;
+struct curl_mime;
+
+class MultiPartServlet {
+ public:
+  // Form fields: UTF-8 name to UTF-8 value, one value per name, in name order.
+  using FieldMap = std::map<std::string, std::string>;
+
+  // Error code of the error reply thrown when a file of the list cannot be
+  // read (the transfer library's code for an unreadable upload source).
+  static constexpr int32 kFileUnreadableErrorCode = 26;
+
+  // `share` is borrowed (the transfer thread's share handle) and may be null.
+  // `files` holds "fieldName=localPath" entries, in the order they are sent.
+  MultiPartServlet(CURLSH* share, const PMString& server, const PMString& servletPath, const FieldMap& fields,
+                   const K2Vector<PMString>& files);
+  // The same with the fields as "name=value" items joined by "&".
+  MultiPartServlet(CURLSH* share, const PMString& server, const PMString& servletPath, const PMString& params,
+                   const K2Vector<PMString>& files);
+  virtual ~MultiPartServlet();
+
+  MultiPartServlet(const MultiPartServlet&) = delete;
+  MultiPartServlet& operator=(const MultiPartServlet&) = delete;
+
+  // Sends the form and waits for the whole reply. Throws QuzaraException
+  // (nothing sent) when a file of the list could not be opened.
+  void Perform();
+
+  // The reply body as it arrived (UTF-8 bytes); read after Perform.
+  const std::string& GetReplyText() const { return fReplyText; }
+
+  // The server address followed by the servlet path.
+  const PMString& GetURL() const { return fURL; }
+  // The fields as they will be sent (after ParseParams for the text form).
+  const FieldMap& GetFormFields() const { return fFormFields; }
+  // The file name shown in the progress line: that of the last file added.
+  const PMString& GetCurrentFileName() const { return fCurrentFileName; }
+
+  // libcurl callbacks (the servlet is their user data).
+  static int ProgressCallback(void* servlet, int64 downloadTotal, int64 downloadNow, int64 uploadTotal,
+                              int64 uploadNow);
+  static size_t WriteCallback(char* data, size_t size, size_t count, void* servlet);
+
+ protected:
+  void Init();
+  void ParseParams(const PMString& params);
+  void BuildForm();
+  void AddFileInformation();
+  void OnProgress(int64 uploadTotal, int64 uploadNow);
+  void DeleteTemporaryFiles();
+
+ private:
+  PMString fServer;
+  PMString fServletPath;
+  PMString fURL;
+  PMString fCurrentFileName;
+  FieldMap fFormFields;
+  K2Vector<PMString> fFiles;
+  std::vector<std::FILE*> fOpenStreams;
+  int64 fStartTime = 0;
+  uint64 fProgressSamples = 0;
+  int64 fSpeedSum = 0;
+  int16 fProgressCalls = 0;
+  CURL* fTransferHandle = nullptr;
+  CURLM* fMultiHandle = nullptr;
+  CURLSH* fShareHandle = nullptr;
+  curl_mime* fForm = nullptr;
+  curl_slist* fHeaderList = nullptr;
+  std::string fReplyText;
+
+  // Paths of gzip copies made for the form; deleted with the servlet.
+  std::vector<std::string> fTemporaryFiles;
+  // Set when a file of the list could not be opened: Perform sends nothing.
+  PMString fFormError;
+};

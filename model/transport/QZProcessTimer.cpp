@@ -1,0 +1,28 @@
+#include "QZProcessTimer.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "IDTime.h"
+
+namespace {
+
+// Written from the transfer thread and from the callers' threads.
+std::atomic<int64> gProcessStart{0};
+std::atomic<int64> gProcessEnd{0};
+
+int64 NowInSeconds() {
+  return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000000);
+}
+
+}  // namespace
+
+void StartProcessTimer() { gProcessStart = NowInSeconds(); }
+
+int64 StopProcessTimer() {
+  const int64 end = NowInSeconds();
+  gProcessEnd = end;
+  const int64 elapsed = end - gProcessStart.load();
+  std::fprintf(stderr, "Process complete TOTAL TIME: %d seconds\n", static_cast<int>(elapsed));
+  return elapsed;
+}

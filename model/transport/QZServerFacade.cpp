@@ -1,0 +1,532 @@
+#include "QZServerFacade.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <typeinfo>
+
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "FileUtils.h"
+#include "IQZCookieListData.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "MultiPartServlet.h"
+#include "QZCurlHandles.h"
+#include "QZLogRedaction.h"
+#include "QZShareHandle.h"
+#include "QuzaraException.h"
+#include "TransferInfo.h"
+#include "TransferThread.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+constexpr int32 kMaxAttempts = 4;
+constexpr int32 kUploadRefusedErrorCode = 5013;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+PMString Key(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
+
+PMString Untranslatable(const std::string& utf8) {
+  PMString text(utf8);
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+PMString NumberText(int64 value) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) return utils->ConvertInt64ToString(value);
+  return PMString(std::to_string(value));
+}
+
+// An error reply in the server's envelope (empty without a workspace).
+std::string ErrorReply(const PMString& message, int32 code) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->GetErrorResponse(message, code).GetUTF8String() : std::string();
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  void Append(const char* header) {
+    if (curl_slist* grown = curl_slist_append(list, header)) list = grown;
+  }
+};
+
+struct EasyHandle {
+  CURL* handle;
+  ~EasyHandle() {
+    if (handle) curl_easy_cleanup(handle);
+  }
+};
+
+bool IsTransientTransportError(CURLcode code) {
+  switch (code) {
+    case CURLE_FAILED_INIT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_HTTP_POST_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Failures that end a request before a byte of it reached the server.
+bool IsUnsentTransportError(CURLcode code) {
+  switch (code) {
+    case CURLE_FAILED_INIT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QZServerFacade::QZServerFacade(IPMUnknown* boss) : CPMUnknown<IQZServerFacade>(boss) {
+  fTransferThread = std::make_unique<TransferThread>(&fQueue, std::string());
+  fShareHandle = fTransferThread->GetShareHandle();
+  fConnected = kTrue;
+}
+
+QZServerFacade::~QZServerFacade() {
+  PoisonPill pill;
+  fQueue.push(&pill);
+  fTransferThread->requestStop();
+  fTransferThread->join();
+  fTransferThread.reset();
+  fShareHandle.reset();
+}
+
+PMString QZServerFacade::ClassName() const { return PMString(typeid(*this).name()); }
+
+// --- request operations ---
+
+std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, PMString query, int32 method) {
+  const bool check = IsReplyCheckRequired(servletPath);
+  ModelLogInfo(ClassName(), "CallServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(query));
+  AppendCorrelationId(query);
+
+  std::string reply;
+  if (fConnected) {
+    if (method == kMethodPost) {
+      reply = CallPostServlet(server, servletPath, query);
+    } else {
+      const std::string url = (server + servletPath + "?" + query).GetPlatformString();
+      EasyHandle request{NewRequestHandle()};
+      if (request.handle) {
+        HeaderList headers;
+        headers.Append("Accept: application/xml");
+        headers.Append("Accept-Charset: UTF-8");
+        curl_easy_setopt(request.handle, CURLOPT_HTTPHEADER, headers.list);
+        curl_easy_setopt(request.handle, CURLOPT_URL, url.c_str());
+        if (method == kMethodDelete) {
+          curl_easy_setopt(request.handle, CURLOPT_CUSTOMREQUEST, "DELETE");
+        } else {
+          curl_easy_setopt(request.handle, CURLOPT_HTTPGET, 1L);
+        }
+        curl_easy_setopt(request.handle, CURLOPT_COOKIEFILE, "");
+        CurlOutcome outcome =
+            ExecuteCurl(request.handle, method == kMethodDelete ? RetryPolicy::kOnlyUnsent : RetryPolicy::kResend);
+        curl_easy_cleanup(request.handle);
+        request.handle = nullptr;
+        reply = HandleResponse(outcome.code, outcome.status, outcome.reply);
+      }
+    }
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(reply, check ? kTrue : kFalse) : reply;
+}
+
+std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, ParameterMap parameters,
+                                        int32 method) {
+  ModelLogInfo(ClassName(), "CallServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(parameters));
+  const bool check = IsReplyCheckRequired(servletPath);
+  std::string reply;
+  if (fConnected) {
+    K2Vector<PMString> items;
+    for (const auto& parameter : parameters) {
+      items.push_back(Untranslatable(EscapeURLComponent(parameter.first) + "=" + EscapeURLComponent(parameter.second)));
+    }
+    PMString query;
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (utils) {
+      query = utils->BuildStringFromList(items, "&");
+    } else {
+      for (size_t i = 0; i < items.size(); ++i) query.Append(i ? "&" : "").Append(items[i]);
+    }
+    utils.reset();
+    reply = CallServlet(server, servletPath, query, method);
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(reply, check ? kTrue : kFalse) : reply;
+}
+
+std::string QZServerFacade::CallPostServlet(PMString server, PMString servletPath, PMString body) {
+  ModelLogInfo(ClassName(), "CallPostServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(body));
+  std::string reply;
+  if (fConnected) {
+    reply = PostBody((server + servletPath).GetPlatformString(), body.GetUTF8String(), false);
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (utils) utils->LogServerResponse(PMString(reply));
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+}
+
+std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) {
+  ModelLogInfo(ClassName(), "CallServletWithRequestBody", PMString("strServletPath = ") + servletPath);
+  std::string reply;
+  if (fConnected) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    const PMString stamp = utils ? utils->GetUniqueStamp() : PMString();
+    utils.reset();
+    servletPath.Append(servletPath.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
+    servletPath.Append(stamp);
+    reply = PostBody((server + servletPath).GetPlatformString(), body.GetUTF8String(), true);
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+}
+
+std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
+                                                       PMString body) {
+  ModelLogInfo(ClassName(), "CallServletWithRequestBody",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(query));
+  std::string reply;
+  if (fConnected) {
+    AppendCorrelationId(query);
+    reply = PostBody((server + servletPath + "?" + query).GetPlatformString(), body.GetUTF8String(), true);
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+}
+
+std::string QZServerFacade::PostBody(const std::string& url, const std::string& body, bool xmlBody) {
+  EasyHandle request{NewRequestHandle()};
+  if (!request.handle) return std::string();
+  HeaderList headers;
+  headers.Append("Accept: application/xml");
+  headers.Append("Accept-Charset: UTF-8");
+  if (xmlBody) headers.Append("Content-Type: text/xml");
+  curl_easy_setopt(request.handle, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(request.handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(request.handle, CURLOPT_POST, 1L);
+  // The body's bytes with their length: a zero byte or a character outside
+  // ASCII must not cut the body short.
+  curl_easy_setopt(request.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(request.handle, CURLOPT_COPYPOSTFIELDS, body.data());
+  CurlOutcome outcome = ExecuteCurl(request.handle, RetryPolicy::kOnlyUnsent);
+  curl_easy_cleanup(request.handle);
+  request.handle = nullptr;
+  return HandleResponse(outcome.code, outcome.status, outcome.reply);
+}
+
+std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
+                                                 K2Vector<PMString> files, const CQZJobTO* job, int32) {
+  ModelLogInfo(ClassName(), "CallMultipartServlet",
+               PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(fields));
+  std::string reply;
+  {
+    MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
+    servlet.Perform();
+    reply = servlet.GetReplyText();
+  }
+  return JudgeMultipartReply(reply, job);
+}
+
+std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
+                                                 K2Vector<PMString> files, const CQZJobTO* job) {
+  std::string reply;
+  {
+    MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
+    servlet.Perform();
+    reply = servlet.GetReplyText();
+  }
+  return JudgeMultipartReply(reply, job);
+}
+
+std::string QZServerFacade::JudgeMultipartReply(const std::string& reply, const CQZJobTO* job) {
+  const PMString jobID = job ? job->GetJobID() : PMString();
+  const PMString text(reply);
+  // The server refuses a file it cannot take with code 5013; the caller
+  // then gets an empty result.
+  if (!reply.empty() && text.IndexOfString("{") != 0 &&
+      CQZMXmlUtils::GetErrorCode(text) == kUploadRefusedErrorCode) {
+    ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
+    return std::string();
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+}
+
+// --- state ---
+
+void QZServerFacade::SetConnected() { fConnected = kTrue; }
+
+bool16 QZServerFacade::IsConnected() { return fConnected; }
+
+PMString QZServerFacade::GetCurlVersion() {
+  ModelLogInfo(ClassName(), "GetCurlVersion", PMString());
+  return Untranslatable(curl_version());
+}
+
+void QZServerFacade::ResetCookie() {
+  ModelLogInfo(ClassName(), "ResetCookie", PMString());
+  if (!fTransferThread) return;
+  fTransferThread->ResetShare();
+  fShareHandle = fTransferThread->GetShareHandle();
+}
+
+// --- composing ---
+
+PMString QZServerFacade::GetJobIdentifierText(const PMString& query) {
+  const int32 start = query.IsEmpty() ? -1 : query.IndexOfString("jobIdentifier");
+  if (start < 0) return PMString();
+  const int32 end = query.IndexOfString("&", start + 13);
+  return end < 0 ? query.Substring(start) : query.Substring(start, end - start);
+}
+
+PMString QZServerFacade::GetJobIdentifierText(const ParameterMap& parameters) {
+  const auto found = parameters.find("jobIdentifier");
+  if (found == parameters.end()) return PMString();
+  return PMString("jobIdentifier=") + Untranslatable(found->second);
+}
+
+bool QZServerFacade::IsReplyCheckRequired(const PMString& servletPath) {
+  static const char* const kUncheckedPaths[] = {"/home/info/apiVersion.txt", "/home/info/version.txt",
+                                                "/home/dna/rest/getIconPartialPath.txt", "/home/notifications.json"};
+  for (const char* path : kUncheckedPaths) {
+    if (servletPath.Contains(path)) return false;
+  }
+  return true;
+}
+
+void QZServerFacade::AppendCorrelationId(PMString& query) {
+  if (!query.IsEmpty()) query.Append("&");
+  query.Append("correlationId=");
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) query.Append(utils->GetUniqueStamp());
+}
+
+std::string QZServerFacade::EscapeURLComponent(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string escaped;
+  escaped.reserve(bytes.size() * 3);
+  for (unsigned char c : bytes) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      escaped.push_back(static_cast<char>(c));
+    } else {
+      escaped.push_back('%');
+      escaped.push_back(kHex[c >> 4]);
+      escaped.push_back(kHex[c & 0x0F]);
+    }
+  }
+  return escaped;
+}
+
+// --- running requests ---
+
+CURL* QZServerFacade::NewRequestHandle() {
+  return CreateEasyHandle(fShareHandle ? fShareHandle->Get() : nullptr, GetVerboseLoggingEnabled());
+}
+
+bool QZServerFacade::ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy) {
+  if (attempt >= kMaxAttempts) return false;
+  if (code != CURLE_OK) {
+    return policy == RetryPolicy::kResend ? IsTransientTransportError(code) : IsUnsentTransportError(code);
+  }
+  // Neither status means the server acted on the request.
+  return status == 408 || (status == 403 && attempt == 1);
+}
+
+QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolicy policy) {
+  ModelLogInfo(ClassName(), "ExecuteCurl", PMString());
+  char errorBuffer[CURL_ERROR_SIZE];
+  CurlOutcome outcome;
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &QZServerFacade::writeStringResponse);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &outcome.reply);
+  for (int32 attempt = 1;; ++attempt) {
+    outcome.status = 0;
+    outcome.reply.clear();
+    errorBuffer[0] = '\0';
+    InterfacePtr<IQZUtils> utils(Utils());
+    const int64 start = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
+    ModelLogInfo(ClassName(), "ExecuteCurl", PMString("Attempt # ") + NumberText(attempt));
+    ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nStartTimeInMilliSec = ") + NumberText(start));
+
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (GetVerboseLoggingEnabled()) {
+      curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &QZServerFacade::VerboseLoggingCallback);
+      curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    }
+    outcome.code = curl_easy_perform(handle);
+    if (outcome.code != CURLE_OK) LogCurlError(outcome.code, "ExecuteCurl", errorBuffer);
+
+    const int64 end = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
+    utils.reset();
+    ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nEndTimeInMilliSec = ") + NumberText(end));
+    ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nTotalTimeTaken = ") + NumberText(end - start) + "ms");
+    ExportCookies(handle);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+    if (!ShouldRetry(attempt, outcome.code, outcome.status, policy)) break;
+  }
+  // The buffer lives on this frame: libcurl must not keep pointing at it.
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  return outcome;
+}
+
+size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count, void* buffer) {
+  const size_t total = size * count;
+  ModelLogInfo("QZServerFacade", "writeStringResponse", PMString("Bytes to Write : ") + NumberText(total));
+  try {
+    static_cast<std::string*>(buffer)->append(data, total);
+  } catch (const std::bad_alloc&) {
+    return 0;  // libcurl ends the transfer with its write error
+  }
+  return total;
+}
+
+int QZServerFacade::VerboseLoggingCallback(CURL*, curl_infotype type, char* data, size_t size, void*) {
+  const char* typeName = QZCurlInfoTypeName(type);
+  if (*typeName) ModelLogInfo("QZServerFacade", "VerboseLoggingCallback", typeName);
+  if (type == CURLINFO_SSL_DATA_IN || type == CURLINFO_SSL_DATA_OUT) return 0;
+  ModelLogInfo("QZServerFacade", "VerboseLoggingCallback",
+               PMString("Data = ") + Untranslatable(QZCurlRedactedData(type, data, size)));
+  return 0;
+}
+
+void QZServerFacade::ExportCookies(CURL* handle) {
+  curl_slist* cookies = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &cookies) != CURLE_OK) return;
+  K2Vector<PMString> lines;
+  for (curl_slist* line = cookies; line; line = line->next) lines.push_back(Untranslatable(line->data));
+  curl_slist_free_all(cookies);
+  if (lines.empty()) return;
+  ISession* session = GetExecutionContextSession();
+  if (!session) return;
+  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+  if (!workspace) return;
+  InterfacePtr<IQZCookieListData> cookieList(workspace.get(), IID_IQZCOOKIELISTDATA);
+  if (cookieList) cookieList->SetCookieList(lines);
+}
+
+// --- mapping failures ---
+
+std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std::string& reply) {
+  ModelLogDebug(ClassName(), "HandleResponse", PMString());
+  std::string result = reply;
+  if (code != CURLE_OK) {
+    const PMString message = MapTransportError(code);
+    if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
+      InterfacePtr<IQZUtils> utils(Utils());
+      if (utils) utils->SetSessionID(PMString());
+      fConnected = kFalse;
+      const std::string errorReply = ErrorReply(message, 100);
+      ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+      throw QuzaraException(errorReply);
+    }
+    // Whatever arrived before the failure is not the server's reply.
+    const std::string errorReply = ErrorReply(message, -1);
+    ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+    throw QuzaraException(errorReply);
+  }
+  if (status == 403) {
+    const std::string fallback = ErrorReply(Key("0x1a4f00kQZMHTTPForbiddenErrorKey"), 403);
+    const std::string errorReply = GetForbiddenErrorResponse(fallback, result);
+    ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+    throw QuzaraException(errorReply);
+  }
+  if (status == 409 || status == 412) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    PMString message = utils ? utils->GetErrorMessage(Untranslatable(result)) : PMString();
+    utils.reset();
+    if (status == 409 && message.IsEmpty()) message = Key("0x1a4f00kQZMHTTPConflictErrorKey");
+    const std::string errorReply = ErrorReply(message, static_cast<int32>(status));
+    ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+    throw QuzaraException(errorReply);
+  }
+  if (status < 400 || status > 599) return result;
+
+  ModelLogInfo(ClassName(), "HandleResponse", PMString("http_code = ") + NumberText(status));
+  ModelLogInfo(ClassName(), "HandleResponse",
+               PMString("strResponse = ") + Untranslatable(QZLogRedaction::RedactBody(result)));
+  if (result.empty()) {
+    PMString message = Key("0x1a4f00kHTTPServerErrorKey");
+    message.Append(NumberText(status));
+    result = ErrorReply(message, static_cast<int32>(status));
+  }
+  ModelLogError(ClassName(), "HandleResponse", Untranslatable(QZLogRedaction::RedactBody(result)));
+  if (result.find('{') == 0) return result;  // the server's JSON error reply
+  throw QuzaraException(result);
+}
+
+PMString QZServerFacade::MapTransportError(CURLcode code) {
+  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
+    return Key("0x1a4f00kCouldNotConnectToServerErrorKey");
+  }
+  return Key("0x1a4f00kCommunicatingErrorKey");
+}
+
+std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply) {
+  int32 code = 0;
+  if (reply.find("3012") != std::string::npos) {
+    code = 3012;
+  } else if (reply.find("4002") != std::string::npos) {
+    code = 4002;
+  } else {
+    return defaultReply;
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  const PMString message = utils ? utils->GetErrorMessage(Untranslatable(reply)) : PMString();
+  utils.reset();
+  return ErrorReply(message, code);
+}
+
+void QZServerFacade::LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer) {
+  ModelLogInfo(ClassName(), "LogCurlError", "ENTER");
+  if (errorBuffer) {
+    const size_t length = std::strlen(errorBuffer);
+    ModelLogInfo(ClassName(), "LogCurlError", PMString("errorBuffer len = ") + NumberText(static_cast<int64>(length)));
+    if (length >= 1 && length <= 255) {
+      ModelLogInfo(ClassName(), method, PMString("Curl Reported Error Buffer : ") + Untranslatable(errorBuffer));
+    }
+  }
+  const char* text = curl_easy_strerror(code);
+  if (std::strcmp(text, "Unknown error") != 0) {
+    ModelLogInfo(ClassName(), method, PMString("Curl Reported Error String : ") + Untranslatable(text));
+  }
+  ModelLogInfo(ClassName(), "LogCurlError", "EXIT");
+}
+
+void QZServerFacade::DeleteDestinationFile(const std::string& path) {
+  ModelLogInfo(ClassName(), "DeleteDestinationFile", PMString());
+  const IDFile file(path);
+  if (!FileUtils::DoesFileExist(file)) return;
+  ModelLogInfo(ClassName(), "DeleteDestinationFile", PMString("Deleting file '") + Untranslatable(path) + "'");
+  FileUtils::DeleteFile(file);
+}
+
+CREATE_PMINTERFACE(QZServerFacade, kQZMServerFacadeImpl)

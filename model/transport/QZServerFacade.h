@@ -1,0 +1,92 @@
+#pragma once
+// The server facade (implementation kQZMServerFacadeImpl of IQZServerFacade
+// on the utilities boss): composes and sends every REST request on the
+// caller's thread, retries transient failures, maps failures to error
+// replies, keeps the session's cookies, and downloads files through its
+// transfer thread.
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "CPMUnknown.h"
+#include "IQZServerFacade.h"
+#include "TransferQueue.h"
+
+class IQZUtils;
+class QZShareHandle;
+class TransferThread;
+
+class QZServerFacade : public CPMUnknown<IQZServerFacade> {
+ public:
+  explicit QZServerFacade(IPMUnknown* boss);
+  ~QZServerFacade() override;
+
+  std::string CallServlet(PMString server, PMString servletPath, PMString query, int32 method) override;
+  std::string CallServlet(PMString server, PMString servletPath, ParameterMap parameters, int32 method) override;
+  std::string CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) override;
+  std::string CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
+                                         PMString body) override;
+  std::string CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
+                                   K2Vector<PMString> files, const CQZJobTO* job, int32 unused) override;
+  std::string CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
+                                   K2Vector<PMString> files, const CQZJobTO* job) override;
+  void SetConnected() override;
+  bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) override;
+  PMString GetCurlVersion() override;
+  bool16 IsConnected() override;
+  void ResetCookie() override;
+
+  // The job identifier part of a request, for log lines only.
+  virtual PMString GetJobIdentifierText(const PMString& query);
+  virtual PMString GetJobIdentifierText(const ParameterMap& parameters);
+  // The POST branch of CallServlet: the query is sent as a form body.
+  virtual std::string CallPostServlet(PMString server, PMString servletPath, PMString body);
+
+  // False for the plain-text and JSON resources whose replies are not judged.
+  static bool IsReplyCheckRequired(const PMString& servletPath);
+  // libcurl's URL escape: every byte but ASCII letters, digits and "-._~"
+  // becomes "%" and two upper-case hex digits.
+  static std::string EscapeURLComponent(const std::string& bytes);
+  // Where a download is written until it is complete: a hidden file of a
+  // unique name in the destination's folder, so the rename that publishes
+  // it never crosses file systems.
+  static std::string TemporaryDownloadPath(const std::string& destination);
+
+ private:
+  // What one request ended with after its last attempt.
+  struct CurlOutcome {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string reply;
+  };
+  // Which failures may be retried: a GET any transient one; a POST or DELETE
+  // only those that prove the request never reached the server.
+  enum class RetryPolicy { kResend, kOnlyUnsent };
+
+  PMString ClassName() const;
+  void AppendCorrelationId(PMString& query);
+  // Fresh easy handle for a request, or nullptr.
+  CURL* NewRequestHandle();
+  CurlOutcome ExecuteCurl(CURL* handle, RetryPolicy policy);
+  // One POST of `body` (XML or form) to `url`; the outcome mapped.
+  std::string PostBody(const std::string& url, const std::string& body, bool xmlBody);
+  static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
+  void ExportCookies(CURL* handle);
+  std::string HandleResponse(CURLcode code, long status, const std::string& reply);
+  PMString MapTransportError(CURLcode code);
+  std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
+  void LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer);
+  void DeleteDestinationFile(const std::string& path);
+  // The multipart reply judged; empty when the server refused the file.
+  std::string JudgeMultipartReply(const std::string& reply, const CQZJobTO* job);
+
+  static size_t writeStringResponse(char* data, size_t size, size_t count, void* buffer);
+  static int VerboseLoggingCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* unused);
+
+  TransferQueue fQueue;
+  std::unique_ptr<TransferThread> fTransferThread;
+  std::shared_ptr<QZShareHandle> fShareHandle;
+  bool16 fConnected = kTrue;
+};

@@ -1,0 +1,183 @@
+// The facade's file download: queued on the transfer thread, polled here.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <random>
+
+#include "FileUtils.h"
+#include "IQZTransferData.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZServerFacade.h"
+#include "QuzaraException.h"
+#include "TransferInfo.h"
+#include "TransferWorker.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+constexpr int32 kMaxAttempts = 4;
+// The longest the caller sleeps between two polls; the transfer thread wakes
+// it at once when the record reaches its final state.
+constexpr int32 kPollIntervalMs = 100;
+// The code the system reads as a lost connection to the server.
+constexpr int32 kLostConnectionErrorCode = 9998;
+
+bool IsTransientTransportError(int32 code) {
+  switch (code) {
+    case CURLE_FAILED_INIT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_HTTP_POST_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+PMString Untranslatable(const std::string& utf8) {
+  PMString text(utf8);
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// Resets the panel state however the download ends.
+class PanelStateScope {
+ public:
+  PanelStateScope(IQZUtils* utils, int32 state) : utils_(utils) {
+    if (utils_) utils_->SetPanelState(state);
+  }
+  ~PanelStateScope() {
+    if (utils_) utils_->SetPanelState(-1);
+  }
+  PanelStateScope(const PanelStateScope&) = delete;
+  PanelStateScope& operator=(const PanelStateScope&) = delete;
+
+ private:
+  IQZUtils* utils_;
+};
+
+}  // namespace
+
+std::string QZServerFacade::TemporaryDownloadPath(const std::string& destination) {
+  static std::mutex mutex;
+  static std::mt19937_64 generator{std::random_device{}()};
+  uint64_t value;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    value = generator();
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, ".qzdownload-%016llx", static_cast<unsigned long long>(value));
+  const size_t slash = destination.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
+  return folder + name;
+}
+
+bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) {
+  ModelLogInfo(ClassName(), "DownloadFile",
+               PMString("strSourceURL = ") + sourceURL + " jobIdentifier=" + jobIdentifier);
+  if (!fConnected) return kFalse;
+
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return kFalse;
+  sourceURL.Append(sourceURL.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
+  sourceURL.Append(utils->GetUniqueStamp());
+  PanelStateScope panelState(utils.get(), state);
+
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  if (!workspace) return kFalse;
+  const bool verbose = utils->IsVerboseLoggingEnabled();
+  InterfacePtr<IQZTransferData> progressTarget(workspace.get(), IID_IQZTRANSFERDATA);
+
+  const std::string destinationPath = TransferWorker::ToPosixPath(utils->GetStdString(destination));
+  if (destinationPath.empty()) {
+    LogCurlError(CURLE_WRITE_ERROR, "DownloadFile", nullptr);
+    return kFalse;
+  }
+  // The body goes to a temporary file until it is complete, so neither a
+  // partial body nor an error page ever lands under the real name.
+  const std::string temporaryPath = TemporaryDownloadPath(destinationPath);
+  const std::string url = sourceURL.GetPlatformString();
+
+  bool16 done = kFalse;
+  int64 status = 0;
+  int32 result = 0;
+  std::string responseText;
+  for (int32 attempt = 1;; ++attempt) {
+    auto record = std::make_unique<TransferInfo>(url, temporaryPath);
+    const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
+    ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
+    ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
+    fQueue.push(record.get());
+
+    auto reportProgress = [&] {
+      TransferInfo::Progress progress;
+      record->pollProgress(&progress);
+      if (!progress.bytesChanged) return;
+      if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
+      if (progressTarget && progress.downloadedDelta != 0) {
+        progressTarget->SetTransferType(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
+        progressTarget->UpdateTransferData(jobIdentifier, progress.downloadedDelta);
+      }
+    };
+    while (record->isActive()) {
+      if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "xferInfo->isActive ()= true");
+      reportProgress();
+      if (!record->isCancelled() && utils->CanAbortDownload(jobIdentifier)) {
+        utils->RemoveFromDownloadProcess(jobIdentifier);
+        record->cancel();
+      }
+      utils->YieldDuringDownload();
+      fQueue.waitForChange(*record, kPollIntervalMs);
+    }
+    reportProgress();  // the last bytes, counted before the final state
+
+    const int64 end = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
+    ModelLogInfo(ClassName(), "DownloadFile", PMString("nEndTimeInMilliSec = ") + utils->ConvertInt64ToString(end));
+    ModelLogInfo(ClassName(), "DownloadFile",
+                 PMString("nTotalTimeTaken = ") + utils->ConvertInt64ToString(end - start) + "ms");
+    done = record->isDone() ? kTrue : kFalse;
+    status = record->httpStatus();
+    result = record->transferResult();
+    responseText = record->responseText();
+    record.reset();
+
+    const bool retry = attempt < kMaxAttempts &&
+                       ((result != 0 && IsTransientTransportError(result)) || status == 408 ||
+                        (status == 403 && attempt == 1));
+    if (result != 0) LogCurlError(static_cast<CURLcode>(result), "DownloadFile", nullptr);
+    if (!retry) break;
+  }
+
+  if (done) {
+    if (!FileUtils::RenameFile(IDFile(temporaryPath), IDFile(destinationPath))) {
+      ModelLogError(ClassName(), "DownloadFile",
+                    PMString("Cannot move the download to '") + Untranslatable(destinationPath) + "'");
+      done = kFalse;
+    }
+  }
+  if (!done) DeleteDestinationFile(temporaryPath);
+
+  if (status == 503 || status == 404) utils->SetErrorCode(kLostConnectionErrorCode);
+  // Unreachable servers and HTTP errors are mapped as for every request.
+  // Other transport failures (time-outs, cut connections, an abort) end
+  // with false: no reply exists to map.
+  if (result == 0 || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT) {
+    try {
+      HandleResponse(static_cast<CURLcode>(result), static_cast<long>(status), responseText);
+    } catch (const QuzaraException& e) {
+      throw QuzaraException(e.what());
+    }
+  }
+  return done;
+}

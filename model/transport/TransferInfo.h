@@ -1,0 +1,105 @@
+#pragma once
+// One queued download. Its poller (the thread that asked for the download)
+// creates, owns and deletes it; the transfer thread borrows it from the
+// moment it takes it from the queue until it publishes its final state.
+//
+// State, byte counters, transfer result and HTTP status are atomic: the
+// transfer thread writes them while the poller reads them without a lock.
+// The thread stores the response text, the result and the status before the
+// final state (release), and never touches the record after it; the poller
+// reads the results only once it has seen a final state (acquire).
+#include <atomic>
+#include <string>
+
+#include "PMTypes.h"
+
+class TransferInfo {
+ public:
+  enum State : int32 { kQueued = 0, kRunning = 1, kDone = 2, kFailed = 3 };
+
+  // What pollProgress reports.
+  struct Progress {
+    int32 state = kQueued;
+    bool stateChanged = false;
+    int64 downloaded = 0;
+    int64 downloadedDelta = 0;
+    int64 uploaded = 0;
+    int64 uploadedDelta = 0;
+    bool bytesChanged = false;
+  };
+
+  TransferInfo(std::string url, std::string localPath);
+  virtual ~TransferInfo();
+  TransferInfo(const TransferInfo&) = delete;
+  TransferInfo& operator=(const TransferInfo&) = delete;
+
+  virtual bool isPoisonPill() const { return false; }
+
+  const std::string& url() const { return fURL; }
+  // Empty: the body goes to the response text.
+  const std::string& localPath() const { return fLocalPath; }
+
+  int32 state() const { return fState.load(std::memory_order_acquire); }
+  bool isActive() const;
+  bool isDone() const { return state() == kDone; }
+  bool isFinished() const;
+
+  // Transitions; a forbidden one throws std::logic_error("illegal state").
+  void setRunning();
+  void setDone(int64 httpStatus);
+  void setFailed(int32 transferResult, int64 httpStatus);
+
+  // Throws "illegal state" once the record is final.
+  void addDownloaded(int64 bytes);
+  void setDownloadTotal(int64 bytes) { fDownloadTotal.store(bytes, std::memory_order_relaxed); }
+  void setDownloaded(int64 bytes) { fDownloaded.store(bytes, std::memory_order_relaxed); }
+  void setUploadTotal(int64 bytes) { fUploadTotal.store(bytes, std::memory_order_relaxed); }
+  void setUploaded(int64 bytes) { fUploaded.store(bytes, std::memory_order_relaxed); }
+  int64 downloadTotal() const { return fDownloadTotal.load(std::memory_order_relaxed); }
+  int64 downloaded() const { return fDownloaded.load(std::memory_order_relaxed); }
+  int64 uploadTotal() const { return fUploadTotal.load(std::memory_order_relaxed); }
+  int64 uploaded() const { return fUploaded.load(std::memory_order_relaxed); }
+
+  // Transfer thread only, while the record is active.
+  void appendResponse(const char* bytes, size_t length) { fResponse.append(bytes, length); }
+  // Poller only, after a final state has been seen.
+  const std::string& responseText() const { return fResponse; }
+  int32 transferResult() const { return fTransferResult.load(std::memory_order_relaxed); }
+  int64 httpStatus() const { return fHTTPStatus.load(std::memory_order_relaxed); }
+
+  // Poller only: compares state and byte counts with the last poll, reports
+  // the changes and remembers the current values. True when anything changed.
+  bool pollProgress(Progress* progress);
+
+  // Asks the transfer thread to end the running transfer (it then fails with
+  // libcurl's "aborted" result). Safe from any thread.
+  void cancel() { fCancelled.store(true, std::memory_order_relaxed); }
+  bool isCancelled() const { return fCancelled.load(std::memory_order_relaxed); }
+
+ private:
+  // Moves from one of the two active states to `to`, or throws.
+  void finishFromActive(int32 to);
+
+  const std::string fURL;
+  const std::string fLocalPath;
+  int32 fLastPolledState = kQueued;
+  std::atomic<int32> fState{kQueued};
+  std::atomic<int64> fDownloadTotal{0};
+  std::atomic<int64> fUploadTotal{0};
+  int64 fLastPolledDownloaded = 0;
+  std::atomic<int64> fDownloaded{0};
+  int64 fLastPolledUploaded = 0;
+  std::atomic<int64> fUploaded{0};
+  std::string fResponse;
+  std::atomic<int32> fTransferResult{0};
+  std::atomic<int64> fHTTPStatus{0};
+  std::atomic<bool> fCancelled{false};
+};
+
+// Tells the transfer thread to stop: records queued before it are still
+// started, records queued after it never are.
+class PoisonPill : public TransferInfo {
+ public:
+  PoisonPill() : TransferInfo(std::string(), std::string()) {}
+  bool isPoisonPill() const override { return true; }
+};

@@ -1,0 +1,102 @@
+#include "ServerData.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qzserver {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+// The file's bytes, or "" when it does not exist.
+std::string ReadOptionalFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string Attribute(xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (!value) return std::string();
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+// <users><user userName="" password="" userID="" displayName=""/>...</users>
+std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& where) {
+  // No network access and no entity substitution: the file is plain data.
+  xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), where.c_str(), nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) throw std::runtime_error("cannot parse " + where);
+  std::vector<UserRecord> users;
+  xmlNode* root = xmlDocGetRootElement(doc);
+  if (!root || xmlStrcmp(root->name, reinterpret_cast<const xmlChar*>("users")) != 0) {
+    xmlFreeDoc(doc);
+    throw std::runtime_error(where + ": the root element must be <users>");
+  }
+  for (xmlNode* node = root->children; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>("user")) != 0) {
+      continue;
+    }
+    UserRecord user;
+    user.userName = Attribute(node, "userName");
+    user.password = Attribute(node, "password");
+    user.userID = Attribute(node, "userID");
+    user.displayName = Attribute(node, "displayName");
+    if (user.userName.empty()) {
+      xmlFreeDoc(doc);
+      throw std::runtime_error(where + ": a <user> without userName");
+    }
+    users.push_back(std::move(user));
+  }
+  xmlFreeDoc(doc);
+  return users;
+}
+
+}  // namespace
+
+ServerData ServerData::Load(const std::string& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw std::runtime_error("data folder not found: " + dir);
+  ServerData data;
+  data.dir = dir;
+  data.versionText = Trim(ReadOptionalFile(fs::path(dir) / "version.txt"));
+  data.apiVersionText = Trim(ReadOptionalFile(fs::path(dir) / "apiVersion.txt"));
+  const fs::path usersPath = fs::path(dir) / "users.xml";
+  const std::string usersXml = ReadOptionalFile(usersPath);
+  if (usersXml.empty()) {
+    data.users.push_back(UserRecord{"demo", "demo", "1", "Demo User"});
+  } else {
+    data.users = ParseUsers(usersXml, usersPath.string());
+  }
+  return data;
+}
+
+const UserRecord* ServerData::FindUser(const std::string& userName) const {
+  for (const auto& user : users) {
+    if (user.userName == userName) return &user;
+  }
+  return nullptr;
+}
+
+}  // namespace qzserver

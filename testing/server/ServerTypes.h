@@ -1,0 +1,97 @@
+#pragma once
+// Value types the stand-in server hands to tests and to route handlers.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qzserver {
+
+using NameValue = std::pair<std::string, std::string>;
+using NameValueList = std::vector<NameValue>;
+
+// One part of a multipart/form-data request.
+struct FormPart {
+  std::string name;
+  std::string filename;
+  std::string contentType;
+  std::string content;
+  std::size_t size = 0;  // bytes received; more than content holds when the server keeps only a prefix
+};
+
+// A request as the server received it. Values of fields whose name holds
+// "password" are replaced by "***" in the server's request log.
+struct RecordedRequest {
+  std::string method;
+  std::string path;                // percent-decoded, without the query
+  std::string query;               // raw text after "?", as received
+  NameValueList queryItems;        // decoded, in the order received
+  NameValueList headers;           // names as the client wrote them
+  std::string body;                // raw bytes (empty for multipart: see parts)
+  std::string contentType;
+  NameValueList formItems;         // decoded items of an urlencoded body, in order
+  std::vector<FormPart> parts;     // multipart/form-data parts, in order
+
+  // First header with this name (case-insensitive), or "".
+  std::string Header(const std::string& name) const;
+  bool HasHeader(const std::string& name) const;
+  // First query item with this name, or "".
+  std::string QueryValue(const std::string& name) const;
+  // First form item with this name, or "".
+  std::string FormValue(const std::string& name) const;
+};
+
+// What a route handler sees: the request (passwords intact) plus routing
+// and session context.
+struct Request : RecordedRequest {
+  std::vector<std::string> matches;  // regex routes: whole match, then groups
+  NameValueList cookies;             // from the Cookie header, in order
+  std::string sessionId;             // the session cookie when it names a live session
+  std::string sessionUser;           // that session's user name
+
+  std::string Cookie(const std::string& name) const;
+  // A form item, else a query item of this name, else "".
+  std::string Param(const std::string& name) const;
+};
+
+struct Envelope;
+
+struct Response {
+  // Fills `buffer` with up to `capacity` bytes of the body from `offset` on
+  // and returns how many it wrote; 0 ends the reply early (connection cut).
+  using StreamFunction = std::function<size_t(uint64_t offset, char* buffer, size_t capacity)>;
+
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/xml; charset=UTF-8";
+  NameValueList headers;  // extra headers (Set-Cookie may repeat)
+  // A streamed body (large files): used instead of `body` when set.
+  uint64_t streamLength = 0;
+  StreamFunction stream;
+
+  void SetEnvelope(const Envelope& envelope, int httpStatus = 200);
+  void SetText(const std::string& text, int httpStatus = 200);
+  void SetStream(uint64_t length, StreamFunction function, const std::string& type, int httpStatus = 200);
+};
+
+using Handler = std::function<void(const Request&, Response&)>;
+
+// A route pattern matched against the whole decoded path (ECMAScript syntax).
+struct Regex {
+  std::string pattern;
+};
+
+// Fault injected for every request to one path.
+struct Fault {
+  int status = 0;            // 0: let the route answer; otherwise reply with this status
+  std::string body;          // reply body with status (may be empty)
+  std::string contentType = "application/xml; charset=UTF-8";
+  int delayMs = 0;           // wait before answering
+  bool closeConnection = false;  // cut the connection without a reply
+  long truncateAfter = -1;   // >= 0: announce the whole body, send this many bytes, cut
+  int times = -1;            // requests it applies to; -1: until cleared
+};
+
+}  // namespace qzserver

@@ -1,0 +1,540 @@
+// The only file that includes httplib.h: it is heavy, and nothing outside
+// the server needs its types.
+#include "StandInServer.h"
+#include "RecordRoutes.h"
+#include "UploadRoutes.h"
+#include "TransportRoutes.h"
+
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <shared_mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "FormCodec.h"
+
+namespace qzserver {
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// httplib adds these to the request's headers itself; they were not sent.
+bool IsSyntheticHeader(const std::string& name) {
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+int PortOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  return -1;
+}
+
+// httplib does not hand its connection socket to handlers, so find it among
+// the process's descriptors by its two ports and shut it down: the client
+// then sees the connection end without a single byte of reply. The
+// descriptor stays open for httplib to close.
+bool CutConnection(int localPort, int remotePort) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return false;
+  bool cut = false;
+  while (dirent* entry = readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == dirfd(fds)) continue;
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+    if (PortOf(local) != localPort) continue;
+    sockaddr_storage peer{};
+    length = sizeof peer;
+    if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    if (PortOf(peer) != remotePort) continue;
+    cut = shutdown(static_cast<int>(fd), SHUT_RDWR) == 0;
+    break;
+  }
+  closedir(fds);
+  return cut;
+}
+
+std::string SessionInfoXml(const UserRecord& user, const std::string& clientType) {
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return "<SessionInfoTO><userName>" + XmlEscape(user.userName) + "</userName><canonicalUserName>" +
+         XmlEscape(user.userName) + "</canonicalUserName><displayUserName>" + XmlEscape(user.displayName) +
+         "</displayUserName><userID>" + XmlEscape(user.userID) + "</userID><clientType>" +
+         XmlEscape(clientType) + "</clientType><serverTime>" + std::to_string(now.count()) +
+         "</serverTime></SessionInfoTO>";
+}
+
+const char* const kAnyPath = "[\\s\\S]*";
+
+}  // namespace
+
+class StandInServer::Impl {
+ public:
+  explicit Impl(Options opts) : options(std::move(opts)), data(ServerData::Load(options.dataDir)) {
+    boundPort = options.port;
+  }
+
+  struct RegexRoute {
+    std::string method;
+    std::string pattern;
+    std::regex regex;
+    Handler handler;
+  };
+
+  Options options;
+  ServerData data;
+  SessionStore sessions;
+
+  std::unique_ptr<httplib::Server> http;
+  std::thread thread;
+  std::atomic<int> boundPort{0};
+  std::atomic<bool> listenEnded{false};
+
+  mutable std::mutex logMutex;
+  std::deque<RecordedRequest> requests;
+
+  std::mutex faultMutex;
+  std::map<std::string, Fault> faults;
+
+  mutable std::shared_mutex routeMutex;
+  std::map<std::pair<std::string, std::string>, Handler> exactRoutes;  // (method, path)
+  std::vector<RegexRoute> regexRoutes;
+
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+
+  void AddRoute(const std::string& method, const std::string& path, Handler handler) {
+    std::unique_lock<std::shared_mutex> lock(routeMutex);
+    exactRoutes[{method, path}] = std::move(handler);
+  }
+
+  void AddRoute(const std::string& method, const Regex& pattern, Handler handler) {
+    RegexRoute route{method, pattern.pattern, std::regex(pattern.pattern), std::move(handler)};
+    std::unique_lock<std::shared_mutex> lock(routeMutex);
+    regexRoutes.push_back(std::move(route));
+  }
+
+  void Start();
+  void Stop();
+  void Serve(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> parts);
+
+ private:
+  Request Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const;
+  void Record(const Request& request);
+  bool TakeFault(const std::string& path, Fault* fault);
+  void Wait(int milliseconds);
+  void Route(Request& request, Response& response);
+  static void Write(const Response& response, long truncateAfter, httplib::Response& out);
+  static void WriteStream(const Response& response, long truncateAfter, httplib::Response& out);
+};
+
+Request StandInServer::Impl::Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const {
+  Request request;
+  request.method = in.method;
+  request.path = in.path;
+  const size_t question = in.target.find('?');
+  if (question != std::string::npos) request.query = in.target.substr(question + 1);
+  request.queryItems = ParseFormItems(request.query);
+  for (const auto& header : in.headers) {
+    if (!IsSyntheticHeader(header.first)) request.headers.emplace_back(header.first, header.second);
+  }
+  request.contentType = in.get_header_value("Content-Type");
+  request.body = std::move(body);
+  request.parts = std::move(parts);
+  if (StartsWithNoCase(request.contentType, "application/x-www-form-urlencoded")) {
+    request.formItems = ParseFormItems(request.body);
+  }
+  for (const auto& header : request.headers) {
+    if (strcasecmp(header.first.c_str(), "Cookie") != 0) continue;
+    for (auto& cookie : ParseCookieHeader(header.second)) request.cookies.push_back(std::move(cookie));
+  }
+  const std::string sessionId = request.Cookie(kSessionCookie);
+  if (!sessionId.empty() && sessions.Lookup(sessionId, &request.sessionUser)) request.sessionId = sessionId;
+  return request;
+}
+
+void StandInServer::Impl::Record(const Request& request) {
+  RecordedRequest record = request;
+  // The log is read by tests and may be printed: keep passwords out of it.
+  record.query = RedactFormText(record.query);
+  record.queryItems = RedactItems(std::move(record.queryItems));
+  if (!record.formItems.empty()) {
+    record.body = RedactFormText(record.body);
+    record.formItems = RedactItems(std::move(record.formItems));
+  }
+  for (auto& part : record.parts) {
+    if (IsSecretName(part.name)) part.content = "***";
+  }
+  std::lock_guard<std::mutex> lock(logMutex);
+  requests.push_back(std::move(record));
+  while (requests.size() > options.maxRecordedRequests) requests.pop_front();
+}
+
+bool StandInServer::Impl::TakeFault(const std::string& path, Fault* fault) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  auto it = faults.find(path);
+  if (it == faults.end()) return false;
+  *fault = it->second;
+  if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+  return true;
+}
+
+void StandInServer::Impl::Wait(int milliseconds) {
+  std::unique_lock<std::mutex> lock(stopMutex);
+  stopSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
+}
+
+void StandInServer::Impl::Route(Request& request, Response& response) {
+  if (options.requireSession && NeedsSession(request.path) && request.sessionId.empty()) {
+    response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    return;
+  }
+  const std::string method = request.method == "HEAD" ? "GET" : request.method;
+  Handler handler;
+  bool otherMethod = false;
+  {
+    std::shared_lock<std::shared_mutex> lock(routeMutex);
+    auto exact = exactRoutes.find({method, request.path});
+    if (exact != exactRoutes.end()) {
+      handler = exact->second;
+    } else {
+      for (const auto& route : regexRoutes) {
+        std::smatch match;
+        if (!std::regex_match(request.path, match, route.regex)) continue;
+        if (route.method != method) {
+          otherMethod = true;
+          continue;
+        }
+        handler = route.handler;
+        for (const auto& group : match) request.matches.push_back(group.str());
+        break;
+      }
+      for (const auto& route : exactRoutes) {
+        if (route.first.second == request.path) otherMethod = true;
+      }
+    }
+  }
+  if (!handler) {
+    if (otherMethod) {
+      response.SetEnvelope(Envelope{false, "Method not allowed: " + request.method, "", "", "", 405}, 405);
+    } else {
+      response.SetEnvelope(Envelope{false, "Not found: " + request.path, "", "", "", 404}, 404);
+    }
+    return;
+  }
+  try {
+    handler(request, response);
+  } catch (const std::exception& e) {
+    response = Response();
+    response.SetEnvelope(Envelope{false, e.what(), "", "", "", 500}, 500);
+  }
+}
+
+void StandInServer::Impl::Write(const Response& response, long truncateAfter, httplib::Response& out) {
+  out.status = response.status;
+  for (const auto& header : response.headers) out.set_header(header.first, header.second);
+  if (response.stream) {
+    WriteStream(response, truncateAfter, out);
+    return;
+  }
+  if (truncateAfter >= 0) {
+    // Announce the whole body, send the first bytes, then fail the write so
+    // httplib closes the connection mid-body.
+    auto body = std::make_shared<std::string>(response.body);
+    const size_t keep = std::min(static_cast<size_t>(truncateAfter), body->size());
+    out.set_content_provider(body->size(), response.contentType,
+                             [body, keep](size_t offset, size_t length, httplib::DataSink& sink) {
+                               if (offset >= keep) return false;
+                               sink.write(body->data() + offset, std::min(length, keep - offset));
+                               return true;
+                             });
+    return;
+  }
+  if (!response.body.empty()) out.set_content(response.body, response.contentType);
+}
+
+void StandInServer::Impl::WriteStream(const Response& response, long truncateAfter, httplib::Response& out) {
+  // The body is produced piece by piece as httplib sends it, never held
+  // whole; a truncating fault announces the whole length and stops early.
+  const uint64_t length = response.streamLength;
+  const uint64_t keep = truncateAfter >= 0 ? std::min<uint64_t>(static_cast<uint64_t>(truncateAfter), length) : length;
+  auto buffer = std::make_shared<std::vector<char>>(256 * 1024);
+  Response::StreamFunction stream = response.stream;
+  out.set_content_provider(static_cast<size_t>(length), response.contentType,
+                           [stream, buffer, keep](size_t offset, size_t wanted, httplib::DataSink& sink) {
+                             if (offset >= keep) return false;
+                             const size_t capacity = static_cast<size_t>(
+                                 std::min<uint64_t>({wanted, buffer->size(), keep - offset}));
+                             const size_t filled = stream(offset, buffer->data(), capacity);
+                             if (filled == 0) return false;
+                             return sink.write(buffer->data(), filled);
+                           });
+}
+
+void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& out, std::string body,
+                                std::vector<FormPart> parts) {
+  Request request = Parse(in, std::move(body), std::move(parts));
+  Record(request);
+
+  Fault fault;
+  const bool faulted = TakeFault(request.path, &fault);
+  if (faulted && fault.delayMs > 0) Wait(fault.delayMs);
+  if (faulted && fault.closeConnection && CutConnection(in.local_port, in.remote_port)) {
+    out.set_header("Connection", "close");
+    return;
+  }
+
+  Response response;
+  if (faulted && fault.status != 0) {
+    response.status = fault.status;
+    response.body = fault.body;
+    response.contentType = fault.contentType;
+  } else {
+    Route(request, response);
+  }
+  Write(response, faulted ? fault.truncateAfter : -1, out);
+}
+
+void StandInServer::Impl::Start() {
+  if (http) throw std::runtime_error("stand-in server already started");
+  {
+    std::lock_guard<std::mutex> lock(stopMutex);
+    stopping = false;
+  }
+  auto server = std::make_unique<httplib::Server>();
+  const size_t threads = std::max<size_t>(1, options.threads);
+  server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server->set_payload_max_length(options.maxBodyBytes);
+  server->set_keep_alive_timeout(options.keepAliveSeconds);
+  server->set_read_timeout(5, 0);
+  server->set_write_timeout(5, 0);
+
+  server->Get(kAnyPath, [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, in.body, {}); });
+  // Bodies are read here, not by httplib, so that urlencoded bodies of any
+  // size up to the payload limit arrive whole (httplib refuses those above
+  // 8 KiB) and are parsed in their own order.
+  const size_t maxBody = options.maxBodyBytes;
+  const size_t keptPartBytes = options.keptPartBytes;
+  auto withBody = [this, maxBody, keptPartBytes](const httplib::Request& in, httplib::Response& out,
+                                  const httplib::ContentReader& reader) {
+    std::string body;
+    std::vector<FormPart> parts;
+    size_t total = 0;
+    bool tooLarge = false;
+    bool complete = false;
+    if (in.is_multipart_form_data()) {
+      complete = reader(
+          [&](const httplib::MultipartFormData& header) {
+            parts.push_back(FormPart{header.name, header.filename, header.content_type, std::string()});
+            return true;
+          },
+          [&](const char* data, size_t length) {
+            total += length;
+            if (total > maxBody) {
+              tooLarge = true;
+              return false;
+            }
+            if (parts.empty()) return true;
+            FormPart& part = parts.back();
+            part.size += length;
+            if (part.content.size() < keptPartBytes) {
+              part.content.append(data, std::min(length, keptPartBytes - part.content.size()));
+            }
+            return true;
+          });
+    } else {
+      complete = reader([&](const char* data, size_t length) {
+        total += length;
+        if (total > maxBody) {
+          tooLarge = true;
+          return false;
+        }
+        body.append(data, length);
+        return true;
+      });
+    }
+    // httplib refuses a declared length above the limit before reading;
+    // the receivers above catch bodies without a declared length.
+    if (tooLarge || in.get_header_value<uint64_t>("Content-Length") > maxBody) {
+      out.status = 413;
+      return;
+    }
+    if (!complete) {
+      out.status = 400;
+      return;
+    }
+    Serve(in, out, std::move(body), std::move(parts));
+  };
+  server->Post(kAnyPath, withBody);
+  server->Put(kAnyPath, withBody);
+  server->Delete(kAnyPath, withBody);
+  // Reached only when httplib expects no body for the request.
+  auto withoutBody = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, in.body, {}); };
+  server->Post(kAnyPath, withoutBody);
+  server->Put(kAnyPath, withoutBody);
+  server->Delete(kAnyPath, withoutBody);
+
+  if (options.logRequests) {
+    server->set_logger([](const httplib::Request& in, const httplib::Response& out) {
+      std::fprintf(stderr, "qz-standin-server: %s %s -> %d\n", in.method.c_str(), in.path.c_str(), out.status);
+    });
+  }
+
+  const int port = boundPort.load();
+  if (port == 0) {
+    const int chosen = server->bind_to_any_port("127.0.0.1");
+    if (chosen <= 0) throw std::runtime_error("stand-in server: cannot bind 127.0.0.1");
+    boundPort = chosen;
+  } else if (!server->bind_to_port("127.0.0.1", port)) {
+    throw std::runtime_error("stand-in server: cannot bind 127.0.0.1:" + std::to_string(port));
+  }
+
+  http = std::move(server);
+  listenEnded = false;
+  httplib::Server* raw = http.get();
+  thread = std::thread([this, raw] {
+    // A client that hangs up mid-reply must not kill the process: keep
+    // SIGPIPE blocked on this thread and on the workers it starts.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    raw->listen_after_bind();
+    listenEnded = true;
+  });
+  // httplib's stop() is a no-op until its accept loop runs; wait for it so
+  // that a Stop right after Start cannot leave the loop running forever.
+  while (!raw->is_running() && !listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!raw->is_running()) {
+    thread.join();
+    http.reset();
+    throw std::runtime_error("stand-in server: listening failed");
+  }
+}
+
+void StandInServer::Impl::Stop() {
+  if (!http) return;
+  {
+    std::lock_guard<std::mutex> lock(stopMutex);
+    stopping = true;
+  }
+  stopSignal.notify_all();
+  http->stop();
+  if (thread.joinable()) thread.join();
+  http.reset();
+}
+
+StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  Impl* impl = impl_.get();
+  AddGet(kVersionPath, [impl](const Request&, Response& response) {
+    if (impl->data.versionText.empty()) return response.SetText("not found", 404);
+    response.SetText(impl->data.versionText);
+  });
+  AddGet(kApiVersionPath, [impl](const Request&, Response& response) {
+    if (impl->data.apiVersionText.empty()) return response.SetText("not found", 404);
+    response.SetText(impl->data.apiVersionText);
+  });
+  AddPost(kLoginPath, [impl](const Request& request, Response& response) {
+    const std::string userName = request.Param("j_username");
+    const UserRecord* user = impl->data.FindUser(userName);
+    if (userName.empty() || !user || user->password != request.Param("j_password")) {
+      response.SetEnvelope(Envelope{false, "Invalid user name or password.", "", "", "", 401});
+      return;
+    }
+    const std::string sessionId = impl->sessions.Create(user->userName);
+    response.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" + sessionId + "; Path=/home; HttpOnly");
+    Envelope envelope;
+    envelope.resultList = SessionInfoXml(*user, request.Param("clientType"));
+    response.SetEnvelope(envelope);
+  });
+  InstallRecordRoutes(*this);
+  InstallUploadRoutes(*this);
+  InstallTransportRoutes(*this);
+}
+
+StandInServer::~StandInServer() { Stop(); }
+
+void StandInServer::Start() { impl_->Start(); }
+void StandInServer::Stop() { impl_->Stop(); }
+bool StandInServer::IsRunning() const { return impl_->http && impl_->http->is_running(); }
+
+int StandInServer::Port() const { return impl_->boundPort; }
+std::string StandInServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+
+std::vector<RecordedRequest> StandInServer::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->logMutex);
+  return std::vector<RecordedRequest>(impl_->requests.begin(), impl_->requests.end());
+}
+
+void StandInServer::ClearRequests() {
+  std::lock_guard<std::mutex> lock(impl_->logMutex);
+  impl_->requests.clear();
+}
+
+void StandInServer::SetFault(const std::string& path, const Fault& fault) {
+  std::lock_guard<std::mutex> lock(impl_->faultMutex);
+  if (fault.times == 0) {
+    impl_->faults.erase(path);
+  } else {
+    impl_->faults[path] = fault;
+  }
+}
+
+void StandInServer::ClearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->faultMutex);
+  impl_->faults.clear();
+}
+
+void StandInServer::AddGet(const std::string& path, Handler handler) { impl_->AddRoute("GET", path, std::move(handler)); }
+void StandInServer::AddGet(const Regex& pattern, Handler handler) { impl_->AddRoute("GET", pattern, std::move(handler)); }
+void StandInServer::AddPost(const std::string& path, Handler handler) {
+  impl_->AddRoute("POST", path, std::move(handler));
+}
+void StandInServer::AddPost(const Regex& pattern, Handler handler) {
+  impl_->AddRoute("POST", pattern, std::move(handler));
+}
+void StandInServer::AddDelete(const std::string& path, Handler handler) {
+  impl_->AddRoute("DELETE", path, std::move(handler));
+}
+void StandInServer::AddDelete(const Regex& pattern, Handler handler) {
+  impl_->AddRoute("DELETE", pattern, std::move(handler));
+}
+
+ServerData& StandInServer::Data() { return impl_->data; }
+const ServerData& StandInServer::Data() const { return impl_->data; }
+SessionStore& StandInServer::Sessions() { return impl_->sessions; }
+
+std::string StandInServer::DefaultDataDir() { return QZ_STANDIN_DATA_DIR; }
+
+bool StandInServer::NeedsSession(const std::string& path) {
+  return StartsWith(path, "/home/") && path.find("/rest/") != std::string::npos;
+}
+
+}  // namespace qzserver

@@ -1,0 +1,87 @@
+#pragma once
+// A stand-in for the Quzara server on loopback: serves the REST paths the
+// client calls, records every request, injects faults per path and keeps
+// session cookies. Tests start it in-process; qz-standin-server runs it as a
+// program.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ServerData.h"
+#include "ServerEnvelope.h"
+#include "ServerTypes.h"
+#include "SessionStore.h"
+
+namespace qzserver {
+
+class StandInServer {
+ public:
+  struct Options {
+    int port = 0;                           // 0: an ephemeral port
+    std::string dataDir = DefaultDataDir();
+    bool requireSession = false;            // REST paths need a live session cookie (NeedsSession)
+    size_t threads = 8;                     // connections served at once
+    size_t maxBodyBytes = 256u << 20;       // larger request bodies get 413
+    size_t maxRecordedRequests = 10000;     // the request log keeps the newest
+    int keepAliveSeconds = 2;               // also bounds how long Stop waits for idle clients
+    bool logRequests = false;               // one line per request on stderr (no query, no body)
+    // Multipart parts keep at most this many bytes of their content (the
+    // rest is counted in FormPart::size and dropped), so benchmarks can send
+    // hundreds of megabytes without the server copying them around.
+    size_t keptPartBytes = static_cast<size_t>(-1);
+  };
+
+  static constexpr const char* kLoginPath = "/home/signIn";
+  static constexpr const char* kSessionCookie = "QUZARA_SESSION";
+  static constexpr const char* kVersionPath = "/home/info/version.txt";
+  static constexpr const char* kApiVersionPath = "/home/info/apiVersion.txt";
+
+  // Loads the data folder (throws std::runtime_error when it cannot).
+  explicit StandInServer(Options options);
+  ~StandInServer();
+  StandInServer(const StandInServer&) = delete;
+  StandInServer& operator=(const StandInServer&) = delete;
+
+  // Binds 127.0.0.1 and serves on a thread of its own; throws
+  // std::runtime_error when the port cannot be bound. Start after Stop
+  // binds the port of the first Start again, so BaseURL stays valid.
+  void Start();
+  // Stops accepting, wakes delayed replies and waits for the serving threads.
+  void Stop();
+  bool IsRunning() const;
+
+  int Port() const;
+  std::string BaseURL() const;  // "http://127.0.0.1:PORT"
+
+  std::vector<RecordedRequest> Requests() const;
+  void ClearRequests();
+
+  void SetFault(const std::string& path, const Fault& fault);
+  void ClearFaults();
+
+  // Exact paths are tried first; adding one again replaces its handler.
+  // Regex routes follow, in the order added. Safe to call while running.
+  void AddGet(const std::string& path, Handler handler);
+  void AddGet(const Regex& pattern, Handler handler);
+  void AddPost(const std::string& path, Handler handler);
+  void AddPost(const Regex& pattern, Handler handler);
+  void AddDelete(const std::string& path, Handler handler);
+  void AddDelete(const Regex& pattern, Handler handler);
+
+  // The loaded data. Change it before Start; handlers read it unlocked.
+  ServerData& Data();
+  const ServerData& Data() const;
+  SessionStore& Sessions();
+
+  static std::string DefaultDataDir();
+  // The REST servlets ("/home/rest/...", "/home/user/rest/...", ...); sign-in,
+  // the version texts and the other plain resources stay open.
+  static bool NeedsSession(const std::string& path);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qzserver

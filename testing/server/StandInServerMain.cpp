@@ -1,0 +1,109 @@
+// qz-standin-server: the stand-in server as a program, for scripts and demos.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "StandInServer.h"
+
+namespace {
+
+void Usage(std::FILE* out) {
+  std::fprintf(out,
+      "usage: qz-standin-server [--port N] [--data DIR] [--port-file FILE] [--require-session] [--quiet]\n"
+      "  --port N           port on 127.0.0.1 (default 0: an ephemeral port)\n"
+      "  --data DIR         data folder (default: the source tree's testing/server/data)\n"
+      "  --port-file FILE   write the bound port there once listening\n"
+      "  --require-session  refuse REST requests without a live session cookie\n"
+      "  --quiet            no line per request on stderr\n"
+      "Runs until SIGTERM or SIGINT.\n");
+}
+
+bool ParsePort(const std::string& text, int* port) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
+  *port = static_cast<int>(value);
+  return true;
+}
+
+// Written under a temporary name and renamed, so a script polling for the
+// file never reads half a number.
+bool WritePortFile(const std::string& path, int port) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << port << "\n";
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qzserver::StandInServer::Options options;
+  options.logRequests = true;
+  std::string portFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      if (!ParsePort(argv[++i], &options.port)) {
+        std::fprintf(stderr, "qz-standin-server: bad port %s\n", argv[i]);
+        return 2;
+      }
+    } else if (arg == "--data" && i + 1 < argc) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--port-file" && i + 1 < argc) {
+      portFile = argv[++i];
+    } else if (arg == "--require-session") {
+      options.requireSession = true;
+    } else if (arg == "--quiet") {
+      options.logRequests = false;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "qz-standin-server: unknown argument %s\n", arg.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  // Block the stop signals before any thread starts, so every thread
+  // inherits the mask and only sigwait below receives them. SIGPIPE stays
+  // blocked too: a client hanging up must not end the server.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigset_t blocked = signals;
+  sigaddset(&blocked, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+
+  try {
+    qzserver::StandInServer server(options);
+    server.Start();
+    if (!portFile.empty() && !WritePortFile(portFile, server.Port())) {
+      std::fprintf(stderr, "qz-standin-server: cannot write %s\n", portFile.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "qz-standin-server: listening on %s (data %s)\n", server.BaseURL().c_str(),
+                 options.dataDir.c_str());
+    int received = 0;
+    sigwait(&signals, &received);
+    std::fprintf(stderr, "qz-standin-server: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    server.Stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qz-standin-server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,144 @@
+#include "TransportRoutes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "ServerEnvelope.h"
+#include "StandInServer.h"
+
+namespace qzserver {
+
+namespace {
+
+constexpr uint64_t kMaxChunkDelayMs = 1000;
+constexpr size_t kDelayedChunk = 64 * 1024;
+
+uint64_t Mix(uint64_t value) {
+  value += 0x9E3779B97F4A7C15ULL;
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+  return value ^ (value >> 31);
+}
+
+bool ParseUnsigned(const std::string& text, uint64_t* value) {
+  if (text.empty() || text.size() > 19) return false;
+  uint64_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *value = result;
+  return true;
+}
+
+// "gen-<bytes>-<seed>"
+bool ParseGeneratedID(const std::string& id, uint64_t* bytes, uint64_t* seed) {
+  if (id.compare(0, 4, "gen-") != 0) return false;
+  const size_t dash = id.find('-', 4);
+  if (dash == std::string::npos) return false;
+  return ParseUnsigned(id.substr(4, dash - 4), bytes) && ParseUnsigned(id.substr(dash + 1), seed);
+}
+
+// A data file's name must stay inside the files folder.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+void NotFound(const std::string& id, Response& response) {
+  response.SetEnvelope(Envelope{false, "File not found: " + id, "", "", "", 404}, 404);
+}
+
+}  // namespace
+
+std::string GeneratedFileID(uint64_t bytes, uint64_t seed) {
+  return "gen-" + std::to_string(bytes) + "-" + std::to_string(seed);
+}
+
+void FillGeneratedBytes(uint64_t seed, uint64_t offset, char* buffer, size_t length) {
+  const uint64_t key = Mix(seed);
+  size_t written = 0;
+  while (written < length) {
+    const uint64_t position = offset + written;
+    const uint64_t word = Mix(key ^ (position / 8));
+    size_t inWord = static_cast<size_t>(position % 8);
+    while (inWord < 8 && written < length) {
+      buffer[written++] = static_cast<char>((word >> (inWord * 8)) & 0xFF);
+      ++inWord;
+    }
+  }
+}
+
+std::string GeneratedBytes(uint64_t seed, uint64_t offset, size_t length) {
+  std::string bytes(length, '\0');
+  FillGeneratedBytes(seed, offset, bytes.data(), length);
+  return bytes;
+}
+
+void InstallTransportRoutes(StandInServer& server) {
+  const std::string dataDir = server.Data().dir;
+  server.AddGet(Regex{std::string(kFileStreamPath) + "([^/]+)"}, [dataDir](const Request& request,
+                                                                         Response& response) {
+    const std::string id = request.matches.at(1);
+    uint64_t bytes = 0;
+    uint64_t seed = 0;
+    if (ParseGeneratedID(id, &bytes, &seed)) {
+      uint64_t delayMs = 0;
+      ParseUnsigned(request.QueryValue("chunkDelayMs"), &delayMs);
+      if (delayMs > kMaxChunkDelayMs) delayMs = kMaxChunkDelayMs;
+      response.SetStream(
+          bytes,
+          [seed, delayMs](uint64_t offset, char* buffer, size_t capacity) -> size_t {
+            size_t length = capacity;
+            if (delayMs > 0) {
+              if (length > kDelayedChunk) length = kDelayedChunk;
+              std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            }
+            FillGeneratedBytes(seed, offset, buffer, length);
+            return length;
+          },
+          "application/octet-stream");
+      return;
+    }
+    if (!IsPlainName(id)) return NotFound(id, response);
+    const std::string path = dataDir + "/files/" + id;
+    auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
+    if (!*file) return NotFound(id, response);
+    file->seekg(0, std::ios::end);
+    const std::streamoff size = file->tellg();
+    file->seekg(0, std::ios::beg);
+    if (size < 0) return NotFound(id, response);
+    response.SetStream(
+        static_cast<uint64_t>(size),
+        [file](uint64_t offset, char* buffer, size_t capacity) -> size_t {
+          file->seekg(static_cast<std::streamoff>(offset));
+          file->read(buffer, static_cast<std::streamsize>(capacity));
+          return static_cast<size_t>(file->gcount());
+        },
+        "application/octet-stream");
+  });
+
+  const Handler echo = [](const Request& request, Response& response) {
+    Envelope envelope;
+    envelope.message = "echo";
+    envelope.resultList = "<method>" + XmlEscape(request.method) + "</method><query>" + XmlEscape(request.query) +
+                          "</query><contentType>" + XmlEscape(request.contentType) + "</contentType><body>" +
+                          XmlEscape(request.body) + "</body>";
+    response.SetEnvelope(envelope);
+  };
+  server.AddGet(kEchoPath, echo);
+  server.AddPost(kEchoPath, echo);
+  server.AddDelete(kEchoPath, echo);
+
+  server.AddGet(kNotificationsPath, [](const Request&, Response& response) {
+    response.status = 200;
+    response.contentType = "application/json; charset=UTF-8";
+    response.body = "{\"notifications\":[]}";
+  });
+}
+
+}  // namespace qzserver

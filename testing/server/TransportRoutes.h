@@ -1,0 +1,33 @@
+#pragma once
+// Routes of the client's transport: the file stream that downloads read,
+// echo servlets that answer what a request carried, and the notifications
+// resource.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qzserver {
+
+class StandInServer;
+
+constexpr const char* kFileStreamPath = "/home/rest/fileStream/retrieveFile/";
+constexpr const char* kEchoPath = "/home/rest/test/echo.xml";
+constexpr const char* kNotificationsPath = "/home/notifications.json";
+
+// File IDs of the form "gen-<bytes>-<seed>" name generated content: <bytes>
+// deterministic bytes made from <seed>, streamed without being held in
+// memory (benchmarks ask for hundreds of megabytes). A query item
+// "chunkDelayMs=N" slows the stream by N ms per 64 KiB (bounded).
+std::string GeneratedFileID(uint64_t bytes, uint64_t seed);
+// The bytes [offset, offset + length) of the content of seed `seed`.
+std::string GeneratedBytes(uint64_t seed, uint64_t offset, size_t length);
+void FillGeneratedBytes(uint64_t seed, uint64_t offset, char* buffer, size_t length);
+
+// GET kFileStreamPath + <fileID>: a generated file, or the file <fileID> of
+// the data folder's "files" folder (404 with an error reply otherwise).
+// GET, POST and DELETE kEchoPath: a success reply whose result list holds
+// the method, the query and the body received.
+// GET kNotificationsPath: a JSON list of notifications (empty).
+void InstallTransportRoutes(StandInServer& server);
+
+}  // namespace qzserver

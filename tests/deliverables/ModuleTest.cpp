@@ -1,0 +1,108 @@
+// Checks on the built plug-in modules themselves: what they need at load time,
+// what they export, and that the host loads them.
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "ComponentModel.h"
+#include "PlugInLoader.h"
+
+namespace {
+
+struct ElfInfo {
+  std::vector<std::string> needed;           // DT_NEEDED entries
+  std::vector<std::string> exportedDefined;  // global, defined, default-visibility dynamic symbols
+};
+
+ElfInfo ReadElf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ElfInfo info;
+  if (bytes.size() < sizeof(Elf64_Ehdr)) return info;
+  const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
+  const auto* sh = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + eh->e_shoff);
+  for (int i = 0; i < eh->e_shnum; ++i) {
+    const Elf64_Shdr& s = sh[i];
+    if (s.sh_type == SHT_DYNAMIC) {
+      const char* strtab = bytes.data() + sh[s.sh_link].sh_offset;
+      const auto* dyn = reinterpret_cast<const Elf64_Dyn*>(bytes.data() + s.sh_offset);
+      for (size_t k = 0; k < s.sh_size / sizeof(Elf64_Dyn) && dyn[k].d_tag != DT_NULL; ++k)
+        if (dyn[k].d_tag == DT_NEEDED) info.needed.emplace_back(strtab + dyn[k].d_un.d_val);
+    } else if (s.sh_type == SHT_DYNSYM) {
+      const char* strtab = bytes.data() + sh[s.sh_link].sh_offset;
+      const auto* sym = reinterpret_cast<const Elf64_Sym*>(bytes.data() + s.sh_offset);
+      for (size_t k = 0; k < s.sh_size / sizeof(Elf64_Sym); ++k) {
+        unsigned bind = ELF64_ST_BIND(sym[k].st_info);
+        unsigned type = ELF64_ST_TYPE(sym[k].st_info);
+        if (sym[k].st_shndx != SHN_UNDEF && (bind == STB_GLOBAL || bind == STB_WEAK) &&
+            (type == STT_FUNC || type == STT_OBJECT) && ELF64_ST_VISIBILITY(sym[k].st_other) == STV_DEFAULT)
+          info.exportedDefined.emplace_back(strtab + sym[k].st_name);
+      }
+    }
+  }
+  return info;
+}
+
+std::string ModulePath(const char* name) { return std::string(QZ_PLUGIN_DIR) + "/" + name; }
+
+bool Contains(const std::vector<std::string>& v, const std::string& prefix) {
+  return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+}
+
+TEST(Deliverables, UINeverLinksTheModel) {
+  ElfInfo ui = ReadElf(ModulePath("QuzaraUI.so"));
+  ASSERT_FALSE(ui.needed.empty()) << "could not read the UI module's dynamic section";
+  EXPECT_FALSE(Contains(ui.needed, "QuzaraModel"));
+  EXPECT_TRUE(Contains(ui.needed, "libQuzaraHost"));
+  // The model's own code must not be in the UI either: the transport's libcurl is the tell.
+  EXPECT_FALSE(Contains(ui.needed, "libcurl"));
+}
+
+TEST(Deliverables, EachModuleExportsOnlyItsEntry) {
+  for (const char* module : {"QuzaraModel.so", "QuzaraUI.so"}) {
+    ElfInfo info = ReadElf(ModulePath(module));
+    std::vector<std::string> ours;
+    for (const auto& s : info.exportedDefined)
+      if (s != "_init" && s != "_fini" && s.rfind("_ZN5boost", 0) != 0 && s.rfind("_ZNK5boost", 0) != 0 &&
+          s.rfind("_ZTI", 0) != 0 && s.rfind("_ZTS", 0) != 0 && s.rfind("_ZNSt", 0) != 0 &&
+          s.rfind("_ZNKSt", 0) != 0 && s.rfind("_ZSt", 0) != 0)
+        ours.push_back(s);
+    EXPECT_EQ(ours, std::vector<std::string>{"GetPlugIn"}) << module;
+  }
+}
+
+TEST(Deliverables, HostLoadsBothModulesAndTheirBossTables) {
+  auto loaded = PlugInLoader::LoadFolder(QZ_PLUGIN_DIR);
+  std::vector<std::string> names;
+  for (const auto& l : loaded) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"QuzaraModel", "QuzaraUI"}));
+  std::vector<std::string> owners;
+  for (const auto& boss : ComponentRegistry::ListBosses()) owners.push_back(boss.owner);
+  EXPECT_TRUE(Contains(owners, "QuzaraModel"));
+  EXPECT_TRUE(Contains(owners, "QuzaraUI"));
+}
+
+}  // namespace
+
+// At global scope, as the logged classes are.
+class TypeNameProbe {
+ public:
+  virtual ~TypeNameProbe() = default;
+};
+
+namespace {
+
+TEST(Deliverables, RunTimeTypeNamesAreTheLoggedClassNames) {
+  // Log lines carry typeid names ("14QZServerFacade"); this compiler must spell them that way.
+  TypeNameProbe probe;
+  const TypeNameProbe& asBase = probe;
+  EXPECT_STREQ(typeid(asBase).name(), "13TypeNameProbe");
+}
+
+}  // namespace

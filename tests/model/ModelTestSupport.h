@@ -1,0 +1,41 @@
+#pragma once
+// Helpers of the model tests: the services under test and the log files.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "TestSupport.h"
+#include "UtilsBoss.h"
+
+namespace qztest {
+
+inline InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+// A data interface of the running session's workspace (null without one).
+template <class T>
+InterfacePtr<T> WorkspaceData(PMIID iid = PMIID(T::kDefaultIID)) {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return InterfacePtr<T>();
+  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+  return InterfacePtr<T>(workspace.get(), iid);
+}
+
+inline std::filesystem::path LogsFolder(const std::filesystem::path& documents, const std::string& app) {
+  return documents / "Quzara" / "work" / app / "logs";
+}
+
+// The lines of a log, each without its "\r\n"; a missing file has none.
+inline std::vector<std::string> ReadLogLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  const std::string text = ReadFile(file);
+  size_t begin = 0;
+  for (size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
+    lines.push_back(text.substr(begin, end - begin));
+  return lines;
+}
+
+}  // namespace qztest

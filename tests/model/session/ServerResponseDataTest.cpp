@@ -1,0 +1,119 @@
+// The server response record: both envelope forms and the error reply.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IQZCookieListData.h"
+#include "IQZServerResponseData.h"
+#include "ModelTestSupport.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs ResultsOf(const IQZServerResponseData& record) {
+  Pairs out;
+  for (const auto& result : record.GetResultList())
+    out.emplace_back(result.Key().GetUTF8String(), result.Value().GetUTF8String());
+  return out;
+}
+
+class ServerResponseDataTest : public qztest::SessionTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(record_); }
+  InterfacePtr<IQZServerResponseData> record_ =
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA);
+};
+
+}  // namespace
+
+TEST_F(ServerResponseDataTest, FreshRecordIsReset) {
+  EXPECT_FALSE(record_->IsSuccess());
+  EXPECT_EQ(record_->GetErrorCode(), -1);
+  EXPECT_TRUE(record_->GetMessage().IsEmpty());
+  EXPECT_TRUE(record_->GetResultList().empty());
+}
+
+TEST_F(ServerResponseDataTest, ReadsJsonEnvelopes) {
+  struct Case {
+    const char* name;
+    const char* reply;
+    bool success;
+    const char* message;
+    const char* details;
+    const char* queryContext;
+    Pairs results;
+  };
+  const Case cases[] = {
+      {"root envelope, boolean", R"({"success":true,"message":"m","details":"d","queryContext":"q"})", true, "m",
+       "d", "q", {}},
+      {"success as the text true", R"({"success":"true"})", true, "", "", "", {}},
+      {"success in capitals", R"({"success":"TRUE","message":7})", false, "", "", "", {}},
+      {"nested envelope with results",
+       R"({"serverResponse":{"success":true,"resultList":[{"name":"A","uniqueIdentifier":"1"},"B",7]}})", true, "",
+       "", "", Pairs{{"A", "1"}, {"B", "B"}, {"", ""}}},
+      {"the word inside a value", R"({"success":true,"message":"see serverResponse"})", false, "", "", "", {}},
+      {"not JSON", "<!DOCTYPE html><p>Bad Gateway</p>", false, "<!DOCTYPE html><p>Bad Gateway</p>", "", "", {}},
+      {"empty", "", false, "", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    record_->SetMessage("left over");
+    record_->AddResult(IQZServerResponseData::Result("x", "y"));
+    record_->SetJSONResponse(c.reply);
+    EXPECT_EQ(static_cast<bool>(record_->IsSuccess()), c.success);
+    EXPECT_EQ(record_->GetMessage().GetUTF8String(), c.message);
+    EXPECT_EQ(record_->GetDetails().GetUTF8String(), c.details);
+    EXPECT_EQ(record_->GetQueryContext().GetUTF8String(), c.queryContext);
+    EXPECT_EQ(record_->GetErrorCode(), -1);
+    EXPECT_EQ(ResultsOf(*record_), c.results);
+  }
+}
+
+TEST_F(ServerResponseDataTest, ReadsXmlEnvelopesAndTheirResultList) {
+  const char* reply =
+      "<ServerResponse><success>true</success><message>ok</message><queryContext>redirectURL</queryContext>"
+      "<errCode>0</errCode><resultList>\n"
+      "<r><name>Tenant A</name><uniqueIdentifier>11</uniqueIdentifier></r>\n"
+      "<r><name>No id</name></r>\n"
+      "<r><name>Tenant C</name><uniqueIdentifier>33</uniqueIdentifier></r>\n"
+      "</resultList></ServerResponse>";
+  record_->SetJSONResponse(R"({"details":"from json"})");
+  record_->SetXMLResponseWithResultList(reply);
+  EXPECT_TRUE(record_->IsSuccess());
+  EXPECT_EQ(record_->GetMessage().GetUTF8String(), "ok");
+  EXPECT_EQ(record_->GetQueryContext().GetUTF8String(), "redirectURL");
+  EXPECT_EQ(record_->GetErrorCode(), 0);
+  EXPECT_TRUE(record_->GetDetails().IsEmpty());
+  EXPECT_EQ(ResultsOf(*record_), (Pairs{{"Tenant A", "11"}, {"Tenant C", "33"}}));
+
+  record_->SetXMLResponse(reply);
+  EXPECT_TRUE(record_->GetResultList().empty()) << "the plain XML reader keeps no results";
+
+  record_->SetXMLResponse("plain text");
+  EXPECT_FALSE(record_->IsSuccess());
+  EXPECT_EQ(record_->GetErrorCode(), -1);
+}
+
+TEST_F(ServerResponseDataTest, ErrorReplyLeavesTheRecordAlone) {
+  record_->SetXMLResponse("<ServerResponse><success>true</success><message>kept</message></ServerResponse>");
+  const PMString reply = record_->BuildErrorResponse("a & b", 100);
+  EXPECT_EQ(reply.GetUTF8String(),
+            "<ServerResponse><success>false</success><message>a &amp; b</message><details></details>"
+            "<resultList></resultList><errCode>100</errCode></ServerResponse>");
+  EXPECT_TRUE(record_->IsSuccess());
+  EXPECT_EQ(record_->GetMessage().GetUTF8String(), "kept");
+}
+
+TEST_F(ServerResponseDataTest, CookieListIsReplacedAsAWhole) {
+  auto cookies = qztest::WorkspaceData<IQZCookieListData>();
+  ASSERT_TRUE(cookies);
+  EXPECT_TRUE(cookies->GetCookieList().empty());
+  cookies->SetCookieList({"h\tFALSE\t/\tFALSE\t0\tQUZARA_SESSION\tabc", "h\tFALSE\t/\tFALSE\t0\tTenant\t7"});
+  cookies->SetCookieList({"h\tFALSE\t/\tFALSE\t0\tTenant\t8"});
+  const K2Vector<PMString> lines = cookies->GetCookieList();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].GetUTF8String(), "h\tFALSE\t/\tFALSE\t0\tTenant\t8");
+}

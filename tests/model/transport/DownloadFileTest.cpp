@@ -1,0 +1,174 @@
+// IQZServerFacade::DownloadFile against the stand-in server: the request,
+// the bytes, retries and the fate of the destination file on failures.
+#include <filesystem>
+#include <fstream>
+
+#include "CJobFileManager.h"
+#include "FileUtils.h"
+#include "IQZMCheckoutJobsData.h"
+#include "TransportTestSupport.h"
+
+namespace qztest {
+namespace {
+
+using qzserver::GeneratedBytes;
+using qzserver::GeneratedFileID;
+using qzserver::kFileStreamPath;
+namespace fs = std::filesystem;
+
+class DownloadTest : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    folder_ = documents_.path() / "downloads";
+    fs::create_directories(folder_);
+  }
+  PMString FileURL(const std::string& id, const std::string& query = std::string()) {
+    return PMString(Server().BaseURL() + kFileStreamPath + id + (query.empty() ? "" : "?" + query));
+  }
+  std::string Destination() const { return (folder_ / "work file.indd").string(); }
+  // Every name in the download folder (temporary files included).
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  fs::path folder_;
+};
+
+// Compares a file with generated content without holding either whole.
+bool FileHoldsGenerated(const std::string& path, uint64_t seed, uint64_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string chunk(1 << 20, '\0');
+  uint64_t offset = 0;
+  while (offset < size) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - offset));
+    if (!in.read(chunk.data(), static_cast<std::streamsize>(length))) return false;
+    if (chunk.compare(0, length, GeneratedBytes(seed, offset, length)) != 0) return false;
+    offset += length;
+  }
+  return in.peek() == std::char_traits<char>::eof();
+}
+
+TEST_F(DownloadTest, FiftyMegabytesArriveIntactThroughAGet) {
+  const uint64_t size = 50ull << 20;
+  WriteFile(Destination(), "older content");
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(GeneratedFileID(size, 11)), PMString(Destination()), "J1", 3));
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 11, size));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
+
+  const auto requests = RequestsTo(kFileStreamPath + GeneratedFileID(size, 11));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].query.rfind("correlationId=", 0), 0u) << requests[0].query;
+  EXPECT_EQ(Utils()->GetPanelState(), -1);  // published only while the download ran
+}
+
+TEST_F(DownloadTest, ASourceWithAQueryGetsTheCorrelationItemAppended) {
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(GeneratedFileID(10, 1), "v=2"), PMString(Destination()), "", -1));
+  const auto requests = RequestsTo(kFileStreamPath + GeneratedFileID(10, 1));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query.rfind("v=2&correlationId=", 0), 0u) << requests[0].query;
+}
+
+TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
+  QZTransport::SetTransferTimeoutMs(300);
+  const std::string id = GeneratedFileID(200000, 12);
+  qzserver::Fault cut;
+  cut.truncateAfter = 1000;
+  qzserver::Fault slow;
+  slow.delayMs = 1500;
+  struct Case {
+    const char* name;
+    std::string fileID;
+    bool withFault;
+    qzserver::Fault fault;
+    size_t attempts;
+    int32 errCode;  // of the exception; 0: no exception, the result is false
+  };
+  const Case cases[] = {
+      {"missing file", "no-such-file", false, {}, 1, 404},
+      {"503", id, true, StatusFault(503), 1, 503},
+      {"403 twice", id, true, StatusFault(403), 2, 403},
+      {"409", id, true, StatusFault(409), 1, 409},
+      {"cut mid-body", id, true, cut, 1, 0},
+      {"time-out", id, true, slow, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    if (c.withFault) Server().SetFault(kFileStreamPath + c.fileID, c.fault);
+    WriteFile(Destination(), "older content");
+    if (c.errCode == 0) {
+      EXPECT_FALSE(Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3));
+    } else {
+      const std::string thrown =
+          ThrownText([&] { Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3); });
+      EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+    }
+    EXPECT_EQ(RequestsTo(kFileStreamPath + c.fileID).size(), c.attempts);
+    EXPECT_EQ(ReadFile(Destination()), "older content");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
+    EXPECT_EQ(Utils()->GetPanelState(), -1);
+    EXPECT_TRUE(Facade()->IsConnected());
+  }
+}
+
+TEST_F(DownloadTest, AFailedFirstAttemptIsRepeated) {
+  const std::string id = GeneratedFileID(100000, 13);
+  Server().SetFault(kFileStreamPath + id, CutFault(1));
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3));
+  EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 2u);
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 13, 100000));
+}
+
+TEST_F(DownloadTest, UnreachableServerThrowsAndDisconnects) {
+  const PMString url = FileURL(GeneratedFileID(10, 1));
+  Server().Stop();
+  const std::string thrown = ThrownText([&] { Facade()->DownloadFile(url, PMString(Destination()), "", -1); });
+  EXPECT_EQ(ErrorCodeOf(thrown), 100);
+  EXPECT_FALSE(Facade()->IsConnected());
+  EXPECT_TRUE(FolderNames().empty());
+
+  // Disconnected: nothing is sent, the result is false.
+  Server().Start();
+  EXPECT_FALSE(Facade()->DownloadFile(url, PMString(Destination()), "", -1));
+  EXPECT_TRUE(Server().Requests().empty());
+}
+
+TEST_F(DownloadTest, AnAbortedDownloadEndsWithoutAFile) {
+  InterfacePtr<IQZMCheckoutJobsData> checkout(WorkspaceData<IQZMCheckoutJobsData>());
+  ASSERT_TRUE(checkout);
+  checkout->AddJobToCheckoutProcess("J5");
+  checkout->AbortCheckoutProcess("J5");
+  ASSERT_TRUE(checkout->CanAbortDownload("J5"));
+  EXPECT_FALSE(Facade()->DownloadFile(FileURL(GeneratedFileID(8 << 20, 14), "chunkDelayMs=20"),
+                                      PMString(Destination()), "J5", 3));
+  EXPECT_FALSE(checkout->CanAbortDownload("J5"));  // taken out of the download process
+  EXPECT_TRUE(FolderNames().empty());
+  EXPECT_LE(RequestsTo(kFileStreamPath + GeneratedFileID(8 << 20, 14)).size(), 1u);  // not repeated
+}
+
+TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {
+  const uint64_t modified = 1700000000123ull;
+  const std::string id = GeneratedFileID(2048, 15);
+  const PMString path = CJobFileManager::GetJobPreviewFile("../../outside/page 1.jpg", PMString(id), kTrue, modified);
+  ASSERT_FALSE(path.IsEmpty());
+  EXPECT_EQ(fs::path(path.GetUTF8String()).filename(), "page 1.jpg");
+  EXPECT_EQ(fs::path(path.GetUTF8String()).parent_path().filename(), "preview");
+  EXPECT_TRUE(FileHoldsGenerated(path.GetUTF8String(), 15, 2048));
+  IDTime stamp;
+  ASSERT_TRUE(AFile::GetAttribute(IDFile(path), AFile::kModificationTime, &stamp));
+  EXPECT_EQ((stamp.GetRawTime() - kTicksFrom1601To1970) / 10000, modified);
+
+  // An identifier is one path segment: its separators and dots reach the server escaped.
+  EXPECT_THROW(CJobFileManager::GetJobPreviewFile("p.jpg", "a/../b", kTrue, modified), QuzaraException);
+  EXPECT_EQ(RequestsTo(std::string(kFileStreamPath) + "a/../b").size(), 1u);
+
+  EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("..", "x", kFalse, 0).IsEmpty());
+  EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("", "x", kFalse, 0).IsEmpty());
+}
+
+}  // namespace
+}  // namespace qztest

@@ -1,0 +1,326 @@
+// The facade's REST requests against the stand-in server over real HTTP:
+// what reaches the server, the retries, the error replies and the cookies.
+#include <regex>
+
+#include "IQZCookieListData.h"
+#include "TransportTestSupport.h"
+
+namespace qztest {
+namespace {
+
+using qzserver::kEchoPath;
+
+const std::regex kStamp("\\d{10}_\\d{10}_\\d+");
+
+// The raw query ends with the correlation item, and nothing follows it.
+void ExpectCorrelationLast(const std::string& query, const std::string& before) {
+  const std::string key = "correlationId=";
+  const size_t at = query.rfind(key);
+  ASSERT_NE(at, std::string::npos) << query;
+  EXPECT_EQ(query.substr(0, at), before.empty() ? std::string() : before + "&") << query;
+  EXPECT_TRUE(std::regex_match(query.substr(at + key.size()), kStamp)) << query;
+}
+
+using RequestTest = TransportTest;
+
+TEST_F(RequestTest, GetAndDeleteSendTheQueryWithTheCorrelationItemLast) {
+  struct Case {
+    int32 method;
+    const char* query;
+    const char* expectedMethod;
+  };
+  const Case cases[] = {{IQZServerFacade::kMethodGet, "", "GET"},
+                        {IQZServerFacade::kMethodGet, "jobIdentifier=J%201", "GET"},
+                        {7, "a=1&b=2", "GET"},
+                        {IQZServerFacade::kMethodDelete, "jobIdentifier=J2", "DELETE"}};
+  for (const Case& c : cases) {
+    Server().ClearRequests();
+    const std::string reply = Facade()->CallServlet(Base(), kEchoPath, c.query, c.method);
+    EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(reply))) << reply;
+    const auto requests = RequestsTo(kEchoPath);
+    ASSERT_EQ(requests.size(), 1u) << c.query;
+    EXPECT_EQ(requests[0].method, c.expectedMethod);
+    ExpectCorrelationLast(requests[0].query, c.query);
+    EXPECT_EQ(requests[0].Header("Accept"), "application/xml");
+    EXPECT_EQ(requests[0].Header("Accept-Charset"), "UTF-8");
+    EXPECT_TRUE(requests[0].body.empty());
+  }
+}
+
+TEST_F(RequestTest, PostSendsTheQueryAsAFormBodyOfItsExactBytes) {
+  // Non-ASCII text must arrive as its UTF-8 bytes, whole.
+  const std::string form = "name=Zo\xC3\xAB&note=\xE6\x97\xA5\xE6\x9C\xAC";
+  Facade()->CallServlet(Base(), kEchoPath, PMString(form), IQZServerFacade::kMethodPost);
+  const auto requests = RequestsTo(kEchoPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_TRUE(requests[0].query.empty());
+  EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
+  ExpectCorrelationLast(requests[0].body, form);
+  EXPECT_EQ(requests[0].Header("Content-Length"), std::to_string(requests[0].body.size()));
+}
+
+TEST_F(RequestTest, ParameterMapIsSentSortedAndEscaped) {
+  IQZServerFacade::ParameterMap parameters{{"b", "x y"}, {"a", "\xC3\xBC&="}, {"jobIdentifier", "J/7"}};
+  Facade()->CallServlet(Base(), kEchoPath, parameters, IQZServerFacade::kMethodGet);
+  const auto requests = RequestsTo(kEchoPath);
+  ASSERT_EQ(requests.size(), 1u);
+  ExpectCorrelationLast(requests[0].query, "a=%C3%BC%26%3D&b=x%20y&jobIdentifier=J%2F7");
+}
+
+TEST_F(RequestTest, XmlBodyIsPostedWithItsTypeAndTheCorrelationItem) {
+  const std::string xml = "<job><name>Caf\xC3\xA9 &amp; Co</name></job>";
+  struct Case {
+    const char* path;     // servlet path as the caller passes it
+    const char* query;    // nullptr: the body-only form
+    const char* before;   // the query the server sees before the correlation item
+  };
+  const std::string echo = kEchoPath;
+  const std::string withQuery = echo + "?mode=1";
+  const Case cases[] = {{kEchoPath, nullptr, ""}, {withQuery.c_str(), nullptr, "mode=1"},
+                        {kEchoPath, "jobIdentifier=J9", "jobIdentifier=J9"}};
+  for (const Case& c : cases) {
+    Server().ClearRequests();
+    const std::string reply =
+        c.query ? Facade()->CallServletWithRequestBody(Base(), c.path, c.query, PMString(xml))
+                : Facade()->CallServletWithRequestBody(Base(), c.path, PMString(xml));
+    EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(reply)));
+    const auto requests = RequestsTo(kEchoPath);
+    ASSERT_EQ(requests.size(), 1u) << c.path;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].contentType, "text/xml");
+    EXPECT_EQ(requests[0].body, xml);
+    EXPECT_EQ(requests[0].Header("Accept"), "application/xml");
+    ExpectCorrelationLast(requests[0].query, c.before);
+  }
+}
+
+TEST_F(RequestTest, PlainResourcesAreReturnedUnjudgedOthersAreJudged) {
+  EXPECT_EQ(Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "", 0),
+            Server().Data().versionText);
+  EXPECT_EQ(Facade()->CallServlet(Base(), qzserver::kNotificationsPath, "", 0), "{\"notifications\":[]}");
+
+  // The same kind of reply on an ordinary path is no reply of the server's API.
+  Server().AddGet("/home/rest/test/page.xml", [](const qzserver::Request&, qzserver::Response& response) {
+    response.SetText("<!DOCTYPE html><html></html>");
+  });
+  Server().AddGet("/home/rest/test/plain.xml", [](const qzserver::Request&, qzserver::Response& response) {
+    response.SetText("just text");
+  });
+  for (const char* path : {"/home/rest/test/page.xml", "/home/rest/test/plain.xml"}) {
+    const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), path, "", 0); });
+    EXPECT_EQ(ErrorCodeOf(thrown), -1) << path;
+  }
+}
+
+// --- retries ---
+
+enum class Kind { kGet, kDelete, kPost, kXmlBody };
+
+std::string Send(IQZServerFacade* facade, const PMString& base, Kind kind, const char* path) {
+  switch (kind) {
+    case Kind::kGet: return facade->CallServlet(base, path, "x=1", IQZServerFacade::kMethodGet);
+    case Kind::kDelete: return facade->CallServlet(base, path, "x=1", IQZServerFacade::kMethodDelete);
+    case Kind::kPost: return facade->CallServlet(base, path, "x=1", IQZServerFacade::kMethodPost);
+    case Kind::kXmlBody: return facade->CallServletWithRequestBody(base, path, "<a/>");
+  }
+  return std::string();
+}
+
+TEST_F(RequestTest, RetriesFollowTheFaultAndTheMethod) {
+  QZTransport::SetTransferTimeoutMs(300);
+  qzserver::Fault slow;
+  slow.delayMs = 1500;
+  qzserver::Fault truncated;
+  truncated.truncateAfter = 10;
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    Kind kind;
+    size_t attempts;
+    int32 errCode;  // 0: the echo reply comes back
+  };
+  const Case cases[] = {
+      // Failures after which the request may have reached the server: only a GET is sent again.
+      {"cut GET", CutFault(), Kind::kGet, 4, -1},
+      {"cut POST", CutFault(), Kind::kPost, 1, -1},
+      {"cut DELETE", CutFault(), Kind::kDelete, 1, -1},
+      {"cut XML", CutFault(), Kind::kXmlBody, 1, -1},
+      {"timeout GET", slow, Kind::kGet, 4, -1},
+      {"timeout POST", slow, Kind::kPost, 1, -1},
+      {"truncated GET", truncated, Kind::kGet, 1, -1},
+      // 408 and a first 403 prove nothing was done: every method is sent again.
+      {"408 GET", StatusFault(408), Kind::kGet, 4, 408},
+      {"408 POST", StatusFault(408), Kind::kPost, 4, 408},
+      {"403 GET", StatusFault(403), Kind::kGet, 2, 403},
+      {"403 XML", StatusFault(403), Kind::kXmlBody, 2, 403},
+      {"503 GET", StatusFault(503), Kind::kGet, 1, 503},
+      // A retry that succeeds returns the second reply.
+      {"one cut GET", CutFault(1), Kind::kGet, 2, 0},
+      {"one 408 POST", StatusFault(408, "", 1), Kind::kPost, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    Server().SetFault(kEchoPath, c.fault);
+    InterfacePtr<IQZServerFacade> facade(Facade());
+    if (c.errCode == 0) {
+      EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(Send(facade.get(), Base(), c.kind, kEchoPath))));
+    } else {
+      const std::string thrown = ThrownText([&] { Send(facade.get(), Base(), c.kind, kEchoPath); });
+      EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+    }
+    EXPECT_EQ(RequestsTo(kEchoPath).size(), c.attempts);
+    EXPECT_TRUE(facade->IsConnected());
+  }
+}
+
+TEST_F(RequestTest, UnreachableServerClearsTheConnectionUntilSetConnected) {
+  InterfacePtr<IQZMPrefData> prefs(WorkspaceData<IQZMPrefData>());
+  prefs->SetSessionID("session-1");
+  const PMString base = Base();
+  Server().Stop();
+  for (Kind kind : {Kind::kPost, Kind::kGet}) {
+    Facade()->SetConnected();
+    const std::string thrown = ThrownText([&] { Send(Facade().get(), base, kind, kEchoPath); });
+    EXPECT_EQ(ErrorCodeOf(thrown), 100);
+    EXPECT_FALSE(Facade()->IsConnected());
+    EXPECT_TRUE(prefs->GetSessionID().IsEmpty());
+  }
+
+  // While disconnected nothing is sent and the reply is empty.
+  Server().Start();
+  EXPECT_EQ(Facade()->CallServlet(base, kEchoPath, "", 0), "");
+  EXPECT_EQ(Facade()->CallServletWithRequestBody(base, kEchoPath, "<a/>"), "");
+  EXPECT_TRUE(RequestsTo(kEchoPath).empty());
+  Facade()->SetConnected();
+  EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(Facade()->CallServlet(base, kEchoPath, "", 0))));
+}
+
+// --- error replies ---
+
+TEST_F(RequestTest, HttpErrorsBecomeErrorRepliesAsMapped) {
+  const std::string envelope3012 = qzserver::ErrorEnvelopeXml(3012, "Job is locked");
+  const std::string envelope4002 = qzserver::ErrorEnvelopeXml(4002, "Licence used up");
+  const std::string conflict = qzserver::ErrorEnvelopeXml(1, "Changed meanwhile");
+  const std::string serverOwn = qzserver::ErrorEnvelopeXml(77, "Own reply");
+  struct Case {
+    int status;
+    std::string body;
+    int32 errCode;        // of the thrown reply; 0: the body is returned
+    std::string message;  // expected message; "*": not checked
+  };
+  const Case cases[] = {
+      {403, "", 403, "0x1a4f00kQZMHTTPForbiddenErrorKey"},
+      {403, envelope3012, 3012, "Job is locked"},
+      {403, envelope4002, 4002, "Licence used up"},
+      {409, conflict, 409, "Changed meanwhile"},
+      {409, "", 409, "0x1a4f00kQZMHTTPConflictErrorKey"},
+      {412, conflict, 412, "Changed meanwhile"},
+      {412, "", 412, ""},
+      {404, "", 404, "0x1a4f00kHTTPServerErrorKey404"},
+      {500, "", 500, "0x1a4f00kHTTPServerErrorKey500"},
+      {503, "", 503, "0x1a4f00kHTTPServerErrorKey503"},
+      {500, serverOwn, 77, "Own reply"},
+      {500, "{\"success\":false}", 0, "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+    Server().ClearFaults();
+    Server().SetFault(kEchoPath, StatusFault(c.status, c.body));
+    if (c.errCode == 0) {
+      EXPECT_EQ(Facade()->CallServlet(Base(), kEchoPath, "", 0), c.body);
+      continue;
+    }
+    const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
+    EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+    if (c.message != "*") {
+      EXPECT_EQ(MessageOf(thrown), c.message) << thrown;
+    }
+  }
+}
+
+TEST_F(RequestTest, ErrorBodiesThatAreNoReplyAreThrownAsTheServerSentThem) {
+  for (const std::string body : {"<html><body>Proxy error</body></html>", "plain failure", " {\"a\":1}"}) {
+    Server().ClearFaults();
+    Server().SetFault(kEchoPath, StatusFault(500, body));
+    EXPECT_EQ(ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); }), body);
+  }
+}
+
+TEST_F(RequestTest, TransportFailureNeverReturnsAPartialBody) {
+  // The body is announced whole, sent in part and cut. On a path whose reply
+  // is not judged the part would otherwise pass as the server's reply.
+  qzserver::Fault truncated;
+  truncated.truncateAfter = 3;
+  Server().SetFault(qzserver::StandInServer::kVersionPath, truncated);
+  const std::string thrown =
+      ThrownText([&] { Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "", 0); });
+  EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+  EXPECT_EQ(MessageOf(thrown), "0x1a4f00kCommunicatingErrorKey");
+}
+
+// --- cookies and logs ---
+
+TEST_F(RequestTest, SessionCookieRoundTripsAndReachesTheCookieList) {
+  Facade()->CallServlet(Base(), qzserver::StandInServer::kLoginPath, "j_username=demo&j_password=demo",
+                        IQZServerFacade::kMethodPost);
+  InterfacePtr<IQZCookieListData> cookies(WorkspaceData<IQZCookieListData>());
+  ASSERT_TRUE(cookies);
+  const K2Vector<PMString> lines = cookies->GetCookieList();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].Contains(qzserver::StandInServer::kSessionCookie)) << lines[0].GetUTF8String();
+
+  Facade()->CallServlet(Base(), kEchoPath, "", 0);
+  const auto sent = RequestsTo(kEchoPath);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].Header("Cookie").find(qzserver::StandInServer::kSessionCookie), std::string::npos);
+
+  // Dropped cookies are no longer sent.
+  Facade()->ResetCookie();
+  Facade()->CallServlet(Base(), kEchoPath, "", 0);
+  EXPECT_FALSE(RequestsTo(kEchoPath).back().HasHeader("Cookie"));
+}
+
+TEST_F(RequestTest, VerboseLogsHoldNoPasswordCookieOrToken) {
+  SetVerboseLoggingEnabled(true);
+  const std::string password = "pw-3a7c91";
+  Server().Stop();
+  Server().Data().users.push_back(qzserver::UserRecord{"demo", password, "41", "Demo"});
+  Server().Data().users.erase(Server().Data().users.begin(), Server().Data().users.end() - 1);
+  Server().Start();
+  Facade()->CallServlet(Base(), qzserver::StandInServer::kLoginPath,
+                        PMString("j_username=demo&j_password=" + password), IQZServerFacade::kMethodPost);
+  // (Not to the echo servlet: its reply would carry the token back.)
+  Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "forToken=tok-5521e0", 0);
+  InterfacePtr<IQZCookieListData> cookies(WorkspaceData<IQZCookieListData>());
+  ASSERT_EQ(cookies->GetCookieList().size(), 1u);
+  // The cookie line is tab-separated; its last field is the value.
+  const std::string line = cookies->GetCookieList()[0].GetUTF8String();
+  const std::string sessionValue = line.substr(line.rfind('\t') + 1);
+  ASSERT_FALSE(sessionValue.empty());
+
+  const std::string logs = LogText("QuzaraModel");
+  EXPECT_NE(logs.find("CURLINFO_HEADER_OUT"), std::string::npos);  // verbose lines were written
+  EXPECT_NE(logs.find("j_password=***"), std::string::npos);
+  for (const std::string& secret : {password, sessionValue, std::string("tok-5521e0")}) {
+    EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(RequestTest, VerboseOffWritesNoLibcurlLines) {
+  Facade()->CallServlet(Base(), kEchoPath, "", 0);
+  const std::string logs = LogText("QuzaraModel");
+  EXPECT_NE(logs.find("ExecuteCurl"), std::string::npos);
+  EXPECT_EQ(logs.find("VerboseLoggingCallback"), std::string::npos);
+}
+
+TEST_F(RequestTest, JobIdentifierTextForLogLines) {
+  Facade()->CallServlet(Base(), kEchoPath, "jobIdentifier=J77&filterLinks=false", 0);
+  const std::string logs = LogText("QuzaraModel.log");
+  EXPECT_NE(logs.find("strServletPath = " + std::string(kEchoPath) + " jobIdentifier=J77\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qztest

@@ -1,0 +1,54 @@
+// Server certificates and host names are verified on every request: an
+// unknown certificate is refused until the transport is told to trust it.
+#include "TlsTestServer.h"
+#include "TransportTestSupport.h"
+
+namespace qztest {
+namespace {
+
+class TlsTest : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    tls_ = std::make_unique<qzserver::TlsTestServer>(folder_.str());
+  }
+  void TearDown() override {
+    tls_.reset();
+    TransportTest::TearDown();
+  }
+  std::string FetchVersion() {
+    return Facade()->CallServlet(PMString(tls_->BaseURL()), qzserver::StandInServer::kVersionPath, "", 0);
+  }
+
+  TempDir folder_;
+  std::unique_ptr<qzserver::TlsTestServer> tls_;
+};
+
+TEST_F(TlsTest, AnUntrustedCertificateIsRefused) {
+  const std::string thrown = ThrownText([&] { FetchVersion(); });
+  EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+  EXPECT_TRUE(Facade()->IsConnected());
+}
+
+TEST_F(TlsTest, ATrustedCertificateIsAcceptedBySettingOrEnvironment) {
+  QZTransport::SetCABundlePath(tls_->CertificatePath());
+  EXPECT_EQ(FetchVersion(), qzserver::TlsTestServer::kVersionText);
+
+  QZTransport::SetCABundlePath(std::string());
+  ScopedEnv bundle("QZ_CA_BUNDLE", tls_->CertificatePath());
+  Facade()->ResetCookie();  // no TLS session kept from before
+  EXPECT_EQ(FetchVersion(), qzserver::TlsTestServer::kVersionText);
+}
+
+TEST_F(TlsTest, TheHostNameMustMatchTheCertificate) {
+  // "localhost" names the same server, but the certificate is for 127.0.0.1 only.
+  QZTransport::SetCABundlePath(tls_->CertificatePath());
+  std::string url = tls_->BaseURL();
+  url.replace(url.find("127.0.0.1"), 9, "localhost");
+  const std::string thrown = ThrownText(
+      [&] { Facade()->CallServlet(PMString(url), qzserver::StandInServer::kVersionPath, "", 0); });
+  EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+}
+
+}  // namespace
+}  // namespace qztest

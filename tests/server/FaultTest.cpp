@@ -1,0 +1,129 @@
+// Fault injection as a real client sees it: statuses, cut connections,
+// truncated bodies, delays and how long a fault lasts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+
+#include "CurlClient.h"
+#include "ServerFixture.h"
+
+namespace qztest {
+namespace {
+
+using qzserver::Fault;
+
+class ServerFaultTest : public ServerTest {};
+
+const char* const kVersion = "/home/info/version.txt";
+
+Fault StatusFault(int status, std::string body = std::string()) {
+  Fault fault;
+  fault.status = status;
+  fault.body = std::move(body);
+  return fault;
+}
+
+TEST_F(ServerFaultTest, EachKindOfFaultReachesTheClient) {
+  const std::string envelope = qzserver::ErrorEnvelopeXml(3012, "Access denied");
+  Fault cut;
+  cut.closeConnection = true;
+  Fault truncatedFaultBody = StatusFault(200, "0123456789");
+  truncatedFaultBody.truncateAfter = 4;
+  Fault truncatedRouteBody;  // the route's own reply, cut after 3 bytes
+  truncatedRouteBody.truncateAfter = 3;
+  Fault nothingSent = StatusFault(200, "abcdef");
+  nothingSent.truncateAfter = 0;
+
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::set<CURLcode> codes;
+    long status;  // checked when the transfer succeeded
+    std::string body;
+  } cases[] = {
+      {"status without body", StatusFault(500), {CURLE_OK}, 500, ""},
+      {"status with body", StatusFault(403, envelope), {CURLE_OK}, 403, envelope},
+      {"status 408", StatusFault(408), {CURLE_OK}, 408, ""},
+      // Nothing at all comes back; depending on timing curl sees the end of
+      // the stream or a reset.
+      {"closed connection", cut, {CURLE_GOT_NOTHING, CURLE_RECV_ERROR}, 0, ""},
+      {"truncated fault body", truncatedFaultBody, {CURLE_PARTIAL_FILE}, 0, "0123"},
+      {"truncated route body", truncatedRouteBody, {CURLE_PARTIAL_FILE}, 0, "7.4"},
+      {"headers only", nothingSent, {CURLE_PARTIAL_FILE}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().SetFault(kVersion, c.fault);
+    CurlClient client;
+    CurlReply reply = client.Get(Url(kVersion));
+    EXPECT_TRUE(c.codes.count(reply.code)) << curl_easy_strerror(reply.code);
+    if (reply.code == CURLE_OK) {
+      EXPECT_EQ(reply.status, c.status);
+    }
+    EXPECT_EQ(reply.body, c.body);
+  }
+  Server().ClearFaults();
+}
+
+TEST_F(ServerFaultTest, FaultAppliesToItsPathOnlyAndForItsNumberOfTimes) {
+  Fault fault = StatusFault(503);
+  fault.times = 2;
+  Server().SetFault(kVersion, fault);
+  Server().SetFault("/home/rest/job/list.xml", StatusFault(409, "conflict"));
+
+  CurlClient client;
+  EXPECT_EQ(client.Get(Url("/home/info/apiVersion.txt")).status, 200);
+  EXPECT_EQ(client.Get(Url(kVersion)).status, 503);
+  EXPECT_EQ(client.Get(Url(kVersion)).status, 503);
+  CurlReply third = client.Get(Url(kVersion));
+  EXPECT_EQ(third.status, 200);
+  EXPECT_EQ(third.body, "7.4.2");
+
+  // times -1 lasts until cleared; the path needs no route of its own.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(client.Get(Url("/home/rest/job/list.xml?x=1")).status, 409);
+  Server().ClearFaults();
+  EXPECT_EQ(client.Get(Url("/home/rest/job/list.xml")).status, 404);
+
+  // Faulted requests are logged like any other.
+  EXPECT_EQ(Server().Requests().size(), 8u);
+}
+
+TEST_F(ServerFaultTest, DelayHoldsTheReplyAndTripsAClientTimeout) {
+  Fault slow;
+  slow.delayMs = 300;
+  Server().SetFault(kVersion, slow);
+  CurlClient client;
+  const auto start = std::chrono::steady_clock::now();
+  CurlReply reply = client.Get(Url(kVersion));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(reply.code, CURLE_OK);
+  EXPECT_EQ(reply.body, "7.4.2");
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+
+  slow.delayMs = 5000;
+  Server().SetFault(kVersion, slow);
+  CurlClient impatient;
+  impatient.SetTimeoutMs(100);
+  EXPECT_EQ(impatient.Get(Url(kVersion)).code, CURLE_OPERATION_TIMEDOUT);
+  // Stopping wakes the delayed reply instead of waiting it out (TearDown).
+}
+
+TEST_F(ServerFaultTest, ServerKeepsServingAfterCutConnections) {
+  Fault cut;
+  cut.closeConnection = true;
+  cut.times = 3;
+  Server().SetFault(kVersion, cut);
+  for (int i = 0; i < 3; ++i) {
+    CurlClient client;
+    EXPECT_NE(client.Get(Url(kVersion)).code, CURLE_OK);
+  }
+  CurlClient client;
+  CurlReply reply = client.Get(Url(kVersion));
+  EXPECT_EQ(reply.code, CURLE_OK);
+  EXPECT_EQ(reply.body, "7.4.2");
+}
+
+}  // namespace
+}  // namespace qztest

@@ -1,0 +1,152 @@
+// qz-standin-server as scripts/run uses it: --port 0 --port-file, then a
+// stop signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CurlClient.h"
+#include "StandInServer.h"
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace qztest {
+namespace {
+
+// Starts the program; its standard output goes to stdoutFile when one is given.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile = std::string()) {
+  std::vector<char*> argv;
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!stdoutFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+// The exit status, or -1 when the process did not end in time (it is killed).
+int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The port the program wrote, or 0 when it did not within the limit.
+int WaitForPortFile(const std::filesystem::path& file, pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(file)) return std::stoi(ReadFile(file));
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+TEST(StandInProgramTest, ServesOnTheWrittenPortAndStopsCleanlyOnSignal) {
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "data" / "version.txt", "8.0.1\n");
+    const auto portFile = dir / "port";
+    const pid_t pid = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(), "--data",
+                             (dir / "data").string(), "--quiet"});
+    ASSERT_GT(pid, 0);
+    const int port = WaitForPortFile(portFile, pid);
+    ASSERT_GT(port, 0);
+
+    {
+      CurlClient client;
+      CurlReply reply = client.Get("http://127.0.0.1:" + std::to_string(port) + "/home/info/version.txt");
+      EXPECT_EQ(reply.code, CURLE_OK);
+      EXPECT_EQ(reply.body, "8.0.1");
+    }
+    kill(pid, c.signal);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), 0);
+  }
+}
+
+TEST(StandInProgramTest, MissingDataFolderOrBadPortEndsWithAnError) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {"missing data folder", {QZ_STANDIN_SERVER_BIN, "--data", (dir / "absent").string()}, 1},
+      {"bad port", {QZ_STANDIN_SERVER_BIN, "--port", "70000"}, 2},
+      {"unknown argument", {QZ_STANDIN_SERVER_BIN, "--frobnicate"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t pid = Spawn(c.args);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), c.exitCode);
+  }
+}
+
+TEST(QzhostServerOptionTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswer) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "plugins");  // no plug-ins needed here
+  WriteFile(dir / "data" / "version.txt", "7.9.1\n");
+  WriteFile(dir / "data" / "apiVersion.txt", "5.22.0\n");
+  qzserver::StandInServer::Options options;
+  options.dataDir = (dir / "data").string();
+  qzserver::StandInServer server(options);
+  server.Start();
+  qzserver::Fault broken;
+  broken.status = 500;
+
+  struct Case {
+    const char* name;
+    bool faultApiVersion;
+    bool stopServer;
+    int exitCode;
+    std::string output;
+  } cases[] = {
+      {"answering server", false, false, 0, "server version: 7.9.1, API version: 5.22.0\n"},
+      {"API version fails", true, false, 1, ""},
+      {"server gone", false, true, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.faultApiVersion) server.SetFault(qzserver::StandInServer::kApiVersionPath, broken);
+    if (c.stopServer) server.Stop();
+    const auto out = dir / "out.txt";
+    const pid_t pid = Spawn({QZHOST_BIN, "--plugins", (dir / "plugins").string(), "--server", server.BaseURL() + "/"},
+                            out.string());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), c.exitCode);
+    const std::string printed = ReadFile(out);
+    const size_t line = printed.find("server version:");
+    EXPECT_EQ(line == std::string::npos ? std::string() : printed.substr(line), c.output) << printed;
+    server.ClearFaults();
+  }
+}
+
+}  // namespace
+}  // namespace qztest
