@@ -9,7 +9,7 @@ const bool gRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraModel",
       {
-          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}}},
+          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}}},
           {kWorkspaceBoss,
            "kWorkspaceBoss",
            {
@@ -23,6 +23,7 @@ const bool gRegistered = [] {
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
                {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
+               {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
            }},
       });
   return true;

@@ -1,5 +1,6 @@
 #include "CJobFileManager.h"
 
+#include "CQZJobTO.h"
 #include "FileUtils.h"
 #include "HostSession.h"
 #include "IDFile.h"
@@ -51,6 +52,24 @@ std::string EscapePathSegment(const std::string& bytes) {
 }
 
 }  // namespace
+
+PMString CJobFileManager::Download(const CQZJobTO& job, int32 panelWidgetID, bool16 force) {
+  LogInfo("Download", PMString());
+  if (!job.GetDeletedOn().IsEmpty() || !job.HasAssets()) return PMString();
+  const PMString localFile = job.GetLocalFile();
+  if (localFile.IsEmpty()) return PMString();
+  const bool current = DoesFileExist(localFile) && GetCurrentSizeOfFile(localFile) == job.GetTrueFileSize();
+  if (force || !current) {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    PMString url = utils ? utils->GetBaseURL() : PMString();
+    utils.reset();
+    url.Append("/home/rest/fileStream/retrieveFile/");
+    url.Append(Untranslatable(EscapePathSegment(job.GetFileIdentifier().GetUTF8String())));
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!facade || !facade->DownloadFile(url, localFile, job.GetJobID(), panelWidgetID)) return PMString();
+  }
+  return DoesFileExist(localFile) ? localFile : PMString();
+}
 
 PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));

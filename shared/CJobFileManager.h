@@ -8,8 +8,18 @@
 #include "PMString.h"
 #include "PMTypes.h"
 
+class CQZJobTO;
+
 class CJobFileManager {
  public:
+  // --- working files ---
+
+  // Makes the job's working file available locally and returns its path;
+  // "" when the job is deleted, has no file or nothing could be fetched.
+  // The file is fetched when `force` is set or no local copy of the server's
+  // size is there yet.
+  static PMString Download(const CQZJobTO& job, int32 panelWidgetID, bool16 force);
+
   // --- the folder tree ---
 
   // The tenant work folder: {documents}/{root or "Quzara"}/work/{InDesign or

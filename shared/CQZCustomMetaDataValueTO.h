@@ -65,8 +65,9 @@ class CQZCustomMetaDataValueTO {
   virtual PMString GenerateXML() const;
   // Sets the value from the text an edit control shows.
   virtual void UpdateCustomMetaData(PMString text);
-  // -1, 0 or 1 in the sort direction of the jobs model's grid; a strict weak
-  // ordering over all values (see the definition for how types mix).
+  // -1, 0 or 1, turned for a descending sort of the jobs model's grid. A
+  // strict weak ordering over values of any type: missing values (kCMDNone)
+  // first, then by type, and values of one type in that type's order.
   virtual int32 CompareCMDValues(const CQZCustomMetaDataValueTO& other, IQZJobsModel* jobsModel) const;
 
   void Init();

@@ -21,8 +21,13 @@ void CQZJobTO::Initialize() {
   fTrueFileName.clear();
   fTrueFileSize = 0;
   fLocalFile.clear();
-  fLinkJobIDs.clear();
   fCanDownloadLinkJob = kTrue;
+  fHasAssets = kFalse;
+  fFileIdentifier.clear();
+  fCanCheckout = kFalse;
+  fCanCheckIn = kFalse;
+  fIsVornithProfile = kFalse;
+  fLinkList = CQZLinkListTO();
 }
 
 PMString CQZJobTO::GetJobName() const { return CQZMXmlUtils::DecodeXMlEscapeChars(fJobName); }
@@ -43,6 +48,7 @@ void CQZJobTO::ProcessJobElement(IIDXMLDOMNode* child) {
   else if (name == u"checkOutBy") fCheckOutBy = CQZCheckOutBy(child);
   else if (name == u"deletedBy") fDeletedBy = CQZDeletedBy(child);
   else if (name == u"deletedOn") fDeletedOn = qz::ElementText(child);
+  else if (name == u"linkListTO") fLinkList = CQZLinkListTO(child);
 }
 
 bool16 CQZJobTO::CanDownloadLinkJob(const CQZJobTO& /*parent*/) const { return fCanDownloadLinkJob; }

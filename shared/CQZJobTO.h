@@ -1,6 +1,7 @@
 #pragma once
 // The job record: one server job with its metadata, its child jobs and the
 // records the server sends with it. A value class; a record owns its subtree.
+#include "CQZLinkTO.h"
 #include "CQZReferenceTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -44,21 +45,35 @@ class CQZJobTO {
   virtual bool16 CanShowWorkFile() const { return kTrue; }
   virtual PMString GetUITrueFileName() const { return PMString(); }
 
-  // The working file and the placed jobs, as the transfer progress reads
-  // them. Settable answers until the job's revision files and link list are
-  // read from the server's XML.
+  // The working file and the linked-job download test, as the transfer
+  // progress reads them. Settable answers until the job's revision files and
+  // download rules are read from the server's XML.
   virtual PMString GetTrueFileName() const { return fTrueFileName; }
   virtual void SetTrueFileName(const PMString& name) { fTrueFileName = name; }
   virtual int64 GetTrueFileSize() const { return fTrueFileSize; }
   virtual void SetTrueFileSize(int64 size) { fTrueFileSize = size; }
   virtual PMString GetLocalFile() const { return fLocalFile; }
   virtual void SetLocalFile(const PMString& path) { fLocalFile = path; }
-  // The IDs of the jobs this job places, one per link, in link order.
-  virtual K2Vector<PMString> GetLinkJobIDs() const { return fLinkJobIDs; }
-  virtual void SetLinkJobIDs(const K2Vector<PMString>& ids) { fLinkJobIDs = ids; }
   // Asked of a linked job: whether its file comes down with `parent`.
   virtual bool16 CanDownloadLinkJob(const CQZJobTO& parent) const;
   virtual void SetCanDownloadLinkJob(bool16 can) { fCanDownloadLinkJob = can; }
+
+  // What placing and linking ask of a job. Settable answers until the job's
+  // revision files, profile and rights are read from the server's XML.
+  virtual bool16 HasAssets() const { return fHasAssets; }
+  virtual void SetHasAssets(bool16 has) { fHasAssets = has; }
+  // The server's identifier of the working file.
+  virtual PMString GetFileIdentifier() const { return fFileIdentifier; }
+  virtual void SetFileIdentifier(const PMString& id) { fFileIdentifier = id; }
+  virtual bool16 CanCheckout() const { return fCanCheckout; }
+  virtual void SetCanCheckout(bool16 can) { fCanCheckout = can; }
+  virtual bool16 CanCheckIn() const { return fCanCheckIn; }
+  virtual void SetCanCheckIn(bool16 can) { fCanCheckIn = can; }
+  virtual bool16 IsVornithProfile() const { return fIsVornithProfile; }
+  virtual void SetVornithProfile(bool16 is) { fIsVornithProfile = is; }
+  // The placements of other jobs in this job's document ("linkListTO").
+  virtual CQZLinkListTO GetLinkListTO() const { return fLinkList; }
+  virtual void SetLinkListTO(const CQZLinkListTO& links) { fLinkList = links; }
 
  protected:
   void ParseJobNode(IIDXMLDOMNode* node);
@@ -79,6 +94,11 @@ class CQZJobTO {
   PMString fTrueFileName;
   int64 fTrueFileSize = 0;
   PMString fLocalFile;
-  K2Vector<PMString> fLinkJobIDs;
   bool16 fCanDownloadLinkJob = kTrue;
+  bool16 fHasAssets = kFalse;
+  PMString fFileIdentifier;
+  bool16 fCanCheckout = kFalse;
+  bool16 fCanCheckIn = kFalse;
+  bool16 fIsVornithProfile = kFalse;
+  CQZLinkListTO fLinkList;
 };

@@ -70,8 +70,8 @@ std::string Quoted(const std::string& text) {
 // start-up excluded, as our side is timed without it); < 0 on failure.
 double CurlUploadSeconds(const std::string& url, const fs::path& file) {
   const std::string command = "curl -s -o /dev/null -w '%{http_code} %{time_total}' -F " +
-                              Quoted("file=@" + file.string()) + " -F jobIdentifier=12 -F compressed=gz -F submit=send " +
-                              Quoted(url);
+                              Quoted("file=@" + file.string()) +
+                              " -F jobIdentifier=12 -F compressed=gz -F submit=send " + Quoted(url);
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   int status = 0;
@@ -124,7 +124,9 @@ class DiscardSink {
       for (size_t at = 0; end != std::string::npos && at < end;) {
         const size_t lineEnd = head.find("\r\n", at);
         const std::string line = head.substr(at, lineEnd - at);
-        if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) contentLength = std::strtoull(line.c_str() + 15, nullptr, 10);
+        if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
+          contentLength = std::strtoull(line.c_str() + 15, nullptr, 10);
+        }
         at = lineEnd + 2;
       }
       if (end != std::string::npos) bodyRead = head.size() - end - 4;

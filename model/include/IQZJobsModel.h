@@ -3,11 +3,14 @@
 // server's jobs. One lives on the session workspace, one on each jobs
 // panel's boss.
 #include "CQZJobTO.h"
-#include "CQZTransferData.h"
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
+
+// Only referred to here: records of both plug-ins include this header, and
+// the progress record lives with the model's transport.
+class CQZTransferProgress;
 
 class IQZJobsModel : public IPMUnknown {
  public:

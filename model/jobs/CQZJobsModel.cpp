@@ -3,6 +3,8 @@
 #include <typeinfo>
 
 #include "CPMUnknown.h"
+#include "CQZLinkTO.h"
+#include "CQZTransferData.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "ModelLog.h"
@@ -26,8 +28,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   void AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progress) override {
     ModelLogInfo(ClassName(), "AddLinksTransferInfo", PMString());
-    for (const PMString& linkedID : job.GetLinkJobIDs()) {
-      const CQZJobTO* linked = FindInList(fJobList, linkedID);
+    const CQZLinkListTO links = job.GetLinkListTO();
+    for (int32 i = 0; i < links.GetLinksCount(); ++i) {
+      const CQZJobTO* linked = FindInList(fJobList, links.GetLinkJobID(i));
       if (!linked || !linked->CanDownloadLinkJob(job)) continue;
       progress.AddTotalFiles(1);
       progress.AddTotalBytes(linked->GetTrueFileSize());

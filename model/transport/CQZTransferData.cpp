@@ -7,7 +7,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "CQZJobTO.h"
-#include "FileUtils.h"
+#include "CJobFileManager.h"
 #include "ISession.h"
 #include "ISubject.h"
 #include "IQZJobsModel.h"
@@ -49,9 +49,9 @@ void SetPanelNotification(const PMString& text) {
   if (utils) utils->SetPanelNotification(text);
 }
 
-bool16 DoesFileExist(const PMString& path) { return FileUtils::DoesFileExist(IDFile(path)); }
+bool16 DoesFileExist(const PMString& path) { return CJobFileManager::DoesFileExist(path); }
 
-int64 SizeOfFile(const PMString& path) { return static_cast<int64>(FileUtils::GetFileSize(IDFile(path))); }
+int64 SizeOfFile(const PMString& path) { return CJobFileManager::GetCurrentSizeOfFile(path); }
 
 // "%02d:%02d" of minutes and seconds, cut to five characters (so 6000
 // seconds read "100:0").

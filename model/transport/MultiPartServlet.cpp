@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "IQZSimpleTransferData.h"
@@ -15,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZCurlHandles.h"
+#include "QZLogRedaction.h"
 #include "QZProcessTimer.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
@@ -65,7 +69,9 @@ bool SizeOfOpenStream(std::FILE* stream, int64* size) {
 std::string FileErrorReply(const PMString& message) {
   const PMString escaped = CQZMXmlUtils::EncodeXML(message);
   PMString reply;
-  if (InterfacePtr<IQZUtils> utils = Utils()) reply = utils->GetErrorResponse(escaped, MultiPartServlet::kFileUnreadableErrorCode);
+  if (InterfacePtr<IQZUtils> utils = Utils()) {
+    reply = utils->GetErrorResponse(escaped, MultiPartServlet::kFileUnreadableErrorCode);
+  }
   if (reply.IsEmpty()) {
     reply = "<ServerResponse><success>false</success><message>";
     reply.Append(escaped);
@@ -74,6 +80,13 @@ std::string FileErrorReply(const PMString& message) {
     reply.Append("</errCode></ServerResponse>");
   }
   return reply.GetUTF8String();
+}
+
+// The URL with the values of secret query items masked, for diagnostics.
+std::string RedactedURL(const std::string& url) {
+  const size_t query = url.find('?');
+  if (query == std::string::npos) return url;
+  return url.substr(0, query + 1) + QZLogRedaction::RedactFormText(std::string_view(url).substr(query + 1));
 }
 
 }  // namespace
@@ -164,7 +177,7 @@ void MultiPartServlet::AddFileInformation() {
     }
 
     errno = 0;
-    std::FILE* stream = FileUtils::OpenFile(IDFile(pathToSend), "rb");
+    std::FILE* stream = CJobFileManager::OpenFile(pathToSend, "rb");
     const int openError = errno;
     int64 size = 0;
     if (!stream || !SizeOfOpenStream(stream, &size)) {
@@ -247,7 +260,7 @@ void MultiPartServlet::Perform() {
   curl_easy_getinfo(fTransferHandle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
   curl_easy_getinfo(fTransferHandle, CURLINFO_SPEED_UPLOAD_T, &speed);
   std::fprintf(stderr, "Worker: %s: completed %.0lf bytes in %.3lf seconds, averaging %.0lf Bps\n",
-               effectiveURL ? effectiveURL : url.c_str(), static_cast<double>(uploaded), totalTime,
+               RedactedURL(effectiveURL ? effectiveURL : url).c_str(), static_cast<double>(uploaded), totalTime,
                static_cast<double>(speed));
   StopProcessTimer();
 

@@ -268,14 +268,16 @@ std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servl
 std::string QZServerFacade::JudgeMultipartReply(const std::string& reply, const CQZJobTO* job) {
   const PMString jobID = job ? job->GetJobID() : PMString();
   const PMString text(reply);
-  // The server refuses a file it cannot take with code 5013; the caller
-  // then gets an empty result.
-  if (!reply.empty() && text.IndexOfString("{") != 0 &&
-      CQZMXmlUtils::GetErrorCode(text) == kUploadRefusedErrorCode) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  // The server refuses a file it cannot take with code 5013: the service
+  // tells the user, and the caller gets an empty result.
+  const bool refused = (utils && utils->HandleFileUploadFailure(text, jobID)) ||
+                       (!reply.empty() && text.IndexOfString("{") != 0 &&
+                        CQZMXmlUtils::GetErrorCode(text) == kUploadRefusedErrorCode);
+  if (refused) {
     ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
     return std::string();
   }
-  InterfacePtr<IQZUtils> utils(Utils());
   return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
 }
 

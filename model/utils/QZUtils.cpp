@@ -1,19 +1,21 @@
-#include <fcntl.h>
-#include <unistd.h>
+// The utility service object and its operations on the session's data,
+// the transport and the server's replies (see QZUtils.h for the rest).
+#include "QZUtils.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
+#include <memory>
 #include <typeinfo>
 
-#include "CPMUnknown.h"
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "HostSession.h"
 #include "IQZConfigurationData.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZJobsModel.h"
 #include "DownloadURLToFile.h"
 #include "IDFile.h"
 #include "IQZMCheckoutJobsData.h"
@@ -21,12 +23,10 @@
 #include "IQZMPrefData.h"
 #include "IQZQuzaraPreference.h"
 #include "IQZServerResponseData.h"
-#include "IQZUtils.h"
 #include "IQZZipUtils.h"
 #include "MainLoop.h"
 #include "ModelLog.h"
 #include "ModelLogPaths.h"
-#include "QZStringReplace.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
@@ -48,420 +48,331 @@ bool IsDownloadYieldDue() {
 // the host's event loop to.
 bool HasRunningDownloadTask() { return false; }
 
-PMString LowerCased(const PMString& text) {
-  PMString lower(text);
-  lower.ToLower();
-  return lower;
-}
-
-PMString WithFlagsOf(std::u16string units, const PMString& original) {
-  PMString result(std::move(units));
-  result.SetTranslatable(original.GetTranslatable());
-  return result;
-}
-
-// Random bytes from the system's random device, kept open for the object's
-// life. (Boost's generator would do the same, but its exception types carry
-// default visibility and would be exported from the plug-in module.)
-class RandomGenerator {
- public:
-  RandomGenerator() : fd_(::open("/dev/urandom", O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "/dev/urandom");
-  }
-  ~RandomGenerator() { ::close(fd_); }
-  RandomGenerator(const RandomGenerator&) = delete;
-  RandomGenerator& operator=(const RandomGenerator&) = delete;
-
-  std::array<uint8, 16> operator()() {
-    std::array<uint8, 16> bytes{};
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd_, bytes.data() + got, bytes.size() - got);
-      if (n > 0) got += static_cast<size_t>(n);
-      else if (n < 0 && errno == EINTR) continue;
-      else throw std::system_error(n < 0 ? errno : EIO, std::generic_category(), "/dev/urandom");
-    }
-    return bytes;
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-// The model's central service on the utilities boss.
-class QZUtils : public CPMUnknown<IQZUtils> {
- public:
-  explicit QZUtils(IPMUnknown* boss) : CPMUnknown<IQZUtils>(boss) {}
+QZUtils::QZUtils(IPMUnknown* boss) : CPMUnknown<IQZUtils>(boss) {}
 
-  // --- logging and texts ---
+PMString QZUtils::ClassName() const { return PMString(typeid(*this).name()); }
 
-  int16 Log(const PMString& level, const PMString& className, const PMString& method,
-            const PMString& text) override {
-    if (level == "INFO") return ModelLogInfo(className, method, text);
-    if (level == "DEBUG") return ModelLogDebug(className, method, text);
-    if (level == "ERROR") return ModelLogError(className, method, text);
-    if (level == "WARN") return ModelLogWarn(className, method, text);
-    if (level == "log") return ModelLog(className, method, text);
-    return kFalse;
+// --- the service's own flags and the replacing-job mark ---
+// Nothing resets them at login or logout; only these operations change them.
+
+void QZUtils::SetReplacingJobID(const PMString& jobID) { fReplacingJobID = jobID; }
+
+void QZUtils::ClearReplacingJobID() { fReplacingJobID.Clear(); }
+
+bool16 QZUtils::IsJobBeingReplaced(const PMString& jobID) { return jobID == fReplacingJobID ? kTrue : kFalse; }
+
+// The flags are 16 bits wide: a wider value is kept as set, never cut to 0.
+void QZUtils::SetQuitting(int32 quitting) { fQuitting = quitting != 0 ? 1 : 0; }
+
+bool16 QZUtils::IsQuitting() { return fQuitting; }
+
+void QZUtils::SetHandlingUpload(int32 handling) { fHandlingUpload = handling != 0 ? 1 : 0; }
+
+bool16 QZUtils::IsHandlingUpload() { return fHandlingUpload; }
+
+void QZUtils::SetHandlingInCopyCheckout(int32 handling) { fHandlingInCopyCheckout = handling != 0 ? 1 : 0; }
+
+bool16 QZUtils::IsHandlingInCopyCheckout() { return fHandlingInCopyCheckout; }
+
+// --- random identifiers ---
+
+PMString QZUtils::GenerateUUID() {
+  std::array<uint8, 16> bytes = fRandomGenerator();
+  bytes[6] = static_cast<uint8>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<uint8>((bytes[8] & 0x3F) | 0x80);  // variant 10
+  static const char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(36);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(kHex[bytes[i] >> 4]);
+    text.push_back(kHex[bytes[i] & 0x0F]);
   }
+  return PMString(text);
+}
 
-  PMString ReplaceAll(const PMString& text, const PMString& find, const PMString& replacement) override {
-    std::u16string units = text.GetUTF16();
-    qz::ReplaceAllIn(units, find.GetUTF16(), replacement.GetUTF16());
-    return WithFlagsOf(std::move(units), text);
-  }
+int64 QZUtils::GetServerTime(int64 milliseconds) {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? milliseconds - prefs->GetTimeDifference() : milliseconds;
+}
 
-  PMString ReplaceFirst(const PMString& text, const PMString& find, const PMString& replacement) override {
-    std::u16string units = text.GetUTF16();
-    qz::ReplaceFirstIn(units, find.GetUTF16(), replacement.GetUTF16());
-    return WithFlagsOf(std::move(units), text);
-  }
+// --- session, user and configuration ---
 
-  K2Vector<PMString> BuildStringList(const PMString& text, const PMString& separator) override {
-    K2Vector<PMString> items;
-    for (int32 n = 1;; ++n) {
-      std::unique_ptr<PMString> item = text.GetItem(separator, n);
-      if (!item) break;
-      if (item->IsEmpty()) continue;
-      item->StripWhiteSpace();
-      items.Append(*item);
-    }
-    return items;
-  }
+PMString QZUtils::GetBaseURL() {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->GetServerURL() : PMString();
+}
 
-  PMString BuildStringFromList(const K2Vector<PMString>& items, const PMString& separator) override {
-    PMString joined;
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) joined.Append(separator);
-      joined.Append(items[i]);
-    }
-    return joined;
-  }
+PMString QZUtils::GetUniqueStamp() {
+  char ids[32];
+  std::snprintf(ids, sizeof ids, "%010d_%010d", static_cast<int>(GetUserID().GetAsNumber()),
+                static_cast<int>(GetTenantID().GetAsNumber()));
+  PMString stamp(ids);
+  stamp.Append("_");
+  stamp.Append(ConvertInt64ToString(GetCurrentTimeInMilliseconds()));
+  return stamp;
+}
 
-  std::string GetStdString(const PMString& text) override { return text.GetUTF8String(); }
+PMString QZUtils::GetUserID() {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->GetUserID() : PMString();
+}
 
-  PMString GetAsString(int32 value) override {
-    PMString text;
-    text.AppendNumber(value);
-    return text;
-  }
+PMString QZUtils::GetTenantID() {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->GetTenantID() : PMString();
+}
 
-  PMString ConvertInt64ToString(int64 value) override {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-    return PMString(buffer);
-  }
+PMString QZUtils::GetSessionInfoTO() {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->GetSessionUserName() : PMString();
+}
 
-  int64 ConvertStringToInt64(const PMString& text) override {
-    if (text.IsEmpty()) return 0;
-    const std::string bytes = text.GetPlatformString();
-    return static_cast<int64>(std::strtoll(bytes.c_str(), nullptr, 0));
-  }
+ErrorCode QZUtils::SetSessionID(const PMString& sessionID) {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  if (!prefs) return kFailure;
+  prefs->SetSessionID(sessionID);
+  return kSuccess;
+}
 
-  uint64 ConvertStringToUInt64(const PMString& text) override {
-    if (text.IsEmpty()) return 0;
-    const std::string bytes = text.GetPlatformString();
-    return static_cast<uint64>(std::strtoull(bytes.c_str(), nullptr, 0));
-  }
+bool16 QZUtils::IsLoggedIn() {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs && !prefs->GetSessionID().IsEmpty() ? kTrue : kFalse;
+}
 
-  PMString GetBoolAsString(bool16 value) override { return PMString(value ? "True" : "False"); }
+bool16 QZUtils::IsVerboseLoggingEnabled() {
+  ModelLogInfo(ClassName(), "IsVerboseLoggingEnabled", PMString());
+  InterfacePtr<IQZQuzaraPreference> preferences(QueryWorkspaceData<IQZQuzaraPreference>());
+  return preferences ? preferences->IsVerboseCommunicationsLoggingEnabled() : kFalse;
+}
 
-  PMString GetRealAsString(const PMReal& value) override {
-    PMString text;
-    text.AppendNumber(value, -1, kFalse, kFalse);
-    if (text.IndexOfString(".", 1) < 0) text.Append(".0");
-    return text;
-  }
+CQZDNATO QZUtils::GetDNAInfo(const PMString& profileID) {
+  if (profileID.IsEmpty()) return CQZDNATO();
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  return configuration ? configuration->GetDNAInfo(profileID) : CQZDNATO();
+}
 
-  PMString GenerateUUID() override {
-    std::array<uint8, 16> bytes = fRandomGenerator();
-    bytes[6] = static_cast<uint8>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<uint8>((bytes[8] & 0x3F) | 0x80);  // variant 10
-    static const char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(36);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-      text.push_back(kHex[bytes[i] >> 4]);
-      text.push_back(kHex[bytes[i] & 0x0F]);
-    }
-    return PMString(text);
-  }
+CQZCustomMetaDataFieldTO QZUtils::GetCustomMetaDataField(const PMString& fieldID) {
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  return configuration ? configuration->GetCustomMetaDataField(fieldID) : CQZCustomMetaDataFieldTO();
+}
 
-  // --- time ---
+// No jobs panel carries a model of its own yet: the workspace's answers.
+IQZJobsModel* QZUtils::GetJobsModel(int32 widgetID) {
+  return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL).forget();
+}
 
-  int64 GetCurrentTimeInMilliseconds() override {
-    return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000);
-  }
+PMString QZUtils::GetJobProperty(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobsModel) return PMString();
+  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  return job ? job->GetFileIdentifier() : PMString();
+}
 
-  int64 GetCurrentTimeInSeconds() override {
-    return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000000);
-  }
+PMString QZUtils::BuildLinkInfoString(const PMString& jobID, const PMString& linkToID, const PMString& fileName,
+                                      bool16 isPromise, UID link, UID parent) {
+  PMString info("link");
+  info.Append(":");
+  info.AppendNumber(link.Get());
+  info.Append(",assetid");
+  info.Append(":");
+  info.Append(jobID);
+  info.Append("/");
+  info.Append(fileName);
+  info.Append(",parentid");
+  info.Append(":");
+  info.AppendNumber(parent.Get());
+  info.Append(",linktoid");
+  info.Append(":");
+  info.Append(linkToID);
+  info.Append(",promise");
+  info.Append(isPromise ? ":true" : ":false");
+  info.Append(",fileid");
+  info.Append(":");
+  info.Append(GetJobProperty(jobID));
+  return info;
+}
 
-  int64 GetServerTime(int64 milliseconds) override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    return prefs ? milliseconds - prefs->GetTimeDifference() : milliseconds;
-  }
+bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobsModel) return kFalse;
+  const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layoutJobID));
+  if (!layout) return kFalse;
+  for (const CQZLinkTO& link : layout->GetLinkListTO().GetLinkTOs())
+    if (link.GetServerLinkToID().IsEqual(jobID)) return kTrue;
+  return kFalse;
+}
 
-  IDTime ConvertUnixTimeToIDTime(uint64 milliseconds) override {
-    return IDTime(milliseconds * 10000 + kTicksFrom1601To1970);
-  }
+// The preference data hold no status rights yet, so every status may be
+// opened read-only.
+bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) { return kTrue; }
 
-  PMString BuildDateTimeString(int64 milliseconds) override { return FormatDateTime(milliseconds, false); }
+bool16 QZUtils::CanJobAccessReadOnly(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  const std::unique_ptr<CQZJobTO> job(jobsModel ? jobsModel->FindJob(jobID) : nullptr);
+  return CanAccessReadOnly(job ? job->GetStatusTORefID() : PMString());
+}
 
-  PMString BuildDateTimeStringWithSeconds(int64 milliseconds) override {
-    return FormatDateTime(milliseconds, true);
-  }
+int16 QZUtils::IsCustomMetaDataValueListed(const PMString& fieldID, const PMString& profileID) {
+  InterfacePtr<IQZJobGridColumnInfo> grid(QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO));
+  return grid && grid->IsCustomMetaDataForProfile(fieldID, profileID) ? 1 : 0;
+}
 
-  // --- session, user and configuration ---
+int32 QZUtils::GetSortOrder(IPMUnknown* jobsModel) {
+  InterfacePtr<IQZJobGridColumnInfo> grid =
+      jobsModel ? InterfacePtr<IQZJobGridColumnInfo>(jobsModel, IID_IQZGRIDCOLUMNINFO)
+                : QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO);
+  return grid ? grid->GetSortedColumnDirection() : 0;
+}
 
-  PMString GetBaseURL() override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    return prefs ? prefs->GetServerURL() : PMString();
-  }
+PMString QZUtils::GetQuzaraLogFilePath() {
+  return ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
+}
 
-  PMString GetUniqueStamp() override {
-    char ids[32];
-    std::snprintf(ids, sizeof ids, "%010d_%010d", static_cast<int>(GetUserID().GetAsNumber()),
-                  static_cast<int>(GetTenantID().GetAsNumber()));
-    PMString stamp(ids);
-    stamp.Append("_");
-    stamp.Append(ConvertInt64ToString(GetCurrentTimeInMilliseconds()));
-    return stamp;
-  }
+PMString QZUtils::GetFilePathIfAccepted(const PMString& path, int16& compressed) {
+  compressed = 0;
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  if (!configuration || !configuration->CanCompress(IDFile(path).GetFileName())) return path;
+  InterfacePtr<IQZZipUtils> zip(UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS));
+  if (!zip) return path;
+  PMString gzipPath;
+  if (zip->GZipFile(path, gzipPath) != 0 || gzipPath.IsEmpty()) return path;
+  compressed = 1;
+  return gzipPath;
+}
 
-  PMString GetUserID() override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    return prefs ? prefs->GetUserID() : PMString();
-  }
+int32 QZUtils::DownloadFile(const PMString& address, const PMString& localPath) {
+  return DownloadURLToFile(address, localPath);
+}
 
-  PMString GetTenantID() override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    return prefs ? prefs->GetTenantID() : PMString();
-  }
+// --- server replies and errors ---
 
-  PMString GetSessionInfoTO() override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    return prefs ? prefs->GetSessionUserName() : PMString();
-  }
+std::string QZUtils::ProcessServerResponse(const std::string& reply, bool16 check) {
+  std::string copy = reply;
+  PMString text(reply);
+  text.SetTranslatable(kFalse);
+  if (!check || text.IsEmpty()) return copy;
+  if (text.IndexOfString("{") == 0) return copy;
+  if (text.IndexOfString("<") == 0 && text.IndexOfString("<!DOCTYPE") != 0) return copy;
+  // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.
+  throw QuzaraException(GetErrorResponse(text, -1).GetPlatformString());
+}
 
-  ErrorCode SetSessionID(const PMString& sessionID) override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    if (!prefs) return kFailure;
-    prefs->SetSessionID(sessionID);
-    return kSuccess;
-  }
+PMString QZUtils::GetErrorResponse(const PMString& message, int32 code) {
+  InterfacePtr<IQZServerResponseData> record(
+      QueryWorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+  return record ? record->BuildErrorResponse(message, code) : PMString();
+}
 
-  bool16 IsLoggedIn() override {
-    InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-    return prefs && !prefs->GetSessionID().IsEmpty() ? kTrue : kFalse;
-  }
-
-  bool16 IsVerboseLoggingEnabled() override {
-    ModelLogInfo(ClassName(), "IsVerboseLoggingEnabled", PMString());
-    InterfacePtr<IQZQuzaraPreference> preferences(QueryWorkspaceData<IQZQuzaraPreference>());
-    return preferences ? preferences->IsVerboseCommunicationsLoggingEnabled() : kFalse;
-  }
-
-  CQZDNATO GetDNAInfo(const PMString& profileID) override {
-    if (profileID.IsEmpty()) return CQZDNATO();
-    InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
-    return configuration ? configuration->GetDNAInfo(profileID) : CQZDNATO();
-  }
-
-  CQZCustomMetaDataFieldTO GetCustomMetaDataField(const PMString& fieldID) override {
-    InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
-    return configuration ? configuration->GetCustomMetaDataField(fieldID) : CQZCustomMetaDataFieldTO();
-  }
-
-  // --- files ---
-
-  bool16 IsWordFile(const PMString& fileName) override {
-    const PMString name = LowerCased(fileName);
-    return name.Contains(".docx") || name.Contains(".doc") || name.Contains(".rtf") || name.Contains(".xlsx")
-               ? kTrue
-               : kFalse;
-  }
-
-  bool16 IsDocxFile(const PMString& fileName) override { return LowerCased(fileName).Contains(".docx"); }
-
-  PMString GetQuzaraLogFilePath() override {
-    return ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
-  }
-
-  PMString GetFilePathIfAccepted(const PMString& path, int16& compressed) override {
-    compressed = 0;
-    InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
-    if (!configuration || !configuration->CanCompress(IDFile(path).GetFileName())) return path;
-    InterfacePtr<IQZZipUtils> zip(UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS));
-    if (!zip) return path;
-    PMString gzipPath;
-    if (zip->GZipFile(path, gzipPath) != 0 || gzipPath.IsEmpty()) return path;
-    compressed = 1;
-    return gzipPath;
-  }
-
-  int32 DownloadFile(const PMString& address, const PMString& localPath) override {
-    return DownloadURLToFile(address, localPath);
-  }
-
-  // --- server replies and errors ---
-
-  std::string ProcessServerResponse(const std::string& reply, bool16 check) override {
-    std::string copy = reply;
-    PMString text(reply);
-    text.SetTranslatable(kFalse);
-    if (!check || text.IsEmpty()) return copy;
-    if (text.IndexOfString("{") == 0) return copy;
-    if (text.IndexOfString("<") == 0 && text.IndexOfString("<!DOCTYPE") != 0) return copy;
-    // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.
-    throw QuzaraException(GetErrorResponse(text, -1).GetPlatformString());
-  }
-
-  PMString GetErrorResponse(const PMString& message, int32 code) override {
+PMString QZUtils::GetErrorMessage(const PMString& reply) {
+  PMString message;
+  if (reply.IndexOfString("{") == 0) {
     InterfacePtr<IQZServerResponseData> record(
         QueryWorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
-    return record ? record->BuildErrorResponse(message, code) : PMString();
-  }
-
-  PMString GetErrorMessage(const PMString& reply) override {
-    PMString message;
-    if (reply.IndexOfString("{") == 0) {
-      InterfacePtr<IQZServerResponseData> record(
-          QueryWorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
-      if (record) {
-        record->SetJSONResponse(reply);
-        message = record->GetMessage();
-      }
-    } else {
-      message = CQZMXmlUtils::GetMessage(reply);
+    if (record) {
+      record->SetJSONResponse(reply);
+      message = record->GetMessage();
     }
-    ModelLogInfo(ClassName(), "GetErrorMessage", message);
-    return message;
+  } else {
+    message = CQZMXmlUtils::GetMessage(reply);
   }
+  ModelLogInfo(ClassName(), "GetErrorMessage", message);
+  return message;
+}
 
-  void LogServerResponse(const PMString& reply) override {
-    PMString stripped(reply);
-    stripped.StripWhiteSpace();
-    if (stripped.IndexOfString("{") == 0) return;
-    ModelLogInfo(ClassName(), "LogServerResponse",
-                 CQZMXmlUtils::IsSuccess(stripped) ? "Server response True" : "Server response False");
-  }
+void QZUtils::LogServerResponse(const PMString& reply) {
+  PMString stripped(reply);
+  stripped.StripWhiteSpace();
+  if (stripped.IndexOfString("{") == 0) return;
+  ModelLogInfo(ClassName(), "LogServerResponse",
+               CQZMXmlUtils::IsSuccess(stripped) ? "Server response True" : "Server response False");
+}
 
-  void SetErrorCode(int32 code) override {
+void QZUtils::SetErrorCode(int32 code) {
+  InterfacePtr<IQZServerResponseData> record(
+      QueryWorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA));
+  if (record) record->SetErrorCode(code);
+}
+
+void QZUtils::CreateServerResponseData(const PMString& reply, PMIID iid) {
+  InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
+  if (record) record->SetXMLResponse(reply);
+}
+
+void QZUtils::ClearServerResponseData(PMIID iid) {
+  ModelLogInfo(ClassName(), "ClearServerResponseData", PMString());
+  InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
+  if (record) record->Clear();
+}
+
+bool16 QZUtils::GetServerSuccess(PMIID iid) {
+  InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
+  return record ? record->IsSuccess() : kFalse;
+}
+
+int32 QZUtils::GetServerErrorCode(PMIID iid) {
+  InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
+  return record ? record->GetErrorCode() : -1;
+}
+
+PMString QZUtils::GetServerResponseMessage(PMIID iid) {
+  InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
+  return record ? record->GetMessage() : PMString();
+}
+
+void QZUtils::SetServerResponseMessage(PMIID iid, const PMString& message) {
+  InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
+  if (record) record->SetMessage(message);
+}
+
+bool16 QZUtils::HandleException(const std::exception& e) {
+  // Reported later from the main loop, never from the thread that caught it.
+  PMString text(e.what());
+  text.SetTranslatable(kFalse);
+  HostMainLoop::PostTask([text] {
     InterfacePtr<IQZServerResponseData> record(
-        QueryWorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA));
-    if (record) record->SetErrorCode(code);
+        QueryWorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+    if (record) record->SetLastException(text);
+  });
+  return kFalse;
+}
+
+// --- downloads and progress ---
+
+void QZUtils::SetPanelState(int32 state) {
+  InterfacePtr<IQZMIntData> panel(QueryWorkspaceData<IQZMIntData>(IID_IQZMCURRENTPANEL));
+  if (panel) panel->Set(state);
+}
+
+int32 QZUtils::GetPanelState() {
+  InterfacePtr<IQZMIntData> panel(QueryWorkspaceData<IQZMIntData>(IID_IQZMCURRENTPANEL));
+  return panel ? panel->Get() : -1;
+}
+
+bool16 QZUtils::CanAbortDownload(const PMString& jobID) {
+  InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>());
+  const bool16 abort = jobs ? jobs->CanAbortDownload(jobID) : kFalse;
+  if (abort) ModelLogInfo(ClassName(), "CanAbortDownload", GetBoolAsString(abort));
+  return abort;
+}
+
+void QZUtils::RemoveFromDownloadProcess(const PMString& jobID) {
+  InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>());
+  if (jobs) jobs->RemoveFromDownloadProcess(jobID);
+}
+
+void QZUtils::YieldDuringDownload() {
+  if (!HasRunningDownloadTask()) return;  // the counter only counts polls of a running task
+  if (IsDownloadYieldDue()) {
+    // The download task gives the event loop 100 ms here once it exists.
   }
+}
 
-  void CreateServerResponseData(const PMString& reply, PMIID iid) override {
-    InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
-    if (record) record->SetXMLResponse(reply);
-  }
+// No UI facade carries a notification line yet.
+void QZUtils::SetPanelNotification(const PMString& text) {}
 
-  void ClearServerResponseData(PMIID iid) override {
-    ModelLogInfo(ClassName(), "ClearServerResponseData", PMString());
-    InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
-    if (record) record->Clear();
-  }
-
-  bool16 GetServerSuccess(PMIID iid) override {
-    InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
-    return record ? record->IsSuccess() : kFalse;
-  }
-
-  int32 GetServerErrorCode(PMIID iid) override {
-    InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
-    return record ? record->GetErrorCode() : -1;
-  }
-
-  PMString GetServerResponseMessage(PMIID iid) override {
-    InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
-    return record ? record->GetMessage() : PMString();
-  }
-
-  void SetServerResponseMessage(PMIID iid, const PMString& message) override {
-    InterfacePtr<IQZServerResponseData> record(QueryWorkspaceData<IQZServerResponseData>(iid));
-    if (record) record->SetMessage(message);
-  }
-
-  bool16 HandleException(const std::exception& e) override {
-    // Reported later from the main loop, never from the thread that caught it.
-    PMString text(e.what());
-    text.SetTranslatable(kFalse);
-    HostMainLoop::PostTask([text] {
-      InterfacePtr<IQZServerResponseData> record(
-          QueryWorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
-      if (record) record->SetLastException(text);
-    });
-    return kFalse;
-  }
-
-  // --- downloads and progress ---
-
-  void SetPanelState(int32 state) override {
-    InterfacePtr<IQZMIntData> panel(QueryWorkspaceData<IQZMIntData>(IID_IQZMCURRENTPANEL));
-    if (panel) panel->Set(state);
-  }
-
-  int32 GetPanelState() override {
-    InterfacePtr<IQZMIntData> panel(QueryWorkspaceData<IQZMIntData>(IID_IQZMCURRENTPANEL));
-    return panel ? panel->Get() : -1;
-  }
-
-  bool16 CanAbortDownload(const PMString& jobID) override {
-    InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>());
-    const bool16 abort = jobs ? jobs->CanAbortDownload(jobID) : kFalse;
-    if (abort) ModelLogInfo(ClassName(), "CanAbortDownload", GetBoolAsString(abort));
-    return abort;
-  }
-
-  void RemoveFromDownloadProcess(const PMString& jobID) override {
-    InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>());
-    if (jobs) jobs->RemoveFromDownloadProcess(jobID);
-  }
-
-  void YieldDuringDownload() override {
-    if (!HasRunningDownloadTask()) return;  // the counter only counts polls of a running task
-    if (IsDownloadYieldDue()) {
-      // The download task gives the event loop 100 ms here once it exists.
-    }
-  }
-
-  // No UI facade carries a notification line yet.
-  void SetPanelNotification(const PMString& text) override {}
-  void ClearPanelNotification() override {}
-
- private:
-  PMString ClassName() const { return PMString(typeid(*this).name()); }
-
-  PMString FormatDateTime(int64 milliseconds, bool withSeconds) {
-    int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    ConvertUnixTimeToIDTime(static_cast<uint64>(milliseconds)).GetTime(&year, &month, &day, &hour, &minute, &second);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d", month, day);
-    PMString text(buffer);
-    text.Append("/");
-    text.AppendNumber(year);
-    text.Append(" ");
-    const int32 hour12 = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
-    if (withSeconds)
-      std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour12, minute, second);
-    else
-      std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour12, minute);
-    text.Append(buffer);
-    text.Append(hour >= 12 ? " PM" : " AM");
-    return text;
-  }
-
-  PMString fReplacingJobID;
-  int16 fSwitchingTenant = 0;
-  RandomGenerator fRandomGenerator;
-  int16 fQuitting = 0;
-  int16 fHandlingUpload = 0;
-  int16 fHandlingInCopyCheckout = 0;
-};
+void QZUtils::ClearPanelNotification() {}
 
 CREATE_PMINTERFACE(QZUtils, kQZMUtilsImpl)

@@ -23,8 +23,8 @@ namespace qzserver {
 std::string UploadReplyXml(const std::vector<FormPart>& parts) {
   std::string list = "<uploadedParts>";
   for (const FormPart& part : parts) {
-    list += "<part><name>" + XmlEscape(part.name) + "</name><fileName>" + XmlEscape(part.filename) + "</fileName><size>" +
-            std::to_string(part.size) + "</size></part>";
+    list += "<part><name>" + XmlEscape(part.name) + "</name><fileName>" + XmlEscape(part.filename) +
+            "</fileName><size>" + std::to_string(part.size) + "</size></part>";
   }
   list += "</uploadedParts>";
   Envelope envelope;

@@ -111,7 +111,8 @@ TEST(StandInProgramTest, MissingDataFolderOrBadPortEndsWithAnError) {
 
 TEST(QzhostServerOptionTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswer) {
   TempDir dir;
-  std::filesystem::create_directories(dir / "plugins");  // no plug-ins needed here
+  // qzhost asks through the model plug-in's server facade; its logs go here.
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
   WriteFile(dir / "data" / "version.txt", "7.9.1\n");
   WriteFile(dir / "data" / "apiVersion.txt", "5.22.0\n");
   qzserver::StandInServer::Options options;
@@ -137,7 +138,7 @@ TEST(QzhostServerOptionTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotA
     if (c.faultApiVersion) server.SetFault(qzserver::StandInServer::kApiVersionPath, broken);
     if (c.stopServer) server.Stop();
     const auto out = dir / "out.txt";
-    const pid_t pid = Spawn({QZHOST_BIN, "--plugins", (dir / "plugins").string(), "--server", server.BaseURL() + "/"},
+    const pid_t pid = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL() + "/"},
                             out.string());
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), c.exitCode);

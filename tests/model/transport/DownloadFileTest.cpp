@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "CJobFileManager.h"
+#include "CQZJobTO.h"
 #include "FileUtils.h"
 #include "IQZMCheckoutJobsData.h"
 #include "TransportTestSupport.h"
@@ -168,6 +169,25 @@ TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {
 
   EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("..", "x", kFalse, 0).IsEmpty());
   EXPECT_TRUE(CJobFileManager::GetJobPreviewFile("", "x", kFalse, 0).IsEmpty());
+}
+
+TEST_F(DownloadTest, AWorkingFileIsFetchedOnlyWhenMissingOrForced) {
+  const std::string id = GeneratedFileID(4096, 16);
+  CQZJobTO job;
+  job.SetJobID("J16");
+  job.SetHasAssets(kTrue);
+  job.SetFileIdentifier(PMString(id));
+  job.SetTrueFileSize(4096);
+  job.SetLocalFile(PMString(Destination()));
+  EXPECT_EQ(CJobFileManager::Download(job, -1, kFalse), PMString(Destination()));
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 16, 4096));
+  EXPECT_EQ(CJobFileManager::Download(job, -1, kFalse), PMString(Destination()));
+  EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
+  CJobFileManager::Download(job, -1, kTrue);
+  EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 2u);
+
+  job.SetHasAssets(kFalse);
+  EXPECT_TRUE(CJobFileManager::Download(job, -1, kTrue).IsEmpty());
 }
 
 }  // namespace

@@ -236,7 +236,8 @@ TEST_F(MultiPartServletTest, TheBulkFrontEndCountsThePartsAsTheMainOneReceivesTh
   qzserver::BulkUploadServer bulk;
   std::string replies[2];
   {
-    MultiPartServlet servlet(nullptr, PMString(bulk.BaseURL()), PMString(qzserver::kUploadPath), PMString("a=1"), files);
+    MultiPartServlet servlet(nullptr, PMString(bulk.BaseURL()), PMString(qzserver::kUploadPath), PMString("a=1"),
+                             files);
     servlet.Perform();
     replies[0] = servlet.GetReplyText();
   }

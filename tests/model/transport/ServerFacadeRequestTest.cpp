@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "IQZCookieListData.h"
+#include "UploadRoutes.h"
 #include "TransportTestSupport.h"
 
 namespace qztest {
@@ -320,6 +321,33 @@ TEST_F(RequestTest, JobIdentifierTextForLogLines) {
   Facade()->CallServlet(Base(), kEchoPath, "jobIdentifier=J77&filterLinks=false", 0);
   const std::string logs = LogText("QuzaraModel.log");
   EXPECT_NE(logs.find("strServletPath = " + std::string(kEchoPath) + " jobIdentifier=J77\r\n"), std::string::npos);
+}
+
+// --- multipart ---
+
+TEST_F(RequestTest, MultipartUploadsAreSentOnceAndJudged) {
+  const auto file = documents_.path() / "story.txt";
+  WriteFile(file, "story text");
+  K2Vector<PMString> files;
+  files.push_back(PMString("file=" + file.string()));
+  const std::string reply = Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath,
+                                                           "jobIdentifier=J3&compressed=no", files, nullptr, 0);
+  EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(reply))) << reply;
+  const auto requests = RequestsTo(qzserver::kUploadPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(requests[0].query.empty());  // no correlation item on uploads
+  ASSERT_FALSE(requests[0].parts.empty());
+  EXPECT_EQ(requests[0].parts[0].content, "story text");
+
+  // A refused file (code 5013) gives an empty result; a failed upload is not sent again.
+  Server().SetFault(qzserver::kUploadPath,
+                    StatusFault(200, qzserver::ErrorEnvelopeXml(5013, "File refused")));
+  EXPECT_EQ(Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files,
+                                           nullptr),
+            "");
+  Server().SetFault(qzserver::kUploadPath, CutFault());
+  Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files, nullptr);
+  EXPECT_EQ(RequestsTo(qzserver::kUploadPath).size(), 3u);
 }
 
 }  // namespace

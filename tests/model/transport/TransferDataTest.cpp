@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CQZJobTO.h"
+#include "CQZLinkTO.h"
 #include "CQZTransferData.h"
 #include "IQZJobsModel.h"
 #include "IQZSimpleTransferData.h"
@@ -33,9 +34,17 @@ CQZJobTO Job(const char* id, const char* name, int64 size, std::vector<const cha
   job.SetJobName(name);
   job.SetTrueFileName(PMString(name) + ".indd");
   job.SetTrueFileSize(size);
-  K2Vector<PMString> ids;
-  for (const char* link : links) ids.Append(PMString(link));
-  job.SetLinkJobIDs(ids);
+  K2Vector<CQZLinkTO> placements;
+  for (const char* link : links) {
+    CQZJobRefTO placed;
+    placed.SetJobRefID(link);
+    CQZLinkTO placement;
+    placement.SetJobRefTO(placed);
+    placements.Append(placement);
+  }
+  CQZLinkListTO list;
+  list.SetLinkTOs(placements);
+  job.SetLinkListTO(list);
   return job;
 }
 

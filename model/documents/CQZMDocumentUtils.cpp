@@ -1,0 +1,77 @@
+// The document utilities: finding a job's open document and reading and
+// writing the labels that tie documents and links to jobs.
+#include <typeinfo>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IQZMDocumentUtils.h"
+#include "IScriptLabel.h"
+#include "ModelLog.h"
+
+namespace {
+const PMString kJobIDKey("com.corvash.quzara.jobid", PMString::kDontTranslateDuringCall);
+const PMString kLinkToIDKey("com.corvash.quzara.linktoid", PMString::kDontTranslateDuringCall);
+const PMString kReadOnlyKey("com.corvash.quzara.readOnly", PMString::kDontTranslateDuringCall);
+const PMString kReadOnlyPrevVersionKey("com.corvash.quzara.readOnlyPrevVersion", PMString::kDontTranslateDuringCall);
+}  // namespace
+
+class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
+ public:
+  explicit CQZMDocumentUtils(IPMUnknown* boss) : CPMUnknown<IQZMDocumentUtils>(boss) {}
+
+  UIDRef GetJobDocRef(const PMString& jobID, bool16 skipReadOnly) override {
+    ModelLogInfo(ClassName(), "GetJobDocRef", PMString());
+    // An unmanaged document carries no job ID: it is no job's document.
+    if (jobID.IsEmpty()) return kInvalidUIDRef;
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    if (!documents) return kInvalidUIDRef;
+    for (int32 i = 0; i < documents->GetDocCount(); ++i) {
+      const UIDRef doc = documents->GetNthDoc(i);
+      if (!GetItemJobID(doc).IsEqual(jobID)) continue;
+      if (skipReadOnly && (HasReadOnlyTag(doc) || HasReadOnlyPrevVersionTag(doc))) continue;
+      return doc;
+    }
+    return kInvalidUIDRef;
+  }
+
+  PMString GetItemJobID(const UIDRef& item) override { return GetScriptTagValue(item, kJobIDKey); }
+
+  PMString GetScriptTagValue(const UIDRef& item, const PMString& key) override {
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
+    return label ? label->GetTag(key) : PMString();
+  }
+
+  bool16 HasReadOnlyTag(const UIDRef& doc) override {
+    return GetScriptTagValue(doc, kReadOnlyKey) == PMString("true") ? kTrue : kFalse;
+  }
+
+  bool16 HasReadOnlyPrevVersionTag(const UIDRef& doc) override {
+    return GetScriptTagValue(doc, kReadOnlyPrevVersionKey) == PMString("true") ? kTrue : kFalse;
+  }
+
+  void UpdateDocLink(const UIDRef& doc, UID link, const PMString& linkToID) override {
+    ModelLogInfo(ClassName(), "UpdateDocLink", PMString());
+    const UIDRef linkRef(doc.GetDataBase(), link);
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(linkRef);
+    if (!label) return;
+    // A link keeps the link-to ID it was first given.
+    if (label->GetTag(kLinkToIDKey).IsEmpty()) UpdateScriptTagValue(linkRef, kLinkToIDKey, linkToID);
+  }
+
+  void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) override {
+    PMString message("strTagKey :");
+    message.Append(key);
+    message.Append(" strTagValue : ");
+    message.Append(value);
+    ModelLogInfo(ClassName(), "UpdateScriptTagValue", message);
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
+    if (label) label->SetTag(key, value);
+  }
+
+ private:
+  PMString ClassName() const { return PMString(typeid(*this).name()); }
+};
+
+CREATE_PMINTERFACE(CQZMDocumentUtils, kQZMDocumentUtilsImpl)

@@ -1,0 +1,33 @@
+#pragma once
+// The model's one interface to host documents, their links and their labels,
+// on the utilities boss (interface 0x1A4F1A). Stateless: callers query it for
+// each use and release it at once.
+#include "IPMUnknown.h"
+#include "PMString.h"
+#include "QZMID.h"
+#include "UIDRef.h"
+
+class IQZMDocumentUtils : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F1A };
+
+  // The first open document whose job ID label equals `jobID` exactly; with
+  // `skipReadOnly`, read-only copies (either read-only label "true") are
+  // passed over. kInvalidUIDRef when none qualifies.
+  virtual UIDRef GetJobDocRef(const PMString& jobID, bool16 skipReadOnly) = 0;
+  // The "com.corvash.quzara.jobid" label of a document or link.
+  virtual PMString GetItemJobID(const UIDRef& item) = 0;
+  // The object's label `key`; "" for a null database, an object without
+  // labels or a key never set.
+  virtual PMString GetScriptTagValue(const UIDRef& item, const PMString& key) = 0;
+  // Whether the document's "com.corvash.quzara.readOnly" label is "true".
+  virtual bool16 HasReadOnlyTag(const UIDRef& doc) = 0;
+  // Whether its "com.corvash.quzara.readOnlyPrevVersion" label is "true".
+  virtual bool16 HasReadOnlyPrevVersionTag(const UIDRef& doc) = 0;
+  // Labels the link `link` of the document with `linkToID` unless it already
+  // carries a link-to ID.
+  virtual void UpdateDocLink(const UIDRef& doc, UID link, const PMString& linkToID) = 0;
+  // Sets the object's label at once; nothing for a null database or an
+  // object without labels.
+  virtual void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) = 0;
+};

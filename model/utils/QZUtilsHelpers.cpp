@@ -1,0 +1,363 @@
+// The utility service's small helpers shared by both plug-ins: texts and
+// numbers, host and Unix times, date texts for the panels, lists, search and
+// replace, "~" paths, reading and writing text files, and the log entry
+// points. None of them logs its own call.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "CQZJobTO.h"
+#include "ErrorUtils.h"
+#include "FileUtils.h"
+#include "ModelLog.h"
+#include "QZStringReplace.h"
+#include "QZUtils.h"
+
+namespace {
+
+PMString LowerCased(const PMString& text) {
+  PMString lower(text);
+  lower.ToLower();
+  return lower;
+}
+
+// A result made of the original's units keeps its translation flag.
+PMString WithFlagsOf(std::u16string units, const PMString& original) {
+  PMString result(std::move(units));
+  result.SetTranslatable(original.GetTranslatable());
+  return result;
+}
+
+constexpr uint64 kTicksPerMillisecond = 10000;
+
+// The characters of XML 1.0's Char production, one UTF-16 unit at a time;
+// surrogate pairs are judged by the caller.
+bool IsXmlCharUnit(char16_t unit) {
+  return unit == 0x09 || unit == 0x0A || unit == 0x0D || (unit >= 0x20 && unit <= 0xD7FF) ||
+         (unit >= 0xE000 && unit <= 0xFFFD);
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Writes all of `bytes` to `fd`; false on any error.
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n > 0) written += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- the log ---
+
+int16 QZUtils::Log(const PMString& level, const PMString& className, const PMString& method, const PMString& text) {
+  if (level == "INFO") return ModelLogInfo(className, method, text);
+  if (level == "DEBUG") return ModelLogDebug(className, method, text);
+  if (level == "ERROR") return ModelLogError(className, method, text);
+  if (level == "WARN") return ModelLogWarn(className, method, text);
+  if (level == "log") return ModelLog(className, method, text);
+  return kFalse;
+}
+
+void QZUtils::AddLogEntry(const PMString& className, const PMString& methodName, const PMString& message) {
+  ModelLogInfo(className, methodName, message);
+}
+
+// This host keeps no texts for its error codes, so every code is reported as
+// unspecified. The global code is cleared so the host does not report the
+// same error again.
+void QZUtils::LogError(int32 errorCode, const PMString& className, const PMString& methodName) {
+  PMString message("Unspecified error occurred with ErrorCode '");
+  message.Append(GetAsString(errorCode));
+  message.Append("'!");
+  message.SetTranslatable(kFalse);
+  ModelLogError(className, methodName, message);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+// --- numbers and texts ---
+
+std::string QZUtils::GetStdString(const PMString& text) { return text.GetUTF8String(); }
+
+PMString QZUtils::GetAsString(int32 value) {
+  PMString text;
+  text.AppendNumber(value);
+  return text;
+}
+
+PMString QZUtils::ConvertInt64ToString(int64 value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+  return PMString(buffer);
+}
+
+int64 QZUtils::ConvertStringToInt64(const PMString& text) {
+  if (text.IsEmpty()) return 0;
+  const std::string bytes = text.GetPlatformString();
+  return static_cast<int64>(std::strtoll(bytes.c_str(), nullptr, 0));
+}
+
+uint64 QZUtils::ConvertStringToUInt64(const PMString& text) {
+  if (text.IsEmpty()) return 0;
+  const std::string bytes = text.GetPlatformString();
+  return static_cast<uint64>(std::strtoull(bytes.c_str(), nullptr, 0));
+}
+
+PMString QZUtils::GetBoolAsString(bool16 value) { return PMString(value ? "True" : "False"); }
+
+PMString QZUtils::GetRealAsString(const PMReal& value) {
+  PMString text;
+  text.AppendNumber(value, -1, kFalse, kFalse);
+  if (text.IndexOfString(".", 1) < 0) text.Append(".0");
+  return text;
+}
+
+bool16 QZUtils::IsNumeric(const PMString& text) {
+  for (char16_t unit : text.GetUTF16())
+    if (unit < u'0' || unit > u'9') return kFalse;
+  return kTrue;
+}
+
+PMString QZUtils::StripInvalidXMLCharacters(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  std::u16string kept;
+  kept.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (IsHighSurrogate(unit)) {
+      // A whole pair is a character from U+10000 on; a lone half is none.
+      if (i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+        kept.push_back(unit);
+        kept.push_back(units[++i]);
+      }
+      continue;
+    }
+    if (IsXmlCharUnit(unit)) kept.push_back(unit);
+  }
+  return WithFlagsOf(std::move(kept), text);
+}
+
+PMString QZUtils::GetEmptyString() { return PMString(); }
+
+int64 QZUtils::GetEmptyResult() { return 0; }
+
+bool16 QZUtils::IsWordFile(const PMString& fileName) {
+  const PMString name = LowerCased(fileName);
+  return name.Contains(".docx") || name.Contains(".doc") || name.Contains(".rtf") || name.Contains(".xlsx")
+             ? kTrue
+             : kFalse;
+}
+
+bool16 QZUtils::IsDocxFile(const PMString& fileName) { return LowerCased(fileName).Contains(".docx"); }
+
+// --- lists, search and replace ---
+
+K2Vector<PMString> QZUtils::BuildStringList(const PMString& text, const PMString& separator) {
+  K2Vector<PMString> items;
+  for (int32 n = 1;; ++n) {
+    std::unique_ptr<PMString> item = text.GetItem(separator, n);
+    if (!item) break;
+    if (item->IsEmpty()) continue;
+    item->StripWhiteSpace();
+    items.Append(*item);
+  }
+  return items;
+}
+
+PMString QZUtils::BuildStringFromList(const K2Vector<PMString>& items, const PMString& separator) {
+  PMString joined;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined.Append(separator);
+    joined.Append(items[i]);
+  }
+  return joined;
+}
+
+K2Vector<PMString> QZUtils::GetKeyValueList(const PMString& text) {
+  const int32 colon = text.IndexOfString(": ");
+  if (colon < 0) return K2Vector<PMString>();
+  return BuildStringList(text.Substring(colon + 2), ",");
+}
+
+PMString QZUtils::GetNamePart(const PMString& text) {
+  const int32 colon = text.IndexOfCharacter(u':');
+  return colon < 0 ? PMString() : text.Substring(0, colon);
+}
+
+bool16 QZUtils::IsStringInList(const K2Vector<PMString>& list, const PMString& value) {
+  for (const PMString& entry : list)
+    if (entry == value) return kTrue;
+  return kFalse;
+}
+
+bool16 QZUtils::IsAnyStringInList(const K2Vector<PMString>& list, const K2Vector<PMString>& values) {
+  for (const PMString& value : values)
+    if (IsStringInList(list, value)) return kTrue;
+  return kFalse;
+}
+
+K2Vector<PMString> QZUtils::ExtractJobIDs(const K2Vector<CQZJobTO>& jobs) {
+  K2Vector<PMString> ids;
+  ids.reserve(jobs.size());
+  for (const CQZJobTO& job : jobs) ids.Append(job.GetJobID());
+  return ids;
+}
+
+// The search goes on after each inserted replacement, so it always ends: a
+// replacement holding the searched text ("&" -> "&amp;", "a" -> "ba") is
+// never searched again, and an empty search text changes nothing.
+PMString QZUtils::ReplaceAll(const PMString& text, const PMString& find, const PMString& replacement) {
+  std::u16string units = text.GetUTF16();
+  qz::ReplaceAllIn(units, find.GetUTF16(), replacement.GetUTF16());
+  return WithFlagsOf(std::move(units), text);
+}
+
+PMString QZUtils::ReplaceFirst(const PMString& text, const PMString& find, const PMString& replacement) {
+  std::u16string units = text.GetUTF16();
+  qz::ReplaceFirstIn(units, find.GetUTF16(), replacement.GetUTF16());
+  return WithFlagsOf(std::move(units), text);
+}
+
+// --- times ---
+
+int64 QZUtils::GetCurrentTimeInMilliseconds() {
+  return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / kTicksPerMillisecond);
+}
+
+int64 QZUtils::GetCurrentTimeInSeconds() {
+  return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000000);
+}
+
+int64 QZUtils::ConvertIDTimeToUnixTime(const IDTime& time) {
+  const uint64 ticks = time.GetRawTime();
+  // Each side is divided as an unsigned distance from 1970, which fits and
+  // rounds toward zero whatever the sign.
+  if (ticks >= kTicksFrom1601To1970) return static_cast<int64>((ticks - kTicksFrom1601To1970) / kTicksPerMillisecond);
+  return -static_cast<int64>((kTicksFrom1601To1970 - ticks) / kTicksPerMillisecond);
+}
+
+// Negative milliseconds wrap to the ticks before 1970, as the unsigned
+// arithmetic of the host time intends.
+IDTime QZUtils::ConvertUnixTimeToIDTime(uint64 milliseconds) {
+  return IDTime(milliseconds * kTicksPerMillisecond + kTicksFrom1601To1970);
+}
+
+// Files dated before 1970 give negative milliseconds rather than a wrapped
+// unsigned count.
+int64 QZUtils::GetFileModifiedTime(const PMString& path) {
+  const IDFile file(path);
+  IDTime modified;
+  if (!FileUtils::DoesFileExist(file) || !AFile::GetAttribute(file, AFile::kModificationTime, &modified)) return 0;
+  return ConvertIDTimeToUnixTime(modified);
+}
+
+PMString QZUtils::BuildDateTimeString(int64 milliseconds) { return FormatDateTime(milliseconds, false); }
+
+PMString QZUtils::BuildDateTimeStringWithSeconds(int64 milliseconds) { return FormatDateTime(milliseconds, true); }
+
+// "MM/DD/YYYY hh:mm AM" (with ":ss" before the AM or PM when asked), on the
+// twelve-hour clock, in UTC.
+PMString QZUtils::FormatDateTime(int64 milliseconds, bool withSeconds) {
+  int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  ConvertUnixTimeToIDTime(static_cast<uint64>(milliseconds)).GetTime(&year, &month, &day, &hour, &minute, &second);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d/%02d", month, day);
+  PMString text(buffer);
+  text.Append("/");
+  text.AppendNumber(year);
+  text.Append(" ");
+  const int32 hour12 = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
+  if (withSeconds)
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour12, minute, second);
+  else
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour12, minute);
+  text.Append(buffer);
+  text.Append(hour >= 12 ? " PM" : " AM");
+  return text;
+}
+
+// --- paths and files ---
+
+// Only a leading "~" names the home folder: job-ID folders further down carry
+// "~" version suffixes, and "~name" is left alone. The home folder is the one
+// above the application's documents folder.
+PMString QZUtils::MakeAbsolutePath(const PMString& path) {
+  const std::u16string& units = path.GetUTF16();
+  if (units.empty() || units[0] != u'~' || (units.size() > 1 && units[1] != u'/')) return path;
+  std::string home = FileUtils::GetDocumentsFolder().GetParent().GetPath();
+  if (home.empty()) return path;
+  while (!home.empty() && home.back() == '/') home.pop_back();
+  PMString absolute(home);
+  absolute.Append(units.size() > 1 ? path.Substring(1) : PMString("/"));
+  absolute.SetTranslatable(path.GetTranslatable());
+  return absolute;
+}
+
+IDFile QZUtils::MakeAbsoluteFile(const IDFile& file) { return IDFile(MakeAbsolutePath(file.GetPathString())); }
+
+PMString QZUtils::GetTailOfFile(const PMString& path, int64 maxBytes) {
+  std::FILE* stream = FileUtils::OpenFile(IDFile(path), "rb");
+  if (!stream) return PMString();
+  std::string bytes;
+  struct stat status {};
+  // Only a regular file has text: a folder opens on this host but has no size to trust.
+  const bool regular = ::fstat(::fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && ::fseeko(stream, 0, SEEK_END) == 0) {
+    const off_t size = ::ftello(stream);
+    if (size > 0) {
+      const int64 count = maxBytes > 0 && maxBytes < size ? maxBytes : static_cast<int64>(size);
+      if (::fseeko(stream, static_cast<off_t>(size - count), SEEK_SET) == 0) {
+        bytes.resize(static_cast<size_t>(count));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
+      }
+    }
+  }
+  std::fclose(stream);
+  // A tail that starts inside a multi-byte character decodes it as U+FFFD.
+  return bytes.empty() ? PMString() : PMString(bytes);
+}
+
+// The content goes to a new file beside the target, which then replaces the
+// target in one rename: a reader never meets a half-written file, and a
+// failed write (disk full, ...) leaves the old content as it was.
+void QZUtils::CreateFile(const PMString& path, const PMString& content) {
+  const std::string target = IDFile(path).GetPath();
+  if (target.empty()) return;
+  struct stat existing {};
+  const bool replacing = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;  // missing folders are not created
+    // A folder that takes no new files may still hold a writable target:
+    // write it in place then, as the only way left.
+    std::FILE* stream = FileUtils::OpenFile(IDFile(target), "wb");
+    if (!stream) return;
+    const std::string bytes = content.GetPlatformString();
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fclose(stream);
+    return;
+  }
+  if (replacing) ::fchmod(fd, existing.st_mode & 07777);
+  bool complete = WriteAll(fd, content.GetPlatformString());
+  if (::close(fd) != 0) complete = false;
+  if (!complete || ::rename(temporary.c_str(), target.c_str()) != 0) ::unlink(temporary.c_str());
+}

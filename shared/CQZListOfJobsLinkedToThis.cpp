@@ -1,0 +1,130 @@
+#include "CQZListOfJobsLinkedToThis.h"
+
+#include <memory>
+
+#include "CQZJobTO.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+// The open document of a layout job, read-only copies passed over.
+UIDRef OpenLayoutDoc(const PMString& layoutJobID) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  return documentUtils ? documentUtils->GetJobDocRef(layoutJobID, kTrue) : kInvalidUIDRef;
+}
+
+bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+
+PMString Untranslatable(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
+
+PMString JoinNames(const K2Vector<CQZReferenceTO>& references) {
+  PMString names;
+  for (int32 i = 0; i < references.Length(); ++i) {
+    if (i > 0) names.Append(", ");
+    names.Append(references[i].GetReferenceName());
+  }
+  return names;
+}
+
+}  // namespace
+
+void CQZListOfJobsLinkedToThis::AddLinkedJob(PMString jobID, PMString name) {
+  CQZReferenceTO entry;
+  entry.SetReferenceName(name);
+  entry.SetReferenceID(jobID);
+  K2Vector<CQZReferenceTO> entries = GetReferenceTOs();
+  entries.push_back(entry);
+  SetReferenceTOs(entries);
+}
+
+void CQZListOfJobsLinkedToThis::RemoveLinkedJob(PMString jobID) {
+  if (!DoesRefExist(jobID)) return;
+  K2Vector<CQZReferenceTO> entries = GetReferenceTOs();
+  entries.Remove(Find(jobID));
+  SetReferenceTOs(entries);
+}
+
+PMString CQZListOfJobsLinkedToThis::GenerateXML() const { return Generate_XML("jobsLinkedToThis"); }
+
+PMString CQZListOfJobsLinkedToThis::GetJobNames() const { return GetRefNamesAsString(); }
+PMString CQZListOfJobsLinkedToThis::GetListAsString() const { return JoinNames(References()); }
+PMString CQZListOfJobsLinkedToThis::GetUniqueListAsString() const { return JoinNames(GetUniqueReferenceTOs()); }
+
+PMString CQZListOfJobsLinkedToThis::GetPlacementState(bool16 hasAssets, bool16 containerOnly,
+                                                       PMString activeJobID) const {
+  const int32 layouts = GetUniqueReferenceTOs().Length();
+  if (layouts == 0) {
+    if (containerOnly) return Untranslatable("0x1a4f00kQZMContainerOnlyAssetNameKey");
+    return Untranslatable(hasAssets ? "0x1a4f00kQZMUnplacedJobKey" : "0x1a4f00kQZMUnplacedPromiseKey");
+  }
+  // Without a managed document in front no layout is the active one, even
+  // when an entry without ID is listed.
+  const bool active = !activeJobID.IsEmpty() && DoesRefExist(activeJobID);
+  if (layouts == 1) {
+    if (hasAssets)
+      return Untranslatable(active ? "0x1a4f00kQZMPlacedJobInActiveLayoutKey" : "0x1a4f00kQZMPlacedJobInSingleLayoutKey");
+    return Untranslatable(active ? "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey"
+                                 : "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey");
+  }
+  if (hasAssets)
+    return Untranslatable(active ? "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey"
+                                 : "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey");
+  return Untranslatable(active ? "0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey"
+                               : "0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey");
+}
+
+UIDRef CQZListOfJobsLinkedToThis::GetOpenJobRef() const {
+  for (const CQZReferenceTO& entry : References()) {
+    const UIDRef doc = OpenLayoutDoc(entry.GetReferenceID());
+    if (IsValid(doc)) return doc;
+  }
+  return kInvalidUIDRef;
+}
+
+K2Vector<UIDRef> CQZListOfJobsLinkedToThis::GetAllOpenJobRef() const {
+  K2Vector<UIDRef> docs;
+  for (const CQZReferenceTO& entry : References()) {
+    const UIDRef doc = OpenLayoutDoc(entry.GetReferenceID());
+    if (IsValid(doc)) docs.push_back(doc);
+  }
+  return docs;
+}
+
+PMString CQZListOfJobsLinkedToThis::GetContextDocID(PMString jobID, bool16 requireOpen) const {
+  for (const CQZReferenceTO& entry : References()) {
+    const PMString layoutJobID = entry.GetReferenceID();
+    if (requireOpen && !IsValid(OpenLayoutDoc(layoutJobID))) continue;
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    if (utils && utils->HasContext(layoutJobID, jobID)) return layoutJobID;
+  }
+  return PMString();
+}
+
+PMString CQZListOfJobsLinkedToThis::GetOpenDocJobID(PMString jobID) const {
+  if (!jobID.IsEmpty()) {
+    const PMString context = GetContextDocID(jobID, kTrue);
+    if (!context.IsEmpty()) return context;
+  }
+  for (const CQZReferenceTO& entry : References())
+    if (IsValid(OpenLayoutDoc(entry.GetReferenceID()))) return entry.GetReferenceID();
+  return PMString();
+}
+
+K2Vector<CQZReferenceTO> CQZListOfJobsLinkedToThis::GetValidLayouts(bool16 editableOnly, bool16 vornithOnly) const {
+  K2Vector<CQZReferenceTO> layouts = GetUniqueReferenceTOs();
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return layouts;
+  InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(-1));
+  if (!jobsModel) return layouts;
+  for (int32 i = layouts.Length() - 1; i >= 0; --i) {
+    const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layouts[i].GetReferenceID()));
+    if (!layout) continue;
+    const bool notEditable = editableOnly && !layout->CanCheckout() && !layout->CanCheckIn();
+    const bool notVornith = vornithOnly && !layout->IsVornithProfile();
+    if (notEditable || notVornith || !utils->CanJobAccessReadOnly(layout->GetJobID())) layouts.Remove(i);
+  }
+  return layouts;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The layouts that place a job ("jobsLinkedToThis"): each entry names a
+// layout job and its ID, once per placement. From it come the placement
+// state of the jobs grid, the names of the placing layouts and the open
+// layout documents a job operation may act on.
+#include "CQZReferenceTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+class IIDXMLDOMNode;
+
+class CQZListOfJobsLinkedToThis : public CQZGenericListOfReferenceTO {
+ public:
+  CQZListOfJobsLinkedToThis() = default;
+  explicit CQZListOfJobsLinkedToThis(IIDXMLDOMNode* node) : CQZGenericListOfReferenceTO(node) {}
+
+  virtual void AddLinkedJob(PMString jobID, PMString name);
+  virtual PMString GenerateXML() const;
+  // The first layout (optionally only one whose document is open) that the
+  // workspace's jobs model knows to link to `jobID`; "" when none.
+  virtual PMString GetContextDocID(PMString jobID, bool16 requireOpen) const;
+  virtual PMString GetJobNames() const;
+  virtual PMString GetListAsString() const;
+  // The context layout of `jobID` with an open document, else the first
+  // layout with an open document; "" when none is open.
+  virtual PMString GetOpenDocJobID(PMString jobID) const;
+  // The open document of the first layout that has one (read-only copies
+  // passed over); kInvalidUIDRef when none.
+  virtual UIDRef GetOpenJobRef() const;
+  // The open document of every layout that has one, one per entry.
+  virtual K2Vector<UIDRef> GetAllOpenJobRef() const;
+  // The key of the jobs grid's placement state.
+  virtual PMString GetPlacementState(bool16 hasAssets, bool16 containerOnly, PMString activeJobID) const;
+  virtual PMString GetUniqueListAsString() const;
+  // Each layout once, less those the jobs model knows to be unfit: not
+  // editable (with `editableOnly`), not of a Vornith profile (with
+  // `vornithOnly`) or of a status the user may not open read-only.
+  virtual K2Vector<CQZReferenceTO> GetValidLayouts(bool16 editableOnly, bool16 vornithOnly) const;
+  // Removes the first entry of that layout, if any.
+  virtual void RemoveLinkedJob(PMString jobID);
+};

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "IQZMDocumentUtils.h"
+#include "IScriptLabel.h"
+#include "TestSupport.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char kJobIDKey[] = "com.corvash.quzara.jobid";
+const char kLinkToIDKey[] = "com.corvash.quzara.linktoid";
+const char kReadOnlyKey[] = "com.corvash.quzara.readOnly";
+const char kReadOnlyPrevVersionKey[] = "com.corvash.quzara.readOnlyPrevVersion";
+
+class DocumentUtilsTest : public qztest::SessionTest {
+ protected:
+  void SetUp() override {
+    documents_ = QueryDocumentList();
+    utils_ = UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+    ASSERT_TRUE(documents_);
+    ASSERT_TRUE(utils_) << "the document utilities are on the utilities boss";
+  }
+
+  // Opens a document carrying the given labels (key, value, key, value ...).
+  UIDRef Open(const char* name, std::vector<const char*> labels) {
+    const UIDRef doc = documents_->NewDoc(name);
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(doc);
+    for (size_t i = 0; i + 1 < labels.size(); i += 2) label->SetTag(labels[i], labels[i + 1]);
+    return doc;
+  }
+
+  std::string NameOf(const UIDRef& doc) {
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    return document ? document->GetName().GetUTF8String() : "<none>";
+  }
+
+  InterfacePtr<IDocumentList> documents_;
+  InterfacePtr<IQZMDocumentUtils> utils_;
+};
+
+TEST_F(DocumentUtilsTest, FindsTheOpenDocumentOfAJobByItsLabel) {
+  EXPECT_EQ(utils_->GetJobDocRef("J1", kFalse), kInvalidUIDRef) << "no document open";
+
+  Open("unmanaged.indd", {});
+  Open("J1-copy.indd", {kJobIDKey, "J1", kReadOnlyKey, "true"});
+  Open("J2-previous.indd", {kJobIDKey, "J2", kReadOnlyPrevVersionKey, "true"});
+  Open("J1.indd", {kJobIDKey, "J1", kReadOnlyKey, "false"});
+  Open("J3-True.indd", {kJobIDKey, "J3", kReadOnlyKey, "True"});
+  Open("J1-later.indd", {kJobIDKey, "J1"});
+
+  const struct {
+    const char* jobID;
+    bool16 skipReadOnly;
+    const char* found;
+  } cases[] = {
+      {"J1", kFalse, "J1-copy.indd"},  // the earliest in list order
+      {"J1", kTrue, "J1.indd"},        // read-only copies passed over
+      {"J2", kFalse, "J2-previous.indd"},
+      {"J2", kTrue, "<none>"},            // its only document is a copy of a previous version
+      {"J3", kTrue, "J3-True.indd"},      // only "true" marks a read-only copy
+      {"j1", kFalse, "<none>"},           // compared with case
+      {"J", kFalse, "<none>"},            // and as a whole
+      {"", kFalse, "<none>"},             // an unmanaged document is no job's document
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NameOf(utils_->GetJobDocRef(c.jobID, c.skipReadOnly)), c.found) << c.jobID << " " << c.skipReadOnly;
+
+  const UIDRef j1 = utils_->GetJobDocRef("J1", kTrue);
+  EXPECT_EQ(utils_->GetItemJobID(j1).GetUTF8String(), "J1");
+  EXPECT_FALSE(utils_->HasReadOnlyTag(j1));
+  EXPECT_TRUE(utils_->HasReadOnlyTag(utils_->GetJobDocRef("J1", kFalse)));
+  EXPECT_TRUE(utils_->HasReadOnlyPrevVersionTag(utils_->GetJobDocRef("J2", kFalse)));
+  EXPECT_FALSE(utils_->HasReadOnlyTag(utils_->GetJobDocRef("J3", kFalse)));
+  EXPECT_EQ(utils_->GetItemJobID(kInvalidUIDRef).GetUTF8String(), "");
+  EXPECT_FALSE(utils_->HasReadOnlyTag(kInvalidUIDRef));
+}
+
+TEST_F(DocumentUtilsTest, WritesLabelsAndKeepsALinksFirstLinkToID) {
+  const UIDRef doc = Open("Layout.indd", {kJobIDKey, "L1"});
+  IDataBase* db = doc.GetDataBase();
+  const UID link = db->NewUID(kPlacedFileLinkBoss);
+  const UIDRef linkRef(db, link);
+
+  utils_->UpdateDocLink(doc, link, "LT-1");
+  EXPECT_EQ(utils_->GetScriptTagValue(linkRef, kLinkToIDKey).GetUTF8String(), "LT-1");
+  utils_->UpdateDocLink(doc, link, "LT-2");
+  EXPECT_EQ(utils_->GetScriptTagValue(linkRef, kLinkToIDKey).GetUTF8String(), "LT-1") << "an existing ID stays";
+  utils_->UpdateScriptTagValue(linkRef, kLinkToIDKey, "");
+  utils_->UpdateDocLink(doc, link, "LT-3");
+  EXPECT_EQ(utils_->GetScriptTagValue(linkRef, kLinkToIDKey).GetUTF8String(), "LT-3") << "a cleared label is empty";
+
+  // Nothing happens, and nothing breaks, without database or object.
+  utils_->UpdateDocLink(kInvalidUIDRef, link, "LT-4");
+  utils_->UpdateDocLink(doc, UID(999), "LT-4");
+  utils_->UpdateScriptTagValue(UIDRef(db, UID(999)), kJobIDKey, "J9");
+  EXPECT_EQ(utils_->GetScriptTagValue(UIDRef(db, UID(999)), kJobIDKey).GetUTF8String(), "");
+  EXPECT_EQ(utils_->GetScriptTagValue(linkRef, kLinkToIDKey).GetUTF8String(), "LT-3");
+
+  utils_->UpdateScriptTagValue(linkRef, kJobIDKey, "J7");
+  EXPECT_EQ(utils_->GetItemJobID(linkRef).GetUTF8String(), "J7") << "links carry job IDs as documents do";
+  EXPECT_EQ(utils_->GetItemJobID(doc).GetUTF8String(), "L1");
+}
+
+}  // namespace
