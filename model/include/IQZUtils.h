@@ -615,8 +615,8 @@ class IQZUtils : public IPMUnknown {
   virtual bool16 IsInCopy() = 0;
   virtual bool16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) = 0;
   virtual bool16 ShowDialog(int32 dialogID) = 0;
-  // The host's error code; kFailure without the UI plug-in.
-  virtual ErrorCode OpenFile(UIDRef* document, const PMString& path) = 0;
+  // The host's error code (0 when the document opened); 1 without the UI plug-in.
+  virtual int16 OpenFile(UIDRef* document, const PMString& path) = 0;
   virtual void OpenURL(const PMString& url) = 0;
   virtual void SaveOnClose(const PMString& jobID) = 0;
   virtual void InvalidateOpenDocs() = 0;

@@ -3,9 +3,10 @@
 // serves the whole session; it is created when the utilities boss first
 // hands out IQZUtils and lives until the boss goes at shutdown.
 //
-// Every operation of IQZUtils is declared here and defined in one of:
+// Every operation of IQZUtils is declared here as well and defined in one of:
 //   QZUtils.cpp         the object itself and the operations built on the
-//                       session's data, the transport and the replies
+//                       session's data, the transport and the replies (or a
+//                       QZUtils<Topic>.cpp of its own for a larger topic)
 //   QZUtilsHelpers.cpp  texts, numbers, times, paths, lists and the log
 //   QZUtilsPending.cpp  operations whose topic is not built yet: each answers
 //                       as if the session's data were missing
@@ -502,7 +503,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   bool16 IsInCopy() override;
   bool16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override;
   bool16 ShowDialog(int32 dialogID) override;
-  ErrorCode OpenFile(UIDRef* document, const PMString& path) override;
+  int16 OpenFile(UIDRef* document, const PMString& path) override;
   void OpenURL(const PMString& url) override;
   void SaveOnClose(const PMString& jobID) override;
   void InvalidateOpenDocs() override;

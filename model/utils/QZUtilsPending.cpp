@@ -464,7 +464,7 @@ UIDRef QZUtils::GetDocumentByPath(const PMString& path) { return kInvalidUIDRef;
 bool16 QZUtils::IsInCopy() { return kFalse; }
 bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return kFalse; }
 bool16 QZUtils::ShowDialog(int32 dialogID) { return kFalse; }
-ErrorCode QZUtils::OpenFile(UIDRef* document, const PMString& path) { return kFailure; }
+int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) { return 1; }
 void QZUtils::OpenURL(const PMString& url) {}
 void QZUtils::SaveOnClose(const PMString& jobID) {}
 void QZUtils::InvalidateOpenDocs() {}

@@ -129,7 +129,6 @@ std::string Send(IQZServerFacade* facade, const PMString& base, Kind kind, const
 }
 
 TEST_F(RequestTest, RetriesFollowTheFaultAndTheMethod) {
-  QZTransport::SetTransferTimeoutMs(300);
   qzserver::Fault slow;
   slow.delayMs = 1500;
   qzserver::Fault truncated;
@@ -165,6 +164,9 @@ TEST_F(RequestTest, RetriesFollowTheFaultAndTheMethod) {
     Server().ClearFaults();
     Server().ClearRequests();
     Server().SetFault(kEchoPath, c.fault);
+    // A short limit only where the fault is the delay: elsewhere a loaded
+    // machine must not turn a slow answer into an extra retry.
+    QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
     InterfacePtr<IQZServerFacade> facade(Facade());
     if (c.errCode == 0) {
       EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(Send(facade.get(), Base(), c.kind, kEchoPath))));

@@ -153,8 +153,10 @@ TEST_F(QZUtilsHelpersMoreTest, NumericTextsHoldAsciiDigitsOnly) {
   const Case cases[] = {{u"", true},       {u"0123456789", true}, {u"12a", false}, {u"-1", false},
                         {u" 1", false},    {u"1.5", false},       {u"\uFF11", false},  // full-width digit one
                         {u"\u0663", false}};                                         // Arabic-Indic three
-  for (const Case& c : cases)
-    EXPECT_EQ(static_cast<bool>(utils_->IsNumeric(FromUnits(c.text))), c.numeric) << FromUnits(c.text).GetUTF8String();
+  for (const Case& c : cases) {
+    const PMString text = FromUnits(c.text);
+    EXPECT_EQ(static_cast<bool>(utils_->IsNumeric(text)), c.numeric) << text.GetUTF8String();
+  }
 }
 
 TEST_F(QZUtilsHelpersMoreTest, ListMembershipIsExactAndOrdered) {
