@@ -20,8 +20,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "CQZAssignmentDataTO.h"
+#include "CQZColumnInfo.h"
 #include "CQZCustomMetaDataFieldTO.h"
 #include "CQZCustomMetaDataValueTO.h"
 #include "CQZDNATO.h"
@@ -94,12 +97,69 @@ void Use(int64_t value) { gSink = gSink + static_cast<size_t>(value); }
   std::abort();
 }
 
-// What a record writes must be one well-formed element.
-void CheckWritten(const char* record, const PMString& xml) {
-  Use(xml);
+bool ParsesAsOneElement(const PMString& xml) {
   std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(xml));
-  if (!doc || !doc->GetDocumentElement()) Fail(record, xml);
+  return doc && doc->GetDocumentElement();
 }
+
+// What the records wrote for one element, checked in one parse: each piece
+// must be exactly one element, so the wrapper must parse and hold as many
+// element children as there are pieces. Only when it does not is each piece
+// parsed alone, to name the record at fault. Parsing every piece on its own
+// would spend nearly all the time in the parser's set-up.
+class WrittenXml {
+ public:
+  void Add(const char* record, const PMString& xml) {
+    Use(xml);
+    if (!seen_.insert(xml.GetUTF16()).second) return;  // this input already checked it
+    pieces_.push_back({record, xml});
+  }
+
+  void Check() {
+    if (pieces_.empty()) return;
+    PMString wrapper("<written>");
+    for (const Piece& piece : pieces_) wrapper.Append(piece.xml);
+    wrapper.Append("</written>");
+    std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(wrapper));
+    IIDXMLDOMNode* root = doc ? doc->GetDocumentElement() : nullptr;
+    if (!root || ElementChildren(root) != pieces_.size()) {
+      for (const Piece& piece : pieces_)
+        if (!ParsesAsOneElement(piece.xml)) Fail(piece.record, piece.xml);
+      Fail("the records together", wrapper);
+    }
+    pieces_.clear();
+  }
+
+  void Reset() {
+    pieces_.clear();
+    seen_.clear();
+  }
+
+ private:
+  struct Piece {
+    const char* record;
+    PMString xml;
+  };
+  static size_t ElementChildren(IIDXMLDOMNode* node) {
+    size_t count = 0;
+    for (int32 i = 0; i < node->GetChildCount(); ++i) {
+      IIDXMLDOMNode* child = node->GetChildNode(i);
+      if (child && child->GetNodeType() == IIDXMLDOMNode::kElementNode) ++count;
+    }
+    return count;
+  }
+
+  std::vector<Piece> pieces_;
+  std::unordered_set<std::u16string> seen_;
+};
+
+WrittenXml& Written() {
+  static WrittenXml* written = new WrittenXml;
+  return *written;
+}
+
+// What a record writes must be one well-formed element.
+void CheckWritten(const char* record, const PMString& xml) { Written().Add(record, xml); }
 
 // Text of the first child element called `name`, "" when none.
 PMString ChildText(IIDXMLDOMNode* node, const char* name) {
@@ -275,11 +335,32 @@ void ExerciseFiles(IIDXMLDOMNode* node) {
   outputs.SetTrueFileName(ChildText(node, "name"));
 }
 
+// The job and what it reads into its own records. Nothing that makes the
+// job-ID folder or touches the job's files.
+void ExerciseJob(IIDXMLDOMNode* node) {
+  CQZJobTO job(node);
+  Use(job.GetJobName() + job.GetTrueFileName() + job.GetFileIdentifier() + job.GetUITrueFileName());
+  Use(job.GetChildCount());
+  Use(job.GetPlacementState(kInvalidUIDRef) + job.GetPlacedInJob() + job.GetPlacedInThisJob());
+  Use(job.GetMediaTypeValues() + job.GetWebLinkPath() + job.GetConvertFileName());
+  Use(job.IsTextJob() + job.IsEPSJob() + job.IsJobDeleted() + job.HasAssets());
+  Use(job.CompareCMDValues(CQZJobTO(), job.GetCustomMetaDataValue().GetCustomMetaDataID(), nullptr));
+  Use(static_cast<int64_t>(job.GetNoteTOList().size()));
+  CheckWritten("CQZLinkListTO", job.GetLinkListTO().GenerateXML());
+  CheckWritten("CQZCustomMetaDataValueListTO", job.GetCustomMetaDataValue().GenerateXML());
+  CheckWritten("CQZRevisionFiles", job.GetRevisionFiles().GenerateXML());
+  CheckWritten("CQZDnaRefTO", job.GetDnaRefTo()->GenerateXML());
+  CheckWritten("CQZTargetMediaRefTOs", job.GetTargetMediaRefTOs()->GenerateXML());
+  CheckWritten("CQZListOfJobsLinkedToThis", job.GetJobsLinkedToThis().GenerateXML());
+  for (const CQZNoteTO& note : job.GetNoteTOList()) CheckWritten("CQZNoteTO", note.GenerateXML());
+  // A job made a child of itself, and the children in the grid's order.
+  job.AddChildJob(CQZJobTO(node));
+  job.SortJobs(nullptr);
+  for (const CQZJobTO& child : job.GetChildJobs()) Use(child.GetJobID());
+}
+
 void ExerciseLinks(IIDXMLDOMNode* node) {
   const CQZJobTO job(node);
-  Use(job.GetJobName());
-  Use(job.GetChildCount());
-  CheckWritten("CQZLinkListTO", job.GetLinkListTO().GenerateXML());
 
   const CQZLinkTO link(node);
   Use(link.GetAssetId() + link.GetClientLinkToId() + link.GetFileID());
@@ -315,6 +396,18 @@ void ExerciseLinks(IIDXMLDOMNode* node) {
   CheckWritten("CQZJobOutputLinks", outputLinks.GenerateXML());
 }
 
+void ExerciseColumns(IIDXMLDOMNode* node) {
+  CQZColumnInfo column(node);
+  Use(column.GetName());
+  Use(column.GetResourceID());
+  Use(column.IsCustomMetaDataForProfile(column.GetID()));
+  CheckWritten("CQZColumnInfo", column.GenerateXML());
+  CQZCustomMetaDataFieldTO field(node);
+  column.SetCustomMetaData(&field);
+  Use(column.GetName());
+  CheckWritten("CQZColumnInfo", column.GenerateXML());
+}
+
 void ExerciseLookups(IIDXMLDOMNode* node) {
   Use(CQZMXmlUtils::GetName(node));
   Use(CQZMXmlUtils::GetNodeValue(node));
@@ -339,7 +432,10 @@ void ExerciseElement(IIDXMLDOMNode* node) {
   ExerciseRemarksAndNotes(node);
   ExerciseProfiles(node);
   ExerciseFiles(node);
+  ExerciseJob(node);
   ExerciseLinks(node);
+  ExerciseColumns(node);
+  Written().Check();
 }
 
 // Depth-first over the elements, the root first.
@@ -394,12 +490,20 @@ void ExerciseJson(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// Undefined behaviour is a crash like any other, whether the target runs from
+// scripts/fuzz or by hand; the suppressions name third-party headers only.
+extern "C" const char* __ubsan_default_options() {
+  return "halt_on_error=1:print_stacktrace=1:suppressions=" QZ_FUZZ_UBSAN_SUPPRESSIONS;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartSessionOnce();
+  Written().Reset();
 
   const PMString text(std::string_view(reinterpret_cast<const char*>(data), size));
   ExerciseReplyText(text);
   ExerciseJson(data, size);
+  Written().Check();
 
   std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(text));
   if (!doc) return 0;

@@ -1,5 +1,7 @@
 #include "PlugIn.h"
 
+void RegisterQuzaraModelStrings();
+
 namespace {
 class QuzaraModelPlugIn final : public IPlugIn {
  public:
@@ -9,5 +11,7 @@ class QuzaraModelPlugIn final : public IPlugIn {
 
 QZ_PLUGIN_EXPORT IPlugIn* GetPlugIn() {
   static QuzaraModelPlugIn plugIn;
+  static const bool stringsRegistered = (RegisterQuzaraModelStrings(), true);
+  (void)stringsRegistered;
   return &plugIn;
 }

@@ -1,5 +1,10 @@
 #include "CJobFileManager.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "CQZJobTO.h"
 #include "FileUtils.h"
 #include "HostSession.h"
@@ -25,12 +30,49 @@ PMString Untranslatable(const std::string& utf8) {
   return text;
 }
 
-// The host part of the server address: the base URL without its scheme.
-PMString ServerDomain(IQZUtils* utils) {
-  PMString domain = utils ? utils->GetBaseURL() : PMString();
+const char kQuzaraFolder[] = "Quzara";
+const char kSavedJobsFolder[] = "QuzaraSavedJobs";
+
+PMString Separator() { return FileUtils::GetDirectorySeparator(); }
+
+// The application's documents folder as a path text without a trailing
+// separator, so that the tree below it never holds an empty component.
+PMString DocumentsFolder() {
+  std::string path = FileUtils::GetDocumentsFolder().GetPath();
+  while (path.size() > 1 && path.back() == kDirSeparator) path.pop_back();
+  return PMString(path);
+}
+
+PMString ApplicationFolder() {
+  return CJobFileManager::GetApplicationName().Contains("indesign") ? PMString("InDesign") : PMString("InCopy");
+}
+
+// "/Quzara/work/InDesign": the part of a path that marks that work tree.
+PMString WorkTreeMark(const char* application) {
+  PMString mark = Separator();
+  mark.Append(kQuzaraFolder);
+  mark.Append(Separator());
+  mark.Append("work");
+  mark.Append(Separator());
+  mark.Append(application);
+  return mark;
+}
+
+// The base URL without its scheme: what follows the first "//" when the URL
+// names "http"; a path or port after the host stays.
+PMString DomainOfBaseURL(const PMString& baseURL) {
+  PMString domain = baseURL;
   const int32 slashes = domain.IndexOfString("//");
   if (domain.Contains("http") && slashes >= 0) domain.Remove(0, slashes + 2);
   return domain;
+}
+
+bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+
+bool IsSameFile(const IDFile& a, const IDFile& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a.GetPath(), b.GetPath(), ec);
 }
 
 // Percent-encodes a text for one segment of a URL path.
@@ -71,24 +113,62 @@ PMString CJobFileManager::Download(const CQZJobTO& job, int32 panelWidgetID, boo
   return DoesFileExist(localFile) ? localFile : PMString();
 }
 
-PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder) {
+PMString CJobFileManager::AddFileToJobFolder(const CQZJobTO& job, const IDFile& file) {
+  LogInfo("AddFileToJobFolder", PMString());
+  PMString target = job.GetJobIDFolderPath();
+  target.Append(GetSafePathSegment(file.GetFileName()));
+  // The copy replaces the target in one step; deleting it first would lose
+  // the old file whenever the copy fails, and the source itself when it is
+  // the target under another spelling.
+  const bool16 added =
+      IsSameFile(file, IDFile(target)) || FileUtils::CopyFile(file, IDFile(target)) ? kTrue : kFalse;
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  const PMString separator = FileUtils::GetDirectorySeparator();
-  PMString path = FileUtils::GetDocumentsFolder().GetPathString();
-  path.Append(separator);
-  path.Append(rootFolder.IsEmpty() ? PMString("Quzara") : rootFolder);
-  path.Append(separator);
+  if (utils)
+    utils->Log("INFO", kClassName, "AddFileToJobFolder", PMString("bFileAdded = ") + utils->GetBoolAsString(added));
+  return added ? target : PMString();
+}
+
+PMString CJobFileManager::GetWorkFolderPath() {
+  PMString path = DocumentsFolder();
+  path.Append(Separator());
+  path.Append(kQuzaraFolder);
+  path.Append(Separator());
   path.Append("work");
-  path.Append(separator);
-  path.Append(GetApplicationName().Contains("indesign") ? "InDesign" : "InCopy");
-  path.Append(separator);
-  path.Append(ServerDomain(utils.get()));
-  path.Append(separator);
-  path.Append(!tenantFolder.IsEmpty() ? tenantFolder : (utils ? utils->GetTenantID() : PMString()));
-  utils.reset();
   FileUtils::CreateFolderIfNeeded(IDFile(path));
-  path.Append(separator);
+  path.Append(Separator());
+  LogInfo("GetWorkFolderPath", PMString("strWorkFolderPath : ") + path);
+  return path;
+}
+
+PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder) {
+  PMString tenant = tenantFolder;
+  if (tenant.IsEmpty()) {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    if (utils) tenant = utils->GetTenantID();
+  }
+  PMString path = DocumentsFolder();
+  path.Append(Separator());
+  path.Append(rootFolder.IsEmpty() ? PMString(kQuzaraFolder) : rootFolder);
+  path.Append(Separator());
+  path.Append("work");
+  path.Append(Separator());
+  path.Append(ApplicationFolder());
+  path.Append(Separator());
+  path.Append(GetServerDomainFolder());
+  path.Append(Separator());
+  path.Append(GetSafePathSegment(tenant));
+  FileUtils::CreateFolderIfNeeded(IDFile(path));
+  path.Append(Separator());
   LogInfo("GetWorkPath", PMString("strWorkPath :") + path);
+  return path;
+}
+
+PMString CJobFileManager::GetTempFolderPath() {
+  PMString path = GetWorkPath(PMString(), PMString());
+  path.Append("temp");
+  FileUtils::CreateFolderIfNeeded(IDFile(path));
+  path.Append(Separator());
+  LogInfo("GetTempFolderPath", PMString("strTempFolderPath :") + path);
   return path;
 }
 
@@ -96,7 +176,20 @@ PMString CJobFileManager::GetPreviewPath() {
   PMString path = GetWorkPath(PMString(), PMString());
   path.Append("preview");
   FileUtils::CreateFolderIfNeeded(IDFile(path));
-  path.Append(FileUtils::GetDirectorySeparator());
+  path.Append(Separator());
+  return path;
+}
+
+PMString CJobFileManager::GetCacheFolder() {
+  PMString path = DocumentsFolder();
+  path.Append(Separator());
+  path.Append(kQuzaraFolder);
+  path.Append(Separator());
+  path.Append("cache");
+  path.Append(Separator());
+  path.Append(ApplicationFolder());
+  path.Append(Separator());
+  LogInfo("GetCacheFolder", PMString("strCacheDirPath : ") + path);
   return path;
 }
 
@@ -147,10 +240,97 @@ PMString CJobFileManager::GetApplicationName() {
   return name;
 }
 
+PMString CJobFileManager::GetJobIDFromFile(const IDFile& file) {
+  LogInfo("GetJobIDFromFile", PMString());
+  if (file.IsEmpty() || FileUtils::IsDirectory(file)) return PMString();
+  const IDFile parent = file.GetParent();
+  const PMString parentPath = parent.GetPathString();
+  // Saved jobs are copies the user keeps; they belong to no job.
+  if (parentPath.Contains(kSavedJobsFolder)) return PMString();
+  {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    if (utils && utils->IsWebLink(parentPath)) return GetJobIDFromWebLinkPath(parent);
+  }
+  const PMString application = GetApplicationName();
+  if ((application.Contains("indesign") && parentPath.Contains(WorkTreeMark("InDesign"))) ||
+      (application.Contains("incopy") && parentPath.Contains(WorkTreeMark("InCopy"))))
+    return parent.GetFileName();
+  return PMString();
+}
+
+PMString CJobFileManager::GetTenantIDFromFile(const IDFile& file) {
+  LogInfo("GetTenantIDFromFile", PMString());
+  if (file.IsEmpty() || FileUtils::IsDirectory(file)) return PMString();
+  const IDFile tenantFolder = file.GetParent().GetParent();
+  const PMString path = tenantFolder.GetPathString();
+  if (path.Contains(WorkTreeMark("InDesign")) || path.Contains(WorkTreeMark("InCopy")))
+    return tenantFolder.GetFileName();
+  return PMString();
+}
+
+PMString CJobFileManager::GetJobIDFromWebLinkPath(const IDFile& file) {
+  PMString name = file.GetFileName();
+  if (name.BeginsWith("weblink")) name.Remove(0, std::min<int32>(8, name.CharCount()));
+  return name;
+}
+
+bool16 CJobFileManager::IsInDesignFile(const PMString& path) {
+  return FileUtils::GetExtension(path) == PMString("indd") ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::IsInCopyFile(const PMString& path) {
+  return FileUtils::GetExtension(path) == PMString("icml") ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::IsNativeFile(const PMString& path) {
+  LogInfo("IsNativeFile", PMString());
+  return GetApplicationName().Contains("indesign") ? IsInDesignFile(path) : IsInCopyFile(path);
+}
+
+bool16 CJobFileManager::IsDocXFile(const PMString& name) {
+  PMString lower = name;
+  lower.ToLower();
+  return lower.Contains(".docx");
+}
+
+PMString CJobFileManager::GetJobName(const PMString& path) {
+  const PMString name = FileUtils::GetBaseFileName(path);
+  LogInfo("GetJobName", PMString("strJobName : ") + name);
+  return name;
+}
+
+PMString CJobFileManager::GetFileExtension(const PMString& path) {
+  PMString extension = FileUtils::GetExtension(path);
+  extension.ToLower();
+  LogInfo("GetFileExtension", PMString("strExtension : ") + extension);
+  return extension;
+}
+
 PMString CJobFileManager::GetSafeFileName(const PMString& name) {
   std::string bytes = name.GetUTF8String();
   const size_t cut = bytes.find_last_of("/\\:");
   if (cut != std::string::npos) bytes = bytes.substr(cut + 1);
   if (bytes.empty() || bytes == "." || bytes == ".." || bytes.find('\0') != std::string::npos) return PMString();
   return Untranslatable(bytes);
+}
+
+PMString CJobFileManager::GetSafePathSegment(const PMString& text) {
+  std::u16string units = text.GetUTF16();
+  bool dotsOnly = !units.empty();
+  for (char16_t& c : units) {
+    if (c == u'/' || c == u'\\' || c == u':' || IsControl(c)) c = u'_';
+    if (c != u'.') dotsOnly = false;
+  }
+  // "." and ".." would name the folder itself or its parent.
+  if (dotsOnly) units.assign(units.size(), u'_');
+  PMString segment(std::move(units));
+  segment.SetTranslatable(kFalse);
+  return segment;
+}
+
+PMString CJobFileManager::GetServerDomainFolder() {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  std::u16string domain = DomainOfBaseURL(utils ? utils->GetBaseURL() : PMString()).GetUTF16();
+  while (!domain.empty() && domain.back() == u'/') domain.pop_back();
+  return GetSafePathSegment(PMString(std::move(domain)));
 }

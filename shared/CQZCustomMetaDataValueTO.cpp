@@ -90,17 +90,7 @@ int32 CompareReals(double a, double b) {
 }
 
 int32 CompareAscending(const CQZCustomMetaDataValueTO& a, const CQZCustomMetaDataValueTO& b) {
-  const SortGroup groupA = GroupOf(a), groupB = GroupOf(b);
-  if (groupA != groupB) return Sign(groupA, groupB);
-  switch (groupA) {
-    case SortGroup::kMissing: return 0;
-    case SortGroup::kReal: return CompareReals(a.GetValueDouble(), b.GetValueDouble());
-    case SortGroup::kInteger: return Sign(a.GetValueLong(), b.GetValueLong());
-    case SortGroup::kBoolean: return Sign(BooleanKey(a), BooleanKey(b));
-    case SortGroup::kText: break;
-  }
-  const int32 order = SortText(a).Compare(kTrue, SortText(b));
-  return Sign(order, 0);
+  return CQZCustomMetaDataValueTO::CompareSortKeys(a.GetSortKey(), b.GetSortKey());
 }
 
 }  // namespace
@@ -316,6 +306,33 @@ int32 CQZCustomMetaDataValueTO::CompareCMDValues(const CQZCustomMetaDataValueTO&
   return descending ? -ascending : ascending;
 }
 
+CQZCustomMetaDataValueTO::SortKey CQZCustomMetaDataValueTO::GetSortKey() const {
+  SortKey key;
+  const SortGroup group = GroupOf(*this);
+  key.group = static_cast<int32>(group);
+  switch (group) {
+    case SortGroup::kMissing: break;
+    case SortGroup::kReal: key.real = GetValueDouble(); break;
+    case SortGroup::kInteger: key.integer = GetValueLong(); break;
+    case SortGroup::kBoolean: key.integer = BooleanKey(*this); break;
+    case SortGroup::kText: key.text = SortText(*this).GetUTF16(); break;
+  }
+  return key;
+}
+
+int32 CQZCustomMetaDataValueTO::CompareSortKeys(const SortKey& a, const SortKey& b) {
+  if (a.group != b.group) return Sign(a.group, b.group);
+  switch (static_cast<SortGroup>(a.group)) {
+    case SortGroup::kMissing: return 0;
+    case SortGroup::kReal: return CompareReals(a.real, b.real);
+    case SortGroup::kInteger:
+    case SortGroup::kBoolean: return Sign(a.integer, b.integer);
+    case SortGroup::kText: break;
+  }
+  // Code units with case, as PMString::Compare does.
+  return Sign(a.text.compare(b.text), 0);
+}
+
 // --- CQZCustomMetaDataValueListTO -------------------------------------------
 
 CQZCustomMetaDataValueListTO::CQZCustomMetaDataValueListTO(IIDXMLDOMNode* node) {
@@ -357,6 +374,12 @@ CQZCustomMetaDataValueTO CQZCustomMetaDataValueListTO::GetCMDValueTOFromFieldRef
   for (const CQZCustomMetaDataValueTO& value : fValues)
     if (value.GetCustomMetaDataFieldRef().GetID().IsEqual(fieldID, kFalse)) return value;
   return CQZCustomMetaDataValueTO();
+}
+
+CQZCustomMetaDataValueTO::SortKey CQZCustomMetaDataValueListTO::GetSortKey(const PMString& fieldID) const {
+  for (const CQZCustomMetaDataValueTO& value : fValues)
+    if (value.GetCustomMetaDataFieldRef().GetID().IsEqual(fieldID, kFalse)) return value.GetSortKey();
+  return CQZCustomMetaDataValueTO().GetSortKey();
 }
 
 PMString CQZCustomMetaDataValueListTO::GetValueAsString(const PMString& fieldID, const PMString& profileID) const {

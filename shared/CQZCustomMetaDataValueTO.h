@@ -4,6 +4,8 @@
 //
 // Field definitions include this header for ValueType: it must not include
 // CQZCustomMetaDataFieldTO.h (the definition is forward-declared here).
+#include <string>
+
 #include "CQZReferenceTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -69,6 +71,19 @@ class CQZCustomMetaDataValueTO {
   // strict weak ordering over values of any type: missing values (kCMDNone)
   // first, then by type, and values of one type in that type's order.
   virtual int32 CompareCMDValues(const CQZCustomMetaDataValueTO& other, IQZJobsModel* jobsModel) const;
+
+  // What the sort order compares of a value, taken once per value so that a
+  // sort of many jobs does not read and copy values at every comparison.
+  struct SortKey {
+    int32 group = 0;
+    double real = 0;      // reals
+    int64 integer = 0;    // integers and booleans
+    std::u16string text;  // texts, references and lists
+  };
+  SortKey GetSortKey() const;
+  // -1, 0 or 1 in ascending order, the order CompareCMDValues turns for a
+  // descending sort.
+  static int32 CompareSortKeys(const SortKey& a, const SortKey& b);
 
   void Init();
   // Whether the configuration's definition of this value's field takes several values.
@@ -141,6 +156,8 @@ class CQZCustomMetaDataValueListTO {
 
   // A copy of the value of that field (ID ignoring case); an empty value when none.
   CQZCustomMetaDataValueTO GetCMDValueTOFromFieldRef(const PMString& fieldID) const;
+  // The sort key of that value, without copying the value.
+  CQZCustomMetaDataValueTO::SortKey GetSortKey(const PMString& fieldID) const;
   static void CombineMetaData(const CQZCustomMetaDataValueTO& value, K2Vector<CQZCustomMetaDataValueTO>& combined);
   void ParseMetaDataValueListTONode(IIDXMLDOMNode* node);
 

@@ -1,5 +1,8 @@
 #include "CQZMXmlUtils.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "IIDXMLDOMNode.h"
 #include "IQZUtils.h"
 #include "IServiceRegistry.h"
@@ -32,6 +35,25 @@ PMString DecodeEntities(const PMString& text, const char* const (&found)[6]) {
   for (int i = 0; i < 6; ++i)
     qz::ReplaceAllIn(out, HostStrings::Utf8ToUtf16(found[i]), std::u16string(kReplacement[i]));
   return PMString(std::move(out));
+}
+
+// XML 1.0 has no way to write the control characters other than tab, line
+// feed and carriage return, nor U+FFFE and U+FFFF: not even as character
+// references. Text from file names, JSON or the user can hold them, and one of
+// them would make the whole request unreadable to the server's parser, so
+// they are left out. (Lone surrogates become U+FFFD on the way to UTF-8.)
+bool IsXmlChar(char16_t unit) {
+  if (unit < 0x20) return unit == u'\t' || unit == u'\n' || unit == u'\r';
+  return unit != 0xFFFE && unit != 0xFFFF;
+}
+
+PMString WithoutNonXmlChars(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  if (std::all_of(units.begin(), units.end(), IsXmlChar)) return text;
+  std::u16string kept;
+  kept.reserve(units.size());
+  std::copy_if(units.begin(), units.end(), std::back_inserter(kept), IsXmlChar);
+  return PMString(std::move(kept));
 }
 
 PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int count) {
@@ -225,7 +247,7 @@ PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
   // The ampersand goes first so no entity written later is escaped again.
   static const char* const kPairs[][2] = {
       {"&", "&amp;"}, {"\"", "&quot;"}, {"'", "&apos;"}, {"<", "&lt;"}, {">", "&gt;"}};
-  return ReplaceBytes(text, kPairs, 5);
+  return ReplaceBytes(WithoutNonXmlChars(text), kPairs, 5);
 }
 
 void CQZMXmlUtils::ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement) {

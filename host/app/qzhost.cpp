@@ -12,17 +12,19 @@
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
 #include "PlugInLoader.h"
+#include "QzDemo.h"
 #include "UtilsBoss.h"
 
 namespace {
 
 void Usage() {
   std::printf(
-      "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--server URL]\n"
+      "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--server URL [--demo]]\n"
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzhost)\n"
       "  --app NAME     the application to act as (default: indesign)\n"
       "  --list         list each plug-in's bosses and implementations\n"
-      "  --server URL   ask the server at URL for its version and API version\n");
+      "  --server URL   ask the server at URL for its version and API version\n"
+      "  --demo         with --server: download and upload a file as a user would\n");
 }
 
 std::string DefaultPlugInFolder(const char* argv0) {
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   std::string plugInFolder = DefaultPlugInFolder(argv[0]);
   std::string app = "indesign";
   bool list = false;
+  bool demo = false;
   std::string server;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     else if (a == "--app" && i + 1 < argc) app = argv[++i];
     else if (a == "--list") list = true;
     else if (a == "--server" && i + 1 < argc) server = argv[++i];
+    else if (a == "--demo") demo = true;
     else if (a == "--help" || a == "-h") { Usage(); return 0; }
     else { std::fprintf(stderr, "qzhost: unknown argument %s\n", a.c_str()); Usage(); return 2; }
   }
@@ -121,7 +125,13 @@ int main(int argc, char** argv) {
   std::printf("qzhost (%s): %zu plug-ins loaded from %s\n", app.c_str(), plugIns.size(), plugInFolder.c_str());
   for (const auto& p : plugIns) std::printf("  %s\n", p.name.c_str());
   if (list) ListBosses();
-  const bool serverOk = server.empty() || PrintServerVersions(server);
+  if (demo && server.empty()) {
+    std::fprintf(stderr, "qzhost: --demo needs --server\n");
+    HostSession::Stop();
+    return 2;
+  }
+  bool serverOk = server.empty() || PrintServerVersions(server);
+  if (serverOk && demo) serverOk = QzDemo::RunTransfers(server);
   HostSession::Stop();
   return serverOk ? 0 : 1;
 }

@@ -29,6 +29,15 @@ IDFile GetDocumentsFolder();
 PMString GetDirectorySeparator();
 // `folder` + separator + `name` (no doubled separator).
 IDFile AppendPath(const IDFile& folder, const PMString& name);
+// The last component of a path split at its last ".": "Cover.indd" has the
+// base name "Cover" and the extension "indd" (no dot); "notes" has no
+// extension; ".profile" has an empty base name and the extension "profile".
+PMString GetBaseFileName(const PMString& path);
+PMString GetExtension(const PMString& path);
+// Copies a regular file's bytes to `to`, replacing a file there. The bytes
+// go to a temporary beside the target first, so a failed copy never leaves
+// a half-written target.
+bool16 CopyFile(const IDFile& from, const IDFile& to);
 }  // namespace FileUtils
 
 // File attributes: the time attribute 2 is the modification time.

@@ -20,4 +20,11 @@ class IQZJobGridColumnInfo : public IPMUnknown {
   // Whether the field of the last column with that ID (ignoring case) applies
   // to the profile (ID with case); false when no column has the ID.
   virtual bool16 IsCustomMetaDataForProfile(const PMString& columnID, const PMString& profileID) const = 0;
+  // The key of the column the grid is sorted by: a column header key, or a
+  // custom-metadata field's ID.
+  virtual void SetSortOrderColumnID(const PMString& columnID) = 0;
+  virtual PMString GetSortOrderColumnID() const = 0;
+  // The custom-metadata flag of the last column with that ID (ignoring
+  // case); false when no column has the ID.
+  virtual bool16 IsCustomMetaDataColumnByID(const PMString& columnID) const = 0;
 };

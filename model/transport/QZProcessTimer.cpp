@@ -22,7 +22,11 @@ void StartProcessTimer() { gProcessStart = NowInSeconds(); }
 int64 StopProcessTimer() {
   const int64 end = NowInSeconds();
   gProcessEnd = end;
-  const int64 elapsed = end - gProcessStart.load();
-  std::fprintf(stderr, "Process complete TOTAL TIME: %d seconds\n", static_cast<int>(elapsed));
+  // A transfer that no process started (a single upload) has no duration to
+  // report: the distance to the epoch is no time taken.
+  const int64 start = gProcessStart.exchange(0);
+  if (start == 0) return 0;
+  const int64 elapsed = end - start;
+  std::fprintf(stderr, "Process complete TOTAL TIME: %lld seconds\n", static_cast<long long>(elapsed));
   return elapsed;
 }

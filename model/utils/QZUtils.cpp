@@ -227,6 +227,18 @@ int32 QZUtils::GetSortOrder(IPMUnknown* jobsModel) {
   return grid ? grid->GetSortedColumnDirection() : 0;
 }
 
+PMString QZUtils::GetSortColumn(IPMUnknown* panelBoss) {
+  InterfacePtr<IQZJobGridColumnInfo> grid =
+      panelBoss ? InterfacePtr<IQZJobGridColumnInfo>(panelBoss, IID_IQZGRIDCOLUMNINFO)
+                : QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO);
+  return grid ? grid->GetSortOrderColumnID() : PMString();
+}
+
+bool16 QZUtils::IsCustomMetaDataColumn(const PMString& columnKey) {
+  InterfacePtr<IQZJobGridColumnInfo> grid(QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO));
+  return grid ? grid->IsCustomMetaDataColumnByID(columnKey) : kFalse;
+}
+
 PMString QZUtils::GetQuzaraLogFilePath() {
   return ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
 }

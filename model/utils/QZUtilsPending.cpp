@@ -62,7 +62,6 @@ ErrorCode QZUtils::SetPassword(const PMString& password) { return kFailure; }
 bool16 QZUtils::IsValidPassword(const PMString& password) { return kFalse; }
 PMString QZUtils::GetCookieValue(const PMString& cookieName) { return PMString(); }
 void QZUtils::LoadFilters() {}
-PMString QZUtils::GetSortColumn(IPMUnknown* panelBoss) { return PMString(); }
 
 // --- Login start, single sign-on and one-time tokens ---
 
@@ -159,7 +158,6 @@ K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCMDFieldsForProfile(const PMStrin
   return {};
 }
 void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) {}
-bool16 QZUtils::IsCustomMetaDataColumn(const PMString& columnKey) { return kFalse; }
 bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return kFalse; }
 PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return PMString(); }
 K2Vector<CQZWorkflowStatusTO> QZUtils::GetWorkflowStatusList(const PMString& workflowID) { return {}; }

@@ -271,6 +271,38 @@ TEST(CQZMXmlUtilsText, EscapingAndDecoding) {
   EXPECT_EQ(CQZMXmlUtils::EncodeXML(PMString(std::u16string(u"\U0001D11E<"))).GetUTF16(), u"\U0001D11E&lt;");
 }
 
+// Text from JSON, file names or the user can hold characters XML 1.0 cannot
+// carry at all; an element written with one of them must still parse, with
+// the rest of the text intact.
+TEST_F(XmlUtilsTest, EncodeXMLLeavesOutWhatXmlCannotCarry) {
+  struct Case {
+    const char* label;
+    std::u16string in;
+    std::u16string encoded;
+  };
+  const Case cases[] = {
+      {"control character", u"Cover\x18 & Back", u"Cover &amp; Back"},
+      {"NUL", std::u16string(u"a\0b", 3), u"ab"},
+      {"only controls", u"\x01\x02\x1f", u""},
+      {"noncharacters", u"x\xFFFEy\xFFFFz", u"xyz"},
+      {"tab, line feed, carriage return stay", u"a\tb\nc\rd", u"a\tb\nc\rd"},
+      {"private use and replacement stay", u"\xE000\xFFFD", u"\xE000\xFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(CQZMXmlUtils::EncodeXML(PMString(c.in)).GetUTF16(), c.encoded);
+    const PMString xml = CQZMXmlUtils::CreateNode("name", PMString(c.in));
+    std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(xml));
+    ASSERT_TRUE(doc) << U8(xml);
+  }
+  // What survives reads back as it was written (a carriage return aside,
+  // which any parser turns into a line feed).
+  std::unique_ptr<IIDXMLDOMDocument> doc(
+      CQZMXmlUtils::ParseXML(CQZMXmlUtils::CreateNode("name", PMString(std::u16string(u"Cover\x18 <&> \"Back\"")))));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(U8(CQZMXmlUtils::GetNodeValue(doc->GetDocumentElement())), "Cover <&> \"Back\"");
+}
+
 TEST(CQZMXmlUtilsText, Builders) {
   const K2Vector<PMString> attributes{CQZMXmlUtils::CreateTagAttribute("a", "1"),
                                       CQZMXmlUtils::CreateTagAttribute("b", "it's <b>")};

@@ -396,10 +396,11 @@ TEST_F(LinkRecordsTest, JoinedNamesOfJobsWithoutNames) {
 }
 
 TEST_F(LinkRecordsTest, CreatingAndPlacingLinks) {
-  CQZJobTO promise = JobOf("J5", "Pic <5>", "pic.tif");
-  promise.SetFileIdentifier("F55");
+  CQZJobTO promise;  // a promise: no revision file yet
+  promise.SetJobID("J5");
+  promise.SetJobName("Pic <5>");
   CQZJobTO withFile = JobOf("J6", "Text", "text.icml");
-  withFile.SetHasAssets(kTrue);
+  withFile.SetFileIdentifier("F66");
   PutJobsIntoModel(K2Vector<CQZJobTO>{promise, withFile});
 
   CQZLinkListTO list;
@@ -409,7 +410,7 @@ TEST_F(LinkRecordsTest, CreatingAndPlacingLinks) {
   EXPECT_EQ(made->GetLinkKind(), 4);
   EXPECT_EQ(U8(made->GetJobRefTO().GetJobRefName()) + ":" + U8(made->GetLinkJobID()), "Pic <5>:J5");
   EXPECT_EQ(U8(made->GetClientData()),
-            "link:21,assetid:J5/pic.tif,parentid:20,linktoid:" + U8(made->GetLinkToID()) + ",promise:true,fileid:F55");
+            "link:21,assetid:J5/,parentid:20,linktoid:" + U8(made->GetLinkToID()) + ",promise:true,fileid:");
   EXPECT_EQ(list.GetLinksCount(), 0) << "creating does not place";
 
   list.Place(&withFile, UID(-3), UID(30));
@@ -417,7 +418,7 @@ TEST_F(LinkRecordsTest, CreatingAndPlacingLinks) {
   ASSERT_EQ(list.GetLinksCount(), 2);
   const CQZLinkTO placed = list.GetLinkTOs()[0];
   EXPECT_EQ(U8(placed.GetClientData()), "link:-3,assetid:J6/text.icml,parentid:30,linktoid:" +
-                                            U8(placed.GetLinkToID()) + ",promise:false,fileid:");
+                                            U8(placed.GetLinkToID()) + ",promise:false,fileid:F66");
   EXPECT_NE(list.GetLinkTOID(0), list.GetLinkTOID(1));
   EXPECT_EQ(list.GetModifiedLinksList().size() + list.GetDeletedLinksList().size(), 0u);
 }

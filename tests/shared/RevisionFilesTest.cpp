@@ -135,6 +135,21 @@ TEST_F(RevisionFilesTest, ReadsNameAndIDFromJsonButNoFiles) {
   }
 }
 
+// JSON can carry characters XML 1.0 cannot ("\u0018", "\u0000"); the
+// revision read from it must still be written as XML the server can parse.
+TEST_F(RevisionFilesTest, WritesParsableXmlForJsonTextWithControlCharacters) {
+  rapidjson::Document json;
+  json.Parse(R"({"name":"Rev\u0018 <2>\u0000","uniqueIdentifier":"rv\u0001-2"})");
+  ASSERT_FALSE(json.HasParseError());
+  const CQZRevisionFiles revision(static_cast<const rapidjson::Value&>(json));
+  const std::string xml = U8(revision.GenerateXML());
+  EXPECT_EQ(xml, "<revisionFiles><name>Rev &lt;2&gt;</name><uniqueIdentifier>rv-2</uniqueIdentifier>"
+                 "<fileInfos></fileInfos></revisionFiles>");
+  const ParsedXml parsed(xml);
+  ASSERT_TRUE(parsed.ok()) << xml;
+  EXPECT_EQ(U8(CQZRevisionFiles(parsed.Root()).GetRevisionFileName()), "Rev <2>");
+}
+
 TEST_F(RevisionFilesTest, TrueFileOperationsOnAnEmptySetAndAfterNamingIt) {
   const qztest::TempDir dir;
   const std::filesystem::path file = dir / "work.indd";

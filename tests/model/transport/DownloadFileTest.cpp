@@ -186,7 +186,7 @@ TEST_F(DownloadTest, AWorkingFileIsFetchedOnlyWhenMissingOrForced) {
   CJobFileManager::Download(job, -1, kTrue);
   EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 2u);
 
-  job.SetHasAssets(kFalse);
+  job.SetRevisionFiles(CQZRevisionFiles());  // no revision file: nothing to fetch
   EXPECT_TRUE(CJobFileManager::Download(job, -1, kTrue).IsEmpty());
 }
 

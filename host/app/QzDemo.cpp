@@ -1,0 +1,113 @@
+#include "QzDemo.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CQZJobTO.h"
+#include "FileUtils.h"
+#include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
+#include "IQZSimpleTransferData.h"
+#include "IQZTransferData.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "ISubject.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+constexpr int64 kDemoFileBytes = 8 << 20;
+
+template <class T>
+InterfacePtr<T> Workspace(PMIID iid) {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  return InterfacePtr<T>(workspace.get(), iid);
+}
+
+// Prints each progress line the transfer data publishes on the workspace.
+class ProgressPrinter : public CObserver {
+ public:
+  void Update(ClassID, ISubject*, PMIID protocol, void*) override {
+    if (protocol != kQZMTransferProgressMsg) return;
+    InterfacePtr<IQZTransferData> data(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
+    if (data) std::printf("  progress: %s\n", data->GetProgressText().GetUTF8String().c_str());
+  }
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+namespace QzDemo {
+
+bool RunTransfers(const std::string& server) {
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
+  InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!facade || !transfers || !jobs || !subject || !utils) {
+    std::fprintf(stderr, "qzhost: the demo needs the model plug-in\n");
+    return false;
+  }
+
+  const std::filesystem::path folder = std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "qzhost-demo";
+  std::filesystem::create_directories(folder);
+  const std::string destination = (folder / "demo layout.indd").string();
+
+  CQZJobTO job;
+  job.SetJobID("DEMO-1");
+  job.SetJobName("Demo layout");
+  job.SetTrueFileName("demo layout.indd");
+  job.SetTrueFileSize(kDemoFileBytes);
+  jobs->UpdateJobs(K2Vector<CQZJobTO>{job});
+  transfers->AddDownload(job);
+  transfers->SetTransferType("0x1a4f00kDownloadingStringKey");
+  transfers->SetDownloadStartTime(utils->GetCurrentTimeInSeconds());
+
+  ProgressPrinter printer;
+  subject->AttachObserver(&printer, kQZMTransferProgressMsg);
+  std::printf("download: \"%s\" (%lld bytes)\n", job.GetJobName().GetUTF8String().c_str(),
+              static_cast<long long>(kDemoFileBytes));
+  PMString source(server);
+  source.Append("/home/rest/fileStream/retrieveFile/gen-");
+  source.AppendNumber(kDemoFileBytes);
+  source.Append("-7");
+  auto started = std::chrono::steady_clock::now();
+  bool downloaded = facade->DownloadFile(source, PMString(destination), job.GetJobID(), 3);
+  if (downloaded) transfers->SetDownloadTransferData(job.GetJobID(), 1);
+  transfers->UpdateTransferData(job.GetJobID(), 0);
+  subject->DetachObserver(&printer, kQZMTransferProgressMsg);
+  if (!downloaded) {
+    std::fprintf(stderr, "qzhost: the download failed\n");
+    return false;
+  }
+  const double downloadSeconds = Seconds(started);
+  std::printf("  %llu bytes in %.2f s\n", static_cast<unsigned long long>(std::filesystem::file_size(destination)),
+              downloadSeconds);
+
+  std::printf("upload: \"%s\" as a multipart form\n", destination.c_str());
+  started = std::chrono::steady_clock::now();
+  std::string reply;
+  try {
+    reply = facade->CallMultipartServlet(PMString(server), "/home/rest/test/upload.xml", "jobId=DEMO-1&note=demo",
+                                         K2Vector<PMString>{PMString("file=") + PMString(destination)}, &job, 0);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzhost: the upload failed: %s\n", e.what());
+    return false;
+  }
+  InterfacePtr<IQZSimpleTransferData> upload(Workspace<IQZSimpleTransferData>(IID_IQZSIMPLETRANSFERDATA));
+  if (upload) std::printf("  progress: %s\n", upload->GetProgressText().GetUTF8String().c_str());
+  std::printf("  server: %s in %.2f s\n", utils->GetErrorMessage(PMString(reply)).IsEmpty() ? "accepted" : "answered",
+              Seconds(started));
+  std::filesystem::remove_all(folder);
+  return true;
+}
+
+}  // namespace QzDemo

@@ -1,0 +1,55 @@
+// The model plug-in's string table (English). Registered when the host loads
+// the plug-in, so code and tests that link the model's objects directly see the
+// keys themselves.
+#include "PMString.h"
+
+void RegisterQuzaraModelStrings() {
+  static const char* const kTable[][2] = {
+      {"0x1a4f00kCommunicatingErrorKey", "There was a problem communicating with the server."},
+      {"0x1a4f00kCouldNotConnectToServerErrorKey", "Could not connect to the server."},
+      {"0x1a4f00kHTTPServerErrorKey", "The server reported an error."},
+      {"0x1a4f00kQZMHTTPConflictErrorKey", "The job was changed by someone else."},
+      {"0x1a4f00kQZMHTTPForbiddenErrorKey", "You are not allowed to do this."},
+      {"0x1a4f00kDownloadingStringKey", "Downloading"},
+      {"0x1a4f00kDownloadCompleteStringKey", "Download complete"},
+      {"0x1a4f00kUploadingStringKey", "Uploading"},
+      {"0x1a4f00kUploadCompleteStringKey", "Upload complete"},
+      {"0x1aa100kQZUITimeRemainingStringKey", "Time remaining"},
+      {"0x1aa100kQZUITransferSpeedStringKey", "Speed"},
+      {"0x1a4f00kQZMNoneStringKey", "None"},
+      {"0x1a4f00kQZMultipleValuesKey", "Multiple values"},
+      {"0x1a4f00kQZMColumnHeaderNameKey", "Name"},
+      {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", "Checked out"},
+      {"0x1a4f00kQZMContainerOnlyAssetNameKey", "Container"},
+      {"0x1a4f00kQZMUnplacedJobKey", "Not placed"},
+      {"0x1a4f00kQZMUnplacedPromiseKey", "Not placed (no file)"},
+      {"0x1a4f00kQZMPlacedJobInActiveLayoutKey", "Placed in this layout"},
+      {"0x1a4f00kQZMPlacedJobInSingleLayoutKey", "Placed in another layout"},
+      {"0x1a4f00kQZMPlacedJobInMultipleLayoutsKey", "Placed in several layouts"},
+      {"0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey", "Placed in this and other layouts"},
+      {"0x1a4f00kQZMPlacedPromiseInActiveLayoutKey", "Placed in this layout (no file)"},
+      {"0x1a4f00kQZMPlacedPromiseInSingleLayoutKey", "Placed in another layout (no file)"},
+      {"0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey", "Placed in several layouts (no file)"},
+      {"0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey", "Placed in this and other layouts (no file)"},
+      {"0x1a4f00kQZMSundayStringKey", "Sunday"},
+      {"0x1a4f00kQZMMondayStringKey", "Monday"},
+      {"0x1a4f00kQZMTuesdayStringKey", "Tuesday"},
+      {"0x1a4f00kQZMWednesdayStringKey", "Wednesday"},
+      {"0x1a4f00kQZMThursdayStringKey", "Thursday"},
+      {"0x1a4f00kQZMFridayStringKey", "Friday"},
+      {"0x1a4f00kQZMSaturdayStringKey", "Saturday"},
+      {"0x1a4f00kQZMJanuaryStringKey", "January"},
+      {"0x1a4f00kQZMFebruaryStringKey", "February"},
+      {"0x1a4f00kQZMMarchStringKey", "March"},
+      {"0x1a4f00kQZMAprilStringKey", "April"},
+      {"0x1a4f00kQZMMayStringKey", "May"},
+      {"0x1a4f00kQZMJuneStringKey", "June"},
+      {"0x1a4f00kQZMJulyStringKey", "July"},
+      {"0x1a4f00kQZMAugustStringKey", "August"},
+      {"0x1a4f00kQZMSeptemberStringKey", "September"},
+      {"0x1a4f00kQZMOctoberStringKey", "October"},
+      {"0x1a4f00kQZMNovemberStringKey", "November"},
+      {"0x1a4f00kQZMDecemberStringKey", "December"},
+  };
+  for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
+}

@@ -1,0 +1,377 @@
+#include "CQZJobCompare.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CQZCustomMetaDataValueTO.h"
+#include "CQZNoteTO.h"
+#include "IDocumentList.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+using Column = CQZJobCompare::Column;
+
+// The standard columns by header key, in the order the sort key is tested.
+constexpr struct {
+  const char* key;
+  Column column;
+} kStandardColumns[] = {
+    {"0x1a4f00kQZMColumnHeaderCheckoutStateKey", Column::kCheckoutState},
+    {"0x1a4f00kQZMColumnHeaderNameKey", Column::kName},
+    {"0x1a4f00kQZMColumnHeaderProfileKey", Column::kProfile},
+    {"0x1a4f00kQZMColumnHeaderStatusKey", Column::kStatus},
+    {"0x1a4f00kQZMColumnHeaderAssigneeKey", Column::kAssignee},
+    {"0x1a4f00kQZMColumnHeaderCheckedOutByKey", Column::kCheckedOutBy},
+    {"0x1a4f00kQZMColumnHeaderWorkingFileKey", Column::kWorkFile},
+    {"0x1a4f00kQZMColumnHeaderFileSizeKey", Column::kFileSize},
+    {"0x1a4f00kQZMColumnHeaderMediaTypeKey", Column::kMediaType},
+    {"0x1a4f00kQZMColumnHeaderPlacementStatusKey", Column::kPlacementStatus},
+    {"0x1a4f00kQZMColumnHeaderNotesKey", Column::kNotes},
+    {"0x1a4f00kQZMColumnHeaderLinkedKey", Column::kLinked},
+    {"0x1a4f00kQZMColumnHeaderPlacedInJobKey", Column::kPlacedInJob},
+    {"0x1a4f00kQZMColumnHeaderPlacedInThisJobKey", Column::kPlacedInThisJob},
+};
+
+// Placement states from the unplaced promise (1) to the job placed in the
+// active and other layouts (10); any other state is 0.
+constexpr const char* kPlacementStates[] = {
+    "0x1a4f00kQZMUnplacedPromiseKey",
+    "0x1a4f00kQZMUnplacedJobKey",
+    "0x1a4f00kQZMPlacedPromiseInSingleLayoutKey",
+    "0x1a4f00kQZMPlacedPromiseInMultipleLayoutsKey",
+    "0x1a4f00kQZMPlacedJobInSingleLayoutKey",
+    "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey",
+    "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey",
+    "0x1a4f00kQZMPlacedJobInActiveLayoutKey",
+    "0x1a4f00kQZMPlacedPromiseInActiveAndOtherLayoutsKey",
+    "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey",
+};
+
+int32 PlacementOrder(const PMString& state) {
+  static const std::vector<std::u16string> states = [] {
+    std::vector<std::u16string> keys;
+    for (const char* key : kPlacementStates) keys.push_back(PMString(key).GetUTF16());
+    return keys;
+  }();
+  for (size_t i = 0; i < states.size(); ++i)
+    if (state.GetUTF16() == states[i]) return static_cast<int32>(i) + 1;
+  return 0;
+}
+
+// How a column's values are compared.
+enum class Rule { kNone, kName, kNumber, kText, kCustomMetaData };
+
+Rule RuleOf(Column column) {
+  switch (column) {
+    case Column::kNone: return Rule::kNone;
+    case Column::kCustomMetaData: return Rule::kCustomMetaData;
+    case Column::kName: return Rule::kName;
+    case Column::kCheckoutState:
+    case Column::kFileSize:
+    case Column::kPlacementStatus:
+    case Column::kNotes: return Rule::kNumber;
+    default: return Rule::kText;
+  }
+}
+
+// The values the comparisons look at, taken once per job and sort:
+//  - number: the column's number; signed values are offset by 2^63 so that
+//    one unsigned comparison orders the signed and the unsigned columns;
+//  - text: the column's text lower-cased. Comparing lower-cased texts with
+//    case is comparing the texts ignoring case: the host folds each
+//    character to lower case for both;
+//  - value: the job's value of a custom-metadata field;
+//  - name: the job's name lower-cased, for the name column and every tie.
+// Texts stay host strings: a lower-cased copy of a getter's result is the
+// only copy made.
+using Text = PMString;
+using FieldValue = CQZCustomMetaDataValueTO::SortKey;
+
+uint64 SignedNumber(int64 value) { return static_cast<uint64>(value) ^ (uint64{1} << 63); }
+
+Text Lowered(PMString text) {
+  text.ToLower();
+  return text;
+}
+
+int Compare3(uint64 a, uint64 b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int Compare3(const Text& a, const Text& b) { return a.GetUTF16().compare(b.GetUTF16()); }
+int Compare3(const FieldValue& a, const FieldValue& b) { return CQZCustomMetaDataValueTO::CompareSortKeys(a, b); }
+
+// The type of a rule's values.
+template <Rule rule>
+struct ValueOf {
+  using Type = Text;  // the name column's value is the name
+};
+template <>
+struct ValueOf<Rule::kNumber> {
+  using Type = uint64;
+};
+template <>
+struct ValueOf<Rule::kCustomMetaData> {
+  using Type = FieldValue;
+};
+
+// Reads one column's values. What does not depend on the job (the front
+// document's job, a profile's container-only flag) is asked once per reader,
+// so a sort asks it once and not once per job.
+class ValueReader {
+ public:
+  ValueReader(Column column, const PMString& fieldID) : fColumn(column), fFieldID(fieldID) {}
+
+  static Text Name(const CQZJobTO& job) { return Lowered(job.GetJobName()); }
+
+  uint64 Number(const CQZJobTO& job) {
+    switch (fColumn) {
+      case Column::kCheckoutState: return SignedNumber(job.GetJobCheckedoutState(0, kInvalidUIDRef));
+      case Column::kFileSize: return SignedNumber(job.GetUITrueFileSize());
+      case Column::kPlacementStatus: return SignedNumber(PlacementOrder(PlacementState(job)));
+      case Column::kNotes: {
+        const K2Vector<CQZNoteTO>& notes = job.GetNoteTOList();
+        return notes.empty() ? 0 : notes[0].GetNoteModifiedDate();
+      }
+      default: return 0;
+    }
+  }
+
+  Text TextOf(const CQZJobTO& job) {
+    switch (fColumn) {
+      case Column::kName: return Name(job);
+      case Column::kProfile: return Lowered(job.GetProfileName());
+      case Column::kStatus: return Lowered(job.GetStatusName());
+      case Column::kAssignee: return Lowered(job.GetAssigneeName());
+      case Column::kCheckedOutBy: return Lowered(job.GetCheckedOutByUserName());
+      case Column::kWorkFile: {
+        // A container-only job has no working file: " " puts it first, then
+        // "!" the jobs without one, then the file names.
+        if (IsContainerOnly(job)) return Text(u" ");
+        Text file = Lowered(job.GetUITrueFileName());
+        return file.IsEmpty() ? Text(u"!") : file;
+      }
+      case Column::kMediaType: return Lowered(job.GetMediaTypeValues());
+      case Column::kLinked: return Text(job.GetLinkedElementState().IsEmpty() ? u"0" : u"1");
+      // Compared ignoring case, as every text column.
+      case Column::kPlacedInJob: return Lowered(job.GetPlacedInJob());
+      case Column::kPlacedInThisJob: return Lowered(job.GetPlacedInThisJob());
+      default: return Text();
+    }
+  }
+
+  FieldValue FieldValueOf(const CQZJobTO& job) { return job.GetCustomMetaDataValue().GetSortKey(fFieldID); }
+
+  template <Rule rule>
+  typename ValueOf<rule>::Type Value(const CQZJobTO& job) {
+    if constexpr (rule == Rule::kNumber) return Number(job);
+    else if constexpr (rule == Rule::kCustomMetaData) return FieldValueOf(job);
+    else return TextOf(job);
+  }
+
+ private:
+  // CQZJobTO::IsContainerOnly, which looks the job's profile up in the
+  // configuration: asked once per profile.
+  bool16 IsContainerOnly(const CQZJobTO& job) {
+    const PMString profileID = job.GetDNARefID();
+    const auto known = fContainerOnly.find(profileID);
+    if (known != fContainerOnly.end()) return known->second;
+    const bool16 containerOnly = job.IsContainerOnly();
+    fContainerOnly.emplace(profileID, containerOnly);
+    return containerOnly;
+  }
+
+  // CQZJobTO::GetPlacementState with the front document's job and the
+  // profile's flag taken once.
+  PMString PlacementState(const CQZJobTO& job) {
+    if (!fHaveActiveJobID) {
+      fActiveJobID = FrontDocumentJobID();
+      fHaveActiveJobID = true;
+    }
+    return job.GetJobsLinkedToThis().GetPlacementState(job.HasAssets(), IsContainerOnly(job), fActiveJobID);
+  }
+
+  static PMString FrontDocumentJobID() {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef front = documents ? documents->GetFrontDoc() : kInvalidUIDRef;
+    if (front == kInvalidUIDRef) return PMString();
+    InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+    return documentUtils ? documentUtils->GetItemJobID(front) : PMString();
+  }
+
+  const Column fColumn;
+  const PMString fFieldID;
+  std::map<PMString, bool16> fContainerOnly;
+  bool fHaveActiveJobID = false;
+  PMString fActiveJobID;
+};
+
+bool Before(int order, bool descending) { return descending ? order > 0 : order < 0; }
+
+// a before b: values in the grid's direction; equal values by ascending
+// name, except in the name column, where equal names are equal.
+template <Rule rule>
+bool GoesBefore(ValueReader& reader, bool descending, const CQZJobTO& a, const CQZJobTO& b) {
+  const int order = Compare3(reader.Value<rule>(a), reader.Value<rule>(b));
+  if constexpr (rule == Rule::kName) return Before(order, descending);
+  if (order != 0) return Before(order, descending);
+  return Compare3(ValueReader::Name(a), ValueReader::Name(b)) < 0;
+}
+
+template <Rule rule>
+void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending) {
+  const size_t count = jobs.size();
+  std::vector<typename ValueOf<rule>::Type> values;
+  values.reserve(count);
+  for (const CQZJobTO& job : jobs) values.push_back(reader.Value<rule>(job));
+  // Positions are sorted, not records: two integers move per step instead
+  // of two jobs, and the jobs move once, into their places, at the end.
+  std::vector<uint32> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&values, descending](uint32 a, uint32 b) {
+    return Before(Compare3(values[a], values[b]), descending);
+  });
+  if constexpr (rule != Rule::kName) {
+    // Then each run of equal values by ascending name: the order of
+    // comparing the names at every tie, with the names read only of jobs
+    // that tie (in list order, which reads memory in order).
+    std::vector<std::pair<size_t, size_t>> runs;
+    std::vector<bool> tied(count, false);
+    for (size_t begin = 0; begin < count;) {
+      size_t end = begin + 1;
+      while (end < count && Compare3(values[order[begin]], values[order[end]]) == 0) ++end;
+      if (end - begin > 1) {
+        runs.emplace_back(begin, end);
+        for (size_t i = begin; i < end; ++i) tied[order[i]] = true;
+      }
+      begin = end;
+    }
+    std::vector<Text> names(count);
+    for (size_t i = 0; i < count; ++i)
+      if (tied[i]) names[i] = ValueReader::Name(jobs[i]);
+    for (const auto& [begin, end] : runs) {
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.begin() + static_cast<std::ptrdiff_t>(end),
+                [&names](uint32 a, uint32 b) { return Compare3(names[a], names[b]) < 0; });
+    }
+  }
+  K2Vector<CQZJobTO> sorted;
+  sorted.reserve(count);
+  for (uint32 position : order) sorted.push_back(std::move(jobs[position]));
+  jobs.swap(sorted);
+}
+
+}  // namespace
+
+CQZJobCompare::CQZJobCompare(IQZJobsModel* jobsModel) : fJobsModel(jobsModel) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return;
+  PMString key = utils->GetSortColumn(fJobsModel);
+  fDescending = utils->GetSortOrder(fJobsModel) != 0;
+  if (utils->IsCustomMetaDataColumn(key)) {
+    fColumn = Column::kCustomMetaData;
+    fFieldID = key;
+    return;
+  }
+  key.Translate();
+  for (const auto& standard : kStandardColumns) {
+    PMString header(standard.key);
+    header.Translate();
+    if (header == key) {
+      fColumn = standard.column;
+      return;
+    }
+  }
+}
+
+bool CQZJobCompare::Compare(const CQZJobTO& a, const CQZJobTO& b) const { return CompareByColumn(fColumn, a, b); }
+
+bool CQZJobCompare::CompareByColumn(Column column, const CQZJobTO& a, const CQZJobTO& b) const {
+  ValueReader reader(column, fFieldID);
+  switch (RuleOf(column)) {
+    case Rule::kNone: return false;
+    case Rule::kName: return GoesBefore<Rule::kName>(reader, fDescending, a, b);
+    case Rule::kNumber: return GoesBefore<Rule::kNumber>(reader, fDescending, a, b);
+    case Rule::kText: return GoesBefore<Rule::kText>(reader, fDescending, a, b);
+    case Rule::kCustomMetaData: return GoesBefore<Rule::kCustomMetaData>(reader, fDescending, a, b);
+  }
+  return false;
+}
+
+bool CQZJobCompare::CompareCheckoutState(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kCheckoutState, a, b);
+}
+bool CQZJobCompare::CompareName(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kName, a, b);
+}
+bool CQZJobCompare::CompareProfile(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kProfile, a, b);
+}
+bool CQZJobCompare::CompareStatus(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kStatus, a, b);
+}
+bool CQZJobCompare::CompareAssignee(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kAssignee, a, b);
+}
+bool CQZJobCompare::CompareCheckedOutBy(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kCheckedOutBy, a, b);
+}
+bool CQZJobCompare::CompareWorkFile(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kWorkFile, a, b);
+}
+bool CQZJobCompare::CompareFileSize(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kFileSize, a, b);
+}
+bool CQZJobCompare::CompareMediaType(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kMediaType, a, b);
+}
+bool CQZJobCompare::ComparePlacementStatus(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kPlacementStatus, a, b);
+}
+bool CQZJobCompare::CompareNotesStatus(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kNotes, a, b);
+}
+bool CQZJobCompare::CompareLinkedElement(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kLinked, a, b);
+}
+bool CQZJobCompare::ComparePlacedInJob(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kPlacedInJob, a, b);
+}
+bool CQZJobCompare::ComparePlacedInThisJob(const CQZJobTO& a, const CQZJobTO& b) const {
+  return CompareByColumn(Column::kPlacedInThisJob, a, b);
+}
+
+bool CQZJobCompare::CompareNameAscending(const CQZJobTO& a, const CQZJobTO& b) const {
+  return Compare3(ValueReader::Name(a), ValueReader::Name(b)) < 0;
+}
+
+bool CQZJobCompare::Compare(PMString x, PMString y, const CQZJobTO& a, const CQZJobTO& b) const {
+  // One three-way comparison decides both "equal" and "before", so the two
+  // can never disagree.
+  const int32 order = x.Compare(kFalse, y);
+  if (order == 0) return CompareNameAscending(a, b);
+  return fDescending ? order > 0 : order < 0;
+}
+
+bool CQZJobCompare::Compare(int32 x, int32 y, const CQZJobTO& a, const CQZJobTO& b) const {
+  if (x == y) return CompareNameAscending(a, b);
+  return fDescending ? x > y : x < y;
+}
+
+void CQZJobCompare::Sort(K2Vector<CQZJobTO>& jobs) const {
+  if (jobs.size() < 2) return;
+  ValueReader reader(fColumn, fFieldID);
+  switch (RuleOf(fColumn)) {
+    // Every pair is equal: any order is sorted, the one the list has included.
+    case Rule::kNone: break;
+    case Rule::kName: SortByValues<Rule::kName>(jobs, reader, fDescending); break;
+    case Rule::kNumber: SortByValues<Rule::kNumber>(jobs, reader, fDescending); break;
+    case Rule::kText: SortByValues<Rule::kText>(jobs, reader, fDescending); break;
+    case Rule::kCustomMetaData: SortByValues<Rule::kCustomMetaData>(jobs, reader, fDescending); break;
+  }
+}

@@ -1,0 +1,290 @@
+// The job record's working file: its names on the server and its paths in
+// the local job folder tree, the read-only and saved copies, and the
+// placeholder files that stand in for a file not downloaded yet.
+//
+// Job IDs, file names and version texts come from the server; each becomes
+// exactly one folder or file name through CJobFileManager::GetSafePathSegment,
+// so no value can lead a path out of the job's folder.
+#include <string>
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "FileUtils.h"
+#include "IDFile.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const int32 kStoryPlaceholderResource = 100;
+const int32 kFilePlaceholderResource = 150;
+const int32 kTextPlaceholderResource = 200;
+
+void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (utils) utils->Log("INFO", typeid(job).name(), method, text);
+}
+
+PMString Separator() { return FileUtils::GetDirectorySeparator(); }
+
+PMString SafeName(const PMString& name) { return CJobFileManager::GetSafePathSegment(name); }
+
+PMString LowerCased(const PMString& text) {
+  PMString lower = text;
+  lower.ToLower();
+  return lower;
+}
+
+// The text as RTF body text: the RTF control characters escaped, other
+// characters outside ASCII as Unicode escapes, line breaks and other
+// control characters as blanks. A job name cannot add RTF groups or
+// control words to the promise file this way.
+PMString RtfText(const PMString& text) {
+  std::string rtf;
+  for (char16_t c : text.GetUTF16()) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      rtf.push_back('\\');
+      rtf.push_back(static_cast<char>(c));
+    } else if (c < 0x20 || c == 0x7F) {
+      rtf.push_back(' ');
+    } else if (c < 0x80) {
+      rtf.push_back(static_cast<char>(c));
+    } else {
+      rtf.append("\\u");
+      rtf.append(std::to_string(static_cast<int16>(c)));
+      rtf.push_back('?');
+    }
+  }
+  return PMString(rtf);
+}
+
+}  // namespace
+
+// --- the true file ----------------------------------------------------------
+
+PMString CQZJobTO::GetTrueFileName() const {
+  return IsVornithTextComponentType() ? fOutputFiles.GetTrueFileName() : fRevisionFiles.GetTrueFileName();
+}
+
+void CQZJobTO::SetTrueFileName(const PMString& name) {
+  if (IsVornithTextComponentType())
+    fOutputFiles.SetTrueFileName(name);
+  else
+    fRevisionFiles.SetTrueFileName(name);
+}
+
+int64 CQZJobTO::GetTrueFileSize() const {
+  return IsVornithTextComponentType() ? fOutputFiles.GetTrueFileSize() : fRevisionFiles.GetTrueFileSize();
+}
+
+PMString CQZJobTO::GetFileIdentifier() const {
+  return IsVornithTextComponentType() ? fOutputFiles.GetFileIdentifier() : fRevisionFiles.GetFileIdentifier();
+}
+
+uint64 CQZJobTO::GetTrueFileModifiedDate() const { return fRevisionFiles.GetTrueFileModifiedDate(); }
+
+void CQZJobTO::SetTrueFileModifiedDate(uint64 milliseconds) { fRevisionFiles.SetTrueFileModifiedDate(milliseconds); }
+
+void CQZJobTO::SetTrueFileSize(int64 size) {
+  K2Vector<CQZFileInfoTO> files = fRevisionFiles.GetFileInfos();
+  if (files.empty()) files.push_back(CQZFileInfoTO());
+  files[0].SetFileSize(size);
+  fRevisionFiles.SetFileInfos(files);
+}
+
+void CQZJobTO::SetFileIdentifier(const PMString& id) {
+  K2Vector<CQZFileInfoTO> files = fRevisionFiles.GetFileInfos();
+  if (files.empty()) files.push_back(CQZFileInfoTO());
+  files[0].SetFileInfoID(id);
+  fRevisionFiles.SetFileInfos(files);
+}
+
+PMString CQZJobTO::GetUTCModifiedDateString() const {
+  LogInfo(*this, "GetUTCModifiedDateString", PMString("m_strLastModified : ") + fLastModified);
+  return fLastModified;
+}
+
+void CQZJobTO::SetUTCModifiedDateString(const PMString& value) {
+  if (&value != &fLastModified) fLastModified = value;
+}
+
+// --- the kinds of job the paths depend on -----------------------------------
+
+bool16 CQZJobTO::IsVornithTextComponentType() const { return fDnaRefTO.IsVornithTextType(); }
+bool16 CQZJobTO::IsTextFile() const { return fRevisionFiles.IsTextFile(); }
+bool16 CQZJobTO::IsWordFile() const { return fRevisionFiles.IsWordFile(); }
+
+bool16 CQZJobTO::IsTextJob() const {
+  return IsTextFile() || IsWordFile() || IsVornithTextComponentType() ? kTrue : kFalse;
+}
+
+bool16 CQZJobTO::IsEPSJob() const {
+  const PMString name = LowerCased(GetTrueFileName());
+  return name.Contains(".eps") || name.Contains(".qlr") ? kTrue : kFalse;
+}
+
+PMString CQZJobTO::GetWebLinkPath() const {
+  PMString address("weblink://");
+  address.Append(SafeName(GetJobID()));
+  address.Append("/");
+  return address;
+}
+
+// --- folders and paths ------------------------------------------------------
+
+PMString CQZJobTO::GetJobIDFolderPath() const {
+  PMString folder = CJobFileManager::GetWorkPath(PMString(), PMString());
+  folder.Append(SafeName(GetJobID()));
+  FileUtils::CreateFolderIfNeeded(IDFile(folder));
+  folder.Append(Separator());
+  return folder;
+}
+
+PMString CQZJobTO::GetLocalFile() const {
+  const PMString name = GetTrueFileName();
+  if (name.IsEmpty()) return PMString();
+  PMString folder = GetLocation();
+  if (folder.IsEmpty())
+    folder = GetJobIDFolderPath();
+  else if (!folder.EndsWith(Separator()))
+    folder.Append(Separator());
+  return folder + SafeName(name);
+}
+
+void CQZJobTO::SetLocalFile(const PMString& path) {
+  const IDFile file(path);
+  SetLocation(file.GetParent().GetPathString());
+  SetTrueFileName(file.GetFileName());
+}
+
+// Text, EPS, Word and InDesign files are placed from their local path; every
+// other file through its weblink address, which resolves to the same job
+// folder. A backslash is an ordinary character in this host's paths, so the
+// result keeps it.
+PMString CQZJobTO::GetWorkFile() const {
+  const PMString name = GetTrueFileName();
+  if (name.IsEmpty()) return PMString();
+  const bool local = IsTextJob() || IsEPSJob() || IsWordFile() || CJobFileManager::IsInDesignFile(name);
+  const PMString folder = local ? GetJobIDFolderPath() : GetWebLinkPath();
+  return folder + SafeName(name);
+}
+
+bool16 CQZJobTO::SetWorkFile(const PMString& path) {
+  LogInfo(*this, "SetWorkFile", PMString("strWorkFile : ") + path);
+  const IDFile file(path);
+  const PMString added = CJobFileManager::AddFileToJobFolder(CQZJobTO(*this), file);
+  if (added.IsEmpty()) return kFalse;
+  fRevisionFiles.SetTrueFileName(file.GetFileName());
+  return kTrue;
+}
+
+// --- read-only and saved copies ---------------------------------------------
+
+PMString CQZJobTO::GetReadOnlyFileName() const {
+  if (!HasAssets()) return PMString();
+  const PMString name = SafeName(GetTrueFileName());
+  PMString readOnly = FileUtils::GetBaseFileName(name);
+  readOnly.Append("_ReadOnly.");
+  readOnly.Append(FileUtils::GetExtension(name));
+  return SafeName(readOnly);
+}
+
+PMString CQZJobTO::GetReadOnlyFilePath() const { return GetJobIDFolderPath() + GetReadOnlyFileName(); }
+
+PMString CQZJobTO::GetReadOnlyPrevVersionFilePath() const {
+  if (!HasAssets()) return GetJobIDFolderPath();
+  const PMString name = SafeName(GetTrueFileName());
+  PMString readOnly = FileUtils::GetBaseFileName(name);
+  readOnly.Append("_ReadOnly");
+  const PMString version = GetVersionNumber();
+  if (!version.IsEmpty()) {
+    readOnly.Append("-v");
+    readOnly.Append(version);
+  }
+  readOnly.Append(".");
+  readOnly.Append(FileUtils::GetExtension(name));
+  return GetJobIDFolderPath() + SafeName(readOnly);
+}
+
+PMString CQZJobTO::GetSavedJobsPath() const {
+  const PMString name = GetTrueFileName();
+  if (name.IsEmpty()) return PMString();
+  PMString folder = CJobFileManager::GetWorkPath(PMString(), "QuzaraSavedJobs");
+  folder.Append(SafeName(GetJobID()));
+  FileUtils::CreateFolderIfNeeded(IDFile(folder));
+  folder.Append(Separator());
+  return folder + SafeName(name);
+}
+
+// --- stand-in files ---------------------------------------------------------
+
+PMString CQZJobTO::GetPromiseFile() const {
+  LogInfo(*this, "GetPromiseFile", PMString());
+  const PMString templatePath = CJobFileManager::GetWorkPath(PMString(), PMString()) + PMString("FPOText.rtf");
+  CJobFileManager::CreateFileFromResourceID(kTextPlaceholderResource, templatePath);
+  return UpdatePromiseFile(templatePath);
+}
+
+// The template's first "%" and first "^" are both found in the template
+// before anything is put in: a job ID holding "^" does not take the name's
+// place.
+PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
+  PMString path = GetJobIDFolderPath();
+  path.Append(SafeName(GetJobID()));
+  path.Append(".rtf");
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return path;
+  const std::u16string text = utils->GetTailOfFile(templatePath, 0).GetUTF16();
+  const size_t idAt = text.find(u'%');
+  const size_t nameAt = text.find(u'^');
+  std::u16string filled;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == idAt)
+      filled += RtfText(GetJobID()).GetUTF16();
+    else if (i == nameAt)
+      filled += RtfText(GetJobName()).GetUTF16();
+    else
+      filled.push_back(text[i]);
+  }
+  utils->CreateFile(path, PMString(std::move(filled)));
+  return path;
+}
+
+PMString CQZJobTO::GetPlaceHolderFile() const {
+  LogInfo(*this, "GetPlaceHolderFile", PMString());
+  const PMString path = GetJobIDFolderPath() + SafeName(GetTrueFileName());
+  int32 resource = kFilePlaceholderResource;
+  if (CJobFileManager::IsInCopyFile(GetWorkFile()))
+    resource = kStoryPlaceholderResource;
+  else if (IsTextJob())
+    resource = kTextPlaceholderResource;
+  // Without a file name the path is the job's folder, which takes no file.
+  const bool16 created = !GetTrueFileName().IsEmpty() && CJobFileManager::CreateFileFromResourceID(resource, path);
+  LogInfo(*this, "GetPlaceHolderFile", PMString("strPlaceHolderFile : ") + path);
+  return created ? path : PMString();
+}
+
+// --- names ------------------------------------------------------------------
+
+PMString CQZJobTO::GetConvertFileName() const {
+  PMString name = GetJobName();
+  name.Append(".");
+  name.Append(FileUtils::GetExtension(GetUITrueFileName()));
+  ReplaceFileNameSplChars(name);
+  // A name of dots only ("." and no extension) would name a folder.
+  return SafeName(name);
+}
+
+void CQZJobTO::ReplaceFileNameSplChars(PMString& name) {
+  static const char16_t kForbidden[] = u"\\/:*?\"<>|";
+  std::u16string units = name.GetUTF16();
+  for (const char16_t* forbidden = kForbidden; *forbidden; ++forbidden)
+    for (char16_t& c : units)
+      if (c == *forbidden) c = u'_';
+  const bool16 translatable = name.GetTranslatable();
+  name = PMString(std::move(units));
+  name.SetTranslatable(translatable);
+}

@@ -1,0 +1,193 @@
+// The local job folder tree on a real documents folder: where the folders
+// lie per server, tenant and application, which IDs a path gives back, and
+// that no server value leads a path out of the tree.
+#include <filesystem>
+#include <string>
+
+#include "CJobFileManager.h"
+#include "FileRecordTestSupport.h"
+#include "IQZMPrefData.h"
+#include "RecordTestSupport.h"
+
+namespace qztest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JobFolderTreeTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    prefs_ = SessionWorkspaceData<IQZMPrefData>();
+    ASSERT_TRUE(prefs_);
+    SetServer("https://qz.example.test", "7");
+  }
+  void TearDown() override { HostSession::SetApplicationName("indesign"); }
+
+  void SetServer(const char* url, const char* tenant) {
+    prefs_->SetServerURL(url);
+    prefs_->SetTenantID(tenant);
+  }
+  std::string Docs() const { return documents_.str(); }
+  // Makes the file (and its folders) and returns its IDFile.
+  IDFile Touch(const std::string& relative) const {
+    const fs::path path = documents_.path() / relative;
+    fs::create_directories(path.parent_path());
+    WriteFile(path, "x");
+    return IDFile(path.string());
+  }
+
+  InterfacePtr<IQZMPrefData> prefs_;
+};
+
+// Whether `path` lies below `root` once "." and ".." are resolved as the
+// file system would.
+bool LiesBelow(const std::string& path, const std::string& root) {
+  const std::string normal = fs::path(path).lexically_normal().string();
+  const std::string base = fs::path(root).lexically_normal().string();
+  return normal.size() > base.size() && normal.compare(0, base.size(), base) == 0 &&
+         normal.find("/../") == std::string::npos;
+}
+
+TEST_F(JobFolderTreeTest, FoldersPerServerTenantAndApplication) {
+  const struct {
+    const char* url;
+    const char* tenant;
+    const char* application;
+    const char* tenantFolder;  // below {documents}/Quzara/work/
+  } cases[] = {
+      {"https://qz.example.test", "7", "indesign", "InDesign/qz.example.test/7"},
+      {"https://qz.example.test", "12", "indesign", "InDesign/qz.example.test/12"},
+      // A port and a path stay in the domain, made into one folder name; a
+      // trailing "/" adds nothing.
+      {"http://other.example.test:8443/quzara/", "7", "indesign", "InDesign/other.example.test_8443_quzara/7"},
+      {"http://other.example.test:8443/quzara/", "12", "InCopy", "InCopy/other.example.test_8443_quzara/12"},
+      {"qz.example.test", "7", "incopy", "InCopy/qz.example.test/7"},  // no scheme: the text as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " tenant " + c.tenant + " in " + c.application);
+    SetServer(c.url, c.tenant);
+    HostSession::SetApplicationName(c.application);
+    const std::string tenantWork = Docs() + "/Quzara/work/" + c.tenantFolder + "/";
+
+    const std::string work = U8(CJobFileManager::GetWorkPath("", ""));
+    EXPECT_EQ(work, tenantWork);
+    EXPECT_EQ(U8(CJobFileManager::GetWorkPath("", "")), work) << "a second call finds the same folder";
+    EXPECT_EQ(U8(CJobFileManager::GetWorkFolderPath()), Docs() + "/Quzara/work/");
+    EXPECT_EQ(U8(CJobFileManager::GetTempFolderPath()), tenantWork + "temp/");
+    EXPECT_EQ(U8(CJobFileManager::GetPreviewPath()), tenantWork + "preview/");
+    const std::string application = std::string(c.tenantFolder).substr(0, std::string(c.tenantFolder).find('/'));
+    EXPECT_EQ(U8(CJobFileManager::GetCacheFolder()), Docs() + "/Quzara/cache/" + application + "/");
+    EXPECT_EQ(U8(CJobFileManager::GetWorkPath("", "QuzaraSavedJobs")),
+              Docs() + "/QuzaraSavedJobs/work/" + c.tenantFolder + "/");
+    EXPECT_EQ(U8(CJobFileManager::GetWorkPath("99", "")),
+              Docs() + "/Quzara/work/" + fs::path(c.tenantFolder).parent_path().string() + "/99/")
+        << "a named tenant folder replaces the current tenant";
+
+    for (const char* folder : {"temp", "preview"}) EXPECT_TRUE(fs::is_directory(tenantWork + folder)) << folder;
+    EXPECT_TRUE(fs::is_directory(Docs() + "/QuzaraSavedJobs/work/" + c.tenantFolder));
+  }
+  EXPECT_FALSE(fs::exists(Docs() + "/Quzara/cache")) << "the cache folder is never made here";
+}
+
+TEST_F(JobFolderTreeTest, JobAndTenantIDsComeBackFromPaths) {
+  const std::string tree = "Quzara/work/InDesign/qz.example.test/7/";
+  const std::string copyTree = "Quzara/work/InCopy/qz.example.test/7/";
+  const struct {
+    IDFile file;
+    const char* inDesignJob;
+    const char* inCopyJob;
+    const char* tenant;
+  } cases[] = {
+      {Touch(tree + "J123/Story.icml"), "J123", "", "7"},
+      {Touch(copyTree + "J9/Story.icml"), "", "J9", "7"},
+      // A file directly in the tenant folder names the tenant as its job.
+      {Touch(tree + "FPOText.rtf"), "7", "", "qz.example.test"},
+      {Touch("QuzaraSavedJobs/work/InDesign/qz.example.test/7/J5/Cover.indd"), "", "", ""},
+      {Touch("elsewhere/J1/Cover.indd"), "", "", ""},
+      {IDFile(Docs() + "/" + tree + "J123"), "", "", ""},  // the job-ID folder itself
+      {IDFile(), "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.GetPath());
+    HostSession::SetApplicationName("indesign");
+    EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFile(c.file)), c.inDesignJob);
+    EXPECT_EQ(U8(CJobFileManager::GetTenantIDFromFile(c.file)), c.tenant);
+    HostSession::SetApplicationName("incopy");
+    EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFile(c.file)), c.inCopyJob);
+    EXPECT_EQ(U8(CJobFileManager::GetTenantIDFromFile(c.file)), c.tenant) << "whichever application runs";
+  }
+
+  const struct {
+    const char* path;
+    const char* id;
+  } webLinks[] = {{"weblink-J123", "J123"}, {"weblink://12345", "12345"}, {"/x/my-weblink", "my-weblink"},
+                  {"weblink", ""},          {"Weblink-J1", "Weblink-J1"}};
+  for (const auto& c : webLinks)
+    EXPECT_EQ(U8(CJobFileManager::GetJobIDFromWebLinkPath(IDFile(std::string(c.path)))), c.id) << c.path;
+}
+
+TEST_F(JobFolderTreeTest, ServerValuesBecomeOneFolderNameEach) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"J123", "J123"},       {"J1~3", "J1~3"},   {"Übersicht 2.indd", "Übersicht 2.indd"},
+      {"../x", ".._x"},       {"a/b", "a_b"},     {"a\\b", "a_b"},
+      {":", "_"},             {"host:8080", "host_8080"},
+      {"a\x01" "b\x7f", "a_b_"}, {"line\nbreak", "line_break"},
+      {"..", "__"},           {".", "_"},         {"...x", "...x"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(CJobFileManager::GetSafePathSegment(c.in)), c.out) << c.in;
+}
+
+TEST_F(JobFolderTreeTest, HostileServerAndTenantStayInsideTheWorkTree) {
+  const std::string inDesignTree = Docs() + "/Quzara/work/InDesign";
+  const char* hostile[] = {"../x", "a/b", ":", "..", "a\x01z", "../../../../etc", ""};
+  for (const char* value : hostile) {
+    SCOPED_TRACE(std::string("'") + value + "'");
+    SetServer((std::string("https://") + value).c_str(), value);
+    const std::string work = U8(CJobFileManager::GetWorkPath("", ""));
+    EXPECT_TRUE(LiesBelow(work, inDesignTree)) << work;
+    EXPECT_TRUE(LiesBelow(U8(CJobFileManager::GetWorkPath(value, "")), inDesignTree));
+    EXPECT_TRUE(LiesBelow(U8(CJobFileManager::GetPreviewPath()), inDesignTree));
+  }
+  EXPECT_FALSE(fs::exists(Docs() + "/x"));
+  EXPECT_FALSE(fs::exists(Docs() + "/Quzara/work/x"));
+}
+
+TEST_F(JobFolderTreeTest, FileKindsGoByTheExtension) {
+  const struct {
+    const char* path;
+    const char* kinds;  // InDesign, InCopy, native in InDesign, native in InCopy, Word (.docx)
+    const char* base;
+    const char* extension;  // lower-cased
+  } cases[] = {
+      {"/w/J1/Cover.indd", "10100", "Cover", "indd"},
+      {"/w/J1/COVER.INDD", "00000", "COVER", "indd"},
+      {"Story.icml", "01010", "Story", "icml"},
+      {"Story.ICML", "00000", "Story", "icml"},
+      {"Letter.DOCX", "00001", "Letter", "docx"},
+      {"old.docx.bak", "00001", "old.docx", "bak"},
+      {"/w/layout.indd/notes", "00000", "notes", ""},
+      {"archive.tar.gz", "00000", "archive.tar", "gz"},
+      {".profile", "00000", "", "profile"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string kinds;
+    kinds += CJobFileManager::IsInDesignFile(c.path) ? '1' : '0';
+    kinds += CJobFileManager::IsInCopyFile(c.path) ? '1' : '0';
+    HostSession::SetApplicationName("indesign");
+    kinds += CJobFileManager::IsNativeFile(c.path) ? '1' : '0';
+    HostSession::SetApplicationName("incopy");
+    kinds += CJobFileManager::IsNativeFile(c.path) ? '1' : '0';
+    kinds += CJobFileManager::IsDocXFile(c.path) ? '1' : '0';
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(U8(CJobFileManager::GetJobName(c.path)), c.base);
+    EXPECT_EQ(U8(CJobFileManager::GetFileExtension(c.path)), c.extension);
+  }
+}
+
+}  // namespace
+}  // namespace qztest
