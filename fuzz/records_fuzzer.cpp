@@ -130,9 +130,11 @@ class WrittenXml {
     pieces_.clear();
   }
 
+  // Frees everything, so that a run ends with as many frees as allocations
+  // and libFuzzer does not take the memory kept between runs for a leak.
   void Reset() {
-    pieces_.clear();
-    seen_.clear();
+    pieces_ = std::vector<Piece>();
+    seen_ = std::unordered_set<std::u16string>();
   }
 
  private:
@@ -498,7 +500,6 @@ extern "C" const char* __ubsan_default_options() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartSessionOnce();
-  Written().Reset();
 
   const PMString text(std::string_view(reinterpret_cast<const char*>(data), size));
   ExerciseReplyText(text);
@@ -506,8 +507,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Written().Check();
 
   std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(text));
-  if (!doc) return 0;
+  if (!doc) {
+    Written().Reset();
+    return 0;
+  }
   int budget = kMaxElements;
   Walk(doc->GetDocumentElement(), 0, budget);
+  doc.reset();
+  Written().Reset();
   return 0;
 }

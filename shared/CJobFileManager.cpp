@@ -75,23 +75,6 @@ bool IsSameFile(const IDFile& a, const IDFile& b) {
   return std::filesystem::equivalent(a.GetPath(), b.GetPath(), ec);
 }
 
-// Percent-encodes a text for one segment of a URL path.
-std::string EscapePathSegment(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (unsigned char c : bytes) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      escaped.push_back(static_cast<char>(c));
-    } else {
-      escaped.push_back('%');
-      escaped.push_back(kHex[c >> 4]);
-      escaped.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return escaped;
-}
 
 }  // namespace
 
@@ -106,7 +89,7 @@ PMString CJobFileManager::Download(const CQZJobTO& job, int32 panelWidgetID, boo
     PMString url = utils ? utils->GetBaseURL() : PMString();
     utils.reset();
     url.Append("/home/rest/fileStream/retrieveFile/");
-    url.Append(Untranslatable(EscapePathSegment(job.GetFileIdentifier().GetUTF8String())));
+    url.Append(Untranslatable(FileUtils::PMStringToURL(job.GetFileIdentifier()).GetUTF8String()));
     InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
     if (!facade || !facade->DownloadFile(url, localFile, job.GetJobID(), panelWidgetID)) return PMString();
   }
@@ -207,7 +190,7 @@ PMString CJobFileManager::GetJobPreviewFile(const PMString& fileName, const PMSt
     utils.reset();
     url.Append("/home/rest/fileStream/retrieveFile");
     url.Append("/");
-    url.Append(Untranslatable(EscapePathSegment(fileID.GetUTF8String())));
+    url.Append(Untranslatable(FileUtils::PMStringToURL(fileID).GetUTF8String()));
     InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
     if (facade && facade->DownloadFile(url, path, PMString(), -1)) SetTime(path, modifiedTime);
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The host's XML DOM. Documents belong to whoever parsed them and are
 // deleted by that owner; nodes belong to their document and live as long as it.
+#include <string_view>
+
 #include "HostIDs.h"
 #include "IPMStream.h"
 #include "IPMUnknown.h"
@@ -22,6 +24,9 @@ class IIDXMLDOMNode {
   virtual ~IIDXMLDOMNode() = default;
   // Elements and attributes: their name; text "#text", CDATA "#cdata-section", comments "#comment".
   virtual WideString GetNodeName() const = 0;
+  // The same name as UTF-8 bytes, without building a string: readers that
+  // dispatch on element names compare it as it is. Valid while the node lives.
+  virtual std::string_view GetNodeNameUTF8() const = 0;
   // Text, CDATA, comment and attribute nodes: their text; elements: empty.
   virtual WideString GetNodeValue() const = 0;
   virtual NodeType GetNodeType() const = 0;

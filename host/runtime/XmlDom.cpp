@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -89,6 +90,7 @@ class XmlNode final : public IIDXMLDOMNode {
   ~XmlNode() override;
 
   WideString GetNodeName() const override;
+  std::string_view GetNodeNameUTF8() const override;
   WideString GetNodeValue() const override;
   NodeType GetNodeType() const override;
   int32 GetChildCount() const override;
@@ -102,6 +104,7 @@ class XmlNode final : public IIDXMLDOMNode {
     bool childrenListed = false;
     std::vector<xmlNode*> children;
     std::unique_ptr<XmlAttributeMap> attributes;
+    std::string qualifiedName;  // "prefix:local", made once for a prefixed name
   };
   Cache& GetCache() const;
   const std::vector<xmlNode*>& Children() const;
@@ -118,6 +121,7 @@ class NamespaceAttribute final : public IIDXMLDOMNode {
       : name_(ns->prefix ? std::string("xmlns:") + reinterpret_cast<const char*>(ns->prefix) : "xmlns"),
         value_(ns->href ? reinterpret_cast<const char*>(ns->href) : "") {}
   WideString GetNodeName() const override { return WideString(name_.c_str()); }
+  std::string_view GetNodeNameUTF8() const override { return name_; }
   WideString GetNodeValue() const override { return WideString(value_.c_str()); }
   NodeType GetNodeType() const override { return kAttributeNode; }
   int32 GetChildCount() const override { return 0; }
@@ -223,6 +227,32 @@ WideString XmlNode::GetNodeName() const {
     default:
       return FromXmlChars(node_->name);
   }
+}
+
+std::string_view XmlNode::GetNodeNameUTF8() const {
+  const xmlNs* ns = nullptr;
+  switch (node_->type) {
+    case XML_ELEMENT_NODE:
+      ns = node_->ns;
+      break;
+    case XML_ATTRIBUTE_NODE:
+      ns = reinterpret_cast<const xmlAttr*>(node_)->ns;
+      break;
+    case XML_TEXT_NODE:
+      return "#text";
+    case XML_CDATA_SECTION_NODE:
+      return "#cdata-section";
+    case XML_COMMENT_NODE:
+      return "#comment";
+    default:
+      break;
+  }
+  if (ns && ns->prefix) {
+    Cache& cache = GetCache();
+    if (cache.qualifiedName.empty()) cache.qualifiedName = QualifiedName(ns, node_->name).GetUTF8String();
+    return cache.qualifiedName;
+  }
+  return node_->name ? std::string_view(reinterpret_cast<const char*>(node_->name)) : std::string_view();
 }
 
 WideString XmlNode::GetNodeValue() const {

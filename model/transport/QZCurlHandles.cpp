@@ -102,3 +102,21 @@ CURL* CreateEasyHandle(CURLSH* share, bool verbose) {
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   return handle;
 }
+
+bool IsTransientTransportError(int code) {
+  switch (code) {
+    case CURLE_FAILED_INIT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_HTTP_POST_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -26,6 +26,10 @@ bool SupportsHTTP2();
 // log unless the caller installs its own debug callback.
 CURL* CreateEasyHandle(CURLSH* share, bool verbose);
 
+// Transfer failures worth another attempt of a request that may be sent again
+// (GETs and downloads): the network or the server may come back.
+bool IsTransientTransportError(int code);
+
 // The native-log debug callback CreateEasyHandle installs (class name as given
 // through CURLOPT_DEBUGDATA as a const char*, or "CreateEasyHandle").
 int QZCurlNativeDebugCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* className);

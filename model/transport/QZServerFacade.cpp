@@ -65,23 +65,6 @@ struct EasyHandle {
   }
 };
 
-bool IsTransientTransportError(CURLcode code) {
-  switch (code) {
-    case CURLE_FAILED_INIT:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_HTTP_POST_ERROR:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Failures that end a request before a byte of it reached the server.
 bool IsUnsentTransportError(CURLcode code) {
@@ -331,21 +314,7 @@ void QZServerFacade::AppendCorrelationId(PMString& query) {
 }
 
 std::string QZServerFacade::EscapeURLComponent(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  escaped.reserve(bytes.size() * 3);
-  for (unsigned char c : bytes) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      escaped.push_back(static_cast<char>(c));
-    } else {
-      escaped.push_back('%');
-      escaped.push_back(kHex[c >> 4]);
-      escaped.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return escaped;
+  return FileUtils::PMStringToURL(PMString(bytes)).GetUTF8String();
 }
 
 // --- running requests ---

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZServerFacade.h"
+#include "QZCurlHandles.h"
 #include "QuzaraException.h"
 #include "TransferInfo.h"
 #include "TransferWorker.h"
@@ -25,23 +26,6 @@ constexpr int32 kPollIntervalMs = 100;
 // The code the system reads as a lost connection to the server.
 constexpr int32 kLostConnectionErrorCode = 9998;
 
-bool IsTransientTransportError(int32 code) {
-  switch (code) {
-    case CURLE_FAILED_INIT:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_HTTP_POST_ERROR:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-      return true;
-    default:
-      return false;
-  }
-}
 
 PMString Untranslatable(const std::string& utf8) {
   PMString text(utf8);

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of the model tests: the services under test and the log files.
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "IQZUtils.h"
+#include "K2Vector.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
@@ -36,6 +38,24 @@ inline std::vector<std::string> ReadLogLines(const std::filesystem::path& file) 
   for (size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
     lines.push_back(text.substr(begin, end - begin));
   return lines;
+}
+
+inline std::vector<std::string> ToStrings(const K2Vector<PMString>& items) {
+  std::vector<std::string> out;
+  for (const PMString& item : items) out.push_back(item.GetUTF8String());
+  return out;
+}
+
+// Unix milliseconds of a UTC calendar time.
+inline int64 UtcMillis(int year, int month, int day, int hour, int minute, int second) {
+  std::tm utc{};
+  utc.tm_year = year - 1900;
+  utc.tm_mon = month - 1;
+  utc.tm_mday = day;
+  utc.tm_hour = hour;
+  utc.tm_min = minute;
+  utc.tm_sec = second;
+  return static_cast<int64>(timegm(&utc)) * 1000;
 }
 
 }  // namespace qztest

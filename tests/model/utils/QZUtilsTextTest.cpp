@@ -13,29 +13,15 @@
 
 namespace {
 
+using qztest::ToStrings;
+using qztest::UtcMillis;
+
 class QZUtilsHelpersTest : public qztest::SessionTest {
  protected:
   void SetUp() override { ASSERT_TRUE(utils_); }
   InterfacePtr<IQZUtils> utils_ = qztest::Utils();
 };
 
-std::vector<std::string> ToStrings(const K2Vector<PMString>& items) {
-  std::vector<std::string> out;
-  for (const PMString& item : items) out.push_back(item.GetUTF8String());
-  return out;
-}
-
-// Unix milliseconds of a UTC calendar time.
-int64 UtcMillis(int year, int month, int day, int hour, int minute, int second) {
-  std::tm utc{};
-  utc.tm_year = year - 1900;
-  utc.tm_mon = month - 1;
-  utc.tm_mday = day;
-  utc.tm_hour = hour;
-  utc.tm_min = minute;
-  utc.tm_sec = second;
-  return static_cast<int64>(timegm(&utc)) * 1000;
-}
 
 }  // namespace
 
