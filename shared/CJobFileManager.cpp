@@ -137,11 +137,14 @@ PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMStri
   path.Append(Separator());
   path.Append(ApplicationFolder());
   path.Append(Separator());
-  path.Append(GetServerDomainFolder());
-  path.Append(Separator());
-  path.Append(GetSafePathSegment(tenant));
+  // Before login there is no server or tenant yet: their levels are left out
+  // rather than written as empty names ("a//b").
+  for (const PMString& segment : {GetServerDomainFolder(), GetSafePathSegment(tenant)}) {
+    if (segment.IsEmpty()) continue;
+    path.Append(segment);
+    path.Append(Separator());
+  }
   FileUtils::CreateFolderIfNeeded(IDFile(path));
-  path.Append(Separator());
   LogInfo("GetWorkPath", PMString("strWorkPath :") + path);
   return path;
 }

@@ -45,7 +45,7 @@ void CQZAssignmentDataTO::ParseNode(IIDXMLDOMNode* assignment) {
 }
 
 void CQZAssignmentDataTO::ProcessElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"groupNames") ProcessGroupNames(child);
   else if (name == u"userNames") ProcessUserNames(child);
 }

@@ -54,7 +54,7 @@ void CQZColumnInfo::ParseColumnInfoNode(IIDXMLDOMNode* node) {
 }
 
 void CQZColumnInfo::ProcessColumnInfoElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fKey = FileUtils::URLToPMString(qz::ElementText(child));
   else if (name == u"width") fWidth = qz::ElementInt(child);
   else if (name == u"type") fType = qz::ElementInt(child);

@@ -9,7 +9,7 @@ void CQZCustomMetaDataFieldTO::ParseMetaDataFieldTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZCustomMetaDataFieldTO::ProcessMetaDataFieldTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") SetName(qz::ElementText(child));
   else if (name == u"uniqueIdentifier") SetID(qz::ElementText(child));
   else if (name == u"uiDataType") SetUIType(qz::ElementInt(child));

@@ -119,7 +119,7 @@ void CQZCustomMetaDataValueTO::ParseMetaDataValueTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZCustomMetaDataValueTO::ProcessMetaDataValueTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"value") ProcessValue(child);
@@ -344,7 +344,7 @@ void CQZCustomMetaDataValueListTO::ParseMetaDataValueListTONode(IIDXMLDOMNode* n
 }
 
 void CQZCustomMetaDataValueListTO::ProcessMetaDataValueListTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"customMetaDataListTO") ProcessCustomMetaDataValueTO(child);

@@ -48,7 +48,7 @@ void CQZDNATO::ParseDNATONode(IIDXMLDOMNode* node) {
 }
 
 void CQZDNATO::ProcessDNATOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"childDNARefTOs") SetChildDNARefTOs(CQZChildDNARefTOs(child));
@@ -188,7 +188,7 @@ void CQZDnaRefTO::ParseDnaRefTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZDnaRefTO::ProcessDnaRefTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
 }
@@ -224,7 +224,7 @@ void CQZTargetMediaTO::ParseNode(IIDXMLDOMNode* node) {
 }
 
 void CQZTargetMediaTO::ProcessTargetMediaTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fUniqueID = qz::ElementText(child);
   else if (name == u"intent") fIntent = qz::ElementInt(child);

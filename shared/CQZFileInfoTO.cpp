@@ -59,7 +59,7 @@ void CQZFileInfoTO::ParseFileInfoTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZFileInfoTO::ProcessFileInfoTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"mimeType") fMimeType = qz::ElementText(child);
@@ -178,7 +178,7 @@ void CQZPreviewFiles::ParsePreviewsNode(IIDXMLDOMNode* node) {
 }
 
 void CQZPreviewFiles::ProcessPreviewsElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"fileInfos") ProcessFileInfos(child);

@@ -19,7 +19,7 @@ void CQZJobOutputLinkTO::ParseLinkTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZJobOutputLinkTO::ProcessLinkTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") SetLinkToName(qz::ElementText(child));
   else if (name == u"uniqueIdentifier") SetLinkToID(qz::ElementText(child));
   else if (name == u"linkKind") SetLinkKind(qz::ElementInt(child));
@@ -60,7 +60,7 @@ void CQZJobOutputLinks::ParseJobOutputLinksNode(IIDXMLDOMNode* node) {
 }
 
 void CQZJobOutputLinks::ProcessJobOutputLinksElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"jobOutputLinkTOs") ProcessJobOutputLinkTOs(child);

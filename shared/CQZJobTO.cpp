@@ -1,5 +1,6 @@
 #include "CQZJobTO.h"
 
+#include <type_traits>
 #include <typeinfo>
 
 #include "CJobFileManager.h"
@@ -31,29 +32,59 @@ UIDRef FrontDocument() {
 
 }  // namespace
 
+// Vectors of records grow and sort by moving them; a move that could throw
+// would make every reallocation copy whole subtrees instead.
+static_assert(std::is_nothrow_move_constructible<CQZJobTO>::value, "records must move without copying");
+static_assert(std::is_nothrow_move_assignable<CQZJobTO>::value, "records must move without copying");
+
 CQZJobTO::CQZJobTO() { Initialize(); }
 
-CQZJobTO::CQZJobTO(IIDXMLDOMNode* node) : CQZJobTO() { ParseJobNode(node); }
+CQZJobTO::CQZJobTO(const CQZJobTO* source) {
+  if (!source) {
+    Initialize();
+    return;
+  }
+  *this = *source;
+  fDNATO = CQZDNATO();
+  fCreatorVersion.clear();
+  fDeletedLinksJobsList.clear();
+}
 
-// The notes, profile, revision files, target media, placements and custom
-// metadata are left as they are: a record is initialised empty, and a
-// re-initialised one keeps the transfer objects it was sent with.
+// The children, notes, job path, transfer objects and generated previews are
+// left as they are: a record is initialised empty, and a re-initialised one
+// keeps what it was sent with. The creator version and the list of jobs whose
+// links were deleted are kept too.
 void CQZJobTO::Initialize() {
   fJobName.clear();
   fJobID.clear();
   fRevisionNumber = 0;
-  fChildJobs.clear();
-  fAssignedTo = CQZAssignedTo();
   fHasSubJobs = 0;
   fLastModified = "0";
-  fWorkflowStatusRef = CQZWorkflowStatusRef();
-  fCheckOutBy = CQZCheckOutBy();
-  fLinkListTO = CQZLinkListTO();
-  fDeletedBy = CQZDeletedBy();
+  fAssigneeLastModified = 0;
+  fRelinkChildren = 0;
+  fCanEditPermissions = 0;
   fDeletedOn.clear();
+  fDocRef = kInvalidUIDRef;
+  fConverted = 0;
+  fChildrenFetched = 0;
+  fCanCloseOnCheckin = 1;
+  fCanConfirmForClose = 1;
+  fCharacters = "0";
+  fWords = "0";
+  fGeneratedPreviewFile.clear();
+  fSmallPreviewFile.clear();
   fJobLocked = 0;
+  fCheckoutContext.clear();
+  fUpdateDesignFlag = 0;
+  fJobGUID.clear();
+  fJobSourceID.clear();
   fLocation.clear();
+  fDirty = 0;
   fVersionNumber.clear();
+  fRemarksXML.clear();
+  fDeletedLinks.clear();
+  fModifiedLinks.clear();
+  fJobOpened = 0;
   fCanDownloadLinkJob = kTrue;
   fHasAssets = kFalse;
   fCanCheckout = kFalse;
@@ -69,31 +100,22 @@ PMString CQZJobTO::GetJobName() const {
   return CQZMXmlUtils::DecodeXMlEscapeChars(fJobName);
 }
 
-void CQZJobTO::ParseJobNode(IIDXMLDOMNode* node) {
-  qz::ForEachChild(node, [this](IIDXMLDOMNode* child) { ProcessJobElement(child); });
+void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
+  if (!assignedTo) return;
+  fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
+  fAssignedTo.SetAssignedToID(assignedTo->GetAssignedToID());
 }
 
-void CQZJobTO::ProcessJobElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
-  if (name == u"name") fJobName = qz::ElementText(child);
-  else if (name == u"uniqueIdentifier") fJobID = qz::ElementText(child);
-  else if (name == u"revisionNumber") fRevisionNumber = qz::ElementInt(child);
-  else if (name == u"revisionFiles") fRevisionFiles = CQZRevisionFiles(child);
-  else if (name == u"outputFiles") fOutputFiles = CQZOutputFiles(child);
-  else if (name == u"assignedTo") fAssignedTo = CQZAssignedTo(child);
-  else if (name == u"hasSubJobs") fHasSubJobs = qz::ElementBool(child);
-  else if (name == u"noteList")
-    qz::ForEachChildElement(child, [this](IIDXMLDOMNode* note) { fNoteList.push_back(CQZNoteTO(note)); });
-  else if (name == u"lastModified") fLastModified = qz::ElementText(child);
-  else if (name == u"dnaRefTO") fDnaRefTO = CQZDnaRefTO(child);
-  else if (name == u"workflowStatusRef") fWorkflowStatusRef = CQZWorkflowStatusRef(child);
-  else if (name == u"targetMediaRefTOs") fTargetMediaRefTOs = CQZTargetMediaRefTOs(child);
-  else if (name == u"checkOutBy") fCheckOutBy = CQZCheckOutBy(child);
-  else if (name == u"linkListTO") fLinkListTO = CQZLinkListTO(child);
-  else if (name == u"jobsLinkedToThis") SetJobsLinkedToThis(CQZListOfJobsLinkedToThis(child));
-  else if (name == u"customMetaDataValueListTO") SetCustomMetaDataValue(CQZCustomMetaDataValueListTO(child));
-  else if (name == u"deletedBy") fDeletedBy = CQZDeletedBy(child);
-  else if (name == u"deletedOn") fDeletedOn = qz::ElementText(child);
+void CQZJobTO::SetCheckoutContext(const PMString& context) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "SetCheckoutContext", PMString("strCheckoutContext : ") + context);
+  fCheckoutContext = context;
+}
+
+PMString CQZJobTO::GetCheckoutContext() const {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "GetCheckoutContext", fCheckoutContext);
+  return fCheckoutContext;
 }
 
 bool16 CQZJobTO::CanDownloadLinkJob(const CQZJobTO& /*parent*/) const { return fCanDownloadLinkJob; }

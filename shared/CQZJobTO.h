@@ -1,8 +1,19 @@
 #pragma once
 // The job record: one server job with its metadata, its child jobs and the
 // records the server sends with it. A value class; a record owns its subtree.
+//
+// Records are held and destroyed as CQZJobTO itself (the destructor is not
+// virtual). Copying a record copies its whole subtree; moving it does not,
+// so lists and trees move records into place wherever they can.
+#include <rapidjson/fwd.h>
+
+#include <map>
+
+#include "CGeneratedPreview.h"
 #include "CQZCustomMetaDataValueTO.h"
 #include "CQZDNATO.h"
+#include "CQZFileInfoTO.h"
+#include "CQZJobOutputLinks.h"
 #include "CQZLinkTO.h"
 #include "CQZListOfJobsLinkedToThis.h"
 #include "CQZNoteTO.h"
@@ -12,6 +23,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+class CQZCustomMetaDataFieldTO;
 class CQZJobCompare;
 class IIDXMLDOMNode;
 class IQZJobsModel;
@@ -19,39 +31,155 @@ class IQZJobsModel;
 class CQZJobTO {
  public:
   CQZJobTO();
-  // Reads a job element ("modelObjectTO" and the job elements of replies).
-  explicit CQZJobTO(IIDXMLDOMNode* node);
+  // Reads a job element of the server's XML (an item of a reply's
+  // "resultList" or of a parent's "children"), its children included.
+  explicit CQZJobTO(IIDXMLDOMNode* jobElement);
+  // Reads a job object of the JSON hierarchy reply, its children included.
+  explicit CQZJobTO(const rapidjson::Value& jobObject);
+  CQZJobTO(const CQZJobTO&) = default;
+  CQZJobTO& operator=(const CQZJobTO&) = default;
+  CQZJobTO(CQZJobTO&&) = default;
+  CQZJobTO& operator=(CQZJobTO&&) = default;
+  // A copy of every member of `source` but its profile cache, its creator
+  // version and its list of jobs whose links were deleted, which stay empty.
+  // A null source gives a record as Initialize leaves it.
+  explicit CQZJobTO(const CQZJobTO* source);
 
+  // Every member to its initial value, but the creator version and the list
+  // of jobs whose links were deleted; the children, notes, job path,
+  // transfer objects and generated previews are left as they are.
   virtual void Initialize();
 
+  // ---- the job's own values ---------------------------------------------
   virtual PMString GetJobID() const { return fJobID; }
   virtual void SetJobID(const PMString& id) { fJobID = id; }
+  // The job ID without its version suffix (from the first "~" on); an ID
+  // that begins with "~" is its own true ID.
+  virtual PMString GetTrueJobID() const;
   // The name with the XML entities the server leaves in it decoded.
   virtual PMString GetJobName() const;
   virtual void SetJobName(const PMString& name) { fJobName = name; }
+  virtual PMString GetJobGUID() const { return fJobGUID; }
+  virtual void SetJobGUID(const PMString& guid) { fJobGUID = guid; }
+  virtual PMString GetJobSourceID() const { return fJobSourceID; }
+  virtual void SetJobSourceID(const PMString& id) { fJobSourceID = id; }
   virtual int32 GetRevisionNumber() const { return fRevisionNumber; }
+  virtual void SetRevisionNumber(int32 number) { fRevisionNumber = number; }
+  virtual PMString GetCreatorVersion() const { return fCreatorVersion; }
+  virtual void SetCreatorVersion(const PMString& version) { fCreatorVersion = version; }
   virtual PMString GetLastModified() const { return fLastModified; }
   virtual bool16 HasSubJobs() const { return fHasSubJobs; }
+  // Character and word counts of a text file, as the server wrote them.
+  virtual PMString GetCharacters() const { return fCharacters; }
+  virtual PMString GetWords() const { return fWords; }
+  // Appended verbatim to the job XML.
+  virtual void SetRemarksXML(const PMString& xml) { fRemarksXML = xml; }
   virtual PMString GetStatusTORefID() const { return fWorkflowStatusRef.GetID(); }
   virtual PMString GetStatusName() const { return fWorkflowStatusRef.GetName(); }
   virtual PMString GetAssigneeName() const { return fAssignedTo.GetAssignedToName(); }
   virtual PMString GetCheckedOutByUserName() const { return fCheckOutBy.GetCheckOutByName(); }
   virtual PMString GetDeletedOn() const { return fDeletedOn; }
+  virtual void SetDeletedOn(const PMString& deletedOn) { fDeletedOn = deletedOn; }
+  virtual CQZDeletedBy GetDeletedBy() const { return fDeletedBy; }
+  virtual void SetDeletedBy(CQZDeletedBy deletedBy) { fDeletedBy = std::move(deletedBy); }
+  virtual void SetUpdateDesignFlag(int16 flag) { fUpdateDesignFlag = flag; }
+  virtual int16 IsUpdateDesignFlagSet() const { return fUpdateDesignFlag; }
+  // The links need to be interrogated again.
+  virtual void SetDirty() { fDirty = 1; }
+  virtual void ClearRelinkChildrenFlag() { fRelinkChildren = 0; }
+  // Local paths of the large and the small preview generated for upload.
+  virtual PMString GetGeneratedPreviewFile() const { return fGeneratedPreviewFile; }
+  virtual void SetGeneratedPreviewFile(const PMString& path) { fGeneratedPreviewFile = path; }
+  virtual PMString GetSmallPreviewFile() const { return fSmallPreviewFile; }
+  virtual void SetSmallPreviewFile(const PMString& path) { fSmallPreviewFile = path; }
 
   virtual CQZAssignedTo* GetAssignedTo() { return &fAssignedTo; }
+  // Takes the name and ID of `assignedTo` (nothing for null).
+  virtual void SetAssignedTo(const CQZAssignedTo* assignedTo);
   virtual CQZWorkflowStatusRef* GetWorkflowStatusRef() { return &fWorkflowStatusRef; }
   virtual void SetWorkflowStatusRef(const CQZWorkflowStatusRef& ref) { fWorkflowStatusRef = ref; }
   virtual void SetAssignedTo(const CQZAssignedTo& ref) { fAssignedTo = ref; }
   virtual void SetCheckOutBy(const CQZCheckOutBy& ref) { fCheckOutBy = ref; }
+  virtual CQZCheckOutBy GetCheckedOutBy() const { return fCheckOutBy; }
+  virtual void SetCheckedOutBy(CQZCheckOutBy checkOutBy) { fCheckOutBy = std::move(checkOutBy); }
 
+  // The check-out context ID; both log.
+  virtual void SetCheckoutContext(const PMString& context);
+  virtual PMString GetCheckoutContext() const;
+
+  // ---- the job tree -------------------------------------------------------
+  // Lookups go depth first (a record, then each child's subtree in order);
+  // the first hit wins. Pointers point into this record's tree (or are the
+  // record itself) and stay valid until the tree changes.
   virtual const K2Vector<CQZJobTO>& GetChildJobs() const { return fChildJobs; }
   virtual int32 GetChildCount() const { return fChildJobs.Length(); }
+  // The ID of the child at `index`; "" outside 0 .. GetChildCount() - 1.
+  virtual PMString GetChildJobID(int32 index) const;
+  // The true IDs of the direct children, in order.
+  virtual K2Vector<PMString> GetChildJobIDs() const;
+  virtual CQZJobTO* GetJobByID(const PMString& id);
+  // The record itself when `id` is its true ID; below it jobs are matched
+  // by their full ID.
+  virtual CQZJobTO* GetMatchedJob(const PMString& id);
+  // By the name as stored (entities not decoded).
+  virtual CQZJobTO* GetJobByName(const PMString& name);
+  // Called on a root with a null `parent`: the record that holds the job of
+  // that ID as a direct child; null for the root's own ID.
+  virtual CQZJobTO* GetParentByID(const PMString& id, CQZJobTO* parent);
+  // Called on a root with -1: the job's position among its siblings, -1
+  // when no descendant has that ID.
+  virtual int32 GetJobIndex(const PMString& id, int32 index);
+  // Removes the descendant whose true ID is `id` from its parent. Returns
+  // the record itself when `id` is its own true ID (its holder removes it)
+  // and null otherwise.
+  virtual CQZJobTO* RemoveJobByID(const PMString& id);
+  // Replaces the descendant with the ID of `job` by a copy of it; 1 when one
+  // was replaced. The record itself is never compared.
+  virtual int16 UpdateJob(const CQZJobTO* job);
   // Appends a copy of `job` unless a direct child already has its ID.
   virtual void AddChildJob(const CQZJobTO& job);
+  // Appends copies of all descendants, in pre-order.
+  virtual void AddChildren(K2Vector<CQZJobTO>& out) const;
+  // Appends copies of the descendants assigned to `userID` (ignoring case)
+  // or that the user can check in, in pre-order.
+  virtual void AddAssignedChildren(K2Vector<CQZJobTO>& out, const PMString& userID) const;
+  // Appends copies of this record and its descendants assigned after `since`
+  // (ms since 1970; nothing for 0), in pre-order.
+  virtual void AddNewAssignments(K2Vector<CQZJobTO>& out, int64 since) const;
   // Sorts the children in the jobs grid's order of `jobsModel` (of the
   // workspace's jobs model when null), then each child's subtree with the
   // same model. Nothing happens while the workspace has no jobs model.
   virtual void SortJobs(IQZJobsModel* jobsModel);
+  // The true ID followed by "@" and each ancestor's ID, innermost first.
+  virtual PMString GenerateTreeNodeID() const;
+  // 1 when an ancestor's true ID equals the true ID `id`.
+  int16 CheckForParent(const PMString& id) const;
+  // 1 when one of the IDs is (by true ID) an ancestor's.
+  int16 IsParentFound(const K2Vector<PMString>& jobIDs) const;
+  // The ancestors' names and the job's decoded name joined with
+  // `separator`; logged.
+  virtual PMString GetJobPath(const PMString& separator) const;
+  // "/" and each ancestor's name ("/" without ancestors); logged.
+  virtual PMString GetScriptJobPath() const;
+  virtual K2Vector<CQZReferenceTO> GetJobPathArray() const { return fJobPath; }
+
+  // ---- reading (the server's job XML and JSON) -------------------------
+  // Appends the jobs of a "children" element (or JSON array) and sorts the
+  // subtree; a JSON value that is no array changes nothing.
+  virtual void ProcessChildJobs(IIDXMLDOMNode* childrenElement);
+  virtual void ProcessChildJobs(const rapidjson::Value& childrenArray);
+  // Fetches the children from the server when the job has some that were
+  // not fetched yet and the server is connected.
+  virtual void ProcessSubJobs();
+  // Replaces the children by the jobs of the reply's "resultList"; a reply
+  // that does not parse or has no jobs there changes nothing.
+  void ProcessChildren(const PMString& replyXML);
+  // The children request ("/home/rest/getChildren.xml"); the reply as it came.
+  virtual PMString GetChildren();
+  // Adds an empty value for each custom metadata field of the job's profile
+  // that the job has no value for.
+  virtual void CreateDefaultCustomMetaData();
+  static CQZCustomMetaDataValueTO CreateDefaultCMD(const CQZCustomMetaDataFieldTO& field);
 
   // The profile reference ("dnaRefTO"). The pointer lives as long as the record.
   virtual CQZDnaRefTO* GetDnaRefTo() { return &fDnaRefTO; }
@@ -62,7 +190,7 @@ class CQZJobTO {
 
   // The working file of the current revision, as the grid shows it.
   virtual CQZRevisionFiles GetRevisionFiles() const { return fRevisionFiles; }
-  virtual void SetRevisionFiles(const CQZRevisionFiles& files) { fRevisionFiles = files; }
+  virtual void SetRevisionFiles(CQZRevisionFiles files) { fRevisionFiles = std::move(files); }
   virtual PMString GetUITrueFileName() const { return fRevisionFiles.GetTrueFileName(); }
   virtual int64 GetUITrueFileSize() const { return fRevisionFiles.GetTrueFileSize(); }
   // Version lists show the working file of every job; which profiles hide
@@ -78,7 +206,11 @@ class CQZJobTO {
 
   // The layouts that place this job ("jobsLinkedToThis").
   virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return fJobsLinkedToThis; }
-  virtual void SetJobsLinkedToThis(const CQZListOfJobsLinkedToThis& list) { fJobsLinkedToThis = list; }
+  virtual void SetJobsLinkedToThis(CQZListOfJobsLinkedToThis list) { fJobsLinkedToThis = std::move(list); }
+  // Each layout once, less those unfit as the list decides.
+  virtual K2Vector<CQZReferenceTO> GetValidLayouts(int16 editableOnly) const {
+    return fJobsLinkedToThis.GetValidLayouts(editableOnly, IsVornithProfile());
+  }
   // The placement state key of the jobs grid, with the front document (or
   // `document`) as the active layout.
   virtual PMString GetPlacementState() const;
@@ -103,7 +235,7 @@ class CQZJobTO {
 
   // The custom metadata values ("customMetaDataValueListTO").
   virtual const CQZCustomMetaDataValueListTO& GetCustomMetaDataValue() const { return fCustomMetaDataValueList; }
-  virtual void SetCustomMetaDataValue(const CQZCustomMetaDataValueListTO& list) { fCustomMetaDataValueList = list; }
+  virtual void SetCustomMetaDataValue(CQZCustomMetaDataValueListTO list) { fCustomMetaDataValueList = std::move(list); }
   // This job's value of the field against `other`'s (field IDs ignoring
   // case): -1, 0 or 1, already turned for a descending sort of the grid of
   // `jobsModel`.
@@ -130,7 +262,7 @@ class CQZJobTO {
   virtual void SetTrueFileSize(int64 size);
   virtual void SetFileIdentifier(const PMString& id);
   virtual CQZOutputFiles GetOutputFiles() const { return fOutputFiles; }
-  virtual void SetOutputFiles(const CQZOutputFiles& files) { fOutputFiles = files; }
+  virtual void SetOutputFiles(CQZOutputFiles files) { fOutputFiles = std::move(files); }
   virtual PMString GetLocation() const { return fLocation; }
   virtual void SetLocation(const PMString& location) { fLocation = location; }
   virtual PMString GetVersionNumber() const { return fVersionNumber; }
@@ -205,7 +337,10 @@ class CQZJobTO {
   virtual void SetVornithProfile(bool16 is) { fIsVornithProfile = is; }
   // The placements of other jobs in this job's document ("linkListTO").
   virtual CQZLinkListTO GetLinkListTO() const { return fLinkListTO; }
-  virtual void SetLinkListTO(const CQZLinkListTO& links) { fLinkListTO = links; }
+  virtual void SetLinkListTO(CQZLinkListTO links) { fLinkListTO = std::move(links); }
+  // The output links ("jobOutputLinks") and the server's previews ("previews").
+  virtual void SetJobOutputLinks(CQZJobOutputLinks links) { fJobOutputLinks = std::move(links); }
+  virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
 
   // Whether the job's element is selected in the front document. A settable
   // answer until the document selection is read.
@@ -213,21 +348,59 @@ class CQZJobTO {
   void SetJobElementSelected(bool16 selected) { fJobElementSelected = selected; }
 
  protected:
-  void ParseJobNode(IIDXMLDOMNode* node);
-  void ProcessJobElement(IIDXMLDOMNode* child);
+  // One job element: its first-level elements, then the default custom
+  // metadata values and whether its InDesign document is open.
+  void ParseNode(IIDXMLDOMNode* jobElement);
+  void ProcessElement(IIDXMLDOMNode* element);
+  void ProcessJobDetails(IIDXMLDOMNode* details);
+  void ProcessOtherNodes(IIDXMLDOMNode* element);
+  void ProcessCheckOutContextElement(IIDXMLDOMNode* element);
+  void ProcessLinkListTO(IIDXMLDOMNode* element);
+  void ProcessRevisionFiles(IIDXMLDOMNode* element);
+  void ProcessAssignedTo(IIDXMLDOMNode* element);
+  void ProcessNotes(IIDXMLDOMNode* element);
+  void ProcessDnaRefTO(IIDXMLDOMNode* element);
+  void ProcessWorkflowStatusRef(IIDXMLDOMNode* element);
+  void ProcessTargetMediaRefTOs(IIDXMLDOMNode* element);
+  void ProcessCheckOutBy(IIDXMLDOMNode* element);
+  void ProcessCheckOutContext(IIDXMLDOMNode* element);
+  void ProcessJobOutputLinks(IIDXMLDOMNode* element);
+  void ProcessJobsLinkedToThisTO(IIDXMLDOMNode* element);
+  void ProcessPreviewFiles(IIDXMLDOMNode* element);
+  void ProcessCustomMetaDataList(IIDXMLDOMNode* element);
+  void ProcessJobPath(IIDXMLDOMNode* element);
+  // One job object: its string members, "children", then "details".
+  void ParseNode(const rapidjson::Value& jobObject);
+  void ProcessJobDetails(const rapidjson::Value& details);
 
  private:
-  void SortChildJobs(const CQZJobCompare& compare);
+  friend struct CQZJobTOTestAccess;
 
-  // The server's job, in the record's member order.
+  void SortChildJobs(const CQZJobCompare& compare);
+  // A details element already looked up by name (the reader's own code).
+  void ProcessDetail(IIDXMLDOMNode* element, int32 detail);
+  void AppendChildJobs(IIDXMLDOMNode* childrenElement);
+  bool16 AppendChildJobs(const rapidjson::Value& childrenArray);
+  // The children met while this record itself is read: each sorted its
+  // own subtree as it was built, so only they are left to order.
+  void ReadChildJobs(IIDXMLDOMNode* childrenElement);
+  void ReadChildJobs(const rapidjson::Value& childrenArray);
+  void SortOwnChildren();
+  void UpdateJobOpenedFromDocuments();
+
+  // The record's members in their declared order; the values are those
+  // Initialize gives.
   PMString fJobName;
   PMString fJobID;
   int32 fRevisionNumber = 0;
   K2Vector<CQZJobTO> fChildJobs;
   CQZAssignedTo fAssignedTo;
   int16 fHasSubJobs = 0;
-  PMString fLastModified;
+  PMString fLastModified = "0";
+  int64 fAssigneeLastModified = 0;
   K2Vector<CQZNoteTO> fNoteList;
+  int16 fRelinkChildren = 0;
+  int16 fCanEditPermissions = 0;
   CQZDnaRefTO fDnaRefTO;
   CQZRevisionFiles fRevisionFiles;
   CQZOutputFiles fOutputFiles;
@@ -235,14 +408,42 @@ class CQZJobTO {
   CQZTargetMediaRefTOs fTargetMediaRefTOs;
   CQZCheckOutBy fCheckOutBy;
   CQZLinkListTO fLinkListTO;
+  CQZJobOutputLinks fJobOutputLinks;
   CQZListOfJobsLinkedToThis fJobsLinkedToThis;
+  CQZPreviewFiles fPreviewFiles;
   CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
+  // The full profile, a cache filled from fDnaRefTO.
+  CQZDNATO fDNATO;
   CQZDeletedBy fDeletedBy;
   PMString fDeletedOn;
-  // Client-side state.
+  // Client-side state from here on, but for the counts, the job path, the
+  // check-out context and the two further identifiers.
+  UIDRef fDocRef = kInvalidUIDRef;
+  int16 fConverted = 0;
+  int16 fChildrenFetched = 0;
+  int16 fCanCloseOnCheckin = 1;
+  int16 fCanConfirmForClose = 1;
+  PMString fCharacters = "0";
+  PMString fWords = "0";
+  PMString fGeneratedPreviewFile;
+  PMString fSmallPreviewFile;
+  // The ancestors, outermost first.
+  K2Vector<CQZReferenceTO> fJobPath;
   int16 fJobLocked = 0;
+  PMString fCheckoutContext;
+  int16 fUpdateDesignFlag = 0;
+  PMString fJobGUID;
+  PMString fJobSourceID;
+  K2Vector<CGeneratedPreview> fGeneratedPreviews;
   PMString fLocation;
+  int16 fDirty = 0;
   PMString fVersionNumber;
+  PMString fRemarksXML;
+  PMString fCreatorVersion;
+  std::map<PMString, CQZLinkTO> fDeletedLinks;
+  std::map<PMString, CQZLinkTO> fModifiedLinks;
+  int16 fJobOpened = 0;
+  K2Vector<PMString> fDeletedLinksJobsList;
 
   // Settable answers (see above).
   bool16 fCanDownloadLinkJob = kTrue;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
@@ -146,7 +148,7 @@ void CQZLinkTO::ParseLinkTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZLinkTO::ProcessLinkTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") SetLinkToName(qz::ElementText(child));
   else if (name == u"uniqueIdentifier") fServerLinkID = qz::ElementText(child);
   else if (name == u"originalIdentifier") SetLinkToGUID(qz::ElementText(child));
@@ -187,13 +189,23 @@ void CQZLinkTO::SetClientData(const PMString& clientData) {
 }
 PMString CQZLinkTO::GetClientData() const { return fClientData; }
 
+// Read for every link of every layout job in a reply: the items are split
+// as ClientItems and SplitItem split them, without a string per item.
 PMString CQZLinkTO::GetClientDataValue(const PMString& key) const {
-  for (const PMString& item : ClientItems(fClientData)) {
-    const ClientItem split = SplitItem(item);
-    if (split.key.IsEmpty() || !split.key.IsEqual(key) || !split.hasValue) continue;
-    return split.value;
+  const std::u16string_view data(fClientData.GetUTF16());
+  const std::u16string_view wanted(key.GetUTF16());
+  if (data.empty() || wanted.empty()) return PMString();
+  for (size_t begin = 0;;) {
+    const size_t end = data.find(u',', begin);
+    const std::u16string_view item = data.substr(begin, end == std::u16string_view::npos ? end : end - begin);
+    const size_t colon = item.find(u':');
+    if (colon != std::u16string_view::npos && item.substr(0, colon) == wanted) {
+      const std::u16string_view rest = item.substr(colon + 1);
+      return PMString(std::u16string(rest.substr(0, rest.find(u':'))));
+    }
+    if (end == std::u16string_view::npos) return PMString();
+    begin = end + 1;
   }
-  return PMString();
 }
 
 PMString CQZLinkTO::GetAssetId() const { return GetClientDataValue(kAssetIDKey); }
@@ -357,7 +369,7 @@ void CQZLinkListTO::ParseLinkListTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZLinkListTO::ProcessLinkListTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") SetLinkListToName(qz::ElementText(child));
   else if (name == u"uniqueIdentifier") SetLinkListToID(qz::ElementText(child));
   else if (name == u"linkTOs") ProcessLinkTOs(child);

@@ -52,7 +52,7 @@ void CQZNoteTO::ParseNoteTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZNoteTO::ProcessNoteTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"authorUsername") fAuthorUsername = qz::ElementText(child);

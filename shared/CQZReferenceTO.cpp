@@ -1,5 +1,7 @@
 #include "CQZReferenceTO.h"
 
+#include <utility>
+
 #include "QZRecordXml.h"
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // text so a record can store directly or through its setters.
 template <class SetName, class SetID>
 void ProcessNameAndID(IIDXMLDOMNode* child, SetName&& setName, SetID&& setID) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") setName(qz::ElementText(child));
   else if (name == u"uniqueIdentifier") setID(qz::ElementText(child));
 }
@@ -25,7 +27,7 @@ void CQZReferenceTO::ParseReferenceTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZReferenceTO::ProcessReferenceTOElement(IIDXMLDOMNode* child) {
-  ProcessNameAndID(child, [this](const PMString& v) { fName = v; }, [this](const PMString& v) { fID = v; });
+  ProcessNameAndID(child, [this](PMString v) { fName = std::move(v); }, [this](PMString v) { fID = std::move(v); });
 }
 
 void CQZReferenceTO::SetReferenceName(const PMString& name) { fName = name; }
@@ -45,7 +47,7 @@ void CQZWorkflowStatusRef::ParseWorkflowStatusRefNode(IIDXMLDOMNode* node) {
 }
 
 void CQZWorkflowStatusRef::ProcessWorkflowStatusRefElement(IIDXMLDOMNode* child) {
-  ProcessNameAndID(child, [this](const PMString& v) { fName = v; }, [this](const PMString& v) { fID = v; });
+  ProcessNameAndID(child, [this](PMString v) { fName = std::move(v); }, [this](PMString v) { fID = std::move(v); });
 }
 
 void CQZWorkflowStatusRef::SetName(const PMString& name) { fName = name; }
@@ -65,7 +67,7 @@ void CQZAssignedTo::ParseAssignedToNode(IIDXMLDOMNode* node) {
 }
 
 void CQZAssignedTo::ProcessAssignedToElement(IIDXMLDOMNode* child) {
-  ProcessNameAndID(child, [this](const PMString& v) { fName = v; }, [this](const PMString& v) { fID = v; });
+  ProcessNameAndID(child, [this](PMString v) { fName = std::move(v); }, [this](PMString v) { fID = std::move(v); });
 }
 
 void CQZAssignedTo::SetAssignedToName(const PMString& name) { fName = name; }
@@ -170,7 +172,7 @@ void CQZOutputType::ParseOutputTypeNode(IIDXMLDOMNode* node) {
 }
 
 void CQZOutputType::ProcessOutputTypeElement(IIDXMLDOMNode* child) {
-  ProcessNameAndID(child, [this](const PMString& v) { fName = v; }, [this](const PMString& v) { fID = v; });
+  ProcessNameAndID(child, [this](PMString v) { fName = std::move(v); }, [this](PMString v) { fID = std::move(v); });
 }
 
 void CQZOutputType::SetName(const PMString& name) { fName = name; }

@@ -70,7 +70,7 @@ void CQZRemarksTO::ParseRemarkTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZRemarksTO::ProcessRemarkTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"modified") SetModified(qz::ElementText(child));
   else if (name == u"status") SetStatus(qz::ElementInt(child));
   else if (name == u"text") SetRemarks(qz::ElementText(child));

@@ -38,7 +38,7 @@ void CQZRevisionFiles::ParseRevisionFilesNode(IIDXMLDOMNode* node) {
 }
 
 void CQZRevisionFiles::ProcessRevisionFilesElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"fileInfos") ProcessFileInfos(child);
@@ -144,7 +144,7 @@ void CQZOutputFileTO::ParseOutputFileTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZOutputFileTO::ProcessOutputFileTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"mimeType") fMimeType = qz::ElementText(child);

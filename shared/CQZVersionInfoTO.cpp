@@ -11,7 +11,7 @@ void CQZVersionInfoTO::ParseVersionInfoTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZVersionInfoTO::ProcessVersionInfoTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fUID = qz::ElementText(child);
   else if (name == u"createdBy") fCreatedBy = qz::ElementText(child);

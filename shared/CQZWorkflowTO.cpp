@@ -20,7 +20,7 @@ void CQZStatusTORef::ParseStatusTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZStatusTORef::ProcessStatusTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
 }
@@ -49,7 +49,7 @@ void CQZTransitionTO::ParseTransitionTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZTransitionTO::ParseTransitionTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"statusTORef") SetStatusTORef(CQZStatusTORef(child));
@@ -77,7 +77,7 @@ void CQZWorkflowStatusTO::ParseWorkflowStatusTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZWorkflowStatusTO::ProcessWorkflowStatusTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"statusTORef") SetStatusTORef(CQZStatusTORef(child));
@@ -118,7 +118,7 @@ void CQZWorkflowRefTO::ParseWorkflowRefTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZWorkflowRefTO::ProcessWorkflowRefTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"workflowStatusTOList") ProcessStatusTOList(child);
@@ -146,7 +146,7 @@ void CQZWorkflowTO::ParseWorkflowTONode(IIDXMLDOMNode* node) {
 }
 
 void CQZWorkflowTO::ProcessWorkflowTOElement(IIDXMLDOMNode* child) {
-  const std::u16string name = qz::ElementName(child);
+  const qz::NodeName name = qz::ElementName(child);
   if (name == u"name") fName = qz::ElementText(child);
   else if (name == u"uniqueIdentifier") fID = qz::ElementText(child);
   else if (name == u"workflowStatusTOList") ProcessWFStatusList(child);

@@ -2,6 +2,7 @@
 // Small helpers every transfer object uses to read its element and write it
 // back, so the reading loop and the name/ID element pair live in one place.
 #include <string>
+#include <string_view>
 
 #include "CQZMXmlUtils.h"
 #include "IIDXMLDOMNode.h"
@@ -9,15 +10,13 @@
 
 namespace qz {
 
-// Hands each child of `node` to `handler`, in document order. The count is read
-// again after each child, as a handler may only ever see a stable tree but the
-// loop must not assume it.
+// Hands each child of `node` to `handler`, in document order. The children
+// are walked from sibling to sibling: a reply of thousands of jobs is read
+// without an index of every child list.
 template <class Handler>
 void ForEachChild(IIDXMLDOMNode* node, Handler&& handler) {
   if (!node) return;
-  for (int32 i = 0; i < node->GetChildCount(); ++i) {
-    if (IIDXMLDOMNode* child = node->GetChildNode(i)) handler(child);
-  }
+  for (IIDXMLDOMNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) handler(child);
 }
 
 // As ForEachChild, but only element children: the white space and comments
@@ -29,11 +28,38 @@ void ForEachChildElement(IIDXMLDOMNode* node, Handler&& handler) {
   });
 }
 
+// An element's name as the DOM holds it (UTF-8), compared with the UTF-16
+// literals of the element handlers without building a string. Valid while
+// the node lives.
+class NodeName {
+ public:
+  explicit NodeName(std::string_view utf8) : utf8_(utf8) {}
+  friend bool operator==(const NodeName& name, const char16_t* literal) { return name.Equals(literal); }
+  friend bool operator!=(const NodeName& name, const char16_t* literal) { return !name.Equals(literal); }
+  std::string_view UTF8() const { return utf8_; }
+  // For a caller that keeps the name.
+  operator std::u16string() const { return HostStrings::Utf8ToUtf16(utf8_); }  // NOLINT
+
+ private:
+  bool Equals(const char16_t* literal) const {
+    size_t i = 0;
+    for (; literal[i]; ++i) {
+      if (literal[i] >= 0x80) return HostStrings::Utf8ToUtf16(utf8_) == literal;
+      if (i >= utf8_.size() || static_cast<unsigned char>(utf8_[i]) != literal[i]) return false;
+    }
+    return i == utf8_.size();
+  }
+
+  std::string_view utf8_;
+};
+
 // The child's element name (empty for a node without one).
-inline std::u16string ElementName(IIDXMLDOMNode* child) { return child->GetNodeName().GetUTF16(); }
+inline NodeName ElementName(IIDXMLDOMNode* child) { return NodeName(child->GetNodeNameUTF8()); }
 
 // The text of an element: the value of its first child.
-inline PMString ElementText(IIDXMLDOMNode* child) { return CQZMXmlUtils::GetNodeValue(child); }
+inline PMString ElementText(IIDXMLDOMNode* child) {
+  return child ? PMString(child->GetFirstChildValue()) : PMString();
+}
 
 // Numbers and booleans as records read them.
 inline int32 ElementInt(IIDXMLDOMNode* child) { return ElementText(child).GetAsNumber(); }

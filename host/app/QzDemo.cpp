@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "IIDXMLDOMNode.h"
+#include "IQZMPrefData.h"
 #include "FileUtils.h"
 #include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
@@ -42,9 +46,57 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
+  const std::string branch = last ? "`-- " : "|-- ";
+  auto text = [](const PMString& s, const char* none) {
+    std::string u = s.GetUTF8String();
+    return u.empty() ? std::string(none) : u;
+  };
+  std::printf("%s%s%s  [%s, %s]", indent.c_str(), branch.c_str(), job.GetJobName().GetUTF8String().c_str(),
+              text(job.GetStatusName(), "no status").c_str(), text(job.GetAssigneeName(), "unassigned").c_str());
+  const std::string local = job.GetLocalFile().GetUTF8String();
+  if (!local.empty()) std::printf("  %s", local.c_str());
+  std::printf("\n");
+  const K2Vector<CQZJobTO>& children = job.GetChildJobs();
+  for (size_t i = 0; i < children.size(); ++i)
+    PrintJobTree(children[i], indent + (last ? "    " : "|   "), i + 1 == children.size());
+}
+
 }  // namespace
 
 namespace QzDemo {
+
+bool ListJobs(const std::string& server) {
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
+  if (!facade || !prefs) {
+    std::fprintf(stderr, "qzhost: listing jobs needs the model plug-in\n");
+    return false;
+  }
+  // Local paths are laid out per server, so the session must know which one.
+  prefs->SetServerURL(PMString(server));
+  std::string reply;
+  try {
+    reply = facade->CallServlet(PMString(server), "/home/rest/job/viewRoot.xml", PMString(), IQZServerFacade::kMethodGet);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzhost: the job hierarchy could not be fetched: %s\n", e.what());
+    return false;
+  }
+  std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(PMString(reply)));
+  IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document.get());
+  if (!results) {
+    std::fprintf(stderr, "qzhost: the job hierarchy reply holds no result list\n");
+    return false;
+  }
+  std::printf("jobs:\n");
+  for (int32 i = 0; i < results->GetChildCount(); ++i) {
+    IIDXMLDOMNode* node = results->GetChildNode(i);
+    if (node && node->GetNodeType() == IIDXMLDOMNode::kElementNode)
+      PrintJobTree(CQZJobTO(node), "", i + 1 == results->GetChildCount());
+  }
+  return true;
+}
+
 
 bool RunTransfers(const std::string& server) {
   InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));

@@ -7,4 +7,7 @@ namespace QzDemo {
 // transfer progress data, uploads it back as a multipart form, and prints what
 // a user would see. False when a step fails.
 bool RunTransfers(const std::string& server);
+// Fetches the job hierarchy and prints it as a tree with each job's status,
+// assignee and local working-file path.
+bool ListJobs(const std::string& server);
 }  // namespace QzDemo

@@ -24,7 +24,7 @@ void Usage() {
       "  --app NAME     the application to act as (default: indesign)\n"
       "  --list         list each plug-in's bosses and implementations\n"
       "  --server URL   ask the server at URL for its version and API version\n"
-      "  --demo         with --server: download and upload a file as a user would\n");
+      "  --demo         with --server: list the jobs, download and upload a file as a user would\n");
 }
 
 std::string DefaultPlugInFolder(const char* argv0) {
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool serverOk = server.empty() || PrintServerVersions(server);
-  if (serverOk && demo) serverOk = QzDemo::RunTransfers(server);
+  if (serverOk && demo) serverOk = QzDemo::ListJobs(server) && QzDemo::RunTransfers(server);
   HostSession::Stop();
   return serverOk ? 0 : 1;
 }

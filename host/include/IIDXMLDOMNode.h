@@ -34,6 +34,13 @@ class IIDXMLDOMNode {
   // Child `index` in document order, nullptr outside the range.
   virtual IIDXMLDOMNode* GetChildNode(int32 index) const = 0;
   virtual IIDXMLDOMNode* GetFirstChild() const = 0;
+  // The child after this one in its parent's child list (the list that
+  // GetChildNode indexes); nullptr for the last child and for attributes.
+  // Walking a long list this way needs no index of it.
+  virtual IIDXMLDOMNode* GetNextSibling() const = 0;
+  // GetFirstChild()->GetNodeValue(), "" without a child: the text of a leaf
+  // element, read without a node object for the text.
+  virtual WideString GetFirstChildValue() const = 0;
   // The attributes of an element; nullptr for other nodes.
   virtual IIDXMLDOMNamedNodeMap* GetAttributes() const = 0;
 };

@@ -24,6 +24,8 @@ class PMString {
   explicit PMString(std::string_view utf8);
   explicit PMString(std::u16string units) : text_(std::move(units)) {}
   PMString(const WideString& wide);  // NOLINT
+  // Takes the units of a temporary (a DOM name or value) without copying them.
+  PMString(WideString&& wide);  // NOLINT
 
   // --- conversions ---
   std::string GetUTF8String() const;

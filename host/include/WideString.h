@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "PMString.h"
 
@@ -11,6 +12,7 @@ class WideString {
   explicit WideString(const PMString& s) : text_(s.GetUTF16()) {}
   explicit WideString(const char* utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
   const std::u16string& GetUTF16() const { return text_; }
+  std::u16string TakeUTF16() && { return std::move(text_); }
   std::string GetUTF8String() const { return HostStrings::Utf16ToUtf8(text_); }
   int32 CharCount() const { return static_cast<int32>(text_.size()); }
   bool16 empty() const { return text_.empty(); }

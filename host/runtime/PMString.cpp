@@ -169,6 +169,7 @@ PMString::PMString(const char* utf8, TranslationFlag flag) : PMString(utf8) {
 PMString::PMString(const std::string& utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
 PMString::PMString(std::string_view utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
 PMString::PMString(const WideString& wide) : text_(wide.GetUTF16()) {}
+PMString::PMString(WideString&& wide) : text_(std::move(wide).TakeUTF16()) {}
 
 std::string PMString::GetUTF8String() const { return HostStrings::Utf16ToUtf8(text_); }
 WideString PMString::GetWideString() const { return WideString(text_); }

@@ -11,6 +11,8 @@
 #include <climits>
 #include <deque>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -96,6 +98,8 @@ class XmlNode final : public IIDXMLDOMNode {
   int32 GetChildCount() const override;
   IIDXMLDOMNode* GetChildNode(int32 index) const override;
   IIDXMLDOMNode* GetFirstChild() const override;
+  IIDXMLDOMNode* GetNextSibling() const override;
+  WideString GetFirstChildValue() const override;
   IIDXMLDOMNamedNodeMap* GetAttributes() const override;
 
  private:
@@ -127,6 +131,8 @@ class NamespaceAttribute final : public IIDXMLDOMNode {
   int32 GetChildCount() const override { return 0; }
   IIDXMLDOMNode* GetChildNode(int32) const override { return nullptr; }
   IIDXMLDOMNode* GetFirstChild() const override { return nullptr; }
+  IIDXMLDOMNode* GetNextSibling() const override { return nullptr; }
+  WideString GetFirstChildValue() const override { return WideString(); }
   IIDXMLDOMNamedNodeMap* GetAttributes() const override { return nullptr; }
 
  private:
@@ -142,8 +148,9 @@ class XmlAttributeMap final : public IIDXMLDOMNamedNodeMap {
     return index >= 0 && index < GetLength() ? items_[static_cast<size_t>(index)] : nullptr;
   }
   IIDXMLDOMNode* GetNamedItem(const WideString& name) const override {
+    const std::string wanted = name.GetUTF8String();
     for (IIDXMLDOMNode* item : items_)
-      if (item->GetNodeName() == name) return item;
+      if (item->GetNodeNameUTF8() == wanted) return item;
     return nullptr;
   }
 
@@ -156,7 +163,13 @@ class XmlDocument final : public IIDXMLDOMDocument {
  public:
   explicit XmlDocument(xmlDoc* doc) : doc_(doc) { doc_->_private = this; }
   ~XmlDocument() override {
-    nodes_.clear();  // wrappers first: they point into the tree
+    // Wrappers first: they point into the tree.
+    for (auto& block : blocks_) {
+      XmlNode* wrappers = reinterpret_cast<XmlNode*>(block.get());
+      const size_t count = &block == &blocks_.back() ? used_ : kBlockSize;
+      for (size_t i = 0; i < count; ++i) wrappers[i].~XmlNode();
+    }
+    blocks_.clear();
     xmlFreeDoc(doc_);
   }
   XmlDocument(const XmlDocument&) = delete;
@@ -169,14 +182,28 @@ class XmlDocument final : public IIDXMLDOMDocument {
     if (!node) return nullptr;
     if (node->_private) return static_cast<XmlNode*>(node->_private);
     auto* owner = static_cast<XmlDocument*>(node->doc->_private);
-    XmlNode* wrapper = &owner->nodes_.emplace_back(node);
+    XmlNode* wrapper = owner->NewWrapper(node);
     node->_private = wrapper;
     return wrapper;
   }
 
  private:
+  // Wrappers live in blocks that never move; a reply of ten thousand jobs
+  // reaches some hundred thousand nodes, so a block holds many.
+  static constexpr size_t kBlockSize = 1024;
+  using Storage = std::aligned_storage_t<sizeof(XmlNode), alignof(XmlNode)>;
+
+  XmlNode* NewWrapper(xmlNode* node) {
+    if (blocks_.empty() || used_ == kBlockSize) {
+      blocks_.emplace_back(new Storage[kBlockSize]);  // no zeroing: each slot is constructed when taken
+      used_ = 0;
+    }
+    return new (&blocks_.back()[used_++]) XmlNode(node);
+  }
+
   xmlDoc* doc_;
-  std::deque<XmlNode> nodes_;  // stable addresses as it grows
+  std::vector<std::unique_ptr<Storage[]>> blocks_;
+  size_t used_ = 0;  // in the last block
 };
 
 XmlNode::~XmlNode() = default;
@@ -255,6 +282,48 @@ std::string_view XmlNode::GetNodeNameUTF8() const {
   return node_->name ? std::string_view(reinterpret_cast<const char*>(node_->name)) : std::string_view();
 }
 
+namespace {
+// The value GetNodeValue gives for `node`.
+WideString ValueOf(xmlNode* node) {
+  switch (node->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      return FromXmlChars(node->content);
+    case XML_ATTRIBUTE_NODE: {
+      xmlChar* text = xmlNodeGetContent(node);
+      WideString value = FromXmlChars(text);
+      xmlFree(text);
+      return value;
+    }
+    default:
+      return WideString();
+  }
+}
+
+// The first child of the child list, as a libxml2 node. Whether the parent
+// holds elements (which makes blank text no child) is asked only when blank
+// text comes first.
+xmlNode* FirstListedChild(xmlNode* parent) {
+  int hasElements = -1;
+  for (xmlNode* child = parent->children; child; child = child->next) {
+    if (!IsVisible(child)) continue;
+    if (child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) {
+      if (hasElements < 0) hasElements = HasElementChild(parent) ? 1 : 0;
+      if (hasElements) continue;
+    }
+    return child;
+  }
+  return nullptr;
+}
+}  // namespace
+
+WideString XmlNode::GetFirstChildValue() const {
+  xmlNode* first = FirstListedChild(node_);
+  return first ? ValueOf(first) : WideString();
+}
+
 WideString XmlNode::GetNodeValue() const {
   switch (node_->type) {
     case XML_TEXT_NODE:
@@ -296,9 +365,22 @@ IIDXMLDOMNode* XmlNode::GetFirstChild() const {
   // Reading a field's value asks only for its first child: no list for that.
   if (cache_ && cache_->childrenListed)
     return cache_->children.empty() ? nullptr : XmlDocument::Wrap(cache_->children.front());
-  const bool hasElements = HasElementChild(node_);
-  for (xmlNode* child = node_->children; child; child = child->next)
-    if (IsListed(child, hasElements)) return XmlDocument::Wrap(child);
+  return XmlDocument::Wrap(FirstListedChild(node_));
+}
+
+IIDXMLDOMNode* XmlNode::GetNextSibling() const {
+  if (node_->type == XML_ATTRIBUTE_NODE || !node_->parent) return nullptr;
+  // Whether the parent holds elements (which makes blank text no child) is
+  // asked only when blank text is met beside something other than an element.
+  int parentHasElements = node_->type == XML_ELEMENT_NODE ? 1 : -1;
+  for (xmlNode* next = node_->next; next; next = next->next) {
+    if (!IsVisible(next)) continue;
+    if (next->type == XML_TEXT_NODE && xmlIsBlankNode(next)) {
+      if (parentHasElements < 0) parentHasElements = HasElementChild(node_->parent) ? 1 : 0;
+      if (parentHasElements) continue;
+    }
+    return XmlDocument::Wrap(next);
+  }
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The only file that includes httplib.h: it is heavy, and nothing outside
 // the server needs its types.
 #include "StandInServer.h"
+#include "JobRoutes.h"
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
@@ -477,6 +478,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallRecordRoutes(*this);
   InstallUploadRoutes(*this);
   InstallTransportRoutes(*this);
+  InstallJobRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

@@ -89,6 +89,22 @@ TEST_F(JobFolderTreeTest, FoldersPerServerTenantAndApplication) {
   EXPECT_FALSE(fs::exists(Docs() + "/Quzara/cache")) << "the cache folder is never made here";
 }
 
+TEST_F(JobFolderTreeTest, BeforeLoginTheMissingLevelsAreLeftOut) {
+  const struct {
+    const char* url;
+    const char* tenant;
+    std::string expected;
+  } cases[] = {
+      {"", "", "/Quzara/work/InDesign/"},
+      {"https://qz.example.test", "", "/Quzara/work/InDesign/qz.example.test/"},
+      {"", "7", "/Quzara/work/InDesign/7/"},
+  };
+  for (const auto& c : cases) {
+    SetServer(c.url, c.tenant);
+    EXPECT_EQ(U8(CJobFileManager::GetWorkPath("", "")), Docs() + c.expected) << c.url << "|" << c.tenant;
+  }
+}
+
 TEST_F(JobFolderTreeTest, JobAndTenantIDsComeBackFromPaths) {
   const std::string tree = "Quzara/work/InDesign/qz.example.test/7/";
   const std::string copyTree = "Quzara/work/InCopy/qz.example.test/7/";

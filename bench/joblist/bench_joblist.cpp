@@ -1,0 +1,621 @@
+// Times reading a server's job list into job records against libxml2's bare
+// parse of the same bytes, in the same process, and measures the memory the
+// reading takes.
+//
+//   flat:      a search reply whose "resultList" holds N jobs; each becomes a
+//              CQZJobTO.
+//   hierarchy: an all-jobs reply whose view record holds N jobs four levels
+//              deep (10 roots, 10 children each, 9 below those, the rest on
+//              the fourth level); each root becomes a CQZJobTO with its whole
+//              subtree, sorted by the jobs grid's name column as it is read.
+//
+//   ours:      the host's XML DOM parses the bytes, the records are built
+//              from it and the document is freed (the records are the result
+//              and outlive the clock).
+//   bare:      xmlReadMemory of the same bytes with the options the host
+//              parser uses, then xmlFreeDoc.
+//
+// Both run in a host session with a documents folder of its own and the
+// model's services, as the client reads a reply: logging, the workspace's
+// jobs model for the sort, the open documents.
+//
+// The heap is kept warm: freed memory stays with the process (as it does in
+// a client that has run a while), both readings run once before the clock
+// does, and the two take turns going first. Otherwise whichever runs after
+// the other's memory went back to the system pays its page faults, and the
+// order decides the ratio.
+//
+// Prints per reply the median times and their ratio, where our time went,
+// and the memory: "rss" the peak growth while reading (document and records
+// together), "bare rss" that of libxml2's document alone, "kept" what the
+// records hold once the document is gone, each over the reply's size; then
+//   joblist_vs_bare_parse: R        (ours / bare, the median over the runs of
+//                                    both replies)
+//   joblist_peak_rss_vs_reply: M    (the larger of the two replies' peak
+//                                    resident memory growth while read and
+//                                    kept as records, over the reply's size)
+// The memory is measured in a process of its own per reply (this program
+// started again with "--rss"), so that one measurement does not reuse what
+// another freed.
+// Usage: bench_joblist [jobs, default 10000] [runs, default 7]
+//        bench_joblist --dump flat|hierarchy JOBS   (writes the reply to stdout)
+#include <libxml/parser.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "HostSession.h"
+#include "IDocumentList.h"
+#include "IIDXMLDOMNode.h"
+#include "HostIDs.h"
+#include "IPMStream.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- a server's worth of jobs ------------------------------------------------
+
+const char* const kWords[] = {"Spring", "Summer", "Autumn", "Winter", "Cover", "Feature", "Editorial", "Sports",
+                              "Travel", "Recipes", "Letters", "Weather", "Photos", "Index", "Masthead", "Review"};
+const char* const kStatuses[][2] = {{"S-draft", "Draft"}, {"S-progress", "In Progress"}, {"S-proof", "Proof"},
+                                    {"S-approved", "Approved"}};
+const char* const kPeople[][2] = {{"U-alice", "Alice Martin"}, {"U-bob", "Bob Lee"}, {"U-carol", "Carol Diaz"},
+                                  {"U-emile", "Émile Roux"},    {"U-zoe", "Zoe Park"}, {"U-yuki", "Yuki Sato"}};
+const char* const kMedia[][2] = {{"M-print", "Print"}, {"M-web", "Web"}, {"M-tablet", "Tablet"}};
+const char* const kRegions[] = {"North", "South", "East", "West", "Central"};
+struct Profile {
+  const char* id;
+  const char* name;
+  const char* extension;
+};
+const Profile kProfiles[] = {{"P-ART", "Article", ".docx"}, {"P-IMG", "Image", ".jpg"}, {"P-LAY", "Layout", ".indd"},
+                             {"P-STORY", "Story", ".icml"}, {"P-VID", "Video", ".mp4"}};
+
+template <class T, size_t N>
+const T& Pick(std::mt19937& random, const T (&list)[N]) {
+  return list[random() % N];
+}
+
+class ReplyWriter {
+ public:
+  explicit ReplyWriter(size_t reserve) { xml_.reserve(reserve); }
+  std::string& Text() { return xml_; }
+
+  void Open(const char* tag) { xml_ += '<', xml_ += tag, xml_ += '>'; }
+  void Close(const char* tag) { xml_ += "</", xml_ += tag, xml_ += '>'; }
+  void Element(const char* tag, const std::string& text) { Open(tag), xml_ += text, Close(tag); }
+  void Element(const char* tag, const char* text) { Open(tag), xml_ += text, Close(tag); }
+  void Element(const char* tag, uint64_t value) { Element(tag, std::to_string(value)); }
+  void Ref(const char* tag, const std::string& name, const std::string& id) {
+    Open(tag), Element("name", name), Element("uniqueIdentifier", id), Close(tag);
+  }
+  void FileInfo(const std::string& name, const std::string& id, uint64_t size, uint64_t modified, int page = 0,
+                int kind = -1) {
+    Open("FileInfoTO");
+    Element("name", name);
+    Element("uniqueIdentifier", id);
+    Element("mimeType", "application/octet-stream");
+    Element("lastModifiedMillisUTC", modified);
+    Element("size", size);
+    if (page) Element("pageNum", std::to_string(page)), Element("previewKind", std::to_string(kind)),
+        Element("pageLabel", std::to_string(page));
+    Close("FileInfoTO");
+  }
+
+ private:
+  std::string xml_;
+};
+
+struct Ancestor {
+  std::string id;
+  std::string name;
+};
+
+// One job as the server writes it, without its "children" element and its
+// end tag (the caller adds them).
+void WriteJobStart(ReplyWriter& w, std::mt19937& random, int index, const std::vector<Ancestor>& path,
+                   bool hasChildren) {
+  const std::string id = "J" + std::to_string(100000 + index);
+  std::string name = std::string(Pick(random, kWords)) + " " + Pick(random, kWords) + " " + std::to_string(index);
+  if (random() % 50 == 0) name += " &amp;amp; more";
+  const Profile& profile = hasChildren ? Profile{"P-FOLD", "Folder", ""} : Pick(random, kProfiles);
+  const uint64_t modified = 1767225600000ull + random() % 86400000ull * 30;
+  w.Open("modelObjectTO");
+  w.Element("name", name);
+  w.Element("uniqueIdentifier", id);
+  w.Element("originalIdentifier", "6f1c2a9e-" + std::to_string(random() % 100000) + "-4c61-9a0e-" + id);
+  w.Element("sourceIdentifier", "");
+  w.Open("details");
+  w.Element("revisionNumber", std::to_string(hasChildren ? 0 : 1 + random() % 9));
+  w.Element("creatorVersion", "19.2.1");
+  if (!hasChildren) {
+    w.Open("revisionFiles");
+    w.Element("name", "Revision");
+    w.Element("uniqueIdentifier", "R-" + id);
+    w.Open("fileInfos");
+    const uint64_t size = profile.extension == std::string(".mp4") ? 3000000000ull + random() % 1000000000ull
+                                                                   : 4096 + random() % 60000000ull;
+    w.FileInfo(name.substr(0, name.find(' ')) + "_" + std::to_string(index) + profile.extension, "F-" + id, size,
+               modified);
+    w.Close("fileInfos");
+    w.Close("revisionFiles");
+  }
+  const auto& assignee = Pick(random, kPeople);
+  if (random() % 5) w.Ref("assignedTo", assignee[1], assignee[0]);
+  w.Element("hasSubJobs", hasChildren ? "true" : "false");
+  if (random() % 3 == 0) {
+    w.Open("noteList");
+    for (unsigned n = 0, count = 1 + random() % 2; n < count; ++n) {
+      const auto& author = Pick(random, kPeople);
+      w.Open("NoteTO");
+      w.Element("name", "Note");
+      w.Element("uniqueIdentifier", "N-" + id + "-" + std::to_string(n));
+      w.Element("authorUsername", author[1]);
+      w.Element("authorId", author[0]);
+      w.Element("modifiedDate", modified + n * 1000);
+      w.Element("content", "Please check the headline and the caption before proof.");
+      w.Close("NoteTO");
+    }
+    w.Close("noteList");
+  }
+  w.Element("lastModified", modified);
+  w.Element("assigneeLastModified", modified - 3600000);
+  w.Element("relinkChildren", random() % 10 ? "false" : "true");
+  w.Element("canEditPermissions", "true");
+  w.Ref("dnaRefTO", profile.name, profile.id);
+  const auto& status = Pick(random, kStatuses);
+  w.Ref("workflowStatusRef", status[1], status[0]);
+  w.Open("targetMediaRefTOs");
+  for (unsigned m = 0, count = 1 + random() % 2; m < count; ++m) {
+    const auto& medium = Pick(random, kMedia);
+    w.Ref("ReferenceTO", medium[1], medium[0]);
+  }
+  w.Close("targetMediaRefTOs");
+  if (random() % 4 == 0) {
+    const auto& holder = Pick(random, kPeople);
+    w.Ref("checkOutBy", holder[1], holder[0]);
+  }
+  if (profile.id == std::string("P-LAY")) {
+    w.Open("linkListTO");
+    w.Element("name", "Links");
+    w.Element("uniqueIdentifier", "LL-" + id);
+    w.Open("linkTOs");
+    for (unsigned k = 0, count = random() % 5; k < count; ++k) {
+      const std::string linked = "J" + std::to_string(100000 + random() % 10000);
+      const std::string link = std::to_string(k);
+      w.Open("LinkTO");
+      w.Element("name", "Link");
+      w.Element("uniqueIdentifier", "SL-" + id + "-" + link);
+      w.Element("linkKind", "4");
+      w.Ref("jobRefTO", std::string(Pick(random, kWords)) + " story", linked);
+      w.Ref("targetFile", "story.icml", "F-" + linked);
+      w.Element("clientData", "link:" + std::to_string(200 + k) + ",assetid:" + linked + "/story.icml,parentid:0,linktoid:LT-" +
+                                  id + "-" + link + ",promise:false,fileid:F-" + linked);
+      w.Close("LinkTO");
+    }
+    w.Close("linkTOs");
+    w.Close("linkListTO");
+    w.Open("previews");
+    w.Element("name", "Previews");
+    w.Element("uniqueIdentifier", "PV-" + id);
+    w.Open("fileInfos");
+    w.FileInfo("page_1.jpg", "PF-" + id + "-1", 400000, modified, 1, 1);
+    w.FileInfo("page_1_small.jpg", "PS-" + id + "-1", 20000, modified, 1, 0);
+    w.Close("fileInfos");
+    w.Close("previews");
+  }
+  if (random() % 4 == 0) {
+    w.Open("jobsLinkedToThis");
+    w.Ref("ReferenceTO", "Layout " + std::to_string(random() % 40), "J" + std::to_string(100000 + random() % 10000));
+    w.Close("jobsLinkedToThis");
+  }
+  w.Open("customMetaDataValueListTO");
+  w.Element("name", "Values");
+  w.Element("uniqueIdentifier", "CMV-" + id);
+  w.Open("customMetaDataListTO");
+  w.Open("CustomMetaDataValueTO");
+  w.Element("name", "Region");
+  w.Element("uniqueIdentifier", "CV-" + id + "-1");
+  w.Text() += "<value class=\"string\">";
+  w.Text() += Pick(random, kRegions);
+  w.Text() += "</value>";
+  w.Ref("customMetaDataFieldRef", "Region", "f-region");
+  w.Close("CustomMetaDataValueTO");
+  w.Close("customMetaDataListTO");
+  w.Close("customMetaDataValueListTO");
+  const bool text = profile.extension == std::string(".docx") || profile.extension == std::string(".icml");
+  w.Element("textFileCharacterCount", std::to_string(text ? random() % 20000 : 0));
+  w.Element("textFileWordCount", std::to_string(text ? random() % 3000 : 0));
+  w.Open("jobPath");
+  for (const Ancestor& ancestor : path) w.Ref("ReferenceTO", ancestor.name, ancestor.id);
+  w.Close("jobPath");
+  w.Close("details");
+}
+
+void OpenEnvelope(ReplyWriter& w) {
+  w.Text() += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  w.Open("ServerResponse");
+  w.Element("success", "true");
+  w.Element("message", "");
+  w.Element("details", "");
+  w.Element("queryContext", "");
+  w.Open("resultList");
+}
+
+void CloseEnvelope(ReplyWriter& w) {
+  w.Close("resultList");
+  w.Element("errCode", "0");
+  w.Close("ServerResponse");
+}
+
+std::string FlatReply(int count) {
+  std::mt19937 random(20240611);
+  ReplyWriter w(static_cast<size_t>(count) * 2600);
+  OpenEnvelope(w);
+  const std::vector<Ancestor> path = {{"J1", "Magazine 2027"}, {"J2", "Spring Issue"}, {"J3", "Features"}};
+  for (int i = 0; i < count; ++i) {
+    WriteJobStart(w, random, i, path, false);
+    w.Close("modelObjectTO");
+  }
+  CloseEnvelope(w);
+  return std::move(w.Text());
+}
+
+// Job counts per level: 10 roots, 10 children each, 9 below each of those,
+// and the rest spread over the third level's jobs.
+std::string HierarchyReply(int count) {
+  std::mt19937 random(20240612);
+  ReplyWriter w(static_cast<size_t>(count) * 2600);
+  OpenEnvelope(w);
+  w.Open("modelObjectTO");
+  w.Element("name", "All Jobs");
+  w.Element("uniqueIdentifier", "ROOT");
+  w.Open("children");
+  const int roots = 10, perRoot = 10, perSecond = 9;
+  const int third = roots * perRoot * perSecond;
+  const int fourth = std::max(0, count - roots - roots * perRoot - third);
+  int index = 0;
+  int leaves = 0;
+  std::vector<Ancestor> path;
+  auto start = [&](bool hasChildren) {
+    const int i = index++;
+    WriteJobStart(w, random, i, path, hasChildren);
+    return Ancestor{"J" + std::to_string(100000 + i), "Folder " + std::to_string(i)};
+  };
+  for (int r = 0; r < roots; ++r) {
+    path.push_back(start(true));
+    w.Open("children");
+    for (int s = 0; s < perRoot; ++s) {
+      path.push_back(start(true));
+      w.Open("children");
+      for (int t = 0; t < perSecond; ++t) {
+        const int thirdIndex = (r * perRoot + s) * perSecond + t;
+        const int below = fourth / third + (thirdIndex < fourth % third ? 1 : 0);
+        path.push_back(start(below > 0));
+        if (below > 0) {
+          w.Open("children");
+          for (int l = 0; l < below; ++l, ++leaves) {
+            start(false);
+            w.Close("modelObjectTO");
+          }
+          w.Close("children");
+        }
+        path.pop_back();
+        w.Close("modelObjectTO");
+      }
+      w.Close("children");
+      path.pop_back();
+      w.Close("modelObjectTO");
+    }
+    w.Close("children");
+    path.pop_back();
+    w.Close("modelObjectTO");
+  }
+  w.Close("children");
+  w.Close("modelObjectTO");
+  CloseEnvelope(w);
+  return std::move(w.Text());
+}
+
+// --- reading -----------------------------------------------------------------
+
+// The options of the host's parser.
+constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_COMPACT;
+
+void BareParse(const std::string& bytes) {
+  xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+  if (!doc) {
+    std::fprintf(stderr, "bench_joblist: the reply does not parse\n");
+    std::exit(1);
+  }
+  xmlFreeDoc(doc);
+}
+
+std::unique_ptr<IIDXMLDOMDocument> HostParse(const std::string& bytes) {
+  InterfacePtr<IPMStream> stream(StreamUtil::CreatePointerStreamRead(bytes.data(), bytes.size()));
+  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+  InterfacePtr<IPMUnknown> provider(registry->QueryServiceProviderByClassID(kXMLParserService, kXMLParserServiceBoss));
+  InterfacePtr<IIDXMLDOMParser> parser(provider.get(), IID_IXMLDOMPARSER);
+  return std::unique_ptr<IIDXMLDOMDocument>(parser->Parse(stream.get(), 0, 0, 0));
+}
+
+IIDXMLDOMNode* ChildNamed(IIDXMLDOMNode* node, std::string_view name) {
+  for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
+    IIDXMLDOMNode* child = node->GetChildNode(i);
+    if (child->GetNodeNameUTF8() == name) return child;
+  }
+  return nullptr;
+}
+
+// Where the time of ReadJobs goes: parsing, building records, freeing the
+// document, one entry per call.
+struct Phases {
+  std::vector<double> parse, build, release;
+};
+Phases gPhases;
+
+// The job records of a reply: the items of its "resultList", or for a
+// hierarchy the items of its view record's "children".
+K2Vector<CQZJobTO> ReadJobs(const std::string& bytes, bool hierarchy) {
+  K2Vector<CQZJobTO> jobs;
+  auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<IIDXMLDOMDocument> document = HostParse(bytes);
+  auto parsed = std::chrono::steady_clock::now();
+  gPhases.parse.push_back(std::chrono::duration<double>(parsed - start).count());
+  IIDXMLDOMNode* list = ChildNamed(document ? document->GetDocumentElement() : nullptr, "resultList");
+  if (hierarchy) list = ChildNamed(list ? list->GetFirstChild() : nullptr, "children");
+  if (!list) {
+    std::fprintf(stderr, "bench_joblist: the reply has no job list\n");
+    std::exit(1);
+  }
+  jobs.reserve(static_cast<size_t>(list->GetChildCount()));
+  for (int32 i = 0; i < list->GetChildCount(); ++i) jobs.emplace_back(list->GetChildNode(i));
+  auto built = std::chrono::steady_clock::now();
+  gPhases.build.push_back(std::chrono::duration<double>(built - parsed).count());
+  document.reset();
+  gPhases.release.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
+  return jobs;
+}
+
+int32 CountJobs(const K2Vector<CQZJobTO>& jobs) {
+  int32 count = 0;
+  for (const CQZJobTO& job : jobs) count += 1 + CountJobs(job.GetChildJobs());
+  return count;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// --- memory ------------------------------------------------------------------
+
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t length = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
+  return -1;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later).
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+// In a process of its own: the growth of the peak resident memory while
+// the reply is read and its records kept, over the reply's size.
+int MeasureMemory(int count, bool hierarchy) {
+  const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
+  // The parser's and the services' one-time set-up is no part of the growth.
+  { K2Vector<CQZJobTO> warm = ReadJobs(FlatReply(3), false); }
+  malloc_trim(0);
+  if (!ResetPeak()) {
+    std::printf("-1\n");
+    return 0;
+  }
+  const long before = StatusKiB("VmRSS:");
+  const K2Vector<CQZJobTO> jobs = ReadJobs(reply, hierarchy);
+  const long peak = StatusKiB("VmHWM:");
+  malloc_trim(0);
+  const long kept = StatusKiB("VmRSS:");
+  std::printf("%.3f %d %.3f\n", static_cast<double>(peak - before) * 1024.0 / static_cast<double>(reply.size()),
+              CountJobs(jobs), static_cast<double>(kept - before) * 1024.0 / static_cast<double>(reply.size()));
+  return 0;
+}
+
+// The same for libxml2's document alone, for comparison.
+int MeasureBareMemory(int count, bool hierarchy) {
+  const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
+  BareParse(FlatReply(3));
+  malloc_trim(0);
+  if (!ResetPeak()) {
+    std::printf("-1\n");
+    return 0;
+  }
+  const long before = StatusKiB("VmRSS:");
+  xmlDoc* doc = xmlReadMemory(reply.data(), static_cast<int>(reply.size()), nullptr, nullptr, kParseOptions);
+  const long peak = StatusKiB("VmHWM:");
+  xmlFreeDoc(doc);
+  std::printf("%.3f\n", static_cast<double>(peak - before) * 1024.0 / static_cast<double>(reply.size()));
+  return 0;
+}
+
+// The figures the measuring process printed: the peak growth ratio, then
+// (for "--rss") the record count and the ratio of what the records keep.
+std::vector<double> MemoryFigures(const char* self, const char* mode, int count, bool hierarchy) {
+  const std::string countText = std::to_string(count);
+  const char* args[] = {self, mode, hierarchy ? "hierarchy" : "flat", countText.c_str(), nullptr};
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {-1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self, &actions, nullptr, const_cast<char**>(args), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  std::vector<double> figures;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {-1};
+  std::istringstream in(output);
+  for (double figure; in >> figure;) figures.push_back(figure);
+  if (figures.empty()) figures.push_back(-1);
+  return figures;
+}
+
+// --- the session -------------------------------------------------------------
+
+struct Session {
+  explicit Session(const fs::path& folder) {
+    fs::create_directories(folder);
+    // Logs and job folders of the run go to the bench folder, not to the
+    // user's documents.
+    ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
+    HostSession::Start();
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
+    grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
+    grid->SetSortedColumnDirection(0);
+  }
+  ~Session() { HostSession::Stop(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = fs::temp_directory_path() / ("qz-bench-joblist-" + std::to_string(::getpid()));
+  if (argc == 4 && std::string(argv[1]) == "--dump") {
+    const std::string reply =
+        std::string(argv[2]) == "hierarchy" ? HierarchyReply(std::atoi(argv[3])) : FlatReply(std::atoi(argv[3]));
+    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    return 0;
+  }
+  if (argc == 4 && (std::string(argv[1]) == "--rss" || std::string(argv[1]) == "--rss-bare")) {
+    int status = 0;
+    {
+      Session session(folder);
+      const bool hierarchy = std::string(argv[2]) == "hierarchy";
+      status = std::string(argv[1]) == "--rss" ? MeasureMemory(std::atoi(argv[3]), hierarchy)
+                                               : MeasureBareMemory(std::atoi(argv[3]), hierarchy);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return status;
+  }
+  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  // Freed memory stays with the process (see above).
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  int status = 0;
+  {
+    Session session(folder);
+    std::printf("jobs: %d, runs: %d (median); times in ms\n", count, runs);
+    std::printf("%-10s %10s %9s %9s %7s %10s %6s %9s %6s\n", "reply", "bytes", "ours", "bare", "ratio", "records",
+                "rss", "bare rss", "kept");
+    std::vector<double> ratios;
+    double worstMemory = 0;
+    for (int scenario = 0; scenario < 3; ++scenario) {
+      // The third reads the flat reply again while a document is open: each
+      // InDesign job's work file is then looked up among the open documents,
+      // which makes its job folder.
+      const bool hierarchy = scenario == 1;
+      const bool documentOpen = scenario == 2;
+      if (documentOpen) {
+        InterfacePtr<IDocumentList> documents = QueryDocumentList();
+        documents->NewDoc("Unrelated layout");
+      }
+      const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
+      std::vector<double> ours, bare;
+      int32 records = 0;
+      auto timeBare = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        BareParse(reply);
+        return Seconds(start);
+      };
+      auto timeOurs = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        K2Vector<CQZJobTO> jobs = ReadJobs(reply, hierarchy);
+        const double seconds = Seconds(start);
+        records = CountJobs(jobs);
+        return seconds;
+      };
+      timeOurs();
+      timeBare();
+      gPhases = Phases();
+      for (int run = 0; run < runs; ++run) {
+        if (run % 2) {
+          ours.push_back(timeOurs());
+          bare.push_back(timeBare());
+        } else {
+          bare.push_back(timeBare());
+          ours.push_back(timeOurs());
+        }
+      }
+      if (documentOpen) {
+        std::printf("%-10s %10zu %9.2f %9.2f %7.2f %10d (not in the figures below)\n", "flat+doc", reply.size(),
+                    Median(ours) * 1e3, Median(bare) * 1e3, Median(ours) / Median(bare), records);
+        std::printf("%-10s of ours: parse %.2f, records %.2f, document freed %.2f\n", "", Median(gPhases.parse) * 1e3,
+                    Median(gPhases.build) * 1e3, Median(gPhases.release) * 1e3);
+        if (records != count) status = 1;
+        continue;
+      }
+      for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / bare[i]);
+      const std::vector<double> memory = MemoryFigures(argv[0], "--rss", count, hierarchy);
+      const double bareMemory = MemoryFigures(argv[0], "--rss-bare", count, hierarchy)[0];
+      const double kept = memory.size() > 2 ? memory[2] : -1;
+      worstMemory = std::max(worstMemory, memory[0]);
+      if (memory[0] < 0) status = 1;
+      std::printf("%-10s %10zu %9.2f %9.2f %7.2f %10d %6.2f %9.2f %6.2f\n", hierarchy ? "hierarchy" : "flat",
+                  reply.size(), Median(ours) * 1e3, Median(bare) * 1e3, Median(ours) / Median(bare), records,
+                  memory[0], bareMemory, kept);
+      std::printf("%-10s of ours: parse %.2f, records %.2f, document freed %.2f\n", "", Median(gPhases.parse) * 1e3,
+                  Median(gPhases.build) * 1e3, Median(gPhases.release) * 1e3);
+      if (records != count) status = 1;
+    }
+    std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
+    std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (status) std::fprintf(stderr, "bench_joblist: a reply gave the wrong number of records or no memory figure\n");
+  return status;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// Helpers of the job record tests: the members the record keeps to itself,
+// a text that shows every member of a record (so that two records can be
+// compared member by member), and small job trees.
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "RecordTestSupport.h"
+
+// The record's members without accessors of their own.
+struct CQZJobTOTestAccess {
+  static CQZDNATO& Profile(CQZJobTO& job) { return job.fDNATO; }
+  static K2Vector<PMString>& DeletedLinksJobs(CQZJobTO& job) { return job.fDeletedLinksJobsList; }
+  static K2Vector<CQZReferenceTO>& JobPath(CQZJobTO& job) { return job.fJobPath; }
+  static K2Vector<CGeneratedPreview>& GeneratedPreviews(CQZJobTO& job) { return job.fGeneratedPreviews; }
+  static int64& AssigneeLastModified(CQZJobTO& job) { return job.fAssigneeLastModified; }
+  static UIDRef& DocRef(CQZJobTO& job) { return job.fDocRef; }
+  static int16& Flag(CQZJobTO& job, const std::string& name) {
+    if (name == "relinkChildren") return job.fRelinkChildren;
+    if (name == "canEditPermissions") return job.fCanEditPermissions;
+    if (name == "converted") return job.fConverted;
+    if (name == "childrenFetched") return job.fChildrenFetched;
+    if (name == "canCloseOnCheckin") return job.fCanCloseOnCheckin;
+    if (name == "canConfirmForClose") return job.fCanConfirmForClose;
+    if (name == "dirty") return job.fDirty;
+    if (name == "jobOpened") return job.fJobOpened;
+    return job.fHasSubJobs;
+  }
+  static const CQZJobOutputLinks& OutputLinks(const CQZJobTO& job) { return job.fJobOutputLinks; }
+  static const CQZPreviewFiles& Previews(const CQZJobTO& job) { return job.fPreviewFiles; }
+  static const std::map<PMString, CQZLinkTO>& DeletedLinks(const CQZJobTO& job) { return job.fDeletedLinks; }
+  static const std::map<PMString, CQZLinkTO>& ModifiedLinks(const CQZJobTO& job) { return job.fModifiedLinks; }
+  static PMString Remarks(const CQZJobTO& job) { return job.fRemarksXML; }
+  static int16 Locked(const CQZJobTO& job) { return job.fJobLocked; }
+  static PMString CheckoutContext(const CQZJobTO& job) { return job.fCheckoutContext; }
+  static PMString CreatorVersion(const CQZJobTO& job) { return job.fCreatorVersion; }
+  static const CQZDNATO& Profile(const CQZJobTO& job) { return job.fDNATO; }
+  static const K2Vector<PMString>& DeletedLinksJobs(const CQZJobTO& job) { return job.fDeletedLinksJobsList; }
+};
+
+namespace qztest {
+
+inline std::string Keys(const std::map<PMString, CQZLinkTO>& links) {
+  std::string keys;
+  for (const auto& entry : links) keys += U8(entry.first) + ";";
+  return keys;
+}
+
+// One line per member, in the record's member order; the three members the
+// pointer copy leaves out come last and only with `withUncopied`.
+inline std::string Members(const CQZJobTO& job, bool withUncopied = true) {
+  using A = CQZJobTOTestAccess;
+  CQZJobTO& j = const_cast<CQZJobTO&>(job);
+  std::string text;
+  auto line = [&text](const char* name, const std::string& value) { text += std::string(name) + "=" + value + "\n"; };
+  line("name", U8(j.GetJobName()));
+  line("id", U8(j.GetJobID()));
+  line("revisionNumber", std::to_string(j.GetRevisionNumber()));
+  std::string children;
+  for (const CQZJobTO& child : j.GetChildJobs()) children += U8(child.GetJobID()) + "{" + Members(child) + "}";
+  line("children", children);
+  line("assignedTo", U8(j.GetAssignedTo()->GetAssignedToName() + "/" + j.GetAssignedTo()->GetAssignedToID()));
+  line("hasSubJobs", std::to_string(j.HasSubJobs()));
+  line("lastModified", U8(j.GetLastModified()));
+  line("assigneeLastModified", std::to_string(A::AssigneeLastModified(j)));
+  std::string notes;
+  for (const CQZNoteTO& note : j.GetNoteTOList()) notes += U8(note.GenerateXML());
+  line("notes", notes);
+  for (const char* flag : {"relinkChildren", "canEditPermissions"}) line(flag, std::to_string(A::Flag(j, flag)));
+  line("dnaRefTO", U8(j.GetDnaRefTo()->GenerateXML()));
+  line("revisionFiles", U8(j.GetRevisionFiles().GenerateXML()));
+  line("outputFiles", U8(j.GetOutputFiles().GetTrueFileName()) + "/" + std::to_string(j.GetOutputFiles().GetTrueFileSize()));
+  line("workflowStatusRef", U8(j.GetWorkflowStatusRef()->GenerateXML()));
+  line("targetMedia", U8(j.GetTargetMediaRefTOs()->GenerateXML()));
+  line("checkOutBy", U8(j.GetCheckedOutBy().GenerateXML()));
+  line("linkListTO", U8(j.GetLinkListTO().GenerateXML()));
+  line("jobOutputLinks", U8(A::OutputLinks(j).GenerateXML()));
+  line("jobsLinkedToThis", U8(j.GetJobsLinkedToThis().GenerateXML()));
+  line("previews", U8(A::Previews(j).GenerateXML()));
+  line("customMetaData", U8(j.GetCustomMetaDataValue().GenerateXML()));
+  line("deletedBy", U8(j.GetDeletedBy().GetName() + "/" + j.GetDeletedBy().GetID()));
+  line("deletedOn", U8(j.GetDeletedOn()));
+  line("docRef", std::to_string(A::DocRef(j) == kInvalidUIDRef));
+  for (const char* flag : {"converted", "childrenFetched", "canCloseOnCheckin", "canConfirmForClose"})
+    line(flag, std::to_string(A::Flag(j, flag)));
+  line("characters", U8(j.GetCharacters()));
+  line("words", U8(j.GetWords()));
+  line("generatedPreviewFile", U8(j.GetGeneratedPreviewFile()));
+  line("smallPreviewFile", U8(j.GetSmallPreviewFile()));
+  std::string path;
+  for (const CQZReferenceTO& ancestor : j.GetJobPathArray()) path += U8(ancestor.GenerateXML());
+  line("jobPath", path);
+  line("jobLocked", std::to_string(A::Locked(j)));
+  line("checkoutContext", U8(A::CheckoutContext(j)));
+  line("updateDesign", std::to_string(j.IsUpdateDesignFlagSet()));
+  line("guid", U8(j.GetJobGUID()));
+  line("sourceID", U8(j.GetJobSourceID()));
+  std::string previews;
+  for (const CGeneratedPreview& preview : A::GeneratedPreviews(j)) previews += U8(preview.GetLargePreviewFile()) + ";";
+  line("generatedPreviews", previews);
+  line("location", U8(j.GetLocation()));
+  line("dirty", std::to_string(A::Flag(j, "dirty")));
+  line("versionNumber", U8(j.GetVersionNumber()));
+  line("remarks", U8(A::Remarks(j)));
+  line("deletedLinks", Keys(A::DeletedLinks(j)));
+  line("modifiedLinks", Keys(A::ModifiedLinks(j)));
+  line("jobOpened", std::to_string(A::Flag(j, "jobOpened")));
+  if (withUncopied) {
+    line("profileCache", U8(A::Profile(job).GetDNA_ID()));
+    line("creatorVersion", U8(A::CreatorVersion(job)));
+    std::string jobs;
+    for (const PMString& id : A::DeletedLinksJobs(job)) jobs += U8(id) + ";";
+    line("deletedLinksJobs", jobs);
+  }
+  return text;
+}
+
+// A job with an ID and a name and nothing else.
+inline CQZJobTO Job(const std::string& id, const std::string& name, std::initializer_list<CQZJobTO> children = {}) {
+  CQZJobTO job;
+  job.SetJobID(PMString(id));
+  job.SetJobName(PMString(name));
+  for (const CQZJobTO& child : children) job.AddChildJob(child);
+  return job;
+}
+
+// The IDs of a list of jobs, joined with " ".
+inline std::string IDs(const K2Vector<CQZJobTO>& jobs) {
+  std::string ids;
+  for (const CQZJobTO& job : jobs) ids += (ids.empty() ? "" : " ") + U8(job.GetJobID());
+  return ids;
+}
+
+// The tree as "name[child,child[...]]", children in their order.
+inline std::string Outline(const CQZJobTO& job) {
+  std::string text = U8(job.GetJobName());
+  if (job.GetChildCount() == 0) return text;
+  text += "[";
+  for (int32 i = 0; i < job.GetChildCount(); ++i) text += (i ? "," : "") + Outline(job.GetChildJobs()[i]);
+  return text + "]";
+}
+
+// The job elements of a reply's "resultList", as records.
+inline K2Vector<CQZJobTO> JobsOfReply(const ParsedXml& reply) {
+  K2Vector<CQZJobTO> jobs;
+  IIDXMLDOMNode* resultList = reply.Find("resultList");
+  for (int32 i = 0; resultList && i < resultList->GetChildCount(); ++i) jobs.emplace_back(resultList->GetChildNode(i));
+  return jobs;
+}
+
+}  // namespace qztest
