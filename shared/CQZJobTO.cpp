@@ -108,7 +108,8 @@ void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
 
 void CQZJobTO::SetCheckoutContext(const PMString& context) {
   InterfacePtr<IQZUtils> utils(QueryUtils());
-  if (utils) utils->Log("INFO", typeid(*this).name(), "SetCheckoutContext", PMString("strCheckoutContext : ") + context);
+  if (utils)
+    utils->Log("INFO", typeid(*this).name(), "SetCheckoutContext", PMString("strCheckoutContext : ") + context);
   fCheckoutContext = context;
 }
 

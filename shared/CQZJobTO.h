@@ -8,6 +8,7 @@
 #include <rapidjson/fwd.h>
 
 #include <map>
+#include <utility>
 
 #include "CGeneratedPreview.h"
 #include "CQZCustomMetaDataValueTO.h"
@@ -416,8 +417,6 @@ class CQZJobTO {
   CQZDNATO fDNATO;
   CQZDeletedBy fDeletedBy;
   PMString fDeletedOn;
-  // Client-side state from here on, but for the counts, the job path, the
-  // check-out context and the two further identifiers.
   UIDRef fDocRef = kInvalidUIDRef;
   int16 fConverted = 0;
   int16 fChildrenFetched = 0;

@@ -9,6 +9,10 @@
 //              the fourth level); each root becomes a CQZJobTO with its whole
 //              subtree, sorted by the jobs grid's name column as it is read.
 //
+//   flat+doc:  the flat reply again while a document is open, so that each
+//              InDesign job looks its work file up among the open documents
+//              (which makes the job's folder); shown, not part of the figures.
+//
 //   ours:      the host's XML DOM parses the bytes, the records are built
 //              from it and the document is freed (the records are the result
 //              and outlive the clock).
@@ -212,8 +216,9 @@ void WriteJobStart(ReplyWriter& w, std::mt19937& random, int index, const std::v
       w.Element("linkKind", "4");
       w.Ref("jobRefTO", std::string(Pick(random, kWords)) + " story", linked);
       w.Ref("targetFile", "story.icml", "F-" + linked);
-      w.Element("clientData", "link:" + std::to_string(200 + k) + ",assetid:" + linked + "/story.icml,parentid:0,linktoid:LT-" +
-                                  id + "-" + link + ",promise:false,fileid:F-" + linked);
+      w.Element("clientData", "link:" + std::to_string(200 + k) + ",assetid:" + linked +
+                                  "/story.icml,parentid:0,linktoid:LT-" + id + "-" + link +
+                                  ",promise:false,fileid:F-" + linked);
       w.Close("LinkTO");
     }
     w.Close("linkTOs");

@@ -141,7 +141,8 @@ TEST_F(JobReadingTest, TheFlatListReadsFromJsonWithTheJsonReadersShareOfTheField
     EXPECT_EQ(U8(job.GetWords()), expected.words);
     EXPECT_EQ(A::Flag(const_cast<CQZJobTO&>(job), "canEditPermissions"), 1);
     // Only the revision's name and ID travel in JSON.
-    EXPECT_EQ(U8(job.GetRevisionFiles().GetRevisionFileID()), expected.file[0] ? "R-" + std::string(expected.id) + "-2" : "");
+    const std::string revisionID = expected.file[0] ? "R-" + std::string(expected.id) + "-2" : "";
+    EXPECT_EQ(U8(job.GetRevisionFiles().GetRevisionFileID()), revisionID);
     EXPECT_EQ(U8(job.GetTrueFileName()), "");
     EXPECT_EQ(U8(job.GetStatusName()), "");
     EXPECT_EQ(U8(job.GetScriptJobPath()), "/");

@@ -72,7 +72,8 @@ inline std::string Members(const CQZJobTO& job, bool withUncopied = true) {
   for (const char* flag : {"relinkChildren", "canEditPermissions"}) line(flag, std::to_string(A::Flag(j, flag)));
   line("dnaRefTO", U8(j.GetDnaRefTo()->GenerateXML()));
   line("revisionFiles", U8(j.GetRevisionFiles().GenerateXML()));
-  line("outputFiles", U8(j.GetOutputFiles().GetTrueFileName()) + "/" + std::to_string(j.GetOutputFiles().GetTrueFileSize()));
+  const CQZOutputFiles outputFiles = j.GetOutputFiles();
+  line("outputFiles", U8(outputFiles.GetTrueFileName()) + "/" + std::to_string(outputFiles.GetTrueFileSize()));
   line("workflowStatusRef", U8(j.GetWorkflowStatusRef()->GenerateXML()));
   line("targetMedia", U8(j.GetTargetMediaRefTOs()->GenerateXML()));
   line("checkOutBy", U8(j.GetCheckedOutBy().GenerateXML()));
