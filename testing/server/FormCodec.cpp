@@ -14,13 +14,6 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
 
 // Calls visit(rawItem) for each non-empty "&"-separated item.
 template <class Visit>
@@ -35,6 +28,14 @@ void ForEachItem(const std::string& text, Visit visit) {
 }
 
 }  // namespace
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
 
 std::string PercentDecode(const std::string& text, bool plusIsSpace) {
   std::string out;

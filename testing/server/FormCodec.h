@@ -11,6 +11,9 @@ namespace qzserver {
 // followed by two hex digits stays as it is.
 std::string PercentDecode(const std::string& text, bool plusIsSpace);
 
+// The text without leading and trailing white space.
+std::string Trim(const std::string& text);
+
 // "a=1&b=x%20y" -> {("a","1"), ("b","x y")}, in order; empty items skipped,
 // an item without "=" gives an empty value.
 NameValueList ParseFormItems(const std::string& text);

@@ -1,5 +1,7 @@
 #include "ServerData.h"
 
+#include "FormCodec.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -15,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
 
 // The file's bytes, or "" when it does not exist.
 std::string ReadOptionalFile(const fs::path& path) {
