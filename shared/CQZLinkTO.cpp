@@ -129,12 +129,23 @@ InterfacePtr<IQZJobsModel> QueryWorkspaceJobsModel() {
 
 CQZLinkTO::CQZLinkTO() { Init(); }
 
-CQZLinkTO::CQZLinkTO(IIDXMLDOMNode* node) : CQZLinkTO() { ParseLinkTONode(node); }
+// A link read from the server mostly carries its link-to ID in the client
+// data: a fresh one is drawn only when the element gave none.
+CQZLinkTO::CQZLinkTO(IIDXMLDOMNode* node) {
+  ResetFields();
+  ParseLinkTONode(node);
+  if (fLinkToID.IsEmpty()) fLinkToID = NewLinkToID();
+}
 
 void CQZLinkTO::Init() {
+  ResetFields();
+  fLinkToID = NewLinkToID();
+}
+
+void CQZLinkTO::ResetFields() {
   fLinkName.clear();
   fServerLinkID.clear();
-  fLinkToID = NewLinkToID();
+  fLinkToID.clear();
   fLinkToGUID.clear();
   fLinkToSourceID.clear();
   fLinkKind = -1;

@@ -82,6 +82,8 @@ class CQZLinkTO {
   virtual CQZTargetFile GetTargetFile() const;
 
   void Init();
+  // The defaults of Init, the link-to ID left empty.
+  void ResetFields();
   void ParseLinkTONode(IIDXMLDOMNode* node);
   // Whether `link` is a host link of `doc` that carries no link-to ID label yet.
   bool16 IsNewLinkID(const UIDRef& doc, UID link) const;
