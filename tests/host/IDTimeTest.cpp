@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 
 #include "IDTime.h"
@@ -16,6 +18,9 @@ struct CalendarCase {
 constexpr uint64 FromUnix(int64 seconds, int64 extraTicks = 0) {
   return static_cast<uint64>(static_cast<int64>(kTicksFrom1601To1970) + seconds * 10000000LL + extraTicks);
 }
+
+// Names the case in test listings (instead of a dump of its bytes).
+void PrintTo(const CalendarCase& c, std::ostream* out) { *out << c.name; }
 
 class IDTimeCalendar : public ::testing::TestWithParam<CalendarCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -16,6 +18,9 @@ struct RoundTripCase {
   std::string utf8;
   std::u16string utf16;
 };
+
+// Names the case in test listings (instead of a dump of its bytes).
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 
 class PMStringRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -164,6 +166,9 @@ struct RotationCase {
   bool rotates;
   std::vector<int> backupsAfter;
 };
+
+// Names the case in test listings (instead of a dump of its bytes).
+void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
 
 class ModelLogRotationTest : public ModelLogTest, public ::testing::WithParamInterface<RotationCase> {};
 
