@@ -87,8 +87,6 @@ void SetReply(Response& response, const std::string& reply) {
 
 }  // namespace
 
-std::string JobFixturesDir() { return QZ_STANDIN_JOB_FIXTURES_DIR; }
-
 void InstallJobRoutes(StandInServer& server) {
   auto replies = std::make_shared<JobReplies>();
   const std::filesystem::path dir(JobFixturesDir());

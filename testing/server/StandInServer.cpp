@@ -533,7 +533,6 @@ ServerData& StandInServer::Data() { return impl_->data; }
 const ServerData& StandInServer::Data() const { return impl_->data; }
 SessionStore& StandInServer::Sessions() { return impl_->sessions; }
 
-std::string StandInServer::DefaultDataDir() { return QZ_STANDIN_DATA_DIR; }
 
 bool StandInServer::NeedsSession(const std::string& path) {
   return StartsWith(path, "/home/") && path.find("/rest/") != std::string::npos;
