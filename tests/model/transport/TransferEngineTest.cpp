@@ -9,6 +9,7 @@
 #include "TransferQueue.h"
 #include "TransferThread.h"
 #include "QZPathConvert.h"
+#include "QZProcessTimer.h"
 #include "TransportTestSupport.h"
 
 namespace qztest {
@@ -231,6 +232,21 @@ TEST(TransferQueueTest, NegativeTimeOutReturnsAtOnceAndRecordsLeaveInOrder) {
   queue.push(b);
   EXPECT_EQ(queue.pop(0), a);
   EXPECT_EQ(queue.pop(0), b);
+}
+
+// Every download of a check-out stops the timer; the check-out's own closing
+// call must still measure from the start and report it.
+TEST(ProcessTimerTest, EveryStopOfAProcessMeasuresFromItsStart) {
+  StartProcessTimer();
+  testing::internal::CaptureStderr();
+  const int64 afterDownload = StopProcessTimer();
+  const int64 closing = StopProcessTimer();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_GE(afterDownload, 0);
+  EXPECT_GE(closing, afterDownload);
+  size_t lines = 0;
+  for (size_t at = 0; (at = printed.find("Process complete TOTAL TIME: ", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 2u) << printed;
 }
 
 // Downloads and archives read host paths through one converter: a classic
