@@ -97,24 +97,7 @@ std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, P
       reply = CallPostServlet(server, servletPath, query);
     } else {
       const std::string url = (server + servletPath + "?" + query).GetPlatformString();
-      CurlOutcome outcome;
-      try {
-        QZCurl::EasyHandle request = NewRequestHandle();
-        QZCurl::HeaderList headers;
-        headers.Append("Accept: application/xml");
-        headers.Append("Accept-Charset: UTF-8");
-        QZCurl::SetOption(request.get(), CURLOPT_HTTPHEADER, headers.get());
-        QZCurl::SetOption(request.get(), CURLOPT_URL, url.c_str());
-        if (method == kMethodDelete) {
-          QZCurl::SetOption(request.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
-        } else {
-          QZCurl::SetOption(request.get(), CURLOPT_HTTPGET, 1L);
-        }
-        outcome = ExecuteCurl(request.get(), method == kMethodDelete ? RetryPolicy::kOnlyUnsent : RetryPolicy::kResend);
-      } catch (const QZCurl::OptionError& e) {
-        outcome = RefusedOutcome(e);
-      }
-      reply = HandleResponse(outcome.code, outcome.status, outcome.reply);
+      reply = Send(url, method == kMethodDelete ? "DELETE" : "GET", nullptr, false);
     }
   }
   InterfacePtr<IQZUtils> utils(Utils());
@@ -188,6 +171,10 @@ std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString
 }
 
 std::string QZServerFacade::PostBody(const std::string& url, const std::string& body, bool xmlBody) {
+  return Send(url, "POST", &body, xmlBody);
+}
+
+std::string QZServerFacade::Send(const std::string& url, const char* method, const std::string* body, bool xmlBody) {
   CurlOutcome outcome;
   try {
     QZCurl::EasyHandle request = NewRequestHandle();
@@ -197,12 +184,20 @@ std::string QZServerFacade::PostBody(const std::string& url, const std::string& 
     if (xmlBody) headers.Append("Content-Type: text/xml");
     QZCurl::SetOption(request.get(), CURLOPT_HTTPHEADER, headers.get());
     QZCurl::SetOption(request.get(), CURLOPT_URL, url.c_str());
-    QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
-    // The body's bytes with their length: a zero byte or a character outside
-    // ASCII must not cut the body short.
-    QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    QZCurl::SetOption(request.get(), CURLOPT_COPYPOSTFIELDS, body.data());
-    outcome = ExecuteCurl(request.get(), RetryPolicy::kOnlyUnsent);
+    RetryPolicy policy = RetryPolicy::kOnlyUnsent;
+    if (body) {
+      QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
+      // The body's bytes with their length: a zero byte or a character
+      // outside ASCII must not cut the body short.
+      QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+      QZCurl::SetOption(request.get(), CURLOPT_COPYPOSTFIELDS, body->data());
+    } else if (std::strcmp(method, "DELETE") == 0) {
+      QZCurl::SetOption(request.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+      QZCurl::SetOption(request.get(), CURLOPT_HTTPGET, 1L);
+      policy = RetryPolicy::kResend;
+    }
+    outcome = ExecuteCurl(request.get(), policy);
   } catch (const QZCurl::OptionError& e) {
     outcome = RefusedOutcome(e);
   }

@@ -70,6 +70,9 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   CurlOutcome ExecuteCurl(CURL* handle, RetryPolicy policy);
   // One POST of `body` (XML or form) to `url`; the outcome mapped.
   std::string PostBody(const std::string& url, const std::string& body, bool xmlBody);
+  // One request ("GET", "DELETE", or a POST of `body`) with its retries;
+  // the outcome mapped by HandleResponse.
+  std::string Send(const std::string& url, const char* method, const std::string* body, bool xmlBody);
   static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
   void ExportCookies(CURL* handle);
   std::string HandleResponse(CURLcode code, long status, const std::string& reply);

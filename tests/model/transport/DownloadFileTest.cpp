@@ -80,7 +80,6 @@ TEST_F(DownloadTest, ASourceWithAQueryGetsTheCorrelationItemAppended) {
 }
 
 TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
-  QZTransport::SetTransferTimeoutMs(300);
   const std::string id = GeneratedFileID(200000, 12);
   qzserver::Fault cut;
   cut.truncateAfter = 1000;
@@ -107,6 +106,9 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     Server().ClearFaults();
     Server().ClearRequests();
     if (c.withFault) Server().SetFault(kFileStreamPath + c.fileID, c.fault);
+    // A short limit only where the fault is the delay: elsewhere a loaded
+    // machine must not turn a slow answer into an extra attempt.
+    QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
     WriteFile(Destination(), "older content");
     if (c.errCode == 0) {
       EXPECT_FALSE(Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3));
