@@ -14,7 +14,7 @@
 #include "QZCurlHandles.h"
 #include "IQZConfigurationData.h"
 #include "TransportTestSupport.h"
-#include "zip/ZipTestSupport.h"
+#include "archive/ZipTestSupport.h"
 
 namespace fs = std::filesystem;
 

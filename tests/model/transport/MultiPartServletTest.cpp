@@ -17,7 +17,7 @@
 #include "QZCurlHandles.h"
 #include "TransportTestSupport.h"
 #include "UploadRoutes.h"
-#include "zip/ZipTestSupport.h"
+#include "archive/ZipTestSupport.h"
 
 namespace fs = std::filesystem;
 
