@@ -413,11 +413,11 @@ int QZServerFacade::VerboseLoggingCallback(CURL*, curl_infotype type, char* data
 }
 
 void QZServerFacade::ExportCookies(CURL* handle) {
-  curl_slist* cookies = nullptr;
-  if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &cookies) != CURLE_OK) return;
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  const QZCurl::SlistHandle cookies(list);
   K2Vector<PMString> lines;
-  for (curl_slist* line = cookies; line; line = line->next) lines.push_back(Untranslatable(line->data));
-  curl_slist_free_all(cookies);
+  for (curl_slist* line = cookies.get(); line; line = line->next) lines.push_back(Untranslatable(line->data));
   if (lines.empty()) return;
   ISession* session = GetExecutionContextSession();
   if (!session) return;
