@@ -41,7 +41,8 @@ HostAlerts::Record Settle(HostAlerts::Record r, int32 defaultButton, const PMStr
   if (answer) {
     if (answer->button >= 0 && answer->button < count) {
       r.button = answer->button;
-      if (answer->text) r.text = *answer->text;
+      // A cancelled prompt hands back nothing the user typed.
+      if (answer->text && r.kind == HostAlerts::Kind::kTextPrompt && r.button == HostAlerts::kOK) r.text = *answer->text;
     } else {
       std::fprintf(stderr, "HostAlerts: answer button %d for \"%s\" has only %d buttons; default button used\n",
                    static_cast<int>(answer->button), r.title.GetUTF8String().c_str(), static_cast<int>(count));
