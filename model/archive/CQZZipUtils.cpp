@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -47,6 +48,10 @@ constexpr size_t kUnzipBlock = 256 << 10;
 constexpr uint64 kZip64Threshold = 0xF0000000ULL;
 // General purpose flag bit 11: the entry name is UTF-8.
 constexpr uLong kZipUtf8NameFlag = 1u << 11;
+// Version made by: Unix (high byte 3), zip format 6.3, the first to know the
+// UTF-8 flag. The default (0, MS-DOS) makes Info-ZIP's unzip read names in
+// the DOS code page and ignore the permissions in the external attributes.
+constexpr uLong kMadeByUnix = (3u << 8) | 63;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -179,6 +184,54 @@ bool GzipStream(std::FILE* in, int outFd) {
     } while (zs.avail_out == 0);
   }
   return true;
+}
+
+// The external attributes of a regular file made on Unix: its mode in the
+// high half. The file's own permission bits are kept so that scripts stay
+// executable and private files private, without setuid, setgid or sticky bits,
+// and always readable and writable by whoever unpacks them.
+uLong UnixFileAttributes(mode_t mode) {
+  const mode_t permissions = (mode & 0777) | S_IRUSR | S_IWUSR;
+  return static_cast<uLong>(S_IFREG | permissions) << 16;
+}
+
+// The zip time of an entry is local time, in two-second steps, from 1980 to
+// 2107; unzip sets the extracted file's time from it.
+tm_zip ZipTimeOf(time_t when) {
+  tm_zip zipTime{};
+  struct tm local {};
+  if (::localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+    zipTime.tm_year = 80;
+    zipTime.tm_mday = 1;
+    return zipTime;
+  }
+  if (local.tm_year > 207) {
+    zipTime.tm_year = 207;
+    zipTime.tm_mon = 11;
+    zipTime.tm_mday = 31;
+    zipTime.tm_hour = 23;
+    zipTime.tm_min = 59;
+    zipTime.tm_sec = 58;
+    return zipTime;
+  }
+  zipTime.tm_sec = static_cast<uInt>(local.tm_sec);
+  zipTime.tm_min = static_cast<uInt>(local.tm_min);
+  zipTime.tm_hour = static_cast<uInt>(local.tm_hour);
+  zipTime.tm_mday = static_cast<uInt>(local.tm_mday);
+  zipTime.tm_mon = static_cast<uInt>(local.tm_mon);
+  zipTime.tm_year = static_cast<uInt>(local.tm_year);
+  return zipTime;
+}
+
+// The extended timestamp field with the modification time alone, in UTC
+// seconds: unzip prefers it to the local two-second zip time, so the file
+// comes back with its exact time whatever the time zones. Empty for a time the
+// field's 32 bits cannot hold.
+std::vector<unsigned char> ExtendedTimestamp(time_t modified) {
+  if (modified < 0 || modified > 0x7FFFFFFF) return {};
+  const auto t = static_cast<uint32>(modified);
+  return {0x55, 0x54, 5, 0, 1, static_cast<unsigned char>(t), static_cast<unsigned char>(t >> 8),
+          static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 24)};
 }
 
 bool IsAscii(const std::string& text) {
@@ -546,12 +599,23 @@ int16 CQZZipUtils::ZipFolder(const PMString& sourceFolder, const PMString& zipNa
       continue;
     }
     struct stat st {};
-    const uint64 size = ::fstat(::fileno(in.get()), &st) == 0 ? static_cast<uint64>(st.st_size) : 0;
+    if (::fstat(::fileno(in.get()), &st) != 0) {
+      ModelLogWarn(ClassName(), "ZipFolder", PMString("cannot inspect " + path + ", left out"));
+      allAdded = false;
+      continue;
+    }
+    const uint64 size = static_cast<uint64>(st.st_size);
     const std::string entryName = ArchiveEntryName(folder, relativeName);
     const uLong flags = IsAscii(entryName) ? 0 : kZipUtf8NameFlag;
-    if (zipOpenNewFileInZip4_64(zf.get(), entryName.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                0, flags, size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
+    zip_fileinfo info{};
+    info.tmz_date = ZipTimeOf(st.st_mtime);
+    info.external_fa = UnixFileAttributes(st.st_mode);
+    const std::vector<unsigned char> timestamp = ExtendedTimestamp(st.st_mtime);
+    const auto timestampSize = static_cast<uInt>(timestamp.size());
+    if (zipOpenNewFileInZip4_64(zf.get(), entryName.c_str(), &info, timestamp.data(), timestampSize,
+                                timestamp.data(), timestampSize, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, flags,
+                                size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
       ModelLogError(ClassName(), "ZipFolder", PMString("cannot add " + entryName));
       return 1;
     }

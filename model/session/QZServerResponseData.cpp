@@ -1,5 +1,6 @@
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <string>
 
 #include "CPMUnknown.h"
@@ -94,9 +95,9 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
   void SetXMLResponseWithResultList(const PMString& reply) override {
     SetXMLResponse(reply);
     fResultList.clear();
-    IIDXMLDOMDocument* document = CQZMXmlUtils::ParseXML(reply);
+    const std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
     if (!document) return;
-    if (IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document)) {
+    if (IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document.get())) {
       for (int32 i = 0; i < results->GetChildCount(); ++i) {
         IIDXMLDOMNode* entry = results->GetChildNode(i);
         const PMString identifier = CQZMXmlUtils::GetValueByNodeName("uniqueIdentifier", entry);
@@ -105,7 +106,6 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
         AddResult(Result(CQZMXmlUtils::GetValueByNodeName("name", entry), identifier));
       }
     }
-    delete document;
   }
 
   PMString BuildErrorResponse(const PMString& message, int32 errCode) const override {
