@@ -32,6 +32,7 @@
 #include "IQZZipUtils.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZPathConvert.h"
 #include "QZStringReplace.h"
 
 namespace fs = std::filesystem;
@@ -477,16 +478,9 @@ class CQZZipUtils : public CPMUnknown<IQZZipUtils> {
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 };
 
-PMString CQZZipUtils::ToPosixPath(const PMString& hostPath) {
-  std::u16string text = hostPath.GetUTF16();
-  // This host's own paths are POSIX already, and ":" is an ordinary
-  // character in their names; only a classic volume path is converted.
-  if (text.empty() || text[0] == u'/' || text.find(u':') == std::u16string::npos) return hostPath;
-  qz::ReplaceAllIn(text, std::u16string(u":"), std::u16string(u"/"));
-  const size_t slash = text.find(u'/');
-  if (slash != std::u16string::npos) text.erase(0, slash);
-  return PMString(std::move(text));
-}
+// The model's one path converter, so archives and downloads agree on what a
+// host path names (a classic path that climbs with ".." names nothing).
+PMString CQZZipUtils::ToPosixPath(const PMString& hostPath) { return QZPathConvert::ToPosixPMString(hostPath); }
 
 int16 CQZZipUtils::GZipFile(const PMString& path, PMString& gzipPath) {
   gzipPath = PMString();
