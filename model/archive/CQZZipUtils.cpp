@@ -33,6 +33,7 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZPathConvert.h"
+#include "QZRemoveUnlessKept.h"
 #include "QZStringReplace.h"
 
 namespace fs = std::filesystem;
@@ -78,21 +79,6 @@ class UniqueFd {
 
  private:
   int fd_ = -1;
-};
-
-// Removes a file on scope exit unless told it is kept.
-class RemoveUnlessKept {
- public:
-  explicit RemoveUnlessKept(std::string path) : path_(std::move(path)) {}
-  ~RemoveUnlessKept() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  RemoveUnlessKept(const RemoveUnlessKept&) = delete;
-  RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
 };
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -507,7 +493,7 @@ int16 CQZZipUtils::GZipFile(const PMString& path, PMString& gzipPath) {
     if (fd < 0) return 1;
   }
   UniqueFd out(fd);
-  RemoveUnlessKept cleanup(gzPath);
+  QZRemoveUnlessKept cleanup(gzPath);
   if (!GzipStream(in.get(), out.get())) return 1;
   if (!out.Close()) return 1;
   cleanup.Keep();
@@ -572,7 +558,7 @@ int16 CQZZipUtils::ZipFolder(const PMString& sourceFolder, const PMString& zipNa
     return 1;
   }
   reserve.Close();
-  RemoveUnlessKept cleanup(tempPath);
+  QZRemoveUnlessKept cleanup(tempPath);
   std::unique_ptr<void, ZipCloser> zf(zipOpen64(tempPath.c_str(), APPEND_STATUS_CREATE));
   if (!zf) {
     ModelLogError(ClassName(), "ZipFolder", PMString("cannot open the archive " + tempPath));
@@ -670,7 +656,7 @@ bool CQZZipUtils::ExtractEntry(std::FILE* archive, const unz_file_info64& info, 
     *reason = std::string("cannot create the file: ") + std::strerror(errno);
     return false;
   }
-  RemoveUnlessKept cleanup(tempPath);
+  QZRemoveUnlessKept cleanup(tempPath);
 
   const bool deflated = info.compression_method == Z_DEFLATED;
   z_stream zs{};

@@ -10,6 +10,7 @@
 #include "ModelLog.h"
 #include "QZCurlHandles.h"
 #include "QZDownloadTemporaries.h"
+#include "QZRemoveUnlessKept.h"
 #include "QZVerboseSwitch.h"
 
 namespace {
@@ -46,22 +47,6 @@ FileHandle CreateTemporaryBeside(const std::string& target, std::string* tempora
   return FileHandle();
 }
 
-// Removes the temporary on every path that does not publish it.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return path_; }
-  void Published() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
 }  // namespace
 
 int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const std::atomic<bool>* abort) {
@@ -70,7 +55,7 @@ int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const st
   std::string temporaryPath;
   FileHandle stream = CreateTemporaryBeside(target, &temporaryPath);
   if (!stream) return CURLE_WRITE_ERROR;
-  TemporaryFile temporary(temporaryPath);
+  QZRemoveUnlessKept temporary(temporaryPath);
 
   CURLcode result = CURLE_OK;
   long status = 0;
@@ -99,7 +84,7 @@ int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const st
   if (std::fclose(stream.release()) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
   if (result == CURLE_OK) {
     if (std::rename(temporary.path().c_str(), target.c_str()) == 0) {
-      temporary.Published();
+      temporary.Keep();
     } else {
       result = CURLE_WRITE_ERROR;
     }

@@ -4,7 +4,6 @@
 // interfaces and the component model.
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,6 @@ void Usage() {
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzdemo)\n"
       "  --server URL   the server to work with\n"
       "  --versions     only print the server's version and API version\n");
-}
-
-std::string DefaultPlugInFolder(const char* argv0) {
-  std::error_code ec;
-  auto self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0);
-  return (self.parent_path().parent_path() / "plugins").string();
 }
 
 // Trailing white space (a line end) is not part of a version text.
@@ -69,7 +61,7 @@ bool PrintServerVersions(std::string server) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugInFolder = DefaultPlugInFolder(argv[0]);
+  std::string plugInFolder = PlugInLoader::DefaultFolder(argv[0]);
   std::string server;
   bool versionsOnly = false;
   for (int i = 1; i < argc; ++i) {
