@@ -135,7 +135,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
       const int64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-      SetTimeDifference(now - fSessionInfo.GetServerTime());
+      ApplyTimeDifference(now - fSessionInfo.GetServerTime());
       SetTenantName(fSessionInfo.GetTenantName());
       SetTenantID(fSessionInfo.GetTenantID());
     }
@@ -232,14 +232,16 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
 
   void SetUserID(const PMString& v) override { fSessionInfo.SetUserID(v); }
   void SetSessionUserName(const PMString& v) override { fSessionInfo.SetUserName(v); }
-  void SetTimeDifference(int64 milliseconds) override {
+  void SetTimeDifference(int64 milliseconds) override { fTimeDifference = milliseconds; }
+
+ private:
+  void ApplyTimeDifference(int64 milliseconds) {
     ModelLogInfo(ClassName(), "SetTimeDifference", PMString());
     ModelLogInfo(ClassName(), "SetTimeDifference",
                  PMString("nTimeDifference = ") + PMString(std::to_string(milliseconds)));
     fTimeDifference = milliseconds;
   }
 
- private:
   static PMString ClassName() { return "12CQZMPrefData"; }
 
   // Stream order: server URL, user name, saved-login flag, region name.

@@ -13,30 +13,19 @@
 #include "CQZTenantInfoTO.h"
 #include "CQZWorkflowTO.h"
 #include "PMPoint.h"
+#include "QZBroadcastSchedule.h"
 #include "QZUtils.h"
 #include "URI.h"
 
 // --- Server address, regions and the log folder ---
 
-PMString QZUtils::GetQuzaraServer() { return PMString(); }
 PMString QZUtils::GetLoginURL() { return PMString(); }
-ErrorCode QZUtils::SetQuzaraServer(const PMString& server) { return kFailure; }
 PMString QZUtils::GetProductURL() { return PMString(); }
-bool16 QZUtils::IsRegionServer() { return kFalse; }
-K2Vector<PMString> QZUtils::GetRegions() { return {}; }
-void QZUtils::CacheRegionList() {}
-PMString QZUtils::GetDomain(const PMString& region) { return PMString(); }
-PMString QZUtils::GetRegion(const PMString& domain) { return PMString(); }
-PMString QZUtils::GetDomainName() { return PMString(); }
 ErrorCode QZUtils::ShowQuzaraLogFolder() { return kFailure; }
 
 // --- Regions, plug-in version limits, identity and session features ---
 
-PMString QZUtils::GetRegionByName(const PMString& regionName) { return PMString(); }
-PMString QZUtils::GetRegionName() { return PMString(); }
-PMString QZUtils::GetRegionNameForDomain(const PMString& domain) { return PMString(); }
 void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) {}
-PMString QZUtils::GetOSVersion() { return PMString(); }
 PMString QZUtils::GetAppVersionString() { return PMString(); }
 bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return kFalse; }
 bool16 QZUtils::IsOverviewEnabled() { return kFalse; }
@@ -46,67 +35,20 @@ bool16 QZUtils::IsUIPluginLoaded() { return kFalse; }
 
 // --- Login, tenant choice and password change ---
 
-bool16 QZUtils::Login(const PMString& userName, const PMString& password, const PMString& tenantName) {
-  return kFalse;
-}
-bool16 QZUtils::LoginScriptCall(const PMString& userName, const PMString& password, const PMString& tenantName) {
-  return kFalse;
-}
-bool16 QZUtils::SetTenant(const PMString& tenantID) { return kFalse; }
-bool16 QZUtils::SwitchTenant(const PMString& tenantID) { return kFalse; }
-PMString QZUtils::ChangePassword(const PMString& userName, const PMString& oldPassword,
-                                 const PMString& newPassword) {
-  return PMString();
-}
-ErrorCode QZUtils::SetPassword(const PMString& password) { return kFailure; }
-bool16 QZUtils::IsValidPassword(const PMString& password) { return kFalse; }
-PMString QZUtils::GetCookieValue(const PMString& cookieName) { return PMString(); }
 void QZUtils::LoadFilters() {}
 
 // --- Login start, single sign-on and one-time tokens ---
 
-PMString QZUtils::StartLogin(const PMString& userName, const PMString& tenantName) { return PMString(); }
-bool16 QZUtils::ContinueLogin(const PMString& shot) { return kFalse; }
-void QZUtils::SetLoginType(int32 type) {}
-int32 QZUtils::GetCurrentMode() { return 0; }
-bool16 QZUtils::CanChangeJobData() { return kFalse; }
-bool16 QZUtils::IsSAMLLogin() { return kFalse; }
-PMString QZUtils::GetToken() { return PMString(); }
-void QZUtils::StoreToken(const PMString& token) {}
-PMString QZUtils::GetStoredToken() { return PMString(); }
-K2Vector<KeyValuePair<PMString, PMString>> QZUtils::GetServerTenantList() { return {}; }
-PMString QZUtils::GetPrefDataValue() { return PMString(); }
 
 // --- Logout, session values and post-login work ---
 
-bool16 QZUtils::Logout() { return kFalse; }
 bool16 QZUtils::LogoutThroughUI() { return kFalse; }
 bool16 QZUtils::HandleSessionExpired() { return kFalse; }
-PMString QZUtils::GetSessionInfo() { return PMString(); }
-void QZUtils::UpdateSessionInfo() {}
-bool16 QZUtils::GetTenantListFromServer() { return kFalse; }
-ErrorCode QZUtils::SetTenantList(const K2Vector<KeyValuePair<PMString, PMString>>& tenants) { return kFailure; }
-K2Vector<KeyValuePair<PMString, PMString>> QZUtils::GetTenantList() { return {}; }
-ErrorCode QZUtils::SetTenantName(const PMString& tenantName) { return kFailure; }
-PMString QZUtils::GetTenantName() { return PMString(); }
-ErrorCode QZUtils::SetTenantID(const PMString& tenantID) { return kFailure; }
-PMString QZUtils::GetOldTenantID() { return PMString(); }
-ErrorCode QZUtils::SetUsername(const PMString& userName) { return kFailure; }
-PMString QZUtils::GetUsername() { return PMString(); }
-PMString QZUtils::GetSessionUserName() { return PMString(); }
-K2Vector<PMString> QZUtils::GetUserRoles() { return {}; }
-PMString QZUtils::GetClientType() { return PMString(); }
 void QZUtils::ListJobs() {}
-void QZUtils::PostLoginProcess() {}
 int64 QZUtils::GetSessionTimestamp() { return 0; }
 
 // --- Configuration refresh, system messages and server versions ---
 
-void QZUtils::UpdateConfigurationData() {}
-void QZUtils::ResetConfigurationData() {}
-PMString QZUtils::GetSystemMessages() { return PMString(); }
-PMString QZUtils::GetServerVersion() { return PMString(); }
-PMString QZUtils::GetServerAPIVersion() { return PMString(); }
 
 // --- Job and profile queries ---
 
@@ -302,7 +244,6 @@ bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, con
 bool16 QZUtils::CanOverrideJob() { return kFalse; }
 bool16 QZUtils::CanShowOtherUsersJobs() { return kFalse; }
 bool16 QZUtils::GetDontNotifyUser() { return kTrue; }
-bool16 QZUtils::GetSavedLoginFlag() { return kTrue; }
 ErrorCode QZUtils::SetPersistentFlag(int16 value) { return kFailure; }
 bool16 QZUtils::CanShowJobToolTips() { return kFalse; }
 bool16 QZUtils::CanLaunchDocumentPanel() { return kFalse; }
@@ -314,7 +255,6 @@ int32 QZUtils::GetQuzaraPanelID() { return -1; }
 bool16 QZUtils::IsHighQualityDisplay() { return kFalse; }
 bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return kFalse; }
 ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return kFailure; }
-PMString QZUtils::CreateSecureURL(const PMString& url) { return PMString(); }
 PMString QZUtils::GetManageFiltersURL() { return PMString(); }
 
 // --- Preferences, timers and user activity ---
@@ -399,13 +339,12 @@ bool16 QZUtils::IsApplicationActive() { return kFalse; }
 
 // --- Broadcasts, model commands and panel refresh ---
 
-void QZUtils::Broadcast(int32 messageID, const PMString& text) {}
+void QZUtils::Broadcast(int32 messageID, const PMString& text) { QZBroadcastSchedule::Schedule(messageID, text); }
 void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) {}
 void QZUtils::RefreshPanels() {}
 ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) { return kFailure; }
 void QZUtils::ReloadPanelPreferences() {}
 void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) {}
-ErrorCode QZUtils::SetBaseURLCommand(const PMString& serverURL, const PMString& regionName) { return kFailure; }
 ErrorCode QZUtils::ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID) {
   return kFailure;
 }
