@@ -4,7 +4,7 @@
 
 #include "CPMUnknown.h"
 #include "CQZLinkTO.h"
-#include "CQZTransferData.h"
+#include "CQZTransferProgress.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "ModelLog.h"

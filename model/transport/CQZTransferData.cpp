@@ -1,5 +1,5 @@
 // Progress of the background downloads and uploads of job files.
-#include "CQZTransferData.h"
+#include "CQZTransferProgress.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,21 +15,6 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
-
-// --- the per-job record ---
-
-void CQZTransferProgress::AddBytesDone(int64 n) { fBytesDone = std::min(fTotalBytes, fBytesDone + n); }
-
-void CQZTransferProgress::SetValue(const PMString& key, const PMString& value) { fNamedValues.emplace(key, value); }
-
-PMString CQZTransferProgress::GetNamedValue(const PMString& key) const {
-  auto it = fNamedValues.find(key);
-  return it != fNamedValues.end() ? it->second : PMString();
-}
-
-PMString CQZTransferProgress::GetValue(const PMString& key) const {
-  return key == fID ? fName : GetNamedValue(key);
-}
 
 // --- the transfer progress data ---
 

@@ -1,9 +1,9 @@
-// Operations of the utility service whose topics are not built yet. Each one
-// answers as the service does when the session's data are missing: getters
-// give their empty value (or the value their topic names for that case),
-// setters and commands kFailure, actions do nothing. None of them throws.
-// They are grouped by topic; building a topic replaces its group here with
-// the real operations in the file of that topic.
+// Operations of the utility service whose topics are not built yet, grouped
+// by the topic that will own them. Each is one call that logs "not built" once
+// and answers the neutral value: empty, 0, false, failure (the failure code of
+// operations that answer one, 1 for the script calls), "nobody holds it" for a
+// check-out state. None of them throws. Building a topic moves its group into
+// a service of the area that owns it, and QZUtils forwards there.
 #include "CQZAssignmentDataTO.h"
 #include "CQZCustomMetaDataFieldTO.h"
 #include "CQZDNATO.h"
@@ -14,470 +14,443 @@
 #include "CQZWorkflowTO.h"
 #include "PMPoint.h"
 #include "QZBroadcastSchedule.h"
+#include "QZNotBuilt.h"
 #include "QZUtils.h"
 #include "URI.h"
 
 // --- Server address, regions and the log folder ---
 
-PMString QZUtils::GetLoginURL() { return PMString(); }
-PMString QZUtils::GetProductURL() { return PMString(); }
-ErrorCode QZUtils::ShowQuzaraLogFolder() { return kFailure; }
+PMString QZUtils::GetLoginURL() { return qzmodel::NotBuilt("GetLoginURL", PMString()); }
+PMString QZUtils::GetProductURL() { return qzmodel::NotBuilt("GetProductURL", PMString()); }
+ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraLogFolder", kFailure); }
 
 // --- Regions, plug-in version limits, identity and session features ---
 
-void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) {}
-PMString QZUtils::GetAppVersionString() { return PMString(); }
-bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return kFalse; }
-bool16 QZUtils::IsOverviewEnabled() { return kFalse; }
-bool16 QZUtils::IsHTMLEditorEnabled() { return kFalse; }
-bool16 QZUtils::CanAccessVornith() { return kFalse; }
-bool16 QZUtils::IsUIPluginLoaded() { return kFalse; }
+void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) { qzmodel::NotBuilt("GetPluginVersionLimits"); }
+PMString QZUtils::GetAppVersionString() { return qzmodel::NotBuilt("GetAppVersionString", PMString()); }
+bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return qzmodel::NotBuilt("CompareCreatorVersion", kFalse); }
+bool16 QZUtils::IsOverviewEnabled() { return qzmodel::NotBuilt("IsOverviewEnabled", kFalse); }
+bool16 QZUtils::IsHTMLEditorEnabled() { return qzmodel::NotBuilt("IsHTMLEditorEnabled", kFalse); }
+bool16 QZUtils::CanAccessVornith() { return qzmodel::NotBuilt("CanAccessVornith", kFalse); }
+bool16 QZUtils::IsUIPluginLoaded() { return qzmodel::NotBuilt("IsUIPluginLoaded", kFalse); }
 
 // --- Login, tenant choice and password change ---
 
-void QZUtils::LoadFilters() {}
+void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Login start, single sign-on and one-time tokens ---
 
 
 // --- Logout, session values and post-login work ---
 
-bool16 QZUtils::LogoutThroughUI() { return kFalse; }
-bool16 QZUtils::HandleSessionExpired() { return kFalse; }
-void QZUtils::ListJobs() {}
-int64 QZUtils::GetSessionTimestamp() { return 0; }
+bool16 QZUtils::LogoutThroughUI() { return qzmodel::NotBuilt("LogoutThroughUI", kFalse); }
+bool16 QZUtils::HandleSessionExpired() { return qzmodel::NotBuilt("HandleSessionExpired", kFalse); }
+void QZUtils::ListJobs() { qzmodel::NotBuilt("ListJobs"); }
+int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimestamp", 0); }
 
 // --- Configuration refresh, system messages and server versions ---
 
 
 // --- Job and profile queries ---
 
-K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) { return {}; }
-K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return {}; }
-void QZUtils::AddJobs(K2Vector<CQZJobTO>& target, const K2Vector<CQZJobTO>& source) {}
-K2Vector<PMString> QZUtils::GetJobVersionKeys(const K2Vector<CQZJobTO>& jobs) { return {}; }
-PMString QZUtils::GetJobName(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetWorkingFileName(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetWorkingFileExtension(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetJobTrueFileName(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetJobPreviewFile(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetProfileNameForJob(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetJobAssignee(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetStatusName(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetMediaTypeValues(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetUTCModifiedDateString(const PMString& jobID) { return PMString(); }
-PMString QZUtils::GetJobIDByName(const PMString& jobName) { return PMString(); }
-PMString QZUtils::GetJobAttribute(const PMString& jobID) { return PMString(); }
-bool16 QZUtils::IsTxtJob(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsTextJob(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsJobPlacedInActiveDocument(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::CanHaveNewChildren(const PMString& jobID, const PMString& profileID) { return kFalse; }
-void QZUtils::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) {}
-bool16 QZUtils::CanCheckIn(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return kFalse; }
-UIDList QZUtils::GetSelectedItems() { return UIDList(); }
-bool16 QZUtils::IsValidJobPath(const PMString& path) { return kFalse; }
-bool16 QZUtils::DoesChildProfileExistInPath(const PMString& path, const PMString& profileName) { return kFalse; }
-bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& profile) { return kFalse; }
-bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return kFalse; }
-bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return kFalse; }
-bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return kFalse; }
-K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return {}; }
-PMString QZUtils::GetProfileID(const PMString& profileName) { return PMString(); }
-K2Vector<CQZDNATO> QZUtils::GetProfileNames() { return {}; }
-K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return {}; }
-K2Vector<CQZDNATO> QZUtils::GetProfilesForID(const PMString& id) { return {}; }
-K2Vector<CQZReferenceTO> QZUtils::GetCMDListForProfile(const PMString& profileID) { return {}; }
-K2Vector<CQZReferenceTO> QZUtils::FilterProfiles(const K2Vector<CQZReferenceTO>& profileRefs) { return {}; }
-CQZDNATO QZUtils::GetDNADetails(const PMString& profileID) { return CQZDNATO(); }
-void QZUtils::AddProfileDetails(const CQZDNATO& profile) {}
-CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return nullptr; }
-bool16 QZUtils::CanProfileHaveContent(const PMString& profileID) { return kTrue; }
-bool16 QZUtils::IsProfileFlagSet(const PMString& profileID) { return kFalse; }
-K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCustomMetaDataFields(int32 kind) { return {}; }
-K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCMDFieldsForProfile(const PMString& profileID, int32 kind) {
-  return {};
-}
-void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) {}
-bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return kFalse; }
-PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return PMString(); }
-K2Vector<CQZWorkflowStatusTO> QZUtils::GetWorkflowStatusList(const PMString& workflowID) { return {}; }
-CQZTenantInfoTO QZUtils::GetTenantInfo() { return CQZTenantInfoTO(); }
-PMString QZUtils::FetchFilters() { return PMString(); }
+K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) { return qzmodel::NotBuilt("FindJobInAllModels", K2Vector<CQZJobTO*>()); }
+K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return qzmodel::NotBuilt("GetJobTOArray", K2Vector<CQZJobTO>()); }
+void QZUtils::AddJobs(K2Vector<CQZJobTO>& target, const K2Vector<CQZJobTO>& source) { qzmodel::NotBuilt("AddJobs"); }
+K2Vector<PMString> QZUtils::GetJobVersionKeys(const K2Vector<CQZJobTO>& jobs) { return qzmodel::NotBuilt("GetJobVersionKeys", K2Vector<PMString>()); }
+PMString QZUtils::GetJobName(const PMString& jobID) { return qzmodel::NotBuilt("GetJobName", PMString()); }
+PMString QZUtils::GetWorkingFileName(const PMString& jobID) { return qzmodel::NotBuilt("GetWorkingFileName", PMString()); }
+PMString QZUtils::GetWorkingFileExtension(const PMString& jobID) { return qzmodel::NotBuilt("GetWorkingFileExtension", PMString()); }
+PMString QZUtils::GetJobTrueFileName(const PMString& jobID) { return qzmodel::NotBuilt("GetJobTrueFileName", PMString()); }
+PMString QZUtils::GetJobPreviewFile(const PMString& jobID) { return qzmodel::NotBuilt("GetJobPreviewFile", PMString()); }
+PMString QZUtils::GetProfileNameForJob(const PMString& jobID) { return qzmodel::NotBuilt("GetProfileNameForJob", PMString()); }
+PMString QZUtils::GetJobAssignee(const PMString& jobID) { return qzmodel::NotBuilt("GetJobAssignee", PMString()); }
+PMString QZUtils::GetStatusName(const PMString& jobID) { return qzmodel::NotBuilt("GetStatusName", PMString()); }
+PMString QZUtils::GetMediaTypeValues(const PMString& jobID) { return qzmodel::NotBuilt("GetMediaTypeValues", PMString()); }
+PMString QZUtils::GetUTCModifiedDateString(const PMString& jobID) { return qzmodel::NotBuilt("GetUTCModifiedDateString", PMString()); }
+PMString QZUtils::GetJobIDByName(const PMString& jobName) { return qzmodel::NotBuilt("GetJobIDByName", PMString()); }
+PMString QZUtils::GetJobAttribute(const PMString& jobID) { return qzmodel::NotBuilt("GetJobAttribute", PMString()); }
+bool16 QZUtils::IsTxtJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTxtJob", kFalse); }
+bool16 QZUtils::IsTextJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTextJob", kFalse); }
+bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJobCheckedOutByCurrentUser", kFalse); }
+bool16 QZUtils::IsJobPlacedInActiveDocument(const PMString& jobID) { return qzmodel::NotBuilt("IsJobPlacedInActiveDocument", kFalse); }
+bool16 QZUtils::CanHaveNewChildren(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("CanHaveNewChildren", kFalse); }
+void QZUtils::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) { qzmodel::NotBuilt("SetCanConfirmForClose"); }
+bool16 QZUtils::CanCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanCheckIn", kFalse); }
+bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return qzmodel::NotBuilt("IsStoryCheckedOut", kFalse); }
+UIDList QZUtils::GetSelectedItems() { return qzmodel::NotBuilt("GetSelectedItems", UIDList()); }
+bool16 QZUtils::IsValidJobPath(const PMString& path) { return qzmodel::NotBuilt("IsValidJobPath", kFalse); }
+bool16 QZUtils::DoesChildProfileExistInPath(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExistInPath", kFalse); }
+bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& profile) { return qzmodel::NotBuilt("CanParentHaveNewChildren", kFalse); }
+bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("CanParentHaveChildProfile", kFalse); }
+bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return qzmodel::NotBuilt("IsJobNameInUse", kFalse); }
+bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExist", kFalse); }
+K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return qzmodel::NotBuilt("GetAllProfiles", K2Vector<CQZDNATO>()); }
+PMString QZUtils::GetProfileID(const PMString& profileName) { return qzmodel::NotBuilt("GetProfileID", PMString()); }
+K2Vector<CQZDNATO> QZUtils::GetProfileNames() { return qzmodel::NotBuilt("GetProfileNames", K2Vector<CQZDNATO>()); }
+K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return qzmodel::NotBuilt("GetChildProfiles", K2Vector<CQZDNATO>()); }
+K2Vector<CQZDNATO> QZUtils::GetProfilesForID(const PMString& id) { return qzmodel::NotBuilt("GetProfilesForID", K2Vector<CQZDNATO>()); }
+K2Vector<CQZReferenceTO> QZUtils::GetCMDListForProfile(const PMString& profileID) { return qzmodel::NotBuilt("GetCMDListForProfile", K2Vector<CQZReferenceTO>()); }
+K2Vector<CQZReferenceTO> QZUtils::FilterProfiles(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("FilterProfiles", K2Vector<CQZReferenceTO>()); }
+CQZDNATO QZUtils::GetDNADetails(const PMString& profileID) { return qzmodel::NotBuilt("GetDNADetails", CQZDNATO()); }
+void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
+CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
+bool16 QZUtils::CanProfileHaveContent(const PMString& profileID) { return qzmodel::NotBuilt("CanProfileHaveContent", kFalse); }
+bool16 QZUtils::IsProfileFlagSet(const PMString& profileID) { return qzmodel::NotBuilt("IsProfileFlagSet", kFalse); }
+K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCustomMetaDataFields(int32 kind) { return qzmodel::NotBuilt("GetCustomMetaDataFields", K2Vector<CQZCustomMetaDataFieldTO>()); }
+K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCMDFieldsForProfile(const PMString& profileID, int32 kind) { return qzmodel::NotBuilt("GetCMDFieldsForProfile", K2Vector<CQZCustomMetaDataFieldTO>()); }
+void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }
+bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return qzmodel::NotBuilt("IsConfigurationItemName", kFalse); }
+PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return qzmodel::NotBuilt("GetNamedItemValue", PMString()); }
+K2Vector<CQZWorkflowStatusTO> QZUtils::GetWorkflowStatusList(const PMString& workflowID) { return qzmodel::NotBuilt("GetWorkflowStatusList", K2Vector<CQZWorkflowStatusTO>()); }
+CQZTenantInfoTO QZUtils::GetTenantInfo() { return qzmodel::NotBuilt("GetTenantInfo", CQZTenantInfoTO()); }
+PMString QZUtils::FetchFilters() { return qzmodel::NotBuilt("FetchFilters", PMString()); }
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
-bool16 QZUtils::DoesNameChildJobExist(const PMString& jobID, const PMString& name) { return kFalse; }
-CQZJobTO* QZUtils::GetJobByPath(const PMString& path) { return nullptr; }
-CQZJobTO* QZUtils::GetJobByParentAndName(const PMString& name, const PMString& parentJobID) { return nullptr; }
-K2Vector<CQZJobTO> QZUtils::GetLatestJobTOs() { return {}; }
-PMString QZUtils::GetParentJobID(const PMString& jobID) { return PMString(); }
-CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) { return nullptr; }
-K2Vector<PMString> QZUtils::GetChildJobIDs(const PMString& jobID) { return {}; }
-bool16 QZUtils::IsJobDeleted(const PMString& jobID) { return kFalse; }
-CQZAssignmentDataTO QZUtils::GetAssignmentData(const PMString& jobID) { return CQZAssignmentDataTO(); }
-bool16 QZUtils::IsStatusTransitionValid(const PMString& transitionName, const PMString& jobID) { return kTrue; }
-bool16 QZUtils::IsAssignedTo(const PMString& userName, const PMString& jobID) { return kFalse; }
-bool16 QZUtils::DoesJobAcceptFiles(const PMString& jobID) { return kTrue; }
-bool16 QZUtils::IsMediaTypeListValid(const PMString& mediaTypeNames) { return kTrue; }
-PMString QZUtils::GetCheckoutContext(const PMString& jobID) { return PMString(); }
-bool16 QZUtils::IsJobBusy(const PMString& jobID) { return kFalse; }
-PMString QZUtils::GetCheckedOutUser(const PMString& jobID) { return PMString(); }
-int32 QZUtils::GetJobCheckedoutState(const PMString& jobID, int16 flag, IDataBase* db, UID item) { return 2; }
-bool16 QZUtils::IsJobCheckedOut(const PMString& jobID) { return kFalse; }
-PMString QZUtils::GetLocalFile(const PMString& jobID) { return PMString(); }
-K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return {}; }
-PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return PMString(); }
-K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) { return {}; }
-K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) { return {}; }
-bool16 QZUtils::IsICMLJob(const PMString& jobID) { return kFalse; }
-K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return {}; }
-bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) {
-  return kFalse;
-}
-bool16 QZUtils::DownloadJob(const PMString& jobID, const PMString& location, int16 force) { return kFalse; }
-int16 QZUtils::CheckOutJobForScriptCall(const PMString& jobID, int16 flag) { return 0; }
+bool16 QZUtils::DoesNameChildJobExist(const PMString& jobID, const PMString& name) { return qzmodel::NotBuilt("DoesNameChildJobExist", kFalse); }
+CQZJobTO* QZUtils::GetJobByPath(const PMString& path) { return qzmodel::NotBuilt("GetJobByPath", nullptr); }
+CQZJobTO* QZUtils::GetJobByParentAndName(const PMString& name, const PMString& parentJobID) { return qzmodel::NotBuilt("GetJobByParentAndName", nullptr); }
+K2Vector<CQZJobTO> QZUtils::GetLatestJobTOs() { return qzmodel::NotBuilt("GetLatestJobTOs", K2Vector<CQZJobTO>()); }
+PMString QZUtils::GetParentJobID(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJobID", PMString()); }
+CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJob", nullptr); }
+K2Vector<PMString> QZUtils::GetChildJobIDs(const PMString& jobID) { return qzmodel::NotBuilt("GetChildJobIDs", K2Vector<PMString>()); }
+bool16 QZUtils::IsJobDeleted(const PMString& jobID) { return qzmodel::NotBuilt("IsJobDeleted", kFalse); }
+CQZAssignmentDataTO QZUtils::GetAssignmentData(const PMString& jobID) { return qzmodel::NotBuilt("GetAssignmentData", CQZAssignmentDataTO()); }
+bool16 QZUtils::IsStatusTransitionValid(const PMString& transitionName, const PMString& jobID) { return qzmodel::NotBuilt("IsStatusTransitionValid", kFalse); }
+bool16 QZUtils::IsAssignedTo(const PMString& userName, const PMString& jobID) { return qzmodel::NotBuilt("IsAssignedTo", kFalse); }
+bool16 QZUtils::DoesJobAcceptFiles(const PMString& jobID) { return qzmodel::NotBuilt("DoesJobAcceptFiles", kFalse); }
+bool16 QZUtils::IsMediaTypeListValid(const PMString& mediaTypeNames) { return qzmodel::NotBuilt("IsMediaTypeListValid", kFalse); }
+PMString QZUtils::GetCheckoutContext(const PMString& jobID) { return qzmodel::NotBuilt("GetCheckoutContext", PMString()); }
+bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJobBusy", kFalse); }
+PMString QZUtils::GetCheckedOutUser(const PMString& jobID) { return qzmodel::NotBuilt("GetCheckedOutUser", PMString()); }
+int32 QZUtils::GetJobCheckedoutState(const PMString& jobID, int16 flag, IDataBase* db, UID item) { return qzmodel::NotBuilt("GetJobCheckedoutState", 2); }
+bool16 QZUtils::IsJobCheckedOut(const PMString& jobID) { return qzmodel::NotBuilt("IsJobCheckedOut", kFalse); }
+PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
+K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
+PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
+K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
+K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
+bool16 QZUtils::IsICMLJob(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJob", kFalse); }
+K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
+bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }
+bool16 QZUtils::DownloadJob(const PMString& jobID, const PMString& location, int16 force) { return qzmodel::NotBuilt("DownloadJob", kFalse); }
+int16 QZUtils::CheckOutJobForScriptCall(const PMString& jobID, int16 flag) { return qzmodel::NotBuilt("CheckOutJobForScriptCall", 0); }
 int16 QZUtils::CheckInJobForScriptCall(const PMString& jobID, const PMString& newJobName,
                                        const PMString& statusName, const PMString& assigneeName,
                                        int16 assigneeIsGroup, int16 notifyAssignee, const IDFile& file,
-                                       const PMString& mediaTypeNames, const PMString& note) {
-  return 1;
-}
-bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) { return kFalse; }
-bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return kFalse; }
-void QZUtils::FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 flag) {}
-void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) {}
-void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) {}
-K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return {}; }
+                                       const PMString& mediaTypeNames, const PMString& note) { return qzmodel::NotBuilt("CheckInJobForScriptCall", 1); }
+bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) { return qzmodel::NotBuilt("AssignJob", kFalse); }
+bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("SetProfile", kFalse); }
+void QZUtils::FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 flag) { qzmodel::NotBuilt("FetchJobsAndUpdate"); }
+void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
+void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
+K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
 PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
                                        int16 notifyAssignee, const PMString& workingFile,
-                                       const PMString& parentPath) {
-  return PMString();
-}
-void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) {}
-void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) {}
-void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) {}
-void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) {}
+                                       const PMString& parentPath) { return qzmodel::NotBuilt("CreateJobWithDetails", PMString()); }
+void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
+void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) { qzmodel::NotBuilt("SetJobOpened"); }
+void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
+void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
 
 // --- Check-in, check-out and download queues ---
 
-bool16 QZUtils::IsCheckinInProcess(const PMString& jobID) { return kFalse; }
-void QZUtils::AddJobToCheckinProcess(const PMString& jobID) {}
-void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) {}
-void QZUtils::AbortCheckInProcess(const PMString& jobID) {}
-bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) { return kFalse; }
-void QZUtils::ClearCheckinJobs() {}
-bool16 QZUtils::IsCheckoutInProcess(const PMString& jobID) { return kFalse; }
-void QZUtils::AddJobToCheckoutProcess(const PMString& jobID) {}
-void QZUtils::RemoveFromCheckoutProcess(const PMString& jobID) {}
-void QZUtils::AbortCheckoutProcess(const PMString& jobID) {}
-void QZUtils::ClearCheckoutJobs() {}
-bool16 QZUtils::CanProcessCheckIn(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::CanAbortUpload(const PMString& jobID) { return kFalse; }
+bool16 QZUtils::IsCheckinInProcess(const PMString& jobID) { return qzmodel::NotBuilt("IsCheckinInProcess", kFalse); }
+void QZUtils::AddJobToCheckinProcess(const PMString& jobID) { qzmodel::NotBuilt("AddJobToCheckinProcess"); }
+void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromCheckinProcess"); }
+void QZUtils::AbortCheckInProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckInProcess"); }
+bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanContinueCheckIn", kFalse); }
+void QZUtils::ClearCheckinJobs() { qzmodel::NotBuilt("ClearCheckinJobs"); }
+bool16 QZUtils::IsCheckoutInProcess(const PMString& jobID) { return qzmodel::NotBuilt("IsCheckoutInProcess", kFalse); }
+void QZUtils::AddJobToCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AddJobToCheckoutProcess"); }
+void QZUtils::RemoveFromCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromCheckoutProcess"); }
+void QZUtils::AbortCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckoutProcess"); }
+void QZUtils::ClearCheckoutJobs() { qzmodel::NotBuilt("ClearCheckoutJobs"); }
+bool16 QZUtils::CanProcessCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanProcessCheckIn", kFalse); }
+bool16 QZUtils::CanAbortUpload(const PMString& jobID) { return qzmodel::NotBuilt("CanAbortUpload", kFalse); }
 
 // --- Job creation, revisions and other job actions ---
 
 bool16 QZUtils::CreateJob(const PMString& jobName, const PMString& profileName, const IDFile& workFile,
-                          const PMString& parentJobID, const PMString& parentJobPath) {
-  return kFalse;
-}
-int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) { return 1; }
-ErrorCode QZUtils::ExportToICML(const PMString& jobID) { return kFailure; }
-void QZUtils::UpdateDesign(const PMString& jobID) {}
-void QZUtils::SetUpdateDesignFlag(const PMString& jobID, int16 flag) {}
-bool16 QZUtils::IsUpdateDesignFlagSet(const PMString& jobID) { return kFalse; }
-UIDRef QZUtils::GetOpenDocRef(const PMString& jobID) { return kInvalidUIDRef; }
-void QZUtils::UnloadPlaceGunJobs(const K2Vector<PMString>& jobIDs) {}
-void QZUtils::UnloadPlaceGun(const PMString& jobID) {}
-void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) {}
-void QZUtils::AbortInCopyCheckout(const PMString& jobID) {}
-void QZUtils::ClearTransferData() {}
-void QZUtils::ClearWorkspaceTransferData() {}
+                          const PMString& parentJobID, const PMString& parentJobPath) { return qzmodel::NotBuilt("CreateJob", kFalse); }
+int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) { return qzmodel::NotBuilt("CreateNewRevision", 1); }
+ErrorCode QZUtils::ExportToICML(const PMString& jobID) { return qzmodel::NotBuilt("ExportToICML", kFailure); }
+void QZUtils::UpdateDesign(const PMString& jobID) { qzmodel::NotBuilt("UpdateDesign"); }
+void QZUtils::SetUpdateDesignFlag(const PMString& jobID, int16 flag) { qzmodel::NotBuilt("SetUpdateDesignFlag"); }
+bool16 QZUtils::IsUpdateDesignFlagSet(const PMString& jobID) { return qzmodel::NotBuilt("IsUpdateDesignFlagSet", kFalse); }
+UIDRef QZUtils::GetOpenDocRef(const PMString& jobID) { return qzmodel::NotBuilt("GetOpenDocRef", kInvalidUIDRef); }
+void QZUtils::UnloadPlaceGunJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("UnloadPlaceGunJobs"); }
+void QZUtils::UnloadPlaceGun(const PMString& jobID) { qzmodel::NotBuilt("UnloadPlaceGun"); }
+void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
+void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
+void QZUtils::ClearTransferData() { qzmodel::NotBuilt("ClearTransferData"); }
+void QZUtils::ClearWorkspaceTransferData() { qzmodel::NotBuilt("ClearWorkspaceTransferData"); }
 
 // --- ICML export of a job ---
 
 bool16 QZUtils::ConvertToICML(CQZJobTO& job, PMString& icmlPath) {
   // The mark is the service's own; the export itself is still to come.
   fReplacingJobID = job.GetJobID();
-  return kFalse;
+  return qzmodel::NotBuilt("ConvertToICML", kFalse);
 }
 
 // --- Server replies and error reporting ---
 
-PMString QZUtils::GetErrorMessage(int32 errCode) { return PMString(); }
-void QZUtils::ShowServerErrorMessage() {}
-void QZUtils::HandleServerError(const PMString& reply) {}
-void QZUtils::HandleErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) {}
-void QZUtils::HandleUploadErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) {}
-void QZUtils::ShowErrorAlert(const std::string& reply) {}
-void QZUtils::ShowErrorMessage(const std::string& text) {}
-void QZUtils::ShowOutputPlacementWarning(int16 show) {}
+PMString QZUtils::GetErrorMessage(int32 errCode) { return qzmodel::NotBuilt("GetErrorMessage", PMString()); }
+void QZUtils::ShowServerErrorMessage() { qzmodel::NotBuilt("ShowServerErrorMessage"); }
+void QZUtils::HandleServerError(const PMString& reply) { qzmodel::NotBuilt("HandleServerError"); }
+void QZUtils::HandleErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) { qzmodel::NotBuilt("HandleErrorResponse"); }
+void QZUtils::HandleUploadErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) { qzmodel::NotBuilt("HandleUploadErrorResponse"); }
+void QZUtils::ShowErrorAlert(const std::string& reply) { qzmodel::NotBuilt("ShowErrorAlert"); }
+void QZUtils::ShowErrorMessage(const std::string& text) { qzmodel::NotBuilt("ShowErrorMessage"); }
+void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOutputPlacementWarning"); }
 
 // --- Check-in validation, new assignments and checked-out jobs ---
 
-K2Vector<CQZJobTO*> QZUtils::GetLatestJobTOFromServer(const PMString& jobID) { return {}; }
-CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return CQZJobTO(); }
-K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return {}; }
-K2Vector<CQZJobTO> QZUtils::GetCheckedOutJobs() { return {}; }
+K2Vector<CQZJobTO*> QZUtils::GetLatestJobTOFromServer(const PMString& jobID) { return qzmodel::NotBuilt("GetLatestJobTOFromServer", K2Vector<CQZJobTO*>()); }
+CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return qzmodel::NotBuilt("ValidateCanCheckin", CQZJobTO()); }
+K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return qzmodel::NotBuilt("GetNewJobAssignments", K2Vector<CQZJobTO>()); }
+K2Vector<CQZJobTO> QZUtils::GetCheckedOutJobs() { return qzmodel::NotBuilt("GetCheckedOutJobs", K2Vector<CQZJobTO>()); }
 PMString QZUtils::BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
-                                             const std::exception& error) {
-  return PMString();
-}
-bool16 QZUtils::HandleFileUploadFailure(const PMString& reply, const PMString& jobID) { return kFalse; }
-void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) {}
+                                             const std::exception& error) { return qzmodel::NotBuilt("BuildCheckinAbortedMessage", PMString()); }
+bool16 QZUtils::HandleFileUploadFailure(const PMString& reply, const PMString& jobID) { return qzmodel::NotBuilt("HandleFileUploadFailure", kFalse); }
+void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) { qzmodel::NotBuilt("ShowZeroFileSizeMessage"); }
 
 // --- Remarks and job log requests ---
 
-PMString QZUtils::SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) { return PMString(); }
-CQZRemarkListTO QZUtils::GetRemarks(const PMString& jobID, const PMString& revisionID) {
-  return CQZRemarkListTO();
-}
-CQZRemarkListTO QZUtils::BuildRemarkList(const PMString& xml) { return CQZRemarkListTO(); }
-PMString QZUtils::GetRemarksXML(const PMString& jobID) { return PMString(); }
-bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) {
-  return kFalse;
-}
+PMString QZUtils::SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) { return qzmodel::NotBuilt("SaveRemarks", PMString()); }
+CQZRemarkListTO QZUtils::GetRemarks(const PMString& jobID, const PMString& revisionID) { return qzmodel::NotBuilt("GetRemarks", CQZRemarkListTO()); }
+CQZRemarkListTO QZUtils::BuildRemarkList(const PMString& xml) { return qzmodel::NotBuilt("BuildRemarkList", CQZRemarkListTO()); }
+PMString QZUtils::GetRemarksXML(const PMString& jobID) { return qzmodel::NotBuilt("GetRemarksXML", PMString()); }
+bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) { return qzmodel::NotBuilt("ProcessJobLog", kFalse); }
 
 // --- Preference flags and web addresses ---
 
-bool16 QZUtils::CanOverrideJob() { return kFalse; }
-bool16 QZUtils::CanShowOtherUsersJobs() { return kFalse; }
-bool16 QZUtils::GetDontNotifyUser() { return kTrue; }
-ErrorCode QZUtils::SetPersistentFlag(int16 value) { return kFailure; }
-bool16 QZUtils::CanShowJobToolTips() { return kFalse; }
-bool16 QZUtils::CanLaunchDocumentPanel() { return kFalse; }
-int32 QZUtils::GetDownloadPlacedAssetPreference() { return 0; }
-int32 QZUtils::GetHandleLayoutClosingPreference() { return 0; }
-bool16 QZUtils::IsToolboxExportEnabled() { return kFalse; }
-bool16 QZUtils::IsToolboxTaggingEnabled() { return kFalse; }
-int32 QZUtils::GetQuzaraPanelID() { return -1; }
-bool16 QZUtils::IsHighQualityDisplay() { return kFalse; }
-bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return kFalse; }
-ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return kFailure; }
-PMString QZUtils::GetManageFiltersURL() { return PMString(); }
+bool16 QZUtils::CanOverrideJob() { return qzmodel::NotBuilt("CanOverrideJob", kFalse); }
+bool16 QZUtils::CanShowOtherUsersJobs() { return qzmodel::NotBuilt("CanShowOtherUsersJobs", kFalse); }
+bool16 QZUtils::GetDontNotifyUser() { return qzmodel::NotBuilt("GetDontNotifyUser", kFalse); }
+ErrorCode QZUtils::SetPersistentFlag(int16 value) { return qzmodel::NotBuilt("SetPersistentFlag", kFailure); }
+bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolTips", kFalse); }
+bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
+int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
+int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
+bool16 QZUtils::IsToolboxExportEnabled() { return qzmodel::NotBuilt("IsToolboxExportEnabled", kFalse); }
+bool16 QZUtils::IsToolboxTaggingEnabled() { return qzmodel::NotBuilt("IsToolboxTaggingEnabled", kFalse); }
+int32 QZUtils::GetQuzaraPanelID() { return qzmodel::NotBuilt("GetQuzaraPanelID", -1); }
+bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
+bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
+ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }
+PMString QZUtils::GetManageFiltersURL() { return qzmodel::NotBuilt("GetManageFiltersURL", PMString()); }
 
 // --- Preferences, timers and user activity ---
 
-void QZUtils::SetHandleLayoutClosingPreference(int32 value) {}
-int32 QZUtils::GetRefreshTimerPreference() { return 0; }
-void QZUtils::StartAutoRefreshTimer(int16 start) {}
-void QZUtils::ResetAutoRefreshTimer() {}
-bool16 QZUtils::CanAutoRefresh(int64 lastRefreshTime) { return kFalse; }
-void QZUtils::InitiateAutoRefresh() {}
-bool16 QZUtils::IsNewAssignmentNotificationEnabled() { return kFalse; }
-void QZUtils::SetLastActivityTime(int64 milliseconds) {}
-int64 QZUtils::GetLastActivityTime() { return 0; }
-bool16 QZUtils::IsUserInactive() { return kFalse; }
-PMString QZUtils::GetExcludeFileExtensions() { return PMString(); }
-PMString QZUtils::GetFileLocations() { return PMString(); }
-int32 QZUtils::GetTextFramePasteBehaviour() { return 0; }
-int32 QZUtils::GetAppPreferenceValue() { return 0; }
-void QZUtils::SetActiveDisplaySetID(int32 id) {}
-ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) {
-  return kFailure;
-}
+void QZUtils::SetHandleLayoutClosingPreference(int32 value) { qzmodel::NotBuilt("SetHandleLayoutClosingPreference"); }
+int32 QZUtils::GetRefreshTimerPreference() { return qzmodel::NotBuilt("GetRefreshTimerPreference", 0); }
+void QZUtils::StartAutoRefreshTimer(int16 start) { qzmodel::NotBuilt("StartAutoRefreshTimer"); }
+void QZUtils::ResetAutoRefreshTimer() { qzmodel::NotBuilt("ResetAutoRefreshTimer"); }
+bool16 QZUtils::CanAutoRefresh(int64 lastRefreshTime) { return qzmodel::NotBuilt("CanAutoRefresh", kFalse); }
+void QZUtils::InitiateAutoRefresh() { qzmodel::NotBuilt("InitiateAutoRefresh"); }
+bool16 QZUtils::IsNewAssignmentNotificationEnabled() { return qzmodel::NotBuilt("IsNewAssignmentNotificationEnabled", kFalse); }
+void QZUtils::SetLastActivityTime(int64 milliseconds) { qzmodel::NotBuilt("SetLastActivityTime"); }
+int64 QZUtils::GetLastActivityTime() { return qzmodel::NotBuilt("GetLastActivityTime", 0); }
+bool16 QZUtils::IsUserInactive() { return qzmodel::NotBuilt("IsUserInactive", kFalse); }
+PMString QZUtils::GetExcludeFileExtensions() { return qzmodel::NotBuilt("GetExcludeFileExtensions", PMString()); }
+PMString QZUtils::GetFileLocations() { return qzmodel::NotBuilt("GetFileLocations", PMString()); }
+int32 QZUtils::GetTextFramePasteBehaviour() { return qzmodel::NotBuilt("GetTextFramePasteBehaviour", 0); }
+int32 QZUtils::GetAppPreferenceValue() { return qzmodel::NotBuilt("GetAppPreferenceValue", 0); }
+void QZUtils::SetActiveDisplaySetID(int32 id) { qzmodel::NotBuilt("SetActiveDisplaySetID"); }
+ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
 
 // --- Permission and status-right queries ---
 
-K2Vector<CQZReferenceTO> QZUtils::GetProfileList(const K2Vector<CQZReferenceTO>& profileRefs) { return {}; }
-CQZStatusTORef QZUtils::GetStatusRef(const PMString& profileID, const PMString& statusID) {
-  return CQZStatusTORef();
-}
-PMString QZUtils::GetStatusTORefID(const PMString& jobID) { return PMString(); }
-bool16 QZUtils::CanEditMetadata(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanChangeStatus(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanChangeAssignment(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanChangeProfile(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanCheckOutInStatus(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanViewPreview(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanRestoreVersion(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanMarkForDeletion(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanDuplicate(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::CanMove(const PMString& statusID) { return kTrue; }
-bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return kFalse; }
-bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return kFalse; }
-bool16 QZUtils::IsStatusAccessible(const PMString& statusID) { return kFalse; }
-bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return kFalse; }
-bool16 QZUtils::IsAnyJobReadOnlyAccessAllowed(const K2Vector<PMString>& jobIDs) { return kFalse; }
-bool16 QZUtils::CanEdit(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::CanEditJobs(const K2Vector<PMString>& jobIDs) { return kFalse; }
-bool16 QZUtils::CanCheckOut(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::CanClose(const PMString& jobID) { return kTrue; }
+K2Vector<CQZReferenceTO> QZUtils::GetProfileList(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("GetProfileList", K2Vector<CQZReferenceTO>()); }
+CQZStatusTORef QZUtils::GetStatusRef(const PMString& profileID, const PMString& statusID) { return qzmodel::NotBuilt("GetStatusRef", CQZStatusTORef()); }
+PMString QZUtils::GetStatusTORefID(const PMString& jobID) { return qzmodel::NotBuilt("GetStatusTORefID", PMString()); }
+bool16 QZUtils::CanEditMetadata(const PMString& statusID) { return qzmodel::NotBuilt("CanEditMetadata", kFalse); }
+bool16 QZUtils::CanChangeStatus(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeStatus", kFalse); }
+bool16 QZUtils::CanChangeAssignment(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeAssignment", kFalse); }
+bool16 QZUtils::CanChangeProfile(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeProfile", kFalse); }
+bool16 QZUtils::CanCheckOutInStatus(const PMString& statusID) { return qzmodel::NotBuilt("CanCheckOutInStatus", kFalse); }
+bool16 QZUtils::CanViewPreview(const PMString& statusID) { return qzmodel::NotBuilt("CanViewPreview", kFalse); }
+bool16 QZUtils::CanRestoreVersion(const PMString& statusID) { return qzmodel::NotBuilt("CanRestoreVersion", kFalse); }
+bool16 QZUtils::CanMarkForDeletion(const PMString& statusID) { return qzmodel::NotBuilt("CanMarkForDeletion", kFalse); }
+bool16 QZUtils::CanDuplicate(const PMString& statusID) { return qzmodel::NotBuilt("CanDuplicate", kFalse); }
+bool16 QZUtils::CanMove(const PMString& statusID) { return qzmodel::NotBuilt("CanMove", kFalse); }
+bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsCheckOutAllowedForStatus", kFalse); }
+bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsReadOnlyAccessAllowedForStatus", kFalse); }
+bool16 QZUtils::IsStatusAccessible(const PMString& statusID) { return qzmodel::NotBuilt("IsStatusAccessible", kFalse); }
+bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobCheckOutAllowed", kFalse); }
+bool16 QZUtils::IsAnyJobReadOnlyAccessAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobReadOnlyAccessAllowed", kFalse); }
+bool16 QZUtils::CanEdit(const PMString& jobID) { return qzmodel::NotBuilt("CanEdit", kFalse); }
+bool16 QZUtils::CanEditJobs(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("CanEditJobs", kFalse); }
+bool16 QZUtils::CanCheckOut(const PMString& jobID) { return qzmodel::NotBuilt("CanCheckOut", kFalse); }
+bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanClose", kFalse); }
 
 // --- File types of uploads ---
 
-bool16 QZUtils::CanCompress(const PMString& fileName) { return kFalse; }
-PMString QZUtils::GetMimeType(const PMString& fileName) { return PMString(); }
+bool16 QZUtils::CanCompress(const PMString& fileName) { return qzmodel::NotBuilt("CanCompress", kFalse); }
+PMString QZUtils::GetMimeType(const PMString& fileName) { return qzmodel::NotBuilt("GetMimeType", PMString()); }
 
 // --- Workspace job lists, counters and flags ---
 
-void QZUtils::IncrementRunningThreadCount() {}
-void QZUtils::DecrementRunningThreadCount() {}
-void QZUtils::ClearRunningThreadCount() {}
-int32 QZUtils::GetRunningThreadCount() { return 0; }
-void QZUtils::SetJobInTransfer(const PMString& statusText) {}
-bool16 QZUtils::IsJobDownloading(const PMString& jobID) { return kFalse; }
-void QZUtils::AddArticleJobToCheckIn(const PMString& jobID) {}
-K2Vector<PMString> QZUtils::GetArticleCheckInQueue() { return {}; }
-void QZUtils::ClearArticleCheckInQueue() {}
-void QZUtils::AddToArticleCheckInData(const PMString& jobID) {}
-void QZUtils::AddToOpenReadOnlyJobs(const PMString& jobID) {}
-void QZUtils::AddToOpenReadOnlyVersionJobs(const PMString& jobID) {}
-bool16 QZUtils::IsOpenReadOnly(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsOpenReadOnlyPrevVersion(const PMString& jobID) { return kFalse; }
-void QZUtils::RemoveFromOpenReadOnlyJobs(const PMString& jobID) {}
-void QZUtils::RemoveFromOpenReadOnlyPrevVersionJobs(const PMString& jobID) {}
-void QZUtils::ClearOpenReadOnlyJobs() {}
-void QZUtils::ClearFilterData() {}
-bool16 QZUtils::IsFilterAvailable(const PMString& filterName) { return kFalse; }
-void QZUtils::SetNewAssignmentsDialogOpen(int16 open) {}
-bool16 QZUtils::IsNewAssignmentsDialogOpen() { return kFalse; }
-bool16 QZUtils::IsModalDialogOpen() { return kFalse; }
-void QZUtils::SetApplicationState(int16 state) {}
-bool16 QZUtils::IsApplicationActive() { return kFalse; }
+void QZUtils::IncrementRunningThreadCount() { qzmodel::NotBuilt("IncrementRunningThreadCount"); }
+void QZUtils::DecrementRunningThreadCount() { qzmodel::NotBuilt("DecrementRunningThreadCount"); }
+void QZUtils::ClearRunningThreadCount() { qzmodel::NotBuilt("ClearRunningThreadCount"); }
+int32 QZUtils::GetRunningThreadCount() { return qzmodel::NotBuilt("GetRunningThreadCount", 0); }
+void QZUtils::SetJobInTransfer(const PMString& statusText) { qzmodel::NotBuilt("SetJobInTransfer"); }
+bool16 QZUtils::IsJobDownloading(const PMString& jobID) { return qzmodel::NotBuilt("IsJobDownloading", kFalse); }
+void QZUtils::AddArticleJobToCheckIn(const PMString& jobID) { qzmodel::NotBuilt("AddArticleJobToCheckIn"); }
+K2Vector<PMString> QZUtils::GetArticleCheckInQueue() { return qzmodel::NotBuilt("GetArticleCheckInQueue", K2Vector<PMString>()); }
+void QZUtils::ClearArticleCheckInQueue() { qzmodel::NotBuilt("ClearArticleCheckInQueue"); }
+void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt("AddToArticleCheckInData"); }
+void QZUtils::AddToOpenReadOnlyJobs(const PMString& jobID) { qzmodel::NotBuilt("AddToOpenReadOnlyJobs"); }
+void QZUtils::AddToOpenReadOnlyVersionJobs(const PMString& jobID) { qzmodel::NotBuilt("AddToOpenReadOnlyVersionJobs"); }
+bool16 QZUtils::IsOpenReadOnly(const PMString& jobID) { return qzmodel::NotBuilt("IsOpenReadOnly", kFalse); }
+bool16 QZUtils::IsOpenReadOnlyPrevVersion(const PMString& jobID) { return qzmodel::NotBuilt("IsOpenReadOnlyPrevVersion", kFalse); }
+void QZUtils::RemoveFromOpenReadOnlyJobs(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromOpenReadOnlyJobs"); }
+void QZUtils::RemoveFromOpenReadOnlyPrevVersionJobs(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromOpenReadOnlyPrevVersionJobs"); }
+void QZUtils::ClearOpenReadOnlyJobs() { qzmodel::NotBuilt("ClearOpenReadOnlyJobs"); }
+void QZUtils::ClearFilterData() { qzmodel::NotBuilt("ClearFilterData"); }
+bool16 QZUtils::IsFilterAvailable(const PMString& filterName) { return qzmodel::NotBuilt("IsFilterAvailable", kFalse); }
+void QZUtils::SetNewAssignmentsDialogOpen(int16 open) { qzmodel::NotBuilt("SetNewAssignmentsDialogOpen"); }
+bool16 QZUtils::IsNewAssignmentsDialogOpen() { return qzmodel::NotBuilt("IsNewAssignmentsDialogOpen", kFalse); }
+bool16 QZUtils::IsModalDialogOpen() { return qzmodel::NotBuilt("IsModalDialogOpen", kFalse); }
+void QZUtils::SetApplicationState(int16 state) { qzmodel::NotBuilt("SetApplicationState"); }
+bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationActive", kFalse); }
 
 // --- Broadcasts, model commands and panel refresh ---
 
+// The broadcast command waits for the host command queue; until then the
+// broadcast is kept in the model's schedule.
 void QZUtils::Broadcast(int32 messageID, const PMString& text) { QZBroadcastSchedule::Schedule(messageID, text); }
-void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) {}
-void QZUtils::RefreshPanels() {}
-ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) { return kFailure; }
-void QZUtils::ReloadPanelPreferences() {}
-void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) {}
-ErrorCode QZUtils::ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID) {
-  return kFailure;
-}
-ErrorCode QZUtils::SetUserDataCommand(const PMString& userName, bool16 savedLoginFlag) { return kFailure; }
-void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {}
-void QZUtils::UpdateAdornments(const K2Vector<PMString>& jobIDs) {}
-void QZUtils::UpdateItemAdornments(const UIDList& items) {}
-void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) {}
-void QZUtils::UpdatePlacedICMLState() {}
+void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("Broadcast"); }
+void QZUtils::RefreshPanels() { qzmodel::NotBuilt("RefreshPanels"); }
+ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) { return qzmodel::NotBuilt("RelinkLinkCommand", kFailure); }
+void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
+void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
+ErrorCode QZUtils::ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID) { return qzmodel::NotBuilt("ShowBackgroundMessage", kFailure); }
+ErrorCode QZUtils::SetUserDataCommand(const PMString& userName, bool16 savedLoginFlag) { return qzmodel::NotBuilt("SetUserDataCommand", kFailure); }
+void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }
+void QZUtils::UpdateAdornments(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("UpdateAdornments"); }
+void QZUtils::UpdateItemAdornments(const UIDList& items) { qzmodel::NotBuilt("UpdateItemAdornments"); }
+void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) { qzmodel::NotBuilt("UpdateLinks"); }
+void QZUtils::UpdatePlacedICMLState() { qzmodel::NotBuilt("UpdatePlacedICMLState"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 
-void QZUtils::BroadcastWithData(const PMString& data, int32 messageID) {}
-void QZUtils::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) {}
-void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) {}
-void QZUtils::SendLoginNotification() {}
-void QZUtils::SendLogoutNotification() {}
-void QZUtils::NotifyClearFilterPanel() {}
-void QZUtils::AddRemarksAdornment(const UIDRef& item) {}
-void QZUtils::AddRouteArticlesDynamicMenu(const UIDRef& item) {}
-void QZUtils::AddToolboxMenu() {}
-void QZUtils::RemoveToolboxMenu() {}
-void QZUtils::ApplyPanelPreferences() {}
-void QZUtils::ClearUndoStack(const UIDRef& item) {}
-void QZUtils::HandleDocumentFilterPanel() {}
-bool16 QZUtils::IsDocumentVisible(const UIDRef& document) { return kFalse; }
-bool16 QZUtils::IsPanelWithWidgetIDVisible(int32 widgetID) { return kFalse; }
-void QZUtils::NotifyCloseDialog(const PMString& dialogName) {}
-void QZUtils::NotifyRefreshRemarksPanel() {}
-void QZUtils::ProcessLogin() {}
-bool16 QZUtils::PromptAndLogInUser() { return kTrue; }
-void QZUtils::SetDocItemsAdornment(const UIDRef& document) {}
-void QZUtils::SetItemAdornment(const UIDRef& item) {}
-void QZUtils::ShowOrHidePanel(int32 widgetID, int16 show) {}
-bool16 QZUtils::VerifyCheckoutState(CQZJobTO* job, const UIDRef& document) { return kTrue; }
-void QZUtils::StartWatching(const UIDRef& item) {}
-void QZUtils::StopWatching(const UIDRef& item) {}
+void QZUtils::BroadcastWithData(const PMString& data, int32 messageID) { qzmodel::NotBuilt("BroadcastWithData"); }
+void QZUtils::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("BroadcastJobs"); }
+void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) { qzmodel::NotBuilt("OpenJobs"); }
+void QZUtils::SendLoginNotification() { qzmodel::NotBuilt("SendLoginNotification"); }
+void QZUtils::SendLogoutNotification() { qzmodel::NotBuilt("SendLogoutNotification"); }
+void QZUtils::NotifyClearFilterPanel() { qzmodel::NotBuilt("NotifyClearFilterPanel"); }
+void QZUtils::AddRemarksAdornment(const UIDRef& item) { qzmodel::NotBuilt("AddRemarksAdornment"); }
+void QZUtils::AddRouteArticlesDynamicMenu(const UIDRef& item) { qzmodel::NotBuilt("AddRouteArticlesDynamicMenu"); }
+void QZUtils::AddToolboxMenu() { qzmodel::NotBuilt("AddToolboxMenu"); }
+void QZUtils::RemoveToolboxMenu() { qzmodel::NotBuilt("RemoveToolboxMenu"); }
+void QZUtils::ApplyPanelPreferences() { qzmodel::NotBuilt("ApplyPanelPreferences"); }
+void QZUtils::ClearUndoStack(const UIDRef& item) { qzmodel::NotBuilt("ClearUndoStack"); }
+void QZUtils::HandleDocumentFilterPanel() { qzmodel::NotBuilt("HandleDocumentFilterPanel"); }
+bool16 QZUtils::IsDocumentVisible(const UIDRef& document) { return qzmodel::NotBuilt("IsDocumentVisible", kFalse); }
+bool16 QZUtils::IsPanelWithWidgetIDVisible(int32 widgetID) { return qzmodel::NotBuilt("IsPanelWithWidgetIDVisible", kFalse); }
+void QZUtils::NotifyCloseDialog(const PMString& dialogName) { qzmodel::NotBuilt("NotifyCloseDialog"); }
+void QZUtils::NotifyRefreshRemarksPanel() { qzmodel::NotBuilt("NotifyRefreshRemarksPanel"); }
+void QZUtils::ProcessLogin() { qzmodel::NotBuilt("ProcessLogin"); }
+bool16 QZUtils::PromptAndLogInUser() { return qzmodel::NotBuilt("PromptAndLogInUser", kFalse); }
+void QZUtils::SetDocItemsAdornment(const UIDRef& document) { qzmodel::NotBuilt("SetDocItemsAdornment"); }
+void QZUtils::SetItemAdornment(const UIDRef& item) { qzmodel::NotBuilt("SetItemAdornment"); }
+void QZUtils::ShowOrHidePanel(int32 widgetID, int16 show) { qzmodel::NotBuilt("ShowOrHidePanel"); }
+bool16 QZUtils::VerifyCheckoutState(CQZJobTO* job, const UIDRef& document) { return qzmodel::NotBuilt("VerifyCheckoutState", kFalse); }
+void QZUtils::StartWatching(const UIDRef& item) { qzmodel::NotBuilt("StartWatching"); }
+void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching"); }
 
 // --- Panel and selection data ---
 
-IControlView* QZUtils::GetPanelByWidgetID(int32 widgetID) { return nullptr; }
-void QZUtils::GetProcessPanelData(InterfacePtr<IQZTransferData>& out) {}
-void QZUtils::GetCurrentPanelData(InterfacePtr<IQZTransferData>& out) {}
-void QZUtils::GetSelectionPanelData(InterfacePtr<IQZTransferData>& out) {}
-void QZUtils::YieldDuringUpload() {}
+IControlView* QZUtils::GetPanelByWidgetID(int32 widgetID) { return qzmodel::NotBuilt("GetPanelByWidgetID", nullptr); }
+void QZUtils::GetProcessPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetProcessPanelData"); }
+void QZUtils::GetCurrentPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetCurrentPanelData"); }
+void QZUtils::GetSelectionPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetSelectionPanelData"); }
+void QZUtils::YieldDuringUpload() { qzmodel::NotBuilt("YieldDuringUpload"); }
 
 // --- Documents, tenants and weblinks ---
 
-void QZUtils::CheckFrontDocumentTenant() {}
-bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) { return kFalse; }
-void QZUtils::HandleDocTenantMismatch(IDocument* document) {}
-IDocumentList* QZUtils::GetDocumentList() { return nullptr; }
-UIDRef QZUtils::GetDocumentByPath(const PMString& path) { return kInvalidUIDRef; }
-bool16 QZUtils::IsInCopy() { return kFalse; }
-bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return kFalse; }
-bool16 QZUtils::ShowDialog(int32 dialogID) { return kFalse; }
-int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) { return 1; }
-void QZUtils::OpenURL(const PMString& url) {}
-void QZUtils::SaveOnClose(const PMString& jobID) {}
-void QZUtils::InvalidateOpenDocs() {}
-PMString QZUtils::GetDocxFileName(const PMString& name) { return PMString(); }
-bool16 QZUtils::IsWebLink(const PMString& text) { return kFalse; }
-URI QZUtils::GetFileURI(const PMString& path) { return URI(); }
-PMString QZUtils::GetLocalPathFromURI(const URI& uri) { return PMString(); }
-bool16 QZUtils::DownloadPlacedJobs(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::ConvertToLocalLinks(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::ConvertToWebLinks(const PMString& jobID) { return kFalse; }
+void QZUtils::CheckFrontDocumentTenant() { qzmodel::NotBuilt("CheckFrontDocumentTenant"); }
+bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) { return qzmodel::NotBuilt("DoesDocumentMatchTenant", kFalse); }
+void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("HandleDocTenantMismatch"); }
+IDocumentList* QZUtils::GetDocumentList() { return qzmodel::NotBuilt("GetDocumentList", nullptr); }
+UIDRef QZUtils::GetDocumentByPath(const PMString& path) { return qzmodel::NotBuilt("GetDocumentByPath", kInvalidUIDRef); }
+bool16 QZUtils::IsInCopy() { return qzmodel::NotBuilt("IsInCopy", kFalse); }
+bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return qzmodel::NotBuilt("ShowAlert", kFalse); }
+bool16 QZUtils::ShowDialog(int32 dialogID) { return qzmodel::NotBuilt("ShowDialog", kFalse); }
+int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) { return qzmodel::NotBuilt("OpenFile", 1); }
+void QZUtils::OpenURL(const PMString& url) { qzmodel::NotBuilt("OpenURL"); }
+void QZUtils::SaveOnClose(const PMString& jobID) { qzmodel::NotBuilt("SaveOnClose"); }
+void QZUtils::InvalidateOpenDocs() { qzmodel::NotBuilt("InvalidateOpenDocs"); }
+PMString QZUtils::GetDocxFileName(const PMString& name) { return qzmodel::NotBuilt("GetDocxFileName", PMString()); }
+bool16 QZUtils::IsWebLink(const PMString& text) { return qzmodel::NotBuilt("IsWebLink", kFalse); }
+URI QZUtils::GetFileURI(const PMString& path) { return qzmodel::NotBuilt("GetFileURI", URI()); }
+PMString QZUtils::GetLocalPathFromURI(const URI& uri) { return qzmodel::NotBuilt("GetLocalPathFromURI", PMString()); }
+bool16 QZUtils::DownloadPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("DownloadPlacedJobs", kFalse); }
+bool16 QZUtils::ConvertToLocalLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToLocalLinks", kFalse); }
+bool16 QZUtils::ConvertToWebLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToWebLinks", kFalse); }
 
 // --- Layouts and documents of jobs ---
 
-bool16 QZUtils::IsLayoutJob(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsLayoutOpen(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::OpenLayout(const PMString& jobID, int16 reportErrors) { return kFalse; }
-void QZUtils::BringLayoutToFront(const PMString& jobID) {}
-void QZUtils::CloseDocument(const PMString& jobID) {}
-void QZUtils::CloseDocuments(const K2Vector<PMString>& jobIDs) {}
-void QZUtils::SaveLayoutJobs(const K2Vector<PMString>& jobIDs) {}
-K2Vector<CQZReferenceTO> QZUtils::GetValidLayouts(const PMString& jobID) { return {}; }
-bool16 QZUtils::IsJobWithValidLayouts(const PMString& jobID) { return kFalse; }
-bool16 QZUtils::IsFrontDocumentJobCurrent() { return kFalse; }
-IQZJobsController* QZUtils::GetJobsControllerOfCancelledUpdatedLayout() { return nullptr; }
-void QZUtils::RefreshOpenDocs() {}
-void QZUtils::HandleUndoRedo() {}
-int32 QZUtils::GetDocumentPageIndex(IDataBase* db, UID page) { return 0; }
-UIDRef QZUtils::GetDocumentPageRef(int32 index) { return kInvalidUIDRef; }
-int32 QZUtils::GetPageIndexOfItem(IDataBase* db, UID spread, const PMPoint& pasteboardPoint) { return 0; }
-PMPoint QZUtils::GetPagePoint(IDataBase* db, UID document, const PMPoint& pasteboardPoint, int32 pageIndex) {
-  return pasteboardPoint;
-}
-PMPoint QZUtils::GetPageItemPosition(IDataBase* db, UID spread, const PMPoint& pasteboardPoint) {
-  return pasteboardPoint;
-}
+bool16 QZUtils::IsLayoutJob(const PMString& jobID) { return qzmodel::NotBuilt("IsLayoutJob", kFalse); }
+bool16 QZUtils::IsLayoutOpen(const PMString& jobID) { return qzmodel::NotBuilt("IsLayoutOpen", kFalse); }
+bool16 QZUtils::OpenLayout(const PMString& jobID, int16 reportErrors) { return qzmodel::NotBuilt("OpenLayout", kFalse); }
+void QZUtils::BringLayoutToFront(const PMString& jobID) { qzmodel::NotBuilt("BringLayoutToFront"); }
+void QZUtils::CloseDocument(const PMString& jobID) { qzmodel::NotBuilt("CloseDocument"); }
+void QZUtils::CloseDocuments(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CloseDocuments"); }
+void QZUtils::SaveLayoutJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("SaveLayoutJobs"); }
+K2Vector<CQZReferenceTO> QZUtils::GetValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("GetValidLayouts", K2Vector<CQZReferenceTO>()); }
+bool16 QZUtils::IsJobWithValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("IsJobWithValidLayouts", kFalse); }
+bool16 QZUtils::IsFrontDocumentJobCurrent() { return qzmodel::NotBuilt("IsFrontDocumentJobCurrent", kFalse); }
+IQZJobsController* QZUtils::GetJobsControllerOfCancelledUpdatedLayout() { return qzmodel::NotBuilt("GetJobsControllerOfCancelledUpdatedLayout", nullptr); }
+void QZUtils::RefreshOpenDocs() { qzmodel::NotBuilt("RefreshOpenDocs"); }
+void QZUtils::HandleUndoRedo() { qzmodel::NotBuilt("HandleUndoRedo"); }
+int32 QZUtils::GetDocumentPageIndex(IDataBase* db, UID page) { return qzmodel::NotBuilt("GetDocumentPageIndex", 0); }
+UIDRef QZUtils::GetDocumentPageRef(int32 index) { return qzmodel::NotBuilt("GetDocumentPageRef", kInvalidUIDRef); }
+int32 QZUtils::GetPageIndexOfItem(IDataBase* db, UID spread, const PMPoint& pasteboardPoint) { return qzmodel::NotBuilt("GetPageIndexOfItem", 0); }
+PMPoint QZUtils::GetPagePoint(IDataBase* db, UID document, const PMPoint& pasteboardPoint, int32 pageIndex) { return qzmodel::NotBuilt("GetPagePoint", pasteboardPoint); }
+PMPoint QZUtils::GetPageItemPosition(IDataBase* db, UID spread, const PMPoint& pasteboardPoint) { return qzmodel::NotBuilt("GetPageItemPosition", pasteboardPoint); }
 
 // --- Placing jobs and placed links ---
 
-bool16 QZUtils::PlaceJob(const PMString& jobID, IDataBase* db, UID item) { return kFalse; }
+bool16 QZUtils::PlaceJob(const PMString& jobID, IDataBase* db, UID item) { return qzmodel::NotBuilt("PlaceJob", kFalse); }
 ErrorCode QZUtils::PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBase* db, UID page,
                                       const PMString& jobID, const PMString& placePoint, const PMString& layerName,
-                                      int16 showOptions, int16 autoflow, const PMString& properties) {
-  return kFailure;
-}
-bool16 QZUtils::HasPlacedJobs(const PMString& jobID) { return kFalse; }
-PMString QZUtils::GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) { return PMString(); }
-bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) { return kFalse; }
-void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) {}
-void QZUtils::RemoveJobLink(IDataBase* db, UID item) {}
-void QZUtils::UpdateJobLinks(const PMString& jobID, const K2Vector<CQZLinkTO>& links) {}
-void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) {}
-void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) {}
-void QZUtils::InterrogateLinks(IDataBase* db, UID document) {}
-void QZUtils::InterrogateOpenDocsLinks() {}
+                                      int16 showOptions, int16 autoflow, const PMString& properties) { return qzmodel::NotBuilt("PlaceJobWithScript", kFailure); }
+bool16 QZUtils::HasPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("HasPlacedJobs", kFalse); }
+PMString QZUtils::GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) { return qzmodel::NotBuilt("GetPlacedLinkID", PMString()); }
+bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) { return qzmodel::NotBuilt("CreateLinkForFrame", kFalse); }
+void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) { qzmodel::NotBuilt("MoveLinkToJob"); }
+void QZUtils::RemoveJobLink(IDataBase* db, UID item) { qzmodel::NotBuilt("RemoveJobLink"); }
+void QZUtils::UpdateJobLinks(const PMString& jobID, const K2Vector<CQZLinkTO>& links) { qzmodel::NotBuilt("UpdateJobLinks"); }
+void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) { qzmodel::NotBuilt("UpdatePlacedJobs"); }
+void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) { qzmodel::NotBuilt("WarnInAccessiblePlacedJobs"); }
+void QZUtils::InterrogateLinks(IDataBase* db, UID document) { qzmodel::NotBuilt("InterrogateLinks"); }
+void QZUtils::InterrogateOpenDocsLinks() { qzmodel::NotBuilt("InterrogateOpenDocsLinks"); }
 
 // --- InCopy stories and ICML jobs ---
 
-int16 QZUtils::HandleInCopyCheckout(const K2Vector<PMString>& jobIDs, int16 promptOnly) { return 0; }
-int16 QZUtils::VerifyInCopyCheckout(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) { return 0; }
-PMString QZUtils::GetLinkedJobForCheckoutContext(const PMString& jobID, IPMUnknown* jobsBoss) {
-  return PMString();
-}
-void QZUtils::UpdatePlacedICMLJobs() {}
+int16 QZUtils::HandleInCopyCheckout(const K2Vector<PMString>& jobIDs, int16 promptOnly) { return qzmodel::NotBuilt("HandleInCopyCheckout", 0); }
+int16 QZUtils::VerifyInCopyCheckout(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) { return qzmodel::NotBuilt("VerifyInCopyCheckout", 0); }
+PMString QZUtils::GetLinkedJobForCheckoutContext(const PMString& jobID, IPMUnknown* jobsBoss) { return qzmodel::NotBuilt("GetLinkedJobForCheckoutContext", PMString()); }
+void QZUtils::UpdatePlacedICMLJobs() { qzmodel::NotBuilt("UpdatePlacedICMLJobs"); }
 void QZUtils::CheckICMLCheckoutConflict(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs,
-                                        const K2Vector<CQZJobTO>& otherJobs) {}
-void QZUtils::ResetCheckOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) {}
-bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document) { return kFalse; }
+                                        const K2Vector<CQZJobTO>& otherJobs) { qzmodel::NotBuilt("CheckICMLCheckoutConflict"); }
+void QZUtils::ResetCheckOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) { qzmodel::NotBuilt("ResetCheckOutBy"); }
+bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document) { return qzmodel::NotBuilt("CanCheckForUpdates", kFalse); }
 
 // --- Linked, deleted and pending jobs in open documents ---
 
-void QZUtils::UpdateLinkedJobs(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) {}
-void QZUtils::UpdateDeletedLinksJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) {}
-void QZUtils::ClearQuzaraLinks(const K2Vector<PMString>& jobIDs) {}
-void QZUtils::RefreshLocalFiles(const K2Vector<PMString>& jobIDs) {}
-void QZUtils::CheckOpenDocumentJobs() {}
-bool16 QZUtils::VerifyDocumentJob(const PMString& jobID) { return kFalse; }
-void QZUtils::ProcessPendingCheckIns() {}
-void QZUtils::VerifyVersionJob(const CQZVersionInfoTO& version) {}
-bool16 QZUtils::IsValidWorkFile(const PMString& path, int16* reason) { return kFalse; }
+void QZUtils::UpdateLinkedJobs(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) { qzmodel::NotBuilt("UpdateLinkedJobs"); }
+void QZUtils::UpdateDeletedLinksJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) { qzmodel::NotBuilt("UpdateDeletedLinksJobs"); }
+void QZUtils::ClearQuzaraLinks(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("ClearQuzaraLinks"); }
+void QZUtils::RefreshLocalFiles(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RefreshLocalFiles"); }
+void QZUtils::CheckOpenDocumentJobs() { qzmodel::NotBuilt("CheckOpenDocumentJobs"); }
+bool16 QZUtils::VerifyDocumentJob(const PMString& jobID) { return qzmodel::NotBuilt("VerifyDocumentJob", kFalse); }
+void QZUtils::ProcessPendingCheckIns() { qzmodel::NotBuilt("ProcessPendingCheckIns"); }
+void QZUtils::VerifyVersionJob(const CQZVersionInfoTO& version) { qzmodel::NotBuilt("VerifyVersionJob"); }
+bool16 QZUtils::IsValidWorkFile(const PMString& path, int16* reason) { return qzmodel::NotBuilt("IsValidWorkFile", kFalse); }

@@ -18,6 +18,7 @@ namespace {
 struct ElfInfo {
   std::vector<std::string> needed;           // DT_NEEDED entries
   std::vector<std::string> exportedDefined;  // global, defined, default-visibility dynamic symbols
+  std::vector<std::string> defined;          // every defined symbol of the static symbol table
 };
 
 ElfInfo ReadElf(const std::string& path) {
@@ -44,6 +45,11 @@ ElfInfo ReadElf(const std::string& path) {
             (type == STT_FUNC || type == STT_OBJECT) && ELF64_ST_VISIBILITY(sym[k].st_other) == STV_DEFAULT)
           info.exportedDefined.emplace_back(strtab + sym[k].st_name);
       }
+    } else if (s.sh_type == SHT_SYMTAB) {
+      const char* strtab = bytes.data() + sh[s.sh_link].sh_offset;
+      const auto* sym = reinterpret_cast<const Elf64_Sym*>(bytes.data() + s.sh_offset);
+      for (size_t k = 0; k < s.sh_size / sizeof(Elf64_Sym); ++k)
+        if (sym[k].st_shndx != SHN_UNDEF && sym[k].st_name != 0) info.defined.emplace_back(strtab + sym[k].st_name);
     }
   }
   return info;
@@ -62,6 +68,18 @@ TEST(Deliverables, UINeverLinksTheModel) {
   EXPECT_TRUE(Contains(ui.needed, "libQuzaraHost"));
   // The model's own code must not be in the UI either: the transport's libcurl is the tell.
   EXPECT_FALSE(Contains(ui.needed, "libcurl"));
+}
+
+// The host is a host: plug-in and record code reach it only by loading modules.
+TEST(Deliverables, HostProgramCarriesNoPlugInCode) {
+  ElfInfo host = ReadElf(QZHOST_BIN);
+  ASSERT_FALSE(host.needed.empty()) << "could not read qzhost's dynamic section";
+  EXPECT_TRUE(Contains(host.needed, "libQuzaraHost"));
+  for (const char* library : {"libcurl", "libz.", "libminizip", "libboost", "QuzaraModel", "QuzaraUI"})
+    EXPECT_FALSE(Contains(host.needed, library)) << library;
+  ASSERT_FALSE(host.defined.empty()) << "qzhost has no symbol table to check";
+  for (const auto& symbol : host.defined)
+    EXPECT_EQ(symbol.find("QZ"), std::string::npos) << "plug-in or record code in qzhost: " << symbol;
 }
 
 TEST(Deliverables, EachModuleExportsOnlyItsEntry) {

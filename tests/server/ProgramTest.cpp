@@ -109,9 +109,9 @@ TEST(StandInProgramTest, MissingDataFolderOrBadPortEndsWithAnError) {
   }
 }
 
-TEST(QzhostServerOptionTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswer) {
+TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswer) {
   TempDir dir;
-  // qzhost asks through the model plug-in's server facade; its logs go here.
+  // qzdemo asks through the model plug-in's server facade; its logs go here.
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
   WriteFile(dir / "data" / "version.txt", "7.9.1\n");
   WriteFile(dir / "data" / "apiVersion.txt", "5.22.0\n");
@@ -138,7 +138,7 @@ TEST(QzhostServerOptionTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotA
     if (c.faultApiVersion) server.SetFault(qzserver::StandInServer::kApiVersionPath, broken);
     if (c.stopServer) server.Stop();
     const auto out = dir / "out.txt";
-    const pid_t pid = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL() + "/"},
+    const pid_t pid = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL() + "/", "--versions"},
                             out.string());
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), c.exitCode);

@@ -11,7 +11,7 @@
 #include "DownloadURLToFile.h"
 #include "IQZConfigurationData.h"
 #include "TransportTestSupport.h"
-#include "zip/ZipTestSupport.h"
+#include "archive/ZipTestSupport.h"
 
 namespace fs = std::filesystem;
 

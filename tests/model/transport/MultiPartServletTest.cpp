@@ -15,7 +15,7 @@
 #include "MultiPartServlet.h"
 #include "TransportTestSupport.h"
 #include "UploadRoutes.h"
-#include "zip/ZipTestSupport.h"
+#include "archive/ZipTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include "CQZJobTO.h"
 #include "CQZLinkTO.h"
-#include "CQZTransferData.h"
+#include "CQZTransferProgress.h"
 #include "IQZJobsModel.h"
 #include "IQZSimpleTransferData.h"
 #include "IQZTransferData.h"

@@ -70,7 +70,7 @@ bool ListJobs(const std::string& server) {
   InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
   if (!facade || !prefs) {
-    std::fprintf(stderr, "qzhost: listing jobs needs the model plug-in\n");
+    std::fprintf(stderr, "qzdemo: listing jobs needs the model plug-in\n");
     return false;
   }
   // Local paths are laid out per server, so the session must know which one.
@@ -79,13 +79,13 @@ bool ListJobs(const std::string& server) {
   try {
     reply = facade->CallServlet(PMString(server), "/home/rest/job/viewRoot.xml", PMString(), IQZServerFacade::kMethodGet);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzhost: the job hierarchy could not be fetched: %s\n", e.what());
+    std::fprintf(stderr, "qzdemo: the job hierarchy could not be fetched: %s\n", e.what());
     return false;
   }
   std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(PMString(reply)));
   IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document.get());
   if (!results) {
-    std::fprintf(stderr, "qzhost: the job hierarchy reply holds no result list\n");
+    std::fprintf(stderr, "qzdemo: the job hierarchy reply holds no result list\n");
     return false;
   }
   std::printf("jobs:\n");
@@ -105,11 +105,11 @@ bool RunTransfers(const std::string& server) {
   InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   if (!facade || !transfers || !jobs || !subject || !utils) {
-    std::fprintf(stderr, "qzhost: the demo needs the model plug-in\n");
+    std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
     return false;
   }
 
-  const std::filesystem::path folder = std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "qzhost-demo";
+  const std::filesystem::path folder = std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "qzdemo";
   std::filesystem::create_directories(folder);
   const std::string destination = (folder / "demo layout.indd").string();
 
@@ -137,7 +137,7 @@ bool RunTransfers(const std::string& server) {
   transfers->UpdateTransferData(job.GetJobID(), 0);
   subject->DetachObserver(&printer, kQZMTransferProgressMsg);
   if (!downloaded) {
-    std::fprintf(stderr, "qzhost: the download failed\n");
+    std::fprintf(stderr, "qzdemo: the download failed\n");
     return false;
   }
   const double downloadSeconds = Seconds(started);
@@ -151,7 +151,7 @@ bool RunTransfers(const std::string& server) {
     reply = facade->CallMultipartServlet(PMString(server), "/home/rest/test/upload.xml", "jobId=DEMO-1&note=demo",
                                          K2Vector<PMString>{PMString("file=") + PMString(destination)}, &job, 0);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzhost: the upload failed: %s\n", e.what());
+    std::fprintf(stderr, "qzdemo: the upload failed: %s\n", e.what());
     return false;
   }
   InterfacePtr<IQZSimpleTransferData> upload(Workspace<IQZSimpleTransferData>(IID_IQZSIMPLETRANSFERDATA));

@@ -8,7 +8,7 @@
 // When a transfer completes (or the data is cleared) the workspace's subject
 // is changed with protocol kQZMTransferProgressMsg; observers read
 // GetProgressText then.
-#include "CQZTransferData.h"
+#include "CQZTransferProgress.h"
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-// The demo steps qzhost runs against a server with the loaded plug-ins.
+// The demo steps run against a server with the loaded plug-ins.
 namespace QzDemo {
 // Downloads a generated file through the model's server facade with the
 // transfer progress data, uploads it back as a multipart form, and prints what

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The layering check on small trees: a clean one passes, and each kind of slip
+# fails naming the file and line.
+set -euo pipefail
+check="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+make_tree() {
+  rm -rf "$tmp/tree"
+  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/utils,ui/shell,tools/demo}
+  echo '#pragma once' > "$tmp/tree/host/include/PMString.h"
+  echo '#include "PMString.h"' > "$tmp/tree/shared/CQZNoteTO.h"
+  echo '#include "CQZNoteTO.h"' > "$tmp/tree/shared/interfaces/IQZUtils.h"
+  printf '#include "IQZUtils.h"\n' > "$tmp/tree/model/transport/Facade.h"
+  printf '#include "Facade.h"\n#include "IQZUtils.h"\n' > "$tmp/tree/model/utils/QZUtils.cpp"
+  printf '#include "IQZUtils.h"\n' > "$tmp/tree/ui/shell/Shell.cpp"
+  printf '#include "IQZUtils.h"\n' > "$tmp/tree/tools/demo/demo.cpp"
+}
+
+expect() {  # expect STATUS PATTERN
+  local status=0 out
+  out="$("$check" "$tmp/tree")" || status=$?
+  if [ "$status" -ne "$1" ] || ! grep -q -- "$2" <<<"$out"; then
+    echo "expected exit $1 and \"$2\"; got exit $status:"; echo "$out"; exit 1
+  fi
+}
+
+make_tree
+expect 0 "keeps to its layer"
+
+cases=(
+  "shared/CQZNoteTO.h|Facade.h|shared/CQZNoteTO.h:2"
+  "ui/shell/Shell.cpp|Facade.h|ui/shell/Shell.cpp:2"
+  "host/include/PMString.h|CQZNoteTO.h|host/include/PMString.h:2"
+  "model/transport/Facade.h|QZUtils.cpp|model/transport/Facade.h:2"
+  "tools/demo/demo.cpp|Facade.h|tools/demo/demo.cpp:2"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r file header where <<<"$c"
+  make_tree
+  echo "#include \"$header\"" >> "$tmp/tree/$file"
+  expect 1 "$where"
+done
+echo "check-layers test: all cases behave"

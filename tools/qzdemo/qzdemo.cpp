@@ -1,0 +1,101 @@
+// qzdemo: drives the model plug-in against a server as a user would: the
+// server's versions, the job tree, a download and an upload with progress. It
+// loads the plug-ins like the host does and reaches the model only through its
+// interfaces and the component model.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostSession.h"
+#include "IQZServerFacade.h"
+#include "InterfacePtr.h"
+#include "PlugInLoader.h"
+#include "QzDemo.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+void Usage() {
+  std::printf(
+      "usage: qzdemo [--plugins DIR] --server URL [--versions]\n"
+      "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzdemo)\n"
+      "  --server URL   the server to work with\n"
+      "  --versions     only print the server's version and API version\n");
+}
+
+std::string DefaultPlugInFolder(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0);
+  return (self.parent_path().parent_path() / "plugins").string();
+}
+
+// Trailing white space (a line end) is not part of a version text.
+std::string Trimmed(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+// Reads the server's two version texts through the model's server facade,
+// as the plug-ins do: without the model plug-in there is no HTTP client.
+bool PrintServerVersions(std::string server) {
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!facade) {
+    std::fprintf(stderr, "qzdemo: --server needs the model plug-in (no server facade is loaded)\n");
+    return false;
+  }
+  std::string version, apiVersion;
+  for (auto [path, text] : {std::pair<const char*, std::string*>{"/home/info/version.txt", &version},
+                            {"/home/info/apiVersion.txt", &apiVersion}}) {
+    try {
+      *text = Trimmed(facade->CallServlet(PMString(server), PMString(path), PMString(), IQZServerFacade::kMethodGet));
+    } catch (const std::exception& e) {
+      // The facade's failures are error replies in the server's envelope.
+      std::fprintf(stderr, "qzdemo: server %s does not answer %s: %s\n", server.c_str(), path, e.what());
+      return false;
+    }
+    if (text->empty()) {
+      std::fprintf(stderr, "qzdemo: server %s gave no text for %s\n", server.c_str(), path);
+      return false;
+    }
+  }
+  std::printf("server version: %s, API version: %s\n", version.c_str(), apiVersion.c_str());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string plugInFolder = DefaultPlugInFolder(argv[0]);
+  std::string server;
+  bool versionsOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--plugins" && i + 1 < argc) plugInFolder = argv[++i];
+    else if (a == "--server" && i + 1 < argc) server = argv[++i];
+    else if (a == "--versions") versionsOnly = true;
+    else if (a == "--help" || a == "-h") { Usage(); return 0; }
+    else { std::fprintf(stderr, "qzdemo: unknown argument %s\n", a.c_str()); Usage(); return 2; }
+  }
+  if (server.empty()) {
+    std::fprintf(stderr, "qzdemo: --server is needed\n");
+    Usage();
+    return 2;
+  }
+
+  std::vector<PlugInLoader::Loaded> plugIns;
+  try {
+    plugIns = PlugInLoader::LoadFolder(plugInFolder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzdemo: %s\n", e.what());
+    return 1;
+  }
+  HostSession::Start();
+  bool ok = PrintServerVersions(server);
+  if (ok && !versionsOnly) ok = QzDemo::ListJobs(server) && QzDemo::RunTransfers(server);
+  HostSession::Stop();
+  return ok ? 0 : 1;
+}
