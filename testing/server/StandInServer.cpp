@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "JobRoutes.h"
+#include "LoginRoutes.h"
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
@@ -479,6 +480,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
+  InstallLoginRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

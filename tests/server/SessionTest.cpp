@@ -49,8 +49,9 @@ TEST_F(ServerSessionTest, SignInSetsTheSessionCookieThatLaterRequestsCarry) {
   EXPECT_NE(cookie.find("; Path=/home"), std::string::npos) << cookie;
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
   EXPECT_NE(login.body.find("<success>true</success>"), std::string::npos) << login.body;
-  EXPECT_NE(login.body.find("<SessionInfoTO><userName>demo</userName>"), std::string::npos) << login.body;
-  EXPECT_NE(login.body.find("<clientType>ROLE_INDESIGN_PI_USER</clientType>"), std::string::npos);
+  // The result list names the user's tenants.
+  EXPECT_NE(login.body.find("<name>Default</name><uniqueIdentifier>7</uniqueIdentifier>"), std::string::npos)
+      << login.body;
   EXPECT_EQ(login.body.find("demo</password>"), std::string::npos);
 
   CurlReply ping = client.Get(Url(kPing));
