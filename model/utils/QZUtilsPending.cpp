@@ -32,7 +32,6 @@ bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return q
 bool16 QZUtils::IsOverviewEnabled() { return qzmodel::NotBuilt("IsOverviewEnabled", kFalse); }
 bool16 QZUtils::IsHTMLEditorEnabled() { return qzmodel::NotBuilt("IsHTMLEditorEnabled", kFalse); }
 bool16 QZUtils::CanAccessVornith() { return qzmodel::NotBuilt("CanAccessVornith", kFalse); }
-bool16 QZUtils::IsUIPluginLoaded() { return qzmodel::NotBuilt("IsUIPluginLoaded", kFalse); }
 
 // --- Login, tenant choice and password change ---
 
@@ -43,8 +42,6 @@ void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Logout, session values and post-login work ---
 
-bool16 QZUtils::LogoutThroughUI() { return qzmodel::NotBuilt("LogoutThroughUI", kFalse); }
-bool16 QZUtils::HandleSessionExpired() { return qzmodel::NotBuilt("HandleSessionExpired", kFalse); }
 void QZUtils::ListJobs() { qzmodel::NotBuilt("ListJobs"); }
 int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimestamp", 0); }
 

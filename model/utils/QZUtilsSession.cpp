@@ -1,6 +1,7 @@
 // The session operations of the utility service: each forwards to the
 // session area, which holds the logic.
 #include "IQZMPrefData.h"
+#include "IQZUIFacade.h"
 #include "QZBroadcastSchedule.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
@@ -11,7 +12,28 @@ R WithPrefs(R fallback, F&& f) {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
   return prefs ? f(*prefs) : fallback;
 }
+
+// The UI plug-in puts its facade on the session workspace; without it the
+// model answers the fallback the caller passes.
+template <class R, class F>
+R WithUI(R fallback, F&& f) {
+  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  return ui ? f(*ui) : fallback;
+}
 }  // namespace
+
+bool16 QZUtils::IsUIPluginLoaded() {
+  const bool16 loaded = WithUI(bool16(kFalse), [](IQZUIFacade&) { return bool16(kTrue); });
+  AddLogEntry(ClassName(), "IsUIPluginLoaded", loaded ? "UI Plugin Loaded" : "No UI plugin");
+  return loaded;
+}
+bool16 QZUtils::LogoutThroughUI() {
+  AddLogEntry(ClassName(), "LogoutThroughUI", PMString());
+  return WithUI(bool16(kFalse), [](IQZUIFacade& ui) { return bool16(ui.Logout() ? kTrue : kFalse); });
+}
+bool16 QZUtils::HandleSessionExpired() {
+  return WithUI(bool16(kFalse), [](IQZUIFacade& ui) { return bool16(ui.HandleSessionExpired() ? kTrue : kFalse); });
+}
 
 PMString QZUtils::GetQuzaraServer() { return GetBaseURL(); }
 ErrorCode QZUtils::SetQuzaraServer(const PMString& server) { return fSession.SetQuzaraServer(server); }

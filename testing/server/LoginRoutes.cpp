@@ -142,7 +142,9 @@ void InstallLoginRoutes(StandInServer& server) {
       if (t.id == tenantId) tenantName = t.name;
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SessionInfoTO><tenantName>" + XmlEscape(tenantName) +
+    // The record travels inside the reply envelope: clients look for it
+    // below the document's root element.
+    std::string xml = "<SessionInfoTO><tenantName>" + XmlEscape(tenantName) +
                       "</tenantName><tenantID>" + tenantId + "</tenantID><oldTenantID>NULL</oldTenantID><userName>" +
                       XmlEscape(request.sessionUser) + "</userName><displayUserName>" +
                       XmlEscape(user ? user->displayName : "") + "</displayUserName><userID>" +
@@ -155,7 +157,9 @@ void InstallLoginRoutes(StandInServer& server) {
                       "<canEditMetadata>true</canEditMetadata></StatusRightsTO><StatusRightsTO><statusTORef>"
                       "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></statusTORef>"
                       "<canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO></statusRights></SessionInfoTO>";
-    response.SetText(xml);
+    Envelope envelope;
+    envelope.resultList = xml;
+    response.SetEnvelope(envelope);
   });
 
   server.AddGet("/home/logout", [host](const Request& request, Response& response) {
@@ -226,11 +230,6 @@ void InstallLoginRoutes(StandInServer& server) {
     std::lock_guard<std::mutex> lock(state->mutex);
     response.SetText("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>" +
                      std::to_string(state->configurationStamp) + "</latestUpdated></ConfigurationDataTO>");
-  });
-
-  server.AddGet("/home/notifications.json", [](const Request&, Response& response) {
-    response.SetText(R"({"messages":["Wartung heute um 22:00 – bitte abmelden."]})");
-    response.contentType = "application/json; charset=UTF-8";
   });
 }
 

@@ -215,7 +215,13 @@ void StandInServer::Impl::Wait(int milliseconds) {
 
 void StandInServer::Impl::Route(Request& request, Response& response) {
   if (options.requireSession && NeedsSession(request.path) && request.sessionId.empty()) {
-    response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    // A session cookie the server no longer knows is an expired session: the
+    // client answers 412 by asking the user to log in again.
+    if (!request.Cookie(kSessionCookie).empty()) {
+      response.SetEnvelope(Envelope{false, "Your session has expired: please log in again.", "", "", "", 412}, 412);
+    } else {
+      response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    }
     return;
   }
   const std::string method = request.method == "HEAD" ? "GET" : request.method;

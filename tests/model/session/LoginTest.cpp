@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "CQZMXmlUtils.h"
 #include "HostSession.h"
 #include "HostUserName.h"
 #include "IQZMPrefData.h"
@@ -55,7 +56,7 @@ class LoginTest : public qztest::SessionTest {
   InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
 };
 
-TEST_F(LoginTest, DISABLED_OneTenantIsChosenFromTheCookieAndTheSessionIsRead) {
+TEST_F(LoginTest, OneTenantIsChosenFromTheCookieAndTheSessionIsRead) {
   const PMString hostName = HostUserName::Get();
   ASSERT_TRUE(utils_->Login("demo", "demo", ""));
   EXPECT_EQ(LoggedInBroadcasts(), 1);
@@ -85,7 +86,7 @@ TEST_F(LoginTest, DISABLED_OneTenantIsChosenFromTheCookieAndTheSessionIsRead) {
   EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
 }
 
-TEST_F(LoginTest, DISABLED_SeveralTenantsAreListedInTheReplysFormatAndOneIsChosen) {
+TEST_F(LoginTest, SeveralTenantsAreListedInTheReplysFormatAndOneIsChosen) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON" : "XML");
     qzserver::SetSignInRepliesJson(json);
@@ -118,7 +119,7 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
   }
 }
 
-TEST_F(LoginTest, DISABLED_NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
+TEST_F(LoginTest, NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
   ASSERT_TRUE(utils_->Login("demo", "demo", ""));
   const PMString newPassword("gr\xc3\xbc\xc3\x9f & mehr=1");
   EXPECT_EQ(U8(utils_->ChangePassword("demo", "nope", newPassword)), "Das alte Passwort stimmt nicht.");
@@ -129,12 +130,24 @@ TEST_F(LoginTest, DISABLED_NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
   EXPECT_TRUE(utils_->Login("demo", newPassword, ""));
 }
 
-TEST_F(LoginTest, DISABLED_ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
+TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
   ASSERT_TRUE(utils_->Login("demo", "demo", ""));
   server_->Sessions().Clear();  // the server forgets the session
-  EXPECT_FALSE(utils_->GetTenantListFromServer());
+  try {
+    utils_->GetTenantListFromServer();
+    ADD_FAILURE() << "an expired session must be refused";
+  } catch (const std::exception& e) {
+    // 412 is what makes the exception handler ask the user to log in again.
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(e.what())), 412) << e.what();
+  }
+  EXPECT_FALSE(utils_->HandleSessionExpired()) << "no UI plug-in to renew the session";
   QZBroadcastSchedule::Take();
-  EXPECT_FALSE(utils_->Logout()) << "the server refused";
+  qzserver::Fault broken;
+  broken.status = 500;
+  server_->SetFault("/home/logout", broken);
+  EXPECT_FALSE(utils_->Logout()) << "the logout request failed";
+  EXPECT_FALSE(RequestsTo("/home/logout").empty());
+  EXPECT_TRUE(prefs_->GetTenantID().IsEmpty());
   EXPECT_FALSE(utils_->IsLoggedIn());
   ASSERT_EQ(QZBroadcastSchedule::Pending().size(), 1u);
   EXPECT_EQ(QZBroadcastSchedule::Pending()[0].first, 0x1A4F01);
