@@ -14,14 +14,13 @@ namespace qzserver {
 
 namespace {
 
-struct Tenant {
-  std::string name;
-  std::string id;
-};
+using Tenant = TenantRecord;
 
-// The tenants of each user; a user not listed has one tenant "Default" (7).
-std::vector<Tenant> TenantsOf(const std::string& userName) {
-  if (userName == "editor") return {{"Tenant A", "11"}, {"Tenant B & Co", "22"}};
+// The tenants of a user of the data folder; one not listed there, or listed
+// without tenants, has the one tenant "Default" (7).
+std::vector<Tenant> TenantsOf(const StandInServer& server, const std::string& userName) {
+  const UserRecord* user = server.Data().FindUser(userName);
+  if (user && !user->tenants.empty()) return user->tenants;
   return {{"Default", "7"}};
 }
 
@@ -57,8 +56,8 @@ void SetSessionCookies(Response& response, const std::string& sessionId, const s
   if (!tenantId.empty()) response.headers.emplace_back("Set-Cookie", "Tenant=" + tenantId + "; Path=/home");
 }
 
-bool TenantBelongs(const std::string& user, const std::string& tenantId) {
-  for (const Tenant& t : TenantsOf(user))
+bool TenantBelongs(const StandInServer& server, const std::string& user, const std::string& tenantId) {
+  for (const Tenant& t : TenantsOf(server, user))
     if (t.id == tenantId) return true;
   return false;
 }
@@ -88,7 +87,7 @@ void InstallLoginRoutes(StandInServer& server) {
       }
       return;
     }
-    const std::vector<Tenant> tenants = TenantsOf(user->userName);
+    const std::vector<Tenant> tenants = TenantsOf(*host, user->userName);
     const std::string sessionId = host->Sessions().Create(user->userName);
     std::string tenantId;
     if (tenants.size() == 1) tenantId = tenants[0].id;
@@ -114,7 +113,7 @@ void InstallLoginRoutes(StandInServer& server) {
 
   server.AddGet("/home/tenant/rest/set.xml", [host, state](const Request& request, Response& response) {
     const std::string tenantId = request.Param("tenantID");
-    if (!TenantBelongs(request.sessionUser, tenantId)) {
+    if (!TenantBelongs(*host, request.sessionUser, tenantId)) {
       response.SetEnvelope(Envelope{false, "Unknown tenant.", "", "", "", 404});
       return;
     }
@@ -124,9 +123,9 @@ void InstallLoginRoutes(StandInServer& server) {
     response.SetEnvelope(Envelope{});
   });
 
-  server.AddGet("/home/rest/tenant/listForUser.xml", [](const Request& request, Response& response) {
+  server.AddGet("/home/rest/tenant/listForUser.xml", [host](const Request& request, Response& response) {
     Envelope envelope;
-    envelope.resultList = TenantListXml(TenantsOf(request.sessionUser));
+    envelope.resultList = TenantListXml(TenantsOf(*host, request.sessionUser));
     response.SetEnvelope(envelope);
   });
 
@@ -138,7 +137,7 @@ void InstallLoginRoutes(StandInServer& server) {
       tenantId = state->tenantOfSession[request.sessionId];
     }
     std::string tenantName;
-    for (const Tenant& t : TenantsOf(request.sessionUser))
+    for (const Tenant& t : TenantsOf(*host, request.sessionUser))
       if (t.id == tenantId) tenantName = t.name;
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
