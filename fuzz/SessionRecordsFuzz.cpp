@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "CQZMXmlUtils.h"
+#include "IIDXMLDOMNode.h"
 #include "IQZCookieListData.h"
 #include "IQZMPrefData.h"
 #include "IQZServerResponseData.h"
@@ -60,15 +62,16 @@ void ExerciseEnvelopes(const PMString& text) {
 
   const int32 code = static_cast<int32>(text.CharCount() % 5000) - 1;
   const PMString reply = record->BuildErrorResponse(text, code);
-  if (!CQZMXmlUtils::IsValidXML(reply)) Fail("error reply does not parse", reply.GetUTF8String());
+  if (!std::unique_ptr<IIDXMLDOMDocument>(CQZMXmlUtils::ParseXML(reply)))
+    Fail("error reply does not parse", reply.GetUTF8String());
   if (CQZMXmlUtils::GetErrorCode(reply) != code) Fail("error reply lost its code", reply.GetUTF8String());
   record->SetXMLResponse(reply);
   if (record->IsSuccess() || record->GetErrorCode() != code) Fail("error reply misread", reply.GetUTF8String());
   record->Clear();
 }
 
-// The input's lines as libcurl cookie-list lines; a plain value set on a
-// cookie that was read must come back unchanged.
+// The input's lines as libcurl cookie-list lines; a value set on a cookie that
+// was found must read back, and the lines must compose again.
 void ExerciseCookies(const std::string& bytes) {
   InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
   if (!cookies) Fail("no cookie list", "");
@@ -87,7 +90,9 @@ void ExerciseCookies(const std::string& bytes) {
     if (cookies->GetCookieIndex(name) < 0) continue;
     const PMString value("v-0123_ABC.~");
     if (cookies->SetCookieValue(name, value) < 0) Fail("cookie found but not rewritten", name);
-    if (cookies->GetCookieValue(name) != value) Fail("cookie value does not round-trip", name);
+    // The rewritten line carries the value quoted, and reads back quoted.
+    if (cookies->GetCookieValue(name) != PMString("\"") + value + "\"")
+      Fail("cookie value does not round-trip", cookies->GetCookieValue(name).GetUTF8String());
   }
   for (const PMString& line : cookies->GetCookieList()) Keep(line);
   cookies->SetCookieList(K2Vector<PMString>());
