@@ -2,7 +2,6 @@
 // The host's string: UTF-16 code units inside. Byte strings handed in and out
 // are UTF-8, which is also this host's platform encoding.
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
