@@ -57,13 +57,14 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
       fMessage = reply;
       return;
     }
+    // The envelope is chosen by the reply's structure: a root object with a
+    // "serverResponse" member wraps it, any other root is the envelope. A
+    // text search for the word would misread a root-level reply whose
+    // message merely mentions it.
     const rapidjson::Value* envelope = &document;
-    if (bytes.find("serverResponse") != std::string::npos) {
-      envelope = nullptr;
-      if (document.IsObject()) {
-        auto member = document.FindMember("serverResponse");
-        if (member != document.MemberEnd()) envelope = &member->value;
-      }
+    if (document.IsObject()) {
+      auto member = document.FindMember("serverResponse");
+      if (member != document.MemberEnd()) envelope = &member->value;
     }
     fSuccess = MemberText(envelope, "success") == PMString("true");
     fMessage = MemberText(envelope, "message");

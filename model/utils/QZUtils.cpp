@@ -128,6 +128,8 @@ PMString QZUtils::GetUserID() {
   return prefs ? prefs->GetUserID() : PMString();
 }
 
+// The stored tenant, which the session information also sets: the tenant
+// chosen at login is known before the session information is refreshed.
 PMString QZUtils::GetTenantID() {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
   return prefs ? prefs->GetTenantID() : PMString();
@@ -215,7 +217,10 @@ bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {
 
 // The preference data hold no status rights yet, so every status may be
 // opened read-only.
-bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) { return kTrue; }
+bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->CanAccessReadOnly(statusID) : kFalse;
+}
 
 bool16 QZUtils::CanJobAccessReadOnly(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));

@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "JobRoutes.h"
+#include "LoginRoutes.h"
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
@@ -246,7 +247,13 @@ bool StandInServer::Impl::Wait(int milliseconds, int localPort, int remotePort) 
 
 void StandInServer::Impl::Route(Request& request, Response& response) {
   if (options.requireSession && NeedsSession(request.path) && request.sessionId.empty()) {
-    response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    // A session cookie the server no longer knows is an expired session: the
+    // client answers 412 by asking the user to log in again.
+    if (!request.Cookie(kSessionCookie).empty()) {
+      response.SetEnvelope(Envelope{false, "Your session has expired: please log in again.", "", "", "", 412}, 412);
+    } else {
+      response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    }
     return;
   }
   const std::string method = request.method == "HEAD" ? "GET" : request.method;
@@ -537,6 +544,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
+  InstallLoginRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

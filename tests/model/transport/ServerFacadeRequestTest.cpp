@@ -268,14 +268,21 @@ TEST_F(RequestTest, TransportFailureNeverReturnsAPartialBody) {
 
 // --- cookies and logs ---
 
+std::string SessionCookieLine(const K2Vector<PMString>& lines) {
+  for (const PMString& line : lines)
+    if (line.Contains(qzserver::StandInServer::kSessionCookie)) return line.GetUTF8String();
+  return std::string();
+}
+
 TEST_F(RequestTest, SessionCookieRoundTripsAndReachesTheCookieList) {
   Facade()->CallServlet(Base(), qzserver::StandInServer::kLoginPath, "j_username=demo&j_password=demo",
                         IQZServerFacade::kMethodPost);
   InterfacePtr<IQZCookieListData> cookies(WorkspaceData<IQZCookieListData>());
   ASSERT_TRUE(cookies);
+  // The session cookie, and the tenant cookie of a user with one tenant.
   const K2Vector<PMString> lines = cookies->GetCookieList();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(lines[0].Contains(qzserver::StandInServer::kSessionCookie)) << lines[0].GetUTF8String();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FALSE(SessionCookieLine(lines).empty());
 
   Facade()->CallServlet(Base(), kEchoPath, "", 0);
   const auto sent = RequestsTo(kEchoPath);
@@ -300,9 +307,9 @@ TEST_F(RequestTest, VerboseLogsHoldNoPasswordCookieOrToken) {
   // (Not to the echo servlet: its reply would carry the token back.)
   Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "forToken=tok-5521e0", 0);
   InterfacePtr<IQZCookieListData> cookies(WorkspaceData<IQZCookieListData>());
-  ASSERT_EQ(cookies->GetCookieList().size(), 1u);
   // The cookie line is tab-separated; its last field is the value.
-  const std::string line = cookies->GetCookieList()[0].GetUTF8String();
+  const std::string line = SessionCookieLine(cookies->GetCookieList());
+  ASSERT_FALSE(line.empty());
   const std::string sessionValue = line.substr(line.rfind('\t') + 1);
   ASSERT_FALSE(sessionValue.empty());
 
