@@ -5,11 +5,13 @@
 
 #include "CJobFileManager.h"
 #include "CQZJobCompare.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "ISession.h"
+#include "QZLabelKeys.h"
 #include "InterfacePtr.h"
 #include "QZRecordXml.h"
 #include "UtilsBoss.h"
@@ -23,6 +25,17 @@ PMString DocumentJobID(const UIDRef& document) {
   if (document == kInvalidUIDRef) return PMString();
   InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
   return documentUtils ? documentUtils->GetItemJobID(document) : PMString();
+}
+
+// The server ID of the link under which `item` is placed, as the jobs model
+// knows its document's job; "" for an item outside a managed document.
+PMString PlacedLinkID(const UIDRef& item) {
+  IDataBase* db = item.GetDataBase();
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!db || !utils || !documentUtils) return PMString();
+  const UIDRef document(db, db->GetRootUID());
+  return utils->GetPlacedLinkID(document, documentUtils->GetScriptTagValue(item, QZLabelKeys::kLinkToID));
 }
 
 UIDRef FrontDocument() {
@@ -86,10 +99,6 @@ void CQZJobTO::Initialize() {
   fModifiedLinks.clear();
   fJobOpened = 0;
   fCanDownloadLinkJob = kTrue;
-  fHasAssets = kFalse;
-  fCanCheckout = kFalse;
-  fCanCheckIn = kFalse;
-  fIsVornithProfile = kFalse;
   fJobElementSelected = kFalse;
 }
 
@@ -181,7 +190,7 @@ bool16 CQZJobTO::IsJobLocked() const {
   return fJobLocked;
 }
 
-int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& /*item*/) const {
+int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) const {
   InterfacePtr<IQZUtils> utils(QueryUtils());
   if (utils && utils->IsCheckinInProcess(fJobID)) return 4;
   if (utils && utils->IsCheckoutInProcess(fJobID)) return 5;
@@ -193,10 +202,15 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& /*item*/)
     if (contextTest == 0) return 2;
     return utils && utils->IsStatusAccessible(GetStatusTORefID()) ? 2 : 6;
   }
+  // An unknown user (no session info yet) holds nothing.
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  if (userID != fCheckOutBy.GetCheckOutByID()) return 1;
-  // Held by the current user. Whether a placed InCopy story is held in
-  // another layout's check-out context is decided with the story check-out.
+  if (userID.IsEmpty() || userID != fCheckOutBy.GetCheckOutByID()) return 1;
+  // A story held by the user is editable only in the layout whose link it
+  // was checked out through.
+  if (contextTest != 0 && CJobFileManager::IsInCopyFile(GetWorkFile())) {
+    if (fCheckoutContext.IsEmpty()) return 1;
+    if (fCheckoutContext != PlacedLinkID(item)) return 1;
+  }
   return 0;
 }
 

@@ -26,6 +26,7 @@
 
 class CQZCustomMetaDataFieldTO;
 class CQZJobCompare;
+class IDFile;
 class IIDXMLDOMNode;
 class IQZJobsModel;
 
@@ -155,7 +156,8 @@ class CQZJobTO {
   virtual PMString GenerateTreeNodeID() const;
   // 1 when an ancestor's true ID equals the true ID `id`.
   int16 CheckForParent(const PMString& id) const;
-  // 1 when one of the IDs is (by true ID) an ancestor's.
+  // 1 when one of the IDs is (by whole true ID) an ancestor's: a job ID
+  // that merely occurs inside an ancestor's ID names another job.
   int16 IsParentFound(const K2Vector<PMString>& jobIDs) const;
   // The ancestors' names and the job's decoded name joined with
   // `separator`; logged.
@@ -194,9 +196,6 @@ class CQZJobTO {
   virtual void SetRevisionFiles(CQZRevisionFiles files) { fRevisionFiles = std::move(files); }
   virtual PMString GetUITrueFileName() const { return fRevisionFiles.GetTrueFileName(); }
   virtual int64 GetUITrueFileSize() const { return fRevisionFiles.GetTrueFileSize(); }
-  // Version lists show the working file of every job; which profiles hide
-  // it comes with the job's permissions.
-  virtual bool16 CanShowWorkFile() const { return kTrue; }
 
   // The media types the job is meant for ("targetMediaRefTOs"), joined with ", ".
   virtual CQZTargetMediaRefTOs* GetTargetMediaRefTOs() { return &fTargetMediaRefTOs; }
@@ -328,18 +327,70 @@ class CQZJobTO {
   virtual bool16 CanDownloadLinkJob(const CQZJobTO& parent) const;
   virtual void SetCanDownloadLinkJob(bool16 can) { fCanDownloadLinkJob = can; }
 
-  // What placing and linking ask of a job. Settable answers until the job's
-  // profile and rights are read from the server's XML.
-  // Whether the revision has a working file; SetHasAssets stands in for
-  // revision files a caller has not built.
-  virtual bool16 HasAssets() const { return fHasAssets || fRevisionFiles.HasAssets(); }
-  virtual void SetHasAssets(bool16 has) { fHasAssets = has; }
-  virtual bool16 CanCheckout() const { return fCanCheckout; }
-  virtual void SetCanCheckout(bool16 can) { fCanCheckout = can; }
-  virtual bool16 CanCheckIn() const { return fCanCheckIn; }
-  virtual void SetCanCheckIn(bool16 can) { fCanCheckIn = can; }
-  virtual bool16 IsVornithProfile() const { return fIsVornithProfile; }
-  virtual void SetVornithProfile(bool16 is) { fIsVornithProfile = is; }
+  // ---- Permission and state predicates (CQZJobTOPredicates.cpp) ---------
+  // They read the record, the session's user and status rights, the running
+  // application and the open documents anew on every call; none caches.
+  // Whether the revision has a working file.
+  virtual bool16 HasAssets() const { return fRevisionFiles.HasAssets(); }
+  virtual bool16 IsVornithProfile() const { return fDnaRefTO.IsVornithProfile(); }
+  virtual bool16 IsVornithDocumentType() const { return fDnaRefTO.IsVornithDocumentType(); }
+  virtual bool16 IsVornithVideoType() const { return fDnaRefTO.IsVornithVideoType(); }
+  virtual bool16 IsArticleTypeJob() const { return fDnaRefTO.IsArticleTypeJob(); }
+  virtual bool16 HasParent() const { return fJobPath.empty() ? kFalse : kTrue; }
+  virtual bool16 IsRelinkChildren() const { return fRelinkChildren; }
+  // Held by somebody: the holder's ID is not empty.
+  virtual bool16 IsJobCheckedOut() const;
+  // Held by the logged-in user (case counts); never for a job nobody holds.
+  virtual bool16 IsJobCheckedOutBycurrentUser() const;
+  virtual bool16 IsJobOpen() const;
+  virtual bool16 CanCheckIn() const;
+  virtual bool16 CanEdit() const;
+  virtual bool16 CanBeInMyJobs() const;
+  virtual bool16 CanEnableInCopyCheckout() const;
+  virtual bool16 CanRenameWorkingFile() const;
+  virtual bool16 CanConvertFileName() const { return CanRenameWorkingFile(); }
+  virtual bool16 CanSetProfile() const;
+  virtual bool16 CanShowWorkFile() const;
+  virtual bool16 CanHaveAssets() const;
+  virtual bool16 CanDeleteJob() const;
+  virtual bool16 CanDeleteWorkFile() const;
+  virtual bool16 CanRestoreVersion() const;
+  virtual bool16 CanRevertToPrevious() const { return CanRestoreVersion(); }
+  virtual bool16 CanCheckoutForEdit() const;
+  virtual bool16 CanCheckoutChildren() const;
+  virtual bool16 CanAssign() const;
+  virtual bool16 CanAbortCheckout() const;
+  virtual bool16 CanCheckout() const;
+  virtual bool16 CanCheckoutVornithJob() const;
+  virtual bool16 CanSaveVersion() const;
+  virtual bool16 CanOpenWorkingFile() const;
+  virtual bool16 CanOpenReadOnly() const;
+  virtual bool16 CanPlace(const IDFile& file) const;
+  virtual bool16 CanUpdatePlacedJob() const;
+  virtual bool16 IsWorkFileModified() const;
+  virtual bool16 HasContext(const PMString& contextID) const;
+  // After the children are fetched: a direct child of that name, case ignored.
+  virtual bool16 IsNameExist(const PMString& name);
+  // The job lies below one of the jobs of these IDs (whole IDs compared).
+  virtual bool16 IsAChild(const K2Vector<PMString>& jobIDs) const;
+  virtual bool16 DoesChildJobExists(const K2Vector<PMString>& jobIDs) const;
+  bool16 DoesChildJobExists(const PMString& jobID) const;
+  bool16 CanDoCheckoutChildren() const;
+  bool16 IsPlacedOnReadOnlyLayout() const;
+  // False unless the reply is a parsable success: a reply that cannot be
+  // read must not open a job for editing.
+  bool16 IsUserHasEditPermission(const PMString& permissionsXML) const;
+  // Without the UI plug-in nobody edits a story, so it answers false.
+  bool16 IsJobInEditMode() const;
+  bool16 IsJobActive() const;
+  bool16 IsJobPlacedInActiveCheckedoutDocument() const;
+  bool16 DoesCheckoutContextMatch(const PMString& jobID) const;
+  bool16 CanSetResourceModTime(const PMString& path) const;
+  static bool16 IsParentExist(const K2Vector<PMString>& jobIDs, const PMString& jobID);
+  // "", or the single- or multiple-notes key.
+  virtual PMString GetNotesState() const;
+  // ---- end of predicates -------------------------------------------------
+
   // The placements of other jobs in this job's document ("linkListTO").
   virtual CQZLinkListTO GetLinkListTO() const { return fLinkListTO; }
   virtual void SetLinkListTO(CQZLinkListTO links) { fLinkListTO = std::move(links); }
@@ -450,9 +501,5 @@ class CQZJobTO {
 
   // Settable answers (see above).
   bool16 fCanDownloadLinkJob = kTrue;
-  bool16 fHasAssets = kFalse;
-  bool16 fCanCheckout = kFalse;
-  bool16 fCanCheckIn = kFalse;
-  bool16 fIsVornithProfile = kFalse;
   bool16 fJobElementSelected = kFalse;
 };

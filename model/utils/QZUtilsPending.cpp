@@ -28,7 +28,6 @@ ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraL
 
 void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) { qzmodel::NotBuilt("GetPluginVersionLimits"); }
 PMString QZUtils::GetAppVersionString() { return qzmodel::NotBuilt("GetAppVersionString", PMString()); }
-bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return qzmodel::NotBuilt("CompareCreatorVersion", kFalse); }
 bool16 QZUtils::IsOverviewEnabled() { return qzmodel::NotBuilt("IsOverviewEnabled", kFalse); }
 bool16 QZUtils::IsHTMLEditorEnabled() { return qzmodel::NotBuilt("IsHTMLEditorEnabled", kFalse); }
 bool16 QZUtils::CanAccessVornith() { return qzmodel::NotBuilt("CanAccessVornith", kFalse); }
@@ -158,7 +157,6 @@ void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) { qzmodel::NotBuil
 void QZUtils::AbortCheckInProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckInProcess"); }
 bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanContinueCheckIn", kFalse); }
 void QZUtils::ClearCheckinJobs() { qzmodel::NotBuilt("ClearCheckinJobs"); }
-bool16 QZUtils::IsCheckoutInProcess(const PMString& jobID) { return qzmodel::NotBuilt("IsCheckoutInProcess", kFalse); }
 void QZUtils::AddJobToCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AddJobToCheckoutProcess"); }
 void QZUtils::RemoveFromCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromCheckoutProcess"); }
 void QZUtils::AbortCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckoutProcess"); }
@@ -223,10 +221,6 @@ bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, con
 
 // --- Preference flags and web addresses ---
 
-bool16 QZUtils::CanOverrideJob() { return qzmodel::NotBuilt("CanOverrideJob", kFalse); }
-bool16 QZUtils::CanShowOtherUsersJobs() { return qzmodel::NotBuilt("CanShowOtherUsersJobs", kFalse); }
-bool16 QZUtils::GetDontNotifyUser() { return qzmodel::NotBuilt("GetDontNotifyUser", kFalse); }
-ErrorCode QZUtils::SetPersistentFlag(int16 value) { return qzmodel::NotBuilt("SetPersistentFlag", kFailure); }
 bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolTips", kFalse); }
 bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
 int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
@@ -263,19 +257,8 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 K2Vector<CQZReferenceTO> QZUtils::GetProfileList(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("GetProfileList", K2Vector<CQZReferenceTO>()); }
 CQZStatusTORef QZUtils::GetStatusRef(const PMString& profileID, const PMString& statusID) { return qzmodel::NotBuilt("GetStatusRef", CQZStatusTORef()); }
 PMString QZUtils::GetStatusTORefID(const PMString& jobID) { return qzmodel::NotBuilt("GetStatusTORefID", PMString()); }
-bool16 QZUtils::CanEditMetadata(const PMString& statusID) { return qzmodel::NotBuilt("CanEditMetadata", kFalse); }
-bool16 QZUtils::CanChangeStatus(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeStatus", kFalse); }
-bool16 QZUtils::CanChangeAssignment(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeAssignment", kFalse); }
-bool16 QZUtils::CanChangeProfile(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeProfile", kFalse); }
-bool16 QZUtils::CanCheckOutInStatus(const PMString& statusID) { return qzmodel::NotBuilt("CanCheckOutInStatus", kFalse); }
-bool16 QZUtils::CanViewPreview(const PMString& statusID) { return qzmodel::NotBuilt("CanViewPreview", kFalse); }
-bool16 QZUtils::CanRestoreVersion(const PMString& statusID) { return qzmodel::NotBuilt("CanRestoreVersion", kFalse); }
-bool16 QZUtils::CanMarkForDeletion(const PMString& statusID) { return qzmodel::NotBuilt("CanMarkForDeletion", kFalse); }
-bool16 QZUtils::CanDuplicate(const PMString& statusID) { return qzmodel::NotBuilt("CanDuplicate", kFalse); }
-bool16 QZUtils::CanMove(const PMString& statusID) { return qzmodel::NotBuilt("CanMove", kFalse); }
 bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsCheckOutAllowedForStatus", kFalse); }
 bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsReadOnlyAccessAllowedForStatus", kFalse); }
-bool16 QZUtils::IsStatusAccessible(const PMString& statusID) { return qzmodel::NotBuilt("IsStatusAccessible", kFalse); }
 bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobCheckOutAllowed", kFalse); }
 bool16 QZUtils::IsAnyJobReadOnlyAccessAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobReadOnlyAccessAllowed", kFalse); }
 bool16 QZUtils::CanEdit(const PMString& jobID) { return qzmodel::NotBuilt("CanEdit", kFalse); }

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "JobTestSupport.h"
 #include "QZMID.h"
+#include "SessionUserSupport.h"
 
 namespace qztest {
 namespace {
@@ -262,7 +263,10 @@ TEST(JobTreeTest, AddChildJobAppendsOnlyNewIDs) {
   EXPECT_EQ(root.HasSubJobs(), 1);
 }
 
-TEST(JobTreeTest, CollectingDescendants) {
+class JobTreeSessionTest : public SessionTest {};
+
+TEST_F(JobTreeSessionTest, CollectingDescendants) {
+  qztest::LogInAs("u-dan", "dan");
   CQZJobTO root = Tree();
   K2Vector<CQZJobTO> all;
   root.AddChildren(all);
@@ -274,7 +278,9 @@ TEST(JobTreeTest, CollectingDescendants) {
   root.GetJobByID("A1~2")->SetAssignedTo(&alice);
   alice.SetAssignedToID("u-alice");
   root.GetJobByID("B")->SetAssignedTo(&alice);
-  root.GetJobByID("A")->GetJobByID("D")->SetCanCheckIn(kTrue);
+  CQZCheckOutBy dan;
+  dan.SetCheckOutByID("U-Dan");  // held by the logged-in user: checking in ignores case
+  root.GetJobByID("A")->GetJobByID("D")->SetCheckOutBy(dan);
   root.SetAssignedTo(&alice);  // the record itself is not considered
   K2Vector<CQZJobTO> assigned;
   root.AddAssignedChildren(assigned, "U-Alice");

@@ -509,7 +509,6 @@ class LinkDownloadTest : public qztest::RecordServerTest {};
 TEST_F(LinkDownloadTest, DownloadsTheLinkedJobOnlyWhenItMayBeFetched) {
   const std::filesystem::path workFile = documents_ / "linked.psd";
   CQZJobTO linked = JobOf("J7", "Linked", "linked.psd");
-  linked.SetHasAssets(kTrue);
   linked.SetFileIdentifier(PMString(qzserver::GeneratedFileID(10, 3)));
   linked.SetTrueFileSize(10);
   linked.SetLocalFile(PMString(workFile.string()));

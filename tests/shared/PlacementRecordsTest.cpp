@@ -14,6 +14,8 @@
 #include "IQZJobsModel.h"
 #include "IScriptLabel.h"
 #include "RecordTestSupport.h"
+#include "SessionUserSupport.h"
+#include "IQZConfigurationData.h"
 
 namespace {
 
@@ -229,17 +231,30 @@ TEST_F(PlacementRecordsTest, FindsTheOpenLayoutsOfAJob) {
 
 TEST_F(PlacementRecordsTest, ValidLayouts) {
   const CQZListOfJobsLinkedToThis layouts = LayoutsOf({"L-100", "L-200", "L-100", "L-300", "L-400"});
-  K2Vector<CQZJobTO> jobs;
+  qztest::LogInAs("U-1", "me");
+  InterfacePtr<IQZConfigurationData> configuration = qztest::SessionWorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  CQZDNATO vornithDocument;
+  vornithDocument.SetDNA_ID("vdoc");
+  vornithDocument.SetPrimaryType(2);
+  vornithDocument.SetSubType(-1);
+  configuration->SetDNAList(K2Vector<CQZDNATO>{vornithDocument});
+  // L-100 is free to check out, L-200 a Vornith layout another user holds,
+  // L-300 held by the logged-in user.
   const struct {
     const char* id;
-    bool16 canCheckout, canCheckIn, vornith;
-  } known[] = {{"L-100", kTrue, kFalse, kFalse}, {"L-200", kFalse, kFalse, kTrue}, {"L-300", kFalse, kTrue, kTrue}};
+    const char* holder;
+    const char* profile;
+  } known[] = {{"L-100", "", ""}, {"L-200", "U-2", "vdoc"}, {"L-300", "U-1", ""}};
+  K2Vector<CQZJobTO> jobs;
   for (const auto& k : known) {
     CQZJobTO job;
     job.SetJobID(k.id);
-    job.SetCanCheckout(k.canCheckout);
-    job.SetCanCheckIn(k.canCheckIn);
-    job.SetVornithProfile(k.vornith);
+    CQZCheckOutBy holder;
+    holder.SetCheckOutByID(k.holder);
+    holder.SetCheckOutByName(k.holder);
+    job.SetCheckOutBy(holder);
+    job.GetDnaRefTo()->SetDnaRefID(k.profile);
     jobs.push_back(job);
   }
   InterfacePtr<IQZJobsModel> jobsModel = qztest::SessionWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
@@ -253,8 +268,8 @@ TEST_F(PlacementRecordsTest, ValidLayouts) {
   } cases[] = {
       {kFalse, kFalse, "L-100,L-200,L-300,L-400,"},
       {kTrue, kFalse, "L-100,L-300,L-400,"},
-      {kFalse, kTrue, "L-200,L-300,L-400,"},
-      {kTrue, kTrue, "L-300,L-400,"},
+      {kFalse, kTrue, "L-200,L-400,"},
+      {kTrue, kTrue, "L-400,"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IDs(layouts.GetValidLayouts(c.editableOnly, c.vornithOnly)), c.valid)

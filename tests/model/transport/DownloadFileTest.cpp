@@ -262,7 +262,6 @@ TEST_F(DownloadTest, AWorkingFileIsFetchedOnlyWhenMissingOrForced) {
   const std::string id = GeneratedFileID(4096, 16);
   CQZJobTO job;
   job.SetJobID("J16");
-  job.SetHasAssets(kTrue);
   job.SetFileIdentifier(PMString(id));
   job.SetTrueFileSize(4096);
   job.SetLocalFile(PMString(Destination()));

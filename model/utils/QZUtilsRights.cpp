@@ -1,0 +1,85 @@
+// The session's status rights and the user's role flags, as the model
+// preference data hold them. A status the session does not list grants
+// nothing; the empty status ID is the preference data's own shortcut.
+#include "CJobFileManager.h"
+#include "IQZMCheckoutJobsData.h"
+#include "IQZMPrefData.h"
+#include "QZUtils.h"
+#include "QZWorkspaceData.h"
+
+namespace {
+template <class R, class F>
+R WithPrefs(R fallback, F&& f) {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? f(*prefs) : fallback;
+}
+}  // namespace
+
+bool16 QZUtils::CanEditMetadata(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanEditMetadata(id); });
+}
+bool16 QZUtils::CanChangeStatus(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanChangeStatus(id); });
+}
+bool16 QZUtils::CanChangeAssignment(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanChangeAssignment(id); });
+}
+bool16 QZUtils::CanChangeProfile(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanChangeProfile(id); });
+}
+bool16 QZUtils::CanCheckOutInStatus(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanCheckOut(id); });
+}
+bool16 QZUtils::CanViewPreview(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanViewPreview(id); });
+}
+bool16 QZUtils::CanRestoreVersion(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanRestoreVersion(id); });
+}
+bool16 QZUtils::CanMarkForDeletion(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanMarkForDeletion(id); });
+}
+bool16 QZUtils::CanDuplicate(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanDuplicate(id); });
+}
+bool16 QZUtils::CanMove(const PMString& id) {
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanMove(id); });
+}
+
+// Asked for a job nobody holds, where a job without a status must not pass
+// for a readable one: so without the empty-ID shortcut.
+bool16 QZUtils::IsStatusAccessible(const PMString& id) {
+  if (id.IsEmpty()) return kFalse;
+  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanAccessReadOnly(id); });
+}
+
+bool16 QZUtils::CanOverrideJob() {
+  return WithPrefs(bool16(kFalse), [](IQZMPrefData& p) { return p.HasJobOverrideRole(); });
+}
+bool16 QZUtils::CanShowOtherUsersJobs() {
+  return WithPrefs(bool16(kFalse), [](IQZMPrefData& p) { return p.CanAccessJobsForOtherUsers(); });
+}
+bool16 QZUtils::GetDontNotifyUser() {
+  return WithPrefs(bool16(kTrue), [](IQZMPrefData& p) { return p.GetDontNotifyUser(); });
+}
+ErrorCode QZUtils::SetPersistentFlag(int16 value) {
+  return WithPrefs(ErrorCode(kFailure), [&](IQZMPrefData& p) {
+    p.SetSavedLoginFlag(value ? kTrue : kFalse);
+    return ErrorCode(kSuccess);
+  });
+}
+
+bool16 QZUtils::IsCheckoutInProcess(const PMString& jobID) {
+  InterfacePtr<IQZMCheckoutJobsData> queue(QueryWorkspaceData<IQZMCheckoutJobsData>(IID_IQZMCHECKOUTJOBSDATA));
+  return queue && queue->ContainsJob(jobID) ? kTrue : kFalse;
+}
+
+// The host reports no version number, so the version part of a creator
+// version cannot be weighed: a job made by the running application passes.
+bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) {
+  if (creatorVersion.IsEmpty()) return kTrue;
+  const int32 blank = creatorVersion.IndexOfString(" ");
+  PMString creator = blank < 0 ? creatorVersion : creatorVersion.Substring(0, blank);
+  creator.ToLower();
+  return PMString(CJobFileManager::GetApplicationName()).Contains(creator) && !creator.IsEmpty() ? kTrue : kFalse;
+}
