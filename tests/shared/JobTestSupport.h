@@ -15,6 +15,7 @@ struct CQZJobTOTestAccess {
   static CQZDNATO& Profile(CQZJobTO& job) { return job.fDNATO; }
   static K2Vector<PMString>& DeletedLinksJobs(CQZJobTO& job) { return job.fDeletedLinksJobsList; }
   static K2Vector<CQZReferenceTO>& JobPath(CQZJobTO& job) { return job.fJobPath; }
+  static K2Vector<CQZNoteTO>& Notes(CQZJobTO& job) { return job.fNoteList; }
   static K2Vector<CGeneratedPreview>& GeneratedPreviews(CQZJobTO& job) { return job.fGeneratedPreviews; }
   static int64& AssigneeLastModified(CQZJobTO& job) { return job.fAssigneeLastModified; }
   static UIDRef& DocRef(CQZJobTO& job) { return job.fDocRef; }

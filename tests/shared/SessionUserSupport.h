@@ -14,6 +14,7 @@ inline void LogInAs(const std::string& userID, const std::string& userName, cons
                     const std::string& rights = "") {
   InterfacePtr<IQZMPrefData> prefs = SessionWorkspaceData<IQZMPrefData>();
   if (!prefs) return;
+  prefs->SetUsername(PMString(userName));
   prefs->SetSessionInfo(PMString(
       "<ServerResponse><success>true</success><resultList><SessionInfoTO><tenantName>Default</tenantName>"
       "<tenantID>7</tenantID><userName>" + userName + "</userName><userID>" + userID + "</userID><roles>" + roles +

@@ -1,0 +1,316 @@
+// The job record's permission and state predicates, one table per family,
+// against a logged-in session with real status rights and profiles.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "CQZJobTO.h"
+#include "HostSession.h"
+#include "IDFile.h"
+#include "IQZConfigurationData.h"
+#include "IQZMCheckoutJobsData.h"
+#include "JobTestSupport.h"
+#include "SessionUserSupport.h"
+
+namespace qztest {
+namespace {
+
+CQZDNATO Profile(const char* id, int32 primary, int32 sub, bool containerOnly = false) {
+  CQZDNATO p;
+  p.SetDNA_ID(id);
+  p.SetPrimaryType(primary);
+  p.SetSubType(sub);
+  p.SetContainerOnly(containerOnly ? kTrue : kFalse);
+  return p;
+}
+
+CQZCheckOutBy Holder(const char* id, const char* name) {
+  CQZCheckOutBy holder;
+  holder.SetCheckOutByID(id);
+  holder.SetCheckOutByName(name);
+  return holder;
+}
+
+CQZWorkflowStatusRef Status(const char* id) {
+  CQZWorkflowStatusRef status;
+  status.SetID(id);
+  return status;
+}
+
+// User U-1 ("me"); status OPEN grants every right, LOCKED none.
+class JobPredicatesTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    LogIn("");
+    InterfacePtr<IQZConfigurationData> configuration = SessionWorkspaceData<IQZConfigurationData>();
+    ASSERT_TRUE(configuration);
+    configuration->SetDNAList(K2Vector<CQZDNATO>{Profile("vdoc", 2, -1), Profile("vvideo", 2, 2),
+                                                 Profile("article", 3, -1), Profile("folder", 0, -1, true)});
+  }
+  void TearDown() override { HostSession::SetApplicationName("indesign"); }
+
+  static void LogIn(const std::string& roles) {
+    LogInAs("U-1", "me", roles,
+            StatusRights("OPEN", {"canCheckOut", "canAccessReadOnly", "canChangeAssignment", "canChangeProfile",
+                                  "canMarkForDeletion", "canMove", "canRestoreVersion"}) +
+                StatusRights("LOCKED", {}));
+  }
+
+  static CQZJobTO JobHeldBy(const char* holderID, const char* profile = "") {
+    CQZJobTO job;
+    job.SetJobID("J1");
+    job.SetCheckOutBy(Holder(holderID, holderID));
+    job.GetDnaRefTo()->SetDnaRefID(profile);
+    return job;
+  }
+};
+
+TEST_F(JobPredicatesTest, CheckoutStateCodes) {
+  InterfacePtr<IQZMCheckoutJobsData> checkoutQueue = SessionWorkspaceData<IQZMCheckoutJobsData>();
+  ASSERT_TRUE(checkoutQueue);
+  checkoutQueue->AddJobToCheckoutProcess("QUEUED");
+  const struct {
+    const char* id;
+    bool deleted, locked;
+    const char* holderID;
+    const char* holderName;
+    const char* status;
+    int16 contextTest;
+    const char* file;
+    const char* context;
+    int32 code;
+  } cases[] = {
+      {"QUEUED", true, true, "U-2", "other", "OPEN", 1, "a.indd", "", 5},  // being checked out beats all
+      {"J1", true, true, "U-2", "other", "OPEN", 1, "a.indd", "", 3},
+      {"J1", false, true, "U-2", "other", "OPEN", 1, "a.indd", "", 0},  // this client's lock
+      {"J1", false, false, "", "", "LOCKED", 0, "a.indd", "", 2},
+      {"J1", false, false, "", "", "OPEN", 1, "a.indd", "", 2},
+      {"J1", false, false, "", "", "LOCKED", 1, "a.indd", "", 6},
+      {"J1", false, false, "", "", "GONE", 1, "a.indd", "", 6},  // a status the session does not list
+      {"J1", false, false, "", "", "", 1, "a.indd", "", 6},      // no shortcut for the empty status
+      {"J1", false, false, "U-2", "other", "OPEN", 1, "a.indd", "", 1},
+      {"J1", false, false, "u-1", "me", "OPEN", 0, "a.indd", "", 1},  // case counts here
+      {"J1", false, false, "U-1", "me", "OPEN", 1, "a.indd", "", 0},
+      {"J1", false, false, "U-1", "me", "OPEN", 0, "story.icml", "", 0},
+      {"J1", false, false, "U-1", "me", "OPEN", 1, "story.icml", "", 1},  // a story held without a context
+      {"J1", false, false, "U-1", "me", "OPEN", 1, "story.icml", "LNK-9", 1},  // not the item's placement
+  };
+  for (const auto& c : cases) {
+    CQZJobTO job;
+    job.SetJobID(c.id);
+    job.SetTrueFileName(c.file);
+    if (c.deleted) job.SetDeletedOn("2026-01-01");
+    job.SetCheckOutBy(Holder(c.holderID, c.holderName));
+    job.SetWorkflowStatusRef(Status(c.status));
+    job.SetJobLock(c.locked ? 1 : 0);
+    job.SetCheckoutContext(c.context);
+    EXPECT_EQ(job.GetJobCheckedoutState(c.contextTest, kInvalidUIDRef), c.code)
+        << c.id << " deleted=" << c.deleted << " locked=" << c.locked << " holder=" << c.holderID
+        << " status=" << c.status << " context test=" << c.contextTest << " " << c.file << " '" << c.context << "'";
+  }
+}
+
+TEST_F(JobPredicatesTest, WhoMayCheckInAbortEditAndAssign) {
+  const struct {
+    const char* holder;
+    const char* profile;
+    bool overrideRole;
+    // CanCheckIn, CanAbortCheckout, CanEdit, IsJobCheckedOutBycurrentUser,
+    // CanBeInMyJobs, CanAssign, CanCheckoutForEdit
+    const char* answers;
+  } cases[] = {
+      {"U-1", "", false, "1111110"},
+      {"u-1", "", false, "1100010"},  // the holder differs in case only
+      {"U-2", "", false, "0000000"},
+      {"U-2", "", true, "0100000"},  // the override role cancels others' check-outs
+      {"", "", false, "0010011"},
+      {"U-1", "vdoc", false, "0011111"},  // a Vornith job its holder assigns and edits
+  };
+  for (const auto& c : cases) {
+    LogIn(c.overrideRole ? "<role>ROLE_JOB_OVERRIDE</role>" : "");
+    const CQZJobTO job = JobHeldBy(c.holder, c.profile);
+    const std::string answers{
+        char('0' + job.CanCheckIn()),        char('0' + job.CanAbortCheckout()),
+        char('0' + job.CanEdit()),           char('0' + job.IsJobCheckedOutBycurrentUser()),
+        char('0' + job.CanBeInMyJobs()),     char('0' + job.CanAssign()),
+        char('0' + job.CanCheckoutForEdit()),
+    };
+    EXPECT_EQ(answers, c.answers) << c.holder << " " << c.profile << " override=" << c.overrideRole;
+  }
+}
+
+TEST_F(JobPredicatesTest, NobodyIsTheHolderOfAJobNobodyHolds) {
+  LogInAs("", "");  // before the session info names the user
+  CQZJobTO job = JobHeldBy("");
+  EXPECT_FALSE(job.CanCheckIn());
+  EXPECT_FALSE(job.IsJobCheckedOutBycurrentUser());
+  EXPECT_FALSE(job.CanBeInMyJobs());
+  EXPECT_FALSE(job.CanSaveVersion());
+  job.SetCheckOutBy(Holder("", "someone"));
+  EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), 1) << "a holder without ID is somebody else";
+}
+
+TEST_F(JobPredicatesTest, SavingAVersionNeedsTheHolderAndAChangedFile) {
+  const std::filesystem::path file = documents_ / "work" / "page.txt";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "changed";
+  const struct {
+    const char* application;
+    const char* holder;
+    const char* name;
+    uint64 recordedMs;
+    bool canSave;
+  } cases[] = {
+      {"indesign", "u-1", "page.txt", 0, true},  // the user test ignores case
+      {"indesign", "U-2", "page.txt", 0, false},
+      {"indesign", "U-1", "page.txt", uint64(1) << 62, false},  // not newer on disk than recorded
+      {"incopy", "U-1", "page.txt", 0, true},
+  };
+  for (const auto& c : cases) {
+    HostSession::SetApplicationName(c.application);
+    CQZJobTO job = JobHeldBy(c.holder);
+    job.SetLocalFile(PMString(file.string()));
+    job.SetTrueFileModifiedDate(c.recordedMs);
+    EXPECT_EQ(job.CanSaveVersion(), c.canSave ? kTrue : kFalse) << c.application << " " << c.holder;
+  }
+  HostSession::SetApplicationName("incopy");
+  CQZJobTO layout = JobHeldBy("U-1");
+  layout.SetTrueFileName("layout.indd");
+  EXPECT_FALSE(layout.CanSaveVersion()) << "the text editor saves no layout";
+}
+
+TEST_F(JobPredicatesTest, OpeningAndCheckingOutDependOnTheApplication) {
+  const struct {
+    const char* application;
+    const char* holder;
+    const char* status;
+    const char* file;
+    bool canOpen, canCheckout;
+  } cases[] = {
+      {"indesign", "", "OPEN", "layout.indd", false, true},
+      {"incopy", "", "OPEN", "layout.indd", true, false},
+      {"indesign", "U-1", "OPEN", "layout.indd", true, false},
+      {"indesign", "", "LOCKED", "layout.indd", false, false},
+      {"indesign", "", "OPEN", "photo.psd", false, true},
+      {"indesign", "U-1", "OPEN", "photo.psd", true, false},
+  };
+  for (const auto& c : cases) {
+    HostSession::SetApplicationName(c.application);
+    CQZJobTO job = JobHeldBy(c.holder);
+    job.SetTrueFileName(c.file);
+    job.SetWorkflowStatusRef(Status(c.status));
+    EXPECT_EQ(job.CanOpenWorkingFile(), c.canOpen ? kTrue : kFalse) << c.application << " " << c.holder << " " << c.file;
+    EXPECT_EQ(job.CanCheckout(), c.canCheckout ? kTrue : kFalse) << c.application << " " << c.holder << " " << c.file;
+  }
+}
+
+TEST_F(JobPredicatesTest, CheckingOutWeighsTheCreatingApplication) {
+  CQZJobTO job = JobHeldBy("");
+  job.SetTrueFileName("layout.indd");
+  const struct {
+    const char* creator;
+    bool canCheckout;
+  } cases[] = {{"", true}, {"InDesign 19.0.1", true}, {"indesign 1.0.0", true}, {"InCopy 19.0.1", false}};
+  for (const auto& c : cases) {
+    job.SetCreatorVersion(c.creator);
+    EXPECT_EQ(job.CanCheckout(), c.canCheckout ? kTrue : kFalse) << c.creator;
+  }
+}
+
+TEST_F(JobPredicatesTest, RightsOfTheJobsStatus) {
+  const struct {
+    const char* status;
+    const char* holder;
+    // CanDeleteJob, CanSetProfile, CanRestoreVersion, CanAssign, CanOpenReadOnly
+    const char* answers;
+  } cases[] = {
+      {"OPEN", "", "11111"},
+      {"LOCKED", "", "00000"},
+      {"", "", "11111"},  // a job without a status is not restricted
+      {"OPEN", "U-2", "00001"},
+  };
+  for (const auto& c : cases) {
+    CQZJobTO job = JobHeldBy(c.holder);
+    job.SetTrueFileName("photo.psd");
+    job.SetWorkflowStatusRef(Status(c.status));
+    const std::string answers{char('0' + job.CanDeleteJob()), char('0' + job.CanSetProfile()),
+                              char('0' + job.CanRestoreVersion()), char('0' + job.CanAssign()),
+                              char('0' + job.CanOpenReadOnly())};
+    EXPECT_EQ(answers, c.answers) << c.status << " " << c.holder;
+  }
+}
+
+TEST_F(JobPredicatesTest, KindsOfProfile) {
+  const struct {
+    const char* profile;
+    bool hasSubJobs;
+    // CanShowWorkFile, CanHaveAssets, CanPlace, CanOpenReadOnly
+    const char* answers;
+  } cases[] = {
+      {"", false, "1111"},        {"vdoc", false, "0000"},   {"vvideo", false, "1000"},
+      {"article", false, "0101"}, {"article", true, "0111"}, {"folder", false, "1001"},
+  };
+  for (const auto& c : cases) {
+    CQZJobTO job = JobHeldBy("", c.profile);
+    job.SetTrueFileName("photo.psd");
+    if (c.hasSubJobs) job.AddChildJob(Job("C", "child"));
+    const std::string answers{char('0' + job.CanShowWorkFile()), char('0' + job.CanHaveAssets()),
+                              char('0' + job.CanPlace(IDFile(std::string("/elsewhere/layout.indd")))),
+                              char('0' + job.CanOpenReadOnly())};
+    EXPECT_EQ(answers, c.answers) << c.profile << " children=" << c.hasSubJobs;
+  }
+}
+
+TEST_F(JobPredicatesTest, EditPermissionOnlyFromAReadableSuccess) {
+  const struct {
+    const char* reply;
+    bool permitted;
+  } cases[] = {
+      {"", false},
+      {"<html><body>Service unavailable</body></html>", false},
+      {"<ServerResponse><success>true</success>", false},  // cut off
+      {"<ServerResponse><success>false</success><deny/></ServerResponse>", false},
+      {"<ServerResponse><success>true</success></ServerResponse>", true},
+      {"<ServerResponse><success>true</success><deny><ReferenceTO><name>other</name></ReferenceTO></deny>"
+       "</ServerResponse>",
+       true},
+      {"<ServerResponse><success>true</success><deny><ReferenceTO><name>other</name></ReferenceTO>"
+       "<ReferenceTO><name>me</name></ReferenceTO></deny></ServerResponse>",
+       false},
+  };
+  const CQZJobTO job = JobHeldBy("");
+  for (const auto& c : cases) {
+    const std::string reply = std::string(*c.reply ? "<?xml version=\"1.0\"?>" : "") + c.reply;
+    EXPECT_EQ(job.IsUserHasEditPermission(PMString(reply)), c.permitted ? kTrue : kFalse) << reply;
+  }
+  EXPECT_FALSE(job.IsUserHasEditPermission("<ServerResponse><success>true</success></ServerResponse>"))
+      << "a reply without its XML declaration is not one";
+}
+
+TEST_F(JobPredicatesTest, AncestorsAreMatchedByWholeIDs) {
+  CQZJobTO job = Job("J9", "leaf");
+  CQZReferenceTO ancestor;
+  ancestor.SetReferenceID("1234");
+  CQZJobTOTestAccess::JobPath(job).push_back(ancestor);
+  const struct {
+    K2Vector<PMString> ids;
+    bool found;
+  } cases[] = {{{"12"}, false}, {{"1234"}, true}, {{"9", "1234"}, true}, {{"123", "234"}, false}, {{}, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(job.IsParentFound(c.ids), c.found ? 1 : 0) << c.ids.size();
+    EXPECT_EQ(job.IsAChild(c.ids), c.found ? kTrue : kFalse) << c.ids.size();
+  }
+}
+
+TEST_F(JobPredicatesTest, NotesStateKeys) {
+  CQZJobTO job = Job("J1", "noted");
+  EXPECT_EQ(U8(job.GetNotesState()), "");
+  CQZJobTOTestAccess::Notes(job).push_back(CQZNoteTO());
+  EXPECT_EQ(U8(job.GetNotesState()), "0x1a4f00kQZMJobHasSingleNoteKey");
+  CQZJobTOTestAccess::Notes(job).push_back(CQZNoteTO());
+  EXPECT_EQ(U8(job.GetNotesState()), "0x1a4f00kQZMJobHasMultipleNotesKey");
+}
+
+}  // namespace
+}  // namespace qztest
