@@ -51,27 +51,13 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) { return qzmodel::NotBuilt("FindJobInAllModels", K2Vector<CQZJobTO*>()); }
 K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return qzmodel::NotBuilt("GetJobTOArray", K2Vector<CQZJobTO>()); }
-void QZUtils::AddJobs(K2Vector<CQZJobTO>& target, const K2Vector<CQZJobTO>& source) { qzmodel::NotBuilt("AddJobs"); }
-K2Vector<PMString> QZUtils::GetJobVersionKeys(const K2Vector<CQZJobTO>& jobs) { return qzmodel::NotBuilt("GetJobVersionKeys", K2Vector<PMString>()); }
-PMString QZUtils::GetJobName(const PMString& jobID) { return qzmodel::NotBuilt("GetJobName", PMString()); }
-PMString QZUtils::GetWorkingFileName(const PMString& jobID) { return qzmodel::NotBuilt("GetWorkingFileName", PMString()); }
-PMString QZUtils::GetWorkingFileExtension(const PMString& jobID) { return qzmodel::NotBuilt("GetWorkingFileExtension", PMString()); }
-PMString QZUtils::GetJobTrueFileName(const PMString& jobID) { return qzmodel::NotBuilt("GetJobTrueFileName", PMString()); }
 PMString QZUtils::GetJobPreviewFile(const PMString& jobID) { return qzmodel::NotBuilt("GetJobPreviewFile", PMString()); }
-PMString QZUtils::GetProfileNameForJob(const PMString& jobID) { return qzmodel::NotBuilt("GetProfileNameForJob", PMString()); }
-PMString QZUtils::GetJobAssignee(const PMString& jobID) { return qzmodel::NotBuilt("GetJobAssignee", PMString()); }
-PMString QZUtils::GetStatusName(const PMString& jobID) { return qzmodel::NotBuilt("GetStatusName", PMString()); }
-PMString QZUtils::GetMediaTypeValues(const PMString& jobID) { return qzmodel::NotBuilt("GetMediaTypeValues", PMString()); }
-PMString QZUtils::GetUTCModifiedDateString(const PMString& jobID) { return qzmodel::NotBuilt("GetUTCModifiedDateString", PMString()); }
 PMString QZUtils::GetJobIDByName(const PMString& jobName) { return qzmodel::NotBuilt("GetJobIDByName", PMString()); }
-PMString QZUtils::GetJobAttribute(const PMString& jobID) { return qzmodel::NotBuilt("GetJobAttribute", PMString()); }
 bool16 QZUtils::IsTxtJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTxtJob", kFalse); }
-bool16 QZUtils::IsTextJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTextJob", kFalse); }
 bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJobCheckedOutByCurrentUser", kFalse); }
 bool16 QZUtils::IsJobPlacedInActiveDocument(const PMString& jobID) { return qzmodel::NotBuilt("IsJobPlacedInActiveDocument", kFalse); }
 bool16 QZUtils::CanHaveNewChildren(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("CanHaveNewChildren", kFalse); }
 void QZUtils::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) { qzmodel::NotBuilt("SetCanConfirmForClose"); }
-bool16 QZUtils::CanCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanCheckIn", kFalse); }
 bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return qzmodel::NotBuilt("IsStoryCheckedOut", kFalse); }
 UIDList QZUtils::GetSelectedItems() { return qzmodel::NotBuilt("GetSelectedItems", UIDList()); }
 bool16 QZUtils::IsValidJobPath(const PMString& path) { return qzmodel::NotBuilt("IsValidJobPath", kFalse); }
@@ -80,18 +66,11 @@ bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& p
 bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("CanParentHaveChildProfile", kFalse); }
 bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return qzmodel::NotBuilt("IsJobNameInUse", kFalse); }
 bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExist", kFalse); }
-K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return qzmodel::NotBuilt("GetAllProfiles", K2Vector<CQZDNATO>()); }
-PMString QZUtils::GetProfileID(const PMString& profileName) { return qzmodel::NotBuilt("GetProfileID", PMString()); }
-K2Vector<CQZDNATO> QZUtils::GetProfileNames() { return qzmodel::NotBuilt("GetProfileNames", K2Vector<CQZDNATO>()); }
-K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return qzmodel::NotBuilt("GetChildProfiles", K2Vector<CQZDNATO>()); }
 K2Vector<CQZDNATO> QZUtils::GetProfilesForID(const PMString& id) { return qzmodel::NotBuilt("GetProfilesForID", K2Vector<CQZDNATO>()); }
 K2Vector<CQZReferenceTO> QZUtils::GetCMDListForProfile(const PMString& profileID) { return qzmodel::NotBuilt("GetCMDListForProfile", K2Vector<CQZReferenceTO>()); }
 K2Vector<CQZReferenceTO> QZUtils::FilterProfiles(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("FilterProfiles", K2Vector<CQZReferenceTO>()); }
-CQZDNATO QZUtils::GetDNADetails(const PMString& profileID) { return qzmodel::NotBuilt("GetDNADetails", CQZDNATO()); }
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
-bool16 QZUtils::CanProfileHaveContent(const PMString& profileID) { return qzmodel::NotBuilt("CanProfileHaveContent", kFalse); }
-bool16 QZUtils::IsProfileFlagSet(const PMString& profileID) { return qzmodel::NotBuilt("IsProfileFlagSet", kFalse); }
 K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCustomMetaDataFields(int32 kind) { return qzmodel::NotBuilt("GetCustomMetaDataFields", K2Vector<CQZCustomMetaDataFieldTO>()); }
 K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCMDFieldsForProfile(const PMString& profileID, int32 kind) { return qzmodel::NotBuilt("GetCMDFieldsForProfile", K2Vector<CQZCustomMetaDataFieldTO>()); }
 void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }
@@ -110,17 +89,13 @@ K2Vector<CQZJobTO> QZUtils::GetLatestJobTOs() { return qzmodel::NotBuilt("GetLat
 PMString QZUtils::GetParentJobID(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJobID", PMString()); }
 CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJob", nullptr); }
 K2Vector<PMString> QZUtils::GetChildJobIDs(const PMString& jobID) { return qzmodel::NotBuilt("GetChildJobIDs", K2Vector<PMString>()); }
-bool16 QZUtils::IsJobDeleted(const PMString& jobID) { return qzmodel::NotBuilt("IsJobDeleted", kFalse); }
 CQZAssignmentDataTO QZUtils::GetAssignmentData(const PMString& jobID) { return qzmodel::NotBuilt("GetAssignmentData", CQZAssignmentDataTO()); }
 bool16 QZUtils::IsStatusTransitionValid(const PMString& transitionName, const PMString& jobID) { return qzmodel::NotBuilt("IsStatusTransitionValid", kFalse); }
 bool16 QZUtils::IsAssignedTo(const PMString& userName, const PMString& jobID) { return qzmodel::NotBuilt("IsAssignedTo", kFalse); }
 bool16 QZUtils::DoesJobAcceptFiles(const PMString& jobID) { return qzmodel::NotBuilt("DoesJobAcceptFiles", kFalse); }
 bool16 QZUtils::IsMediaTypeListValid(const PMString& mediaTypeNames) { return qzmodel::NotBuilt("IsMediaTypeListValid", kFalse); }
-PMString QZUtils::GetCheckoutContext(const PMString& jobID) { return qzmodel::NotBuilt("GetCheckoutContext", PMString()); }
 bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJobBusy", kFalse); }
-PMString QZUtils::GetCheckedOutUser(const PMString& jobID) { return qzmodel::NotBuilt("GetCheckedOutUser", PMString()); }
 int32 QZUtils::GetJobCheckedoutState(const PMString& jobID, int16 flag, IDataBase* db, UID item) { return qzmodel::NotBuilt("GetJobCheckedoutState", 2); }
-bool16 QZUtils::IsJobCheckedOut(const PMString& jobID) { return qzmodel::NotBuilt("IsJobCheckedOut", kFalse); }
 PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
 K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
@@ -256,7 +231,6 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 K2Vector<CQZReferenceTO> QZUtils::GetProfileList(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("GetProfileList", K2Vector<CQZReferenceTO>()); }
 CQZStatusTORef QZUtils::GetStatusRef(const PMString& profileID, const PMString& statusID) { return qzmodel::NotBuilt("GetStatusRef", CQZStatusTORef()); }
-PMString QZUtils::GetStatusTORefID(const PMString& jobID) { return qzmodel::NotBuilt("GetStatusTORefID", PMString()); }
 bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsCheckOutAllowedForStatus", kFalse); }
 bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsReadOnlyAccessAllowedForStatus", kFalse); }
 bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobCheckOutAllowed", kFalse); }
@@ -402,7 +376,6 @@ ErrorCode QZUtils::PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBas
                                       const PMString& jobID, const PMString& placePoint, const PMString& layerName,
                                       int16 showOptions, int16 autoflow, const PMString& properties) { return qzmodel::NotBuilt("PlaceJobWithScript", kFailure); }
 bool16 QZUtils::HasPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("HasPlacedJobs", kFalse); }
-PMString QZUtils::GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) { return qzmodel::NotBuilt("GetPlacedLinkID", PMString()); }
 bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) { return qzmodel::NotBuilt("CreateLinkForFrame", kFalse); }
 void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) { qzmodel::NotBuilt("MoveLinkToJob"); }
 void QZUtils::RemoveJobLink(IDataBase* db, UID item) { qzmodel::NotBuilt("RemoveJobLink"); }

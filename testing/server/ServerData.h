@@ -20,6 +20,15 @@ struct UserRecord {
   std::vector<TenantRecord> tenants;
 };
 
+// A profile ("DNATO") as the profile queries send it.
+struct ProfileRecord {
+  std::string id;
+  std::string name;
+  std::vector<std::string> childIDs;  // the child profile references, in order
+  bool allChildProfiles = false;
+  bool showOnTop = false;
+};
+
 class ServerData {
  public:
   // Reads the folder. Throws std::runtime_error when the folder is missing or
@@ -34,6 +43,8 @@ class ServerData {
   std::string apiVersionText;  // apiVersion.txt, likewise
   // users.xml; without that file the single user "demo" with password "demo".
   std::vector<UserRecord> users;
+  // The tenant's profiles, in the server's order; none unless a test adds them.
+  std::vector<ProfileRecord> profiles;
 };
 
 }  // namespace qzserver

@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "JobRoutes.h"
+#include "QueryRoutes.h"
 #include "LoginRoutes.h"
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
@@ -544,6 +545,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
+  InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
 }
 

@@ -1,0 +1,209 @@
+#include "QZJobQueries.h"
+
+#include <memory>
+
+#include "CQZMXmlUtils.h"
+#include "IDataBase.h"
+#include "IIDXMLDOMNode.h"
+#include "IQZConfigurationData.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZMPrefData.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "ModelLog.h"
+#include "QZLabelKeys.h"
+#include "QZRecordXml.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+namespace QZJobQueries {
+
+namespace {
+
+const char kClassName[] = "7QZUtils";
+
+// A copy of the job as the workspace jobs model holds it; null without one.
+std::unique_ptr<CQZJobTO> FindJob(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return std::unique_ptr<CQZJobTO>(jobsModel ? jobsModel->FindJob(jobID) : nullptr);
+}
+
+template <class R, class F>
+R FromJob(const PMString& jobID, R fallback, F&& answer) {
+  const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
+  return job ? answer(*job) : fallback;
+}
+
+PMString BoolText(bool16 value) { return PMString(value ? "True" : "False"); }
+
+PMString FromUTF8(const std::string& bytes) {
+  PMString text(bytes);
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// A GET of the server's; values of `parameters` travel URL-encoded.
+PMString Get(const char* method, const PMString& servletPath, IQZServerFacade::ParameterMap parameters) {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!prefs || !facade) return PMString();
+  PMString logged;
+  for (const auto& [name, value] : parameters) {
+    if (!logged.IsEmpty()) logged.Append("&");
+    logged.Append(PMString(name + "=" + value));
+  }
+  ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + prefs->GetServerURL());
+  ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + servletPath);
+  ModelLogDebug(kClassName, method, PMString(" - strParams :") + logged);
+  return FromUTF8(facade->CallServlet(prefs->GetServerURL(), servletPath, std::move(parameters),
+                                      IQZServerFacade::kMethodGet));
+}
+
+K2Vector<CQZDNATO> FetchAllProfiles() {
+  K2Vector<CQZDNATO> profiles;
+  const PMString reply = Get("FetchAllProfiles", "/home/dna/rest/getAll.xml", {});
+  if (!CQZMXmlUtils::IsSuccess(reply)) return profiles;
+  std::unique_ptr<IIDXMLDOMDocument> doc = CQZMXmlUtils::ParseXML(reply);
+  IIDXMLDOMNode* list = doc ? CQZMXmlUtils::GetNodeByName("resultList", doc.get()) : nullptr;
+  if (list) qz::ForEachChildElement(list, [&profiles](IIDXMLDOMNode* child) { profiles.push_back(CQZDNATO(child)); });
+  return profiles;
+}
+
+const CQZDNATO* FindProfile(const K2Vector<CQZDNATO>& profiles, const PMString& id) {
+  for (const CQZDNATO& profile : profiles)
+    if (profile.GetDNA_ID() == id) return &profile;
+  return nullptr;
+}
+
+CQZDNATO ConfiguredProfile(const PMString& profileID) {
+  if (profileID.IsEmpty()) return CQZDNATO();
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  return configuration ? configuration->GetDNAInfo(profileID) : CQZDNATO();
+}
+
+}  // namespace
+
+PMString GetJobName(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetJobName(); });
+}
+
+PMString GetWorkingFileName(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->GetTrueFileName(jobID) : PMString();
+}
+
+PMString GetWorkingFileExtension(const PMString& jobID) {
+  const PMString name = GetWorkingFileName(jobID);
+  const int32 dot = name.LastIndexOfString(".");
+  return dot > 0 ? name.Substring(dot + 1) : PMString();
+}
+
+PMString GetProfileNameForJob(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetProfileName(); });
+}
+PMString GetJobAssignee(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetAssigneeName(); });
+}
+PMString GetStatusName(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetStatusName(); });
+}
+PMString GetStatusTORefID(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetStatusTORefID(); });
+}
+PMString GetMediaTypeValues(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetMediaTypeValues(); });
+}
+PMString GetUTCModifiedDateString(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetUTCModifiedDateString(); });
+}
+PMString GetJobAttribute(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetScriptJobPath(); });
+}
+PMString GetCheckedOutUser(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetCheckedOutByUserName(); });
+}
+PMString GetCheckoutContext(const PMString& jobID) {
+  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetCheckoutContext(); });
+}
+bool16 IsJobCheckedOut(const PMString& jobID) {
+  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobCheckedOut(); });
+}
+bool16 IsJobDeleted(const PMString& jobID) {
+  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobDeleted(); });
+}
+bool16 IsTextJob(const PMString& jobID) {
+  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsTextJob(); });
+}
+
+bool16 CanCheckIn(const PMString& jobID) {
+  ModelLogInfo(kClassName, "CanCheckIn", PMString("strJobID = ") + jobID);
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobsModel) return kFalse;
+  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  const bool16 can = job && job->CanCheckIn() ? kTrue : kFalse;
+  ModelLogInfo(kClassName, "CanCheckIn", PMString("bCanCheckIn = ") + BoolText(can));
+  return can;
+}
+
+PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!documentUtils || document == kInvalidUIDRef) return PMString();
+  return FromJob(documentUtils->GetItemJobID(document), PMString(),
+                 [&linkToID](const CQZJobTO& layout) { return layout.GetLinkListTO().GetServerLinkTOID(linkToID); });
+}
+
+K2Vector<PMString> GetJobVersionKeys(const K2Vector<CQZJobTO>& jobs) {
+  K2Vector<PMString> keys;
+  for (const CQZJobTO& job : jobs) {
+    PMString key = job.GetJobID();
+    if (!job.GetVersionNumber().IsEmpty()) key = key + "~" + job.GetVersionNumber() + "~" + job.GetTrueFileName();
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+K2Vector<CQZDNATO> GetAllProfiles() {
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  return configuration ? configuration->GetDNAList() : K2Vector<CQZDNATO>();
+}
+
+PMString GetProfileID(const PMString& profileName) {
+  for (const CQZDNATO& profile : GetAllProfiles())
+    if (profile.GetDNA_name() == profileName) return profile.GetDNA_ID();
+  return PMString();
+}
+
+K2Vector<CQZDNATO> GetProfileNames() {
+  K2Vector<CQZDNATO> onTop;
+  for (const CQZDNATO& profile : FetchAllProfiles())
+    if (profile.IsShowProfileOnTop()) onTop.push_back(profile);
+  return onTop;
+}
+
+K2Vector<CQZDNATO> GetChildProfiles(const PMString& profileID) {
+  const K2Vector<CQZDNATO> all = FetchAllProfiles();
+  const CQZDNATO* parent = FindProfile(all, profileID);
+  if (profileID.IsEmpty() || (parent && parent->IsAllChildProfileSetting())) return all;
+  K2Vector<CQZDNATO> children;
+  if (!parent) return children;
+  for (const CQZReferenceTO& reference : parent->GetChildDNARefTOs().GetReferenceTOs())
+    if (const CQZDNATO* child = FindProfile(all, reference.GetReferenceID())) children.push_back(*child);
+  return children;
+}
+
+CQZDNATO GetDNADetails(const PMString& profileID) {
+  if (profileID.IsEmpty()) return CQZDNATO();
+  const PMString reply = Get("GetDNADetails", "/home/dna/details.xml", {{"id", profileID.GetUTF8String()}});
+  return CQZMXmlUtils::IsSuccess(reply) ? CQZDNATO(reply) : CQZDNATO();
+}
+
+bool16 CanProfileHaveContent(const PMString& profileID) {
+  const CQZDNATO profile = ConfiguredProfile(profileID);
+  return profile.IsContainerOnly() || profile.IsVornithProfile() || profile.IsVornithComponentType() ? kFalse
+                                                                                                       : kTrue;
+}
+
+bool16 IsProfileFlagSet(const PMString& profileID) { return ConfiguredProfile(profileID).IsVornithProfile(); }
+
+}  // namespace QZJobQueries
