@@ -27,7 +27,28 @@ const bool gRegistered = [] {
                {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
+               {IID_IQZMBROADCASTTEXT, kStringDataImpl},
            }},
+          // Model commands: their arguments travel in the data of their own boss.
+          {kQZMBroadcastCmdBoss,
+           "kQZMBroadcastCmdBoss",
+           {{IID_ICOMMAND, kQZMBroadcastCmdImpl},
+            {IID_IQZMBROADCASTMSGIDDATA, kQZMIntDataImpl},
+            {IID_IQZMBROADCASTMSGTEXTDATA, kStringDataImpl},
+            {IID_IQZMBROADCASTSECONDTEXT, kStringDataImpl},
+            {IID_IQZMBROADCASTJOBIDSDATA, kStringDataImpl}}},
+          {kQZMSetServerCmdBoss,
+           "kQZMSetServerCmdBoss",
+           {{IID_ICOMMAND, kQZMSetServerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}, {IID_IQZREGIONSTRINGDATA, kStringDataImpl}}},
+          {kQZMSetUserDataCmdBoss,
+           "kQZMSetUserDataCmdBoss",
+           {{IID_ICOMMAND, kQZMSetUserDataCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}, {IID_IBOOLDATA, kBoolDataImpl}}},
+          {kQZMShowBackgroundMsgCmdBoss,
+           "kQZMShowBackgroundMsgCmdBoss",
+           {{IID_ICOMMAND, kQZMShowBackgroundMsgCmdImpl},
+            {IID_IQZMBGMESSAGEDATA, kStringDataImpl},
+            {IID_IQZMBGTITLEDATA, kStringDataImpl},
+            {IID_IQZMBGDIALOGIDDATA, kQZMIntDataImpl}}},
       });
   return true;
 }();

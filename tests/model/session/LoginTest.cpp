@@ -7,13 +7,15 @@
 #include <string>
 
 #include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
 #include "HostSession.h"
 #include "HostUserName.h"
 #include "IQZMPrefData.h"
 #include "IQZServerResponseData.h"
 #include "LoginRoutes.h"
 #include "ModelTestSupport.h"
-#include "QZBroadcastSchedule.h"
+#include "BroadcastRecorder.h"
+#include "HostAlerts.h"
 #include "StandInServer.h"
 
 namespace {
@@ -31,16 +33,20 @@ class LoginTest : public qztest::SessionTest {
     qzserver::SetSignInRepliesJson(false);
     ASSERT_TRUE(prefs_);
     prefs_->SetServerURL(PMString(server_->BaseURL()));
-    QZBroadcastSchedule::Take();
+    HostAlerts::Reset();
   }
   void TearDown() override {
     qzserver::SetSignInRepliesJson(false);
     server_.reset();
   }
 
-  int LoggedInBroadcasts() const {
+  // The broadcasts queued since the last call, delivered from the host's
+  // command queue and counted by ID as the workspace observer saw them.
+  int LoggedInBroadcasts() { return Delivered(kLoggedInMsg); }
+  int Delivered(int32 messageID) {
+    recorder_.Drain();
     int count = 0;
-    for (const auto& b : QZBroadcastSchedule::Pending()) count += b.first == kLoggedInMsg;
+    for (const auto& b : recorder_.Take()) count += b.messageID == messageID;
     return count;
   }
   std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
@@ -52,6 +58,7 @@ class LoginTest : public qztest::SessionTest {
   static std::string U8(const PMString& s) { return s.GetUTF8String(); }
 
   std::unique_ptr<qzserver::StandInServer> server_;
+  qztest::BroadcastRecorder recorder_;
   InterfacePtr<IQZUtils> utils_ = qztest::Utils();
   InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
 };
@@ -90,7 +97,8 @@ TEST_F(LoginTest, SeveralTenantsAreListedInTheReplysFormatAndOneIsChosen) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON" : "XML");
     qzserver::SetSignInRepliesJson(json);
-    QZBroadcastSchedule::Take();
+    recorder_.Drain();
+    recorder_.Take();
     ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
     EXPECT_EQ(LoggedInBroadcasts(), 1);
     const auto tenants = utils_->GetServerTenantList();
@@ -109,7 +117,8 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON" : "XML");
     qzserver::SetSignInRepliesJson(json);
-    QZBroadcastSchedule::Take();
+    recorder_.Drain();
+    recorder_.Take();
     EXPECT_FALSE(utils_->Login("demo", "wrong \xc3\xa9&=", ""));
     EXPECT_EQ(LoggedInBroadcasts(), 0);
     EXPECT_FALSE(utils_->IsLoggedIn());
@@ -141,7 +150,8 @@ TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
     EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(e.what())), 412) << e.what();
   }
   EXPECT_FALSE(utils_->HandleSessionExpired()) << "no UI plug-in to renew the session";
-  QZBroadcastSchedule::Take();
+  recorder_.Drain();
+  recorder_.Take();
   qzserver::Fault broken;
   broken.status = 500;
   server_->SetFault("/home/logout", broken);
@@ -149,8 +159,8 @@ TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
   EXPECT_FALSE(RequestsTo("/home/logout").empty());
   EXPECT_TRUE(prefs_->GetTenantID().IsEmpty());
   EXPECT_FALSE(utils_->IsLoggedIn());
-  ASSERT_EQ(QZBroadcastSchedule::Pending().size(), 1u);
-  EXPECT_EQ(QZBroadcastSchedule::Pending()[0].first, 0x1A4F01);
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1) << "the LoggedOut broadcast waits for the queue";
+  EXPECT_EQ(Delivered(kQZMLoggedOutMsg), 1);
 
   server_->ClearRequests();
   EXPECT_FALSE(utils_->Logout()) << "not logged in";
