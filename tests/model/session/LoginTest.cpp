@@ -128,6 +128,55 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
   }
 }
 
+// A script has no login dialog: the server's message reaches the user through
+// the host's alert, once the queue runs, and nothing of the attempt is kept.
+TEST_F(LoginTest, AScriptLoginWithAWrongPasswordShowsTheServersMessage) {
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "XML");
+    qzserver::SetSignInRepliesJson(json);
+    HostAlerts::Reset();
+    HostAlerts::SetDefaultAnswer(HostAlerts::Answer{HostAlerts::kOK, {}});
+    EXPECT_FALSE(utils_->LoginScriptCall("demo", "wrong \xc3\xa9&=", ""));
+    EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "shown from the queue, not inside the call";
+    EXPECT_EQ(LoggedInBroadcasts(), 0);
+    const auto alerts = HostAlerts::GetRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(U8(alerts[0].message), "Benutzername oder Passwort ung\xc3\xbcltig.");
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_TRUE(prefs_->GetUsername().IsEmpty());
+    EXPECT_TRUE(prefs_->GetPassword().IsEmpty());
+    EXPECT_TRUE(RequestsTo("/home/tenant/rest/set.xml").empty());
+  }
+  HostAlerts::Reset();
+  EXPECT_FALSE(utils_->Login("demo", "wrong", ""));
+  recorder_.Drain();
+  EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "the dialog road reads the record itself";
+}
+
+TEST_F(LoginTest, ATenantSwitchRunsTheLogoutsCommandsAndRestoresTheUser) {
+  ASSERT_TRUE(utils_->LoginScriptCall("editor", "editor-Pass1", ""));
+  ASSERT_TRUE(utils_->SetTenant("11"));
+  prefs_->SetSavedLoginFlag(kFalse);
+  EXPECT_EQ(LoggedInBroadcasts(), 1);
+
+  ASSERT_TRUE(utils_->SwitchTenant("22"));
+  // The logout's broadcast was delivered inside the switch; the new login's
+  // waits for the queue.
+  const auto during = recorder_.Take();
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0].messageID, kQZMLoggedOutMsg);
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1);
+  EXPECT_EQ(LoggedInBroadcasts(), 1);
+
+  EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
+  EXPECT_EQ(U8(prefs_->GetUsername()), "editor");
+  EXPECT_FALSE(prefs_->GetSavedLoginFlag()) << "the user's choice survives the switch";
+  EXPECT_TRUE(utils_->IsValidPassword("editor-Pass1"));
+  EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+  EXPECT_EQ(RequestsTo("/home/signIn").size(), 2u);
+  utils_->Logout();
+}
+
 TEST_F(LoginTest, NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
   ASSERT_TRUE(utils_->Login("demo", "demo", ""));
   const PMString newPassword("gr\xc3\xbc\xc3\x9f & mehr=1");
