@@ -49,6 +49,9 @@ const bool gRegistered = [] {
             {IID_IQZMBGMESSAGEDATA, kStringDataImpl},
             {IID_IQZMBGTITLEDATA, kStringDataImpl},
             {IID_IQZMBGDIALOGIDDATA, kQZMIntDataImpl}}},
+          {kQZMRelinkLinkCmdBoss,
+           "kQZMRelinkLinkCmdBoss",
+           {{IID_ICOMMAND, kQZMRelinkLinkCmdImpl}, {IID_IQZMRELINKDATA, kQZMRelinkDataImpl}}},
       });
   return true;
 }();

@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "IBoolData.h"
 #include "IQZMIntData.h"
+#include "IQZMRelinkData.h"
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
@@ -98,5 +99,14 @@ ErrorCode QZModelCommands::ShowBackgroundMessage(const PMString& message, const 
   text->Set(message);
   heading->Set(title);
   dialog->Set(dialogID);
+  return Schedule(cmd) ? kSuccess : kFailure;
+}
+
+ErrorCode QZModelCommands::RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) {
+  ModelLogInfo(kClassName, "RelinkLinkCommand", PMString());
+  InterfacePtr<ICommand> cmd(Create(kQZMRelinkLinkCmdBoss));
+  InterfacePtr<IQZMRelinkData> data(cmd, IID_IQZMRELINKDATA);
+  if (!cmd || !data) return kFailure;
+  data->Set(jobs, reload);
   return Schedule(cmd) ? kSuccess : kFailure;
 }

@@ -21,6 +21,9 @@ bool Broadcast(int32 messageID, const PMString& text);
 // The deferred link update: the layout's job ID and the job IDs of `jobs`.
 bool BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs);
 
+// Scheduled; kSuccess once queued. The relinking happens when it runs.
+ErrorCode RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload);
+
 // Processed at once; the command's error code, kFailure when not processed.
 ErrorCode SetBaseURL(const PMString& serverURL, const PMString& regionName);
 ErrorCode SetUserData(const PMString& userName, bool16 savedLoginFlag);

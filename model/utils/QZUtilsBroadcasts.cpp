@@ -67,6 +67,10 @@ void QZUtils::RefreshPanels() {
   }
 }
 
+ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) {
+  return QZModelCommands::RelinkLinks(jobs, reload);
+}
+
 ErrorCode QZUtils::SetBaseURLCommand(const PMString& serverURL, const PMString& regionName) {
   return QZModelCommands::SetBaseURL(serverURL, regionName);
 }

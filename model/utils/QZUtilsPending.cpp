@@ -316,7 +316,6 @@ bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationA
 
 // --- Broadcasts, model commands and panel refresh ---
 
-ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) { return qzmodel::NotBuilt("RelinkLinkCommand", kFailure); }
 void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
 void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
 void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }

@@ -17,6 +17,7 @@
 #include "HostSession.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
+#include "IQZMRelinkData.h"
 #include "IQZServerResponseData.h"
 #include "IStringData.h"
 #include "MainLoop.h"
@@ -169,8 +170,26 @@ TEST_F(BroadcastTest, SettingCommandsAreProcessedBeforeTheyReturn) {
   EXPECT_EQ(utils_->SetUserDataCommand("other", kTrue), kFailure);
   utils_->Broadcast(kRefreshAllMsg, "lost");
   EXPECT_EQ(utils_->ShowBackgroundMessage("lost", "", 1), kFailure);
+  EXPECT_EQ(utils_->RelinkLinkCommand({Job("J1", "a")}, kTrue), kFailure);
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "no workspace, nothing queued";
   HostSession::SetWorkspaceAvailable(true);
+}
+
+TEST_F(BroadcastTest, ARelinkIsQueuedWithItsOwnCopyOfTheJobs) {
+  K2Vector<CQZJobTO> jobs{Job("J1", "a"), Job("J2", "b")};
+  EXPECT_EQ(utils_->RelinkLinkCommand(jobs, kTrue), kSuccess);
+  jobs[0].SetJobName("changed after queueing");
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1) << "queued, not run";
+
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMRelinkLinkCmdBoss));
+  InterfacePtr<IQZMRelinkData> data(cmd, IID_IQZMRELINKDATA);
+  ASSERT_TRUE(data);
+  data->Set(jobs, kFalse);
+  jobs.clear();
+  ASSERT_EQ(data->GetJobs().size(), 2u);
+  EXPECT_EQ(data->GetJobs()[0].GetJobName().GetUTF8String(), "changed after queueing");
+  EXPECT_FALSE(data->GetReload());
+  EXPECT_EQ(recorder_.Drain(), 1);
 }
 
 // A set-server boss without the region data: the URL is written, and the
