@@ -29,6 +29,14 @@ struct EnvelopeFields {
   bool met[3] = {false, false, false};
 };
 
+// A record is large (some 2.5 KB before its strings), and a list of
+// thousands grown one record at a time moves every record several times over
+// (and that, not the parsing, was a third of the reading). A job as the server
+// writes it takes 1.5 to 3 KB of the reply, so one record per 2 KB of the
+// reply is about the count: rarely more than one growth, and the slots
+// reserved but never filled are never touched.
+size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 2048; }
+
 void LogParseError(const CQZJobListReply& reply, size_t bytes) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   if (!utils) return;
@@ -96,6 +104,7 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) 
       reply.hasList = kTrue;
       stream->Enter();
       if (which == Jobs::kResultList) {
+        reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
         ReadItems(*stream, reply.jobs);
         reply.listHasChildNodes = stream->LeftEmptyElement() ? kFalse : kTrue;
         continue;
@@ -106,6 +115,7 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) 
         stream->Enter();
         while (stream->NextChild()) {
           if (stream->Name() != "children") continue;
+          reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
           stream->Enter();
           ReadItems(*stream, reply.jobs);
         }
