@@ -46,6 +46,9 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+// Session replies and cookie lines.
+#include "SessionRecordsFuzz.h"
+
 namespace {
 
 // Records walk their own subtrees, so the work per element grows with the
@@ -505,6 +508,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExerciseReplyText(text);
   ExerciseJson(data, size);
   Written().Check();
+
+  // --- session replies and cookie lines ---
+  FuzzSessionRecords(data, size);
 
   std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(text));
   if (!doc) {

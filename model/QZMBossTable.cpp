@@ -15,6 +15,9 @@ const bool gRegistered = [] {
            {
                {IID_IQZMODELPREFDATA, kQZMPrefDataImpl},
                {IID_IQZLOGINRESPONSEDATA, kQZMServerResponseDataImpl},
+               {IID_IQZCHANGEPASSWORDRESPONSEDATA, kQZMServerResponseDataImpl},
+               {IID_IQZTENANTLISTRESPONSEDATA, kQZMServerResponseDataImpl},
+               {IID_IQZSERVERERRORRESPONSEDATA, kQZMServerResponseDataImpl},
                {IID_IQZCOOKIELISTDATA, kQZMCookieListDataImpl},
                {IID_IQZQUZARAPREFERENCE, kQZMQuzaraPreferenceImpl},
                {IID_IQZMCHECKOUTJOBSDATA, kQZMCheckoutJobsDataImpl},

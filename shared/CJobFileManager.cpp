@@ -99,6 +99,7 @@ PMString CJobFileManager::Download(const CQZJobTO& job, int32 panelWidgetID, boo
 PMString CJobFileManager::AddFileToJobFolder(const CQZJobTO& job, const IDFile& file) {
   LogInfo("AddFileToJobFolder", PMString());
   PMString target = job.GetJobIDFolderPath();
+  if (target.IsEmpty()) return PMString();
   target.Append(GetSafePathSegment(file.GetFileName()));
   // The copy replaces the target in one step; deleting it first would lose
   // the old file whenever the copy fails, and the source itself when it is
@@ -293,11 +294,17 @@ PMString CJobFileManager::GetFileExtension(const PMString& path) {
 }
 
 PMString CJobFileManager::GetSafeFileName(const PMString& name) {
-  std::string bytes = name.GetUTF8String();
-  const size_t cut = bytes.find_last_of("/\\:");
-  if (cut != std::string::npos) bytes = bytes.substr(cut + 1);
-  if (bytes.empty() || bytes == "." || bytes == ".." || bytes.find('\0') != std::string::npos) return PMString();
-  return Untranslatable(bytes);
+  std::u16string units = name.GetUTF16();
+  const size_t cut = units.find_last_of(u"/\\:");
+  if (cut != std::u16string::npos) units.erase(0, cut + 1);
+  if (units.empty() || units == u"." || units == u"..") return PMString();
+  // A line feed or another control character in a preview's or an icon's
+  // name would reach the file system, the logs and the server's file URL.
+  for (char16_t& c : units)
+    if (IsControl(c)) c = u'_';
+  PMString safe(std::move(units));
+  safe.SetTranslatable(kFalse);
+  return safe;
 }
 
 PMString CJobFileManager::GetSafePathSegment(const PMString& text) {

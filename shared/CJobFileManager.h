@@ -30,7 +30,7 @@ class CJobFileManager {
   static PMString Download(const CQZJobTO& job, int32 panelWidgetID, bool16 force);
   // Copies `file` into the job's job-ID folder (a file of that name there is
   // replaced) and returns the copy's path; the file itself when it already
-  // lies there; "" when the copy failed.
+  // lies there; "" when the copy failed or the job has no ID (and so no folder).
   static PMString AddFileToJobFolder(const CQZJobTO& job, const IDFile& file);
   // Writes the model's file resource `resourceID` (100 story placeholder,
   // 150 placeholder of other files, 200 text placeholder and promise
@@ -103,8 +103,9 @@ class CJobFileManager {
   // --- server data in paths ---
 
   // A name a server gave for a file, reduced to a plain file name: the part
-  // after the last separator ("/", "\\" or ":"); "" when nothing usable is
-  // left ("", "." or "..").
+  // after the last separator ("/", "\\" or ":"), with control characters
+  // (line feeds too) made "_" as GetSafePathSegment does; "" when nothing
+  // usable is left ("", "." or "..").
   static PMString GetSafeFileName(const PMString& name);
   // A text from outside (a job ID, a tenant ID, a server domain, a file
   // name) made fit to be exactly one folder or file name in the tree: "/",

@@ -280,12 +280,15 @@ class CQZJobTO {
   virtual bool16 IsTextJob() const;
   // The true file name contains ".eps" or ".qlr", case ignored.
   bool16 IsEPSJob() const;
-  // "weblink://" + job ID + "/".
+  // "weblink://" + job ID + "/"; "" without a job ID.
   virtual PMString GetWebLinkPath() const;
 
   // The tenant work folder + the job ID + separator, created when missing.
+  // A job without an ID has no folder: "" and nothing is created, and so every
+  // path below that would lie in the job-ID folder is "" too.
   virtual PMString GetJobIDFolderPath() const;
-  // The location (or the job-ID folder) + the true file name; "" without a file.
+  // The location (or the job-ID folder) + the true file name; "" without a
+  // file, or without a location and a job ID.
   virtual PMString GetLocalFile() const;
   // Points the record at a working file outside its job-ID folder: the
   // location becomes the file's folder and the true file name its name.
@@ -298,18 +301,19 @@ class CQZJobTO {
   virtual bool16 SetWorkFile(const PMString& path);
   // {name}_ReadOnly.{ext} in the job-ID folder, and the previous version's
   // {name}_ReadOnly-v{version}.{ext}; without assets the name is "" and the
-  // paths are the job-ID folder.
+  // paths are the job-ID folder; without a job ID the paths are "".
   virtual PMString GetReadOnlyFileName() const;
   virtual PMString GetReadOnlyFilePath() const;
   virtual PMString GetReadOnlyPrevVersionFilePath() const;
   // The copy in the saved-jobs tree ({documents}/QuzaraSavedJobs/work/...);
-  // "" without a file.
+  // "" without a file or a job ID.
   virtual PMString GetSavedJobsPath() const;
   // The job's promise file ({job-ID folder}{job ID}.rtf), made from the
-  // tenant's "FPOText.rtf" template.
+  // tenant's "FPOText.rtf" template; "" and nothing written without a job ID.
   virtual PMString GetPromiseFile() const;
   // Fills the template's first "%" with the job ID and first "^" with the
-  // job name and writes the job's promise file; returns its path.
+  // job name and writes the job's promise file; returns its path ("" and
+  // nothing written without a job ID).
   virtual PMString UpdatePromiseFile(const PMString& templatePath) const;
   // A placeholder written at the local file's place in the job-ID folder;
   // "" when it could not be written.

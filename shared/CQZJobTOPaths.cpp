@@ -4,7 +4,10 @@
 //
 // Job IDs, file names and version texts come from the server; each becomes
 // exactly one folder or file name through CJobFileManager::GetSafePathSegment,
-// so no value can lead a path out of the job's folder.
+// so no value can lead a path out of the job's folder. A job without an ID has
+// no folder: its files would otherwise land in the tenant work folder among
+// the template, the temporary and the preview folders, and every job without
+// an ID would share them.
 #include <string>
 #include <typeinfo>
 
@@ -127,6 +130,7 @@ bool16 CQZJobTO::IsEPSJob() const {
 }
 
 PMString CQZJobTO::GetWebLinkPath() const {
+  if (GetJobID().IsEmpty()) return PMString();
   PMString address("weblink://");
   address.Append(SafeName(GetJobID()));
   address.Append("/");
@@ -136,6 +140,7 @@ PMString CQZJobTO::GetWebLinkPath() const {
 // --- folders and paths ------------------------------------------------------
 
 PMString CQZJobTO::GetJobIDFolderPath() const {
+  if (GetJobID().IsEmpty()) return PMString();
   PMString folder = CJobFileManager::GetWorkPath(PMString(), PMString());
   folder.Append(SafeName(GetJobID()));
   FileUtils::CreateFolderIfNeeded(IDFile(folder));
@@ -147,10 +152,12 @@ PMString CQZJobTO::GetLocalFile() const {
   const PMString name = GetTrueFileName();
   if (name.IsEmpty()) return PMString();
   PMString folder = GetLocation();
-  if (folder.IsEmpty())
+  if (folder.IsEmpty()) {
     folder = GetJobIDFolderPath();
-  else if (!folder.EndsWith(Separator()))
+    if (folder.IsEmpty()) return PMString();
+  } else if (!folder.EndsWith(Separator())) {
     folder.Append(Separator());
+  }
   return folder + SafeName(name);
 }
 
@@ -169,6 +176,7 @@ PMString CQZJobTO::GetWorkFile() const {
   if (name.IsEmpty()) return PMString();
   const bool local = IsTextJob() || IsEPSJob() || IsWordFile() || CJobFileManager::IsInDesignFile(name);
   const PMString folder = local ? GetJobIDFolderPath() : GetWebLinkPath();
+  if (folder.IsEmpty()) return PMString();
   return folder + SafeName(name);
 }
 
@@ -192,10 +200,14 @@ PMString CQZJobTO::GetReadOnlyFileName() const {
   return SafeName(readOnly);
 }
 
-PMString CQZJobTO::GetReadOnlyFilePath() const { return GetJobIDFolderPath() + GetReadOnlyFileName(); }
+PMString CQZJobTO::GetReadOnlyFilePath() const {
+  const PMString folder = GetJobIDFolderPath();
+  return folder.IsEmpty() ? PMString() : folder + GetReadOnlyFileName();
+}
 
 PMString CQZJobTO::GetReadOnlyPrevVersionFilePath() const {
-  if (!HasAssets()) return GetJobIDFolderPath();
+  const PMString folder = GetJobIDFolderPath();
+  if (folder.IsEmpty() || !HasAssets()) return folder;
   const PMString name = SafeName(GetTrueFileName());
   PMString readOnly = FileUtils::GetBaseFileName(name);
   readOnly.Append("_ReadOnly");
@@ -206,12 +218,12 @@ PMString CQZJobTO::GetReadOnlyPrevVersionFilePath() const {
   }
   readOnly.Append(".");
   readOnly.Append(FileUtils::GetExtension(name));
-  return GetJobIDFolderPath() + SafeName(readOnly);
+  return folder + SafeName(readOnly);
 }
 
 PMString CQZJobTO::GetSavedJobsPath() const {
   const PMString name = GetTrueFileName();
-  if (name.IsEmpty()) return PMString();
+  if (name.IsEmpty() || GetJobID().IsEmpty()) return PMString();
   PMString folder = CJobFileManager::GetWorkPath(PMString(), "QuzaraSavedJobs");
   folder.Append(SafeName(GetJobID()));
   FileUtils::CreateFolderIfNeeded(IDFile(folder));
@@ -223,6 +235,7 @@ PMString CQZJobTO::GetSavedJobsPath() const {
 
 PMString CQZJobTO::GetPromiseFile() const {
   LogInfo(*this, "GetPromiseFile", PMString());
+  if (GetJobID().IsEmpty()) return PMString();
   const PMString templatePath = CJobFileManager::GetWorkPath(PMString(), PMString()) + PMString("FPOText.rtf");
   CJobFileManager::CreateFileFromResourceID(kTextPlaceholderResource, templatePath);
   return UpdatePromiseFile(templatePath);
@@ -233,6 +246,7 @@ PMString CQZJobTO::GetPromiseFile() const {
 // place.
 PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
   PMString path = GetJobIDFolderPath();
+  if (path.IsEmpty()) return PMString();
   path.Append(SafeName(GetJobID()));
   path.Append(".rtf");
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
@@ -255,7 +269,9 @@ PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
 
 PMString CQZJobTO::GetPlaceHolderFile() const {
   LogInfo(*this, "GetPlaceHolderFile", PMString());
-  const PMString path = GetJobIDFolderPath() + SafeName(GetTrueFileName());
+  const PMString folder = GetJobIDFolderPath();
+  if (folder.IsEmpty()) return PMString();
+  const PMString path = folder + SafeName(GetTrueFileName());
   int32 resource = kFilePlaceholderResource;
   if (CJobFileManager::IsInCopyFile(GetWorkFile()))
     resource = kStoryPlaceholderResource;

@@ -15,6 +15,7 @@
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
 #include "ISession.h"
+#include "QZLabelKeys.h"
 #include "QZRecordXml.h"
 #include "UtilsBoss.h"
 
@@ -26,7 +27,7 @@ const PMString kParentIDKey("parentid", PMString::kDontTranslateDuringCall);
 const PMString kLinkToIDKey("linktoid", PMString::kDontTranslateDuringCall);
 const PMString kPromiseKey("promise", PMString::kDontTranslateDuringCall);
 const PMString kFileIDKey("fileid", PMString::kDontTranslateDuringCall);
-const PMString kLinkToIDLabel("com.corvash.quzara.linktoid", PMString::kDontTranslateDuringCall);
+const PMString kLinkToIDLabel(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
 
 InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-IIDXMLDOMDocument* ParseWithHostParser(const std::string& bytes) {
+std::unique_ptr<IIDXMLDOMDocument> ParseWithHostParser(const std::string& bytes) {
   InterfacePtr<IPMStream> stream(StreamUtil::CreatePointerStreamRead(bytes.data(), bytes.size()));
   if (!stream) return nullptr;
   ISession* session = GetExecutionContextSession();
@@ -25,7 +25,7 @@ IIDXMLDOMDocument* ParseWithHostParser(const std::string& bytes) {
   if (!provider) return nullptr;
   InterfacePtr<IIDXMLDOMParser> parser(provider.get(), IID_IXMLDOMPARSER);
   if (!parser) return nullptr;
-  return parser->Parse(stream, 0, 0, 0);
+  return std::unique_ptr<IIDXMLDOMDocument>(parser->Parse(stream, 0, 0, 0));
 }
 
 // Runs the six replacements of an entity family in their fixed order.
@@ -65,22 +65,20 @@ PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int co
 // Parses a reply and reads one element's text depth-first; `parsed` tells
 // whether the reply parsed at all.
 PMString ReadReplyValue(const PMString& reply, const PMString& name, bool* parsed) {
-  IIDXMLDOMDocument* doc = CQZMXmlUtils::ParseXML(reply);
+  const std::unique_ptr<IIDXMLDOMDocument> doc = CQZMXmlUtils::ParseXML(reply);
   *parsed = doc != nullptr;
   if (!doc) return PMString();
-  PMString value = CQZMXmlUtils::GetValueByNodeName(name, doc);
-  delete doc;
-  return value;
+  return CQZMXmlUtils::GetValueByNodeName(name, doc.get());
 }
 
 }  // namespace
 
-IIDXMLDOMDocument* CQZMXmlUtils::ParseXML(const PMString& text) {
+std::unique_ptr<IIDXMLDOMDocument> CQZMXmlUtils::ParseXML(const PMString& text) {
   if (text.IsEmpty()) return nullptr;
   if (text[0] != u'<') return nullptr;
   if (text.BeginsWith(PMString("<!DOCTYPE"))) return nullptr;
   const std::string bytes = text.GetUTF8String();
-  IIDXMLDOMDocument* doc = ParseWithHostParser(bytes);
+  std::unique_ptr<IIDXMLDOMDocument> doc = ParseWithHostParser(bytes);
   if (!doc) {
     InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
     if (utils) {

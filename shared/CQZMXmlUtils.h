@@ -1,21 +1,21 @@
 #pragma once
 // The one place where text becomes XML and XML becomes text.
+#include <memory>
 #include <string>
 
+#include "IIDXMLDOMNode.h"
 #include "K2Vector.h"
 #include "PMReal.h"
 #include "PMString.h"
-
-class IIDXMLDOMDocument;
-class IIDXMLDOMNode;
 
 class CQZMXmlUtils {
  public:
   CQZMXmlUtils() {}
   ~CQZMXmlUtils() {}
 
-  // Parsing and lookups. The document belongs to the caller; nodes to their document.
-  static IIDXMLDOMDocument* ParseXML(const PMString& text);
+  // Parsing and lookups. The document belongs to the caller from the parse
+  // on, so no path through a caller can leak it; nodes belong to their document.
+  static std::unique_ptr<IIDXMLDOMDocument> ParseXML(const PMString& text);
   static IIDXMLDOMNode* GetNodeByName(const PMString& name, IIDXMLDOMDocument* document);
   static IIDXMLDOMNode* SearchInChildNodes(IIDXMLDOMNode* node, const PMString& name);
   static IIDXMLDOMNode* GetNodeByName(const PMString& name, IIDXMLDOMNode* node);

@@ -42,6 +42,7 @@
 #include "IScriptLabel.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "QZLabelKeys.h"
 #include "QZMID.h"
 
 namespace fs = std::filesystem;
@@ -181,7 +182,7 @@ void SetUpWorkspace(IWorkspace* workspace) {
 
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const UIDRef front = documents->NewDoc("Layout 7");
-  InstantiateInterface<IScriptLabel>(front)->SetTag("com.corvash.quzara.jobid", "L7");
+  InstantiateInterface<IScriptLabel>(front)->SetTag(QZLabelKeys::kJobID, "L7");
 }
 
 // --- the reference: plain keys of the same order ---------------------------

@@ -2,7 +2,6 @@
 // runs what they queued and lists what is loaded. It carries no plug-in code.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,6 @@ void Usage() {
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzhost)\n"
       "  --app NAME     the application to act as (default: indesign)\n"
       "  --list         list each plug-in's bosses and implementations\n");
-}
-
-std::string DefaultPlugInFolder(const char* argv0) {
-  std::error_code ec;
-  auto self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0);
-  return (self.parent_path().parent_path() / "plugins").string();
 }
 
 std::string Hex(uint32 v) {
@@ -53,7 +45,7 @@ void ListBosses() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugInFolder = DefaultPlugInFolder(argv[0]);
+  std::string plugInFolder = PlugInLoader::DefaultFolder(argv[0]);
   std::string app = "indesign";
   bool list = false;
   for (int i = 1; i < argc; ++i) {

@@ -8,6 +8,7 @@ constexpr ClassID kSessionBoss{0x0101};
 constexpr ClassID kWorkspaceBoss{0x0102};
 constexpr ClassID kUtilsBoss{0x0103};
 constexpr ClassID kXMLParserServiceBoss{0x17C0E};
+constexpr ClassID kTimerBoss{0x010D};  // a host timer (ITimer)
 // Objects of a document's database
 constexpr ClassID kDocBoss{0x0104};                // the root object of every document
 constexpr ClassID kPageItemBoss{0x0105};           // a labelled page item (frame)
@@ -22,6 +23,15 @@ constexpr PMIID IID_ISUBJECT{0x0130};
 constexpr PMIID IID_IOBSERVER{0x0131};
 constexpr PMIID IID_IXMLDOMPARSER{0x17C13};
 constexpr PMIID IID_IDOCUMENTLIST{0x0140};  // on the session: the open documents
+constexpr PMIID IID_IIDLETASKMGR{0x014F};   // on the session: the installed idle tasks
+constexpr PMIID IID_ITIMER{0x011E};
+constexpr PMIID IID_ICOMMAND{0x0160};
+constexpr PMIID IID_IIDLETASK{0x0161};
+// Generic data interfaces of command bosses; their implementations may be
+// placed on any boss under a plug-in's own IID as well.
+constexpr PMIID IID_IBOOLDATA{0x1003};
+constexpr PMIID IID_IUIDDATA{0x1004};
+constexpr PMIID IID_ISTRINGDATA{0x1007};
 constexpr PMIID IID_IDOCUMENT{0x0E02};
 constexpr PMIID IID_ISCRIPTLABEL{0x7703};    // key/value labels of documents, page items and links
 
@@ -37,3 +47,8 @@ constexpr ImplementationID kXMLDOMParserImpl{0x0205};
 constexpr ImplementationID kDocumentListImpl{0x0210};
 constexpr ImplementationID kDocumentImpl{0x0211};
 constexpr ImplementationID kScriptLabelImpl{0x0212};
+constexpr ImplementationID kBoolDataImpl{0x0220};
+constexpr ImplementationID kUIDDataImpl{0x0221};
+constexpr ImplementationID kStringDataImpl{0x0222};
+constexpr ImplementationID kTimerImpl{0x0223};
+constexpr ImplementationID kIdleTaskMgrImpl{0x0224};

@@ -12,8 +12,10 @@ namespace HostSession {
 // Creates the session, its workspace and the utilities boss. A second call
 // while one runs does nothing.
 void Start();
-// Releases the utilities boss, the workspace and the session, in that order,
-// so that services which own threads stop before the data they use goes.
+// Ends the installed idle tasks (see CIdleTaskThread.h), then releases the
+// utilities boss, the workspace and the session, in that order, so that
+// services which own threads stop before the data they use goes; last resets
+// the main loop (HostMainLoop::Reset).
 void Stop();
 bool IsRunning();
 // Whether the session has a workspace; tests switch it off to check the

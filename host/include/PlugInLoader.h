@@ -15,4 +15,7 @@ struct Loaded {
 Loaded Load(const std::string& path);
 // Loads every "*.so" of a folder in name order.
 std::vector<Loaded> LoadFolder(const std::string& folder);
+// The "plugins" folder beside the running program's own folder (bin/../plugins),
+// where the build puts the modules; argv0 serves when /proc is not there.
+std::string DefaultFolder(const char* argv0);
 }  // namespace PlugInLoader

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "PMTypes.h"
@@ -41,9 +42,11 @@ class UIDList {
  public:
   UIDList() = default;
   explicit UIDList(IDataBase* db) : db_(db) {}
+  // The list of one object.
+  explicit UIDList(const UIDRef& ref) : db_(ref.GetDataBase()), uids_{ref.GetUID()} {}
   IDataBase* GetDataBase() const { return db_; }
   int32 Length() const { return static_cast<int32>(uids_.size()); }
-  UID operator[](int32 i) const { return uids_[static_cast<size_t>(i)]; }
+  UID operator[](int32 i) const { return uids_[static_cast<std::size_t>(i)]; }
   UIDRef GetRef(int32 i) const { return UIDRef(db_, (*this)[i]); }
   void Append(UID uid) { uids_.push_back(uid); }
   bool16 Contains(UID uid) const {

@@ -9,6 +9,7 @@
 #include "IServiceRegistry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "LoopHooks.h"
 #include "MainLoop.h"
 #include "UtilsBoss.h"
 
@@ -72,10 +73,15 @@ const bool gHostBossesRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "Host",
       {
-          {kSessionBoss, "kSessionBoss", {{IID_ISESSION, kSessionImpl}, {IID_ISERVICEREGISTRY, kServiceRegistryImpl}}},
+          {kSessionBoss,
+           "kSessionBoss",
+           {{IID_ISESSION, kSessionImpl},
+            {IID_ISERVICEREGISTRY, kServiceRegistryImpl},
+            {IID_IIDLETASKMGR, kIdleTaskMgrImpl}}},
           {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IWORKSPACE, kWorkspaceImpl}, {IID_ISUBJECT, kSubjectImpl}}},
           {kUtilsBoss, "kUtilsBoss", {}},
           {kXMLParserServiceBoss, "kXMLParserServiceBoss", {{IID_IXMLDOMPARSER, kXMLDOMParserImpl}}},
+          {kTimerBoss, "kTimerBoss", {{IID_ITIMER, kTimerImpl}}},
       });
   return true;
 }();
@@ -96,6 +102,8 @@ void Start() {
 }
 
 void Stop() {
+  // Tasks use the session's services: they end while those still exist.
+  HostRuntime::StopIdleTasks();
   IPMUnknown* session = nullptr;
   IPMUnknown* workspace = nullptr;
   IPMUnknown* utils = nullptr;

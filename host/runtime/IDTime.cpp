@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "HostClock.h"
+
 namespace {
 
 constexpr uint64 kTicksPerSecond = 10000000ULL;
@@ -35,6 +37,11 @@ Civil CivilFromDays(int64 z) {
 void IDTime::CurrentTime() { *this = Now(); }
 
 IDTime IDTime::Now() {
+  // The virtual clock has ms only; what reads IDTime must agree with it.
+  if (HostClock::IsVirtual()) {
+    const int64 ms = HostClock::NowMs();
+    return IDTime(kTicksFrom1601To1970 + static_cast<uint64>(ms < 0 ? 0 : ms) * 10000ULL);
+  }
   const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();

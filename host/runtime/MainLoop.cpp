@@ -1,17 +1,35 @@
 #include "MainLoop.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include "HostClock.h"
+#include "LoopHooks.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
+
+int64 SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
+}
+
+int64 SystemMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 struct Timer {
-  Clock::time_point due;
+  int64 due;  // on the loop clock, see LoopNow
   int64 repeatMs;
   HostMainLoop::Task task;
   // Set under the loop's lock by CancelTimer; a run already collected in the
@@ -33,11 +51,25 @@ struct Loop {
   // One-shot timers collected for running but not run yet: still cancellable.
   std::map<HostMainLoop::TimerID, std::shared_ptr<bool>> firing;
   HostMainLoop::TimerID nextTimer = 1;
+  // Written under `mutex`; atomics so that NowMs may read them from any thread
+  // without the lock.
+  std::atomic<bool> virtualClock{false};
+  std::atomic<int64> virtualNowMs{0};
 };
 
 Loop& TheLoop() {
   static Loop* loop = new Loop;
   return *loop;
+}
+
+// Timers are kept on the virtual clock when it is on, else on the steady
+// clock, which no change of the system time can move.
+int64 LoopNow(const Loop& l) { return l.virtualClock ? l.virtualNowMs.load() : SteadyMs(); }
+
+// Moves every armed timer from one loop clock to another keeping what it had
+// left to wait. Under the lock.
+void Rebase(Loop& l, int64 oldNow, int64 newNow) {
+  for (auto& entry : l.timers) entry.second.due = newNow + (entry.second.due - oldNow);
 }
 
 }  // namespace
@@ -57,7 +89,7 @@ TimerID StartTimer(int64 delayMs, int64 repeatMs, Task task) {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
   TimerID id = l.nextTimer++;
-  l.timers[id] = Timer{Clock::now() + std::chrono::milliseconds(delayMs), repeatMs, std::move(task)};
+  l.timers[id] = Timer{LoopNow(l) + std::max<int64>(delayMs, 0), repeatMs, std::move(task)};
   l.wake.notify_all();
   return id;
 }
@@ -77,34 +109,46 @@ void CancelTimer(TimerID id) {
 
 int RunOnce(int64 maxWaitMs) {
   Loop& l = TheLoop();
-  std::deque<ReadyTask> ready;
+  std::vector<ReadyTask> ready;
   {
     std::unique_lock<std::mutex> lock(l.mutex);
-    auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
+    const auto deadline = Steady::now() + std::chrono::milliseconds(maxWaitMs);
     for (;;) {
-      auto now = Clock::now();
-      for (auto it = l.timers.begin(); it != l.timers.end();) {
-        if (it->second.due <= now) {
-          if (it->second.repeatMs > 0) {
-            ready.push_back({it->second.task, it->second.cancelled, 0});
-            it->second.due = now + std::chrono::milliseconds(it->second.repeatMs);
-            ++it;
-          } else {
-            l.firing[it->first] = it->second.cancelled;
-            ready.push_back({std::move(it->second.task), it->second.cancelled, it->first});
-            it = l.timers.erase(it);
-          }
+      const int64 now = LoopNow(l);
+      // Due order, not ID order: after a stall several timers are overdue at
+      // once, and one started later with a shorter delay is due first.
+      std::vector<std::pair<int64, TimerID>> due;
+      for (const auto& entry : l.timers)
+        if (entry.second.due <= now) due.emplace_back(entry.second.due, entry.first);
+      std::sort(due.begin(), due.end());
+      for (const auto& d : due) {
+        auto it = l.timers.find(d.second);
+        Timer& t = it->second;
+        if (t.repeatMs > 0) {
+          ready.push_back({t.task, t.cancelled, 0});
+          // From the due time, so a repeating timer keeps its beat; after a
+          // stall longer than the period it skips the missed beats rather
+          // than firing them in a burst.
+          t.due += t.repeatMs;
+          if (t.due <= now) t.due = now + t.repeatMs;
         } else {
-          ++it;
+          l.firing[it->first] = t.cancelled;
+          ready.push_back({std::move(t.task), t.cancelled, it->first});
+          l.timers.erase(it);
         }
       }
       while (!l.tasks.empty()) {
         ready.push_back({std::move(l.tasks.front()), nullptr, 0});
         l.tasks.pop_front();
       }
-      if (!ready.empty() || now >= deadline) break;
+      if (!ready.empty() || Steady::now() >= deadline) break;
       auto wakeAt = deadline;
-      for (const auto& t : l.timers) wakeAt = std::min(wakeAt, t.second.due);
+      // The virtual clock does not move while we wait: only a post can wake us.
+      if (!l.virtualClock) {
+        const int64 steadyNow = SteadyMs();
+        for (const auto& t : l.timers)
+          wakeAt = std::min(wakeAt, Steady::now() + std::chrono::milliseconds(t.second.due - steadyNow));
+      }
       l.wake.wait_until(lock, wakeAt);
     }
   }
@@ -123,9 +167,9 @@ int RunOnce(int64 maxWaitMs) {
 }
 
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
   while (!done()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
     if (left <= 0) return done();
     // Short waits: `done` may turn true through another thread without a task.
     RunOnce(std::min<int64>(left, 5));
@@ -134,13 +178,90 @@ bool RunUntil(const std::function<bool()>& done, int64 timeoutMs) {
 }
 
 void Reset() {
+  // Before the queues go: a task ending may still post or schedule, and the
+  // commands' bosses must be released outside the loop's lock.
+  HostRuntime::StopIdleTasks();
+  HostRuntime::DropScheduledCommands();
   Loop& l = TheLoop();
-  std::lock_guard<std::mutex> lock(l.mutex);
-  l.tasks.clear();
-  for (auto& t : l.timers) *t.second.cancelled = true;
-  for (auto& f : l.firing) *f.second = true;
-  l.timers.clear();
-  l.firing.clear();
+  std::deque<Task> tasks;
+  std::map<TimerID, Timer> timers;
+  {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    tasks.swap(l.tasks);
+    timers.swap(l.timers);
+    for (auto& t : timers) *t.second.cancelled = true;
+    for (auto& f : l.firing) *f.second = true;
+    l.firing.clear();
+    l.virtualClock = false;
+  }
+  // The dropped closures may own bosses whose destructors use the loop.
 }
 
 }  // namespace HostMainLoop
+
+namespace HostClock {
+
+int64 NowMs() {
+  Loop& l = TheLoop();
+  return l.virtualClock ? l.virtualNowMs.load() : SystemMs();
+}
+
+void UseVirtualClock(int64 startMs) {
+  Loop& l = TheLoop();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  Rebase(l, LoopNow(l), startMs);
+  l.virtualNowMs = startMs;
+  l.virtualClock = true;
+}
+
+void UseRealClock() {
+  Loop& l = TheLoop();
+  {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (!l.virtualClock) return;
+    Rebase(l, l.virtualNowMs, SteadyMs());
+    l.virtualClock = false;
+  }
+  l.wake.notify_all();
+}
+
+bool IsVirtual() { return TheLoop().virtualClock; }
+
+void Jump(int64 ms) {
+  Loop& l = TheLoop();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  if (l.virtualClock && ms > 0) l.virtualNowMs += ms;
+}
+
+int Advance(int64 ms) {
+  Loop& l = TheLoop();
+  int64 target = 0;
+  {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (!l.virtualClock) return 0;
+    target = l.virtualNowMs + std::max<int64>(ms, 0);
+  }
+  int ran = 0;
+  for (;;) {
+    bool atTarget = false;
+    {
+      std::lock_guard<std::mutex> lock(l.mutex);
+      if (!l.virtualClock) break;  // switched off by a callback
+      int64 next = std::numeric_limits<int64>::max();
+      for (const auto& t : l.timers) next = std::min(next, t.second.due);
+      if (next <= target) {
+        l.virtualNowMs = std::max(l.virtualNowMs.load(), next);
+      } else {
+        l.virtualNowMs = target;
+        atTarget = true;
+      }
+    }
+    // Every timer due now leaves the schedule or moves past now in this run,
+    // so each pass either fires something or reaches the target.
+    ran += HostMainLoop::RunOnce(0);
+    if (atTarget) break;
+  }
+  return ran;
+}
+
+}  // namespace HostClock

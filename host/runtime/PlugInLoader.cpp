@@ -37,3 +37,14 @@ std::vector<Loaded> LoadFolder(const std::string& folder) {
 }
 
 }  // namespace PlugInLoader
+
+namespace PlugInLoader {
+
+std::string DefaultFolder(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0);
+  return (self.parent_path().parent_path() / "plugins").string();
+}
+
+}  // namespace PlugInLoader

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -31,6 +32,8 @@
 #include "IQZZipUtils.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZPathConvert.h"
+#include "QZRemoveUnlessKept.h"
 #include "QZStringReplace.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +50,10 @@ constexpr size_t kUnzipBlock = 256 << 10;
 constexpr uint64 kZip64Threshold = 0xF0000000ULL;
 // General purpose flag bit 11: the entry name is UTF-8.
 constexpr uLong kZipUtf8NameFlag = 1u << 11;
+// Version made by: Unix (high byte 3), zip format 6.3, the first to know the
+// UTF-8 flag. The default (0, MS-DOS) makes Info-ZIP's unzip read names in
+// the DOS code page and ignore the permissions in the external attributes.
+constexpr uLong kMadeByUnix = (3u << 8) | 63;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -72,21 +79,6 @@ class UniqueFd {
 
  private:
   int fd_ = -1;
-};
-
-// Removes a file on scope exit unless told it is kept.
-class RemoveUnlessKept {
- public:
-  explicit RemoveUnlessKept(std::string path) : path_(std::move(path)) {}
-  ~RemoveUnlessKept() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  RemoveUnlessKept(const RemoveUnlessKept&) = delete;
-  RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
 };
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -179,6 +171,54 @@ bool GzipStream(std::FILE* in, int outFd) {
     } while (zs.avail_out == 0);
   }
   return true;
+}
+
+// The external attributes of a regular file made on Unix: its mode in the
+// high half. The file's own permission bits are kept so that scripts stay
+// executable and private files private, without setuid, setgid or sticky bits,
+// and always readable and writable by whoever unpacks them.
+uLong UnixFileAttributes(mode_t mode) {
+  const mode_t permissions = (mode & 0777) | S_IRUSR | S_IWUSR;
+  return static_cast<uLong>(S_IFREG | permissions) << 16;
+}
+
+// The zip time of an entry is local time, in two-second steps, from 1980 to
+// 2107; unzip sets the extracted file's time from it.
+tm_zip ZipTimeOf(time_t when) {
+  tm_zip zipTime{};
+  struct tm local {};
+  if (::localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+    zipTime.tm_year = 80;
+    zipTime.tm_mday = 1;
+    return zipTime;
+  }
+  if (local.tm_year > 207) {
+    zipTime.tm_year = 207;
+    zipTime.tm_mon = 11;
+    zipTime.tm_mday = 31;
+    zipTime.tm_hour = 23;
+    zipTime.tm_min = 59;
+    zipTime.tm_sec = 58;
+    return zipTime;
+  }
+  zipTime.tm_sec = static_cast<uInt>(local.tm_sec);
+  zipTime.tm_min = static_cast<uInt>(local.tm_min);
+  zipTime.tm_hour = static_cast<uInt>(local.tm_hour);
+  zipTime.tm_mday = static_cast<uInt>(local.tm_mday);
+  zipTime.tm_mon = static_cast<uInt>(local.tm_mon);
+  zipTime.tm_year = static_cast<uInt>(local.tm_year);
+  return zipTime;
+}
+
+// The extended timestamp field with the modification time alone, in UTC
+// seconds: unzip prefers it to the local two-second zip time, so the file
+// comes back with its exact time whatever the time zones. Empty for a time the
+// field's 32 bits cannot hold.
+std::vector<unsigned char> ExtendedTimestamp(time_t modified) {
+  if (modified < 0 || modified > 0x7FFFFFFF) return {};
+  const auto t = static_cast<uint32>(modified);
+  return {0x55, 0x54, 5, 0, 1, static_cast<unsigned char>(t), static_cast<unsigned char>(t >> 8),
+          static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 24)};
 }
 
 bool IsAscii(const std::string& text) {
@@ -424,16 +464,9 @@ class CQZZipUtils : public CPMUnknown<IQZZipUtils> {
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 };
 
-PMString CQZZipUtils::ToPosixPath(const PMString& hostPath) {
-  std::u16string text = hostPath.GetUTF16();
-  // This host's own paths are POSIX already, and ":" is an ordinary
-  // character in their names; only a classic volume path is converted.
-  if (text.empty() || text[0] == u'/' || text.find(u':') == std::u16string::npos) return hostPath;
-  qz::ReplaceAllIn(text, std::u16string(u":"), std::u16string(u"/"));
-  const size_t slash = text.find(u'/');
-  if (slash != std::u16string::npos) text.erase(0, slash);
-  return PMString(std::move(text));
-}
+// The model's one path converter, so archives and downloads agree on what a
+// host path names (a classic path that climbs with ".." names nothing).
+PMString CQZZipUtils::ToPosixPath(const PMString& hostPath) { return QZPathConvert::ToPosixPMString(hostPath); }
 
 int16 CQZZipUtils::GZipFile(const PMString& path, PMString& gzipPath) {
   gzipPath = PMString();
@@ -460,7 +493,7 @@ int16 CQZZipUtils::GZipFile(const PMString& path, PMString& gzipPath) {
     if (fd < 0) return 1;
   }
   UniqueFd out(fd);
-  RemoveUnlessKept cleanup(gzPath);
+  QZRemoveUnlessKept cleanup(gzPath);
   if (!GzipStream(in.get(), out.get())) return 1;
   if (!out.Close()) return 1;
   cleanup.Keep();
@@ -525,7 +558,7 @@ int16 CQZZipUtils::ZipFolder(const PMString& sourceFolder, const PMString& zipNa
     return 1;
   }
   reserve.Close();
-  RemoveUnlessKept cleanup(tempPath);
+  QZRemoveUnlessKept cleanup(tempPath);
   std::unique_ptr<void, ZipCloser> zf(zipOpen64(tempPath.c_str(), APPEND_STATUS_CREATE));
   if (!zf) {
     ModelLogError(ClassName(), "ZipFolder", PMString("cannot open the archive " + tempPath));
@@ -546,12 +579,23 @@ int16 CQZZipUtils::ZipFolder(const PMString& sourceFolder, const PMString& zipNa
       continue;
     }
     struct stat st {};
-    const uint64 size = ::fstat(::fileno(in.get()), &st) == 0 ? static_cast<uint64>(st.st_size) : 0;
+    if (::fstat(::fileno(in.get()), &st) != 0) {
+      ModelLogWarn(ClassName(), "ZipFolder", PMString("cannot inspect " + path + ", left out"));
+      allAdded = false;
+      continue;
+    }
+    const uint64 size = static_cast<uint64>(st.st_size);
     const std::string entryName = ArchiveEntryName(folder, relativeName);
     const uLong flags = IsAscii(entryName) ? 0 : kZipUtf8NameFlag;
-    if (zipOpenNewFileInZip4_64(zf.get(), entryName.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                0, flags, size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
+    zip_fileinfo info{};
+    info.tmz_date = ZipTimeOf(st.st_mtime);
+    info.external_fa = UnixFileAttributes(st.st_mode);
+    const std::vector<unsigned char> timestamp = ExtendedTimestamp(st.st_mtime);
+    const auto timestampSize = static_cast<uInt>(timestamp.size());
+    if (zipOpenNewFileInZip4_64(zf.get(), entryName.c_str(), &info, timestamp.data(), timestampSize,
+                                timestamp.data(), timestampSize, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, flags,
+                                size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
       ModelLogError(ClassName(), "ZipFolder", PMString("cannot add " + entryName));
       return 1;
     }
@@ -612,7 +656,7 @@ bool CQZZipUtils::ExtractEntry(std::FILE* archive, const unz_file_info64& info, 
     *reason = std::string("cannot create the file: ") + std::strerror(errno);
     return false;
   }
-  RemoveUnlessKept cleanup(tempPath);
+  QZRemoveUnlessKept cleanup(tempPath);
 
   const bool deflated = info.compression_method == Z_DEFLATED;
   z_stream zs{};

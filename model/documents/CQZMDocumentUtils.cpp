@@ -9,12 +9,13 @@
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "ModelLog.h"
+#include "QZLabelKeys.h"
 
 namespace {
-const PMString kJobIDKey("com.corvash.quzara.jobid", PMString::kDontTranslateDuringCall);
-const PMString kLinkToIDKey("com.corvash.quzara.linktoid", PMString::kDontTranslateDuringCall);
-const PMString kReadOnlyKey("com.corvash.quzara.readOnly", PMString::kDontTranslateDuringCall);
-const PMString kReadOnlyPrevVersionKey("com.corvash.quzara.readOnlyPrevVersion", PMString::kDontTranslateDuringCall);
+const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
+const PMString kLinkToIDKey(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
+const PMString kReadOnlyKey(QZLabelKeys::kReadOnly, PMString::kDontTranslateDuringCall);
+const PMString kReadOnlyPrevVersionKey(QZLabelKeys::kReadOnlyPrevVersion, PMString::kDontTranslateDuringCall);
 }  // namespace
 
 class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {

@@ -1,6 +1,9 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "CQZMXmlUtils.h"
+#include "IIDXMLDOMNode.h"
 #include "IQZConfigurationData.h"
+#include "QZRecordXml.h"
 
 // Look-ups take the first match in list order, IDs compared with case.
 class CQZConfigurationData : public CPMUnknown<IQZConfigurationData> {
@@ -34,7 +37,27 @@ class CQZConfigurationData : public CPMUnknown<IQZConfigurationData> {
 
   void SetCompressableTypes(const std::map<PMString, PMString>& types) override { fCompressableTypes = types; }
 
+  int64 GetLatestUpdated() const override { return fLatestUpdated; }
+
+  void ResetConfigurationData() override {
+    fProfiles.clear();
+    fFields.clear();
+    fCompressableTypes.clear();
+    fLatestUpdated = 0;
+  }
+
+  // The lists of the reply belong to the configuration topic, built later;
+  // the time stamp is what the refresh request needs.
+  void ParseConfigurationData(const PMString& reply) override {
+    IIDXMLDOMDocument* document = CQZMXmlUtils::ParseXML(reply);
+    if (!document) return;
+    if (IIDXMLDOMNode* latest = CQZMXmlUtils::GetNodeByName("latestUpdated", document))
+      fLatestUpdated = qz::ElementInt64(latest);
+    delete document;
+  }
+
  private:
+  int64 fLatestUpdated = 0;
   K2Vector<CQZDNATO> fProfiles;
   K2Vector<CQZCustomMetaDataFieldTO> fFields;
   std::map<PMString, PMString> fCompressableTypes;  // extension -> MIME type

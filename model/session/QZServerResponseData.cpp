@@ -1,5 +1,6 @@
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <string>
 
 #include "CPMUnknown.h"
@@ -56,13 +57,14 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
       fMessage = reply;
       return;
     }
+    // The envelope is chosen by the reply's structure: a root object with a
+    // "serverResponse" member wraps it, any other root is the envelope. A
+    // text search for the word would misread a root-level reply whose
+    // message merely mentions it.
     const rapidjson::Value* envelope = &document;
-    if (bytes.find("serverResponse") != std::string::npos) {
-      envelope = nullptr;
-      if (document.IsObject()) {
-        auto member = document.FindMember("serverResponse");
-        if (member != document.MemberEnd()) envelope = &member->value;
-      }
+    if (document.IsObject()) {
+      auto member = document.FindMember("serverResponse");
+      if (member != document.MemberEnd()) envelope = &member->value;
     }
     fSuccess = MemberText(envelope, "success") == PMString("true");
     fMessage = MemberText(envelope, "message");
@@ -94,9 +96,9 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
   void SetXMLResponseWithResultList(const PMString& reply) override {
     SetXMLResponse(reply);
     fResultList.clear();
-    IIDXMLDOMDocument* document = CQZMXmlUtils::ParseXML(reply);
+    const std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
     if (!document) return;
-    if (IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document)) {
+    if (IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document.get())) {
       for (int32 i = 0; i < results->GetChildCount(); ++i) {
         IIDXMLDOMNode* entry = results->GetChildNode(i);
         const PMString identifier = CQZMXmlUtils::GetValueByNodeName("uniqueIdentifier", entry);
@@ -105,7 +107,6 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
         AddResult(Result(CQZMXmlUtils::GetValueByNodeName("name", entry), identifier));
       }
     }
-    delete document;
   }
 
   PMString BuildErrorResponse(const PMString& message, int32 errCode) const override {

@@ -3,76 +3,91 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <string>
 
-#include "IDFile.h"
+#include "ModelLog.h"
 #include "QZCurlHandles.h"
+#include "QZDownloadTemporaries.h"
+#include "QZRemoveUnlessKept.h"
+#include "QZVerboseSwitch.h"
 
 namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 size_t WriteToStream(char* data, size_t size, size_t count, void* stream) {
   return std::fwrite(data, size, count, static_cast<std::FILE*>(stream));
 }
 
-// A new, empty file beside `target` with a name of its own, created with the
+// A new, empty temporary file beside `target` (the model's download
+// temporary pattern, so a crash's leftovers get swept), created with the
 // permissions a file made in its place would get; null when none can be made.
-std::FILE* CreateTemporaryBeside(const std::string& target, std::string* temporaryPath) {
-  const IDFile file(target);
-  const std::string folder = file.GetParent().GetPath();
-  const std::string prefix = (folder.empty() ? std::string() : folder + "/") + "." +
-                             file.GetFileName().GetUTF8String() + ".download-";
-  std::random_device random;
+FileHandle CreateTemporaryBeside(const std::string& target, std::string* temporaryPath) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    const std::string candidate = prefix + suffix;
+    const std::string candidate = QZDownloadTemporaries::TemporaryPathBeside(target);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return nullptr;
+      return FileHandle();
     }
-    std::FILE* stream = ::fdopen(fd, "wb");
+    FileHandle stream(::fdopen(fd, "wb"));
     if (!stream) {
       ::close(fd);
       ::unlink(candidate.c_str());
-      return nullptr;
+      return FileHandle();
     }
     *temporaryPath = candidate;
     return stream;
   }
-  return nullptr;
+  return FileHandle();
 }
 
 }  // namespace
 
-int32 DownloadURLToFile(const PMString& url, const PMString& localPath) {
+int32 DownloadURLToFile(const PMString& url, const PMString& localPath, const std::atomic<bool>* abort) {
   const std::string target = localPath.GetUTF8String();
-  QZCurl::GlobalInit();
-  CURL* handle = curl_easy_init();
-  if (!handle) return CURLE_FAILED_INIT;
-  const std::string address = url.GetUTF8String();
-  curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteToStream);
-  // An error page is no file: refuse it before any of it is written.
-  curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(target));
+  std::string temporaryPath;
+  FileHandle stream = CreateTemporaryBeside(target, &temporaryPath);
+  if (!stream) return CURLE_WRITE_ERROR;
+  QZRemoveUnlessKept temporary(temporaryPath);
 
-  std::string temporary;
-  std::FILE* stream = CreateTemporaryBeside(target, &temporary);
-  if (!stream) {
-    curl_easy_cleanup(handle);
-    return CURLE_WRITE_ERROR;
+  CURLcode result = CURLE_OK;
+  long status = 0;
+  const std::string address = url.GetUTF8String();
+  try {
+    QZCurl::EasyOptions options;
+    options.verbose = IsVerboseCurlWanted();
+    options.logClassName = "DownloadURLToFile";
+    options.abort = abort;
+    QZCurl::EasyHandle handle = QZCurl::CreateEasyHandle(options);
+    QZCurl::SetOption(handle.get(), CURLOPT_URL, address.c_str());
+    QZCurl::SetOption(handle.get(), CURLOPT_HTTPGET, 1L);
+    QZCurl::SetOption(handle.get(), CURLOPT_WRITEFUNCTION, &WriteToStream);
+    QZCurl::SetOption(handle.get(), CURLOPT_WRITEDATA, stream.get());
+    // An error page is no file: refuse it before any of it is written.
+    QZCurl::SetOption(handle.get(), CURLOPT_FAILONERROR, 1L);
+    result = curl_easy_perform(handle.get());
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+  } catch (const QZCurl::OptionError& e) {
+    NativeLogError("DownloadURLToFile", "DownloadURLToFile", e.what());
+    return e.code();
   }
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, stream);
-  CURLcode result = curl_easy_perform(handle);
-  if (std::fclose(stream) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
-  if (result == CURLE_OK && std::rename(temporary.c_str(), target.c_str()) != 0) result = CURLE_WRITE_ERROR;
-  if (result != CURLE_OK) ::unlink(temporary.c_str());
-  curl_easy_cleanup(handle);
+  // A redirect without a place to go (or beyond what is followed) ends here
+  // with its own body: that is no icon either.
+  if (result == CURLE_OK && (status < 200 || status > 299)) result = CURLE_HTTP_RETURNED_ERROR;
+  if (std::fclose(stream.release()) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
+  if (result == CURLE_OK) {
+    if (std::rename(temporary.path().c_str(), target.c_str()) == 0) {
+      temporary.Keep();
+    } else {
+      result = CURLE_WRITE_ERROR;
+    }
+  }
   return static_cast<int32>(result);
 }

@@ -18,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZCurlHandles.h"
+#include "QZVerboseSwitch.h"
 #include "QZLogRedaction.h"
 #include "QZProcessTimer.h"
 #include "QZWorkspaceData.h"
@@ -49,11 +50,6 @@ int SeekInStream(void* stream, curl_off_t offset, int origin) {
                                                                                            : CURL_SEEKFUNC_CANTSEEK;
 }
 
-int XferInfoThunk(void* servlet, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
-                  curl_off_t uploadNow) {
-  return MultiPartServlet::ProgressCallback(servlet, static_cast<int64>(downloadTotal), static_cast<int64>(downloadNow),
-                                            static_cast<int64>(uploadTotal), static_cast<int64>(uploadNow));
-}
 
 // The size of what an open stream will deliver: the size of the file it was
 // opened on at the moment it was opened, not of whatever the path names later.
@@ -82,11 +78,24 @@ std::string FileErrorReply(const PMString& message) {
   return reply.GetUTF8String();
 }
 
-// The URL with the values of secret query items masked, for diagnostics.
-std::string RedactedURL(const std::string& url) {
-  const size_t query = url.find('?');
-  if (query == std::string::npos) return url;
-  return url.substr(0, query + 1) + QZLogRedaction::RedactFormText(std::string_view(url).substr(query + 1));
+}  // namespace
+
+struct MultiPartServlet::Handles {
+  QZCurl::EasyHandle transfer;
+  QZCurl::MultiHandle multi;
+  QZCurl::MimeHandle form;
+  QZCurl::HeaderList headers;
+  // Last: leaves the multi handle before either handle goes.
+  QZCurl::MultiMembership membership;
+  QZCurl::CallbackGuard guard;
+};
+
+namespace {
+
+int XferInfoThunk(void* servlet, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
+                  curl_off_t uploadNow) {
+  return MultiPartServlet::ProgressCallback(servlet, static_cast<int64>(downloadTotal), static_cast<int64>(downloadNow),
+                                            static_cast<int64>(uploadTotal), static_cast<int64>(uploadNow));
 }
 
 }  // namespace
@@ -105,11 +114,7 @@ MultiPartServlet::MultiPartServlet(CURLSH* share, const PMString& server, const 
 }
 
 MultiPartServlet::~MultiPartServlet() {
-  if (fMultiHandle && fTransferHandle) curl_multi_remove_handle(fMultiHandle, fTransferHandle);
-  if (fTransferHandle) curl_easy_cleanup(fTransferHandle);
-  if (fMultiHandle) curl_multi_cleanup(fMultiHandle);
-  curl_mime_free(fForm);
-  curl_slist_free_all(fHeaderList);
+  fHandles.reset();
   for (std::FILE* stream : fOpenStreams) {
     if (stream) std::fclose(stream);
   }
@@ -132,30 +137,48 @@ void MultiPartServlet::ParseParams(const PMString& params) {
 void MultiPartServlet::Init() {
   fURL = fServer;
   fURL.Append(fServletPath);
-  // The form belongs to a transfer handle, so the handle comes first.
-  fTransferHandle = CreateEasyHandle(fShareHandle, true);
-  if (!fTransferHandle) return;
-  BuildForm();
-  fMultiHandle = curl_multi_init();
-  fHeaderList = curl_slist_append(fHeaderList, "Expect:");
-  curl_easy_setopt(fTransferHandle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(fTransferHandle, CURLOPT_XFERINFOFUNCTION, &XferInfoThunk);
-  curl_easy_setopt(fTransferHandle, CURLOPT_XFERINFODATA, this);
-  if (fMultiHandle) curl_multi_setopt(fMultiHandle, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
+  fHandles = std::make_unique<Handles>();
+  try {
+    // The form belongs to a transfer handle, so the handle comes first.
+    QZCurl::EasyOptions options;
+    options.share = fShareHandle;
+    options.verbose = IsVerboseCurlWanted();
+    options.logClassName = "MultiPartServlet";
+    fHandles->transfer = QZCurl::CreateEasyHandle(options);
+    BuildForm();
+    fHandles->multi = QZCurl::CreateMultiHandle();
+    fHandles->headers.Append("Expect:");
+    CURL* transfer = fHandles->transfer.get();
+    QZCurl::SetOption(transfer, CURLOPT_NOPROGRESS, 0L);
+    QZCurl::SetOption(transfer, CURLOPT_XFERINFOFUNCTION, &XferInfoThunk);
+    QZCurl::SetOption(transfer, CURLOPT_XFERINFODATA, this);
+    QZCurl::SetMultiOption(fHandles->multi.get(), CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
+  } catch (const QZCurl::OptionError& e) {
+    ModelLogError(PMString(typeid(*this).name()), "Init", PMString(e.what()));
+    fTransferResult = e.code();
+    fHandles.reset();
+  } catch (const std::exception& e) {
+    ModelLogError(PMString(typeid(*this).name()), "Init", PMString(e.what()));
+    fTransferResult = CURLE_FAILED_INIT;
+    fHandles.reset();
+  }
 }
 
 void MultiPartServlet::BuildForm() {
-  fForm = curl_mime_init(fTransferHandle);
-  if (!fForm) return;
+  fHandles->form.reset(curl_mime_init(fHandles->transfer.get()));
+  if (!fHandles->form) throw std::bad_alloc();
+  curl_mime* form = fHandles->form.get();
   AddFileInformation();
-  fHeaderList = curl_slist_append(fHeaderList, "Accept: application/xml");
-  fHeaderList = curl_slist_append(fHeaderList, "Accept-Charset: UTF-8");
+  fHandles->headers.Append("Accept: application/xml");
+  fHandles->headers.Append("Accept-Charset: UTF-8");
   for (const auto& field : fFormFields) {
-    curl_mimepart* part = curl_mime_addpart(fForm);
+    curl_mimepart* part = curl_mime_addpart(form);
+    if (!part) throw std::bad_alloc();
     curl_mime_name(part, field.first.c_str());
     curl_mime_data(part, field.second.data(), field.second.size());
   }
-  curl_mimepart* submit = curl_mime_addpart(fForm);
+  curl_mimepart* submit = curl_mime_addpart(form);
+  if (!submit) throw std::bad_alloc();
   curl_mime_name(submit, "submit");
   curl_mime_data(submit, "send", CURL_ZERO_TERMINATED);
 }
@@ -203,7 +226,8 @@ void MultiPartServlet::AddFileInformation() {
 
     fCurrentFileName = IDFile(listedPath).GetFileName();
 
-    curl_mimepart* part = curl_mime_addpart(fForm);
+    curl_mimepart* part = curl_mime_addpart(fHandles->form.get());
+    if (!part) throw std::bad_alloc();
     curl_mime_name(part, fieldName.GetUTF8String().c_str());
     curl_mime_filename(part, fCurrentFileName.GetUTF8String().c_str());
     curl_mime_data_cb(part, static_cast<curl_off_t>(size), &ReadFromStream, &SeekInStream, nullptr, stream);
@@ -212,39 +236,58 @@ void MultiPartServlet::AddFileInformation() {
 
 void MultiPartServlet::Perform() {
   if (!fFormError.IsEmpty()) throw QuzaraException(FileErrorReply(fFormError));
-  if (!fTransferHandle || !fMultiHandle) return;
+  if (!fHandles) return;  // the handle could not be made: fTransferResult tells why
+  CURL* transfer = fHandles->transfer.get();
+  CURLM* multi = fHandles->multi.get();
 
   InterfacePtr<IQZSimpleTransferData> progress(QueryWorkspaceData<IQZSimpleTransferData>());
   if (progress) progress->SetProgress(fCurrentFileName, 0, 0, 0, 0);
   fStartTime = NowInSeconds();
 
   const std::string url = fURL.GetUTF8String();
-  curl_easy_setopt(fTransferHandle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(fTransferHandle, CURLOPT_HTTPHEADER, fHeaderList);
-  curl_easy_setopt(fTransferHandle, CURLOPT_MIMEPOST, fForm);
-  curl_easy_setopt(fTransferHandle, CURLOPT_WRITEFUNCTION, &MultiPartServlet::WriteCallback);
-  curl_easy_setopt(fTransferHandle, CURLOPT_WRITEDATA, this);
-
-  curl_multi_add_handle(fMultiHandle, fTransferHandle);
-  int running = 0;
-  curl_multi_perform(fMultiHandle, &running);
-  while (running) {
-    long timeoutMs = -1;
-    curl_multi_timeout(fMultiHandle, &timeoutMs);
-    fd_set readSet, writeSet, errorSet;
-    FD_ZERO(&readSet);
-    FD_ZERO(&writeSet);
-    FD_ZERO(&errorSet);
-    int maxDescriptor = -1;
-    const CURLMcode code = curl_multi_fdset(fMultiHandle, &readSet, &writeSet, &errorSet, &maxDescriptor);
-    if (code != CURLM_OK) {
-      std::fprintf(stderr, "curl_multi_fdset() failed, code %d.\n", static_cast<int>(code));
-      break;
-    }
-    const int waitMs = timeoutMs < 0 || timeoutMs > kMaxWaitMs ? kMaxWaitMs : static_cast<int>(timeoutMs);
-    if (waitMs > 0) curl_multi_wait(fMultiHandle, nullptr, 0, waitMs, nullptr);
-    curl_multi_perform(fMultiHandle, &running);
+  try {
+    QZCurl::SetOption(transfer, CURLOPT_URL, url.c_str());
+    QZCurl::SetOption(transfer, CURLOPT_HTTPHEADER, fHandles->headers.get());
+    QZCurl::SetOption(transfer, CURLOPT_MIMEPOST, fHandles->form.get());
+    QZCurl::SetOption(transfer, CURLOPT_WRITEFUNCTION, &MultiPartServlet::WriteCallback);
+    QZCurl::SetOption(transfer, CURLOPT_WRITEDATA, this);
+    fHandles->membership = QZCurl::MultiMembership(multi, transfer);
+  } catch (const QZCurl::OptionError& e) {
+    ModelLogError(PMString(typeid(*this).name()), "Perform", PMString(e.what()));
+    fTransferResult = e.code();
+    return;
+  } catch (const std::runtime_error& e) {
+    ModelLogError(PMString(typeid(*this).name()), "Perform", PMString(e.what()));
+    fTransferResult = CURLE_FAILED_INIT;
+    return;
   }
+
+  fTransferResult = CURLE_OK;
+  int running = 0;
+  CURLMcode code = curl_multi_perform(multi, &running);
+  while (code == CURLM_OK && running) {
+    long timeoutMs = -1;
+    curl_multi_timeout(multi, &timeoutMs);
+    const int waitMs = timeoutMs < 0 || timeoutMs > kMaxWaitMs ? kMaxWaitMs : static_cast<int>(timeoutMs);
+    code = curl_multi_wait(multi, nullptr, 0, waitMs, nullptr);
+    if (code == CURLM_OK) code = curl_multi_perform(multi, &running);
+  }
+  if (code != CURLM_OK) {
+    std::fprintf(stderr, "curl_multi_perform() failed, code %d.\n", static_cast<int>(code));
+    fTransferResult = CURLE_FAILED_INIT;
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == transfer) fTransferResult = message->data.result;
+  }
+  curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &fHTTPStatus);
+  fHandles->membership.Reset();
+  // The gzip copies have been sent (or never will be): they are not kept
+  // beside the user's files, whatever happened.
+  DeleteTemporaryFiles();
+  // What the progress handling threw goes on to the caller now that libcurl
+  // is out of the way.
+  fHandles->guard.RethrowIfAny();
 
   if (progress) {
     progress->SetProgressText(PMString("0x1a4f00kUploadCompleteStringKey", PMString::kTranslateDuringCall));
@@ -255,17 +298,14 @@ void MultiPartServlet::Perform() {
   double totalTime = 0;
   curl_off_t uploaded = 0;
   curl_off_t speed = 0;
-  curl_easy_getinfo(fTransferHandle, CURLINFO_EFFECTIVE_URL, &effectiveURL);
-  curl_easy_getinfo(fTransferHandle, CURLINFO_TOTAL_TIME, &totalTime);
-  curl_easy_getinfo(fTransferHandle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-  curl_easy_getinfo(fTransferHandle, CURLINFO_SPEED_UPLOAD_T, &speed);
+  curl_easy_getinfo(transfer, CURLINFO_EFFECTIVE_URL, &effectiveURL);
+  curl_easy_getinfo(transfer, CURLINFO_TOTAL_TIME, &totalTime);
+  curl_easy_getinfo(transfer, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+  curl_easy_getinfo(transfer, CURLINFO_SPEED_UPLOAD_T, &speed);
   std::fprintf(stderr, "Worker: %s: completed %.0lf bytes in %.3lf seconds, averaging %.0lf Bps\n",
-               RedactedURL(effectiveURL ? effectiveURL : url).c_str(), static_cast<double>(uploaded), totalTime,
-               static_cast<double>(speed));
+               QZLogRedaction::RedactParameters(effectiveURL ? effectiveURL : url).c_str(), static_cast<double>(uploaded),
+               totalTime, static_cast<double>(speed));
   StopProcessTimer();
-
-  // The gzip copies have been sent: they are not kept beside the user's files.
-  DeleteTemporaryFiles();
 }
 
 void MultiPartServlet::DeleteTemporaryFiles() {
@@ -275,13 +315,25 @@ void MultiPartServlet::DeleteTemporaryFiles() {
 
 int MultiPartServlet::ProgressCallback(void* servlet, int64 /*downloadTotal*/, int64 /*downloadNow*/,
                                        int64 uploadTotal, int64 uploadNow) {
-  static_cast<MultiPartServlet*>(servlet)->OnProgress(uploadTotal, uploadNow);
+  auto* self = static_cast<MultiPartServlet*>(servlet);
+  try {
+    self->OnProgress(uploadTotal, uploadNow);
+  } catch (...) {
+    if (self->fHandles) self->fHandles->guard.Capture();
+    return 1;  // libcurl ends the transfer as aborted
+  }
   return 0;
 }
 
 size_t MultiPartServlet::WriteCallback(char* data, size_t size, size_t count, void* servlet) {
+  auto* self = static_cast<MultiPartServlet*>(servlet);
   const size_t length = size * count;
-  static_cast<MultiPartServlet*>(servlet)->fReplyText.append(data, length);
+  try {
+    self->fReplyText.append(data, length);
+  } catch (...) {
+    if (self->fHandles) self->fHandles->guard.Capture();
+    return 0;  // libcurl ends the transfer with its write error
+  }
   return length;
 }
 

@@ -9,23 +9,22 @@
 // by name (byte order), then "submit" = "send".
 //
 // The servlet does not judge the transfer's result or HTTP status: the
-// caller reads the reply text after Perform and decides. The one failure it
-// reports itself is a file of the list that cannot be read: then nothing is
-// sent and Perform throws QuzaraException whose text is an error reply.
+// caller reads them with the reply text after Perform and decides. The one
+// failure it reports itself is a file of the list that cannot be read: then
+// nothing is sent and Perform throws QuzaraException whose text is an error
+// reply. An exception thrown by the progress handling ends the transfer and
+// leaves Perform once libcurl is out of the way.
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "K2Vector.h"
 #include "PMString.h"
 
-// libcurl's handle types, without dragging its headers into every includer.
-typedef void CURL;
-typedef void CURLM;
+// libcurl's share handle type, without dragging its headers into every includer.
 typedef void CURLSH;
-struct curl_slist;
-struct curl_mime;
 
 class MultiPartServlet {
  public:
@@ -54,6 +53,12 @@ class MultiPartServlet {
 
   // The reply body as it arrived (UTF-8 bytes); read after Perform.
   const std::string& GetReplyText() const { return fReplyText; }
+  // libcurl's result of the transfer (0: it ended normally) and the final
+  // HTTP status (0: none arrived); read after Perform. A servlet whose
+  // handle could not be made or configured reports that failure and sends
+  // nothing.
+  int32 GetTransferResult() const { return fTransferResult; }
+  long GetHTTPStatus() const { return fHTTPStatus; }
 
   // The server address followed by the servlet path.
   const PMString& GetURL() const { return fURL; }
@@ -72,7 +77,8 @@ class MultiPartServlet {
   void ParseParams(const PMString& params);
   void BuildForm();
   void AddFileInformation();
-  void OnProgress(int64 uploadTotal, int64 uploadNow);
+  // Every progress report of libcurl; may throw (see Perform).
+  virtual void OnProgress(int64 uploadTotal, int64 uploadNow);
   void DeleteTemporaryFiles();
 
  private:
@@ -87,12 +93,13 @@ class MultiPartServlet {
   uint64 fProgressSamples = 0;
   int64 fSpeedSum = 0;
   int16 fProgressCalls = 0;
-  CURL* fTransferHandle = nullptr;
-  CURLM* fMultiHandle = nullptr;
   CURLSH* fShareHandle = nullptr;
-  curl_mime* fForm = nullptr;
-  curl_slist* fHeaderList = nullptr;
+  // The libcurl handles, form and header list, with their owners.
+  struct Handles;
+  std::unique_ptr<Handles> fHandles;
   std::string fReplyText;
+  int32 fTransferResult = 0;
+  long fHTTPStatus = 0;
 
   // Paths of gzip copies made for the form; deleted with the servlet.
   std::vector<std::string> fTemporaryFiles;

@@ -133,7 +133,7 @@ bool IsSecretName(std::string_view name) {
       lower.find("token") != std::string::npos || lower.find("secret") != std::string::npos) {
     return true;
   }
-  return lower == "session" || EndsWith(lower, "sessionid") || EndsWith(lower, "session_id") ||
+  return lower == "session" || lower == "shot" || EndsWith(lower, "sessionid") || EndsWith(lower, "session_id") ||
          EndsWith(lower, "_session");
 }
 
@@ -157,6 +157,15 @@ std::string RedactFormText(std::string_view text) {
     begin = end + 1;
   }
   return result;
+}
+
+std::string RedactParameters(std::string_view text) {
+  const size_t question = text.find('?');
+  // "j_password=a?b" is a form whose value holds a "?", not an address.
+  if (question == std::string_view::npos || text.substr(0, question).find('=') != std::string_view::npos) {
+    return RedactFormText(text);
+  }
+  return std::string(text.substr(0, question + 1)) + RedactFormText(text.substr(question + 1));
 }
 
 std::string RedactHeaders(std::string_view text) {

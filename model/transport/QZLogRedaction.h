@@ -10,11 +10,18 @@ namespace QZLogRedaction {
 constexpr const char* kMask = "***";
 
 // Names whose values are secrets: any name holding "password", "passwd",
-// "token" or "secret", and the session identifiers ("session", "...sessionid").
+// "token" or "secret", the session identifiers ("session", "...sessionid"),
+// and "shot" (the one-time value of a single-sign-on login and of the web
+// pages opened signed in).
 bool IsSecretName(std::string_view name);
 
 // "a=1&j_password=x" -> "a=1&j_password=***" (query strings and urlencoded forms).
 std::string RedactFormText(std::string_view text);
+
+// The one masking of request parameters for every log: an address
+// ("https://h/p?a=1&shot=x") keeps all before its "?" and has its query
+// masked; any other text (no "=" before its first "?") is read as a form.
+std::string RedactParameters(std::string_view text);
 
 // Header lines, one or many ("\r\n" kept): Cookie, Set-Cookie, Authorization
 // and Proxy-Authorization values are masked, and so are secret query items

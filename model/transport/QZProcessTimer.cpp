@@ -23,8 +23,10 @@ int64 StopProcessTimer() {
   const int64 end = NowInSeconds();
   gProcessEnd = end;
   // A transfer that no process started (a single upload) has no duration to
-  // report: the distance to the epoch is no time taken.
-  const int64 start = gProcessStart.exchange(0);
+  // report: the distance to the epoch is no time taken. The start stays:
+  // every download of a check-out stops the timer, and the check-out's own
+  // closing call still measures from the same start.
+  const int64 start = gProcessStart.load();
   if (start == 0) return 0;
   const int64 elapsed = end - start;
   std::fprintf(stderr, "Process complete TOTAL TIME: %lld seconds\n", static_cast<long long>(elapsed));

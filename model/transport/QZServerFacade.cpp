@@ -18,6 +18,8 @@
 #include "QZCurlHandles.h"
 #include "QZLogRedaction.h"
 #include "QZShareHandle.h"
+#include "QZDownloadTemporaries.h"
+#include "QZVerboseSwitch.h"
 #include "QuzaraException.h"
 #include "TransferInfo.h"
 #include "TransferThread.h"
@@ -25,7 +27,6 @@
 
 namespace {
 
-constexpr int32 kMaxAttempts = 4;
 constexpr int32 kUploadRefusedErrorCode = 5013;
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
@@ -50,22 +51,6 @@ std::string ErrorReply(const PMString& message, int32 code) {
   return utils ? utils->GetErrorResponse(message, code).GetUTF8String() : std::string();
 }
 
-struct HeaderList {
-  curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
-  void Append(const char* header) {
-    if (curl_slist* grown = curl_slist_append(list, header)) list = grown;
-  }
-};
-
-struct EasyHandle {
-  CURL* handle;
-  ~EasyHandle() {
-    if (handle) curl_easy_cleanup(handle);
-  }
-};
-
-
 // Failures that end a request before a byte of it reached the server.
 bool IsUnsentTransportError(CURLcode code) {
   switch (code) {
@@ -89,8 +74,7 @@ QZServerFacade::QZServerFacade(IPMUnknown* boss) : CPMUnknown<IQZServerFacade>(b
 }
 
 QZServerFacade::~QZServerFacade() {
-  PoisonPill pill;
-  fQueue.push(&pill);
+  fQueue.push(std::make_shared<PoisonPill>());
   fTransferThread->requestStop();
   fTransferThread->join();
   fTransferThread.reset();
@@ -113,25 +97,7 @@ std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, P
       reply = CallPostServlet(server, servletPath, query);
     } else {
       const std::string url = (server + servletPath + "?" + query).GetPlatformString();
-      EasyHandle request{NewRequestHandle()};
-      if (request.handle) {
-        HeaderList headers;
-        headers.Append("Accept: application/xml");
-        headers.Append("Accept-Charset: UTF-8");
-        curl_easy_setopt(request.handle, CURLOPT_HTTPHEADER, headers.list);
-        curl_easy_setopt(request.handle, CURLOPT_URL, url.c_str());
-        if (method == kMethodDelete) {
-          curl_easy_setopt(request.handle, CURLOPT_CUSTOMREQUEST, "DELETE");
-        } else {
-          curl_easy_setopt(request.handle, CURLOPT_HTTPGET, 1L);
-        }
-        curl_easy_setopt(request.handle, CURLOPT_COOKIEFILE, "");
-        CurlOutcome outcome =
-            ExecuteCurl(request.handle, method == kMethodDelete ? RetryPolicy::kOnlyUnsent : RetryPolicy::kResend);
-        curl_easy_cleanup(request.handle);
-        request.handle = nullptr;
-        reply = HandleResponse(outcome.code, outcome.status, outcome.reply);
-      }
+      reply = Send(url, method == kMethodDelete ? "DELETE" : "GET", nullptr, false);
     }
   }
   InterfacePtr<IQZUtils> utils(Utils());
@@ -205,63 +171,86 @@ std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString
 }
 
 std::string QZServerFacade::PostBody(const std::string& url, const std::string& body, bool xmlBody) {
-  EasyHandle request{NewRequestHandle()};
-  if (!request.handle) return std::string();
-  HeaderList headers;
-  headers.Append("Accept: application/xml");
-  headers.Append("Accept-Charset: UTF-8");
-  if (xmlBody) headers.Append("Content-Type: text/xml");
-  curl_easy_setopt(request.handle, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(request.handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(request.handle, CURLOPT_POST, 1L);
-  // The body's bytes with their length: a zero byte or a character outside
-  // ASCII must not cut the body short.
-  curl_easy_setopt(request.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(request.handle, CURLOPT_COPYPOSTFIELDS, body.data());
-  CurlOutcome outcome = ExecuteCurl(request.handle, RetryPolicy::kOnlyUnsent);
-  curl_easy_cleanup(request.handle);
-  request.handle = nullptr;
+  return Send(url, "POST", &body, xmlBody);
+}
+
+std::string QZServerFacade::Send(const std::string& url, const char* method, const std::string* body, bool xmlBody) {
+  CurlOutcome outcome;
+  try {
+    QZCurl::EasyHandle request = NewRequestHandle();
+    QZCurl::HeaderList headers;
+    headers.Append("Accept: application/xml");
+    headers.Append("Accept-Charset: UTF-8");
+    if (xmlBody) headers.Append("Content-Type: text/xml");
+    QZCurl::SetOption(request.get(), CURLOPT_HTTPHEADER, headers.get());
+    QZCurl::SetOption(request.get(), CURLOPT_URL, url.c_str());
+    RetryPolicy policy = RetryPolicy::kOnlyUnsent;
+    if (body) {
+      QZCurl::SetOption(request.get(), CURLOPT_POST, 1L);
+      // The body's bytes with their length: a zero byte or a character
+      // outside ASCII must not cut the body short.
+      QZCurl::SetOption(request.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+      QZCurl::SetOption(request.get(), CURLOPT_COPYPOSTFIELDS, body->data());
+    } else if (std::strcmp(method, "DELETE") == 0) {
+      QZCurl::SetOption(request.get(), CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+      QZCurl::SetOption(request.get(), CURLOPT_HTTPGET, 1L);
+      policy = RetryPolicy::kResend;
+    }
+    outcome = ExecuteCurl(request.get(), policy);
+  } catch (const QZCurl::OptionError& e) {
+    outcome = RefusedOutcome(e);
+  }
   return HandleResponse(outcome.code, outcome.status, outcome.reply);
+}
+
+QZServerFacade::CurlOutcome QZServerFacade::RefusedOutcome(const QZCurl::OptionError& error) {
+  ModelLogError(ClassName(), "CreateEasyHandle", Untranslatable(error.what()));
+  CurlOutcome outcome;
+  outcome.code = error.code();
+  return outcome;
 }
 
 std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, PMString fields,
                                                  K2Vector<PMString> files, const CQZJobTO* job, int32) {
   ModelLogInfo(ClassName(), "CallMultipartServlet",
                PMString("strServletPath = ") + servletPath + " " + GetJobIdentifierText(fields));
-  std::string reply;
-  {
-    MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
-    servlet.Perform();
-    reply = servlet.GetReplyText();
-  }
-  return JudgeMultipartReply(reply, job);
+  MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
+  servlet.Perform();
+  return JudgeMultipartReply(servlet, job);
 }
 
 std::string QZServerFacade::CallMultipartServlet(PMString server, PMString servletPath, ParameterMap fields,
                                                  K2Vector<PMString> files, const CQZJobTO* job) {
-  std::string reply;
-  {
-    MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
-    servlet.Perform();
-    reply = servlet.GetReplyText();
-  }
-  return JudgeMultipartReply(reply, job);
+  MultiPartServlet servlet(fShareHandle ? fShareHandle->Get() : nullptr, server, servletPath, fields, files);
+  servlet.Perform();
+  return JudgeMultipartReply(servlet, job);
 }
 
-std::string QZServerFacade::JudgeMultipartReply(const std::string& reply, const CQZJobTO* job) {
-  const PMString jobID = job ? job->GetJobID() : PMString();
-  const PMString text(reply);
-  InterfacePtr<IQZUtils> utils(Utils());
-  // The server refuses a file it cannot take with code 5013: the service
-  // tells the user, and the caller gets an empty result.
-  const bool refused = (utils && utils->HandleFileUploadFailure(text, jobID)) ||
-                       (!reply.empty() && text.IndexOfString("{") != 0 &&
-                        CQZMXmlUtils::GetErrorCode(text) == kUploadRefusedErrorCode);
-  if (refused) {
-    ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
-    return std::string();
+std::string QZServerFacade::JudgeMultipartReply(const MultiPartServlet& servlet, const CQZJobTO* job) {
+  const std::string& reply = servlet.GetReplyText();
+  const CURLcode code = static_cast<CURLcode>(servlet.GetTransferResult());
+  if (code == CURLE_OK) {
+    const PMString jobID = job ? job->GetJobID() : PMString();
+    const PMString text(reply);
+    InterfacePtr<IQZUtils> utils(Utils());
+    // The server refuses a file it cannot take with code 5013: the service
+    // tells the user, and the caller gets an empty result.
+    const bool refused = (utils && utils->HandleFileUploadFailure(text, jobID)) ||
+                         (!reply.empty() && text.IndexOfString("{") != 0 &&
+                          CQZMXmlUtils::GetErrorCode(text) == kUploadRefusedErrorCode);
+    if (refused) {
+      ModelLogError(ClassName(), "CallMultipartServlet", PMString("File upload refused, jobIdentifier=") + jobID);
+      return std::string();
+    }
+  } else {
+    LogCurlError(code, "CallMultipartServlet", nullptr);
   }
-  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+  // Failed transfers and HTTP errors answer the error reply every request
+  // answers: a cut or empty text would pass for the server's reply.
+  const std::string mapped = HandleResponse(code, servlet.GetHTTPStatus(), reply);
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->ProcessServerResponse(mapped, kTrue) : mapped;
 }
 
 // --- state ---
@@ -319,12 +308,15 @@ std::string QZServerFacade::EscapeURLComponent(const std::string& bytes) {
 
 // --- running requests ---
 
-CURL* QZServerFacade::NewRequestHandle() {
-  return CreateEasyHandle(fShareHandle ? fShareHandle->Get() : nullptr, GetVerboseLoggingEnabled());
+QZCurl::EasyHandle QZServerFacade::NewRequestHandle() {
+  QZCurl::EasyOptions options;
+  options.share = fShareHandle ? fShareHandle->Get() : nullptr;
+  options.verbose = IsVerboseCurlWanted();
+  return QZCurl::CreateEasyHandle(options);
 }
 
 bool QZServerFacade::ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy) {
-  if (attempt >= kMaxAttempts) return false;
+  if (attempt >= kMaxTransferAttempts) return false;
   if (code != CURLE_OK) {
     return policy == RetryPolicy::kResend ? IsTransientTransportError(code) : IsUnsentTransportError(code);
   }
@@ -332,12 +324,43 @@ bool QZServerFacade::ShouldRetry(int32 attempt, CURLcode code, long status, Retr
   return status == 408 || (status == 403 && attempt == 1);
 }
 
+namespace {
+
+// Where the write callback puts the reply, and what it caught.
+struct ReplySink {
+  std::string* reply;
+  QZCurl::CallbackGuard guard;
+};
+
+// Points libcurl at a buffer of this frame, and away from it on every exit.
+class ErrorBufferScope {
+ public:
+  ErrorBufferScope(CURL* handle, char* buffer) : handle_(handle) {
+    QZCurl::SetOption(handle_, CURLOPT_ERRORBUFFER, buffer);
+  }
+  ~ErrorBufferScope() { curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr)); }
+  ErrorBufferScope(const ErrorBufferScope&) = delete;
+  ErrorBufferScope& operator=(const ErrorBufferScope&) = delete;
+
+ private:
+  CURL* handle_;
+};
+
+}  // namespace
+
 QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolicy policy) {
   ModelLogInfo(ClassName(), "ExecuteCurl", PMString());
   char errorBuffer[CURL_ERROR_SIZE];
+  errorBuffer[0] = '\0';
   CurlOutcome outcome;
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &QZServerFacade::writeStringResponse);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &outcome.reply);
+  ReplySink sink{&outcome.reply, {}};
+  QZCurl::SetOption(handle, CURLOPT_WRITEFUNCTION, &QZServerFacade::writeStringResponse);
+  QZCurl::SetOption(handle, CURLOPT_WRITEDATA, &sink);
+  ErrorBufferScope errorScope(handle, errorBuffer);
+  if (IsVerboseCurlWanted()) {
+    QZCurl::SetOption(handle, CURLOPT_DEBUGFUNCTION, &QZServerFacade::VerboseLoggingCallback);
+    QZCurl::SetOption(handle, CURLOPT_VERBOSE, 1L);
+  }
   for (int32 attempt = 1;; ++attempt) {
     outcome.status = 0;
     outcome.reply.clear();
@@ -347,13 +370,9 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("Attempt # ") + NumberText(attempt));
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nStartTimeInMilliSec = ") + NumberText(start));
 
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    if (GetVerboseLoggingEnabled()) {
-      curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &QZServerFacade::VerboseLoggingCallback);
-      curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
-    }
     outcome.code = curl_easy_perform(handle);
+    // What a callback threw goes on to the caller, as if libcurl were not between.
+    sink.guard.RethrowIfAny();
     if (outcome.code != CURLE_OK) LogCurlError(outcome.code, "ExecuteCurl", errorBuffer);
 
     const int64 end = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : 0;
@@ -364,37 +383,41 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
     if (!ShouldRetry(attempt, outcome.code, outcome.status, policy)) break;
   }
-  // The buffer lives on this frame: libcurl must not keep pointing at it.
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   return outcome;
 }
 
-size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count, void* buffer) {
+size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count, void* target) {
+  auto* sink = static_cast<ReplySink*>(target);
   const size_t total = size * count;
-  ModelLogInfo("QZServerFacade", "writeStringResponse", PMString("Bytes to Write : ") + NumberText(total));
   try {
-    static_cast<std::string*>(buffer)->append(data, total);
-  } catch (const std::bad_alloc&) {
+    ModelLogInfo("QZServerFacade", "writeStringResponse", PMString("Bytes to Write : ") + NumberText(total));
+    sink->reply->append(data, total);
+  } catch (...) {
+    sink->guard.Capture();
     return 0;  // libcurl ends the transfer with its write error
   }
   return total;
 }
 
 int QZServerFacade::VerboseLoggingCallback(CURL*, curl_infotype type, char* data, size_t size, void*) {
-  const char* typeName = QZCurlInfoTypeName(type);
-  if (*typeName) ModelLogInfo("QZServerFacade", "VerboseLoggingCallback", typeName);
-  if (type == CURLINFO_SSL_DATA_IN || type == CURLINFO_SSL_DATA_OUT) return 0;
-  ModelLogInfo("QZServerFacade", "VerboseLoggingCallback",
-               PMString("Data = ") + Untranslatable(QZCurlRedactedData(type, data, size)));
+  // A log line is never worth unwinding through libcurl.
+  try {
+    const char* typeName = QZCurlInfoTypeName(type);
+    if (*typeName) ModelLogInfo("QZServerFacade", "VerboseLoggingCallback", typeName);
+    if (type == CURLINFO_SSL_DATA_IN || type == CURLINFO_SSL_DATA_OUT) return 0;
+    ModelLogInfo("QZServerFacade", "VerboseLoggingCallback",
+                 PMString("Data = ") + Untranslatable(QZCurlRedactedData(type, data, size)));
+  } catch (...) {
+  }
   return 0;
 }
 
 void QZServerFacade::ExportCookies(CURL* handle) {
-  curl_slist* cookies = nullptr;
-  if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &cookies) != CURLE_OK) return;
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  const QZCurl::SlistHandle cookies(list);
   K2Vector<PMString> lines;
-  for (curl_slist* line = cookies; line; line = line->next) lines.push_back(Untranslatable(line->data));
-  curl_slist_free_all(cookies);
+  for (curl_slist* line = cookies.get(); line; line = line->next) lines.push_back(Untranslatable(line->data));
   if (lines.empty()) return;
   ISession* session = GetExecutionContextSession();
   if (!session) return;

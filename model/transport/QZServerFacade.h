@@ -4,17 +4,17 @@
 // caller's thread, retries transient failures, maps failures to error
 // replies, keeps the session's cookies, and downloads files through its
 // transfer thread.
-#include <curl/curl.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
 
 #include "CPMUnknown.h"
 #include "IQZServerFacade.h"
+#include "QZCurlHandles.h"
 #include "TransferQueue.h"
 
 class IQZUtils;
+class MultiPartServlet;
 class QZShareHandle;
 class TransferThread;
 
@@ -49,10 +49,6 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   // libcurl's URL escape: every byte but ASCII letters, digits and "-._~"
   // becomes "%" and two upper-case hex digits.
   static std::string EscapeURLComponent(const std::string& bytes);
-  // Where a download is written until it is complete: a hidden file of a
-  // unique name in the destination's folder, so the rename that publishes
-  // it never crosses file systems.
-  static std::string TemporaryDownloadPath(const std::string& destination);
 
  private:
   // What one request ended with after its last attempt.
@@ -67,11 +63,16 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
 
   PMString ClassName() const;
   void AppendCorrelationId(PMString& query);
-  // Fresh easy handle for a request, or nullptr.
-  CURL* NewRequestHandle();
+  // Fresh easy handle for a request; throws QZCurl::OptionError.
+  QZCurl::EasyHandle NewRequestHandle();
+  // The outcome of a request whose handle could not be configured.
+  CurlOutcome RefusedOutcome(const QZCurl::OptionError& error);
   CurlOutcome ExecuteCurl(CURL* handle, RetryPolicy policy);
   // One POST of `body` (XML or form) to `url`; the outcome mapped.
   std::string PostBody(const std::string& url, const std::string& body, bool xmlBody);
+  // One request ("GET", "DELETE", or a POST of `body`) with its retries;
+  // the outcome mapped by HandleResponse.
+  std::string Send(const std::string& url, const char* method, const std::string* body, bool xmlBody);
   static bool ShouldRetry(int32 attempt, CURLcode code, long status, RetryPolicy policy);
   void ExportCookies(CURL* handle);
   std::string HandleResponse(CURLcode code, long status, const std::string& reply);
@@ -79,8 +80,9 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   std::string GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply);
   void LogCurlError(CURLcode code, const PMString& method, const char* errorBuffer);
   void DeleteDestinationFile(const std::string& path);
-  // The multipart reply judged; empty when the server refused the file.
-  std::string JudgeMultipartReply(const std::string& reply, const CQZJobTO* job);
+  // The multipart outcome judged: empty when the server refused the file;
+  // failed transfers and HTTP errors throw the error reply requests throw.
+  std::string JudgeMultipartReply(const MultiPartServlet& servlet, const CQZJobTO* job);
 
   static size_t writeStringResponse(char* data, size_t size, size_t count, void* buffer);
   static int VerboseLoggingCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* unused);

@@ -1,8 +1,7 @@
 // The facade's file download: queued on the transfer thread, polled here.
 #include <cstdio>
+#include <exception>
 #include <memory>
-#include <mutex>
-#include <random>
 
 #include "FileUtils.h"
 #include "IQZTransferData.h"
@@ -12,6 +11,8 @@
 #include "ModelLog.h"
 #include "QZServerFacade.h"
 #include "QZCurlHandles.h"
+#include "QZDownloadTemporaries.h"
+#include "QZPathConvert.h"
 #include "QuzaraException.h"
 #include "TransferInfo.h"
 #include "TransferWorker.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32 kMaxAttempts = 4;
 // The longest the caller sleeps between two polls; the transfer thread wakes
 // it at once when the record reaches its final state.
 constexpr int32 kPollIntervalMs = 100;
@@ -49,22 +49,30 @@ class PanelStateScope {
   IQZUtils* utils_;
 };
 
-}  // namespace
-
-std::string QZServerFacade::TemporaryDownloadPath(const std::string& destination) {
-  static std::mutex mutex;
-  static std::mt19937_64 generator{std::random_device{}()};
-  uint64_t value;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    value = generator();
+// A poller that leaves while its transfer runs (an exception from a progress
+// observer, say) stops the transfer and takes its temporary file along; the
+// record itself stays alive for the transfer thread through shared ownership.
+class AbandonedTransferScope {
+ public:
+  explicit AbandonedTransferScope(const std::string& temporaryPath) : temporaryPath_(temporaryPath) {}
+  ~AbandonedTransferScope() {
+    if (std::uncaught_exceptions() == uncaught_) return;
+    if (record_) record_->cancel();
+    // The worker may still hold the file open: the name goes now, the data
+    // with the worker's handle.
+    std::remove(temporaryPath_.c_str());
   }
-  char name[40];
-  std::snprintf(name, sizeof name, ".qzdownload-%016llx", static_cast<unsigned long long>(value));
-  const size_t slash = destination.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
-  return folder + name;
-}
+  void Watch(std::shared_ptr<TransferInfo> record) { record_ = std::move(record); }
+  AbandonedTransferScope(const AbandonedTransferScope&) = delete;
+  AbandonedTransferScope& operator=(const AbandonedTransferScope&) = delete;
+
+ private:
+  const std::string temporaryPath_;
+  const int uncaught_ = std::uncaught_exceptions();
+  std::shared_ptr<TransferInfo> record_;
+};
+
+}  // namespace
 
 bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) {
   ModelLogInfo(ClassName(), "DownloadFile",
@@ -80,17 +88,20 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   if (!workspace) return kFalse;
-  const bool verbose = utils->IsVerboseLoggingEnabled();
+  const bool verbose = utils->IsVerboseLoggingEnabled() || GetVerboseLoggingEnabled();
   InterfacePtr<IQZTransferData> progressTarget(workspace.get(), IID_IQZTRANSFERDATA);
 
-  const std::string destinationPath = TransferWorker::ToPosixPath(utils->GetStdString(destination));
+  const std::string destinationPath = QZPathConvert::ToAbsolutePosixPath(utils->GetStdString(destination));
   if (destinationPath.empty()) {
     LogCurlError(CURLE_WRITE_ERROR, "DownloadFile", nullptr);
     return kFalse;
   }
+  // What a crash left in this folder is no one's any more.
+  QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(destinationPath));
   // The body goes to a temporary file until it is complete, so neither a
   // partial body nor an error page ever lands under the real name.
-  const std::string temporaryPath = TemporaryDownloadPath(destinationPath);
+  const std::string temporaryPath = QZDownloadTemporaries::TemporaryPathBeside(destinationPath);
+  AbandonedTransferScope abandoned(temporaryPath);
   const std::string url = sourceURL.GetPlatformString();
 
   bool16 done = kFalse;
@@ -98,11 +109,12 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   int32 result = 0;
   std::string responseText;
   for (int32 attempt = 1;; ++attempt) {
-    auto record = std::make_unique<TransferInfo>(url, temporaryPath);
+    auto record = std::make_shared<TransferInfo>(url, temporaryPath, verbose);
+    abandoned.Watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
-    fQueue.push(record.get());
+    fQueue.push(record);
 
     auto reportProgress = [&] {
       TransferInfo::Progress progress;
@@ -136,7 +148,7 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     responseText = record->responseText();
     record.reset();
 
-    const bool retry = attempt < kMaxAttempts &&
+    const bool retry = attempt < kMaxTransferAttempts &&
                        ((result != 0 && IsTransientTransportError(result)) || status == 408 ||
                         (status == 403 && attempt == 1));
     if (result != 0) LogCurlError(static_cast<CURLcode>(result), "DownloadFile", nullptr);

@@ -9,6 +9,10 @@ namespace QZTransport {
 namespace {
 
 constexpr long kDefaultConnectTimeoutMs = 300L * 1000L;
+constexpr long kDefaultLowSpeedBytesPerSecond = 1;
+constexpr long kDefaultLowSpeedSeconds = 300;
+// libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
+constexpr long kDefaultTlsVersionOption = 6;
 
 std::mutex& PathMutex() {
   static std::mutex* mutex = new std::mutex;
@@ -22,6 +26,9 @@ std::string& PathSetting() {
 
 std::atomic<long> gConnectTimeoutMs{kDefaultConnectTimeoutMs};
 std::atomic<long> gTransferTimeoutMs{0};
+std::atomic<long> gLowSpeedBytesPerSecond{kDefaultLowSpeedBytesPerSecond};
+std::atomic<long> gLowSpeedSeconds{kDefaultLowSpeedSeconds};
+std::atomic<long> gTlsVersionOption{kDefaultTlsVersionOption};
 
 }  // namespace
 
@@ -49,10 +56,24 @@ void SetTransferTimeoutMs(long milliseconds) { gTransferTimeoutMs = milliseconds
 
 long GetTransferTimeoutMs() { return gTransferTimeoutMs; }
 
+void SetLowSpeedLimit(long bytesPerSecond, long seconds) {
+  gLowSpeedBytesPerSecond = bytesPerSecond > 0 ? bytesPerSecond : kDefaultLowSpeedBytesPerSecond;
+  gLowSpeedSeconds = seconds > 0 ? seconds : kDefaultLowSpeedSeconds;
+}
+
+long GetLowSpeedBytesPerSecond() { return gLowSpeedBytesPerSecond; }
+long GetLowSpeedSeconds() { return gLowSpeedSeconds; }
+
+void SetTlsVersionOption(long value) { gTlsVersionOption = value; }
+long GetTlsVersionOption() { return gTlsVersionOption; }
+
 void ResetSettings() {
   SetCABundlePath(std::string());
   gConnectTimeoutMs = kDefaultConnectTimeoutMs;
   gTransferTimeoutMs = 0;
+  gLowSpeedBytesPerSecond = kDefaultLowSpeedBytesPerSecond;
+  gLowSpeedSeconds = kDefaultLowSpeedSeconds;
+  gTlsVersionOption = kDefaultTlsVersionOption;
 }
 
 }  // namespace QZTransport

@@ -20,6 +20,20 @@ long GetConnectTimeoutMs();
 void SetTransferTimeoutMs(long milliseconds);
 long GetTransferTimeoutMs();
 
+// A transfer slower than `bytesPerSecond` for `seconds` on end fails with a
+// time-out: a server that stops sending (or reading) cannot block its caller
+// forever. Defaults: 1 byte per second for 300 seconds; values below 1 take
+// the default.
+void SetLowSpeedLimit(long bytesPerSecond, long seconds);
+long GetLowSpeedBytesPerSecond();
+long GetLowSpeedSeconds();
+
+// The TLS versions a connection may use, as libcurl's CURLOPT_SSLVERSION
+// value (default: TLS 1.2 or later). A value libcurl refuses fails every
+// transfer rather than falling back to libcurl's own default.
+void SetTlsVersionOption(long value);
+long GetTlsVersionOption();
+
 // Back to the defaults above.
 void ResetSettings();
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-TransferInfo::TransferInfo(std::string url, std::string localPath)
-    : fURL(std::move(url)), fLocalPath(std::move(localPath)) {}
+TransferInfo::TransferInfo(std::string url, std::string localPath, bool verbose)
+    : fURL(std::move(url)), fLocalPath(std::move(localPath)), fVerbose(verbose) {}
 
 TransferInfo::~TransferInfo() = default;
 

@@ -1,7 +1,8 @@
 #pragma once
-// One queued download. Its poller (the thread that asked for the download)
-// creates, owns and deletes it; the transfer thread borrows it from the
-// moment it takes it from the queue until it publishes its final state.
+// One queued download, held by shared pointer: by its poller (the thread
+// that asked for the download), by the queue while it waits and by the
+// transfer thread's worker while it runs. A poller that leaves early (an
+// exception, say) cannot free it under the transfer thread.
 //
 // State, byte counters, transfer result and HTTP status are atomic: the
 // transfer thread writes them while the poller reads them without a lock.
@@ -28,7 +29,9 @@ class TransferInfo {
     bool bytesChanged = false;
   };
 
-  TransferInfo(std::string url, std::string localPath);
+  // `verbose`: libcurl's verbose output for this transfer (decided by the
+  // poller, which may read the user's preference; the transfer thread may not).
+  TransferInfo(std::string url, std::string localPath, bool verbose = false);
   virtual ~TransferInfo();
   TransferInfo(const TransferInfo&) = delete;
   TransferInfo& operator=(const TransferInfo&) = delete;
@@ -38,6 +41,7 @@ class TransferInfo {
   const std::string& url() const { return fURL; }
   // Empty: the body goes to the response text.
   const std::string& localPath() const { return fLocalPath; }
+  bool verbose() const { return fVerbose; }
 
   int32 state() const { return fState.load(std::memory_order_acquire); }
   bool isActive() const;
@@ -82,6 +86,7 @@ class TransferInfo {
 
   const std::string fURL;
   const std::string fLocalPath;
+  const bool fVerbose;
   int32 fLastPolledState = kQueued;
   std::atomic<int32> fState{kQueued};
   std::atomic<int64> fDownloadTotal{0};

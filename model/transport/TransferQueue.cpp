@@ -6,10 +6,9 @@
 
 TransferQueue::TransferQueue() : fCondition(&fMutex) {}
 
-// Records still queued belong to their pollers and are not freed here.
 TransferQueue::~TransferQueue() = default;
 
-void TransferQueue::push(TransferInfo* record) {
+void TransferQueue::push(std::shared_ptr<TransferInfo> record) {
   bool refused = false;
   int32 result = 0;
   {
@@ -18,18 +17,18 @@ void TransferQueue::push(TransferInfo* record) {
       refused = true;
       result = fClosingResult;
     } else {
-      fQueue.push_front(record);
+      fQueue.push_front(std::move(record));
     }
   }
   if (refused) {
-    if (record->isActive()) record->setFailed(result, 0);
+    if (record && record->isActive()) record->setFailed(result, 0);
     notifyChange();
     return;
   }
   fCondition.Signal();
 }
 
-TransferInfo* TransferQueue::pop(int32 timeoutMs) {
+std::shared_ptr<TransferInfo> TransferQueue::pop(int32 timeoutMs) {
   if (timeoutMs < 0) timeoutMs = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   fCondition.Lock();
@@ -39,9 +38,9 @@ TransferInfo* TransferQueue::pop(int32 timeoutMs) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
     fCondition.TimedWait(static_cast<int32>(left));
   }
-  TransferInfo* record = nullptr;
+  std::shared_ptr<TransferInfo> record;
   if (!fQueue.empty()) {
-    record = fQueue.back();
+    record = std::move(fQueue.back());
     fQueue.pop_back();
   }
   fCondition.Unlock();
@@ -49,14 +48,14 @@ TransferInfo* TransferQueue::pop(int32 timeoutMs) {
 }
 
 void TransferQueue::close(int32 transferResult) {
-  std::deque<TransferInfo*> refused;
+  std::deque<std::shared_ptr<TransferInfo>> refused;
   {
     XOS::XStMutex lock(&fMutex);
     fClosed = true;
     fClosingResult = transferResult;
     refused.swap(fQueue);
   }
-  for (TransferInfo* record : refused) {
+  for (const auto& record : refused) {
     if (record->isActive()) record->setFailed(transferResult, 0);
   }
   notifyChange();

@@ -2,12 +2,12 @@
 // The queue between the download callers and the transfer thread: records
 // leave in the order they were pushed. It also carries the signal by which
 // the transfer thread wakes pollers when a record reaches its final state,
-// so a waiting caller needs no busy loop. The queue outlives the thread and
-// every poll, so signalling through it never touches a record that its
-// poller may already have deleted.
+// so a waiting caller needs no busy loop. The queue shares the ownership of
+// the records it holds.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "PMTypes.h"
@@ -25,10 +25,10 @@ class TransferQueue {
   // Queues a record. On a closed queue (the transfer thread has ended) the
   // record fails at once with the closing result, so its poller never waits
   // for a thread that is gone.
-  void push(TransferInfo* record);
+  void push(std::shared_ptr<TransferInfo> record);
   // The oldest record, waiting up to `timeoutMs` (negative counts as 0);
   // nullptr when the queue stayed empty.
-  TransferInfo* pop(int32 timeoutMs);
+  std::shared_ptr<TransferInfo> pop(int32 timeoutMs);
 
   // Fails every queued record with `transferResult` and refuses the records
   // pushed later (see push). Called by the transfer thread when it ends.
@@ -47,7 +47,7 @@ class TransferQueue {
  private:
   XOS::XMutex fMutex;
   XOS::XConditionVariable fCondition;
-  std::deque<TransferInfo*> fQueue;
+  std::deque<std::shared_ptr<TransferInfo>> fQueue;
   bool fClosed = false;
   int32 fClosingResult = 0;
 

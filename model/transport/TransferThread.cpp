@@ -23,15 +23,8 @@ constexpr int kMaxWaitMs = 1000;
 
 TransferThread::TransferThread(TransferQueue* queue, std::string cookieFile)
     : fQueue(queue), fCookieFile(std::move(cookieFile)) {
-  QZCurl::GlobalInit();
-  fMulti = curl_multi_init();
-  if (!fMulti) throw std::runtime_error("curl: cannot create multi handle");
-  try {
-    fShare = QZShareHandle::Create();
-  } catch (...) {
-    curl_multi_cleanup(fMulti);
-    throw;
-  }
+  fMulti = QZCurl::CreateMultiHandle();
+  fShare = QZShareHandle::Create();
   fThread = std::thread([this] { run(); });
 }
 
@@ -41,7 +34,7 @@ TransferThread::~TransferThread() {
     join();
   }
   fWorkers.clear();
-  if (fMulti) curl_multi_cleanup(fMulti);
+  fMulti.reset();
   // The share handle goes with the last holder (facade, workers, requests).
   fShare.reset();
 }
@@ -78,10 +71,7 @@ void TransferThread::run() {
       // Idle: a new multi handle drops the connections cached for the last
       // transfers, once each time the thread becomes idle (before it waits
       // for the next record, so no connection is held open meanwhile).
-      if (CURLM* fresh = curl_multi_init()) {
-        curl_multi_cleanup(fMulti);
-        fMulti = fresh;
-      }
+      if (CURLM* fresh = curl_multi_init()) fMulti.reset(fresh);
       multiFresh = true;
     }
     acceptMoreTransfers();
@@ -89,16 +79,16 @@ void TransferThread::run() {
     multiFresh = false;
 
     long suggested = -1;
-    curl_multi_timeout(fMulti, &suggested);
+    curl_multi_timeout(fMulti.get(), &suggested);
     int waitMs = suggested < 0 ? kDefaultWaitMs : static_cast<int>(suggested > kMaxWaitMs ? kMaxWaitMs : suggested);
-    CURLMcode code = curl_multi_wait(fMulti, nullptr, 0, waitMs, nullptr);
+    CURLMcode code = curl_multi_wait(fMulti.get(), nullptr, 0, waitMs, nullptr);
     if (code != CURLM_OK) {
       std::fprintf(stderr, "Thread: curl_multi_wait() failed, code %d.\n", code);
       endResult = CURLE_FAILED_INIT;
       break;
     }
     int running = 0;
-    code = curl_multi_perform(fMulti, &running);
+    code = curl_multi_perform(fMulti.get(), &running);
     if (code != CURLM_OK) {
       std::fprintf(stderr, "Thread: curl_multi_perform() failed, code %d.\n", code);
       endResult = CURLE_FAILED_INIT;
@@ -115,7 +105,7 @@ void TransferThread::run() {
 void TransferThread::finishEndedWorkers() {
   int left = 0;
   bool ended = false;
-  while (CURLMsg* message = curl_multi_info_read(fMulti, &left)) {
+  while (CURLMsg* message = curl_multi_info_read(fMulti.get(), &left)) {
     if (message->msg != CURLMSG_DONE) continue;
     TransferWorker* worker = nullptr;
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&worker));
@@ -141,7 +131,7 @@ void TransferThread::finishEndedWorkers() {
 void TransferThread::acceptMoreTransfers() {
   if (fWorkers.size() >= fMaxWorkers || fStop) return;
   while (fWorkers.size() < fMaxWorkers) {
-    TransferInfo* record = fQueue->pop(fWorkers.empty() ? kIdlePopMs : kBusyPopMs);
+    std::shared_ptr<TransferInfo> record = fQueue->pop(fWorkers.empty() ? kIdlePopMs : kBusyPopMs);
     if (!record) return;
     if (record->isPoisonPill()) {
       fStop = true;
@@ -150,7 +140,7 @@ void TransferThread::acceptMoreTransfers() {
     std::fprintf(stderr, "Thread: Fetched TransferInfo for \"%s\" from queue.\n", record->url().c_str());
     std::unique_ptr<TransferWorker> worker;
     try {
-      worker = std::make_unique<TransferWorker>(fMulti, GetShareHandle(), record,
+      worker = std::make_unique<TransferWorker>(fMulti.get(), GetShareHandle(), record,
                                                 fCookieFile.empty() ? nullptr : fCookieFile.c_str());
     } catch (const std::exception& e) {
       // The worker has already failed the record.
@@ -158,14 +148,6 @@ void TransferThread::acceptMoreTransfers() {
       fQueue->notifyChange();
       continue;
     }
-    const CURLMcode added = curl_multi_add_handle(fMulti, worker->easyHandle());
-    if (added != CURLM_OK) {
-      worker->fail(CURLE_FAILED_INIT);
-      NativeLogError("TransferThread", "acceptMoreTransfers", "tCurlStatus: " + std::to_string(added));
-      fQueue->notifyChange();
-      continue;
-    }
-    worker->setAdded(true);
     record->setRunning();
     fBusy = true;
     fWorkers.push_back(std::move(worker));

@@ -2,13 +2,13 @@
 // The transfer thread: takes download records from the queue one at a time,
 // drives them with a libcurl multi handle and publishes their results. It
 // owns the share handle that every request handle of the model uses.
-#include <curl/curl.h>
-
 #include <atomic>
 #include <list>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "QZCurlHandles.h"
 
 class QZShareHandle;
 class TransferQueue;
@@ -43,7 +43,7 @@ class TransferThread {
   void shutDown(int32_t result);
 
   std::thread fThread;
-  CURLM* fMulti = nullptr;
+  QZCurl::MultiHandle fMulti;
   std::shared_ptr<QZShareHandle> fShare;
   bool fBusy = false;
   const size_t fMaxWorkers = 1;

@@ -12,6 +12,7 @@
 
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
+#include "CIdleTaskThread.h"
 #include "HostSession.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobGridColumnInfo.h"
@@ -44,9 +45,16 @@ bool IsDownloadYieldDue() {
   return true;
 }
 
-// No download process runs as an idle task yet, so there is no task to hand
-// the host's event loop to.
-bool HasRunningDownloadTask() { return false; }
+// The idle task of the running download process, found through the session's
+// idle-task manager; null when none runs.
+InterfacePtr<IIdleTask> QueryRunningDownloadTask() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return InterfacePtr<IIdleTask>();
+  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
+  if (!tasks) return InterfacePtr<IIdleTask>();
+  InterfacePtr<IPMUnknown> process(tasks->QueryTask(IID_IQZDOWNLOADPROCESS));
+  return InterfacePtr<IIdleTask>(process.get(), IID_IIDLETASK);
+}
 
 }  // namespace
 
@@ -120,6 +128,8 @@ PMString QZUtils::GetUserID() {
   return prefs ? prefs->GetUserID() : PMString();
 }
 
+// The stored tenant, which the session information also sets: the tenant
+// chosen at login is known before the session information is refreshed.
 PMString QZUtils::GetTenantID() {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
   return prefs ? prefs->GetTenantID() : PMString();
@@ -207,7 +217,10 @@ bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {
 
 // The preference data hold no status rights yet, so every status may be
 // opened read-only.
-bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) { return kTrue; }
+bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->CanAccessReadOnly(statusID) : kFalse;
+}
 
 bool16 QZUtils::CanJobAccessReadOnly(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
@@ -376,10 +389,9 @@ void QZUtils::RemoveFromDownloadProcess(const PMString& jobID) {
 }
 
 void QZUtils::YieldDuringDownload() {
-  if (!HasRunningDownloadTask()) return;  // the counter only counts polls of a running task
-  if (IsDownloadYieldDue()) {
-    // The download task gives the event loop 100 ms here once it exists.
-  }
+  InterfacePtr<IIdleTask> task(QueryRunningDownloadTask());
+  if (!task) return;  // the counter only counts polls of a running task
+  if (IsDownloadYieldDue()) task->YieldToEventLoop(100);
 }
 
 // No UI facade carries a notification line yet.

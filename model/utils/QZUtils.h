@@ -14,6 +14,7 @@
 #include "IQZUtils.h"
 #include "PMString.h"
 #include "QZRandomGenerator.h"
+#include "QZSessionService.h"
 
 class QZUtils : public CPMUnknown<IQZUtils> {
  public:
@@ -570,6 +571,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   bool16 IsValidWorkFile(const PMString& path, int16* reason) override;
 
  private:
+  QZSessionService fSession;
   // The class name of this service's log lines: the run-time type's name as
   // the compiler spells it.
   PMString ClassName() const;

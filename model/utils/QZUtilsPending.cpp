@@ -13,95 +13,40 @@
 #include "CQZTenantInfoTO.h"
 #include "CQZWorkflowTO.h"
 #include "PMPoint.h"
+#include "QZBroadcastSchedule.h"
 #include "QZNotBuilt.h"
 #include "QZUtils.h"
 #include "URI.h"
 
 // --- Server address, regions and the log folder ---
 
-PMString QZUtils::GetQuzaraServer() { return qzmodel::NotBuilt("GetQuzaraServer", PMString()); }
 PMString QZUtils::GetLoginURL() { return qzmodel::NotBuilt("GetLoginURL", PMString()); }
-ErrorCode QZUtils::SetQuzaraServer(const PMString& server) { return qzmodel::NotBuilt("SetQuzaraServer", kFailure); }
 PMString QZUtils::GetProductURL() { return qzmodel::NotBuilt("GetProductURL", PMString()); }
-bool16 QZUtils::IsRegionServer() { return qzmodel::NotBuilt("IsRegionServer", kFalse); }
-K2Vector<PMString> QZUtils::GetRegions() { return qzmodel::NotBuilt("GetRegions", K2Vector<PMString>()); }
-void QZUtils::CacheRegionList() { qzmodel::NotBuilt("CacheRegionList"); }
-PMString QZUtils::GetDomain(const PMString& region) { return qzmodel::NotBuilt("GetDomain", PMString()); }
-PMString QZUtils::GetRegion(const PMString& domain) { return qzmodel::NotBuilt("GetRegion", PMString()); }
-PMString QZUtils::GetDomainName() { return qzmodel::NotBuilt("GetDomainName", PMString()); }
 ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraLogFolder", kFailure); }
 
 // --- Regions, plug-in version limits, identity and session features ---
 
-PMString QZUtils::GetRegionByName(const PMString& regionName) { return qzmodel::NotBuilt("GetRegionByName", PMString()); }
-PMString QZUtils::GetRegionName() { return qzmodel::NotBuilt("GetRegionName", PMString()); }
-PMString QZUtils::GetRegionNameForDomain(const PMString& domain) { return qzmodel::NotBuilt("GetRegionNameForDomain", PMString()); }
 void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) { qzmodel::NotBuilt("GetPluginVersionLimits"); }
-PMString QZUtils::GetOSVersion() { return qzmodel::NotBuilt("GetOSVersion", PMString()); }
 PMString QZUtils::GetAppVersionString() { return qzmodel::NotBuilt("GetAppVersionString", PMString()); }
 bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return qzmodel::NotBuilt("CompareCreatorVersion", kFalse); }
 bool16 QZUtils::IsOverviewEnabled() { return qzmodel::NotBuilt("IsOverviewEnabled", kFalse); }
 bool16 QZUtils::IsHTMLEditorEnabled() { return qzmodel::NotBuilt("IsHTMLEditorEnabled", kFalse); }
 bool16 QZUtils::CanAccessVornith() { return qzmodel::NotBuilt("CanAccessVornith", kFalse); }
-bool16 QZUtils::IsUIPluginLoaded() { return qzmodel::NotBuilt("IsUIPluginLoaded", kFalse); }
 
 // --- Login, tenant choice and password change ---
 
-bool16 QZUtils::Login(const PMString& userName, const PMString& password, const PMString& tenantName) { return qzmodel::NotBuilt("Login", kFalse); }
-bool16 QZUtils::LoginScriptCall(const PMString& userName, const PMString& password, const PMString& tenantName) { return qzmodel::NotBuilt("LoginScriptCall", kFalse); }
-bool16 QZUtils::SetTenant(const PMString& tenantID) { return qzmodel::NotBuilt("SetTenant", kFalse); }
-bool16 QZUtils::SwitchTenant(const PMString& tenantID) { return qzmodel::NotBuilt("SwitchTenant", kFalse); }
-PMString QZUtils::ChangePassword(const PMString& userName, const PMString& oldPassword,
-                                 const PMString& newPassword) { return qzmodel::NotBuilt("ChangePassword", PMString()); }
-ErrorCode QZUtils::SetPassword(const PMString& password) { return qzmodel::NotBuilt("SetPassword", kFailure); }
-bool16 QZUtils::IsValidPassword(const PMString& password) { return qzmodel::NotBuilt("IsValidPassword", kFalse); }
-PMString QZUtils::GetCookieValue(const PMString& cookieName) { return qzmodel::NotBuilt("GetCookieValue", PMString()); }
 void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Login start, single sign-on and one-time tokens ---
 
-PMString QZUtils::StartLogin(const PMString& userName, const PMString& tenantName) { return qzmodel::NotBuilt("StartLogin", PMString()); }
-bool16 QZUtils::ContinueLogin(const PMString& shot) { return qzmodel::NotBuilt("ContinueLogin", kFalse); }
-void QZUtils::SetLoginType(int32 type) { qzmodel::NotBuilt("SetLoginType"); }
-int32 QZUtils::GetCurrentMode() { return qzmodel::NotBuilt("GetCurrentMode", 0); }
-bool16 QZUtils::CanChangeJobData() { return qzmodel::NotBuilt("CanChangeJobData", kFalse); }
-bool16 QZUtils::IsSAMLLogin() { return qzmodel::NotBuilt("IsSAMLLogin", kFalse); }
-PMString QZUtils::GetToken() { return qzmodel::NotBuilt("GetToken", PMString()); }
-void QZUtils::StoreToken(const PMString& token) { qzmodel::NotBuilt("StoreToken"); }
-PMString QZUtils::GetStoredToken() { return qzmodel::NotBuilt("GetStoredToken", PMString()); }
-K2Vector<KeyValuePair<PMString, PMString>> QZUtils::GetServerTenantList() { return qzmodel::NotBuilt("GetServerTenantList", K2Vector<KeyValuePair<PMString, PMString>>()); }
-PMString QZUtils::GetPrefDataValue() { return qzmodel::NotBuilt("GetPrefDataValue", PMString()); }
 
 // --- Logout, session values and post-login work ---
 
-bool16 QZUtils::Logout() { return qzmodel::NotBuilt("Logout", kFalse); }
-bool16 QZUtils::LogoutThroughUI() { return qzmodel::NotBuilt("LogoutThroughUI", kFalse); }
-bool16 QZUtils::HandleSessionExpired() { return qzmodel::NotBuilt("HandleSessionExpired", kFalse); }
-PMString QZUtils::GetSessionInfo() { return qzmodel::NotBuilt("GetSessionInfo", PMString()); }
-void QZUtils::UpdateSessionInfo() { qzmodel::NotBuilt("UpdateSessionInfo"); }
-bool16 QZUtils::GetTenantListFromServer() { return qzmodel::NotBuilt("GetTenantListFromServer", kFalse); }
-ErrorCode QZUtils::SetTenantList(const K2Vector<KeyValuePair<PMString, PMString>>& tenants) { return qzmodel::NotBuilt("SetTenantList", kFailure); }
-K2Vector<KeyValuePair<PMString, PMString>> QZUtils::GetTenantList() { return qzmodel::NotBuilt("GetTenantList", K2Vector<KeyValuePair<PMString, PMString>>()); }
-ErrorCode QZUtils::SetTenantName(const PMString& tenantName) { return qzmodel::NotBuilt("SetTenantName", kFailure); }
-PMString QZUtils::GetTenantName() { return qzmodel::NotBuilt("GetTenantName", PMString()); }
-ErrorCode QZUtils::SetTenantID(const PMString& tenantID) { return qzmodel::NotBuilt("SetTenantID", kFailure); }
-PMString QZUtils::GetOldTenantID() { return qzmodel::NotBuilt("GetOldTenantID", PMString()); }
-ErrorCode QZUtils::SetUsername(const PMString& userName) { return qzmodel::NotBuilt("SetUsername", kFailure); }
-PMString QZUtils::GetUsername() { return qzmodel::NotBuilt("GetUsername", PMString()); }
-PMString QZUtils::GetSessionUserName() { return qzmodel::NotBuilt("GetSessionUserName", PMString()); }
-K2Vector<PMString> QZUtils::GetUserRoles() { return qzmodel::NotBuilt("GetUserRoles", K2Vector<PMString>()); }
-PMString QZUtils::GetClientType() { return qzmodel::NotBuilt("GetClientType", PMString()); }
 void QZUtils::ListJobs() { qzmodel::NotBuilt("ListJobs"); }
-void QZUtils::PostLoginProcess() { qzmodel::NotBuilt("PostLoginProcess"); }
 int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimestamp", 0); }
 
 // --- Configuration refresh, system messages and server versions ---
 
-void QZUtils::UpdateConfigurationData() { qzmodel::NotBuilt("UpdateConfigurationData"); }
-void QZUtils::ResetConfigurationData() { qzmodel::NotBuilt("ResetConfigurationData"); }
-PMString QZUtils::GetSystemMessages() { return qzmodel::NotBuilt("GetSystemMessages", PMString()); }
-PMString QZUtils::GetServerVersion() { return qzmodel::NotBuilt("GetServerVersion", PMString()); }
-PMString QZUtils::GetServerAPIVersion() { return qzmodel::NotBuilt("GetServerAPIVersion", PMString()); }
 
 // --- Job and profile queries ---
 
@@ -281,7 +226,6 @@ bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, con
 bool16 QZUtils::CanOverrideJob() { return qzmodel::NotBuilt("CanOverrideJob", kFalse); }
 bool16 QZUtils::CanShowOtherUsersJobs() { return qzmodel::NotBuilt("CanShowOtherUsersJobs", kFalse); }
 bool16 QZUtils::GetDontNotifyUser() { return qzmodel::NotBuilt("GetDontNotifyUser", kFalse); }
-bool16 QZUtils::GetSavedLoginFlag() { return qzmodel::NotBuilt("GetSavedLoginFlag", kFalse); }
 ErrorCode QZUtils::SetPersistentFlag(int16 value) { return qzmodel::NotBuilt("SetPersistentFlag", kFailure); }
 bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolTips", kFalse); }
 bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
@@ -293,7 +237,6 @@ int32 QZUtils::GetQuzaraPanelID() { return qzmodel::NotBuilt("GetQuzaraPanelID",
 bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
 bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
 ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }
-PMString QZUtils::CreateSecureURL(const PMString& url) { return qzmodel::NotBuilt("CreateSecureURL", PMString()); }
 PMString QZUtils::GetManageFiltersURL() { return qzmodel::NotBuilt("GetManageFiltersURL", PMString()); }
 
 // --- Preferences, timers and user activity ---
@@ -374,13 +317,14 @@ bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationA
 
 // --- Broadcasts, model commands and panel refresh ---
 
-void QZUtils::Broadcast(int32 messageID, const PMString& text) { qzmodel::NotBuilt("Broadcast"); }
+// The broadcast command waits for the host command queue; until then the
+// broadcast is kept in the model's schedule.
+void QZUtils::Broadcast(int32 messageID, const PMString& text) { QZBroadcastSchedule::Schedule(messageID, text); }
 void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("Broadcast"); }
 void QZUtils::RefreshPanels() { qzmodel::NotBuilt("RefreshPanels"); }
 ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) { return qzmodel::NotBuilt("RelinkLinkCommand", kFailure); }
 void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
 void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
-ErrorCode QZUtils::SetBaseURLCommand(const PMString& serverURL, const PMString& regionName) { return qzmodel::NotBuilt("SetBaseURLCommand", kFailure); }
 ErrorCode QZUtils::ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID) { return qzmodel::NotBuilt("ShowBackgroundMessage", kFailure); }
 ErrorCode QZUtils::SetUserDataCommand(const PMString& userName, bool16 savedLoginFlag) { return qzmodel::NotBuilt("SetUserDataCommand", kFailure); }
 void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }

@@ -33,4 +33,11 @@ class IQZConfigurationData : public IPMUnknown {
   virtual bool16 CanCompress(const PMString& fileName) const = 0;
   // Replaces the compressable types: file extension to MIME type.
   virtual void SetCompressableTypes(const std::map<PMString, PMString>& types) = 0;
+  // The server's "latestUpdated" of the last configuration read; 0 after a reset.
+  virtual int64 GetLatestUpdated() const = 0;
+  // Empties every list and sets the time stamp to 0.
+  virtual void ResetConfigurationData() = 0;
+  // Reads a configuration reply's time stamp; a reply that does not parse
+  // leaves everything as it was.
+  virtual void ParseConfigurationData(const PMString& reply) = 0;
 };

@@ -15,14 +15,14 @@ class IQZMDocumentUtils : public IPMUnknown {
   // `skipReadOnly`, read-only copies (either read-only label "true") are
   // passed over. kInvalidUIDRef when none qualifies.
   virtual UIDRef GetJobDocRef(const PMString& jobID, bool16 skipReadOnly) = 0;
-  // The "com.corvash.quzara.jobid" label of a document or link.
+  // The job ID label (QZLabelKeys::kJobID) of a document or link.
   virtual PMString GetItemJobID(const UIDRef& item) = 0;
   // The object's label `key`; "" for a null database, an object without
   // labels or a key never set.
   virtual PMString GetScriptTagValue(const UIDRef& item, const PMString& key) = 0;
-  // Whether the document's "com.corvash.quzara.readOnly" label is "true".
+  // Whether the document's read-only label (QZLabelKeys::kReadOnly) is "true".
   virtual bool16 HasReadOnlyTag(const UIDRef& doc) = 0;
-  // Whether its "com.corvash.quzara.readOnlyPrevVersion" label is "true".
+  // Whether its previous-version label (QZLabelKeys::kReadOnlyPrevVersion) is "true".
   virtual bool16 HasReadOnlyPrevVersionTag(const UIDRef& doc) = 0;
   // Labels the link `link` of the document with `linkToID` unless it already
   // carries a link-to ID.

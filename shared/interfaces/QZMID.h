@@ -26,6 +26,10 @@ constexpr PMIID IID_IQZSERVERERRORRESPONSEDATA{0x1A4F2B};
 constexpr PMIID IID_IQZZIPUTILS{0x1A4F32};
 constexpr PMIID IID_IQZSAVEDFILTERS{0x1A4F4C};
 constexpr PMIID IID_IQZSIMPLETRANSFERDATA{0x1A4F56};
+// Carried by the idle tasks of the download and upload processes, so the
+// session's idle-task manager can find a running one.
+constexpr PMIID IID_IQZDOWNLOADPROCESS{0x1A4F1D};
+constexpr PMIID IID_IQZUPLOADPROCESS{0x1A4F1F};
 
 // Implementations
 constexpr ImplementationID kQZMServerFacadeImpl{0x1A4F01};

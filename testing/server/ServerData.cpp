@@ -37,7 +37,8 @@ std::string Attribute(xmlNode* node, const char* name) {
   return text;
 }
 
-// <users><user userName="" password="" userID="" displayName=""/>...</users>
+// <users><user userName="" password="" userID="" displayName="">
+//   <tenant name="" id=""/>...</user>...</users>
 std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& where) {
   // No network access and no entity substitution: the file is plain data.
   xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), where.c_str(), nullptr,
@@ -58,6 +59,10 @@ std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& wh
     user.password = Attribute(node, "password");
     user.userID = Attribute(node, "userID");
     user.displayName = Attribute(node, "displayName");
+    for (xmlNode* child = node->children; child; child = child->next) {
+      if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("tenant")) == 0)
+        user.tenants.push_back(TenantRecord{Attribute(child, "name"), Attribute(child, "id")});
+    }
     if (user.userName.empty()) {
       xmlFreeDoc(doc);
       throw std::runtime_error(where + ": a <user> without userName");

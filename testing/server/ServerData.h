@@ -6,11 +6,18 @@
 
 namespace qzserver {
 
+struct TenantRecord {
+  std::string name;
+  std::string id;
+};
+
 struct UserRecord {
   std::string userName;
   std::string password;
   std::string userID;
   std::string displayName;
+  // The user's tenants; a user without any is in the tenant "Default" (7).
+  std::vector<TenantRecord> tenants;
 };
 
 class ServerData {

@@ -33,6 +33,7 @@ struct RecordedRequest {
   std::string contentType;
   NameValueList formItems;         // decoded items of an urlencoded body, in order
   std::vector<FormPart> parts;     // multipart/form-data parts, in order
+  std::size_t bodyBytes = 0;       // bytes of the request body received (multipart included)
 
   // First header with this name (case-insensitive), or "".
   std::string Header(const std::string& name) const;
@@ -88,9 +89,11 @@ struct Fault {
   int status = 0;            // 0: let the route answer; otherwise reply with this status
   std::string body;          // reply body with status (may be empty)
   std::string contentType = "application/xml; charset=UTF-8";
-  int delayMs = 0;           // wait before answering
+  int delayMs = 0;           // wait before answering (ends early once the client has gone)
   bool closeConnection = false;  // cut the connection without a reply
   long truncateAfter = -1;   // >= 0: announce the whole body, send this many bytes, cut
+  long stallAfter = -1;      // >= 0: announce the whole body, send this many bytes, then send
+                             // nothing more until the client goes away or the server stops
   int times = -1;            // requests it applies to; -1: until cleared
 };
 

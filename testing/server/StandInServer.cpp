@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "JobRoutes.h"
+#include "LoginRoutes.h"
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -58,10 +60,10 @@ int PortOf(const sockaddr_storage& address) {
 // the process's descriptors by its two ports and shut it down: the client
 // then sees the connection end without a single byte of reply. The
 // descriptor stays open for httplib to close.
-bool CutConnection(int localPort, int remotePort) {
+int FindConnection(int localPort, int remotePort) {
   DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return false;
-  bool cut = false;
+  if (!fds) return -1;
+  int found = -1;
   while (dirent* entry = readdir(fds)) {
     char* end = nullptr;
     const long fd = std::strtol(entry->d_name, &end, 10);
@@ -74,11 +76,28 @@ bool CutConnection(int localPort, int remotePort) {
     length = sizeof peer;
     if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
     if (PortOf(peer) != remotePort) continue;
-    cut = shutdown(static_cast<int>(fd), SHUT_RDWR) == 0;
+    found = static_cast<int>(fd);
     break;
   }
   closedir(fds);
-  return cut;
+  return found;
+}
+
+bool CutConnection(int localPort, int remotePort) {
+  const int fd = FindConnection(localPort, remotePort);
+  return fd >= 0 && shutdown(fd, SHUT_RDWR) == 0;
+}
+
+// Whether the client has closed its end (a time-out, an abort): a delayed or
+// stalled reply then lets its worker go instead of holding it for nobody.
+bool ClientHasGone(int localPort, int remotePort) {
+  const int fd = FindConnection(localPort, remotePort);
+  if (fd < 0) return true;
+  pollfd watch{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  if (poll(&watch, 1, 0) <= 0) return false;
+  if (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+  char byte;
+  return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 std::string SessionInfoXml(const UserRecord& user, const std::string& clientType) {
@@ -144,15 +163,18 @@ class StandInServer::Impl {
 
   void Start();
   void Stop();
-  void Serve(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> parts);
+  void Serve(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> parts,
+             size_t bodyBytes);
 
  private:
   Request Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const;
   void Record(const Request& request);
   bool TakeFault(const std::string& path, Fault* fault);
-  void Wait(int milliseconds);
+  // Waits up to `milliseconds` (forever when negative); ends early when the
+  // server stops or the client of this connection has gone. False then.
+  bool Wait(int milliseconds, int localPort, int remotePort);
   void Route(Request& request, Response& response);
-  static void Write(const Response& response, long truncateAfter, httplib::Response& out);
+  void Write(const Response& response, const Fault* fault, const httplib::Request& in, httplib::Response& out);
   static void WriteStream(const Response& response, long truncateAfter, httplib::Response& out);
 };
 
@@ -207,14 +229,31 @@ bool StandInServer::Impl::TakeFault(const std::string& path, Fault* fault) {
   return true;
 }
 
-void StandInServer::Impl::Wait(int milliseconds) {
+bool StandInServer::Impl::Wait(int milliseconds, int localPort, int remotePort) {
+  constexpr auto kStep = std::chrono::milliseconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   std::unique_lock<std::mutex> lock(stopMutex);
-  stopSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
+  while (milliseconds < 0 || std::chrono::steady_clock::now() < deadline) {
+    auto step = std::chrono::steady_clock::time_point(std::chrono::steady_clock::now() + kStep);
+    if (milliseconds >= 0 && step > deadline) step = deadline;
+    if (stopSignal.wait_until(lock, step, [this] { return stopping; })) return false;
+    lock.unlock();
+    const bool gone = ClientHasGone(localPort, remotePort);
+    lock.lock();
+    if (gone) return false;
+  }
+  return !stopping;
 }
 
 void StandInServer::Impl::Route(Request& request, Response& response) {
   if (options.requireSession && NeedsSession(request.path) && request.sessionId.empty()) {
-    response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    // A session cookie the server no longer knows is an expired session: the
+    // client answers 412 by asking the user to log in again.
+    if (!request.Cookie(kSessionCookie).empty()) {
+      response.SetEnvelope(Envelope{false, "Your session has expired: please log in again.", "", "", "", 412}, 412);
+    } else {
+      response.SetEnvelope(Envelope{false, "No valid session: please log in.", "", "", "", 403}, 403);
+    }
     return;
   }
   const std::string method = request.method == "HEAD" ? "GET" : request.method;
@@ -258,9 +297,28 @@ void StandInServer::Impl::Route(Request& request, Response& response) {
   }
 }
 
-void StandInServer::Impl::Write(const Response& response, long truncateAfter, httplib::Response& out) {
+void StandInServer::Impl::Write(const Response& response, const Fault* fault, const httplib::Request& in,
+                                httplib::Response& out) {
+  const long truncateAfter = fault ? fault->truncateAfter : -1;
   out.status = response.status;
   for (const auto& header : response.headers) out.set_header(header.first, header.second);
+  if (fault && fault->stallAfter >= 0) {
+    // Headers and the first bytes go out, then nothing: the client must give
+    // up on its own. The worker waits for that (or for Stop), then cuts.
+    auto body = std::make_shared<std::string>(response.body);
+    if (body->size() <= static_cast<size_t>(fault->stallAfter)) body->resize(fault->stallAfter + 1, ' ');
+    const size_t keep = static_cast<size_t>(fault->stallAfter);
+    const int localPort = in.local_port;
+    const int remotePort = in.remote_port;
+    out.set_content_provider(body->size(), response.contentType,
+                             [this, body, keep, localPort, remotePort](size_t offset, size_t length,
+                                                                       httplib::DataSink& sink) {
+                               if (offset < keep) return sink.write(body->data() + offset, std::min(length, keep - offset));
+                               Wait(-1, localPort, remotePort);
+                               return false;
+                             });
+    return;
+  }
   if (response.stream) {
     WriteStream(response, truncateAfter, out);
     return;
@@ -300,13 +358,18 @@ void StandInServer::Impl::WriteStream(const Response& response, long truncateAft
 }
 
 void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& out, std::string body,
-                                std::vector<FormPart> parts) {
+                                std::vector<FormPart> parts, size_t bodyBytes) {
   Request request = Parse(in, std::move(body), std::move(parts));
+  request.bodyBytes = bodyBytes;
   Record(request);
 
   Fault fault;
   const bool faulted = TakeFault(request.path, &fault);
-  if (faulted && fault.delayMs > 0) Wait(fault.delayMs);
+  if (faulted && fault.delayMs > 0 && !Wait(fault.delayMs, in.local_port, in.remote_port)) {
+    // Nobody is left to read the reply (or the server stops).
+    out.set_header("Connection", "close");
+    return;
+  }
   if (faulted && fault.closeConnection && CutConnection(in.local_port, in.remote_port)) {
     out.set_header("Connection", "close");
     return;
@@ -320,7 +383,7 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
   } else {
     Route(request, response);
   }
-  Write(response, faulted ? fault.truncateAfter : -1, out);
+  Write(response, faulted ? &fault : nullptr, in, out);
 }
 
 void StandInServer::Impl::Start() {
@@ -337,7 +400,7 @@ void StandInServer::Impl::Start() {
   server->set_read_timeout(5, 0);
   server->set_write_timeout(5, 0);
 
-  server->Get(kAnyPath, [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, in.body, {}); });
+  server->Get(kAnyPath, [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, in.body, {}, in.body.size()); });
   // Bodies are read here, not by httplib, so that urlencoded bodies of any
   // size up to the payload limit arrive whole (httplib refuses those above
   // 8 KiB) and are parsed in their own order.
@@ -391,13 +454,15 @@ void StandInServer::Impl::Start() {
       out.status = 400;
       return;
     }
-    Serve(in, out, std::move(body), std::move(parts));
+    Serve(in, out, std::move(body), std::move(parts), total);
   };
   server->Post(kAnyPath, withBody);
   server->Put(kAnyPath, withBody);
   server->Delete(kAnyPath, withBody);
   // Reached only when httplib expects no body for the request.
-  auto withoutBody = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, in.body, {}); };
+  auto withoutBody = [this](const httplib::Request& in, httplib::Response& out) {
+    Serve(in, out, in.body, {}, in.body.size());
+  };
   server->Post(kAnyPath, withoutBody);
   server->Put(kAnyPath, withoutBody);
   server->Delete(kAnyPath, withoutBody);
@@ -479,6 +544,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
+  InstallLoginRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

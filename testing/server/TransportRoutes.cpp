@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "ServerEnvelope.h"
@@ -133,6 +134,15 @@ void InstallTransportRoutes(StandInServer& server) {
   server.AddGet(kEchoPath, echo);
   server.AddPost(kEchoPath, echo);
   server.AddDelete(kEchoPath, echo);
+
+  const Handler loop = [](const Request& request, Response& response) {
+    const int status = std::stoi(request.matches.at(1));
+    response.SetText("redirected", status);
+    response.headers.emplace_back("Location", request.path);
+  };
+  const Regex loopPattern{std::string(kRedirectLoopPath) + "(307|302)"};
+  server.AddGet(loopPattern, loop);
+  server.AddPost(loopPattern, loop);
 
   server.AddGet(kNotificationsPath, [](const Request&, Response& response) {
     response.status = 200;

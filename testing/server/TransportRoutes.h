@@ -13,6 +13,9 @@ class StandInServer;
 constexpr const char* kFileStreamPath = "/home/rest/fileStream/retrieveFile/";
 constexpr const char* kEchoPath = "/home/rest/test/echo.xml";
 constexpr const char* kNotificationsPath = "/home/notifications.json";
+// Redirect loops: kRedirectLoopPath + "307" or + "302" (any method) answers
+// that status with a Location of its own path, for ever.
+constexpr const char* kRedirectLoopPath = "/home/rest/test/loop/";
 
 // File IDs of the form "gen-<bytes>-<seed>" name generated content: <bytes>
 // deterministic bytes made from <seed>, streamed without being held in
@@ -28,6 +31,7 @@ void FillGeneratedBytes(uint64_t seed, uint64_t offset, char* buffer, size_t len
 // GET, POST and DELETE kEchoPath: a success reply whose result list holds
 // the method, the query and the body received.
 // GET kNotificationsPath: a JSON list of notifications (empty).
+// GET and POST kRedirectLoopPath + status: the redirect loop above.
 void InstallTransportRoutes(StandInServer& server);
 
 }  // namespace qzserver

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
+#include "ComponentModel.h"
+#include "HostClock.h"
+#include "HostIDs.h"
+#include "HostSession.h"
+#include "IDTime.h"
+#include "ITimer.h"
+#include "InterfacePtr.h"
 #include "MainLoop.h"
 
 namespace {
@@ -134,6 +143,142 @@ TEST_F(MainLoopTest, ResetDropsQueuedWork) {
   HostMainLoop::Reset();
   PumpFor(10);
   EXPECT_EQ(ran, 0);
+}
+
+// On the virtual clock, time moves only when the test says so.
+class VirtualClockTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    HostClock::UseVirtualClock();
+  }
+  // Records the clock each time it is called, under a name.
+  HostMainLoop::Task Note(const char* name) {
+    return [this, name] { fired.emplace_back(name, HostClock::NowMs() - HostClock::kVirtualStartMs); };
+  }
+  std::vector<std::pair<std::string, int64>> fired;
+};
+
+TEST_F(VirtualClockTest, OverdueTimersFireInDueOrderTiesInStartOrder) {
+  // A stalled main thread finds all four overdue at one turn of the loop.
+  HostMainLoop::StartTimer(6, 0, Note("six"));
+  HostMainLoop::StartTimer(3, 0, Note("three-a"));
+  HostMainLoop::StartTimer(1, 0, Note("one"));
+  HostMainLoop::StartTimer(3, 0, Note("three-b"));
+  HostClock::Jump(10);
+  EXPECT_TRUE(fired.empty()) << "a jump runs nothing";
+  EXPECT_EQ(HostMainLoop::RunOnce(0), 4);
+  std::vector<std::string> names;
+  for (const auto& f : fired) names.push_back(f.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"one", "three-a", "three-b", "six"}));
+}
+
+TEST_F(VirtualClockTest, AdvanceFiresEachTimerAtItsDueTime) {
+  HostMainLoop::StartTimer(10, 10, Note("repeat"));
+  HostMainLoop::StartTimer(25, 0, Note("once"));
+  EXPECT_EQ(HostClock::Advance(9), 0);
+  EXPECT_EQ(HostClock::Advance(26), 4);
+  using Fired = std::vector<std::pair<std::string, int64>>;
+  EXPECT_EQ(fired, (Fired{{"repeat", 10}, {"repeat", 20}, {"once", 25}, {"repeat", 30}}));
+  EXPECT_EQ(HostClock::NowMs(), HostClock::kVirtualStartMs + 35);
+  // Every reader of the host's time sees the same clock.
+  EXPECT_EQ(IDTime::Now().GetRawTime(), kTicksFrom1601To1970 + uint64(HostClock::kVirtualStartMs + 35) * 10000);
+}
+
+TEST_F(VirtualClockTest, TimerStartedByACallbackFiresWithinTheSameAdvance) {
+  HostMainLoop::StartTimer(5, 0, [this] { HostMainLoop::StartTimer(5, 0, Note("second")); });
+  HostClock::Advance(10);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].second, 10);
+}
+
+TEST_F(VirtualClockTest, CancelInsideACallback) {
+  int repeats = 0;
+  int cancelledFired = 0;
+  HostMainLoop::TimerID self = 0;
+  self = HostMainLoop::StartTimer(1, 1, [&] {
+    if (++repeats == 3) HostMainLoop::CancelTimer(self);
+  });
+  // Due at the same instant, the first started cancels the other.
+  HostMainLoop::TimerID victim = 0;
+  HostMainLoop::StartTimer(2, 0, [&] { HostMainLoop::CancelTimer(victim); });
+  victim = HostMainLoop::StartTimer(2, 0, [&] { ++cancelledFired; });
+  HostClock::Advance(100);
+  EXPECT_EQ(repeats, 3);
+  EXPECT_EQ(cancelledFired, 0);
+}
+
+TEST_F(VirtualClockTest, SwitchingClocksKeepsWhatTimersHadLeftAndResetReturnsToRealTime) {
+  HostMainLoop::Reset();  // armed on the real clock, then switched
+  int fired = 0;
+  HostMainLoop::StartTimer(60000, 0, [&] { ++fired; });
+  HostClock::UseVirtualClock();
+  HostClock::Advance(59000);
+  EXPECT_EQ(fired, 0);
+  HostClock::Advance(1000);
+  EXPECT_EQ(fired, 1);
+
+  HostMainLoop::Reset();
+  EXPECT_FALSE(HostClock::IsVirtual());
+  const int64 before = HostClock::NowMs();
+  EXPECT_NEAR(static_cast<double>(before),
+              static_cast<double>(IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000.0, 1000.0);
+  EXPECT_EQ(HostClock::Advance(1000), 0) << "no advance on the real clock";
+}
+
+// The host timer object, on the virtual clock.
+class HostTimerTest : public VirtualClockTest {
+ protected:
+  static void Count(void* data) { ++*static_cast<int*>(data); }
+  InterfacePtr<ITimer> MakeTimer() { return InterfacePtr<ITimer>(CreateObject2<ITimer>(kTimerBoss)); }
+  ScopedHostSession session_;
+};
+
+TEST_F(HostTimerTest, RepeatsEveryIntervalUntilStopped) {
+  InterfacePtr<ITimer> timer = MakeTimer();
+  ASSERT_TRUE(timer);
+  int calls = 0;
+  EXPECT_TRUE(timer->Start(&HostTimerTest::Count, 100, &calls));
+  EXPECT_TRUE(timer->IsRunning());
+  HostClock::Advance(99);
+  EXPECT_EQ(calls, 0);
+  HostClock::Advance(201);
+  EXPECT_EQ(calls, 3);
+  timer->Stop();
+  EXPECT_FALSE(timer->IsRunning());
+  HostClock::Advance(1000);
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(timer->Start(nullptr, 100, &calls));
+}
+
+TEST_F(HostTimerTest, ReleasingTheTimerStopsIt) {
+  int calls = 0;
+  const int bossesBefore = HostDiagnostics::LiveBossCount();
+  {
+    InterfacePtr<ITimer> timer = MakeTimer();
+    timer->Start(&HostTimerTest::Count, 10, &calls);
+  }
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), bossesBefore);
+  HostClock::Advance(100);
+  EXPECT_EQ(calls, 0);
+}
+
+// A callback that lets go of its own timer: one call, nothing left dangling.
+InterfacePtr<ITimer>* gSelfReleasing = nullptr;
+void ReleaseSelf(void* data) {
+  ++*static_cast<int*>(data);
+  gSelfReleasing->reset();
+}
+
+TEST_F(HostTimerTest, CallbackMayReleaseItsTimer) {
+  InterfacePtr<ITimer> timer = MakeTimer();
+  gSelfReleasing = &timer;
+  int calls = 0;
+  timer->Start(&ReleaseSelf, 10, &calls);
+  HostClock::Advance(50);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(timer);
+  gSelfReleasing = nullptr;
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ TEST_F(ServerSessionTest, SignInSetsTheSessionCookieThatLaterRequestsCarry) {
   EXPECT_NE(cookie.find("; Path=/home"), std::string::npos) << cookie;
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
   EXPECT_NE(login.body.find("<success>true</success>"), std::string::npos) << login.body;
-  EXPECT_NE(login.body.find("<SessionInfoTO><userName>demo</userName>"), std::string::npos) << login.body;
-  EXPECT_NE(login.body.find("<clientType>ROLE_INDESIGN_PI_USER</clientType>"), std::string::npos);
+  // The result list names the user's tenants.
+  EXPECT_NE(login.body.find("<name>Default</name><uniqueIdentifier>7</uniqueIdentifier>"), std::string::npos)
+      << login.body;
   EXPECT_EQ(login.body.find("demo</password>"), std::string::npos);
 
   CurlReply ping = client.Get(Url(kPing));
@@ -72,18 +73,20 @@ TEST_F(ServerSessionTest, RestRequestsWithoutALiveSessionAreRefusedWith403) {
     const char* name;
     CurlClient* client;
     std::vector<std::string> headers;
+    int status;
   } cases[] = {
-      {"no cookie", &anonymous, {}},
-      {"unknown session", &forged, {"Cookie: QUZARA_SESSION=0123456789ABCDEF"}},
-      {"cookie of another name", &forged, {"Cookie: JSESSIONID=0123456789ABCDEF"}},
+      {"no cookie", &anonymous, {}, 403},
+      {"unknown session", &forged, {"Cookie: QUZARA_SESSION=0123456789ABCDEF"}, 412},
+      {"cookie of another name", &forged, {"Cookie: JSESSIONID=0123456789ABCDEF"}, 403},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CurlReply reply = c.client->Get(Url(kPing), c.headers);
     ASSERT_EQ(reply.code, CURLE_OK);
-    EXPECT_EQ(reply.status, 403);
+    EXPECT_EQ(reply.status, c.status);
     EXPECT_NE(reply.body.find("<success>false</success>"), std::string::npos) << reply.body;
-    EXPECT_NE(reply.body.find("<errCode>403</errCode>"), std::string::npos) << reply.body;
+    EXPECT_NE(reply.body.find("<errCode>" + std::to_string(c.status) + "</errCode>"), std::string::npos)
+        << reply.body;
   }
   // Every REST servlet is guarded, not only those under "/home/rest/".
   EXPECT_EQ(anonymous.Get(Url("/home/user/rest/sessionInfo.xml")).status, 403);
@@ -91,9 +94,9 @@ TEST_F(ServerSessionTest, RestRequestsWithoutALiveSessionAreRefusedWith403) {
   // The versions are read before anyone signs in.
   EXPECT_EQ(anonymous.Get(Url("/home/info/apiVersion.txt")).status, 200);
 
-  // A session the server dropped no longer opens the door.
+  // A session the server dropped no longer opens the door: it has expired.
   Server().Sessions().Clear();
-  EXPECT_EQ(signedIn.Get(Url(kPing)).status, 403);
+  EXPECT_EQ(signedIn.Get(Url(kPing)).status, 412);
 }
 
 TEST_F(ServerSessionTest, WrongCredentialsGiveAFailedEnvelopeAndNoCookie) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <type_traits>
 
 #include "CQZMXmlUtils.h"
 #include "IIDXMLDOMNode.h"
@@ -18,6 +19,10 @@ size_t CountOf(const std::string& text, const std::string& part) {
   for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + part.size())) ++count;
   return count;
 }
+
+// The parsed document is owned from the parse on: a raw pointer here would let
+// any caller that returns early leak it.
+static_assert(std::is_same_v<decltype(CQZMXmlUtils::ParseXML(PMString())), std::unique_ptr<IIDXMLDOMDocument>>);
 
 constexpr const char* kParseErrorLine = "\tERROR\tCQZMXmlUtils - ParseXML : Possible error in XML parsing : ";
 
@@ -60,7 +65,7 @@ TEST_F(XmlUtilsTest, ParseXMLRefusesWhatCannotBeXmlWithoutLogging) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::unique_ptr<IIDXMLDOMDocument> doc;
-    const std::string logged = LoggedBy([&] { doc.reset(CQZMXmlUtils::ParseXML(PMString(c.text))); });
+    const std::string logged = LoggedBy([&] { doc = CQZMXmlUtils::ParseXML(PMString(c.text)); });
     EXPECT_EQ(doc != nullptr, c.parses);
     EXPECT_EQ(logged, "");
   }
@@ -69,7 +74,7 @@ TEST_F(XmlUtilsTest, ParseXMLRefusesWhatCannotBeXmlWithoutLogging) {
 TEST_F(XmlUtilsTest, ParseXMLLogsOneErrorLineForTextThatIsNotWellFormed) {
   const std::string text = "<a><b>Grüße</a>";
   std::unique_ptr<IIDXMLDOMDocument> doc;
-  const std::string logged = LoggedBy([&] { doc.reset(CQZMXmlUtils::ParseXML(PMString(text))); });
+  const std::string logged = LoggedBy([&] { doc = CQZMXmlUtils::ParseXML(PMString(text)); });
   EXPECT_FALSE(doc);
   ASSERT_GE(logged.size(), 24u) << "nothing logged";
   EXPECT_TRUE(std::regex_match(logged.substr(0, 24), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}Z)")))

@@ -2,9 +2,11 @@
 // job folder tree, on a real documents folder.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
@@ -69,6 +71,15 @@ std::string JobXml(const std::string& profile) {
 time_t ModifiedAt(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mtime : 0;
+}
+
+// Everything below `root`, by relative path, sorted.
+std::vector<std::string> ListAll(const std::string& root) {
+  std::vector<std::string> all;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    all.push_back(entry.path().lexically_relative(root).string());
+  std::sort(all.begin(), all.end());
+  return all;
 }
 
 bool LiesBelow(const std::string& path, const std::string& root) {
@@ -192,15 +203,56 @@ TEST_F(JobFilePathsTest, ServerValuesNeverLeadOutOfTheJobFolder) {
     EXPECT_EQ(promise, folder + c.folder + ".rtf");
     EXPECT_TRUE(fs::is_regular_file(promise));
   }
-  // An empty ID gives no folder of its own, but no way out either.
-  const CQZJobTO noID = JobOf("", "x.indd");
-  EXPECT_TRUE(LiesBelow(U8(noID.GetLocalFile()), Work()));
   EXPECT_EQ(U8(JobOf("a/b", "p.jpg").GetWorkFile()), "weblink://a_b/p.jpg");
 
   for (const auto& entry : fs::directory_iterator(documents_.path()))
     EXPECT_TRUE(entry.path().filename() == "Quzara" || entry.path().filename() == "QuzaraSavedJobs")
         << entry.path();
   EXPECT_FALSE(fs::exists(Work() + "../x"));
+}
+
+// A job without an ID has no folder: its paths would otherwise be the tenant
+// work folder itself, shared by every such job and by the tenant's own files.
+TEST_F(JobFilePathsTest, AJobWithoutIDHasNoFolderAndNoPaths) {
+  const std::string source = documents_.str() + "/incoming/Cover.indd";
+  WriteFile(source, "layout");
+  WriteFile(Work() + "Cover.indd", "a file of the tenant folder");
+  const struct {
+    const char* file;
+    const char* version;
+  } cases[] = {{"Cover.indd", "2"}, {"photo.jpg", ""}, {"Story.icml", "1"}, {"", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    CQZJobTO job = JobOf("", c.file, c.version);
+    const struct {
+      const char* what;
+      PMString path;
+    } paths[] = {
+        {"job-ID folder", job.GetJobIDFolderPath()},
+        {"weblink", job.GetWebLinkPath()},
+        {"local file", job.GetLocalFile()},
+        {"work file", job.GetWorkFile()},
+        {"read-only copy", job.GetReadOnlyFilePath()},
+        {"previous version's copy", job.GetReadOnlyPrevVersionFilePath()},
+        {"saved copy", job.GetSavedJobsPath()},
+        {"promise file", job.GetPromiseFile()},
+        {"filled promise file", job.UpdatePromiseFile(PMString(Work() + "FPOText.rtf"))},
+        {"placeholder", job.GetPlaceHolderFile()},
+        {"added file", CJobFileManager::AddFileToJobFolder(job, IDFile(source))},
+    };
+    for (const auto& p : paths) EXPECT_EQ(U8(p.path), "") << p.what;
+    EXPECT_FALSE(job.SetWorkFile(PMString(source)));
+    EXPECT_EQ(U8(job.GetTrueFileName()), c.file) << "a refused work file changes nothing";
+  }
+  EXPECT_EQ(ListAll(Work()), (std::vector<std::string>{"Cover.indd"})) << "nothing written into the tenant folder";
+  EXPECT_EQ(ReadFile(Work() + "Cover.indd"), "a file of the tenant folder");
+  EXPECT_FALSE(fs::exists(Saved()));
+
+  // A location the record was pointed at is a path of its own, ID or not.
+  CQZJobTO located = JobOf("", "clip.mp4");
+  located.SetLocalFile(PMString(documents_.str() + "/media/clip.mp4"));
+  EXPECT_EQ(U8(located.GetLocalFile()), documents_.str() + "/media/clip.mp4");
+  EXPECT_EQ(U8(located.GetWorkFile()), "");
 }
 
 TEST_F(JobFilePathsTest, SetWorkFileCopiesIntoTheJobFolder) {

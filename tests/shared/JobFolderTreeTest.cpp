@@ -5,6 +5,8 @@
 #include <string>
 
 #include "CJobFileManager.h"
+#include "CQZDNATO.h"
+#include "CQZFileInfoTO.h"
 #include "FileRecordTestSupport.h"
 #include "IQZMPrefData.h"
 #include "RecordTestSupport.h"
@@ -155,6 +157,56 @@ TEST_F(JobFolderTreeTest, ServerValuesBecomeOneFolderNameEach) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(U8(CJobFileManager::GetSafePathSegment(c.in)), c.out) << c.in;
+}
+
+TEST_F(JobFolderTreeTest, ServerFileNamesBecomePlainNamesWithoutControlCharacters) {
+  const struct {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"page.jpg", "page.jpg"},
+      {"Übersicht 2.jpg", "Übersicht 2.jpg"},
+      {"../../etc/passwd", "passwd"},
+      {"a\\b\\c.jpg", "c.jpg"},
+      {"Disk:x:y.jpg", "y.jpg"},
+      {"line\nbreak.jpg", "line_break.jpg"},
+      {"cr\r\n.png", "cr__.png"},
+      {"tab\tdel\x7f.png", "tab_del_.png"},
+      {std::string("nul\0.png", 8), "nul_.png"},
+      {"dir/\nicon.png", "_icon.png"},
+      {"\n", "_"},
+      {"..", ""},
+      {".", ""},
+      {"dir/", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(U8(CJobFileManager::GetSafeFileName(PMString(c.in))), c.out) << "'" << c.in << "'";
+}
+
+// The previews' and the icons' names reach the file system through the safe
+// name, whichever caller builds the path.
+TEST_F(JobFolderTreeTest, PreviewAndIconFilesGetTheSafeName) {
+  const PMString hostile("p1\nbig.jpg");
+  const std::string preview = U8(CJobFileManager::GetPreviewPath());
+  EXPECT_EQ(U8(CJobFileManager::GetJobPreviewFile(hostile, "f-1", kFalse, 0)), preview + "p1_big.jpg");
+
+  ParsedXml xml("<previews><fileInfos><f><name>p1\nbig.jpg</name><previewKind>1</previewKind></f>"
+                "<f><name>sub/p1\tsmall.jpg</name><previewKind>0</previewKind></f></fileInfos></previews>");
+  ASSERT_TRUE(xml.ok());
+  const CQZPreviewFiles previews(xml.Root());
+  EXPECT_EQ(U8(previews.GetPreviewFileName("J7", kTrue)), "J7_p1_big.jpg");
+  EXPECT_EQ(U8(previews.GetPreviewFileName("J7", kFalse)), "J7_p1_small.jpg");
+
+  // An icon already fetched is found under its safe name, with no request.
+  const std::string icons = Docs() + "/icons/";
+  WriteFile(icons + "asset_.png", "png");
+  WriteFile(icons + "none_.png", "png");
+  CQZDNATO profile;
+  profile.SetAssetImageFileName("asset\r.png");
+  profile.SetNoAssetImageFileName("../none\n.png");
+  EXPECT_EQ(U8(profile.GetJobIcon(PMString(icons), kTrue, kFalse)), icons + "asset_.png");
+  EXPECT_EQ(U8(profile.GetJobIcon(PMString(icons), kFalse, kFalse)), icons + "none_.png");
 }
 
 TEST_F(JobFolderTreeTest, HostileServerAndTenantStayInsideTheWorkTree) {

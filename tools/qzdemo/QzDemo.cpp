@@ -10,6 +10,7 @@
 
 #include "CQZJobListReader.h"
 #include "CQZJobTO.h"
+#include "CQZSessionInfoTO.h"
 #include "IQZMPrefData.h"
 #include "FileUtils.h"
 #include "IQZJobsModel.h"
@@ -65,6 +66,71 @@ void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
 }  // namespace
 
 namespace QzDemo {
+
+bool LogIn(const std::string& server, const std::string& user, const std::string& password) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
+  if (!utils || !prefs) {
+    std::fprintf(stderr, "qzdemo: logging in needs the model plug-in\n");
+    return false;
+  }
+  try {
+    if (utils->SetQuzaraServer(PMString(server)) != kSuccess) {
+      std::fprintf(stderr, "qzdemo: the server address could not be set\n");
+      return false;
+    }
+    std::printf("login: %s\n", user.c_str());
+    if (!utils->Login(PMString(user), PMString(password), PMString())) {
+      std::fprintf(stderr, "qzdemo: login refused: %s\n",
+                   utils->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA).GetUTF8String().c_str());
+      return false;
+    }
+    const auto tenants = utils->GetServerTenantList();
+    std::printf("  tenants offered:");
+    for (const auto& tenant : tenants) std::printf(" \"%s\"", tenant.Key().GetUTF8String().c_str());
+    std::printf("\n");
+    if (!tenants.empty()) {
+      // The user picks the last one offered, as a user would pick from the list.
+      const auto& chosen = tenants[tenants.size() - 1];
+      std::printf("  choosing \"%s\"\n", chosen.Key().GetUTF8String().c_str());
+      if (!utils->SetTenant(chosen.Value())) {
+        std::fprintf(stderr, "qzdemo: the tenant was refused\n");
+        return false;
+      }
+    }
+    utils->UpdateSessionInfo();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzdemo: login failed: %s\n", e.what());
+    return false;
+  }
+  const CQZSessionInfoTO session = prefs->GetSessionInfo();
+  std::printf("session:\n  user: %s (%s, ID %s)\n  tenant: %s (ID %s)\n", session.GetUserName().GetUTF8String().c_str(),
+              session.GetDisplayUserName().GetUTF8String().c_str(), session.GetUserID().GetUTF8String().c_str(),
+              session.GetTenantName().GetUTF8String().c_str(), session.GetTenantID().GetUTF8String().c_str());
+  std::printf("  roles:");
+  for (const PMString& role : session.GetRoles()) std::printf(" %s", role.GetUTF8String().c_str());
+  std::printf("\n  rights per status:\n");
+  for (const CQZStatusRightsTO& rights : session.GetStatusRights()) {
+    std::string granted;
+    const std::pair<const char*, bool16> flags[] = {
+        {"check out", rights.CanCheckOut()},       {"read only", rights.CanAccessReadOnly()},
+        {"edit metadata", rights.CanEditMetadata()}, {"change status", rights.CanChangeStatus()},
+        {"preview", rights.CanViewPreview()},      {"duplicate", rights.CanDuplicate()}};
+    for (const auto& flag : flags)
+      if (flag.second) granted += std::string(granted.empty() ? "" : ", ") + flag.first;
+    std::printf("    %s: %s\n", rights.GetStatusTORef().GetReferenceName().GetUTF8String().c_str(),
+                granted.empty() ? "none" : granted.c_str());
+  }
+  return true;
+}
+
+bool LogOut() {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return false;
+  const bool confirmed = utils->Logout();
+  std::printf("logout: %s\n", confirmed ? "confirmed by the server" : "the server did not confirm");
+  return confirmed && !utils->IsLoggedIn();
+}
 
 bool ListJobs(const std::string& server) {
   InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));

@@ -10,4 +10,9 @@ bool RunTransfers(const std::string& server);
 // Fetches the job hierarchy and prints it as a tree with each job's status,
 // assignee and local working-file path.
 bool ListJobs(const std::string& server);
+// Logs in as a user with several tenants, chooses one and prints the session
+// (user, tenant, rights). False when a step fails.
+bool LogIn(const std::string& server, const std::string& user, const std::string& password);
+// Logs out and prints whether the server confirmed it.
+bool LogOut();
 }  // namespace QzDemo

@@ -1,10 +1,10 @@
 // qzdemo: drives the model plug-in against a server as a user would: the
-// server's versions, the job tree, a download and an upload with progress. It
+// server's versions, login with a tenant choice and the session, the job tree,
+// a download and an upload with progress, logout. It
 // loads the plug-ins like the host does and reaches the model only through its
 // interfaces and the component model.
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,17 +19,11 @@ namespace {
 
 void Usage() {
   std::printf(
-      "usage: qzdemo [--plugins DIR] --server URL [--versions]\n"
+      "usage: qzdemo [--plugins DIR] --server URL [--user NAME PASSWORD] [--versions]\n"
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzdemo)\n"
       "  --server URL   the server to work with\n"
+      "  --user NAME PASSWORD  who logs in (default: the stand-in's user with two tenants)\n"
       "  --versions     only print the server's version and API version\n");
-}
-
-std::string DefaultPlugInFolder(const char* argv0) {
-  std::error_code ec;
-  auto self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0);
-  return (self.parent_path().parent_path() / "plugins").string();
 }
 
 // Trailing white space (a line end) is not part of a version text.
@@ -69,14 +63,17 @@ bool PrintServerVersions(std::string server) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugInFolder = DefaultPlugInFolder(argv[0]);
+  std::string plugInFolder = PlugInLoader::DefaultFolder(argv[0]);
   std::string server;
   bool versionsOnly = false;
+  std::string user = "editor";
+  std::string password = "editor-Pass1";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--plugins" && i + 1 < argc) plugInFolder = argv[++i];
     else if (a == "--server" && i + 1 < argc) server = argv[++i];
     else if (a == "--versions") versionsOnly = true;
+    else if (a == "--user" && i + 2 < argc) { user = argv[++i]; password = argv[++i]; }
     else if (a == "--help" || a == "-h") { Usage(); return 0; }
     else { std::fprintf(stderr, "qzdemo: unknown argument %s\n", a.c_str()); Usage(); return 2; }
   }
@@ -95,7 +92,11 @@ int main(int argc, char** argv) {
   }
   HostSession::Start();
   bool ok = PrintServerVersions(server);
-  if (ok && !versionsOnly) ok = QzDemo::ListJobs(server) && QzDemo::RunTransfers(server);
+  if (ok && !versionsOnly) {
+    ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs(server) && QzDemo::RunTransfers(server);
+    // Log out also after a failed step, so the server holds no session.
+    ok = QzDemo::LogOut() && ok;
+  }
   HostSession::Stop();
   return ok ? 0 : 1;
 }

@@ -283,3 +283,21 @@ TEST_F(ZipFolderTest, ToPosixPathConvertsOnlyClassicPaths) {
 }
 
 }  // namespace
+
+// Archives read host paths as downloads do: a classic path converts below the
+// root, and one that climbs with ".." names nothing to zip or unzip into.
+TEST_F(ZipFolderTest, HostPathsConvertAsTheDownloadsConvertThem) {
+  InterfacePtr<IQZZipUtils> zip(qztest::ZipUtils());
+  ASSERT_TRUE(zip);
+  const struct {
+    const char* host;
+    const char* posix;
+  } cases[] = {
+      {"/tmp/a b/x.indd", "/tmp/a b/x.indd"},
+      {"Disk:Users:ann:x.indd", "/Users/ann/x.indd"},
+      {"Disk:a/b:c", "/a:b/c"},
+      {"Disk:..:etc:passwd", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zip->ToPosixPath(c.host).GetUTF8String(), c.posix) << c.host;
+}

@@ -54,7 +54,14 @@ TEST_F(ServerResponseDataTest, ReadsJsonEnvelopes) {
       {"nested envelope with results",
        R"({"serverResponse":{"success":true,"resultList":[{"name":"A","uniqueIdentifier":"1"},"B",7]}})", true, "",
        "", "", Pairs{{"A", "1"}, {"B", "B"}, {"", ""}}},
-      {"the word inside a value", R"({"success":true,"message":"see serverResponse"})", false, "", "", "", {}},
+      // Screened by structure: a root-level reply that merely mentions the
+      // wrapper's name is still a root-level envelope.
+      {"the word inside a value", R"({"success":true,"message":"see serverResponse"})", true, "see serverResponse",
+       "", "", {}},
+      {"wrapper that is no object", R"({"serverResponse":"x","success":true})", false, "", "", "", {}},
+      {"root that is an array", R"([{"success":true}])", false, "", "", "", {}},
+      {"UTF-8 message", "{\"success\":false,\"message\":\"Passwort ung\u00fcltig \xe2\x9c\x93\"}", false,
+       "Passwort ung\xc3\xbcltig \xe2\x9c\x93", "", "", {}},
       {"not JSON", "<!DOCTYPE html><p>Bad Gateway</p>", false, "<!DOCTYPE html><p>Bad Gateway</p>", "", "", {}},
       {"empty", "", false, "", "", "", {}},
   };
@@ -92,9 +99,14 @@ TEST_F(ServerResponseDataTest, ReadsXmlEnvelopesAndTheirResultList) {
   record_->SetXMLResponse(reply);
   EXPECT_TRUE(record_->GetResultList().empty()) << "the plain XML reader keeps no results";
 
-  record_->SetXMLResponse("plain text");
-  EXPECT_FALSE(record_->IsSuccess());
-  EXPECT_EQ(record_->GetErrorCode(), -1);
+  for (const char* unreadable : {"plain text", "", " <ServerResponse><success>true</success></ServerResponse>",
+                                 "<!DOCTYPE html><html><body>502</body></html>"}) {
+    SCOPED_TRACE(unreadable);
+    record_->SetXMLResponse(unreadable);
+    EXPECT_FALSE(record_->IsSuccess());
+    EXPECT_EQ(record_->GetErrorCode(), -1);
+    EXPECT_TRUE(record_->GetMessage().IsEmpty());
+  }
 }
 
 TEST_F(ServerResponseDataTest, ErrorReplyLeavesTheRecordAlone) {
@@ -105,6 +117,32 @@ TEST_F(ServerResponseDataTest, ErrorReplyLeavesTheRecordAlone) {
             "<resultList></resultList><errCode>100</errCode></ServerResponse>");
   EXPECT_TRUE(record_->IsSuccess());
   EXPECT_EQ(record_->GetMessage().GetUTF8String(), "kept");
+
+  // Whatever the message holds, the error reply parses back to it.
+  for (const char* message : {"<b>x</b> & y", "<!DOCTYPE html><html><body>Bad Gateway</body></html>",
+                              "ung\xc3\xbcltig ]]> \"quoted\""}) {
+    SCOPED_TRACE(message);
+    record_->SetXMLResponse(record_->BuildErrorResponse(message, 502));
+    EXPECT_FALSE(record_->IsSuccess());
+    EXPECT_EQ(record_->GetErrorCode(), 502);
+    EXPECT_EQ(record_->GetMessage().GetUTF8String(), message);
+  }
+}
+
+TEST_F(ServerResponseDataTest, CookieLinesAreLookedUpAndRewritten) {
+  auto cookies = qztest::WorkspaceData<IQZCookieListData>();
+  ASSERT_TRUE(cookies);
+  cookies->SetCookieList({"a.test\tFALSE\t/home\tmaybe\t4102444800\tQUZARA_SESSION\tabc",
+                          "b.test\tTRUE\t/\tFALSE\t\tQUZARA_SESSION\tsecond", "c.test\tTRUE\t/\tFALSE\t0\tTenant"});
+  EXPECT_EQ(cookies->GetCookieValue("QUZARA_SESSION").GetUTF8String(), "abc") << "the first of two wins";
+  EXPECT_EQ(cookies->GetCookieIndex("quzara_session"), -1) << "names keep their case";
+  EXPECT_EQ(cookies->GetCookieValue("Tenant").GetUTF8String(), "") << "a line without its seventh item";
+  EXPECT_EQ(cookies->SetCookieValue("Missing", "x"), -1);
+  // An expiry in 2100 does not fit 32 bits; it must come back unchanged.
+  EXPECT_EQ(cookies->SetCookieValue("QUZARA_SESSION", "new"), 0);
+  EXPECT_EQ(cookies->GetCookieList()[0].GetUTF8String(),
+            "a.test\tFALSE\t/home\tTRUE\t4102444800\tQUZARA_SESSION\t\"new\"");
+  EXPECT_EQ(cookies->GetCookieValue("QUZARA_SESSION").GetUTF8String(), "\"new\"");
 }
 
 TEST_F(ServerResponseDataTest, CookieListIsReplacedAsAWhole) {

@@ -1,12 +1,19 @@
 // IQZServerFacade::DownloadFile against the stand-in server: the request,
 // the bytes, retries and the fate of the destination file on failures.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
 #include "FileUtils.h"
 #include "IQZMCheckoutJobsData.h"
+#include "IQZTransferData.h"
+#include "ISubject.h"
+#include "QZCurlHandles.h"
+#include "QZMID.h"
 #include "TransportTestSupport.h"
 
 namespace qztest {
@@ -73,7 +80,6 @@ TEST_F(DownloadTest, ASourceWithAQueryGetsTheCorrelationItemAppended) {
 }
 
 TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
-  QZTransport::SetTransferTimeoutMs(300);
   const std::string id = GeneratedFileID(200000, 12);
   qzserver::Fault cut;
   cut.truncateAfter = 1000;
@@ -100,6 +106,9 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     Server().ClearFaults();
     Server().ClearRequests();
     if (c.withFault) Server().SetFault(kFileStreamPath + c.fileID, c.fault);
+    // A short limit only where the fault is the delay: elsewhere a loaded
+    // machine must not turn a slow answer into an extra attempt.
+    QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
     WriteFile(Destination(), "older content");
     if (c.errCode == 0) {
       EXPECT_FALSE(Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3));
@@ -149,6 +158,84 @@ TEST_F(DownloadTest, AnAbortedDownloadEndsWithoutAFile) {
   EXPECT_FALSE(checkout->CanAbortDownload("J5"));  // taken out of the download process
   EXPECT_TRUE(FolderNames().empty());
   EXPECT_LE(RequestsTo(kFileStreamPath + GeneratedFileID(8 << 20, 14)).size(), 1u);  // not repeated
+}
+
+TEST_F(DownloadTest, ARedirectLoopOrARefusedOptionFailsWithoutAFile) {
+  for (const char* status : {"307", "302"}) {
+    SCOPED_TRACE(status);
+    Server().ClearRequests();
+    const std::string path = std::string(qzserver::kRedirectLoopPath) + status;
+    EXPECT_FALSE(Facade()->DownloadFile(PMString(Server().BaseURL() + path), PMString(Destination()), "", -1));
+    EXPECT_EQ(RequestsTo(path).size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));  // and not repeated
+    EXPECT_TRUE(FolderNames().empty());
+  }
+  Server().ClearRequests();
+  QZTransport::SetTlsVersionOption(0x7fff);
+  EXPECT_FALSE(Facade()->DownloadFile(FileURL(GeneratedFileID(10, 1)), PMString(Destination()), "", -1));
+  EXPECT_TRUE(Server().Requests().empty());
+  EXPECT_TRUE(FolderNames().empty());
+}
+
+// Throws from the progress notification the download's poller sends.
+class ThrowingObserver : public CObserver {
+ public:
+  void Update(ClassID, ISubject*, PMIID protocol, void*) override {
+    if (protocol == kQZMTransferProgressMsg) throw std::runtime_error("observer failed");
+  }
+};
+
+// The poller leaves with the exception; the transfer thread still holds the
+// record until its final state (a freed record shows under the address
+// sanitizer), the temporary file goes, and the next download runs.
+TEST_F(DownloadTest, APollerThatThrowsLeavesTheTransferThreadARecordAndNoFile) {
+  InterfacePtr<IQZTransferData> progress(WorkspaceData<IQZTransferData>());
+  InterfacePtr<ISubject> subject(WorkspaceData<ISubject>(IID_ISUBJECT));
+  ASSERT_TRUE(progress && subject);
+  CQZJobTO job;
+  job.SetJobID("J20");
+  job.SetJobName("job");
+  job.SetTrueFileSize(1);  // the first bytes complete it, and completion notifies
+  ASSERT_TRUE(progress->AddDownload(job));
+  progress->SetDownloadTransferData("J20", 1);
+  ThrowingObserver observer;
+  subject->AttachObserver(&observer, kQZMTransferProgressMsg);
+  const std::string id = GeneratedFileID(8 << 20, 20);
+  EXPECT_THROW(Facade()->DownloadFile(FileURL(id, "chunkDelayMs=20"), PMString(Destination()), "J20", 3),
+               std::runtime_error);
+  subject->DetachObserver(&observer, kQZMTransferProgressMsg);
+  EXPECT_TRUE(FolderNames().empty());
+  EXPECT_EQ(Utils()->GetPanelState(), -1);
+
+  // The queue is served in order: this one starts once the abandoned one has ended.
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(GeneratedFileID(1000, 21)), PMString(Destination()), "", -1));
+  EXPECT_TRUE(FileHoldsGenerated(Destination(), 21, 1000));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
+}
+
+// What a crash left behind is swept on the folder's first download: only the
+// model's own temporaries, and only those older than this process.
+TEST_F(DownloadTest, StaleTemporariesAreSweptAndNothingElse) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  const std::vector<std::string> stale = {".qzdownload-0123456789abcdef", ".qzdownload-fedcba9876543210"};
+  const std::vector<std::string> kept = {".qzdownload-notours", ".qzdownload-0123456789ABCDEF",
+                                         "x.qzdownload-0123456789abcdef", ".qzdownload-0123456789abcdef0",
+                                         "old.indd"};
+  for (const auto& name : stale) WriteFile(folder_ / name, "partial");
+  for (const auto& name : kept) WriteFile(folder_ / name, "user's");
+  fs::create_directory(folder_ / ".qzdownload-1111111111111111");
+  for (const auto& entry : fs::directory_iterator(folder_)) fs::last_write_time(entry.path(), old);
+  // A temporary of this process (or of another running one) is young.
+  WriteFile(folder_ / ".qzdownload-aaaaaaaaaaaaaaaa", "running");
+
+  EXPECT_TRUE(Facade()->DownloadFile(FileURL(GeneratedFileID(10, 22)), PMString(Destination()), "", -1));
+  std::vector<std::string> expected = kept;
+  expected.push_back(".qzdownload-1111111111111111");
+  expected.push_back(".qzdownload-aaaaaaaaaaaaaaaa");
+  expected.push_back("work file.indd");
+  std::vector<std::string> names = FolderNames();
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(DownloadTest, PreviewNamesAndIDsCannotLeaveTheirPlaces) {

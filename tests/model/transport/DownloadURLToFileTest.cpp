@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DownloadURLToFile.h"
+#include "QZCurlHandles.h"
 #include "IQZConfigurationData.h"
 #include "TransportTestSupport.h"
 #include "archive/ZipTestSupport.h"
@@ -99,6 +102,76 @@ TEST_F(DownloadURLToFileTest, AnUnreachableServerLeavesTheOldFile) {
   EXPECT_EQ(Download(url, target), 7);
   EXPECT_EQ(ReadFile(target), "previous icon");
   EXPECT_EQ(FileNames(work_.path()), std::vector<std::string>{"icon.png"});
+}
+
+// A server that sends its headers and a few bytes, then nothing, must not
+// hold the caller for ever: the low-speed limit ends the call.
+TEST_F(DownloadURLToFileTest, AServerThatStallsFailsWithinTheLimitAndLeavesNoFile) {
+  // libcurl averages the speed over a few seconds: a limit above what the
+  // first bytes average to makes the stall count from the first second.
+  QZTransport::SetLowSpeedLimit(1000, 1);
+  const std::string path = "/home/rest/test/stalling.png";
+  qzserver::Fault stall;
+  stall.status = 200;
+  stall.body = std::string(100000, 'p');
+  stall.contentType = "image/png";
+  stall.stallAfter = 500;
+  Server().SetFault(path, stall);
+  const fs::path target = work_ / "icon.png";
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Download(Server().BaseURL() + path, target), CURLE_OPERATION_TIMEDOUT);
+  // The limit is one second; the bound leaves room for a loaded machine but
+  // not for a call that would block until someone else gave up.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(FileNames(work_.path()).empty());
+}
+
+TEST_F(DownloadURLToFileTest, OnlyATwoHundredReplyIsSaved) {
+  const fs::path target = work_ / "icon.png";
+  const std::string path = "/home/rest/test/moved.png";
+  struct Case {
+    const char* what;
+    qzserver::Fault fault;
+    int32 expected;
+  };
+  const Case cases[] = {
+      {"302 with nowhere to go", StatusFault(302, "<html>moved</html>"), CURLE_HTTP_RETURNED_ERROR},
+      {"300", StatusFault(300, "choices"), CURLE_HTTP_RETURNED_ERROR},
+      {"redirect loop", {}, CURLE_TOO_MANY_REDIRECTS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Server().ClearFaults();
+    Server().ClearRequests();
+    const bool loop = c.fault.status == 0;
+    const std::string url = Server().BaseURL() + (loop ? std::string(qzserver::kRedirectLoopPath) + "302" : path);
+    if (!loop) Server().SetFault(path, c.fault);
+    EXPECT_EQ(Download(url, target), c.expected);
+    EXPECT_TRUE(FileNames(work_.path()).empty());
+    EXPECT_LE(Server().Requests().size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));
+  }
+  // A redirect to the file is followed.
+  const std::string file = qzserver::kFileStreamPath + qzserver::GeneratedFileID(64, 3);
+  Server().AddGet("/home/rest/test/to-file.png", [file](const qzserver::Request&, qzserver::Response& response) {
+    response.SetText("moved", 302);
+    response.headers.emplace_back("Location", file);
+  });
+  EXPECT_EQ(Download(Server().BaseURL() + "/home/rest/test/to-file.png", target), 0);
+  EXPECT_TRUE(ReadFile(target) == qzserver::GeneratedBytes(3, 0, 64));
+}
+
+TEST_F(DownloadURLToFileTest, ARefusedOptionOrAnAbortFailsWithoutAFile) {
+  const fs::path target = work_ / "icon.png";
+  QZTransport::SetTlsVersionOption(0x7fff);
+  EXPECT_EQ(Download(FileURL(100, 1), target), CURLE_BAD_FUNCTION_ARGUMENT);
+  EXPECT_TRUE(FileNames(work_.path()).empty());
+  EXPECT_TRUE(Server().Requests().empty());
+  QZTransport::ResetSettings();
+
+  std::atomic<bool> abort{true};
+  EXPECT_EQ(DownloadURLToFile(PMString(FileURL(1 << 20, 2) + "?chunkDelayMs=20"), PMString(target.string()), &abort),
+            CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_TRUE(FileNames(work_.path()).empty());
 }
 
 class FilePathIfAcceptedTest : public SessionTest {

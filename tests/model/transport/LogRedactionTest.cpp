@@ -23,6 +23,9 @@ TEST(LogRedactionTest, SecretsAreMaskedAndTheRestIsKept) {
       {QZLogRedaction::RedactCurlText, "Added cookie QUZARA_SESSION=\"v1\" for domain h, path /home/, expire 0\n",
        "Added cookie QUZARA_SESSION=\"***\" for domain h, path /home/, expire 0\n"},
       {QZLogRedaction::RedactCurlText, "Connected to h (127.0.0.1) port 80\n", "Connected to h (127.0.0.1) port 80\n"},
+      {QZLogRedaction::RedactParameters, "https://h/p.html?clientType=R&shot=tok", "https://h/p.html?clientType=R&shot=***"},
+      {QZLogRedaction::RedactParameters, "j_password=a?b&x=1", "j_password=***&x=1"},
+      {QZLogRedaction::RedactParameters, "http://h/upload.xml", "http://h/upload.xml"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.redact(c.in), c.out) << c.in;
 }

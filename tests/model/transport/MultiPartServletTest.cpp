@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "IQZConfigurationData.h"
 #include "IQZSimpleTransferData.h"
 #include "MultiPartServlet.h"
+#include "QZCurlHandles.h"
 #include "TransportTestSupport.h"
 #include "UploadRoutes.h"
 #include "archive/ZipTestSupport.h"
@@ -253,6 +255,55 @@ TEST_F(MultiPartServletTest, TheBulkFrontEndCountsThePartsAsTheMainOneReceivesTh
   EXPECT_EQ(parts[1].filename, "empty.jpg");
   EXPECT_EQ(parts[1].size, 0u);
   EXPECT_EQ(parts[3].name, "submit");
+}
+
+// Progress handling that throws, as an observer of the progress line may.
+class ThrowingProgressServlet : public MultiPartServlet {
+ public:
+  using MultiPartServlet::MultiPartServlet;
+  int calls = 0;
+
+ protected:
+  void OnProgress(int64 uploadTotal, int64 uploadNow) override {
+    ++calls;
+    if (uploadNow > 0 && uploadNow < uploadTotal) throw std::runtime_error("observer failed");
+  }
+};
+
+// The exception ends the transfer inside libcurl and leaves Perform only
+// once libcurl is out of the way; the upload is not complete on the server.
+TEST_F(MultiPartServletTest, AProgressObserverThatThrowsEndsTheUploadAndReachesTheCaller) {
+  WriteFile(work_ / "big.indd", PatternBytes(8 << 20, 7));
+  ThrowingProgressServlet servlet(nullptr, Base(), PMString(qzserver::kUploadPath), PMString("a=1"),
+                                  Files({{"file", work_ / "big.indd"}}));
+  EXPECT_THROW(servlet.Perform(), std::runtime_error);
+  EXPECT_GT(servlet.calls, 0);
+  EXPECT_EQ(servlet.GetTransferResult(), CURLE_ABORTED_BY_CALLBACK);
+  for (const auto& upload : RequestsTo(qzserver::kUploadPath)) {
+    EXPECT_LT(upload.bodyBytes, static_cast<size_t>(8 << 20));
+  }
+  // The servlet's handles are released and the next upload goes through.
+  MultiPartServlet next(nullptr, Base(), PMString(qzserver::kUploadPath), PMString("a=1"),
+                        Files({{"file", work_ / "big.indd"}}));
+  next.Perform();
+  EXPECT_EQ(next.GetHTTPStatus(), 200);
+  EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(next.GetReplyText())));
+}
+
+// A 307 loop sends the whole form again on every hop: only up to the cap.
+TEST_F(MultiPartServletTest, AnUploadIntoARedirectLoopStopsAtTheCap) {
+  const size_t size = 200 * 1024;
+  WriteFile(work_ / "a.indd", PatternBytes(size, 8));
+  const std::string path = std::string(qzserver::kRedirectLoopPath) + "307";
+  MultiPartServlet servlet(nullptr, Base(), PMString(path), PMString(), Files({{"file", work_ / "a.indd"}}));
+  servlet.Perform();
+  EXPECT_EQ(servlet.GetTransferResult(), CURLE_TOO_MANY_REDIRECTS);
+  const auto requests = RequestsTo(path);
+  EXPECT_EQ(requests.size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));
+  size_t sent = 0;
+  for (const auto& request : requests) sent += request.bodyBytes;
+  EXPECT_GE(sent, size);
+  EXPECT_LE(sent, (QZCurl::kMaxRedirects + 1) * (size + 4096));
 }
 
 TEST_F(MultiPartServletTest, KeepsFormValuesOutOfTheLogsEvenWhenVerbose) {

@@ -3,6 +3,8 @@
 #include <regex>
 
 #include "IQZCookieListData.h"
+#include "IQZQuzaraPreference.h"
+#include "QZCurlHandles.h"
 #include "UploadRoutes.h"
 #include "TransportTestSupport.h"
 
@@ -266,14 +268,21 @@ TEST_F(RequestTest, TransportFailureNeverReturnsAPartialBody) {
 
 // --- cookies and logs ---
 
+std::string SessionCookieLine(const K2Vector<PMString>& lines) {
+  for (const PMString& line : lines)
+    if (line.Contains(qzserver::StandInServer::kSessionCookie)) return line.GetUTF8String();
+  return std::string();
+}
+
 TEST_F(RequestTest, SessionCookieRoundTripsAndReachesTheCookieList) {
   Facade()->CallServlet(Base(), qzserver::StandInServer::kLoginPath, "j_username=demo&j_password=demo",
                         IQZServerFacade::kMethodPost);
   InterfacePtr<IQZCookieListData> cookies(WorkspaceData<IQZCookieListData>());
   ASSERT_TRUE(cookies);
+  // The session cookie, and the tenant cookie of a user with one tenant.
   const K2Vector<PMString> lines = cookies->GetCookieList();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(lines[0].Contains(qzserver::StandInServer::kSessionCookie)) << lines[0].GetUTF8String();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FALSE(SessionCookieLine(lines).empty());
 
   Facade()->CallServlet(Base(), kEchoPath, "", 0);
   const auto sent = RequestsTo(kEchoPath);
@@ -298,9 +307,9 @@ TEST_F(RequestTest, VerboseLogsHoldNoPasswordCookieOrToken) {
   // (Not to the echo servlet: its reply would carry the token back.)
   Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "forToken=tok-5521e0", 0);
   InterfacePtr<IQZCookieListData> cookies(WorkspaceData<IQZCookieListData>());
-  ASSERT_EQ(cookies->GetCookieList().size(), 1u);
   // The cookie line is tab-separated; its last field is the value.
-  const std::string line = cookies->GetCookieList()[0].GetUTF8String();
+  const std::string line = SessionCookieLine(cookies->GetCookieList());
+  ASSERT_FALSE(line.empty());
   const std::string sessionValue = line.substr(line.rfind('\t') + 1);
   ASSERT_FALSE(sessionValue.empty());
 
@@ -348,8 +357,105 @@ TEST_F(RequestTest, MultipartUploadsAreSentOnceAndJudged) {
                                            nullptr),
             "");
   Server().SetFault(qzserver::kUploadPath, CutFault());
-  Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files, nullptr);
+  ThrownText([&] {
+    Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files, nullptr);
+  });
   EXPECT_EQ(RequestsTo(qzserver::kUploadPath).size(), 3u);
+}
+
+// An upload that fails at the transport answers what a request answers: the
+// error reply with its code and message, never a text that could pass for
+// the server's reply.
+TEST_F(RequestTest, FailedUploadsThrowTheErrorReplyRequestsThrow) {
+  const auto file = documents_.path() / "story.txt";
+  WriteFile(file, std::string(200000, 's'));
+  K2Vector<PMString> files;
+  files.push_back(PMString("file=" + file.string()));
+  qzserver::Fault slow;
+  slow.delayMs = 5000;
+  qzserver::Fault truncated;
+  truncated.status = 200;
+  truncated.body = qzserver::ErrorEnvelopeXml(0, "long reply") + std::string(4000, ' ');
+  truncated.truncateAfter = 20;
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool serverDown;
+    int32 errCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"refused connection", {}, true, 100, "0x1a4f00kCouldNotConnectToServerErrorKey"},
+      {"time-out", slow, false, -1, "0x1a4f00kCommunicatingErrorKey"},
+      {"cut before the reply", CutFault(), false, -1, "0x1a4f00kCommunicatingErrorKey"},
+      {"cut reply", truncated, false, -1, "0x1a4f00kCommunicatingErrorKey"},
+      {"404", StatusFault(404), false, 404, "0x1a4f00kHTTPServerErrorKey404"},
+      {"500", StatusFault(500), false, 500, "0x1a4f00kHTTPServerErrorKey500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Server().ClearFaults();
+    if (c.serverDown) Server().Stop();
+    if (!c.serverDown) Server().SetFault(qzserver::kUploadPath, c.fault);
+    QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
+    const std::string thrown = ThrownText([&] {
+      Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, "jobIdentifier=J3", files, nullptr, 0);
+    });
+    EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+    EXPECT_EQ(MessageOf(thrown), c.message) << thrown;
+    if (c.serverDown) Server().Start();
+    Facade()->SetConnected();
+  }
+}
+
+// --- the rules every handle follows ---
+
+TEST_F(RequestTest, AnOptionLibcurlRefusesFailsTheRequestWithTheErrorReply) {
+  QZTransport::SetTlsVersionOption(0x7fff);  // no TLS version libcurl knows
+  for (Kind kind : {Kind::kGet, Kind::kPost, Kind::kXmlBody}) {
+    const std::string thrown = ThrownText([&] { Send(Facade().get(), Base(), kind, kEchoPath); });
+    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kCommunicatingErrorKey") << thrown;
+  }
+  const auto file = documents_.path() / "story.txt";
+  WriteFile(file, "story text");
+  K2Vector<PMString> files;
+  files.push_back(PMString("file=" + file.string()));
+  const std::string thrown = ThrownText([&] {
+    Facade()->CallMultipartServlet(Base(), qzserver::kUploadPath, IQZServerFacade::ParameterMap{}, files, nullptr);
+  });
+  EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+  // Nothing went out with a weaker setting in its place.
+  EXPECT_TRUE(Server().Requests().empty());
+}
+
+// A redirect loop ends at the cap; a body is never sent beyond it.
+TEST_F(RequestTest, ARedirectLoopEndsAtTheCapWithTheBodySentAtMostOncePerHop) {
+  const std::string form = "note=" + std::string(20000, 'n');
+  for (const char* status : {"307", "302"}) {
+    SCOPED_TRACE(status);
+    Server().ClearRequests();
+    const std::string path = std::string(qzserver::kRedirectLoopPath) + status;
+    const std::string thrown =
+        ThrownText([&] { Facade()->CallServlet(Base(), path.c_str(), PMString(form), IQZServerFacade::kMethodPost); });
+    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    const auto requests = RequestsTo(path);
+    EXPECT_EQ(requests.size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));
+    size_t bodies = 0;
+    for (const auto& request : requests) bodies += request.bodyBytes >= form.size();
+    EXPECT_GE(bodies, 1u);
+    EXPECT_LE(bodies, static_cast<size_t>(QZCurl::kMaxRedirects + 1));
+  }
+}
+
+TEST_F(RequestTest, TheVerbosePreferenceAloneSwitchesLibcurlLinesOn) {
+  InterfacePtr<IQZQuzaraPreference> preference(WorkspaceData<IQZQuzaraPreference>());
+  ASSERT_TRUE(preference);
+  preference->SetVerboseCommunicationsLoggingEnabled(kTrue);
+  ASSERT_FALSE(GetVerboseLoggingEnabled());
+  Facade()->CallServlet(Base(), kEchoPath, "", 0);
+  CloseModelLog();
+  EXPECT_NE(LogText("QuzaraModel").find("CURLINFO_HEADER_OUT"), std::string::npos);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "TransferInfo.h"
 #include "TransferQueue.h"
 #include "TransferThread.h"
-#include "TransferWorker.h"
+#include "QZPathConvert.h"
+#include "QZProcessTimer.h"
 #include "TransportTestSupport.h"
 
 namespace qztest {
@@ -25,8 +26,7 @@ struct Engine {
 
   void Stop() {
     if (!thread) return;
-    PoisonPill pill;
-    queue.push(&pill);
+    queue.push(std::make_shared<PoisonPill>());
     thread->requestStop();
     thread->join();
     thread.reset();
@@ -51,13 +51,13 @@ class EngineTest : public TransportTest {
 
 TEST_F(EngineTest, QueuedRecordsRunOneAtATimeInQueueOrder) {
   const uint64_t sizes[] = {300000, 200000, 100000};
-  std::vector<std::unique_ptr<TransferInfo>> records;
+  std::vector<std::shared_ptr<TransferInfo>> records;
   for (int i = 0; i < 3; ++i) {
-    records.push_back(std::make_unique<TransferInfo>(FileURL(GeneratedFileID(sizes[i], i + 1), "chunkDelayMs=5"),
+    records.push_back(std::make_shared<TransferInfo>(FileURL(GeneratedFileID(sizes[i], i + 1), "chunkDelayMs=5"),
                                                      Local("file" + std::to_string(i))));
   }
   Engine engine;
-  for (auto& record : records) engine.queue.push(record.get());
+  for (auto& record : records) engine.queue.push(record);
 
   int maxRunning = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -91,11 +91,13 @@ TEST_F(EngineTest, QueuedRecordsRunOneAtATimeInQueueOrder) {
 
 TEST_F(EngineTest, StoppingLetsTheRunningTransferFinishAndStartsNoOther) {
   const uint64_t size = 640 * 1024;
-  TransferInfo running(FileURL(GeneratedFileID(size, 5), "chunkDelayMs=20"), Local("running"));
-  TransferInfo waiting(FileURL(GeneratedFileID(100, 6)), Local("waiting"));
+  auto runningRecord = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(size, 5), "chunkDelayMs=20"), Local("running"));
+  auto waitingRecord = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(100, 6)), Local("waiting"));
+  const TransferInfo& running = *runningRecord;
+  const TransferInfo& waiting = *waitingRecord;
   auto engine = std::make_unique<Engine>();
-  engine->queue.push(&running);
-  engine->queue.push(&waiting);
+  engine->queue.push(runningRecord);
+  engine->queue.push(waitingRecord);
   while (running.state() == TransferInfo::kQueued) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   engine->Stop();  // returns only once the thread has ended
@@ -105,38 +107,43 @@ TEST_F(EngineTest, StoppingLetsTheRunningTransferFinishAndStartsNoOther) {
   EXPECT_EQ(waiting.state(), TransferInfo::kFailed);
   EXPECT_TRUE(RequestsTo(kFileStreamPath + GeneratedFileID(100, 6)).empty());
   // A record pushed after the end fails at once.
-  TransferInfo late(FileURL(GeneratedFileID(100, 7)), Local("late"));
-  engine->queue.push(&late);
-  EXPECT_EQ(late.state(), TransferInfo::kFailed);
+  auto late = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(100, 7)), Local("late"));
+  engine->queue.push(late);
+  EXPECT_EQ(late->state(), TransferInfo::kFailed);
 }
 
 TEST_F(EngineTest, PoisonPillIsTakenInQueueOrder) {
-  TransferInfo before(FileURL(GeneratedFileID(1000, 1)), Local("before"));
-  TransferInfo after(FileURL(GeneratedFileID(1000, 2)), Local("after"));
-  PoisonPill pill;
+  auto before = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(1000, 1)), Local("before"));
+  auto after = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(1000, 2)), Local("after"));
   Engine engine;
-  engine.queue.push(&before);
-  engine.queue.push(&pill);
-  engine.queue.push(&after);
-  ASSERT_TRUE(engine.WaitFinal(before));
-  ASSERT_TRUE(engine.WaitFinal(after));
-  EXPECT_TRUE(before.isDone());
-  EXPECT_EQ(after.state(), TransferInfo::kFailed);
+  engine.queue.push(before);
+  engine.queue.push(std::make_shared<PoisonPill>());
+  engine.queue.push(after);
+  ASSERT_TRUE(engine.WaitFinal(*before));
+  ASSERT_TRUE(engine.WaitFinal(*after));
+  EXPECT_TRUE(before->isDone());
+  EXPECT_EQ(after->state(), TransferInfo::kFailed);
   EXPECT_EQ(Server().Requests().size(), 1u);
 }
 
 TEST_F(EngineTest, FailuresEndTheRecordAndTheThreadGoesOn) {
-  TransferInfo unopenable(FileURL(GeneratedFileID(10, 1)), Local("missing-folder/file"));
-  TransferInfo notFound(FileURL("no-such-file"), Local("404"));
-  TransferInfo cut(FileURL(GeneratedFileID(100000, 3)), Local("cut"));
-  TransferInfo toText(FileURL(GeneratedFileID(5000, 4)), std::string());
+  auto unopenableRecord = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(10, 1)), Local("missing-folder/file"));
+  auto notFoundRecord = std::make_shared<TransferInfo>(FileURL("no-such-file"), Local("404"));
+  auto cutRecord = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(100000, 3)), Local("cut"));
+  auto toTextRecord = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(5000, 4)), std::string());
+  const TransferInfo& unopenable = *unopenableRecord;
+  const TransferInfo& notFound = *notFoundRecord;
+  const TransferInfo& cut = *cutRecord;
+  const TransferInfo& toText = *toTextRecord;
   qzserver::Fault truncated;
   truncated.truncateAfter = 1000;
   Server().SetFault(kFileStreamPath + GeneratedFileID(100000, 3), truncated);
 
   Engine engine;
-  for (TransferInfo* record : {&unopenable, &notFound, &cut, &toText}) engine.queue.push(record);
-  for (TransferInfo* record : {&unopenable, &notFound, &cut, &toText}) ASSERT_TRUE(engine.WaitFinal(*record));
+  for (const auto& record : {unopenableRecord, notFoundRecord, cutRecord, toTextRecord}) engine.queue.push(record);
+  for (const auto& record : {unopenableRecord, notFoundRecord, cutRecord, toTextRecord}) {
+    ASSERT_TRUE(engine.WaitFinal(*record));
+  }
 
   EXPECT_EQ(unopenable.state(), TransferInfo::kFailed);
   EXPECT_EQ(unopenable.transferResult(), CURLE_WRITE_ERROR);
@@ -155,9 +162,10 @@ TEST_F(EngineTest, FailuresEndTheRecordAndTheThreadGoesOn) {
 }
 
 TEST_F(EngineTest, CancelEndsTheRunningTransfer) {
-  TransferInfo record(FileURL(GeneratedFileID(4 << 20, 8), "chunkDelayMs=20"), Local("cancelled"));
+  auto shared = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(4 << 20, 8), "chunkDelayMs=20"), Local("cancelled"));
+  TransferInfo& record = *shared;
   Engine engine;
-  engine.queue.push(&record);
+  engine.queue.push(shared);
   while (record.downloaded() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   record.cancel();
   ASSERT_TRUE(engine.WaitFinal(record));
@@ -167,9 +175,10 @@ TEST_F(EngineTest, CancelEndsTheRunningTransfer) {
 
 TEST_F(EngineTest, ProgressDeltasAddUpToTheFile) {
   const uint64_t size = 3 << 20;
-  TransferInfo record(FileURL(GeneratedFileID(size, 9), "chunkDelayMs=2"), Local("progress"));
+  auto shared = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(size, 9), "chunkDelayMs=2"), Local("progress"));
+  TransferInfo& record = *shared;
   Engine engine;
-  engine.queue.push(&record);
+  engine.queue.push(shared);
   int64 sum = 0;
   TransferInfo::Progress progress;
   while (record.isActive()) {
@@ -218,26 +227,51 @@ TEST(TransferInfoTest, PollReportsAChangeOnce) {
 TEST(TransferQueueTest, NegativeTimeOutReturnsAtOnceAndRecordsLeaveInOrder) {
   TransferQueue queue;
   EXPECT_EQ(queue.pop(-5), nullptr);
-  TransferInfo a("a", ""), b("b", "");
-  queue.push(&a);
-  queue.push(&b);
-  EXPECT_EQ(queue.pop(0), &a);
-  EXPECT_EQ(queue.pop(0), &b);
+  auto a = std::make_shared<TransferInfo>("a", ""), b = std::make_shared<TransferInfo>("b", "");
+  queue.push(a);
+  queue.push(b);
+  EXPECT_EQ(queue.pop(0), a);
+  EXPECT_EQ(queue.pop(0), b);
 }
 
-TEST(TransferWorkerTest, ClassicPathsBecomePosixPaths) {
+// Every download of a check-out stops the timer; the check-out's own closing
+// call must still measure from the start and report it.
+TEST(ProcessTimerTest, EveryStopOfAProcessMeasuresFromItsStart) {
+  StartProcessTimer();
+  testing::internal::CaptureStderr();
+  const int64 afterDownload = StopProcessTimer();
+  const int64 closing = StopProcessTimer();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_GE(afterDownload, 0);
+  EXPECT_GE(closing, afterDownload);
+  size_t lines = 0;
+  for (size_t at = 0; (at = printed.find("Process complete TOTAL TIME: ", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 2u) << printed;
+}
+
+// Downloads and archives read host paths through one converter: a classic
+// path that climbs out of its volume names nothing for either.
+TEST(PathConvertTest, ClassicPathsBecomePosixPathsAndNothingClimbsOut) {
   struct Case {
     const char* in;
-    const char* out;
+    const char* posix;     // ToPosixPath
+    const char* absolute;  // ToAbsolutePosixPath (download destinations)
   };
-  const Case cases[] = {{"/tmp/a b/file.indd", "/tmp/a b/file.indd"},
-                        {"Macintosh HD:Users:me:file.indd", "/Users/me/file.indd"},
-                        {"Disk:a/b:c", "/a:b/c"},
-                        {"Disk:..:etc:passwd", ""},
-                        {"Disk::x", ""},
-                        {"relative", ""},
-                        {"", ""}};
-  for (const Case& c : cases) EXPECT_EQ(TransferWorker::ToPosixPath(c.in), c.out) << c.in;
+  const Case cases[] = {{"/tmp/a b/file.indd", "/tmp/a b/file.indd", "/tmp/a b/file.indd"},
+                        {"/tmp/a:b.txt", "/tmp/a:b.txt", "/tmp/a:b.txt"},
+                        {"Macintosh HD:Users:me:file.indd", "/Users/me/file.indd", "/Users/me/file.indd"},
+                        {"Disk:a/b:c", "/a:b/c", "/a:b/c"},
+                        {"Disk:..:etc:passwd", "", ""},
+                        {"Disk:a:.:b", "", ""},
+                        {"Disk::x", "", ""},
+                        {"Disk:", "", ""},
+                        {"relative/a.txt", "relative/a.txt", ""},
+                        {"", "", ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(QZPathConvert::ToPosixPath(c.in), c.posix) << c.in;
+    EXPECT_EQ(QZPathConvert::ToAbsolutePosixPath(c.in), c.absolute) << c.in;
+  }
+  EXPECT_EQ(QZPathConvert::ToPosixPMString(PMString("Disk:x:y")).GetUTF8String(), "/x/y");
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ class TransportTest : public SessionTest {
     QZTransport::ResetSettings();
     SetVerboseLoggingEnabled(false);
     qzserver::StandInServer::Options options;
-    options.threads = 4;
+    // Enough workers for every connection a test keeps open at once (retries
+    // of delayed replies among them), so no request waits for a free one.
+    options.threads = 16;
     server_ = std::make_unique<qzserver::StandInServer>(options);
     server_->Start();
     InterfacePtr<IQZMPrefData> prefs(WorkspaceData<IQZMPrefData>());

@@ -1,0 +1,67 @@
+#pragma once
+// The host session of a fuzz target: started once, held for the life of the
+// process (the fuzzer ends by exit() or by a crash), with its documents
+// folder (model logs, job folders) in a private temporary folder removed at a
+// normal exit, unless the caller names one in QZ_DOCUMENTS_DIR.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "HostSession.h"
+
+namespace qzfuzz {
+
+// A new private folder below the temporary folder, removed at a normal exit.
+inline std::string PrivateFolder(const char* prefix) {
+  static std::string* owned = new std::string;  // one per process is all the targets need
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("fuzzer: mkdtemp");
+    std::abort();
+  }
+  const bool first = owned->empty();
+  *owned += pattern + '\n';
+  if (first) {
+    std::atexit([] {
+      size_t begin = 0;
+      for (size_t end; (end = owned->find('\n', begin)) != std::string::npos; begin = end + 1) {
+        std::error_code ignored;
+        std::filesystem::remove_all(owned->substr(begin, end - begin), ignored);
+      }
+    });
+  }
+  return pattern;
+}
+
+inline void StartSessionOnce(const char* name) {
+  static const bool started = [name] {
+    const char* given = std::getenv("QZ_DOCUMENTS_DIR");
+    if (!given || !*given) setenv("QZ_DOCUMENTS_DIR", PrivateFolder(name).c_str(), 1);
+    new ScopedHostSession;  // held for the life of the process
+    return true;
+  }();
+  (void)started;
+}
+
+// Reads a value so the optimiser keeps the call that made it.
+inline volatile size_t gSink = 0;
+template <class T>
+void Use(const T& value) {
+  gSink = gSink + static_cast<size_t>(value.size());
+}
+
+}  // namespace qzfuzz
+
+// Undefined behaviour is a crash like any other, whether the target runs from
+// scripts/fuzz or by hand; the suppressions name third-party headers only.
+#define QZ_FUZZ_UBSAN_OPTIONS                                                          \
+  extern "C" const char* __ubsan_default_options() {                                  \
+    return "halt_on_error=1:print_stacktrace=1:suppressions=" QZ_FUZZ_UBSAN_SUPPRESSIONS; \
+  }

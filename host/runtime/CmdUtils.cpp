@@ -1,0 +1,140 @@
+#include "CmdUtils.h"
+
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "Command.h"
+#include "ComponentModel.h"
+#include "ErrorUtils.h"
+#include "InterfacePtr.h"
+#include "LoopHooks.h"
+#include "MainLoop.h"
+
+namespace {
+
+// Keyed by (-priority, sequence): the first entry is the most urgent command
+// of the oldest schedule.
+using QueueKey = std::pair<int64, uint64>;
+
+struct CommandQueue {
+  std::mutex mutex;
+  std::map<QueueKey, InterfacePtr<ICommand>> queued;
+  uint64 nextSequence = 0;
+};
+
+CommandQueue& TheQueue() {
+  static CommandQueue* queue = new CommandQueue;
+  return *queue;
+}
+
+void ReportEscaped(ICommand* cmd, const char* what) {
+  std::fprintf(stderr, "CmdUtils: command of class 0x%X failed with an exception: %s\n",
+               static_cast<unsigned>(cmd->GetClass().Get()), what);
+}
+
+// Do, and DoNotify after a clean Do; an exception is a failure of the command,
+// never of the processor's caller.
+ErrorCode Run(ICommand* cmd) {
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  try {
+    cmd->Do();
+  } catch (const std::exception& e) {
+    ReportEscaped(cmd, e.what());
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  } catch (...) {
+    ReportEscaped(cmd, "unknown exception");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  }
+  const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
+  if (result == kSuccess) {
+    try {
+      cmd->DoNotify();
+    } catch (const std::exception& e) {
+      ReportEscaped(cmd, e.what());
+    } catch (...) {
+      ReportEscaped(cmd, "unknown exception");
+    }
+  }
+  cmd->SetCommandState(result == kSuccess ? ICommand::kDone : ICommand::kDoneWithError);
+  return result;
+}
+
+}  // namespace
+
+ClassID Command::GetClass() const { return GetBossClass(this); }
+
+namespace CmdUtils {
+
+ICommand* CreateCommand(ClassID commandClass) {
+  return static_cast<ICommand*>(CreateObject(commandClass, IID_ICOMMAND));
+}
+
+ErrorCode ProcessCommand(ICommand* cmd) {
+  if (!cmd) return kFailure;
+  cmd->AddRef();
+  InterfacePtr<ICommand> hold(cmd);  // Do may release the caller's last reference
+  return Run(cmd);
+}
+
+ErrorCode ScheduleCommand(ICommand* cmd, int32 priority) {
+  if (!cmd) return kFailure;
+  cmd->AddRef();
+  InterfacePtr<ICommand> hold(cmd);
+  CommandQueue& q = TheQueue();
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.queued.emplace(QueueKey(-int64(priority), q.nextSequence++), std::move(hold));
+  }
+  // One turn of the loop per command: each runs the most urgent one queued
+  // then, so a later, more urgent command overtakes those still waiting.
+  HostMainLoop::PostTask([] { ProcessNextScheduledCmd(std::numeric_limits<int32>::min()); });
+  return kSuccess;
+}
+
+bool16 ProcessNextScheduledCmd(int32 priority) {
+  InterfacePtr<ICommand> cmd;
+  {
+    CommandQueue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    auto first = q.queued.begin();
+    if (first == q.queued.end() || -first->first.first < priority) return kFalse;
+    cmd = std::move(first->second);
+    q.queued.erase(first);
+  }
+  // Nobody waits for a scheduled command's result: its failure stays in its
+  // state and must not turn up as the error of whatever the queue interrupted.
+  const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+  Run(cmd);
+  ErrorUtils::PMSetGlobalErrorCode(before);
+  return kTrue;
+}
+
+int32 ProcessScheduledCmds(int32 priority) {
+  int32 ran = 0;
+  while (ProcessNextScheduledCmd(priority)) ++ran;
+  return ran;
+}
+
+int32 CountScheduledCmds() {
+  CommandQueue& q = TheQueue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  return static_cast<int32>(q.queued.size());
+}
+
+}  // namespace CmdUtils
+
+namespace HostRuntime {
+void DropScheduledCommands() {
+  std::map<QueueKey, InterfacePtr<ICommand>> dropped;
+  {
+    CommandQueue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    dropped.swap(q.queued);
+  }
+  // Released here, outside the lock: a command's destructor may schedule.
+}
+}  // namespace HostRuntime

@@ -1,0 +1,9 @@
+#pragma once
+// What the main loop's Reset asks of the parts of the runtime that keep work
+// outside the loop's own queues. Not part of the public API.
+namespace HostRuntime {
+// Ends every installed idle task (see CIdleTaskThread.h) and releases it.
+void StopIdleTasks();
+// Drops the scheduled commands that have not run, releasing their bosses.
+void DropScheduledCommands();
+}  // namespace HostRuntime

@@ -1,0 +1,537 @@
+#include "QZSessionService.h"
+
+#include <sys/utsname.h>
+
+#include <exception>
+
+#include "CQZMXmlUtils.h"
+#include "IQZConfigurationData.h"
+#include "IQZCookieListData.h"
+#include "IQZMPrefData.h"
+#include "IQZServerResponseData.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const PMString kClassName("7QZUtils");
+const char* const kClientType = "ROLE_INDESIGN_PI_USER";
+
+template <class T>
+InterfacePtr<T> Workspace(PMIID iid = PMIID(T::kDefaultIID)) {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return InterfacePtr<T>();
+  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+  if (!workspace) return InterfacePtr<T>();
+  return InterfacePtr<T>(workspace.get(), iid);
+}
+
+bool HasWorkspace() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return false;
+  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+  return static_cast<bool>(workspace);
+}
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+// Broadcasts are the utility service's to schedule.
+void Broadcast(int32 messageID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Broadcast(messageID, PMString());
+}
+
+PMString BaseURL() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetServerURL() : PMString();
+}
+
+void LogInfo(const char* method, const PMString& message = PMString()) { ModelLogInfo(kClassName, method, message); }
+
+// The three request lines; `loggedParams` is the query as it may be shown.
+void LogRequest(const char* method, const PMString& servletPath, const PMString& loggedParams) {
+  ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + BaseURL());
+  ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + servletPath);
+  ModelLogDebug(kClassName, method, PMString(" - strParams :") + loggedParams);
+}
+
+PMString FromUTF8(const std::string& bytes) {
+  PMString text(bytes);
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+PMString Encoded(const PMString& value) {
+  return PMString(QZSessionService::EncodeFormValue(value.GetUTF8String()));
+}
+
+}  // namespace
+
+std::string QZSessionService::EncodeFormValue(const std::string& utf8) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : utf8) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string QZSessionService::Call(const PMString& servletPath, const PMString& query, int32 method) {
+  // Without a session workspace there is no server to ask.
+  if (!HasWorkspace()) return std::string();
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!facade) return std::string();
+  return facade->CallServlet(BaseURL(), servletPath, query, method);
+}
+
+std::string QZSessionService::Call(const PMString& servletPath, IQZServerFacade::ParameterMap parameters,
+                                   int32 method) {
+  if (!HasWorkspace()) return std::string();
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!facade) return std::string();
+  return facade->CallServlet(BaseURL(), servletPath, std::move(parameters), method);
+}
+
+IQZServerFacade::ParameterMap QZSessionService::SignInParameters(const PMString& userName,
+                                                                 const PMString& tenantName) {
+  IQZServerFacade::ParameterMap parameters;
+  parameters["clientType"] = kClientType;
+  parameters["cspiVersion"] = "1.0.0(CC)";
+  parameters["j_username"] = userName.GetUTF8String();
+  parameters["osVersion"] = GetOSVersion().GetUTF8String();
+  if (!tenantName.IsEmpty()) parameters["tenantName"] = tenantName.GetUTF8String();
+  return parameters;
+}
+
+bool16 QZSessionService::IsLoggedIn() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs && !prefs->GetSessionID().IsEmpty() ? kTrue : kFalse;
+}
+
+// --- login, tenant choice and password ---
+
+bool16 QZSessionService::Login(const PMString& userName, const PMString& password, const PMString& tenantName) {
+  IQZServerFacade::ParameterMap parameters = SignInParameters(userName, tenantName);
+  parameters["j_password"] = password.GetUTF8String();
+  // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
+  return HandleSignInReply(FromUTF8(Call("/home/signIn", std::move(parameters), IQZServerFacade::kMethodPost)));
+}
+
+bool16 QZSessionService::HandleSignInReply(const PMString& reply) {
+  InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+  if (!login) return kFalse;
+  const bool json = reply.IndexOfString("{") == 0;
+  if (json) login->SetJSONResponse(reply);
+  else login->SetXMLResponse(reply);
+  if (!login->IsSuccess()) return kFalse;
+
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (prefs) prefs->SetSessionID(GetCookieValue("QUZARA_SESSION"));
+  // The XML reader keeps no result list: count the tenants of either form.
+  InterfacePtr<IQZServerResponseData> tenants(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+  size_t tenantCount = login->GetResultList().size();
+  if (!json && tenants) {
+    tenants->SetXMLResponseWithResultList(reply);
+    tenantCount = tenants->GetResultList().size();
+  }
+  InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
+  if (tenantCount > 1) {
+    if (json && tenants && cookies) tenants->SetJSONResponse(reply);
+  } else {
+    SetTenant(GetCookieValue("Tenant"));
+  }
+  Broadcast(kLoggedInMsg);
+  return kTrue;
+}
+
+bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMString& password,
+                                         const PMString& tenantName) {
+  LogInfo("LoginScriptCall");
+  if (!Login(userName, password, tenantName)) return kFalse;
+  SetUsername(userName);
+  SetPassword(password);
+  if (GetTenantListFromServer()) SetTenantList(GetServerTenantList());
+  // Without the UI plug-in the model runs the post-login steps itself.
+  PostLoginProcess();
+  return kTrue;
+}
+
+bool16 QZSessionService::SetTenant(const PMString& tenantID) {
+  LogInfo("SetTenant");
+  const PMString query = PMString("tenantID=") + Encoded(tenantID) + "&clientType=" + kClientType;
+  LogRequest("SetTenant", "/home/tenant/rest/set.xml", query);
+  const PMString reply = FromUTF8(Call("/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet));
+  InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
+  InterfacePtr<IQZServerResponseData> record(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+  bool16 success = kFalse;
+  if (cookies && record) {
+    record->SetXMLResponse(reply);
+    success = record->IsSuccess();
+  }
+  if (success) SetTenantID(tenantID);
+  // The tenant's custom-metadata columns belong to the jobs grid, built later.
+  return success;
+}
+
+bool16 QZSessionService::SwitchTenant(const PMString& tenantID) {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  const PMString userName = prefs ? prefs->GetUsername() : PMString();
+  const PMString password = prefs ? prefs->GetPassword() : PMString();
+  fSwitchingTenant = kTrue;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->LogoutThroughUI();
+  fSwitchingTenant = kFalse;
+  // Without the UI the logout above did nothing: end the old session here.
+  if (IsLoggedIn()) Logout();
+  if (prefs) prefs->SetPassword(password);
+  if (!IsSAMLLogin()) {
+    if (!Login(userName, password, PMString())) {
+      InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+      InterfacePtr<IQZServerResponseData> tenants(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+      if (login && tenants) tenants->SetMessage(login->GetMessage());
+      return kFalse;
+    }
+  }
+  return SetTenant(tenantID);
+}
+
+PMString QZSessionService::ChangePassword(const PMString& userName, const PMString& oldPassword,
+                                          const PMString& newPassword) {
+  LogInfo("ChangePassword");
+  if (!HasWorkspace()) return PMString();
+  const PMString query = PMString("username=") + Encoded(userName) + "&oldPassword=" + Encoded(oldPassword) +
+                         "&newPassword=" + Encoded(newPassword) + "&clientType=" + kClientType;
+  LogRequest("ChangePassword", "/home/rest/password/change.xml",
+             PMString("username=") + Encoded(userName) + "&oldPassword=***&newPassword=***&clientType=" + kClientType);
+  const PMString reply = FromUTF8(Call("/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost));
+  InterfacePtr<IQZServerResponseData> record(
+      Workspace<IQZServerResponseData>(IID_IQZCHANGEPASSWORDRESPONSEDATA));
+  if (!record) return PMString();
+  record->SetXMLResponse(reply);
+  if (record->IsSuccess()) SetPassword(newPassword);
+  return record->GetMessage();
+}
+
+ErrorCode QZSessionService::SetPassword(const PMString& password) {
+  LogInfo("SetPassword");
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (!prefs) return kFailure;
+  prefs->SetPassword(password);
+  return kSuccess;
+}
+
+bool16 QZSessionService::IsValidPassword(const PMString& password) {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (!prefs) return password.IsEmpty() ? kTrue : kFalse;
+  return prefs->GetPassword() == password ? kTrue : kFalse;
+}
+
+PMString QZSessionService::GetCookieValue(const PMString& cookieName) {
+  InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
+  return cookies ? cookies->GetCookieValue(cookieName) : PMString();
+}
+
+// --- login start, single sign-on and tokens ---
+
+PMString QZSessionService::StartLogin(const PMString& userName, const PMString& tenantName) {
+  return FromUTF8(Call("/home/login/start.xml", SignInParameters(userName, tenantName), IQZServerFacade::kMethodPost));
+}
+
+bool16 QZSessionService::ContinueLogin(const PMString& shot) {
+  LogInfo("ContinueLogin");
+  const PMString query = PMString("shot=") + Encoded(shot);
+  const PMString reply = FromUTF8(Call("/home/login/continue.xml", query, IQZServerFacade::kMethodPost));
+  InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+  if (!login) return kFalse;
+  login->SetXMLResponse(reply);
+  const bool16 result = login->IsSuccess();
+  if (result && login->GetQueryContext() == PMString("#CS_PI#")) {
+    InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+    if (prefs) prefs->SetSessionID(GetCookieValue("QUZARA_SESSION"));
+  }
+  return result;
+}
+
+void QZSessionService::SetLoginType(int32 type) {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (prefs) prefs->SetLoginType(type);
+}
+
+int32 QZSessionService::GetCurrentMode() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetLoginType() : 0;
+}
+
+bool16 QZSessionService::IsSAMLLogin() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->IsSAMLLogin() : kFalse;
+}
+
+PMString QZSessionService::GetToken() {
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!facade) return PMString();
+  const PMString reply = FromUTF8(
+      facade->CallServlet(CreateSecureURL(BaseURL()), "/home/login/token.xml", PMString(), IQZServerFacade::kMethodPost));
+  if (reply.IsEmpty() || !CQZMXmlUtils::IsSuccess(reply)) return PMString();
+  return CQZMXmlUtils::GetXMLElementContent(reply, "string");
+}
+
+void QZSessionService::StoreToken(const PMString& token) {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (prefs) prefs->StoreToken(token);
+}
+
+PMString QZSessionService::GetStoredToken() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetStoredToken() : PMString();
+}
+
+QZSessionService::TenantList QZSessionService::GetServerTenantList() {
+  InterfacePtr<IQZServerResponseData> tenants(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+  return tenants ? tenants->GetResultList() : TenantList();
+}
+
+PMString QZSessionService::GetPrefDataValue() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetTenantID() : PMString();
+}
+
+// --- logout and session values ---
+
+bool16 QZSessionService::Logout() {
+  LogInfo("Logout");
+  const bool partial = fSwitchingTenant && IsSAMLLogin();
+  bool16 result = kFalse;
+  if (!partial && IsLoggedIn()) {
+    const PMString query = PMString("clientType=") + kClientType;
+    LogRequest("Logout", "/home/logout", query);
+    try {
+      result = CQZMXmlUtils::IsSuccess(FromUTF8(Call("/home/logout", query, IQZServerFacade::kMethodGet)));
+    } catch (const std::exception& e) {
+      ModelLogError(kClassName, "Logout", PMString(e.what()));
+    } catch (...) {
+      ModelLogError(kClassName, "Logout", "Exception caught");
+    }
+  }
+  LogInfo("Logout", "Cleanup on logout");
+  if (!partial) {
+    InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+    if (prefs) prefs->ClearSessionData();
+  }
+  // Jobs, counters, read-only lists and timers belong to topics built later;
+  // their placeholders answer for them.
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) {
+    utils->ClearRunningThreadCount();
+    utils->ClearOpenReadOnlyJobs();
+    utils->StartAutoRefreshTimer(kFalse);
+  }
+  Broadcast(kLoggedOutMsg);
+  return result;
+}
+
+PMString QZSessionService::GetSessionInfo() {
+  return FromUTF8(Call("/home/user/rest/sessionInfo.xml", PMString(), IQZServerFacade::kMethodGet));
+}
+
+void QZSessionService::UpdateSessionInfo() {
+  LogInfo("UpdateSessionInfo");
+  const PMString reply = GetSessionInfo();
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (prefs) prefs->SetSessionInfo(reply);
+}
+
+bool16 QZSessionService::GetTenantListFromServer() {
+  LogInfo("GetTenantListFromServer");
+  if (!HasWorkspace()) return kFalse;
+  const PMString reply = FromUTF8(Call("/home/rest/tenant/listForUser.xml", PMString(), IQZServerFacade::kMethodGet));
+  InterfacePtr<IQZServerResponseData> tenants(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
+  if (!tenants) return kFalse;
+  tenants->SetXMLResponseWithResultList(reply);
+  return tenants->IsSuccess();
+}
+
+ErrorCode QZSessionService::SetTenantList(const TenantList& tenants) {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (!prefs) return kFailure;
+  prefs->SetTenantList(tenants);
+  return kSuccess;
+}
+
+QZSessionService::TenantList QZSessionService::GetTenantList() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetTenantList() : TenantList();
+}
+
+ErrorCode QZSessionService::SetTenantName(const PMString& tenantName) {
+  LogInfo("SetTenantName");
+  ModelLogDebug(kClassName, "SetTenantName", PMString(" - strTenantName :") + tenantName);
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (!prefs) return kFailure;
+  prefs->SetTenantName(tenantName);
+  return kSuccess;
+}
+
+PMString QZSessionService::GetTenantName() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  PMString name = prefs ? prefs->GetSessionTenantName() : PMString();
+  name.SetTranslatable(kFalse);
+  return name;
+}
+
+ErrorCode QZSessionService::SetTenantID(const PMString& tenantID) {
+  LogInfo("SetTenantID");
+  ModelLogDebug(kClassName, "SetTenantID", PMString(" - strTenantID :") + tenantID);
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (!prefs) return kFailure;
+  prefs->SetTenantID(tenantID);
+  return kSuccess;
+}
+
+PMString QZSessionService::GetTenantID() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetSessionTenantID() : PMString();
+}
+
+PMString QZSessionService::GetOldTenantID() {
+  LogInfo("GetOldTenantID");
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  const PMString id = prefs ? prefs->GetOldTenantID() : PMString();
+  ModelLogDebug(kClassName, "GetOldTenantID", PMString(" - strOldTenantID :") + id);
+  return id;
+}
+
+ErrorCode QZSessionService::SetUsername(const PMString& userName) {
+  LogInfo("SetUsername");
+  ModelLogDebug(kClassName, "SetUsername", PMString(" - strUserName :") + userName);
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (!prefs) return kFailure;
+  prefs->SetUsername(userName);
+  return kSuccess;
+}
+
+PMString QZSessionService::GetUsername() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetUsername() : PMString();
+}
+
+PMString QZSessionService::GetSessionUserName() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetSessionUserName() : PMString();
+}
+
+K2Vector<PMString> QZSessionService::GetUserRoles() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetUserRoles() : K2Vector<PMString>();
+}
+
+PMString QZSessionService::GetClientType() {
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  return prefs ? prefs->GetClientType() : PMString();
+}
+
+void QZSessionService::PostLoginProcess() {
+  LogInfo("PostLoginProcess");
+  UpdateSessionInfo();
+  ResetConfigurationData();
+  UpdateConfigurationData();
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->ListJobs();
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  SetNativeLogTimeDifference(prefs ? prefs->GetTimeDifference() : 0);
+}
+
+// --- configuration, messages and versions ---
+
+void QZSessionService::UpdateConfigurationData() {
+  LogInfo("UpdateConfigurationData");
+  InterfacePtr<IQZConfigurationData> configuration(Workspace<IQZConfigurationData>());
+  if (!configuration) return;
+  const PMString query =
+      PMString("configurationDataLastModified=") + PMString(std::to_string(configuration->GetLatestUpdated()));
+  const PMString reply =
+      FromUTF8(Call("/home/rest/updatedConfigurationData.xml", query, IQZServerFacade::kMethodGet));
+  configuration->ParseConfigurationData(reply);
+}
+
+void QZSessionService::ResetConfigurationData() {
+  LogInfo("ResetConfigurationData");
+  InterfacePtr<IQZConfigurationData> configuration(Workspace<IQZConfigurationData>());
+  if (configuration) configuration->ResetConfigurationData();
+}
+
+PMString QZSessionService::GetSystemMessages() {
+  LogInfo("GetSystemMessages");
+  const PMString query = PMString("clientType=") + kClientType;
+  LogRequest("GetSystemMessages", "/home/notifications.json", query);
+  return FromUTF8(Call("/home/notifications.json", query, IQZServerFacade::kMethodGet));
+}
+
+PMString QZSessionService::GetServerVersion() {
+  const PMString version = FromUTF8(Call("/home/info/version.txt", PMString(), IQZServerFacade::kMethodGet));
+  LogInfo("GetServerVersion", version);
+  return version;
+}
+
+PMString QZSessionService::GetServerAPIVersion() {
+  const PMString version = FromUTF8(Call("/home/info/apiVersion.txt", PMString(), IQZServerFacade::kMethodGet));
+  LogInfo("GetServerAPIVersion", version);
+  return version;
+}
+
+// --- server address ---
+
+ErrorCode QZSessionService::SetQuzaraServer(const PMString& server) {
+  LogInfo("SetQuzaraServer");
+  if (IsLoggedIn()) return kFailure;
+  return SetBaseURLCommand(server, PMString());
+}
+
+ErrorCode QZSessionService::SetBaseURLCommand(const PMString& serverURL, const PMString& regionName) {
+  ModelLogDebug(kClassName, "SetBaseURLCommand", PMString(" - strQuzaraServer :") + serverURL);
+  ModelLogDebug(kClassName, "SetBaseURLCommand", PMString(" - strRegionName :") + regionName);
+  ErrorCode result = kFailure;
+  try {
+    InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+    if (prefs) {
+      prefs->SetServerURL(serverURL);
+      prefs->SetRegionName(regionName);
+      result = kSuccess;
+    }
+  } catch (const std::exception& e) {
+    // A command that failed inside reports failure, never success.
+    ModelLogError(kClassName, "SetBaseURLCommand", PMString(e.what()));
+  }
+  ModelLogDebug(kClassName, "SetBaseURLCommand", result == kSuccess ? "Success" : "Failure!");
+  return result;
+}
+
+PMString QZSessionService::GetDomainName() {
+  std::string url = BaseURL().GetUTF8String();
+  const size_t slashes = url.find("//");
+  if (url.find("http") != std::string::npos && slashes != std::string::npos) url.erase(0, slashes + 2);
+  LogInfo("GetDomainName", PMString(url));
+  return PMString(url);
+}
+
+PMString QZSessionService::GetOSVersion() {
+  utsname name{};
+  if (uname(&name) != 0) return PMString();
+  return PMString(std::string(name.sysname) + " " + name.release);
+}
+
+PMString QZSessionService::CreateSecureURL(const PMString& url) {
+  std::string text = url.GetUTF8String();
+  if (text.compare(0, 7, "http://") == 0) text.replace(0, 7, "https://");
+  return PMString(text);
+}

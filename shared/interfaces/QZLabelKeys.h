@@ -1,0 +1,17 @@
+#pragma once
+// The keys of the labels that tie documents and links to jobs. Documents
+// saved by every earlier release carry them, so they are a stored format:
+// this is the one place that spells them, and a value here never changes.
+
+namespace QZLabelKeys {
+
+// The ID of the job a document or a placed link belongs to.
+inline constexpr char kJobID[] = "com.corvash.quzara.jobid";
+// The link-to ID that tells the placements of one job in a document apart.
+inline constexpr char kLinkToID[] = "com.corvash.quzara.linktoid";
+// "true" on a read-only copy of a job's current version.
+inline constexpr char kReadOnly[] = "com.corvash.quzara.readOnly";
+// "true" on a read-only copy of a job's previous version.
+inline constexpr char kReadOnlyPrevVersion[] = "com.corvash.quzara.readOnlyPrevVersion";
+
+}  // namespace QZLabelKeys

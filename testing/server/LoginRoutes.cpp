@@ -1,0 +1,235 @@
+#include "LoginRoutes.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "StandInServer.h"
+
+namespace qzserver {
+
+namespace {
+
+using Tenant = TenantRecord;
+
+// The tenants of a user of the data folder; one not listed there, or listed
+// without tenants, has the one tenant "Default" (7).
+std::vector<Tenant> TenantsOf(const StandInServer& server, const std::string& userName) {
+  const UserRecord* user = server.Data().FindUser(userName);
+  if (user && !user->tenants.empty()) return user->tenants;
+  return {{"Default", "7"}};
+}
+
+std::atomic<bool> gJson{false};
+
+struct State {
+  std::mutex mutex;
+  std::map<std::string, std::string> tenantOfSession;  // session ID -> tenant ID
+  std::map<std::string, std::string> passwords;        // user -> changed password
+  std::map<std::string, std::string> shots;            // one-time value -> user
+  int64_t configurationStamp = 1700000000000;
+};
+
+std::string JsonEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string TenantListXml(const std::vector<Tenant>& tenants) {
+  std::string xml;
+  for (const Tenant& t : tenants)
+    xml += "<TenantTO><name>" + XmlEscape(t.name) + "</name><uniqueIdentifier>" + t.id + "</uniqueIdentifier></TenantTO>";
+  return xml;
+}
+
+void SetSessionCookies(Response& response, const std::string& sessionId, const std::string& tenantId) {
+  response.headers.emplace_back("Set-Cookie", std::string(StandInServer::kSessionCookie) + "=" + sessionId +
+                                                  "; Path=/home; HttpOnly");
+  if (!tenantId.empty()) response.headers.emplace_back("Set-Cookie", "Tenant=" + tenantId + "; Path=/home");
+}
+
+bool TenantBelongs(const StandInServer& server, const std::string& user, const std::string& tenantId) {
+  for (const Tenant& t : TenantsOf(server, user))
+    if (t.id == tenantId) return true;
+  return false;
+}
+
+}  // namespace
+
+void SetSignInRepliesJson(bool json) { gJson = json; }
+
+void InstallLoginRoutes(StandInServer& server) {
+  auto state = std::make_shared<State>();
+  StandInServer* host = &server;
+
+  auto passwordOf = [state](const UserRecord& user) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    auto changed = state->passwords.find(user.userName);
+    return changed != state->passwords.end() ? changed->second : user.password;
+  };
+
+  server.AddPost(StandInServer::kLoginPath, [host, state, passwordOf](const Request& request, Response& response) {
+    const UserRecord* user = host->Data().FindUser(request.Param("j_username"));
+    if (!user || passwordOf(*user) != request.Param("j_password")) {
+      if (gJson) {
+        response.SetText(R"({"serverResponse":{"success":false,"message":"Benutzername oder Passwort ungültig."}})");
+        response.contentType = "application/json; charset=UTF-8";
+      } else {
+        response.SetEnvelope(Envelope{false, "Benutzername oder Passwort ungültig.", "", "", "", 401});
+      }
+      return;
+    }
+    const std::vector<Tenant> tenants = TenantsOf(*host, user->userName);
+    const std::string sessionId = host->Sessions().Create(user->userName);
+    std::string tenantId;
+    if (tenants.size() == 1) tenantId = tenants[0].id;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->tenantOfSession[sessionId] = tenantId;
+    }
+    SetSessionCookies(response, sessionId, tenantId);
+    if (gJson) {
+      std::string list;
+      for (const Tenant& t : tenants) {
+        if (!list.empty()) list += ",";
+        list += R"({"name":")" + JsonEscape(t.name) + R"(","uniqueIdentifier":")" + t.id + "\"}";
+      }
+      response.SetText(R"({"serverResponse":{"success":true,"message":"","resultList":[)" + list + "]}}");
+      response.contentType = "application/json; charset=UTF-8";
+      return;
+    }
+    Envelope envelope;
+    envelope.resultList = TenantListXml(tenants);
+    response.SetEnvelope(envelope);
+  });
+
+  server.AddGet("/home/tenant/rest/set.xml", [host, state](const Request& request, Response& response) {
+    const std::string tenantId = request.Param("tenantID");
+    if (!TenantBelongs(*host, request.sessionUser, tenantId)) {
+      response.SetEnvelope(Envelope{false, "Unknown tenant.", "", "", "", 404});
+      return;
+    }
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->tenantOfSession[request.sessionId] = tenantId;
+    response.headers.emplace_back("Set-Cookie", "Tenant=" + tenantId + "; Path=/home");
+    response.SetEnvelope(Envelope{});
+  });
+
+  server.AddGet("/home/rest/tenant/listForUser.xml", [host](const Request& request, Response& response) {
+    Envelope envelope;
+    envelope.resultList = TenantListXml(TenantsOf(*host, request.sessionUser));
+    response.SetEnvelope(envelope);
+  });
+
+  server.AddGet("/home/user/rest/sessionInfo.xml", [host, state](const Request& request, Response& response) {
+    const UserRecord* user = host->Data().FindUser(request.sessionUser);
+    std::string tenantId;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      tenantId = state->tenantOfSession[request.sessionId];
+    }
+    std::string tenantName;
+    for (const Tenant& t : TenantsOf(*host, request.sessionUser))
+      if (t.id == tenantId) tenantName = t.name;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    // The record travels inside the reply envelope: clients look for it
+    // below the document's root element.
+    std::string xml = "<SessionInfoTO><tenantName>" + XmlEscape(tenantName) +
+                      "</tenantName><tenantID>" + tenantId + "</tenantID><oldTenantID>NULL</oldTenantID><userName>" +
+                      XmlEscape(request.sessionUser) + "</userName><displayUserName>" +
+                      XmlEscape(user ? user->displayName : "") + "</displayUserName><userID>" +
+                      (user ? user->userID : "") +
+                      "</userID><roles><role>ROLE_INDESIGN_PI_USER</role><role>ROLE_JOB_OVERRIDE</role></roles>"
+                      "<overviewEnabled>true</overviewEnabled><serverTime>" +
+                      std::to_string(now.count() - 1000) +
+                      "</serverTime><statusRights><StatusRightsTO><statusTORef><name>Draft</name>"
+                      "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut>"
+                      "<canEditMetadata>true</canEditMetadata></StatusRightsTO><StatusRightsTO><statusTORef>"
+                      "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></statusTORef>"
+                      "<canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO></statusRights></SessionInfoTO>";
+    Envelope envelope;
+    envelope.resultList = xml;
+    response.SetEnvelope(envelope);
+  });
+
+  server.AddGet("/home/logout", [host](const Request& request, Response& response) {
+    if (!request.sessionId.empty()) host->Sessions().Remove(request.sessionId);
+    response.SetEnvelope(Envelope{});
+  });
+
+  server.AddPost("/home/rest/password/change.xml", [host, state, passwordOf](const Request& request,
+                                                                               Response& response) {
+    const UserRecord* user = host->Data().FindUser(request.Param("username"));
+    if (!user || user->userName != request.sessionUser || passwordOf(*user) != request.Param("oldPassword")) {
+      response.SetEnvelope(Envelope{false, "Das alte Passwort stimmt nicht.", "", "", "", 403});
+      return;
+    }
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->passwords[user->userName] = request.Param("newPassword");
+    response.SetEnvelope(Envelope{true, "Passwort geändert.", "", "", "", 0});
+  });
+
+  server.AddPost("/home/login/start.xml", [host](const Request& request, Response& response) {
+    const std::string userName = request.Param("j_username");
+    Envelope envelope;
+    envelope.queryContext = userName.rfind("sso.", 0) == 0 ? "auth_SAML" : "auth_QZ";
+    if (!host->Data().FindUser(userName) && envelope.queryContext == "auth_QZ") {
+      envelope = Envelope{false, "Unknown user.", "", "", "", 404};
+    }
+    response.SetEnvelope(envelope);
+  });
+
+  // A web sign-in hands out one-time values; tests register them here by
+  // signing in as "sso.<user>" through this test-only path.
+  server.AddPost("/home/login/issueShot", [state](const Request& request, Response& response) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->shots[request.Param("shot")] = request.Param("user");
+    response.SetEnvelope(Envelope{});
+  });
+
+  server.AddPost("/home/login/continue.xml", [host, state](const Request& request, Response& response) {
+    std::string userName;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      auto shot = state->shots.find(request.Param("shot"));
+      if (shot == state->shots.end()) {
+        response.SetEnvelope(Envelope{false, "Sign-in expired.", "", "auth_SAML", "", 401});
+        return;
+      }
+      userName = shot->second;
+      state->shots.erase(shot);  // one time only
+    }
+    const std::string sessionId = host->Sessions().Create(userName);
+    SetSessionCookies(response, sessionId, "");
+    Envelope envelope;
+    envelope.queryContext = "#CS_PI#";
+    response.SetEnvelope(envelope);
+  });
+
+  server.AddPost("/home/login/token.xml", [](const Request& request, Response& response) {
+    if (request.sessionId.empty()) {
+      response.SetEnvelope(Envelope{false, "No session.", "", "", "", 403});
+      return;
+    }
+    Envelope envelope;
+    envelope.resultList = "<string>tok-" + request.sessionId.substr(0, 6) + "</string>";
+    response.SetEnvelope(envelope);
+  });
+
+  server.AddGet("/home/rest/updatedConfigurationData.xml", [state](const Request&, Response& response) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    response.SetText("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>" +
+                     std::to_string(state->configurationStamp) + "</latestUpdated></ConfigurationDataTO>");
+  });
+}
+
+}  // namespace qzserver

@@ -1,0 +1,217 @@
+// Login, tenant choice, password change, single sign-on and logout against
+// the stand-in server over loopback HTTP.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CQZMXmlUtils.h"
+#include "HostSession.h"
+#include "HostUserName.h"
+#include "IQZMPrefData.h"
+#include "IQZServerResponseData.h"
+#include "LoginRoutes.h"
+#include "ModelTestSupport.h"
+#include "QZBroadcastSchedule.h"
+#include "StandInServer.h"
+
+namespace {
+
+constexpr int32 kLoggedInMsg = 0x1A4F10;
+
+class LoginTest : public qztest::SessionTest {
+ protected:
+  void SetUp() override {
+    qzserver::StandInServer::Options options;
+    options.requireSession = true;
+    options.threads = 4;
+    server_ = std::make_unique<qzserver::StandInServer>(options);
+    server_->Start();
+    qzserver::SetSignInRepliesJson(false);
+    ASSERT_TRUE(prefs_);
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    QZBroadcastSchedule::Take();
+  }
+  void TearDown() override {
+    qzserver::SetSignInRepliesJson(false);
+    server_.reset();
+  }
+
+  int LoggedInBroadcasts() const {
+    int count = 0;
+    for (const auto& b : QZBroadcastSchedule::Pending()) count += b.first == kLoggedInMsg;
+    return count;
+  }
+  std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
+    std::vector<qzserver::RecordedRequest> found;
+    for (auto& r : server_->Requests())
+      if (r.path == path) found.push_back(r);
+    return found;
+  }
+  static std::string U8(const PMString& s) { return s.GetUTF8String(); }
+
+  std::unique_ptr<qzserver::StandInServer> server_;
+  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
+  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+};
+
+TEST_F(LoginTest, OneTenantIsChosenFromTheCookieAndTheSessionIsRead) {
+  const PMString hostName = HostUserName::Get();
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  EXPECT_EQ(LoggedInBroadcasts(), 1);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(U8(prefs_->GetTenantID()), "7");
+  const auto setTenant = RequestsTo("/home/tenant/rest/set.xml");
+  ASSERT_EQ(setTenant.size(), 1u);
+  EXPECT_EQ(setTenant[0].QueryValue("tenantID"), "7");
+
+  utils_->UpdateSessionInfo();
+  utils_->UpdateSessionInfo();  // a refresh must not save the session's own name as the user's
+  EXPECT_EQ(U8(utils_->GetUserID()), "1");
+  EXPECT_EQ(U8(utils_->GetTenantName()), "Default");
+  EXPECT_TRUE(prefs_->CanCheckOut("S1"));
+  EXPECT_FALSE(prefs_->CanCheckOut("S2"));
+  EXPECT_FALSE(prefs_->CanCheckOut("unknown"));
+  EXPECT_TRUE(prefs_->CanCheckOut(""));
+  EXPECT_TRUE(prefs_->HasJobOverrideRole());
+  EXPECT_TRUE(utils_->GetOldTenantID().IsEmpty()) << "\"NULL\" is no tenant";
+  EXPECT_GE(prefs_->GetTimeDifference(), 900);
+  EXPECT_EQ(U8(HostUserName::Get()), "demo");
+
+  EXPECT_TRUE(utils_->Logout());
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_TRUE(prefs_->GetTenantID().IsEmpty());
+  EXPECT_EQ(U8(HostUserName::Get()), U8(hostName)) << "logout gives the user's own name back";
+  EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+}
+
+TEST_F(LoginTest, SeveralTenantsAreListedInTheReplysFormatAndOneIsChosen) {
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "XML");
+    qzserver::SetSignInRepliesJson(json);
+    QZBroadcastSchedule::Take();
+    ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+    EXPECT_EQ(LoggedInBroadcasts(), 1);
+    const auto tenants = utils_->GetServerTenantList();
+    ASSERT_EQ(tenants.size(), 2u);
+    EXPECT_EQ(U8(tenants[1].Key()), "Tenant B & Co");
+    EXPECT_TRUE(prefs_->GetTenantID().IsEmpty()) << "the user chooses";
+    ASSERT_TRUE(utils_->SetTenant(tenants[1].Value()));
+    EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
+    EXPECT_FALSE(utils_->SetTenant("22&tenantID=11")) << "a crafted ID stays one value";
+    EXPECT_EQ(RequestsTo("/home/tenant/rest/set.xml").back().QueryValue("tenantID"), "22&tenantID=11");
+    utils_->Logout();
+  }
+}
+
+TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "XML");
+    qzserver::SetSignInRepliesJson(json);
+    QZBroadcastSchedule::Take();
+    EXPECT_FALSE(utils_->Login("demo", "wrong \xc3\xa9&=", ""));
+    EXPECT_EQ(LoggedInBroadcasts(), 0);
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)),
+              "Benutzername oder Passwort ung\xc3\xbcltig.");
+    EXPECT_TRUE(RequestsTo("/home/tenant/rest/set.xml").empty());
+  }
+}
+
+TEST_F(LoginTest, NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  const PMString newPassword("gr\xc3\xbc\xc3\x9f & mehr=1");
+  EXPECT_EQ(U8(utils_->ChangePassword("demo", "nope", newPassword)), "Das alte Passwort stimmt nicht.");
+  EXPECT_EQ(U8(utils_->ChangePassword("demo", "demo", newPassword)), "Passwort ge\xc3\xa4ndert.");
+  EXPECT_TRUE(utils_->IsValidPassword(newPassword));
+  utils_->Logout();
+  EXPECT_FALSE(utils_->Login("demo", "demo", ""));
+  EXPECT_TRUE(utils_->Login("demo", newPassword, ""));
+}
+
+TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  server_->Sessions().Clear();  // the server forgets the session
+  try {
+    utils_->GetTenantListFromServer();
+    ADD_FAILURE() << "an expired session must be refused";
+  } catch (const std::exception& e) {
+    // 412 is what makes the exception handler ask the user to log in again.
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(e.what())), 412) << e.what();
+  }
+  EXPECT_FALSE(utils_->HandleSessionExpired()) << "no UI plug-in to renew the session";
+  QZBroadcastSchedule::Take();
+  qzserver::Fault broken;
+  broken.status = 500;
+  server_->SetFault("/home/logout", broken);
+  EXPECT_FALSE(utils_->Logout()) << "the logout request failed";
+  EXPECT_FALSE(RequestsTo("/home/logout").empty());
+  EXPECT_TRUE(prefs_->GetTenantID().IsEmpty());
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  ASSERT_EQ(QZBroadcastSchedule::Pending().size(), 1u);
+  EXPECT_EQ(QZBroadcastSchedule::Pending()[0].first, 0x1A4F01);
+
+  server_->ClearRequests();
+  EXPECT_FALSE(utils_->Logout()) << "not logged in";
+  EXPECT_TRUE(RequestsTo("/home/logout").empty());
+}
+
+TEST_F(LoginTest, SingleSignOnContinuesWithAnEncodedOneTimeValue) {
+  const std::string shot = "a+b/c=d&e";
+  ASSERT_EQ(U8(utils_->StartLogin("sso.demo", "")).find("auth_SAML") != std::string::npos, true);
+  EXPECT_FALSE(utils_->ContinueLogin(PMString(shot)));
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_EQ(RequestsTo("/home/login/continue.xml").back().FormValue("shot"), shot);
+}
+
+TEST_F(LoginTest, LogsHoldNoSecrets) {
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  const std::string session = U8(prefs_->GetSessionID());
+  ASSERT_FALSE(session.empty());
+  utils_->ChangePassword("demo", "demo", "S3cr3t-Neu");
+  utils_->ContinueLogin("one-time-XYZ");
+  utils_->Logout();
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path())) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".log") continue;
+    ++files;
+    const std::string text = qztest::ReadFile(entry.path());
+    for (const std::string& secret : {session, std::string("S3cr3t-Neu"), std::string("one-time-XYZ")})
+      EXPECT_EQ(text.find(secret), std::string::npos) << entry.path() << " holds " << secret;
+    EXPECT_EQ(text.find("j_password=demo"), std::string::npos) << entry.path();
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(PrefDataPersistenceTest, PersistentFieldsSurviveReopeningTheWorkspaceSessionFieldsDoNot) {
+  qztest::TempDir documents;
+  setenv("QZ_DOCUMENTS_DIR", documents.path().c_str(), 1);
+  {
+    ScopedHostSession session;
+    auto prefs = qztest::WorkspaceData<IQZMPrefData>();
+    ASSERT_TRUE(prefs);
+    EXPECT_TRUE(prefs->GetSavedLoginFlag());
+    prefs->SetServerURL("https://qz.example.test");
+    prefs->SetRegionName("eu");
+    prefs->SetUsername("j\xc3\xbcrgen");
+    prefs->SetSavedLoginFlag(kFalse);
+    prefs->SetSessionID("S");
+    prefs->SetPassword("pw");
+    prefs->StoreToken("t");
+  }
+  {
+    ScopedHostSession session;
+    auto prefs = qztest::WorkspaceData<IQZMPrefData>();
+    EXPECT_EQ(prefs->GetServerURL().GetUTF8String(), "https://qz.example.test");
+    EXPECT_EQ(prefs->GetRegionName().GetUTF8String(), "eu");
+    EXPECT_EQ(prefs->GetUsername().GetUTF8String(), "j\xc3\xbcrgen");
+    EXPECT_FALSE(prefs->GetSavedLoginFlag());
+    EXPECT_TRUE(prefs->GetSessionID().IsEmpty());
+    EXPECT_TRUE(prefs->GetPassword().IsEmpty());
+    EXPECT_TRUE(prefs->GetStoredToken().IsEmpty());
+  }
+  unsetenv("QZ_DOCUMENTS_DIR");
+}
+
+}  // namespace
