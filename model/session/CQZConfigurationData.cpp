@@ -49,11 +49,10 @@ class CQZConfigurationData : public CPMUnknown<IQZConfigurationData> {
   // The lists of the reply belong to the configuration topic, built later;
   // the time stamp is what the refresh request needs.
   void ParseConfigurationData(const PMString& reply) override {
-    IIDXMLDOMDocument* document = CQZMXmlUtils::ParseXML(reply);
+    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
     if (!document) return;
-    if (IIDXMLDOMNode* latest = CQZMXmlUtils::GetNodeByName("latestUpdated", document))
+    if (IIDXMLDOMNode* latest = CQZMXmlUtils::GetNodeByName("latestUpdated", document.get()))
       fLatestUpdated = qz::ElementInt64(latest);
-    delete document;
   }
 
  private:

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -72,16 +73,15 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
     if (result != 0) return;
     PMString text(bytes);
     text.SetTranslatable(kFalse);
-    IIDXMLDOMDocument* document = CQZMXmlUtils::ParseXML(text);
+    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(text);
     if (!document) return;
-    if (IIDXMLDOMNode* regions = CQZMXmlUtils::GetNodeByName("regions", document)) {
+    if (IIDXMLDOMNode* regions = CQZMXmlUtils::GetNodeByName("regions", document.get())) {
       fRegions.clear();
       for (IIDXMLDOMNode* child = regions->GetFirstChild(); child; child = child->GetNextSibling()) {
         CQZRegionInfo region(child);
         if (!region.GetDomain().IsEmpty()) fRegions.push_back(region);
       }
     }
-    delete document;
   }
 
   bool16 CanAccessReadOnly(const PMString& id) const override { return fSessionInfo.CanAccessReadOnly(id); }
@@ -119,9 +119,9 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
   void ClearTenantList() override { fTenantList.clear(); }
 
   void SetSessionInfo(const PMString& reply) override {
-    IIDXMLDOMDocument* document = CQZMXmlUtils::ParseXML(reply);
+    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
     if (!document) return;
-    IIDXMLDOMNode* node = CQZMXmlUtils::GetNodeByName("SessionInfoTO", document);
+    IIDXMLDOMNode* node = CQZMXmlUtils::GetNodeByName("SessionInfoTO", document.get());
     if (node) {
       fSessionInfo = CQZSessionInfoTO(node);
       // The user's own name is kept only when this session has not yet
@@ -139,7 +139,6 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
       SetTenantName(fSessionInfo.GetTenantName());
       SetTenantID(fSessionInfo.GetTenantID());
     }
-    delete document;
   }
 
   PMString GetSessionID() const override { return fSessionID; }
