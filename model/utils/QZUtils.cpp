@@ -45,16 +45,29 @@ bool IsDownloadYieldDue() {
   return true;
 }
 
-// The idle task of the running download process, found through the session's
-// idle-task manager; null when none runs.
-InterfacePtr<IIdleTask> QueryRunningDownloadTask() {
+// Polls of running uploads. Starting one below zero puts the first yield on
+// the eleventh poll; after that every tenth yields.
+std::atomic<int32> gUploadYieldCounter{-1};
+
+bool IsUploadYieldDue() {
+  const int32 read = gUploadYieldCounter.fetch_add(1);
+  if (read != 9) return false;
+  gUploadYieldCounter = 0;
+  return true;
+}
+
+// The idle task of the running process that carries `processIID`, found
+// through the session's idle-task manager; null when none runs.
+InterfacePtr<IIdleTask> QueryRunningTask(PMIID processIID) {
   ISession* session = GetExecutionContextSession();
   if (!session) return InterfacePtr<IIdleTask>();
   InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
   if (!tasks) return InterfacePtr<IIdleTask>();
-  InterfacePtr<IPMUnknown> process(tasks->QueryTask(IID_IQZDOWNLOADPROCESS));
+  InterfacePtr<IPMUnknown> process(tasks->QueryTask(processIID));
   return InterfacePtr<IIdleTask>(process.get(), IID_IIDLETASK);
 }
+
+InterfacePtr<IIdleTask> QueryRunningDownloadTask() { return QueryRunningTask(IID_IQZDOWNLOADPROCESS); }
 
 }  // namespace
 
@@ -392,6 +405,12 @@ void QZUtils::YieldDuringDownload() {
   InterfacePtr<IIdleTask> task(QueryRunningDownloadTask());
   if (!task) return;  // the counter only counts polls of a running task
   if (IsDownloadYieldDue()) task->YieldToEventLoop(100);
+}
+
+void QZUtils::YieldDuringUpload() {
+  InterfacePtr<IIdleTask> task(QueryRunningTask(IID_IQZUPLOADPROCESS));
+  if (!task) return;
+  if (IsUploadYieldDue()) task->YieldToEventLoop(100);
 }
 
 // No UI facade carries a notification line yet.

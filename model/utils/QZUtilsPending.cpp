@@ -308,7 +308,6 @@ IControlView* QZUtils::GetPanelByWidgetID(int32 widgetID) { return qzmodel::NotB
 void QZUtils::GetProcessPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetProcessPanelData"); }
 void QZUtils::GetCurrentPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetCurrentPanelData"); }
 void QZUtils::GetSelectionPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetSelectionPanelData"); }
-void QZUtils::YieldDuringUpload() { qzmodel::NotBuilt("YieldDuringUpload"); }
 
 // --- Documents, tenants and weblinks ---
 
