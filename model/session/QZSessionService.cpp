@@ -14,6 +14,8 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZLogRedaction.h"
+#include "QZServerFacade.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -529,6 +531,28 @@ PMString QZSessionService::GetOSVersion() {
 
 PMString QZSessionService::CreateSecureURL(const PMString& url) {
   std::string text = url.GetUTF8String();
-  if (text.compare(0, 7, "http://") == 0) text.replace(0, 7, "https://");
-  return PMString(text);
+  const size_t slashes = text.find("//");
+  if (text.compare(0, 4, "http") == 0 && slashes != std::string::npos && slashes > 0) text.erase(0, slashes + 2);
+  return PMString("https://" + text);
+}
+
+PMString QZSessionService::GetManageFiltersURL() {
+  const PMString base = CreateSecureURL(BaseURL());
+  LogInfo("GetManageFiltersURL", PMString("strBaseUrl = ") + base);
+  // Without a token the web client asks the user to sign in.
+  std::string token;
+  try {
+    token = GetToken().GetUTF8String();
+  } catch (const std::exception&) {
+    token.clear();
+  }
+  // The role and the token travel as query values; the token is a password
+  // for one sign-in and stays out of the log.
+  const std::string address = base.GetUTF8String() + "/home/redirectToWebClient.html?clientType=" +
+                              QZServerFacade::EscapeURLComponent(GetClientType().GetUTF8String()) +
+                              "&filter=mf&shot=" + QZServerFacade::EscapeURLComponent(token);
+  LogInfo("GetManageFiltersURL", PMString("strManageFiltersURL = ") + PMString(QZLogRedaction::RedactParameters(address)));
+  PMString result(address);
+  result.SetTranslatable(kFalse);
+  return result;
 }

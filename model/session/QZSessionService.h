@@ -64,7 +64,10 @@ class QZSessionService {
   // either cannot be written (the server URL may then be written alone).
   PMString GetDomainName();
   PMString GetOSVersion();
+  // "https://" and the address behind its "http..." scheme.
   static PMString CreateSecureURL(const PMString& url);
+  // The web client's filter manager, signed in by a new one-time token.
+  PMString GetManageFiltersURL();
 
   // Form and query values as the server decodes them: every byte outside
   // the unreserved set percent-encoded, UTF-8 throughout.

@@ -205,7 +205,6 @@ int32 QZUtils::GetQuzaraPanelID() { return qzmodel::NotBuilt("GetQuzaraPanelID",
 bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
 bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
 ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }
-PMString QZUtils::GetManageFiltersURL() { return qzmodel::NotBuilt("GetManageFiltersURL", PMString()); }
 
 // --- Preferences, timers and user activity ---
 

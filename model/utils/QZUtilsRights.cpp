@@ -83,3 +83,5 @@ bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) {
   creator.ToLower();
   return PMString(CJobFileManager::GetApplicationName()).Contains(creator) && !creator.IsEmpty() ? kTrue : kFalse;
 }
+
+PMString QZUtils::GetManageFiltersURL() { return fSession.GetManageFiltersURL(); }

@@ -83,6 +83,12 @@ TlsTestServer::TlsTestServer(const std::string& folder) : impl_(std::make_unique
   impl_->server->Get("/home/info/version.txt", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(kVersionText, "text/plain");
   });
+  // The secure sign-in token, holding the characters an address must encode.
+  impl_->server->Post("/home/login/token.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(std::string("<?xml version=\"1.0\"?><ServerResponse><success>true</success><resultList>"
+                                     "<string>") + kToken + "</string></resultList></ServerResponse>",
+                         "text/xml");
+  });
   impl_->port = impl_->server->bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("TLS test server: cannot bind");
   httplib::SSLServer* raw = impl_->server.get();

@@ -20,6 +20,8 @@ class TlsTestServer {
   const std::string& CertificatePath() const { return certificatePath_; }
   // The text served for "/home/info/version.txt".
   static constexpr const char* kVersionText = "tls-ok";
+  // The token of every POST to "/home/login/token.xml" (XML-escaped as sent).
+  static constexpr const char* kToken = "t+k/=&amp;1 x";
 
  private:
   class Impl;

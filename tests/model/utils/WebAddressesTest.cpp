@@ -1,0 +1,78 @@
+// The secure form of an address and the web client's filter-manager address
+// with its one-time token, fetched from a TLS server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "IQZMPrefData.h"
+#include "ModelTestSupport.h"
+#include "TlsTestServer.h"
+
+namespace {
+
+std::string U8(const PMString& s) { return s.GetUTF8String(); }
+
+class WebAddressesTest : public qztest::SessionTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(utils_);
+    ASSERT_TRUE(prefs_);
+    prefs_->SetSessionInfo(
+        "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>me</userName>"
+        "<userID>U-1</userID><roles><role>ROLE_CAN_ACCESS_WEB_CLIENT</role><role>ROLE_WEB_CLIENT_FREELANCER</role>"
+        "</roles></SessionInfoTO></resultList></ServerResponse>");
+  }
+  std::vector<std::string> LogLines() const {
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+  }
+
+  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
+  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+};
+
+TEST_F(WebAddressesTest, SecureAddresses) {
+  const struct {
+    const char* url;
+    const char* secure;
+  } cases[] = {
+      {"http://qz.example:8080/home", "https://qz.example:8080/home"},
+      {"https://qz.example", "https://qz.example"},
+      {"qz.example", "https://qz.example"},
+      {"httpd.example", "https://httpd.example"},  // begins with "http" but has no "//"
+      {"ftp://qz.example", "https://ftp://qz.example"},
+      {"", "https://"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(utils_->CreateSecureURL(c.url)), c.secure) << c.url;
+}
+
+TEST_F(WebAddressesTest, TheFilterManagerSignsInWithAnEncodedTokenThatTheLogMasks) {
+  qztest::TempDir certificates;
+  qzserver::TlsTestServer tls(certificates.str());
+  qztest::ScopedEnv bundle("QZ_CA_BUNDLE", tls.CertificatePath());
+  std::string plain = tls.BaseURL();
+  plain.replace(0, 5, "http");
+  prefs_->SetServerURL(PMString(plain));
+
+  EXPECT_EQ(U8(utils_->GetManageFiltersURL()),
+            tls.BaseURL() +
+                "/home/redirectToWebClient.html?clientType=ROLE_WEB_CLIENT_FREELANCER&filter=mf&shot=t%2Bk%2F%3D%261%20x");
+  const auto lines = LogLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("strManageFiltersURL = ") != std::string::npos && line.find("&shot=***") != std::string::npos;
+  }));
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("t%2Bk") != std::string::npos || line.find("t+k/") != std::string::npos;
+  })) << "the token is never logged";
+}
+
+TEST_F(WebAddressesTest, WithoutATokenTheAddressEndsInAnEmptyShot) {
+  qztest::TempDir certificates;
+  qzserver::TlsTestServer tls(certificates.str());  // its certificate is not trusted
+  prefs_->SetServerURL(PMString(tls.BaseURL()));
+  const std::string address = U8(utils_->GetManageFiltersURL());
+  EXPECT_EQ(address, tls.BaseURL() + "/home/redirectToWebClient.html?clientType=ROLE_WEB_CLIENT_FREELANCER&filter=mf&shot=");
+}
+
+}  // namespace
