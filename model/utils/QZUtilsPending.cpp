@@ -65,6 +65,7 @@ bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& p
 bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("CanParentHaveChildProfile", kFalse); }
 bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return qzmodel::NotBuilt("IsJobNameInUse", kFalse); }
 bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExist", kFalse); }
+K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return qzmodel::NotBuilt("GetAllProfiles", K2Vector<CQZDNATO>()); }
 K2Vector<CQZDNATO> QZUtils::GetProfilesForID(const PMString& id) { return qzmodel::NotBuilt("GetProfilesForID", K2Vector<CQZDNATO>()); }
 K2Vector<CQZReferenceTO> QZUtils::GetCMDListForProfile(const PMString& profileID) { return qzmodel::NotBuilt("GetCMDListForProfile", K2Vector<CQZReferenceTO>()); }
 K2Vector<CQZReferenceTO> QZUtils::FilterProfiles(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("FilterProfiles", K2Vector<CQZReferenceTO>()); }

@@ -29,7 +29,6 @@ void QZUtils::AddJobs(K2Vector<CQZJobTO>& target, const K2Vector<CQZJobTO>& sour
 }
 K2Vector<PMString> QZUtils::GetJobVersionKeys(const K2Vector<CQZJobTO>& jobs) { return QZJobQueries::GetJobVersionKeys(jobs); }
 
-K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return QZJobQueries::GetAllProfiles(); }
 PMString QZUtils::GetProfileID(const PMString& profileName) { return QZJobQueries::GetProfileID(profileName); }
 K2Vector<CQZDNATO> QZUtils::GetProfileNames() { return QZJobQueries::GetProfileNames(); }
 K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return QZJobQueries::GetChildProfiles(profileID); }
