@@ -20,6 +20,7 @@ const bool gRegistered = [] {
                {IID_IQZSERVERERRORRESPONSEDATA, kQZMServerResponseDataImpl},
                {IID_IQZCOOKIELISTDATA, kQZMCookieListDataImpl},
                {IID_IQZQUZARAPREFERENCE, kQZMQuzaraPreferenceImpl},
+               {IID_IQZMCHECKINJOBSDATA, kQZMCheckinJobsDataImpl},
                {IID_IQZMCHECKOUTJOBSDATA, kQZMCheckoutJobsDataImpl},
                {IID_IQZMCURRENTPANEL, kQZMIntDataImpl},
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},

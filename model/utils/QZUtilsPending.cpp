@@ -126,16 +126,9 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 
 // --- Check-in, check-out and download queues ---
 
-bool16 QZUtils::IsCheckinInProcess(const PMString& jobID) { return qzmodel::NotBuilt("IsCheckinInProcess", kFalse); }
-void QZUtils::AddJobToCheckinProcess(const PMString& jobID) { qzmodel::NotBuilt("AddJobToCheckinProcess"); }
-void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromCheckinProcess"); }
 void QZUtils::AbortCheckInProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckInProcess"); }
 bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanContinueCheckIn", kFalse); }
-void QZUtils::ClearCheckinJobs() { qzmodel::NotBuilt("ClearCheckinJobs"); }
-void QZUtils::AddJobToCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AddJobToCheckoutProcess"); }
-void QZUtils::RemoveFromCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromCheckoutProcess"); }
 void QZUtils::AbortCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckoutProcess"); }
-void QZUtils::ClearCheckoutJobs() { qzmodel::NotBuilt("ClearCheckoutJobs"); }
 bool16 QZUtils::CanProcessCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanProcessCheckIn", kFalse); }
 bool16 QZUtils::CanAbortUpload(const PMString& jobID) { return qzmodel::NotBuilt("CanAbortUpload", kFalse); }
 

@@ -19,6 +19,7 @@ constexpr PMIID IID_IQZTRANSFERDATA{0x1A4F0C};
 constexpr PMIID IID_IQZGRIDCOLUMNINFO{0x1A4F0E};
 constexpr PMIID IID_IQZQUZARAPREFERENCE{0x1A4F17};
 constexpr PMIID IID_IQZMDOCUMENTUTILS{0x1A4F1A};
+constexpr PMIID IID_IQZMCHECKINJOBSDATA{0x1A4F24};
 constexpr PMIID IID_IQZMCHECKOUTJOBSDATA{0x1A4F26};
 constexpr PMIID IID_IQZCONFIGURATIONDATA{0x1A4F27};
 constexpr PMIID IID_IQZMCURRENTPANEL{0x1A4F28};
@@ -44,6 +45,7 @@ constexpr ImplementationID kQZMQuzaraPreferenceImpl{0x1A4F12};
 constexpr ImplementationID kQZMDocumentUtilsImpl{0x1A4F17};
 constexpr ImplementationID kQZMCheckoutJobsDataImpl{0x1A4F23};
 constexpr ImplementationID kQZMConfigurationDataImpl{0x1A4F24};
+constexpr ImplementationID kQZMCheckinJobsDataImpl{0x1A4F83};  // no fixed number elsewhere
 constexpr ImplementationID kQZMZipUtilsImpl{0x1A4F3D};
 constexpr ImplementationID kQZMSimpleTransferDataImpl{0x1A4F69};
 constexpr ImplementationID kQZMIntDataImpl{0x1A4F80};  // no fixed number elsewhere

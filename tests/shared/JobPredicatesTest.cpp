@@ -9,7 +9,8 @@
 #include "HostSession.h"
 #include "IDFile.h"
 #include "IQZConfigurationData.h"
-#include "IQZMCheckoutJobsData.h"
+#include "IQZUtils.h"
+#include "UtilsBoss.h"
 #include "JobTestSupport.h"
 #include "SessionUserSupport.h"
 
@@ -67,9 +68,11 @@ class JobPredicatesTest : public SessionTest {
 };
 
 TEST_F(JobPredicatesTest, CheckoutStateCodes) {
-  InterfacePtr<IQZMCheckoutJobsData> checkoutQueue = SessionWorkspaceData<IQZMCheckoutJobsData>();
-  ASSERT_TRUE(checkoutQueue);
-  checkoutQueue->AddJobToCheckoutProcess("QUEUED");
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  ASSERT_TRUE(utils);
+  utils->AddJobToCheckinProcess("CHECKIN");
+  utils->AddJobToCheckoutProcess("CHECKIN");
+  utils->AddJobToCheckoutProcess("QUEUED");
   const struct {
     const char* id;
     bool deleted, locked;
@@ -81,7 +84,8 @@ TEST_F(JobPredicatesTest, CheckoutStateCodes) {
     const char* context;
     int32 code;
   } cases[] = {
-      {"QUEUED", true, true, "U-2", "other", "OPEN", 1, "a.indd", "", 5},  // being checked out beats all
+      {"CHECKIN", true, true, "U-2", "other", "OPEN", 1, "a.indd", "", 4},  // being checked in beats all
+      {"QUEUED", true, true, "U-2", "other", "OPEN", 1, "a.indd", "", 5},
       {"J1", true, true, "U-2", "other", "OPEN", 1, "a.indd", "", 3},
       {"J1", false, true, "U-2", "other", "OPEN", 1, "a.indd", "", 0},  // this client's lock
       {"J1", false, false, "", "", "LOCKED", 0, "a.indd", "", 2},
@@ -109,6 +113,22 @@ TEST_F(JobPredicatesTest, CheckoutStateCodes) {
         << c.id << " deleted=" << c.deleted << " locked=" << c.locked << " holder=" << c.holderID
         << " status=" << c.status << " context test=" << c.contextTest << " " << c.file << " '" << c.context << "'";
   }
+}
+
+TEST_F(JobPredicatesTest, ACheckinLeavingItsListEndsState4) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  ASSERT_TRUE(utils);
+  CQZJobTO job = JobHeldBy("U-1");
+  utils->AddJobToCheckinProcess("J1");
+  utils->AddJobToCheckinProcess("J1");
+  EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), 4);
+  utils->RemoveFromCheckinProcess("j1");
+  EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), 4) << "IDs compare with case";
+  utils->RemoveFromCheckinProcess("J1");
+  EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), 0) << "every entry of the job goes";
+  utils->AddJobToCheckinProcess("J1");
+  utils->ClearCheckinJobs();
+  EXPECT_EQ(job.GetJobCheckedoutState(0, kInvalidUIDRef), 0);
 }
 
 TEST_F(JobPredicatesTest, WhoMayCheckInAbortEditAndAssign) {
