@@ -146,6 +146,11 @@ bool16 CanCheckIn(const PMString& jobID) {
   return can;
 }
 
+int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) {
+  return FromJob(jobID, int32(2),
+                 [&](const CQZJobTO& job) { return job.GetJobCheckedoutState(contextTest, item); });
+}
+
 PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) {
   InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
   if (!documentUtils || document == kInvalidUIDRef) return PMString();

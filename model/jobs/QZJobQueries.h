@@ -33,6 +33,9 @@ bool16 IsJobDeleted(const PMString& jobID);
 bool16 IsTextJob(const PMString& jobID);
 // Logs the ID and the answer.
 bool16 CanCheckIn(const PMString& jobID);
+// The job's check-out code for `item` (2, nobody holds it, for a job the
+// workspace jobs model does not hold).
+int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item);
 // The server ID of the link `linkToID` in the layout job of `document`.
 PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID);
 

@@ -27,6 +27,7 @@
 #include "IQZZipUtils.h"
 #include "MainLoop.h"
 #include "ModelLog.h"
+#include "IQZTransferData.h"
 #include "ModelLogPaths.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
@@ -405,6 +406,13 @@ void QZUtils::YieldDuringDownload() {
   InterfacePtr<IIdleTask> task(QueryRunningDownloadTask());
   if (!task) return;  // the counter only counts polls of a running task
   if (IsDownloadYieldDue()) task->YieldToEventLoop(100);
+}
+
+// The progress of the finished run goes; the panels keep theirs.
+void QZUtils::ClearWorkspaceTransferData() {
+  ModelLogInfo(ClassName(), "ClearTransferData", PMString());
+  InterfacePtr<IQZTransferData> progress(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (progress) progress->ClearTransferData();
 }
 
 void QZUtils::YieldDuringUpload() {

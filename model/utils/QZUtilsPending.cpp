@@ -95,7 +95,6 @@ bool16 QZUtils::IsAssignedTo(const PMString& userName, const PMString& jobID) { 
 bool16 QZUtils::DoesJobAcceptFiles(const PMString& jobID) { return qzmodel::NotBuilt("DoesJobAcceptFiles", kFalse); }
 bool16 QZUtils::IsMediaTypeListValid(const PMString& mediaTypeNames) { return qzmodel::NotBuilt("IsMediaTypeListValid", kFalse); }
 bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJobBusy", kFalse); }
-int32 QZUtils::GetJobCheckedoutState(const PMString& jobID, int16 flag, IDataBase* db, UID item) { return qzmodel::NotBuilt("GetJobCheckedoutState", 2); }
 PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
 K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
@@ -147,7 +146,6 @@ void QZUtils::UnloadPlaceGun(const PMString& jobID) { qzmodel::NotBuilt("UnloadP
 void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
 void QZUtils::ClearTransferData() { qzmodel::NotBuilt("ClearTransferData"); }
-void QZUtils::ClearWorkspaceTransferData() { qzmodel::NotBuilt("ClearWorkspaceTransferData"); }
 
 // --- ICML export of a job ---
 

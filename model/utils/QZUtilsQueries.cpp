@@ -35,3 +35,6 @@ K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return
 CQZDNATO QZUtils::GetDNADetails(const PMString& profileID) { return QZJobQueries::GetDNADetails(profileID); }
 bool16 QZUtils::CanProfileHaveContent(const PMString& profileID) { return QZJobQueries::CanProfileHaveContent(profileID); }
 bool16 QZUtils::IsProfileFlagSet(const PMString& profileID) { return QZJobQueries::IsProfileFlagSet(profileID); }
+int32 QZUtils::GetJobCheckedoutState(const PMString& jobID, int16 contextTest, IDataBase* db, UID item) {
+  return QZJobQueries::GetJobCheckedoutState(jobID, contextTest, UIDRef(db, item));
+}

@@ -9,6 +9,7 @@
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
+#include "IQZTransferData.h"
 #include "ModelTestSupport.h"
 #include "QueryRoutes.h"
 #include "StandInServer.h"
@@ -137,12 +138,27 @@ TEST_F(JobQueriesTest, HolderQuestionsByID) {
   const struct {
     const char* id;
     bool checkedOut, canCheckIn;
-  } cases[] = {{"held-by-U-1", true, true}, {"held-by-U-2", true, false}, {"held-by-", false, false},
-               {"unknown", false, false}};
+    int32 state;
+  } cases[] = {{"held-by-U-1", true, true, 0}, {"held-by-U-2", true, false, 1}, {"held-by-", false, false, 2},
+               {"unknown", false, false, 2}};
   for (const auto& c : cases) {
     EXPECT_EQ(utils_->IsJobCheckedOut(c.id), c.checkedOut ? kTrue : kFalse) << c.id;
     EXPECT_EQ(utils_->CanCheckIn(c.id), c.canCheckIn ? kTrue : kFalse) << c.id;
+    EXPECT_EQ(utils_->GetJobCheckedoutState(c.id, 0, nullptr, kInvalidUID), c.state) << c.id;
   }
+}
+
+TEST_F(JobQueriesTest, ARunsEndClearsTheWorkspacesProgress) {
+  InterfacePtr<IQZTransferData> progress = qztest::WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
+  ASSERT_TRUE(progress);
+  CQZJobTO job;
+  job.SetJobID("J1");
+  job.SetTrueFileName("a.indd");
+  job.SetTrueFileSize(10);
+  ASSERT_TRUE(progress->AddDownload(job));
+  ASSERT_GE(progress->IsJobDownloading("J1"), 0);
+  utils_->ClearWorkspaceTransferData();
+  EXPECT_EQ(progress->IsJobDownloading("J1"), -1);
 }
 
 TEST_F(JobQueriesTest, VersionKeys) {
