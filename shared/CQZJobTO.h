@@ -369,6 +369,17 @@ class CQZJobTO {
   virtual bool16 CanUpdatePlacedJob() const;
   virtual bool16 IsWorkFileModified() const;
   virtual bool16 HasContext(const PMString& contextID) const;
+  virtual bool16 CanUpdateWFJob() const;
+  virtual bool16 CanReplaceWFJob() const;
+  // Whether the working file at `path` should come down from the server; the
+  // holder's own copy is fetched only when older.
+  virtual bool16 CanDownload(const PMString& path) const;
+  // Without a profile, or a profile the configuration lacks, anything goes.
+  virtual bool16 CanHaveNewChildren(const PMString& childProfileID) const;
+  virtual bool16 DoesChildProfileExists(const PMString& childProfileID) const;
+  virtual bool16 CanMoveToRoot() const;
+  virtual int32 GetVornithComponentType() const;
+  bool16 IsShowProfileOnTop() const;
   // After the children are fetched: a direct child of that name, case ignored.
   virtual bool16 IsNameExist(const PMString& name);
   // The job lies below one of the jobs of these IDs (whole IDs compared).

@@ -11,9 +11,11 @@
 #include "IDFile.h"
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
+#include "IQZConfigurationData.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -288,6 +290,65 @@ bool16 CQZJobTO::CanUpdatePlacedJob() const {
     result = CJobFileManager::IsInCopyFile(GetWorkFile()) && !fJobsLinkedToThis.GetAllOpenJobRef().empty() ? kTrue
                                                                                                           : kFalse;
   return Logged(*this, "CanUpdatePlacedJob", result);
+}
+
+bool16 CQZJobTO::CanUpdateWFJob() const {
+  return fRevisionFiles.CanUpdateWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
+}
+
+bool16 CQZJobTO::CanReplaceWFJob() const {
+  return fRevisionFiles.CanReplaceWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
+}
+
+bool16 CQZJobTO::CanDownload(const PMString& path) const {
+  const bool16 byMe = SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
+  return fRevisionFiles.CanDownload(path, byMe) && !IsJobDeleted() ? kTrue : kFalse;
+}
+
+// --- the profile's rules ---
+
+namespace {
+// The configured profile of the job; its ID is empty when there is none.
+CQZDNATO ConfiguredProfile(const PMString& profileID) {
+  if (profileID.IsEmpty()) return CQZDNATO();
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  return utils ? utils->GetDNAInfo(profileID) : CQZDNATO();
+}
+}  // namespace
+
+bool16 CQZJobTO::CanHaveNewChildren(const PMString& childProfileID) const {
+  const CQZDNATO profile = ConfiguredProfile(GetDNARefID());
+  return profile.GetDNA_ID().IsEmpty() ? kTrue : profile.CanHaveNewChildren(childProfileID);
+}
+
+bool16 CQZJobTO::DoesChildProfileExists(const PMString& childProfileID) const {
+  const CQZDNATO profile = ConfiguredProfile(GetDNARefID());
+  return profile.GetDNA_ID().IsEmpty() ? kTrue : profile.DoesChildProfileExists(childProfileID);
+}
+
+// Only a session without configuration leaves the profile's rule unknown;
+// a profile the configuration does not list has no place on top.
+bool16 CQZJobTO::IsShowProfileOnTop() const {
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  if (GetDNARefID().IsEmpty() || !configuration) return kTrue;
+  return configuration->GetDNAInfo(GetDNARefID()).IsShowProfileOnTop();
+}
+
+int32 CQZJobTO::GetVornithComponentType() const {
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  const int32 type = GetDNARefID().IsEmpty() || !configuration
+                         ? -1
+                         : configuration->GetDNAInfo(GetDNARefID()).GetVornithComponentType();
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "GetVornithComponentType", utils->GetAsString(type));
+  return type;
+}
+
+bool16 CQZJobTO::CanMoveToRoot() const {
+  return IsShowProfileOnTop() && !IsJobCheckedOut() && !fJobLocked &&
+                 StatusRight(GetStatusTORefID(), &IQZUtils::CanMove)
+             ? kTrue
+             : kFalse;
 }
 
 // --- the tree, names and links ---

@@ -282,6 +282,41 @@ TEST_F(JobPredicatesTest, KindsOfProfile) {
   }
 }
 
+TEST_F(JobPredicatesTest, RulesOfTheJobsProfile) {
+  CQZDNATO parent = Profile("parent", 0, -1);
+  CQZReferenceTO child;
+  child.SetReferenceID("c1");
+  CQZChildDNARefTOs children;
+  children.SetReferenceTOs(K2Vector<CQZReferenceTO>{child});
+  parent.SetChildDNARefTOs(children);
+  parent.SetShowProfileOnTop(kTrue);
+  InterfacePtr<IQZConfigurationData> configuration = SessionWorkspaceData<IQZConfigurationData>();
+  configuration->SetDNAList(K2Vector<CQZDNATO>{parent, Profile("nested", 0, -1)});
+  const struct {
+    const char* profile;
+    const char* holder;
+    const char* status;
+    // CanHaveNewChildren c1, CanHaveNewChildren c9, DoesChildProfileExists c9,
+    // IsShowProfileOnTop, CanMoveToRoot
+    const char* answers;
+  } cases[] = {
+      {"", "", "OPEN", "11111"},         // no profile: nothing restricts it
+      {"unknown", "", "OPEN", "11100"},  // unknown to the configuration: not on top
+      {"parent", "", "OPEN", "10011"},
+      {"parent", "", "LOCKED", "10010"},
+      {"parent", "U-2", "OPEN", "10010"},
+      {"nested", "", "OPEN", "00000"},
+  };
+  for (const auto& c : cases) {
+    CQZJobTO job = JobHeldBy(c.holder, c.profile);
+    job.SetWorkflowStatusRef(Status(c.status));
+    const std::string answers{char('0' + job.CanHaveNewChildren("c1")), char('0' + job.CanHaveNewChildren("c9")),
+                              char('0' + job.DoesChildProfileExists("c9")), char('0' + job.IsShowProfileOnTop()),
+                              char('0' + job.CanMoveToRoot())};
+    EXPECT_EQ(answers, c.answers) << c.profile << " " << c.holder << " " << c.status;
+  }
+}
+
 TEST_F(JobPredicatesTest, EditPermissionOnlyFromAReadableSuccess) {
   const struct {
     const char* reply;
