@@ -24,6 +24,8 @@ constexpr PMIID IID_IOBSERVER{0x0131};
 constexpr PMIID IID_IXMLDOMPARSER{0x17C13};
 constexpr PMIID IID_IDOCUMENTLIST{0x0140};  // on the session: the open documents
 constexpr PMIID IID_IIDLETASKMGR{0x014F};   // on the session: the installed idle tasks
+constexpr PMIID IID_IPANELMGR{0x0150};      // on the session: the application's panels
+constexpr PMIID IID_ICONTROLVIEW{0x0151};   // a panel's view
 constexpr PMIID IID_ITIMER{0x011E};
 constexpr PMIID IID_ICOMMAND{0x0160};
 constexpr PMIID IID_IIDLETASK{0x0161};
@@ -52,3 +54,5 @@ constexpr ImplementationID kUIDDataImpl{0x0221};
 constexpr ImplementationID kStringDataImpl{0x0222};
 constexpr ImplementationID kTimerImpl{0x0223};
 constexpr ImplementationID kIdleTaskMgrImpl{0x0224};
+constexpr ImplementationID kPanelMgrImpl{0x0225};
+constexpr ImplementationID kControlViewImpl{0x0226};

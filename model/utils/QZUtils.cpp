@@ -27,6 +27,7 @@
 #include "IQZZipUtils.h"
 #include "MainLoop.h"
 #include "ModelLog.h"
+#include "IPanelMgr.h"
 #include "IQZTransferData.h"
 #include "ModelLogPaths.h"
 #include "QZWorkspaceData.h"
@@ -406,6 +407,52 @@ void QZUtils::YieldDuringDownload() {
   InterfacePtr<IIdleTask> task(QueryRunningDownloadTask());
   if (!task) return;  // the counter only counts polls of a running task
   if (IsDownloadYieldDue()) task->YieldToEventLoop(100);
+}
+
+// --- panels and their progress ---
+
+IControlView* QZUtils::GetPanelByWidgetID(int32 widgetID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  return panels ? panels->GetPanelFromWidgetID(widgetID) : nullptr;
+}
+
+namespace {
+// The progress data of the panel of `widgetID` into `out`; `out` stays as it
+// was when there is no such panel or it carries none.
+void TakePanelData(IQZUtils& utils, int32 widgetID, InterfacePtr<IQZTransferData>& out) {
+  IControlView* panel = utils.GetPanelByWidgetID(widgetID);
+  InterfacePtr<IQZTransferData> progress(panel, IID_IQZTRANSFERDATA);
+  if (progress) out = progress;
+}
+
+// The widget ID a running transfer task carries; false without one.
+bool TaskPanel(const InterfacePtr<IIdleTask>& task, int32* widgetID) {
+  InterfacePtr<IQZMIntData> panel(task.get(), IID_IQZMPROCESSPANELDATA);
+  if (!panel) return false;
+  *widgetID = panel->Get();
+  return true;
+}
+}  // namespace
+
+void QZUtils::GetCurrentPanelData(InterfacePtr<IQZTransferData>& out) { TakePanelData(*this, GetPanelState(), out); }
+
+void QZUtils::GetProcessPanelData(InterfacePtr<IQZTransferData>& out) {
+  InterfacePtr<IIdleTask> task(QueryRunningDownloadTask());
+  if (!task) {
+    GetCurrentPanelData(out);
+    return;
+  }
+  // A download whose panel is gone reports nowhere: no other panel's
+  // progress may show it.
+  int32 widgetID = -1;
+  if (TaskPanel(task, &widgetID)) TakePanelData(*this, widgetID, out);
+}
+
+void QZUtils::GetSelectionPanelData(InterfacePtr<IQZTransferData>& out) {
+  InterfacePtr<IIdleTask> task(QueryRunningTask(IID_IQZUPLOADPROCESS));
+  int32 widgetID = -1;
+  if (task && TaskPanel(task, &widgetID)) TakePanelData(*this, widgetID, out);
+  if (!out) GetCurrentPanelData(out);
 }
 
 // The progress of the finished run goes; the panels keep theirs.

@@ -295,10 +295,6 @@ void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching
 
 // --- Panel and selection data ---
 
-IControlView* QZUtils::GetPanelByWidgetID(int32 widgetID) { return qzmodel::NotBuilt("GetPanelByWidgetID", nullptr); }
-void QZUtils::GetProcessPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetProcessPanelData"); }
-void QZUtils::GetCurrentPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetCurrentPanelData"); }
-void QZUtils::GetSelectionPanelData(InterfacePtr<IQZTransferData>& out) { qzmodel::NotBuilt("GetSelectionPanelData"); }
 
 // --- Documents, tenants and weblinks ---
 
