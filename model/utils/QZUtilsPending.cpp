@@ -191,9 +191,6 @@ bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolT
 bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
 int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
 int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
-bool16 QZUtils::IsToolboxExportEnabled() { return qzmodel::NotBuilt("IsToolboxExportEnabled", kFalse); }
-bool16 QZUtils::IsToolboxTaggingEnabled() { return qzmodel::NotBuilt("IsToolboxTaggingEnabled", kFalse); }
-int32 QZUtils::GetQuzaraPanelID() { return qzmodel::NotBuilt("GetQuzaraPanelID", -1); }
 bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
 bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
 ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }

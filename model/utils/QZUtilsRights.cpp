@@ -5,6 +5,8 @@
 #include "IQZMCheckinJobsData.h"
 #include "IQZMCheckoutJobsData.h"
 #include "IQZMPrefData.h"
+#include "IQZUIFacade.h"
+#include "CQZTenantInfoTO.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -126,3 +128,12 @@ bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) {
 }
 
 PMString QZUtils::GetManageFiltersURL() { return fSession.GetManageFiltersURL(); }
+
+// The tenant's toolbox settings come with the configuration.
+bool16 QZUtils::IsToolboxExportEnabled() { return GetTenantInfo().IsToolboxExportEnabled(); }
+bool16 QZUtils::IsToolboxTaggingEnabled() { return GetTenantInfo().IsToolboxTaggingEnabled(); }
+
+int32 QZUtils::GetQuzaraPanelID() {
+  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  return ui ? ui->GetQuzaraPanelID() : -1;
+}
