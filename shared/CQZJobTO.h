@@ -380,6 +380,9 @@ class CQZJobTO {
   virtual bool16 CanMoveToRoot() const;
   virtual int32 GetVornithComponentType() const;
   bool16 IsShowProfileOnTop() const;
+  // The icon of the job's profile in `iconFolder`, for a job with or without
+  // a file. The profile is read once and kept with the record.
+  virtual PMString GetJobIcon(const PMString& iconFolder);
   // After the children are fetched: a direct child of that name, case ignored.
   virtual bool16 IsNameExist(const PMString& name);
   // The job lies below one of the jobs of these IDs (whole IDs compared).

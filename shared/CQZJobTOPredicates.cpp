@@ -344,6 +344,11 @@ int32 CQZJobTO::GetVornithComponentType() const {
   return type;
 }
 
+PMString CQZJobTO::GetJobIcon(const PMString& iconFolder) {
+  if (fDNATO.GetDNA_ID().IsEmpty()) fDNATO = fDnaRefTO.GetDNADetails();
+  return fDNATO.GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
+}
+
 bool16 CQZJobTO::CanMoveToRoot() const {
   return IsShowProfileOnTop() && !IsJobCheckedOut() && !fJobLocked &&
                  StatusRight(GetStatusTORefID(), &IQZUtils::CanMove)

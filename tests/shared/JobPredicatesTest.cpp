@@ -317,6 +317,24 @@ TEST_F(JobPredicatesTest, RulesOfTheJobsProfile) {
   }
 }
 
+TEST_F(JobPredicatesTest, TheIconComesFromTheProfileReadOnce) {
+  CQZDNATO profile = Profile("pic", 0, -1);
+  profile.SetAssetImageFileName("with-file.png");
+  profile.SetNoAssetImageFileName("without-file.png");
+  InterfacePtr<IQZConfigurationData> configuration = SessionWorkspaceData<IQZConfigurationData>();
+  configuration->SetDNAList(K2Vector<CQZDNATO>{profile});
+  const std::string folder = (documents_ / "icons").string() + "/";
+  CQZJobTO promise = JobHeldBy("", "pic");
+  EXPECT_EQ(U8(promise.GetJobIcon(PMString(folder))), folder + "without-file.png");
+  CQZJobTO withFile = promise;
+  withFile.SetTrueFileName("a.psd");
+  EXPECT_EQ(U8(withFile.GetJobIcon(PMString(folder))), folder + "with-file.png");
+
+  configuration->SetDNAList(K2Vector<CQZDNATO>{Profile("pic", 0, -1)});
+  EXPECT_EQ(U8(promise.GetJobIcon(PMString(folder))), folder + "without-file.png") << "the record keeps its profile";
+  EXPECT_EQ(U8(JobHeldBy("", "pic").GetJobIcon(PMString(folder))), folder) << "a new record reads it anew";
+}
+
 TEST_F(JobPredicatesTest, EditPermissionOnlyFromAReadableSuccess) {
   const struct {
     const char* reply;
