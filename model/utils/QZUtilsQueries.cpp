@@ -5,7 +5,7 @@
 PMString QZUtils::GetJobName(const PMString& jobID) { return QZJobQueries::GetJobName(jobID); }
 PMString QZUtils::GetWorkingFileName(const PMString& jobID) { return QZJobQueries::GetWorkingFileName(jobID); }
 PMString QZUtils::GetWorkingFileExtension(const PMString& jobID) { return QZJobQueries::GetWorkingFileExtension(jobID); }
-// The true file name, not the preview file a slip once mapped this to.
+// The jobs model's true file name; the preview file has its own query.
 PMString QZUtils::GetJobTrueFileName(const PMString& jobID) { return QZJobQueries::GetWorkingFileName(jobID); }
 PMString QZUtils::GetProfileNameForJob(const PMString& jobID) { return QZJobQueries::GetProfileNameForJob(jobID); }
 PMString QZUtils::GetJobAssignee(const PMString& jobID) { return QZJobQueries::GetJobAssignee(jobID); }
