@@ -4,11 +4,17 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "CQZJobTO.h"
 #include "HostSession.h"
 #include "IDFile.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
 #include "IQZConfigurationData.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
+#include "QZLabelKeys.h"
 #include "IQZUtils.h"
 #include "UtilsBoss.h"
 #include "JobTestSupport.h"
@@ -374,6 +380,76 @@ TEST_F(JobPredicatesTest, AncestorsAreMatchedByWholeIDs) {
     EXPECT_EQ(job.IsParentFound(c.ids), c.found ? 1 : 0) << c.ids.size();
     EXPECT_EQ(job.IsAChild(c.ids), c.found ? kTrue : kFalse) << c.ids.size();
   }
+}
+
+TEST_F(JobPredicatesTest, PlacementInTheOpenLayouts) {
+  // L-1 is held by the user, L-2 by nobody; the front document is the last opened.
+  InterfacePtr<IQZJobsModel> jobsModel = SessionWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(jobsModel);
+  jobsModel->UpdateJobs(K2Vector<CQZJobTO>{[] {
+    CQZJobTO layout;
+    layout.SetJobID("L-1");
+    layout.SetCheckOutBy(Holder("U-1", "me"));
+    return layout;
+  }()});
+  const struct {
+    std::vector<const char*> placedIn;
+    const char* file;
+    std::vector<const char*> open;  // "R:" opens read-only
+    const char* key;
+    bool inCheckedOutLayout;
+  } cases[] = {
+      {{}, "a.psd", {"L-1"}, "0x1a4f00kQZMUnplacedJobKey", false},
+      {{}, "", {"L-1"}, "0x1a4f00kQZMUnplacedPromiseKey", false},
+      {{"L-1"}, "a.psd", {"L-1"}, "0x1a4f00kQZMPlacedJobInActiveLayoutKey", true},
+      {{"L-1"}, "", {"L-2", "L-1"}, "0x1a4f00kQZMPlacedPromiseInActiveLayoutKey", true},
+      {{"L-1", "L-2"}, "a.psd", {"L-1", "L-2"}, "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey", true},
+      {{"L-1"}, "a.psd", {"L-2"}, "0x1a4f00kQZMPlacedJobInSingleLayoutKey", false},
+      {{"L-1", "L-2"}, "a.psd", {}, "0x1a4f00kQZMPlacedJobInMultipleLayoutsKey", false},
+      {{"L-1"}, "a.psd", {"R:L-1"}, "0x1a4f00kQZMPlacedJobInActiveLayoutKey", false},  // a read-only copy
+      {{"L-2"}, "a.psd", {"L-2"}, "0x1a4f00kQZMPlacedJobInActiveLayoutKey", false},    // L-2 is not held
+  };
+  for (const auto& c : cases) {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
+    for (const char* open : c.open) {
+      const std::string name(open);
+      const bool readOnly = name.rfind("R:", 0) == 0;
+      const std::string jobID = readOnly ? name.substr(2) : name;
+      const UIDRef doc = documents->NewDoc(PMString(jobID));
+      InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(doc);
+      label->SetTag(QZLabelKeys::kJobID, PMString(jobID));
+      if (readOnly) label->SetTag(QZLabelKeys::kReadOnly, "true");
+      documents->SetFrontDoc(doc);
+    }
+    CQZJobTO job = JobHeldBy("");
+    CQZListOfJobsLinkedToThis layouts;
+    for (const char* id : c.placedIn) layouts.AddLinkedJob(id, id);
+    job.SetJobsLinkedToThis(layouts);
+    if (*c.file) job.SetTrueFileName(c.file);
+    const std::string where = std::to_string(c.placedIn.size()) + " placements, " + c.file;
+    EXPECT_EQ(U8(job.GetPlacementState()), c.key) << where;
+    EXPECT_EQ(job.IsJobActive(), std::string(c.key).find("Active") != std::string::npos ? kTrue : kFalse) << where;
+    EXPECT_EQ(job.IsJobPlacedInActiveCheckedoutDocument(), c.inCheckedOutLayout ? kTrue : kFalse) << where;
+  }
+}
+
+TEST_F(JobPredicatesTest, AStoryOnAReadOnlyLayoutIsNotCheckedOutThere) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef doc = documents->NewDoc("L-1");
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(doc);
+  label->SetTag(QZLabelKeys::kJobID, "L-1");
+  CQZJobTO story = JobHeldBy("");
+  story.SetTrueFileName("story.icml");
+  CQZListOfJobsLinkedToThis layouts;
+  layouts.AddLinkedJob("L-1", "Layout");
+  story.SetJobsLinkedToThis(layouts);
+  EXPECT_FALSE(story.IsPlacedOnReadOnlyLayout());
+  label->SetTag(QZLabelKeys::kReadOnly, "true");
+  EXPECT_TRUE(story.IsPlacedOnReadOnlyLayout());
+  EXPECT_FALSE(story.CanCheckout()) << "not from the read-only copy";
+  HostSession::SetApplicationName("incopy");
+  EXPECT_FALSE(story.IsPlacedOnReadOnlyLayout()) << "only the layout application places stories";
 }
 
 TEST_F(JobPredicatesTest, NotesStateKeys) {
