@@ -28,6 +28,11 @@ const bool gRegistered = [] {
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
            }},
+          // --- Jobs model ---
+          {kQZMNotifyObserverCmdBoss,
+           "kQZMNotifyObserverCmdBoss",
+           {{IID_ICOMMAND, kQZMNotifyObserverCmdImpl}, {IID_IQZMNOTIFYOBSERVERDATA, kQZMNotifyObserverDataImpl}}},
+          // --- end of jobs model ---
       });
   return true;
 }();

@@ -42,7 +42,6 @@ void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Logout, session values and post-login work ---
 
-void QZUtils::ListJobs() { qzmodel::NotBuilt("ListJobs"); }
 int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimestamp", 0); }
 
 // --- Configuration refresh, system messages and server versions ---
@@ -50,7 +49,6 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 // --- Job and profile queries ---
 
-K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) { return qzmodel::NotBuilt("FindJobInAllModels", K2Vector<CQZJobTO*>()); }
 K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return qzmodel::NotBuilt("GetJobTOArray", K2Vector<CQZJobTO>()); }
 void QZUtils::AddJobs(K2Vector<CQZJobTO>& target, const K2Vector<CQZJobTO>& source) { qzmodel::NotBuilt("AddJobs"); }
 K2Vector<PMString> QZUtils::GetJobVersionKeys(const K2Vector<CQZJobTO>& jobs) { return qzmodel::NotBuilt("GetJobVersionKeys", K2Vector<PMString>()); }

@@ -85,7 +85,7 @@ ServerData ServerData::Load(const std::string& dir) {
   const fs::path usersPath = fs::path(dir) / "users.xml";
   const std::string usersXml = ReadOptionalFile(usersPath);
   if (usersXml.empty()) {
-    data.users.push_back(UserRecord{"demo", "demo", "1", "Demo User"});
+    data.users.push_back(UserRecord{"demo", "demo", "1", "Demo User", {}});
   } else {
     data.users = ParseUsers(usersXml, usersPath.string());
   }

@@ -299,7 +299,7 @@ TEST_F(RequestTest, VerboseLogsHoldNoPasswordCookieOrToken) {
   SetVerboseLoggingEnabled(true);
   const std::string password = "pw-3a7c91";
   Server().Stop();
-  Server().Data().users.push_back(qzserver::UserRecord{"demo", password, "41", "Demo"});
+  Server().Data().users.push_back(qzserver::UserRecord{"demo", password, "41", "Demo", {}});
   Server().Data().users.erase(Server().Data().users.begin(), Server().Data().users.end() - 1);
   Server().Start();
   Facade()->CallServlet(Base(), qzserver::StandInServer::kLoginPath,
