@@ -380,6 +380,8 @@ class CQZJobTO {
 
  private:
   friend struct CQZJobTOTestAccess;
+  // Reads job elements piece by piece from a stream, as ParseNode does.
+  friend class CQZJobListReader;
 
   void SortChildJobs(const CQZJobCompare& compare);
   // A details element already looked up by name (the reader's own code).
@@ -392,6 +394,9 @@ class CQZJobTO {
   void ReadChildJobs(const rapidjson::Value& childrenArray);
   void SortOwnChildren();
   void UpdateJobOpenedFromDocuments();
+  // What follows reading a job element's children: the default custom
+  // metadata values and whether its InDesign document is open.
+  void FinishReading();
 
   // The record's members in their declared order; the values are those
   // Initialize gives.

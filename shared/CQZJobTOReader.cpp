@@ -15,6 +15,7 @@
 #include "CJobFileManager.h"
 #include "CQZCustomMetaDataFieldTO.h"
 #include "CQZJobCompare.h"
+#include "CQZJobListReader.h"
 #include "CQZJobTO.h"
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
@@ -177,6 +178,10 @@ CQZJobTO::CQZJobTO(const rapidjson::Value& jobObject) {
 void CQZJobTO::ParseNode(IIDXMLDOMNode* jobElement) {
   if (!jobElement || !jobElement->GetFirstChild()) return;
   qz::ForEachChild(jobElement, [this](IIDXMLDOMNode* child) { ProcessElement(child); });
+  FinishReading();
+}
+
+void CQZJobTO::FinishReading() {
   CreateDefaultCustomMetaData();
   UpdateJobOpenedFromDocuments();
 }
@@ -465,13 +470,13 @@ PMString CQZJobTO::GetChildren() {
   return PMString(reply);
 }
 
+// A parent's children can be many: the reply is read as a stream, one job
+// at a time. A reply that breaks off changes nothing, as one that does not
+// parse; the envelope's success is not asked (a list is a list).
 void CQZJobTO::ProcessChildren(const PMString& replyXML) {
-  const std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(replyXML));
-  if (!document) return;
-  IIDXMLDOMNode* resultList = CQZMXmlUtils::GetNodeByName("resultList", document.get());
-  if (!resultList || resultList->GetChildCount() == 0) return;
-  fChildJobs.clear();
-  AppendChildJobs(resultList);
+  CQZJobListReply reply = CQZJobListReader::ReadText(replyXML);
+  if (!reply.parsed || !reply.listHasChildNodes) return;
+  fChildJobs = std::move(reply.jobs);
   SortOwnChildren();
   fChildrenFetched = 1;
 }

@@ -13,9 +13,9 @@
 //              InDesign job looks its work file up among the open documents
 //              (which makes the job's folder); shown, not part of the figures.
 //
-//   ours:      the host's XML DOM parses the bytes, the records are built
-//              from it and the document is freed (the records are the result
-//              and outlive the clock).
+//   ours:      the job list reader streams the bytes (xmlTextReader), builds
+//              one job element at a time into its record and frees it before
+//              the next (the records are the result and outlive the clock).
 //   bare:      xmlReadMemory of the same bytes with the options the host
 //              parser uses, then xmlFreeDoc.
 //
@@ -29,10 +29,10 @@
 // the other's memory went back to the system pays its page faults, and the
 // order decides the ratio.
 //
-// Prints per reply the median times and their ratio, where our time went,
-// and the memory: "rss" the peak growth while reading (document and records
-// together), "bare rss" that of libxml2's document alone, "kept" what the
-// records hold once the document is gone, each over the reply's size; then
+// Prints per reply the median times and their ratio, and the memory: "rss"
+// the peak growth while reading (reader and records together), "bare rss"
+// that of libxml2's whole document alone, "kept" what the records hold once
+// the reading is done, each over the reply's size; then
 //   joblist_vs_bare_parse: R        (ours / bare, the median over the runs of
 //                                    both replies)
 //   joblist_peak_rss_vs_reply: M    (the larger of the two replies' peak
@@ -62,14 +62,13 @@
 #include <string>
 #include <vector>
 
+#include "CQZJobListReader.h"
 #include "CQZJobTO.h"
 #include "HostSession.h"
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
 #include "HostIDs.h"
-#include "IPMStream.h"
 #include "IQZJobGridColumnInfo.h"
-#include "IServiceRegistry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
@@ -360,50 +359,18 @@ void BareParse(const std::string& bytes) {
   xmlFreeDoc(doc);
 }
 
-std::unique_ptr<IIDXMLDOMDocument> HostParse(const std::string& bytes) {
-  InterfacePtr<IPMStream> stream(StreamUtil::CreatePointerStreamRead(bytes.data(), bytes.size()));
-  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
-  InterfacePtr<IPMUnknown> provider(registry->QueryServiceProviderByClassID(kXMLParserService, kXMLParserServiceBoss));
-  InterfacePtr<IIDXMLDOMParser> parser(provider.get(), IID_IXMLDOMPARSER);
-  return std::unique_ptr<IIDXMLDOMDocument>(parser->Parse(stream.get(), 0, 0, 0));
-}
-
-IIDXMLDOMNode* ChildNamed(IIDXMLDOMNode* node, std::string_view name) {
-  for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
-    IIDXMLDOMNode* child = node->GetChildNode(i);
-    if (child->GetNodeNameUTF8() == name) return child;
-  }
-  return nullptr;
-}
-
-// Where the time of ReadJobs goes: parsing, building records, freeing the
-// document, one entry per call.
-struct Phases {
-  std::vector<double> parse, build, release;
-};
-Phases gPhases;
-
-// The job records of a reply: the items of its "resultList", or for a
-// hierarchy the items of its view record's "children".
+// The job records of a reply as the client reads a job list: as a stream, one
+// job element at a time (CQZJobListReader): the items of its "resultList",
+// or for a hierarchy the items of its view record's "children".
 K2Vector<CQZJobTO> ReadJobs(const std::string& bytes, bool hierarchy) {
-  K2Vector<CQZJobTO> jobs;
-  auto start = std::chrono::steady_clock::now();
-  std::unique_ptr<IIDXMLDOMDocument> document = HostParse(bytes);
-  auto parsed = std::chrono::steady_clock::now();
-  gPhases.parse.push_back(std::chrono::duration<double>(parsed - start).count());
-  IIDXMLDOMNode* list = ChildNamed(document ? document->GetDocumentElement() : nullptr, "resultList");
-  if (hierarchy) list = ChildNamed(list ? list->GetFirstChild() : nullptr, "children");
-  if (!list) {
+  CQZJobListReply reply = CQZJobListReader::Read(
+      std::string_view(bytes),
+      hierarchy ? CQZJobListReader::Jobs::kViewRecordChildren : CQZJobListReader::Jobs::kResultList);
+  if (!reply.parsed || !reply.hasList) {
     std::fprintf(stderr, "bench_joblist: the reply has no job list\n");
     std::exit(1);
   }
-  jobs.reserve(static_cast<size_t>(list->GetChildCount()));
-  for (int32 i = 0; i < list->GetChildCount(); ++i) jobs.emplace_back(list->GetChildNode(i));
-  auto built = std::chrono::steady_clock::now();
-  gPhases.build.push_back(std::chrono::duration<double>(built - parsed).count());
-  document.reset();
-  gPhases.release.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
-  return jobs;
+  return std::move(reply.jobs);
 }
 
 int32 CountJobs(const K2Vector<CQZJobTO>& jobs) {
@@ -585,7 +552,6 @@ int main(int argc, char** argv) {
       };
       timeOurs();
       timeBare();
-      gPhases = Phases();
       for (int run = 0; run < runs; ++run) {
         if (run % 2) {
           ours.push_back(timeOurs());
@@ -598,8 +564,6 @@ int main(int argc, char** argv) {
       if (documentOpen) {
         std::printf("%-10s %10zu %9.2f %9.2f %7.2f %10d (not in the figures below)\n", "flat+doc", reply.size(),
                     Median(ours) * 1e3, Median(bare) * 1e3, Median(ours) / Median(bare), records);
-        std::printf("%-10s of ours: parse %.2f, records %.2f, document freed %.2f\n", "", Median(gPhases.parse) * 1e3,
-                    Median(gPhases.build) * 1e3, Median(gPhases.release) * 1e3);
         if (records != count) status = 1;
         continue;
       }
@@ -612,8 +576,6 @@ int main(int argc, char** argv) {
       std::printf("%-10s %10zu %9.2f %9.2f %7.2f %10d %6.2f %9.2f %6.2f\n", hierarchy ? "hierarchy" : "flat",
                   reply.size(), Median(ours) * 1e3, Median(bare) * 1e3, Median(ours) / Median(bare), records,
                   memory[0], bareMemory, kept);
-      std::printf("%-10s of ours: parse %.2f, records %.2f, document freed %.2f\n", "", Median(gPhases.parse) * 1e3,
-                  Median(gPhases.build) * 1e3, Median(gPhases.release) * 1e3);
       if (records != count) status = 1;
     }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));

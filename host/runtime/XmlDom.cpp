@@ -4,16 +4,13 @@
 // only for the nodes they actually reach (a reply of ten thousand jobs is read
 // field by field, and most of its nodes are never asked for). A wrapper hangs
 // off its libxml2 node's _private pointer and lives in its document's arena,
-// so it is found again in O(1) and freed with the document.
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
+// so it is found again in O(1) and freed with the document. The element
+// stream (XmlElementStream.cpp) shows its elements through the same wrappers.
 #include <climits>
 #include <deque>
 #include <memory>
-#include <new>
-#include <type_traits>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,27 +19,18 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IIDXMLDOMNode.h"
+#include "XmlDomInternal.h"
+
+namespace hostxml {
 
 namespace {
-
-// Entities are substituted (records store text as the parser resolved it), but
-// nothing is ever fetched: no network, and the external-entity loader below
-// refuses every request, so an entity or DTD that names a file or URL stays
-// empty. XML_PARSE_HUGE is deliberately absent: it would switch off libxml2's
-// limits on entity expansion, depth and text size (billion laughs).
-// White-space-only text between elements (the indentation of a pretty-printed
-// reply) is left out of child lists: lists read every child as an item, and
-// indentation would turn into empty items. White space that is an element's
-// whole content is kept, as is any text beside other text.
-constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                              XML_PARSE_COMPACT;
 
 xmlParserInputPtr RefuseExternalEntity(const char* /*url*/, const char* /*id*/, xmlParserCtxtPtr /*ctxt*/) {
   return nullptr;
 }
 
-// libxml2's global set-up must run once before any parse, whichever thread
-// parses first.
+}  // namespace
+
 void EnsureLibxml2Ready() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -50,6 +38,8 @@ void EnsureLibxml2Ready() {
     xmlSetExternalEntityLoader(RefuseExternalEntity);
   });
 }
+
+namespace {
 
 WideString FromXmlChars(const xmlChar* utf8) {
   return utf8 ? WideString(reinterpret_cast<const char*>(utf8)) : WideString();
@@ -80,8 +70,9 @@ bool IsVisible(const xmlNode* node) {
   }
 }
 
-class XmlDocument;
 class XmlAttributeMap;
+
+}  // namespace
 
 class XmlNode final : public IIDXMLDOMNode {
  public:
@@ -90,6 +81,7 @@ class XmlNode final : public IIDXMLDOMNode {
   // read before the type is known.
   explicit XmlNode(xmlNode* node) : node_(node) {}
   ~XmlNode() override;
+  xmlNode* Node() const { return node_; }
 
   WideString GetNodeName() const override;
   std::string_view GetNodeNameUTF8() const override;
@@ -116,6 +108,8 @@ class XmlNode final : public IIDXMLDOMNode {
   xmlNode* node_;
   mutable std::unique_ptr<Cache> cache_;
 };
+
+namespace {
 
 // A namespace declaration ("xmlns", "xmlns:p"), which libxml2 keeps apart
 // from the element's attributes but a DOM lists among them.
@@ -161,50 +155,63 @@ class XmlAttributeMap final : public IIDXMLDOMNamedNodeMap {
 
 class XmlDocument final : public IIDXMLDOMDocument {
  public:
-  explicit XmlDocument(xmlDoc* doc) : doc_(doc) { doc_->_private = this; }
+  explicit XmlDocument(xmlDoc* doc) : doc_(doc) { arena_.Attach(doc_); }
   ~XmlDocument() override {
     // Wrappers first: they point into the tree.
-    for (auto& block : blocks_) {
-      XmlNode* wrappers = reinterpret_cast<XmlNode*>(block.get());
-      const size_t count = &block == &blocks_.back() ? used_ : kBlockSize;
-      for (size_t i = 0; i < count; ++i) wrappers[i].~XmlNode();
-    }
-    blocks_.clear();
+    arena_.Clear();
     xmlFreeDoc(doc_);
   }
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  IIDXMLDOMNode* GetDocumentElement() const override { return Wrap(xmlDocGetRootElement(doc_)); }
-
-  // The wrapper of a node of this document, made on first request.
-  static XmlNode* Wrap(xmlNode* node) {
-    if (!node) return nullptr;
-    if (node->_private) return static_cast<XmlNode*>(node->_private);
-    auto* owner = static_cast<XmlDocument*>(node->doc->_private);
-    XmlNode* wrapper = owner->NewWrapper(node);
-    node->_private = wrapper;
-    return wrapper;
-  }
+  IIDXMLDOMNode* GetDocumentElement() const override { return NodeArena::Wrap(xmlDocGetRootElement(doc_)); }
 
  private:
-  // Wrappers live in blocks that never move; a reply of ten thousand jobs
-  // reaches some hundred thousand nodes, so a block holds many.
-  static constexpr size_t kBlockSize = 1024;
-  using Storage = std::aligned_storage_t<sizeof(XmlNode), alignof(XmlNode)>;
-
-  XmlNode* NewWrapper(xmlNode* node) {
-    if (blocks_.empty() || used_ == kBlockSize) {
-      blocks_.emplace_back(new Storage[kBlockSize]);  // no zeroing: each slot is constructed when taken
-      used_ = 0;
-    }
-    return new (&blocks_.back()[used_++]) XmlNode(node);
-  }
-
   xmlDoc* doc_;
-  std::vector<std::unique_ptr<Storage[]>> blocks_;
-  size_t used_ = 0;  // in the last block
+  NodeArena arena_;
 };
+
+}  // namespace
+
+// --- the arena ----------------------------------------------------------------
+
+NodeArena::NodeArena() = default;
+
+NodeArena::~NodeArena() { Clear(); }
+
+XmlNode* NodeArena::At(size_t index) const {
+  return reinterpret_cast<XmlNode*>(blocks_[index / kBlockSize].get()) + index % kBlockSize;
+}
+
+XmlNode* NodeArena::NewWrapper(xmlNode* node) {
+  if (used_ == blocks_.size() * kBlockSize)
+    blocks_.emplace_back(new unsigned char[kBlockSize * sizeof(XmlNode)]);  // no zeroing
+  return new (At(used_++)) XmlNode(node);
+}
+
+IIDXMLDOMNode* NodeArena::Wrap(xmlNode* node) {
+  if (!node) return nullptr;
+  if (node->_private) return static_cast<XmlNode*>(node->_private);
+  auto* owner = static_cast<NodeArena*>(node->doc->_private);
+  XmlNode* wrapper = owner->NewWrapper(node);
+  node->_private = wrapper;
+  return wrapper;
+}
+
+void NodeArena::Clear() {
+  for (size_t i = 0; i < used_; ++i) {
+    XmlNode* wrapper = At(i);
+    wrapper->Node()->_private = nullptr;
+    wrapper->~XmlNode();
+  }
+  used_ = 0;
+  detachedRoot_ = nullptr;
+}
+
+bool NodeArena::IsDetachedRoot(const xmlNode* node) {
+  const auto* owner = node->doc ? static_cast<const NodeArena*>(node->doc->_private) : nullptr;
+  return owner && owner->detachedRoot_ == node;
+}
 
 XmlNode::~XmlNode() = default;
 
@@ -220,6 +227,10 @@ bool HasElementChild(const xmlNode* parent) {
   return false;
 }
 
+// White-space-only text between elements (the indentation of a pretty-printed
+// reply) is left out of child lists: lists read every child as an item, and
+// indentation would turn into empty items. White space that is an element's
+// whole content is kept, as is any text beside other text.
 // Visible, and not indentation between elements.
 bool IsListed(xmlNode* child, bool parentHasElements) {
   if (!IsVisible(child)) return false;
@@ -358,18 +369,18 @@ int32 XmlNode::GetChildCount() const { return static_cast<int32>(Children().size
 IIDXMLDOMNode* XmlNode::GetChildNode(int32 index) const {
   const std::vector<xmlNode*>& children = Children();
   if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
-  return XmlDocument::Wrap(children[static_cast<size_t>(index)]);
+  return NodeArena::Wrap(children[static_cast<size_t>(index)]);
 }
 
 IIDXMLDOMNode* XmlNode::GetFirstChild() const {
   // Reading a field's value asks only for its first child: no list for that.
   if (cache_ && cache_->childrenListed)
-    return cache_->children.empty() ? nullptr : XmlDocument::Wrap(cache_->children.front());
-  return XmlDocument::Wrap(FirstListedChild(node_));
+    return cache_->children.empty() ? nullptr : NodeArena::Wrap(cache_->children.front());
+  return NodeArena::Wrap(FirstListedChild(node_));
 }
 
 IIDXMLDOMNode* XmlNode::GetNextSibling() const {
-  if (node_->type == XML_ATTRIBUTE_NODE || !node_->parent) return nullptr;
+  if (node_->type == XML_ATTRIBUTE_NODE || !node_->parent || NodeArena::IsDetachedRoot(node_)) return nullptr;
   // Whether the parent holds elements (which makes blank text no child) is
   // asked only when blank text is met beside something other than an element.
   int parentHasElements = node_->type == XML_ELEMENT_NODE ? 1 : -1;
@@ -379,7 +390,7 @@ IIDXMLDOMNode* XmlNode::GetNextSibling() const {
       if (parentHasElements < 0) parentHasElements = HasElementChild(node_->parent) ? 1 : 0;
       if (parentHasElements) continue;
     }
-    return XmlDocument::Wrap(next);
+    return NodeArena::Wrap(next);
   }
   return nullptr;
 }
@@ -394,8 +405,10 @@ IIDXMLDOMNamedNodeMap* XmlNode::GetAttributes() const {
 XmlAttributeMap::XmlAttributeMap(xmlNode* element) {
   for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) items_.push_back(&declarations_.emplace_back(ns));
   for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-    items_.push_back(XmlDocument::Wrap(reinterpret_cast<xmlNode*>(attribute)));
+    items_.push_back(NodeArena::Wrap(reinterpret_cast<xmlNode*>(attribute)));
 }
+
+namespace {
 
 // Reads the whole stream: in place when its bytes are in memory.
 void ReadStream(IPMStream* stream, std::string& storage, const char*& bytes, size_t& length) {
@@ -433,5 +446,7 @@ class XMLDOMParser : public CPMUnknown<IIDXMLDOMParser> {
 };
 
 }  // namespace
+}  // namespace hostxml
 
+using hostxml::XMLDOMParser;
 CREATE_PMINTERFACE(XMLDOMParser, kXMLDOMParserImpl)

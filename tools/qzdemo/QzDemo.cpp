@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "CQZJobListReader.h"
 #include "CQZJobTO.h"
-#include "CQZMXmlUtils.h"
 #include "CQZSessionInfoTO.h"
-#include "IIDXMLDOMNode.h"
 #include "IQZMPrefData.h"
 #include "FileUtils.h"
 #include "IQZJobsModel.h"
@@ -148,18 +148,14 @@ bool ListJobs(const std::string& server) {
     std::fprintf(stderr, "qzdemo: the job hierarchy could not be fetched: %s\n", e.what());
     return false;
   }
-  std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(PMString(reply)));
-  IIDXMLDOMNode* results = CQZMXmlUtils::GetNodeByName("resultList", document.get());
-  if (!results) {
+  // The whole hierarchy comes in one reply: read as a stream, job by job.
+  const CQZJobListReply jobs = CQZJobListReader::Read(std::string_view(reply));
+  if (!jobs.parsed || !jobs.hasList) {
     std::fprintf(stderr, "qzdemo: the job hierarchy reply holds no result list\n");
     return false;
   }
   std::printf("jobs:\n");
-  for (int32 i = 0; i < results->GetChildCount(); ++i) {
-    IIDXMLDOMNode* node = results->GetChildNode(i);
-    if (node && node->GetNodeType() == IIDXMLDOMNode::kElementNode)
-      PrintJobTree(CQZJobTO(node), "", i + 1 == results->GetChildCount());
-  }
+  for (size_t i = 0; i < jobs.jobs.size(); ++i) PrintJobTree(jobs.jobs[i], "", i + 1 == jobs.jobs.size());
   return true;
 }
 

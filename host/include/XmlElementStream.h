@@ -1,0 +1,96 @@
+#pragma once
+// Reads an XML document as a stream, one element at a time, so that a large
+// reply (a list of ten thousand jobs) is never held whole: only the element in
+// hand is built, and it is freed when the stream moves on.
+//
+// The stream stands on one element at a time. NextChild moves to the next
+// child element of the element entered last (at first, of the document: the
+// root element). An element stood on may be
+//   - passed over (the next step skips it with its whole subtree),
+//   - entered (Enter: its own children come next, one by one), or
+//   - expanded (Expand: the element and its whole subtree as a DOM node).
+// NextNamed finds the next element of a name at any depth inside the element
+// entered last and expands it.
+//
+// A node from Expand, and every node reached from it, is valid until the next
+// step (NextChild, NextNamed) or the stream's end; it shows the element as a
+// whole of its own (it has no next sibling). Parsed with the settings of the
+// host's DOM parser: entities substituted, external entities and DTDs never
+// fetched, libxml2's limits on entity expansion, depth and text size on.
+//
+// A document that is not well-formed (truncated included) ends the stream
+// where the fault is met: the step returns false or nullptr and Failed() is
+// true. A caller that stops at false must ask Failed() before taking what it
+// read as complete.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class IIDXMLDOMNode;
+
+class XmlElementStream {
+ public:
+  // Over `length` bytes that stay alive and unchanged as long as the stream;
+  // nothing is copied. nullptr for no bytes or more than libxml2 takes (2 GiB).
+  static std::unique_ptr<XmlElementStream> OverBuffer(const char* bytes, size_t length);
+  // Over a file, read as the stream goes; nullptr when it cannot be opened.
+  static std::unique_ptr<XmlElementStream> OverFile(const std::string& path);
+  ~XmlElementStream();
+  XmlElementStream(const XmlElementStream&) = delete;
+  XmlElementStream& operator=(const XmlElementStream&) = delete;
+
+  // Moves to the next child element of the element entered last. False when
+  // that element ends (the walk is then back in its parent, and the next
+  // NextChild goes on among the parent's children), at the document's end,
+  // and on a fault (see Failed).
+  bool NextChild();
+  // The next element named `name` (as written, prefix included) at any depth
+  // inside the element entered last, expanded; nullptr when that element ends
+  // first (the walk is then back in its parent), at the document's end and on
+  // a fault. An element inside one already handed out is part of that one.
+  IIDXMLDOMNode* NextNamed(std::string_view name);
+
+  // The element stood on: its name as written (prefix included), empty when
+  // the stream stands on none. Valid until the next step.
+  std::string_view Name() const;
+  // Makes the element stood on the one whose children NextChild walks.
+  // False when the stream stands on no element.
+  bool Enter();
+  // The element stood on with its whole subtree; nullptr when the stream
+  // stands on none or on a fault.
+  IIDXMLDOMNode* Expand();
+
+  // After NextChild returned false: whether the element it left held no node
+  // at all (element, text, white space, CDATA, comment or processing
+  // instruction): what a DOM shows as an element without a first child.
+  bool LeftEmptyElement() const { return leftEmpty_; }
+
+  // Whether the document was not well-formed, or broke a parser limit, as
+  // far as it was read.
+  bool Failed() const { return failed_; }
+  // What the fault was, for logs; empty without one.
+  const std::string& Error() const { return error_; }
+  // Whether the whole document was read and was well-formed (true as soon as
+  // the walk has left the root element and nothing broken follows it).
+  bool Finished() const { return finished_ && !failed_; }
+
+ private:
+  struct Impl;
+  explicit XmlElementStream(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<Impl> NewImpl(void* reader, int fd);
+  // Reads the next node into the reader (or takes the one a skip left);
+  // false at the end or on a fault.
+  bool Advance();
+  // Passes over (or frees) what the last step left in hand.
+  bool LeaveCurrent();
+  // The element entered last has ended.
+  void LeaveContainer();
+  void Fail(const char* fallback);
+
+  std::unique_ptr<Impl> impl_;
+  bool leftEmpty_ = false;
+  bool failed_ = false;
+  bool finished_ = false;
+  std::string error_;
+};

@@ -1,0 +1,285 @@
+// The element stream over libxml2's xmlTextReader: the reader keeps only the
+// nodes between the root and where it stands, and frees a subtree once it has
+// moved past it. An expanded element is shown through the DOM's own wrappers
+// (XmlDom.cpp), which are unhooked and destroyed before the reader moves on
+// and frees their nodes.
+#include "XmlElementStream.h"
+
+#include <fcntl.h>
+#include <libxml/xmlreader.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "XmlDomInternal.h"
+
+namespace {
+
+// The first fatal error the parser reported (a document that is not
+// well-formed), as "line N: message".
+struct ParserFault {
+  bool fatal = false;
+  std::string message;
+};
+
+}  // namespace
+
+struct XmlElementStream::Impl {
+  ~Impl() {
+    // The wrappers point into the reader's document: they go first.
+    arena.Clear();
+    if (reader) xmlFreeTextReader(reader);
+    if (fd >= 0) ::close(fd);
+  }
+
+  xmlTextReaderPtr reader = nullptr;
+  int fd = -1;
+  hostxml::NodeArena arena;
+  bool arenaAttached = false;
+
+  ParserFault fault;
+
+  // Depth of the element entered last; -1 for the document itself.
+  int containerDepth = -1;
+  // Whether the element entered last has shown a node of its own yet.
+  bool containerHasNode = false;
+  // The element entered last was written empty ("<a/>"): no end comes for it.
+  bool containerWrittenEmpty = false;
+
+  enum class Standing { kNone, kElement, kExpanded };
+  Standing standing = Standing::kNone;
+  bool standingWrittenEmpty = false;
+  int standingDepth = 0;
+  IIDXMLDOMNode* expanded = nullptr;
+
+  // A skip left the reader on a node that no step has looked at yet.
+  bool pending = false;
+};
+
+namespace {
+
+// libxml2 changed the error's constness between versions; the handler takes
+// whichever this one passes.
+template <class ErrorPointer>
+void OnParserError(void* context, ErrorPointer error) {
+  auto* fault = static_cast<ParserFault*>(context);
+  if (!error || error->level != XML_ERR_FATAL || fault->fatal) return;
+  fault->fatal = true;
+  fault->message = "line " + std::to_string(error->line) + ": " + (error->message ? error->message : "");
+  while (!fault->message.empty() && fault->message.back() == '\n') fault->message.pop_back();
+}
+
+bool IsContent(int type) {
+  switch (type) {
+    case XML_READER_TYPE_TEXT:
+    case XML_READER_TYPE_CDATA:
+    case XML_READER_TYPE_COMMENT:
+    case XML_READER_TYPE_PROCESSING_INSTRUCTION:
+    case XML_READER_TYPE_WHITESPACE:
+    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<XmlElementStream::Impl> XmlElementStream::NewImpl(void* reader, int fd) {
+  auto impl = std::make_unique<Impl>();
+  impl->reader = static_cast<xmlTextReaderPtr>(reader);
+  impl->fd = fd;
+  xmlStructuredErrorFunc handler = OnParserError;
+  xmlTextReaderSetStructuredErrorHandler(impl->reader, handler, &impl->fault);
+  return impl;
+}
+
+XmlElementStream::XmlElementStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+XmlElementStream::~XmlElementStream() = default;
+
+std::unique_ptr<XmlElementStream> XmlElementStream::OverBuffer(const char* bytes, size_t length) {
+  if (!bytes || length == 0 || length > static_cast<size_t>(INT_MAX)) return nullptr;
+  hostxml::EnsureLibxml2Ready();
+  xmlTextReaderPtr reader =
+      xmlReaderForMemory(bytes, static_cast<int>(length), nullptr, nullptr, hostxml::kParseOptions);
+  if (!reader) return nullptr;
+  return std::unique_ptr<XmlElementStream>(new XmlElementStream(NewImpl(reader, -1)));
+}
+
+std::unique_ptr<XmlElementStream> XmlElementStream::OverFile(const std::string& path) {
+  hostxml::EnsureLibxml2Ready();
+  // Opened here, not by name through libxml2: its loader for names is the
+  // entity loader, which refuses everything.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  xmlTextReaderPtr reader = xmlReaderForFd(fd, nullptr, nullptr, hostxml::kParseOptions);
+  if (!reader) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<XmlElementStream>(new XmlElementStream(NewImpl(reader, fd)));
+}
+
+void XmlElementStream::Fail(const char* fallback) {
+  failed_ = true;
+  impl_->standing = Impl::Standing::kNone;
+  if (error_.empty()) error_ = impl_->fault.fatal ? impl_->fault.message : fallback;
+}
+
+bool XmlElementStream::Advance() {
+  if (failed_ || finished_) return false;
+  if (impl_->pending) {
+    impl_->pending = false;
+    return true;
+  }
+  const int read = xmlTextReaderRead(impl_->reader);
+  if (read < 0 || impl_->fault.fatal) {
+    Fail("the document is not well-formed");
+    return false;
+  }
+  if (read == 0) {
+    // A reader that ran out inside an element has met a fault it may not
+    // have reported as one.
+    if (impl_->containerDepth >= 0) {
+      Fail("the document ends inside an element");
+      return false;
+    }
+    finished_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool XmlElementStream::LeaveCurrent() {
+  Impl& impl = *impl_;
+  const Impl::Standing standing = impl.standing;
+  impl.standing = Impl::Standing::kNone;
+  impl.expanded = nullptr;
+  if (standing == Impl::Standing::kNone) return true;
+  // The reader frees the nodes it moves past: no wrapper may outlive them.
+  impl.arena.Clear();
+  if (standing == Impl::Standing::kElement && impl.standingWrittenEmpty) return true;
+  const int moved = xmlTextReaderNext(impl.reader);
+  if (moved < 0 || impl.fault.fatal) {
+    Fail("the document is not well-formed");
+    return false;
+  }
+  if (moved == 0) {
+    if (impl.containerDepth >= 0) {
+      Fail("the document ends inside an element");
+      return false;
+    }
+    finished_ = true;
+    return false;
+  }
+  impl.pending = true;
+  return true;
+}
+
+void XmlElementStream::LeaveContainer() {
+  Impl& impl = *impl_;
+  leftEmpty_ = !impl.containerHasNode;
+  impl.containerWrittenEmpty = false;
+  impl.containerHasNode = true;  // the parent held at least the element left
+  if (--impl.containerDepth >= 0) return;
+  // The root element has ended: whatever follows must still be well-formed
+  // (comments, processing instructions), so the end is read now and the
+  // stream is finished or failed as soon as the root is left.
+  while (Advance()) {
+  }
+}
+
+bool XmlElementStream::NextChild() {
+  leftEmpty_ = false;
+  if (failed_ || finished_ || !LeaveCurrent()) return false;
+  Impl& impl = *impl_;
+  if (impl.containerWrittenEmpty) {
+    LeaveContainer();
+    return false;
+  }
+  while (Advance()) {
+    const int type = xmlTextReaderNodeType(impl.reader);
+    const int depth = xmlTextReaderDepth(impl.reader);
+    if (type == XML_READER_TYPE_END_ELEMENT && depth == impl.containerDepth) {
+      LeaveContainer();
+      return false;
+    }
+    if (depth != impl.containerDepth + 1) continue;  // inside an element passed over
+    if (type == XML_READER_TYPE_ELEMENT) {
+      impl.containerHasNode = true;
+      impl.standing = Impl::Standing::kElement;
+      impl.standingDepth = depth;
+      impl.standingWrittenEmpty = xmlTextReaderIsEmptyElement(impl.reader) == 1;
+      return true;
+    }
+    if (IsContent(type)) impl.containerHasNode = true;
+  }
+  return false;
+}
+
+IIDXMLDOMNode* XmlElementStream::NextNamed(std::string_view name) {
+  leftEmpty_ = false;
+  if (failed_ || finished_ || !LeaveCurrent()) return nullptr;
+  Impl& impl = *impl_;
+  if (impl.containerWrittenEmpty) {
+    LeaveContainer();
+    return nullptr;
+  }
+  while (Advance()) {
+    const int type = xmlTextReaderNodeType(impl.reader);
+    const int depth = xmlTextReaderDepth(impl.reader);
+    if (type == XML_READER_TYPE_END_ELEMENT && depth == impl.containerDepth) {
+      LeaveContainer();
+      return nullptr;
+    }
+    if (depth == impl.containerDepth + 1 && (type == XML_READER_TYPE_ELEMENT || IsContent(type)))
+      impl.containerHasNode = true;
+    if (type != XML_READER_TYPE_ELEMENT) continue;
+    const xmlChar* found = xmlTextReaderConstName(impl.reader);
+    if (!found || name != reinterpret_cast<const char*>(found)) continue;
+    impl.standing = Impl::Standing::kElement;
+    impl.standingDepth = depth;
+    impl.standingWrittenEmpty = xmlTextReaderIsEmptyElement(impl.reader) == 1;
+    return Expand();
+  }
+  return nullptr;
+}
+
+std::string_view XmlElementStream::Name() const {
+  if (impl_->standing == Impl::Standing::kNone) return {};
+  const xmlChar* name = xmlTextReaderConstName(impl_->reader);
+  return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
+}
+
+bool XmlElementStream::Enter() {
+  Impl& impl = *impl_;
+  if (impl.standing != Impl::Standing::kElement) return false;
+  impl.standing = Impl::Standing::kNone;
+  impl.containerDepth = impl.standingDepth;
+  impl.containerHasNode = false;
+  impl.containerWrittenEmpty = impl.standingWrittenEmpty;
+  return true;
+}
+
+IIDXMLDOMNode* XmlElementStream::Expand() {
+  Impl& impl = *impl_;
+  if (impl.standing == Impl::Standing::kExpanded) return impl.expanded;
+  if (impl.standing != Impl::Standing::kElement) return nullptr;
+  xmlNode* node = xmlTextReaderExpand(impl.reader);
+  // The reader may hand out what it has of a subtree the document broke off
+  // inside: the parser's report decides.
+  if (!node || impl.fault.fatal) {
+    Fail("the document is not well-formed");
+    return nullptr;
+  }
+  if (!impl.arenaAttached) {
+    impl.arena.Attach(node->doc);
+    impl.arenaAttached = true;
+  }
+  impl.arena.SetDetachedRoot(node);
+  impl.standing = Impl::Standing::kExpanded;
+  impl.expanded = hostxml::NodeArena::Wrap(node);
+  return impl.expanded;
+}

@@ -1,0 +1,145 @@
+#include "CQZJobListReader.h"
+
+#include <string>
+#include <utility>
+
+#include "IIDXMLDOMNode.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+#include "XmlElementStream.h"
+
+namespace {
+
+// The envelope field of that name and whether it was met already: the first
+// element of a name gives its value, empty or not.
+struct EnvelopeFields {
+  PMString* Find(CQZJobListReply& reply, std::string_view name) {
+    PMString* const fields[] = {&reply.success, &reply.message, &reply.errCode};
+    const std::string_view names[] = {"success", "message", "errCode"};
+    for (int i = 0; i < 3; ++i) {
+      if (name != names[i]) continue;
+      if (met[i]) return nullptr;
+      met[i] = true;
+      return fields[i];
+    }
+    return nullptr;
+  }
+  bool met[3] = {false, false, false};
+};
+
+// A record is large (some 2.5 KB before its strings), and a list of
+// thousands grown one record at a time moves every record several times over
+// (and that, not the parsing, was a third of the reading). A job as the server
+// writes it takes 1.5 to 3 KB of the reply, so one record per 2 KB of the
+// reply is about the count: rarely more than one growth, and the slots
+// reserved but never filled are never touched.
+size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 2048; }
+
+void LogParseError(const CQZJobListReply& reply, size_t bytes) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return;
+  PMString message("Possible error in XML parsing of a job list (");
+  message.Append(PMString(std::to_string(bytes)));
+  message.Append(" bytes): ");
+  message.Append(reply.error);
+  utils->Log("ERROR", "CQZJobListReader", "Read", message);
+}
+
+}  // namespace
+
+CQZJobTO CQZJobListReader::ReadJob(XmlElementStream& stream) {
+  CQZJobTO job;
+  stream.Enter();
+  bool sawElement = false;
+  while (stream.NextChild()) {
+    sawElement = true;
+    if (stream.Name() == "children") {
+      stream.Enter();
+      ReadItems(stream, job.fChildJobs);
+      if (stream.Failed()) return job;
+      job.SortOwnChildren();
+    } else if (IIDXMLDOMNode* element = stream.Expand()) {
+      job.ProcessElement(element);
+    }
+  }
+  // A job element without a first child (element or not) is no job: the
+  // record stays as constructed, as CQZJobTO(IIDXMLDOMNode*) leaves it.
+  if (!stream.Failed() && (sawElement || !stream.LeftEmptyElement())) job.FinishReading();
+  return job;
+}
+
+// Every child element of the element entered last is a job, whatever its
+// name; the white space and comments between them are none.
+void CQZJobListReader::ReadItems(XmlElementStream& stream, K2Vector<CQZJobTO>& jobs) {
+  while (stream.NextChild()) jobs.push_back(ReadJob(stream));
+}
+
+CQZJobListReply CQZJobListReader::ReadText(const PMString& reply, Jobs jobs) {
+  const std::string bytes = reply.GetUTF8String();
+  return Read(std::string_view(bytes), jobs);
+}
+
+CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) {
+  CQZJobListReply reply;
+  if (replyBytes.empty() || replyBytes.front() != '<' || replyBytes.substr(0, 9) == "<!DOCTYPE") return reply;
+  std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
+  if (!stream) return reply;
+
+  // The root element, then everything below it in document order: the first
+  // "resultList" is the list (as the document's road finds it), the first
+  // element of each envelope name outside it a field; any other element is
+  // walked into, so a list or field at any depth is met as it comes.
+  EnvelopeFields fields;
+  int32 open = 0;
+  if (stream->NextChild() && stream->Enter()) ++open;
+  while (open > 0) {
+    if (!stream->NextChild()) {
+      --open;
+      continue;
+    }
+    const std::string_view name = stream->Name();
+    if (!reply.hasList && name == "resultList") {
+      reply.hasList = kTrue;
+      stream->Enter();
+      if (which == Jobs::kResultList) {
+        reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
+        ReadItems(*stream, reply.jobs);
+        reply.listHasChildNodes = stream->LeftEmptyElement() ? kFalse : kTrue;
+        continue;
+      }
+      // The view record: its "children" only.
+      if (stream->NextChild()) {
+        reply.listHasChildNodes = kTrue;
+        stream->Enter();
+        while (stream->NextChild()) {
+          if (stream->Name() != "children") continue;
+          reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
+          stream->Enter();
+          ReadItems(*stream, reply.jobs);
+        }
+        ++open;  // back in the list: the rest of it is passed over as it comes
+      } else {
+        reply.listHasChildNodes = stream->LeftEmptyElement() ? kFalse : kTrue;
+      }
+      continue;
+    }
+    if (PMString* field = fields.Find(reply, name)) {
+      if (IIDXMLDOMNode* element = stream->Expand()) *field = PMString(element->GetFirstChildValue());
+      continue;
+    }
+    stream->Enter();
+    ++open;
+  }
+  if (!stream->Finished()) {
+    reply.jobs.clear();
+    reply.jobs.shrink_to_fit();
+    reply.listHasChildNodes = kFalse;
+    reply.error = PMString(stream->Error().empty() ? std::string("the reply ends early") : stream->Error());
+    LogParseError(reply, replyBytes.size());
+    return reply;
+  }
+  reply.parsed = kTrue;
+  return reply;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Reads a server's job list reply into job records as a stream: one job
+// element is built at a time (its nested child jobs one by one as well) and
+// freed before the next, so the reply is never held as a whole document and
+// the memory follows the records, not the reply.
+#include <string_view>
+
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class XmlElementStream;
+
+// What a job list reply held.
+struct CQZJobListReply {
+  // The reply was XML, well-formed to its end. When it is not, no job is
+  // kept: a reply broken off halfway is never taken for a shorter list.
+  bool16 parsed = kFalse;
+  // A "resultList" was found below the root element.
+  bool16 hasList = kFalse;
+  // The list held any node at all (a comment or white space counts): what
+  // the document's road saw as a list with children.
+  bool16 listHasChildNodes = kFalse;
+  K2Vector<CQZJobTO> jobs;
+  // The envelope's fields: the value of the first element of that name
+  // outside the list, "" without one.
+  PMString success;
+  PMString message;
+  PMString errCode;
+  // Why the reply did not parse, for logs.
+  PMString error;
+
+  bool16 IsSuccess() const { return success == PMString("true"); }
+  // -1 for a reply that did not parse.
+  int32 GetErrorCode() const { return parsed ? errCode.GetAsNumber() : -1; }
+};
+
+class CQZJobListReader {
+ public:
+  enum class Jobs {
+    // The items of the reply's first "resultList" (at any depth below the
+    // root element), each with its nested child jobs.
+    kResultList,
+    // The items of the "children" of the list's first item: the hierarchy
+    // reply's view record holds the top-level jobs there.
+    kViewRecordChildren,
+  };
+  // The text is what the document's road accepts: XML that begins with "<"
+  // and has no document type declaration up front.
+  static CQZJobListReply Read(std::string_view replyBytes, Jobs jobs = Jobs::kResultList);
+  // The same for a reply held as text.
+  static CQZJobListReply ReadText(const PMString& reply, Jobs jobs = Jobs::kResultList);
+
+ private:
+  // The job element the stream stands on, read as CQZJobTO(IIDXMLDOMNode*)
+  // reads it, but element by element: only "children" is walked into.
+  static CQZJobTO ReadJob(XmlElementStream& stream);
+  static void ReadItems(XmlElementStream& stream, K2Vector<CQZJobTO>& jobs);
+};

@@ -1,0 +1,175 @@
+// The job list read as a stream against the whole-document road: the same
+// records member by member for every job reply in testing/fixtures/jobs, the
+// same envelope answers, and no list at all from a broken reply.
+#include "CQZJobListReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "IQZJobGridColumnInfo.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "JobTestSupport.h"
+#include "QZMID.h"
+#include "QZRecordXml.h"
+
+namespace qztest {
+namespace {
+
+using A = CQZJobTOTestAccess;
+
+std::string Fixture(const std::string& name) { return ReadFile(FixturePath("jobs/" + name)); }
+
+// The whole-document road: every element of the first "resultList" below
+// the root, read by CQZJobTO(IIDXMLDOMNode*).
+K2Vector<CQZJobTO> DocumentJobs(const std::string& xml) {
+  ParsedXml parsed(xml);
+  K2Vector<CQZJobTO> jobs;
+  qz::ForEachChildElement(parsed.Find("resultList"), [&jobs](IIDXMLDOMNode* job) { jobs.emplace_back(job); });
+  return jobs;
+}
+
+// The same for the children of the list's first item (the view record).
+K2Vector<CQZJobTO> DocumentViewJobs(const std::string& xml) {
+  ParsedXml parsed(xml);
+  IIDXMLDOMNode* list = parsed.Find("resultList");
+  IIDXMLDOMNode* view = list ? list->GetFirstChild() : nullptr;
+  K2Vector<CQZJobTO> jobs;
+  qz::ForEachChildElement(view, [&jobs](IIDXMLDOMNode* field) {
+    if (field->GetNodeNameUTF8() == "children")
+      qz::ForEachChildElement(field, [&jobs](IIDXMLDOMNode* job) { jobs.emplace_back(job); });
+  });
+  return jobs;
+}
+
+std::vector<std::string> AllMembers(const K2Vector<CQZJobTO>& jobs) {
+  std::vector<std::string> members;
+  for (const CQZJobTO& job : jobs) members.push_back(Members(job));
+  return members;
+}
+
+class JobListReaderTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    // Children are sorted as they are read: by name, so that order shows.
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
+    ASSERT_TRUE(grid);
+    grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
+    grid->SetSortedColumnDirection(0);
+  }
+};
+
+TEST_F(JobListReaderTest, EveryFixtureGivesTheRecordsOfTheDocumentRoad) {
+  // The sort fixture is a bare "resultList" root: neither road finds a list
+  // below its root, and both must agree on that too.
+  for (const char* name : {"job-list.xml", "job-hierarchy.xml", "job-details.xml", "sort-fixture.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string xml = Fixture(name);
+    const CQZJobListReply reply = CQZJobListReader::Read(xml);
+    EXPECT_TRUE(reply.parsed);
+    EXPECT_EQ(AllMembers(reply.jobs), AllMembers(DocumentJobs(xml)));
+    const CQZJobListReply view = CQZJobListReader::Read(xml, CQZJobListReader::Jobs::kViewRecordChildren);
+    EXPECT_EQ(AllMembers(view.jobs), AllMembers(DocumentViewJobs(xml)));
+  }
+  // Not an empty comparison: the fixtures hold jobs, nested ones included.
+  const CQZJobListReply hierarchy = CQZJobListReader::Read(Fixture("job-hierarchy.xml"));
+  ASSERT_EQ(hierarchy.jobs.size(), 1u);
+  EXPECT_GT(hierarchy.jobs[0].GetChildCount(), 1);
+  EXPECT_GT(hierarchy.jobs[0].GetChildJobs()[0].GetChildCount(), 0);
+  EXPECT_GT(CQZJobListReader::Read(Fixture("job-list.xml")).jobs.size(), 1u);
+}
+
+// Job elements of every shape the record reader treats apart: empty ones,
+// text only, "children" anywhere among the fields, unknown and misplaced
+// elements, entities, names that are not "modelObjectTO".
+TEST_F(JobListReaderTest, EdgeShapedJobsGiveTheRecordsOfTheDocumentRoad) {
+  const char* const jobs[] = {
+      "<modelObjectTO/>",
+      "<modelObjectTO></modelObjectTO>",
+      "<modelObjectTO> </modelObjectTO>",
+      "<modelObjectTO>text</modelObjectTO>",
+      "<modelObjectTO><!-- c --></modelObjectTO>",
+      "<other><name>B &amp;amp; c</name><uniqueIdentifier>B~2</uniqueIdentifier></other>",
+      "<modelObjectTO><children><modelObjectTO><name>y</name></modelObjectTO><modelObjectTO><name>X</name>"
+      "</modelObjectTO></children><name>late name</name><details><hasSubJobs>true</hasSubJobs>"
+      "<children><modelObjectTO><name>ignored</name></modelObjectTO></children></details></modelObjectTO>",
+      "<modelObjectTO><name>e</name><children/><children><job><name>z</name></job></children>"
+      "<unknown><name>u</name></unknown></modelObjectTO>",
+  };
+  std::string xml = "<ServerResponse><resultList>\n";
+  for (const char* job : jobs) xml += std::string("  ") + job + "\n  <!-- between -->\n";
+  xml += "</resultList></ServerResponse>";
+  const CQZJobListReply reply = CQZJobListReader::Read(xml);
+  ASSERT_TRUE(reply.parsed);
+  EXPECT_EQ(AllMembers(reply.jobs), AllMembers(DocumentJobs(xml)));
+  EXPECT_EQ(reply.jobs.size(), std::size(jobs));
+}
+
+TEST_F(JobListReaderTest, EnvelopeAnswersAreThoseOfTheDocumentRoad) {
+  const std::string job = "<modelObjectTO><name>A</name></modelObjectTO>";
+  const std::string cases[] = {
+      "<ServerResponse><success>true</success><message>ok</message><resultList>" + job +
+          "</resultList><errCode>0</errCode></ServerResponse>",
+      "<ServerResponse><success>false</success><message>Denied &amp; logged</message><details></details>"
+      "<resultList></resultList><errCode>100</errCode></ServerResponse>",
+      "<ServerResponse><resultList>" + job + "</resultList><errCode>7</errCode><success>true</success></ServerResponse>",
+      "<ServerResponse><message/><message>second</message><resultList/></ServerResponse>",
+      "<ServerResponse><wrapper><resultList>" + job + "</resultList></wrapper></ServerResponse>",
+      "<ServerResponse><resultList><!-- only a comment --></resultList></ServerResponse>",
+      "<ServerResponse><resultList>\n  </resultList></ServerResponse>",
+      "<ServerResponse><success>true</success></ServerResponse>",
+  };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml);
+    const CQZJobListReply reply = CQZJobListReader::Read(xml);
+    ASSERT_TRUE(reply.parsed);
+    const PMString text(xml);
+    EXPECT_EQ(reply.IsSuccess(), CQZMXmlUtils::IsSuccess(text));
+    EXPECT_EQ(U8(reply.message), U8(CQZMXmlUtils::GetMessage(text)));
+    EXPECT_EQ(reply.GetErrorCode(), CQZMXmlUtils::GetErrorCode(text));
+    ParsedXml parsed(xml);
+    IIDXMLDOMNode* list = parsed.Find("resultList");
+    EXPECT_EQ(reply.hasList, list != nullptr);
+    EXPECT_EQ(reply.listHasChildNodes, list && list->GetChildCount() > 0);
+    EXPECT_EQ(AllMembers(reply.jobs), AllMembers(DocumentJobs(xml)));
+  }
+}
+
+// A reply that breaks off after some jobs must not pass for a shorter list,
+// neither here nor for a parent's children.
+TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
+  const std::string good = Fixture("job-hierarchy.xml");
+  const size_t secondJob = good.find("<modelObjectTO", good.find("</modelObjectTO>"));
+  ASSERT_NE(secondJob, std::string::npos);
+  const std::string cases[] = {
+      good.substr(0, good.rfind(">")),
+      good.substr(0, good.rfind("</resultList>")),
+      good.substr(0, secondJob + 40),
+      good.substr(0, good.rfind("<errCode>")) + "<errCode>0</errCod></ServerResponse>",
+      std::string(good).replace(secondJob, 14, "<modelObjectTO a='1' a='2'"),
+      " " + good,
+      "<!DOCTYPE r []>" + good.substr(good.find("<ServerResponse")),
+      "",
+  };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml.size());
+    const CQZJobListReply reply = CQZJobListReader::Read(xml);
+    EXPECT_FALSE(reply.parsed);
+    EXPECT_TRUE(reply.jobs.empty());
+    EXPECT_EQ(reply.GetErrorCode(), -1);
+    EXPECT_FALSE(ParsedXml(xml).ok());  // the document's road refuses it as well
+
+    CQZJobTO parent = Job("P", "Parent", {Job("OLD", "old")});
+    parent.ProcessChildren(PMString(xml));
+    EXPECT_EQ(Outline(parent), "Parent[old]");
+    EXPECT_EQ(A::Flag(parent, "childrenFetched"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace qztest
