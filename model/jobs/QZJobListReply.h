@@ -1,6 +1,7 @@
 #pragma once
-// The one place where a job-list reply becomes job records, so the way the
-// reply is read can change without touching the roads that fetch lists.
+// The one place where a job-list reply becomes job records. The reply is
+// read as a stream, one job element at a time, so a big list never exists
+// as a whole document beside its records.
 #include "CQZJobTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
