@@ -32,6 +32,9 @@ const bool gRegistered = [] {
           {kQZMNotifyObserverCmdBoss,
            "kQZMNotifyObserverCmdBoss",
            {{IID_ICOMMAND, kQZMNotifyObserverCmdImpl}, {IID_IQZMNOTIFYOBSERVERDATA, kQZMNotifyObserverDataImpl}}},
+          {kQZMJobsModelBoss,
+           "kQZMJobsModelBoss",
+           {{IID_IQZJOBSMODEL, kQZMJobsModelImpl}, {IID_ISUBJECT, kSubjectImpl}, {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
           // --- end of jobs model ---
       });
   return true;

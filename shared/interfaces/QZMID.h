@@ -51,8 +51,10 @@ constexpr ImplementationID kQZMIntDataImpl{0x1A4F80};  // no fixed number elsewh
 // Messages (subject protocols)
 constexpr PMIID kQZMTransferProgressMsg{0x1A4F0C};
 
-// --- Jobs model: its notify-observer command ---
+// --- Jobs model: its boss and its notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};
+// A jobs model of its own, for an operation that needs one beside the workspace's.
+constexpr ClassID kQZMJobsModelBoss{0x1A4F20};
 constexpr ImplementationID kQZMNotifyObserverCmdImpl{0x1A4F81};   // no fixed number elsewhere
 constexpr ImplementationID kQZMNotifyObserverDataImpl{0x1A4F82};  // no fixed number elsewhere
