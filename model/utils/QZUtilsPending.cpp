@@ -79,25 +79,17 @@ bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& p
 bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("CanParentHaveChildProfile", kFalse); }
 bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return qzmodel::NotBuilt("IsJobNameInUse", kFalse); }
 bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExist", kFalse); }
-K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return qzmodel::NotBuilt("GetAllProfiles", K2Vector<CQZDNATO>()); }
 PMString QZUtils::GetProfileID(const PMString& profileName) { return qzmodel::NotBuilt("GetProfileID", PMString()); }
 K2Vector<CQZDNATO> QZUtils::GetProfileNames() { return qzmodel::NotBuilt("GetProfileNames", K2Vector<CQZDNATO>()); }
 K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return qzmodel::NotBuilt("GetChildProfiles", K2Vector<CQZDNATO>()); }
-K2Vector<CQZDNATO> QZUtils::GetProfilesForID(const PMString& id) { return qzmodel::NotBuilt("GetProfilesForID", K2Vector<CQZDNATO>()); }
-K2Vector<CQZReferenceTO> QZUtils::GetCMDListForProfile(const PMString& profileID) { return qzmodel::NotBuilt("GetCMDListForProfile", K2Vector<CQZReferenceTO>()); }
-K2Vector<CQZReferenceTO> QZUtils::FilterProfiles(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("FilterProfiles", K2Vector<CQZReferenceTO>()); }
 CQZDNATO QZUtils::GetDNADetails(const PMString& profileID) { return qzmodel::NotBuilt("GetDNADetails", CQZDNATO()); }
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
 bool16 QZUtils::CanProfileHaveContent(const PMString& profileID) { return qzmodel::NotBuilt("CanProfileHaveContent", kFalse); }
 bool16 QZUtils::IsProfileFlagSet(const PMString& profileID) { return qzmodel::NotBuilt("IsProfileFlagSet", kFalse); }
-K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCustomMetaDataFields(int32 kind) { return qzmodel::NotBuilt("GetCustomMetaDataFields", K2Vector<CQZCustomMetaDataFieldTO>()); }
-K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCMDFieldsForProfile(const PMString& profileID, int32 kind) { return qzmodel::NotBuilt("GetCMDFieldsForProfile", K2Vector<CQZCustomMetaDataFieldTO>()); }
 void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }
 bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return qzmodel::NotBuilt("IsConfigurationItemName", kFalse); }
 PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return qzmodel::NotBuilt("GetNamedItemValue", PMString()); }
-K2Vector<CQZWorkflowStatusTO> QZUtils::GetWorkflowStatusList(const PMString& workflowID) { return qzmodel::NotBuilt("GetWorkflowStatusList", K2Vector<CQZWorkflowStatusTO>()); }
-CQZTenantInfoTO QZUtils::GetTenantInfo() { return qzmodel::NotBuilt("GetTenantInfo", CQZTenantInfoTO()); }
 PMString QZUtils::FetchFilters() { return qzmodel::NotBuilt("FetchFilters", PMString()); }
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
@@ -258,8 +250,6 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 // --- Permission and status-right queries ---
 
-K2Vector<CQZReferenceTO> QZUtils::GetProfileList(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("GetProfileList", K2Vector<CQZReferenceTO>()); }
-CQZStatusTORef QZUtils::GetStatusRef(const PMString& profileID, const PMString& statusID) { return qzmodel::NotBuilt("GetStatusRef", CQZStatusTORef()); }
 PMString QZUtils::GetStatusTORefID(const PMString& jobID) { return qzmodel::NotBuilt("GetStatusTORefID", PMString()); }
 bool16 QZUtils::CanEditMetadata(const PMString& statusID) { return qzmodel::NotBuilt("CanEditMetadata", kFalse); }
 bool16 QZUtils::CanChangeStatus(const PMString& statusID) { return qzmodel::NotBuilt("CanChangeStatus", kFalse); }
@@ -283,8 +273,6 @@ bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanC
 
 // --- File types of uploads ---
 
-bool16 QZUtils::CanCompress(const PMString& fileName) { return qzmodel::NotBuilt("CanCompress", kFalse); }
-PMString QZUtils::GetMimeType(const PMString& fileName) { return qzmodel::NotBuilt("GetMimeType", PMString()); }
 
 // --- Workspace job lists, counters and flags ---
 
