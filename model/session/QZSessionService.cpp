@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
 #include "IQZConfigurationData.h"
 #include "IQZCookieListData.h"
 #include "IQZMPrefData.h"
@@ -19,6 +20,8 @@ namespace {
 
 const PMString kClassName("7QZUtils");
 const char* const kClientType = "ROLE_INDESIGN_PI_USER";
+const char* const kErrorTitleKey = "0x1a4f00kQZMErrorOccurredDlgTitleKey";
+constexpr int32 kErrorDialogID = 40400;
 
 template <class T>
 InterfacePtr<T> Workspace(PMIID iid = PMIID(T::kDefaultIID)) {
@@ -150,14 +153,22 @@ bool16 QZSessionService::HandleSignInReply(const PMString& reply) {
   } else {
     SetTenant(GetCookieValue("Tenant"));
   }
-  Broadcast(kLoggedInMsg);
+  Broadcast(kQZMLoggedInMsg);
   return kTrue;
 }
 
 bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMString& password,
                                          const PMString& tenantName) {
   LogInfo("LoginScriptCall");
-  if (!Login(userName, password, tenantName)) return kFalse;
+  if (!Login(userName, password, tenantName)) {
+    // A script has no login dialog to read the server's answer from the
+    // record: the user is shown it.
+    InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (login && utils && !login->GetMessage().IsEmpty())
+      utils->ShowBackgroundMessage(login->GetMessage(), PMString(kErrorTitleKey), kErrorDialogID);
+    return kFalse;
+  }
   SetUsername(userName);
   SetPassword(password);
   if (GetTenantListFromServer()) SetTenantList(GetServerTenantList());
@@ -187,12 +198,16 @@ bool16 QZSessionService::SwitchTenant(const PMString& tenantID) {
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
   const PMString userName = prefs ? prefs->GetUsername() : PMString();
   const PMString password = prefs ? prefs->GetPassword() : PMString();
-  fSwitchingTenant = kTrue;
   InterfacePtr<IQZUtils> utils(Utils());
+  const bool16 savedLogin = utils ? utils->GetSavedLoginFlag() : kTrue;
+  fSwitchingTenant = kTrue;
   if (utils) utils->LogoutThroughUI();
   fSwitchingTenant = kFalse;
   // Without the UI the logout above did nothing: end the old session here.
   if (IsLoggedIn()) Logout();
+  // What the logout scheduled (its broadcast) runs before the new login.
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  if (utils) utils->SetUserDataCommand(userName, savedLogin);
   if (prefs) prefs->SetPassword(password);
   if (!IsSAMLLogin()) {
     if (!Login(userName, password, PMString())) {
@@ -336,7 +351,7 @@ bool16 QZSessionService::Logout() {
     utils->ClearOpenReadOnlyJobs();
     utils->StartAutoRefreshTimer(kFalse);
   }
-  Broadcast(kLoggedOutMsg);
+  Broadcast(kQZMLoggedOutMsg);
   return result;
 }
 
@@ -494,26 +509,8 @@ PMString QZSessionService::GetServerAPIVersion() {
 ErrorCode QZSessionService::SetQuzaraServer(const PMString& server) {
   LogInfo("SetQuzaraServer");
   if (IsLoggedIn()) return kFailure;
-  return SetBaseURLCommand(server, PMString());
-}
-
-ErrorCode QZSessionService::SetBaseURLCommand(const PMString& serverURL, const PMString& regionName) {
-  ModelLogDebug(kClassName, "SetBaseURLCommand", PMString(" - strQuzaraServer :") + serverURL);
-  ModelLogDebug(kClassName, "SetBaseURLCommand", PMString(" - strRegionName :") + regionName);
-  ErrorCode result = kFailure;
-  try {
-    InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
-    if (prefs) {
-      prefs->SetServerURL(serverURL);
-      prefs->SetRegionName(regionName);
-      result = kSuccess;
-    }
-  } catch (const std::exception& e) {
-    // A command that failed inside reports failure, never success.
-    ModelLogError(kClassName, "SetBaseURLCommand", PMString(e.what()));
-  }
-  ModelLogDebug(kClassName, "SetBaseURLCommand", result == kSuccess ? "Success" : "Failure!");
-  return result;
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->SetBaseURLCommand(server, PMString()) : kFailure;
 }
 
 PMString QZSessionService::GetDomainName() {

@@ -14,7 +14,6 @@ class QZSessionService {
   using TenantList = K2Vector<KeyValuePair<PMString, PMString>>;
 
   // Message IDs of the session's broadcasts.
-  enum : int32 { kLoggedOutMsg = 0x1A4F01, kLoggedInMsg = 0x1A4F10 };
 
   bool16 Login(const PMString& userName, const PMString& password, const PMString& tenantName);
   bool16 LoginScriptCall(const PMString& userName, const PMString& password, const PMString& tenantName);
@@ -63,7 +62,6 @@ class QZSessionService {
   ErrorCode SetQuzaraServer(const PMString& server);
   // Writes server URL and region into the preference data: kFailure when
   // either cannot be written (the server URL may then be written alone).
-  ErrorCode SetBaseURLCommand(const PMString& serverURL, const PMString& regionName);
   PMString GetDomainName();
   PMString GetOSVersion();
   static PMString CreateSecureURL(const PMString& url);

@@ -13,7 +13,6 @@
 #include "CQZTenantInfoTO.h"
 #include "CQZWorkflowTO.h"
 #include "PMPoint.h"
-#include "QZBroadcastSchedule.h"
 #include "QZNotBuilt.h"
 #include "QZUtils.h"
 #include "URI.h"
@@ -303,29 +302,14 @@ bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationA
 
 // --- Broadcasts, model commands and panel refresh ---
 
-// The broadcast command waits for the host command queue; until then the
-// broadcast is kept in the model's schedule.
-void QZUtils::Broadcast(int32 messageID, const PMString& text) { QZBroadcastSchedule::Schedule(messageID, text); }
-void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("Broadcast"); }
-void QZUtils::RefreshPanels() { qzmodel::NotBuilt("RefreshPanels"); }
-ErrorCode QZUtils::RelinkLinkCommand(const K2Vector<CQZJobTO>& jobs, bool16 reload) { return qzmodel::NotBuilt("RelinkLinkCommand", kFailure); }
 void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
 void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
-ErrorCode QZUtils::ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID) { return qzmodel::NotBuilt("ShowBackgroundMessage", kFailure); }
-ErrorCode QZUtils::SetUserDataCommand(const PMString& userName, bool16 savedLoginFlag) { return qzmodel::NotBuilt("SetUserDataCommand", kFailure); }
 void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }
-void QZUtils::UpdateAdornments(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("UpdateAdornments"); }
-void QZUtils::UpdateItemAdornments(const UIDList& items) { qzmodel::NotBuilt("UpdateItemAdornments"); }
 void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) { qzmodel::NotBuilt("UpdateLinks"); }
-void QZUtils::UpdatePlacedICMLState() { qzmodel::NotBuilt("UpdatePlacedICMLState"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 
-void QZUtils::BroadcastWithData(const PMString& data, int32 messageID) { qzmodel::NotBuilt("BroadcastWithData"); }
-void QZUtils::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("BroadcastJobs"); }
 void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) { qzmodel::NotBuilt("OpenJobs"); }
-void QZUtils::SendLoginNotification() { qzmodel::NotBuilt("SendLoginNotification"); }
-void QZUtils::SendLogoutNotification() { qzmodel::NotBuilt("SendLogoutNotification"); }
 void QZUtils::NotifyClearFilterPanel() { qzmodel::NotBuilt("NotifyClearFilterPanel"); }
 void QZUtils::AddRemarksAdornment(const UIDRef& item) { qzmodel::NotBuilt("AddRemarksAdornment"); }
 void QZUtils::AddRouteArticlesDynamicMenu(const UIDRef& item) { qzmodel::NotBuilt("AddRouteArticlesDynamicMenu"); }

@@ -2,7 +2,6 @@
 // session area, which holds the logic.
 #include "IQZMPrefData.h"
 #include "IQZUIFacade.h"
-#include "QZBroadcastSchedule.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -127,6 +126,3 @@ bool16 QZUtils::GetSavedLoginFlag() {
   return WithPrefs(bool16(kTrue), [](IQZMPrefData& p) { return p.GetSavedLoginFlag(); });
 }
 PMString QZUtils::CreateSecureURL(const PMString& url) { return QZSessionService::CreateSecureURL(url); }
-ErrorCode QZUtils::SetBaseURLCommand(const PMString& serverURL, const PMString& regionName) {
-  return fSession.SetBaseURLCommand(serverURL, regionName);
-}

@@ -51,6 +51,43 @@ constexpr ImplementationID kQZMIntDataImpl{0x1A4F80};  // no fixed number elsewh
 // Messages (subject protocols)
 constexpr PMIID kQZMTransferProgressMsg{0x1A4F0C};
 
+// --- Model commands and broadcasts ---
+// Command bosses
+constexpr ClassID kQZMSetServerCmdBoss{0x1A4F02};
+constexpr ClassID kQZMSetUserDataCmdBoss{0x1A4F0D};
+constexpr ClassID kQZMShowBackgroundMsgCmdBoss{0x1A4F10};
+constexpr ClassID kQZMRelinkLinkCmdBoss{0x1A4F11};
+constexpr ClassID kQZMBroadcastCmdBoss{0x1A4F1D};
+// Data interfaces of the command bosses, and the workspace's broadcast text
+constexpr PMIID IID_IQZMBROADCASTTEXT{0x1A4F14};         // on the workspace: latest non-empty text
+constexpr PMIID IID_IQZMBROADCASTSECONDTEXT{0x1A4F0D};   // deferred link update: the layout job ID
+constexpr PMIID IID_IQZMBGMESSAGEDATA{0x1A4F2C};
+constexpr PMIID IID_IQZMBGTITLEDATA{0x1A4F2D};
+constexpr PMIID IID_IQZMBGDIALOGIDDATA{0x1A4F2E};
+constexpr PMIID IID_IQZMRELINKDATA{0x1A4F2F};
+constexpr PMIID IID_IQZMBROADCASTJOBIDSDATA{0x1A4F33};  // job IDs joined by ","
+constexpr PMIID IID_IQZMBROADCASTMSGIDDATA{0x1A4F35};
+constexpr PMIID IID_IQZMBROADCASTMSGTEXTDATA{0x1A4F36};
+constexpr PMIID IID_IQZREGIONSTRINGDATA{0x1A4F4E};
+// Implementations
+constexpr ImplementationID kQZMSetServerCmdImpl{0x1A4F03};
+constexpr ImplementationID kQZMBroadcastCmdImpl{0x1A4F3F};
+constexpr ImplementationID kQZMSetUserDataCmdImpl{0x1A4F90};        // no fixed number elsewhere
+constexpr ImplementationID kQZMShowBackgroundMsgCmdImpl{0x1A4F91};  // no fixed number elsewhere
+constexpr ImplementationID kQZMRelinkLinkCmdImpl{0x1A4F92};         // no fixed number elsewhere
+constexpr ImplementationID kQZMRelinkDataImpl{0x1A4F93};            // no fixed number elsewhere
+// The broadcast protocol on the workspace subject; each change is a message ID.
+constexpr PMIID kQZMLazyBroadcastMsg{0x1A4F14};
+constexpr int32 kQZMLoggedOutMsg = 0x1A4F01;
+constexpr int32 kQZMLoggedInMsg = 0x1A4F10;
+constexpr int32 kQZMJobsReloadedMsg = 0x1A4F23;
+constexpr int32 kQZMSetToolboxMenuEnabledMsg = 0x1A4F25;
+constexpr int32 kQZMDeferredInvalidateOpenDocsMsg = 0x1A4F27;
+constexpr int32 kQZMDeferredRemoveToolboxMenuMsg = 0x1A4F28;
+constexpr int32 kQZMDeferredExceptionMsg = 0x1A4F29;
+constexpr int32 kQZMDeferredAddToolboxMenuMsg = 0x1A4F2A;
+constexpr int32 kQZMDeferredLoginMsg = 0x1A4F2D;
+constexpr int32 kQZMDeferredUpdateLinksMsg = 0x1A4F30;
 // --- Jobs model: its boss and its notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
 #include "HostSession.h"
 #include "HostUserName.h"
 #include "IQZMPrefData.h"
 #include "IQZServerResponseData.h"
 #include "LoginRoutes.h"
 #include "ModelTestSupport.h"
-#include "QZBroadcastSchedule.h"
+#include "BroadcastRecorder.h"
+#include "HostAlerts.h"
 #include "StandInServer.h"
 
 namespace {
@@ -31,16 +33,20 @@ class LoginTest : public qztest::SessionTest {
     qzserver::SetSignInRepliesJson(false);
     ASSERT_TRUE(prefs_);
     prefs_->SetServerURL(PMString(server_->BaseURL()));
-    QZBroadcastSchedule::Take();
+    HostAlerts::Reset();
   }
   void TearDown() override {
     qzserver::SetSignInRepliesJson(false);
     server_.reset();
   }
 
-  int LoggedInBroadcasts() const {
+  // The broadcasts queued since the last call, delivered from the host's
+  // command queue and counted by ID as the workspace observer saw them.
+  int LoggedInBroadcasts() { return Delivered(kLoggedInMsg); }
+  int Delivered(int32 messageID) {
+    recorder_.Drain();
     int count = 0;
-    for (const auto& b : QZBroadcastSchedule::Pending()) count += b.first == kLoggedInMsg;
+    for (const auto& b : recorder_.Take()) count += b.messageID == messageID;
     return count;
   }
   std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
@@ -52,6 +58,7 @@ class LoginTest : public qztest::SessionTest {
   static std::string U8(const PMString& s) { return s.GetUTF8String(); }
 
   std::unique_ptr<qzserver::StandInServer> server_;
+  qztest::BroadcastRecorder recorder_;
   InterfacePtr<IQZUtils> utils_ = qztest::Utils();
   InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
 };
@@ -90,7 +97,8 @@ TEST_F(LoginTest, SeveralTenantsAreListedInTheReplysFormatAndOneIsChosen) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON" : "XML");
     qzserver::SetSignInRepliesJson(json);
-    QZBroadcastSchedule::Take();
+    recorder_.Drain();
+    recorder_.Take();
     ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
     EXPECT_EQ(LoggedInBroadcasts(), 1);
     const auto tenants = utils_->GetServerTenantList();
@@ -109,7 +117,8 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON" : "XML");
     qzserver::SetSignInRepliesJson(json);
-    QZBroadcastSchedule::Take();
+    recorder_.Drain();
+    recorder_.Take();
     EXPECT_FALSE(utils_->Login("demo", "wrong \xc3\xa9&=", ""));
     EXPECT_EQ(LoggedInBroadcasts(), 0);
     EXPECT_FALSE(utils_->IsLoggedIn());
@@ -117,6 +126,55 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
               "Benutzername oder Passwort ung\xc3\xbcltig.");
     EXPECT_TRUE(RequestsTo("/home/tenant/rest/set.xml").empty());
   }
+}
+
+// A script has no login dialog: the server's message reaches the user through
+// the host's alert, once the queue runs, and nothing of the attempt is kept.
+TEST_F(LoginTest, AScriptLoginWithAWrongPasswordShowsTheServersMessage) {
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "XML");
+    qzserver::SetSignInRepliesJson(json);
+    HostAlerts::Reset();
+    HostAlerts::SetDefaultAnswer(HostAlerts::Answer{HostAlerts::kOK, {}});
+    EXPECT_FALSE(utils_->LoginScriptCall("demo", "wrong \xc3\xa9&=", ""));
+    EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "shown from the queue, not inside the call";
+    EXPECT_EQ(LoggedInBroadcasts(), 0);
+    const auto alerts = HostAlerts::GetRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(U8(alerts[0].message), "Benutzername oder Passwort ung\xc3\xbcltig.");
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_TRUE(prefs_->GetUsername().IsEmpty());
+    EXPECT_TRUE(prefs_->GetPassword().IsEmpty());
+    EXPECT_TRUE(RequestsTo("/home/tenant/rest/set.xml").empty());
+  }
+  HostAlerts::Reset();
+  EXPECT_FALSE(utils_->Login("demo", "wrong", ""));
+  recorder_.Drain();
+  EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "the dialog road reads the record itself";
+}
+
+TEST_F(LoginTest, ATenantSwitchRunsTheLogoutsCommandsAndRestoresTheUser) {
+  ASSERT_TRUE(utils_->LoginScriptCall("editor", "editor-Pass1", ""));
+  ASSERT_TRUE(utils_->SetTenant("11"));
+  prefs_->SetSavedLoginFlag(kFalse);
+  EXPECT_EQ(LoggedInBroadcasts(), 1);
+
+  ASSERT_TRUE(utils_->SwitchTenant("22"));
+  // The logout's broadcast was delivered inside the switch; the new login's
+  // waits for the queue.
+  const auto during = recorder_.Take();
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0].messageID, kQZMLoggedOutMsg);
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1);
+  EXPECT_EQ(LoggedInBroadcasts(), 1);
+
+  EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
+  EXPECT_EQ(U8(prefs_->GetUsername()), "editor");
+  EXPECT_FALSE(prefs_->GetSavedLoginFlag()) << "the user's choice survives the switch";
+  EXPECT_TRUE(utils_->IsValidPassword("editor-Pass1"));
+  EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+  EXPECT_EQ(RequestsTo("/home/signIn").size(), 2u);
+  utils_->Logout();
 }
 
 TEST_F(LoginTest, NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
@@ -141,7 +199,8 @@ TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
     EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(e.what())), 412) << e.what();
   }
   EXPECT_FALSE(utils_->HandleSessionExpired()) << "no UI plug-in to renew the session";
-  QZBroadcastSchedule::Take();
+  recorder_.Drain();
+  recorder_.Take();
   qzserver::Fault broken;
   broken.status = 500;
   server_->SetFault("/home/logout", broken);
@@ -149,8 +208,8 @@ TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
   EXPECT_FALSE(RequestsTo("/home/logout").empty());
   EXPECT_TRUE(prefs_->GetTenantID().IsEmpty());
   EXPECT_FALSE(utils_->IsLoggedIn());
-  ASSERT_EQ(QZBroadcastSchedule::Pending().size(), 1u);
-  EXPECT_EQ(QZBroadcastSchedule::Pending()[0].first, 0x1A4F01);
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1) << "the LoggedOut broadcast waits for the queue";
+  EXPECT_EQ(Delivered(kQZMLoggedOutMsg), 1);
 
   server_->ClearRequests();
   EXPECT_FALSE(utils_->Logout()) << "not logged in";

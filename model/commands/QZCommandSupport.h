@@ -1,0 +1,25 @@
+#pragma once
+// What the model's commands share: the session workspace and the utility
+// service, reached through the host.
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+
+namespace qzcommands {
+
+inline InterfacePtr<IWorkspace> Workspace() {
+  ISession* session = GetExecutionContextSession();
+  return session ? InterfacePtr<IWorkspace>(session->QueryWorkspace()) : InterfacePtr<IWorkspace>();
+}
+
+template <class T>
+InterfacePtr<T> WorkspaceData(PMIID iid = PMIID(T::kDefaultIID)) {
+  InterfacePtr<IWorkspace> workspace(Workspace());
+  return workspace ? InterfacePtr<T>(workspace.get(), iid) : InterfacePtr<T>();
+}
+
+inline InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+}  // namespace qzcommands

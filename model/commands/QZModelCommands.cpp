@@ -1,0 +1,112 @@
+#include "QZModelCommands.h"
+
+#include "CQZJobTO.h"
+#include "CmdUtils.h"
+#include "IBoolData.h"
+#include "IQZMIntData.h"
+#include "IQZMRelinkData.h"
+#include "IStringData.h"
+#include "ModelLog.h"
+#include "QZCommandSupport.h"
+
+namespace {
+
+const PMString kClassName("7QZUtils");
+
+InterfacePtr<ICommand> Create(ClassID boss) { return InterfacePtr<ICommand>(CmdUtils::CreateCommand(boss)); }
+
+// The workspace as the item and no undo; false without a workspace, so the
+// caller drops the command.
+bool Address(ICommand& cmd) {
+  if (!qzcommands::Workspace()) return false;
+  cmd.SetItemList(UIDList());
+  cmd.SetUndoability(ICommand::kRegularUndo);
+  return true;
+}
+
+InterfacePtr<ICommand> NewBroadcast(int32 messageID, const PMString& text) {
+  InterfacePtr<ICommand> cmd(Create(kQZMBroadcastCmdBoss));
+  if (!cmd) return cmd;
+  InterfacePtr<IQZMIntData> messageData(cmd, IID_IQZMBROADCASTMSGIDDATA);
+  InterfacePtr<IStringData> textData(cmd, IID_IQZMBROADCASTMSGTEXTDATA);
+  if (!messageData || !textData) return InterfacePtr<ICommand>();
+  messageData->Set(messageID);
+  textData->Set(text);
+  return cmd;
+}
+
+bool Schedule(const InterfacePtr<ICommand>& cmd) {
+  return cmd && Address(*cmd) && CmdUtils::ScheduleCommand(cmd, ICommand::kNormalPriority) == kSuccess;
+}
+
+}  // namespace
+
+bool QZModelCommands::Broadcast(int32 messageID, const PMString& text) {
+  return Schedule(NewBroadcast(messageID, text));
+}
+
+bool QZModelCommands::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<ICommand> cmd(NewBroadcast(kQZMDeferredUpdateLinksMsg, PMString()));
+  if (!cmd) return false;
+  InterfacePtr<IStringData> layout(cmd, IID_IQZMBROADCASTSECONDTEXT);
+  InterfacePtr<IStringData> jobIDs(cmd, IID_IQZMBROADCASTJOBIDSDATA);
+  if (!layout || !jobIDs) return false;
+  layout->Set(layoutJobID);
+  std::string joined;
+  for (const CQZJobTO& job : jobs) {
+    if (!joined.empty()) joined += ',';
+    joined += job.GetJobID().GetUTF8String();
+  }
+  jobIDs->Set(PMString(joined));
+  return Schedule(cmd);
+}
+
+ErrorCode QZModelCommands::SetBaseURL(const PMString& serverURL, const PMString& regionName) {
+  ModelLogInfo(kClassName, "SetBaseURLCommand", PMString());
+  ErrorCode result = kFailure;
+  InterfacePtr<ICommand> cmd(Create(kQZMSetServerCmdBoss));
+  InterfacePtr<IStringData> server(cmd, IID_ISTRINGDATA);
+  InterfacePtr<IStringData> region(cmd, IID_IQZREGIONSTRINGDATA);
+  if (cmd && server && region) {
+    server->Set(serverURL);
+    ModelLogDebug(kClassName, "SetBaseURLCommand", PMString(" - strQuzaraServer :") + serverURL);
+    region->Set(regionName);
+    ModelLogDebug(kClassName, "SetBaseURLCommand", PMString(" - strRegionName :") + regionName);
+    if (Address(*cmd)) result = CmdUtils::ProcessCommand(cmd);
+  }
+  ModelLogDebug(kClassName, "SetBaseURLCommand", result == kSuccess ? "Success" : "Failure!");
+  return result;
+}
+
+ErrorCode QZModelCommands::SetUserData(const PMString& userName, bool16 savedLoginFlag) {
+  ModelLogInfo(kClassName, "SetUserDataCommand", PMString());
+  InterfacePtr<ICommand> cmd(Create(kQZMSetUserDataCmdBoss));
+  InterfacePtr<IStringData> user(cmd, IID_ISTRINGDATA);
+  InterfacePtr<IBoolData> saved(cmd, IID_IBOOLDATA);
+  if (!cmd || !user || !saved) return kFailure;
+  user->Set(userName);
+  saved->Set(savedLoginFlag);
+  return Address(*cmd) ? CmdUtils::ProcessCommand(cmd) : kFailure;
+}
+
+ErrorCode QZModelCommands::ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID) {
+  ModelLogInfo(kClassName, "ShowBackgroundMessage", PMString());
+  InterfacePtr<ICommand> cmd(Create(kQZMShowBackgroundMsgCmdBoss));
+  InterfacePtr<IStringData> text(cmd, IID_IQZMBGMESSAGEDATA);
+  InterfacePtr<IStringData> heading(cmd, IID_IQZMBGTITLEDATA);
+  InterfacePtr<IQZMIntData> dialog(cmd, IID_IQZMBGDIALOGIDDATA);
+  if (!cmd || !text || !heading || !dialog) return kFailure;
+  text->Set(message);
+  heading->Set(title);
+  dialog->Set(dialogID);
+  return Schedule(cmd) ? kSuccess : kFailure;
+}
+
+ErrorCode QZModelCommands::RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) {
+  ModelLogInfo(kClassName, "RelinkLinkCommand", PMString());
+  InterfacePtr<ICommand> cmd(Create(kQZMRelinkLinkCmdBoss));
+  InterfacePtr<IQZMRelinkData> data(cmd, IID_IQZMRELINKDATA);
+  if (!cmd || !data) return kFailure;
+  data->Set(jobs, reload);
+  return Schedule(cmd) ? kSuccess : kFailure;
+}

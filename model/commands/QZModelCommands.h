@@ -1,0 +1,33 @@
+#pragma once
+// The model's commands on the host's command queue: broadcasts to the jobs
+// panels, and the commands that set the server and the user. Every argument
+// travels in the data interfaces of the command's own boss, so a command
+// queued behind another carries its own values to the moment it runs.
+//
+// A broadcast reaches observers of the workspace subject as a change under
+// kQZMLazyBroadcastMsg whose changedBy is the broadcast's ICommand: a receiver
+// reads the text (IID_IQZMBROADCASTMSGTEXTDATA) from that command.
+#include "K2Vector.h"
+#include "PMString.h"
+#include "PMTypes.h"
+
+class CQZJobTO;
+
+namespace QZModelCommands {
+
+// Schedules the broadcast command (priority 1); false when it could not be
+// created, filled or given the workspace.
+bool Broadcast(int32 messageID, const PMString& text);
+// The deferred link update: the layout's job ID and the job IDs of `jobs`.
+bool BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs);
+
+// Scheduled; kSuccess once queued. The relinking happens when it runs.
+ErrorCode RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload);
+
+// Processed at once; the command's error code, kFailure when not processed.
+ErrorCode SetBaseURL(const PMString& serverURL, const PMString& regionName);
+ErrorCode SetUserData(const PMString& userName, bool16 savedLoginFlag);
+// Scheduled; kSuccess once queued, kFailure when nothing was queued.
+ErrorCode ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID);
+
+}  // namespace QZModelCommands

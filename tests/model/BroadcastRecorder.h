@@ -1,0 +1,60 @@
+#pragma once
+// Records the broadcasts delivered on the session workspace's subject, the way
+// a jobs panel's observer receives them: the message ID as the change, the
+// text from the broadcast command that delivered it, and the workspace's
+// broadcast text as it stood at that moment.
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IStringData.h"
+#include "ISubject.h"
+#include "ModelTestSupport.h"
+
+namespace qztest {
+
+class BroadcastRecorder : public CObserver {
+ public:
+  struct Delivery {
+    int32 messageID = 0;
+    std::string text;           // carried by the command
+    std::string workspaceText;  // the workspace's broadcast text when delivered
+  };
+
+  BroadcastRecorder() : subject_(WorkspaceData<ISubject>(IID_ISUBJECT)) {
+    if (subject_) subject_->AttachObserver(this, kQZMLazyBroadcastMsg);
+  }
+  ~BroadcastRecorder() override {
+    if (subject_) subject_->DetachObserver(this, kQZMLazyBroadcastMsg);
+  }
+  BroadcastRecorder(const BroadcastRecorder&) = delete;
+  BroadcastRecorder& operator=(const BroadcastRecorder&) = delete;
+
+  void Update(ClassID theChange, ISubject*, PMIID protocol, void* changedBy) override {
+    if (protocol != kQZMLazyBroadcastMsg) return;
+    Delivery d;
+    d.messageID = static_cast<int32>(theChange.Get());
+    auto* cmd = static_cast<ICommand*>(changedBy);
+    InterfacePtr<IStringData> text(cmd, IID_IQZMBROADCASTMSGTEXTDATA);
+    if (text) d.text = text->Get().GetUTF8String();
+    InterfacePtr<IStringData> stored(WorkspaceData<IStringData>(IID_IQZMBROADCASTTEXT));
+    if (stored) d.workspaceText = stored->Get().GetUTF8String();
+    delivered_.push_back(d);
+  }
+
+  // Runs every queued command, as the host's main loop would.
+  static int32 Drain() { return CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority); }
+  const std::vector<Delivery>& Delivered() const { return delivered_; }
+  std::vector<Delivery> Take() {
+    std::vector<Delivery> taken;
+    taken.swap(delivered_);
+    return taken;
+  }
+
+ private:
+  InterfacePtr<ISubject> subject_;
+  std::vector<Delivery> delivered_;
+};
+
+}  // namespace qztest

@@ -1,0 +1,76 @@
+#include "TestUIFacade.h"
+
+#include "CQZJobTO.h"
+
+namespace qztest {
+
+TestUIState& TestUI() {
+  static TestUIState state;
+  return state;
+}
+
+namespace {
+
+class TestUIFacade : public CPMUnknown<IQZUIFacade> {
+ public:
+  explicit TestUIFacade(IPMUnknown* boss) : CPMUnknown<IQZUIFacade>(boss) {}
+
+  K2Vector<int32> GetPanelIDs() override {
+    TestUI().queuedWhenPanelsAsked.push_back(CmdUtils::CountScheduledCmds());
+    return TestUI().panelIDs;
+  }
+  int16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override {
+    return static_cast<int16>(HostAlerts::ShowAlert(title, message, dialogID));
+  }
+
+  bool16 IsPanelWithWidgetIDVisible(int32) override { return kFalse; }
+  void ShowOrHidePanel(int32, int16) override {}
+  int32 GetQuzaraPanelID() override { return 0; }
+  void SetPanelNotification(PMString&) override {}
+  void ClearPanelNotification() override {}
+  void ApplyPanelPreferences() override {}
+  void HandleDocumentFilterPanel() override {}
+  void NotifyRefreshRemarksPanel() override {}
+  K2Vector<PMString> GetSelectedJobs() override { return {}; }
+  void ProcessLogin() override {}
+  bool16 PromptAndLogInUser() override { return kFalse; }
+  int16 Logout() override { return 0; }
+  int16 HandleSessionExpired() override { return 0; }
+  int16 ShowDialog(int32) override { return 0; }
+  void ShowErrorMessage(const std::string&) override {}
+  void ShowOutputPlacementWarning() override {}
+  void HandleException(std::exception&) override {}
+  void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData&, int32) override {}
+  PMString SelectLayout(const PMString&, const PMString&, int16&) override { return PMString(); }
+  void NotifyCloseDialog(const PMString&) override {}
+  void SaveOnClose(const PMString&) override {}
+  void OpenURL(const PMString&) override {}
+  int32 OpenWithDrawnDoc(UIDRef*, const PMString&) override { return 1; }
+  bool16 IsDocumentVisible(const UIDRef&) override { return kFalse; }
+  void BringLayoutToFront(const PMString&) override {}
+  void InvalidateOpenDocs() override {}
+  void ClearUndoStack(const UIDRef&) override {}
+  UIDList GetSelectedItems() override { return UIDList(); }
+  void UnloadPlaceGun(const K2Vector<PMString>&) override {}
+  void UnloadPlaceGun(const PMString&) override {}
+  bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override { return kFalse; }
+  int16 IsStoryCheckedOut(const UIDRef&) override { return 0; }
+  int16 CanCheckinStory(const UIDRef&) override { return 0; }
+  int16 CanCheckoutStory(const UIDRef&) override { return 0; }
+  void UpdatePlacedICMLState(int32, const UIDRef&) override {}
+  void UpdatePlacedICMLState() override {}
+  void UpdateAdornments(const K2Vector<PMString>&) override {}
+  void UpdateAdornments(const UIDList&) override {}
+  void SetItemAdornment(const UIDRef&) override {}
+  void SetDocItemsAdornment(const UIDRef&) override {}
+  void AddRemarksAdornment(const UIDRef&) override {}
+  void AddRouteArticlesDynamicMenu(const UIDRef&) override {}
+  void AddToolboxMenu() override {}
+  void RemoveToolboxMenu() override {}
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(TestUIFacade, kTestUIFacadeImpl)
+
+}  // namespace qztest

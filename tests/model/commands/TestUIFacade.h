@@ -1,0 +1,37 @@
+#pragma once
+// The UI plug-in's side of the facade, as far as the broadcasts need it: the
+// panels' widget IDs, and alerts shown through the host's alert service. It
+// goes on the session workspace for the fixtures that load "the UI plug-in";
+// every other call answers neutrally.
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostAlerts.h"
+#include "HostIDs.h"
+#include "IQZUIFacade.h"
+
+namespace qztest {
+
+struct TestUIState {
+  K2Vector<int32> panelIDs;
+  // Commands waiting on the queue each time the model asked for the panels.
+  std::vector<int32> queuedWhenPanelsAsked;
+};
+TestUIState& TestUI();
+
+constexpr ImplementationID kTestUIFacadeImpl{0x7F5101};
+
+// Puts the facade on every workspace made while it lives.
+class ScopedTestUIPlugIn {
+ public:
+  ScopedTestUIPlugIn() {
+    TestUI() = TestUIState();
+    ComponentRegistry::RegisterBossTable("TestUIPlugIn",
+                                         {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kTestUIFacadeImpl}}}});
+  }
+  ~ScopedTestUIPlugIn() { ComponentRegistry::UnregisterOwner("TestUIPlugIn"); }
+};
+
+}  // namespace qztest
