@@ -25,6 +25,7 @@ const bool gRegistered = [] {
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
                {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+               {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
                {IID_IQZMBROADCASTTEXT, kStringDataImpl},
@@ -58,7 +59,10 @@ const bool gRegistered = [] {
            {{IID_ICOMMAND, kQZMNotifyObserverCmdImpl}, {IID_IQZMNOTIFYOBSERVERDATA, kQZMNotifyObserverDataImpl}}},
           {kQZMJobsModelBoss,
            "kQZMJobsModelBoss",
-           {{IID_IQZJOBSMODEL, kQZMJobsModelImpl}, {IID_ISUBJECT, kSubjectImpl}, {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+           {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
+            {IID_ISUBJECT, kSubjectImpl},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
           // --- end of jobs model ---
       });
   return true;

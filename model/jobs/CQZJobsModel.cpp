@@ -18,6 +18,7 @@
 #include "FileUtils.h"
 #include "HostSession.h"
 #include "QZWorkspaceData.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMNotifyObserverData.h"
 #include "IQZServerFacade.h"
@@ -26,7 +27,6 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
-#include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
 
@@ -570,14 +570,14 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return best.release();
   }
 
-  // One details request; the "~n" of an appended root copy is no server ID.
+  // One details request through the workspace's controller; the "~n" of an
+  // appended root copy is no server ID.
   CQZJobTO* FetchJobDetails(const PMString& jobID) {
+    InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    if (!controller) return nullptr;
     CQZJobTO probe;
     probe.SetJobID(jobID);
-    K2Vector<PMString> ids;
-    ids.push_back(probe.GetTrueJobID());
-    K2Vector<CQZJobTO> jobs = qzjobs::GetJobDetails(ids, ClassName());
-    return jobs.empty() ? nullptr : new CQZJobTO(std::move(jobs[0]));
+    return controller->GetJobDetails(probe.GetTrueJobID(), kFalse);
   }
 
   PMString FindJobIDInPanelModels(const PMString& path) {
