@@ -168,6 +168,36 @@ void InstallRoutes(StandInServer& server, std::shared_ptr<JobReplies> replies) {
     envelope.resultList = WithoutChildren(replies->tree.get(), job);
     response.SetEnvelope(envelope);
   }));
+  // Per-job answers of a sound server, the same for every job it knows.
+  const auto perJob = [replies](std::function<std::string(const Request&)> items) {
+    return Stamped([replies, items](const Request& request, Response& response) {
+      xmlNode* resultList =
+          replies->tree ? ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList") : nullptr;
+      const std::string id = request.QueryValue("jobIdentifier");
+      if (!resultList || id.empty() || !FindJob(resultList, id))
+        return response.SetEnvelope(Envelope{false, "No such job.", "", "", "", 404});
+      Envelope envelope;
+      envelope.resultList = items(request);
+      response.SetEnvelope(envelope);
+    });
+  };
+  server.AddGet(kJobTransitionsPath, perJob([](const Request& request) {
+    std::string items;
+    if (request.QueryValue("inclCurrent") == "true")
+      items += "<transitionTO><name>Stay in Draft</name><uniqueIdentifier>T-0</uniqueIdentifier></transitionTO>";
+    return items + "<transitionTO><name>To Proof</name><uniqueIdentifier>T-1</uniqueIdentifier></transitionTO>"
+                   "<transitionTO><name>To Done</name><uniqueIdentifier>T-2</uniqueIdentifier></transitionTO>";
+  }));
+  server.AddGet(kJobProfilesPath, perJob([](const Request&) {
+    return std::string("<dnaRefTO><name>Article</name><uniqueIdentifier>P-ART</uniqueIdentifier></dnaRefTO>"
+                       "<dnaRefTO><name>Image</name><uniqueIdentifier>P-IMG</uniqueIdentifier></dnaRefTO>");
+  }));
+  server.AddGet(kJobVersionsPath, perJob([](const Request& request) {
+    const std::string id = request.QueryValue("jobIdentifier");
+    return "<versionInfoTO><name>v2</name><uniqueIdentifier>V-" + id + "-2</uniqueIdentifier><versionName>2 " +
+           id + "</versionName></versionInfoTO><versionInfoTO><name>v1</name><uniqueIdentifier>V-" + id +
+           "-1</uniqueIdentifier><versionName>1 " + id + "</versionName></versionInfoTO>";
+  }));
 }
 
 std::shared_ptr<JobReplies> RepliesOf(std::string list, std::string hierarchyText) {

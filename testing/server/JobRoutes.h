@@ -14,6 +14,9 @@ constexpr const char* kJobViewRootPath = "/home/rest/job/viewRoot.xml";
 constexpr const char* kJobChildrenPath = "/home/rest/getChildren.xml";
 constexpr const char* kJobDetailsPath = "/home/rest/job/details.xml";
 constexpr const char* kJobPathPath = "/home/rest/job/path.xml";
+constexpr const char* kJobTransitionsPath = "/home/rest/job/transitions.xml";
+constexpr const char* kJobProfilesPath = "/home/rest/job/dnas.xml";
+constexpr const char* kJobVersionsPath = "/home/rest/job/fetchAllVersions.xml";
 
 // The folder of the job replies (testing/fixtures/jobs of the source tree).
 std::string JobFixturesDir();
@@ -29,7 +32,12 @@ std::string JobFixturesDir();
 // element per known ID, in the order asked, without its children.
 // GET kJobPathPath with "jobName" = job names joined by ",": the job at that
 // path of names below the hierarchy's view record.
-// Every list, details and path request must carry "correlationId" in the
+// GET kJobTransitionsPath, kJobProfilesPath and kJobVersionsPath with
+// "jobIdentifier" of a job the hierarchy holds: its workflow transitions
+// (two; with "inclCurrent=true" its current status first), the profiles it
+// may get (two) and its saved versions (two, newest first); an error
+// envelope for an unknown job.
+// Every list, details, path and per-job request must carry "correlationId" in the
 // client's stamp form (user, tenant, milliseconds: "dddddddddd_dddddddddd_d+");
 // without it the reply is an error envelope with status 400.
 void InstallJobRoutes(StandInServer& server);
