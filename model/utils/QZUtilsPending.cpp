@@ -23,15 +23,6 @@ PMString QZUtils::GetLoginURL() { return qzmodel::NotBuilt("GetLoginURL", PMStri
 PMString QZUtils::GetProductURL() { return qzmodel::NotBuilt("GetProductURL", PMString()); }
 ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraLogFolder", kFailure); }
 
-// --- Regions, plug-in version limits, identity and session features ---
-
-void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) { qzmodel::NotBuilt("GetPluginVersionLimits"); }
-PMString QZUtils::GetAppVersionString() { return qzmodel::NotBuilt("GetAppVersionString", PMString()); }
-bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) { return qzmodel::NotBuilt("CompareCreatorVersion", kFalse); }
-bool16 QZUtils::IsOverviewEnabled() { return qzmodel::NotBuilt("IsOverviewEnabled", kFalse); }
-bool16 QZUtils::IsHTMLEditorEnabled() { return qzmodel::NotBuilt("IsHTMLEditorEnabled", kFalse); }
-bool16 QZUtils::CanAccessVornith() { return qzmodel::NotBuilt("CanAccessVornith", kFalse); }
-
 // --- Login, tenant choice and password change ---
 
 void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
