@@ -74,8 +74,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   }
 
   void ProcessAllJobs(int32 notify) override {
-    const PMString reply = SendListRequest("/home/rest/job/viewRoot.xml", HierarchyParameters());
-    CreateFromHierarchy(reply, kTrue, notify != 0 ? kTrue : kFalse);
+    BuildFromHierarchy(SendListRequest("/home/rest/job/viewRoot.xml", HierarchyParameters()), kTrue,
+                       notify != 0 ? kTrue : kFalse);
   }
 
   void Clear() override {
@@ -90,33 +90,10 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     ListJobs(1, kFalse);
   }
 
-  void Create(const PMString& reply) override {
-    ModelLogInfo(ClassName(), "Create", PMString());
-    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat);
-    ClearLists();
-    if (parsed.hasResultList) {
-      StampResultTimes();
-      fJobList = std::move(parsed.jobs);
-      SortList();
-      fJobListXML = reply;
-    }
-    NotifyObserver(kJobsModelChangedMsg);
-  }
+  void Create(const PMString& reply) override { BuildFlat(reply.GetUTF8String()); }
 
   void CreateFromHierarchy(const PMString& reply, bool16 addAssignedToRoot, bool16 notify) override {
-    ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
-    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy);
-    ClearLists();
-    if (parsed.hasResultList) {
-      fJobListXML = reply;
-      StampResultTimes();
-      if (!parsed.jobs.empty()) {
-        fJobList = std::move(parsed.jobs);
-        if (addAssignedToRoot) AddAssignedChildrenToRoot();
-        SortList();
-      }
-    }
-    if (notify) NotifyObserver(kJobsModelChangedMsg);
+    BuildFromHierarchy(reply.GetUTF8String(), addAssignedToRoot, notify);
   }
 
   void CreateFromHierarchy_JSON(const PMString& reply) override {
@@ -140,7 +117,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   K2Vector<CQZJobTO> BuildJobTOArray(const PMString& reply) override {
     ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
-    return qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat).jobs;
+    return qzjobs::JobsOfListReply(reply.GetUTF8String(), qzjobs::ListShape::kFlat).jobs;
   }
 
   int32 GetJobCount(const PMString& parentID, bool16 fetchChildren) override {
@@ -172,7 +149,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString GetSortColumn() override { return fSortColumn; }
   void SetSortDirection(int32 order) override { fSortOrder = order; }
   int32 GetSortDirection() override { return fSortOrder; }
-  PMString GetJobListXML() override { return fJobListXML; }
+  PMString GetJobListXML() override { return PMString(fJobListXML); }
   int64 GetLastResultTime() override { return fLastResultTime; }
   void SetAssigneeLastResultTime(int64 time) override {
     PMString message("nAssigneeLastResultTime = ");
@@ -401,6 +378,38 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // --- list roads --------------------------------------------------------------
 
+  // The roads keep the reply as the server's bytes: the records are read
+  // from them one job at a time and the text is kept once, not again as a
+  // wide string.
+  void BuildFlat(std::string reply) {
+    ModelLogInfo(ClassName(), "Create", PMString());
+    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat);
+    ClearLists();
+    if (parsed.hasResultList) {
+      StampResultTimes();
+      fJobList = std::move(parsed.jobs);
+      SortList();
+      fJobListXML = std::move(reply);
+    }
+    NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  void BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify) {
+    ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
+    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy);
+    ClearLists();
+    if (parsed.hasResultList) {
+      fJobListXML = std::move(reply);
+      StampResultTimes();
+      if (!parsed.jobs.empty()) {
+        fJobList = std::move(parsed.jobs);
+        if (addAssignedToRoot) AddAssignedChildrenToRoot();
+        SortList();
+      }
+    }
+    if (notify) NotifyObserver(kJobsModelChangedMsg);
+  }
+
   static IQZServerFacade::ParameterMap HierarchyParameters() {
     return {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
             {"wantsHierarchy", "true"}};
@@ -408,11 +417,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // The request is sent before any list is touched, so a failure (thrown)
   // leaves the lists and times as they were.
-  PMString SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters) {
+  std::string SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters) {
     InterfacePtr<IQZUtils> utils(Utils());
     InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
-    if (!utils || !facade) return PMString();
-    return PMString(facade->CallServlet(utils->GetBaseURL(), path, parameters, IQZServerFacade::kMethodGet));
+    if (!utils || !facade) return std::string();
+    return facade->CallServlet(utils->GetBaseURL(), path, parameters, IQZServerFacade::kMethodGet);
   }
 
   void SearchJobs(const PMString& searchText, int32 hierarchyMode) {
@@ -429,19 +438,19 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
       parameters["documentJobIdentifier"] = fFilterID.GetUTF8String();
     else
       parameters["queryIdentifier"] = fFilterID.GetUTF8String();
-    const PMString reply = SendListRequest("/home/rest/job/search.xml", parameters);
+    std::string reply = SendListRequest("/home/rest/job/search.xml", parameters);
     if (hierarchyMode == 0)
-      Create(reply);
+      BuildFlat(std::move(reply));
     else if (hierarchyMode == 1)
-      CreateFromHierarchy(reply, kFalse, kTrue);
+      BuildFromHierarchy(std::move(reply), kFalse, kTrue);
   }
 
   void ListJobsForUser(int32 hierarchyMode) {
-    const PMString reply = SendListRequest("/home/rest/job/forUser.xml", HierarchyParameters());
+    std::string reply = SendListRequest("/home/rest/job/forUser.xml", HierarchyParameters());
     if (hierarchyMode == 0)
-      Create(reply);
+      BuildFlat(std::move(reply));
     else if (hierarchyMode == 1)
-      CreateFromHierarchy(reply, kTrue, kTrue);
+      BuildFromHierarchy(std::move(reply), kTrue, kTrue);
   }
 
   void CopyMyJobListFromWorkSpace() {
@@ -647,7 +656,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString fSearchString;
   int64 fLastResultTime = 0;
   int64 fAssigneeLastResultTime = 0;
-  PMString fJobListXML;
+  std::string fJobListXML;  // the reply's UTF-8 bytes
   CQZJobTO fJobTO;
 
   std::unordered_map<std::string, CQZJobTO*> fIndex;

@@ -48,9 +48,9 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
       PMString query("jobIdentifier=");
       query.Append(GetJobIDsInBatch(jobIDs, batch, className));
       query.Append("&filterLinks=false");
-      const PMString reply(facade->CallServlet(baseURL, "/home/rest/job/details.xml", query, IQZServerFacade::kMethodGet));
-      if (!CQZMXmlUtils::IsSuccess(reply)) {
-        ModelLogError(className, "GetJobDetails", reply);
+      const std::string reply = facade->CallServlet(baseURL, "/home/rest/job/details.xml", query, IQZServerFacade::kMethodGet);
+      if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
+        ModelLogError(className, "GetJobDetails", PMString(reply));
         continue;
       }
       for (CQZJobTO& job : JobsOfListReply(reply, ListShape::kFlat).jobs) jobs.push_back(std::move(job));

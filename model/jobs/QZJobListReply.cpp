@@ -4,9 +4,9 @@
 
 namespace qzjobs {
 
-ListReplyJobs JobsOfListReply(const PMString& reply, ListShape shape) {
-  CQZJobListReply read = CQZJobListReader::ReadText(
-      reply, shape == ListShape::kFlat ? CQZJobListReader::Jobs::kResultList
+ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape) {
+  CQZJobListReply read = CQZJobListReader::Read(
+      replyBytes, shape == ListShape::kFlat ? CQZJobListReader::Jobs::kResultList
                                        : CQZJobListReader::Jobs::kViewRecordChildren);
   ListReplyJobs result;
   result.hasResultList = read.parsed && read.hasList;

@@ -2,6 +2,8 @@
 // The one place where a job-list reply becomes job records. The reply is
 // read as a stream, one job element at a time, so a big list never exists
 // as a whole document beside its records.
+#include <string_view>
+
 #include "CQZJobTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -18,6 +20,6 @@ struct ListReplyJobs {
   K2Vector<CQZJobTO> jobs;
 };
 
-ListReplyJobs JobsOfListReply(const PMString& reply, ListShape shape);
+ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape);
 
 }  // namespace qzjobs
