@@ -3,6 +3,7 @@
 // are found by ID and by path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -327,6 +328,32 @@ TEST_F(GeneratedJobsTest, DetailsGoInBatchesOfSeventyFiveAndSkipNonNumericIDs) {
   K2Vector<PMString> one;
   one.push_back("1001");
   EXPECT_THROW(qzjobs::GetJobDetails(one, "test"), QuzaraException);
+}
+
+}  // namespace
+
+namespace {
+
+class JobsModelJsonTest : public qztest::SessionTest {};
+
+TEST_F(JobsModelJsonTest, AJsonHierarchyFillsTheListSilentlyAndAReplyWithoutChildrenLeavesItEmpty) {
+  InterfacePtr<IQZJobsModel> model(
+      static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+  CmdUtils::ProcessScheduledCmds();
+  model->CreateFromHierarchy_JSON(
+      PMString(qztest::ReadFile(std::filesystem::path(qzserver::JobFixturesDir()) / "job-hierarchy.json")));
+  std::vector<std::string> ids;
+  for (const CQZJobTO& job : model->GetJobList()) ids.push_back(U8(job.GetJobID()));
+  EXPECT_EQ(ids, (std::vector<std::string>{"H2", "H1"})) << "reply order: no sorting on this road";
+  EXPECT_EQ(U8(model->GetJobName("H21")), "Homepage Banner") << "lookups see the new tree";
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "nothing is announced";
+
+  for (const char* reply : {R"({"serverResponse":{"resultList":[]}})",
+                            R"({"serverResponse":{"resultList":[{"name":"All"}]}})", "{}", "not json"}) {
+    SCOPED_TRACE(reply);
+    model->CreateFromHierarchy_JSON(reply);
+    EXPECT_TRUE(model->GetJobList().empty());
+  }
 }
 
 }  // namespace
