@@ -262,6 +262,34 @@ TEST_F(JobsModelTest, ARebuiltTreeIsWhatLookupsSee) {
   EXPECT_EQ(U8(found->GetJobName()), "New");
 }
 
+TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsEnds) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  const K2Vector<CQZJobTO> roots = model->GetJobList();
+  const int32 rootCount = static_cast<int32>(roots.size());
+  ASSERT_GT(rootCount, 1);
+  server_->ClearRequests();
+
+  EXPECT_TRUE(model->GetJobID(-1, "").IsEmpty());
+  EXPECT_TRUE(model->GetJobID(rootCount, "").IsEmpty());
+  EXPECT_EQ(model->GetJobID(rootCount - 1, ""), roots[static_cast<size_t>(rootCount - 1)].GetJobID());
+  const K2Vector<PMString> children = model->GetChildrenJobIDs("H11");
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(model->GetJobID(2, "H11"), children[2]);
+  EXPECT_TRUE(model->GetJobID(3, "H11").IsEmpty());
+
+  EXPECT_TRUE(model->GetParentByID("H1").IsEmpty()) << "a root job has no parent";
+  EXPECT_EQ(U8(model->GetParentByID("H1211")), "H121");
+  EXPECT_TRUE(model->GetParentByID("nobody").IsEmpty());
+
+  EXPECT_EQ(model->GetJobIndex("H1211"), 0) << "the position among its siblings";
+  EXPECT_EQ(model->GetChildIndex("H11", children[1]), 1);
+  EXPECT_EQ(model->GetJobIndex(roots[1].GetJobID()), 1);
+  EXPECT_EQ(model->GetJobIndex("nobody"), -1);
+  EXPECT_TRUE(server_->Requests().empty());
+}
+
 class GeneratedJobsTest : public JobsModelTest {
  protected:
   void SetUp() override { StartServer(true, 10000, 4); }
