@@ -496,8 +496,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     InvalidateIndex();
   }
 
+  // The roots are sorted in place: a sort into a second list would hold
+  // every root record twice at the peak of a big flat list.
   void SortList() {
-    CQZJobCompare(this).Sort(fJobList);
+    const CQZJobCompare compare(this);
+    std::sort(fJobList.begin(), fJobList.end(), compare);
     for (CQZJobTO& root : fJobList) root.SortJobs(this);
     InvalidateIndex();
   }
