@@ -27,6 +27,7 @@ const bool gTestBoss = [] {
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
+
 class JobsControllerTest : public qztest::SessionTest {
  protected:
   void SetUp() override {
@@ -159,6 +160,22 @@ TEST_F(JobsControllerTest, TransitionsProfilesAndVersionsComeFromTheirRequests) 
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(U8(versions[1].GetVersionName()), "1 H21");
   EXPECT_TRUE(controller->GetAllVersions("unknown").empty());
+}
+
+// Without the UI plug-in a broadcast of jobs reaches the workspace's list
+// only; that is what shows here.
+TEST_F(JobsControllerTest, AJobTextReachesTheWorkspaceListWithoutARequest) {
+  InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
+  EXPECT_FALSE(std::unique_ptr<CQZJobTO>(controller->GetJobDetails("424242", kTrue))) << "the server lacks it";
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1u);
+
+  controller->UpdateJob("not XML");
+  controller->UpdateJob("<reply><JobTO><name>Fresh</name><uniqueIdentifier>77</uniqueIdentifier></JobTO></reply>");
+  InterfacePtr<IQZJobsModel> workspaceModel = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  std::unique_ptr<CQZJobTO> fresh(workspaceModel->FindJobInList("77"));
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(U8(fresh->GetJobName()), "Fresh");
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1u) << "a job text needs no request";
 }
 
 }  // namespace
