@@ -26,6 +26,7 @@ const bool gRegistered = [] {
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
                {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+               {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
                {IID_IQZMBROADCASTTEXT, kStringDataImpl},
@@ -53,6 +54,17 @@ const bool gRegistered = [] {
           {kQZMRelinkLinkCmdBoss,
            "kQZMRelinkLinkCmdBoss",
            {{IID_ICOMMAND, kQZMRelinkLinkCmdImpl}, {IID_IQZMRELINKDATA, kQZMRelinkDataImpl}}},
+          // --- Jobs model ---
+          {kQZMNotifyObserverCmdBoss,
+           "kQZMNotifyObserverCmdBoss",
+           {{IID_ICOMMAND, kQZMNotifyObserverCmdImpl}, {IID_IQZMNOTIFYOBSERVERDATA, kQZMNotifyObserverDataImpl}}},
+          {kQZMJobsModelBoss,
+           "kQZMJobsModelBoss",
+           {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
+            {IID_ISUBJECT, kSubjectImpl},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+          // --- end of jobs model ---
       });
   return true;
 }();

@@ -6,9 +6,13 @@
 #include "PMString.h"
 #include "PMTypes.h"
 
+class IIDXMLDOMNode;
+
 class CQZTenantInfoTO {
  public:
   CQZTenantInfoTO() = default;
+  // From the configuration's "tenantInfo" element.
+  explicit CQZTenantInfoTO(IIDXMLDOMNode* node);
 
   void Clear() { *this = CQZTenantInfoTO(); }
 

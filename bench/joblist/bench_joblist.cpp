@@ -1,4 +1,4 @@
-// Times reading a server's job list into job records against libxml2's bare
+// Times the jobs model building its list from a server's job list reply against libxml2's bare
 // parse of the same bytes, in the same process, and measures the memory the
 // reading takes.
 //
@@ -58,17 +58,20 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "CQZJobListReader.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
 #include "CQZJobTO.h"
 #include "HostSession.h"
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
 #include "HostIDs.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZJobsModel.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
@@ -359,18 +362,20 @@ void BareParse(const std::string& bytes) {
   xmlFreeDoc(doc);
 }
 
-// The job records of a reply as the client reads a job list: as a stream, one
-// job element at a time (CQZJobListReader): the items of its "resultList",
-// or for a hierarchy the items of its view record's "children".
-K2Vector<CQZJobTO> ReadJobs(const std::string& bytes, bool hierarchy) {
-  CQZJobListReply reply = CQZJobListReader::Read(
-      std::string_view(bytes),
-      hierarchy ? CQZJobListReader::Jobs::kViewRecordChildren : CQZJobListReader::Jobs::kResultList);
-  if (!reply.parsed || !reply.hasList) {
-    std::fprintf(stderr, "bench_joblist: the reply has no job list\n");
-    std::exit(1);
-  }
-  return std::move(reply.jobs);
+// A jobs model of its own boss, as a jobs panel holds one.
+InterfacePtr<IQZJobsModel> NewJobsModel() {
+  return InterfacePtr<IQZJobsModel>(static_cast<IQZJobsModel*>(CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+}
+
+// The jobs model's road for a list reply: the reply read as a stream, one
+// job element at a time, into the model's list, sorted by the grid's name
+// column, the reply text kept; for a hierarchy the items of its view
+// record's "children". The notification it schedules runs off the clock.
+void BuildList(IQZJobsModel* model, const PMString& reply, bool hierarchy) {
+  if (hierarchy)
+    model->CreateFromHierarchy(reply, kFalse, kFalse);
+  else
+    model->Create(reply);
 }
 
 int32 CountJobs(const K2Vector<CQZJobTO>& jobs) {
@@ -386,6 +391,44 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// --- lookups -----------------------------------------------------------------
+
+void CollectIDs(const K2Vector<CQZJobTO>& jobs, std::vector<const CQZJobTO*>& out) {
+  for (const CQZJobTO& job : jobs) {
+    out.push_back(&job);
+    CollectIDs(job.GetChildJobs(), out);
+  }
+}
+
+// 1,000 lookups by ID through the model (each answers a job's profile name
+// from the record it finds) against a hash map of the same tree, median
+// over runs; the IDs are picked at random from the whole tree.
+double LookupVsIndex(IQZJobsModel* model) {
+  const K2Vector<CQZJobTO> tree = model->GetJobList();
+  std::vector<const CQZJobTO*> all;
+  CollectIDs(tree, all);
+  std::unordered_map<std::string, const CQZJobTO*> index;
+  for (const CQZJobTO* job : all) index.emplace(job->GetJobID().GetUTF8String(), job);
+  std::mt19937 random(7);
+  std::vector<PMString> ids;
+  for (int i = 0; i < 1000; ++i) ids.push_back(all[random() % all.size()]->GetJobID());
+  std::vector<double> ratios;
+  size_t found = 0;
+  for (int run = 0; run < 9; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    for (const PMString& id : ids) found += !model->GetProfileName(id).IsEmpty();
+    const double viaModel = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    for (const PMString& id : ids) {
+      const auto hit = index.find(id.GetUTF8String());
+      found += hit != index.end() && !hit->second->GetProfileName().IsEmpty();
+    }
+    ratios.push_back(viaModel / Seconds(start));
+  }
+  if (found == 0) std::fprintf(stderr, "bench_joblist: no lookup found a job\n");
+  return Median(ratios);
 }
 
 // --- memory ------------------------------------------------------------------
@@ -411,19 +454,27 @@ bool ResetPeak() {
 int MeasureMemory(int count, bool hierarchy) {
   const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
   // The parser's and the services' one-time set-up is no part of the growth.
-  { K2Vector<CQZJobTO> warm = ReadJobs(FlatReply(3), false); }
+  {
+    InterfacePtr<IQZJobsModel> warm = NewJobsModel();
+    BuildList(warm.get(), PMString(FlatReply(3)), false);
+    CmdUtils::ProcessScheduledCmds();
+  }
+  InterfacePtr<IQZJobsModel> model = NewJobsModel();
+  const PMString text(reply);
   malloc_trim(0);
   if (!ResetPeak()) {
     std::printf("-1\n");
     return 0;
   }
   const long before = StatusKiB("VmRSS:");
-  const K2Vector<CQZJobTO> jobs = ReadJobs(reply, hierarchy);
+  BuildList(model.get(), text, hierarchy);
   const long peak = StatusKiB("VmHWM:");
   malloc_trim(0);
   const long kept = StatusKiB("VmRSS:");
+  CmdUtils::ProcessScheduledCmds();
   std::printf("%.3f %d %.3f\n", static_cast<double>(peak - before) * 1024.0 / static_cast<double>(reply.size()),
-              CountJobs(jobs), static_cast<double>(kept - before) * 1024.0 / static_cast<double>(reply.size()));
+              CountJobs(model->GetJobList()),
+              static_cast<double>(kept - before) * 1024.0 / static_cast<double>(reply.size()));
   return 0;
 }
 
@@ -525,6 +576,7 @@ int main(int argc, char** argv) {
                 "rss", "bare rss", "kept");
     std::vector<double> ratios;
     double worstMemory = 0;
+    double lookupRatio = -1;
     for (int scenario = 0; scenario < 3; ++scenario) {
       // The third reads the flat reply again while a document is open: each
       // InDesign job's work file is then looked up among the open documents,
@@ -538,6 +590,8 @@ int main(int argc, char** argv) {
       const std::string reply = hierarchy ? HierarchyReply(count) : FlatReply(count);
       std::vector<double> ours, bare;
       int32 records = 0;
+      InterfacePtr<IQZJobsModel> model = NewJobsModel();
+      const PMString text(reply);
       auto timeBare = [&] {
         const auto start = std::chrono::steady_clock::now();
         BareParse(reply);
@@ -545,9 +599,9 @@ int main(int argc, char** argv) {
       };
       auto timeOurs = [&] {
         const auto start = std::chrono::steady_clock::now();
-        K2Vector<CQZJobTO> jobs = ReadJobs(reply, hierarchy);
+        BuildList(model.get(), text, hierarchy);
         const double seconds = Seconds(start);
-        records = CountJobs(jobs);
+        CmdUtils::ProcessScheduledCmds();
         return seconds;
       };
       timeOurs();
@@ -561,6 +615,8 @@ int main(int argc, char** argv) {
           ours.push_back(timeOurs());
         }
       }
+      records = CountJobs(model->GetJobList());
+      if (hierarchy) lookupRatio = LookupVsIndex(model.get());
       if (documentOpen) {
         std::printf("%-10s %10zu %9.2f %9.2f %7.2f %10d (not in the figures below)\n", "flat+doc", reply.size(),
                     Median(ours) * 1e3, Median(bare) * 1e3, Median(ours) / Median(bare), records);
@@ -580,6 +636,7 @@ int main(int argc, char** argv) {
     }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
     std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
+    std::printf("lookup_vs_index: %.3f\n", lookupRatio);
   }
   std::error_code ec;
   fs::remove_all(folder, ec);

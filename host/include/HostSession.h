@@ -25,6 +25,9 @@ void SetWorkspaceAvailable(bool available);
 // The running host application's name, lower-cased ("indesign" or "incopy").
 void SetApplicationName(const std::string& name);
 std::string GetApplicationName();
+// The running application's version text, as in "18.5.1".
+void SetApplicationVersion(const std::string& version);
+std::string GetApplicationVersion();
 }  // namespace HostSession
 
 // Starts a session for the scope of a test or a tool.

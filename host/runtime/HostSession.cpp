@@ -22,6 +22,7 @@ struct SessionState {
   IPMUnknown* utils = nullptr;      // boss
   bool workspaceAvailable = true;
   std::string applicationName = "indesign";
+  std::string applicationVersion = "18.5.1";
 };
 
 SessionState& State() {
@@ -145,6 +146,18 @@ std::string GetApplicationName() {
   SessionState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.applicationName;
+}
+
+void SetApplicationVersion(const std::string& version) {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.applicationVersion = version;
+}
+
+std::string GetApplicationVersion() {
+  SessionState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.applicationVersion;
 }
 
 }  // namespace HostSession

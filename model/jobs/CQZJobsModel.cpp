@@ -1,28 +1,348 @@
 // The jobs model: the job list behind one view of the server's jobs.
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <typeinfo>
+#include <unordered_map>
+
+#include <rapidjson/document.h>
 
 #include "CPMUnknown.h"
+#include "CQZJobCompare.h"
 #include "CQZLinkTO.h"
+#include "CQZMXmlUtils.h"
 #include "CQZTransferProgress.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "FileUtils.h"
+#include "HostSession.h"
+#include "QZWorkspaceData.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMNotifyObserverData.h"
+#include "IQZServerFacade.h"
+#include "IQZUIFacade.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZJobListReply.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char* const kMyJobsFilterID = "MyJobsFilterID";
+const char* const kAllJobsFilterID = "AllJobsFilterID";
+
+// Lookups that reach beyond the model's list keep their finds here; a
+// session that looks up many jobs it never lists must not grow without end.
+constexpr size_t kExtraJobLimit = 256;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+PMString WithoutAtSuffix(const PMString& jobID) {
+  const int32 at = jobID.IndexOfString("@");
+  return at >= 0 ? jobID.Substring(0, at) : jobID;
+}
+
+CQZJobTO* FindInTrees(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
+  for (CQZJobTO& root : roots)
+    if (CQZJobTO* found = root.GetJobByID(jobID)) return found;
+  return nullptr;
+}
+
+}  // namespace
 
 class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
  public:
   explicit CQZJobsModel(IPMUnknown* boss) : CPMUnknown<IQZJobsModel>(boss) {}
 
+  // --- list fetching ---------------------------------------------------------
+
+  void ListJobs(int32 hierarchyMode, bool16 loadUserJobs) override {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils || !utils->IsLoggedIn()) return;
+    if (!fSearchString.IsEmpty()) return SearchJobs(PMString(fSearchString), hierarchyMode);
+    if (fFilterID == kMyJobsFilterID) return CopyMyJobListFromWorkSpace();
+    if (fFilterID == kAllJobsFilterID) return ProcessAllJobs(1);
+    if (fFilterID.IsEmpty()) {
+      if (loadUserJobs) ListJobsForUser(hierarchyMode);
+      return;
+    }
+    RunFilter(PMString());
+  }
+
+  void ProcessAllJobs(int32 notify) override {
+    BuildFromHierarchy(SendListRequest("/home/rest/job/viewRoot.xml", HierarchyParameters()), kTrue,
+                       notify != 0 ? kTrue : kFalse);
+  }
+
+  void Clear() override {
+    ModelLogInfo(ClassName(), "Clear", PMString());
+    ClearLists();
+    fFilterID = PMString();
+    NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  void ClearSearch() override {
+    SetSearchString(PMString());
+    ListJobs(1, kFalse);
+  }
+
+  void Create(const PMString& reply) override { BuildFlat(reply.GetUTF8String()); }
+
+  void CreateFromHierarchy(const PMString& reply, bool16 addAssignedToRoot, bool16 notify) override {
+    BuildFromHierarchy(reply.GetUTF8String(), addAssignedToRoot, notify);
+  }
+
+  void CreateFromHierarchy_JSON(const PMString& reply) override {
+    ModelLogInfo(ClassName(), "CreateFromHierarchy_JSON", PMString());
+    rapidjson::Document document;
+    const std::string text = reply.GetUTF8String();
+    document.Parse(text.c_str(), text.size());
+    ClearLists();
+    if (document.HasParseError() || !document.IsObject()) return;
+    const auto response = document.FindMember("serverResponse");
+    if (response == document.MemberEnd() || !response->value.IsObject()) return;
+    const auto resultList = response->value.FindMember("resultList");
+    if (resultList == response->value.MemberEnd() || !resultList->value.IsArray()) return;
+    const auto& results = resultList->value;
+    if (results.Empty() || !results[0].IsObject()) return;
+    const auto children = results[0].FindMember("children");
+    if (children == results[0].MemberEnd() || !children->value.IsArray()) return;
+    for (const auto& job : children->value.GetArray()) fJobList.push_back(CQZJobTO(job));
+    InvalidateIndex();
+  }
+
+  K2Vector<CQZJobTO> BuildJobTOArray(const PMString& reply) override {
+    ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
+    return qzjobs::JobsOfListReply(reply.GetUTF8String(), qzjobs::ListShape::kFlat).jobs;
+  }
+
+  int32 GetJobCount(const PMString& parentID, bool16 fetchChildren) override {
+    const int32 rootCount = static_cast<int32>(fJobList.size());
+    if (parentID.IsEmpty()) return rootCount;
+    if (fetchChildren) FetchSubJobs(parentID);
+    const CQZJobTO* parent = LookUpJob(parentID, kTrue);
+    return parent ? parent->GetChildCount() : rootCount;
+  }
+
+  void NotifyObserver(int32 code) override {
+    ModelLogInfo(ClassName(), "NotifyObserver", PMString());
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMNotifyObserverCmdBoss));
+    if (!command) return;
+    InterfacePtr<IQZMNotifyObserverData> data(command.get(), IID_IQZMNOTIFYOBSERVERDATA);
+    if (data) data->Set(code, this);
+    command->SetUndoability(ICommand::kAutoUndo);
+    CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
+  }
+
+  // --- view --------------------------------------------------------------------
+
+  void SetFilterID(const PMString& filterID) override { fFilterID = filterID; }
+  void SetActiveDocFilterID(const PMString& filterID) override { fFilterID = filterID; }
+  PMString GetFilterID() override { return fFilterID; }
+  void SetSearchString(const PMString& searchText) override { fSearchString = searchText; }
+  PMString GetSearchString() override { return fSearchString; }
+  void SetSortColumn(const PMString& columnKey) override { fSortColumn = columnKey; }
+  PMString GetSortColumn() override { return fSortColumn; }
+  void SetSortDirection(int32 order) override { fSortOrder = order; }
+  int32 GetSortDirection() override { return fSortOrder; }
+  PMString GetJobListXML() override { return PMString(fJobListXML); }
+  int64 GetLastResultTime() override { return fLastResultTime; }
+  void SetAssigneeLastResultTime(int64 time) override {
+    PMString message("nAssigneeLastResultTime = ");
+    message.AppendNumber(time);
+    ModelLogInfo(ClassName(), "SetAssigneeLastResultTime", message);
+    fAssigneeLastResultTime = time;
+  }
+  int64 GetAssigneeLastResultTime() override { return fAssigneeLastResultTime; }
+  void SetJobTO(const CQZJobTO& job) override { fJobTO = job; }
+  CQZJobTO GetJobTO() override { return fJobTO; }
+
+  // --- lookups -----------------------------------------------------------------
+
   CQZJobTO* FindJob(const PMString& jobID) override {
-    const CQZJobTO* job = GetJobByID(WithoutAtSuffix(jobID));
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
     return job ? new CQZJobTO(*job) : nullptr;
   }
+
+  CQZJobTO* FindJobInList(const PMString& jobID) override {
+    const CQZJobTO* job = FindInIndex(jobID);
+    return job ? new CQZJobTO(*job) : nullptr;
+  }
+
+  K2Vector<CQZJobTO> GetJobList() override { return fJobList; }
+
+  PMString GetJobIDFromPath(const PMString& path) override {
+    PMString id = GetJobIDByPath(path);
+    if (id.IsEmpty()) id = FindJobIDInPanelModels(path);
+    if (id.IsEmpty()) id = FetchJobIDByPath(path);
+    return id;
+  }
+
+  PMString GetJobIDByPath(const PMString& path) override {
+    PMString trimmed = path;
+    if (!trimmed.IsEmpty() && trimmed.Substring(0, 1) == "/") trimmed = trimmed.Substring(1);
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return PMString();
+    const K2Vector<PMString> parts = utils->BuildStringList(trimmed, "/");
+    if (parts.empty()) return PMString();
+    PMString id = GetJobIDByName(parts[0]);
+    for (size_t i = 1; i < parts.size() && !id.IsEmpty(); ++i) id = GetChildJobIDByName(id, parts[i]);
+    return id;
+  }
+
+  PMString GetJobIDByName(const PMString& name) override {
+    for (CQZJobTO& root : fJobList)
+      if (HoldsName(root, name)) return root.GetJobID();
+    return PMString();
+  }
+
+  PMString GetChildJobIDByName(const PMString& parentID, const PMString& name) override {
+    for (const PMString& id : GetChildrenJobIDs(parentID)) {
+      const CQZJobTO* job = LookUpJob(id, kTrue);
+      if (job && job->GetJobName() == name) return id;
+    }
+    return PMString();
+  }
+
+  K2Vector<PMString> GetChildrenJobIDs(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "GetChildrenJobIDs", PMString());
+    PMString message(" - strJobID : ");
+    message.Append(jobID);
+    ModelLogDebug(ClassName(), "GetChildrenJobIDs", message);
+    CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job) return K2Vector<PMString>();
+    if (job->GetChildCount() == 0) {
+      job->ProcessSubJobs();
+      // The children just loaded are new nodes of a tree the index covers.
+      InvalidateIndex();
+    }
+    K2Vector<PMString> ids;
+    for (const CQZJobTO& child : job->GetChildJobs()) ids.push_back(child.GetJobID());
+    return ids;
+  }
+
+  PMString GetJobID(int32 index, const PMString& parentID) override {
+    if (parentID.IsEmpty())
+      return index >= 0 && index < static_cast<int32>(fJobList.size()) ? fJobList[static_cast<size_t>(index)].GetJobID()
+                                                                         : PMString();
+    const CQZJobTO* parent = LookUpJob(parentID, kTrue);
+    return parent ? parent->GetChildJobID(index) : PMString();
+  }
+
+  PMString GetParentByID(const PMString& jobID) override {
+    CQZJobTO placeholder;
+    placeholder.SetJobID(PMString());
+    for (CQZJobTO& root : fJobList)
+      if (CQZJobTO* parent = root.GetParentByID(jobID, &placeholder)) return parent->GetJobID();
+    return PMString();
+  }
+
+  int32 GetJobIndex(const PMString& jobID) override {
+    for (size_t i = 0; i < fJobList.size(); ++i) {
+      const int32 found = fJobList[i].GetJobIndex(jobID, static_cast<int32>(i));
+      if (found != -1) return found;
+    }
+    return -1;
+  }
+
+  int32 GetChildIndex(const PMString& parentID, const PMString& childID) override {
+    if (CQZJobTO* parent = LookUpJob(parentID, kTrue)) return parent->GetJobIndex(childID, -1);
+    for (size_t i = 0; i < fJobList.size(); ++i)
+      if (fJobList[i].GetJobID() == childID) return static_cast<int32>(i);
+    return -1;
+  }
+
+  K2Vector<PMString> GetJobNames(const K2Vector<PMString>& jobIDs) override {
+    K2Vector<PMString> names;
+    for (const PMString& id : jobIDs) names.push_back(GetJobName(id));
+    return names;
+  }
+
+  PMString GetJobName(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "GetJobName", PMString());
+    PMString message(" - strJobID : ");
+    message.Append(jobID);
+    ModelLogDebug(ClassName(), "GetJobName", message);
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    const PMString name = job ? job->GetJobName() : PMString();
+    PMString answer(" - strJobName : ");
+    answer.Append(name);
+    ModelLogDebug(ClassName(), "GetJobName", answer);
+    return name;
+  }
+
+  PMString GetJobAssignee(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "GetJobAssignee", PMString());
+    PMString message(" - strJobID : ");
+    message.Append(jobID);
+    ModelLogDebug(ClassName(), "GetJobAssignee", message);
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    const PMString name = job ? job->GetAssigneeName() : PMString();
+    PMString answer(" - strJobAssignee : ");
+    answer.Append(name);
+    ModelLogDebug(ClassName(), "GetJobAssignee", answer);
+    return name;
+  }
+
+  PMString GetProfileName(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetProfileName() : PMString();
+  }
+  PMString GetStatusName(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetStatusName() : PMString();
+  }
+  PMString GetMediaType(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetMediaTypeValues() : PMString();
+  }
+  PMString GetCheckedOutByUserName(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetCheckedOutByUserName() : PMString();
+  }
+  PMString GetWorkFile(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetWorkFile() : PMString();
+  }
+  PMString GetLocalFile(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetLocalFile() : PMString();
+  }
+
+  bool16 IsJobPlacedInActiveDocument(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job) return kFalse;
+    const PMString state = job->GetPlacementState();
+    return state == "0x1a4f00kQZMPlacedJobInActiveLayoutKey" ||
+           state == "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey";
+  }
+
+  bool16 IsNonICMLTextJob(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->IsTextFile() && LowerTrueFileName(*job).find(".icml") == std::string::npos;
+  }
+
+  bool16 IsTxtJob(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && LowerTrueFileName(*job).find(".txt") != std::string::npos;
+  }
+
+  PMString GetScriptJobPath(const PMString& jobID) override {
+    std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID));
+    return job && !jobID.IsEmpty() ? job->GetScriptJobPath() : PMString();
+  }
+
+  // --- operations of the model that predate its lists ------------------------
 
   PMString GetTrueFileName(const PMString& jobID) override {
     PMString message(" - strJobID : ");
     message.Append(jobID);
     ModelLogInfo(ClassName(), "GetTrueFileName", message);
-    const CQZJobTO* job = GetJobByID(WithoutAtSuffix(jobID));
+    const CQZJobTO* job = LookUpJob(jobID, kFalse);
     return job ? job->GetTrueFileName() : PMString();
   }
 
@@ -30,7 +350,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     ModelLogInfo(ClassName(), "AddLinksTransferInfo", PMString());
     const CQZLinkListTO links = job.GetLinkListTO();
     for (int32 i = 0; i < links.GetLinksCount(); ++i) {
-      const CQZJobTO* linked = FindInList(fJobList, links.GetLinkJobID(i));
+      const CQZJobTO* linked = FindRoot(links.GetLinkJobID(i));
       if (!linked || !linked->CanDownloadLinkJob(job)) continue;
       progress.AddTotalFiles(1);
       progress.AddTotalBytes(linked->GetTrueFileSize());
@@ -48,35 +368,302 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
           break;
         }
       }
-      if (!replaced) fJobList.Append(job);
+      if (!replaced) fJobList.push_back(job);
     }
+    InvalidateIndex();
   }
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 
-  static PMString WithoutAtSuffix(const PMString& jobID) {
-    const int32 at = jobID.IndexOfString("@");
-    return at >= 0 ? jobID.Substring(0, at) : jobID;
-  }
+  // --- list roads --------------------------------------------------------------
 
-  static const CQZJobTO* FindInList(const K2Vector<CQZJobTO>& list, const PMString& jobID) {
-    for (const CQZJobTO& job : list) {
-      if (job.GetJobID() == jobID) return &job;
+  // The roads keep the reply as the server's bytes: the records are read
+  // from them one job at a time and the text is kept once, not again as a
+  // wide string.
+  void BuildFlat(std::string reply) {
+    ModelLogInfo(ClassName(), "Create", PMString());
+    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat);
+    ClearLists();
+    if (parsed.hasResultList) {
+      StampResultTimes();
+      fJobList = std::move(parsed.jobs);
+      SortList();
+      fJobListXML = std::move(reply);
     }
-    return nullptr;
+    NotifyObserver(kJobsModelChangedMsg);
   }
 
-  // The model's own list first, then the jobs it was asked for beyond it.
-  // (Fetching a missing job from the server comes with the job requests.)
-  const CQZJobTO* GetJobByID(const PMString& jobID) const {
+  void BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify) {
+    ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
+    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy);
+    ClearLists();
+    if (parsed.hasResultList) {
+      fJobListXML = std::move(reply);
+      StampResultTimes();
+      if (!parsed.jobs.empty()) {
+        fJobList = std::move(parsed.jobs);
+        if (addAssignedToRoot) AddAssignedChildrenToRoot();
+        SortList();
+      }
+    }
+    if (notify) NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  static IQZServerFacade::ParameterMap HierarchyParameters() {
+    return {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+            {"wantsHierarchy", "true"}};
+  }
+
+  // The request is sent before any list is touched, so a failure (thrown)
+  // leaves the lists and times as they were.
+  std::string SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return std::string();
+    return facade->CallServlet(utils->GetBaseURL(), path, parameters, IQZServerFacade::kMethodGet);
+  }
+
+  void SearchJobs(const PMString& searchText, int32 hierarchyMode) {
+    IQZServerFacade::ParameterMap parameters{{"filterLinks", "false"},
+                                             {"includeAncestors", "false"},
+                                             {"includeDescendants", "false"},
+                                             {"searchquery", searchText.GetUTF8String()},
+                                             {"wantsHierarchy", hierarchyMode != 0 ? "true" : "false"}};
+    if (fFilterID.IsEmpty() || fFilterID == kMyJobsFilterID)
+      parameters["myJobs"] = "true";
+    else if (fFilterID == kAllJobsFilterID)
+      parameters["myJobs"] = "false";
+    else if (IsDocumentFilter())
+      parameters["documentJobIdentifier"] = fFilterID.GetUTF8String();
+    else
+      parameters["queryIdentifier"] = fFilterID.GetUTF8String();
+    std::string reply = SendListRequest("/home/rest/job/search.xml", parameters);
+    if (hierarchyMode == 0)
+      BuildFlat(std::move(reply));
+    else if (hierarchyMode == 1)
+      BuildFromHierarchy(std::move(reply), kFalse, kTrue);
+  }
+
+  void ListJobsForUser(int32 hierarchyMode) {
+    std::string reply = SendListRequest("/home/rest/job/forUser.xml", HierarchyParameters());
+    if (hierarchyMode == 0)
+      BuildFlat(std::move(reply));
+    else if (hierarchyMode == 1)
+      BuildFromHierarchy(std::move(reply), kTrue, kTrue);
+  }
+
+  void CopyMyJobListFromWorkSpace() {
+    ModelLogInfo(ClassName(), "CopyMyJobListFromWorkSpace", PMString());
+    InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+    if (!workspaceModel) return;
+    K2Vector<CQZJobTO> copy = workspaceModel->GetJobList();
+    ClearLists();
+    fJobList = std::move(copy);
+    SortList();
+    NotifyObserver(kJobsModelChangedMsg);
+    StampResultTimes();
+  }
+
+  // Saved queries and document filters run with the rest of the model's
+  // filters; until then such a view keeps its list.
+  void RunFilter(const PMString&) {}
+  bool16 IsDocumentFilter() { return kFalse; }
+  void FetchSubJobs(const PMString& jobID) {
+    if (CQZJobTO* job = LookUpJob(jobID, kTrue)) {
+      job->ProcessSubJobs();
+      InvalidateIndex();
+    }
+  }
+
+  void AddAssignedChildrenToRoot() {
+    InterfacePtr<IQZUtils> utils(Utils());
+    const PMString user = utils ? utils->GetUserID() : PMString();
+    K2Vector<CQZJobTO> assigned;
+    for (const CQZJobTO& root : fJobList) root.AddAssignedChildren(assigned, user);
+    std::unordered_map<std::string, bool> rootIDs;
+    for (const CQZJobTO& root : fJobList) rootIDs.emplace(root.GetJobID().GetUTF8String(), true);
+    for (size_t n = 0; n < assigned.size(); ++n) {
+      CQZJobTO& job = assigned[n];
+      const PMString id = job.GetJobID();
+      if (rootIDs.count(id.GetUTF8String())) continue;
+      PMString suffixed = id;
+      suffixed.Append("~");
+      suffixed.AppendNumber(static_cast<int32>(n));
+      job.SetJobID(suffixed);
+      fJobList.push_back(std::move(job));
+    }
+    InvalidateIndex();
+  }
+
+  // The roots are sorted in place: a sort into a second list would hold
+  // every root record twice at the peak of a big flat list.
+  void SortList() {
+    const CQZJobCompare compare(this);
+    std::sort(fJobList.begin(), fJobList.end(), compare);
+    for (CQZJobTO& root : fJobList) root.SortJobs(this);
+    InvalidateIndex();
+  }
+
+  void StampResultTimes() {
+    InterfacePtr<IQZUtils> utils(Utils());
+    const int64 now = utils ? utils->GetCurrentTimeInMilliseconds() : 0;
+    SetLastResultTime(now);
+    SetAssigneeLastResultTime(now);
+  }
+
+  void SetLastResultTime(int64 time) {
+    ModelLogInfo(ClassName(), "SetLastResultTime", PMString());
+    PMString message("nLastResultTime = ");
+    message.AppendNumber(time);
+    ModelLogInfo(ClassName(), "SetLastResultTime", message);
+    fLastResultTime = time;
+  }
+
+  void ClearLists() {
+    fJobList.clear();
+    fExtraJobList.clear();
+    fNewAssignmentList.clear();
+    InvalidateIndex();
+  }
+
+  // --- lookups -----------------------------------------------------------------
+
+  // The first hit of a depth-first walk of the roots in order, as the walk
+  // itself would find it, without walking: the index maps every ID to its
+  // first node and is rebuilt after any change of the tree.
+  CQZJobTO* FindInIndex(const PMString& jobID) {
+    if (!fIndexValid) {
+      fIndex.clear();
+      for (CQZJobTO& root : fJobList) IndexTree(root);
+      fIndexValid = true;
+    }
+    const auto found = fIndex.find(jobID.GetUTF8String());
+    return found == fIndex.end() ? nullptr : found->second;
+  }
+
+  void IndexTree(CQZJobTO& job) {
+    fIndex.emplace(job.GetJobID().GetUTF8String(), &job);
+    for (const CQZJobTO& child : job.GetChildJobs()) IndexTree(const_cast<CQZJobTO&>(child));
+  }
+
+  void InvalidateIndex() {
+    fIndexValid = false;
+    fIndex.clear();
+  }
+
+  CQZJobTO* LookUpJob(const PMString& requestedID, bool16 fetch) {
+    const PMString jobID = WithoutAtSuffix(requestedID);
     if (jobID.IsEmpty()) return nullptr;
-    if (const CQZJobTO* job = FindInList(fJobList, jobID)) return job;
-    return FindInList(fExtraJobList, jobID);
+    if (CQZJobTO* found = FindInIndex(jobID)) return found;
+    if (CQZJobTO* found = FindInTrees(fExtraJobList, jobID)) return found;
+    std::unique_ptr<CQZJobTO> candidate(FindNewestJobCopy(jobID));
+    if (!candidate && fetch) {
+      InterfacePtr<IQZUtils> utils(Utils());
+      if (!utils || !utils->IsLoggedIn()) return nullptr;
+      candidate.reset(FetchJobDetails(jobID));
+    }
+    if (!candidate) return nullptr;
+    if (fExtraJobList.size() >= kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
+    fExtraJobList.push_back(std::move(*candidate));
+    return &fExtraJobList.back();
+  }
+
+  CQZJobTO* FindNewestJobCopy(const PMString& jobID) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return nullptr;
+    std::unique_ptr<CQZJobTO> best;
+    for (CQZJobTO* raw : utils->FindJobInAllModels(jobID)) {
+      std::unique_ptr<CQZJobTO> candidate(raw);
+      if (!best || utils->ConvertStringToUInt64(best->GetUTCModifiedDateString()) <
+                       utils->ConvertStringToUInt64(candidate->GetUTCModifiedDateString()))
+        best = std::move(candidate);
+    }
+    return best.release();
+  }
+
+  // One details request through the workspace's controller; the "~n" of an
+  // appended root copy is no server ID.
+  CQZJobTO* FetchJobDetails(const PMString& jobID) {
+    InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    if (!controller) return nullptr;
+    CQZJobTO probe;
+    probe.SetJobID(jobID);
+    return controller->GetJobDetails(probe.GetTrueJobID(), kFalse);
+  }
+
+  PMString FindJobIDInPanelModels(const PMString& path) {
+    InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!ui || !utils) return PMString();
+    for (int32 panelID : ui->GetPanelIDs()) {
+      InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(panelID));
+      if (!model || model.get() == this) continue;
+      const PMString id = model->GetJobIDByPath(path);
+      if (!id.IsEmpty()) return id;
+    }
+    return PMString();
+  }
+
+  PMString FetchJobIDByPath(const PMString& path) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    PMString trimmed = path;
+    if (!trimmed.IsEmpty() && trimmed.Substring(0, 1) == "/") trimmed = trimmed.Substring(1);
+    PMString query("jobName=");
+    query.Append(EncodeJobPath(utils->ReplaceAll(trimmed, "/", ",")));
+    const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/path.xml", query,
+                                             IQZServerFacade::kMethodGet));
+    if (!CQZMXmlUtils::IsSuccess(reply)) return PMString();
+    const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+    return jobs.empty() ? PMString() : jobs[0].GetJobID();
+  }
+
+  static PMString EncodeJobPath(const PMString& path) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    PMString encoded;
+    if (!utils) return encoded;
+    for (const PMString& part : utils->BuildStringList(path, ",")) {
+      if (!encoded.IsEmpty()) encoded.Append(",");
+      encoded.Append(FileUtils::PMStringToURL(part));
+    }
+    return encoded;
+  }
+
+  static bool HoldsName(const CQZJobTO& job, const PMString& name) {
+    if (job.GetJobName() == name) return true;
+    for (const CQZJobTO& child : job.GetChildJobs())
+      if (HoldsName(child, name)) return true;
+    return false;
+  }
+
+  static std::string LowerTrueFileName(const CQZJobTO& job) {
+    PMString name = job.GetTrueFileName();
+    name.ToLower();
+    return name.GetUTF8String();
+  }
+
+  const CQZJobTO* FindRoot(const PMString& jobID) const {
+    for (const CQZJobTO& job : fJobList)
+      if (job.GetJobID() == jobID) return &job;
+    return nullptr;
   }
 
   K2Vector<CQZJobTO> fJobList;
   K2Vector<CQZJobTO> fExtraJobList;
+  K2Vector<CQZJobTO> fNewAssignmentList;
+  int32 fSortOrder = 0;
+  PMString fSortColumn{"0x1a4f00kQZMColumnHeaderNameKey"};
+  PMString fFilterID;
+  PMString fSearchString;
+  int64 fLastResultTime = 0;
+  int64 fAssigneeLastResultTime = 0;
+  std::string fJobListXML;  // the reply's UTF-8 bytes
+  CQZJobTO fJobTO;
+
+  std::unordered_map<std::string, CQZJobTO*> fIndex;
+  bool fIndexValid = false;
 };
 
 CREATE_PMINTERFACE(CQZJobsModel, kQZMJobsModelImpl)

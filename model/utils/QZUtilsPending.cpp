@@ -23,14 +23,6 @@ PMString QZUtils::GetLoginURL() { return qzmodel::NotBuilt("GetLoginURL", PMStri
 PMString QZUtils::GetProductURL() { return qzmodel::NotBuilt("GetProductURL", PMString()); }
 ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraLogFolder", kFailure); }
 
-// --- Regions, plug-in version limits, identity and session features ---
-
-void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion) { qzmodel::NotBuilt("GetPluginVersionLimits"); }
-PMString QZUtils::GetAppVersionString() { return qzmodel::NotBuilt("GetAppVersionString", PMString()); }
-bool16 QZUtils::IsOverviewEnabled() { return qzmodel::NotBuilt("IsOverviewEnabled", kFalse); }
-bool16 QZUtils::IsHTMLEditorEnabled() { return qzmodel::NotBuilt("IsHTMLEditorEnabled", kFalse); }
-bool16 QZUtils::CanAccessVornith() { return qzmodel::NotBuilt("CanAccessVornith", kFalse); }
-
 // --- Login, tenant choice and password change ---
 
 void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
@@ -40,7 +32,6 @@ void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Logout, session values and post-login work ---
 
-void QZUtils::ListJobs() { qzmodel::NotBuilt("ListJobs"); }
 int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimestamp", 0); }
 
 // --- Configuration refresh, system messages and server versions ---
@@ -48,7 +39,6 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 // --- Job and profile queries ---
 
-K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) { return qzmodel::NotBuilt("FindJobInAllModels", K2Vector<CQZJobTO*>()); }
 K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return qzmodel::NotBuilt("GetJobTOArray", K2Vector<CQZJobTO>()); }
 PMString QZUtils::GetJobPreviewFile(const PMString& jobID) { return qzmodel::NotBuilt("GetJobPreviewFile", PMString()); }
 PMString QZUtils::GetJobIDByName(const PMString& jobName) { return qzmodel::NotBuilt("GetJobIDByName", PMString()); }
@@ -65,19 +55,11 @@ bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& p
 bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("CanParentHaveChildProfile", kFalse); }
 bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return qzmodel::NotBuilt("IsJobNameInUse", kFalse); }
 bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExist", kFalse); }
-K2Vector<CQZDNATO> QZUtils::GetAllProfiles() { return qzmodel::NotBuilt("GetAllProfiles", K2Vector<CQZDNATO>()); }
-K2Vector<CQZDNATO> QZUtils::GetProfilesForID(const PMString& id) { return qzmodel::NotBuilt("GetProfilesForID", K2Vector<CQZDNATO>()); }
-K2Vector<CQZReferenceTO> QZUtils::GetCMDListForProfile(const PMString& profileID) { return qzmodel::NotBuilt("GetCMDListForProfile", K2Vector<CQZReferenceTO>()); }
-K2Vector<CQZReferenceTO> QZUtils::FilterProfiles(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("FilterProfiles", K2Vector<CQZReferenceTO>()); }
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
-K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCustomMetaDataFields(int32 kind) { return qzmodel::NotBuilt("GetCustomMetaDataFields", K2Vector<CQZCustomMetaDataFieldTO>()); }
-K2Vector<CQZCustomMetaDataFieldTO> QZUtils::GetCMDFieldsForProfile(const PMString& profileID, int32 kind) { return qzmodel::NotBuilt("GetCMDFieldsForProfile", K2Vector<CQZCustomMetaDataFieldTO>()); }
 void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }
 bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return qzmodel::NotBuilt("IsConfigurationItemName", kFalse); }
 PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return qzmodel::NotBuilt("GetNamedItemValue", PMString()); }
-K2Vector<CQZWorkflowStatusTO> QZUtils::GetWorkflowStatusList(const PMString& workflowID) { return qzmodel::NotBuilt("GetWorkflowStatusList", K2Vector<CQZWorkflowStatusTO>()); }
-CQZTenantInfoTO QZUtils::GetTenantInfo() { return qzmodel::NotBuilt("GetTenantInfo", CQZTenantInfoTO()); }
 PMString QZUtils::FetchFilters() { return qzmodel::NotBuilt("FetchFilters", PMString()); }
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
@@ -216,8 +198,6 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 // --- Permission and status-right queries ---
 
-K2Vector<CQZReferenceTO> QZUtils::GetProfileList(const K2Vector<CQZReferenceTO>& profileRefs) { return qzmodel::NotBuilt("GetProfileList", K2Vector<CQZReferenceTO>()); }
-CQZStatusTORef QZUtils::GetStatusRef(const PMString& profileID, const PMString& statusID) { return qzmodel::NotBuilt("GetStatusRef", CQZStatusTORef()); }
 bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsCheckOutAllowedForStatus", kFalse); }
 bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsReadOnlyAccessAllowedForStatus", kFalse); }
 bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobCheckOutAllowed", kFalse); }
@@ -229,8 +209,6 @@ bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanC
 
 // --- File types of uploads ---
 
-bool16 QZUtils::CanCompress(const PMString& fileName) { return qzmodel::NotBuilt("CanCompress", kFalse); }
-PMString QZUtils::GetMimeType(const PMString& fileName) { return qzmodel::NotBuilt("GetMimeType", PMString()); }
 
 // --- Workspace job lists, counters and flags ---
 

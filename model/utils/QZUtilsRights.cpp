@@ -1,7 +1,6 @@
 // The session's status rights and the user's role flags, as the model
 // preference data hold them. A status the session does not list grants
 // nothing; the empty status ID is the preference data's own shortcut.
-#include "CJobFileManager.h"
 #include "IQZMCheckinJobsData.h"
 #include "IQZMCheckoutJobsData.h"
 #include "IQZMPrefData.h"
@@ -117,15 +116,6 @@ void QZUtils::ClearCheckoutJobs() {
   WithCheckoutJobs([](IQZMCheckoutJobsData& jobs) { jobs.ClearJobs(); });
 }
 
-// The host reports no version number, so the version part of a creator
-// version cannot be weighed: a job made by the running application passes.
-bool16 QZUtils::CompareCreatorVersion(const PMString& creatorVersion) {
-  if (creatorVersion.IsEmpty()) return kTrue;
-  const int32 blank = creatorVersion.IndexOfString(" ");
-  PMString creator = blank < 0 ? creatorVersion : creatorVersion.Substring(0, blank);
-  creator.ToLower();
-  return PMString(CJobFileManager::GetApplicationName()).Contains(creator) && !creator.IsEmpty() ? kTrue : kFalse;
-}
 
 PMString QZUtils::GetManageFiltersURL() { return fSession.GetManageFiltersURL(); }
 

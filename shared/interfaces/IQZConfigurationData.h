@@ -1,11 +1,16 @@
 #pragma once
 // The server configuration of the logged-in tenant, kept in memory on the
 // session workspace (interface 0x1A4F27): its profiles and custom-metadata
-// field definitions.
+// field definitions, target media, workflows, statuses, compressable types
+// and the tenant record.
 #include <map>
 
 #include "CQZCustomMetaDataFieldTO.h"
 #include "CQZDNATO.h"
+#include "CQZReferenceTO.h"
+#include "CQZSessionInfoTO.h"
+#include "CQZTenantInfoTO.h"
+#include "CQZWorkflowTO.h"
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -37,7 +42,39 @@ class IQZConfigurationData : public IPMUnknown {
   virtual int64 GetLatestUpdated() const = 0;
   // Empties every list and sets the time stamp to 0.
   virtual void ResetConfigurationData() = 0;
-  // Reads a configuration reply's time stamp; a reply that does not parse
-  // leaves everything as it was.
+  // Reads a configuration reply: each list the reply carries with items
+  // replaces the held one; an absent or empty container keeps it. A reply
+  // that does not parse leaves everything as it was.
   virtual void ParseConfigurationData(const PMString& reply) = 0;
+
+  // The MIME type of the file's (lower-cased) extension; "" when none.
+  virtual PMString GetMimeType(const PMString& fileName) const = 0;
+  // The references whose profile is no authoring-tool document type.
+  virtual K2Vector<CQZReferenceTO> FilterProfiles(const K2Vector<CQZReferenceTO>& profiles) const = 0;
+  // The complement: the references whose profile is one.
+  virtual K2Vector<CQZReferenceTO> GetProfileList(const K2Vector<CQZReferenceTO>& profiles) const = 0;
+  enum { kVisibleFields = 0, kHiddenFields = 1, kAllFields = 2 };
+  virtual K2Vector<CQZCustomMetaDataFieldTO> GetCustomMetaDataFields(int32 selector) const = 0;
+  virtual K2Vector<CQZCustomMetaDataFieldTO> GetCustomMetaDataFieldsForProfile(const PMString& profileID,
+                                                                               int32 selector) const = 0;
+  virtual K2Vector<CQZReferenceTO> GetChildProfileRefs(const PMString& profileID) const = 0;
+  virtual K2Vector<CQZDNATO> GetProfilesForID(const PMString& profileID) const = 0;
+  // All profiles for an empty ID or a profile that allows every child.
+  virtual K2Vector<CQZDNATO> GetAllowedChildProfiles(const PMString& profileID) const = 0;
+  virtual K2Vector<CQZDNATO> GetShowOnTopProfiles() const = 0;
+  virtual K2Vector<CQZStatusTO> GetStatusList() const = 0;
+  // The status of that ID in the workflow of that profile; empty when the
+  // profile has no workflow.
+  virtual CQZStatusTORef GetStatusRef(const PMString& profileID, const PMString& statusID) const = 0;
+  virtual K2Vector<CQZTargetMediaTO> GetTargetMediaList() const = 0;
+  virtual CQZTenantInfoTO GetTenantInfo() const = 0;
+  // -1 when no profile has that ID.
+  virtual int32 GetVornithComponentType(const PMString& profileID) const = 0;
+  virtual K2Vector<CQZWorkflowTO> GetWorkflowList() const = 0;
+  virtual K2Vector<CQZWorkflowStatusTO> GetWorkflowStatusList(const PMString& workflowID) const = 0;
+  virtual bool16 IsVornithProfile(const PMString& profileID) const = 0;
+  virtual bool16 IsShowProfileOnTop(const PMString& profileID) const = 0;
+  virtual bool16 IsVornithDocumentType(const PMString& profileID) const = 0;
+  // Whether the job's profile has a custom-metadata field of that name.
+  virtual bool16 HasCustomMetaDataField(const PMString& jobID, const PMString& fieldName) const = 0;
 };

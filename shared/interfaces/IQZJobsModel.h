@@ -26,4 +26,73 @@ class IQZJobsModel : public IPMUnknown {
   virtual void AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progress) = 0;
   // Merges changed or new job records into the model's list (by job ID).
   virtual void UpdateJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+
+  // --- The model's own list, its view and its lookups ---
+  // Protocol and change of the model's boss when its list was rebuilt.
+  enum { kJobsModelChangedMsg = 0x1A4F08 };
+  enum QZJobSortOrder : int32 { kSortAscending = 0, kSortDescending = 1 };
+
+  // Rebuilds the list for the view: the search text first, then the filter.
+  // hierarchyMode 0 flat, 1 hierarchical. A failed request throws and leaves
+  // the lists as they were.
+  virtual void ListJobs(int32 hierarchyMode, bool16 loadUserJobs) = 0;
+  virtual void ProcessAllJobs(int32 notify) = 0;
+  virtual void Clear() = 0;
+  virtual void ClearSearch() = 0;
+  // The list from a flat reply: the job elements of "resultList".
+  virtual void Create(const PMString& reply) = 0;
+  // The list from a hierarchical reply: the "children" of its first result.
+  virtual void CreateFromHierarchy(const PMString& reply, bool16 addAssignedToRoot, bool16 notify) = 0;
+  virtual void CreateFromHierarchy_JSON(const PMString& reply) = 0;
+  // The jobs of a flat reply; the model's lists are not touched.
+  virtual K2Vector<CQZJobTO> BuildJobTOArray(const PMString& reply) = 0;
+  virtual int32 GetJobCount(const PMString& parentID, bool16 fetchChildren) = 0;
+  // Schedules the notify-observer command: the observers of the model's boss
+  // see `code` as change and protocol when the command queue runs.
+  virtual void NotifyObserver(int32 code) = 0;
+
+  virtual void SetFilterID(const PMString& filterID) = 0;
+  virtual void SetActiveDocFilterID(const PMString& filterID) = 0;
+  virtual PMString GetFilterID() = 0;
+  virtual void SetSearchString(const PMString& searchText) = 0;
+  virtual PMString GetSearchString() = 0;
+  virtual void SetSortColumn(const PMString& columnKey) = 0;
+  virtual PMString GetSortColumn() = 0;
+  virtual void SetSortDirection(int32 order) = 0;
+  virtual int32 GetSortDirection() = 0;
+  virtual PMString GetJobListXML() = 0;
+  virtual int64 GetLastResultTime() = 0;
+  virtual void SetAssigneeLastResultTime(int64 time) = 0;
+  virtual int64 GetAssigneeLastResultTime() = 0;
+  virtual void SetJobTO(const CQZJobTO& job) = 0;
+  virtual CQZJobTO GetJobTO() = 0;
+
+  // A copy of the root jobs with their children.
+  virtual K2Vector<CQZJobTO> GetJobList() = 0;
+  virtual PMString GetJobIDFromPath(const PMString& path) = 0;
+  virtual PMString GetJobIDByPath(const PMString& path) = 0;
+  virtual PMString GetJobIDByName(const PMString& name) = 0;
+  virtual PMString GetChildJobIDByName(const PMString& parentID, const PMString& name) = 0;
+  virtual K2Vector<PMString> GetChildrenJobIDs(const PMString& jobID) = 0;
+  virtual PMString GetJobID(int32 index, const PMString& parentID) = 0;
+  virtual PMString GetParentByID(const PMString& jobID) = 0;
+  virtual int32 GetJobIndex(const PMString& jobID) = 0;
+  virtual int32 GetChildIndex(const PMString& parentID, const PMString& childID) = 0;
+  virtual K2Vector<PMString> GetJobNames(const K2Vector<PMString>& jobIDs) = 0;
+  virtual PMString GetJobName(const PMString& jobID) = 0;
+  virtual PMString GetProfileName(const PMString& jobID) = 0;
+  virtual PMString GetStatusName(const PMString& jobID) = 0;
+  virtual PMString GetJobAssignee(const PMString& jobID) = 0;
+  virtual PMString GetMediaType(const PMString& jobID) = 0;
+  virtual PMString GetCheckedOutByUserName(const PMString& jobID) = 0;
+  virtual PMString GetWorkFile(const PMString& jobID) = 0;
+  virtual PMString GetLocalFile(const PMString& jobID) = 0;
+  virtual bool16 IsJobPlacedInActiveDocument(const PMString& jobID) = 0;
+  virtual bool16 IsNonICMLTextJob(const PMString& jobID) = 0;
+  virtual bool16 IsTxtJob(const PMString& jobID) = 0;
+  virtual PMString GetScriptJobPath(const PMString& jobID) = 0;
+  // A new copy of the job as this model's own tree holds it (no other
+  // model, no request), or null; the caller deletes it.
+  virtual CQZJobTO* FindJobInList(const PMString& jobID) = 0;
+  // --- end of the model's own list, view and lookups ---
 };

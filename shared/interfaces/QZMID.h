@@ -92,3 +92,11 @@ constexpr int32 kQZMDeferredExceptionMsg = 0x1A4F29;
 constexpr int32 kQZMDeferredAddToolboxMenuMsg = 0x1A4F2A;
 constexpr int32 kQZMDeferredLoginMsg = 0x1A4F2D;
 constexpr int32 kQZMDeferredUpdateLinksMsg = 0x1A4F30;
+// --- Jobs model and controller: the model's boss and notify-observer command ---
+constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
+constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};
+// A jobs model of its own, for an operation that needs one beside the workspace's.
+constexpr ClassID kQZMJobsModelBoss{0x1A4F20};
+constexpr ImplementationID kQZMJobsControllerImpl{0x1A4F06};
+constexpr ImplementationID kQZMNotifyObserverCmdImpl{0x1A4F81};   // no fixed number elsewhere
+constexpr ImplementationID kQZMNotifyObserverDataImpl{0x1A4F82};  // no fixed number elsewhere

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,21 +87,57 @@ void SetReply(Response& response, const std::string& reply) {
   response.contentType = "application/xml; charset=UTF-8";
 }
 
-}  // namespace
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> items;
+  size_t begin = 0;
+  for (size_t end; (end = text.find(',', begin)) != std::string::npos; begin = end + 1)
+    items.push_back(text.substr(begin, end - begin));
+  items.push_back(text.substr(begin));
+  return items;
+}
 
-void InstallJobRoutes(StandInServer& server) {
-  auto replies = std::make_shared<JobReplies>();
-  const std::filesystem::path dir(JobFixturesDir());
-  replies->list = ReadText(dir / "job-list.xml");
-  replies->hierarchy = ReadText(dir / "job-hierarchy.xml");
-  if (!replies->hierarchy.empty())
-    replies->tree.reset(xmlReadMemory(replies->hierarchy.data(), static_cast<int>(replies->hierarchy.size()),
-                                      nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
+// The job element without its "children": details are asked one job each.
+std::string WithoutChildren(xmlDoc* doc, xmlNode* job) {
+  xmlNode* copy = xmlDocCopyNode(job, doc, 1);
+  if (xmlNode* children = ChildElement(copy, "children")) {
+    xmlUnlinkNode(children);
+    xmlFreeNode(children);
+  }
+  std::string text = Serialized(doc, copy);
+  xmlFreeNode(copy);
+  return text;
+}
 
-  server.AddGet(kJobSearchPath, [replies](const Request& request, Response& response) {
+// The child of `parent`'s "children" whose name is `name`.
+xmlNode* ChildJobNamed(xmlNode* parent, const std::string& name) {
+  xmlNode* children = ChildElement(parent, "children");
+  for (xmlNode* child = children ? children->children : nullptr; child; child = child->next) {
+    xmlNode* nameElement = IsElement(child, "modelObjectTO") ? ChildElement(child, "name") : nullptr;
+    if (nameElement && TextOf(nameElement) == name) return child;
+  }
+  return nullptr;
+}
+
+bool HasClientStamp(const Request& request) {
+  static const std::regex stamp("[0-9]{10}_[0-9]{10}_[0-9]+");
+  return std::regex_match(request.QueryValue("correlationId"), stamp);
+}
+
+// Requests of the job roads without the client's stamp are refused, so a
+// test sees a missing or malformed one as a failed request.
+Handler Stamped(Handler handler) {
+  return [handler](const Request& request, Response& response) {
+    if (!HasClientStamp(request))
+      return response.SetEnvelope(Envelope{false, "Missing or malformed correlationId.", "", "", "", 400}, 400);
+    handler(request, response);
+  };
+}
+
+void InstallRoutes(StandInServer& server, std::shared_ptr<JobReplies> replies) {
+  server.AddGet(kJobSearchPath, Stamped([replies](const Request& request, Response& response) {
     SetReply(response, request.QueryValue("wantsHierarchy") == "true" ? replies->hierarchy : replies->list);
-  });
-  const Handler hierarchy = [replies](const Request&, Response& response) { SetReply(response, replies->hierarchy); };
+  }));
+  const Handler hierarchy = Stamped([replies](const Request&, Response& response) { SetReply(response, replies->hierarchy); });
   server.AddGet(kJobsForUserPath, hierarchy);
   server.AddGet(kJobViewRootPath, hierarchy);
   server.AddGet(kJobChildrenPath, [replies](const Request& request, Response& response) {
@@ -107,6 +145,136 @@ void InstallJobRoutes(StandInServer& server) {
     envelope.resultList = replies->ChildrenOf(request.QueryValue("parentID"));
     response.SetEnvelope(envelope);
   });
+  server.AddGet(kJobDetailsPath, Stamped([replies](const Request& request, Response& response) {
+    Envelope envelope;
+    xmlNode* resultList =
+        replies->tree ? ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList") : nullptr;
+    for (const std::string& id : SplitAtCommas(request.QueryValue("jobIdentifier"))) {
+      xmlNode* job = resultList && !id.empty() ? FindJob(resultList, id) : nullptr;
+      if (job) envelope.resultList += WithoutChildren(replies->tree.get(), job);
+    }
+    response.SetEnvelope(envelope);
+  }));
+  server.AddGet(kJobPathPath, Stamped([replies](const Request& request, Response& response) {
+    xmlNode* resultList =
+        replies->tree ? ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList") : nullptr;
+    xmlNode* job = nullptr;
+    for (xmlNode* child = resultList ? resultList->children : nullptr; child && !job; child = child->next)
+      if (child->type == XML_ELEMENT_NODE) job = child;
+    for (const std::string& name : SplitAtCommas(request.QueryValue("jobName")))
+      job = job ? ChildJobNamed(job, name) : nullptr;
+    if (!job) return response.SetEnvelope(Envelope{false, "No job at this path.", "", "", "", 404});
+    Envelope envelope;
+    envelope.resultList = WithoutChildren(replies->tree.get(), job);
+    response.SetEnvelope(envelope);
+  }));
+  // Per-job answers of a sound server, the same for every job it knows.
+  const auto perJob = [replies](std::function<std::string(const Request&)> items) {
+    return Stamped([replies, items](const Request& request, Response& response) {
+      xmlNode* resultList =
+          replies->tree ? ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList") : nullptr;
+      const std::string id = request.QueryValue("jobIdentifier");
+      if (!resultList || id.empty() || !FindJob(resultList, id))
+        return response.SetEnvelope(Envelope{false, "No such job.", "", "", "", 404});
+      Envelope envelope;
+      envelope.resultList = items(request);
+      response.SetEnvelope(envelope);
+    });
+  };
+  server.AddGet(kJobTransitionsPath, perJob([](const Request& request) {
+    std::string items;
+    if (request.QueryValue("inclCurrent") == "true")
+      items += "<transitionTO><name>Stay in Draft</name><uniqueIdentifier>T-0</uniqueIdentifier></transitionTO>";
+    return items + "<transitionTO><name>To Proof</name><uniqueIdentifier>T-1</uniqueIdentifier></transitionTO>"
+                   "<transitionTO><name>To Done</name><uniqueIdentifier>T-2</uniqueIdentifier></transitionTO>";
+  }));
+  server.AddGet(kJobProfilesPath, perJob([](const Request&) {
+    return std::string("<dnaRefTO><name>Article</name><uniqueIdentifier>P-ART</uniqueIdentifier></dnaRefTO>"
+                       "<dnaRefTO><name>Image</name><uniqueIdentifier>P-IMG</uniqueIdentifier></dnaRefTO>");
+  }));
+  server.AddGet(kJobVersionsPath, perJob([](const Request& request) {
+    const std::string id = request.QueryValue("jobIdentifier");
+    return "<versionInfoTO><name>v2</name><uniqueIdentifier>V-" + id + "-2</uniqueIdentifier><versionName>2 " +
+           id + "</versionName></versionInfoTO><versionInfoTO><name>v1</name><uniqueIdentifier>V-" + id +
+           "-1</uniqueIdentifier><versionName>1 " + id + "</versionName></versionInfoTO>";
+  }));
+}
+
+std::shared_ptr<JobReplies> RepliesOf(std::string list, std::string hierarchyText) {
+  auto replies = std::make_shared<JobReplies>();
+  replies->list = std::move(list);
+  replies->hierarchy = std::move(hierarchyText);
+  if (!replies->hierarchy.empty())
+    replies->tree.reset(xmlReadMemory(replies->hierarchy.data(), static_cast<int>(replies->hierarchy.size()),
+                                      nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_HUGE));
+  return replies;
+}
+
+std::string GeneratedJob(int id, int level, const std::string& children) {
+  const std::string number = std::to_string(id);
+  std::string job = "<modelObjectTO class=\"JobTO\"><name>Job " + number + " L" + std::to_string(level) +
+                    "</name><uniqueIdentifier>" + number + "</uniqueIdentifier><originalIdentifier>orig-" + number +
+                    "</originalIdentifier><details><revisionNumber>" + std::to_string(id % 7) +
+                    "</revisionNumber><hasSubJobs>" + (children.empty() ? "false" : "true") +
+                    "</hasSubJobs><lastModified>" + std::to_string(1767225600000LL + id) +
+                    "</lastModified><dnaRefTO><name>Folder</name><uniqueIdentifier>P-FOLD</uniqueIdentifier>"
+                    "</dnaRefTO><workflowStatusRef><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier>"
+                    "</workflowStatusRef><jobPath/></details>";
+  if (!children.empty()) job += "<children>" + children + "</children>";
+  return job + "</modelObjectTO>";
+}
+
+struct Generator {
+  int jobCount;
+  int depth;
+  int branching;
+  int made = 0;
+
+  // Depth first, IDs in preorder; the budget of jobs runs out in the last
+  // subtrees, which stay smaller.
+  std::string Level(int level) {
+    std::string jobs;
+    for (int i = 0; i < branching && made < jobCount; ++i) {
+      const int id = 1001 + made++;
+      const std::string children = level < depth ? Level(level + 1) : std::string();
+      jobs += GeneratedJob(id, level, children);
+    }
+    return jobs;
+  }
+};
+
+}  // namespace
+
+std::string GeneratedJobHierarchy(int jobCount, int depth) {
+  int branching = 1;
+  for (;; ++branching) {
+    long long total = 0, levelSize = 1;
+    for (int level = 0; level < depth; ++level) total += (levelSize *= branching);
+    if (total >= jobCount) break;
+  }
+  Generator generator{jobCount, depth, branching};
+  Envelope envelope;
+  envelope.resultList = "<modelObjectTO class=\"JobTO\"><name>All Jobs</name><uniqueIdentifier>ROOT"
+                        "</uniqueIdentifier><children>" + generator.Level(1) + "</children></modelObjectTO>";
+  return EnvelopeXml(envelope);
+}
+
+void InstallJobRoutes(StandInServer& server) {
+  const std::filesystem::path dir(JobFixturesDir());
+  InstallRoutes(server, RepliesOf(ReadText(dir / "job-list.xml"), ReadText(dir / "job-hierarchy.xml")));
+}
+
+void InstallGeneratedJobRoutes(StandInServer& server, int jobCount, int depth) {
+  auto replies = RepliesOf(std::string(), GeneratedJobHierarchy(jobCount, depth));
+  // The flat result: the first level of the hierarchy, each job whole.
+  Envelope flat;
+  xmlNode* resultList = ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList");
+  xmlNode* view = resultList ? ChildElement(resultList, "modelObjectTO") : nullptr;
+  xmlNode* roots = view ? ChildElement(view, "children") : nullptr;
+  for (xmlNode* job = roots ? roots->children : nullptr; job; job = job->next)
+    if (job->type == XML_ELEMENT_NODE) flat.resultList += Serialized(replies->tree.get(), job);
+  replies->list = EnvelopeXml(flat);
+  InstallRoutes(server, replies);
 }
 
 }  // namespace qzserver

@@ -232,16 +232,23 @@ TEST_F(JobPredicatesTest, OpeningAndCheckingOutDependOnTheApplication) {
 }
 
 TEST_F(JobPredicatesTest, CheckingOutWeighsTheCreatingApplication) {
+  const std::string version = HostSession::GetApplicationVersion();
+  HostSession::SetApplicationVersion("18.5.0");
   CQZJobTO job = JobHeldBy("");
   job.SetTrueFileName("layout.indd");
   const struct {
     const char* creator;
     bool canCheckout;
-  } cases[] = {{"", true}, {"InDesign 19.0.1", true}, {"indesign 1.0.0", true}, {"InCopy 19.0.1", false}};
+  } cases[] = {{"", true},
+               {"InDesign 18.0.0", true},
+               {"indesign 1.0.0", true},
+               {"InDesign 19.0.1", false},  // made by a newer major version
+               {"InCopy 17.0.0", false}};
   for (const auto& c : cases) {
     job.SetCreatorVersion(c.creator);
     EXPECT_EQ(job.CanCheckout(), c.canCheckout ? kTrue : kFalse) << c.creator;
   }
+  HostSession::SetApplicationVersion(version);
 }
 
 TEST_F(JobPredicatesTest, RightsOfTheJobsStatus) {

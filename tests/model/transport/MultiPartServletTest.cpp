@@ -69,13 +69,13 @@ TEST_F(MultiPartServletTest, SendsFilePartsThenFieldsByNameThenSubmitWithExactBy
   const std::string layout = PatternBytes(300001, 1);
   static const char kBoundaryLike[] = "\r\n--boundary-like\r\n\0\xff";
   const std::string preview = PatternBytes(70000, 2) + std::string(kBoundaryLike, sizeof kBoundaryLike - 1);
-  WriteFile(work_ / "report.indd", layout);
+  WriteFile(work_ / "report.psd", layout);
   fs::create_directories(work_ / "previews");
   WriteFile(work_ / "previews" / "page 1.jpg", preview);
 
   MultiPartServlet servlet(nullptr, Base(), PMString(qzserver::kUploadPath),
                            PMString("jobIdentifier=12&compressed=gz&note=a=b=c&title=Caf\xc3\xa9 & more"),
-                           Files({{"file", work_ / "report.indd"}, {"preview", work_ / "previews" / "page 1.jpg"}}));
+                           Files({{"file", work_ / "report.psd"}, {"preview", work_ / "previews" / "page 1.jpg"}}));
   EXPECT_EQ(servlet.GetURL(), PMString(Server().BaseURL() + qzserver::kUploadPath));
   servlet.Perform();
 
@@ -85,7 +85,7 @@ TEST_F(MultiPartServletTest, SendsFilePartsThenFieldsByNameThenSubmitWithExactBy
     std::string name, fileName, content;
   };
   const std::vector<Expected> expected = {
-      {"file", "report.indd", layout},
+      {"file", "report.psd", layout},
       {"preview", "page 1.jpg", preview},
       {"compressed", "", "gz"},
       {"jobIdentifier", "", "12"},
@@ -156,15 +156,15 @@ TEST_F(MultiPartServletTest, SendsCompressibleTypesGzippedUnderTheirOwnNameAndRe
   const std::string text = std::string(200000, 'x') + PatternBytes(1000, 3);
   const std::string layout = PatternBytes(5000, 4);
   WriteFile(work_ / "story.txt", text);
-  WriteFile(work_ / "layout.indd", layout);
-  SetCompressableTypes({{"txt", "text/plain"}, {"indd", ""}});
+  WriteFile(work_ / "layout.psd", layout);
+  SetCompressableTypes({{"txt", "text/plain"}, {"psd", ""}});
 
   {
     MultiPartServlet servlet(nullptr, Base(), PMString(qzserver::kUploadPath), MultiPartServlet::FieldMap(),
-                             Files({{"file", work_ / "story.txt"}, {"other", work_ / "layout.indd"}}));
+                             Files({{"file", work_ / "story.txt"}, {"other", work_ / "layout.psd"}}));
     servlet.Perform();
     // The gzip copy is gone as soon as the upload is over.
-    EXPECT_EQ(FileNames(work_.path()), (std::vector<std::string>{"layout.indd", "story.txt"}));
+    EXPECT_EQ(FileNames(work_.path()), (std::vector<std::string>{"layout.psd", "story.txt"}));
   }
   const qzserver::RecordedRequest request = OnlyUpload();
   ASSERT_EQ(request.parts.size(), 3u);
@@ -174,9 +174,9 @@ TEST_F(MultiPartServletTest, SendsCompressibleTypesGzippedUnderTheirOwnNameAndRe
   EXPECT_TRUE(ok);
   EXPECT_LT(request.parts[0].size, text.size() / 10);
   // A type listed without a MIME type, like an unlisted one, goes as it is.
-  EXPECT_EQ(request.parts[1].filename, "layout.indd");
+  EXPECT_EQ(request.parts[1].filename, "layout.psd");
   EXPECT_TRUE(request.parts[1].content == layout);
-  EXPECT_EQ(FileNames(work_.path()), (std::vector<std::string>{"layout.indd", "story.txt"}));
+  EXPECT_EQ(FileNames(work_.path()), (std::vector<std::string>{"layout.psd", "story.txt"}));
 }
 
 TEST_F(MultiPartServletTest, RefusesAFileItCannotReadAndSendsNothing) {
@@ -232,9 +232,9 @@ TEST_F(MultiPartServletTest, UpdatesTheProgressLineOnEveryFifthCallback) {
 // The bulk front end that the upload benchmark measures against counts
 // what the main front end receives.
 TEST_F(MultiPartServletTest, TheBulkFrontEndCountsThePartsAsTheMainOneReceivesThem) {
-  WriteFile(work_ / "big.indd", PatternBytes((3 << 20) + 17, 6));
+  WriteFile(work_ / "big.psd", PatternBytes((3 << 20) + 17, 6));
   WriteFile(work_ / "empty.jpg", "");
-  const K2Vector<PMString> files = Files({{"file", work_ / "big.indd"}, {"preview", work_ / "empty.jpg"}});
+  const K2Vector<PMString> files = Files({{"file", work_ / "big.psd"}, {"preview", work_ / "empty.jpg"}});
   qzserver::BulkUploadServer bulk;
   std::string replies[2];
   {
@@ -273,9 +273,9 @@ class ThrowingProgressServlet : public MultiPartServlet {
 // The exception ends the transfer inside libcurl and leaves Perform only
 // once libcurl is out of the way; the upload is not complete on the server.
 TEST_F(MultiPartServletTest, AProgressObserverThatThrowsEndsTheUploadAndReachesTheCaller) {
-  WriteFile(work_ / "big.indd", PatternBytes(8 << 20, 7));
+  WriteFile(work_ / "big.psd", PatternBytes(8 << 20, 7));
   ThrowingProgressServlet servlet(nullptr, Base(), PMString(qzserver::kUploadPath), PMString("a=1"),
-                                  Files({{"file", work_ / "big.indd"}}));
+                                  Files({{"file", work_ / "big.psd"}}));
   EXPECT_THROW(servlet.Perform(), std::runtime_error);
   EXPECT_GT(servlet.calls, 0);
   EXPECT_EQ(servlet.GetTransferResult(), CURLE_ABORTED_BY_CALLBACK);
@@ -284,7 +284,7 @@ TEST_F(MultiPartServletTest, AProgressObserverThatThrowsEndsTheUploadAndReachesT
   }
   // The servlet's handles are released and the next upload goes through.
   MultiPartServlet next(nullptr, Base(), PMString(qzserver::kUploadPath), PMString("a=1"),
-                        Files({{"file", work_ / "big.indd"}}));
+                        Files({{"file", work_ / "big.psd"}}));
   next.Perform();
   EXPECT_EQ(next.GetHTTPStatus(), 200);
   EXPECT_TRUE(CQZMXmlUtils::IsSuccess(PMString(next.GetReplyText())));

@@ -1,0 +1,67 @@
+#include "QZJobDetails.h"
+
+#include <exception>
+#include <string>
+
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZJobListReply.h"
+#include "QuzaraException.h"
+#include "UtilsBoss.h"
+
+namespace qzjobs {
+
+PMString GetJobIDsInBatch(const K2Vector<PMString>& jobIDs, int32 batch, const PMString& className) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  PMString joined;
+  const int32 count = static_cast<int32>(jobIDs.size());
+  for (int32 i = batch * kJobDetailsBatchSize; i < count && i < (batch + 1) * kJobDetailsBatchSize; ++i) {
+    PMString id = jobIDs[static_cast<size_t>(i)];
+    const int32 at = id.IndexOfString("@");
+    if (at >= 0) id = id.Substring(0, at);
+    if (utils && !utils->IsNumeric(id)) {
+      PMString message("JobID is not Numeric!, JobID is ");
+      message.Append(jobIDs[static_cast<size_t>(i)]);
+      ModelLogError(className, "GetJobIDsInBatch", message);
+      continue;
+    }
+    if (!joined.IsEmpty()) joined.Append(",");
+    joined.Append(FileUtils::PMStringToURL(id));
+  }
+  return joined;
+}
+
+K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMString& className) {
+  ModelLogInfo(className, "GetJobDetails", PMString());
+  K2Vector<CQZJobTO> jobs;
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return jobs;
+  const PMString baseURL = utils->GetBaseURL();
+  const int32 count = static_cast<int32>(jobIDs.size());
+  for (int32 batch = 0; batch * kJobDetailsBatchSize < count; ++batch) {
+    try {
+      PMString query("jobIdentifier=");
+      query.Append(GetJobIDsInBatch(jobIDs, batch, className));
+      query.Append("&filterLinks=false");
+      const std::string reply = facade->CallServlet(baseURL, "/home/rest/job/details.xml", query, IQZServerFacade::kMethodGet);
+      if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
+        ModelLogError(className, "GetJobDetails", PMString(reply));
+        continue;
+      }
+      for (CQZJobTO& job : JobsOfListReply(reply, ListShape::kFlat).jobs) jobs.push_back(std::move(job));
+    } catch (const std::exception& failure) {
+      ModelLogError(className, "GetJobDetails", PMString(failure.what()));
+      throw QuzaraException(failure.what());
+    } catch (...) {
+      ModelLogError(className, "GetJobDetails", "Caught exception!");
+    }
+  }
+  return jobs;
+}
+
+}  // namespace qzjobs

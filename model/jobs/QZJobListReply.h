@@ -1,0 +1,25 @@
+#pragma once
+// The one place where a job-list reply becomes job records. The reply is
+// read as a stream, one job element at a time, so a big list never exists
+// as a whole document beside its records.
+#include <string_view>
+
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+namespace qzjobs {
+
+enum class ListShape {
+  kFlat,       // the job elements of "resultList"
+  kHierarchy,  // the "children" of the first element of "resultList"
+};
+
+struct ListReplyJobs {
+  bool hasResultList = false;  // the reply parsed and holds "resultList"
+  K2Vector<CQZJobTO> jobs;
+};
+
+ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape);
+
+}  // namespace qzjobs

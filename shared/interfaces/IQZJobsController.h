@@ -1,0 +1,58 @@
+#pragma once
+// The jobs controller (interface 0x1A4F07): what the UI does to jobs. It sits
+// beside a jobs model on a panel's boss and on the workspace and works on
+// the model of its own boss only; without one, each operation answers its
+// neutral value.
+#include "CQZDNATO.h"
+#include "CQZJobTO.h"
+#include "CQZReferenceTO.h"
+#include "CQZVersionInfoTO.h"
+#include "CQZWorkflowTO.h"
+#include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "QZMID.h"
+
+class IQZJobsController : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F07 };
+
+  // Only while logged in: the model's list, flat (0) or as a tree (1).
+  virtual void ListJobs(int32 mode) = 0;
+  // The workspace's list with the user's jobs, logged in or not.
+  virtual void ListWorkSpaceJobs(int32 mode) = 0;
+  virtual void ClearJobs() = 0;
+  virtual void ClearSearch() = 0;
+  virtual void SetSearchString(const PMString& searchText) = 0;
+  virtual K2Vector<PMString> GetChildrenJobIDs(const PMString& jobID) = 0;
+  // A new copy the caller deletes, or null.
+  virtual CQZJobTO* FindJob(const PMString& jobID) = 0;
+  virtual PMString GetJobAssignee(const PMString& jobID) = 0;
+  virtual PMString GetJobName(const PMString& jobID) = 0;
+  virtual K2Vector<PMString> GetJobNames(const K2Vector<PMString>& jobIDs) = 0;
+  virtual PMString GetMediaType(const PMString& jobID) = 0;
+  virtual K2Vector<PMString> BuildJobIDs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // "0" for a job that cannot be found.
+  virtual PMString GetCharacters(const PMString& jobID) = 0;
+  virtual PMString GetWords(const PMString& jobID) = 0;
+
+  // The one job record the controller holds.
+  virtual void SetCurrentJob(const K2Vector<CQZJobTO>& jobs, const PMString& jobID) = 0;
+  virtual void ClearCurrentJob() = 0;
+  virtual bool16 HasCurrentJob() = 0;
+
+  // Fresh details from the server: a new record the caller deletes, or null;
+  // with `broadcast`, the answer (even none) is broadcast as message -1.
+  virtual CQZJobTO* GetJobDetails(const PMString& jobID, int16 broadcast) = 0;
+  // In batches of 75; a failed request throws QuzaraException.
+  virtual K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs) = 0;
+  // Broadcasts the job of a "JobTO" element as message -1; no request.
+  virtual void UpdateJob(const PMString& jobXML) = 0;
+  // The transitions of the first job; empty for an empty list or a failure.
+  virtual K2Vector<CQZTransitionTO> GetStatusList(const K2Vector<PMString>& jobIDs, int16 includeCurrent) = 0;
+  virtual K2Vector<CQZTargetMediaTO> GetMediaTypeList() = 0;
+  virtual PMString GetProfiles(const PMString& jobID) = 0;
+  virtual K2Vector<CQZReferenceTO> GetProfileList(const PMString& jobID) = 0;
+  virtual PMString FetchAllVersions(const PMString& jobID) = 0;
+  virtual K2Vector<CQZVersionInfoTO> GetAllVersions(const PMString& jobID) = 0;
+};

@@ -1,0 +1,387 @@
+// The jobs model against the stand-in server over loopback HTTP: which
+// request each view sends, how the list is built and announced, and how jobs
+// are found by ID and by path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "ISubject.h"
+#include "JobRoutes.h"
+#include "ModelTestSupport.h"
+#include "QZJobDetails.h"
+#include "QuzaraException.h"
+#include "StandInServer.h"
+
+namespace {
+
+constexpr int32 kChanged = IQZJobsModel::kJobsModelChangedMsg;
+
+class CountingObserver : public CObserver {
+ public:
+  void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
+    if (change.Get() == static_cast<uint32>(kChanged) && protocol.Get() == static_cast<uint32>(kChanged)) ++seen;
+  }
+  int seen = 0;
+};
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
+
+class JobsModelTest : public qztest::SessionTest {
+ protected:
+  void SetUp() override { StartServer(false, 0, 0); }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds();
+    server_.reset();
+  }
+
+  void StartServer(bool generated, int jobCount, int depth) {
+    server_.reset();
+    qzserver::StandInServer::Options options;
+    options.threads = 4;
+    server_ = std::make_unique<qzserver::StandInServer>(options);
+    if (generated) qzserver::InstallGeneratedJobRoutes(*server_, jobCount, depth);
+    server_->Start();
+    ASSERT_TRUE(prefs_);
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+    server_->ClearRequests();
+  }
+
+  // A jobs model of its own boss, as a jobs panel holds one.
+  InterfacePtr<IQZJobsModel> NewModel() {
+    return InterfacePtr<IQZJobsModel>(
+        static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+  }
+
+  std::vector<qzserver::RecordedRequest> JobRequests() const {
+    std::vector<qzserver::RecordedRequest> found;
+    for (auto& request : server_->Requests())
+      if (request.path.rfind("/home/rest/", 0) == 0) found.push_back(request);
+    return found;
+  }
+
+  static std::vector<std::string> RootIDs(IQZJobsModel* model) {
+    std::vector<std::string> ids;
+    for (const CQZJobTO& job : model->GetJobList()) ids.push_back(U8(job.GetJobID()));
+    return ids;
+  }
+
+  std::unique_ptr<qzserver::StandInServer> server_;
+  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
+  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+  InterfacePtr<IQZJobsModel> workspaceModel_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+};
+
+TEST_F(JobsModelTest, EachViewSendsTheRequestOfItsRoadWithParametersInNameOrderAndTheStamp) {
+  struct Case {
+    const char* search;
+    const char* filter;
+    int32 hierarchyMode;
+    bool loadUserJobs;
+    const char* path;  // "" when nothing may be sent
+    std::vector<std::pair<std::string, std::string>> items;
+  };
+  const std::string text = "Mayor & Co \xc3\xa9t\xc3\xa9";
+  const std::vector<Case> cases = {
+      {"Mayor & Co \xc3\xa9t\xc3\xa9", "AllJobsFilterID", 0, false, qzserver::kJobSearchPath,
+       {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+        {"myJobs", "false"}, {"searchquery", text}, {"wantsHierarchy", "false"}}},
+      {"x", "", 1, false, qzserver::kJobSearchPath,
+       {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+        {"myJobs", "true"}, {"searchquery", "x"}, {"wantsHierarchy", "true"}}},
+      {"x", "MyJobsFilterID", 1, false, qzserver::kJobSearchPath,
+       {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+        {"myJobs", "true"}, {"searchquery", "x"}, {"wantsHierarchy", "true"}}},
+      {"x", "Q 7&a=b", 0, false, qzserver::kJobSearchPath,
+       {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+        {"queryIdentifier", "Q 7&a=b"}, {"searchquery", "x"}, {"wantsHierarchy", "false"}}},
+      {"", "AllJobsFilterID", 0, false, qzserver::kJobViewRootPath,
+       {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+        {"wantsHierarchy", "true"}}},
+      {"", "", 0, true, qzserver::kJobsForUserPath,
+       {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+        {"wantsHierarchy", "true"}}},
+      {"", "", 1, false, "", {}},
+  };
+  const std::regex stamp("[0-9]{10}_0000000007_[0-9]+");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + " | " + c.filter);
+    InterfacePtr<IQZJobsModel> model = NewModel();
+    model->SetSearchString(c.search);
+    model->SetFilterID(c.filter);
+    server_->ClearRequests();
+    model->ListJobs(c.hierarchyMode, c.loadUserJobs ? kTrue : kFalse);
+    const auto requests = JobRequests();
+    if (std::string(c.path).empty()) {
+      EXPECT_TRUE(requests.empty());
+      continue;
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, c.path);
+    auto items = c.items;
+    ASSERT_EQ(requests[0].queryItems.size(), items.size() + 1);
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(requests[0].queryItems[i].first, items[i].first);
+      EXPECT_EQ(requests[0].queryItems[i].second, items[i].second);
+    }
+    EXPECT_EQ(requests[0].queryItems.back().first, "correlationId");
+    EXPECT_TRUE(std::regex_match(requests[0].queryItems.back().second, stamp)) << requests[0].queryItems.back().second;
+    EXPECT_EQ(requests[0].query.find('&', 0) == std::string::npos, false);
+    EXPECT_EQ(requests[0].query.find(" "), std::string::npos) << "values are escaped: " << requests[0].query;
+  }
+}
+
+TEST_F(JobsModelTest, UserJobsAreListedFlatOrAsATreeWithTheUsersDeeperJobsRaisedToTheTop) {
+  prefs_->SetUserID("U-carol");
+  workspaceModel_->ListJobs(0, kTrue);
+  EXPECT_EQ(RootIDs(workspaceModel_.get()), std::vector<std::string>{"ROOT"})
+      << "flat: the direct children of the result list";
+
+  workspaceModel_->ListJobs(1, kTrue);
+  std::vector<std::string> ids = RootIDs(workspaceModel_.get());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"H1", "H1112~1", "H2", "H21~0"}));
+  std::unique_ptr<CQZJobTO> deep(workspaceModel_->FindJobInList("H1112"));
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(U8(deep->GetJobName()), "Photo Essay: Dunes") << "the plain ID still finds the job inside the tree";
+  EXPECT_EQ(workspaceModel_->GetJobCount("", kFalse), 4);
+  EXPECT_GT(workspaceModel_->GetLastResultTime(), 0);
+}
+
+TEST_F(JobsModelTest, ObserversHearOfTheNewListOnlyWhenTheCommandQueueRuns) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  InterfacePtr<ISubject> subject(model.get(), IID_ISUBJECT);
+  ASSERT_TRUE(subject);
+  CountingObserver observer;
+  subject->AttachObserver(&observer, PMIID(kChanged));
+  CmdUtils::ProcessScheduledCmds();
+  const int32 queuedBefore = CmdUtils::CountScheduledCmds();
+
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  EXPECT_EQ(observer.seen, 0) << "no observer sees the change inside the operation";
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), queuedBefore + 1);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(observer.seen, 1);
+  EXPECT_FALSE(model->GetJobList().empty());
+
+  model->CreateFromHierarchy("", kFalse, kFalse);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(observer.seen, 1) << "a silent rebuild stays silent";
+  EXPECT_TRUE(model->GetJobList().empty());
+  model->Create("");
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(observer.seen, 2) << "a flat build announces even an empty list";
+  subject->DetachObserver(&observer, PMIID(kChanged));
+}
+
+TEST_F(JobsModelTest, AFailedRequestKeepsTheListsAndReachesTheCaller) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  CmdUtils::ProcessScheduledCmds();
+  const std::vector<std::string> before = RootIDs(model.get());
+  const int64 stampBefore = model->GetLastResultTime();
+  ASSERT_FALSE(before.empty());
+
+  qzserver::Fault fault;
+  fault.status = 500;
+  server_->SetFault(qzserver::kJobViewRootPath, fault);
+  EXPECT_THROW(model->ListJobs(1, kFalse), QuzaraException);
+  EXPECT_EQ(RootIDs(model.get()), before);
+  EXPECT_EQ(model->GetLastResultTime(), stampBefore);
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "nothing to announce";
+}
+
+TEST_F(JobsModelTest, MyJobsPanelsCopyTheWorkspaceListWithoutARequest) {
+  workspaceModel_->ListJobs(1, kTrue);
+  InterfacePtr<IQZJobsModel> panel = NewModel();
+  panel->SetFilterID("MyJobsFilterID");
+  server_->ClearRequests();
+  panel->ListJobs(1, kFalse);
+  EXPECT_TRUE(JobRequests().empty());
+  std::vector<std::string> copied = RootIDs(panel.get());
+  std::vector<std::string> original = RootIDs(workspaceModel_.get());
+  std::sort(copied.begin(), copied.end());
+  std::sort(original.begin(), original.end());
+  EXPECT_EQ(copied, original);
+  EXPECT_GT(panel->GetLastResultTime(), 0);
+}
+
+TEST_F(JobsModelTest, SearchRepliesKeepTheirNonAsciiTexts) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetSearchString("Lisbon");
+  model->ListJobs(1, kFalse);
+  EXPECT_EQ(U8(model->GetJobAssignee("H1211")), "\xc3\x89mile Roux");
+  EXPECT_EQ(U8(model->GetJobName("H1211@node-7")), "Lisbon in Three Days") << "text from \"@\" on is no part of the ID";
+}
+
+TEST_F(JobsModelTest, PathsAreFoundLocallyFirstThenOnTheServerWithEscapedNames) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  server_->ClearRequests();
+  for (const char* path : {"/Magazine 2027/Spring Issue/Features", "Magazine 2027/ Spring Issue //Features "}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(U8(model->GetJobIDByPath(path)), "H111");
+  }
+  EXPECT_TRUE(model->GetJobIDByPath("/Magazine 2027/Nowhere").IsEmpty());
+  EXPECT_TRUE(JobRequests().empty());
+
+  InterfacePtr<IQZJobsModel> empty = NewModel();
+  EXPECT_EQ(U8(empty->GetJobIDFromPath("/Magazine 2027/Spring Issue")), "H11");
+  const auto requests = JobRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, qzserver::kJobPathPath);
+  EXPECT_EQ(requests[0].query.rfind("jobName=Magazine%202027,Spring%20Issue&correlationId=", 0), 0u)
+      << requests[0].query;
+}
+
+TEST_F(JobsModelTest, ARebuiltTreeIsWhatLookupsSee) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  std::unique_ptr<CQZJobTO> found(model->FindJobInList("H1113"));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(U8(found->GetJobName()), "Cover Story");
+  model->Clear();
+  EXPECT_FALSE(std::unique_ptr<CQZJobTO>(model->FindJobInList("H1113"))) << "no answer from the old tree";
+  model->Create("<ServerResponse><success>true</success><resultList><modelObjectTO><name>New</name>"
+                "<uniqueIdentifier>H1113</uniqueIdentifier></modelObjectTO></resultList></ServerResponse>");
+  found.reset(model->FindJobInList("H1113"));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(U8(found->GetJobName()), "New");
+}
+
+TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsEnds) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  const K2Vector<CQZJobTO> roots = model->GetJobList();
+  const int32 rootCount = static_cast<int32>(roots.size());
+  ASSERT_GT(rootCount, 1);
+  server_->ClearRequests();
+
+  EXPECT_TRUE(model->GetJobID(-1, "").IsEmpty());
+  EXPECT_TRUE(model->GetJobID(rootCount, "").IsEmpty());
+  EXPECT_EQ(model->GetJobID(rootCount - 1, ""), roots[static_cast<size_t>(rootCount - 1)].GetJobID());
+  const K2Vector<PMString> children = model->GetChildrenJobIDs("H11");
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(model->GetJobID(2, "H11"), children[2]);
+  EXPECT_TRUE(model->GetJobID(3, "H11").IsEmpty());
+
+  EXPECT_TRUE(model->GetParentByID("H1").IsEmpty()) << "a root job has no parent";
+  EXPECT_EQ(U8(model->GetParentByID("H1211")), "H121");
+  EXPECT_TRUE(model->GetParentByID("nobody").IsEmpty());
+
+  EXPECT_EQ(model->GetJobIndex("H1211"), 0) << "the position among its siblings";
+  EXPECT_EQ(model->GetChildIndex("H11", children[1]), 1);
+  EXPECT_EQ(model->GetJobIndex(roots[1].GetJobID()), 1);
+  EXPECT_EQ(model->GetJobIndex("nobody"), -1);
+  EXPECT_TRUE(server_->Requests().empty());
+}
+
+class GeneratedJobsTest : public JobsModelTest {
+ protected:
+  void SetUp() override { StartServer(true, 10000, 4); }
+
+  size_t DetailsRequests() const {
+    size_t count = 0;
+    for (auto& request : server_->Requests()) count += request.path == qzserver::kJobDetailsPath;
+    return count;
+  }
+};
+
+TEST_F(GeneratedJobsTest, AJobNoModelHoldsIsFetchedOnceAndKeptUntilTheExtraListIsFull) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  EXPECT_EQ(U8(model->GetJobName("1005")), "Job 1005 L4");
+  EXPECT_EQ(DetailsRequests(), 1u);
+  EXPECT_EQ(U8(model->GetJobName("1005@x")), "Job 1005 L4");
+  EXPECT_EQ(DetailsRequests(), 1u) << "the second lookup is answered from the extra list";
+
+  server_->ClearRequests();
+  model->GetJobName("1007~3");
+  auto requests = server_->Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].QueryValue("jobIdentifier"), "1007") << "a raised copy's suffix is no server ID";
+
+  // Many lookups beyond the list: the oldest finds give way.
+  for (int id = 2000; id < 2400; ++id) model->GetJobName(PMString(std::to_string(id)));
+  server_->ClearRequests();
+  model->GetJobName("2399");
+  EXPECT_EQ(DetailsRequests(), 0u);
+  model->GetJobName("2000");
+  EXPECT_EQ(DetailsRequests(), 1u);
+}
+
+TEST_F(GeneratedJobsTest, AJobTheWorkspaceHoldsIsCopiedFromItWithoutARequest) {
+  workspaceModel_->SetFilterID("");
+  workspaceModel_->ListJobs(1, kTrue);
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  server_->ClearRequests();
+  EXPECT_EQ(U8(model->GetJobName("9876")), "Job 9876 L4");
+  EXPECT_EQ(DetailsRequests(), 0u);
+}
+
+TEST_F(GeneratedJobsTest, DetailsGoInBatchesOfSeventyFiveAndSkipNonNumericIDs) {
+  struct Case {
+    int ids;
+    size_t requests;
+  };
+  for (const Case& c : {Case{150, 2}, Case{151, 3}, Case{0, 0}}) {
+    SCOPED_TRACE(c.ids);
+    K2Vector<PMString> ids;
+    for (int i = 0; i < c.ids; ++i) ids.push_back(PMString(std::to_string(1001 + i)));
+    server_->ClearRequests();
+    const K2Vector<CQZJobTO> jobs = qzjobs::GetJobDetails(ids, "test");
+    EXPECT_EQ(DetailsRequests(), c.requests);
+    EXPECT_EQ(jobs.size(), static_cast<size_t>(c.ids));
+  }
+  K2Vector<PMString> mixed;
+  for (const char* id : {"1001@n", "abc", "1002", "10 03"}) mixed.push_back(id);
+  EXPECT_EQ(U8(qzjobs::GetJobIDsInBatch(mixed, 0, "test")), "1001,1002");
+
+  qzserver::Fault fault;
+  fault.status = 500;
+  server_->SetFault(qzserver::kJobDetailsPath, fault);
+  K2Vector<PMString> one;
+  one.push_back("1001");
+  EXPECT_THROW(qzjobs::GetJobDetails(one, "test"), QuzaraException);
+}
+
+}  // namespace
+
+namespace {
+
+class JobsModelJsonTest : public qztest::SessionTest {};
+
+TEST_F(JobsModelJsonTest, AJsonHierarchyFillsTheListSilentlyAndAReplyWithoutChildrenLeavesItEmpty) {
+  InterfacePtr<IQZJobsModel> model(
+      static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+  CmdUtils::ProcessScheduledCmds();
+  model->CreateFromHierarchy_JSON(
+      PMString(qztest::ReadFile(std::filesystem::path(qzserver::JobFixturesDir()) / "job-hierarchy.json")));
+  std::vector<std::string> ids;
+  for (const CQZJobTO& job : model->GetJobList()) ids.push_back(U8(job.GetJobID()));
+  EXPECT_EQ(ids, (std::vector<std::string>{"H2", "H1"})) << "reply order: no sorting on this road";
+  EXPECT_EQ(U8(model->GetJobName("H21")), "Homepage Banner") << "lookups see the new tree";
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "nothing is announced";
+
+  for (const char* reply : {R"({"serverResponse":{"resultList":[]}})",
+                            R"({"serverResponse":{"resultList":[{"name":"All"}]}})", "{}", "not json"}) {
+    SCOPED_TRACE(reply);
+    model->CreateFromHierarchy_JSON(reply);
+    EXPECT_TRUE(model->GetJobList().empty());
+  }
+}
+
+}  // namespace
