@@ -29,6 +29,13 @@ std::unique_ptr<CQZJobTO> FindJob(const PMString& jobID) {
   return std::unique_ptr<CQZJobTO>(jobsModel ? jobsModel->FindJob(jobID) : nullptr);
 }
 
+// The workspace jobs model's own answer; `fallback` without the model.
+template <class R, class F>
+R FromModel(const PMString& jobID, R fallback, F&& answer) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? answer(*jobsModel, jobID) : fallback;
+}
+
 template <class R, class F>
 R FromJob(const PMString& jobID, R fallback, F&& answer) {
   const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
@@ -85,7 +92,7 @@ CQZDNATO ConfiguredProfile(const PMString& profileID) {
 }  // namespace
 
 PMString GetJobName(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetJobName(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetJobName(id); });
 }
 
 PMString GetWorkingFileName(const PMString& jobID) {
@@ -100,28 +107,28 @@ PMString GetWorkingFileExtension(const PMString& jobID) {
 }
 
 PMString GetProfileNameForJob(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetProfileName(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetProfileName(id); });
 }
 PMString GetJobAssignee(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetAssigneeName(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetJobAssignee(id); });
 }
 PMString GetStatusName(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetStatusName(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetStatusName(id); });
 }
 PMString GetStatusTORefID(const PMString& jobID) {
   return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetStatusTORefID(); });
 }
 PMString GetMediaTypeValues(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetMediaTypeValues(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetMediaType(id); });
 }
 PMString GetUTCModifiedDateString(const PMString& jobID) {
   return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetUTCModifiedDateString(); });
 }
 PMString GetJobAttribute(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetScriptJobPath(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetScriptJobPath(id); });
 }
 PMString GetCheckedOutUser(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetCheckedOutByUserName(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetCheckedOutByUserName(id); });
 }
 PMString GetCheckoutContext(const PMString& jobID) {
   return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetCheckoutContext(); });
@@ -133,7 +140,7 @@ bool16 IsJobDeleted(const PMString& jobID) {
   return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobDeleted(); });
 }
 bool16 IsTextJob(const PMString& jobID) {
-  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsTextJob(); });
+  return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsNonICMLTextJob(id); });
 }
 
 bool16 CanCheckIn(const PMString& jobID) {
