@@ -27,6 +27,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZNotBuilt.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
 
@@ -467,8 +468,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // Saved queries and document filters run with the rest of the model's
   // filters; until then such a view keeps its list.
-  void RunFilter(const PMString&) {}
-  bool16 IsDocumentFilter() { return kFalse; }
+  void RunFilter(const PMString&) { qzmodel::NotBuilt("RunFilter"); }
+  bool16 IsDocumentFilter() { return qzmodel::NotBuilt("IsDocumentFilter", kFalse); }
   void FetchSubJobs(const PMString& jobID) {
     if (CQZJobTO* job = LookUpJob(jobID, kTrue)) {
       job->ProcessSubJobs();

@@ -1,8 +1,9 @@
 #pragma once
-// Operations of the utility service whose topics are not built yet answer
-// through here: a "not built" line in the model log, once per operation, and
-// the neutral value the caller passes (empty, 0, false, failure) — never a
-// success, so a caller cannot mistake a missing topic for a done job.
+// Operations whose topics are not built yet, in the utility service and in the
+// model areas behind it, answer through here: a "not built" line in the model
+// log, once per operation, and the neutral value the caller passes (empty, 0,
+// false, failure) — never a success, so a caller cannot mistake a missing
+// topic for a done job.
 #include <utility>
 
 namespace qzmodel {
