@@ -169,6 +169,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return job ? new CQZJobTO(*job) : nullptr;
   }
 
+  const CQZJobTO* PeekJob(const PMString& jobID) override { return LookUpJob(jobID, kTrue); }
+
   CQZJobTO* FindJobInList(const PMString& jobID) override {
     const CQZJobTO* job = FindInIndex(jobID);
     return job ? new CQZJobTO(*job) : nullptr;

@@ -23,12 +23,6 @@ namespace {
 
 const char kClassName[] = "7QZUtils";
 
-// A copy of the job as the workspace jobs model holds it; null without one.
-std::unique_ptr<CQZJobTO> FindJob(const PMString& jobID) {
-  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  return std::unique_ptr<CQZJobTO>(jobsModel ? jobsModel->FindJob(jobID) : nullptr);
-}
-
 // The workspace jobs model's own answer; `fallback` without the model.
 template <class R, class F>
 R FromModel(const PMString& jobID, R fallback, F&& answer) {
@@ -36,9 +30,12 @@ R FromModel(const PMString& jobID, R fallback, F&& answer) {
   return jobsModel ? answer(*jobsModel, jobID) : fallback;
 }
 
+// Asks the record in place: copying it would copy its whole subtree. The
+// record is only valid until the model changes, so `answer` must not keep it.
 template <class R, class F>
 R FromJob(const PMString& jobID, R fallback, F&& answer) {
-  const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  const CQZJobTO* job = jobsModel ? jobsModel->PeekJob(jobID) : nullptr;
   return job ? answer(*job) : fallback;
 }
 
@@ -147,7 +144,7 @@ bool16 CanCheckIn(const PMString& jobID) {
   ModelLogInfo(kClassName, "CanCheckIn", PMString("strJobID = ") + jobID);
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (!jobsModel) return kFalse;
-  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  const CQZJobTO* job = jobsModel->PeekJob(jobID);
   const bool16 can = job && job->CanCheckIn() ? kTrue : kFalse;
   ModelLogInfo(kClassName, "CanCheckIn", PMString("bCanCheckIn = ") + BoolText(can));
   return can;

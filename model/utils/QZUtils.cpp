@@ -192,7 +192,7 @@ IQZJobsModel* QZUtils::GetJobsModel(int32 widgetID) {
 PMString QZUtils::GetJobProperty(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (!jobsModel) return PMString();
-  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  const CQZJobTO* job = jobsModel->PeekJob(jobID);
   return job ? job->GetFileIdentifier() : PMString();
 }
 
@@ -223,7 +223,7 @@ PMString QZUtils::BuildLinkInfoString(const PMString& jobID, const PMString& lin
 bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (!jobsModel) return kFalse;
-  const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layoutJobID));
+  const CQZJobTO* layout = jobsModel->PeekJob(layoutJobID);
   if (!layout) return kFalse;
   for (const CQZLinkTO& link : layout->GetLinkListTO().GetLinkTOs())
     if (link.GetServerLinkToID().IsEqual(jobID)) return kTrue;
@@ -239,7 +239,7 @@ bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) {
 
 bool16 QZUtils::CanJobAccessReadOnly(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  const std::unique_ptr<CQZJobTO> job(jobsModel ? jobsModel->FindJob(jobID) : nullptr);
+  const CQZJobTO* job = jobsModel ? jobsModel->PeekJob(jobID) : nullptr;
   return CanAccessReadOnly(job ? job->GetStatusTORefID() : PMString());
 }
 

@@ -19,6 +19,11 @@ class IQZJobsModel : public IPMUnknown {
   // A new copy of the job (the caller deletes it), or null. Text from the
   // first "@" of the ID on is ignored.
   virtual CQZJobTO* FindJob(const PMString& jobID) = 0;
+  // The job FindJob would copy, without the copy: a pointer into the model's
+  // own storage, or null. It stays valid only until the model's lists change
+  // (any update, rebuild, clear or further lookup that adds a job), so use it
+  // at once and keep neither the pointer nor references into the record.
+  virtual const CQZJobTO* PeekJob(const PMString& jobID) = 0;
   // The name of the job's working file; "" for a job the model lacks.
   virtual PMString GetTrueFileName(const PMString& jobID) = 0;
   // Folds the job's downloadable linked jobs into the progress record: one
