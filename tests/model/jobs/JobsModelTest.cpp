@@ -262,6 +262,28 @@ TEST_F(JobsModelTest, ARebuiltTreeIsWhatLookupsSee) {
   EXPECT_EQ(U8(found->GetJobName()), "New");
 }
 
+// The in-place lookup must see exactly what FindJob copies, and be the tree's
+// own record: a copy would cost the whole subtree per question.
+TEST_F(JobsModelTest, APeekedJobIsTheTreesOwnRecordAndFollowsARebuild) {
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->SetFilterID("AllJobsFilterID");
+  model->ListJobs(1, kFalse);
+  const CQZJobTO* peeked = model->PeekJob("H1113");
+  ASSERT_TRUE(peeked);
+  EXPECT_EQ(peeked, model->PeekJob("H1113@copy")) << "text from the first @ on is ignored, as FindJob does";
+  const std::unique_ptr<CQZJobTO> copy(model->FindJob("H1113"));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(U8(peeked->GetJobName()), U8(copy->GetJobName()));
+  EXPECT_EQ(peeked->GetChildJobs().size(), copy->GetChildJobs().size());
+  EXPECT_FALSE(model->PeekJob(""));
+
+  model->Create("<ServerResponse><success>true</success><resultList><modelObjectTO><name>New</name>"
+                "<uniqueIdentifier>H1113</uniqueIdentifier></modelObjectTO></resultList></ServerResponse>");
+  peeked = model->PeekJob("H1113");
+  ASSERT_TRUE(peeked);
+  EXPECT_EQ(U8(peeked->GetJobName()), "New");
+}
+
 TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsEnds) {
   InterfacePtr<IQZJobsModel> model = NewModel();
   model->SetFilterID("AllJobsFilterID");
