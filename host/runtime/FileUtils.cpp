@@ -141,6 +141,8 @@ bool16 RenameFile(const IDFile& from, const IDFile& to) {
 ErrorCode CreateFolderIfNeeded(const IDFile& folder) {
   if (folder.IsEmpty()) return kFailure;
   std::error_code ec;
+  // Callers ask before every log line: one look when the folder is there.
+  if (fs::is_directory(folder.GetPath(), ec)) return kSuccess;
   fs::create_directories(folder.GetPath(), ec);
   // Someone else may have made it in the meantime; what counts is that it is there now.
   return fs::is_directory(folder.GetPath(), ec) ? kSuccess : kFailure;

@@ -33,6 +33,10 @@ struct LogStream {
   std::mutex mutex;
   std::FILE* file = nullptr;
   std::string path;
+  // The stream's position, kept here so that the rotation check before each
+  // line costs no seek: every line is written whole and flushed, so the
+  // file's end is where the last line left it.
+  off_t position = 0;
 };
 
 // Never destroyed: exit handlers and late static destructors may still write.
@@ -112,6 +116,7 @@ bool OpenLocked(LogStream& log, const std::string& path) {
   if (!log.file) return false;
   log.path = path;
   std::fseek(log.file, 0, SEEK_END);
+  log.position = ftello(log.file);
   return true;
 }
 
@@ -120,7 +125,7 @@ bool OpenLocked(LogStream& log, const std::string& path) {
 bool PrepareLocked(LogStream& log, const std::string& path, const char* fileName) {
   if (log.file && log.path != path) CloseLocked(log);  // the documents folder moved
   if (!log.file && !OpenLocked(log, path)) return false;
-  if (ftello(log.file) > kRotationLimit) {
+  if (log.position > kRotationLimit) {
     RotateLocked(log, fileName);
     if (!OpenLocked(log, path)) return false;
   }
@@ -132,6 +137,7 @@ bool WriteLine(LogStream& log, const std::string& path, const char* fileName, co
   if (!PrepareLocked(log, path, fileName)) return false;
   const size_t written = std::fwrite(line.data(), 1, line.size(), log.file);
   std::fflush(log.file);
+  log.position += static_cast<off_t>(written);
   return written == line.size();
 }
 
