@@ -171,6 +171,38 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   const CQZJobTO* PeekJob(const PMString& jobID) override { return LookUpJob(jobID, kTrue); }
 
+  bool16 CanHaveNewChildren(const PMString& jobID, const PMString& profileID) override {
+    const CQZJobTO* job = PeekJob(jobID);
+    return job ? job->CanHaveNewChildren(profileID) : kFalse;
+  }
+
+  bool16 DoesChildProfileExists(const PMString& jobID, const PMString& profileID) override {
+    ModelLogInfo(ClassName(), "DoesChildProfileExists", PMString());
+    const CQZJobTO* job = PeekJob(jobID);
+    return job ? job->DoesChildProfileExists(profileID) : kFalse;
+  }
+
+  bool16 IsProfileAllowed(const PMString& jobID, const PMString& profileID) override {
+    const CQZJobTO* job = PeekJob(jobID);
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!job || !utils) return kFalse;
+    for (const CQZDNATO& profile : utils->GetProfilesForID(job->GetDNARefID()))
+      if (profile.GetDNA_ID().IsEqual(profileID, kTrue)) return kTrue;
+    return kFalse;
+  }
+
+  // Roots whose ID carries "~" are copies of jobs that stand deeper in the
+  // tree, so they do not make a name taken at the top.
+  int32 GetJobCountByName(const PMString& name) override {
+    int32 count = 0;
+    for (CQZJobTO& root : fJobList) {
+      if (root.GetJobID().Contains("~")) continue;
+      const CQZJobTO* found = root.GetJobByName(name);
+      if (found && !found->HasParent()) ++count;
+    }
+    return count;
+  }
+
   CQZJobTO* FindJobInList(const PMString& jobID) override {
     const CQZJobTO* job = FindInIndex(jobID);
     return job ? new CQZJobTO(*job) : nullptr;

@@ -184,8 +184,10 @@ CQZCustomMetaDataFieldTO QZUtils::GetCustomMetaDataField(const PMString& fieldID
   return configuration ? configuration->GetCustomMetaDataField(fieldID) : CQZCustomMetaDataFieldTO();
 }
 
-// No jobs panel carries a model of its own yet: the workspace's answers.
+// A panel without a model of its own shows the workspace's list.
 IQZJobsModel* QZUtils::GetJobsModel(int32 widgetID) {
+  InterfacePtr<IQZJobsModel> panelModel(GetPanelByWidgetID(widgetID), IID_IQZJOBSMODEL);
+  if (panelModel) return panelModel.forget();
   return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL).forget();
 }
 

@@ -576,6 +576,13 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   // the compiler spells it.
   PMString ClassName() const;
   PMString FormatDateTime(int64 milliseconds, bool withSeconds);
+  // The model of the first visible panel filtered to all jobs, with a
+  // reference for the caller; null when there is none.
+  IQZJobsModel* GetVisibleAllJobsModel();
+  // `ask` of the whole job tree: the visible All Jobs model's, else that of a
+  // model loaded for this one call; `failed` when neither can be had.
+  template <class R, class Ask>
+  R AskWholeTree(R failed, Ask&& ask);
 
   // No lock: the main thread and the idle-task threads interleave only at
   // their yield points.

@@ -2,6 +2,8 @@
 // finds the models and forwards.
 #include <memory>
 
+#include "ComponentModel.h"
+#include "IControlView.h"
 #include "IQZJobsModel.h"
 #include "IQZUIFacade.h"
 #include "QZUtils.h"
@@ -26,4 +28,79 @@ K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) {
     if (CQZJobTO* copy = panelModel->FindJobInList(jobID)) copies.push_back(copy);
   }
   return copies;
+}
+
+bool16 QZUtils::CanHaveNewChildren(const PMString& jobID, const PMString& profileID) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->CanHaveNewChildren(jobID, profileID) : kFalse;
+}
+
+namespace {
+bool IsRootPath(const PMString& path) { return path.IsEmpty() || path == "/"; }
+}  // namespace
+
+bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) {
+  if (IsRootPath(jobID)) return kTrue;
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->DoesChildProfileExists(jobID, profileName) : kFalse;
+}
+
+IQZJobsModel* QZUtils::GetVisibleAllJobsModel() {
+  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  if (!ui) return nullptr;
+  for (int32 panelID : ui->GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> panelModel(GetPanelByWidgetID(panelID), IID_IQZJOBSMODEL);
+    if (panelModel && panelModel->GetFilterID().IsEqual("AllJobsFilterID", kTrue) &&
+        ui->IsPanelWithWidgetIDVisible(panelID))
+      return panelModel.forget();
+  }
+  return nullptr;
+}
+
+// Nothing is cached between calls: a temporary model is loaded for each
+// question, so each sees the server's tree as it is then.
+template <class R, class Ask>
+R QZUtils::AskWholeTree(R failed, Ask&& ask) {
+  InterfacePtr<IQZJobsModel> allJobs(GetVisibleAllJobsModel());
+  if (allJobs) return ask(*allJobs);
+  InterfacePtr<IQZJobsModel> temporary(static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+  if (!temporary) return failed;
+  temporary->ProcessAllJobs(0);
+  return ask(*temporary);
+}
+
+bool16 QZUtils::IsValidJobPath(const PMString& path) {
+  if (IsRootPath(path)) return kTrue;
+  return AskWholeTree(bool16(kFalse), [&path](IQZJobsModel& model) {
+    return model.GetJobIDFromPath(path).IsEmpty() ? kFalse : kTrue;
+  });
+}
+
+bool16 QZUtils::DoesChildProfileExistInPath(const PMString& path, const PMString& profileName) {
+  if (IsRootPath(path)) return kTrue;
+  return AskWholeTree(bool16(kFalse), [&](IQZJobsModel& model) {
+    return model.DoesChildProfileExists(model.GetJobIDFromPath(path), profileName);
+  });
+}
+
+bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& profile) {
+  if (IsRootPath(path)) return kTrue;
+  return AskWholeTree(bool16(kFalse), [&](IQZJobsModel& model) {
+    return model.CanHaveNewChildren(model.GetJobIDFromPath(path), profile);
+  });
+}
+
+bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) {
+  if (IsRootPath(path)) return kTrue;
+  PMString lower = profileName;
+  lower.ToLower();
+  if (lower.IsEmpty() || lower == "none" || lower == "null") return kTrue;
+  return AskWholeTree(bool16(kFalse), [&](IQZJobsModel& model) {
+    return model.IsProfileAllowed(model.GetJobIDFromPath(path), GetProfileID(profileName));
+  });
+}
+
+bool16 QZUtils::IsJobNameInUse(const PMString& jobName) {
+  return AskWholeTree(bool16(kFalse),
+                      [&jobName](IQZJobsModel& model) { return model.GetJobCountByName(jobName) > 0 ? kTrue : kFalse; });
 }

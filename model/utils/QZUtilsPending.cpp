@@ -45,16 +45,9 @@ PMString QZUtils::GetJobIDByName(const PMString& jobName) { return qzmodel::NotB
 bool16 QZUtils::IsTxtJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTxtJob", kFalse); }
 bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJobCheckedOutByCurrentUser", kFalse); }
 bool16 QZUtils::IsJobPlacedInActiveDocument(const PMString& jobID) { return qzmodel::NotBuilt("IsJobPlacedInActiveDocument", kFalse); }
-bool16 QZUtils::CanHaveNewChildren(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("CanHaveNewChildren", kFalse); }
 void QZUtils::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) { qzmodel::NotBuilt("SetCanConfirmForClose"); }
 bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return qzmodel::NotBuilt("IsStoryCheckedOut", kFalse); }
 UIDList QZUtils::GetSelectedItems() { return qzmodel::NotBuilt("GetSelectedItems", UIDList()); }
-bool16 QZUtils::IsValidJobPath(const PMString& path) { return qzmodel::NotBuilt("IsValidJobPath", kFalse); }
-bool16 QZUtils::DoesChildProfileExistInPath(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExistInPath", kFalse); }
-bool16 QZUtils::CanParentHaveNewChildren(const PMString& path, const PMString& profile) { return qzmodel::NotBuilt("CanParentHaveNewChildren", kFalse); }
-bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& profileName) { return qzmodel::NotBuilt("CanParentHaveChildProfile", kFalse); }
-bool16 QZUtils::IsJobNameInUse(const PMString& jobName) { return qzmodel::NotBuilt("IsJobNameInUse", kFalse); }
-bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& profileName) { return qzmodel::NotBuilt("DoesChildProfileExist", kFalse); }
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
 void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }

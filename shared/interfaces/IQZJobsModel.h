@@ -99,5 +99,14 @@ class IQZJobsModel : public IPMUnknown {
   // A new copy of the job as this model's own tree holds it (no other
   // model, no request), or null; the caller deletes it.
   virtual CQZJobTO* FindJobInList(const PMString& jobID) = 0;
+  // The child-profile rules of the job's profile; false for a job the model
+  // cannot find.
+  virtual bool16 CanHaveNewChildren(const PMString& jobID, const PMString& profileID) = 0;
+  virtual bool16 DoesChildProfileExists(const PMString& jobID, const PMString& profileID) = 0;
+  // Whether the configuration lists `profileID` among the profiles of the
+  // job's profile (case counts).
+  virtual bool16 IsProfileAllowed(const PMString& jobID, const PMString& profileID) = 0;
+  // The number of root jobs of that name.
+  virtual int32 GetJobCountByName(const PMString& name) = 0;
   // --- end of the model's own list, view and lookups ---
 };

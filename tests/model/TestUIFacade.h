@@ -16,6 +16,8 @@ namespace qztest {
 
 struct TestUIState {
   K2Vector<int32> panelIDs;
+  // The panels the user can see; the others are hidden.
+  K2Vector<int32> visiblePanelIDs;
   // Commands waiting on the queue each time the model asked for the panels.
   std::vector<int32> queuedWhenPanelsAsked;
 };

@@ -23,7 +23,11 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     return static_cast<int16>(HostAlerts::ShowAlert(title, message, dialogID));
   }
 
-  bool16 IsPanelWithWidgetIDVisible(int32) override { return kFalse; }
+  bool16 IsPanelWithWidgetIDVisible(int32 widgetID) override {
+    for (int32 visible : TestUI().visiblePanelIDs)
+      if (visible == widgetID) return kTrue;
+    return kFalse;
+  }
   void ShowOrHidePanel(int32, int16) override {}
   int32 GetQuzaraPanelID() override { return 0; }
   void SetPanelNotification(PMString&) override {}

@@ -1,0 +1,139 @@
+// Questions about the whole job tree (paths, names in use, child profiles):
+// answered from a visible All Jobs panel when there is one, else from a tree
+// fetched for the one question. The stand-in server's request log counts the
+// fetches over loopback HTTP.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "IControlView.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "JobRoutes.h"
+#include "ModelTestSupport.h"
+#include "StandInServer.h"
+#include "TestUIFacade.h"
+
+namespace {
+
+constexpr ClassID kTreePanelBoss{0x7F5071};
+
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "WholeTreeQuestionsTest",
+      {{kTreePanelBoss,
+        "kTreePanelBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_IQZJOBSMODEL, kQZMJobsModelImpl}}}});
+  return true;
+}();
+
+class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest::SessionTest {
+ protected:
+  void SetUp() override {
+    qzserver::StandInServer::Options options;
+    options.threads = 4;
+    server_ = std::make_unique<qzserver::StandInServer>(options);
+    server_->Start();
+    ASSERT_TRUE(prefs_);
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds();
+    server_.reset();
+  }
+
+  // A jobs panel with its own model under `filterID`, known to the UI.
+  IQZJobsModel* AddPanel(int32 widgetID, const char* filterID, bool visible) {
+    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kTreePanelBoss));
+    EXPECT_TRUE(panel);
+    panel->SetWidgetID(widgetID);
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    panels->RegisterPanel(panel.get());
+    qztest::TestUI().panelIDs.push_back(widgetID);
+    if (visible) qztest::TestUI().visiblePanelIDs.push_back(widgetID);
+    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+    model->SetFilterID(filterID);
+    return model.get();  // the panel keeps it
+  }
+
+  int TreeFetches() const {
+    int count = 0;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kJobViewRootPath) ++count;
+    return count;
+  }
+
+  std::unique_ptr<qzserver::StandInServer> server_;
+  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
+  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
+};
+
+struct Question {
+  const char* what;
+  std::function<bool16(IQZUtils&)> ask;
+  bool16 expected;
+};
+
+// Answers the server's tree gives (roots "Web Desk" and "Magazine 2027").
+const Question kTreeQuestions[] = {
+    {"a nested path", [](IQZUtils& u) { return u.IsValidJobPath("/Magazine 2027/Summer Issue"); }, kTrue},
+    {"a path without a leading slash", [](IQZUtils& u) { return u.IsValidJobPath("Web Desk"); }, kTrue},
+    {"a path that stops matching", [](IQZUtils& u) { return u.IsValidJobPath("/Magazine 2027/Nowhere"); }, kFalse},
+    {"a root name", [](IQZUtils& u) { return u.IsJobNameInUse("Magazine 2027"); }, kTrue},
+    {"a name used only below the top", [](IQZUtils& u) { return u.IsJobNameInUse("Summer Issue"); }, kFalse},
+    {"an unused name", [](IQZUtils& u) { return u.IsJobNameInUse("Nobody's Job"); }, kFalse},
+};
+
+TEST_F(WholeTreeQuestionsTest, WithoutAVisibleAllJobsPanelEachQuestionFetchesTheTreeOnce) {
+  AddPanel(31, "AllJobsFilterID", false);  // hidden: it does not count
+  AddPanel(32, "MyJobsFilterID", true);    // visible, but not all jobs
+  int fetches = 0;
+  for (const Question& question : kTreeQuestions) {
+    EXPECT_EQ(question.ask(*utils_), question.expected) << question.what;
+    ++fetches;
+    EXPECT_EQ(TreeFetches(), fetches) << question.what << ": one fetch, nothing kept from the last one";
+  }
+}
+
+TEST_F(WholeTreeQuestionsTest, AVisibleAllJobsPanelAnswersWithoutAFetch) {
+  IQZJobsModel* allJobs = AddPanel(41, "AllJobsFilterID", true);
+  allJobs->ListJobs(1, kFalse);
+  ASSERT_EQ(TreeFetches(), 1);
+  for (const Question& question : kTreeQuestions) EXPECT_EQ(question.ask(*utils_), question.expected) << question.what;
+  EXPECT_EQ(TreeFetches(), 1);
+
+  // The panel's own list is what is asked, not the server's.
+  allJobs->Create("<ServerResponse><success>true</success><resultList><modelObjectTO><name>Local Only</name>"
+                  "<uniqueIdentifier>L1</uniqueIdentifier></modelObjectTO></resultList></ServerResponse>");
+  EXPECT_TRUE(utils_->IsJobNameInUse("Local Only"));
+  EXPECT_FALSE(utils_->IsJobNameInUse("Magazine 2027"));
+  EXPECT_EQ(TreeFetches(), 1);
+}
+
+TEST_F(WholeTreeQuestionsTest, TheRootAndProfilesThatMeanNoneAnswerTrueWithoutAnyRequest) {
+  for (const char* path : {"", "/"}) {
+    EXPECT_TRUE(utils_->IsValidJobPath(path)) << path;
+    EXPECT_TRUE(utils_->DoesChildProfileExistInPath(path, "Article")) << path;
+    EXPECT_TRUE(utils_->CanParentHaveNewChildren(path, "P-ART")) << path;
+    EXPECT_TRUE(utils_->CanParentHaveChildProfile(path, "Article")) << path;
+  }
+  for (const char* profile : {"", "NULL", "None", "nOnE"})
+    EXPECT_TRUE(utils_->CanParentHaveChildProfile("/Magazine 2027/No Such Issue", profile)) << profile;
+  EXPECT_TRUE(server_->Requests().empty());
+}
+
+TEST_F(WholeTreeQuestionsTest, ChildProfileQuestionsOfAJobNobodyHasAreFalseAfterOneFetch) {
+  EXPECT_FALSE(utils_->DoesChildProfileExistInPath("/Magazine 2027/No Such Issue", "Article"));
+  EXPECT_FALSE(utils_->CanParentHaveNewChildren("/Magazine 2027/No Such Issue", "P-ART"));
+  EXPECT_FALSE(utils_->CanParentHaveChildProfile("/Magazine 2027/No Such Issue", "Article"));
+  EXPECT_EQ(TreeFetches(), 3);
+}
+
+}  // namespace
