@@ -104,3 +104,10 @@ bool16 QZUtils::IsJobNameInUse(const PMString& jobName) {
   return AskWholeTree(bool16(kFalse),
                       [&jobName](IQZJobsModel& model) { return model.GetJobCountByName(jobName) > 0 ? kTrue : kFalse; });
 }
+
+K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->BuildJobTOArray(replyText) : K2Vector<CQZJobTO>();
+}
+
+K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return BuildJobTOArray(replyXML); }

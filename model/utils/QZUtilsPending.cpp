@@ -39,7 +39,6 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 // --- Job and profile queries ---
 
-K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return qzmodel::NotBuilt("GetJobTOArray", K2Vector<CQZJobTO>()); }
 PMString QZUtils::GetJobPreviewFile(const PMString& jobID) { return qzmodel::NotBuilt("GetJobPreviewFile", PMString()); }
 PMString QZUtils::GetJobIDByName(const PMString& jobName) { return qzmodel::NotBuilt("GetJobIDByName", PMString()); }
 bool16 QZUtils::IsTxtJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTxtJob", kFalse); }
@@ -74,7 +73,6 @@ PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt
 K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
 K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
-K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::IsICMLJob(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJob", kFalse); }
 K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }

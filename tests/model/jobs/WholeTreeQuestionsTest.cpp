@@ -137,3 +137,35 @@ TEST_F(WholeTreeQuestionsTest, ChildProfileQuestionsOfAJobNobodyHasAreFalseAfter
 }
 
 }  // namespace
+
+namespace {
+
+// A panel's own model when it has one; the workspace's for any other ID.
+TEST_F(WholeTreeQuestionsTest, APanelsModelIsItsOwnAndAnUnknownWidgetGetsTheWorkspaces) {
+  IQZJobsModel* panelModel = AddPanel(51, "MyJobsFilterID", true);
+  InterfacePtr<IQZJobsModel> found(utils_->GetJobsModel(51));
+  EXPECT_EQ(found.get(), panelModel);
+  InterfacePtr<IQZJobsModel> workspaceModel(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  for (int32 widgetID : {-1, 52}) {
+    InterfacePtr<IQZJobsModel> fallback(utils_->GetJobsModel(widgetID));
+    EXPECT_EQ(fallback.get(), workspaceModel.get()) << widgetID;
+  }
+}
+
+// The workspace model parses the reply; no list of any model changes.
+TEST_F(WholeTreeQuestionsTest, AReplysJobsComeBackInOrderWithoutTouchingTheWorkspaceList) {
+  const PMString reply(
+      "<ServerResponse><success>true</success><resultList>"
+      "<modelObjectTO><name>First</name><uniqueIdentifier>B1</uniqueIdentifier></modelObjectTO>"
+      "<modelObjectTO><name>Second</name><uniqueIdentifier>B2</uniqueIdentifier></modelObjectTO>"
+      "</resultList></ServerResponse>");
+  for (const K2Vector<CQZJobTO>& jobs : {utils_->BuildJobTOArray(reply), utils_->GetJobTOArray(reply)}) {
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].GetJobID().GetUTF8String(), "B1");
+    EXPECT_EQ(jobs[1].GetJobName().GetUTF8String(), "Second");
+  }
+  InterfacePtr<IQZJobsModel> workspaceModel(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  EXPECT_EQ(workspaceModel->GetJobIndex("B1"), -1);
+}
+
+}  // namespace
