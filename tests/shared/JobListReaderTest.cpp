@@ -52,17 +52,7 @@ std::vector<std::string> AllMembers(const K2Vector<CQZJobTO>& jobs) {
   return members;
 }
 
-class JobListReaderTest : public SessionTest {
- protected:
-  void SetUp() override {
-    // Children are sorted as they are read: by name, so that order shows.
-    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
-    InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
-    ASSERT_TRUE(grid);
-    grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
-    grid->SetSortedColumnDirection(0);
-  }
-};
+using JobListReaderTest = NameSortedSessionTest;
 
 TEST_F(JobListReaderTest, EveryFixtureGivesTheRecordsOfTheDocumentRoad) {
   // The sort fixture is a bare "resultList" root: neither road finds a list

@@ -50,16 +50,7 @@ CQZJobTO XmlJob(const std::string& xml) {
   return CQZJobTO(parsed.Root());
 }
 
-class JobReadingTest : public SessionTest {
- protected:
-  void SetUp() override {
-    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
-    InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
-    ASSERT_TRUE(grid);
-    grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
-    grid->SetSortedColumnDirection(0);
-  }
-};
+using JobReadingTest = NameSortedSessionTest;
 
 // --- the flat search result -------------------------------------------------
 

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "CQZJobTO.h"
+#include "IQZJobGridColumnInfo.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "TestSupport.h"
 #include "RecordTestSupport.h"
 
 // The record's members without accessors of their own.
@@ -152,5 +157,18 @@ inline K2Vector<CQZJobTO> JobsOfReply(const ParsedXml& reply) {
   for (int32 i = 0; resultList && i < resultList->GetChildCount(); ++i) jobs.emplace_back(resultList->GetChildNode(i));
   return jobs;
 }
+
+// A session whose jobs sort their children by name as they are read, so the
+// order of a read tree shows in what a test compares.
+class NameSortedSessionTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+    InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
+    ASSERT_TRUE(grid);
+    grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
+    grid->SetSortedColumnDirection(0);
+  }
+};
 
 }  // namespace qztest
