@@ -34,8 +34,8 @@ struct LogStream {
   std::FILE* file = nullptr;
   std::string path;
   // The stream's position, kept here so that the rotation check before each
-  // line costs no seek: every line is written whole and flushed, so the
-  // file's end is where the last line left it.
+  // line costs no seek. It counts this process's lines only: bytes another
+  // process appends to the same file delay the rotation until the reopen.
   off_t position = 0;
 };
 
@@ -132,6 +132,11 @@ bool PrepareLocked(LogStream& log, const std::string& path, const char* fileName
   return true;
 }
 
+bool IsOpenOn(LogStream& log, const std::string& path) {
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.file && log.path == path;
+}
+
 bool WriteLine(LogStream& log, const std::string& path, const char* fileName, const std::string& line) {
   std::lock_guard<std::mutex> lock(log.mutex);
   if (!PrepareLocked(log, path, fileName)) return false;
@@ -146,15 +151,13 @@ bool16 WriteModelLine(const char* level, const PMString& className, const PMStri
   // Time and path are worked out before the log's lock is taken: the service
   // that supplies them may itself write to the log.
   int64 milliseconds;
-  PMString path;
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) {
-    milliseconds = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
-    path = utils->GetQuzaraLogFilePath();
-  } else {
-    milliseconds = HostClockMilliseconds();
-    path = ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
-  }
+  milliseconds = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : HostClockMilliseconds();
+  // While the log is open on the file the settings name, its folder needs no
+  // check: that check, a disk look-up per line, cost more than the line.
+  PMString path = ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName(), false);
+  if (!IsOpenOn(ModelStream(), path.GetUTF8String()))
+    path = utils ? utils->GetQuzaraLogFilePath() : ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
   utils.reset();
 
   PMString line(FormatTimeStamp(milliseconds));

@@ -13,18 +13,18 @@ bool ContainsInDesign(std::string name) {
 }
 }  // namespace
 
-PMString GetLogsFolder(const std::string& applicationName) {
+PMString GetLogsFolder(const std::string& applicationName, bool createFolder) {
   IDFile folder = FileUtils::GetDocumentsFolder();
   folder = FileUtils::AppendPath(folder, "Quzara");
   folder = FileUtils::AppendPath(folder, "work");
   folder = FileUtils::AppendPath(folder, ContainsInDesign(applicationName) ? "InDesign" : "InCopy");
   folder = FileUtils::AppendPath(folder, "logs");
-  FileUtils::CreateFolderIfNeeded(folder);
+  if (createFolder) FileUtils::CreateFolderIfNeeded(folder);
   return folder.GetPathString();
 }
 
-PMString GetModelLogFilePath(const std::string& applicationName) {
-  PMString path = GetLogsFolder(applicationName);
+PMString GetModelLogFilePath(const std::string& applicationName, bool createFolder) {
+  PMString path = GetLogsFolder(applicationName, createFolder);
   path.Append(FileUtils::GetDirectorySeparator());
   path.Append("QuzaraModel.log");
   return path;

@@ -7,9 +7,10 @@
 namespace ModelLogPaths {
 // The logs folder for the given host application name (any case): "InDesign"
 // when the name contains "indesign", else "InCopy". The folder is created when
-// missing. Host path form, joined with the host's directory separator.
-PMString GetLogsFolder(const std::string& applicationName);
+// missing unless `createFolder` is false. Host path form, joined with the
+// host's directory separator.
+PMString GetLogsFolder(const std::string& applicationName, bool createFolder = true);
 
 // The model log file in that folder.
-PMString GetModelLogFilePath(const std::string& applicationName);
+PMString GetModelLogFilePath(const std::string& applicationName, bool createFolder = true);
 }  // namespace ModelLogPaths
