@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "IControlView.h"
 #include "IPanelMgr.h"
+#include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "JobRoutes.h"
@@ -166,6 +168,45 @@ TEST_F(WholeTreeQuestionsTest, AReplysJobsComeBackInOrderWithoutTouchingTheWorks
   }
   InterfacePtr<IQZJobsModel> workspaceModel(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   EXPECT_EQ(workspaceModel->GetJobIndex("B1"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+CQZDNATO Profile(const char* id, const char* name, std::vector<const char*> children) {
+  CQZDNATO profile;
+  profile.SetDNA_ID(id);
+  profile.SetDNA_name(name);
+  K2Vector<CQZReferenceTO> references;
+  for (const char* child : children) {
+    CQZReferenceTO reference;
+    reference.SetReferenceID(child);
+    references.push_back(reference);
+  }
+  CQZChildDNARefTOs childRefs;
+  childRefs.SetReferenceTOs(references);
+  profile.SetChildDNARefTOs(childRefs);
+  return profile;
+}
+
+// "Magazine 2027" is a folder, whose profile lists articles as its only
+// children; the rules are those of the job the path names.
+TEST_F(WholeTreeQuestionsTest, ChildProfileRulesAreThoseOfTheJobAtThePath) {
+  InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  configuration->SetDNAList(K2Vector<CQZDNATO>{Profile("P-FOLD", "Folder", {"P-ART"}),
+                                               Profile("P-ART", "Article", {}), Profile("P-IMG", "Image", {})});
+  const Question questions[] = {
+      {"article by name", [](IQZUtils& u) { return u.CanParentHaveChildProfile("/Magazine 2027", "Article"); }, kTrue},
+      {"image by name", [](IQZUtils& u) { return u.CanParentHaveChildProfile("/Magazine 2027", "Image"); }, kFalse},
+      {"article listed", [](IQZUtils& u) { return u.DoesChildProfileExistInPath("/Magazine 2027", "P-ART"); }, kTrue},
+      {"image not listed", [](IQZUtils& u) { return u.DoesChildProfileExistInPath("/Magazine 2027", "P-IMG"); }, kFalse},
+      {"new article", [](IQZUtils& u) { return u.CanParentHaveNewChildren("/Magazine 2027", "P-ART"); }, kTrue},
+      {"new image", [](IQZUtils& u) { return u.CanParentHaveNewChildren("/Magazine 2027", "P-IMG"); }, kFalse},
+  };
+  for (const Question& question : questions) EXPECT_EQ(question.ask(*utils_), question.expected) << question.what;
+  EXPECT_EQ(TreeFetches(), 6);
 }
 
 }  // namespace
