@@ -1,11 +1,16 @@
 #pragma once
 // Helpers of the model tests: the services under test and the log files.
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "IQZMPrefData.h"
 #include "IQZUtils.h"
+#include "PMString.h"
+#include "StandInServer.h"
 #include "K2Vector.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -57,5 +62,27 @@ inline int64 UtcMillis(int year, int month, int day, int hour, int minute, int s
   utc.tm_sec = second;
   return static_cast<int64>(timegm(&utc)) * 1000;
 }
+
+// A session logged in as "demo" on a stand-in server of its own, whose request
+// log starts empty. `install` adds routes before the server starts.
+class LoggedInTest : public SessionTest {
+ protected:
+  void LogInToNewServer(const std::function<void(qzserver::StandInServer&)>& install = nullptr) {
+    server_.reset();
+    qzserver::StandInServer::Options options;
+    options.threads = 4;
+    server_ = std::make_unique<qzserver::StandInServer>(options);
+    if (install) install(*server_);
+    server_->Start();
+    ASSERT_TRUE(prefs_);
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+    server_->ClearRequests();
+  }
+
+  std::unique_ptr<qzserver::StandInServer> server_;
+  InterfacePtr<IQZUtils> utils_ = Utils();
+  InterfacePtr<IQZMPrefData> prefs_ = WorkspaceData<IQZMPrefData>();
+};
 
 }  // namespace qztest

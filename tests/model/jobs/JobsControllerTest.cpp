@@ -28,17 +28,10 @@ const bool gTestBoss = [] {
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
 
-class JobsControllerTest : public qztest::SessionTest {
+class JobsControllerTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
-    qzserver::StandInServer::Options options;
-    options.threads = 4;
-    server_ = std::make_unique<qzserver::StandInServer>(options);
-    server_->Start();
-    ASSERT_TRUE(prefs_);
-    prefs_->SetServerURL(PMString(server_->BaseURL()));
-    ASSERT_TRUE(utils_->Login("demo", "demo", ""));
-    server_->ClearRequests();
+    LogInToNewServer();
   }
 
   static InterfacePtr<IQZJobsController> ControllerOn(ClassID boss) {
@@ -60,9 +53,6 @@ class JobsControllerTest : public qztest::SessionTest {
     return count;
   }
 
-  std::unique_ptr<qzserver::StandInServer> server_;
-  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
-  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
 };
 
 TEST_F(JobsControllerTest, WithoutAModelEveryOperationAnswersItsFallbackAndStillLogs) {

@@ -35,7 +35,7 @@ class CountingObserver : public CObserver {
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
-class JobsModelTest : public qztest::SessionTest {
+class JobsModelTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override { StartServer(false, 0, 0); }
   void TearDown() override {
@@ -44,16 +44,9 @@ class JobsModelTest : public qztest::SessionTest {
   }
 
   void StartServer(bool generated, int jobCount, int depth) {
-    server_.reset();
-    qzserver::StandInServer::Options options;
-    options.threads = 4;
-    server_ = std::make_unique<qzserver::StandInServer>(options);
-    if (generated) qzserver::InstallGeneratedJobRoutes(*server_, jobCount, depth);
-    server_->Start();
-    ASSERT_TRUE(prefs_);
-    prefs_->SetServerURL(PMString(server_->BaseURL()));
-    ASSERT_TRUE(utils_->Login("demo", "demo", ""));
-    server_->ClearRequests();
+    LogInToNewServer([&](qzserver::StandInServer& server) {
+      if (generated) qzserver::InstallGeneratedJobRoutes(server, jobCount, depth);
+    });
   }
 
   // A jobs model of its own boss, as a jobs panel holds one.
@@ -75,9 +68,6 @@ class JobsModelTest : public qztest::SessionTest {
     return ids;
   }
 
-  std::unique_ptr<qzserver::StandInServer> server_;
-  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
-  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
   InterfacePtr<IQZJobsModel> workspaceModel_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
 };
 

@@ -34,17 +34,10 @@ const bool gTable = [] {
   return true;
 }();
 
-class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest::SessionTest {
+class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
  protected:
   void SetUp() override {
-    qzserver::StandInServer::Options options;
-    options.threads = 4;
-    server_ = std::make_unique<qzserver::StandInServer>(options);
-    server_->Start();
-    ASSERT_TRUE(prefs_);
-    prefs_->SetServerURL(PMString(server_->BaseURL()));
-    ASSERT_TRUE(utils_->Login("demo", "demo", ""));
-    server_->ClearRequests();
+    LogInToNewServer();
   }
   void TearDown() override {
     CmdUtils::ProcessScheduledCmds();
@@ -72,9 +65,6 @@ class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest:
     return count;
   }
 
-  std::unique_ptr<qzserver::StandInServer> server_;
-  InterfacePtr<IQZUtils> utils_ = qztest::Utils();
-  InterfacePtr<IQZMPrefData> prefs_ = qztest::WorkspaceData<IQZMPrefData>();
 };
 
 struct Question {
