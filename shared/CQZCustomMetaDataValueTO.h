@@ -35,6 +35,10 @@ class CQZCustomMetaDataValueTO {
   explicit CQZCustomMetaDataValueTO(IIDXMLDOMNode* node);
   CQZCustomMetaDataValueTO(const CQZCustomMetaDataValueTO&) = default;
   CQZCustomMetaDataValueTO& operator=(const CQZCustomMetaDataValueTO&) = default;
+  // Declared because the copies are: without them every move of a job
+  // record would copy its custom-metadata values.
+  CQZCustomMetaDataValueTO(CQZCustomMetaDataValueTO&&) = default;
+  CQZCustomMetaDataValueTO& operator=(CQZCustomMetaDataValueTO&&) = default;
 
   // The plain setters set one field each and keep the display text and the
   // typed value out of step; reading and UpdateCustomMetaData set both.

@@ -260,10 +260,22 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
                 [&names](uint32 a, uint32 b) { return Compare3(names[a], names[b]) < 0; });
     }
   }
-  K2Vector<CQZJobTO> sorted;
-  sorted.reserve(count);
-  for (uint32 position : order) sorted.push_back(std::move(jobs[position]));
-  jobs.swap(sorted);
+  // The records move into their places along the cycles of the
+  // permutation, through one spare record: a second list would hold every
+  // record twice at the peak of a big list.
+  std::vector<bool> placed(count, false);
+  for (size_t start = 0; start < count; ++start) {
+    if (placed[start] || order[start] == start) continue;
+    CQZJobTO spare(std::move(jobs[start]));
+    size_t at = start;
+    for (size_t from = order[at]; from != start; from = order[at]) {
+      jobs[at] = std::move(jobs[from]);
+      placed[at] = true;
+      at = from;
+    }
+    jobs[at] = std::move(spare);
+    placed[at] = true;
+  }
 }
 
 }  // namespace

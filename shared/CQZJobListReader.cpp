@@ -59,6 +59,9 @@ CQZJobTO CQZJobListReader::ReadJob(XmlElementStream& stream) {
       stream.Enter();
       ReadItems(stream, job.fChildJobs);
       if (stream.Failed()) return job;
+      // The growth of the list while it was read leaves up to as much room
+      // again, and a tree holds many such lists for as long as it is kept.
+      job.fChildJobs.shrink_to_fit();
       job.SortOwnChildren();
     } else if (IIDXMLDOMNode* element = stream.Expand()) {
       job.ProcessElement(element);

@@ -10,7 +10,6 @@ class CQZNoteTO {
  public:
   CQZNoteTO() { Init(); }
   explicit CQZNoteTO(IIDXMLDOMNode* node);
-  ~CQZNoteTO() = default;
 
   // Whether the current user wrote the note (by ID, or by user name for a
   // note without author ID), ignoring case.

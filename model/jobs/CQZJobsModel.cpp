@@ -531,11 +531,12 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     InvalidateIndex();
   }
 
-  // The roots are sorted in place: a sort into a second list would hold
-  // every root record twice at the peak of a big flat list.
+  // Sort() reads each root's key once and moves each record once; a
+  // comparison sort of the records themselves would read the keys at every
+  // comparison and move whole records at every swap.
   void SortList() {
     const CQZJobCompare compare(this);
-    std::sort(fJobList.begin(), fJobList.end(), compare);
+    compare.Sort(fJobList);
     for (CQZJobTO& root : fJobList) root.SortJobs(this);
     InvalidateIndex();
   }
