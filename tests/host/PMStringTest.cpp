@@ -78,6 +78,17 @@ TEST(PMStringEncoding, LoneSurrogateWritesReplacementCharacter) {
   EXPECT_EQ(s.GetUTF8String(), "a\xEF\xBF\xBD" "b");
 }
 
+TEST(PMStringEncoding, SurrogatesOutOfPairAtEitherEndWriteReplacementCharacters) {
+  const std::u16string units = std::u16string() + char16_t(0xDC00) + u"\u00E9" + char16_t(0xD83D) + char16_t(0xDE00) +
+                               u"x" + char16_t(0xDBFF);
+  EXPECT_EQ(PMString(units).GetUTF8String(),
+            "\xEF\xBF\xBD"
+            "\xC3\xA9"
+            "\xF0\x9F\x98\x80"
+            "x"
+            "\xEF\xBF\xBD");
+}
+
 // --- numbers in ---
 
 TEST(PMStringNumbers, GetAsNumber) {
