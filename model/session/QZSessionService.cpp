@@ -6,6 +6,7 @@
 
 #include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
+#include "FileUtils.h"
 #include "IQZConfigurationData.h"
 #include "IQZCookieListData.h"
 #include "IQZMPrefData.h"
@@ -57,10 +58,13 @@ PMString BaseURL() {
 void LogInfo(const char* method, const PMString& message = PMString()) { ModelLogInfo(kClassName, method, message); }
 
 // The three request lines; `loggedParams` is the query as it may be shown.
-void LogRequest(const char* method, const PMString& servletPath, const PMString& loggedParams) {
+// The parameters go through the one masking of the logs, so no caller can
+// log a secret by passing its query as it is sent.
+void LogRequest(const char* method, const PMString& servletPath, const PMString& params) {
   ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + BaseURL());
   ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + servletPath);
-  ModelLogDebug(kClassName, method, PMString(" - strParams :") + loggedParams);
+  ModelLogDebug(kClassName, method,
+                PMString(" - strParams :") + PMString(QZLogRedaction::RedactParameters(params.GetUTF8String())));
 }
 
 PMString FromUTF8(const std::string& bytes) {
@@ -69,27 +73,9 @@ PMString FromUTF8(const std::string& bytes) {
   return text;
 }
 
-PMString Encoded(const PMString& value) {
-  return PMString(QZSessionService::EncodeFormValue(value.GetUTF8String()));
-}
+PMString Encoded(const PMString& value) { return FileUtils::PMStringToURL(value); }
 
 }  // namespace
-
-std::string QZSessionService::EncodeFormValue(const std::string& utf8) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : utf8) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
 
 std::string QZSessionService::Call(const PMString& servletPath, const PMString& query, int32 method) {
   // Without a session workspace there is no server to ask.
@@ -228,8 +214,7 @@ PMString QZSessionService::ChangePassword(const PMString& userName, const PMStri
   if (!HasWorkspace()) return PMString();
   const PMString query = PMString("username=") + Encoded(userName) + "&oldPassword=" + Encoded(oldPassword) +
                          "&newPassword=" + Encoded(newPassword) + "&clientType=" + kClientType;
-  LogRequest("ChangePassword", "/home/rest/password/change.xml",
-             PMString("username=") + Encoded(userName) + "&oldPassword=***&newPassword=***&clientType=" + kClientType);
+  LogRequest("ChangePassword", "/home/rest/password/change.xml", query);
   const PMString reply = FromUTF8(Call("/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost));
   InterfacePtr<IQZServerResponseData> record(
       Workspace<IQZServerResponseData>(IID_IQZCHANGEPASSWORDRESPONSEDATA));

@@ -69,10 +69,6 @@ class QZSessionService {
   // The web client's filter manager, signed in by a new one-time token.
   PMString GetManageFiltersURL();
 
-  // Form and query values as the server decodes them: every byte outside
-  // the unreserved set percent-encoded, UTF-8 throughout.
-  static std::string EncodeFormValue(const std::string& utf8);
-
  private:
   std::string Call(const PMString& servletPath, const PMString& query, int32 method);
   std::string Call(const PMString& servletPath, IQZServerFacade::ParameterMap parameters, int32 method);
