@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "JobRoutes.h"
+#include "PreferenceRoutes.h"
 #include "QueryRoutes.h"
 #include "LoginRoutes.h"
 #include "RecordRoutes.h"
@@ -547,6 +548,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
+  InstallPreferenceRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }
