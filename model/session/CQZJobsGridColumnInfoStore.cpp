@@ -143,7 +143,7 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
   AddCustomMetaDataColumnInfo(fields);
   uint8 result = 2;
   if (document) {
-    IIDXMLDOMNode* root = CQZMXmlUtils::GetNodeByName("quzaraUserPreferences", document.get());
+    IIDXMLDOMNode* root = QZClientPreferences::FirstElementNamed(document.get(), "quzaraUserPreferences");
     if (!root) {
       result = 1;
     } else if (!root->GetFirstChild()) {

@@ -62,11 +62,13 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
     const K2Vector<PMString> extensions = utils->BuildStringList(fExcludeFileExtensions, ",");
     const K2Vector<PMString> locations = utils->BuildStringList(fFileLocations, ",");
     const PMString extension = Lower(FileUtils::GetExtension(filePath));
+    // An item of white space only is no extension: it must not exclude
+    // every file that has none.
     for (const PMString& item : extensions)
-      if (Lower(item) == extension) return kTrue;
+      if (!item.IsEmpty() && Lower(item) == extension) return kTrue;
     const PMString folder = Lower(IDFile(filePath).GetParent().GetPathString());
     for (const PMString& item : locations)
-      if (folder.IndexOfString(Lower(item)) == 0) return kTrue;
+      if (!item.IsEmpty() && folder.IndexOfString(Lower(item)) == 0) return kTrue;
     return kFalse;
   }
 
@@ -86,7 +88,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
     if (text.IsEmpty()) return;
     std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(text));
     if (!document) return;
-    IIDXMLDOMNode* root = CQZMXmlUtils::GetNodeByName("QuzaraPreferences", document.get());
+    IIDXMLDOMNode* root = QZClientPreferences::FirstElementNamed(document.get(), "QuzaraPreferences");
     if (!root) return;
     qz::ForEachChild(root, [this](IIDXMLDOMNode* child) { ApplyElement(child); });
   }

@@ -53,6 +53,13 @@ PMString StoredDocument(const std::string& reply) {
   return text;
 }
 
+IIDXMLDOMNode* FirstElementNamed(IIDXMLDOMDocument* document, const PMString& name) {
+  IIDXMLDOMNode* root = document ? document->GetDocumentElement() : nullptr;
+  if (!root) return nullptr;
+  if (root->GetNodeName() == WideString(name)) return root;
+  return CQZMXmlUtils::GetNodeByName(name, document);
+}
+
 bool16 IsLoggedIn() {
   InterfacePtr<IQZUtils> utils(Utils());
   return utils && utils->IsLoggedIn() ? kTrue : kFalse;

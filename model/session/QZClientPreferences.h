@@ -3,6 +3,7 @@
 // saved with a POST and read back with a GET. The document travels as a form
 // value, URL-encoded, so whatever it holds ("&", "+", "%", "<") is stored
 // and read back whole.
+#include "IIDXMLDOMNode.h"
 #include "PMString.h"
 
 namespace QZClientPreferences {
@@ -21,6 +22,10 @@ std::string Get(const PMString& className, const char* method, const PMString& p
 
 // The stored document of a get reply: the text of its "string" element.
 PMString StoredDocument(const std::string& reply);
+
+// The first element of that name in document order, the root included
+// (the stored documents are their own root); null when there is none.
+IIDXMLDOMNode* FirstElementNamed(IIDXMLDOMDocument* document, const PMString& name);
 
 // Whether a user is logged in, as the utility service says.
 bool16 IsLoggedIn();
