@@ -22,7 +22,7 @@ inline CQZCustomMetaDataFieldTO GridField(const std::string& id, const std::stri
   for (const std::string& value : values) list += "<value>" + value + "</value>";
   const std::string xml = "<f><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier><uiDataType>" +
                           std::to_string(uiType) + "</uiDataType><multiple>" + (multiple ? "true" : "false") +
-                          "</multiple><valueList>" + list + "</valueList></f>";
+                          "</multiple><visible>true</visible><valueList>" + list + "</valueList></f>";
   std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(PMString(xml)));
   return CQZCustomMetaDataFieldTO(doc->GetDocumentElement());
 }
