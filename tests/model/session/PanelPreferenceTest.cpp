@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,46 @@ TEST(WorkspaceDocksTest, DocksHoldingJobsPanelsAreNumberedFrom1000) {
     expected += "<dock active-palette=\"" + n + "\"><palette id=\"" + n + "\">kFilterMenuKey</palette></dock>";
   }
   EXPECT_EQ(QZWorkspaceDocks::ExtractFilterPanelDocks(many), expected);
+}
+
+// The docks as one walk from the front takes them: each dock from the first
+// "<dock" after the previous dock to the first "</dock>" after its start,
+// kept when the first key after its start lies before its end.
+std::string DocksTakenFromTheFront(const std::string& text) {
+  std::string taken;
+  int number = 1000;
+  for (size_t from = 0;;) {
+    const size_t begin = text.find("<dock", from);
+    if (begin == std::string::npos) break;
+    const size_t close = text.find("</dock>", begin + 5);
+    const size_t key = text.find("kFilterMenuKey", begin);
+    if (close == std::string::npos || key == std::string::npos) break;
+    if (key < close) {
+      std::string dock = text.substr(begin, close + 7 - begin);
+      for (const std::string marker : {"active-palette=\"", "<palette id=\""}) {
+        const size_t at = dock.find(marker);
+        const size_t end = at == std::string::npos ? at : dock.find('"', at + marker.size());
+        if (end != std::string::npos)
+          dock.replace(at + marker.size(), end - at - marker.size(), std::to_string(number));
+      }
+      taken += dock;
+      ++number;
+    }
+    from = close + 7;
+  }
+  return taken;
+}
+
+TEST(WorkspaceDocksTest, AnyTextGivesTheDocksOfAWalkFromTheFront) {
+  const char* const pieces[] = {"<dock>", "</dock>", "kFilterMenuKey", "x", "<docks>", "<dock a>",
+                                "active-palette=\"7\"", "<palette id=\"8\">", "</dock></dock>"};
+  std::mt19937 random(17);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    EXPECT_EQ(QZWorkspaceDocks::ExtractFilterPanelDocks(text), DocksTakenFromTheFront(text)) << text;
+  }
 }
 
 }  // namespace
