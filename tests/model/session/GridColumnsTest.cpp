@@ -79,7 +79,7 @@ TEST_F(GridColumnsTest, MovingAColumnOntoAnother) {
   };
   for (const auto& c : cases) {
     UseFiveColumns();
-    qztest::GridChangeCounter changes(workspace_.get());
+    qztest::ChangeCounter changes(workspace_.get(), kQZMGridColumnsChangedMsg);
     grid_->MoveColumn(c.from, c.to);
     EXPECT_EQ(qztest::ColumnIDs(*grid_), c.order) << c.from << "->" << c.to;
     EXPECT_EQ(changes.count, c.notified) << c.from << "->" << c.to;
@@ -88,7 +88,7 @@ TEST_F(GridColumnsTest, MovingAColumnOntoAnother) {
   // The check-out state column stays first; nothing moves onto it either.
   grid_->ClearColumns();
   grid_->AddDefaultColumns();
-  qztest::GridChangeCounter changes(workspace_.get());
+  qztest::ChangeCounter changes(workspace_.get(), kQZMGridColumnsChangedMsg);
   grid_->MoveColumn(0, 3);
   grid_->MoveColumn(3, 0);
   EXPECT_EQ(qztest::ColumnIDs(*grid_), kBuiltIns);

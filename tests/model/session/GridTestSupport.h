@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the jobs-grid tests: custom metadata fields, the columns as
-// text, and a recorder of the grid's change notifications.
+// Helpers of the jobs-grid and preference tests: custom metadata fields,
+// the columns as text, and a counter of notifications.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,22 +33,24 @@ inline std::vector<std::string> ColumnIDs(const IQZJobGridColumnInfo& grid) {
   return ids;
 }
 
-// Counts the column changes a grid announces on its boss's subject.
-class GridChangeCounter : public CObserver {
+// Counts the changes of one protocol on a boss's subject (a grid's column
+// changes, the workspace's auto-refresh notification).
+class ChangeCounter : public CObserver {
  public:
-  explicit GridChangeCounter(IPMUnknown* boss) : subject_(boss, IID_ISUBJECT) {
-    if (subject_) subject_->AttachObserver(this, kQZMGridColumnsChangedMsg);
+  ChangeCounter(IPMUnknown* boss, PMIID protocol) : subject_(boss, IID_ISUBJECT), protocol_(protocol) {
+    if (subject_) subject_->AttachObserver(this, protocol_);
   }
-  ~GridChangeCounter() override {
-    if (subject_) subject_->DetachObserver(this, kQZMGridColumnsChangedMsg);
+  ~ChangeCounter() override {
+    if (subject_) subject_->DetachObserver(this, protocol_);
   }
   void Update(ClassID, ISubject*, PMIID protocol, void*) override {
-    if (protocol == kQZMGridColumnsChangedMsg) ++count;
+    if (protocol == protocol_) ++count;
   }
   int count = 0;
 
  private:
   InterfacePtr<ISubject> subject_;
+  PMIID protocol_;
 };
 
 }  // namespace qztest

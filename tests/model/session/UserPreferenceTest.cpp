@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "GridTestSupport.h"
 #include "HostClock.h"
 #include "IHostApplication.h"
 #include "IQZQuzaraPreference.h"
@@ -20,24 +21,6 @@
 namespace {
 
 const char* const kName = "IDPIQuzaraUserPreference";
-
-// Counts the auto-refresh notifications on the workspace subject.
-class AutoRefreshObserver : public CObserver {
- public:
-  AutoRefreshObserver() : subject_(qztest::WorkspaceData<ISubject>(IID_ISUBJECT)) {
-    if (subject_) subject_->AttachObserver(this, kQZMAutoRefreshMsg);
-  }
-  ~AutoRefreshObserver() override {
-    if (subject_) subject_->DetachObserver(this, kQZMAutoRefreshMsg);
-  }
-  void Update(ClassID, ISubject*, PMIID protocol, void*) override {
-    if (protocol == kQZMAutoRefreshMsg) ++count;
-  }
-  int count = 0;
-
- private:
-  InterfacePtr<ISubject> subject_;
-};
 
 class UserPreferenceTest : public qztest::LoggedInTest {
  protected:
@@ -202,7 +185,8 @@ class ActivityTickTest : public UserPreferenceTest {
     return count;
   }
   InterfacePtr<IHostApplication> application_ = QueryHostApplication<IHostApplication>();
-  AutoRefreshObserver observer_;
+  InterfacePtr<IWorkspace> workspace_ = qztest::WorkspaceData<IWorkspace>(IID_IWORKSPACE);
+  qztest::ChangeCounter observer_{workspace_.get(), kQZMAutoRefreshMsg};
 };
 
 TEST_F(ActivityTickTest, TheTickRefreshesWhileTheUserIsThereAndAlwaysReArms) {
