@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 #include "CPMUnknown.h"
@@ -43,6 +45,13 @@ int64 InactivityThresholdMs(int32 index) { return index >= 1 && index <= 3 ? ind
 // A boolean of the stored document: any value holding "true".
 bool16 ReadFlag(const PMString& value) { return value.Contains(PMString("true")); }
 
+// The verbose-logging switch is kept with the workspace, beside the model
+// preference data; every other preference lives on the server.
+std::filesystem::path PersistentFile() {
+  return std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "Quzara" / "workspace" /
+         "QuzaraPreference.dat";
+}
+
 PMString Lower(PMString text) {
   text.ToLower();
   return text;
@@ -53,7 +62,7 @@ PMString Lower(PMString text) {
 // The user's client preferences and the activity and auto-refresh tick.
 class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
  public:
-  explicit CQZQuzaraPreference(IPMUnknown* boss) : CPMUnknown<IQZQuzaraPreference>(boss) {}
+  explicit CQZQuzaraPreference(IPMUnknown* boss) : CPMUnknown<IQZQuzaraPreference>(boss) { ReadPersistent(); }
   ~CQZQuzaraPreference() override { StopTimer(); }
 
   bool16 IsExcludedFileExtension(const PMString& filePath) override {
@@ -99,7 +108,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
     fDownloadPlacedAssetPreference = 0;
     fAutomaticallyRefreshPanelTimer = 0;
     fNewAssignmentNotificationEnabled = kTrue;
-    fVerboseLogging = kFalse;
+    SetVerboseCommunicationsLoggingEnabled(kFalse);
     fHandleLayoutClosingPreference = 0;
     fTextFramePasteBehaviour = 0;
     fExcludeFileExtensions.clear();
@@ -134,7 +143,12 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   void SetNewAssignmentNotificationEnabled(bool16 enabled) override { fNewAssignmentNotificationEnabled = enabled; }
   bool16 IsNewAssignmentNotificationEnabled() const override { return fNewAssignmentNotificationEnabled; }
   void ResetAutoRefreshTimer() override { SetAutoRefreshTimer(kTrue); }
-  void SetVerboseCommunicationsLoggingEnabled(bool16 enabled) override { fVerboseLogging = enabled; }
+  void SetVerboseCommunicationsLoggingEnabled(bool16 enabled) override {
+    const bool16 value = enabled ? kTrue : kFalse;
+    if (value == fVerboseLogging) return;
+    fVerboseLogging = value;
+    WritePersistent();
+  }
   bool16 IsVerboseCommunicationsLoggingEnabled() const override { return fVerboseLogging; }
   void SetLastActivityTime(int64 milliseconds) override { fLastActivityTime = milliseconds; }
   int64 GetLastActivityTime() const override { return fLastActivityTime; }
@@ -165,6 +179,27 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
+
+  // One 16-bit flag; a missing or damaged file leaves it off.
+  void ReadPersistent() {
+    std::ifstream in(PersistentFile(), std::ios::binary);
+    int16_t flag = 0;
+    if (in.read(reinterpret_cast<char*>(&flag), sizeof flag)) fVerboseLogging = flag != 0 ? kTrue : kFalse;
+  }
+
+  void WritePersistent() const {
+    const std::filesystem::path file = PersistentFile();
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path temporary = file.string() + ".tmp";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      const int16_t flag = fVerboseLogging ? 1 : 0;
+      if (!out.write(reinterpret_cast<const char*>(&flag), sizeof flag) || !out.flush()) return;
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) ModelLogError(ClassName(), "WritePersistent", PMString(error.message()));
+  }
 
   void StopTimer() {
     if (!fAutoRefreshTimer) return;
@@ -204,7 +239,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
     if (name == u"ShowJobToolTips") fShowJobToolTips = ReadFlag(value);
     else if (name == u"LaunchDocumentPanel") fLaunchDocumentPanel = ReadFlag(value);
     else if (name == u"NewAssignmentNotificationEnabled") fNewAssignmentNotificationEnabled = ReadFlag(value);
-    else if (name == u"IsVerboseCommunicationsloggingEnabled") fVerboseLogging = ReadFlag(value);
+    else if (name == u"IsVerboseCommunicationsloggingEnabled") SetVerboseCommunicationsLoggingEnabled(ReadFlag(value));
     else if (name == u"DownloadPlacedAssetPrefernce") fDownloadPlacedAssetPreference = value.GetAsNumber();
     else if (name == u"AutomaticallyRefreshPanelTimerPref") fAutomaticallyRefreshPanelTimer = value.GetAsNumber();
     else if (name == u"HandleLayoutClosingPreference") fHandleLayoutClosingPreference = value.GetAsNumber();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "HostSession.h"
 #include "GridTestSupport.h"
 #include "HostClock.h"
 #include "IHostApplication.h"
@@ -258,6 +259,32 @@ TEST_F(ActivityTickTest, RefreshAndInactivityBoundaries) {
   preferences_->SetAutomaticallyRefreshPanelTimer(0);
   EXPECT_FALSE(utils_->CanAutoRefresh(0));
   EXPECT_FALSE(utils_->CanAutoRefresh(now - 10LL * 3600000));
+}
+
+TEST(UserPreferencePersistenceTest, OnlyTheVerboseSwitchSurvivesReopeningTheWorkspace) {
+  qztest::TempDir documents;
+  qztest::ScopedEnv docs("QZ_DOCUMENTS_DIR", documents.str());
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    ASSERT_TRUE(preferences);
+    EXPECT_FALSE(preferences->IsVerboseCommunicationsLoggingEnabled());
+    preferences->SetVerboseCommunicationsLoggingEnabled(kTrue);
+    preferences->SetShowJobToolTips(kFalse);
+    preferences->SetFileLocations("/a");
+  }
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    EXPECT_TRUE(preferences->IsVerboseCommunicationsLoggingEnabled());
+    EXPECT_TRUE(preferences->GetShowJobToolTips());
+    EXPECT_EQ(preferences->GetFileLocations().GetUTF8String(), "");
+    preferences->SetVerboseCommunicationsLoggingEnabled(kFalse);
+  }
+  {
+    ScopedHostSession session;
+    EXPECT_FALSE(qztest::WorkspaceData<IQZQuzaraPreference>()->IsVerboseCommunicationsLoggingEnabled());
+  }
 }
 
 }  // namespace
