@@ -84,7 +84,7 @@ class CQZQuzaraFilterDataInfo : public CPMUnknown<IQuzaraFilterData> {
     if (CQZFilterEntry* entry = FindByName(name)) entry->fActionID = actionID;
   }
   int32 GetActionIDByName(const PMString& name) const override {
-    const CQZFilterEntry* entry = const_cast<CQZQuzaraFilterDataInfo*>(this)->FindByName(name);
+    const CQZFilterEntry* entry = FindByName(name);
     return entry ? entry->fActionID : 0;
   }
   PMString GetIdentifierByActionID(int32 actionID) const override {
@@ -98,7 +98,7 @@ class CQZQuzaraFilterDataInfo : public CPMUnknown<IQuzaraFilterData> {
 
   void SetWidgetIDForActionID(int32 actionID, int32 widgetID) override {
     ReleaseWidget(widgetID);
-    if (CQZFilterEntry* entry = const_cast<CQZFilterEntry*>(FindByAction(actionID))) entry->fWidgetID = widgetID;
+    if (CQZFilterEntry* entry = FindByAction(actionID)) entry->fWidgetID = widgetID;
   }
   void SetWidgetID(const PMString& filterName, int32 widgetID) override {
     ReleaseWidget(widgetID);
@@ -137,7 +137,7 @@ class CQZQuzaraFilterDataInfo : public CPMUnknown<IQuzaraFilterData> {
   PMString GetIdentifierByName(const PMString& filterName) const override {
     PMString name = filterName;
     name.StripWhiteSpace(PMString::kStripTrailing);
-    const CQZFilterEntry* entry = const_cast<CQZQuzaraFilterDataInfo*>(this)->FindByName(name);
+    const CQZFilterEntry* entry = FindByName(name);
     return entry ? entry->fUniqueIdentifier : PMString();
   }
 
@@ -188,15 +188,24 @@ class CQZQuzaraFilterDataInfo : public CPMUnknown<IQuzaraFilterData> {
     fEntries.push_back(FixedEntry("-", last));
   }
 
-  CQZFilterEntry* FindByName(const PMString& name) {
-    for (CQZFilterEntry& entry : fEntries)
-      if (entry.Matches(name)) return &entry;
+  // The first entry that matches; null when none does.
+  template <class Predicate>
+  const CQZFilterEntry* FindFirst(Predicate predicate) const {
+    for (const CQZFilterEntry& entry : fEntries)
+      if (predicate(entry)) return &entry;
     return nullptr;
   }
+  const CQZFilterEntry* FindByName(const PMString& name) const {
+    return FindFirst([&](const CQZFilterEntry& e) { return e.Matches(name) != 0; });
+  }
+  CQZFilterEntry* FindByName(const PMString& name) {
+    return const_cast<CQZFilterEntry*>(static_cast<const CQZQuzaraFilterDataInfo*>(this)->FindByName(name));
+  }
   const CQZFilterEntry* FindByAction(int32 actionID) const {
-    for (const CQZFilterEntry& entry : fEntries)
-      if (entry.fActionID == actionID) return &entry;
-    return nullptr;
+    return FindFirst([&](const CQZFilterEntry& e) { return e.fActionID == actionID; });
+  }
+  CQZFilterEntry* FindByAction(int32 actionID) {
+    return const_cast<CQZFilterEntry*>(static_cast<const CQZQuzaraFilterDataInfo*>(this)->FindByAction(actionID));
   }
   void ReleaseWidget(int32 widgetID) {
     for (CQZFilterEntry& entry : fEntries) {

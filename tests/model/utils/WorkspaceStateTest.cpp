@@ -123,4 +123,30 @@ TEST_F(WorkspaceStateTest, WithoutTheWorkspaceSettersDoNothingAndGettersAnswerTh
   EXPECT_TRUE(logged);
 }
 
+TEST_F(WorkspaceStateTest, PreferenceQuestionsWithoutTheWorkspaceAnswerTheFallbackAndLogBothLines) {
+  HostSession::SetWorkspaceAvailable(false);
+  EXPECT_FALSE(utils_->IsVerboseLoggingEnabled());
+  EXPECT_FALSE(utils_->IsNewAssignmentNotificationEnabled());
+  EXPECT_FALSE(utils_->CanAutoRefresh(0));
+  EXPECT_FALSE(utils_->IsUserInactive());
+  EXPECT_EQ(utils_->GetRefreshTimerPreference(), 0);
+  EXPECT_EQ(utils_->GetLastActivityTime(), 0);
+  EXPECT_EQ(utils_->GetTextFramePasteBehaviour(), 0);
+  EXPECT_EQ(utils_->GetExcludeFileExtensions().GetUTF8String(), "");
+  utils_->SetLastActivityTime(5);
+  utils_->StartAutoRefreshTimer(1);
+  HostSession::SetWorkspaceAvailable(true);
+  EXPECT_EQ(utils_->GetLastActivityTime(), 0);
+
+  std::vector<std::string> lines;
+  for (const std::string& line : LogLines())
+    if (line.find("Enabled") != std::string::npos) lines.push_back(line.substr(line.find('\t')));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "\tINFO\t7QZUtils - IsVerboseLoggingEnabled",
+                       "\tINFO\t7QZUtils - IsVerboseLoggingEnabled : bVerboseLoggingEnabled = False",
+                       "\tINFO\t7QZUtils - IsNewAssignmentNotificationEnabled",
+                       "\tINFO\t7QZUtils - IsNewAssignmentNotificationEnabled : bNewAssignmentNotificationEnabled = False",
+                   }));
+}
+
 }  // namespace
