@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "GridTestSupport.h"
 #include "HostClock.h"
@@ -259,6 +260,10 @@ TEST_F(PanelPreferenceTest, TheUserWorkspaceSendsTheDocksOfJobsPanels) {
   EXPECT_EQ(saves[0].FormValue("preferenceData"),
             "<dock active-palette=\"1000\"><palette id=\"1000\" menu=\"kFilterMenuKey\"/></dock>"
             "<dock active-palette=\"1001\"><palette id=\"1001\" menu=\"kFilterMenuKey & more\"/></dock>");
+
+  // Read back whole, "&" included.
+  EXPECT_EQ(CQZMXmlUtils::GetXMLElementContent(grid_->GetUserWorkspaceFromServer(), "string").GetUTF8String(),
+            saves[0].FormValue("preferenceData"));
 
   // The workspace file stays in the work folder whatever the names hold.
   size_t files = 0;
