@@ -32,7 +32,8 @@ constexpr PMIID IID_IQZSIMPLETRANSFERDATA{0x1A4F56};
 // Carried by the idle tasks of the download and upload processes, so the
 // session's idle-task manager can find a running one.
 constexpr PMIID IID_IQZDOWNLOADPROCESS{0x1A4F1D};
-constexpr PMIID IID_IQZUPLOADPROCESS{0x1A4F1F};
+// The upload and check-in processes also answer IQZMProcessTask under it.
+constexpr PMIID IID_IQZMPROCESSTASK{0x1A4F1F};
 
 // Implementations
 constexpr ImplementationID kQZMServerFacadeImpl{0x1A4F01};
