@@ -14,6 +14,7 @@
 #include "ModelLog.h"
 #include "QZClientPreferences.h"
 #include "QZRecordXml.h"
+#include "QZWorkspaceFiles.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -47,10 +48,7 @@ bool16 ReadFlag(const PMString& value) { return value.Contains(PMString("true"))
 
 // The verbose-logging switch is kept with the workspace, beside the model
 // preference data; every other preference lives on the server.
-std::filesystem::path PersistentFile() {
-  return std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "Quzara" / "workspace" /
-         "QuzaraPreference.dat";
-}
+std::filesystem::path PersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraPreference.dat"); }
 
 PMString Lower(PMString text) {
   text.ToLower();
@@ -188,17 +186,9 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   }
 
   void WritePersistent() const {
-    const std::filesystem::path file = PersistentFile();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      const int16_t flag = fVerboseLogging ? 1 : 0;
-      if (!out.write(reinterpret_cast<const char*>(&flag), sizeof flag) || !out.flush()) return;
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) ModelLogError(ClassName(), "WritePersistent", PMString(error.message()));
+    const int16_t flag = fVerboseLogging ? 1 : 0;
+    QZWorkspaceFiles::Replace(PersistentFile(), std::string(reinterpret_cast<const char*>(&flag), sizeof flag),
+                              ClassName());
   }
 
   void StopTimer() {
