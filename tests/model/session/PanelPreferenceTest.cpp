@@ -219,6 +219,17 @@ TEST_F(PanelPreferenceTest, MissingBuiltInsComeBackWithTheirWidths) {
   EXPECT_EQ(grid_->GetColumnWidth(2), 140) << "construction width";
 }
 
+TEST_F(PanelPreferenceTest, APanelWithoutANameLoadsTheClearFilterLayout) {
+  Store("0x1a4f00kQZClearFilterKey", "<quzaraUserPreferences><detailPanelState>3</detailPanelState>"
+                                     "</quzaraUserPreferences>");
+  EXPECT_EQ(grid_->ProcessPreferences(), 0);
+  EXPECT_EQ(grid_->GetPanelName().GetUTF8String(), "0x1a4f00kQZClearFilterKey");
+  EXPECT_EQ(grid_->GetDetailPanelState(), 3);
+  const auto requests = server_->Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].QueryValue("preferenceName"), "IDPIClientPreference0x1a4f00kQZClearFilterKey");
+}
+
 TEST_F(PanelPreferenceTest, AResetSavesTheDefaultLayoutOncePerFilterName) {
   InterfacePtr<IQuzaraFilterData> filters = qztest::WorkspaceData<IQuzaraFilterData>();
   InterfacePtr<IQZJobGridColumnInfo> workspaceGrid = qztest::WorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO);
