@@ -8,6 +8,7 @@
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
+#include "NoteRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -548,6 +549,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
+  InstallNoteRoutes(*this);
   InstallPreferenceRoutes(*this);
 }
 
