@@ -170,7 +170,9 @@ bool16 QZUtils::IsLoggedIn() {
 bool16 QZUtils::IsVerboseLoggingEnabled() {
   ModelLogInfo(ClassName(), "IsVerboseLoggingEnabled", PMString());
   InterfacePtr<IQZQuzaraPreference> preferences(QueryWorkspaceData<IQZQuzaraPreference>());
-  return preferences ? preferences->IsVerboseCommunicationsLoggingEnabled() : kFalse;
+  const bool16 enabled = preferences ? preferences->IsVerboseCommunicationsLoggingEnabled() : kFalse;
+  ModelLogInfo(ClassName(), "IsVerboseLoggingEnabled", PMString("bVerboseLoggingEnabled = ") + GetBoolAsString(enabled));
+  return enabled;
 }
 
 CQZDNATO QZUtils::GetDNAInfo(const PMString& profileID) {

@@ -25,7 +25,6 @@ ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraL
 
 // --- Login, tenant choice and password change ---
 
-void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Login start, single sign-on and one-time tokens ---
 
@@ -49,10 +48,8 @@ bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return qzmodel::NotBuil
 UIDList QZUtils::GetSelectedItems() { return qzmodel::NotBuilt("GetSelectedItems", UIDList()); }
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
-void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }
 bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return qzmodel::NotBuilt("IsConfigurationItemName", kFalse); }
 PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return qzmodel::NotBuilt("GetNamedItemValue", PMString()); }
-PMString QZUtils::FetchFilters() { return qzmodel::NotBuilt("FetchFilters", PMString()); }
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
@@ -162,19 +159,6 @@ ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value)
 
 // --- Preferences, timers and user activity ---
 
-void QZUtils::SetHandleLayoutClosingPreference(int32 value) { qzmodel::NotBuilt("SetHandleLayoutClosingPreference"); }
-int32 QZUtils::GetRefreshTimerPreference() { return qzmodel::NotBuilt("GetRefreshTimerPreference", 0); }
-void QZUtils::StartAutoRefreshTimer(int16 start) { qzmodel::NotBuilt("StartAutoRefreshTimer"); }
-void QZUtils::ResetAutoRefreshTimer() { qzmodel::NotBuilt("ResetAutoRefreshTimer"); }
-bool16 QZUtils::CanAutoRefresh(int64 lastRefreshTime) { return qzmodel::NotBuilt("CanAutoRefresh", kFalse); }
-void QZUtils::InitiateAutoRefresh() { qzmodel::NotBuilt("InitiateAutoRefresh"); }
-bool16 QZUtils::IsNewAssignmentNotificationEnabled() { return qzmodel::NotBuilt("IsNewAssignmentNotificationEnabled", kFalse); }
-void QZUtils::SetLastActivityTime(int64 milliseconds) { qzmodel::NotBuilt("SetLastActivityTime"); }
-int64 QZUtils::GetLastActivityTime() { return qzmodel::NotBuilt("GetLastActivityTime", 0); }
-bool16 QZUtils::IsUserInactive() { return qzmodel::NotBuilt("IsUserInactive", kFalse); }
-PMString QZUtils::GetExcludeFileExtensions() { return qzmodel::NotBuilt("GetExcludeFileExtensions", PMString()); }
-PMString QZUtils::GetFileLocations() { return qzmodel::NotBuilt("GetFileLocations", PMString()); }
-int32 QZUtils::GetTextFramePasteBehaviour() { return qzmodel::NotBuilt("GetTextFramePasteBehaviour", 0); }
 int32 QZUtils::GetAppPreferenceValue() { return qzmodel::NotBuilt("GetAppPreferenceValue", 0); }
 void QZUtils::SetActiveDisplaySetID(int32 id) { qzmodel::NotBuilt("SetActiveDisplaySetID"); }
 ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
@@ -195,30 +179,7 @@ bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanC
 
 // --- Workspace job lists, counters and flags ---
 
-void QZUtils::IncrementRunningThreadCount() { qzmodel::NotBuilt("IncrementRunningThreadCount"); }
-void QZUtils::DecrementRunningThreadCount() { qzmodel::NotBuilt("DecrementRunningThreadCount"); }
-void QZUtils::ClearRunningThreadCount() { qzmodel::NotBuilt("ClearRunningThreadCount"); }
-int32 QZUtils::GetRunningThreadCount() { return qzmodel::NotBuilt("GetRunningThreadCount", 0); }
-void QZUtils::SetJobInTransfer(const PMString& statusText) { qzmodel::NotBuilt("SetJobInTransfer"); }
-bool16 QZUtils::IsJobDownloading(const PMString& jobID) { return qzmodel::NotBuilt("IsJobDownloading", kFalse); }
-void QZUtils::AddArticleJobToCheckIn(const PMString& jobID) { qzmodel::NotBuilt("AddArticleJobToCheckIn"); }
-K2Vector<PMString> QZUtils::GetArticleCheckInQueue() { return qzmodel::NotBuilt("GetArticleCheckInQueue", K2Vector<PMString>()); }
-void QZUtils::ClearArticleCheckInQueue() { qzmodel::NotBuilt("ClearArticleCheckInQueue"); }
 void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt("AddToArticleCheckInData"); }
-void QZUtils::AddToOpenReadOnlyJobs(const PMString& jobID) { qzmodel::NotBuilt("AddToOpenReadOnlyJobs"); }
-void QZUtils::AddToOpenReadOnlyVersionJobs(const PMString& jobID) { qzmodel::NotBuilt("AddToOpenReadOnlyVersionJobs"); }
-bool16 QZUtils::IsOpenReadOnly(const PMString& jobID) { return qzmodel::NotBuilt("IsOpenReadOnly", kFalse); }
-bool16 QZUtils::IsOpenReadOnlyPrevVersion(const PMString& jobID) { return qzmodel::NotBuilt("IsOpenReadOnlyPrevVersion", kFalse); }
-void QZUtils::RemoveFromOpenReadOnlyJobs(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromOpenReadOnlyJobs"); }
-void QZUtils::RemoveFromOpenReadOnlyPrevVersionJobs(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromOpenReadOnlyPrevVersionJobs"); }
-void QZUtils::ClearOpenReadOnlyJobs() { qzmodel::NotBuilt("ClearOpenReadOnlyJobs"); }
-void QZUtils::ClearFilterData() { qzmodel::NotBuilt("ClearFilterData"); }
-bool16 QZUtils::IsFilterAvailable(const PMString& filterName) { return qzmodel::NotBuilt("IsFilterAvailable", kFalse); }
-void QZUtils::SetNewAssignmentsDialogOpen(int16 open) { qzmodel::NotBuilt("SetNewAssignmentsDialogOpen"); }
-bool16 QZUtils::IsNewAssignmentsDialogOpen() { return qzmodel::NotBuilt("IsNewAssignmentsDialogOpen", kFalse); }
-bool16 QZUtils::IsModalDialogOpen() { return qzmodel::NotBuilt("IsModalDialogOpen", kFalse); }
-void QZUtils::SetApplicationState(int16 state) { qzmodel::NotBuilt("SetApplicationState"); }
-bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationActive", kFalse); }
 
 // --- Broadcasts, model commands and panel refresh ---
 
