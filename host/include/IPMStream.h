@@ -26,8 +26,8 @@ namespace StreamUtil {
 IPMStream* CreatePointerStreamRead(const char* bytes, size_t length);
 // A write stream over a new file (replacing one there). Its bytes go to a
 // temporary beside the file and are renamed into place when the stream's
-// last reference goes, unless a write failed: then the temporary goes and
-// an old file stays as it was. nullptr when the file cannot be made. The
+// last reference goes, unless a write failed or nothing was written: then
+// the temporary goes and an old file stays as it was. nullptr when the file cannot be made. The
 // mode, file type and creator are accepted for the caller's sake.
 IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode = 0, uint32 fileType = 0, uint32 creator = 0);
 }  // namespace StreamUtil

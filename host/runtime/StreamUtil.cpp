@@ -52,7 +52,8 @@ class FileWriteStream final : public IPMStream {
   void AddRef() const override { ++refs_; }
   void Release() const override {
     if (--refs_ == 0) {
-      const_cast<FileWriteStream*>(this)->out_.Commit();
+      // A stream nothing was written to (its writer gave up) makes no file.
+      if (written_ > 0) const_cast<FileWriteStream*>(this)->out_.Commit();
       delete this;
     }
   }
