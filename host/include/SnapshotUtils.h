@@ -6,6 +6,7 @@
 // The bitmap has round(width x xScale x resolution / 72) by round(height x
 // yScale x resolution / 72) pixels: a Letter page at scale 1 and 144 dpi
 // gives 1224 x 1584.
+#include <functional>
 #include <vector>
 
 #include "IPMStream.h"
@@ -23,8 +24,9 @@ class SnapshotUtils {
   bool16 IsValid() const { return width_ > 0 && height_ > 0; }
   int32 GetWidth() const { return width_; }
   int32 GetHeight() const { return height_; }
-  // The bitmap, rows top to bottom, 3 bytes (R, G, B) a pixel.
-  const std::vector<unsigned char>& GetPixels() const { return pixels_; }
+  // The bitmap, rows top to bottom, 3 bytes (R, G, B) a pixel; empty for an
+  // empty snapshot. The export draws row by row and never holds it whole.
+  std::vector<unsigned char> GetPixels() const;
 
   enum JPEGEncoding { kBaseline = 0, kProgressive = 1 };
   enum JPEGQuality { kLow = 0, kMedium = 1, kHigh = 2, kMaximum = 3 };
@@ -34,14 +36,22 @@ class SnapshotUtils {
   ErrorCode ExportImageToJPEG(IPMStream* stream, int32 encoding = kBaseline, int32 quality = kHigh) const;
 
  private:
+  // Filled rectangles in pixels, drawn in order over the white page.
+  struct Fill {
+    int32 x0, y0, x1, y1;
+    unsigned char grey;
+  };
+  void DrawRow(int32 y, unsigned char* row) const;
+
   int32 width_ = 0;
   int32 height_ = 0;
-  std::vector<unsigned char> pixels_;
+  std::vector<Fill> fills_;
 };
 
 namespace JPEGEncoder {
-// Encodes an RGB bitmap (3 bytes a pixel, rows top to bottom) as JPEG bytes
-// with libjpeg-turbo; false for an empty bitmap or an encoder error.
-bool EncodeRGB(const unsigned char* pixels, int32 width, int32 height, int32 quality0to100, bool progressive,
-               std::vector<unsigned char>* out);
+// Encodes an RGB image as JPEG bytes with libjpeg-turbo; `row(y, buffer)`
+// fills row y (3 bytes a pixel) when the encoder asks for it, top to bottom.
+// False for an empty image or an encoder error.
+bool EncodeRGBRows(int32 width, int32 height, int32 quality0to100, bool progressive,
+                   const std::function<void(int32, unsigned char*)>& row, std::vector<unsigned char>* out);
 }  // namespace JPEGEncoder

@@ -17,19 +17,6 @@ namespace {
 
 int32 Pixels(double points, double scale) { return static_cast<int32>(std::lround(points * scale)); }
 
-void FillRect(std::vector<unsigned char>& px, int32 width, int32 height, int32 x0, int32 y0, int32 x1, int32 y1,
-              unsigned char grey) {
-  x0 = std::clamp(x0, 0, width);
-  x1 = std::clamp(x1, 0, width);
-  y0 = std::clamp(y0, 0, height);
-  y1 = std::clamp(y1, 0, height);
-  if (x0 >= x1 || y0 >= y1) return;
-  for (int32 y = y0; y < y1; ++y) {
-    unsigned char* row = px.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 3;
-    std::fill(row, row + static_cast<size_t>(x1 - x0) * 3, grey);
-  }
-}
-
 struct ErrorExit {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
@@ -57,7 +44,6 @@ SnapshotUtils::SnapshotUtils(const UIDRef& page, PMReal xScale, PMReal yScale, P
   if (width <= 0 || height <= 0 || width > 30000 || height > 30000) return;
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 255);
 
   auto* owner = dynamic_cast<HostDocs::DataBase*>(db);
   if (!owner) return;
@@ -69,10 +55,30 @@ SnapshotUtils::SnapshotUtils(const UIDRef& page, PMReal xScale, PMReal yScale, P
     const PMRect b = frame->GetStrokeBoundingBox();
     const int32 x0 = Pixels(b.Left(), sx), y0 = Pixels(b.Top(), sy);
     const int32 x1 = Pixels(b.Right(), sx), y1 = Pixels(b.Bottom(), sy);
-    FillRect(pixels_, width_, height_, x0, y0, x1, y1, 0);
-    FillRect(pixels_, width_, height_, x0 + line, y0 + line, x1 - line, y1 - line,
-             static_cast<unsigned char>(placed->GetFillGrey()));
+    fills_.push_back({x0, y0, x1, y1, 0});
+    fills_.push_back({x0 + line, y0 + line, x1 - line, y1 - line, static_cast<unsigned char>(placed->GetFillGrey())});
   }
+  // Clipped to the page once, so that drawing a row needs no checks.
+  for (Fill& f : fills_) {
+    f.x0 = std::clamp(f.x0, 0, width_);
+    f.x1 = std::clamp(f.x1, 0, width_);
+    f.y0 = std::clamp(f.y0, 0, height_);
+    f.y1 = std::clamp(f.y1, 0, height_);
+  }
+  fills_.erase(std::remove_if(fills_.begin(), fills_.end(), [](const Fill& f) { return f.x0 >= f.x1 || f.y0 >= f.y1; }),
+               fills_.end());
+}
+
+void SnapshotUtils::DrawRow(int32 y, unsigned char* row) const {
+  std::fill(row, row + static_cast<size_t>(width_) * 3, static_cast<unsigned char>(255));
+  for (const Fill& f : fills_)
+    if (y >= f.y0 && y < f.y1) std::fill(row + static_cast<size_t>(f.x0) * 3, row + static_cast<size_t>(f.x1) * 3, f.grey);
+}
+
+std::vector<unsigned char> SnapshotUtils::GetPixels() const {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
+  for (int32 y = 0; y < height_; ++y) DrawRow(y, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 3);
+  return pixels;
 }
 
 ErrorCode SnapshotUtils::ExportImageToJPEG(IPMStream* stream, int32 encoding, int32 quality) const {
@@ -80,16 +86,19 @@ ErrorCode SnapshotUtils::ExportImageToJPEG(IPMStream* stream, int32 encoding, in
   static const int kQualities[] = {50, 70, 85, 95};
   const int q = kQualities[std::clamp<int32>(quality, kLow, kMaximum)];
   std::vector<unsigned char> jpeg;
-  if (!JPEGEncoder::EncodeRGB(pixels_.data(), width_, height_, q, encoding == kProgressive, &jpeg)) return kFailure;
+  if (!JPEGEncoder::EncodeRGBRows(width_, height_, q, encoding == kProgressive,
+                                  [this](int32 y, unsigned char* row) { DrawRow(y, row); }, &jpeg))
+    return kFailure;
   if (stream->XferByte(jpeg.data(), jpeg.size()) != jpeg.size() || stream->HasError()) return kFailure;
   return kSuccess;
 }
 
 namespace JPEGEncoder {
 
-bool EncodeRGB(const unsigned char* pixels, int32 width, int32 height, int32 quality, bool progressive,
-               std::vector<unsigned char>* out) {
-  if (!pixels || width <= 0 || height <= 0 || !out) return false;
+bool EncodeRGBRows(int32 width, int32 height, int32 quality, bool progressive,
+                   const std::function<void(int32, unsigned char*)>& drawRow, std::vector<unsigned char>* out) {
+  if (width <= 0 || height <= 0 || !out) return false;
+  std::vector<unsigned char> rowBuffer(static_cast<size_t>(width) * 3);
   jpeg_compress_struct info{};
   ErrorExit err{};
   info.err = jpeg_std_error(&err.mgr);
@@ -111,9 +120,9 @@ bool EncodeRGB(const unsigned char* pixels, int32 width, int32 height, int32 qua
   jpeg_set_quality(&info, std::clamp<int32>(quality, 1, 100), TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  const size_t stride = static_cast<size_t>(width) * 3;
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<unsigned char*>(pixels + info.next_scanline * stride);
+    drawRow(static_cast<int32>(info.next_scanline), rowBuffer.data());
+    JSAMPROW row = rowBuffer.data();
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
