@@ -3,7 +3,7 @@
 //
 // A document file is UTF-8 XML with one root element:
 //
-//   <hostdocument format="2" kind="layout|story" name="Cover.indd" nextuid="N">
+//   <hostdocument format="2" kind="layout|story" name="Cover.indd" nextuid="N" workspaceflag="0|1">
 //     <labels><label key="k" value="v"/>...</labels>           the document's labels
 //     <sections><section uid="U" start="0" name="" prefix=""/>...</sections>
 //     <pages><page uid="U" width="612" height="792"/>...</pages>   in page order
@@ -21,13 +21,14 @@
 //     <storylist><entry uid="U"/>...</storylist>           the stories presented for editing
 //   </hostdocument>
 //
+// "workspaceflag" is the document's IWorkspaceBoolPref (0 when absent).
 // UIDs are kept, so objects keep their UIDs across save and reopen. Numbers
 // are decimal; reals are written so that they read back exactly. "format" 2
 // is the current format; a file of format 1 (the older format: the same
 // elements) opens as a converted document. A file that is not well-formed,
 // has another root, an unknown format, a missing or malformed attribute, a
 // UID used twice or a reference to an object that is not there is not a
-// document: opening it fails and opens nothing.
+// document: opening it fails and opens nothing. So is a file with a DTD.
 //
 // Files are written to a temporary beside the target and renamed into place,
 // so a failed save never leaves a half-written document.

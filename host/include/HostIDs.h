@@ -17,6 +17,8 @@ constexpr ClassID kPlacedStoryLinkBoss{0x8C44};
 constexpr ClassID kPageBoss{0x0106};               // a page of a document
 constexpr ClassID kStoryBoss{0x0107};              // a story (the text of one or more frames)
 constexpr ClassID kSectionBoss{0x0108};            // a section of a document's pages
+// Commands
+constexpr ClassID kSetWorkspaceBoolPrefCmdBoss{0x0273};  // sets IWorkspaceBoolPref of a workspace
 
 // Interfaces
 constexpr PMIID IID_ISESSION{0x0110};
@@ -49,6 +51,8 @@ constexpr PMIID IID_IINCOPYSTORYLIST{0x0E12}; // on a document: the stories it p
 constexpr PMIID IID_ILINK{0x8C3C};            // a link: its resource and the object it feeds
 constexpr PMIID IID_ILINKMANAGER{0x8C3D};     // on a document: its links
 constexpr PMIID IID_IPLACEGUN{0x0E13};        // on a document: files loaded for placing
+constexpr PMIID IID_IDISPLAYSETTING{0x01C8};    // on the session workspace
+constexpr PMIID IID_IWORKSPACEBOOLPREF{0x0244}; // on the session workspace and each document
 // Utilities of the host on the utilities boss
 constexpr PMIID IID_IDOCFILEHANDLER{0x015F};      // save, save-as and close of documents
 constexpr PMIID IID_IDOCUMENTCOMMANDS{0x16309};   // opening files as documents
@@ -85,6 +89,9 @@ constexpr ImplementationID kLinkImpl{0x0237};
 constexpr ImplementationID kLinkManagerImpl{0x0238};
 constexpr ImplementationID kPlaceGunImpl{0x0239};
 constexpr ImplementationID kSectionImpl{0x023A};
+constexpr ImplementationID kDisplaySettingImpl{0x023B};
+constexpr ImplementationID kWorkspaceBoolPrefImpl{0x023C};
+constexpr ImplementationID kSetWorkspaceBoolPrefCmdImpl{0x023D};
 constexpr ImplementationID kDocFileHandlerImpl{0x0240};
 constexpr ImplementationID kDocumentCommandsImpl{0x0241};
 constexpr ImplementationID kLinkFacadeImpl{0x0242};

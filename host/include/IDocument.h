@@ -19,4 +19,7 @@ class IDocument : public IPMUnknown {
   // Whether it is a story document (opened from a story file) rather than a
   // layout.
   virtual bool16 IsStoryDocument() const = 0;
+  // The document's workspace (its own preferences, IWorkspaceBoolPref): the
+  // document object itself; the invalid UIDRef once it is closed.
+  virtual UIDRef GetDocWorkSpace() const = 0;
 };

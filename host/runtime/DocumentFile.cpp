@@ -18,6 +18,7 @@
 #include "HostDocumentFile.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IHostSettings.h"
 #include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
@@ -112,6 +113,8 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
   w.Attr("kind", std::string(db->GetKind() == DataBase::Kind::kStory ? "story" : "layout"));
   w.Attr("name", document->GetName().GetUTF8String());
   w.Attr("nextuid", static_cast<int64>(db->NextUID()));
+  InterfacePtr<IWorkspaceBoolPref> pref = InstantiateInterface<IWorkspaceBoolPref>(doc);
+  w.Attr("workspaceflag", static_cast<int64>(pref && pref->Get() ? 1 : 0));
   WriteLabels(w, db, root);
 
   w.Start("sections");
@@ -303,6 +306,12 @@ class Reader {
   bool ReadAll(xmlNodePtr root) {
     if (!Labels(root, db_->GetRootUID())) return false;
     const UIDRef doc(db_, db_->GetRootUID());
+    if (Attr(root, "workspaceflag")) {
+      const auto flag = Number<int32>(root, "workspaceflag");
+      InterfacePtr<IWorkspaceBoolPref> pref = InstantiateInterface<IWorkspaceBoolPref>(doc);
+      if (!flag || (*flag != 0 && *flag != 1) || !pref) return false;
+      pref->Set(*flag ? kTrue : kFalse);
+    }
 
     xmlNodePtr sectionsNode = Section(root, "sections");
     const auto sections = sectionsNode ? Children(sectionsNode, "section") : std::optional<std::vector<xmlNodePtr>>();
@@ -467,7 +476,9 @@ std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile) {
   if (!ReadBytes(file, &bytes) || bytes.empty() || bytes.size() > (1u << 30)) return nullptr;
   std::unique_ptr<xmlDoc, DocFree> xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-  xmlNodePtr root = xml ? xmlDocGetRootElement(xml.get()) : nullptr;
+  // No document of ours, nor a story file, declares entities: one that has a
+  // DTD is refused rather than have its entities expanded.
+  xmlNodePtr root = xml && !xml->intSubset ? xmlDocGetRootElement(xml.get()) : nullptr;
   if (!root) return nullptr;
   if (!Named(root, kRoot)) return storyFile ? ForeignStory(file, root) : nullptr;
 

@@ -108,6 +108,10 @@ class Document : public CPMUnknown<IDocument> {
     const DataBase* db = OwnerOf(GetBoss());
     return db && db->GetKind() == DataBase::Kind::kStory ? kTrue : kFalse;
   }
+  UIDRef GetDocWorkSpace() const override {
+    DataBase* db = OwnerOf(GetBoss());
+    return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef;
+  }
 
  private:
   PMString fName;
@@ -448,7 +452,8 @@ const bool gDocumentBossesRegistered = [] {
                     {IID_ISECTIONLIST, kSectionListImpl},
                     {IID_IINCOPYSTORYLIST, kInCopyStoryListImpl},
                     {IID_ILINKMANAGER, kLinkManagerImpl},
-                    {IID_IPLACEGUN, kPlaceGunImpl}}},
+                    {IID_IPLACEGUN, kPlaceGunImpl},
+                    {IID_IWORKSPACEBOOLPREF, kWorkspaceBoolPrefImpl}}},
                   {kPageBoss, "kPageBoss", {{IID_IGEOMETRY, kGeometryImpl}}},
                   {kSectionBoss, "kSectionBoss", {}},
                   {kPageItemBoss,

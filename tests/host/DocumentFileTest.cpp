@@ -11,7 +11,13 @@
 #include "IDocument.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "ICommand.h"
+#include "CmdUtils.h"
+#include "IBoolData.h"
 #include "IGeometry.h"
+#include "IHostSettings.h"
+#include "ISession.h"
+#include "IUIDData.h"
 #include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
@@ -188,6 +194,8 @@ TEST_F(DocumentFileTest, UnreadableFilesOpenNothing) {
                                "uid=\"" + std::to_string(s.page2.Get()) + "\"")},
       {"dangling.indd", replaced("page=\"" + std::to_string(s.page2.Get()) + "\"", "page=\"999\"")},
       {"badstate.indd", replaced("state=\"1\"", "state=\"42\"")},
+      {"badflag.indd", replaced("workspaceflag=\"0\"", "workspaceflag=\"yes\"")},
+      {"dtd.indd", replaced("<hostdocument", "<!DOCTYPE hostdocument [<!ENTITY a \"aaaa\">]><hostdocument")},
   };
   for (const auto& row : rows) {
     qztest::WriteFile(documents_.path() / row.name, row.bytes);
@@ -211,6 +219,8 @@ TEST_F(DocumentFileTest, WhatOpensAsADocument) {
                     "<?xml version=\"1.0\"?><Document><Story><Content>Once upon</Content><Content> a time"
                     "</Content></Story></Document>");
   qztest::WriteFile(documents_.path() / "Broken.icml", "<Document><Story>");
+  qztest::WriteFile(documents_.path() / "Entities.icml",
+                    "<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]><d>&b;&b;</d>");
   const struct {
     const char* name;
     ErrorCode result;
@@ -219,6 +229,7 @@ TEST_F(DocumentFileTest, WhatOpensAsADocument) {
       {"Template.indt", kSuccess},
       {"Story.icml", kSuccess},
       {"Broken.icml", IDocumentCommands::kDocumentFormatError},
+      {"Entities.icml", IDocumentCommands::kDocumentFormatError},
       {"photo.jpg", IDocumentCommands::kNotADocumentError},
       {"missing.indd", IDocumentCommands::kFileNotFoundError},
       {"folder.indd", IDocumentCommands::kFileNotFoundError},
@@ -360,6 +371,43 @@ TEST_F(DocumentFileTest, PagesAndSectionsKeepTheirRules) {
   InterfacePtr<ISectionList> sections = InstantiateInterface<ISectionList>(doc);
   EXPECT_EQ(sections->AddSection(0, "x", ""), kInvalidUID) << "the first section starts at page 0 already";
   EXPECT_EQ(sections->AddSection(1, "x", ""), kInvalidUID) << "no page 1 in a one-page document";
+}
+
+TEST_F(DocumentFileTest, TheWorkspacePreferenceIsSetByItsCommandAndSavedWithTheDocument) {
+  const IDFile file = File("Flag.indd");
+  const UIDRef doc = commands_->New("Flag");
+  const UIDRef docWorkspace = InstantiateInterface<IDocument>(doc)->GetDocWorkSpace();
+  ASSERT_NE(docWorkspace, kInvalidUIDRef);
+  InterfacePtr<IWorkspace> session(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IWorkspaceBoolPref> sessionPref(session.get(), IID_IWORKSPACEBOOLPREF);
+  ASSERT_TRUE(sessionPref);
+
+  auto setFlag = [](const UIDRef& workspace, bool16 value) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetWorkspaceBoolPrefCmdBoss));
+    if (!cmd) return kFailure;
+    InterfacePtr<IBoolData>(cmd.get(), IID_IBOOLDATA)->Set(value);
+    InterfacePtr<IUIDData>(cmd.get(), IID_IUIDDATA)->Set(workspace);
+    return CmdUtils::ProcessCommand(cmd);
+  };
+  ASSERT_EQ(setFlag(docWorkspace, kTrue), kSuccess);
+  EXPECT_TRUE(InstantiateInterface<IWorkspaceBoolPref>(docWorkspace)->Get());
+  EXPECT_FALSE(sessionPref->Get()) << "each workspace has its own";
+  ASSERT_EQ(setFlag(kInvalidUIDRef, kTrue), kSuccess);
+  EXPECT_TRUE(sessionPref->Get());
+  const UID frame = doc.GetDataBase()->NewUID(kPageItemBoss);
+  EXPECT_EQ(setFlag(UIDRef(doc.GetDataBase(), frame), kTrue), kFailure) << "a frame is no workspace";
+
+  ASSERT_EQ(files_->SaveAs(doc, file, K2::kSuppressUI), kSuccess);
+  ASSERT_EQ(files_->Close(doc, K2::kSuppressUI, kFalse, 1), kSuccess);
+  UIDRef reopened;
+  ASSERT_EQ(Open(file, &reopened), kSuccess);
+  EXPECT_TRUE(InstantiateInterface<IWorkspaceBoolPref>(reopened)->Get());
+
+  InterfacePtr<IDisplaySetting> display(session.get(), IID_IDISPLAYSETTING);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(display->GetActiveDisplaySetID(), IDisplaySetting::kTypical);
+  display->SetActiveDisplaySetID(IDisplaySetting::kHighQuality);
+  EXPECT_EQ(display->GetActiveDisplaySetID(), 2);
 }
 
 }  // namespace
