@@ -283,7 +283,7 @@ TEST_F(DocumentFileTest, SaveWritesChangesAndCloseKeepsOrDropsThem) {
   EXPECT_EQ(InterfacePtr<IPageList>(InstantiateInterface<IPageList>(doc))->GetPageCount(), 4)
       << "closing with save keeps the change";
 
-  EXPECT_EQ(files_->Close(doc, K2::kSuppressUI, kFalse, 1), kSuccess);
+  EXPECT_EQ(commands_->Close(doc, K2::kSuppressUI), kSuccess);
   EXPECT_FALSE(files_->CanClose(doc));
   EXPECT_EQ(files_->Close(doc, K2::kSuppressUI, kFalse, 1), kFailure) << "a closed document is no longer open";
   EXPECT_EQ(files_->Save(doc, K2::kSuppressUI), kFailure);
