@@ -38,6 +38,10 @@ PMString GetExtension(const PMString& path);
 // go to a temporary beside the target first, so a failed copy never leaves
 // a half-written target.
 bool16 CopyFile(const IDFile& from, const IDFile& to);
+// Opens the file in an application: `application` empty means the file's
+// default application (HostDesktop::OpenWithDefaultApplication). kTrue when
+// it was opened.
+bool16 OpenFileInEditor(const IDFile& file, const PMString& application = PMString());
 }  // namespace FileUtils
 
 // File attributes: the time attribute 2 is the modification time.

@@ -14,6 +14,11 @@ constexpr ClassID kDocBoss{0x0104};                // the root object of every d
 constexpr ClassID kPageItemBoss{0x0105};           // a labelled page item (frame)
 constexpr ClassID kPlacedFileLinkBoss{0x8C42};     // the host's two kinds of link object
 constexpr ClassID kPlacedStoryLinkBoss{0x8C44};
+constexpr ClassID kPageBoss{0x0106};               // a page of a document
+constexpr ClassID kStoryBoss{0x0107};              // a story (the text of one or more frames)
+constexpr ClassID kSectionBoss{0x0108};            // a section of a document's pages
+// Commands
+constexpr ClassID kSetWorkspaceBoolPrefCmdBoss{0x0273};  // sets IWorkspaceBoolPref of a workspace
 
 // Interfaces
 constexpr PMIID IID_ISESSION{0x0110};
@@ -36,6 +41,23 @@ constexpr PMIID IID_IUIDDATA{0x1004};
 constexpr PMIID IID_ISTRINGDATA{0x1007};
 constexpr PMIID IID_IDOCUMENT{0x0E02};
 constexpr PMIID IID_ISCRIPTLABEL{0x7703};    // key/value labels of documents, page items and links
+constexpr PMIID IID_IPAGELIST{0x052C};        // on a document: its pages in order
+constexpr PMIID IID_ISECTIONLIST{0x4C02};     // on a document: its sections
+constexpr PMIID IID_IGEOMETRY{0x16C8};        // bounds of a page or a page item
+constexpr PMIID IID_IPAGEITEM{0x0E10};        // a frame's page, layer and content
+constexpr PMIID IID_ISTORYTEXT{0x0E11};       // a story's text
+constexpr PMIID IID_ISTORYSTATE{0x2C50};      // a story's edited state
+constexpr PMIID IID_IINCOPYSTORYLIST{0x0E12}; // on a document: the stories it presents for editing
+constexpr PMIID IID_ILINK{0x8C3C};            // a link: its resource and the object it feeds
+constexpr PMIID IID_ILINKMANAGER{0x8C3D};     // on a document: its links
+constexpr PMIID IID_IPLACEGUN{0x0E13};        // on a document: files loaded for placing
+constexpr PMIID IID_IDISPLAYSETTING{0x01C8};    // on the session workspace
+constexpr PMIID IID_IWORKSPACEBOOLPREF{0x0244}; // on the session workspace and each document
+// Utilities of the host on the utilities boss
+constexpr PMIID IID_IDOCFILEHANDLER{0x015F};      // save, save-as and close of documents
+constexpr PMIID IID_IDOCUMENTCOMMANDS{0x16309};   // opening files as documents
+constexpr PMIID IID_ILINKFACADE{0x8C57};          // link states, updates and relinks
+constexpr PMIID IID_IINCOPYWORKFLOWUTILS{0x18E0C};  // the text editor's story workflow
 
 // Service IDs of the service registry
 constexpr uint32 kXMLParserService = 0x17C05;
@@ -56,3 +78,21 @@ constexpr ImplementationID kTimerImpl{0x0223};
 constexpr ImplementationID kIdleTaskMgrImpl{0x0224};
 constexpr ImplementationID kPanelMgrImpl{0x0225};
 constexpr ImplementationID kControlViewImpl{0x0226};
+constexpr ImplementationID kPageListImpl{0x0230};
+constexpr ImplementationID kSectionListImpl{0x0231};
+constexpr ImplementationID kGeometryImpl{0x0232};
+constexpr ImplementationID kPageItemImpl{0x0233};
+constexpr ImplementationID kStoryTextImpl{0x0234};
+constexpr ImplementationID kStoryStateImpl{0x0235};
+constexpr ImplementationID kInCopyStoryListImpl{0x0236};
+constexpr ImplementationID kLinkImpl{0x0237};
+constexpr ImplementationID kLinkManagerImpl{0x0238};
+constexpr ImplementationID kPlaceGunImpl{0x0239};
+constexpr ImplementationID kSectionImpl{0x023A};
+constexpr ImplementationID kDisplaySettingImpl{0x023B};
+constexpr ImplementationID kWorkspaceBoolPrefImpl{0x023C};
+constexpr ImplementationID kSetWorkspaceBoolPrefCmdImpl{0x023D};
+constexpr ImplementationID kDocFileHandlerImpl{0x0240};
+constexpr ImplementationID kDocumentCommandsImpl{0x0241};
+constexpr ImplementationID kLinkFacadeImpl{0x0242};
+constexpr ImplementationID kInCopyWorkflowUtilsImpl{0x0243};

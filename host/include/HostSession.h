@@ -28,6 +28,13 @@ std::string GetApplicationName();
 // The running application's version text, as in "18.5.1".
 void SetApplicationVersion(const std::string& version);
 std::string GetApplicationVersion();
+
+// Which of the two host applications runs: the layout application (name
+// "indesign") or the text editor (name "incopy"). Setting one sets the name;
+// the answer follows the name set either way.
+enum class Application { kLayout, kTextEditor };
+void SetApplication(Application app);
+Application GetApplication();
 }  // namespace HostSession
 
 // Starts a session for the scope of a test or a tool.

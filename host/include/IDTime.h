@@ -20,6 +20,7 @@ class IDTime {
   // "HH:MM:SS" of the time of day (UTC).
   PMString TimeToString() const;
   friend bool operator==(IDTime a, IDTime b) { return a.ticks_ == b.ticks_; }
+  friend bool operator!=(IDTime a, IDTime b) { return !(a == b); }
   friend bool operator<(IDTime a, IDTime b) { return a.ticks_ < b.ticks_; }
 
  private:

@@ -3,6 +3,7 @@
 // itself, its page items, its links) is a boss named by a UID in the
 // document's database; code reaches an object's interfaces by instantiating
 // its UID. A database lives as long as its document is open.
+#include "IDFile.h"
 #include "InterfacePtr.h"
 #include "PMTypes.h"
 #include "UIDRef.h"
@@ -24,6 +25,16 @@ class IDataBase {
   // Removes the object; the root cannot be removed. Interfaces still held
   // keep their boss alive, but the UID no longer names it.
   virtual ErrorCode DeleteUID(UID uid) = 0;
+  // Whether the document changed since it was opened or last saved. Every
+  // change made through the objects' interfaces marks it.
+  virtual bool16 IsModified() const = 0;
+  virtual void SetModified(bool16 modified) = 0;
+  // The file the document was opened from or last saved to; empty for a new
+  // document never saved.
+  virtual IDFile GetSysFile() const = 0;
+  // Whether the document was opened read-only: it cannot be saved over its
+  // file (a save-as to another file is allowed and ends the read-only state).
+  virtual bool16 IsReadOnly() const = 0;
 
  protected:
   // Owned by the document list; never deleted through this interface.

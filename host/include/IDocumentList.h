@@ -2,6 +2,7 @@
 // The application's open documents, on the session. A document is named by
 // the UIDRef of its root object (its database and the database's root UID).
 #include "HostIDs.h"
+#include "IDFile.h"
 #include "IPMUnknown.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -25,6 +26,9 @@ class IDocumentList : public IPMUnknown {
   // The document in front; the invalid UIDRef when none is open.
   virtual UIDRef GetFrontDoc() const = 0;
   virtual ErrorCode SetFrontDoc(const UIDRef& doc) = 0;
+  // The open document whose file is `file` (the same path, or a path naming
+  // the same file on disk); the invalid UIDRef when none is.
+  virtual UIDRef FindDoc(const IDFile& file) const = 0;
 };
 
 // The document list of the running session; null outside a session.

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
 
+#include "IDFile.h"
 #include "IPMUnknown.h"
 
-// A read stream. Streams are free-standing objects with their own reference
+// A read or write stream: XferByte copies out of a read stream into
+// `buffer`, and out of `buffer` into a write stream. Streams are free-standing objects with their own reference
 // count: release them when done (InterfacePtr does).
 class IPMStream : public IPMUnknown {
  public:
@@ -13,10 +15,19 @@ class IPMStream : public IPMUnknown {
   virtual size_t GetLength() const = 0;
   // The stream's bytes when they are in memory (nullptr otherwise).
   virtual const char* GetBuffer() const = 0;
+  virtual bool16 IsWriting() const { return kFalse; }
+  // Whether a write stream has met an error (a write fell short).
+  virtual bool16 HasError() const { return kFalse; }
 };
 
 namespace StreamUtil {
 // A read stream over borrowed bytes: nothing is copied, so the bytes must stay
 // alive as long as the stream is read. Returns the stream with one reference.
 IPMStream* CreatePointerStreamRead(const char* bytes, size_t length);
+// A write stream over a new file (replacing one there). Its bytes go to a
+// temporary beside the file and are renamed into place when the stream's
+// last reference goes, unless a write failed or nothing was written: then
+// the temporary goes and an old file stays as it was. nullptr when the file cannot be made. The
+// mode, file type and creator are accepted for the caller's sake.
+IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode = 0, uint32 fileType = 0, uint32 creator = 0);
 }  // namespace StreamUtil

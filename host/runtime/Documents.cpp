@@ -1,17 +1,71 @@
 // The in-memory document model: the open documents of the session, the
-// database of each, and the labels of the objects in them.
+// database of each, and the objects in them (pages, sections, frames,
+// stories, links) with their labels.
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
-#include "IDataBase.h"
+#include "DocumentsInternal.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
+#include "IGeometry.h"
+#include "IPageItem.h"
+#include "IPageList.h"
 #include "IScriptLabel.h"
+#include "IStory.h"
+#include "ISession.h"
+
+namespace HostDocs {
+namespace {
+
+struct Owners {
+  std::mutex mutex;
+  std::unordered_map<const IPMUnknown*, DataBase*> byBoss;
+};
+Owners& OwnerTable() {
+  static Owners* owners = new Owners;
+  return *owners;
+}
+
+}  // namespace
+
+DataBase* OwnerOf(const IPMUnknown* boss) {
+  Owners& o = OwnerTable();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  const auto it = o.byBoss.find(boss);
+  return it == o.byBoss.end() ? nullptr : it->second;
+}
+
+void Touch(const IPMUnknown* boss) {
+  if (DataBase* db = OwnerOf(boss)) db->Touch();
+}
 
 namespace {
+void Own(const IPMUnknown* boss, DataBase* db) {
+  Owners& o = OwnerTable();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  o.byBoss[boss] = db;
+}
+void Disown(const IPMUnknown* boss) {
+  Owners& o = OwnerTable();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  o.byBoss.erase(boss);
+}
+}  // namespace
+
+}  // namespace HostDocs
+
+namespace {
+
+using HostDocs::DataBase;
+using HostDocs::OwnerOf;
+using HostDocs::Touch;
 
 class ScriptLabel : public CPMUnknown<IScriptLabel> {
  public:
@@ -20,7 +74,20 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
     const auto it = fTags.find(key);
     return it == fTags.end() ? PMString() : it->second;
   }
-  void SetTag(const PMString& key, const PMString& value) override { fTags[key] = value; }
+  void SetTag(const PMString& key, const PMString& value) override {
+    fTags[key] = value;
+    Touch(GetBoss());
+  }
+  ErrorCode RemoveTag(const PMString& key) override {
+    if (fTags.erase(key) == 0) return kFailure;
+    Touch(GetBoss());
+    return kSuccess;
+  }
+  K2Vector<PMString> GetKeys() const override {
+    K2Vector<PMString> keys;
+    for (const auto& entry : fTags) keys.push_back(entry.first);
+    return keys;
+  }
 
  private:
   std::map<PMString, PMString> fTags;
@@ -32,80 +99,271 @@ class Document : public CPMUnknown<IDocument> {
   using CPMUnknown::CPMUnknown;
   PMString GetName() const override { return fName; }
   void SetName(const PMString& name) override { fName = name; }
-  IDataBase* GetDocDataBase() const override { return fDataBase; }
-
-  // Set by the database that makes this document its root, cleared when the
-  // database goes while someone still holds the document.
-  void AttachDataBase(IDataBase* db) { fDataBase = db; }
+  IDataBase* GetDocDataBase() const override { return OwnerOf(GetBoss()); }
+  bool16 IsConverted() const override {
+    const DataBase* db = OwnerOf(GetBoss());
+    return db && db->IsConverted() ? kTrue : kFalse;
+  }
+  bool16 IsStoryDocument() const override {
+    const DataBase* db = OwnerOf(GetBoss());
+    return db && db->GetKind() == DataBase::Kind::kStory ? kTrue : kFalse;
+  }
+  UIDRef GetDocWorkSpace() const override {
+    DataBase* db = OwnerOf(GetBoss());
+    return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef;
+  }
 
  private:
   PMString fName;
-  IDataBase* fDataBase = nullptr;
 };
 CREATE_PMINTERFACE(Document, kDocumentImpl)
 
-class DataBase final : public IDataBase {
+class Geometry : public CPMUnknown<IGeometry> {
  public:
-  explicit DataBase(const PMString& name) {
-    fRoot = NewUID(kDocBoss);
-    InterfacePtr<IDocument> document(InstantiateInterface<IDocument>(UIDRef(this, fRoot)));
-    if (document) {
-      document->SetName(name);
-      static_cast<Document*>(document.get())->AttachDataBase(this);
-    }
-  }
-
-  ~DataBase() override {
-    if (InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(this, fRoot)))
-      static_cast<Document*>(document.get())->AttachDataBase(nullptr);
-    // Newest objects first, the document last.
-    while (!fObjects.empty()) {
-      auto last = std::prev(fObjects.end());
-      IPMUnknown* boss = last->second;
-      fObjects.erase(last);
-      boss->Release();
-    }
-  }
-
-  DataBase(const DataBase&) = delete;
-  DataBase& operator=(const DataBase&) = delete;
-
-  bool16 IsValidUID(UID uid) const override { return fObjects.count(uid.Get()) ? kTrue : kFalse; }
-
-  ClassID GetClass(UID uid) const override {
-    const auto it = fObjects.find(uid.Get());
-    return it == fObjects.end() ? kInvalidClass : GetBossClass(it->second);
-  }
-
-  IPMUnknown* Instantiate(UID uid, PMIID iid) const override {
-    const auto it = fObjects.find(uid.Get());
-    return it == fObjects.end() ? nullptr : it->second->QueryInterface(iid);
-  }
-
-  UID GetRootUID() const override { return fRoot; }
-
-  UID NewUID(ClassID cls) override {
-    IPMUnknown* boss = CreateBoss(cls);
-    if (!boss) return kInvalidUID;
-    const int32 uid = fNextUID++;
-    fObjects.emplace(uid, boss);
-    return UID(uid);
-  }
-
-  ErrorCode DeleteUID(UID uid) override {
-    const auto it = fObjects.find(uid.Get());
-    if (it == fObjects.end() || uid == fRoot) return kFailure;
-    IPMUnknown* boss = it->second;
-    fObjects.erase(it);
-    boss->Release();
-    return kSuccess;
+  using CPMUnknown::CPMUnknown;
+  PMRect GetStrokeBoundingBox() const override { return fBounds; }
+  void SetBounds(const PMRect& bounds) override {
+    fBounds = bounds;
+    Touch(GetBoss());
   }
 
  private:
-  std::map<int32, IPMUnknown*> fObjects;  // UID -> boss, one reference each
-  int32 fNextUID = 1;
-  UID fRoot;
+  PMRect fBounds;
 };
+CREATE_PMINTERFACE(Geometry, kGeometryImpl)
+
+class PageItem : public CPMUnknown<IPageItem> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UID GetPageUID() const override { return fPage; }
+  void SetPageUID(UID page) override { Set(fPage, page); }
+  PMString GetLayerName() const override { return fLayer; }
+  void SetLayerName(const PMString& layer) override { Set(fLayer, layer); }
+  UID GetContentUID() const override { return fContent; }
+  void SetContentUID(UID content) override { Set(fContent, content); }
+  int32 GetFillGrey() const override { return fGrey; }
+  void SetFillGrey(int32 grey) override { Set(fGrey, std::clamp<int32>(grey, 0, 255)); }
+
+ private:
+  template <class T>
+  void Set(T& field, const T& value) {
+    field = value;
+    Touch(GetBoss());
+  }
+  UID fPage;
+  PMString fLayer{"Layer 1"};
+  UID fContent;
+  int32 fGrey = 128;
+};
+CREATE_PMINTERFACE(PageItem, kPageItemImpl)
+
+class StoryText : public CPMUnknown<IStoryText> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMString GetText() const override { return fText; }
+  void SetText(const PMString& text) override {
+    fText = text;
+    InterfacePtr<IStoryState> state(GetBoss(), IID_ISTORYSTATE);
+    if (state) state->SetEdited(kTrue);
+    Touch(GetBoss());
+  }
+
+ private:
+  PMString fText;
+};
+CREATE_PMINTERFACE(StoryText, kStoryTextImpl)
+
+class StoryState : public CPMUnknown<IStoryState> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  bool16 IsUpToDate(bool16) const override { return fEdited ? kFalse : kTrue; }
+  void SetEdited(bool16 edited) override {
+    fEdited = edited != kFalse;
+    Touch(GetBoss());
+  }
+  bool16 IsCheckedOut() const override { return fCheckedOut ? kTrue : kFalse; }
+  void SetCheckedOut(bool16 checkedOut) override {
+    fCheckedOut = checkedOut != kFalse;
+    Touch(GetBoss());
+  }
+
+ private:
+  bool fEdited = false;
+  bool fCheckedOut = false;
+};
+CREATE_PMINTERFACE(StoryState, kStoryStateImpl)
+
+// An ordered list of a document's objects of one class. An object deleted
+// through the database directly drops out of the list.
+class OrderedObjects {
+ public:
+  explicit OrderedObjects(ClassID cls) : fClass(cls) {}
+  const std::vector<UID>& Live(const IPMUnknown* owner) const {
+    const DataBase* db = OwnerOf(owner);
+    fUIDs.erase(std::remove_if(fUIDs.begin(), fUIDs.end(), [&](UID u) { return !db || db->GetClass(u) != fClass; }),
+                fUIDs.end());
+    return fUIDs;
+  }
+  UID Nth(const IPMUnknown* owner, int32 n) const {
+    const std::vector<UID>& uids = Live(owner);
+    return n < 0 || n >= static_cast<int32>(uids.size()) ? kInvalidUID : uids[static_cast<size_t>(n)];
+  }
+  int32 IndexOf(const IPMUnknown* owner, UID uid) const {
+    const std::vector<UID>& uids = Live(owner);
+    const auto it = std::find(uids.begin(), uids.end(), uid);
+    return it == uids.end() || uid == kInvalidUID ? -1 : static_cast<int32>(it - uids.begin());
+  }
+  void Insert(int32 at, UID uid) {
+    at = std::clamp<int32>(at, 0, static_cast<int32>(fUIDs.size()));
+    fUIDs.insert(fUIDs.begin() + at, uid);
+  }
+  void Append(UID uid) { fUIDs.push_back(uid); }
+  void Remove(UID uid) { fUIDs.erase(std::remove(fUIDs.begin(), fUIDs.end(), uid), fUIDs.end()); }
+
+ private:
+  ClassID fClass;
+  mutable std::vector<UID> fUIDs;
+};
+
+// Pages in document order; each page's size is its geometry.
+class PageList : public CPMUnknown<IPageList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetPageCount() const override { return static_cast<int32>(fPages.Live(GetBoss()).size()); }
+  UID GetNthPageUID(int32 n) const override { return fPages.Nth(GetBoss(), n); }
+  int32 GetPageIndex(UID page) const override { return fPages.IndexOf(GetBoss(), page); }
+  PMString GetPageString(UID page, bool16 includeSectionPrefix, bool16 absoluteNumber, bool16,
+                         bool16) const override {
+    const int32 index = GetPageIndex(page);
+    if (index < 0) return PMString();
+    if (absoluteNumber) return PMString(std::to_string(index + 1));
+    InterfacePtr<ISectionList> sections(GetBoss(), IID_ISECTIONLIST);
+    const UID section = GetSectionUID(page);
+    if (!sections || section == kInvalidUID) return PMString(std::to_string(index + 1));
+    PMString text = includeSectionPrefix ? sections->GetSectionPrefix(section) : PMString();
+    text.Append(PMString(std::to_string(index - sections->GetSectionStart(section) + 1)));
+    return text;
+  }
+  UID GetSectionUID(UID page) const override {
+    const int32 index = GetPageIndex(page);
+    InterfacePtr<ISectionList> sections(GetBoss(), IID_ISECTIONLIST);
+    if (index < 0 || !sections) return kInvalidUID;
+    UID found;
+    for (int32 i = 0; i < sections->GetSectionCount(); ++i) {
+      const UID section = sections->GetNthSectionUID(i);
+      const int32 start = sections->GetSectionStart(section);
+      if (start <= index && (found == kInvalidUID || start >= sections->GetSectionStart(found))) found = section;
+    }
+    return found;
+  }
+  UID InsertPage(int32 at, PMReal width, PMReal height) override {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db || !(width > 0.0) || !(height > 0.0)) return kInvalidUID;
+    const UID page = db->NewUID(kPageBoss);
+    InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, page));
+    if (geometry) geometry->SetBounds(PMRect(0.0, 0.0, width, height));
+    fPages.Live(GetBoss());
+    fPages.Insert(at, page);
+    Touch(GetBoss());
+    return page;
+  }
+  ErrorCode RemovePage(UID page) override {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db || GetPageIndex(page) < 0 || GetPageCount() <= 1) return kFailure;
+    for (UID item : db->UIDsOfClass(kPageItemBoss)) {
+      InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
+      if (placed && placed->GetPageUID() == page) db->DeleteUID(item);
+    }
+    fPages.Remove(page);
+    db->DeleteUID(page);
+    return kSuccess;
+  }
+
+  // The reader puts pages back in their order under their own UIDs.
+  void AppendExisting(UID page) { fPages.Append(page); }
+
+ private:
+  OrderedObjects fPages{kPageBoss};
+};
+CREATE_PMINTERFACE(PageList, kPageListImpl)
+
+class SectionList : public CPMUnknown<ISectionList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  struct Section {
+    UID uid;
+    int32 start;
+    PMString name;
+    PMString prefix;
+  };
+  int32 GetSectionCount() const override { return static_cast<int32>(fSections.size()); }
+  UID GetNthSectionUID(int32 n) const override {
+    return n < 0 || n >= GetSectionCount() ? kInvalidUID : fSections[static_cast<size_t>(n)].uid;
+  }
+  PMString GetSectionName(UID section) const override {
+    const Section* s = Find(section);
+    return s ? s->name : PMString();
+  }
+  PMString GetSectionPrefix(UID section) const override {
+    const Section* s = Find(section);
+    return s ? s->prefix : PMString();
+  }
+  int32 GetSectionStart(UID section) const override {
+    const Section* s = Find(section);
+    return s ? s->start : -1;
+  }
+  UID AddSection(int32 startPage, const PMString& name, const PMString& prefix) override {
+    DataBase* db = OwnerOf(GetBoss());
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    if (!db || !pages || startPage <= 0 || startPage >= pages->GetPageCount()) return kInvalidUID;
+    for (const Section& s : fSections)
+      if (s.start == startPage) return kInvalidUID;
+    const UID uid = db->NewUID(kSectionBoss);
+    fSections.push_back({uid, startPage, name, prefix});
+    Touch(GetBoss());
+    return uid;
+  }
+  // The first section of a new document, and the sections a reader restores.
+  void AddExisting(const Section& s) { fSections.push_back(s); }
+
+ private:
+  const Section* Find(UID uid) const {
+    for (const Section& s : fSections)
+      if (s.uid == uid) return &s;
+    return nullptr;
+  }
+  std::vector<Section> fSections;
+};
+CREATE_PMINTERFACE(SectionList, kSectionListImpl)
+
+class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetUIDListLength() const override { return static_cast<int32>(fStories.Live(GetBoss()).size()); }
+  UID GetNthUID(int32 n) const override { return fStories.Nth(GetBoss(), n); }
+  UIDRef GetNthUIDRef(int32 n) const override {
+    const UID uid = GetNthUID(n);
+    return uid == kInvalidUID ? kInvalidUIDRef : UIDRef(OwnerOf(GetBoss()), uid);
+  }
+  ErrorCode AddUID(UID story) override {
+    const DataBase* db = OwnerOf(GetBoss());
+    if (!db || db->GetClass(story) != kStoryBoss || Contains(story)) return kFailure;
+    fStories.Append(story);
+    Touch(GetBoss());
+    return kSuccess;
+  }
+  ErrorCode RemoveUID(UID story) override {
+    if (!Contains(story)) return kFailure;
+    fStories.Remove(story);
+    Touch(GetBoss());
+    return kSuccess;
+  }
+  bool16 Contains(UID story) const override { return fStories.IndexOf(GetBoss(), story) >= 0 ? kTrue : kFalse; }
+
+ private:
+  OrderedObjects fStories{kStoryBoss};
+};
+CREATE_PMINTERFACE(InCopyStoryList, kInCopyStoryListImpl)
 
 class DocumentList : public CPMUnknown<IDocumentList> {
  public:
@@ -123,7 +381,11 @@ class DocumentList : public CPMUnknown<IDocumentList> {
   }
 
   UIDRef NewDoc(const PMString& name) override {
-    fDocs.push_back(std::make_unique<DataBase>(name));
+    return Adopt(std::make_unique<DataBase>(name, DataBase::Kind::kLayout, true));
+  }
+
+  UIDRef Adopt(std::unique_ptr<DataBase> db) {
+    fDocs.push_back(std::move(db));
     fFront = fDocs.back().get();
     return RefOf(fFront);
   }
@@ -149,7 +411,21 @@ class DocumentList : public CPMUnknown<IDocumentList> {
     return kSuccess;
   }
 
+  UIDRef FindDoc(const IDFile& file) const override {
+    if (file.IsEmpty()) return kInvalidUIDRef;
+    for (const auto& db : fDocs)
+      if (SameFile(db->GetSysFile(), file)) return RefOf(db.get());
+    return kInvalidUIDRef;
+  }
+
  private:
+  static bool SameFile(const IDFile& a, const IDFile& b) {
+    if (a.IsEmpty()) return false;
+    if (a == b) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(a.GetPath(), b.GetPath(), ec) && !ec;
+  }
+
   static UIDRef RefOf(DataBase* db) { return UIDRef(db, db->GetRootUID()); }
 
   int32 IndexOf(const UIDRef& doc) const {
@@ -167,12 +443,128 @@ const bool gDocumentBossesRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "Host", {
                   {kSessionBoss, "kSessionBoss", {{IID_IDOCUMENTLIST, kDocumentListImpl}}},
-                  {kDocBoss, "kDocBoss", {{IID_IDOCUMENT, kDocumentImpl}, {IID_ISCRIPTLABEL, kScriptLabelImpl}}},
-                  {kPageItemBoss, "kPageItemBoss", {{IID_ISCRIPTLABEL, kScriptLabelImpl}}},
-                  {kPlacedFileLinkBoss, "kPlacedFileLinkBoss", {{IID_ISCRIPTLABEL, kScriptLabelImpl}}},
-                  {kPlacedStoryLinkBoss, "kPlacedStoryLinkBoss", {{IID_ISCRIPTLABEL, kScriptLabelImpl}}},
+                  {kDocBoss,
+                   "kDocBoss",
+                   {{IID_IDOCUMENT, kDocumentImpl},
+                    {IID_ISCRIPTLABEL, kScriptLabelImpl},
+                    {IID_IPAGELIST, kPageListImpl},
+                    {IID_ISECTIONLIST, kSectionListImpl},
+                    {IID_IINCOPYSTORYLIST, kInCopyStoryListImpl},
+                    {IID_ILINKMANAGER, kLinkManagerImpl},
+                    {IID_IPLACEGUN, kPlaceGunImpl},
+                    {IID_IWORKSPACEBOOLPREF, kWorkspaceBoolPrefImpl}}},
+                  {kPageBoss, "kPageBoss", {{IID_IGEOMETRY, kGeometryImpl}}},
+                  {kSectionBoss, "kSectionBoss", {}},
+                  {kPageItemBoss,
+                   "kPageItemBoss",
+                   {{IID_ISCRIPTLABEL, kScriptLabelImpl},
+                    {IID_IGEOMETRY, kGeometryImpl},
+                    {IID_IPAGEITEM, kPageItemImpl}}},
+                  {kStoryBoss,
+                   "kStoryBoss",
+                   {{IID_ISCRIPTLABEL, kScriptLabelImpl},
+                    {IID_ISTORYTEXT, kStoryTextImpl},
+                    {IID_ISTORYSTATE, kStoryStateImpl}}},
+                  {kPlacedFileLinkBoss, "kPlacedFileLinkBoss", {{IID_ISCRIPTLABEL, kScriptLabelImpl}, {IID_ILINK, kLinkImpl}}},
+                  {kPlacedStoryLinkBoss,
+                   "kPlacedStoryLinkBoss",
+                   {{IID_ISCRIPTLABEL, kScriptLabelImpl}, {IID_ILINK, kLinkImpl}}},
               });
   return true;
 }();
 
 }  // namespace
+
+namespace HostDocs {
+
+DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind) {
+  fLoading = true;
+  fRoot = NewUID(kDocBoss);
+  if (InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(this, fRoot)))
+    document->SetName(name);
+  if (firstPage) {
+    if (InterfacePtr<ISectionList> sections = InstantiateInterface<ISectionList>(UIDRef(this, fRoot)))
+      static_cast<SectionList*>(sections.get())->AddExisting({NewUID(kSectionBoss), 0, PMString(), PMString()});
+    if (InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(UIDRef(this, fRoot)))
+      pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  }
+  fLoading = false;
+  fModified = false;
+}
+
+DataBase::~DataBase() {
+  // Newest objects first, the document last.
+  while (!fObjects.empty()) {
+    auto last = std::prev(fObjects.end());
+    IPMUnknown* boss = last->second;
+    fObjects.erase(last);
+    Disown(boss);
+    boss->Release();
+  }
+}
+
+bool16 DataBase::IsValidUID(UID uid) const { return fObjects.count(uid.Get()) ? kTrue : kFalse; }
+
+ClassID DataBase::GetClass(UID uid) const {
+  const auto it = fObjects.find(uid.Get());
+  return it == fObjects.end() ? kInvalidClass : GetBossClass(it->second);
+}
+
+IPMUnknown* DataBase::Instantiate(UID uid, PMIID iid) const {
+  const auto it = fObjects.find(uid.Get());
+  return it == fObjects.end() ? nullptr : it->second->QueryInterface(iid);
+}
+
+UID DataBase::NewUID(ClassID cls) {
+  const UID uid(fNextUID);
+  if (!NewUIDAt(uid, cls)) return kInvalidUID;
+  return uid;
+}
+
+bool DataBase::NewUIDAt(UID uid, ClassID cls) {
+  if (uid.Get() <= 0 || fObjects.count(uid.Get())) return false;
+  IPMUnknown* boss = CreateBoss(cls);
+  if (!boss) return false;
+  fObjects.emplace(uid.Get(), boss);
+  Own(boss, this);
+  // UIDs are never handed out twice, also after a document was read.
+  if (uid.Get() >= fNextUID) fNextUID = uid.Get() + 1;
+  Touch();
+  return true;
+}
+
+ErrorCode DataBase::DeleteUID(UID uid) {
+  const auto it = fObjects.find(uid.Get());
+  if (it == fObjects.end() || uid == fRoot) return kFailure;
+  IPMUnknown* boss = it->second;
+  fObjects.erase(it);
+  Disown(boss);
+  boss->Release();
+  Touch();
+  return kSuccess;
+}
+
+std::vector<UID> DataBase::UIDsOfClass(ClassID cls) const {
+  std::vector<UID> uids;
+  for (const auto& entry : fObjects)
+    if (GetBossClass(entry.second) == cls) uids.push_back(UID(entry.first));
+  return uids;
+}
+
+UIDRef AdoptDocument(std::unique_ptr<DataBase> db) {
+  InterfacePtr<IDocumentList> list = QueryDocumentList();
+  if (!list) return kInvalidUIDRef;
+  return static_cast<DocumentList*>(list.get())->Adopt(std::move(db));
+}
+
+// Restoring the lists a reader fills under their own UIDs.
+void RestorePage(DataBase* db, UID page) {
+  if (InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())))
+    static_cast<PageList*>(pages.get())->AppendExisting(page);
+}
+void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name, const PMString& prefix) {
+  if (InterfacePtr<ISectionList> sections = InstantiateInterface<ISectionList>(UIDRef(db, db->GetRootUID())))
+    static_cast<SectionList*>(sections.get())->AddExisting({section, start, name, prefix});
+}
+
+}  // namespace HostDocs

@@ -100,6 +100,7 @@ void Start() {
   s.utils = CreateBoss(kUtilsBoss);
   s.workspaceAvailable = true;
   gGlobalError = kSuccess;
+  HostRuntime::ResetRecorders();
 }
 
 void Stop() {
@@ -158,6 +159,14 @@ std::string GetApplicationVersion() {
   SessionState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.applicationVersion;
+}
+
+void SetApplication(Application app) {
+  SetApplicationName(app == Application::kTextEditor ? "incopy" : "indesign");
+}
+
+Application GetApplication() {
+  return GetApplicationName().find("incopy") != std::string::npos ? Application::kTextEditor : Application::kLayout;
 }
 
 }  // namespace HostSession

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "AtomicWrite.h"
 #include "IPMStream.h"
 
 namespace {
@@ -37,11 +38,59 @@ class PointerReadStream final : public IPMStream {
   mutable std::atomic<int> refs_{1};
 };
 
+// A write stream into a file, put in place when its last reference goes.
+class FileWriteStream final : public IPMStream {
+ public:
+  explicit FileWriteStream(const IDFile& file) : out_(file.GetPath()) {}
+  bool Ok() const { return out_.Ok(); }
+
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<FileWriteStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) {
+      // A stream nothing was written to (its writer gave up) makes no file.
+      if (written_ > 0) const_cast<FileWriteStream*>(this)->out_.Commit();
+      delete this;
+    }
+  }
+
+  size_t XferByte(unsigned char* buffer, size_t size) override {
+    if (!out_.Write(buffer, size)) return 0;
+    written_ += size;
+    return size;
+  }
+  size_t GetLength() const override { return written_; }
+  const char* GetBuffer() const override { return nullptr; }
+  bool16 IsWriting() const override { return kTrue; }
+  bool16 HasError() const override { return out_.Ok() ? kFalse : kTrue; }
+
+ private:
+  HostRuntime::AtomicFileWriter out_;
+  size_t written_ = 0;
+  mutable std::atomic<int> refs_{1};
+};
+
 }  // namespace
 
 namespace StreamUtil {
 IPMStream* CreatePointerStreamRead(const char* bytes, size_t length) {
   if (!bytes && length) return nullptr;
   return new PointerReadStream(bytes ? bytes : "", length);
+}
+}  // namespace StreamUtil
+
+namespace StreamUtil {
+IPMStream* CreateFileStreamWrite(const IDFile& file, int32, uint32, uint32) {
+  if (file.IsEmpty()) return nullptr;
+  auto* stream = new FileWriteStream(file);
+  if (!stream->Ok()) {
+    stream->Release();
+    return nullptr;
+  }
+  return stream;
 }
 }  // namespace StreamUtil

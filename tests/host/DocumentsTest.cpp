@@ -108,7 +108,7 @@ TEST_F(DocumentsTest, ClosingADocumentReleasesItsObjects) {
   const UIDRef doc = list->NewDoc("Closing.indd");
   doc.GetDataBase()->NewUID(kPlacedFileLinkBoss);
   doc.GetDataBase()->NewUID(kPageItemBoss);
-  EXPECT_EQ(HostDiagnostics::LiveBossCount(), before + 3);
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), before + 5) << "the document, its first section and page, two objects";
 
   InterfacePtr<IDocument> held = InstantiateInterface<IDocument>(doc);
   ASSERT_TRUE(held);

@@ -1,0 +1,26 @@
+#pragma once
+// The desktop's openers: the default application of a file and the web
+// browser. There is no desktop here: each opening is recorded for the tests
+// and the driver to read, in the order asked, until the session ends.
+#include <string>
+#include <vector>
+
+#include "IDFile.h"
+#include "PMString.h"
+
+namespace HostDesktop {
+// Asks the desktop to open the file in its default application. Answers the
+// recorder's result (kSuccess unless a test set another); a missing file is
+// recorded and answers kFailure all the same.
+ErrorCode OpenWithDefaultApplication(const IDFile& file);
+// Asks the desktop to show the address in the web browser.
+void OpenURL(const PMString& url);
+
+// What was asked, oldest first.
+std::vector<std::string> OpenedFiles();
+std::vector<std::string> OpenedURLs();
+// The answer of later default-application openings of existing files.
+void SetDefaultApplicationResult(ErrorCode result);
+// Forgets the recordings and the set result (a new session does too).
+void Reset();
+}  // namespace HostDesktop

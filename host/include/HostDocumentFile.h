@@ -1,0 +1,50 @@
+#pragma once
+// The host's document file format.
+//
+// A document file is UTF-8 XML with one root element:
+//
+//   <hostdocument format="2" kind="layout|story" name="Cover.indd" nextuid="N" workspaceflag="0|1">
+//     <labels><label key="k" value="v"/>...</labels>           the document's labels
+//     <sections><section uid="U" start="0" name="" prefix=""/>...</sections>
+//     <pages><page uid="U" width="612" height="792"/>...</pages>   in page order
+//     <stories>
+//       <story uid="U" edited="0|1" checkedout="0|1"><text>...</text><labels>...</labels></story>
+//     </stories>
+//     <items>
+//       <item uid="U" page="U" layer="Layer 1" left=".." top=".." right=".." bottom=".."
+//             content="U" grey="0..255"><labels>...</labels></item>
+//     </items>
+//     <links>
+//       <link uid="U" class="file|story" uri="..." object="U" state="0..5" modtime="ticks">
+//         <labels>...</labels></link>
+//     </links>
+//     <storylist><entry uid="U"/>...</storylist>           the stories presented for editing
+//   </hostdocument>
+//
+// Text that XML 1.0 cannot carry (control characters) is written as the hex
+// of its UTF-8 bytes: an attribute "value" then becomes "valuehex", a
+// story's <text> gets the attribute "contenthex" instead of its content.
+// "workspaceflag" is the document's IWorkspaceBoolPref (0 when absent).
+// UIDs are kept, so objects keep their UIDs across save and reopen. Numbers
+// are decimal; reals are written so that they read back exactly. "format" 2
+// is the current format; a file of format 1 (the older format: the same
+// elements) opens as a converted document. A file that is not well-formed,
+// has another root, an unknown format, a missing or malformed attribute, a
+// UID used twice or a reference to an object that is not there is not a
+// document: opening it fails and opens nothing. So is a file with a DTD.
+//
+// Files are written to a temporary beside the target and renamed into place,
+// so a failed save never leaves a half-written document.
+#include <string>
+
+#include "IDFile.h"
+#include "UIDRef.h"
+
+namespace HostDocumentFile {
+constexpr int32 kCurrentFormat = 2;
+constexpr int32 kOlderFormat = 1;
+// Writes the document of `doc` to `file` in the given format (tests write
+// the older format to make converted files). kFailure when it cannot be
+// written.
+ErrorCode Write(const UIDRef& doc, const IDFile& file, int32 format = kCurrentFormat);
+}  // namespace HostDocumentFile

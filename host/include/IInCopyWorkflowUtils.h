@@ -1,0 +1,44 @@
+#pragma once
+// The text editor's story workflow, on the utilities boss. Each call takes a
+// list of stories of one document and answers a host error code (0 =
+// success). Every call is recorded, in order, with its arguments; a test
+// sets the answer of each operation (HostStoryWorkflow).
+//
+// On success the stories change as the workflow says: a save leaves them up
+// to date; a check-in saves and releases them; a release or a cancelled
+// check-out ends their check-out (a cancel also drops unsaved edits' mark).
+// On an error nothing changes.
+#include <string>
+#include <vector>
+
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+#include "UIDRef.h"
+
+class IInCopyWorkflowUtils : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x18E0C };
+  virtual ErrorCode DoSave(const UIDList& stories, int32 saveMode) = 0;
+  virtual ErrorCode DoCheckIn(const UIDList& stories, int32 a, int32 b, int32 c, int32 d, int32 e) = 0;
+  virtual ErrorCode DoRelease(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) = 0;
+  virtual ErrorCode DoCancelCheckOut(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) = 0;
+  // Checks the stories out for editing in this host.
+  virtual ErrorCode DoCheckOut(const UIDList& stories, int32 uiFlags) = 0;
+};
+
+namespace HostStoryWorkflow {
+enum class Op { kSave, kCheckIn, kRelease, kCancelCheckOut, kCheckOut };
+struct Call {
+  Op op;
+  IDataBase* db;
+  std::vector<UID> stories;
+  std::vector<int32> args;  // the call's values after the list, in order
+  ErrorCode result;
+};
+// The calls made so far in this session, oldest first.
+std::vector<Call> Calls();
+// The answer of later calls of `op` (kSuccess until set).
+void SetResult(Op op, ErrorCode result);
+// Forgets the calls and the set answers (a new session does too).
+void Reset();
+}  // namespace HostStoryWorkflow

@@ -1,0 +1,78 @@
+#pragma once
+// Links of a document: each ties a resource (a file URI or another address)
+// to the object of the document it feeds (a placed story or a frame's
+// content). A link's labels are its IScriptLabel.
+#include "HostIDs.h"
+#include "IDTime.h"
+#include "IPMUnknown.h"
+#include "PMString.h"
+#include "URI.h"
+#include "UIDRef.h"
+
+class ILink : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x8C3C };
+  // Resource states. Missing and inaccessible resources need a relink; an
+  // out-of-date one an update.
+  enum ResourceState : int32 {
+    kNormal = 0,
+    kMissing = 1,
+    kOutOfDate = 2,
+    kEmbedded = 3,
+    kUnknown = 4,
+    kInaccessible = 5,
+  };
+  static bool NeedsRelink(int32 state) { return state == kMissing || state == kInaccessible; }
+
+  // The object the link feeds.
+  virtual UID GetObject() const = 0;
+  virtual void SetObject(UID object) = 0;
+  virtual URI GetResourceURI() const = 0;
+  // The resource's local path for a "file:" URI (decoded); "" otherwise.
+  virtual PMString GetResourcePath() const = 0;
+  virtual void SetResourceURI(const URI& uri) = 0;
+  // The state last found (by ILinkFacade::QueryLinkState with a check, an
+  // update or a relink), or set.
+  virtual int32 GetStoredState() const = 0;
+  virtual void SetStoredState(int32 state) = 0;
+  // The resource's modification time as the link last knew it.
+  virtual IDTime GetResourceModTime() const = 0;
+  virtual void SetResourceModTime(const IDTime& time) = 0;
+};
+
+// The links of one document, in the order they were made.
+class ILinkManager : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x8C3D };
+  virtual int32 GetLinkCount() const = 0;
+  virtual UID GetNthLinkUID(int32 n) const = 0;
+  // Makes a link of class kPlacedFileLinkBoss or kPlacedStoryLinkBoss to
+  // `resource` feeding `object`; its state is found from the resource at once.
+  // kInvalidUID for another class.
+  virtual UID CreateLink(ClassID linkClass, const URI& resource, UID object) = 0;
+  // Removes the link object; kFailure when it is no link of the document.
+  virtual ErrorCode DeleteLink(UID link) = 0;
+  // The links that feed `object`, in order.
+  virtual UIDList GetLinksOfObject(UID object) const = 0;
+};
+
+// The host's link operations, on the utilities boss.
+class ILinkFacade : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x8C57 };
+  // The link's state. With `checkResource` the resource is looked at now (a
+  // "file:" resource missing on disk is kMissing, unreadable kInaccessible,
+  // changed since the link last knew it kOutOfDate) and the state is kept;
+  // otherwise the state last found. kUnknown for no link.
+  virtual int32 QueryLinkState(const UIDRef& link, bool16 checkResource) = 0;
+  // Brings each link of the list up to date with its resource: its
+  // modification time is taken from the resource. Without `force` only
+  // out-of-date links are updated. kFailure when a link is no link or its
+  // resource is missing (the others are updated all the same).
+  virtual ErrorCode UpdateLinks(const UIDList& links, bool16 force, int32 uiFlags) = 0;
+  // Points the link at `resource` and updates it. kFailure for no link or an
+  // empty URI (the link is left as it was).
+  virtual ErrorCode RelinkLink(const UIDRef& link, const URI& resource, int32 uiFlags) = 0;
+  // Records the resource's modification time in the link.
+  virtual ErrorCode SetResourceModTime(const UIDRef& link, const IDTime& time) = 0;
+};

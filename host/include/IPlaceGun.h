@@ -1,0 +1,22 @@
+#pragma once
+// A document's place gun: files loaded to be placed with the next clicks.
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "URI.h"
+
+class IPlaceGun : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x0E13 };
+  // Loads the resources, replacing what was loaded. kFailure for an empty
+  // list or an empty URI in it (nothing is loaded then).
+  virtual ErrorCode LoadPlaceGun(const K2Vector<URI>& resources, int32 uiFlags) = 0;
+  virtual bool16 IsLoaded() const = 0;
+  virtual int32 GetItemCount() const = 0;
+  // The n-th loaded resource; the empty URI out of range.
+  virtual URI GetNthItem(int32 n) const = 0;
+  // Unloads one resource; kFailure when it is not loaded.
+  virtual ErrorCode Unload(const URI& resource) = 0;
+  // Unloads everything.
+  virtual void Abort() = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Writing a file so that readers see either the old file or the whole new
+// one: bytes go to a temporary beside the target, renamed into place on
+// Commit. Not part of the public API.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace HostRuntime {
+
+class AtomicFileWriter {
+ public:
+  // Opens the temporary; Ok() is false when it cannot be made.
+  explicit AtomicFileWriter(std::string target);
+  // Without a Commit the temporary goes and the target stays as it was.
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool Ok() const { return file_ != nullptr && !failed_; }
+  // Appends bytes; a short write marks the writer failed.
+  bool Write(const void* bytes, size_t size);
+  // Flushes, closes and renames into place; false (and the target as it
+  // was) after any failure.
+  bool Commit();
+
+ private:
+  void Discard();
+  std::string target_;
+  std::string temp_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace HostRuntime

@@ -1,0 +1,80 @@
+// The desktop's openers, recorded: there is no desktop to hand files and
+// addresses to.
+#include <mutex>
+
+#include "FileUtils.h"
+#include "HostDesktop.h"
+#include "IInCopyWorkflowUtils.h"
+#include "LoopHooks.h"
+
+namespace {
+
+struct Recorded {
+  std::mutex mutex;
+  std::vector<std::string> files;
+  std::vector<std::string> urls;
+  ErrorCode result = kSuccess;
+};
+Recorded& Desktop() {
+  static Recorded* recorded = new Recorded;
+  return *recorded;
+}
+
+}  // namespace
+
+namespace HostDesktop {
+
+ErrorCode OpenWithDefaultApplication(const IDFile& file) {
+  const bool exists = FileUtils::DoesFileExist(file) != kFalse;
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.files.push_back(file.GetPath());
+  return exists ? d.result : kFailure;
+}
+
+void OpenURL(const PMString& url) {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.urls.push_back(url.GetUTF8String());
+}
+
+std::vector<std::string> OpenedFiles() {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.files;
+}
+
+std::vector<std::string> OpenedURLs() {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.urls;
+}
+
+void SetDefaultApplicationResult(ErrorCode result) {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.result = result;
+}
+
+void Reset() {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.files.clear();
+  d.urls.clear();
+  d.result = kSuccess;
+}
+
+}  // namespace HostDesktop
+
+bool16 FileUtils::OpenFileInEditor(const IDFile& file, const PMString& application) {
+  // No other application is known here: every opening goes to the default one.
+  (void)application;
+  return HostDesktop::OpenWithDefaultApplication(file) == kSuccess ? kTrue : kFalse;
+}
+
+namespace HostRuntime {
+void ResetRecorders() {
+  HostDesktop::Reset();
+  HostStoryWorkflow::Reset();
+}
+}  // namespace HostRuntime

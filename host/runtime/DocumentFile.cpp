@@ -1,0 +1,593 @@
+// Reading and writing the host's document file format (HostDocumentFile.h).
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AtomicWrite.h"
+#include "DocumentsInternal.h"
+#include "HostDocumentFile.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IHostSettings.h"
+#include "ILink.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "IScriptLabel.h"
+#include "IStory.h"
+
+namespace {
+
+using HostDocs::DataBase;
+
+constexpr const char* kRoot = "hostdocument";
+
+// Whether XML 1.0 can carry the UTF-8 text: valid UTF-8 of characters that
+// XML allows (no C0 controls but tab, line feed and carriage return; no
+// surrogates, U+FFFE or U+FFFF).
+bool XmlCanCarry(const std::string& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    uint32 c = *p;
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || end - p <= extra) return false;
+    if (extra) c &= 0x3Fu >> extra;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (p[i] & 0x3F);
+    }
+    static const uint32 kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMin[extra]) return false;  // overlong
+    p += extra + 1;
+    if (c < 0x20 ? (c != 0x9 && c != 0xA && c != 0xD)
+                 : (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
+      return false;
+  }
+  return true;
+}
+
+// Text that XML cannot carry is written as the hex of its bytes under the
+// name followed by "hex".
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 0xF]);
+  }
+  return out;
+}
+
+std::optional<std::string> Unhex(const std::string& hex) {
+  if (hex.size() % 2) return std::nullopt;
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int v = 0;
+    for (size_t j = i; j < i + 2; ++j) {
+      const char c = hex[j];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) return std::nullopt;
+      v = v * 16 + d;
+    }
+    bytes.push_back(static_cast<char>(v));
+  }
+  return bytes;
+}
+
+// ---- writing
+
+class Writer {
+ public:
+  Writer() : buffer_(xmlBufferCreate()), w_(buffer_ ? xmlNewTextWriterMemory(buffer_, 0) : nullptr) {}
+  ~Writer() {
+    if (w_) xmlFreeTextWriter(w_);
+    if (buffer_) xmlBufferFree(buffer_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  bool Ok() const { return w_ && ok_; }
+  void Start(const char* name) { Check(xmlTextWriterStartElement(w_, Cast(name))); }
+  void End() { Check(xmlTextWriterEndElement(w_)); }
+  void Attr(const char* name, const std::string& value) {
+    if (XmlCanCarry(value))
+      Check(xmlTextWriterWriteAttribute(w_, Cast(name), Cast(value.c_str())));
+    else
+      Check(xmlTextWriterWriteAttribute(w_, Cast((std::string(name) + "hex").c_str()), Cast(Hex(value).c_str())));
+  }
+  void Attr(const char* name, int64 value) { Attr(name, std::to_string(value)); }
+  void Attr(const char* name, uint64 value) { Attr(name, std::to_string(value)); }
+  void Attr(const char* name, UID value) { Attr(name, static_cast<int64>(value.Get())); }
+  void Real(const char* name, double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    Attr(name, std::string(text));
+  }
+  void Text(const std::string& text) {
+    if (XmlCanCarry(text))
+      Check(xmlTextWriterWriteString(w_, Cast(text.c_str())));
+    else
+      Attr("content", text);  // as "contenthex"
+  }
+  void BeginDocument() {
+    Check(xmlTextWriterSetIndent(w_, 1));
+    Check(xmlTextWriterStartDocument(w_, nullptr, "UTF-8", nullptr));
+  }
+  bool Finish(std::string* out) {
+    Check(xmlTextWriterEndDocument(w_));
+    if (!Ok()) return false;
+    xmlFreeTextWriter(w_);  // flushes into the buffer
+    w_ = nullptr;
+    out->assign(reinterpret_cast<const char*>(xmlBufferContent(buffer_)), static_cast<size_t>(xmlBufferLength(buffer_)));
+    return true;
+  }
+
+ private:
+  static const xmlChar* Cast(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+  void Check(int rc) {
+    if (rc < 0) ok_ = false;
+  }
+  xmlBufferPtr buffer_;
+  xmlTextWriterPtr w_;
+  bool ok_ = true;
+};
+
+void WriteLabels(Writer& w, IDataBase* db, UID uid) {
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(UIDRef(db, uid));
+  if (!labels) return;
+  const K2Vector<PMString> keys = labels->GetKeys();
+  if (keys.empty()) return;
+  w.Start("labels");
+  for (const PMString& key : keys) {
+    w.Start("label");
+    w.Attr("key", key.GetUTF8String());
+    w.Attr("value", labels->GetTag(key).GetUTF8String());
+    w.End();
+  }
+  w.End();
+}
+
+bool Serialize(DataBase* db, int32 format, std::string* out) {
+  const UID root = db->GetRootUID();
+  const UIDRef doc(db, root);
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  InterfacePtr<ISectionList> sections = InstantiateInterface<ISectionList>(doc);
+  InterfacePtr<IInCopyStoryList> storyList = InstantiateInterface<IInCopyStoryList>(doc);
+  if (!document || !pages || !sections || !storyList) return false;
+
+  Writer w;
+  if (!w.Ok()) return false;
+  w.BeginDocument();
+  w.Start(kRoot);
+  w.Attr("format", static_cast<int64>(format));
+  w.Attr("kind", std::string(db->GetKind() == DataBase::Kind::kStory ? "story" : "layout"));
+  w.Attr("name", document->GetName().GetUTF8String());
+  w.Attr("nextuid", static_cast<int64>(db->NextUID()));
+  InterfacePtr<IWorkspaceBoolPref> pref = InstantiateInterface<IWorkspaceBoolPref>(doc);
+  w.Attr("workspaceflag", static_cast<int64>(pref && pref->Get() ? 1 : 0));
+  WriteLabels(w, db, root);
+
+  w.Start("sections");
+  for (int32 i = 0; i < sections->GetSectionCount(); ++i) {
+    const UID s = sections->GetNthSectionUID(i);
+    w.Start("section");
+    w.Attr("uid", s);
+    w.Attr("start", static_cast<int64>(sections->GetSectionStart(s)));
+    w.Attr("name", sections->GetSectionName(s).GetUTF8String());
+    w.Attr("prefix", sections->GetSectionPrefix(s).GetUTF8String());
+    w.End();
+  }
+  w.End();
+
+  w.Start("pages");
+  for (int32 i = 0; i < pages->GetPageCount(); ++i) {
+    const UID p = pages->GetNthPageUID(i);
+    InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, p));
+    const PMRect bounds = geometry ? geometry->GetStrokeBoundingBox() : PMRect();
+    w.Start("page");
+    w.Attr("uid", p);
+    w.Real("width", bounds.Width());
+    w.Real("height", bounds.Height());
+    w.End();
+  }
+  w.End();
+
+  w.Start("stories");
+  for (UID s : db->UIDsOfClass(kStoryBoss)) {
+    InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, s));
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db, s));
+    w.Start("story");
+    w.Attr("uid", s);
+    w.Attr("edited", static_cast<int64>(state && !state->IsUpToDate(kTrue) ? 1 : 0));
+    w.Attr("checkedout", static_cast<int64>(state && state->IsCheckedOut() ? 1 : 0));
+    w.Start("text");
+    w.Text(text ? text->GetText().GetUTF8String() : std::string());
+    w.End();
+    WriteLabels(w, db, s);
+    w.End();
+  }
+  w.End();
+
+  w.Start("items");
+  for (UID item : db->UIDsOfClass(kPageItemBoss)) {
+    InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
+    InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, item));
+    if (!placed || !geometry) return false;
+    const PMRect b = geometry->GetStrokeBoundingBox();
+    w.Start("item");
+    w.Attr("uid", item);
+    w.Attr("page", placed->GetPageUID());
+    w.Attr("layer", placed->GetLayerName().GetUTF8String());
+    w.Real("left", b.Left());
+    w.Real("top", b.Top());
+    w.Real("right", b.Right());
+    w.Real("bottom", b.Bottom());
+    w.Attr("content", placed->GetContentUID());
+    w.Attr("grey", static_cast<int64>(placed->GetFillGrey()));
+    WriteLabels(w, db, item);
+    w.End();
+  }
+  w.End();
+
+  w.Start("links");
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+  for (int32 i = 0; links && i < links->GetLinkCount(); ++i) {
+    const UID l = links->GetNthLinkUID(i);
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db, l));
+    if (!link) return false;
+    w.Start("link");
+    w.Attr("uid", l);
+    w.Attr("class", std::string(db->GetClass(l) == kPlacedStoryLinkBoss ? "story" : "file"));
+    w.Attr("uri", link->GetResourceURI().GetURI());
+    w.Attr("object", link->GetObject());
+    w.Attr("state", static_cast<int64>(link->GetStoredState()));
+    w.Attr("modtime", link->GetResourceModTime().GetRawTime());
+    WriteLabels(w, db, l);
+    w.End();
+  }
+  w.End();
+
+  w.Start("storylist");
+  for (int32 i = 0; i < storyList->GetUIDListLength(); ++i) {
+    w.Start("entry");
+    w.Attr("uid", storyList->GetNthUID(i));
+    w.End();
+  }
+  w.End();
+
+  w.End();
+  return w.Finish(out);
+}
+
+// ---- reading
+
+std::optional<std::string> RawAttr(xmlNodePtr node, const std::string& name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name.c_str()));
+  if (!value) return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+// The attribute's text, also when it was written as hex.
+std::optional<std::string> Attr(xmlNodePtr node, const char* name) {
+  if (auto text = RawAttr(node, name)) return text;
+  if (auto hex = RawAttr(node, std::string(name) + "hex")) return Unhex(*hex);
+  return std::nullopt;
+}
+
+template <class T>
+std::optional<T> Number(xmlNodePtr node, const char* name) {
+  const auto text = Attr(node, name);
+  if (!text || text->empty()) return std::nullopt;
+  T value{};
+  const char* end = text->data() + text->size();
+  const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<double> Real(xmlNodePtr node, const char* name) {
+  const auto text = Attr(node, name);
+  if (!text || text->empty()) return std::nullopt;
+  std::istringstream in(*text);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  if (in.fail() || !in.eof() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool Named(xmlNodePtr node, const char* name) {
+  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+// The element children of a node, failing on any other element name.
+std::optional<std::vector<xmlNodePtr>> Children(xmlNodePtr parent, const char* name) {
+  std::vector<xmlNodePtr> found;
+  for (xmlNodePtr c = parent->children; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE) continue;
+    if (!Named(c, name)) return std::nullopt;
+    found.push_back(c);
+  }
+  return found;
+}
+
+xmlNodePtr Section(xmlNodePtr root, const char* name) {
+  for (xmlNodePtr c = root->children; c; c = c->next)
+    if (Named(c, name)) return c;
+  return nullptr;
+}
+
+class Reader {
+ public:
+  explicit Reader(DataBase* db) : db_(db) {}
+
+  bool Labels(xmlNodePtr owner, UID uid) {
+    xmlNodePtr labels = nullptr;
+    for (xmlNodePtr c = owner->children; c; c = c->next)
+      if (Named(c, "labels")) labels = c;
+    if (!labels) return true;
+    InterfacePtr<IScriptLabel> target = InstantiateInterface<IScriptLabel>(UIDRef(db_, uid));
+    const auto entries = Children(labels, "label");
+    if (!target || !entries) return false;
+    for (xmlNodePtr e : *entries) {
+      const auto key = Attr(e, "key");
+      const auto value = Attr(e, "value");
+      if (!key || !value) return false;
+      target->SetTag(PMString(*key), PMString(*value));
+    }
+    return true;
+  }
+
+  bool Object(xmlNodePtr node, ClassID cls, UID* uid) {
+    const auto n = Number<int32>(node, "uid");
+    if (!n || !db_->NewUIDAt(UID(*n), cls)) return false;
+    *uid = UID(*n);
+    return true;
+  }
+
+  // References are checked once every object is there.
+  void Expect(UID uid, ClassID cls) { refs_.push_back({uid, cls}); }
+  void ExpectAny(UID uid) {
+    if (uid != kInvalidUID) refs_.push_back({uid, kInvalidClass});
+  }
+  bool ReferencesHold() const {
+    for (const auto& r : refs_) {
+      if (!db_->IsValidUID(r.uid)) return false;
+      if (r.cls != kInvalidClass && db_->GetClass(r.uid) != r.cls) return false;
+    }
+    return true;
+  }
+
+  bool ReadAll(xmlNodePtr root) {
+    if (!Labels(root, db_->GetRootUID())) return false;
+    const UIDRef doc(db_, db_->GetRootUID());
+    if (Attr(root, "workspaceflag")) {
+      const auto flag = Number<int32>(root, "workspaceflag");
+      InterfacePtr<IWorkspaceBoolPref> pref = InstantiateInterface<IWorkspaceBoolPref>(doc);
+      if (!flag || (*flag != 0 && *flag != 1) || !pref) return false;
+      pref->Set(*flag ? kTrue : kFalse);
+    }
+
+    xmlNodePtr sectionsNode = Section(root, "sections");
+    const auto sections = sectionsNode ? Children(sectionsNode, "section") : std::optional<std::vector<xmlNodePtr>>();
+    if (!sections || sections->empty()) return false;
+    bool firstAtZero = false;
+    for (xmlNodePtr s : *sections) {
+      UID uid;
+      const auto start = Number<int32>(s, "start");
+      if (!Object(s, kSectionBoss, &uid) || !start || *start < 0) return false;
+      firstAtZero = firstAtZero || *start == 0;
+      HostDocs::RestoreSection(db_, uid, *start, PMString(Attr(s, "name").value_or("")),
+                               PMString(Attr(s, "prefix").value_or("")));
+    }
+    if (!firstAtZero) return false;
+
+    xmlNodePtr pagesNode = Section(root, "pages");
+    const auto pages = pagesNode ? Children(pagesNode, "page") : std::optional<std::vector<xmlNodePtr>>();
+    if (!pages || pages->empty()) return false;
+    for (xmlNodePtr p : *pages) {
+      UID uid;
+      const auto width = Real(p, "width");
+      const auto height = Real(p, "height");
+      if (!Object(p, kPageBoss, &uid) || !width || !height || *width <= 0 || *height <= 0) return false;
+      InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db_, uid));
+      if (!geometry) return false;
+      geometry->SetBounds(PMRect(0.0, 0.0, *width, *height));
+      HostDocs::RestorePage(db_, uid);
+    }
+
+    if (xmlNodePtr storiesNode = Section(root, "stories")) {
+      const auto stories = Children(storiesNode, "story");
+      if (!stories) return false;
+      for (xmlNodePtr s : *stories) {
+        UID uid;
+        const auto edited = Number<int32>(s, "edited");
+        const auto checkedOut = Number<int32>(s, "checkedout");
+        if (!Object(s, kStoryBoss, &uid) || !edited || !checkedOut) return false;
+        xmlNodePtr textNode = Section(s, "text");
+        std::string text;
+        if (textNode && RawAttr(textNode, "contenthex")) {
+          const auto bytes = Attr(textNode, "content");
+          if (!bytes) return false;
+          text = *bytes;
+        } else if (xmlChar* content = textNode ? xmlNodeGetContent(textNode) : nullptr) {
+          text = reinterpret_cast<const char*>(content);
+          xmlFree(content);
+        }
+        InterfacePtr<IStoryText> storyText = InstantiateInterface<IStoryText>(UIDRef(db_, uid));
+        InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db_, uid));
+        if (!storyText || !state) return false;
+        storyText->SetText(PMString(text));
+        state->SetEdited(*edited ? kTrue : kFalse);
+        state->SetCheckedOut(*checkedOut ? kTrue : kFalse);
+        if (!Labels(s, uid)) return false;
+      }
+    }
+
+    if (xmlNodePtr itemsNode = Section(root, "items")) {
+      const auto items = Children(itemsNode, "item");
+      if (!items) return false;
+      for (xmlNodePtr i : *items) {
+        UID uid;
+        const auto page = Number<int32>(i, "page");
+        const auto content = Number<int32>(i, "content");
+        const auto grey = Number<int32>(i, "grey");
+        const auto layer = Attr(i, "layer");
+        const auto l = Real(i, "left"), t = Real(i, "top"), r = Real(i, "right"), b = Real(i, "bottom");
+        if (!Object(i, kPageItemBoss, &uid) || !page || !content || !grey || !layer || !l || !t || !r || !b)
+          return false;
+        if (*page != 0) Expect(UID(*page), kPageBoss);
+        ExpectAny(UID(*content));
+        InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db_, uid));
+        InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db_, uid));
+        if (!placed || !geometry) return false;
+        placed->SetPageUID(UID(*page));
+        placed->SetContentUID(UID(*content));
+        placed->SetLayerName(PMString(*layer));
+        placed->SetFillGrey(*grey);
+        geometry->SetBounds(PMRect(*l, *t, *r, *b));
+        if (!Labels(i, uid)) return false;
+      }
+    }
+
+    if (xmlNodePtr linksNode = Section(root, "links")) {
+      const auto links = Children(linksNode, "link");
+      if (!links) return false;
+      for (xmlNodePtr l : *links) {
+        UID uid;
+        const auto cls = Attr(l, "class");
+        const auto uri = Attr(l, "uri");
+        const auto object = Number<int32>(l, "object");
+        const auto state = Number<int32>(l, "state");
+        const auto modTime = Number<uint64>(l, "modtime");
+        if (!cls || (*cls != "file" && *cls != "story") || !uri || !object || !state || *state < 0 ||
+            *state > ILink::kInaccessible || !modTime)
+          return false;
+        if (!Object(l, *cls == "story" ? kPlacedStoryLinkBoss : kPlacedFileLinkBoss, &uid)) return false;
+        ExpectAny(UID(*object));
+        InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db_, uid));
+        if (!link) return false;
+        link->SetObject(UID(*object));
+        link->SetResourceURI(URI(*uri));
+        link->SetStoredState(*state);
+        link->SetResourceModTime(IDTime(*modTime));
+        if (!Labels(l, uid)) return false;
+      }
+    }
+
+    if (xmlNodePtr listNode = Section(root, "storylist")) {
+      const auto entries = Children(listNode, "entry");
+      InterfacePtr<IInCopyStoryList> list = InstantiateInterface<IInCopyStoryList>(doc);
+      if (!entries || !list) return false;
+      for (xmlNodePtr e : *entries) {
+        const auto uid = Number<int32>(e, "uid");
+        if (!uid || list->AddUID(UID(*uid)) != kSuccess) return false;
+      }
+    }
+    return ReferencesHold();
+  }
+
+ private:
+  struct Ref {
+    UID uid;
+    ClassID cls;
+  };
+  DataBase* db_;
+  std::vector<Ref> refs_;
+};
+
+bool ReadBytes(const IDFile& file, std::string* bytes) {
+  std::ifstream in(file.GetPath(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return false;
+  *bytes = all.str();
+  return true;
+}
+
+struct DocFree {
+  void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+
+// A story file in another XML format: a story document whose one story
+// holds the XML's text.
+std::unique_ptr<DataBase> ForeignStory(const IDFile& file, xmlNodePtr root) {
+  auto db = std::make_unique<DataBase>(file.GetFileName(), DataBase::Kind::kStory, true);
+  db->SetLoading(true);
+  const UID story = db->NewUID(kStoryBoss);
+  xmlChar* content = xmlNodeGetContent(root);
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db.get(), story));
+  InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db.get(), story));
+  InterfacePtr<IInCopyStoryList> list = InstantiateInterface<IInCopyStoryList>(UIDRef(db.get(), db->GetRootUID()));
+  if (text) text->SetText(PMString(std::string(content ? reinterpret_cast<const char*>(content) : "")));
+  if (content) xmlFree(content);
+  if (state) state->SetEdited(kFalse);
+  if (list) list->AddUID(story);
+  db->SetLoading(false);
+  return db;
+}
+
+}  // namespace
+
+namespace HostDocs {
+
+std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile) {
+  std::string bytes;
+  if (!ReadBytes(file, &bytes) || bytes.empty() || bytes.size() > (1u << 30)) return nullptr;
+  std::unique_ptr<xmlDoc, DocFree> xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  // No document of ours, nor a story file, declares entities: one that has a
+  // DTD is refused rather than have its entities expanded.
+  xmlNodePtr root = xml && !xml->intSubset ? xmlDocGetRootElement(xml.get()) : nullptr;
+  if (!root) return nullptr;
+  if (!Named(root, kRoot)) return storyFile ? ForeignStory(file, root) : nullptr;
+
+  const auto format = Number<int32>(root, "format");
+  const auto kind = Attr(root, "kind");
+  const auto name = Attr(root, "name");
+  const auto nextUID = Number<int32>(root, "nextuid");
+  if (!format || (*format != HostDocumentFile::kCurrentFormat && *format != HostDocumentFile::kOlderFormat) || !kind ||
+      (*kind != "layout" && *kind != "story") || !name || !nextUID)
+    return nullptr;
+
+  auto db = std::make_unique<DataBase>(PMString(*name), *kind == "story" ? DataBase::Kind::kStory : DataBase::Kind::kLayout,
+                                       false);
+  db->SetLoading(true);
+  Reader reader(db.get());
+  if (!reader.ReadAll(root)) return nullptr;
+  db->SetNextUID(*nextUID);
+  db->SetConverted(*format != HostDocumentFile::kCurrentFormat);
+  db->SetLoading(false);
+  db->SetModified(kFalse);
+  return db;
+}
+
+}  // namespace HostDocs
+
+namespace HostDocumentFile {
+
+ErrorCode Write(const UIDRef& doc, const IDFile& file, int32 format) {
+  auto* db = dynamic_cast<DataBase*>(doc.GetDataBase());
+  if (!db || doc.GetUID() != db->GetRootUID() || file.IsEmpty()) return kFailure;
+  std::string bytes;
+  if (!Serialize(db, format, &bytes)) return kFailure;
+  HostRuntime::AtomicFileWriter out(file.GetPath());
+  if (!out.Write(bytes.data(), bytes.size()) || !out.Commit()) return kFailure;
+  return kSuccess;
+}
+
+}  // namespace HostDocumentFile

@@ -1,0 +1,79 @@
+#pragma once
+// The document model's database and the runtime's own calls on it. Not part
+// of the public API.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "IDataBase.h"
+#include "IPMUnknown.h"
+#include "PMString.h"
+
+namespace HostDocs {
+
+class DataBase final : public IDataBase {
+ public:
+  enum class Kind { kLayout, kStory };
+  // A new document: its root, first section and, with `firstPage`, one
+  // Letter page. It starts unmodified.
+  DataBase(const PMString& name, Kind kind, bool firstPage);
+  ~DataBase() override;
+  DataBase(const DataBase&) = delete;
+  DataBase& operator=(const DataBase&) = delete;
+
+  bool16 IsValidUID(UID uid) const override;
+  ClassID GetClass(UID uid) const override;
+  IPMUnknown* Instantiate(UID uid, PMIID iid) const override;
+  UID GetRootUID() const override { return fRoot; }
+  UID NewUID(ClassID cls) override;
+  ErrorCode DeleteUID(UID uid) override;
+  bool16 IsModified() const override { return fModified ? kTrue : kFalse; }
+  void SetModified(bool16 modified) override { fModified = modified != kFalse; }
+  IDFile GetSysFile() const override { return fFile; }
+  bool16 IsReadOnly() const override { return fReadOnly ? kTrue : kFalse; }
+
+  // Makes an object under a given UID (a document being read); false when
+  // the UID is taken or not positive, or the class unknown.
+  bool NewUIDAt(UID uid, ClassID cls);
+  // The objects of a class in UID order.
+  std::vector<UID> UIDsOfClass(ClassID cls) const;
+  int32 NextUID() const { return fNextUID; }
+  void SetNextUID(int32 next) { if (next > fNextUID) fNextUID = next; }
+  void SetSysFile(const IDFile& file, bool readOnly) { fFile = file; fReadOnly = readOnly; }
+  Kind GetKind() const { return fKind; }
+  bool IsConverted() const { return fConverted; }
+  void SetConverted(bool converted) { fConverted = converted; }
+  // While a document is read, changes do not mark it modified.
+  void SetLoading(bool loading) { fLoading = loading; }
+  void Touch() { if (!fLoading) fModified = true; }
+
+ private:
+  std::map<int32, IPMUnknown*> fObjects;  // UID -> boss, one reference each
+  int32 fNextUID = 1;
+  UID fRoot;
+  Kind fKind;
+  IDFile fFile;
+  bool fReadOnly = false;
+  bool fConverted = false;
+  bool fModified = false;
+  bool fLoading = false;
+};
+
+// The database an object of a document belongs to; nullptr for a boss that
+// is no object of an open document's database.
+DataBase* OwnerOf(const IPMUnknown* boss);
+// Marks the owner of the object modified.
+void Touch(const IPMUnknown* boss);
+// Puts a document read from a file into the session's document list, at the
+// end and in front; the invalid UIDRef without a session.
+UIDRef AdoptDocument(std::unique_ptr<DataBase> db);
+// Reads a document file; nullptr when it is no readable document.
+std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile);
+
+}  // namespace HostDocs
+
+namespace HostDocs {
+// A reader puts pages and sections back in their order under their own UIDs.
+void RestorePage(DataBase* db, UID page);
+void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name, const PMString& prefix);
+}  // namespace HostDocs

@@ -1,0 +1,56 @@
+// The desktop's openers and the running application, as the model sees them.
+#include <gtest/gtest.h>
+
+#include "FileUtils.h"
+#include "HostDesktop.h"
+#include "HostSession.h"
+#include "TestSupport.h"
+
+namespace {
+
+class DesktopTest : public qztest::SessionTest {};
+
+TEST_F(DesktopTest, OpeningsAreRecordedInOrderWithTheirAnswers) {
+  const std::string pdf = (documents_.path() / "proof.pdf").string();
+  qztest::WriteFile(pdf, "%PDF");
+  EXPECT_EQ(HostDesktop::OpenWithDefaultApplication(IDFile(pdf)), kSuccess);
+  EXPECT_EQ(HostDesktop::OpenWithDefaultApplication(IDFile(pdf + ".gone")), kFailure) << "no such file";
+  HostDesktop::SetDefaultApplicationResult(kFailure);
+  EXPECT_FALSE(FileUtils::OpenFileInEditor(IDFile(pdf))) << "the desktop refused";
+  HostDesktop::SetDefaultApplicationResult(kSuccess);
+  EXPECT_TRUE(FileUtils::OpenFileInEditor(IDFile(pdf), "SomeEditor"));
+  EXPECT_EQ(HostDesktop::OpenedFiles(), (std::vector<std::string>{pdf, pdf + ".gone", pdf, pdf}));
+
+  HostDesktop::OpenURL("https://example.test/authoring?job=1&x=%20");
+  HostDesktop::OpenURL(PMString("https://example.test/b"));
+  EXPECT_EQ(HostDesktop::OpenedURLs(),
+            (std::vector<std::string>{"https://example.test/authoring?job=1&x=%20", "https://example.test/b"}));
+}
+
+TEST(DesktopSessionTest, ANewSessionForgetsEarlierOpenings) {
+  {
+    ScopedHostSession session;
+    HostDesktop::OpenURL("https://example.test/");
+    HostDesktop::SetDefaultApplicationResult(kFailure);
+  }
+  ScopedHostSession session;
+  EXPECT_TRUE(HostDesktop::OpenedURLs().empty());
+  EXPECT_TRUE(HostDesktop::OpenedFiles().empty());
+  qztest::TempDir dir;
+  qztest::WriteFile(dir / "a.txt", "x");
+  EXPECT_EQ(HostDesktop::OpenWithDefaultApplication(IDFile((dir / "a.txt").string())), kSuccess);
+}
+
+TEST(HostApplicationTest, TheRunningApplicationIsASettingOfTheHost) {
+  const std::string before = HostSession::GetApplicationName();
+  HostSession::SetApplication(HostSession::Application::kTextEditor);
+  EXPECT_EQ(HostSession::GetApplication(), HostSession::Application::kTextEditor);
+  EXPECT_EQ(HostSession::GetApplicationName(), "incopy");
+  HostSession::SetApplication(HostSession::Application::kLayout);
+  EXPECT_EQ(HostSession::GetApplicationName(), "indesign");
+  HostSession::SetApplicationName("InCopy");
+  EXPECT_EQ(HostSession::GetApplication(), HostSession::Application::kTextEditor) << "the name decides";
+  HostSession::SetApplicationName(before);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Links of documents, their states and the host's link operations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FileUtils.h"
+#include "HostLayout.h"
+#include "IGeometry.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "IStory.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "ILink.h"
+#include "IPlaceGun.h"
+#include "IScriptLabel.h"
+#include "TestSupport.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LinksTest : public qztest::SessionTest {
+ protected:
+  LinksTest() {
+    doc_ = UtilsBoss::Query<IDocumentCommands>()->New("Layout.indd");
+    db_ = doc_.GetDataBase();
+    links_ = InstantiateInterface<ILinkManager>(doc_);
+    facade_ = UtilsBoss::Query<ILinkFacade>();
+    frame_ = db_->NewUID(kPageItemBoss);
+  }
+  URI MakeFile(const std::string& name, uint64 ticks) {
+    const fs::path path = documents_.path() / name;
+    qztest::WriteFile(path, name);
+    SetTime(path, ticks);
+    return URI::FromFile(IDFile(path.string()));
+  }
+  static void SetTime(const fs::path& path, uint64 ticks) {
+    ASSERT_TRUE(AFile::SetAttribute(IDFile(path.string()), AFile::kModificationTime, IDTime(ticks)));
+  }
+  InterfacePtr<ILink> Link(UID uid) const { return InstantiateInterface<ILink>(UIDRef(db_, uid)); }
+
+  static constexpr uint64 kT1 = kTicksFrom1601To1970 + 1700000000ULL * 10000000ULL;
+  static constexpr uint64 kT2 = kT1 + 3600ULL * 10000000ULL;
+  UIDRef doc_;
+  IDataBase* db_ = nullptr;
+  InterfacePtr<ILinkManager> links_;
+  InterfacePtr<ILinkFacade> facade_;
+  UID frame_;
+};
+
+TEST_F(LinksTest, AFileLinksStateFollowsItsFileOnDisk) {
+  const URI image = MakeFile("photo 1.jpg", kT1);
+  const UID link = links_->CreateLink(kPlacedFileLinkBoss, image, frame_);
+  ASSERT_NE(link, kInvalidUID);
+  EXPECT_EQ(Link(link)->GetResourcePath().GetUTF8String(), (documents_.path() / "photo 1.jpg").string());
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT1)) << "a new link knows its file's time";
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, link), kTrue), ILink::kNormal);
+
+  SetTime(documents_.path() / "photo 1.jpg", kT2);
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, link), kFalse), ILink::kNormal) << "not looked at: the state last found";
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, link), kTrue), ILink::kOutOfDate);
+  EXPECT_FALSE(ILink::NeedsRelink(ILink::kOutOfDate));
+
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, link)), kFalse, K2::kSuppressUI), kSuccess);
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT2));
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, link), kTrue), ILink::kNormal);
+
+  fs::remove(documents_.path() / "photo 1.jpg");
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, link), kTrue), ILink::kMissing);
+  EXPECT_TRUE(ILink::NeedsRelink(facade_->QueryLinkState(UIDRef(db_, link), kFalse)));
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, link)), kTrue, K2::kSuppressUI), kFailure)
+      << "a missing file cannot be updated";
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, UID(999)), kTrue), ILink::kUnknown);
+}
+
+TEST_F(LinksTest, UpdatesTakeTheFilesTimeAndLeaveOtherResourcesToTheirHandlers) {
+  const URI image = MakeFile("a.jpg", kT1);
+  const UID link = links_->CreateLink(kPlacedFileLinkBoss, image, frame_);
+  ASSERT_EQ(facade_->SetResourceModTime(UIDRef(db_, link), IDTime(kT2)), kSuccess);
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT2));
+  // Without force only out-of-date links are touched; this one is (kT2 != kT1).
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, link)), kFalse, 0), kSuccess);
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT1));
+
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, link)), kTrue, 0), kSuccess) << "forced on a current link";
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT1));
+
+  // A resource another handler serves keeps the state it was given.
+  const UID promise = links_->CreateLink(kPlacedStoryLinkBoss, URI("weblink://12345/story.icml"), frame_);
+  EXPECT_EQ(Link(promise)->GetStoredState(), ILink::kNormal);
+  Link(promise)->SetStoredState(ILink::kInaccessible);
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, promise), kTrue), ILink::kInaccessible);
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, promise)), kTrue, 0), kFailure) << "it still cannot be reached";
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, promise), kFalse), ILink::kInaccessible);
+  Link(promise)->SetStoredState(ILink::kNormal);
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, promise)), kTrue, 0), kSuccess);
+  EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, UID(999))), kTrue, 0), kFailure) << "no link";
+}
+
+TEST_F(LinksTest, RelinkingPointsTheLinkAtTheNewResource) {
+  const UID link = links_->CreateLink(kPlacedFileLinkBoss, URI("file:///gone/old.jpg"), frame_);
+  EXPECT_EQ(Link(link)->GetStoredState(), ILink::kMissing);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, link)))->SetTag("com.corvash.quzara.jobid", "J");
+
+  const URI fresh = MakeFile("new.jpg", kT2);
+  ASSERT_EQ(facade_->RelinkLink(UIDRef(db_, link), fresh, K2::kSuppressUI), kSuccess);
+  EXPECT_EQ(Link(link)->GetResourceURI(), fresh);
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT2));
+  EXPECT_EQ(facade_->QueryLinkState(UIDRef(db_, link), kTrue), ILink::kNormal);
+  EXPECT_EQ(Link(link)->GetObject(), frame_) << "the link still feeds its object";
+  EXPECT_EQ(InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, link)))
+                ->GetTag("com.corvash.quzara.jobid")
+                .GetUTF8String(),
+            "J")
+      << "and keeps its labels";
+
+  EXPECT_EQ(facade_->RelinkLink(UIDRef(db_, link), URI(), 0), kFailure);
+  EXPECT_EQ(Link(link)->GetResourceURI(), fresh);
+  EXPECT_EQ(facade_->RelinkLink(UIDRef(db_, frame_), fresh, 0), kFailure) << "a frame is no link";
+  EXPECT_EQ(facade_->RelinkLink(UIDRef(db_, link), URI("file:///gone/again.jpg"), 0), kFailure);
+  EXPECT_EQ(Link(link)->GetStoredState(), ILink::kMissing);
+}
+
+TEST_F(LinksTest, TheDocumentsLinksAreListedInOrderAndByObject) {
+  const UID other = db_->NewUID(kStoryBoss);
+  const UID l1 = links_->CreateLink(kPlacedFileLinkBoss, URI("file:///a"), frame_);
+  const UID l2 = links_->CreateLink(kPlacedStoryLinkBoss, URI("file:///b"), other);
+  const UID l3 = links_->CreateLink(kPlacedFileLinkBoss, URI("file:///c"), frame_);
+  EXPECT_EQ(links_->CreateLink(kPageItemBoss, URI("file:///d"), frame_), kInvalidUID) << "no link class";
+  ASSERT_EQ(links_->GetLinkCount(), 3);
+  EXPECT_EQ(links_->GetNthLinkUID(0), l1);
+  EXPECT_EQ(links_->GetNthLinkUID(1), l2);
+  EXPECT_EQ(links_->GetNthLinkUID(3), kInvalidUID);
+  const UIDList ofFrame = links_->GetLinksOfObject(frame_);
+  ASSERT_EQ(ofFrame.Length(), 2);
+  EXPECT_EQ(ofFrame[1], l3);
+  EXPECT_EQ(links_->DeleteLink(frame_), kFailure) << "only links are deleted here";
+  EXPECT_EQ(links_->DeleteLink(l1), kSuccess);
+  EXPECT_EQ(links_->GetLinkCount(), 2);
+  EXPECT_FALSE(db_->IsValidUID(l1));
+}
+
+TEST(URITest, PartsOfAddresses) {
+  const struct {
+    const char* text;
+    bool valid;
+    const char* scheme;
+    const char* authority;
+    const char* path;
+  } rows[] = {
+      {"file:///work/a%20b.indd", true, "file", "", "/work/a b.indd"},
+      {"weblink://12345/photo.jpg", true, "weblink", "12345", "/photo.jpg"},
+      {"HTTPS://host:8080", true, "https", "host:8080", ""},
+      {"file://../../etc/passwd", true, "file", "..", "/../etc/passwd"},
+      {"/plain/path", false, "", "", ""},
+      {"1abc://x/y", false, "", "", ""},
+      {"", false, "", "", ""},
+  };
+  for (const auto& row : rows) {
+    const URI uri(row.text);
+    EXPECT_EQ(uri.IsValid(), row.valid) << row.text;
+    EXPECT_EQ(uri.GetScheme(), row.scheme) << row.text;
+    EXPECT_EQ(uri.GetAuthority(), row.authority) << row.text;
+    EXPECT_EQ(uri.GetPath(), row.path) << row.text;
+  }
+  EXPECT_EQ(URI::FromFile(IDFile(std::string("/work/a b/#1%.indd"))).GetURI(), "file:///work/a%20b/%231%25.indd");
+  EXPECT_EQ(URI::FromFile(IDFile(std::string("/work/a b/#1%.indd"))).GetPath(), "/work/a b/#1%.indd");
+  EXPECT_TRUE(URI::FromFile(IDFile(std::string("relative/x"))).IsEmpty());
+}
+
+TEST_F(LinksTest, ThePlaceGunHoldsWhatWasLoadedUntilUnloaded) {
+  InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(doc_);
+  ASSERT_TRUE(gun);
+  EXPECT_FALSE(gun->IsLoaded());
+  EXPECT_EQ(gun->LoadPlaceGun({}, 0), kFailure);
+  EXPECT_EQ(gun->LoadPlaceGun({URI("file:///a.jpg"), URI()}, 0), kFailure);
+  EXPECT_FALSE(gun->IsLoaded()) << "a refused load loads nothing";
+  ASSERT_EQ(gun->LoadPlaceGun({URI("file:///a.jpg"), URI("weblink://7/b.icml")}, K2::kFullUI), kSuccess);
+  EXPECT_EQ(gun->GetItemCount(), 2);
+  EXPECT_EQ(gun->GetNthItem(1), URI("weblink://7/b.icml"));
+  EXPECT_EQ(gun->GetNthItem(2), URI());
+  EXPECT_EQ(gun->Unload(URI("file:///a.jpg")), kSuccess);
+  EXPECT_EQ(gun->Unload(URI("file:///a.jpg")), kFailure);
+  EXPECT_EQ(gun->GetItemCount(), 1);
+  gun->Abort();
+  EXPECT_FALSE(gun->IsLoaded());
+}
+
+TEST_F(LinksTest, PlacedStoriesAndFilesAreFramesFedByLinks) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc_);
+  const UIDRef page(db_, pages->GetNthPageUID(0));
+  UID frame, link;
+  const UID story = HostLayout::PlaceStory(page, PMRect(10, 10, 200, 100), "Body", URI("file:///x/a.icml"), &frame, &link);
+  ASSERT_NE(story, kInvalidUID);
+  EXPECT_TRUE(InterfacePtr<IStoryState>(InstantiateInterface<IStoryState>(UIDRef(db_, story)))->IsUpToDate(kTrue))
+      << "a story just placed is not edited";
+  EXPECT_EQ(InstantiateInterface<IStoryText>(UIDRef(db_, story))->GetText().GetUTF8String(), "Body");
+  EXPECT_EQ(InstantiateInterface<IPageItem>(UIDRef(db_, frame))->GetContentUID(), story);
+  EXPECT_EQ(db_->GetClass(link), kPlacedStoryLinkBoss);
+  EXPECT_EQ(Link(link)->GetObject(), story);
+
+  UID fileLink;
+  const UID imageFrame = HostLayout::PlaceFile(page, PMRect(0, 0, 5, 5), URI("weblink://1/p.jpg"), &fileLink);
+  EXPECT_EQ(Link(fileLink)->GetObject(), imageFrame);
+  EXPECT_EQ(db_->GetClass(fileLink), kPlacedFileLinkBoss);
+
+  const UIDList showing = HostLayout::GetFramesShowing(doc_, story);
+  ASSERT_EQ(showing.Length(), 1);
+  EXPECT_EQ(showing[0], frame);
+  const UIDList onPage = HostLayout::GetFramesOnPage(page);
+  EXPECT_EQ(onPage.Length(), 2) << "the frame made in the fixture lies on no page";
+  EXPECT_TRUE(onPage.Contains(imageFrame));
+  EXPECT_EQ(HostLayout::PlaceStory(UIDRef(db_, frame), PMRect(), "x", URI()), kInvalidUID) << "a frame is no page";
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Stories, the story list of a document and the text editor's workflow.
+#include <gtest/gtest.h>
+
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IInCopyWorkflowUtils.h"
+#include "IStory.h"
+#include "TestSupport.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+using HostStoryWorkflow::Op;
+
+class StoriesTest : public qztest::SessionTest {
+ protected:
+  StoriesTest() {
+    doc_ = UtilsBoss::Query<IDocumentCommands>()->New("Layout.indd");
+    db_ = doc_.GetDataBase();
+    list_ = InstantiateInterface<IInCopyStoryList>(doc_);
+    a_ = db_->NewUID(kStoryBoss);
+    b_ = db_->NewUID(kStoryBoss);
+  }
+  InterfacePtr<IStoryState> State(UID story) const { return InstantiateInterface<IStoryState>(UIDRef(db_, story)); }
+
+  UIDRef doc_;
+  IDataBase* db_ = nullptr;
+  InterfacePtr<IInCopyStoryList> list_;
+  UID a_, b_;
+};
+
+TEST_F(StoriesTest, TheStoryListHoldsStoriesOfItsDocumentOnce) {
+  ASSERT_TRUE(list_);
+  EXPECT_EQ(list_->GetUIDListLength(), 0);
+  const UID frame = db_->NewUID(kPageItemBoss);
+  const UIDRef otherDoc = UtilsBoss::Query<IDocumentCommands>()->New("Other.indd");
+  const struct {
+    const char* what;
+    UID uid;
+    ErrorCode result;
+  } adds[] = {
+      {"a story", b_, kSuccess},
+      {"another story", a_, kSuccess},
+      {"a story listed already", b_, kFailure},
+      {"a frame", frame, kFailure},
+      {"no object", UID(999), kFailure},
+      {"the invalid UID", kInvalidUID, kFailure},
+  };
+  for (const auto& add : adds) EXPECT_EQ(list_->AddUID(add.uid), add.result) << add.what;
+  (void)otherDoc;
+
+  ASSERT_EQ(list_->GetUIDListLength(), 2);
+  EXPECT_EQ(list_->GetNthUID(0), b_) << "in the order added";
+  EXPECT_EQ(list_->GetNthUIDRef(1), UIDRef(db_, a_));
+  EXPECT_EQ(list_->GetNthUID(2), kInvalidUID);
+  EXPECT_EQ(list_->GetNthUIDRef(-1), kInvalidUIDRef);
+
+  EXPECT_EQ(list_->RemoveUID(b_), kSuccess);
+  EXPECT_EQ(list_->RemoveUID(b_), kFailure);
+  EXPECT_FALSE(list_->Contains(b_));
+  EXPECT_EQ(list_->GetNthUID(0), a_);
+
+  ASSERT_EQ(db_->DeleteUID(a_), kSuccess);
+  EXPECT_EQ(list_->GetUIDListLength(), 0) << "a deleted story leaves the list";
+}
+
+TEST_F(StoriesTest, EditingAStoryMarksItAndItsDocument) {
+  db_->SetModified(kFalse);
+  EXPECT_TRUE(State(a_)->IsUpToDate(kTrue));
+  InterfacePtr<IStoryText>(InstantiateInterface<IStoryText>(UIDRef(db_, a_)))->SetText("new text");
+  EXPECT_FALSE(State(a_)->IsUpToDate(kTrue)) << "an edited story answers false";
+  EXPECT_TRUE(State(b_)->IsUpToDate(kTrue));
+  EXPECT_TRUE(db_->IsModified());
+}
+
+TEST_F(StoriesTest, WorkflowCallsAreRecordedWithTheirArgumentsAndChangeTheStories) {
+  InterfacePtr<IInCopyWorkflowUtils> workflow = UtilsBoss::Query<IInCopyWorkflowUtils>();
+  ASSERT_TRUE(workflow);
+  const UIDList one(UIDRef(db_, a_));
+
+  EXPECT_EQ(workflow->DoCheckOut(one, K2::kSuppressUI), kSuccess);
+  EXPECT_TRUE(State(a_)->IsCheckedOut());
+  State(a_)->SetEdited(kTrue);
+  EXPECT_EQ(workflow->DoSave(one, 2), kSuccess);
+  EXPECT_TRUE(State(a_)->IsUpToDate(kTrue));
+  EXPECT_TRUE(State(a_)->IsCheckedOut()) << "a save keeps the check-out";
+  EXPECT_EQ(workflow->DoCheckIn(one, 1, 0, 0, 1, 0), kSuccess);
+  EXPECT_FALSE(State(a_)->IsCheckedOut());
+  EXPECT_EQ(workflow->DoRelease(one, 0, 1, 0, 0), kSuccess);
+
+  // A host error answers the set code and leaves the story as it was.
+  workflow->DoCheckOut(UIDList(UIDRef(db_, b_)), K2::kSuppressUI);
+  State(b_)->SetEdited(kTrue);
+  HostStoryWorkflow::SetResult(Op::kCancelCheckOut, 0x7001);
+  EXPECT_EQ(workflow->DoCancelCheckOut(UIDList(UIDRef(db_, b_)), 1, 1, 0, 2), 0x7001);
+  EXPECT_TRUE(State(b_)->IsCheckedOut());
+  EXPECT_FALSE(State(b_)->IsUpToDate(kTrue));
+  HostStoryWorkflow::SetResult(Op::kCancelCheckOut, kSuccess);
+  EXPECT_EQ(workflow->DoCancelCheckOut(UIDList(UIDRef(db_, b_)), 1, 1, 0, 2), kSuccess);
+  EXPECT_FALSE(State(b_)->IsCheckedOut());
+
+  EXPECT_EQ(workflow->DoSave(UIDList(UIDRef(db_, UID(999))), 2), kFailure) << "no story";
+
+  const struct {
+    Op op;
+    UID story;
+    std::vector<int32> args;
+    ErrorCode result;
+  } expected[] = {
+      {Op::kCheckOut, a_, {0}, kSuccess},          {Op::kSave, a_, {2}, kSuccess},
+      {Op::kCheckIn, a_, {1, 0, 0, 1, 0}, kSuccess}, {Op::kRelease, a_, {0, 1, 0, 0}, kSuccess},
+      {Op::kCheckOut, b_, {0}, kSuccess},          {Op::kCancelCheckOut, b_, {1, 1, 0, 2}, 0x7001},
+      {Op::kCancelCheckOut, b_, {1, 1, 0, 2}, kSuccess}, {Op::kSave, UID(999), {2}, kSuccess},
+  };
+  const std::vector<HostStoryWorkflow::Call> calls = HostStoryWorkflow::Calls();
+  ASSERT_EQ(calls.size(), std::size(expected));
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].op, expected[i].op) << i;
+    EXPECT_EQ(calls[i].db, db_) << i;
+    EXPECT_EQ(calls[i].stories, std::vector<UID>{expected[i].story}) << i;
+    EXPECT_EQ(calls[i].args, expected[i].args) << i;
+    EXPECT_EQ(calls[i].result, expected[i].result) << i;
+  }
+}
+
+TEST(StoryWorkflowSessionTest, ANewSessionStartsWithNoCallsAndNoSetResults) {
+  {
+    ScopedHostSession session;
+    HostStoryWorkflow::SetResult(Op::kSave, 5);
+    UtilsBoss::Query<IInCopyWorkflowUtils>()->DoSave(UIDList(), 2);
+    EXPECT_EQ(HostStoryWorkflow::Calls().size(), 1u);
+  }
+  ScopedHostSession session;
+  EXPECT_TRUE(HostStoryWorkflow::Calls().empty());
+  const UIDRef doc = UtilsBoss::Query<IDocumentCommands>()->New("x");
+  const UID story = doc.GetDataBase()->NewUID(kStoryBoss);
+  EXPECT_EQ(UtilsBoss::Query<IInCopyWorkflowUtils>()->DoSave(UIDList(UIDRef(doc.GetDataBase(), story)), 2), kSuccess);
+}
+
+}  // namespace
