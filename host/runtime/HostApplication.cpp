@@ -5,13 +5,11 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "HostIDs.h"
 #include "IHostApplication.h"
 
 namespace {
 
-constexpr ImplementationID kHostApplicationImpl{0x0230};
-constexpr ImplementationID kDialogMgrImpl{0x0231};
-constexpr ImplementationID kWorkspaceWriterImpl{0x0232};
 
 class HostApplication : public CPMUnknown<IHostApplication> {
  public:
