@@ -70,8 +70,8 @@ void AddFileFields(const CQZJobTO& job, const PMString& path, IQZUtils& utils, F
 Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& utils, const PMString* clearLinks) {
   Fields fields;
   fields["jobIdentifier"] = U8(jobID);
-  const int64 modified = CJobFileManager::DoesFileExist(path) ? utils.GetFileModifiedTime(path) : 0;
-  fields["modDateUTCString"] = std::to_string(static_cast<unsigned long long>(modified));
+  // 0 for a missing file; the facade then refuses to send the form.
+  fields["modDateUTCString"] = std::to_string(static_cast<unsigned long long>(utils.GetFileModifiedTime(path)));
   if (utils.CanCompress(IDFile(path).GetFileName())) fields["compressed"] = "gz";
   fields["filterLinks"] = "false";
   fields["revisionCreatorVersion"] = U8(utils.GetAppVersionString());
