@@ -47,6 +47,17 @@ void AddAssigneeFields(CQZJobTO& job, int16 notify, IQZUtils& utils, Fields& fie
   fields["alwaysNotify"] = flag;
 }
 
+// What a check-in and a save both say of the job: its ID, its XML as the
+// user edited it, the chosen transition and a changed assignee.
+Fields DetailFields(CQZJobTO& job, const PMString& transitionID, int16 notify, IQZUtils& utils) {
+  Fields fields;
+  fields["jobIdentifier"] = U8(job.GetJobID());
+  fields["jobXML"] = U8(job.GenerateXML());
+  if (!transitionID.IsEmpty()) fields["transitionIdentifier"] = U8(transitionID);
+  AddAssigneeFields(job, notify, utils, fields);
+  return fields;
+}
+
 // A note of white space alone is no note.
 void AddNoteField(const PMString& note, IQZUtils& utils, Fields& fields) {
   PMString stripped(note);
@@ -147,12 +158,8 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   const PMString localPath = GetLocalFile();
   ClearRelinkChildrenFlag();
 
-  Fields fields;
+  Fields fields = DetailFields(*this, transitionID, notify, *utils);
   K2Vector<PMString> files;
-  fields["jobIdentifier"] = U8(fJobID);
-  fields["jobXML"] = U8(GenerateXML());
-  if (!transitionID.IsEmpty()) fields["transitionIdentifier"] = U8(transitionID);
-  AddAssigneeFields(*this, notify, *utils, fields);
   fields["clearRelinkChildrenFlag"] = "true";
   fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
   AddNoteField(note, *utils, fields);
@@ -181,12 +188,8 @@ PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, co
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "SaveJobDetails", PMString());
 
-  Fields fields;
+  Fields fields = DetailFields(*this, transitionID, notify, *utils);
   K2Vector<PMString> files;
-  fields["jobIdentifier"] = U8(fJobID);
-  fields["jobXML"] = U8(GenerateXML());
-  if (!transitionID.IsEmpty()) fields["transitionIdentifier"] = U8(transitionID);
-  AddAssigneeFields(*this, notify, *utils, fields);
   AddNoteField(note, *utils, fields);
   fields["doCheckIn"] = U8(DoCheckInValue(state));
   fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
