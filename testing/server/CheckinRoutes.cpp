@@ -136,6 +136,18 @@ std::optional<Refusal> HeldByOther(const StoredJob& job, const SessionUser& user
   return Refusal{kErrNotHolder, "Job '" + job.name + "' is checked out by " + job.checkedOutByName + "."};
 }
 
+// The job of "jobIdentifier" when the user may give it a revision; nothing,
+// with the refusal answered, otherwise.
+std::optional<StoredJob> RevisableJob(JobStore& store, const Request& request, Response& response,
+                                      const SessionUser& user) {
+  std::optional<StoredJob> job = store.Get(Field(request, "jobIdentifier"));
+  std::optional<Refusal> refusal = JobRefusal(job);
+  if (!refusal) refusal = HeldByOther(*job, user);
+  if (!refusal) return job;
+  Answer(response, *refusal);
+  return std::nullopt;
+}
+
 std::optional<Refusal> Stale(const StoredJob& job, const JobXmlFields& xml) {
   if (!xml.parsed) return Refusal{kErrBadUpload, "The job XML cannot be read."};
   if (xml.lastModified && *xml.lastModified < job.lastModifiedMs)
@@ -242,10 +254,9 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
   server.AddPost(kSetRevisionPath, Recorded(owner, kSetRevisionPath, [store, options](const Request& request,
                                                                                       Response& response,
                                                                                       const SessionUser& user) {
-    const std::string id = Field(request, "jobIdentifier");
-    const std::optional<StoredJob> job = store->Get(id);
-    if (auto refusal = JobRefusal(job)) return Answer(response, *refusal);
-    if (auto refusal = HeldByOther(*job, user)) return Answer(response, *refusal);
+    const std::optional<StoredJob> job = RevisableJob(*store, request, response, user);
+    if (!job) return;
+    const std::string& id = job->id;
     Refusal fileRefusal;
     const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
     if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
@@ -259,10 +270,9 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
   server.AddPost(kSaveRevisionPath, Recorded(owner, kSaveRevisionPath, [store](const Request& request,
                                                                                Response& response,
                                                                                const SessionUser& user) {
-    const std::string id = Field(request, "jobIdentifier");
-    const std::optional<StoredJob> job = store->Get(id);
-    if (auto refusal = JobRefusal(job)) return Answer(response, *refusal);
-    if (auto refusal = HeldByOther(*job, user)) return Answer(response, *refusal);
+    const std::optional<StoredJob> job = RevisableJob(*store, request, response, user);
+    if (!job) return;
+    const std::string& id = job->id;
     if (const StoredRevision* current = job->Current()) {
       store->AddRevision(id, current->fileName, current->bytes, current->modifiedMs, "", user.id);
       MarkChanged(*store, id, job->lastModifiedMs);
