@@ -468,6 +468,10 @@ class CQZJobTO {
   // as its revision; the reply of the last field-job request.
   virtual PMString AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values);
   virtual PMString CreateForCMDField(const PMString& fieldID, const PMString& jobName);
+  // Uploads a replaced file of a custom metadata field to the job made for
+  // it when the server takes the file's size; otherwise deletes that job and
+  // shows the server's message.
+  virtual void HandleCMDFileUpdation(const PMString& jobID, const PMString& path, CQZJobTO* targetJob);
   // One more file and its size when the user may check the job in (or save
   // a version of it) and its local file is there.
   virtual void GetCheckinData(CCheckInData& data) const;

@@ -11,9 +11,12 @@
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 #include "CQZJobTO.h"
 
@@ -253,6 +256,25 @@ PMString CQZJobTO::AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values)
     if (!targetID.IsEmpty()) SetSimpleRevisionForJob(targetID, path, -1, targetJob, 0);
   }
   return result;
+}
+
+// A replaced file of a custom metadata field goes to its job only when the
+// server takes its size; otherwise the job made for it is removed again and
+// the user reads the server's reason.
+void CQZJobTO::HandleCMDFileUpdation(const PMString& jobID, const PMString& path, CQZJobTO* targetJob) {
+  if (jobID.IsEmpty()) return;
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobsModel) return;
+  if (jobsModel->CanUpload(CJobFileManager::GetCurrentSizeOfFile(path), jobID)) {
+    SetSimpleRevisionForJob(jobID, path, -1, targetJob, 0);
+    return;
+  }
+  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  if (!controller) return;
+  K2Vector<PMString> ids;
+  ids.push_back(jobID);
+  controller->DoDeleteJobs(ids);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->ShowServerErrorMessage();
 }
 
 // --- check-in statistics -----------------------------------------------------

@@ -202,6 +202,18 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     return ResultRecords<CQZVersionInfoTO>(FetchAllVersions(jobID));
   }
 
+  PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) override {
+    Log("DoDeleteJobs");
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    std::string ids;
+    for (const PMString& id : jobIDs) ids += (ids.empty() ? "" : ",") + id.GetUTF8String();
+    return PMString(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/removeJob.xml",
+                                        IQZServerFacade::ParameterMap{{"jobIdentifier", ids}},
+                                        IQZServerFacade::kMethodDelete));
+  }
+
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
   void Log(const char* method, const PMString& message = PMString()) const {

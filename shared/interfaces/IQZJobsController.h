@@ -55,4 +55,6 @@ class IQZJobsController : public IPMUnknown {
   virtual K2Vector<CQZReferenceTO> GetProfileList(const PMString& jobID) = 0;
   virtual PMString FetchAllVersions(const PMString& jobID) = 0;
   virtual K2Vector<CQZVersionInfoTO> GetAllVersions(const PMString& jobID) = 0;
+  // Deletes the jobs on the server; the reply as it came.
+  virtual PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) = 0;
 };

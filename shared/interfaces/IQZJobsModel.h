@@ -109,4 +109,9 @@ class IQZJobsModel : public IPMUnknown {
   // The number of root jobs of that name.
   virtual int32 GetJobCountByName(const PMString& name) = 0;
   // --- end of the model's own list, view and lookups ---
+
+  // Whether the server takes a file of `fileSize` bytes for the job (or for a
+  // new job when the ID is empty); the reply goes into the server error
+  // response data, so a refusal can be shown with the server's message.
+  virtual int16 CanUpload(int64 fileSize, const PMString& jobID) = 0;
 };

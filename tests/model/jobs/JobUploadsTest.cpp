@@ -466,6 +466,49 @@ TEST_F(JobUploadsTest, FileValueSetByNameIsUploadedBeforeTheJobIsSaved) {
       << "the saved job refers to the file's job";
 }
 
+TEST_F(JobUploadsTest, ReplacedFieldFileGoesUpOnlyWhenTheServerTakesItsSize) {
+  InstallCheckinRoutes(*server_, qzserver::CheckinOptions{1024});
+  CQZJobTO job = Seed("J1", "story.txt", "old");
+  const struct {
+    const char* what;
+    int64 size;
+    const char* sizeSent;
+    bool uploaded;
+  } cases[] = {
+      {"a small file", 1000, "1000", true},
+      {"3 GiB, which no 32-bit size check may take for less than 1024 bytes", int64(3) << 30, "3221225472", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string fileJobID = "F" + std::to_string(++n);
+    Seed(fileJobID, "old.jpg", "old", "");
+    const fs::path file = documents_ / ("new" + std::to_string(n) + ".jpg");
+    qztest::WriteFile(file, "");
+    ASSERT_EQ(::truncate(file.c_str(), c.size), 0);  // sparse
+    server_->ClearRequests();
+    Store().ClearUploads();
+
+    job.HandleCMDFileUpdation(PMString(fileJobID), PMString(file.string()), nullptr);
+    std::string roads;
+    for (const auto& request : server_->Requests()) roads += request.method + " " + request.path + " ";
+    ASSERT_FALSE(server_->Requests().empty()) << c.what;
+    EXPECT_EQ(server_->Requests()[0].QueryValue("fileSize"), c.sizeSent) << c.what;
+    EXPECT_EQ(server_->Requests()[0].QueryValue("jobIdentifier"), fileJobID) << c.what;
+    if (c.uploaded) {
+      EXPECT_EQ(roads, std::string("GET ") + qzserver::kPreUploadCheckPath + " POST " + qzserver::kSetRevisionPath + " ")
+          << c.what;
+      EXPECT_EQ(Store().Get(fileJobID)->revisions.size(), 2u) << c.what;
+    } else {
+      EXPECT_EQ(roads, std::string("GET ") + qzserver::kPreUploadCheckPath + " DELETE " + qzserver::kRemoveJobPath + " ")
+          << c.what;
+      EXPECT_TRUE(Store().Get(fileJobID)->deleted) << c.what << ": the job made for the file goes again";
+      InterfacePtr<IQZServerResponseData> response =
+          qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
+      EXPECT_EQ(response->GetErrorCode(), qzserver::kErrUploadRefused) << c.what;
+    }
+  }
+}
+
 TEST_F(JobUploadsTest, CheckInStatisticsCountFilesOfAnySizeTheUserMayCheckIn) {
   CQZJobTO held = Seed("J1", "big.mov", "x");
   const std::string path = WriteLocal(held, "");
