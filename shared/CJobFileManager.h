@@ -98,10 +98,6 @@ class CJobFileManager {
   // False when the resource is unknown or the file cannot be written.
   static bool16 CreateFileFromResourceID(int32 resourceID, const PMString& path);
 
-  // The job's upload entry in the workspace's transfer progress, named
-  // after `nameSource` when given, else after the job.
-  static void SetTransferData(const CQZJobTO& job, const CQZJobTO* nameSource);
-
   // --- the folder tree ---
 
   // {documents}/Quzara/work/, created when missing.

@@ -456,7 +456,7 @@ class CQZJobTO {
   // The "JobTO" element the server takes with a save, a check-in or a
   // creation: what the user may change in the job's status, and what keeps
   // the job whole. Rights are asked anew on every call.
-  virtual PMString GenerateXML();
+  virtual PMString GenerateXML() const;
   // The "noteList" element with every note of the job.
   PMString BuildNoteListXML() const;
   // Every part written regardless of rights, in the other order; UTF-8.
@@ -509,11 +509,6 @@ class CQZJobTO {
   virtual void SetPreviewTransferData();
   // Sends the generated previews; the reply.
   virtual PMString UploadPreviews();
-
-  // ---- Lock and assignee (until the request side lands) ------------------
-  virtual int16 Lock();
-  virtual int16 UnLock();
-  virtual int16 IsAssigneeChanged(const PMString& assigneeID);
 
   // Whether the job's element is selected in the front document. A settable
   // answer until the document selection is read.
