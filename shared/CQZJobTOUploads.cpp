@@ -98,14 +98,11 @@ Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& uti
 // --- revisions ---------------------------------------------------------------
 
 PMString CQZJobTO::SaveRevision() {
-  InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
-  if (!utils || !facade) return PMString();
-  utils->Log("INFO", typeid(*this).name(), "SaveRevision", PMString());
+  LogRequest("SaveRevision", "INFO", PMString());
   PMString query("jobIdentifier=");
   query.Append(Encoded(fJobID));
   query.Append("&filterLinks=false");
-  return PMString(facade->CallServlet(utils->GetBaseURL(), kSaveRevisionPath, query, IQZServerFacade::kMethodPost));
+  return SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
 }
 
 PMString CQZJobTO::SetRevisionForJob() {

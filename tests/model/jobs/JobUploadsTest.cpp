@@ -202,6 +202,15 @@ TEST_F(JobUploadsTest, SimpleRevisionWithoutAPathSendsNothing) {
   EXPECT_TRUE(Store().Uploads().empty());
 }
 
+TEST_F(JobUploadsTest, RevisionWithoutAFileRepeatsTheServersFile) {
+  CQZJobTO job = Seed("J&1+x", "story.txt", "current");
+  const PMString reply = job.SaveRevision();
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << U8(reply);
+  const std::optional<StoredJob> stored = Store().Get("J&1+x");
+  ASSERT_EQ(stored->revisions.size(), 2u);
+  EXPECT_EQ(stored->Current()->bytes, "current");
+}
+
 TEST_F(JobUploadsTest, UnifiedCheckinSendsWhatTheCheckInNeedsAndNothingElse) {
   const std::string base = "clearRelinkChildrenFlag,filterLinks,jobIdentifier,jobXML,revisionCreatorVersion";
   const struct {
