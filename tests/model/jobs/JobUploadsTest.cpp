@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BroadcastRecorder.h"
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
@@ -27,6 +28,7 @@
 #include "JobStore.h"
 #include "ModelTestSupport.h"
 #include "QuzaraException.h"
+#include "TestUIFacade.h"
 #include "ToolRun.h"
 
 namespace {
@@ -324,6 +326,36 @@ TEST_F(JobUploadsTest, SaveKeepsTheRelinkFlagAndSendsAGivenFile) {
       qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
   ASSERT_TRUE(response);
   EXPECT_TRUE(response->IsSuccess());
+}
+
+// With the UI plug-in loaded, whose panels hear the broadcasts.
+class JobUploadsWithUITest : public qztest::ScopedTestUIPlugIn, public JobUploadsTest {};
+
+TEST_F(JobUploadsWithUITest, SavingTheRecordAsItIsBroadcastsTheSavedJobsOnlyOnSuccess) {
+  qztest::BroadcastRecorder recorder;
+  qztest::BroadcastRecorder::Drain();
+  recorder.Take();
+  constexpr int32 kLinkRemoved = 0x1A4F13;
+
+  CQZJobTO locked = Seed("J1", "story.txt", "old", "");
+  ASSERT_EQ(locked.Lock(), 1);
+  qztest::BroadcastRecorder::Drain();
+  recorder.Take();
+  locked.SaveJobDetails(kLinkRemoved);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_EQ(Value(LastUpload(), "doCheckIn"), "true") << "the lock checked the job out, so the save gives it back";
+  EXPECT_EQ(Store().Get("J1")->checkedOutByID, "");
+  std::vector<qztest::BroadcastRecorder::Delivery> delivered = recorder.Take();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].messageID, kLinkRemoved);
+
+  CQZJobTO other = Seed("J2", "story.txt", "old", "2");  // held by someone else: refused
+  other.SaveJobDetails(kLinkRemoved);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_TRUE(recorder.Take().empty());
+  InterfacePtr<IQZServerResponseData> response =
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
+  EXPECT_EQ(response->GetErrorCode(), qzserver::kErrNotHolder) << "the caller reads the refusal here";
 }
 
 TEST_F(JobUploadsTest, RefusedCheckInLeavesTheFileAndTheJobAsTheyWereAndTellsWhy) {
