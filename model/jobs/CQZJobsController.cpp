@@ -416,6 +416,17 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     Log("OpenCheckedoutJob");
     if (InterfacePtr<IQZJobsModel> model = Model()) model->OpenCheckedoutJob(jobID, flag, option);
   }
+  PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) override {
+    Log("DoDeleteJobs");
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    std::string ids;
+    for (const PMString& id : jobIDs) ids += (ids.empty() ? "" : ",") + id.GetUTF8String();
+    return PMString(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/removeJob.xml",
+                                        IQZServerFacade::ParameterMap{{"jobIdentifier", ids}},
+                                        IQZServerFacade::kMethodDelete));
+  }
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }

@@ -206,6 +206,18 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return count;
   }
 
+  int16 CanUpload(int64 fileSize, const PMString& jobID) override {
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return 0;
+    IQZServerFacade::ParameterMap parameters{{"fileSize", std::to_string(static_cast<long long>(fileSize))}};
+    if (!jobID.IsEmpty()) parameters["jobIdentifier"] = jobID.GetUTF8String();
+    const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/preUploadCheck.xml", parameters,
+                                             IQZServerFacade::kMethodGet));
+    utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+    return CQZMXmlUtils::IsSuccess(reply) ? 1 : 0;
+  }
+
   CQZJobTO* FindJobInList(const PMString& jobID) override {
     const CQZJobTO* job = FindInIndex(jobID);
     return job ? new CQZJobTO(*job) : nullptr;

@@ -81,7 +81,6 @@ int16 QZUtils::CheckInJobForScriptCall(const PMString& jobID, const PMString& ne
                                        const PMString& mediaTypeNames, const PMString& note) { return qzmodel::NotBuilt("CheckInJobForScriptCall", 1); }
 bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) { return qzmodel::NotBuilt("AssignJob", kFalse); }
 bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("SetProfile", kFalse); }
-void QZUtils::FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 flag) { qzmodel::NotBuilt("FetchJobsAndUpdate"); }
 void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
 void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
 K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
@@ -133,10 +132,8 @@ void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOu
 K2Vector<CQZJobTO*> QZUtils::GetLatestJobTOFromServer(const PMString& jobID) { return qzmodel::NotBuilt("GetLatestJobTOFromServer", K2Vector<CQZJobTO*>()); }
 CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return qzmodel::NotBuilt("ValidateCanCheckin", CQZJobTO()); }
 K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return qzmodel::NotBuilt("GetNewJobAssignments", K2Vector<CQZJobTO>()); }
-K2Vector<CQZJobTO> QZUtils::GetCheckedOutJobs() { return qzmodel::NotBuilt("GetCheckedOutJobs", K2Vector<CQZJobTO>()); }
 PMString QZUtils::BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
                                              const std::exception& error) { return qzmodel::NotBuilt("BuildCheckinAbortedMessage", PMString()); }
-bool16 QZUtils::HandleFileUploadFailure(const PMString& reply, const PMString& jobID) { return qzmodel::NotBuilt("HandleFileUploadFailure", kFalse); }
 void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) { qzmodel::NotBuilt("ShowZeroFileSizeMessage"); }
 
 // --- Remarks and job log requests ---

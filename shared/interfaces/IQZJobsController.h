@@ -111,4 +111,6 @@ class IQZJobsController : public IPMUnknown {
   virtual int32 Lock(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 UnLock(const K2Vector<PMString>& jobIDs) = 0;
   virtual void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) = 0;
+  // Deletes the jobs on the server; the reply as it came.
+  virtual PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) = 0;
 };

@@ -172,4 +172,9 @@ class IQZJobsModel : public IPMUnknown {
   virtual void SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 flag) = 0;
   virtual K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString& text) = 0;
   // --- end of the model's own list, view and lookups ---
+
+  // Whether the server takes a file of `fileSize` bytes for the job (or for a
+  // new job when the ID is empty); the reply goes into the server error
+  // response data, so a refusal can be shown with the server's message.
+  virtual int16 CanUpload(int64 fileSize, const PMString& jobID) = 0;
 };

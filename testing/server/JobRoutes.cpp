@@ -7,11 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "FormCodec.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
@@ -87,15 +89,6 @@ void SetReply(Response& response, const std::string& reply) {
   response.contentType = "application/xml; charset=UTF-8";
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-  std::vector<std::string> items;
-  size_t begin = 0;
-  for (size_t end; (end = text.find(',', begin)) != std::string::npos; begin = end + 1)
-    items.push_back(text.substr(begin, end - begin));
-  items.push_back(text.substr(begin));
-  return items;
-}
-
 // The job element without its "children": details are asked one job each.
 std::string WithoutChildren(xmlDoc* doc, xmlNode* job) {
   xmlNode* copy = xmlDocCopyNode(job, doc, 1);
@@ -145,11 +138,17 @@ void InstallRoutes(StandInServer& server, std::shared_ptr<JobReplies> replies) {
     envelope.resultList = replies->ChildrenOf(request.QueryValue("parentID"));
     response.SetEnvelope(envelope);
   });
-  server.AddGet(kJobDetailsPath, Stamped([replies](const Request& request, Response& response) {
+  JobStore* store = &server.Jobs();
+  server.AddGet(kJobDetailsPath, Stamped([replies, store](const Request& request, Response& response) {
     Envelope envelope;
     xmlNode* resultList =
         replies->tree ? ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList") : nullptr;
     for (const std::string& id : SplitAtCommas(request.QueryValue("jobIdentifier"))) {
+      // The jobs with state answer as they stand now.
+      if (const std::optional<StoredJob> stored = store->Get(id)) {
+        envelope.resultList += JobStore::JobXml(*stored);
+        continue;
+      }
       xmlNode* job = resultList && !id.empty() ? FindJob(resultList, id) : nullptr;
       if (job) envelope.resultList += WithoutChildren(replies->tree.get(), job);
     }

@@ -1,8 +1,10 @@
 // The only file that includes httplib.h: it is heavy, and nothing outside
 // the server needs its types.
 #include "StandInServer.h"
+#include "CheckinRoutes.h"
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
+#include "JobStateRoutes.h"
 #include "QueryRoutes.h"
 #include "LoginRoutes.h"
 #include "RecordRoutes.h"
@@ -133,6 +135,7 @@ class StandInServer::Impl {
   Options options;
   ServerData data;
   SessionStore sessions;
+  JobStore jobs;
 
   std::unique_ptr<httplib::Server> http;
   std::thread thread;
@@ -545,6 +548,8 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   });
   InstallRecordRoutes(*this);
   InstallUploadRoutes(*this);
+  InstallCheckinRoutes(*this);
+  InstallJobStateRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);
@@ -604,6 +609,7 @@ void StandInServer::AddDelete(const Regex& pattern, Handler handler) {
 ServerData& StandInServer::Data() { return impl_->data; }
 const ServerData& StandInServer::Data() const { return impl_->data; }
 SessionStore& StandInServer::Sessions() { return impl_->sessions; }
+JobStore& StandInServer::Jobs() { return impl_->jobs; }
 
 
 bool StandInServer::NeedsSession(const std::string& path) {
