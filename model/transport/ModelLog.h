@@ -14,6 +14,10 @@ bool16 ModelLogWarn(const PMString& className, const PMString& method, const PMS
 void NativeLogInfo(const std::string& className, const std::string& method, const std::string& message);
 void NativeLogError(const std::string& className, const std::string& method, const std::string& message);
 
+// Information and debug lines of the model log are buffered; this takes them
+// to the file. Whoever reads the log file flushes it first (the utility
+// service's GetQuzaraLogFilePath does); warnings, errors and closing flush too.
+void FlushModelLog();
 void CloseModelLog();
 void CloseNativeLog();
 
