@@ -231,9 +231,6 @@ bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationA
 // --- Broadcasts, model commands and panel refresh ---
 
 void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
-void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
-void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }
-void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) { qzmodel::NotBuilt("UpdateLinks"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 

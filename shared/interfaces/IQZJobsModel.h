@@ -3,6 +3,9 @@
 // server's jobs. One lives on the session workspace, one on each jobs
 // panel's boss.
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "IDFile.h"
+#include "UIDRef.h"
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -109,4 +112,37 @@ class IQZJobsModel : public IPMUnknown {
   // The number of root jobs of that name.
   virtual int32 GetJobCountByName(const PMString& name) = 0;
   // --- end of the model's own list, view and lookups ---
+
+  // --- What the utility service and the controller hand to a model ---
+  // Takes the jobs and their descendants out of this model's lists and
+  // notifies the model's observers (also when it held none of them).
+  virtual void RemoveJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // Merges newly assigned jobs into the list.
+  virtual void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // False for the active document panel's model; else whether no filter is
+  // chosen (an empty filter ID or "0").
+  virtual bool16 IsNoFilterSelected() = 0;
+  // The placed items of the job: downloaded again and updated, or relinked
+  // to its local file.
+  virtual void ReloadPlacedJob(const CQZJobTO& job) = 0;
+  virtual void ReLinkPlacedJob(const CQZJobTO& job) = 0;
+  // A new job with its working file (created and uploaded), or without a
+  // file below `parentJobID`; non-zero when the job was created.
+  virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) = 0;
+  virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) = 0;
+  // A new revision of the job at `jobPath`; 0 when it was started.
+  virtual int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) = 0;
+  // Starts the ICML export of the job, or answers the script error code.
+  virtual ErrorCode ProcessScriptExportToICML(const PMString& jobID) = 0;
+  virtual void UpdateDesign(const PMString& jobID) = 0;
+  virtual void SetUpdateDesignFlag(const PMString& jobID, int16 flag) = 0;
+  virtual bool16 IsUpdateDesignFlagSet(const PMString& jobID) = 0;
+  virtual UIDRef GetOpenDocRef(const PMString& jobID) = 0;
+  // The server's reply to restoring the job's version `versionName`.
+  virtual PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) = 0;
+  // Checks the listed jobs in as a background process.
+  virtual void CheckIn(const K2Vector<PMString>& jobIDs, int32 panelWidgetID, const PMString& text) = 0;
+  // Starts the check-in upload of the record's job; false when it did not start.
+  virtual bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
+  virtual bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 option) = 0;
 };
