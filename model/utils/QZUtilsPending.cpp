@@ -164,9 +164,6 @@ bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolT
 bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
 int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
 int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
-bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
-bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
-ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }
 
 // --- Preferences, timers and user activity ---
 
@@ -183,8 +180,6 @@ bool16 QZUtils::IsUserInactive() { return qzmodel::NotBuilt("IsUserInactive", kF
 PMString QZUtils::GetExcludeFileExtensions() { return qzmodel::NotBuilt("GetExcludeFileExtensions", PMString()); }
 PMString QZUtils::GetFileLocations() { return qzmodel::NotBuilt("GetFileLocations", PMString()); }
 int32 QZUtils::GetTextFramePasteBehaviour() { return qzmodel::NotBuilt("GetTextFramePasteBehaviour", 0); }
-int32 QZUtils::GetAppPreferenceValue() { return qzmodel::NotBuilt("GetAppPreferenceValue", 0); }
-void QZUtils::SetActiveDisplaySetID(int32 id) { qzmodel::NotBuilt("SetActiveDisplaySetID"); }
 ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
 
 // --- Permission and status-right queries ---
