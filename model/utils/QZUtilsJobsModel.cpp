@@ -6,6 +6,7 @@
 #include "IControlView.h"
 #include "IQZJobsModel.h"
 #include "IQZUIFacade.h"
+#include "ModelLog.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -103,6 +104,12 @@ bool16 QZUtils::CanParentHaveChildProfile(const PMString& path, const PMString& 
 bool16 QZUtils::IsJobNameInUse(const PMString& jobName) {
   return AskWholeTree(bool16(kFalse),
                       [&jobName](IQZJobsModel& model) { return model.GetJobCountByName(jobName) > 0 ? kTrue : kFalse; });
+}
+
+// A revision is asked of the whole tree, since the path may name any job.
+int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) {
+  ModelLogInfo(ClassName(), "CreateNewRevision", PMString());
+  return AskWholeTree(int16(1), [&](IQZJobsModel& model) { return model.CreateNewRevision(jobPath, file); });
 }
 
 K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) {

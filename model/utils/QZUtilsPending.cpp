@@ -106,19 +106,8 @@ bool16 QZUtils::CanAbortUpload(const PMString& jobID) { return qzmodel::NotBuilt
 
 // --- Job creation, revisions and other job actions ---
 
-bool16 QZUtils::CreateJob(const PMString& jobName, const PMString& profileName, const IDFile& workFile,
-                          const PMString& parentJobID, const PMString& parentJobPath) { return qzmodel::NotBuilt("CreateJob", kFalse); }
-int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) { return qzmodel::NotBuilt("CreateNewRevision", 1); }
-ErrorCode QZUtils::ExportToICML(const PMString& jobID) { return qzmodel::NotBuilt("ExportToICML", kFailure); }
-void QZUtils::UpdateDesign(const PMString& jobID) { qzmodel::NotBuilt("UpdateDesign"); }
-void QZUtils::SetUpdateDesignFlag(const PMString& jobID, int16 flag) { qzmodel::NotBuilt("SetUpdateDesignFlag"); }
-bool16 QZUtils::IsUpdateDesignFlagSet(const PMString& jobID) { return qzmodel::NotBuilt("IsUpdateDesignFlagSet", kFalse); }
-UIDRef QZUtils::GetOpenDocRef(const PMString& jobID) { return qzmodel::NotBuilt("GetOpenDocRef", kInvalidUIDRef); }
-void QZUtils::UnloadPlaceGunJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("UnloadPlaceGunJobs"); }
-void QZUtils::UnloadPlaceGun(const PMString& jobID) { qzmodel::NotBuilt("UnloadPlaceGun"); }
 void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
-void QZUtils::ClearTransferData() { qzmodel::NotBuilt("ClearTransferData"); }
 
 // --- ICML export of a job ---
 
