@@ -202,6 +202,36 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     return ResultRecords<CQZVersionInfoTO>(FetchAllVersions(jobID));
   }
 
+  PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) override {
+    Log("RestoreToVersion");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->RestoreToVersion(jobID, versionName) : PMString();
+  }
+
+  PMString RevertToPrevious(const PMString& jobID) override {
+    Log("RevertToPrevious");
+    const K2Vector<CQZVersionInfoTO> versions = GetAllVersions(jobID);
+    if (versions.size() < 2) return PMString();
+    return RestoreToVersion(jobID, versions[1].GetVersionName());
+  }
+
+  void CheckIn(const K2Vector<PMString>& jobIDs) override {
+    Log("CheckIn");
+    if (InterfacePtr<IQZJobsModel> model = Model()) model->CheckIn(jobIDs, -1, PMString());
+  }
+
+  bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) override {
+    Log("CheckIn");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->CheckIn(CQZMCreateOrUpdateJobData(data)) : kFalse;
+  }
+
+  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 option) override {
+    Log("SaveJobDetails");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->SaveJobDetails(data, option) : kFalse;
+  }
+
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
   void Log(const char* method, const PMString& message = PMString()) const {

@@ -5,6 +5,7 @@
 // neutral value.
 #include "CQZDNATO.h"
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "CQZReferenceTO.h"
 #include "CQZVersionInfoTO.h"
 #include "CQZWorkflowTO.h"
@@ -55,4 +56,17 @@ class IQZJobsController : public IPMUnknown {
   virtual K2Vector<CQZReferenceTO> GetProfileList(const PMString& jobID) = 0;
   virtual PMString FetchAllVersions(const PMString& jobID) = 0;
   virtual K2Vector<CQZVersionInfoTO> GetAllVersions(const PMString& jobID) = 0;
+
+  // The model's reply to restoring the version; "" without a model.
+  virtual PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) = 0;
+  // Restores the version before the newest (the second the server lists);
+  // "" when the job has fewer than two versions.
+  virtual PMString RevertToPrevious(const PMString& jobID) = 0;
+  // Checks the listed jobs in as a background process.
+  virtual void CheckIn(const K2Vector<PMString>& jobIDs) = 0;
+  // Starts the check-in upload of the record's job: true when the model
+  // started it, so that a caller can tell a check-in that never began.
+  virtual bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
+  // False without a model: nothing was saved.
+  virtual bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 option) = 0;
 };
