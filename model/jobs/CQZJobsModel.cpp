@@ -414,6 +414,14 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // --- what the utility service and the controller hand over -------------------
 
+  K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) override {
+    ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
+    K2Vector<CQZJobTO> jobs;
+    for (const PMString& id : jobIDs)
+      if (const CQZJobTO* job = LookUpJob(id, kTrue)) jobs.push_back(*job);
+    return jobs;
+  }
+
   void RemoveJobs(const K2Vector<PMString>& jobIDs) override {
     ModelLogInfo(ClassName(), "RemoveJobs", PMString());
     for (const PMString& id : jobIDs) {

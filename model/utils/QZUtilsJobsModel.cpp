@@ -117,4 +117,9 @@ K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) {
   return jobsModel ? jobsModel->BuildJobTOArray(replyText) : K2Vector<CQZJobTO>();
 }
 
+K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->BuildJobTOArray(jobIDs) : K2Vector<CQZJobTO>();
+}
+
 K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return BuildJobTOArray(replyXML); }

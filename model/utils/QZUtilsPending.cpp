@@ -72,7 +72,6 @@ bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJ
 PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
 K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
-K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::IsICMLJob(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJob", kFalse); }
 K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }

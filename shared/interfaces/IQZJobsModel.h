@@ -114,6 +114,9 @@ class IQZJobsModel : public IPMUnknown {
   // --- end of the model's own list, view and lookups ---
 
   // --- What the utility service and the controller hand to a model ---
+  // Copies of the listed jobs as the model finds them (fetched when it lacks
+  // them); IDs of jobs it cannot find are left out.
+  virtual K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) = 0;
   // Takes the jobs and their descendants out of this model's lists and
   // notifies the model's observers (also when it held none of them).
   virtual void RemoveJobs(const K2Vector<PMString>& jobIDs) = 0;

@@ -166,4 +166,17 @@ TEST_F(PanelModelsTest, RefreshingListsTheWorkspaceAndEachPanelWithAFilter) {
   EXPECT_EQ(RequestsTo(qzserver::kJobViewRootPath), 2) << "one tree for each All Jobs panel";
 }
 
+// Records by ID come from the workspace's model, in the order asked; a job it
+// lacks is asked of the server, and left out when the server does not know it.
+TEST_F(PanelModelsTest, RecordsByIDAreTheWorkspaceModelsInTheOrderAsked) {
+  workspace_->UpdateJobs(Tree());
+  K2Vector<PMString> ids;
+  for (const char* id : {"S", "404", "G"}) ids.push_back(id);
+  const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(ids);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].GetJobID().GetUTF8String(), "S");
+  EXPECT_EQ(jobs[1].GetJobID().GetUTF8String(), "G") << "a job deep in the tree is found too";
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1) << "only the job the model lacks is asked for";
+}
+
 }  // namespace
