@@ -72,6 +72,7 @@ NativeSettings& Settings() {
 
 std::atomic<bool> gVerboseLogging{false};
 std::atomic<int64> gNativeTimeDifference{0};
+std::atomic<int64> gModelTimeDifference{0};
 
 int64 HostClockMilliseconds() {
   const uint64 ticks = IDTime::Now().GetRawTime();
@@ -210,17 +211,18 @@ bool16 WriteModelLine(const char* level, const PMString& className, const PMStri
   // Time and path are worked out before the log's lock is taken: the service
   // that supplies them may itself write to the log.
   LogStream& log = ModelStream();
-  int64 milliseconds;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  milliseconds = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : HostClockMilliseconds();
+  // The server's time: the session's preference data keeps the offset here
+  // (SetModelLogTimeDifference), so a line asks no service for it.
+  const int64 milliseconds = HostClockMilliseconds() - gModelTimeDifference.load(std::memory_order_relaxed);
   // While the log is open on the file the settings name, its folder needs no
   // check: that check, a disk look-up per line, cost more than the line.
   std::string path = ModelLogPathFor(log, HostSession::GetApplicationName());
-  if (!IsOpenOn(log, path))
+  if (!IsOpenOn(log, path)) {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
     path = (utils ? utils->GetQuzaraLogFilePath()
                   : ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName()))
                .GetUTF8String();
-  utils.reset();
+  }
 
   std::string line;
   line.reserve(96 + static_cast<size_t>(message.CharCount()) * 3);
@@ -331,5 +333,7 @@ std::string GetNativeLogApplicationName() {
 }
 
 void SetNativeLogTimeDifference(int64 milliseconds) { gNativeTimeDifference = milliseconds; }
+
+void SetModelLogTimeDifference(int64 milliseconds) { gModelTimeDifference = milliseconds; }
 
 int64 GetNativeLogTimeDifference() { return gNativeTimeDifference; }

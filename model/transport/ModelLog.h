@@ -26,4 +26,8 @@ bool GetVerboseLoggingEnabled();
 void SetNativeLogApplicationName(const std::string& utf8Name);
 std::string GetNativeLogApplicationName();
 void SetNativeLogTimeDifference(int64 milliseconds);
+// How far the server's clock is behind this machine's (the session's model
+// preference data sets it, and 0 when it goes): the model log's stamps are
+// the server's time.
+void SetModelLogTimeDifference(int64 milliseconds);
 int64 GetNativeLogTimeDifference();
