@@ -33,7 +33,7 @@ const char* const kConfiguration = R"(<ServerResponse><success>true</success>
 </cmdfList>
 </ServerResponse>)";
 
-class CustomMetaDataValueTest : public qztest::SessionTest {
+class ScriptValueTypeTest : public qztest::SessionTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(configuration_);
@@ -49,7 +49,7 @@ class CustomMetaDataValueTest : public qztest::SessionTest {
   InterfacePtr<IQZConfigurationData> configuration_ = qztest::WorkspaceData<IQZConfigurationData>();
 };
 
-TEST_F(CustomMetaDataValueTest, EachFieldTypeTakesItsScriptValueTypes) {
+TEST_F(ScriptValueTypeTest, EachFieldTypeTakesItsScriptValueTypes) {
   using T = ScriptData;
   struct Case {
     const char* field;
