@@ -382,8 +382,9 @@ class CQZJobTO {
   // ---- end of check-out state requests ------------------------------------
 
   // Asked of a linked job: whether its file comes down with `parent`.
-  virtual bool16 CanDownloadLinkJob(const CQZJobTO& parent) const;
-  virtual void SetCanDownloadLinkJob(bool16 can) { fCanDownloadLinkJob = can; }
+  virtual bool16 CanDownloadLinkJob(const CQZJobTO& layout) const;
+  // The last link of the list to the job; an empty link when none is.
+  virtual CQZLinkTO GetMatchedLinkTO(const PMString& jobID) const;
 
   // ---- Permission and state predicates (CQZJobTOPredicates.cpp) ---------
   // They read the record, the session's user and status rights, the running
@@ -640,6 +641,5 @@ class CQZJobTO {
   K2Vector<PMString> fDeletedLinksJobsList;
 
   // Settable answers (see above).
-  bool16 fCanDownloadLinkJob = kTrue;
   bool16 fJobElementSelected = kFalse;
 };

@@ -51,7 +51,11 @@ bool ReadString(std::istream& in, PMString& text) {
 // crash loses nothing the user chose; the rest lives for the session.
 class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
  public:
-  explicit CQZMPrefData(IPMUnknown* boss) : CPMUnknown<IQZMPrefData>(boss) { ReadPersistent(); }
+  explicit CQZMPrefData(IPMUnknown* boss) : CPMUnknown<IQZMPrefData>(boss) {
+    ReadPersistent();
+    SetModelLogTimeDifference(0);
+  }
+  ~CQZMPrefData() override { SetModelLogTimeDifference(0); }
 
   void CacheRegionList() override {
     InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
@@ -230,7 +234,10 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
 
   void SetUserID(const PMString& v) override { fSessionInfo.SetUserID(v); }
   void SetSessionUserName(const PMString& v) override { fSessionInfo.SetUserName(v); }
-  void SetTimeDifference(int64 milliseconds) override { fTimeDifference = milliseconds; }
+  void SetTimeDifference(int64 milliseconds) override {
+    fTimeDifference = milliseconds;
+    SetModelLogTimeDifference(milliseconds);
+  }
 
  private:
   void ApplyTimeDifference(int64 milliseconds) {
@@ -238,6 +245,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
     ModelLogInfo(ClassName(), "SetTimeDifference",
                  PMString("nTimeDifference = ") + PMString(std::to_string(milliseconds)));
     fTimeDifference = milliseconds;
+    SetModelLogTimeDifference(milliseconds);
   }
 
   static PMString ClassName() { return "12CQZMPrefData"; }

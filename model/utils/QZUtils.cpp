@@ -271,7 +271,10 @@ bool16 QZUtils::IsCustomMetaDataColumn(const PMString& columnKey) {
   return grid ? grid->IsCustomMetaDataColumnByID(columnKey) : kFalse;
 }
 
+// Whoever asks where the log is means to read or send it: it gets the lines
+// still buffered, too.
 PMString QZUtils::GetQuzaraLogFilePath() {
+  FlushModelLog();
   return ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
 }
 

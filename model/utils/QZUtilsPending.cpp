@@ -69,7 +69,6 @@ bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJ
 PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
 K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
-K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::IsICMLJob(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJob", kFalse); }
 K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }
@@ -94,19 +93,8 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 
 // --- Job creation, revisions and other job actions ---
 
-bool16 QZUtils::CreateJob(const PMString& jobName, const PMString& profileName, const IDFile& workFile,
-                          const PMString& parentJobID, const PMString& parentJobPath) { return qzmodel::NotBuilt("CreateJob", kFalse); }
-int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) { return qzmodel::NotBuilt("CreateNewRevision", 1); }
-ErrorCode QZUtils::ExportToICML(const PMString& jobID) { return qzmodel::NotBuilt("ExportToICML", kFailure); }
-void QZUtils::UpdateDesign(const PMString& jobID) { qzmodel::NotBuilt("UpdateDesign"); }
-void QZUtils::SetUpdateDesignFlag(const PMString& jobID, int16 flag) { qzmodel::NotBuilt("SetUpdateDesignFlag"); }
-bool16 QZUtils::IsUpdateDesignFlagSet(const PMString& jobID) { return qzmodel::NotBuilt("IsUpdateDesignFlagSet", kFalse); }
-UIDRef QZUtils::GetOpenDocRef(const PMString& jobID) { return qzmodel::NotBuilt("GetOpenDocRef", kInvalidUIDRef); }
-void QZUtils::UnloadPlaceGunJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("UnloadPlaceGunJobs"); }
-void QZUtils::UnloadPlaceGun(const PMString& jobID) { qzmodel::NotBuilt("UnloadPlaceGun"); }
 void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
-void QZUtils::ClearTransferData() { qzmodel::NotBuilt("ClearTransferData"); }
 
 // --- ICML export of a job ---
 
@@ -150,14 +138,9 @@ bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolT
 bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
 int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
 int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
-bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
-bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
-ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }
 
 // --- Preferences, timers and user activity ---
 
-int32 QZUtils::GetAppPreferenceValue() { return qzmodel::NotBuilt("GetAppPreferenceValue", 0); }
-void QZUtils::SetActiveDisplaySetID(int32 id) { qzmodel::NotBuilt("SetActiveDisplaySetID"); }
 ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
 
 // --- Permission and status-right queries ---
@@ -181,9 +164,6 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 // --- Broadcasts, model commands and panel refresh ---
 
 void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
-void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
-void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }
-void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) { qzmodel::NotBuilt("UpdateLinks"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 
