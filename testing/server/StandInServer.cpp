@@ -11,6 +11,7 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "RemarkRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -555,6 +556,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
 }
 
