@@ -117,12 +117,6 @@ void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOu
 
 // --- Check-in validation, new assignments and checked-out jobs ---
 
-K2Vector<CQZJobTO*> QZUtils::GetLatestJobTOFromServer(const PMString& jobID) { return qzmodel::NotBuilt("GetLatestJobTOFromServer", K2Vector<CQZJobTO*>()); }
-CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return qzmodel::NotBuilt("ValidateCanCheckin", CQZJobTO()); }
-K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return qzmodel::NotBuilt("GetNewJobAssignments", K2Vector<CQZJobTO>()); }
-PMString QZUtils::BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
-                                             const std::exception& error) { return qzmodel::NotBuilt("BuildCheckinAbortedMessage", PMString()); }
-void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) { qzmodel::NotBuilt("ShowZeroFileSizeMessage"); }
 
 // --- Remarks and job log requests ---
 

@@ -11,6 +11,7 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "AssignmentQueryRoutes.h"
 #include "RemarkRoutes.h"
 
 #include <dirent.h>
@@ -556,6 +557,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallAssignmentQueryRoutes(*this);
   InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
 }
