@@ -37,6 +37,16 @@ class CJobFileManager {
   // template) to `path`, dated 48 hours back so that clean-up counts it old.
   // False when the resource is unknown or the file cannot be written.
   static bool16 CreateFileFromResourceID(int32 resourceID, const PMString& path);
+  // Copies `file` into the temporary folder (replacing an earlier copy) and
+  // returns the copy's path; "" when the copy failed.
+  static PMString CopyFileToTempFolder(const IDFile& file);
+  // Copies the job's working file to its saved-jobs path; an earlier saved
+  // copy is replaced only once the new one is complete.
+  static bool16 CopyToSavedJobsFolder(const CQZJobTO& job);
+  // At start-up: layout and story files of the cache folder that have no
+  // counterpart at the same place in the work tree are copied there. An
+  // existing work file is never overwritten.
+  static void CopyMissingFiles();
 
   // --- the folder tree ---
 

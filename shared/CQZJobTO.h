@@ -204,6 +204,24 @@ class CQZJobTO {
   // The record's own lists; callers that keep one take a copy.
   virtual const K2Vector<CQZNoteTO>& GetNoteTOList() const { return fNoteList; }
 
+  // --- notes, links to other jobs and the authoring tool's page ---
+
+  // A note kept locally until the job XML carries it; empty text adds none.
+  virtual void CreateNewNote(const PMString& text);
+  virtual void ClearNotes();
+  // Sends the note (trimmed; a blank note sends nothing and answers "") to
+  // the job `jobID`, and on success takes the server's note list over and
+  // tells every jobs panel. Answers the server's reply.
+  virtual PMString AddNoteToJob(const PMString& text, const PMString& jobID);
+  virtual PMString RemoveNoteFromJob(const PMString& noteID);
+  virtual void HandleNoteBroadcast(int32 unused, const PMString& reply);
+  // Records on the server that this job links to `linkedJobID` (a placed
+  // job); the caller tests the reply.
+  virtual PMString AddLinkToJob(const PMString& linkedJobID, const PMString& clientData);
+  // Opens the authoring tool's page for the layout (and component) in the
+  // browser, handing over the kept one-time token once.
+  virtual void BuildAndOpenVornithURL(const PMString& layout, const PMString& component);
+
   // The layouts that place this job ("jobsLinkedToThis").
   virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return fJobsLinkedToThis; }
   virtual void SetJobsLinkedToThis(CQZListOfJobsLinkedToThis list) { fJobsLinkedToThis = std::move(list); }

@@ -30,4 +30,7 @@ int Advance(int64 ms);
 // the main thread was busy: the timers that fell due meanwhile run at the
 // loop's next turn, in due order.
 void Jump(int64 ms);
+// Blocks the calling thread for `ms`: on the system clock it sleeps; on the
+// virtual clock it only moves the clock as Jump does, so nothing waits.
+void Sleep(int64 ms);
 }  // namespace HostClock

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -231,6 +233,14 @@ void Jump(int64 ms) {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
   if (l.virtualClock && ms > 0) l.virtualNowMs += ms;
+}
+
+void Sleep(int64 ms) {
+  if (ms <= 0) return;
+  if (IsVirtual())
+    Jump(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int Advance(int64 ms) {

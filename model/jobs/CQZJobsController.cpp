@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "CPMUnknown.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
@@ -202,10 +203,249 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     return ResultRecords<CQZVersionInfoTO>(FetchAllVersions(jobID));
   }
 
+  // --- handed to the model of this boss ------------------------------------
+
+  K2Vector<PMString> BuildJobNames(const K2Vector<CQZJobTO>& jobs) override {
+    Log("BuildJobNames");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->BuildJobNames(jobs) : K2Vector<PMString>();
+  }
+  int32 CanOpenReadOnly(const K2Vector<PMString>& jobIDs) override {
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->CanOpenReadOnly(jobIDs) : 0;
+  }
+  void DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) override {
+    Log("DownloadAndUpdateLinks");
+    if (InterfacePtr<IQZJobsModel> model = Model()) model->DownloadAndUpdateLinks(jobID, jobs);
+  }
+  bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) override {
+    Log("IsHavingChildren");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->IsHavingChildren(jobIDs) : kFalse;
+  }
+  K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) override {
+    Log("GetDocJobsToUpdate");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->GetDocJobsToUpdate(jobIDs) : K2Vector<PMString>();
+  }
+  PMString GetJobIcon(const PMString& jobID) override {
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->GetJobIcon(jobID) : PMString();
+  }
+  K2Vector<CQZJobTO> FetchModfiedJobs(const PMString& jobTimes) override {
+    Log("FetchModfiedJobs");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->FetchModfiedJobs(jobTimes) : K2Vector<CQZJobTO>();
+  }
+  int32 CanCheckout(const K2Vector<PMString>& jobIDs) override {
+    return Count("CanCheckout", "nCanCheckoutJobsCount : ", [&](IQZJobsModel& m) { return m.CanCheckout(jobIDs); });
+  }
+  int32 CanAssign(const K2Vector<PMString>& jobIDs) override {
+    return Count("CanAssign", "nCanAssignJobsCount : ", [&](IQZJobsModel& m) { return m.CanAssign(jobIDs); });
+  }
+  int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) override {
+    return Count("IsAnyJobLocked", "nIsAnyJobLockedJobsCount : ",
+                 [&](IQZJobsModel& m) { return m.IsAnyJobLocked(jobIDs); });
+  }
+  int32 CanHaveNewChildren(const PMString& jobID) override {
+    Log("CanHaveNewChildren");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->CanHaveNewChildren(jobID, PMString()) : 0;
+  }
+  int32 CanSaveVersion(const K2Vector<PMString>& jobIDs) override {
+    return Count("CanSaveVersion", "nCanSaveVersionJobsCount : ",
+                 [&](IQZJobsModel& m) { return m.CanSaveVersion(jobIDs); });
+  }
+  int32 CanCheckIn(const K2Vector<PMString>& jobIDs) override {
+    return Count("CanCheckIn", "nCanCheckInJobsCount : ", [&](IQZJobsModel& m) { return m.CanCheckIn(jobIDs); });
+  }
+  int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) override {
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->CanConvertFileName(jobIDs) : 0;
+  }
+  bool16 CanUpdateJobs(const K2Vector<PMString>& jobIDs) override {
+    return Flag("CanUpdateJobs", "bCanUpdate : ", [&](IQZJobsModel& m) { return m.CanUpdateJobs(jobIDs); });
+  }
+  int32 CanAbortCheckout(const K2Vector<PMString>& jobIDs) override {
+    return Count("CanAbortCheckout", "nCanAbortCheckoutCount : ",
+                 [&](IQZJobsModel& m) { return m.CanAbortCheckout(jobIDs); });
+  }
+  PMString GetPreviewFile(const PMString& jobID) override {
+    Log("GetPreviewFile");
+    InterfacePtr<IQZJobsModel> model = Model();
+    const PMString path = model ? model->GetPreviewFile(jobID) : PMString();
+    Log("GetPreviewFile", PMString("strPreviewFile : ") + path);
+    return path;
+  }
+  PMString AddNoteToJob(const PMString& note, const PMString& jobID) override {
+    Log("AddNoteToJob", PMString("strNoteContent : ") + note);
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->AddNoteToJob(note, jobID) : PMString();
+  }
+  PMString RemoveNoteFromJob(const PMString& noteID, const PMString& jobID) override {
+    Log("RemoveNoteFromJob");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->RemoveNoteFromJob(noteID, jobID) : PMString();
+  }
+  bool16 CanEdit(const K2Vector<PMString>& jobIDs) override {
+    return Flag("CanEdit", "bCanEdit : ", [&](IQZJobsModel& m) { return m.CanEdit(jobIDs) > 0; });
+  }
+  K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) override {
+    Log("GetCheckedOutByUsers");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->GetCheckedOutByUsers(jobIDs) : K2Vector<PMString>();
+  }
+  // Without a model nothing was saved: the caller must not take it for done.
+  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 option) override {
+    Log("SaveJobDetails");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->SaveJobDetails(data, option) : kFalse;
+  }
+  bool16 SaveJobName(CQZJobTO* job, int32 option) override {
+    Log("SaveJobName");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->SaveJobName(job, option) : kFalse;
+  }
+  PMString GetHierarchy(const PMString& jobID) override {
+    Log("GetHierarchy");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->GetHierarchy(jobID) : PMString();
+  }
+  void UpdateFromHierarchy(const PMString& reply) override {
+    Log("UpdateFromHierarchy");
+    if (InterfacePtr<IQZJobsModel> model = Model()) model->UpdateFromHierarchy(reply);
+  }
+  int32 CanPlace(const K2Vector<PMString>& jobIDs) override {
+    return Count("CanPlace", "", [&](IQZJobsModel& m) { return m.CanPlace(jobIDs); });
+  }
+  PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) override {
+    Log("RestoreToVersion");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->RestoreToVersion(jobID, versionName) : PMString();
+  }
+  bool16 CanRestoreVersion(const PMString& jobID) override {
+    return Flag("CanRestoreVersion", "", [&](IQZJobsModel& m) { return m.CanRestoreVersion(jobID); });
+  }
+  bool16 CanRevertToPrevious(const PMString& jobID) override {
+    return Flag("CanRevertToPrevious", "", [&](IQZJobsModel& m) { return m.CanRevertToPrevious(jobID); });
+  }
+  bool16 CanManageVersions(const PMString& jobID) override {
+    return Flag("CanManageVersions", "", [&](IQZJobsModel& m) { return m.CanManageVersions(jobID); });
+  }
+  bool16 CanUpdateWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) override {
+    return Flag("CanUpdateWFJob", "", [&](IQZJobsModel& m) { return m.CanUpdateWFJob(jobIDs, value, option); });
+  }
+  bool16 CanReplaceWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) override {
+    return Flag("CanReplaceWFJob", "", [&](IQZJobsModel& m) { return m.CanReplaceWFJob(jobIDs, value, option); });
+  }
+  bool16 UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) override {
+    Log("UpdateWordsFlowJob");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model && model->UpdateWordsFlowJob(jobIDs, value, option) ? kTrue : kFalse;
+  }
+  bool16 ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) override {
+    Log("ReplaceWordsFlowJob");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model && model->ReplaceWordsFlowJob(jobIDs, value, option) ? kTrue : kFalse;
+  }
+  void SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 flag) override {
+    Log("SetCanCloseOnCheckin");
+    if (InterfacePtr<IQZJobsModel> model = Model()) model->SetCanCloseOnCheckin(jobIDs, flag);
+  }
+  K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString& text) override {
+    Log("UpdatePlacedItemsForActiveQuzaraDoc");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->UpdatePlacedItemsForActiveQuzaraDoc(text) : K2Vector<PMString>();
+  }
+
+  // --- check-out and check-in ----------------------------------------------
+
+  // The jobs that can be checked out go to the model's check-out; the
+  // others (held by the user or by somebody else) are opened, after it.
+  int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) override {
+    Log("Checkout");
+    int32 count = 0;
+    if (InterfacePtr<IQZJobsModel> model = Model()) {
+      K2Vector<PMString> toCheckOut;
+      K2Vector<PMString> toOpen;
+      model->BuildJobsByCheckoutState(jobIDs, toCheckOut, toOpen);
+      count = model->Checkout(toCheckOut, option);
+      OpenFiles(toOpen, kTrue, 0);
+    }
+    LogValue("Checkout", "nCheckedOutJobsCount : ", count);
+    return count;
+  }
+  void CheckIn(const K2Vector<PMString>& jobIDs) override {
+    Log("CheckIn");
+    if (InterfacePtr<IQZJobsModel> model = Model()) model->CheckIn(jobIDs, -1, PMString());
+  }
+  // The model's answer is passed on, so that a caller can tell a check-in
+  // that never started from one that did.
+  PMString CheckIn(const CQZMCreateOrUpdateJobData& data) override {
+    Log("CheckIn");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->CheckIn(CQZMCreateOrUpdateJobData(data)) : PMString();
+  }
+  int32 AbortCheckout(const K2Vector<PMString>& jobIDs) override {
+    return Count("AbortCheckout", "nAbortCheckoutCount : ",
+                 [&](IQZJobsModel& m) { return m.AbortCheckout(jobIDs, kTrue, kTrue); });
+  }
+  int32 SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) override {
+    return Count("SaveVersion", "nSaveVersionJobsCount : ", [&](IQZJobsModel& m) {
+      m.SaveVersion(jobIDs, panelID, notify);
+      return static_cast<int32>(jobIDs.size());
+    });
+  }
+  void OpenFiles(const K2Vector<PMString>& jobIDs, int16 flag, int32 uiFlags) override {
+    Log("OpenFiles");
+    InterfacePtr<IQZJobsModel> model = Model();
+    if (!model) return;
+    for (const PMString& id : jobIDs) model->OpenFile(id, flag, uiFlags, kFalse);
+  }
+  int32 Lock(const K2Vector<PMString>& jobIDs) override {
+    Log("Lock");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->Lock(jobIDs) : 0;
+  }
+  int32 UnLock(const K2Vector<PMString>& jobIDs) override {
+    Log("UnLock");
+    InterfacePtr<IQZJobsModel> model = Model();
+    return model ? model->UnLock(jobIDs) : 0;
+  }
+  void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) override {
+    Log("OpenCheckedoutJob");
+    if (InterfacePtr<IQZJobsModel> model = Model()) model->OpenCheckedoutJob(jobID, flag, option);
+  }
+
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
   void Log(const char* method, const PMString& message = PMString()) const {
     ModelLogInfo(ClassName(), method, message);
+  }
+
+  // An operation that counts: its entry, the model's count (0 without a
+  // model) and the count after `prefix`, written also without a model.
+  template <class Ask>
+  int32 Count(const char* method, const char* prefix, Ask&& ask) const {
+    Log(method);
+    InterfacePtr<IQZJobsModel> model = Model();
+    const int32 count = model ? ask(*model) : 0;
+    LogValue(method, prefix, count);
+    return count;
+  }
+  // The same for a yes-or-no answer, written "True" or "False".
+  template <class Ask>
+  bool16 Flag(const char* method, const char* prefix, Ask&& ask) const {
+    Log(method);
+    InterfacePtr<IQZJobsModel> model = Model();
+    const bool16 answer = model && ask(*model) ? kTrue : kFalse;
+    Log(method, PMString(prefix) + PMString(answer ? "True" : "False"));
+    return answer;
+  }
+  void LogValue(const char* method, const char* prefix, int32 count) const {
+    PMString message(prefix);
+    message.AppendNumber(count);
+    Log(method, message);
   }
 
   // The model of this boss only: a panel's controller never falls back on

@@ -8,9 +8,11 @@
 
 #include <rapidjson/document.h>
 
+#include "CJobFileManager.h"
 #include "CPMUnknown.h"
 #include "CQZJobCompare.h"
 #include "CQZLinkTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "CQZMXmlUtils.h"
 #include "CQZTransferProgress.h"
 #include "CmdUtils.h"
@@ -33,6 +35,7 @@
 
 namespace {
 
+const char kClassName[] = "CQZJobsModel";
 const char* const kMyJobsFilterID = "MyJobsFilterID";
 const char* const kAllJobsFilterID = "AllJobsFilterID";
 
@@ -371,6 +374,160 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return job && !jobID.IsEmpty() ? job->GetScriptJobPath() : PMString();
   }
 
+  // --- operations the jobs controller hands over -----------------------------
+  // Those of the check-out, check-in, version, placement and WordsFlow roads
+  // run in the job processes; until they are there each says so once and
+  // answers its neutral value.
+
+  K2Vector<PMString> BuildJobNames(const K2Vector<CQZJobTO>& jobs) override {
+    K2Vector<PMString> names;
+    names.reserve(jobs.size());
+    for (const CQZJobTO& job : jobs) names.push_back(job.GetJobName());
+    return names;
+  }
+
+  void BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
+                                K2Vector<PMString>& toOpen) override {
+    for (const PMString& id : jobIDs) {
+      const CQZJobTO* job = LookUpJob(id, kTrue);
+      if (!job) continue;
+      (job->CanCheckout() ? toCheckOut : toOpen).push_back(id);
+    }
+  }
+
+  int32 CanCheckout(const K2Vector<PMString>& jobIDs) override {
+    const int32 count = CountJobs(jobIDs, [this](const CQZJobTO& job) {
+      return job.CanCheckout() && !IsJobBusy(job.GetJobID());
+    });
+    LogCount("CanCheckout", " - nCanCheckoutJobsCount : ", count);
+    return count;
+  }
+  int32 CanCheckIn(const K2Vector<PMString>& jobIDs) override {
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanCheckIn(); });
+  }
+  int32 CanAbortCheckout(const K2Vector<PMString>& jobIDs) override {
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanAbortCheckout(); });
+  }
+  int32 CanSaveVersion(const K2Vector<PMString>& jobIDs) override {
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanSaveVersion(); });
+  }
+  int32 CanOpenReadOnly(const K2Vector<PMString>& jobIDs) override {
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanOpenReadOnly(); });
+  }
+  int32 CanEdit(const K2Vector<PMString>& jobIDs) override {
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanEdit(); });
+  }
+  int32 CanAssign(const K2Vector<PMString>& jobIDs) override {
+    ModelLogInfo(ClassName(), "CanAssign", PMString());
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanAssign(); });
+  }
+  int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) override {
+    return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.IsJobLocked(); });
+  }
+  // Only the layout application converts names; the count stops at the
+  // first found job that cannot.
+  int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) override {
+    if (!CJobFileManager::GetApplicationName().Contains("indesign")) return 0;
+    int32 count = 0;
+    for (const PMString& id : jobIDs) {
+      const CQZJobTO* job = LookUpJob(id, kTrue);
+      if (!job) continue;
+      if (!job->CanConvertFileName()) break;
+      ++count;
+    }
+    return count;
+  }
+  bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) override {
+    for (const PMString& id : jobIDs)
+      if (HasSubJobs(id)) return kTrue;
+    return kFalse;
+  }
+  bool16 IsJobBusy(const PMString& jobID) override {
+    const int32 state = GetJobCheckedoutState(jobID, 0, UIDRef());
+    return state == 4 || state == 5 ? kTrue : kFalse;
+  }
+  bool16 HasSubJobs(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->HasSubJobs() ? kTrue : kFalse;
+  }
+  int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetJobCheckedoutState(contextTest, item) : 3;
+  }
+  bool16 CanRevertToPrevious(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->CanRevertToPrevious() ? kTrue : kFalse;
+  }
+  bool16 CanManageVersions(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job || job->IsContainerOnly() || job->IsVornithProfile()) return kFalse;
+    return IsJobBusy(jobID) ? kFalse : kTrue;
+  }
+  // The note goes to the server through the job's own record; its notes
+  // follow the server's list.
+  PMString AddNoteToJob(const PMString& note, const PMString& jobID) override {
+    CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->AddNoteToJob(note, jobID) : PMString();
+  }
+  PMString RemoveNoteFromJob(const PMString& noteID, const PMString& jobID) override {
+    CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->RemoveNoteFromJob(noteID) : PMString();
+  }
+
+  int32 CanPlace(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanPlace", int32(0)); }
+  bool16 CanUpdateJobs(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanUpdateJobs", kFalse); }
+  PMString GetJobIcon(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
+  PMString GetPreviewFile(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }
+  K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>&) override {
+    return qzmodel::NotBuiltIn(kClassName, "GetCheckedOutByUsers", K2Vector<PMString>());
+  }
+  K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>&) override {
+    return qzmodel::NotBuiltIn(kClassName, "GetDocJobsToUpdate", K2Vector<PMString>());
+  }
+  K2Vector<CQZJobTO> FetchModfiedJobs(const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "FetchModfiedJobs", K2Vector<CQZJobTO>());
+  }
+  void DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) override {
+    qzmodel::NotBuiltIn(kClassName, "DownloadAndUpdateLinks");
+  }
+  int32 Checkout(const K2Vector<PMString>&, int32) override { return qzmodel::NotBuiltIn(kClassName, "Checkout", int32(0)); }
+  bool16 OpenFile(const PMString&, int16, int32, int16) override { return qzmodel::NotBuiltIn(kClassName, "OpenFile", kFalse); }
+  void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override { qzmodel::NotBuiltIn(kClassName, "CheckIn"); }
+  PMString CheckIn(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CheckIn", PMString()); }
+  int32 AbortCheckout(const K2Vector<PMString>&, int16, int16) override {
+    return qzmodel::NotBuiltIn(kClassName, "AbortCheckout", int32(0));
+  }
+  void SaveVersion(const K2Vector<PMString>&, int32, int16) override { qzmodel::NotBuiltIn(kClassName, "SaveVersion"); }
+  int32 Lock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }
+  int32 UnLock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "UnLock", int32(0)); }
+  void OpenCheckedoutJob(const PMString&, int16, int32) override { qzmodel::NotBuiltIn(kClassName, "OpenCheckedoutJob"); }
+  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData&, int32) override {
+    return qzmodel::NotBuiltIn(kClassName, "SaveJobDetails", kFalse);
+  }
+  bool16 SaveJobName(CQZJobTO*, int32) override { return qzmodel::NotBuiltIn(kClassName, "SaveJobName", kFalse); }
+  PMString GetHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetHierarchy", PMString()); }
+  bool16 UpdateFromHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "UpdateFromHierarchy", kFalse); }
+  PMString RestoreToVersion(const PMString&, const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "RestoreToVersion", PMString());
+  }
+  bool16 CanRestoreVersion(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "CanRestoreVersion", kFalse); }
+  bool16 CanUpdateWFJob(const K2Vector<PMString>&, int64, int32) override {
+    return qzmodel::NotBuiltIn(kClassName, "CanUpdateWFJob", kFalse);
+  }
+  bool16 CanReplaceWFJob(const K2Vector<PMString>&, int64, int32) override {
+    return qzmodel::NotBuiltIn(kClassName, "CanReplaceWFJob", kFalse);
+  }
+  int16 UpdateWordsFlowJob(const K2Vector<PMString>&, int64, int32) override {
+    return qzmodel::NotBuiltIn(kClassName, "UpdateWordsFlowJob", int16(0));
+  }
+  int16 ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32) override {
+    return qzmodel::NotBuiltIn(kClassName, "ReplaceWordsFlowJob", int16(0));
+  }
+  void SetCanCloseOnCheckin(const K2Vector<PMString>&, int16) override { qzmodel::NotBuiltIn(kClassName, "SetCanCloseOnCheckin"); }
+  K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "UpdatePlacedItemsForActiveQuzaraDoc", K2Vector<PMString>());
+  }
+
   // --- operations of the model that predate its lists ------------------------
 
   PMString GetTrueFileName(const PMString& jobID) override {
@@ -409,6 +566,19 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   }
 
  private:
+  // How many of the listed jobs the model finds and `allows` admits.
+  template <class Allows>
+  int32 CountJobs(const K2Vector<PMString>& jobIDs, Allows&& allows) {
+    int32 count = 0;
+    for (const PMString& id : jobIDs)
+      if (const CQZJobTO* job = LookUpJob(id, kTrue)) count += allows(*job) ? 1 : 0;
+    return count;
+  }
+  void LogCount(const char* method, const char* prefix, int32 count) const {
+    PMString message(prefix);
+    message.AppendNumber(count);
+    ModelLogInfo(ClassName(), method, message);
+  }
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 
   // --- list roads --------------------------------------------------------------
@@ -502,8 +672,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // Saved queries and document filters run with the rest of the model's
   // filters; until then such a view keeps its list.
-  void RunFilter(const PMString&) { qzmodel::NotBuilt("RunFilter"); }
-  bool16 IsDocumentFilter() { return qzmodel::NotBuilt("IsDocumentFilter", kFalse); }
+  void RunFilter(const PMString&) { qzmodel::NotBuiltIn(kClassName, "RunFilter"); }
+  bool16 IsDocumentFilter() { return qzmodel::NotBuiltIn(kClassName, "IsDocumentFilter", kFalse); }
   void FetchSubJobs(const PMString& jobID) {
     if (CQZJobTO* job = LookUpJob(jobID, kTrue)) {
       job->ProcessSubJobs();

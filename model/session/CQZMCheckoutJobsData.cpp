@@ -22,7 +22,9 @@ void RemoveAll(K2Vector<PMString>& list, const PMString& jobID) {
 }  // namespace
 
 // The check-out list may hold a job more than once (one entry per running
-// check-out); the aborted list holds each job once.
+// check-out); the aborted list holds each job once. An abort mark belongs to
+// the download that was running: it goes when the job leaves the check-out
+// list or a new download of it starts, so it can never stop a later one.
 class CQZMCheckoutJobsData : public CPMUnknown<IQZMCheckoutJobsData> {
  public:
   explicit CQZMCheckoutJobsData(IPMUnknown* boss) : CPMUnknown<IQZMCheckoutJobsData>(boss) {}
@@ -30,11 +32,20 @@ class CQZMCheckoutJobsData : public CPMUnknown<IQZMCheckoutJobsData> {
   void AbortCheckoutProcess(const PMString& jobID) override {
     if (Holds(fCheckoutJobs, jobID) && !Holds(fAbortedJobs, jobID)) fAbortedJobs.Append(jobID);
   }
-  void AddJobToCheckoutProcess(const PMString& jobID) override { fCheckoutJobs.Append(jobID); }
+  void AddJobToCheckoutProcess(const PMString& jobID) override {
+    RemoveAll(fAbortedJobs, jobID);
+    fCheckoutJobs.Append(jobID);
+  }
   bool16 CanAbortDownload(const PMString& jobID) const override { return Holds(fAbortedJobs, jobID); }
-  void ClearJobs() override { fCheckoutJobs.clear(); }
+  void ClearJobs() override {
+    fCheckoutJobs.clear();
+    fAbortedJobs.clear();
+  }
   bool16 ContainsJob(const PMString& jobID) const override { return Holds(fCheckoutJobs, jobID); }
-  void RemoveJob(const PMString& jobID) override { RemoveAll(fCheckoutJobs, jobID); }
+  void RemoveJob(const PMString& jobID) override {
+    RemoveAll(fCheckoutJobs, jobID);
+    RemoveAll(fAbortedJobs, jobID);
+  }
   void RemoveFromDownloadProcess(const PMString& jobID) override { RemoveAll(fAbortedJobs, jobID); }
 
  private:

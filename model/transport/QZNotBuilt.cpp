@@ -8,14 +8,14 @@
 
 namespace qzmodel {
 
-void LogNotBuilt(const char* operation) {
+void LogNotBuilt(const char* operation, const char* className) {
   static std::mutex mutex;
   static std::set<std::string> logged;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!logged.insert(operation).second) return;
+    if (!logged.insert(std::string(className) + "::" + operation).second) return;
   }
-  ModelLogWarn("QZUtils", operation, "not built");
+  ModelLogWarn(className, operation, "not built");
 }
 
 }  // namespace qzmodel

@@ -8,8 +8,9 @@
 
 namespace qzmodel {
 
-// Logs "not built" for the operation the first time it is called.
-void LogNotBuilt(const char* operation);
+// Logs "not built" for the operation the first time it is called, under the
+// class that owns it (the utility service unless told otherwise).
+void LogNotBuilt(const char* operation, const char* className = "QZUtils");
 
 inline void NotBuilt(const char* operation) { LogNotBuilt(operation); }
 
@@ -18,5 +19,13 @@ T NotBuilt(const char* operation, T neutral) {
   LogNotBuilt(operation);
   return neutral;
 }
+
+// The same for an operation of another class of the model.
+template <class T>
+T NotBuiltIn(const char* className, const char* operation, T neutral) {
+  LogNotBuilt(operation, className);
+  return neutral;
+}
+inline void NotBuiltIn(const char* className, const char* operation) { LogNotBuilt(operation, className); }
 
 }  // namespace qzmodel

@@ -393,18 +393,6 @@ int32 QZUtils::GetPanelState() {
   return panel ? panel->Get() : -1;
 }
 
-bool16 QZUtils::CanAbortDownload(const PMString& jobID) {
-  InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>());
-  const bool16 abort = jobs ? jobs->CanAbortDownload(jobID) : kFalse;
-  if (abort) ModelLogInfo(ClassName(), "CanAbortDownload", GetBoolAsString(abort));
-  return abort;
-}
-
-void QZUtils::RemoveFromDownloadProcess(const PMString& jobID) {
-  InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>());
-  if (jobs) jobs->RemoveFromDownloadProcess(jobID);
-}
-
 void QZUtils::YieldDuringDownload() {
   InterfacePtr<IIdleTask> task(QueryRunningDownloadTask());
   if (!task) return;  // the counter only counts polls of a running task
@@ -451,7 +439,7 @@ void QZUtils::GetProcessPanelData(InterfacePtr<IQZTransferData>& out) {
 }
 
 void QZUtils::GetSelectionPanelData(InterfacePtr<IQZTransferData>& out) {
-  InterfacePtr<IIdleTask> task(QueryRunningTask(IID_IQZUPLOADPROCESS));
+  InterfacePtr<IIdleTask> task(QueryRunningTask(IID_IQZMPROCESSTASK));
   int32 widgetID = -1;
   if (task && TaskPanel(task, &widgetID)) TakePanelData(*this, widgetID, out);
   if (!out) GetCurrentPanelData(out);
@@ -465,7 +453,7 @@ void QZUtils::ClearWorkspaceTransferData() {
 }
 
 void QZUtils::YieldDuringUpload() {
-  InterfacePtr<IIdleTask> task(QueryRunningTask(IID_IQZUPLOADPROCESS));
+  InterfacePtr<IIdleTask> task(QueryRunningTask(IID_IQZMPROCESSTASK));
   if (!task) return;
   if (IsUploadYieldDue()) task->YieldToEventLoop(100);
 }

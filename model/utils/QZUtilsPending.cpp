@@ -96,14 +96,6 @@ void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) { qzmodel::NotBu
 void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
 void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
 
-// --- Check-in, check-out and download queues ---
-
-void QZUtils::AbortCheckInProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckInProcess"); }
-bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanContinueCheckIn", kFalse); }
-void QZUtils::AbortCheckoutProcess(const PMString& jobID) { qzmodel::NotBuilt("AbortCheckoutProcess"); }
-bool16 QZUtils::CanProcessCheckIn(const PMString& jobID) { return qzmodel::NotBuilt("CanProcessCheckIn", kFalse); }
-bool16 QZUtils::CanAbortUpload(const PMString& jobID) { return qzmodel::NotBuilt("CanAbortUpload", kFalse); }
-
 // --- Job creation, revisions and other job actions ---
 
 bool16 QZUtils::CreateJob(const PMString& jobName, const PMString& profileName, const IDFile& workFile,

@@ -1,8 +1,6 @@
 // The session's status rights and the user's role flags, as the model
 // preference data hold them. A status the session does not list grants
 // nothing; the empty status ID is the preference data's own shortcut.
-#include "IQZMCheckinJobsData.h"
-#include "IQZMCheckoutJobsData.h"
 #include "IQZMPrefData.h"
 #include "IQZUIFacade.h"
 #include "CQZTenantInfoTO.h"
@@ -70,52 +68,6 @@ ErrorCode QZUtils::SetPersistentFlag(int16 value) {
     return ErrorCode(kSuccess);
   });
 }
-
-// --- the check-in and check-out lists: what the check-out state reads ---
-
-namespace {
-template <class F>
-void WithCheckinJobs(F&& f) {
-  InterfacePtr<IQZMCheckinJobsData> jobs(QueryWorkspaceData<IQZMCheckinJobsData>(IID_IQZMCHECKINJOBSDATA));
-  if (jobs) f(*jobs);
-}
-template <class F>
-void WithCheckoutJobs(F&& f) {
-  InterfacePtr<IQZMCheckoutJobsData> jobs(QueryWorkspaceData<IQZMCheckoutJobsData>(IID_IQZMCHECKOUTJOBSDATA));
-  if (jobs) f(*jobs);
-}
-}  // namespace
-
-bool16 QZUtils::IsCheckinInProcess(const PMString& jobID) {
-  bool16 held = kFalse;
-  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { held = jobs.ContainsJob(jobID); });
-  return held;
-}
-void QZUtils::AddJobToCheckinProcess(const PMString& jobID) {
-  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { jobs.AddJob(jobID); });
-}
-void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) {
-  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { jobs.RemoveJob(jobID); });
-}
-void QZUtils::ClearCheckinJobs() {
-  WithCheckinJobs([](IQZMCheckinJobsData& jobs) { jobs.ClearJobs(); });
-}
-
-bool16 QZUtils::IsCheckoutInProcess(const PMString& jobID) {
-  bool16 held = kFalse;
-  WithCheckoutJobs([&](IQZMCheckoutJobsData& jobs) { held = jobs.ContainsJob(jobID); });
-  return held;
-}
-void QZUtils::AddJobToCheckoutProcess(const PMString& jobID) {
-  WithCheckoutJobs([&](IQZMCheckoutJobsData& jobs) { jobs.AddJobToCheckoutProcess(jobID); });
-}
-void QZUtils::RemoveFromCheckoutProcess(const PMString& jobID) {
-  WithCheckoutJobs([&](IQZMCheckoutJobsData& jobs) { jobs.RemoveJob(jobID); });
-}
-void QZUtils::ClearCheckoutJobs() {
-  WithCheckoutJobs([](IQZMCheckoutJobsData& jobs) { jobs.ClearJobs(); });
-}
-
 
 PMString QZUtils::GetManageFiltersURL() { return fSession.GetManageFiltersURL(); }
 

@@ -13,6 +13,8 @@
 #include "PMString.h"
 #include "QZMID.h"
 
+class CQZMCreateOrUpdateJobData;
+
 class IQZJobsController : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1A4F07 };
@@ -55,4 +57,58 @@ class IQZJobsController : public IPMUnknown {
   virtual K2Vector<CQZReferenceTO> GetProfileList(const PMString& jobID) = 0;
   virtual PMString FetchAllVersions(const PMString& jobID) = 0;
   virtual K2Vector<CQZVersionInfoTO> GetAllVersions(const PMString& jobID) = 0;
+
+  // --- handed to the model of the boss; without one, 0, false, "" or an
+  // empty list (SaveJobDetails: false) ---
+  virtual K2Vector<PMString> BuildJobNames(const K2Vector<CQZJobTO>& jobs) = 0;
+  virtual int32 CanOpenReadOnly(const K2Vector<PMString>& jobIDs) = 0;
+  virtual void DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) = 0;
+  virtual bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) = 0;
+  virtual K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;
+  virtual PMString GetJobIcon(const PMString& jobID) = 0;
+  virtual K2Vector<CQZJobTO> FetchModfiedJobs(const PMString& jobTimes) = 0;
+  virtual int32 CanCheckout(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanAssign(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanHaveNewChildren(const PMString& jobID) = 0;
+  virtual int32 CanSaveVersion(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanCheckIn(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) = 0;
+  virtual bool16 CanUpdateJobs(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanAbortCheckout(const K2Vector<PMString>& jobIDs) = 0;
+  virtual PMString GetPreviewFile(const PMString& jobID) = 0;
+  virtual PMString AddNoteToJob(const PMString& note, const PMString& jobID) = 0;
+  virtual PMString RemoveNoteFromJob(const PMString& noteID, const PMString& jobID) = 0;
+  virtual bool16 CanEdit(const K2Vector<PMString>& jobIDs) = 0;
+  virtual K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) = 0;
+  virtual bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 option) = 0;
+  virtual bool16 SaveJobName(CQZJobTO* job, int32 option) = 0;
+  virtual PMString GetHierarchy(const PMString& jobID) = 0;
+  virtual void UpdateFromHierarchy(const PMString& reply) = 0;
+  virtual int32 CanPlace(const K2Vector<PMString>& jobIDs) = 0;
+  virtual PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) = 0;
+  virtual bool16 CanRestoreVersion(const PMString& jobID) = 0;
+  virtual bool16 CanRevertToPrevious(const PMString& jobID) = 0;
+  virtual bool16 CanManageVersions(const PMString& jobID) = 0;
+  virtual bool16 CanUpdateWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual bool16 CanReplaceWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual bool16 UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual bool16 ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual void SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 flag) = 0;
+  virtual K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString& text) = 0;
+
+  // --- check-out and check-in ---
+  // Checks out the jobs that can be and opens the others the user may
+  // open; the number of jobs the model took for checking out.
+  virtual int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) = 0;
+  virtual void CheckIn(const K2Vector<PMString>& jobIDs) = 0;
+  // What the model's check-in answered: "" when it did not start.
+  virtual PMString CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
+  virtual int32 AbortCheckout(const K2Vector<PMString>& jobIDs) = 0;
+  // The number of jobs handed to the model.
+  virtual int32 SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) = 0;
+  virtual void OpenFiles(const K2Vector<PMString>& jobIDs, int16 flag, int32 uiFlags) = 0;
+  virtual int32 Lock(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 UnLock(const K2Vector<PMString>& jobIDs) = 0;
+  virtual void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) = 0;
 };

@@ -7,10 +7,12 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
+#include "UIDRef.h"
 
 // Only referred to here: records of both plug-ins include this header, and
 // the progress record lives with the model's transport.
 class CQZTransferProgress;
+class CQZMCreateOrUpdateJobData;
 
 class IQZJobsModel : public IPMUnknown {
  public:
@@ -108,5 +110,66 @@ class IQZJobsModel : public IPMUnknown {
   virtual bool16 IsProfileAllowed(const PMString& jobID, const PMString& profileID) = 0;
   // The number of root jobs of that name.
   virtual int32 GetJobCountByName(const PMString& name) = 0;
+
+  // --- operations the jobs controller hands over ---
+  // Each looks the listed jobs up as the lookups above do; an ID without a
+  // job is left out of every count and list.
+  virtual K2Vector<PMString> BuildJobNames(const K2Vector<CQZJobTO>& jobs) = 0;
+  // Appends each found job's ID to `toCheckOut` when it can be checked out,
+  // else to `toOpen`; the busy state is not considered.
+  virtual void BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
+                                        K2Vector<PMString>& toOpen) = 0;
+  // The number of listed jobs that allow the operation now.
+  virtual int32 CanCheckout(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanCheckIn(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanAbortCheckout(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanSaveVersion(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanOpenReadOnly(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanEdit(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanAssign(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 CanPlace(const K2Vector<PMString>& jobIDs) = 0;
+  virtual bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) = 0;
+  virtual bool16 CanUpdateJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // A check-in or a check-out process holds the job.
+  virtual bool16 IsJobBusy(const PMString& jobID) = 0;
+  virtual bool16 HasSubJobs(const PMString& jobID) = 0;
+  // The job's check-out state code; 3 for a job the model cannot find.
+  virtual int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) = 0;
+  virtual PMString GetJobIcon(const PMString& jobID) = 0;
+  virtual PMString GetPreviewFile(const PMString& jobID) = 0;
+  virtual K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) = 0;
+  virtual K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;
+  virtual K2Vector<CQZJobTO> FetchModfiedJobs(const PMString& jobTimes) = 0;
+  virtual void DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) = 0;
+  // The number of jobs handed to the download process.
+  virtual int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) = 0;
+  virtual bool16 OpenFile(const PMString& jobID, int16 openFlag, int32 uiFlags, int16 reportErrors) = 0;
+  virtual void CheckIn(const K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) = 0;
+  // "" when the check-in of the record's job did not start, else what the
+  // start answered.
+  virtual PMString CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
+  virtual int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 confirm, int16 notify) = 0;
+  virtual void SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) = 0;
+  virtual int32 Lock(const K2Vector<PMString>& jobIDs) = 0;
+  virtual int32 UnLock(const K2Vector<PMString>& jobIDs) = 0;
+  virtual void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) = 0;
+  virtual PMString AddNoteToJob(const PMString& note, const PMString& jobID) = 0;
+  virtual PMString RemoveNoteFromJob(const PMString& noteID, const PMString& jobID) = 0;
+  virtual bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 option) = 0;
+  virtual bool16 SaveJobName(CQZJobTO* job, int32 option) = 0;
+  virtual PMString GetHierarchy(const PMString& jobID) = 0;
+  virtual bool16 UpdateFromHierarchy(const PMString& reply) = 0;
+  virtual PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) = 0;
+  virtual bool16 CanRestoreVersion(const PMString& jobID) = 0;
+  virtual bool16 CanRevertToPrevious(const PMString& jobID) = 0;
+  virtual bool16 CanManageVersions(const PMString& jobID) = 0;
+  virtual bool16 CanUpdateWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual bool16 CanReplaceWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual int16 UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual int16 ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) = 0;
+  virtual void SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 flag) = 0;
+  virtual K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString& text) = 0;
   // --- end of the model's own list, view and lookups ---
 };

@@ -14,7 +14,7 @@ class IQZMCheckoutJobsData : public IPMUnknown {
   virtual void AbortCheckoutProcess(const PMString& jobID) = 0;
   virtual void AddJobToCheckoutProcess(const PMString& jobID) = 0;
   virtual bool16 CanAbortDownload(const PMString& jobID) const = 0;
-  // Empties the check-out list; aborted downloads stay marked.
+  // Empties the check-out list and with it every abort mark.
   virtual void ClearJobs() = 0;
   virtual bool16 ContainsJob(const PMString& jobID) const = 0;
   virtual void RemoveJob(const PMString& jobID) = 0;

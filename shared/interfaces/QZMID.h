@@ -32,7 +32,8 @@ constexpr PMIID IID_IQZSIMPLETRANSFERDATA{0x1A4F56};
 // Carried by the idle tasks of the download and upload processes, so the
 // session's idle-task manager can find a running one.
 constexpr PMIID IID_IQZDOWNLOADPROCESS{0x1A4F1D};
-constexpr PMIID IID_IQZUPLOADPROCESS{0x1A4F1F};
+// The upload and check-in processes also answer IQZMProcessTask under it.
+constexpr PMIID IID_IQZMPROCESSTASK{0x1A4F1F};
 
 // Implementations
 constexpr ImplementationID kQZMServerFacadeImpl{0x1A4F01};
@@ -92,6 +93,8 @@ constexpr int32 kQZMDeferredExceptionMsg = 0x1A4F29;
 constexpr int32 kQZMDeferredAddToolboxMenuMsg = 0x1A4F2A;
 constexpr int32 kQZMDeferredLoginMsg = 0x1A4F2D;
 constexpr int32 kQZMDeferredUpdateLinksMsg = 0x1A4F30;
+// A job's notes changed on the server: the jobs panels take the jobs over.
+constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
 // --- Jobs model and controller: the model's boss and notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};

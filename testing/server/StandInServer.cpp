@@ -7,6 +7,7 @@
 #include "RecordRoutes.h"
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
+#include "NoteRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -547,6 +548,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
+  InstallNoteRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

@@ -12,6 +12,7 @@
 #include "IQZTransferData.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
+#include "TestProcessTask.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const bool gTable = [] {
          {IID_IQZMPROCESSPANELDATA, kQZMIntDataImpl}}},
        {kTestUploadBoss,
         "kTestUploadBoss",
-        {{IID_IIDLETASK, kWaitingTaskImpl}, {IID_IQZUPLOADPROCESS, kStringDataImpl},
+        {{IID_IIDLETASK, kWaitingTaskImpl}, {IID_IQZMPROCESSTASK, kTestCheckInTaskImpl},
          {IID_IQZMPROCESSPANELDATA, kQZMIntDataImpl}}}});
   return true;
 }();

@@ -231,8 +231,6 @@ TEST_F(QZUtilsSessionTest, AbortedDownloadsAreAnsweredFromTheCheckoutJobs) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("7QZUtils - CanAbortDownload : True"), std::string::npos) << lines[0];
 
-  jobs->ClearJobs();
-  EXPECT_TRUE(utils_->CanAbortDownload("J1")) << "clearing the check-out list keeps aborts";
   utils_->RemoveFromDownloadProcess("J1");
   EXPECT_FALSE(utils_->CanAbortDownload("J1"));
 }

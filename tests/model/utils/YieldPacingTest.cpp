@@ -12,6 +12,7 @@
 #include "ComponentModel.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
+#include "TestProcessTask.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ const bool gTable = [] {
   ComponentRegistry::RegisterBossTable(
       "YieldPacingTest",
       {{kDownloadTaskBoss, "kDownloadTaskBoss", {{IID_IIDLETASK, kDownloadTaskImpl}, {IID_IQZDOWNLOADPROCESS, kStringDataImpl}}},
-       {kUploadTaskBoss, "kUploadTaskBoss", {{IID_IIDLETASK, kUploadTaskImpl}, {IID_IQZUPLOADPROCESS, kStringDataImpl}}},
+       {kUploadTaskBoss, "kUploadTaskBoss", {{IID_IIDLETASK, kUploadTaskImpl}, {IID_IQZMPROCESSTASK, kTestCheckInTaskImpl}}},
        {kTurnCmdBoss, "kTurnCmdBoss", {{IID_ICOMMAND, kTurnCmdImpl}}}});
   return true;
 }();

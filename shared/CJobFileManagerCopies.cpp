@@ -1,0 +1,91 @@
+// Copies of job files into the temporary folder, the saved-jobs tree and,
+// at start-up, from the cache back into the work tree. Every copy is written
+// under a temporary name and renamed into place (FileUtils::CopyFile), so a
+// copy that fails never leaves the target missing or half written.
+#include <string>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "FileUtils.h"
+#include "IDFile.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "MFolderTraverser.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char kClassName[] = "CJobFileManager";
+
+void Log(const char* level, const char* method, const PMString& text) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (utils) utils->Log(level, kClassName, method, text);
+}
+
+PMString BoolText(bool16 value) { return PMString(value ? "True" : "False"); }
+
+PMString Quoted(const char* before, const PMString& path) {
+  PMString text(before);
+  text.Append("'");
+  text.Append(path);
+  text.Append("'");
+  return text;
+}
+
+}  // namespace
+
+PMString CJobFileManager::CopyFileToTempFolder(const IDFile& file) {
+  Log("INFO", "CopyFileToTempFolder", PMString());
+  const PMString name = GetSafeFileName(file.GetFileName());
+  if (name.IsEmpty()) return PMString();
+  PMString target = GetTempFolderPath();
+  target.Append(name);
+  if (FileUtils::DoesFileExist(IDFile(target))) Log("INFO", "CopyFileToTempFolder", Quoted("Deleting temp file ", target));
+  return FileUtils::CopyFile(file, IDFile(target)) ? target : PMString();
+}
+
+bool16 CJobFileManager::CopyToSavedJobsFolder(const CQZJobTO& job) {
+  Log("INFO", "CopyToSavedJobsFolder", PMString());
+  const PMString source = job.GetWorkFile();
+  const PMString target = job.GetSavedJobsPath();
+  bool16 copied = kFalse;
+  if (!source.IsEmpty() && !target.IsEmpty()) {
+    if (FileUtils::DoesFileExist(IDFile(target)))
+      Log("INFO", "CopyToSavedJobsFolder", Quoted("Deleting existing file ", target));
+    IDFile targetFile(target);
+    FileUtils::CreateFolderIfNeeded(targetFile.GetParent());
+    copied = FileUtils::CopyFile(IDFile(source), targetFile);
+  }
+  Log("INFO", "CopyToSavedJobsFolder", PMString("bFileCopied :") + BoolText(copied));
+  return copied;
+}
+
+void CJobFileManager::CopyMissingFiles() {
+  Log("INFO", "CopyMissingFiles", PMString());
+  const PMString cache = GetCacheFolder();
+  // The same place in the work tree: the cache folder's own "cache" level
+  // becomes "work". Only that level is replaced, never a "cache" that
+  // happens to be part of the documents folder's path.
+  const int32 level = cache.LastIndexOfString("cache");
+  if (level < 0) return;
+  PMString work = cache;
+  work.Remove(level, 5);
+  work.Insert("work", level);
+
+  MFolderTraverser walk(IDFile(cache), kFalse, kTrue, kFalse, kTrue);
+  MFolderTraverser::FileInfo info;
+  IDFile entry;
+  while (walk.Next(&entry)) {
+    if (!walk.GetFileInfo(&info) || info.isFolder) continue;
+    const PMString source(info.file.GetPath());
+    if (!IsInDesignFile(source) && !IsInCopyFile(source)) continue;
+    PMString target = work;
+    target.Append(info.entryName);
+    IDFile targetFile(target);
+    if (FileUtils::DoesFileExist(targetFile)) continue;
+    FileUtils::CreateFolderIfNeeded(targetFile.GetParent());
+    Log("INFO", "CopyMissingFiles", Quoted("Copying ", source) + Quoted(" to ", target));
+    if (!FileUtils::CopyFile(info.file, targetFile)) Log("ERROR", "CopyMissingFiles", PMString("Copy Failed!"));
+  }
+}

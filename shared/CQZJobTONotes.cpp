@@ -1,0 +1,127 @@
+// A job's notes, its links to other jobs and the authoring tool's page: the
+// requests that change them on the server and the broadcast that tells the
+// jobs panels. Connection failures raise QuzaraException from the facade and
+// are the caller's to handle; a failure reply changes nothing here.
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "HostClock.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char kClassName[] = "CQZJobTO";
+// How long the browser is given to use a one-time token before the caller
+// goes on (and, with it, may log out or store a new token).
+constexpr int64 kTokenHandOverMs = 5000;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+PMString Encoded(const PMString& value) {
+  PMString text(FileUtils::PMStringToURL(value));
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// POSTs `query` to the job servlet `path`; the facade raises on a failed exchange.
+PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!facade) return PMString();
+  return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
+}
+
+}  // namespace
+
+void CQZJobTO::CreateNewNote(const PMString& text) {
+  if (text.IsEmpty()) return;
+  CQZNoteTO note;
+  note.SetNoteContent(text);
+  fNoteList.push_back(note);
+}
+
+void CQZJobTO::ClearNotes() { fNoteList.clear(); }
+
+PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return PMString();
+  utils->Log("INFO", kClassName, "AddNoteToJob", PMString());
+  PMString note = text;
+  note.StripWhiteSpace(PMString::kStripBoth);
+  if (note.IsEmpty()) return PMString();
+  PMString query("jobIdentifier=");
+  query.Append(Encoded(jobID));
+  query.Append("&noteContents=");
+  query.Append(Encoded(utils->StripInvalidXMLCharacters(note)));
+  query.Append("&filterLinks=false");
+  const PMString reply = Post(*utils, "/home/rest/job/addNote.xml", query);
+  if (CQZMXmlUtils::IsSuccess(reply)) HandleNoteBroadcast(0, reply);
+  return reply;
+}
+
+PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return PMString();
+  utils->Log("INFO", kClassName, "RemoveNoteFromJob", PMString());
+  PMString query("noteIdentifier=");
+  query.Append(Encoded(noteID));
+  query.Append("&filterLinks=false");
+  const PMString reply = Post(*utils, "/home/rest/job/removeNote.xml", query);
+  if (CQZMXmlUtils::IsSuccess(reply)) HandleNoteBroadcast(0, reply);
+  return reply;
+}
+
+// The reply's first job is this job as the server now holds it: its notes
+// become ours, and the broadcast carries this record in its place. A reply
+// without jobs leaves the notes as they are and tells nobody.
+void CQZJobTO::HandleNoteBroadcast(int32, const PMString& reply) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(reply);
+  if (jobs.empty()) return;
+  fNoteList = jobs.front().GetNoteTOList();
+  jobs.front() = CQZJobTO(this);
+  utils->Broadcast(kQZMNotesChangedMsg, jobs);
+}
+
+PMString CQZJobTO::AddLinkToJob(const PMString& linkedJobID, const PMString& clientData) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return PMString();
+  utils->Log("INFO", kClassName, "AddLinkToJob", PMString());
+  PMString query("jobIdentifier=");
+  query.Append(Encoded(GetJobID()));
+  query.Append("&linkToIdentifier=");
+  query.Append(Encoded(linkedJobID));
+  query.Append("&linkKind=4&clientData=");
+  query.Append(Encoded(clientData));
+  query.Append("&filterLinks=false");
+  return Post(*utils, "/home/rest/job/addLink.xml", query);
+}
+
+void CQZJobTO::BuildAndOpenVornithURL(const PMString& layout, const PMString& component) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  const PMString token = utils->GetStoredToken();
+  // Values are URL-encoded: a layout or component name with "&" or "#"
+  // must not cut the address or add parameters of its own.
+  PMString url = utils->CreateSecureURL(utils->GetBaseURL());
+  url.Append("/home/redirectToVornith.html?clientType=");
+  url.Append(Encoded(utils->GetClientType()));
+  url.Append("&layout=");
+  url.Append(Encoded(layout));
+  if (!component.IsEmpty()) {
+    url.Append("&component=");
+    url.Append(Encoded(component));
+  }
+  if (!token.IsEmpty()) {
+    url.Append("&shot=");
+    url.Append(Encoded(token));
+    utils->StoreToken(PMString());
+  }
+  url.SetTranslatable(kFalse);
+  utils->OpenURL(url);
+  if (!token.IsEmpty()) HostClock::Sleep(kTokenHandOverMs);
+}

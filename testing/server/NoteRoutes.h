@@ -1,0 +1,25 @@
+#pragma once
+// Routes of a job's notes and of the links between jobs. Notes are kept per
+// job for the server's lifetime; each note request answers with the job and
+// the notes it now holds.
+#include <string>
+
+namespace qzserver {
+
+class StandInServer;
+
+constexpr const char* kAddNotePath = "/home/rest/job/addNote.xml";
+constexpr const char* kRemoveNotePath = "/home/rest/job/removeNote.xml";
+constexpr const char* kAddLinkPath = "/home/rest/job/addLink.xml";
+
+// POST kAddNotePath with "jobIdentifier" and "noteContents": adds a note by
+// the session's user (IDs "N1", "N2", ... in order of creation) and answers
+// the job element with its notes. An empty job ID or note is refused.
+// POST kRemoveNotePath with "noteIdentifier": removes the note and answers
+// its job with the notes left; an unknown note is refused.
+// POST kAddLinkPath with "jobIdentifier", "linkToIdentifier", "linkKind" and
+// "clientData": answers success with an empty result list; "linkKind" must
+// be a number and both IDs given.
+void InstallNoteRoutes(StandInServer& server);
+
+}  // namespace qzserver
