@@ -22,6 +22,8 @@ const bool gRegistered = [] {
                {IID_IQZQUZARAPREFERENCE, kQZMQuzaraPreferenceImpl},
                {IID_IQZMCHECKINJOBSDATA, kQZMCheckinJobsDataImpl},
                {IID_IQZMCHECKOUTJOBSDATA, kQZMCheckoutJobsDataImpl},
+               {IID_IQZMOPENREADONLYJOBS, kQZMCheckinJobsDataImpl},
+               {IID_IQZMOPENREADONLYPREVVERSIONJOBS, kQZMCheckinJobsDataImpl},
                {IID_IQZMCURRENTPANEL, kQZMIntDataImpl},
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},

@@ -78,24 +78,6 @@ bool IsSameFile(const IDFile& a, const IDFile& b) {
 
 }  // namespace
 
-PMString CJobFileManager::Download(const CQZJobTO& job, int32 panelWidgetID, bool16 force) {
-  LogInfo("Download", PMString());
-  if (!job.GetDeletedOn().IsEmpty() || !job.HasAssets()) return PMString();
-  const PMString localFile = job.GetLocalFile();
-  if (localFile.IsEmpty()) return PMString();
-  const bool current = DoesFileExist(localFile) && GetCurrentSizeOfFile(localFile) == job.GetTrueFileSize();
-  if (force || !current) {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-    PMString url = utils ? utils->GetBaseURL() : PMString();
-    utils.reset();
-    url.Append("/home/rest/fileStream/retrieveFile/");
-    url.Append(Untranslatable(FileUtils::PMStringToURL(job.GetFileIdentifier()).GetUTF8String()));
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
-    if (!facade || !facade->DownloadFile(url, localFile, job.GetJobID(), panelWidgetID)) return PMString();
-  }
-  return DoesFileExist(localFile) ? localFile : PMString();
-}
-
 PMString CJobFileManager::AddFileToJobFolder(const CQZJobTO& job, const IDFile& file) {
   LogInfo("AddFileToJobFolder", PMString());
   PMString target = job.GetJobIDFolderPath();

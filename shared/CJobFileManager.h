@@ -14,20 +14,80 @@
 #include <cstdio>
 
 #include "IDFile.h"
+#include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
 
 class CQZJobTO;
+class IQZJobsModel;
 
 class CJobFileManager {
  public:
   // --- working files ---
 
-  // Makes the job's working file available locally and returns its path;
-  // "" when the job is deleted, has no file or nothing could be fetched.
-  // The file is fetched when `force` is set or no local copy of the server's
-  // size is there yet.
+  // Makes the job's working file available locally and returns its path:
+  // the read-only copy while the job is to be opened read-only, the previous
+  // version's read-only copy while it is to be opened so, else the working
+  // file. "" when the job is deleted, has no file (its promise file is
+  // written) or the fetch failed. Fetched when `force` is set or the local
+  // copy is not current; then the linked jobs of a layout follow (not for a
+  // previous version). A failed request throws QuzaraException.
   static PMString Download(const CQZJobTO& job, int32 panelWidgetID, bool16 force);
+  // Whether the target copy of the job must be fetched.
+  static bool16 CanDownload(const CQZJobTO& job);
+  // Fetches and stamps the target with the job's modification time. On a
+  // failure the target goes unless it is the working file of a job the
+  // user holds; an emptied job-ID folder goes along.
+  static bool16 ProcessDownload(CQZJobTO& job, int32 panelWidgetID);
+  // Up to three fetches: again while what arrived looks like an error reply
+  // (three such fetches fail), once more with the job refreshed when the
+  // first answers 404. The target is replaced only by a file that passed.
+  static bool16 TryDownload(CQZJobTO& job, int32 panelWidgetID);
+  // Whether the file at `path`, fetched for the job, is empty or a short
+  // error reply ("serverResponse" in at most 1024 bytes, fewer than the job's).
+  static bool16 CanRetryDownload(const CQZJobTO& job, const PMString& path);
+  // Replaces the job by the jobs model's copy after asking the server for it.
+  static void UpdateJob(CQZJobTO& job, int32 panelWidgetID);
+  // "{name}({ID}) : Expected {size} bytes but received {n} bytes."
+  static PMString GetErrorMessage(const CQZJobTO& job, int64 receivedBytes);
+  // Progress entries of the workspace's transfer data.
+  static void SetDownloadTransferData(const CQZJobTO& job);
+  static void UpdateTransferData(const CQZJobTO& job);
+  static void SetTransferData(const CQZJobTO& job, const CQZJobTO* nameSource);
+  // --- clean-up of the local tree ---
+
+  // The jobs the user holds, from the server; false (and `jobs` untouched)
+  // when the list could not be had.
+  static bool16 FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs);
+  // The post-login sweep of the tenant work folder: read-only copies that are
+  // not open, and files unused for seven days of jobs that are neither held
+  // by the user nor open nor in use in the workspace jobs model, are
+  // deleted; then every folder left empty. Nothing at all is deleted when the
+  // list of held jobs cannot be fetched.
+  static void DeleteOldFiles();
+  // Deletes the job's working file and then its job-ID folder when empty;
+  // the result of the last deletion (false when nothing was there).
+  static bool16 Delete(const CQZJobTO& job);
+  // True: deletes old previews now and (re)arms the hourly host timer that
+  // does it again; false: stops and releases the timer.
+  static void StartDeletePreviewFileProcess(bool16 start);
+  static bool16 IsPreviewTimerRunning();
+  // Deletes the previews stamped more than 48 hours back.
+  static void DeleteOldPreviewFiles();
+  // No file anywhere below the folder.
+  static bool16 IsFolderEmpty(const IDFile& folder);
+  // The path holds "_ReadOnly".
+  static bool16 IsReadOnlyFile(const IDFile& file);
+  // Open as a document.
+  static bool16 IsOpen(const IDFile& file);
+  static bool16 IsForDeleteReadOnly(const IDFile& file);
+  static bool16 IsCheckedOutJob(const K2Vector<CQZJobTO>& checkedOutJobs, const IDFile& file);
+  // Unused (time attribute 1) for seven days and its job not listed by the
+  // model, or listed and free to go; false on any failure.
+  static bool16 CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile& file);
+  // Stamped (time attribute 2) more than 48 hours back.
+  static bool16 CanDeletePreviewFile(const IDFile& file);
+
   // Copies `file` into the job's job-ID folder (a file of that name there is
   // replaced) and returns the copy's path; the file itself when it already
   // lies there; "" when the copy failed or the job has no ID (and so no folder).
@@ -127,3 +187,6 @@ class CJobFileManager {
   // "host_8080").
   static PMString GetServerDomainFolder();
 };
+
+// The preview timer's callback: the next hour's sweep.
+void DeletePreviewFilesCallBack(void* data);

@@ -341,6 +341,31 @@ class CQZJobTO {
   static void ReplaceFileNameSplChars(PMString& name);
   // ---- end of working file names and local paths ------------------------
 
+  // ---- Check-out state requests (CQZJobTORequests.cpp) ------------------
+  // Each sends one request with its values URL-encoded and returns the
+  // server's reply as it came; a failed connection throws QuzaraException.
+  virtual PMString CheckOut();
+  virtual PMString CancelCheckout();
+  // The check-in without a file (a multipart form of fields only).
+  virtual PMString CheckIn();
+  virtual PMString GetJobPermissions();
+  virtual PMString GetLinkedJobs();
+  // The edit lock: Lock checks the job out unless the user already holds it
+  // (nobody and an unknown user are never the same holder); UnLock cancels
+  // only a check-out that Lock made. Both set the lock flag, put a refusal
+  // into the server error response data and broadcast the lock change every
+  // time; 1 on success.
+  virtual int16 Lock();
+  virtual int16 UnLock();
+  // Broadcasts the lock change with a copy of this job (empty reply) or with
+  // the jobs of the reply.
+  virtual void BroadcastLockEvent(const PMString& reply);
+  // 1 when the workspace jobs model's copy of the job has another assignee.
+  virtual int16 IsAssigneeChanged(const PMString& assigneeID) const;
+  // Fetches the working files of the jobs an InDesign job places.
+  virtual void DownloadLinkedJobs(int32 panelWidgetID);
+  // ---- end of check-out state requests ------------------------------------
+
   // Asked of a linked job: whether its file comes down with `parent`.
   virtual bool16 CanDownloadLinkJob(const CQZJobTO& parent) const;
   virtual void SetCanDownloadLinkJob(bool16 can) { fCanDownloadLinkJob = can; }
@@ -463,6 +488,9 @@ class CQZJobTO {
 
  private:
   friend struct CQZJobTOTestAccess;
+  void LogRequest(const char* method, const PMString& level, const PMString& text) const;
+  // Sends a plain request with the three DEBUG lines of a request.
+  PMString SendJobRequest(const char* operation, const char* servletPath, const PMString& query, int32 method) const;
   // Reads job elements piece by piece from a stream, as ParseNode does.
   friend class CQZJobListReader;
 

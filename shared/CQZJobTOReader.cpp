@@ -19,6 +19,7 @@
 #include "CQZJobTO.h"
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
+#include "FileUtils.h"
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -463,7 +464,9 @@ PMString CQZJobTO::GetChildren() {
   InterfacePtr<IQZUtils> utils(QueryUtils());
   if (!facade || !utils) return PMString();
   PMString query("parentID=");
-  query.Append(GetTrueJobID());
+  PMString parentID = FileUtils::PMStringToURL(GetTrueJobID());
+  parentID.SetTranslatable(kFalse);
+  query.Append(parentID);
   query.Append("&filterLinks=false");
   const std::string reply = facade->CallServlet(utils->GetBaseURL(), "/home/rest/getChildren.xml", query,
                                                 IQZServerFacade::kMethodGet);

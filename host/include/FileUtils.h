@@ -44,10 +44,12 @@ bool16 CopyFile(const IDFile& from, const IDFile& to);
 bool16 OpenFileInEditor(const IDFile& file, const PMString& application = PMString());
 }  // namespace FileUtils
 
-// File attributes: the time attribute 2 is the modification time.
+// File attributes: the time attribute 2 is the modification time (what
+// downloads stamp with the server's time), 1 the last access time (when the
+// file was last written or read, not stamped by anyone).
 class AFile {
  public:
-  enum Attribute { kModificationTime = 2 };
+  enum Attribute { kAccessTime = 1, kModificationTime = 2 };
   static bool16 GetAttribute(const IDFile& file, int32 attribute, IDTime* time);
   static bool16 SetAttribute(const IDFile& file, int32 attribute, const IDTime& time);
 };

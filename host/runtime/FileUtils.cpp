@@ -212,20 +212,22 @@ IDFile AppendPath(const IDFile& folder, const PMString& name) {
 }  // namespace FileUtils
 
 bool16 AFile::GetAttribute(const IDFile& file, int32 attribute, IDTime* time) {
-  if (attribute != kModificationTime || !time) return kFalse;
+  if ((attribute != kModificationTime && attribute != kAccessTime) || !time) return kFalse;
   struct stat st {};
   if (!StatPath(file, &st)) return kFalse;
   uint64 ticks = 0;
-  if (!TimespecToTicks(st.st_mtim, &ticks)) return kFalse;
+  if (!TimespecToTicks(attribute == kAccessTime ? st.st_atim : st.st_mtim, &ticks)) return kFalse;
   time->SetRawTime(ticks);
   return kTrue;
 }
 
 bool16 AFile::SetAttribute(const IDFile& file, int32 attribute, const IDTime& time) {
-  if (attribute != kModificationTime || file.IsEmpty()) return kFalse;
+  if ((attribute != kModificationTime && attribute != kAccessTime) || file.IsEmpty()) return kFalse;
+  // The other time stays as it is.
   struct timespec times[2];
   times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;  // the access time stays as it is
-  times[1] = TicksToTimespec(time.GetRawTime());
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1] = times[0];
+  times[attribute == kAccessTime ? 0 : 1] = TicksToTimespec(time.GetRawTime());
   return ::utimensat(AT_FDCWD, file.GetPath().c_str(), times, 0) == 0 ? kTrue : kFalse;
 }

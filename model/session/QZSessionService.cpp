@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "FileUtils.h"
@@ -338,6 +339,7 @@ bool16 QZSessionService::Logout() {
     utils->ClearOpenReadOnlyJobs();
     utils->StartAutoRefreshTimer(kFalse);
   }
+  CJobFileManager::StartDeletePreviewFileProcess(kFalse);
   Broadcast(kQZMLoggedOutMsg);
   return result;
 }
@@ -451,6 +453,13 @@ void QZSessionService::PostLoginProcess() {
   if (utils) utils->ListJobs();
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
   SetNativeLogTimeDifference(prefs ? prefs->GetTimeDifference() : 0);
+  // A clean-up that fails must not fail the login.
+  try {
+    CJobFileManager::DeleteOldFiles();
+  } catch (const std::exception& e) {
+    ModelLogError(kClassName, "PostLoginProcess", PMString(e.what()));
+  }
+  CJobFileManager::StartDeletePreviewFileProcess(kTrue);
 }
 
 // --- configuration, messages and versions ---

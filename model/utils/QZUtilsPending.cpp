@@ -84,7 +84,6 @@ int16 QZUtils::CheckInJobForScriptCall(const PMString& jobID, const PMString& ne
                                        const PMString& mediaTypeNames, const PMString& note) { return qzmodel::NotBuilt("CheckInJobForScriptCall", 1); }
 bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) { return qzmodel::NotBuilt("AssignJob", kFalse); }
 bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("SetProfile", kFalse); }
-void QZUtils::FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 flag) { qzmodel::NotBuilt("FetchJobsAndUpdate"); }
 void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
 void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
 K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
@@ -136,7 +135,6 @@ void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOu
 K2Vector<CQZJobTO*> QZUtils::GetLatestJobTOFromServer(const PMString& jobID) { return qzmodel::NotBuilt("GetLatestJobTOFromServer", K2Vector<CQZJobTO*>()); }
 CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return qzmodel::NotBuilt("ValidateCanCheckin", CQZJobTO()); }
 K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return qzmodel::NotBuilt("GetNewJobAssignments", K2Vector<CQZJobTO>()); }
-K2Vector<CQZJobTO> QZUtils::GetCheckedOutJobs() { return qzmodel::NotBuilt("GetCheckedOutJobs", K2Vector<CQZJobTO>()); }
 PMString QZUtils::BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
                                              const std::exception& error) { return qzmodel::NotBuilt("BuildCheckinAbortedMessage", PMString()); }
 bool16 QZUtils::HandleFileUploadFailure(const PMString& reply, const PMString& jobID) { return qzmodel::NotBuilt("HandleFileUploadFailure", kFalse); }
@@ -205,13 +203,6 @@ void QZUtils::AddArticleJobToCheckIn(const PMString& jobID) { qzmodel::NotBuilt(
 K2Vector<PMString> QZUtils::GetArticleCheckInQueue() { return qzmodel::NotBuilt("GetArticleCheckInQueue", K2Vector<PMString>()); }
 void QZUtils::ClearArticleCheckInQueue() { qzmodel::NotBuilt("ClearArticleCheckInQueue"); }
 void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt("AddToArticleCheckInData"); }
-void QZUtils::AddToOpenReadOnlyJobs(const PMString& jobID) { qzmodel::NotBuilt("AddToOpenReadOnlyJobs"); }
-void QZUtils::AddToOpenReadOnlyVersionJobs(const PMString& jobID) { qzmodel::NotBuilt("AddToOpenReadOnlyVersionJobs"); }
-bool16 QZUtils::IsOpenReadOnly(const PMString& jobID) { return qzmodel::NotBuilt("IsOpenReadOnly", kFalse); }
-bool16 QZUtils::IsOpenReadOnlyPrevVersion(const PMString& jobID) { return qzmodel::NotBuilt("IsOpenReadOnlyPrevVersion", kFalse); }
-void QZUtils::RemoveFromOpenReadOnlyJobs(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromOpenReadOnlyJobs"); }
-void QZUtils::RemoveFromOpenReadOnlyPrevVersionJobs(const PMString& jobID) { qzmodel::NotBuilt("RemoveFromOpenReadOnlyPrevVersionJobs"); }
-void QZUtils::ClearOpenReadOnlyJobs() { qzmodel::NotBuilt("ClearOpenReadOnlyJobs"); }
 void QZUtils::ClearFilterData() { qzmodel::NotBuilt("ClearFilterData"); }
 bool16 QZUtils::IsFilterAvailable(const PMString& filterName) { return qzmodel::NotBuilt("IsFilterAvailable", kFalse); }
 void QZUtils::SetNewAssignmentsDialogOpen(int16 open) { qzmodel::NotBuilt("SetNewAssignmentsDialogOpen"); }

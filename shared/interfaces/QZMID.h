@@ -23,6 +23,10 @@ constexpr PMIID IID_IQZMDOCUMENTUTILS{0x1A4F1A};
 constexpr PMIID IID_IQZMPROCESSPANELDATA{0x1A4F23};
 constexpr PMIID IID_IQZMCHECKINJOBSDATA{0x1A4F24};
 constexpr PMIID IID_IQZMCHECKOUTJOBSDATA{0x1A4F26};
+// The jobs to be opened as read-only copies, and as read-only copies of their
+// previous version: two lists of job IDs (IQZMCheckinJobsData).
+constexpr PMIID IID_IQZMOPENREADONLYJOBS{0x1A4F49};
+constexpr PMIID IID_IQZMOPENREADONLYPREVVERSIONJOBS{0x1A4F4B};
 constexpr PMIID IID_IQZCONFIGURATIONDATA{0x1A4F27};
 constexpr PMIID IID_IQZMCURRENTPANEL{0x1A4F28};
 constexpr PMIID IID_IQZSERVERERRORRESPONSEDATA{0x1A4F2B};
@@ -95,6 +99,7 @@ constexpr int32 kQZMDeferredLoginMsg = 0x1A4F2D;
 constexpr int32 kQZMDeferredUpdateLinksMsg = 0x1A4F30;
 // A job's notes changed on the server: the jobs panels take the jobs over.
 constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
+constexpr int32 kQZMJobLockChangedMsg = 0x1A4F20;
 // --- Jobs model and controller: the model's boss and notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -145,11 +146,17 @@ void InstallRoutes(StandInServer& server, std::shared_ptr<JobReplies> replies) {
     envelope.resultList = replies->ChildrenOf(request.QueryValue("parentID"));
     response.SetEnvelope(envelope);
   });
-  server.AddGet(kJobDetailsPath, Stamped([replies](const Request& request, Response& response) {
+  JobStore* store = &server.Jobs();
+  server.AddGet(kJobDetailsPath, Stamped([replies, store](const Request& request, Response& response) {
     Envelope envelope;
     xmlNode* resultList =
         replies->tree ? ChildElement(xmlDocGetRootElement(replies->tree.get()), "resultList") : nullptr;
     for (const std::string& id : SplitAtCommas(request.QueryValue("jobIdentifier"))) {
+      // The jobs with state answer as they stand now.
+      if (const std::optional<StoredJob> stored = store->Get(id)) {
+        envelope.resultList += JobStore::JobXml(*stored);
+        continue;
+      }
       xmlNode* job = resultList && !id.empty() ? FindJob(resultList, id) : nullptr;
       if (job) envelope.resultList += WithoutChildren(replies->tree.get(), job);
     }

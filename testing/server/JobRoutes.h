@@ -29,7 +29,8 @@ std::string JobFixturesDir();
 // them (each with its own subtree); an empty result list for a job without
 // children or that the hierarchy does not hold.
 // GET kJobDetailsPath with "jobIdentifier" = IDs joined by ",": one job
-// element per known ID, in the order asked, without its children.
+// element per known ID, in the order asked, without its children; a job of
+// the server's JobStore answers from there, as it stands now.
 // GET kJobPathPath with "jobName" = job names joined by ",": the job at that
 // path of names below the hierarchy's view record.
 // GET kJobTransitionsPath, kJobProfilesPath and kJobVersionsPath with

@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "JobRoutes.h"
+#include "JobStateRoutes.h"
 #include "QueryRoutes.h"
 #include "LoginRoutes.h"
 #include "RecordRoutes.h"
@@ -132,6 +133,7 @@ class StandInServer::Impl {
   Options options;
   ServerData data;
   SessionStore sessions;
+  JobStore jobs;
 
   std::unique_ptr<httplib::Server> http;
   std::thread thread;
@@ -544,6 +546,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   });
   InstallRecordRoutes(*this);
   InstallUploadRoutes(*this);
+  InstallJobStateRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);
@@ -602,6 +605,7 @@ void StandInServer::AddDelete(const Regex& pattern, Handler handler) {
 ServerData& StandInServer::Data() { return impl_->data; }
 const ServerData& StandInServer::Data() const { return impl_->data; }
 SessionStore& StandInServer::Sessions() { return impl_->sessions; }
+JobStore& StandInServer::Jobs() { return impl_->jobs; }
 
 
 bool StandInServer::NeedsSession(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "JobStore.h"
 #include "ServerData.h"
 #include "ServerEnvelope.h"
 #include "ServerTypes.h"
@@ -73,6 +74,8 @@ class StandInServer {
   ServerData& Data();
   const ServerData& Data() const;
   SessionStore& Sessions();
+  // The jobs with state that the job routes change (JobStateRoutes.h).
+  JobStore& Jobs();
 
   static std::string DefaultDataDir();
   // The REST servlets ("/home/rest/...", "/home/user/rest/...", ...); sign-in,

@@ -244,6 +244,22 @@ TEST_F(FileTimeTest, NeighbouringSecondsStayApartAndOrdered) {
   EXPECT_EQ(second.GetRawTime() - first.GetRawTime(), kTicksPerSecond);
 }
 
+TEST_F(FileTimeTest, AccessAndModificationTimesAreSetApart) {
+  const uint64 accessed = TicksOf(1700000000);
+  const uint64 modified = TicksOf(1600000000);
+  ASSERT_TRUE(AFile::SetAttribute(file_, AFile::kAccessTime, IDTime(accessed)));
+  ASSERT_TRUE(AFile::SetAttribute(file_, AFile::kModificationTime, IDTime(modified)));
+  IDTime readAccess, readModified;
+  ASSERT_TRUE(AFile::GetAttribute(file_, AFile::kAccessTime, &readAccess));
+  ASSERT_TRUE(AFile::GetAttribute(file_, AFile::kModificationTime, &readModified));
+  EXPECT_EQ(readAccess.GetRawTime(), accessed);
+  EXPECT_EQ(readModified.GetRawTime(), modified);
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, 1700000000);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+}
+
 TEST_F(FileTimeTest, MissingFileAndOtherAttributesFail) {
   IDTime t(TicksOf(1000));
   const IDFile missing = FileAt(dir_ / "missing");

@@ -1,0 +1,227 @@
+// Clean-up of the local tree: the post-login sweep of the tenant work folder,
+// the hourly removal of old previews, and the removal of a job's working
+// file after a failed download.
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "FileUtils.h"
+#include "HostIDs.h"
+#include "IDFile.h"
+#include "IDTime.h"
+#include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "ITimer.h"
+#include "InterfacePtr.h"
+#include "MFolderTraverser.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char kClassName[] = "CJobFileManager";
+constexpr uint64 kTicksPerSecond = 10000000ULL;
+// A working file unused for seven days and a preview of a job last changed
+// 48 hours ago are old.
+constexpr uint64 kWorkFileAgeTicks = 604800ULL * kTicksPerSecond;
+constexpr uint64 kPreviewAgeTicks = 172800ULL * kTicksPerSecond;
+constexpr int32 kPreviewSweepIntervalMs = 3600000;
+
+InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+void Log(const char* level, const char* method, const PMString& text) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->Log(level, kClassName, method, text);
+}
+
+// The file's time attribute lies before now minus `age`; a file whose time
+// cannot be read is not old.
+bool IsOlderThan(const IDFile& file, int32 attribute, uint64 age) {
+  IDTime time;
+  if (!AFile::GetAttribute(file, attribute, &time)) return false;
+  const uint64 now = IDTime::Now().GetRawTime();
+  return now > age && time.GetRawTime() < now - age;
+}
+
+bool DeleteFolderIfEmpty(const IDFile& folder) {
+  if (!CJobFileManager::IsFolderEmpty(folder)) return false;
+  Log("INFO", "DeleteOldFiles", PMString("Deleting empty folder '") + folder.GetPathString() + "'");
+  std::error_code error;
+  // Not recursive: a folder that still holds anything stays.
+  return std::filesystem::remove(folder.GetPath(), error) && !error;
+}
+
+struct WalkEntry {
+  IDFile file;
+  bool16 isFolder;
+};
+
+// Everything below `folder`, hidden entries included, folders before their
+// contents. Collected first: the sweep deletes as it goes.
+std::vector<WalkEntry> EntriesBelow(const IDFile& folder, bool16 withFolders) {
+  std::vector<WalkEntry> entries;
+  MFolderTraverser traverser(folder, kTrue, kTrue, withFolders, kTrue);
+  IDFile file;
+  while (traverser.Next(&file)) {
+    MFolderTraverser::FileInfo info;
+    traverser.GetFileInfo(&info);
+    entries.push_back({file, info.isFolder});
+  }
+  return entries;
+}
+
+ITimer*& PreviewTimer() {
+  // Created on first use, released when stopped; never destroyed at exit,
+  // when the host's main loop may already be gone.
+  static ITimer* timer = nullptr;
+  return timer;
+}
+
+}  // namespace
+
+void DeletePreviewFilesCallBack(void* /*data*/) { CJobFileManager::StartDeletePreviewFileProcess(kTrue); }
+
+bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
+  Log("INFO", "FetchCheckedOutJobs", PMString());
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return kFalse;
+  try {
+    const PMString reply(
+        facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/checkedOut.xml", "filterLinks=false",
+                            IQZServerFacade::kMethodGet));
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      Log("ERROR", "FetchCheckedOutJobs", reply);
+      return kFalse;
+    }
+    if (jobs) *jobs = utils->BuildJobTOArray(reply);
+    return kTrue;
+  } catch (const std::exception& failure) {
+    Log("ERROR", "FetchCheckedOutJobs", PMString(failure.what()));
+    return kFalse;
+  }
+}
+
+void CJobFileManager::DeleteOldFiles() {
+  Log("INFO", "DeleteOldFiles", PMString());
+  K2Vector<CQZJobTO> checkedOut;
+  // Without the list any file might be one the user holds: nothing goes.
+  if (!FetchCheckedOutJobs(&checkedOut)) {
+    Log("ERROR", "DeleteOldFiles", "The checked-out jobs could not be fetched; no file is deleted.");
+    return;
+  }
+  const IDFile workFolder(GetWorkPath(PMString(), PMString()));
+  const std::vector<WalkEntry> entries = EntriesBelow(workFolder, kTrue);
+  for (const WalkEntry& entry : entries) {
+    if (entry.isFolder) continue;
+    if (!IsForDeleteReadOnly(entry.file)) {
+      if (IsCheckedOutJob(checkedOut, entry.file)) continue;
+      InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+      if (!jobsModel || !CanDeleteWorkFile(jobsModel.get(), entry.file)) continue;
+    }
+    if (IsOpen(entry.file)) continue;
+    Log("INFO", "DeleteOldFiles", PMString("Deleting file '") + entry.file.GetPathString() + "'");
+    FileUtils::DeleteFile(entry.file);
+  }
+  // Deepest first, so a folder that held only empty folders goes too.
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    if (entry->isFolder && FileUtils::DoesFileExist(entry->file)) DeleteFolderIfEmpty(entry->file);
+}
+
+bool16 CJobFileManager::Delete(const CQZJobTO& job) {
+  Log("INFO", "Delete", PMString());
+  bool16 result = kFalse;
+  const PMString localFile = job.GetLocalFile();
+  if (!localFile.IsEmpty() && DoesFileExist(localFile)) {
+    Log("INFO", "Delete", PMString("Deleting file '") + localFile + "'");
+    result = FileUtils::DeleteFile(IDFile(localFile));
+  }
+  const PMString folder = job.GetJobIDFolderPath();
+  if (!folder.IsEmpty() && FileUtils::DoesFileExist(IDFile(folder)) && IsFolderEmpty(IDFile(folder))) {
+    Log("INFO", "Delete", PMString("Deleting empty folder '") + folder + "'");
+    std::error_code error;
+    result = std::filesystem::remove(IDFile(folder).GetPath(), error) && !error ? kTrue : kFalse;
+  }
+  return result;
+}
+
+void CJobFileManager::StartDeletePreviewFileProcess(bool16 start) {
+  Log("INFO", "StartDeletePreviewFileProcess", PMString());
+  ITimer*& timer = PreviewTimer();
+  if (!timer) timer = CreateObject2<ITimer>(kTimerBoss, IID_ITIMER);
+  if (timer) timer->Stop();
+  if (start) {
+    DeleteOldPreviewFiles();
+    if (timer) timer->Start(&DeletePreviewFilesCallBack, kPreviewSweepIntervalMs, nullptr);
+    return;
+  }
+  if (timer) timer->Release();
+  timer = nullptr;
+}
+
+bool16 CJobFileManager::IsPreviewTimerRunning() {
+  ITimer* timer = PreviewTimer();
+  return timer && timer->IsRunning() ? kTrue : kFalse;
+}
+
+void CJobFileManager::DeleteOldPreviewFiles() {
+  Log("INFO", "DeleteOldPreviewFiles", PMString());
+  for (const WalkEntry& entry : EntriesBelow(IDFile(GetPreviewPath()), kFalse)) {
+    if (!CanDeletePreviewFile(entry.file)) continue;
+    Log("INFO", "DeleteOldPreviewFiles", PMString("Deleting file '") + entry.file.GetPathString() + "'");
+    FileUtils::DeleteFile(entry.file);
+  }
+}
+
+bool16 CJobFileManager::IsFolderEmpty(const IDFile& folder) {
+  MFolderTraverser traverser(folder, kTrue, kTrue, kFalse, kTrue);
+  IDFile first;
+  const bool16 empty = traverser.Next(&first) ? kFalse : kTrue;
+  if (empty) {
+    InterfacePtr<IQZUtils> utils(QueryUtils());
+    if (utils) Log("INFO", "IsFolderEmpty", PMString("bIsEmpty = ") + utils->GetBoolAsString(empty));
+  }
+  return empty;
+}
+
+bool16 CJobFileManager::IsReadOnlyFile(const IDFile& file) {
+  return file.GetPathString().Contains("_ReadOnly") ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::IsOpen(const IDFile& file) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  return utils && utils->GetDocumentByPath(file.GetPathString()) != kInvalidUIDRef ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::IsForDeleteReadOnly(const IDFile& file) {
+  return IsReadOnlyFile(file) && !IsOpen(file) ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::IsCheckedOutJob(const K2Vector<CQZJobTO>& checkedOutJobs, const IDFile& file) {
+  const PMString jobID = GetJobIDFromFile(file);
+  for (const CQZJobTO& job : checkedOutJobs)
+    if (job.GetJobID() == jobID) return kTrue;
+  return kFalse;
+}
+
+bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile& file) {
+  if (!IsOlderThan(file, AFile::kAccessTime, kWorkFileAgeTicks)) return kFalse;
+  if (!jobsModel) return kFalse;
+  try {
+    // Only the model's own lists count: a job it does not list is not in use here.
+    std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(GetJobIDFromFile(file)));
+    return !job || job->CanDeleteWorkFile() ? kTrue : kFalse;
+  } catch (...) {
+    return kFalse;
+  }
+}
+
+bool16 CJobFileManager::CanDeletePreviewFile(const IDFile& file) {
+  return IsOlderThan(file, AFile::kModificationTime, kPreviewAgeTicks) ? kTrue : kFalse;
+}

@@ -1,0 +1,272 @@
+// Fetching a job's working file into the local tree: which copy is the
+// target, whether it must be fetched, the fetch with its retries and the
+// check that what arrived is the file and not an error reply.
+//
+// The bytes land in a hidden file beside the target and replace the target
+// only once they passed the check, so neither a failed fetch nor an error
+// reply ever overwrites the file the user works on.
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IDFile.h"
+#include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
+#include "IQZTransferData.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZWorkspaceData.h"
+#include "QuzaraException.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char kClassName[] = "CJobFileManager";
+// A fetched file this small and shorter than the job's file may be the
+// server's error reply written into it.
+constexpr int64 kErrorReplyMaxBytes = 1024;
+constexpr int32 kMaxFetches = 3;
+
+InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+void Log(const char* level, const char* method, const PMString& text) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->Log(level, kClassName, method, text);
+}
+
+PMString Decimal(int64 value) {
+  PMString text(std::to_string(value));
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// Where a fetch of the job goes: the read-only copy, the previous version's
+// read-only copy or the working file.
+PMString TargetPath(const CQZJobTO& job, bool readOnly, bool previousVersion) {
+  if (readOnly) return job.GetReadOnlyFilePath();
+  if (previousVersion) return job.GetReadOnlyPrevVersionFilePath();
+  return job.GetLocalFile();
+}
+
+struct ReadOnlyRequest {
+  bool readOnly = false;
+  bool previousVersion = false;
+};
+
+ReadOnlyRequest AskReadOnly(const CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  ReadOnlyRequest request;
+  if (!utils) return request;
+  request.readOnly = utils->IsOpenReadOnly(job.GetTrueJobID());
+  request.previousVersion = !request.readOnly && utils->IsOpenReadOnlyPrevVersion(job.GetTrueJobID());
+  return request;
+}
+
+PMString TargetPath(const CQZJobTO& job) {
+  const ReadOnlyRequest request = AskReadOnly(job);
+  return TargetPath(job, request.readOnly, request.previousVersion);
+}
+
+// A hidden name beside `target` in the pattern the transport gives its own
+// partial downloads (".qzdownload-" and 16 hex digits), so that what a crash
+// leaves behind is swept with those.
+PMString FetchPathBeside(const PMString& target) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  char name[32];
+  std::snprintf(name, sizeof name, ".qzdownload-%016" PRIx64, static_cast<uint64_t>(random()));
+  const IDFile folder = IDFile(target).GetParent();
+  return FileUtils::AppendPath(folder, PMString(name)).GetPathString();
+}
+
+// Removes the fetched file unless it was moved into place.
+class FetchedFile {
+ public:
+  explicit FetchedFile(PMString path) : path_(std::move(path)) {}
+  ~FetchedFile() {
+    if (!path_.IsEmpty()) FileUtils::DeleteFile(IDFile(path_));
+  }
+  FetchedFile(const FetchedFile&) = delete;
+  FetchedFile& operator=(const FetchedFile&) = delete;
+  const PMString& path() const { return path_; }
+  bool16 MoveTo(const PMString& target) {
+    if (!FileUtils::RenameFile(IDFile(path_), IDFile(target))) return kFalse;
+    path_ = PMString();
+    return kTrue;
+  }
+
+ private:
+  PMString path_;
+};
+
+InterfacePtr<IQZTransferData> WorkspaceTransferData() {
+  return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
+}
+
+}  // namespace
+
+PMString CJobFileManager::Download(const CQZJobTO& source, int32 panelWidgetID, bool16 force) {
+  Log("INFO", "Download", PMString());
+  if (source.IsJobDeleted()) return PMString();
+  if (!source.HasAssets()) {
+    source.GetPromiseFile();
+    return PMString();
+  }
+  // Download's own copy: a refresh after a 404 changes it, not the caller's job.
+  CQZJobTO job(source);
+  bool16 fetched = kTrue;
+  if (force || CanDownload(job)) {
+    SetDownloadTransferData(job);
+    fetched = ProcessDownload(job, panelWidgetID);
+  } else {
+    UpdateTransferData(job);
+  }
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  const bool previousVersion = utils && utils->IsOpenReadOnlyPrevVersion(job.GetTrueJobID());
+  utils.reset();
+  const PMString path = fetched ? TargetPath(job) : PMString();
+  if (!previousVersion) job.DownloadLinkedJobs(panelWidgetID);
+  return path;
+}
+
+bool16 CJobFileManager::CanDownload(const CQZJobTO& job) {
+  const PMString target = TargetPath(job);
+  return !target.IsEmpty() && job.CanDownload(target) ? kTrue : kFalse;
+}
+
+bool16 CJobFileManager::ProcessDownload(CQZJobTO& job, int32 panelWidgetID) {
+  Log("INFO", "ProcessDownload", PMString());
+  const ReadOnlyRequest request = AskReadOnly(job);
+  if (!TryDownload(job, panelWidgetID)) {
+    // Only a copy this fetch was for goes; the working file of a job the
+    // user holds is the user's work, whatever the server answered.
+    if (request.readOnly || request.previousVersion) {
+      const PMString target = TargetPath(job, request.readOnly, request.previousVersion);
+      if (DoesFileExist(target)) {
+        Log("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
+        FileUtils::DeleteFile(IDFile(target));
+      }
+    } else if (!job.IsJobCheckedOutBycurrentUser()) {
+      Delete(job);
+    }
+    return kFalse;
+  }
+  SetTime(TargetPath(job, request.readOnly, request.previousVersion), job.GetTrueFileModifiedDate());
+  return kTrue;
+}
+
+bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
+  Log("INFO", "TryDownload", PMString());
+  const ReadOnlyRequest request = AskReadOnly(job);
+  int32 fetches = 0;
+  for (;;) {
+    const PMString target = TargetPath(job, request.readOnly, request.previousVersion);
+    if (target.IsEmpty()) return kFalse;
+    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return kFalse;
+    PMString url = utils->GetBaseURL();
+    url.Append("/home/rest/fileStream/retrieveFile/");
+    PMString fileID = FileUtils::PMStringToURL(job.GetFileIdentifier());
+    fileID.SetTranslatable(kFalse);
+    url.Append(fileID);
+    utils.reset();
+
+    FetchedFile fetched(FetchPathBeside(target));
+    bool16 done = kFalse;
+    try {
+      done = facade->DownloadFile(url, fetched.path(), job.GetJobID(), panelWidgetID);
+    } catch (const QuzaraException& failure) {
+      // The server no longer knows the file: the job may have a newer one.
+      if (CQZMXmlUtils::GetErrorCode(PMString(failure.what())) == 404 && fetches == 0) {
+        UpdateJob(job, panelWidgetID);
+        fetches = kMaxFetches - 1;
+        continue;
+      }
+      throw QuzaraException(failure.what());
+    }
+    if (!done) return kFalse;
+    if (CanRetryDownload(job, fetched.path())) {
+      // Three fetches that all look like an error reply are a failure: such a
+      // file must never be taken for the job's working file.
+      if (++fetches < kMaxFetches) continue;
+      Log("ERROR", "TryDownload", PMString("Giving up after ") + Decimal(fetches) + " fetches.");
+      return kFalse;
+    }
+    if (!fetched.MoveTo(target)) {
+      Log("ERROR", "TryDownload", PMString("Cannot move the download to '") + target + "'");
+      return kFalse;
+    }
+    return kTrue;
+  }
+}
+
+bool16 CJobFileManager::CanRetryDownload(const CQZJobTO& job, const PMString& path) {
+  const int64 size = GetCurrentSizeOfFile(path);
+  bool16 retry = kFalse;
+  if (size <= kErrorReplyMaxBytes && size < job.GetTrueFileSize()) {
+    const PMString message = GetErrorMessage(job, size);
+    if (size == 0) {
+      Log("ERROR", "CanRetryDownload", message);
+      retry = kTrue;
+    } else {
+      InterfacePtr<IQZUtils> utils(QueryUtils());
+      const PMString text = utils ? utils->GetTailOfFile(path, 0) : PMString();
+      if (text.Contains("serverResponse")) {
+        Log("ERROR", "CanRetryDownload", message);
+        Log("ERROR", "CanRetryDownload", text);
+        retry = kTrue;
+      }
+    }
+  }
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) Log("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + utils->GetBoolAsString(retry));
+  return retry;
+}
+
+void CJobFileManager::UpdateJob(CQZJobTO& job, int32 panelWidgetID) {
+  Log("INFO", "UpdateJob", PMString());
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZJobsModel> jobsModel(utils ? utils->GetJobsModel(panelWidgetID) : nullptr);
+  if (!jobsModel) return;
+  K2Vector<PMString> ids;
+  ids.push_back(job.GetJobID());
+  utils->FetchJobsAndUpdate(ids, 1);
+  std::unique_ptr<CQZJobTO> fresh(jobsModel->FindJob(job.GetJobID()));
+  // An empty record means the job is known nowhere: the old one is kept.
+  if (fresh && !fresh->GetJobID().IsEmpty()) job = *fresh;
+}
+
+PMString CJobFileManager::GetErrorMessage(const CQZJobTO& job, int64 receivedBytes) {
+  PMString message = job.GetJobName();
+  message.Append("(");
+  message.Append(job.GetJobID());
+  message.Append(") : Expected ");
+  message.Append(Decimal(job.GetTrueFileSize()));
+  message.Append(" bytes but received ");
+  message.Append(Decimal(receivedBytes));
+  message.Append(" bytes.");
+  Log("INFO", "GetErrorMessage", PMString("strErrorMessage : ") + message);
+  return message;
+}
+
+void CJobFileManager::SetDownloadTransferData(const CQZJobTO& job) {
+  if (InterfacePtr<IQZTransferData> data = WorkspaceTransferData()) data->SetDownloadTransferData(job.GetJobID(), 1);
+}
+
+void CJobFileManager::UpdateTransferData(const CQZJobTO& job) {
+  if (InterfacePtr<IQZTransferData> data = WorkspaceTransferData())
+    data->UpdateTransferData(job.GetJobID(), job.GetTrueFileSize());
+}
+
+void CJobFileManager::SetTransferData(const CQZJobTO& job, const CQZJobTO* nameSource) {
+  InterfacePtr<IQZTransferData> data = WorkspaceTransferData();
+  if (!data) return;
+  data->SetTransferData(job.GetJobID(), 1);
+  data->SetUploadName(job.GetJobID(), nameSource ? nameSource->GetJobName() : job.GetJobName());
+}

@@ -1,0 +1,181 @@
+#include "JobStateRoutes.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JobStore.h"
+#include "ServerEnvelope.h"
+#include "StandInServer.h"
+#include "TransportRoutes.h"
+
+namespace qzserver {
+
+namespace {
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> items;
+  size_t begin = 0;
+  for (size_t end; (end = text.find(',', begin)) != std::string::npos; begin = end + 1)
+    items.push_back(text.substr(begin, end - begin));
+  items.push_back(text.substr(begin));
+  return items;
+}
+
+// A field of a multipart form, else a form or query item.
+std::string FieldOf(const Request& request, const std::string& name) {
+  for (const FormPart& part : request.parts)
+    if (part.name == name && part.filename.empty()) return part.content;
+  return request.Param(name);
+}
+
+void Refuse(Response& response, int errCode, const std::string& message) {
+  response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
+}
+
+void Succeed(Response& response, const std::vector<StoredJob>& jobs) {
+  Envelope envelope;
+  for (const StoredJob& job : jobs) envelope.resultList += JobStore::JobXml(job);
+  response.SetEnvelope(envelope);
+}
+
+// Runs `handler` for requests with a session user; the others get 401.
+Handler WithUser(StandInServer* server,
+                 std::function<void(const Request&, Response&, const SessionUser&)> handler) {
+  return [server, handler](const Request& request, Response& response) {
+    const SessionUser user = SessionUserOf(*server, request);
+    if (user.id.empty()) return response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
+    handler(request, response, user);
+  };
+}
+
+// Why `user` may not give the job up; "" when they may.
+int ReleaseRefusal(const std::optional<StoredJob>& job, const SessionUser& user, std::string* message) {
+  if (!job) {
+    *message = "No such job.";
+    return 404;
+  }
+  if (job->deleted) {
+    *message = "Job '" + job->name + "' is deleted.";
+    return kErrDeleted;
+  }
+  if (job->checkedOutByID != user.id) {
+    *message = job->checkedOutByID.empty() ? "Job '" + job->name + "' is not checked out."
+                                           : "Job '" + job->name + "' is checked out by " + job->checkedOutByName + ".";
+    return kErrNotHolder;
+  }
+  return 0;
+}
+
+// Gives the job of "jobIdentifier" up for its holder; the reply as the
+// server sends it. Returns whether it was released.
+bool Release(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+  const std::string id = FieldOf(request, "jobIdentifier");
+  std::string message;
+  const int refusal = ReleaseRefusal(store.Get(id), user, &message);
+  if (refusal != 0) {
+    Refuse(response, refusal, message);
+    return false;
+  }
+  store.Update(id, [](StoredJob& job) {
+    job.checkedOutByID.clear();
+    job.checkedOutByName.clear();
+  });
+  Succeed(response, {*store.Get(id)});
+  return true;
+}
+
+}  // namespace
+
+SessionUser SessionUserOf(const StandInServer& server, const Request& request) {
+  if (request.sessionUser.empty()) return SessionUser();
+  const UserRecord* user = server.Data().FindUser(request.sessionUser);
+  return user ? SessionUser{user->userID, user->displayName} : SessionUser();
+}
+
+void InstallJobStateRoutes(StandInServer& server) {
+  StandInServer* owner = &server;
+  JobStore* store = &server.Jobs();
+
+  server.AddPost(kCheckOutJobsPath, WithUser(owner, [store](const Request& request, Response& response,
+                                                            const SessionUser& user) {
+    const std::vector<std::string> ids = SplitAtCommas(request.Param("jobIdentifiers"));
+    for (const std::string& id : ids) {
+      const std::optional<StoredJob> job = store->Get(id);
+      if (!job) return Refuse(response, 404, "No such job: " + id);
+      if (job->deleted) return Refuse(response, kErrDeleted, "Job '" + job->name + "' is deleted.");
+      if (!job->checkedOutByID.empty() && job->checkedOutByID != user.id)
+        return Refuse(response, kErrHeldByOther,
+                      "Job '" + job->name + "' is checked out by " + job->checkedOutByName + ".");
+    }
+    std::vector<StoredJob> changed;
+    for (const std::string& id : ids) {
+      store->Update(id, [&user](StoredJob& job) {
+        job.checkedOutByID = user.id;
+        job.checkedOutByName = user.name;
+      });
+      changed.push_back(*store->Get(id));
+    }
+    Succeed(response, changed);
+  }));
+
+  server.AddPost(kCancelCheckoutPath,
+                 WithUser(owner, [store](const Request& request, Response& response, const SessionUser& user) {
+                   Release(*store, request, response, user);
+                 }));
+
+  server.AddPost(kCheckInJobPath,
+                 WithUser(owner, [store](const Request& request, Response& response, const SessionUser& user) {
+                   StoredUpload upload{kCheckInJobPath, FieldOf(request, "jobIdentifier"), user.id, request.parts, false};
+                   upload.accepted = Release(*store, request, response, user);
+                   store->RecordUpload(std::move(upload));
+                 }));
+
+  server.AddGet(kJobPermissionsPath,
+                WithUser(owner, [store](const Request& request, Response& response, const SessionUser& user) {
+                  const std::optional<StoredJob> job = store->Get(request.Param("jobIdentifier"));
+                  if (!job) return Refuse(response, 404, "No such job.");
+                  const bool canEdit = job->checkedOutByID.empty() || job->checkedOutByID == user.id;
+                  Envelope envelope;
+                  envelope.resultList = std::string("<permissions><canEdit>") + (canEdit ? "true" : "false") +
+                                        "</canEdit></permissions>";
+                  response.SetEnvelope(envelope);
+                }));
+
+  server.AddGet(kLinkedJobsPath, WithUser(owner, [store](const Request& request, Response& response,
+                                                         const SessionUser&) {
+    if (!store->Get(request.Param("jobIdentifier"))) return Refuse(response, 404, "No such job.");
+    Succeed(response, {});
+  }));
+
+  server.AddGet(kCheckedOutJobsPath,
+                WithUser(owner, [store](const Request&, Response& response, const SessionUser& user) {
+                  Succeed(response, store->CheckedOutBy(user.id));
+                }));
+
+  server.AddGet(Regex{std::string(kFileStreamPath) + "(jf-[^/]+)"}, [store](const Request& request,
+                                                                            Response& response) {
+    const std::string id = request.matches.at(1);
+    const std::optional<JobStore::FoundFile> found = store->FindFile(id);
+    if (!found) return response.SetEnvelope(Envelope{false, "File not found: " + id, "", "", "", 404}, 404);
+    response.headers.emplace_back("X-File-Modified", std::to_string(found->revision.modifiedMs));
+    if (found->revision.bytes.empty()) {
+      response.contentType = "application/octet-stream";
+      return;
+    }
+    auto bytes = std::make_shared<const std::string>(found->revision.bytes);
+    response.SetStream(
+        bytes->size(),
+        [bytes](uint64_t offset, char* buffer, size_t capacity) -> size_t {
+          if (offset >= bytes->size()) return 0;
+          const size_t length = std::min<size_t>(capacity, bytes->size() - static_cast<size_t>(offset));
+          bytes->copy(buffer, length, static_cast<size_t>(offset));
+          return length;
+        },
+        "application/octet-stream");
+  });
+}
+
+}  // namespace qzserver

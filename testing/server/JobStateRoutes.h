@@ -1,0 +1,58 @@
+#pragma once
+// Routes of the jobs with state (the server's JobStore): check-out, cancel
+// and check-in requests, the permissions and linked-jobs queries, the list
+// of jobs checked out by the session's user, and the working files of the
+// stored jobs on the file stream.
+//
+// Every route needs a live session: without one the reply is an error
+// envelope with HTTP status 401. A request that names an unknown job is
+// answered with HTTP 200 and a failed envelope (errCode 404), as the server
+// answers operations it refuses; so are refusals:
+//   - check-out of a job another user holds (errCode 4001);
+//   - cancel or check-in by a user who does not hold the job (errCode 4003);
+//   - any change of a deleted job (errCode 4004).
+// Successful replies carry the changed jobs' XML in their result list.
+#include <string>
+
+namespace qzserver {
+
+class StandInServer;
+
+constexpr const char* kCheckOutJobsPath = "/home/rest/job/checkOutJobs.xml";
+constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
+constexpr const char* kCheckInJobPath = "/home/rest/job/checkInJob.xml";
+constexpr const char* kJobPermissionsPath = "/home/rest/job/permissions.xml";
+constexpr const char* kLinkedJobsPath = "/home/rest/job/linkedTo.xml";
+constexpr const char* kCheckedOutJobsPath = "/home/rest/job/checkedOut.xml";
+
+constexpr int kErrHeldByOther = 4001;
+constexpr int kErrNotHolder = 4003;
+constexpr int kErrDeleted = 4004;
+
+// POST kCheckOutJobsPath with "jobIdentifiers" (IDs joined by ","): every
+// listed job becomes held by the session's user; nothing changes when one of
+// them is refused. Checking out a job one already holds succeeds.
+// POST kCancelCheckoutPath with "jobIdentifier": the holder gives the job up.
+// POST kCheckInJobPath, a multipart form with "jobIdentifier": the holder
+// gives the job up without a new file; the form is recorded in the store.
+// GET kJobPermissionsPath with "jobIdentifier": success with "canEdit" true
+// unless another user holds the job.
+// GET kLinkedJobsPath with "jobIdentifier": success with an empty list.
+// GET kCheckedOutJobsPath: the jobs the session's user holds.
+// GET the file stream + a store file ID ("jf-..."): that revision's bytes,
+// with the header "X-File-Modified" (ms since 1970); 404 with an error
+// envelope when the store has no such file.
+// Install before the transport routes so that the file stream's store IDs
+// reach the store first.
+void InstallJobStateRoutes(StandInServer& server);
+
+// The user ID and display name of the request's session user ("" when the
+// request has no session). For the routes of other files on the store.
+struct SessionUser {
+  std::string id;
+  std::string name;
+};
+struct Request;
+SessionUser SessionUserOf(const StandInServer& server, const Request& request);
+
+}  // namespace qzserver

@@ -1,0 +1,140 @@
+#include "JobStore.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ServerEnvelope.h"
+
+namespace qzserver {
+
+namespace {
+
+std::string Reference(const char* element, const std::string& name, const std::string& id) {
+  return std::string("<") + element + "><name>" + XmlEscape(name) + "</name><uniqueIdentifier>" + XmlEscape(id) +
+         "</uniqueIdentifier></" + element + ">";
+}
+
+}  // namespace
+
+StoredJob* JobStore::Find(const std::string& id) {
+  for (StoredJob& job : jobs_)
+    if (job.id == id) return &job;
+  return nullptr;
+}
+
+const StoredJob* JobStore::Find(const std::string& id) const {
+  for (const StoredJob& job : jobs_)
+    if (job.id == id) return &job;
+  return nullptr;
+}
+
+void JobStore::Put(StoredJob job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (StoredJob* existing = Find(job.id)) {
+    *existing = std::move(job);
+    return;
+  }
+  jobs_.push_back(std::move(job));
+}
+
+std::optional<StoredJob> JobStore::Get(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const StoredJob* job = Find(id);
+  return job ? std::optional<StoredJob>(*job) : std::nullopt;
+}
+
+bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StoredJob* job = Find(id);
+  if (!job) return false;
+  change(*job);
+  return true;
+}
+
+std::vector<StoredJob> JobStore::All() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return jobs_;
+}
+
+std::vector<StoredJob> JobStore::CheckedOutBy(const std::string& userID) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<StoredJob> held;
+  for (const StoredJob& job : jobs_)
+    if (!userID.empty() && job.checkedOutByID == userID) held.push_back(job);
+  return held;
+}
+
+std::string JobStore::AddRevision(const std::string& id, const std::string& fileName, const std::string& bytes,
+                                  int64_t modifiedMs, const std::string& note, const std::string& userID,
+                                  bool dropOlderFiles) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StoredJob* job = Find(id);
+  if (!job) return std::string();
+  if (dropOlderFiles)
+    for (const StoredRevision& old : job->revisions) droppedFiles_.push_back(old.fileID);
+  StoredRevision revision;
+  revision.number = job->revisions.empty() ? 1 : job->revisions.back().number + 1;
+  revision.fileID = FileIDFor(id, revision.number);
+  revision.fileName = fileName;
+  revision.bytes = bytes;
+  revision.modifiedMs = modifiedMs;
+  revision.note = note;
+  revision.userID = userID;
+  job->revisions.push_back(std::move(revision));
+  job->lastModifiedMs = modifiedMs;
+  return job->revisions.back().fileID;
+}
+
+std::optional<JobStore::FoundFile> JobStore::FindFile(const std::string& fileID) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(droppedFiles_.begin(), droppedFiles_.end(), fileID) != droppedFiles_.end()) return std::nullopt;
+  for (const StoredJob& job : jobs_)
+    for (const StoredRevision& revision : job.revisions)
+      if (revision.fileID == fileID) return FoundFile{job.id, revision};
+  return std::nullopt;
+}
+
+void JobStore::RecordUpload(StoredUpload upload) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uploads_.push_back(std::move(upload));
+}
+
+std::vector<StoredUpload> JobStore::Uploads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return uploads_;
+}
+
+void JobStore::ClearUploads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uploads_.clear();
+}
+
+std::string JobStore::FileIDFor(const std::string& jobID, int revision) {
+  return "jf-" + jobID + "-" + std::to_string(revision);
+}
+
+bool JobStore::IsStoreFileID(const std::string& fileID) { return fileID.compare(0, 3, "jf-") == 0; }
+
+std::string JobStore::JobXml(const StoredJob& job) {
+  std::string xml = "<modelObjectTO class=\"JobTO\"><name>" + XmlEscape(job.name) + "</name><uniqueIdentifier>" +
+                    XmlEscape(job.id) + "</uniqueIdentifier><details>";
+  const StoredRevision* current = job.Current();
+  xml += "<revisionNumber>" + std::to_string(current ? current->number : 0) + "</revisionNumber>";
+  if (current) {
+    xml += "<revisionFiles><name>Revision " + std::to_string(current->number) + "</name><uniqueIdentifier>R-" +
+           XmlEscape(job.id) + "-" + std::to_string(current->number) + "</uniqueIdentifier><fileInfos><FileInfoTO>" +
+           "<name>" + XmlEscape(current->fileName) + "</name><uniqueIdentifier>" + XmlEscape(current->fileID) +
+           "</uniqueIdentifier><mimeType>application/octet-stream</mimeType><lastModifiedMillisUTC>" +
+           std::to_string(current->modifiedMs) + "</lastModifiedMillisUTC><size>" +
+           std::to_string(current->bytes.size()) + "</size></FileInfoTO></fileInfos></revisionFiles>";
+  }
+  if (!job.assigneeID.empty()) xml += Reference("assignedTo", job.assigneeName, job.assigneeID);
+  if (!job.checkedOutByID.empty()) xml += Reference("checkOutBy", job.checkedOutByName, job.checkedOutByID);
+  xml += "<hasSubJobs>false</hasSubJobs><lastModified>" + std::to_string(job.lastModifiedMs) + "</lastModified>";
+  xml += Reference("dnaRefTO", job.profileName, job.profileID);
+  xml += Reference("workflowStatusRef", job.statusName, job.statusID);
+  if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";
+  return xml + "<jobPath/></details></modelObjectTO>";
+}
+
+}  // namespace qzserver

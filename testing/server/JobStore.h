@@ -1,0 +1,111 @@
+#pragma once
+// The stand-in server's jobs with state: who holds each job checked out,
+// its working file (bytes and the server's modification time), its
+// revisions and its workflow status, and every multipart form a job route
+// received. Routes that change jobs (check-out, cancel, check-in, revisions,
+// details) read and write the store; tests seed it and look into it.
+//
+// Every operation locks the store; callers never hold a reference into it
+// across calls: they get copies, or change a job inside Update.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ServerTypes.h"
+
+namespace qzserver {
+
+// One stored revision of a job's working file.
+struct StoredRevision {
+  int number = 0;
+  std::string fileID;      // the file-stream ID of this revision's file
+  std::string fileName;
+  std::string bytes;
+  int64_t modifiedMs = 0;  // the file's modification time on the server, ms since 1970
+  std::string note;
+  std::string userID;      // who uploaded it ("" for seeded revisions)
+};
+
+struct StoredJob {
+  std::string id;
+  std::string name;
+  std::string profileID = "P-ART";
+  std::string profileName = "Article";
+  std::string statusID = "S-draft";
+  std::string statusName = "Draft";
+  std::string assigneeID;
+  std::string assigneeName;
+  // The holder of the check-out; both empty while nobody holds the job.
+  std::string checkedOutByID;
+  std::string checkedOutByName;
+  // Oldest first; the last one is the current working file. A job without
+  // revisions has no file (a promise).
+  std::vector<StoredRevision> revisions;
+  bool deleted = false;
+  int64_t lastModifiedMs = 1767225600000LL;
+
+  const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
+};
+
+// A multipart form a job route received, as it arrived.
+struct StoredUpload {
+  std::string path;    // the servlet path
+  std::string jobID;   // the "jobIdentifier" field ("" without one)
+  std::string userID;  // the session's user ("" without a session)
+  std::vector<FormPart> parts;
+  bool accepted = false;  // whether the route answered with success
+};
+
+class JobStore {
+ public:
+  // Adds the job, or replaces the job of the same ID.
+  void Put(StoredJob job);
+  std::optional<StoredJob> Get(const std::string& id) const;
+  // Runs `change` on the stored job under the store's lock; false when no
+  // job has that ID.
+  bool Update(const std::string& id, const std::function<void(StoredJob&)>& change);
+  std::vector<StoredJob> All() const;
+  // The jobs whose holder is `userID`, in the order they were put.
+  std::vector<StoredJob> CheckedOutBy(const std::string& userID) const;
+
+  // A new revision of the job's file with the next number, a new file ID
+  // and `modifiedMs`; the previous revisions' files stay fetchable by their
+  // IDs unless `dropOlderFiles`. Returns the new file ID, "" for an unknown job.
+  std::string AddRevision(const std::string& id, const std::string& fileName, const std::string& bytes,
+                          int64_t modifiedMs, const std::string& note = std::string(),
+                          const std::string& userID = std::string(), bool dropOlderFiles = false);
+
+  // The revision whose file has this ID, with its job's ID; empty when none.
+  struct FoundFile {
+    std::string jobID;
+    StoredRevision revision;
+  };
+  std::optional<FoundFile> FindFile(const std::string& fileID) const;
+
+  void RecordUpload(StoredUpload upload);
+  std::vector<StoredUpload> Uploads() const;
+  void ClearUploads();
+
+  // The job as the server's job XML ("modelObjectTO" with its "details"),
+  // the form the client's job lists and replies carry.
+  static std::string JobXml(const StoredJob& job);
+  // File IDs the store gives: "jf-" + job ID + "-" + revision number. The
+  // file-stream route serves these from the store.
+  static std::string FileIDFor(const std::string& jobID, int revision);
+  static bool IsStoreFileID(const std::string& fileID);
+
+ private:
+  StoredJob* Find(const std::string& id);
+  const StoredJob* Find(const std::string& id) const;
+
+  mutable std::mutex mutex_;
+  std::vector<StoredJob> jobs_;
+  // IDs of revision files that are no longer served (dropped on purpose).
+  std::vector<std::string> droppedFiles_;
+  std::vector<StoredUpload> uploads_;
+};
+
+}  // namespace qzserver

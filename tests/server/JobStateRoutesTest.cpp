@@ -1,0 +1,151 @@
+// The jobs with state of the stand-in server, over real HTTP: who may check
+// a job out, give it up and check it in, what the store records, and the
+// working files the file stream serves from it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CurlClient.h"
+#include "JobStateRoutes.h"
+#include "JobStore.h"
+#include "ServerFixture.h"
+#include "TransportRoutes.h"
+
+namespace qztest {
+namespace {
+
+using qzserver::JobStore;
+using qzserver::StandInServer;
+using qzserver::StoredJob;
+
+const char kForm[] = "application/x-www-form-urlencoded";
+
+class JobStateRoutesTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    StoredJob job;
+    job.id = "J1";
+    job.name = "Cover Story";
+    Server().Jobs().Put(job);
+    Server().Jobs().AddRevision("J1", "cover.indd", "layout bytes", 1767225600000LL);
+    demo_.EnableCookies();
+    editor_.EnableCookies();
+    ASSERT_EQ(SignIn(demo_, "demo", "demo"), 200);
+    ASSERT_EQ(SignIn(editor_, "editor", "editor-Pass1"), 200);
+  }
+
+  long SignIn(CurlClient& client, const std::string& user, const std::string& password) {
+    return client
+        .Post(Url(StandInServer::kLoginPath), "clientType=ROLE_INDESIGN_PI_USER&j_password=" + password +
+                                                  "&j_username=" + user, kForm)
+        .status;
+  }
+
+  static bool Succeeded(const CurlReply& reply) {
+    return reply.status == 200 && reply.body.find("<success>true</success>") != std::string::npos;
+  }
+  static std::string ErrCode(const CurlReply& reply) {
+    const size_t begin = reply.body.find("<errCode>");
+    const size_t end = reply.body.find("</errCode>");
+    return begin == std::string::npos ? "" : reply.body.substr(begin + 9, end - begin - 9);
+  }
+  std::string Holder() { return Server().Jobs().Get("J1")->checkedOutByID; }
+
+  CurlClient demo_;    // user ID "1"
+  CurlClient editor_;  // user ID "2"
+};
+
+TEST_F(JobStateRoutesTest, OnlyTheHolderGivesAJobUpAndNobodyTakesAHeldJob) {
+  struct Step {
+    CurlClient* client;
+    const char* path;
+    bool succeeds;
+    const char* errCode;
+    const char* holderAfter;
+  };
+  const Step steps[] = {
+      {&editor_, qzserver::kCancelCheckoutPath, false, "4003", ""},   // not checked out at all
+      {&demo_, qzserver::kCheckOutJobsPath, true, "0", "1"},
+      {&demo_, qzserver::kCheckOutJobsPath, true, "0", "1"},          // the holder again
+      {&editor_, qzserver::kCheckOutJobsPath, false, "4001", "1"},   // held by another
+      {&editor_, qzserver::kCancelCheckoutPath, false, "4003", "1"},  // not the holder
+      {&demo_, qzserver::kCancelCheckoutPath, true, "0", ""},
+      {&editor_, qzserver::kCheckOutJobsPath, true, "0", "2"},
+  };
+  for (const Step& step : steps) {
+    const std::string field = step.path == std::string(qzserver::kCheckOutJobsPath) ? "jobIdentifiers" : "jobIdentifier";
+    const CurlReply reply = step.client->Post(Url(step.path), field + "=J1&filterLinks=false", kForm);
+    SCOPED_TRACE(std::string(step.path) + " " + reply.body);
+    EXPECT_EQ(Succeeded(reply), step.succeeds);
+    EXPECT_EQ(ErrCode(reply), step.errCode);
+    EXPECT_EQ(Holder(), step.holderAfter);
+    if (step.succeeds) {
+      EXPECT_NE(reply.body.find("<uniqueIdentifier>J1</uniqueIdentifier>"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(JobStateRoutesTest, CheckInWithoutAFileReleasesForTheHolderOnlyAndRecordsEveryForm) {
+  const std::string boundary = "qzboundary";
+  const std::string form = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"jobIdentifier\"\r\n\r\nJ1\r\n--" +
+                           boundary + "\r\nContent-Disposition: form-data; name=\"submit\"\r\n\r\nsend\r\n--" +
+                           boundary + "--\r\n";
+  const std::string type = "multipart/form-data; boundary=" + boundary;
+  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm)));
+
+  const CurlReply refused = editor_.Post(Url(qzserver::kCheckInJobPath), form, type);
+  EXPECT_FALSE(Succeeded(refused));
+  EXPECT_EQ(ErrCode(refused), "4003");
+  EXPECT_EQ(Holder(), "1");
+  EXPECT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckInJobPath), form, type)));
+  EXPECT_EQ(Holder(), "");
+
+  const auto uploads = Server().Jobs().Uploads();
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].userID, "2");
+  EXPECT_FALSE(uploads[0].accepted);
+  EXPECT_EQ(uploads[1].userID, "1");
+  EXPECT_TRUE(uploads[1].accepted);
+  EXPECT_EQ(uploads[1].jobID, "J1");
+  ASSERT_EQ(uploads[1].parts.size(), 2u);
+  EXPECT_EQ(uploads[1].parts[0].name, "jobIdentifier");
+  EXPECT_EQ(uploads[1].parts[1].name, "submit");
+}
+
+TEST_F(JobStateRoutesTest, RequestsWithoutASessionAreRefused) {
+  CurlClient anonymous;
+  EXPECT_EQ(anonymous.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm).status, 401);
+  EXPECT_EQ(anonymous.Get(Url(qzserver::kCheckedOutJobsPath)).status, 401);
+  EXPECT_EQ(Holder(), "");
+}
+
+TEST_F(JobStateRoutesTest, TheCheckedOutListHoldsTheUsersJobsOnly) {
+  StoredJob other;
+  other.id = "J2";
+  other.name = "Other";
+  Server().Jobs().Put(other);
+  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm)));
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J2", kForm)));
+  const CurlReply mine = demo_.Get(Url(qzserver::kCheckedOutJobsPath));
+  EXPECT_NE(mine.body.find("<uniqueIdentifier>J1</uniqueIdentifier>"), std::string::npos);
+  EXPECT_EQ(mine.body.find("<uniqueIdentifier>J2</uniqueIdentifier>"), std::string::npos);
+}
+
+TEST_F(JobStateRoutesTest, TheFileStreamServesEachRevisionUntilItIsDropped) {
+  const std::string first = JobStore::FileIDFor("J1", 1);
+  const std::string second = Server().Jobs().AddRevision("J1", "cover.indd", "second bytes", 1767312000000LL);
+  const CurlReply old = demo_.Get(Url(std::string(qzserver::kFileStreamPath) + first));
+  EXPECT_EQ(old.status, 200);
+  EXPECT_EQ(old.body, "layout bytes");
+  const CurlReply current = demo_.Get(Url(std::string(qzserver::kFileStreamPath) + second));
+  EXPECT_EQ(current.body, "second bytes");
+  EXPECT_EQ(current.Header("X-File-Modified"), "1767312000000");
+
+  Server().Jobs().AddRevision("J1", "cover.indd", "third bytes", 1767398400000LL, "", "", true);
+  EXPECT_EQ(demo_.Get(Url(std::string(qzserver::kFileStreamPath) + second)).status, 404);
+  EXPECT_EQ(demo_.Get(Url(std::string(qzserver::kFileStreamPath) + "jf-none-1")).status, 404);
+}
+
+}  // namespace
+}  // namespace qztest
