@@ -14,6 +14,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kDownloadCompleteStringKey", "Download complete"},
       {"0x1a4f00kUploadingStringKey", "Uploading"},
       {"0x1a4f00kUploadCompleteStringKey", "Upload complete"},
+      {"0x1a4f00kQZMFileUploadFailedMsgKey", "The file of the job \"%jobname%\" could not be uploaded."},
       {"0x1aa100kQZUITimeRemainingStringKey", "Time remaining"},
       {"0x1aa100kQZUITransferSpeedStringKey", "Speed"},
       {"0x1a4f00kQZMNoneStringKey", "None"},

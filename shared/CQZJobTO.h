@@ -8,6 +8,7 @@
 #include <rapidjson/fwd.h>
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "CGeneratedPreview.h"
@@ -258,6 +259,20 @@ class CQZJobTO {
   // case): -1, 0 or 1, already turned for a descending sort of the grid of
   // `jobsModel`.
   virtual int32 CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const;
+  // The display text of the job's value of that field ("--" or "" without one).
+  virtual PMString GetCustomMetaDataValue(const PMString& fieldID) const;
+  // Sets the first value of that field ID; 1 when there was one. Nothing is saved.
+  virtual int16 UpdateCustomMetaData(const PMString& fieldID, const PMString& value);
+  // Sets the first value of that field name, uploads the field's file when it
+  // is of the file type, and saves the job on the server (checking it out for
+  // the save when nobody holds it). 1 when a value was set and saved; 0 when
+  // the job has no such value or the server refused the save, which then
+  // gives back the check-out it took and leaves the reply in the server
+  // response data (0x1A4F2B).
+  virtual int16 UpdateCustomMetaDataByName(const PMString& fieldName, const PMString& value);
+  // Merges the job's values into `combined`: values the jobs share stay,
+  // differing ones become the multiple-values text, missing fields are added.
+  virtual void CombineCustomMetaData(K2Vector<CQZCustomMetaDataValueTO>& combined) const;
 
   // ---- Working file names and local paths (CQZJobTOPaths.cpp) ----------
   // The working file on the server is the first output file of a Vornith
@@ -455,6 +470,65 @@ class CQZJobTO {
   virtual void SetJobOutputLinks(CQZJobOutputLinks links) { fJobOutputLinks = std::move(links); }
   virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
 
+  // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------
+  // The "JobTO" element the server takes with a save, a check-in or a
+  // creation: what the user may change in the job's status, and what keeps
+  // the job whole. Rights are asked anew on every call.
+  virtual PMString GenerateXML();
+  // The "noteList" element with every note of the job.
+  PMString BuildNoteListXML() const;
+  // Every part written regardless of rights, in the other order; UTF-8.
+  virtual std::string GenerateXML_ZARVO() const;
+
+  // ---- Uploads (CQZJobTOUploads.cpp) -------------------------------------
+  // Each returns the server's reply as it came; the facade throws
+  // QuzaraException when the exchange fails and answers "" for a file the
+  // server refused (5013), after telling the user.
+  enum QZJobCheckInState { kQZJobCheckIn = 0, kQZJobSaveOnly = 1, kQZJobCheckInIfLocked = 2 };
+  // The server makes a revision of the job without a file.
+  virtual PMString SaveRevision();
+  // The local working file as a new revision; previews go after it on success.
+  virtual PMString SetRevisionForJob();
+  // Any file as a new revision of the job of `jobID` ("" and nothing sent
+  // for an empty path); `targetJob` names the progress entry.
+  virtual PMString SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
+                                           CQZJobTO* targetJob, int16 clearLinks);
+  virtual PMString SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks);
+  // Checks the job in with its XML, the transition, a changed assignee, the
+  // note and (with `withFile`) the local working file, in one request.
+  // Clears the record's relink-children flag first, for good.
+  virtual PMString UnifiedCheckin(const PMString& transitionID, int16 notify, const PMString& note, int32 panelID,
+                                  int16 withFile);
+  // Saves the job's details (and `filePath` as its file when not empty),
+  // checking it in as `state` says; the reply also goes into the server
+  // response data (0x1A4F2B).
+  virtual PMString SaveJobDetails(const PMString& transitionID, int16 notify, const PMString& note,
+                                  const PMString& filePath, QZJobCheckInState state, int32 panelID);
+  // Saves the record as it is (checking it in when this client's lock
+  // checked it out) and broadcasts the saved jobs with `messageID`.
+  virtual void SaveJobDetails(int32 messageID);
+  // Makes a job on the server for each file-type value and uploads the file
+  // as its revision; the reply of the last field-job request.
+  virtual PMString AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values);
+  virtual PMString CreateForCMDField(const PMString& fieldID, const PMString& jobName);
+  // One more file and its size when the user may check the job in (or save
+  // a version of it) and its local file is there.
+  virtual void GetCheckinData(CCheckInData& data) const;
+  virtual void GetSaveVersionData(CCheckInData& data) const;
+
+  // ---- Previews of a revision upload --------------------------------------
+  // Page previews of an InDesign working file at `path`, made for upload.
+  virtual void ExportPreview(int16 flag, const PMString& path);
+  // Counts the generated previews into the job's upload entry.
+  virtual void SetPreviewTransferData();
+  // Sends the generated previews; the reply.
+  virtual PMString UploadPreviews();
+
+  // ---- Lock and assignee (until the request side lands) ------------------
+  virtual int16 Lock();
+  virtual int16 UnLock();
+  virtual int16 IsAssigneeChanged(const PMString& assigneeID);
+
   // Whether the job's element is selected in the front document. A settable
   // answer until the document selection is read.
   bool16 IsJobElementSelected() const { return fJobElementSelected; }
@@ -508,6 +582,8 @@ class CQZJobTO {
   // What follows reading a job element's children: the default custom
   // metadata values and whether its InDesign document is open.
   void FinishReading();
+  // "doCheckIn" of a save in that state.
+  PMString DoCheckInValue(QZJobCheckInState state) const;
 
   // The record's members in their declared order; the values are those
   // Initialize gives.

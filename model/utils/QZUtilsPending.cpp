@@ -137,7 +137,6 @@ CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return qzmodel::No
 K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return qzmodel::NotBuilt("GetNewJobAssignments", K2Vector<CQZJobTO>()); }
 PMString QZUtils::BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
                                              const std::exception& error) { return qzmodel::NotBuilt("BuildCheckinAbortedMessage", PMString()); }
-bool16 QZUtils::HandleFileUploadFailure(const PMString& reply, const PMString& jobID) { return qzmodel::NotBuilt("HandleFileUploadFailure", kFalse); }
 void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) { qzmodel::NotBuilt("ShowZeroFileSizeMessage"); }
 
 // --- Remarks and job log requests ---

@@ -1,6 +1,7 @@
 // The only file that includes httplib.h: it is heavy, and nothing outside
 // the server needs its types.
 #include "StandInServer.h"
+#include "CheckinRoutes.h"
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "QueryRoutes.h"
@@ -546,6 +547,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   });
   InstallRecordRoutes(*this);
   InstallUploadRoutes(*this);
+  InstallCheckinRoutes(*this);
   InstallJobStateRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolRun.h"
 #include "ZipTestSupport.h"
 
 namespace {
@@ -22,34 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using qztest::ReadTree;
 using qztest::WriteFile;
-
-struct ToolRun {
-  int status = -1;  // the exit status, -1 when the shell did not end normally
-  std::string output;
-};
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command line with a UTF-8 locale and the usual umask, as a
-// user's terminal has them; its standard output and error together.
-ToolRun RunTool(const std::string& command) {
-  ToolRun run;
-  const std::string line = "umask 022; LC_ALL=C.UTF-8 " + command + " 2>&1";
-  std::FILE* pipe = ::popen(line.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-bool HasProgram(const char* name) { return RunTool(std::string("command -v ") + name).status == 0; }
+using qztest::HasProgram;
+using qztest::Quoted;
+using qztest::RunTool;
+using qztest::ToolRun;
 
 mode_t PermissionsOf(const fs::path& path) {
   struct stat st {};

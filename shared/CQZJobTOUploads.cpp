@@ -1,0 +1,273 @@
+// The record's uploads: a working file as a new revision, the unified
+// check-in, saving the job's details, and the files of custom metadata
+// fields, each one multipart form through the server facade.
+//
+// Form values travel as multipart fields, one part per field, so a job ID or
+// note holding "&", "=" or "+" reaches the server as it is. Plain requests
+// URL-encode their values for the same reason.
+#include <string>
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+#include "CQZJobTO.h"
+
+namespace {
+
+constexpr const char* kSetRevisionPath = "/home/rest/job/setRevision.xml";
+constexpr const char* kSaveRevisionPath = "/home/rest/job/saveRevision.xml";
+constexpr const char* kUnifiedCheckinPath = "/home/rest/job/unifiedCheckin.xml";
+constexpr const char* kUnifiedSavePath = "/home/rest/job/unifiedSave.xml";
+constexpr const char* kFindJobForCMDPath = "/home/rest/job/findJobForCMD.xml";
+
+using Fields = IQZServerFacade::ParameterMap;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZServerFacade> Facade() { return UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE); }
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
+
+PMString FileEntry(const PMString& path) { return PMString("file=") + path; }
+
+PMString Encoded(const PMString& value) { return FileUtils::PMStringToURL(value); }
+
+// The assignee goes only when the user may change it in the job's status and
+// did: an unchanged assignee must not be assigned (and notified) again.
+void AddAssigneeFields(CQZJobTO& job, int16 notify, IQZUtils& utils, Fields& fields) {
+  const PMString assigneeID = job.GetAssignedTo()->GetAssignedToID();
+  if (!utils.CanChangeAssignment(job.GetStatusTORefID()) || !job.IsAssigneeChanged(assigneeID)) return;
+  const std::string flag = notify ? "true" : "false";
+  fields["assignee"] = U8(assigneeID);
+  fields["notifyAssignee"] = flag;
+  fields["alwaysNotify"] = flag;
+}
+
+// What a check-in and a save both say of the job: its ID, its XML as the
+// user edited it, the chosen transition and a changed assignee.
+Fields DetailFields(CQZJobTO& job, const PMString& transitionID, int16 notify, IQZUtils& utils) {
+  Fields fields;
+  fields["jobIdentifier"] = U8(job.GetJobID());
+  fields["jobXML"] = U8(job.GenerateXML());
+  if (!transitionID.IsEmpty()) fields["transitionIdentifier"] = U8(transitionID);
+  AddAssigneeFields(job, notify, utils, fields);
+  return fields;
+}
+
+// A note of white space alone is no note.
+void AddNoteField(const PMString& note, IQZUtils& utils, Fields& fields) {
+  PMString stripped(note);
+  stripped.StripWhiteSpace();
+  if (stripped.IsEmpty()) return;
+  fields["note"] = U8(utils.StripInvalidXMLCharacters(stripped));
+}
+
+// The file part, its modification time and, for a type the transport sends
+// gzipped, the flag that tells the server so.
+void AddFileFields(const CQZJobTO& job, const PMString& path, IQZUtils& utils, Fields& fields,
+                   K2Vector<PMString>& files) {
+  CJobFileManager::SetTransferData(CQZJobTO(&job), nullptr);
+  files.push_back(FileEntry(path));
+  fields["utcDateString"] = U8(utils.ConvertInt64ToString(utils.GetFileModifiedTime(path)));
+  if (utils.CanCompress(IDFile(path).GetFileName())) fields["compressed"] = "gz";
+}
+
+// The revision form: the fields of every revision upload, "clearLinks" only
+// when asked for.
+Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& utils, const PMString* clearLinks) {
+  Fields fields;
+  fields["jobIdentifier"] = U8(jobID);
+  // 0 for a missing file; the facade then refuses to send the form.
+  fields["modDateUTCString"] = std::to_string(static_cast<unsigned long long>(utils.GetFileModifiedTime(path)));
+  if (utils.CanCompress(IDFile(path).GetFileName())) fields["compressed"] = "gz";
+  fields["filterLinks"] = "false";
+  fields["revisionCreatorVersion"] = U8(utils.GetAppVersionString());
+  if (clearLinks) fields["clearLinks"] = U8(*clearLinks);
+  return fields;
+}
+
+}  // namespace
+
+// --- revisions ---------------------------------------------------------------
+
+PMString CQZJobTO::SaveRevision() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(Facade());
+  if (!utils || !facade) return PMString();
+  utils->Log("INFO", typeid(*this).name(), "SaveRevision", PMString());
+  PMString query("jobIdentifier=");
+  query.Append(Encoded(fJobID));
+  query.Append("&filterLinks=false");
+  return PMString(facade->CallServlet(utils->GetBaseURL(), kSaveRevisionPath, query, IQZServerFacade::kMethodPost));
+}
+
+PMString CQZJobTO::SetRevisionForJob() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(Facade());
+  if (!utils || !facade) return PMString();
+  utils->Log("INFO", typeid(*this).name(), "SetRevisionForJob", PMString());
+  CJobFileManager::SetTransferData(CQZJobTO(this), nullptr);
+  const PMString localPath = GetLocalFile();
+  const Fields fields = RevisionFields(fJobID, localPath, *utils, nullptr);
+  K2Vector<PMString> files;
+  files.push_back(FileEntry(localPath));
+  ExportPreview(0, localPath);
+  SetPreviewTransferData();
+  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
+  if (CQZMXmlUtils::IsSuccess(reply)) {
+    UploadPreviews();
+  } else {
+    utils->Log("ERROR", typeid(*this).name(), "SetRevisionForJob", reply);
+  }
+  return reply;
+}
+
+PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
+                                           CQZJobTO* targetJob, int16 clearLinks) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(Facade());
+  if (!utils || !facade) return PMString();
+  utils->Log("INFO", typeid(*this).name(), "SetSimpleRevisionForJob", PMString());
+  if (path.IsEmpty()) return PMString();
+  utils->SetPanelState(panelID);
+  CJobFileManager::SetTransferData(CQZJobTO(this), targetJob);
+  const PMString clear = utils->GetBoolAsString(clearLinks);
+  const Fields fields = RevisionFields(jobID, path, *utils, &clear);
+  K2Vector<PMString> files;
+  files.push_back(FileEntry(path));
+  return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), kSetRevisionPath, fields, files, this));
+}
+
+PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& path, int32 panelID, int16 clearLinks) {
+  return SetSimpleRevisionForJob(GetJobID(), path, panelID, nullptr, clearLinks);
+}
+
+// --- check-in and saving -----------------------------------------------------
+
+PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, const PMString& note, int32 panelID,
+                                  int16 withFile) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(Facade());
+  if (!utils || !facade) return PMString();
+  utils->Log("INFO", typeid(*this).name(), "UnifiedCheckin", PMString());
+  utils->SetPanelState(panelID);
+  const PMString localPath = GetLocalFile();
+  ClearRelinkChildrenFlag();
+
+  Fields fields = DetailFields(*this, transitionID, notify, *utils);
+  K2Vector<PMString> files;
+  fields["clearRelinkChildrenFlag"] = "true";
+  fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
+  AddNoteField(note, *utils, fields);
+  if (withFile && !localPath.IsEmpty()) AddFileFields(*this, localPath, *utils, fields, files);
+  fields["filterLinks"] = "false";
+  return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedCheckinPath, fields, files, this));
+}
+
+PMString CQZJobTO::DoCheckInValue(QZJobCheckInState state) const {
+  switch (state) {
+    case kQZJobCheckIn:
+      return "true";
+    case kQZJobCheckInIfLocked:
+      // A lock that checked the job out leaves no holder in the record: only
+      // then is the save the moment to give the job back.
+      return fCheckOutBy.GetCheckOutByID().IsEmpty() && fJobLocked ? "true" : "false";
+    default:
+      return "false";
+  }
+}
+
+PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, const PMString& note,
+                                  const PMString& filePath, QZJobCheckInState state, int32 /*panelID*/) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(Facade());
+  if (!utils || !facade) return PMString();
+  utils->Log("INFO", typeid(*this).name(), "SaveJobDetails", PMString());
+
+  Fields fields = DetailFields(*this, transitionID, notify, *utils);
+  K2Vector<PMString> files;
+  AddNoteField(note, *utils, fields);
+  fields["doCheckIn"] = U8(DoCheckInValue(state));
+  fields["revisionCreatorVersion"] = U8(utils->GetAppVersionString());
+  if (!filePath.IsEmpty()) AddFileFields(*this, filePath, *utils, fields, files);
+  fields["filterLinks"] = "false";
+  const PMString reply(facade->CallMultipartServlet(utils->GetBaseURL(), kUnifiedSavePath, fields, files, this));
+  utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  return reply;
+}
+
+void CQZJobTO::SaveJobDetails(int32 messageID) {
+  const PMString reply = SaveJobDetails(PMString(), 0, PMString(), PMString(), kQZJobCheckInIfLocked, -1);
+  if (!CQZMXmlUtils::IsSuccess(reply)) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Broadcast(messageID, utils->BuildJobTOArray(reply));
+}
+
+// --- files of custom metadata fields -----------------------------------------
+
+PMString CQZJobTO::CreateForCMDField(const PMString& fieldID, const PMString& jobName) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(Facade());
+  if (!utils || !facade) return PMString();
+  PMString query("jobIdentifier=");
+  query.Append(Encoded(fJobID));
+  query.Append("&cmdIdentifier=");
+  query.Append(Encoded(fieldID));
+  query.Append("&cmdJobName=");
+  query.Append(Encoded(jobName));
+  query.Append("&filterLinks=false");
+  return PMString(facade->CallServlet(utils->GetBaseURL(), kFindJobForCMDPath, query, IQZServerFacade::kMethodPost));
+}
+
+PMString CQZJobTO::AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values) {
+  PMString result;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return result;
+  for (const CQZCustomMetaDataValueTO& value : values) {
+    const PMString path = value.GetValueAsString();
+    const PMString fieldID = value.GetCustomMetaDataFieldRef().GetID();
+    const PMString jobName = CJobFileManager::GetJobName(IDFile(path).GetFileName());
+    result = CreateForCMDField(fieldID, jobName);
+
+    PMString targetID;
+    CQZJobTO target;
+    CQZJobTO* targetJob = nullptr;
+    if (CQZMXmlUtils::IsSuccess(result)) {
+      const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(result);
+      if (!jobs.empty()) {
+        const CQZCustomMetaDataValueTO serverValue = jobs[0].GetCustomMetaDataValue().GetCMDValueTOFromFieldRef(fieldID);
+        targetID = serverValue.GetValueReferenceTO().GetReferenceID();
+        // With two jobs the second is the one made for the file.
+        if (jobs.size() == 2) {
+          target = jobs[1];
+          targetJob = &target;
+          targetID = target.GetJobID();
+        }
+        fCustomMetaDataValueList.UpdateCMD(serverValue);
+      }
+    }
+    if (!targetID.IsEmpty()) SetSimpleRevisionForJob(targetID, path, -1, targetJob, 0);
+  }
+  return result;
+}
+
+// --- check-in statistics -----------------------------------------------------
+
+namespace {
+
+void AddWorkingFile(const CQZJobTO& job, bool16 allowed, CCheckInData& data) {
+  const PMString path = job.GetLocalFile();
+  if (!allowed || job.GetTrueFileName().IsEmpty() || !CJobFileManager::DoesFileExist(path)) return;
+  data.SetNoOfFiles(data.GetNoOfFiles() + 1);
+  data.SetFileSize(data.GetFileSize() + CJobFileManager::GetCurrentSizeOfFile(path));
+}
+
+}  // namespace
+
+void CQZJobTO::GetCheckinData(CCheckInData& data) const { AddWorkingFile(*this, CanCheckIn(), data); }
+
+void CQZJobTO::GetSaveVersionData(CCheckInData& data) const { AddWorkingFile(*this, CanSaveVersion(), data); }

@@ -1,0 +1,309 @@
+#include "CheckinRoutes.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JobStateRoutes.h"
+#include "JobStore.h"
+#include "ServerEnvelope.h"
+#include "StandInServer.h"
+
+namespace qzserver {
+
+namespace {
+
+struct Refusal {
+  int errCode = 0;
+  std::string message;
+};
+
+// A plain field of the form ("" when absent).
+std::string Field(const Request& request, const std::string& name) {
+  for (const FormPart& part : request.parts)
+    if (part.name == name && part.filename.empty()) return part.content;
+  return request.Param(name);
+}
+
+const FormPart* FilePart(const Request& request) {
+  for (const FormPart& part : request.parts)
+    if (part.name == "file" && !part.filename.empty()) return &part;
+  return nullptr;
+}
+
+void Answer(Response& response, const Refusal& refusal) {
+  response.SetEnvelope(Envelope{false, refusal.message, "", "", "", refusal.errCode});
+}
+
+void Answer(Response& response, const std::vector<StoredJob>& jobs) {
+  Envelope envelope;
+  for (const StoredJob& job : jobs) envelope.resultList += JobStore::JobXml(job);
+  response.SetEnvelope(envelope);
+}
+
+// The gzip data inflated, at most `limit` bytes of it; false when it is no
+// gzip data or holds more than the limit (`*tooLarge` says which).
+bool Gunzip(const std::string& data, uint64_t limit, std::string* out, bool* tooLarge) {
+  *tooLarge = false;
+  z_stream zs{};
+  if (inflateInit2(&zs, MAX_WBITS + 16) != Z_OK) return false;
+  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  std::vector<char> buffer(1 << 20);
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    zs.avail_out = static_cast<uInt>(buffer.size());
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) return false;
+    const size_t produced = buffer.size() - zs.avail_out;
+    if (out->size() + produced > limit) {
+      *tooLarge = true;
+      return false;
+    }
+    out->append(buffer.data(), produced);
+    if (rc == Z_OK && produced == 0 && zs.avail_in == 0) return false;  // cut short
+  }
+  return true;
+}
+
+// The uploaded file as the server keeps it; nothing when there is none.
+std::optional<std::string> FileBytes(const Request& request, uint64_t limit, Refusal* refusal) {
+  const FormPart* part = FilePart(request);
+  if (!part) return std::nullopt;
+  std::string bytes;
+  if (Field(request, "compressed") == "gz") {
+    bool tooLarge = false;
+    if (!Gunzip(part->content, limit, &bytes, &tooLarge)) {
+      *refusal = tooLarge ? Refusal{kErrUploadRefused, "The file is larger than the server takes."}
+                          : Refusal{kErrBadUpload, "The file is marked compressed but is no gzip data."};
+      return std::nullopt;
+    }
+  } else {
+    if (part->content.size() > limit) {
+      *refusal = Refusal{kErrUploadRefused, "The file is larger than the server takes."};
+      return std::nullopt;
+    }
+    bytes = part->content;
+  }
+  return bytes;
+}
+
+// What the check-in and save read of the job XML.
+struct JobXmlFields {
+  bool parsed = false;
+  std::string name;
+  std::optional<int64_t> lastModified;
+};
+
+JobXmlFields ReadJobXml(const std::string& text) {
+  JobXmlFields fields;
+  std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), "job.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                                                     XML_PARSE_NOWARNING),
+      xmlFreeDoc);
+  xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!root || std::string(reinterpret_cast<const char*>(root->name)) != "JobTO") return fields;
+  fields.parsed = true;
+  for (xmlNode* child = root->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    const std::string name(reinterpret_cast<const char*>(child->name));
+    std::unique_ptr<xmlChar, void (*)(void*)> content(xmlNodeGetContent(child), xmlFree);
+    const std::string value = content ? reinterpret_cast<const char*>(content.get()) : "";
+    if (name == "name") fields.name = value;
+    if (name == "lastModified") fields.lastModified = std::strtoll(value.c_str(), nullptr, 10);
+  }
+  return fields;
+}
+
+std::optional<Refusal> JobRefusal(const std::optional<StoredJob>& job) {
+  if (!job) return Refusal{404, "No such job."};
+  if (job->deleted) return Refusal{kErrDeleted, "Job '" + job->name + "' is deleted."};
+  return std::nullopt;
+}
+
+// Another user holds the job.
+std::optional<Refusal> HeldByOther(const StoredJob& job, const SessionUser& user) {
+  if (job.checkedOutByID.empty() || job.checkedOutByID == user.id) return std::nullopt;
+  return Refusal{kErrNotHolder, "Job '" + job.name + "' is checked out by " + job.checkedOutByName + "."};
+}
+
+// The job of "jobIdentifier" when the user may give it a revision; nothing,
+// with the refusal answered, otherwise.
+std::optional<StoredJob> RevisableJob(JobStore& store, const Request& request, Response& response,
+                                      const SessionUser& user) {
+  std::optional<StoredJob> job = store.Get(Field(request, "jobIdentifier"));
+  std::optional<Refusal> refusal = JobRefusal(job);
+  if (!refusal) refusal = HeldByOther(*job, user);
+  if (!refusal) return job;
+  Answer(response, *refusal);
+  return std::nullopt;
+}
+
+std::optional<Refusal> Stale(const StoredJob& job, const JobXmlFields& xml) {
+  if (!xml.parsed) return Refusal{kErrBadUpload, "The job XML cannot be read."};
+  if (xml.lastModified && *xml.lastModified < job.lastModifiedMs)
+    return Refusal{kErrStaleRevision, "Job '" + job.name + "' was changed on the server since it was read."};
+  return std::nullopt;
+}
+
+// A job the server changed gets a "lastModified" later than the one it had
+// (a new file's time may be older), so a client holding the old one is told
+// it is stale.
+void MarkChanged(JobStore& store, const std::string& id, int64_t before) {
+  store.Update(id, [before](StoredJob& job) {
+    if (job.lastModifiedMs <= before) job.lastModifiedMs = before + 1;
+  });
+}
+
+// What a check-in or save changes, after every test has passed.
+void ApplyDetails(JobStore& store, const StoredJob& before, const Request& request, const JobXmlFields& xml,
+                  const std::optional<std::string>& file, const SessionUser& user, bool release) {
+  const std::string& id = before.id;
+  if (file) {
+    const FormPart* part = FilePart(request);
+    const int64_t modified = std::strtoll(Field(request, "utcDateString").c_str(), nullptr, 10);
+    store.AddRevision(id, part->filename, *file, modified, Field(request, "note"), user.id);
+  }
+  const std::string transition = Field(request, "transitionIdentifier");
+  const std::string assignee = Field(request, "assignee");
+  store.Update(id, [&](StoredJob& job) {
+    if (!xml.name.empty()) job.name = xml.name;
+    if (transition.rfind("to-", 0) == 0) job.statusID = job.statusName = transition.substr(3);
+    if (!assignee.empty()) job.assigneeID = job.assigneeName = assignee;
+    if (release && job.checkedOutByID == user.id) {
+      job.checkedOutByID.clear();
+      job.checkedOutByName.clear();
+    }
+  });
+  MarkChanged(store, id, before.lastModifiedMs);
+}
+
+using UserHandler = std::function<void(const Request&, Response&, const SessionUser&)>;
+
+// Runs `handler` for a request with a session user (401 otherwise) and
+// records a multipart form in the store with whether it was accepted.
+Handler Recorded(StandInServer* server, const char* path, UserHandler handler) {
+  return [server, path, handler](const Request& request, Response& response) {
+    const SessionUser user = SessionUserOf(*server, request);
+    if (user.id.empty()) {
+      response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
+    } else {
+      handler(request, response, user);
+    }
+    if (request.parts.empty()) return;
+    StoredUpload upload;
+    upload.path = path;
+    upload.jobID = Field(request, "jobIdentifier");
+    upload.userID = user.id;
+    upload.parts = request.parts;
+    upload.accepted = response.status == 200 && response.body.find("<success>true</success>") != std::string::npos;
+    server->Jobs().RecordUpload(std::move(upload));
+  };
+}
+
+void CheckInOrSave(JobStore& store, const CheckinOptions& options, const Request& request, Response& response,
+                   const SessionUser& user, bool checkIn) {
+  const std::string id = Field(request, "jobIdentifier");
+  const std::optional<StoredJob> job = store.Get(id);
+  if (auto refusal = JobRefusal(job)) return Answer(response, *refusal);
+  if (checkIn && job->checkedOutByID != user.id)
+    return Answer(response, Refusal{kErrNotHolder, job->checkedOutByID.empty()
+                                                       ? "Job '" + job->name + "' is not checked out."
+                                                       : "Job '" + job->name + "' is checked out by " +
+                                                             job->checkedOutByName + "."});
+  if (auto refusal = HeldByOther(*job, user)) return Answer(response, *refusal);
+  const JobXmlFields xml = ReadJobXml(Field(request, "jobXML"));
+  if (auto refusal = Stale(*job, xml)) return Answer(response, *refusal);
+  Refusal fileRefusal;
+  const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
+  if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
+  ApplyDetails(store, *job, request, xml, file, user, checkIn || Field(request, "doCheckIn") == "true");
+  Answer(response, {*store.Get(id)});
+}
+
+// The parent job's XML with a value of the field that refers to `fileJob`.
+std::string WithFieldReference(const StoredJob& parent, const std::string& fieldID, const StoredJob& fileJob) {
+  std::string xml = JobStore::JobXml(parent);
+  const std::string value =
+      "<customMetaDataValueListTO><name>cmd</name><uniqueIdentifier>CMDL-" + XmlEscape(parent.id) +
+      "</uniqueIdentifier><customMetaDataListTO><CustomMetaDataValueTO><name>" + XmlEscape(fieldID) +
+      "</name><uniqueIdentifier>CMDV-" + XmlEscape(fieldID) + "</uniqueIdentifier><value class=\"ReferenceTO\"><name>" +
+      XmlEscape(fileJob.name) + "</name><uniqueIdentifier>" + XmlEscape(fileJob.id) +
+      "</uniqueIdentifier></value><customMetaDataFieldRef><name>" + XmlEscape(fieldID) + "</name><uniqueIdentifier>" +
+      XmlEscape(fieldID) + "</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>"
+      "</customMetaDataListTO></customMetaDataValueListTO>";
+  const size_t end = xml.rfind("</details>");
+  return end == std::string::npos ? xml : xml.insert(end, value);
+}
+
+}  // namespace
+
+void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) {
+  StandInServer* owner = &server;
+  JobStore* store = &server.Jobs();
+
+  server.AddPost(kSetRevisionPath, Recorded(owner, kSetRevisionPath, [store, options](const Request& request,
+                                                                                      Response& response,
+                                                                                      const SessionUser& user) {
+    const std::optional<StoredJob> job = RevisableJob(*store, request, response, user);
+    if (!job) return;
+    const std::string& id = job->id;
+    Refusal fileRefusal;
+    const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
+    if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
+    if (!file) return Answer(response, Refusal{kErrBadUpload, "A revision needs a file."});
+    const int64_t modified = std::strtoll(Field(request, "modDateUTCString").c_str(), nullptr, 10);
+    store->AddRevision(id, FilePart(request)->filename, *file, modified, std::string(), user.id);
+    MarkChanged(*store, id, job->lastModifiedMs);
+    Answer(response, {*store->Get(id)});
+  }));
+
+  server.AddPost(kSaveRevisionPath, Recorded(owner, kSaveRevisionPath, [store](const Request& request,
+                                                                               Response& response,
+                                                                               const SessionUser& user) {
+    const std::optional<StoredJob> job = RevisableJob(*store, request, response, user);
+    if (!job) return;
+    const std::string& id = job->id;
+    if (const StoredRevision* current = job->Current()) {
+      store->AddRevision(id, current->fileName, current->bytes, current->modifiedMs, "", user.id);
+      MarkChanged(*store, id, job->lastModifiedMs);
+    }
+    Answer(response, {*store->Get(id)});
+  }));
+
+  for (const bool checkIn : {true, false}) {
+    const char* path = checkIn ? kUnifiedCheckinPath : kUnifiedSavePath;
+    server.AddPost(path, Recorded(owner, path, [store, options, checkIn](const Request& request, Response& response,
+                                                                         const SessionUser& user) {
+      CheckInOrSave(*store, options, request, response, user, checkIn);
+    }));
+  }
+
+  server.AddPost(kFindJobForCMDPath, Recorded(owner, kFindJobForCMDPath, [store](const Request& request,
+                                                                                 Response& response,
+                                                                                 const SessionUser&) {
+    const std::string id = request.Param("jobIdentifier");
+    const std::string fieldID = request.Param("cmdIdentifier");
+    const std::optional<StoredJob> parent = store->Get(id);
+    if (auto refusal = JobRefusal(parent)) return Answer(response, *refusal);
+    if (fieldID.empty()) return Answer(response, Refusal{kErrBadUpload, "No custom metadata field named."});
+    StoredJob fileJob;
+    fileJob.id = id + "-" + fieldID;
+    fileJob.name = request.Param("cmdJobName");
+    store->Put(fileJob);
+    Envelope envelope;
+    envelope.resultList = WithFieldReference(*parent, fieldID, fileJob) + JobStore::JobXml(fileJob);
+    response.SetEnvelope(envelope);
+  }));
+}
+
+}  // namespace qzserver

@@ -1,0 +1,63 @@
+#pragma once
+// Routes of the uploads that change a stored job (the server's JobStore): a
+// file as a new revision, a revision without a file, the unified check-in,
+// saving a job's details, and the jobs made for files of custom metadata
+// fields. Every multipart form is recorded in the store part by part, as it
+// arrived, whether it was accepted or not.
+//
+// Every route needs a live session (401 without one). A refusal is a failed
+// envelope with HTTP 200, as the server answers operations it refuses, and
+// changes nothing in the store:
+//   - an unknown job (errCode 404), a deleted one (kErrDeleted);
+//   - a check-in by a user who does not hold the job, a save or a revision
+//     of a job that another user holds (kErrNotHolder);
+//   - a check-in or save whose job XML carries an older "lastModified" than
+//     the stored job: the job changed on the server since the client read it
+//     (kErrStaleRevision);
+//   - a file larger than the server takes (kErrUploadRefused, 5013);
+//   - a file part marked "compressed" = "gz" that is no gzip data, or a
+//     revision without a file part (kErrBadUpload).
+#include <cstdint>
+#include <string>
+
+namespace qzserver {
+
+class StandInServer;
+
+constexpr const char* kSetRevisionPath = "/home/rest/job/setRevision.xml";
+constexpr const char* kSaveRevisionPath = "/home/rest/job/saveRevision.xml";
+constexpr const char* kUnifiedCheckinPath = "/home/rest/job/unifiedCheckin.xml";
+constexpr const char* kUnifiedSavePath = "/home/rest/job/unifiedSave.xml";
+constexpr const char* kFindJobForCMDPath = "/home/rest/job/findJobForCMD.xml";
+
+constexpr int kErrStaleRevision = 4009;
+constexpr int kErrBadUpload = 4010;
+constexpr int kErrUploadRefused = 5013;
+
+struct CheckinOptions {
+  // The largest working file taken, in bytes after decompression.
+  uint64_t maxFileBytes = UINT64_MAX;
+};
+
+// POST kSetRevisionPath, multipart with "jobIdentifier", "modDateUTCString"
+// (the file's time, ms since 1970) and the part "file": the file becomes the
+// job's next revision (gunzipped when "compressed" is "gz"); the job's holder
+// is kept.
+// POST kSaveRevisionPath with "jobIdentifier": the current file once more as
+// the next revision.
+// POST kUnifiedCheckinPath, multipart with "jobIdentifier", "jobXML" and
+// optionally "transitionIdentifier", "assignee", "note" and the part "file":
+// the job takes the name of its job XML, the status the transition leads to,
+// the assignee, and the file as its next revision (with the note); then its
+// holder gives it up.
+// POST kUnifiedSavePath: the same fields and "doCheckIn"; the job is given up
+// only when "doCheckIn" is "true" (and the user holds it).
+// A transition "to-X" leads to the status of ID and name X.
+// POST kFindJobForCMDPath with "jobIdentifier", "cmdIdentifier" and
+// "cmdJobName": makes a job of that name for the field's file and answers the
+// job of "jobIdentifier" (whose value of that field, of ID "CMDV-" + field
+// ID, refers to the new job) followed by the new job.
+// Replies to successful requests carry the changed jobs' XML.
+void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options = CheckinOptions());
+
+}  // namespace qzserver
