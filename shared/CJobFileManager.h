@@ -108,10 +108,6 @@ class CJobFileManager {
   // existing work file is never overwritten.
   static void CopyMissingFiles();
 
-  // The job's upload entry in the workspace's transfer progress, named
-  // after `nameSource` when given, else after the job.
-  static void SetTransferData(const CQZJobTO& job, const CQZJobTO* nameSource);
-
   // --- the folder tree ---
 
   // {documents}/Quzara/work/, created when missing.

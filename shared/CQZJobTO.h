@@ -524,11 +524,6 @@ class CQZJobTO {
   // Sends the generated previews; the reply.
   virtual PMString UploadPreviews();
 
-  // ---- Lock and assignee (until the request side lands) ------------------
-  virtual int16 Lock();
-  virtual int16 UnLock();
-  virtual int16 IsAssigneeChanged(const PMString& assigneeID);
-
   // Whether the job's element is selected in the front document. A settable
   // answer until the document selection is read.
   bool16 IsJobElementSelected() const { return fJobElementSelected; }
