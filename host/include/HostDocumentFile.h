@@ -21,6 +21,9 @@
 //     <storylist><entry uid="U"/>...</storylist>           the stories presented for editing
 //   </hostdocument>
 //
+// Text that XML 1.0 cannot carry (control characters) is written as the hex
+// of its UTF-8 bytes: an attribute "value" then becomes "valuehex", a
+// story's <text> gets the attribute "contenthex" instead of its content.
 // "workspaceflag" is the document's IWorkspaceBoolPref (0 when absent).
 // UIDs are kept, so objects keep their UIDs across save and reopen. Numbers
 // are decimal; reals are written so that they read back exactly. "format" 2

@@ -51,6 +51,8 @@ class IDocumentCommands : public IPMUnknown {
                          bool16 openWindow, int32 reserved) = 0;
   // Makes a new document named `name` (a layout of one Letter page).
   virtual UIDRef New(const PMString& name) = 0;
+  // Closes an open document without saving (IDocFileHandler::Close).
+  virtual ErrorCode Close(const UIDRef& doc, int32 uiFlags) = 0;
 
   static constexpr ErrorCode kFileNotFoundError = 0x2001;
   static constexpr ErrorCode kNotADocumentError = 0x2002;

@@ -80,6 +80,11 @@ class DocumentCommands : public CPMUnknown<IDocumentCommands> {
     InterfacePtr<IDocumentList> list = QueryDocumentList();
     return list ? list->NewDoc(name) : kInvalidUIDRef;
   }
+
+  ErrorCode Close(const UIDRef& doc, int32 uiFlags) override {
+    InterfacePtr<IDocFileHandler> files(GetBoss(), IID_IDOCFILEHANDLER);
+    return files ? files->Close(doc, uiFlags, kFalse, 0) : Answer(kFailure);
+  }
 };
 CREATE_PMINTERFACE(DocumentCommands, kDocumentCommandsImpl)
 

@@ -31,6 +31,59 @@ using HostDocs::DataBase;
 
 constexpr const char* kRoot = "hostdocument";
 
+// Whether XML 1.0 can carry the UTF-8 text: valid UTF-8 of characters that
+// XML allows (no C0 controls but tab, line feed and carriage return; no
+// surrogates, U+FFFE or U+FFFF).
+bool XmlCanCarry(const std::string& text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    uint32 c = *p;
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || end - p <= extra) return false;
+    if (extra) c &= 0x3Fu >> extra;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (p[i] & 0x3F);
+    }
+    static const uint32 kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMin[extra]) return false;  // overlong
+    p += extra + 1;
+    if (c < 0x20 ? (c != 0x9 && c != 0xA && c != 0xD)
+                 : (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
+      return false;
+  }
+  return true;
+}
+
+// Text that XML cannot carry is written as the hex of its bytes under the
+// name followed by "hex".
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 0xF]);
+  }
+  return out;
+}
+
+std::optional<std::string> Unhex(const std::string& hex) {
+  if (hex.size() % 2) return std::nullopt;
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int v = 0;
+    for (size_t j = i; j < i + 2; ++j) {
+      const char c = hex[j];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) return std::nullopt;
+      v = v * 16 + d;
+    }
+    bytes.push_back(static_cast<char>(v));
+  }
+  return bytes;
+}
+
 // ---- writing
 
 class Writer {
@@ -47,7 +100,10 @@ class Writer {
   void Start(const char* name) { Check(xmlTextWriterStartElement(w_, Cast(name))); }
   void End() { Check(xmlTextWriterEndElement(w_)); }
   void Attr(const char* name, const std::string& value) {
-    Check(xmlTextWriterWriteAttribute(w_, Cast(name), Cast(value.c_str())));
+    if (XmlCanCarry(value))
+      Check(xmlTextWriterWriteAttribute(w_, Cast(name), Cast(value.c_str())));
+    else
+      Check(xmlTextWriterWriteAttribute(w_, Cast((std::string(name) + "hex").c_str()), Cast(Hex(value).c_str())));
   }
   void Attr(const char* name, int64 value) { Attr(name, std::to_string(value)); }
   void Attr(const char* name, uint64 value) { Attr(name, std::to_string(value)); }
@@ -57,7 +113,12 @@ class Writer {
     std::snprintf(text, sizeof text, "%.17g", value);
     Attr(name, std::string(text));
   }
-  void Text(const std::string& text) { Check(xmlTextWriterWriteString(w_, Cast(text.c_str()))); }
+  void Text(const std::string& text) {
+    if (XmlCanCarry(text))
+      Check(xmlTextWriterWriteString(w_, Cast(text.c_str())));
+    else
+      Attr("content", text);  // as "contenthex"
+  }
   void BeginDocument() {
     Check(xmlTextWriterSetIndent(w_, 1));
     Check(xmlTextWriterStartDocument(w_, nullptr, "UTF-8", nullptr));
@@ -211,12 +272,19 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
 
 // ---- reading
 
-std::optional<std::string> Attr(xmlNodePtr node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+std::optional<std::string> RawAttr(xmlNodePtr node, const std::string& name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name.c_str()));
   if (!value) return std::nullopt;
   std::string text(reinterpret_cast<const char*>(value));
   xmlFree(value);
   return text;
+}
+
+// The attribute's text, also when it was written as hex.
+std::optional<std::string> Attr(xmlNodePtr node, const char* name) {
+  if (auto text = RawAttr(node, name)) return text;
+  if (auto hex = RawAttr(node, std::string(name) + "hex")) return Unhex(*hex);
+  return std::nullopt;
 }
 
 template <class T>
@@ -350,9 +418,15 @@ class Reader {
         const auto checkedOut = Number<int32>(s, "checkedout");
         if (!Object(s, kStoryBoss, &uid) || !edited || !checkedOut) return false;
         xmlNodePtr textNode = Section(s, "text");
-        xmlChar* content = textNode ? xmlNodeGetContent(textNode) : nullptr;
-        const std::string text = content ? reinterpret_cast<const char*>(content) : "";
-        if (content) xmlFree(content);
+        std::string text;
+        if (textNode && RawAttr(textNode, "contenthex")) {
+          const auto bytes = Attr(textNode, "content");
+          if (!bytes) return false;
+          text = *bytes;
+        } else if (xmlChar* content = textNode ? xmlNodeGetContent(textNode) : nullptr) {
+          text = reinterpret_cast<const char*>(content);
+          xmlFree(content);
+        }
         InterfacePtr<IStoryText> storyText = InstantiateInterface<IStoryText>(UIDRef(db_, uid));
         InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db_, uid));
         if (!storyText || !state) return false;

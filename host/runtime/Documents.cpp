@@ -193,20 +193,45 @@ class StoryState : public CPMUnknown<IStoryState> {
 };
 CREATE_PMINTERFACE(StoryState, kStoryStateImpl)
 
+// An ordered list of a document's objects of one class. An object deleted
+// through the database directly drops out of the list.
+class OrderedObjects {
+ public:
+  explicit OrderedObjects(ClassID cls) : fClass(cls) {}
+  const std::vector<UID>& Live(const IPMUnknown* owner) const {
+    const DataBase* db = OwnerOf(owner);
+    fUIDs.erase(std::remove_if(fUIDs.begin(), fUIDs.end(), [&](UID u) { return !db || db->GetClass(u) != fClass; }),
+                fUIDs.end());
+    return fUIDs;
+  }
+  UID Nth(const IPMUnknown* owner, int32 n) const {
+    const std::vector<UID>& uids = Live(owner);
+    return n < 0 || n >= static_cast<int32>(uids.size()) ? kInvalidUID : uids[static_cast<size_t>(n)];
+  }
+  int32 IndexOf(const IPMUnknown* owner, UID uid) const {
+    const std::vector<UID>& uids = Live(owner);
+    const auto it = std::find(uids.begin(), uids.end(), uid);
+    return it == uids.end() || uid == kInvalidUID ? -1 : static_cast<int32>(it - uids.begin());
+  }
+  void Insert(int32 at, UID uid) {
+    at = std::clamp<int32>(at, 0, static_cast<int32>(fUIDs.size()));
+    fUIDs.insert(fUIDs.begin() + at, uid);
+  }
+  void Append(UID uid) { fUIDs.push_back(uid); }
+  void Remove(UID uid) { fUIDs.erase(std::remove(fUIDs.begin(), fUIDs.end(), uid), fUIDs.end()); }
+
+ private:
+  ClassID fClass;
+  mutable std::vector<UID> fUIDs;
+};
+
 // Pages in document order; each page's size is its geometry.
 class PageList : public CPMUnknown<IPageList> {
  public:
   using CPMUnknown::CPMUnknown;
-  int32 GetPageCount() const override { return static_cast<int32>(Pages().size()); }
-  UID GetNthPageUID(int32 n) const override {
-    const std::vector<UID> pages = Pages();
-    return n < 0 || n >= static_cast<int32>(pages.size()) ? kInvalidUID : pages[static_cast<size_t>(n)];
-  }
-  int32 GetPageIndex(UID page) const override {
-    const std::vector<UID> pages = Pages();
-    const auto it = std::find(pages.begin(), pages.end(), page);
-    return it == pages.end() || page == kInvalidUID ? -1 : static_cast<int32>(it - pages.begin());
-  }
+  int32 GetPageCount() const override { return static_cast<int32>(fPages.Live(GetBoss()).size()); }
+  UID GetNthPageUID(int32 n) const override { return fPages.Nth(GetBoss(), n); }
+  int32 GetPageIndex(UID page) const override { return fPages.IndexOf(GetBoss(), page); }
   PMString GetPageString(UID page, bool16 includeSectionPrefix, bool16 absoluteNumber, bool16,
                          bool16) const override {
     const int32 index = GetPageIndex(page);
@@ -237,9 +262,8 @@ class PageList : public CPMUnknown<IPageList> {
     const UID page = db->NewUID(kPageBoss);
     InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, page));
     if (geometry) geometry->SetBounds(PMRect(0.0, 0.0, width, height));
-    Prune();
-    at = std::clamp<int32>(at, 0, static_cast<int32>(fPages.size()));
-    fPages.insert(fPages.begin() + at, page);
+    fPages.Live(GetBoss());
+    fPages.Insert(at, page);
     Touch(GetBoss());
     return page;
   }
@@ -250,27 +274,16 @@ class PageList : public CPMUnknown<IPageList> {
       InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
       if (placed && placed->GetPageUID() == page) db->DeleteUID(item);
     }
-    fPages.erase(std::find(fPages.begin(), fPages.end(), page));
+    fPages.Remove(page);
     db->DeleteUID(page);
     return kSuccess;
   }
 
   // The reader puts pages back in their order under their own UIDs.
-  void AppendExisting(UID page) { fPages.push_back(page); }
+  void AppendExisting(UID page) { fPages.Append(page); }
 
  private:
-  // A page deleted through the database directly is no page any more.
-  void Prune() const {
-    const DataBase* db = OwnerOf(GetBoss());
-    fPages.erase(std::remove_if(fPages.begin(), fPages.end(),
-                                [db](UID p) { return !db || db->GetClass(p) != kPageBoss; }),
-                 fPages.end());
-  }
-  std::vector<UID> Pages() const {
-    Prune();
-    return fPages;
-  }
-  mutable std::vector<UID> fPages;
+  OrderedObjects fPages{kPageBoss};
 };
 CREATE_PMINTERFACE(PageList, kPageListImpl)
 
@@ -326,11 +339,8 @@ CREATE_PMINTERFACE(SectionList, kSectionListImpl)
 class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
  public:
   using CPMUnknown::CPMUnknown;
-  int32 GetUIDListLength() const override { return static_cast<int32>(Stories().size()); }
-  UID GetNthUID(int32 n) const override {
-    const std::vector<UID> stories = Stories();
-    return n < 0 || n >= static_cast<int32>(stories.size()) ? kInvalidUID : stories[static_cast<size_t>(n)];
-  }
+  int32 GetUIDListLength() const override { return static_cast<int32>(fStories.Live(GetBoss()).size()); }
+  UID GetNthUID(int32 n) const override { return fStories.Nth(GetBoss(), n); }
   UIDRef GetNthUIDRef(int32 n) const override {
     const UID uid = GetNthUID(n);
     return uid == kInvalidUID ? kInvalidUIDRef : UIDRef(OwnerOf(GetBoss()), uid);
@@ -338,31 +348,20 @@ class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
   ErrorCode AddUID(UID story) override {
     const DataBase* db = OwnerOf(GetBoss());
     if (!db || db->GetClass(story) != kStoryBoss || Contains(story)) return kFailure;
-    fStories.push_back(story);
+    fStories.Append(story);
     Touch(GetBoss());
     return kSuccess;
   }
   ErrorCode RemoveUID(UID story) override {
     if (!Contains(story)) return kFailure;
-    fStories.erase(std::find(fStories.begin(), fStories.end(), story));
+    fStories.Remove(story);
     Touch(GetBoss());
     return kSuccess;
   }
-  bool16 Contains(UID story) const override {
-    const std::vector<UID> stories = Stories();
-    return std::find(stories.begin(), stories.end(), story) != stories.end() ? kTrue : kFalse;
-  }
+  bool16 Contains(UID story) const override { return fStories.IndexOf(GetBoss(), story) >= 0 ? kTrue : kFalse; }
 
  private:
-  // A story deleted from the database leaves the list.
-  std::vector<UID> Stories() const {
-    const DataBase* db = OwnerOf(GetBoss());
-    fStories.erase(std::remove_if(fStories.begin(), fStories.end(),
-                                  [db](UID s) { return !db || db->GetClass(s) != kStoryBoss; }),
-                   fStories.end());
-    return fStories;
-  }
-  mutable std::vector<UID> fStories;
+  OrderedObjects fStories{kStoryBoss};
 };
 CREATE_PMINTERFACE(InCopyStoryList, kInCopyStoryListImpl)
 

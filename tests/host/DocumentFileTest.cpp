@@ -70,7 +70,6 @@ class DocumentFileTest : public qztest::SessionTest {
     sections->AddSection(2, "Back", "B-");
 
     s.story = db->NewUID(kStoryBoss);
-    InterfacePtr<IStoryText>(InstantiateInterface<IStoryText>(UIDRef(db, s.story)))->SetText("Héllo <world> & \"you\"");
     s.textFrame = db->NewUID(kPageItemBoss);
     InterfacePtr<IPageItem> text = InstantiateInterface<IPageItem>(UIDRef(db, s.textFrame));
     text->SetPageUID(s.page2);
@@ -93,6 +92,8 @@ class DocumentFileTest : public qztest::SessionTest {
     SetLabel(UIDRef(db, s.storyLink), "com.corvash.quzara.jobid", "J-7");
     SetLabel(UIDRef(db, s.imageLink), "com.corvash.quzara.ispromise", "true");
     SetLabel(UIDRef(db, s.story), "note", "a\nb");
+    SetLabel(UIDRef(db, s.imageFrame), "ctl\x01key", "bell\x07 tab\t cr\r");
+    InterfacePtr<IStoryText>(InstantiateInterface<IStoryText>(UIDRef(db, s.story)))->SetText("Héllo\x1f <world>\r & \"you\"");
 
     EXPECT_EQ(files_->SaveAs(doc, s.file, K2::kSuppressUI), kSuccess);
     EXPECT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 1), kSuccess);
@@ -142,7 +143,9 @@ TEST_F(DocumentFileTest, ASavedLayoutReopensWithItsPagesObjectsLabelsAndLinks) {
             PMRect(36.5, 72.25, 300.0, 400.125));
   EXPECT_EQ(InstantiateInterface<IPageItem>(UIDRef(db, s.imageFrame))->GetFillGrey(), 40);
   EXPECT_EQ(InstantiateInterface<IStoryText>(UIDRef(db, s.story))->GetText().GetUTF8String(),
-            "Héllo <world> & \"you\"");
+            "Héllo\x1f <world>\r & \"you\"")
+      << "text XML cannot carry survives";
+  EXPECT_EQ(Label(UIDRef(db, s.imageFrame), "ctl\x01key"), "bell\x07 tab\t cr\r");
 
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
   ASSERT_EQ(links->GetLinkCount(), 2);
@@ -280,7 +283,7 @@ TEST_F(DocumentFileTest, SaveWritesChangesAndCloseKeepsOrDropsThem) {
   EXPECT_EQ(InterfacePtr<IPageList>(InstantiateInterface<IPageList>(doc))->GetPageCount(), 4)
       << "closing with save keeps the change";
 
-  EXPECT_EQ(files_->Close(doc, K2::kSuppressUI, kFalse, 1), kSuccess);
+  EXPECT_EQ(commands_->Close(doc, K2::kSuppressUI), kSuccess);
   EXPECT_FALSE(files_->CanClose(doc));
   EXPECT_EQ(files_->Close(doc, K2::kSuppressUI, kFalse, 1), kFailure) << "a closed document is no longer open";
   EXPECT_EQ(files_->Save(doc, K2::kSuppressUI), kFailure);

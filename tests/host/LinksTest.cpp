@@ -4,6 +4,11 @@
 #include <filesystem>
 
 #include "FileUtils.h"
+#include "HostLayout.h"
+#include "IGeometry.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "IStory.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "ILink.h"
@@ -181,6 +186,33 @@ TEST_F(LinksTest, ThePlaceGunHoldsWhatWasLoadedUntilUnloaded) {
   EXPECT_EQ(gun->GetItemCount(), 1);
   gun->Abort();
   EXPECT_FALSE(gun->IsLoaded());
+}
+
+TEST_F(LinksTest, PlacedStoriesAndFilesAreFramesFedByLinks) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc_);
+  const UIDRef page(db_, pages->GetNthPageUID(0));
+  UID frame, link;
+  const UID story = HostLayout::PlaceStory(page, PMRect(10, 10, 200, 100), "Body", URI("file:///x/a.icml"), &frame, &link);
+  ASSERT_NE(story, kInvalidUID);
+  EXPECT_TRUE(InterfacePtr<IStoryState>(InstantiateInterface<IStoryState>(UIDRef(db_, story)))->IsUpToDate(kTrue))
+      << "a story just placed is not edited";
+  EXPECT_EQ(InstantiateInterface<IStoryText>(UIDRef(db_, story))->GetText().GetUTF8String(), "Body");
+  EXPECT_EQ(InstantiateInterface<IPageItem>(UIDRef(db_, frame))->GetContentUID(), story);
+  EXPECT_EQ(db_->GetClass(link), kPlacedStoryLinkBoss);
+  EXPECT_EQ(Link(link)->GetObject(), story);
+
+  UID fileLink;
+  const UID imageFrame = HostLayout::PlaceFile(page, PMRect(0, 0, 5, 5), URI("weblink://1/p.jpg"), &fileLink);
+  EXPECT_EQ(Link(fileLink)->GetObject(), imageFrame);
+  EXPECT_EQ(db_->GetClass(fileLink), kPlacedFileLinkBoss);
+
+  const UIDList showing = HostLayout::GetFramesShowing(doc_, story);
+  ASSERT_EQ(showing.Length(), 1);
+  EXPECT_EQ(showing[0], frame);
+  const UIDList onPage = HostLayout::GetFramesOnPage(page);
+  EXPECT_EQ(onPage.Length(), 2) << "the frame made in the fixture lies on no page";
+  EXPECT_TRUE(onPage.Contains(imageFrame));
+  EXPECT_EQ(HostLayout::PlaceStory(UIDRef(db_, frame), PMRect(), "x", URI()), kInvalidUID) << "a frame is no page";
 }
 
 }  // namespace

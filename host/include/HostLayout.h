@@ -1,0 +1,25 @@
+#pragma once
+// Building and reading layouts: frames on pages, stories placed in them and
+// the links that feed them.
+#include "PMRect.h"
+#include "PMString.h"
+#include "URI.h"
+#include "UIDRef.h"
+
+namespace HostLayout {
+// A new frame on `page` (a page of an open document) with `bounds` (in page
+// coordinates) showing `content`; kInvalidUID when `page` is no page.
+UID CreateFrame(const UIDRef& page, const PMRect& bounds, UID content = kInvalidUID);
+// A new story holding `text`, shown by a new frame on `page` and fed by a new
+// story link to `resource`. Returns the story; the frame and the link
+// through the pointers when given. kInvalidUID when `page` is no page.
+UID PlaceStory(const UIDRef& page, const PMRect& bounds, const PMString& text, const URI& resource,
+               UID* frame = nullptr, UID* link = nullptr);
+// A new frame on `page` fed by a new file link to `resource` (the link's
+// object is the frame). Returns the frame; the link through the pointer.
+UID PlaceFile(const UIDRef& page, const PMRect& bounds, const URI& resource, UID* link = nullptr);
+// The frames of the document that show `content`, in UID order.
+UIDList GetFramesShowing(const UIDRef& doc, UID content);
+// The frames on a page, in UID order.
+UIDList GetFramesOnPage(const UIDRef& page);
+}  // namespace HostLayout
