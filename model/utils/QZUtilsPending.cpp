@@ -111,14 +111,6 @@ void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* targ
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
 void QZUtils::ClearTransferData() { qzmodel::NotBuilt("ClearTransferData"); }
 
-// --- ICML export of a job ---
-
-bool16 QZUtils::ConvertToICML(CQZJobTO& job, PMString& icmlPath) {
-  // The mark is the service's own; the export itself is still to come.
-  fReplacingJobID = job.GetJobID();
-  return qzmodel::NotBuilt("ConvertToICML", kFalse);
-}
-
 // --- Server replies and error reporting ---
 
 PMString QZUtils::GetErrorMessage(int32 errCode) { return qzmodel::NotBuilt("GetErrorMessage", PMString()); }
@@ -172,8 +164,6 @@ bool16 QZUtils::IsUserInactive() { return qzmodel::NotBuilt("IsUserInactive", kF
 PMString QZUtils::GetExcludeFileExtensions() { return qzmodel::NotBuilt("GetExcludeFileExtensions", PMString()); }
 PMString QZUtils::GetFileLocations() { return qzmodel::NotBuilt("GetFileLocations", PMString()); }
 int32 QZUtils::GetTextFramePasteBehaviour() { return qzmodel::NotBuilt("GetTextFramePasteBehaviour", 0); }
-int32 QZUtils::GetAppPreferenceValue() { return qzmodel::NotBuilt("GetAppPreferenceValue", 0); }
-void QZUtils::SetActiveDisplaySetID(int32 id) { qzmodel::NotBuilt("SetActiveDisplaySetID"); }
 ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
 
 // --- Permission and status-right queries ---
@@ -250,7 +240,6 @@ void QZUtils::CheckFrontDocumentTenant() { qzmodel::NotBuilt("CheckFrontDocument
 bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) { return qzmodel::NotBuilt("DoesDocumentMatchTenant", kFalse); }
 void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("HandleDocTenantMismatch"); }
 IDocumentList* QZUtils::GetDocumentList() { return qzmodel::NotBuilt("GetDocumentList", nullptr); }
-UIDRef QZUtils::GetDocumentByPath(const PMString& path) { return qzmodel::NotBuilt("GetDocumentByPath", kInvalidUIDRef); }
 bool16 QZUtils::IsInCopy() { return qzmodel::NotBuilt("IsInCopy", kFalse); }
 bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return qzmodel::NotBuilt("ShowAlert", kFalse); }
 bool16 QZUtils::ShowDialog(int32 dialogID) { return qzmodel::NotBuilt("ShowDialog", kFalse); }

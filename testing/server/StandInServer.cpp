@@ -10,6 +10,7 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "PreviewRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -554,6 +555,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallPreviewRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }
