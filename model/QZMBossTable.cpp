@@ -3,6 +3,7 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "QZMID.h"
+#include "QZMWorkspaceStateIDs.h"
 
 namespace {
 const bool gRegistered = [] {
@@ -22,8 +23,6 @@ const bool gRegistered = [] {
                {IID_IQZQUZARAPREFERENCE, kQZMQuzaraPreferenceImpl},
                {IID_IQZMCHECKINJOBSDATA, kQZMCheckinJobsDataImpl},
                {IID_IQZMCHECKOUTJOBSDATA, kQZMCheckoutJobsDataImpl},
-               {IID_IQZMOPENREADONLYJOBS, kQZMCheckinJobsDataImpl},
-               {IID_IQZMOPENREADONLYPREVVERSIONJOBS, kQZMCheckinJobsDataImpl},
                {IID_IQZMCURRENTPANEL, kQZMIntDataImpl},
                {IID_IQZTRANSFERDATA, kQZMTransferDataImpl},
                {IID_IQZSIMPLETRANSFERDATA, kQZMSimpleTransferDataImpl},
@@ -32,7 +31,14 @@ const bool gRegistered = [] {
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
                {IID_IQZMBROADCASTTEXT, kStringDataImpl},
+               // Shared session state: counters, queues, lists and saved filters.
+               {IID_IQZMRUNNINGPROCESSCOUNT, kQZMCounterDataImpl},
+               {IID_IQZMARTICLECHECKINQUEUE, kQZMArticleCheckInQueueImpl},
+               {IID_IQZMNEWASSIGNMENTSDIALOGOPEN, kBoolDataImpl},
+               {IID_IQZMOPENREADONLYJOBS, kQZMOpenReadOnlyJobsImpl},
+               {IID_IQZSAVEDFILTERS, kQZMQuzaraFilterDataInfoImpl},
            }},
+          {kQZMAutoRefreshPanelCmdBoss, "kQZMAutoRefreshPanelCmdBoss", {{IID_ICOMMAND, kQZMAutoRefreshPanelCmdImpl}}},
           // Model commands: their arguments travel in the data of their own boss.
           {kQZMBroadcastCmdBoss,
            "kQZMBroadcastCmdBoss",

@@ -98,7 +98,6 @@ void CQZJobTO::Initialize() {
   fDeletedLinks.clear();
   fModifiedLinks.clear();
   fJobOpened = 0;
-  fCanDownloadLinkJob = kTrue;
   fJobElementSelected = kFalse;
 }
 
@@ -128,7 +127,23 @@ PMString CQZJobTO::GetCheckoutContext() const {
   return fCheckoutContext;
 }
 
-bool16 CQZJobTO::CanDownloadLinkJob(const CQZJobTO& /*parent*/) const { return fCanDownloadLinkJob; }
+CQZLinkTO CQZJobTO::GetMatchedLinkTO(const PMString& jobID) const {
+  CQZLinkTO matched;
+  for (const CQZLinkTO& link : fLinkListTO.GetLinkTOs())
+    if (link.GetLinkJobID() == jobID) matched = link;
+  return matched;
+}
+
+// Asked of a placed job by the layout that places it: whether the placed
+// file is to be fetched again before the layout's links are brought up to date.
+bool16 CQZJobTO::CanDownloadLinkJob(const CQZJobTO& layout) const {
+  if (!CanDownload(GetLocalFile())) return kFalse;
+  if (IsTextJob() || IsEPSJob()) return kTrue;
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils && (utils->IsHighQualityDisplay() || utils->GetDownloadPlacedAssetPreference() == 1)) return kTrue;
+  if (layout.GetRevisionFiles().GetTrueFileModifiedDate() < GetTrueFileModifiedDate()) return kTrue;
+  return layout.GetMatchedLinkTO(GetJobID()).IsPromiseChanged();
+}
 
 // --- the job tree ---
 

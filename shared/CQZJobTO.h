@@ -383,8 +383,9 @@ class CQZJobTO {
   // ---- end of check-out state requests ------------------------------------
 
   // Asked of a linked job: whether its file comes down with `parent`.
-  virtual bool16 CanDownloadLinkJob(const CQZJobTO& parent) const;
-  virtual void SetCanDownloadLinkJob(bool16 can) { fCanDownloadLinkJob = can; }
+  virtual bool16 CanDownloadLinkJob(const CQZJobTO& layout) const;
+  // The last link of the list to the job; an empty link when none is.
+  virtual CQZLinkTO GetMatchedLinkTO(const PMString& jobID) const;
 
   // ---- Permission and state predicates (CQZJobTOPredicates.cpp) ---------
   // They read the record, the session's user and status rights, the running
@@ -475,7 +476,7 @@ class CQZJobTO {
   // The "JobTO" element the server takes with a save, a check-in or a
   // creation: what the user may change in the job's status, and what keeps
   // the job whole. Rights are asked anew on every call.
-  virtual PMString GenerateXML();
+  virtual PMString GenerateXML() const;
   // The "noteList" element with every note of the job.
   PMString BuildNoteListXML() const;
   // Every part written regardless of rights, in the other order; UTF-8.
@@ -512,6 +513,10 @@ class CQZJobTO {
   // as its revision; the reply of the last field-job request.
   virtual PMString AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values);
   virtual PMString CreateForCMDField(const PMString& fieldID, const PMString& jobName);
+  // Uploads a replaced file of a custom metadata field to the job made for
+  // it when the server takes the file's size; otherwise deletes that job and
+  // shows the server's message.
+  virtual void HandleCMDFileUpdation(const PMString& jobID, const PMString& path, CQZJobTO* targetJob);
   // One more file and its size when the user may check the job in (or save
   // a version of it) and its local file is there.
   virtual void GetCheckinData(CCheckInData& data) const;
@@ -690,6 +695,5 @@ class CQZJobTO {
   K2Vector<PMString> fDeletedLinksJobsList;
 
   // Settable answers (see above).
-  bool16 fCanDownloadLinkJob = kTrue;
   bool16 fJobElementSelected = kFalse;
 };

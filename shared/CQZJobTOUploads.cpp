@@ -11,9 +11,12 @@
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 #include "CQZJobTO.h"
 
@@ -95,14 +98,11 @@ Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& uti
 // --- revisions ---------------------------------------------------------------
 
 PMString CQZJobTO::SaveRevision() {
-  InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
-  if (!utils || !facade) return PMString();
-  utils->Log("INFO", typeid(*this).name(), "SaveRevision", PMString());
+  LogRequest("SaveRevision", "INFO", PMString());
   PMString query("jobIdentifier=");
   query.Append(Encoded(fJobID));
   query.Append("&filterLinks=false");
-  return PMString(facade->CallServlet(utils->GetBaseURL(), kSaveRevisionPath, query, IQZServerFacade::kMethodPost));
+  return SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
 }
 
 PMString CQZJobTO::SetRevisionForJob() {
@@ -253,6 +253,25 @@ PMString CQZJobTO::AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values)
     if (!targetID.IsEmpty()) SetSimpleRevisionForJob(targetID, path, -1, targetJob, 0);
   }
   return result;
+}
+
+// A replaced file of a custom metadata field goes to its job only when the
+// server takes its size; otherwise the job made for it is removed again and
+// the user reads the server's reason.
+void CQZJobTO::HandleCMDFileUpdation(const PMString& jobID, const PMString& path, CQZJobTO* targetJob) {
+  if (jobID.IsEmpty()) return;
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobsModel) return;
+  if (jobsModel->CanUpload(CJobFileManager::GetCurrentSizeOfFile(path), jobID)) {
+    SetSimpleRevisionForJob(jobID, path, -1, targetJob, 0);
+    return;
+  }
+  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  if (!controller) return;
+  K2Vector<PMString> ids;
+  ids.push_back(jobID);
+  controller->DoDeleteJobs(ids);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->ShowServerErrorMessage();
 }
 
 // --- check-in statistics -----------------------------------------------------

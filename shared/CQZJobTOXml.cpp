@@ -34,7 +34,7 @@ WriteRights RightsFor(const PMString& jobID, const PMString& statusID) {
 
 }  // namespace
 
-PMString CQZJobTO::GenerateXML() {
+PMString CQZJobTO::GenerateXML() const {
   const WriteRights rights = RightsFor(fJobID, GetStatusTORefID());
   PMString xml = CQZMXmlUtils::CreateStartTag("JobTO");
   xml.Append(CQZMXmlUtils::CreateNode("name", fJobName));

@@ -375,16 +375,24 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     LogValue("Checkout", "nCheckedOutJobsCount : ", count);
     return count;
   }
+
+  PMString RevertToPrevious(const PMString& jobID) override {
+    Log("RevertToPrevious");
+    const K2Vector<CQZVersionInfoTO> versions = GetAllVersions(jobID);
+    if (versions.size() < 2) return PMString();
+    return RestoreToVersion(jobID, versions[1].GetVersionName());
+  }
+
   void CheckIn(const K2Vector<PMString>& jobIDs) override {
     Log("CheckIn");
     if (InterfacePtr<IQZJobsModel> model = Model()) model->CheckIn(jobIDs, -1, PMString());
   }
   // The model's answer is passed on, so that a caller can tell a check-in
   // that never started from one that did.
-  PMString CheckIn(const CQZMCreateOrUpdateJobData& data) override {
+  bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) override {
     Log("CheckIn");
     InterfacePtr<IQZJobsModel> model = Model();
-    return model ? model->CheckIn(CQZMCreateOrUpdateJobData(data)) : PMString();
+    return model ? model->CheckIn(CQZMCreateOrUpdateJobData(data)) : kFalse;
   }
   int32 AbortCheckout(const K2Vector<PMString>& jobIDs) override {
     return Count("AbortCheckout", "nAbortCheckoutCount : ",
@@ -415,6 +423,17 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
   void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) override {
     Log("OpenCheckedoutJob");
     if (InterfacePtr<IQZJobsModel> model = Model()) model->OpenCheckedoutJob(jobID, flag, option);
+  }
+  PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) override {
+    Log("DoDeleteJobs");
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    std::string ids;
+    for (const PMString& id : jobIDs) ids += (ids.empty() ? "" : ",") + id.GetUTF8String();
+    return PMString(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/removeJob.xml",
+                                        IQZServerFacade::ParameterMap{{"jobIdentifier", ids}},
+                                        IQZServerFacade::kMethodDelete));
   }
 
  private:

@@ -146,7 +146,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // --- view --------------------------------------------------------------------
 
   void SetFilterID(const PMString& filterID) override { fFilterID = filterID; }
-  void SetActiveDocFilterID(const PMString& filterID) override { fFilterID = filterID; }
+  // Only the active document panel's model is given its filter this way.
+  void SetActiveDocFilterID(const PMString& filterID) override {
+    fFilterID = filterID;
+    fActiveDocModel = true;
+  }
   PMString GetFilterID() override { return fFilterID; }
   void SetSearchString(const PMString& searchText) override { fSearchString = searchText; }
   PMString GetSearchString() override { return fSearchString; }
@@ -205,6 +209,18 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
       if (found && !found->HasParent()) ++count;
     }
     return count;
+  }
+
+  int16 CanUpload(int64 fileSize, const PMString& jobID) override {
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return 0;
+    IQZServerFacade::ParameterMap parameters{{"fileSize", std::to_string(static_cast<long long>(fileSize))}};
+    if (!jobID.IsEmpty()) parameters["jobIdentifier"] = jobID.GetUTF8String();
+    const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/preUploadCheck.xml", parameters,
+                                             IQZServerFacade::kMethodGet));
+    utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+    return CQZMXmlUtils::IsSuccess(reply) ? 1 : 0;
   }
 
   CQZJobTO* FindJobInList(const PMString& jobID) override {
@@ -494,7 +510,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 Checkout(const K2Vector<PMString>&, int32) override { return qzmodel::NotBuiltIn(kClassName, "Checkout", int32(0)); }
   bool16 OpenFile(const PMString&, int16, int32, int16) override { return qzmodel::NotBuiltIn(kClassName, "OpenFile", kFalse); }
   void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override { qzmodel::NotBuiltIn(kClassName, "CheckIn"); }
-  PMString CheckIn(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CheckIn", PMString()); }
+  bool16 CheckIn(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CheckIn", kFalse); }
   int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments) override {
     return qzjobs::AbortCheckout(*this, jobIDs, onServer, closeDocuments);
   }
@@ -566,6 +582,58 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     InvalidateIndex();
   }
 
+  // --- what the utility service and the controller hand over -------------------
+
+  K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) override {
+    ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
+    K2Vector<CQZJobTO> jobs;
+    for (const PMString& id : jobIDs)
+      if (const CQZJobTO* job = LookUpJob(id, kTrue)) jobs.push_back(*job);
+    return jobs;
+  }
+
+  void RemoveJobs(const K2Vector<PMString>& jobIDs) override {
+    ModelLogInfo(ClassName(), "RemoveJobs", PMString());
+    for (const PMString& id : jobIDs) {
+      K2Vector<PMString> descendants;
+      CollectDescendantIDs(id, descendants);
+      for (const PMString& descendant : descendants) RemoveJobFromLists(descendant);
+      RemoveJobFromLists(id);
+    }
+    NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) override {
+    ModelLogInfo(ClassName(), "UpdateAssignedJobs", PMString());
+    UpdateJobs(jobs);
+    NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  bool16 IsNoFilterSelected() override {
+    if (fActiveDocModel) return kFalse;
+    return fFilterID.IsEmpty() || fFilterID == "0" ? kTrue : kFalse;
+  }
+
+  // The placed items live in the host's documents, which the model does not
+  // reach yet; nor are job creation, revisions, exports, restores, check-ins
+  // and saved details built in it.
+  void ReloadPlacedJob(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ReloadPlacedJob"); }
+  void ReLinkPlacedJob(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ReLinkPlacedJob"); }
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CreateNewJob", int16(0)); }
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData&, const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "CreateNewJob", int16(0));
+  }
+  int16 CreateNewRevision(const PMString&, const IDFile&) override {
+    return qzmodel::NotBuiltIn(kClassName, "CreateNewRevision", int16(1));
+  }
+  ErrorCode ProcessScriptExportToICML(const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "ProcessScriptExportToICML", ErrorCode(kFailure));
+  }
+  void UpdateDesign(const PMString&) override { qzmodel::NotBuiltIn(kClassName, "UpdateDesign"); }
+  void SetUpdateDesignFlag(const PMString&, int16) override { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
+  bool16 IsUpdateDesignFlagSet(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "IsUpdateDesignFlagSet", kFalse); }
+  UIDRef GetOpenDocRef(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetOpenDocRef", kInvalidUIDRef); }
+
  private:
   // How many of the listed jobs the model finds and `allows` admits.
   template <class Allows>
@@ -581,6 +649,33 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     ModelLogInfo(ClassName(), method, message);
   }
   PMString ClassName() const { return PMString(typeid(*this).name()); }
+
+  // A job the model lacks may be fetched to learn its children; one the
+  // server does not return has none to collect.
+  void CollectDescendantIDs(const PMString& jobID, K2Vector<PMString>& ids) {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job) return;
+    const K2Vector<PMString> children = job->GetChildJobIDs();
+    ids.insert(ids.end(), children.begin(), children.end());
+    for (const PMString& child : children) CollectDescendantIDs(child, ids);
+  }
+
+  void RemoveJobFromLists(const PMString& jobID) {
+    RemoveFromRoots(fJobList, jobID);
+    RemoveFromRoots(fExtraJobList, jobID);
+    InvalidateIndex();
+  }
+
+  // The workspace's list and My Jobs may hold a job as several roots; other
+  // lists hold it once, so their scan ends at the first root taken out.
+  void RemoveFromRoots(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
+    const bool wholeList = fFilterID.IsEmpty() || fFilterID.IsEqual(kMyJobsFilterID, kTrue);
+    for (int32 i = static_cast<int32>(roots.size()) - 1; i >= 0; --i) {
+      if (!roots[static_cast<size_t>(i)].RemoveJobByID(jobID)) continue;
+      roots.Remove(i);
+      if (!wholeList) return;
+    }
+  }
 
   // --- list roads --------------------------------------------------------------
 
@@ -871,6 +966,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   std::unordered_map<std::string, CQZJobTO*> fIndex;
   bool fIndexValid = false;
+  bool fActiveDocModel = false;
 };
 
 CREATE_PMINTERFACE(CQZJobsModel, kQZMJobsModelImpl)

@@ -1,4 +1,5 @@
 #include <memory>
+#include <utility>
 
 #include "CJobFileManager.h"
 #include "CPMUnknown.h"
@@ -195,15 +196,42 @@ class CQZConfigurationData : public CPMUnknown<IQZConfigurationData> {
   }
 
   bool16 HasCustomMetaDataField(const PMString& jobID, const PMString& fieldName) const override {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-    if (!utils) return kFalse;
-    const PMString profileID = utils->GetProfileID(utils->GetProfileNameForJob(jobID));
-    for (const CQZCustomMetaDataFieldTO& field : GetCustomMetaDataFieldsForProfile(profileID, kAllFields))
-      if (field.GetName() == fieldName) return kTrue;
-    return kFalse;
+    return JobField(jobID, fieldName).first ? kTrue : kFalse;
+  }
+
+  bool16 IsValidCustomMetaDataValue(const PMString& jobID, const PMString& fieldName,
+                                    const ScriptData& value) const override {
+    const auto [found, field] = JobField(jobID, fieldName);
+    if (!found) return kFalse;
+    const ScriptData::ScriptDataType type = value.GetType();
+    switch (field.GetDataType()) {
+      case CQZCustomMetaDataValueTO::kCMDString:
+        return type == ScriptData::kString ? kTrue : kFalse;
+      case CQZCustomMetaDataValueTO::kCMDDouble:
+      case CQZCustomMetaDataValueTO::kCMDLong:
+        return type == ScriptData::kReal || type == ScriptData::kInteger ? kTrue : kFalse;
+      case CQZCustomMetaDataValueTO::kCMDReferenceTO:
+        return type == ScriptData::kObject || type == ScriptData::kObjectReference ? kTrue : kFalse;
+      case CQZCustomMetaDataValueTO::kCMDList:
+        return type == ScriptData::kList ? kTrue : kFalse;
+      case CQZCustomMetaDataValueTO::kCMDBoolean:
+        return type == ScriptData::kBoolean ? kTrue : kFalse;
+      default:
+        return kFalse;
+    }
   }
 
  private:
+  // The first field of the job's profile with that name, and whether there is one.
+  std::pair<bool, CQZCustomMetaDataFieldTO> JobField(const PMString& jobID, const PMString& fieldName) const {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    if (!utils) return {false, CQZCustomMetaDataFieldTO()};
+    const PMString profileID = utils->GetProfileID(utils->GetProfileNameForJob(jobID));
+    for (const CQZCustomMetaDataFieldTO& field : GetCustomMetaDataFieldsForProfile(profileID, kAllFields))
+      if (field.GetName() == fieldName) return {true, field};
+    return {false, CQZCustomMetaDataFieldTO()};
+  }
+
   const CQZDNATO* FindProfile(const PMString& profileID) const {
     for (const CQZDNATO& profile : fProfiles)
       if (profile.GetDNA_ID() == profileID) return &profile;

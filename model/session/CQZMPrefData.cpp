@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "IQZUtils.h"
 #include "ModelLog.h"
 #include "QZExternalHost.h"
+#include "QZWorkspaceFiles.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -23,10 +25,7 @@ namespace {
 // The server address the maker ships as the default.
 const char* const kDefaultServerAddress = "http://app.quzara.com";
 
-std::filesystem::path PersistentFile() {
-  return std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "Quzara" / "workspace" /
-         "QuzaraModelPrefData.dat";
-}
+std::filesystem::path PersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraModelPrefData.dat"); }
 
 // The host string's stream form: byte count, then the UTF-8 bytes.
 void WriteString(std::ostream& out, const PMString& text) {
@@ -52,7 +51,11 @@ bool ReadString(std::istream& in, PMString& text) {
 // crash loses nothing the user chose; the rest lives for the session.
 class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
  public:
-  explicit CQZMPrefData(IPMUnknown* boss) : CPMUnknown<IQZMPrefData>(boss) { ReadPersistent(); }
+  explicit CQZMPrefData(IPMUnknown* boss) : CPMUnknown<IQZMPrefData>(boss) {
+    ReadPersistent();
+    SetModelLogTimeDifference(0);
+  }
+  ~CQZMPrefData() override { SetModelLogTimeDifference(0); }
 
   void CacheRegionList() override {
     InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
@@ -231,7 +234,10 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
 
   void SetUserID(const PMString& v) override { fSessionInfo.SetUserID(v); }
   void SetSessionUserName(const PMString& v) override { fSessionInfo.SetUserName(v); }
-  void SetTimeDifference(int64 milliseconds) override { fTimeDifference = milliseconds; }
+  void SetTimeDifference(int64 milliseconds) override {
+    fTimeDifference = milliseconds;
+    SetModelLogTimeDifference(milliseconds);
+  }
 
  private:
   void ApplyTimeDifference(int64 milliseconds) {
@@ -239,28 +245,20 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
     ModelLogInfo(ClassName(), "SetTimeDifference",
                  PMString("nTimeDifference = ") + PMString(std::to_string(milliseconds)));
     fTimeDifference = milliseconds;
+    SetModelLogTimeDifference(milliseconds);
   }
 
   static PMString ClassName() { return "12CQZMPrefData"; }
 
   // Stream order: server URL, user name, saved-login flag, region name.
   void WritePersistent() const {
-    const std::filesystem::path file = PersistentFile();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) return;
-      WriteString(out, fServerURL);
-      WriteString(out, fUserName);
-      const int16_t flag = fSavedLoginFlag ? 1 : 0;
-      out.write(reinterpret_cast<const char*>(&flag), sizeof flag);
-      WriteString(out, fRegionName);
-      if (!out.flush()) return;
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) ModelLogError(ClassName(), "WritePersistent", PMString(error.message()));
+    std::ostringstream out;
+    WriteString(out, fServerURL);
+    WriteString(out, fUserName);
+    const int16_t flag = fSavedLoginFlag ? 1 : 0;
+    out.write(reinterpret_cast<const char*>(&flag), sizeof flag);
+    WriteString(out, fRegionName);
+    QZWorkspaceFiles::Replace(PersistentFile(), out.str(), ClassName());
   }
 
   void ReadPersistent() {

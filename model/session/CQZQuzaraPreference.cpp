@@ -1,17 +1,255 @@
-#include "CPMUnknown.h"
-#include "ComponentModel.h"
-#include "IQZQuzaraPreference.h"
+#include <filesystem>
+#include <fstream>
+#include <typeinfo>
 
-// The user's client preferences; so far only the verbose-logging switch.
+#include "CPMUnknown.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "FileUtils.h"
+#include "HostIDs.h"
+#include "IDFile.h"
+#include "IQZQuzaraPreference.h"
+#include "IQZUtils.h"
+#include "ITimer.h"
+#include "ModelLog.h"
+#include "QZClientPreferences.h"
+#include "QZRecordXml.h"
+#include "QZWorkspaceFiles.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const char* const kPreferenceName = "IDPIQuzaraUserPreference";
+constexpr int32 kTickMs = 60000;
+constexpr int64 kHalfHourMs = 1800000;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+int64 NowMs() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils ? utils->GetCurrentTimeInMilliseconds() : 0;
+}
+
+// How long after the last refresh a panel is due again.
+int64 RefreshIntervalMs(int32 index) {
+  switch (index) {
+    case 1: return 300000;
+    case 2: return 600000;
+    case 3: return 1800000;
+    default: return 3600000;
+  }
+}
+
+// How long without an event before the user counts as away.
+int64 InactivityThresholdMs(int32 index) { return index >= 1 && index <= 3 ? index * kHalfHourMs : 0; }
+
+// A boolean of the stored document: any value holding "true".
+bool16 ReadFlag(const PMString& value) { return value.Contains(PMString("true")); }
+
+// The verbose-logging switch is kept with the workspace, beside the model
+// preference data; every other preference lives on the server.
+std::filesystem::path PersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraPreference.dat"); }
+
+PMString Lower(PMString text) {
+  text.ToLower();
+  return text;
+}
+
+}  // namespace
+
+// The user's client preferences and the activity and auto-refresh tick.
 class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
  public:
-  explicit CQZQuzaraPreference(IPMUnknown* boss) : CPMUnknown<IQZQuzaraPreference>(boss) {}
+  explicit CQZQuzaraPreference(IPMUnknown* boss) : CPMUnknown<IQZQuzaraPreference>(boss) { ReadPersistent(); }
+  ~CQZQuzaraPreference() override { StopTimer(); }
 
+  bool16 IsExcludedFileExtension(const PMString& filePath) override {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return kFalse;
+    const K2Vector<PMString> extensions = utils->BuildStringList(fExcludeFileExtensions, ",");
+    const K2Vector<PMString> locations = utils->BuildStringList(fFileLocations, ",");
+    const PMString extension = Lower(FileUtils::GetExtension(filePath));
+    // An item of white space only is no extension: it must not exclude
+    // every file that has none.
+    for (const PMString& item : extensions)
+      if (!item.IsEmpty() && Lower(item) == extension) return kTrue;
+    const PMString folder = Lower(IDFile(filePath).GetParent().GetPathString());
+    for (const PMString& item : locations)
+      if (!item.IsEmpty() && folder.IndexOfString(Lower(item)) == 0) return kTrue;
+    return kFalse;
+  }
+
+  void SetShowJobToolTips(bool16 show) override { fShowJobToolTips = show; }
+  bool16 GetShowJobToolTips() const override { return fShowJobToolTips; }
+
+  void SavePreferences() override {
+    if (!QZClientPreferences::IsLoggedIn()) return;
+    const std::string reply = QZClientPreferences::Save(ClassName(), "SavePreferences", kPreferenceName,
+                                                        QZClientPreferences::Encode(Document()));
+    if (CQZMXmlUtils::IsSuccess(PMString(reply))) SetAutoRefreshTimer(kTrue);
+  }
+
+  void LoadPreferences() override {
+    const PMString text =
+        QZClientPreferences::StoredDocument(QZClientPreferences::Get(ClassName(), "LoadPreferences", kPreferenceName));
+    if (text.IsEmpty()) return;
+    std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(text));
+    if (!document) return;
+    IIDXMLDOMNode* root = QZClientPreferences::FirstElementNamed(document.get(), "QuzaraPreferences");
+    if (!root) return;
+    qz::ForEachChild(root, [this](IIDXMLDOMNode* child) { ApplyElement(child); });
+  }
+
+  void ResetPreferences() override {
+    fShowJobToolTips = kTrue;
+    fLaunchDocumentPanel = kFalse;
+    fDownloadPlacedAssetPreference = 0;
+    fAutomaticallyRefreshPanelTimer = 0;
+    fNewAssignmentNotificationEnabled = kTrue;
+    SetVerboseCommunicationsLoggingEnabled(kFalse);
+    fHandleLayoutClosingPreference = 0;
+    fTextFramePasteBehaviour = 0;
+    fExcludeFileExtensions.clear();
+    fFileLocations.clear();
+    SavePreferences();
+  }
+
+  void SetLaunchDocumentPanel(bool16 launch) override { fLaunchDocumentPanel = launch; }
+  bool16 GetLaunchDocumentPanel() const override { return fLaunchDocumentPanel; }
+  void SetDownloadPlacedAssetPreference(int32 value) override { fDownloadPlacedAssetPreference = value; }
+  int32 GetDownloadPlacedAssetPreference() const override { return fDownloadPlacedAssetPreference; }
+  void SetAutomaticallyRefreshPanelTimer(int32 index) override { fAutomaticallyRefreshPanelTimer = index; }
+  int32 GetAutomaticallyRefreshPanelTimer() const override { return fAutomaticallyRefreshPanelTimer; }
+  void SetTextFramePasteBehaviour(int32 value) override { fTextFramePasteBehaviour = value; }
+  int32 GetTextFramePasteBehaviour() const override { return fTextFramePasteBehaviour; }
+
+  void SetAutoRefreshTimer(bool16 start) override {
+    StopTimer();
+    if (!start || fAutomaticallyRefreshPanelTimer == 0) return;
+    InterfacePtr<ITimer> timer(CreateObject2<ITimer>(kTimerBoss, IID_ITIMER));
+    if (!timer) return;
+    // One call per arming: the callback arms the next tick itself.
+    if (!timer->Start(&CQZQuzaraPreference::AutoRefreshCallback, kTickMs, nullptr)) return;
+    fAutoRefreshTimer = std::move(timer);
+  }
+
+  bool16 CanAutoRefresh(int64 lastRefreshMs) override {
+    if (fAutomaticallyRefreshPanelTimer == 0) return kFalse;
+    return NowMs() - lastRefreshMs > RefreshIntervalMs(fAutomaticallyRefreshPanelTimer) ? kTrue : kFalse;
+  }
+
+  void SetNewAssignmentNotificationEnabled(bool16 enabled) override { fNewAssignmentNotificationEnabled = enabled; }
+  bool16 IsNewAssignmentNotificationEnabled() const override { return fNewAssignmentNotificationEnabled; }
+  void ResetAutoRefreshTimer() override { SetAutoRefreshTimer(kTrue); }
+  void SetVerboseCommunicationsLoggingEnabled(bool16 enabled) override {
+    const bool16 value = enabled ? kTrue : kFalse;
+    if (value == fVerboseLogging) return;
+    fVerboseLogging = value;
+    WritePersistent();
+  }
   bool16 IsVerboseCommunicationsLoggingEnabled() const override { return fVerboseLogging; }
-  void SetVerboseCommunicationsLoggingEnabled(bool16 enabled) override { fVerboseLogging = enabled; }
+  void SetLastActivityTime(int64 milliseconds) override { fLastActivityTime = milliseconds; }
+  int64 GetLastActivityTime() const override { return fLastActivityTime; }
+
+  bool16 IsUserInactive() override {
+    const int64 difference = NowMs() - fLastActivityTime;
+    const int64 threshold = InactivityThresholdMs(fAutomaticallyRefreshPanelTimer);
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (utils) {
+      utils->Log("INFO", ClassName(), "IsUserInactive",
+                 PMString("nInactivityDifference = ") + utils->ConvertInt64ToString(difference));
+      utils->Log("INFO", ClassName(), "IsUserInactive",
+                 PMString("nInactivityThreshold = ") + utils->ConvertInt64ToString(threshold));
+    }
+    return threshold < difference ? kTrue : kFalse;
+  }
+
+  void SetHandleLayoutClosingPreference(int32 value) override { fHandleLayoutClosingPreference = value; }
+  int32 GetHandleLayoutClosingPreference() const override { return fHandleLayoutClosingPreference; }
+  void ApplyVerboseCommunicationsLogging() override { SetVerboseLoggingEnabled(fVerboseLogging != 0); }
+  PMString GetExcludeFileExtensions() const override { return fExcludeFileExtensions; }
+  void SetExcludeFileExtensions(const PMString& extensions) override { fExcludeFileExtensions = extensions; }
+  PMString GetFileLocations() const override { return fFileLocations; }
+  void SetFileLocations(const PMString& locations) override { fFileLocations = locations; }
+  bool16 IsAutoRefreshTimerRunning() const override {
+    return fAutoRefreshTimer && fAutoRefreshTimer->IsRunning() ? kTrue : kFalse;
+  }
 
  private:
+  PMString ClassName() const { return PMString(typeid(*this).name()); }
+
+  // One 16-bit flag; a missing or damaged file leaves it off.
+  void ReadPersistent() {
+    std::ifstream in(PersistentFile(), std::ios::binary);
+    int16_t flag = 0;
+    if (in.read(reinterpret_cast<char*>(&flag), sizeof flag)) fVerboseLogging = flag != 0 ? kTrue : kFalse;
+  }
+
+  void WritePersistent() const {
+    const int16_t flag = fVerboseLogging ? 1 : 0;
+    QZWorkspaceFiles::Replace(PersistentFile(), std::string(reinterpret_cast<const char*>(&flag), sizeof flag),
+                              ClassName());
+  }
+
+  void StopTimer() {
+    if (!fAutoRefreshTimer) return;
+    fAutoRefreshTimer->Stop();
+    fAutoRefreshTimer.reset();
+  }
+
+  // The tick: a refresh when the user is at the application, and always the
+  // next tick.
+  static void AutoRefreshCallback(void*) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return;
+    if (utils->IsApplicationActive() && !utils->IsUserInactive()) utils->InitiateAutoRefresh();
+    utils->StartAutoRefreshTimer(kTrue);
+  }
+
+  // The elements follow one another with no white space, in this order.
+  PMString Document() const {
+    PMString xml = CQZMXmlUtils::CreateStartTag("QuzaraPreferences");
+    xml.Append(CQZMXmlUtils::CreateNode("ShowJobToolTips", fShowJobToolTips));
+    xml.Append(CQZMXmlUtils::CreateNode("LaunchDocumentPanel", fLaunchDocumentPanel));
+    xml.Append(CQZMXmlUtils::CreateNode("DownloadPlacedAssetPrefernce", fDownloadPlacedAssetPreference));
+    xml.Append(CQZMXmlUtils::CreateNode("AutomaticallyRefreshPanelTimerPref", fAutomaticallyRefreshPanelTimer));
+    xml.Append(CQZMXmlUtils::CreateNode("NewAssignmentNotificationEnabled", fNewAssignmentNotificationEnabled));
+    xml.Append(CQZMXmlUtils::CreateNode("HandleLayoutClosingPreference", fHandleLayoutClosingPreference));
+    xml.Append(CQZMXmlUtils::CreateNode("TextFramePasteBehaviourPref", fTextFramePasteBehaviour));
+    xml.Append(CQZMXmlUtils::CreateNode("ExcludeFileExtensionsPref", fExcludeFileExtensions));
+    xml.Append(CQZMXmlUtils::CreateNode("FileLocationsPref", fFileLocations));
+    xml.Append(CQZMXmlUtils::CreateEndTag("QuzaraPreferences"));
+    return xml;
+  }
+
+  void ApplyElement(IIDXMLDOMNode* child) {
+    const qz::NodeName name = qz::ElementName(child);
+    if (name.UTF8().empty()) return;
+    const PMString value = CQZMXmlUtils::GetNodeValue(child);
+    if (name == u"ShowJobToolTips") fShowJobToolTips = ReadFlag(value);
+    else if (name == u"LaunchDocumentPanel") fLaunchDocumentPanel = ReadFlag(value);
+    else if (name == u"NewAssignmentNotificationEnabled") fNewAssignmentNotificationEnabled = ReadFlag(value);
+    else if (name == u"IsVerboseCommunicationsloggingEnabled") SetVerboseCommunicationsLoggingEnabled(ReadFlag(value));
+    else if (name == u"DownloadPlacedAssetPrefernce") fDownloadPlacedAssetPreference = value.GetAsNumber();
+    else if (name == u"AutomaticallyRefreshPanelTimerPref") fAutomaticallyRefreshPanelTimer = value.GetAsNumber();
+    else if (name == u"HandleLayoutClosingPreference") fHandleLayoutClosingPreference = value.GetAsNumber();
+    else if (name == u"TextFramePasteBehaviourPref") fTextFramePasteBehaviour = value.GetAsNumber();
+    else if (name == u"ExcludeFileExtensionsPref") fExcludeFileExtensions = value;
+    else if (name == u"FileLocationsPref") fFileLocations = value;
+  }
+
+  bool16 fShowJobToolTips = kTrue;
+  bool16 fLaunchDocumentPanel = kFalse;
+  int32 fDownloadPlacedAssetPreference = 0;
+  int32 fAutomaticallyRefreshPanelTimer = 0;
+  bool16 fNewAssignmentNotificationEnabled = kTrue;
+  InterfacePtr<ITimer> fAutoRefreshTimer;
   bool16 fVerboseLogging = kFalse;
+  int64 fLastActivityTime = 0;
+  int32 fHandleLayoutClosingPreference = 0;
+  PMString fExcludeFileExtensions;
+  PMString fFileLocations;
+  int32 fTextFramePasteBehaviour = 0;
 };
 
 CREATE_PMINTERFACE(CQZQuzaraPreference, kQZMQuzaraPreferenceImpl)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -23,6 +24,8 @@ namespace {
 // A log is rotated once its stream position has passed this many bytes (5 MiB - 1).
 constexpr off_t kRotationLimit = 0x4FFFFF;
 constexpr int kBackupCount = 10;
+// Model log lines are written through a buffer of this size (see WriteLine).
+constexpr size_t kBufferSize = 16 * 1024;
 
 constexpr const char* kModelLogFileName = "QuzaraModel.log";
 constexpr const char* kNativeLogFileName = "QuzaraModel_Native.log";
@@ -37,6 +40,13 @@ struct LogStream {
   // line costs no seek. It counts this process's lines only: bytes another
   // process appends to the same file delay the rotation until the reopen.
   off_t position = 0;
+  // The settings the path was worked out from, so that it is worked out
+  // again only when they change (a test or the user moves the documents).
+  std::string pathKey;
+  std::string keyedPath;
+  // The formatted second of the last stamp: lines come many to a second.
+  int64 stampSecond = -1;
+  std::string stampPrefix;
 };
 
 // Never destroyed: exit handlers and late static destructors may still write.
@@ -62,6 +72,7 @@ NativeSettings& Settings() {
 
 std::atomic<bool> gVerboseLogging{false};
 std::atomic<int64> gNativeTimeDifference{0};
+std::atomic<int64> gModelTimeDifference{0};
 
 int64 HostClockMilliseconds() {
   const uint64 ticks = IDTime::Now().GetRawTime();
@@ -114,6 +125,7 @@ void RotateLocked(LogStream& log, const char* fileName) {
 bool OpenLocked(LogStream& log, const std::string& path) {
   log.file = FileUtils::OpenFile(IDFile(path), "ab+");
   if (!log.file) return false;
+  std::setvbuf(log.file, nullptr, _IOFBF, kBufferSize);
   log.path = path;
   std::fseek(log.file, 0, SEEK_END);
   log.position = ftello(log.file);
@@ -137,43 +149,99 @@ bool IsOpenOn(LogStream& log, const std::string& path) {
   return log.file && log.path == path;
 }
 
-bool WriteLine(LogStream& log, const std::string& path, const char* fileName, const std::string& line) {
+// With `flush` the line and every line buffered before it reach the file at
+// once; without, they wait in the stream's buffer until it is full, a line
+// with `flush` follows, or the log is flushed or closed.
+bool WriteLine(LogStream& log, const std::string& path, const char* fileName, const std::string& line,
+               bool flush = true) {
   std::lock_guard<std::mutex> lock(log.mutex);
   if (!PrepareLocked(log, path, fileName)) return false;
   const size_t written = std::fwrite(line.data(), 1, line.size(), log.file);
-  std::fflush(log.file);
+  if (flush) std::fflush(log.file);
   log.position += static_cast<off_t>(written);
   return written == line.size();
+}
+
+void FlushLog(LogStream& log) {
+  std::lock_guard<std::mutex> lock(log.mutex);
+  if (log.file) std::fflush(log.file);
+}
+
+// The model log's path for the documents folder and application of now;
+// working it out costs several path joins, so it is kept while they hold.
+std::string ModelLogPathFor(LogStream& log, const std::string& applicationName) {
+  std::string key = FileUtils::GetDocumentsFolder().GetPath();
+  key += '\n';
+  key += applicationName;
+  {
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (key == log.pathKey) return log.keyedPath;
+  }
+  std::string path = ModelLogPaths::GetModelLogFilePath(applicationName, false).GetUTF8String();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.pathKey = std::move(key);
+  log.keyedPath = path;
+  return path;
+}
+
+// FormatTimeStamp, with the date and time of day formatted once a second.
+void AppendTimeStamp(LogStream& log, int64 milliseconds, std::string& line) {
+  int64 seconds = milliseconds / 1000;
+  int64 millis = milliseconds % 1000;
+  if (millis < 0) {
+    millis += 1000;
+    seconds -= 1;
+  }
+  {
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (seconds != log.stampSecond) {
+      const std::string stamp = FormatTimeStamp(seconds * 1000);
+      log.stampPrefix = stamp.substr(0, stamp.size() - 5);  // without ".mmmZ"
+      log.stampSecond = seconds;
+    }
+    line += log.stampPrefix;
+  }
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%03dZ", static_cast<int>(millis));
+  line += fraction;
 }
 
 bool16 WriteModelLine(const char* level, const PMString& className, const PMString& method,
                       const PMString& message) {
   // Time and path are worked out before the log's lock is taken: the service
   // that supplies them may itself write to the log.
-  int64 milliseconds;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  milliseconds = utils ? utils->GetServerTime(utils->GetCurrentTimeInMilliseconds()) : HostClockMilliseconds();
+  LogStream& log = ModelStream();
+  // The server's time: the session's preference data keeps the offset here
+  // (SetModelLogTimeDifference), so a line asks no service for it.
+  const int64 milliseconds = HostClockMilliseconds() - gModelTimeDifference.load(std::memory_order_relaxed);
   // While the log is open on the file the settings name, its folder needs no
   // check: that check, a disk look-up per line, cost more than the line.
-  PMString path = ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName(), false);
-  if (!IsOpenOn(ModelStream(), path.GetUTF8String()))
-    path = utils ? utils->GetQuzaraLogFilePath() : ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
-  utils.reset();
-
-  PMString line(FormatTimeStamp(milliseconds));
-  line.Append("\t");
-  line.Append(level);
-  line.Append("\t");
-  line.Append(className);
-  line.Append(" - ");
-  line.Append(method);
-  if (!message.IsEmpty()) {
-    line.Append(" : ");
-    line.Append(message);
+  std::string path = ModelLogPathFor(log, HostSession::GetApplicationName());
+  if (!IsOpenOn(log, path)) {
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    path = (utils ? utils->GetQuzaraLogFilePath()
+                  : ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName()))
+               .GetUTF8String();
   }
-  line.Append("\r\n");
-  return WriteLine(ModelStream(), path.GetUTF8String(), kModelLogFileName, line.GetPlatformString()) ? kTrue
-                                                                                                     : kFalse;
+
+  std::string line;
+  line.reserve(96 + static_cast<size_t>(message.CharCount()) * 3);
+  AppendTimeStamp(log, milliseconds, line);
+  line += '\t';
+  line += level;
+  line += '\t';
+  line += className.GetUTF8String();
+  line += " - ";
+  line += method.GetUTF8String();
+  if (!message.IsEmpty()) {
+    line += " : ";
+    line += message.GetUTF8String();
+  }
+  line += "\r\n";
+  // Information lines are many and cheap to lose last; a warning or an error
+  // takes them all to the file at once, so what led to it is never missing.
+  const bool flush = std::strcmp(level, "INFO") != 0 && std::strcmp(level, "DEBUG") != 0;
+  return WriteLine(log, path, kModelLogFileName, line, flush) ? kTrue : kFalse;
 }
 
 std::string GetNativeLogPath() {
@@ -234,6 +302,8 @@ void NativeLogError(const std::string& className, const std::string& method, con
   WriteNativeLine("ERROR", className, method, message);
 }
 
+void FlushModelLog() { FlushLog(ModelStream()); }
+
 void CloseModelLog() {
   LogStream& log = ModelStream();
   std::lock_guard<std::mutex> lock(log.mutex);
@@ -263,5 +333,7 @@ std::string GetNativeLogApplicationName() {
 }
 
 void SetNativeLogTimeDifference(int64 milliseconds) { gNativeTimeDifference = milliseconds; }
+
+void SetModelLogTimeDifference(int64 milliseconds) { gModelTimeDifference = milliseconds; }
 
 int64 GetNativeLogTimeDifference() { return gNativeTimeDifference; }

@@ -14,6 +14,10 @@ bool16 ModelLogWarn(const PMString& className, const PMString& method, const PMS
 void NativeLogInfo(const std::string& className, const std::string& method, const std::string& message);
 void NativeLogError(const std::string& className, const std::string& method, const std::string& message);
 
+// Information and debug lines of the model log are buffered; this takes them
+// to the file. Whoever reads the log file flushes it first (the utility
+// service's GetQuzaraLogFilePath does); warnings, errors and closing flush too.
+void FlushModelLog();
 void CloseModelLog();
 void CloseNativeLog();
 
@@ -22,4 +26,8 @@ bool GetVerboseLoggingEnabled();
 void SetNativeLogApplicationName(const std::string& utf8Name);
 std::string GetNativeLogApplicationName();
 void SetNativeLogTimeDifference(int64 milliseconds);
+// How far the server's clock is behind this machine's (the session's model
+// preference data sets it, and 0 when it goes): the model log's stamps are
+// the server's time.
+void SetModelLogTimeDifference(int64 milliseconds);
 int64 GetNativeLogTimeDifference();

@@ -170,7 +170,9 @@ bool16 QZUtils::IsLoggedIn() {
 bool16 QZUtils::IsVerboseLoggingEnabled() {
   ModelLogInfo(ClassName(), "IsVerboseLoggingEnabled", PMString());
   InterfacePtr<IQZQuzaraPreference> preferences(QueryWorkspaceData<IQZQuzaraPreference>());
-  return preferences ? preferences->IsVerboseCommunicationsLoggingEnabled() : kFalse;
+  const bool16 enabled = preferences ? preferences->IsVerboseCommunicationsLoggingEnabled() : kFalse;
+  ModelLogInfo(ClassName(), "IsVerboseLoggingEnabled", PMString("bVerboseLoggingEnabled = ") + GetBoolAsString(enabled));
+  return enabled;
 }
 
 CQZDNATO QZUtils::GetDNAInfo(const PMString& profileID) {
@@ -269,7 +271,10 @@ bool16 QZUtils::IsCustomMetaDataColumn(const PMString& columnKey) {
   return grid ? grid->IsCustomMetaDataColumnByID(columnKey) : kFalse;
 }
 
+// Whoever asks where the log is means to read or send it: it gets the lines
+// still buffered, too.
 PMString QZUtils::GetQuzaraLogFilePath() {
+  FlushModelLog();
   return ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName());
 }
 

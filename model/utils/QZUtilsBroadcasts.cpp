@@ -1,12 +1,12 @@
 // Broadcasts, model commands and the refresh of the jobs panels: the commands
 // themselves are the commands area's; here they meet the jobs models and the
 // UI plug-in's facade.
+#include "IControlView.h"
 #include "IQZJobsModel.h"
 #include "IQZUIFacade.h"
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZModelCommands.h"
-#include "QZNotBuilt.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -14,12 +14,13 @@ namespace {
 
 InterfacePtr<IQZUIFacade> UIFacade() { return QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE); }
 
-// A jobs panel's own jobs model. The UI plug-in's panels are not built yet,
-// so no panel is found and callers skip it.
-IQZJobsModel* PanelJobsModel(int32 widgetID) {
-  (void)widgetID;
-  return qzmodel::NotBuilt("PanelJobsModel", static_cast<IQZJobsModel*>(nullptr));
+// A jobs panel's own jobs model: null for a panel that is gone or carries
+// none (callers skip it then), and never the workspace's model in its place.
+InterfacePtr<IQZJobsModel> PanelJobsModel(IQZUtils& utils, int32 widgetID) {
+  return InterfacePtr<IQZJobsModel>(utils.GetPanelByWidgetID(widgetID), IID_IQZJOBSMODEL);
 }
+
+InterfacePtr<IQZJobsModel> WorkspaceJobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
 
 }  // namespace
 
@@ -31,13 +32,14 @@ void QZUtils::Broadcast(int32 messageID, const PMString& text) {
 
 void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "Broadcast", PMString());
-  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
   if (!model) return;
   model->UpdateJobs(K2Vector<CQZJobTO>(jobs));
   InterfacePtr<IQZUIFacade> ui(UIFacade());
   if (!ui) return;
   for (int32 widgetID : ui->GetPanelIDs()) {
-    if (IQZJobsModel* panelModel = PanelJobsModel(widgetID)) panelModel->UpdateJobs(K2Vector<CQZJobTO>(jobs));
+    if (InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID))
+      panelModel->UpdateJobs(K2Vector<CQZJobTO>(jobs));
   }
   Broadcast(messageID, PMString());
 }
@@ -62,8 +64,47 @@ void QZUtils::RefreshPanels() {
   if (!ui) return;
   ListJobs();
   for (int32 widgetID : ui->GetPanelIDs()) {
-    // A panel's list is refreshed by its own jobs model (when it has a filter).
-    if (PanelJobsModel(widgetID)) qzmodel::NotBuilt("RefreshPanels");
+    InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID);
+    if (panelModel && !panelModel->GetFilterID().IsEmpty()) panelModel->ListJobs(kTrue, kTrue);
+  }
+}
+
+void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
+  if (!model) return;
+  model->RemoveJobs(K2Vector<PMString>(jobIDs));
+  InterfacePtr<IQZUIFacade> ui(UIFacade());
+  if (!ui) return;
+  for (int32 widgetID : ui->GetPanelIDs()) {
+    if (InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID))
+      panelModel->RemoveJobs(K2Vector<PMString>(jobIDs));
+  }
+}
+
+// A panel that is gone or has no model is passed over: the panels after it
+// still get the jobs.
+void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
+  if (!model) return;
+  model->UpdateAssignedJobs(K2Vector<CQZJobTO>(jobs));
+  InterfacePtr<IQZUIFacade> ui(UIFacade());
+  if (!ui) return;
+  for (int32 widgetID : ui->GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID);
+    if (!panelModel || panelModel->IsNoFilterSelected()) continue;
+    panelModel->UpdateAssignedJobs(K2Vector<CQZJobTO>(jobs));
+  }
+}
+
+void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) {
+  ModelLogInfo(ClassName(), "UpdateLinks", PMString());
+  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
+  if (!model) return;
+  for (const CQZJobTO& job : jobs) {
+    if (reload)
+      model->ReloadPlacedJob(CQZJobTO(job));
+    else
+      model->ReLinkPlacedJob(CQZJobTO(job));
   }
 }
 

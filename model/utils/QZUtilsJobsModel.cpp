@@ -6,6 +6,7 @@
 #include "IControlView.h"
 #include "IQZJobsModel.h"
 #include "IQZUIFacade.h"
+#include "ModelLog.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -105,9 +106,20 @@ bool16 QZUtils::IsJobNameInUse(const PMString& jobName) {
                       [&jobName](IQZJobsModel& model) { return model.GetJobCountByName(jobName) > 0 ? kTrue : kFalse; });
 }
 
+// A revision is asked of the whole tree, since the path may name any job.
+int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) {
+  ModelLogInfo(ClassName(), "CreateNewRevision", PMString());
+  return AskWholeTree(int16(1), [&](IQZJobsModel& model) { return model.CreateNewRevision(jobPath, file); });
+}
+
 K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   return jobsModel ? jobsModel->BuildJobTOArray(replyText) : K2Vector<CQZJobTO>();
+}
+
+K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->BuildJobTOArray(jobIDs) : K2Vector<CQZJobTO>();
 }
 
 K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return BuildJobTOArray(replyXML); }

@@ -25,7 +25,6 @@ ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraL
 
 // --- Login, tenant choice and password change ---
 
-void QZUtils::LoadFilters() { qzmodel::NotBuilt("LoadFilters"); }
 
 // --- Login start, single sign-on and one-time tokens ---
 
@@ -49,10 +48,8 @@ bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return qzmodel::NotBuil
 UIDList QZUtils::GetSelectedItems() { return qzmodel::NotBuilt("GetSelectedItems", UIDList()); }
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
-void QZUtils::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustomMetaDataFieldTO>& fields) { qzmodel::NotBuilt("AddCustomMetaDataColumnInfo"); }
 bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return qzmodel::NotBuilt("IsConfigurationItemName", kFalse); }
 PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return qzmodel::NotBuilt("GetNamedItemValue", PMString()); }
-PMString QZUtils::FetchFilters() { return qzmodel::NotBuilt("FetchFilters", PMString()); }
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
@@ -72,7 +69,6 @@ bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJ
 PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
 K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
-K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("BuildJobTOArray", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::IsICMLJob(const PMString& jobID) { return qzmodel::NotBuilt("IsICMLJob", kFalse); }
 K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
 bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }
@@ -97,19 +93,8 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 
 // --- Job creation, revisions and other job actions ---
 
-bool16 QZUtils::CreateJob(const PMString& jobName, const PMString& profileName, const IDFile& workFile,
-                          const PMString& parentJobID, const PMString& parentJobPath) { return qzmodel::NotBuilt("CreateJob", kFalse); }
-int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) { return qzmodel::NotBuilt("CreateNewRevision", 1); }
-ErrorCode QZUtils::ExportToICML(const PMString& jobID) { return qzmodel::NotBuilt("ExportToICML", kFailure); }
-void QZUtils::UpdateDesign(const PMString& jobID) { qzmodel::NotBuilt("UpdateDesign"); }
-void QZUtils::SetUpdateDesignFlag(const PMString& jobID, int16 flag) { qzmodel::NotBuilt("SetUpdateDesignFlag"); }
-bool16 QZUtils::IsUpdateDesignFlagSet(const PMString& jobID) { return qzmodel::NotBuilt("IsUpdateDesignFlagSet", kFalse); }
-UIDRef QZUtils::GetOpenDocRef(const PMString& jobID) { return qzmodel::NotBuilt("GetOpenDocRef", kInvalidUIDRef); }
-void QZUtils::UnloadPlaceGunJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("UnloadPlaceGunJobs"); }
-void QZUtils::UnloadPlaceGun(const PMString& jobID) { qzmodel::NotBuilt("UnloadPlaceGun"); }
 void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
-void QZUtils::ClearTransferData() { qzmodel::NotBuilt("ClearTransferData"); }
 
 // --- Server replies and error reporting ---
 
@@ -145,25 +130,9 @@ bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolT
 bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
 int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
 int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
-bool16 QZUtils::IsHighQualityDisplay() { return qzmodel::NotBuilt("IsHighQualityDisplay", kFalse); }
-bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) { return qzmodel::NotBuilt("GetLayoutFlag", kFalse); }
-ErrorCode QZUtils::SetWorkspacePreferenceFlag(IPMUnknown* document, int16 value) { return qzmodel::NotBuilt("SetWorkspacePreferenceFlag", kFailure); }
 
 // --- Preferences, timers and user activity ---
 
-void QZUtils::SetHandleLayoutClosingPreference(int32 value) { qzmodel::NotBuilt("SetHandleLayoutClosingPreference"); }
-int32 QZUtils::GetRefreshTimerPreference() { return qzmodel::NotBuilt("GetRefreshTimerPreference", 0); }
-void QZUtils::StartAutoRefreshTimer(int16 start) { qzmodel::NotBuilt("StartAutoRefreshTimer"); }
-void QZUtils::ResetAutoRefreshTimer() { qzmodel::NotBuilt("ResetAutoRefreshTimer"); }
-bool16 QZUtils::CanAutoRefresh(int64 lastRefreshTime) { return qzmodel::NotBuilt("CanAutoRefresh", kFalse); }
-void QZUtils::InitiateAutoRefresh() { qzmodel::NotBuilt("InitiateAutoRefresh"); }
-bool16 QZUtils::IsNewAssignmentNotificationEnabled() { return qzmodel::NotBuilt("IsNewAssignmentNotificationEnabled", kFalse); }
-void QZUtils::SetLastActivityTime(int64 milliseconds) { qzmodel::NotBuilt("SetLastActivityTime"); }
-int64 QZUtils::GetLastActivityTime() { return qzmodel::NotBuilt("GetLastActivityTime", 0); }
-bool16 QZUtils::IsUserInactive() { return qzmodel::NotBuilt("IsUserInactive", kFalse); }
-PMString QZUtils::GetExcludeFileExtensions() { return qzmodel::NotBuilt("GetExcludeFileExtensions", PMString()); }
-PMString QZUtils::GetFileLocations() { return qzmodel::NotBuilt("GetFileLocations", PMString()); }
-int32 QZUtils::GetTextFramePasteBehaviour() { return qzmodel::NotBuilt("GetTextFramePasteBehaviour", 0); }
 ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
 
 // --- Permission and status-right queries ---
@@ -182,30 +151,11 @@ bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanC
 
 // --- Workspace job lists, counters and flags ---
 
-void QZUtils::IncrementRunningThreadCount() { qzmodel::NotBuilt("IncrementRunningThreadCount"); }
-void QZUtils::DecrementRunningThreadCount() { qzmodel::NotBuilt("DecrementRunningThreadCount"); }
-void QZUtils::ClearRunningThreadCount() { qzmodel::NotBuilt("ClearRunningThreadCount"); }
-int32 QZUtils::GetRunningThreadCount() { return qzmodel::NotBuilt("GetRunningThreadCount", 0); }
-void QZUtils::SetJobInTransfer(const PMString& statusText) { qzmodel::NotBuilt("SetJobInTransfer"); }
-bool16 QZUtils::IsJobDownloading(const PMString& jobID) { return qzmodel::NotBuilt("IsJobDownloading", kFalse); }
-void QZUtils::AddArticleJobToCheckIn(const PMString& jobID) { qzmodel::NotBuilt("AddArticleJobToCheckIn"); }
-K2Vector<PMString> QZUtils::GetArticleCheckInQueue() { return qzmodel::NotBuilt("GetArticleCheckInQueue", K2Vector<PMString>()); }
-void QZUtils::ClearArticleCheckInQueue() { qzmodel::NotBuilt("ClearArticleCheckInQueue"); }
 void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt("AddToArticleCheckInData"); }
-void QZUtils::ClearFilterData() { qzmodel::NotBuilt("ClearFilterData"); }
-bool16 QZUtils::IsFilterAvailable(const PMString& filterName) { return qzmodel::NotBuilt("IsFilterAvailable", kFalse); }
-void QZUtils::SetNewAssignmentsDialogOpen(int16 open) { qzmodel::NotBuilt("SetNewAssignmentsDialogOpen"); }
-bool16 QZUtils::IsNewAssignmentsDialogOpen() { return qzmodel::NotBuilt("IsNewAssignmentsDialogOpen", kFalse); }
-bool16 QZUtils::IsModalDialogOpen() { return qzmodel::NotBuilt("IsModalDialogOpen", kFalse); }
-void QZUtils::SetApplicationState(int16 state) { qzmodel::NotBuilt("SetApplicationState"); }
-bool16 QZUtils::IsApplicationActive() { return qzmodel::NotBuilt("IsApplicationActive", kFalse); }
 
 // --- Broadcasts, model commands and panel refresh ---
 
 void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
-void QZUtils::RemoveJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RemoveJobs"); }
-void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("UpdateAssignedJobs"); }
-void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) { qzmodel::NotBuilt("UpdateLinks"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 

@@ -3,6 +3,7 @@
 // session workspace (interface 0x1A4F27): its profiles and custom-metadata
 // field definitions, target media, workflows, statuses, compressable types
 // and the tenant record.
+#include "ScriptData.h"
 #include <map>
 
 #include "CQZCustomMetaDataFieldTO.h"
@@ -77,4 +78,8 @@ class IQZConfigurationData : public IPMUnknown {
   virtual bool16 IsVornithDocumentType(const PMString& profileID) const = 0;
   // Whether the job's profile has a custom-metadata field of that name.
   virtual bool16 HasCustomMetaDataField(const PMString& jobID, const PMString& fieldName) const = 0;
+  // Whether a script's value has a type the job's field of that name takes;
+  // false when the job's profile has no such field.
+  virtual bool16 IsValidCustomMetaDataValue(const PMString& jobID, const PMString& fieldName,
+                                            const ScriptData& value) const = 0;
 };

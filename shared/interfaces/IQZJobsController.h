@@ -5,6 +5,7 @@
 // neutral value.
 #include "CQZDNATO.h"
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "CQZReferenceTO.h"
 #include "CQZVersionInfoTO.h"
 #include "CQZWorkflowTO.h"
@@ -102,8 +103,6 @@ class IQZJobsController : public IPMUnknown {
   // open; the number of jobs the model took for checking out.
   virtual int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) = 0;
   virtual void CheckIn(const K2Vector<PMString>& jobIDs) = 0;
-  // What the model's check-in answered: "" when it did not start.
-  virtual PMString CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
   virtual int32 AbortCheckout(const K2Vector<PMString>& jobIDs) = 0;
   // The number of jobs handed to the model.
   virtual int32 SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) = 0;
@@ -111,4 +110,12 @@ class IQZJobsController : public IPMUnknown {
   virtual int32 Lock(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 UnLock(const K2Vector<PMString>& jobIDs) = 0;
   virtual void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) = 0;
+  // Deletes the jobs on the server; the reply as it came.
+  virtual PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // Restores the version before the newest (the second the server lists);
+  // "" when the job has fewer than two versions.
+  virtual PMString RevertToPrevious(const PMString& jobID) = 0;
+  // Starts the check-in upload of the record's job: true when the model
+  // started it, so that a caller can tell a check-in that never began.
+  virtual bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
 };

@@ -3,6 +3,9 @@
 // server's jobs. One lives on the session workspace, one on each jobs
 // panel's boss.
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "IDFile.h"
+#include "UIDRef.h"
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -147,9 +150,6 @@ class IQZJobsModel : public IPMUnknown {
   virtual int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) = 0;
   virtual bool16 OpenFile(const PMString& jobID, int16 openFlag, int32 uiFlags, int16 reportErrors) = 0;
   virtual void CheckIn(const K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) = 0;
-  // "" when the check-in of the record's job did not start, else what the
-  // start answered.
-  virtual PMString CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
   virtual int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 confirm, int16 notify) = 0;
   virtual void SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) = 0;
   virtual int32 Lock(const K2Vector<PMString>& jobIDs) = 0;
@@ -172,4 +172,39 @@ class IQZJobsModel : public IPMUnknown {
   virtual void SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 flag) = 0;
   virtual K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString& text) = 0;
   // --- end of the model's own list, view and lookups ---
+
+  // Whether the server takes a file of `fileSize` bytes for the job (or for a
+  // new job when the ID is empty); the reply goes into the server error
+  // response data, so a refusal can be shown with the server's message.
+  virtual int16 CanUpload(int64 fileSize, const PMString& jobID) = 0;
+  // --- What the utility service and the controller hand to a model ---
+  // Copies of the listed jobs as the model finds them (fetched when it lacks
+  // them); IDs of jobs it cannot find are left out.
+  virtual K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) = 0;
+  // Takes the jobs and their descendants out of this model's lists and
+  // notifies the model's observers (also when it held none of them).
+  virtual void RemoveJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // Merges newly assigned jobs into the list.
+  virtual void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // False for the active document panel's model; else whether no filter is
+  // chosen (an empty filter ID or "0").
+  virtual bool16 IsNoFilterSelected() = 0;
+  // The placed items of the job: downloaded again and updated, or relinked
+  // to its local file.
+  virtual void ReloadPlacedJob(const CQZJobTO& job) = 0;
+  virtual void ReLinkPlacedJob(const CQZJobTO& job) = 0;
+  // A new job with its working file (created and uploaded), or without a
+  // file below `parentJobID`; non-zero when the job was created.
+  virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) = 0;
+  virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) = 0;
+  // A new revision of the job at `jobPath`; 0 when it was started.
+  virtual int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) = 0;
+  // Starts the ICML export of the job, or answers the script error code.
+  virtual ErrorCode ProcessScriptExportToICML(const PMString& jobID) = 0;
+  virtual void UpdateDesign(const PMString& jobID) = 0;
+  virtual void SetUpdateDesignFlag(const PMString& jobID, int16 flag) = 0;
+  virtual bool16 IsUpdateDesignFlagSet(const PMString& jobID) = 0;
+  virtual UIDRef GetOpenDocRef(const PMString& jobID) = 0;
+  // Starts the check-in upload of the record's job; false when it did not start.
+  virtual bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
 };

@@ -25,8 +25,6 @@ constexpr PMIID IID_IQZMCHECKINJOBSDATA{0x1A4F24};
 constexpr PMIID IID_IQZMCHECKOUTJOBSDATA{0x1A4F26};
 // The jobs to be opened as read-only copies, and as read-only copies of their
 // previous version: two lists of job IDs (IQZMCheckinJobsData).
-constexpr PMIID IID_IQZMOPENREADONLYJOBS{0x1A4F49};
-constexpr PMIID IID_IQZMOPENREADONLYPREVVERSIONJOBS{0x1A4F4B};
 constexpr PMIID IID_IQZCONFIGURATIONDATA{0x1A4F27};
 constexpr PMIID IID_IQZMCURRENTPANEL{0x1A4F28};
 constexpr PMIID IID_IQZSERVERERRORRESPONSEDATA{0x1A4F2B};

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -287,6 +288,30 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
       CheckInOrSave(*store, options, request, response, user, checkIn);
     }));
   }
+
+  server.AddGet(kPreUploadCheckPath, Recorded(owner, kPreUploadCheckPath, [options](const Request& request,
+                                                                                  Response& response,
+                                                                                  const SessionUser&) {
+    const std::string size = request.Param("fileSize");
+    if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos)
+      return Answer(response, Refusal{kErrBadUpload, "No file size."});
+    if (std::strtoull(size.c_str(), nullptr, 10) > options.maxFileBytes)
+      return Answer(response, Refusal{kErrUploadRefused, "The file is larger than the server takes."});
+    Answer(response, std::vector<StoredJob>());
+  }));
+
+  server.AddDelete(kRemoveJobPath, Recorded(owner, kRemoveJobPath, [store](const Request& request,
+                                                                          Response& response, const SessionUser&) {
+    std::vector<StoredJob> removed;
+    const std::string ids = request.Param("jobIdentifier");
+    for (size_t begin = 0, end; begin <= ids.size(); begin = end + 1) {
+      end = std::min(ids.find(',', begin), ids.size());
+      const std::string id = ids.substr(begin, end - begin);
+      if (store->Update(id, [](StoredJob& job) { job.deleted = true; })) removed.push_back(*store->Get(id));
+    }
+    if (removed.empty()) return Answer(response, Refusal{404, "No such job."});
+    Answer(response, removed);
+  }));
 
   server.AddPost(kFindJobForCMDPath, Recorded(owner, kFindJobForCMDPath, [store](const Request& request,
                                                                                  Response& response,

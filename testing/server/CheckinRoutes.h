@@ -29,6 +29,8 @@ constexpr const char* kSaveRevisionPath = "/home/rest/job/saveRevision.xml";
 constexpr const char* kUnifiedCheckinPath = "/home/rest/job/unifiedCheckin.xml";
 constexpr const char* kUnifiedSavePath = "/home/rest/job/unifiedSave.xml";
 constexpr const char* kFindJobForCMDPath = "/home/rest/job/findJobForCMD.xml";
+constexpr const char* kPreUploadCheckPath = "/home/rest/job/preUploadCheck.xml";
+constexpr const char* kRemoveJobPath = "/home/rest/job/removeJob.xml";
 
 constexpr int kErrStaleRevision = 4009;
 constexpr int kErrBadUpload = 4010;
@@ -57,6 +59,10 @@ struct CheckinOptions {
 // "cmdJobName": makes a job of that name for the field's file and answers the
 // job of "jobIdentifier" (whose value of that field, of ID "CMDV-" + field
 // ID, refers to the new job) followed by the new job.
+// GET kPreUploadCheckPath with "fileSize" (and "jobIdentifier"): success
+// when the server takes a file of that size, else kErrUploadRefused.
+// DELETE kRemoveJobPath with "jobIdentifier" (IDs joined by ","): the jobs
+// are deleted.
 // Replies to successful requests carry the changed jobs' XML.
 void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options = CheckinOptions());
 

@@ -2,6 +2,7 @@
 // Decoding of query strings, urlencoded form bodies and Cookie headers, and
 // the masking of secrets before a request is kept in the log.
 #include <string>
+#include <vector>
 
 #include "ServerTypes.h"
 
@@ -17,6 +18,9 @@ std::string Trim(const std::string& text);
 // "a=1&b=x%20y" -> {("a","1"), ("b","x y")}, in order; empty items skipped,
 // an item without "=" gives an empty value.
 NameValueList ParseFormItems(const std::string& text);
+
+// "a,b,,c" -> {"a", "b", "", "c"}: a request value that lists IDs.
+std::vector<std::string> SplitAtCommas(const std::string& text);
 
 // "A=1; B=2" -> {("A","1"), ("B","2")}.
 NameValueList ParseCookieHeader(const std::string& header);

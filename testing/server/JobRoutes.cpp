@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FormCodec.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
@@ -86,15 +87,6 @@ void SetReply(Response& response, const std::string& reply) {
   if (reply.empty()) return response.SetEnvelope(Envelope{false, "No such job list.", "", "", "", 404}, 404);
   response.body = reply;
   response.contentType = "application/xml; charset=UTF-8";
-}
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-  std::vector<std::string> items;
-  size_t begin = 0;
-  for (size_t end; (end = text.find(',', begin)) != std::string::npos; begin = end + 1)
-    items.push_back(text.substr(begin, end - begin));
-  items.push_back(text.substr(begin));
-  return items;
 }
 
 // The job element without its "children": details are asked one job each.

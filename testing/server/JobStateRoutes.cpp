@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JobStore.h"
+#include "FormCodec.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TransportRoutes.h"
@@ -14,15 +15,6 @@
 namespace qzserver {
 
 namespace {
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-  std::vector<std::string> items;
-  size_t begin = 0;
-  for (size_t end; (end = text.find(',', begin)) != std::string::npos; begin = end + 1)
-    items.push_back(text.substr(begin, end - begin));
-  items.push_back(text.substr(begin));
-  return items;
-}
 
 // A field of a multipart form, else a form or query item.
 std::string FieldOf(const Request& request, const std::string& name) {

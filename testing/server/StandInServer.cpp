@@ -3,6 +3,7 @@
 #include "StandInServer.h"
 #include "CheckinRoutes.h"
 #include "JobRoutes.h"
+#include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
 #include "QueryRoutes.h"
 #include "LoginRoutes.h"
@@ -556,6 +557,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
   InstallPreviewRoutes(*this);
+  InstallPreferenceRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

@@ -18,6 +18,10 @@
 #include "TestSupport.h"
 #include "UtilsBoss.h"
 
+// The model log's own (model/transport/ModelLog.h, outside this binary's
+// include path): takes its buffered lines to the file.
+void FlushModelLog();
+
 namespace qztest {
 
 inline InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
@@ -35,8 +39,10 @@ inline std::filesystem::path LogsFolder(const std::filesystem::path& documents, 
   return documents / "Quzara" / "work" / app / "logs";
 }
 
-// The lines of a log, each without its "\r\n"; a missing file has none.
+// The lines of a log, each without its "\r\n"; a missing file has none. The
+// model log's buffered lines are flushed first, as any reader of it does.
 inline std::vector<std::string> ReadLogLines(const std::filesystem::path& file) {
+  FlushModelLog();
   std::vector<std::string> lines;
   const std::string text = ReadFile(file);
   size_t begin = 0;

@@ -10,6 +10,10 @@
 #include "IIDXMLDOMNode.h"
 #include "TestSupport.h"
 
+// The model log's own (model/transport/ModelLog.h, outside this binary's
+// include path): takes its buffered lines to the file.
+void FlushModelLog();
+
 namespace {
 
 std::string U8(const PMString& s) { return s.GetUTF8String(); }
@@ -33,7 +37,10 @@ class XmlUtilsTest : public qztest::SessionTest {
   std::filesystem::path LogPath() const {
     return documents_.path() / "Quzara" / "work" / "InDesign" / "logs" / "QuzaraModel.log";
   }
-  std::string LogText() const { return qztest::ReadFile(LogPath()); }
+  std::string LogText() const {
+    FlushModelLog();
+    return qztest::ReadFile(LogPath());
+  }
 
   // Runs `action` and returns what it added to the model log.
   template <class F>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "IQZUtils.h"
 #include "CQZJobTO.h"
 #include "CQZLinkTO.h"
 #include "FileRecordTestSupport.h"
@@ -504,7 +505,17 @@ TEST_F(LinkRecordsTest, LabelsNewHostLinksWithTheLinkToID) {
   EXPECT_EQ(U8(list.GetLinkTOs()[1].GetClientData()), "link:999,linktoid:LX,fileid:F");
 }
 
-class LinkDownloadTest : public qztest::RecordServerTest {};
+// In high quality every linked job that may be downloaded is fetched with its
+// layout, whatever the files' dates.
+class LinkDownloadTest : public qztest::RecordServerTest {
+ protected:
+  void SetUp() override {
+    RecordServerTest::SetUp();
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    ASSERT_TRUE(utils);
+    utils->SetActiveDisplaySetID(2);
+  }
+};
 
 TEST_F(LinkDownloadTest, DownloadsTheLinkedJobOnlyWhenItMayBeFetched) {
   const std::filesystem::path workFile = documents_ / "linked.psd";
@@ -514,7 +525,7 @@ TEST_F(LinkDownloadTest, DownloadsTheLinkedJobOnlyWhenItMayBeFetched) {
   linked.SetLocalFile(PMString(workFile.string()));
   CQZJobTO refused = linked;
   refused.SetJobID("J8");
-  refused.SetCanDownloadLinkJob(kFalse);
+  refused.SetDeletedOn("2026-01-01");  // a deleted job is never fetched
   PutJobsIntoModel(K2Vector<CQZJobTO>{linked, refused});
   const CQZJobTO parent = JobOf("P1", "Layout", "layout.indd");
 

@@ -9,6 +9,10 @@
 #include "InterfacePtr.h"
 #include "RecordTestSupport.h"
 
+// The model log's own (model/transport/ModelLog.h, outside this binary's
+// include path): takes its buffered lines to the file.
+void FlushModelLog();
+
 namespace {
 
 using qztest::ParsedXml;
@@ -25,6 +29,7 @@ class NoteTest : public qztest::SessionTest {
     prefs->SetSessionUserName(userName);
   }
   std::string LogText() const {
+    FlushModelLog();
     return qztest::ReadFile(documents_.path() / "Quzara" / "work" / "InDesign" / "logs" / "QuzaraModel.log");
   }
 };

@@ -75,43 +75,60 @@ TEST_F(CheckinRoadTest, CheckOutDownloadEditCheckInLeavesTheServerWithTheEditedR
   EXPECT_EQ(returned.GetTrueFileSize(), static_cast<int64>(edited.size()));
 }
 
-TEST_F(CheckinRoadTest, CheckInThatFailsOnTheWayKeepsTheEditedFileByteForByte) {
+// Every upload of the road under faults: the one that fails leaves the
+// edited file and the server's job as they were.
+TEST_F(CheckinRoadTest, UploadThatFailsOnTheWayKeepsTheEditedFileByteForByte) {
   const struct {
     const char* what;
     qzserver::Fault fault;
-  } cases[] = {
+  } faults[] = {
       {"server error", [] { qzserver::Fault f; f.status = 500; f.body = "<html>oops</html>"; return f; }()},
       {"refused as forbidden", [] { qzserver::Fault f; f.status = 403; return f; }()},
       {"connection cut", [] { qzserver::Fault f; f.closeConnection = true; return f; }()},
-      {"reply cut mid-body", [] { qzserver::Fault f; f.status = 200; f.body = std::string(4000, 'x'); f.truncateAfter = 100; return f; }()},
+      {"reply cut mid-body",
+       [] { qzserver::Fault f; f.status = 200; f.body = std::string(4000, 'x'); f.truncateAfter = 100; return f; }()},
+  };
+  const struct {
+    const char* path;
+    PMString (*send)(CQZJobTO&);
+  } roads[] = {
+      {qzserver::kUnifiedCheckinPath, [](CQZJobTO& job) { return job.UnifiedCheckin(PMString(), 0, PMString(), -1, 1); }},
+      {qzserver::kUnifiedSavePath,
+       [](CQZJobTO& job) {
+         return job.SaveJobDetails(PMString(), 0, PMString(), job.GetLocalFile(), CQZJobTO::kQZJobCheckIn, -1);
+       }},
+      {qzserver::kSetRevisionPath, [](CQZJobTO& job) { return job.SetRevisionForJob(); }},
   };
   int n = 0;
-  for (const auto& c : cases) {
-    const std::string id = "J-fault-" + std::to_string(++n);
-    qzserver::StoredJob stored;
-    stored.id = id;
-    stored.name = "Story";
-    stored.checkedOutByID = "1";
-    stored.checkedOutByName = "Demo User";
-    server_->Jobs().Put(stored);
-    server_->Jobs().AddRevision(id, "story.txt", "server", 1767225600000LL);
-    CQZJobTO job = JobOfReply("<r>" + qzserver::JobStore::JobXml(*server_->Jobs().Get(id)) + "</r>");
-    const std::string local = U8(job.GetLocalFile());
-    const std::string edited(70000, 'e');
-    qztest::WriteFile(local, edited);
-    server_->SetFault(qzserver::kUnifiedCheckinPath, c.fault);
+  for (const auto& road : roads) {
+    for (const auto& c : faults) {
+      const std::string id = "J-fault-" + std::to_string(++n);
+      qzserver::StoredJob stored;
+      stored.id = id;
+      stored.name = "Story";
+      stored.checkedOutByID = "1";
+      stored.checkedOutByName = "Demo User";
+      server_->Jobs().Put(stored);
+      server_->Jobs().AddRevision(id, "story.txt", "server", 1767225600000LL);
+      CQZJobTO job = JobOfReply("<r>" + qzserver::JobStore::JobXml(*server_->Jobs().Get(id)) + "</r>");
+      const std::string local = U8(job.GetLocalFile());
+      const std::string edited(70000, 'e');
+      qztest::WriteFile(local, edited);
+      server_->SetFault(road.path, c.fault);
 
-    PMString reply;
-    try {
-      reply = job.UnifiedCheckin(PMString(), 0, PMString(), -1, 1);
-    } catch (const std::exception&) {
-      reply = PMString();  // the facade tells the caller by an exception
+      PMString reply;
+      try {
+        reply = road.send(job);
+      } catch (const std::exception&) {
+        reply = PMString();  // the facade tells the caller by an exception
+      }
+      server_->ClearFaults();
+      const std::string label = std::string(road.path) + ", " + c.what;
+      EXPECT_FALSE(CQZMXmlUtils::IsSuccess(reply)) << label;
+      EXPECT_EQ(qztest::ReadFile(local), edited) << label;
+      EXPECT_EQ(server_->Jobs().Get(id)->revisions.size(), 1u) << label;
+      EXPECT_EQ(server_->Jobs().Get(id)->checkedOutByID, "1") << label;
     }
-    server_->ClearFaults();
-    EXPECT_FALSE(CQZMXmlUtils::IsSuccess(reply)) << c.what;
-    EXPECT_EQ(qztest::ReadFile(local), edited) << c.what;
-    EXPECT_EQ(server_->Jobs().Get(id)->revisions.size(), 1u) << c.what;
-    EXPECT_EQ(server_->Jobs().Get(id)->checkedOutByID, "1") << c.what;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "BroadcastRecorder.h"
 #include "CQZMXmlUtils.h"
+#include "IQZJobsModel.h"
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QZMID.h"
@@ -151,6 +152,41 @@ TEST_F(JobLockTest, EveryRequestCarriesTheJobIDIntact) {
     }
   }
   EXPECT_EQ(Holder(id), "");  // checked in again
+}
+
+// Before the session info is read the user is unknown; an unknown user does
+// not hold a job that nobody holds, so the lock asks the server.
+TEST_F(JobLockTest, AnUnknownUserDoesNotHoldAFreeJob) {
+  Seed("80", "");
+  CQZJobTO job = Record("80");
+  prefs_->SetSessionInfo(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><userID></userID>"
+      "</SessionInfoTO></resultList></ServerResponse>");
+  ASSERT_TRUE(utils_->GetUserID().IsEmpty());
+  EXPECT_EQ(job.Lock(), 1);
+  EXPECT_EQ(RequestsTo(kCheckOutJobsPath), 1u);
+  EXPECT_EQ(Holder("80"), "1");
+}
+
+TEST_F(JobLockTest, AnAssigneeCountsAsChangedAgainstTheJobsModelsCopy) {
+  Seed("81", "");
+  Store().Update("81", [](qzserver::StoredJob& stored) {
+    stored.assigneeID = "U-anna";
+    stored.assigneeName = "Anna";
+  });
+  CQZJobTO job = Record("81");
+  InterfacePtr<IQZJobsModel> jobsModel(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(jobsModel);
+  jobsModel->UpdateJobs(K2Vector<CQZJobTO>{job});
+  EXPECT_EQ(job.IsAssigneeChanged("U-anna"), 0);
+  EXPECT_EQ(job.IsAssigneeChanged("U-ben"), 1);
+  EXPECT_EQ(job.IsAssigneeChanged(""), 1);
+
+  // A job nobody knows has no assignee to compare with.
+  CQZJobTO unknown;
+  unknown.SetJobID("99999");
+  EXPECT_EQ(unknown.IsAssigneeChanged("U-anna"), 1);
+  EXPECT_EQ(unknown.IsAssigneeChanged(""), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BroadcastRecorder.h"
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
@@ -27,6 +28,7 @@
 #include "JobStore.h"
 #include "ModelTestSupport.h"
 #include "QuzaraException.h"
+#include "TestUIFacade.h"
 #include "ToolRun.h"
 
 namespace {
@@ -202,6 +204,15 @@ TEST_F(JobUploadsTest, SimpleRevisionWithoutAPathSendsNothing) {
   EXPECT_TRUE(Store().Uploads().empty());
 }
 
+TEST_F(JobUploadsTest, RevisionWithoutAFileRepeatsTheServersFile) {
+  CQZJobTO job = Seed("J&1+x", "story.txt", "current");
+  const PMString reply = job.SaveRevision();
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << U8(reply);
+  const std::optional<StoredJob> stored = Store().Get("J&1+x");
+  ASSERT_EQ(stored->revisions.size(), 2u);
+  EXPECT_EQ(stored->Current()->bytes, "current");
+}
+
 TEST_F(JobUploadsTest, UnifiedCheckinSendsWhatTheCheckInNeedsAndNothingElse) {
   const std::string base = "clearRelinkChildrenFlag,filterLinks,jobIdentifier,jobXML,revisionCreatorVersion";
   const struct {
@@ -315,6 +326,36 @@ TEST_F(JobUploadsTest, SaveKeepsTheRelinkFlagAndSendsAGivenFile) {
       qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
   ASSERT_TRUE(response);
   EXPECT_TRUE(response->IsSuccess());
+}
+
+// With the UI plug-in loaded, whose panels hear the broadcasts.
+class JobUploadsWithUITest : public qztest::ScopedTestUIPlugIn, public JobUploadsTest {};
+
+TEST_F(JobUploadsWithUITest, SavingTheRecordAsItIsBroadcastsTheSavedJobsOnlyOnSuccess) {
+  qztest::BroadcastRecorder recorder;
+  qztest::BroadcastRecorder::Drain();
+  recorder.Take();
+  constexpr int32 kLinkRemoved = 0x1A4F13;
+
+  CQZJobTO locked = Seed("J1", "story.txt", "old", "");
+  ASSERT_EQ(locked.Lock(), 1);
+  qztest::BroadcastRecorder::Drain();
+  recorder.Take();
+  locked.SaveJobDetails(kLinkRemoved);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_EQ(Value(LastUpload(), "doCheckIn"), "true") << "the lock checked the job out, so the save gives it back";
+  EXPECT_EQ(Store().Get("J1")->checkedOutByID, "");
+  std::vector<qztest::BroadcastRecorder::Delivery> delivered = recorder.Take();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].messageID, kLinkRemoved);
+
+  CQZJobTO other = Seed("J2", "story.txt", "old", "2");  // held by someone else: refused
+  other.SaveJobDetails(kLinkRemoved);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_TRUE(recorder.Take().empty());
+  InterfacePtr<IQZServerResponseData> response =
+      qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
+  EXPECT_EQ(response->GetErrorCode(), qzserver::kErrNotHolder) << "the caller reads the refusal here";
 }
 
 TEST_F(JobUploadsTest, RefusedCheckInLeavesTheFileAndTheJobAsTheyWereAndTellsWhy) {
@@ -464,6 +505,49 @@ TEST_F(JobUploadsTest, FileValueSetByNameIsUploadedBeforeTheJobIsSaved) {
   EXPECT_EQ(Store().Get("J1-F-photo")->Current()->bytes, "jpeg bytes");
   EXPECT_NE(Value(LastUpload(), "jobXML").find("<uniqueIdentifier>J1-F-photo</uniqueIdentifier>"), std::string::npos)
       << "the saved job refers to the file's job";
+}
+
+TEST_F(JobUploadsTest, ReplacedFieldFileGoesUpOnlyWhenTheServerTakesItsSize) {
+  InstallCheckinRoutes(*server_, qzserver::CheckinOptions{1024});
+  CQZJobTO job = Seed("J1", "story.txt", "old");
+  const struct {
+    const char* what;
+    int64 size;
+    const char* sizeSent;
+    bool uploaded;
+  } cases[] = {
+      {"a small file", 1000, "1000", true},
+      {"3 GiB, which no 32-bit size check may take for less than 1024 bytes", int64(3) << 30, "3221225472", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string fileJobID = "F" + std::to_string(++n);
+    Seed(fileJobID, "old.jpg", "old", "");
+    const fs::path file = documents_ / ("new" + std::to_string(n) + ".jpg");
+    qztest::WriteFile(file, "");
+    ASSERT_EQ(::truncate(file.c_str(), c.size), 0);  // sparse
+    server_->ClearRequests();
+    Store().ClearUploads();
+
+    job.HandleCMDFileUpdation(PMString(fileJobID), PMString(file.string()), nullptr);
+    std::string roads;
+    for (const auto& request : server_->Requests()) roads += request.method + " " + request.path + " ";
+    ASSERT_FALSE(server_->Requests().empty()) << c.what;
+    EXPECT_EQ(server_->Requests()[0].QueryValue("fileSize"), c.sizeSent) << c.what;
+    EXPECT_EQ(server_->Requests()[0].QueryValue("jobIdentifier"), fileJobID) << c.what;
+    if (c.uploaded) {
+      EXPECT_EQ(roads, std::string("GET ") + qzserver::kPreUploadCheckPath + " POST " + qzserver::kSetRevisionPath + " ")
+          << c.what;
+      EXPECT_EQ(Store().Get(fileJobID)->revisions.size(), 2u) << c.what;
+    } else {
+      EXPECT_EQ(roads, std::string("GET ") + qzserver::kPreUploadCheckPath + " DELETE " + qzserver::kRemoveJobPath + " ")
+          << c.what;
+      EXPECT_TRUE(Store().Get(fileJobID)->deleted) << c.what << ": the job made for the file goes again";
+      InterfacePtr<IQZServerResponseData> response =
+          qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
+      EXPECT_EQ(response->GetErrorCode(), qzserver::kErrUploadRefused) << c.what;
+    }
+  }
 }
 
 TEST_F(JobUploadsTest, CheckInStatisticsCountFilesOfAnySizeTheUserMayCheckIn) {

@@ -102,7 +102,7 @@ TEST_F(JobsControllerSelectionTest, WithoutAModelEachOperationAnswersItsFallback
   EXPECT_EQ(controller->Lock(ids), 0);
   EXPECT_FALSE(controller->CanEdit(ids));
   EXPECT_FALSE(controller->SaveJobDetails(CQZMCreateOrUpdateJobData(), 0)) << "nothing was saved";
-  EXPECT_TRUE(controller->CheckIn(CQZMCreateOrUpdateJobData()).IsEmpty());
+  EXPECT_FALSE(controller->CheckIn(CQZMCreateOrUpdateJobData())) << "no check-in started";
   EXPECT_TRUE(controller->AddNoteToJob("note", "FREE").IsEmpty());
   EXPECT_TRUE(controller->GetCheckedOutByUsers(ids).empty());
 

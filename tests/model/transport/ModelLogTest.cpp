@@ -43,7 +43,9 @@ int64 NowSeconds() {
 
 class ModelLogTest : public qztest::SessionTest {
  protected:
+  // Flushed, since every use reads the file.
   fs::path ModelLogPath() const {
+    FlushModelLog();
     return qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
   }
 };

@@ -74,6 +74,11 @@ class TransferDataTest : public SessionTest {
     subject_ = WorkspaceData<ISubject>(IID_ISUBJECT);
     ASSERT_TRUE(subject_);
     subject_->AttachObserver(&observer_, kQZMTransferProgressMsg);
+    // In high quality every placed job that may be downloaded is fetched
+    // with its layout, whatever the files' dates.
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    ASSERT_TRUE(utils);
+    utils->SetActiveDisplaySetID(2);
   }
   void TearDown() override { subject_->DetachObserver(&observer_, kQZMTransferProgressMsg); }
 
@@ -151,7 +156,7 @@ TEST_F(TransferDataTest, DeltasAddUpToTheFileSizesAndCompletionIsNotifiedOnce) {
 
 TEST_F(TransferDataTest, LinkedJobsFoldIntoTheirParentsEntry) {
   CQZJobTO refused = Job("OLD", "Old image", 777);
-  refused.SetCanDownloadLinkJob(kFalse);
+  refused.SetDeletedOn("2026-01-01");  // a deleted job is never fetched
   jobs_->UpdateJobs(K2Vector<CQZJobTO>{Job("IMG", "Photo", 300), refused});
   CQZTransferProgress entry;
   jobs_->AddLinksTransferInfo(Job("LAY", "Layout", 1000, {"IMG", "OLD", "NOT-IN-MODEL"}), entry);

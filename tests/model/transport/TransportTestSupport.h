@@ -76,6 +76,7 @@ class TransportTest : public SessionTest {
 
   // The lines of every log file below the documents folder whose name starts with `prefix`.
   std::string LogText(const std::string& prefix) const {
+    FlushModelLog();
     std::string text;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path())) {
       if (entry.is_regular_file() && entry.path().filename().string().rfind(prefix, 0) == 0) {

@@ -200,9 +200,13 @@ TEST_F(QZUtilsSessionTest, VerboseLoggingIsTheUserPreferenceAndLogsItsCall) {
   EXPECT_FALSE(utils_->IsVerboseLoggingEnabled());
   preferences->SetVerboseCommunicationsLoggingEnabled(kTrue);
   EXPECT_TRUE(utils_->IsVerboseLoggingEnabled());
+  // Each call logs its name, then the answer.
   const auto lines = LogLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_search(lines[1], std::regex("\tINFO\t7QZUtils - IsVerboseLoggingEnabled$"))) << lines[1];
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(std::regex_search(lines[1], std::regex("\tINFO\t7QZUtils - IsVerboseLoggingEnabled : "
+                                                     "bVerboseLoggingEnabled = False$"))) << lines[1];
+  EXPECT_TRUE(std::regex_search(lines[2], std::regex("\tINFO\t7QZUtils - IsVerboseLoggingEnabled$"))) << lines[2];
+  EXPECT_TRUE(std::regex_search(lines[3], std::regex("bVerboseLoggingEnabled = True$"))) << lines[3];
 }
 
 TEST_F(QZUtilsSessionTest, PanelStateIsKeptOnTheWorkspace) {

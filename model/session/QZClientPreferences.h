@@ -1,0 +1,33 @@
+#pragma once
+// The client preferences the server keeps for the user: a named document,
+// saved with a POST and read back with a GET. The document travels as a form
+// value, URL-encoded, so whatever it holds ("&", "+", "%", "<") is stored
+// and read back whole.
+#include "IIDXMLDOMNode.h"
+#include "PMString.h"
+
+namespace QZClientPreferences {
+
+constexpr const char* kSavePath = "/home/rest/clientPreference/save.xml";
+constexpr const char* kGetPath = "/home/rest/clientPreference/get.xml";
+
+// The server's reply; "" without a session workspace or server facade. A
+// transport failure is thrown (QuzaraException) to the caller.
+// `preferenceName` goes into the request as it is given; the document must
+// be URL-encoded already (Encode).
+std::string Save(const PMString& className, const char* method, const PMString& preferenceName,
+                 const PMString& encodedDocument);
+PMString Encode(const PMString& document);
+std::string Get(const PMString& className, const char* method, const PMString& preferenceName);
+
+// The stored document of a get reply: the text of its "string" element.
+PMString StoredDocument(const std::string& reply);
+
+// The first element of that name in document order, the root included
+// (the stored documents are their own root); null when there is none.
+IIDXMLDOMNode* FirstElementNamed(IIDXMLDOMDocument* document, const PMString& name);
+
+// Whether a user is logged in, as the utility service says.
+bool16 IsLoggedIn();
+
+}  // namespace QZClientPreferences

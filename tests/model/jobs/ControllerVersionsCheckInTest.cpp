@@ -1,0 +1,93 @@
+// The controller's version restore, revert, check-in and saved details: what
+// reaches the model of its own boss, and what a boss without a model answers.
+// Versions come from the stand-in server over loopback.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComponentModel.h"
+#include "IQZJobsController.h"
+#include "JobRoutes.h"
+#include "ModelTestSupport.h"
+#include "StandInServer.h"
+
+namespace {
+
+constexpr ClassID kBareControllerBoss{0x7F5073};
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "ControllerVersionsCheckInTest",
+      {{kBareControllerBoss, "kBareControllerBoss", {{IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl}}}});
+  return true;
+}();
+
+class ControllerVersionsCheckInTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override { LogInToNewServer(); }
+
+  static InterfacePtr<IQZJobsController> ControllerOn(ClassID boss) {
+    return InterfacePtr<IQZJobsController>(
+        static_cast<IQZJobsController*>(::CreateObject(boss, IID_IQZJOBSCONTROLLER)));
+  }
+
+  int LogLinesOf(const std::string& classAndMethod) const {
+    int count = 0;
+    for (const std::string& line :
+         qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      count += line.find(classAndMethod) != std::string::npos;
+    return count;
+  }
+};
+
+TEST_F(ControllerVersionsCheckInTest, RevertingRestoresTheSecondVersionTheServerLists) {
+  InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(controller->RevertToPrevious("H21").GetUTF8String(), "") << "the model restores nothing yet";
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - RevertToPrevious"), 1);
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - RestoreToVersion"), 1) << "two versions listed: the older is restored";
+  EXPECT_EQ(LogLinesOf("RestoreToVersion : not built"), 1) << "and the request reached the model";
+}
+
+TEST_F(ControllerVersionsCheckInTest, WithoutTwoVersionsNothingIsRestored) {
+  InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
+  EXPECT_EQ(controller->RevertToPrevious("unknown").GetUTF8String(), "") << "a failed reply lists none";
+
+  qzserver::Fault oneVersion;
+  oneVersion.status = 200;
+  oneVersion.body =
+      "<ServerResponse><success>true</success><resultList><versionInfoTO><name>v1</name>"
+      "<versionName>1 H21</versionName></versionInfoTO></resultList></ServerResponse>";
+  server_->SetFault(qzserver::kJobVersionsPath, oneVersion);
+  EXPECT_EQ(controller->RevertToPrevious("H21").GetUTF8String(), "");
+
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - RevertToPrevious"), 2);
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - RestoreToVersion"), 0);
+}
+
+// Without a model nothing was checked in or saved, and the answers say so.
+TEST_F(ControllerVersionsCheckInTest, WithoutAModelCheckInAndSavingAnswerFalseAndStillLog) {
+  InterfacePtr<IQZJobsController> controller = ControllerOn(kBareControllerBoss);
+  ASSERT_TRUE(controller);
+  CQZMCreateOrUpdateJobData data;
+  EXPECT_FALSE(controller->CheckIn(data));
+  EXPECT_FALSE(controller->SaveJobDetails(data, 0));
+  EXPECT_EQ(controller->RestoreToVersion("77", "1 77").GetUTF8String(), "");
+  K2Vector<PMString> ids;
+  ids.push_back("77");
+  controller->CheckIn(ids);
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - CheckIn"), 2);
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - SaveJobDetails"), 1);
+  EXPECT_EQ(LogLinesOf("17CQZJobsController - RestoreToVersion"), 1);
+}
+
+TEST_F(ControllerVersionsCheckInTest, WithAModelCheckInAndSavingPassTheModelsAnswerOn) {
+  InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
+  CQZMCreateOrUpdateJobData data;
+  EXPECT_FALSE(controller->CheckIn(data)) << "the model did not start it";
+  EXPECT_FALSE(controller->SaveJobDetails(data, 0));
+  EXPECT_EQ(LogLinesOf("CheckIn : not built"), 1);
+  EXPECT_EQ(LogLinesOf("SaveJobDetails : not built"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// Downloading a job's working file against the stand-in server: when it is
+// fetched, where it goes, how often a bad answer is fetched again, and that
+// no failure of any request on the way touches the file the user works on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IDTime.h"
+#include "IQZMCheckoutJobsData.h"
+#include "JobRoutes.h"
+#include "JobStateRoutes.h"
+#include "JobStateTestSupport.h"
+#include "QuzaraException.h"
+#include "TransportRoutes.h"
+
+namespace qztest {
+namespace {
+
+namespace fs = std::filesystem;
+using qzserver::Fault;
+using qzserver::JobStore;
+
+const std::string kServerBytes(2048, 's');
+const std::string kUserEdits = "the user's own edits, not yet checked in\n";
+// A short JSON error envelope, as a proxy or a failing server writes it into a 200 reply.
+const char kErrorBody[] = "{\"serverResponse\":{\"success\":false,\"message\":\"disk full\",\"errCode\":500}}";
+
+std::string FilePath(const std::string& fileID) { return std::string(qzserver::kFileStreamPath) + fileID; }
+
+void SetModifiedMs(const std::string& path, int64 milliseconds) {
+  ASSERT_TRUE(AFile::SetAttribute(IDFile(path), AFile::kModificationTime,
+                                  IDTime(static_cast<uint64>(milliseconds) * 10000 + kTicksFrom1601To1970)));
+}
+
+int64 ModifiedSeconds(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64>(st.st_mtim.tv_sec) : -1;
+}
+
+// Names of the hidden partial downloads left in a folder.
+std::vector<std::string> Leftovers(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().filename().string().rfind(".qzdownload-", 0) == 0) names.push_back(entry.path().string());
+  return names;
+}
+
+class JobDownloadTest : public JobStateTest {
+ protected:
+  // A job the user holds, with the user's edits in its working file, older
+  // than the server's copy (so a download would fetch it).
+  CQZJobTO HeldJobWithEdits(const std::string& id) {
+    Seed(id, "1", "story.txt", kServerBytes);
+    CQZJobTO job = Record(id);
+    local_ = job.GetLocalFile().GetUTF8String();
+    WriteFile(local_, kUserEdits);
+    SetModifiedMs(local_, kServerFileTimeMs - 3600000);
+    return job;
+  }
+
+  std::string Download(const CQZJobTO& job, bool16 force = kFalse) {
+    return CJobFileManager::Download(job, -1, force).GetUTF8String();
+  }
+
+  std::string local_;
+};
+
+TEST_F(JobDownloadTest, AFetchedFileCarriesTheServersTimeAndACurrentCopyIsNotFetchedAgain) {
+  Seed("501", "");
+  const CQZJobTO job = Record("501");
+  const std::string path = Download(job);
+  EXPECT_EQ(path, job.GetLocalFile().GetUTF8String());
+  EXPECT_EQ(ReadFile(path), "server bytes");
+  EXPECT_EQ(ModifiedSeconds(path), kServerFileTimeMs / 1000);
+  EXPECT_EQ(RequestsTo(FilePath("jf-501-1")), 1u);
+
+  EXPECT_EQ(Download(job), path);
+  EXPECT_EQ(RequestsTo(FilePath("jf-501-1")), 1u) << "the current copy is used as it is";
+  EXPECT_TRUE(Leftovers(fs::path(path).parent_path().string()).empty());
+}
+
+TEST_F(JobDownloadTest, AnErrorReplyIsFetchedThreeTimesAndNeverTakenForTheFile) {
+  // One job the user holds (its edits must stay), one fetched for the first time.
+  const CQZJobTO held = HeldJobWithEdits("502");
+  Seed("503", "", "story.txt", kServerBytes);
+  const CQZJobTO fresh = Record("503");
+  for (const char* fileID : {"jf-502-1", "jf-503-1"}) server_->SetFault(FilePath(fileID), Fault{200, kErrorBody});
+
+  EXPECT_EQ(Download(held), "");
+  EXPECT_EQ(RequestsTo(FilePath("jf-502-1")), 3u);
+  EXPECT_EQ(ReadFile(local_), kUserEdits);
+
+  EXPECT_EQ(Download(fresh), "");
+  EXPECT_EQ(RequestsTo(FilePath("jf-503-1")), 3u);
+  EXPECT_FALSE(fs::exists(fresh.GetLocalFile().GetUTF8String())) << "no file under the real name";
+  EXPECT_TRUE(Leftovers(fs::path(local_).parent_path().string()).empty());
+}
+
+TEST_F(JobDownloadTest, AShortFileThatIsNoErrorReplyIsTaken) {
+  Seed("504", "", "note.txt", "{\"ServerResponse\":1}");
+  const CQZJobTO job = Record("504");
+  EXPECT_EQ(ReadFile(Download(job)), "{\"ServerResponse\":1}");
+  EXPECT_EQ(RequestsTo(FilePath("jf-504-1")), 1u);
+}
+
+// What a fetched file must look like to be fetched again. Sizes are 64-bit:
+// a 3 GiB file is far from "1024 bytes or less".
+TEST_F(JobDownloadTest, OnlyAnEmptyOrShortErrorReplyIsFetchedAgain) {
+  struct RetryCase {
+    const char* name;
+    std::string text;      // the file's start
+    uint64_t size;         // the file's size (sparse beyond the text)
+    int64 jobSize;
+    bool retry;
+  };
+  const std::string envelope = "{\"serverResponse\":{}}";
+  const RetryCase cases[] = {
+      {"1024 bytes of error reply", envelope, 1024, 2048, true},
+      {"1025 bytes of error reply", envelope, 1025, 2048, false},
+      {"another member name", "{\"ServerResponse\":{}}", 512, 2048, false},
+      {"error reply as long as the job", envelope, 512, 512, false},
+      {"empty for a job with bytes", "", 0, 10, true},
+      {"empty for an empty job", "", 0, 0, false},
+      {"3 GiB", envelope, 3ULL << 30, 4LL << 30, false},
+  };
+  const std::string path = documents_.str() + "/fetched.bin";
+  for (const RetryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.text);
+    fs::resize_file(path, c.size);
+    CQZJobTO job;
+    job.SetJobID("509");
+    job.SetTrueFileSize(c.jobSize);
+    EXPECT_EQ(CJobFileManager::CanRetryDownload(job, PMString(path)) != kFalse, c.retry);
+  }
+}
+
+TEST_F(JobDownloadTest, AFirst404RefreshesTheJobAndFetchesItsNewFileOnce) {
+  Seed("505", "");
+  const CQZJobTO stale = Record("505");
+  Store().AddRevision("505", "story.txt", "revision two", kServerFileTimeMs + 60000, "", "", true);
+
+  const std::string path = Download(stale);
+  EXPECT_EQ(ReadFile(path), "revision two");
+  EXPECT_EQ(ModifiedSeconds(path), kServerFileTimeMs / 1000 + 60);
+  EXPECT_EQ(RequestsTo(FilePath("jf-505-1")), 1u);
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1u);
+  EXPECT_EQ(RequestsTo(FilePath("jf-505-2")), 1u);
+}
+
+TEST_F(JobDownloadTest, ASecond404AndOtherErrorsReachTheCaller) {
+  Seed("506", "");
+  const CQZJobTO stale = Record("506");
+  const std::string newID = Store().AddRevision("506", "story.txt", "gone too", kServerFileTimeMs, "", "", true);
+  server_->SetFault(FilePath(newID), Fault{404, qzserver::ErrorEnvelopeXml(404, "no file")});
+  try {
+    Download(stale);
+    ADD_FAILURE() << "a second 404 must fail";
+  } catch (const QuzaraException& failure) {
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(PMString(failure.what())), 404);
+  }
+  EXPECT_EQ(RequestsTo(FilePath("jf-506-1")), 1u);
+  EXPECT_EQ(RequestsTo(FilePath(newID)), 1u);
+
+  // Any other error on the first fetch is not a reason to refresh.
+  Seed("507", "");
+  server_->SetFault(FilePath("jf-507-1"), Fault{500, qzserver::ErrorEnvelopeXml(500, "broken")});
+  server_->ClearRequests();
+  EXPECT_THROW(Download(Record("507")), QuzaraException);
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 0u);
+}
+
+TEST_F(JobDownloadTest, ReadOnlyAndPreviousVersionCopiesGoBesideTheWorkingFile) {
+  CQZJobTO job = HeldJobWithEdits("508");
+  job.SetVersionNumber("3");
+  utils_->AddToOpenReadOnlyJobs("508");
+  const std::string readOnly = Download(job, kTrue);
+  EXPECT_EQ(readOnly, job.GetReadOnlyFilePath().GetUTF8String());
+  EXPECT_EQ(ReadFile(readOnly), kServerBytes);
+  utils_->RemoveFromOpenReadOnlyJobs("508");
+
+  utils_->AddToOpenReadOnlyVersionJobs("508");
+  const std::string previous = Download(job, kTrue);
+  EXPECT_EQ(previous, job.GetReadOnlyPrevVersionFilePath().GetUTF8String());
+  EXPECT_EQ(ReadFile(previous), kServerBytes);
+
+  // A failed read-only fetch removes its own copy only.
+  server_->SetFault(FilePath("jf-508-1"), Fault{0, "", "", 0, true});
+  EXPECT_EQ(Download(job, kTrue), "");
+  EXPECT_FALSE(fs::exists(previous));
+  EXPECT_TRUE(fs::exists(readOnly));
+  EXPECT_EQ(ReadFile(local_), kUserEdits);
+}
+
+// Every request of the road from check-out to check-in, each with each
+// fault: whatever the request answers, the working file keeps the user's
+// bytes and no partial download is left beside it.
+TEST_F(JobDownloadTest, NoFaultOnTheRoadTouchesTheUsersWorkingFile) {
+  struct FaultCase {
+    const char* name;
+    Fault fault;
+    bool abortDownload;  // the user gives the stalled download up
+  };
+  const FaultCase faults[] = {
+      {"refused", Fault{0, "", "", 0, true}, false},
+      {"server error", Fault{503, qzserver::ErrorEnvelopeXml(503, "unavailable")}, false},
+      {"cut mid-body", Fault{0, "", "", 0, false, 100}, false},
+      // A file that stops coming is given up by the user; a request is only late.
+      {"slow", Fault{0, "", "", 0, false, -1, 100}, true},
+      {"error reply", Fault{200, kErrorBody}, false},
+  };
+  enum Step { kCheckOut, kDownload, kRefresh, kCancel, kCheckIn };
+  const std::pair<Step, const char*> steps[] = {{kCheckOut, qzserver::kCheckOutJobsPath},
+                                                {kDownload, nullptr},
+                                                {kRefresh, qzserver::kJobDetailsPath},
+                                                {kCancel, qzserver::kCancelCheckoutPath},
+                                                {kCheckIn, qzserver::kCheckInJobPath}};
+  InterfacePtr<IQZMCheckoutJobsData> downloads(WorkspaceData<IQZMCheckoutJobsData>());
+  ASSERT_TRUE(downloads);
+  int n = 0;
+  for (const auto& [step, path] : steps) {
+    for (const FaultCase& f : faults) {
+      const std::string id = std::to_string(600 + n++);
+      SCOPED_TRACE(std::string(path ? path : "file stream") + ": " + f.name + " (job " + id + ")");
+      CQZJobTO job = HeldJobWithEdits(id);
+      server_->ClearFaults();
+      if (step == kRefresh) {
+        // The file is gone, so that the job is asked for again (and the
+        // download fails in the end whatever that answer is).
+        server_->SetFault(FilePath(JobStore::FileIDFor(id, 1)), Fault{404, qzserver::ErrorEnvelopeXml(404, "gone")});
+      }
+      Fault fault = f.fault;
+      if (f.abortDownload && path) fault = Fault{0, "", "", 50};
+      server_->SetFault(path ? path : FilePath(JobStore::FileIDFor(id, 1)), fault);
+      if (f.abortDownload && !path) {
+        downloads->AddJobToCheckoutProcess(PMString(id));
+        downloads->AbortCheckoutProcess(PMString(id));
+      }
+      try {
+        switch (step) {
+          case kCheckOut: job.CheckOut(); break;
+          case kDownload:
+          case kRefresh: CJobFileManager::Download(job, -1, kTrue); break;
+          case kCancel: job.CancelCheckout(); break;
+          case kCheckIn: job.CheckIn(); break;
+        }
+      } catch (const QuzaraException&) {
+        // A failure may reach the caller; the file is what matters here.
+      }
+      downloads->RemoveJob(PMString(id));
+      downloads->RemoveFromDownloadProcess(PMString(id));
+      EXPECT_EQ(ReadFile(local_), kUserEdits);
+      EXPECT_TRUE(Leftovers(fs::path(local_).parent_path().string()).empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qztest

@@ -1,0 +1,182 @@
+// Changes the utility service hands to the workspace's jobs model and to the
+// model of every open jobs panel: removals, updates, newly assigned jobs and
+// list refreshes. Panels are bosses with a real jobs model, listed by the
+// stand-in UI facade; refreshes reach the stand-in server over loopback.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "IControlView.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "JobRoutes.h"
+#include "ModelTestSupport.h"
+#include "StandInServer.h"
+#include "TestUIFacade.h"
+
+namespace {
+
+constexpr ClassID kModelPanelBoss{0x7F5072};
+// A widget ID the facade still lists although its panel is gone.
+constexpr int32 kClosedPanel = 90;
+
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "PanelModelsTest",
+      {{kModelPanelBoss,
+        "kModelPanelBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_IQZJOBSMODEL, kQZMJobsModelImpl}}}});
+  return true;
+}();
+
+CQZJobTO Job(const char* id, const char* name) {
+  CQZJobTO job;
+  job.SetJobID(id);
+  job.SetJobName(name);
+  return job;
+}
+
+// "R" holds "C", which holds "G"; "S" stands alone.
+K2Vector<CQZJobTO> Tree() {
+  CQZJobTO child = Job("C", "Child");
+  child.AddChildJob(Job("G", "Grandchild"));
+  CQZJobTO root = Job("R", "Root");
+  root.AddChildJob(child);
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(root);
+  jobs.push_back(Job("S", "Single"));
+  return jobs;
+}
+
+class PanelModelsTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    LogInToNewServer();
+    workspace_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    ASSERT_TRUE(workspace_);
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds();
+    server_.reset();
+  }
+
+  // A jobs panel with its own model under `filterID`, listed by the UI.
+  IQZJobsModel* AddPanel(int32 widgetID, const char* filterID) {
+    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kModelPanelBoss));
+    EXPECT_TRUE(panel);
+    panel->SetWidgetID(widgetID);
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    panels->RegisterPanel(panel.get());
+    qztest::TestUI().panelIDs.push_back(widgetID);
+    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+    model->SetFilterID(filterID);
+    return model.get();  // the panel keeps it
+  }
+
+  static bool Holds(IQZJobsModel* model, const char* jobID) {
+    std::unique_ptr<CQZJobTO> job(model->FindJobInList(jobID));
+    return job != nullptr;
+  }
+
+  int RequestsTo(const char* path) const {
+    int count = 0;
+    for (const auto& request : server_->Requests())
+      if (request.path == path) ++count;
+    return count;
+  }
+
+  InterfacePtr<IQZJobsModel> workspace_;
+};
+
+TEST_F(PanelModelsTest, RemovingJobsTakesThemAndTheirDescendantsFromEveryModel) {
+  qztest::TestUI().panelIDs.push_back(kClosedPanel);  // first in the list, and skipped
+  IQZJobsModel* myJobs = AddPanel(11, "MyJobsFilterID");
+  IQZJobsModel* search = AddPanel(12, "Q-7");
+  for (IQZJobsModel* model : {workspace_.get(), myJobs, search}) model->UpdateJobs(Tree());
+
+  K2Vector<PMString> ids;
+  ids.push_back("C");
+  utils_->RemoveJobs(ids);
+
+  for (IQZJobsModel* model : {workspace_.get(), myJobs, search}) {
+    EXPECT_FALSE(Holds(model, "C"));
+    EXPECT_FALSE(Holds(model, "G")) << "a removed job's descendants go with it";
+    EXPECT_TRUE(Holds(model, "R"));
+    EXPECT_TRUE(Holds(model, "S"));
+  }
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 0) << "jobs the models hold are not fetched";
+}
+
+TEST_F(PanelModelsTest, BroadcastingJobsUpdatesEveryPanelsModel) {
+  qztest::TestUI().panelIDs.push_back(kClosedPanel);
+  IQZJobsModel* first = AddPanel(21, "MyJobsFilterID");
+  IQZJobsModel* second = AddPanel(22, "");
+
+  utils_->Broadcast(-1, Tree());
+
+  for (IQZJobsModel* model : {workspace_.get(), first, second}) {
+    EXPECT_TRUE(Holds(model, "G"));
+    EXPECT_TRUE(Holds(model, "S"));
+  }
+}
+
+// A panel that is gone is passed over and the later panels still get the jobs;
+// a panel without a filter (or with "0") shows no assignment list and is left
+// alone.
+TEST_F(PanelModelsTest, NewAssignmentsReachEveryPanelWithAFilterPastAClosedOne) {
+  qztest::TestUI().panelIDs.push_back(kClosedPanel);
+  IQZJobsModel* myJobs = AddPanel(31, "MyJobsFilterID");
+  IQZJobsModel* unfiltered = AddPanel(32, "");
+  IQZJobsModel* zero = AddPanel(33, "0");
+  IQZJobsModel* search = AddPanel(34, "Q-9");
+
+  K2Vector<CQZJobTO> assigned;
+  assigned.push_back(Job("N1", "New One"));
+  utils_->UpdateAssignedJobs(assigned);
+
+  EXPECT_TRUE(Holds(workspace_.get(), "N1"));
+  EXPECT_TRUE(Holds(myJobs, "N1"));
+  EXPECT_TRUE(Holds(search, "N1"));
+  EXPECT_FALSE(Holds(unfiltered, "N1"));
+  EXPECT_FALSE(Holds(zero, "N1"));
+}
+
+TEST_F(PanelModelsTest, TheActiveDocumentPanelCountsAsFiltered) {
+  IQZJobsModel* active = AddPanel(41, "");
+  active->SetActiveDocFilterID("");
+  EXPECT_FALSE(active->IsNoFilterSelected());
+  EXPECT_TRUE(AddPanel(42, "")->IsNoFilterSelected());
+  EXPECT_TRUE(AddPanel(43, "0")->IsNoFilterSelected());
+  EXPECT_FALSE(AddPanel(44, "MyJobsFilterID")->IsNoFilterSelected());
+}
+
+TEST_F(PanelModelsTest, RefreshingListsTheWorkspaceAndEachPanelWithAFilter) {
+  qztest::TestUI().panelIDs.push_back(kClosedPanel);
+  AddPanel(51, "AllJobsFilterID");
+  AddPanel(52, "");  // no filter: not refreshed
+  AddPanel(53, "AllJobsFilterID");
+
+  utils_->RefreshPanels();
+
+  EXPECT_EQ(RequestsTo(qzserver::kJobsForUserPath), 1) << "the workspace's list of the user's jobs";
+  EXPECT_EQ(RequestsTo(qzserver::kJobViewRootPath), 2) << "one tree for each All Jobs panel";
+}
+
+// Records by ID come from the workspace's model, in the order asked; a job it
+// lacks is asked of the server, and left out when the server does not know it.
+TEST_F(PanelModelsTest, RecordsByIDAreTheWorkspaceModelsInTheOrderAsked) {
+  workspace_->UpdateJobs(Tree());
+  K2Vector<PMString> ids;
+  for (const char* id : {"S", "404", "G"}) ids.push_back(id);
+  const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(ids);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].GetJobID().GetUTF8String(), "S");
+  EXPECT_EQ(jobs[1].GetJobID().GetUTF8String(), "G") << "a job deep in the tree is found too";
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1) << "only the job the model lacks is asked for";
+}
+
+}  // namespace
