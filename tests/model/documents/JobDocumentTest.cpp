@@ -370,6 +370,36 @@ TEST_F(JobDocumentTest, FileManagerNeverDropsUnsavedChangesAndOnlySchedulesASave
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0);
 }
 
+TEST_F(JobDocumentTest, ClosingPutsBackAMissingWorkingFileFromTheCacheAndDropsChangesOnlyWhenAsked) {
+  CQZJobTO job = Seed("M1", "Issue.indd");
+  const std::string path = U8(job.GetLocalFile());
+  WriteLayout(path, {{612, 792}});
+  const std::string cached = path.substr(0, path.find("/Quzara/work/") + 8) + "cache" +
+                             path.substr(path.find("/Quzara/work/") + 12);
+  qztest::WriteFile(cached, qztest::ReadFile(path));
+
+  UIDRef doc;
+  ASSERT_EQ(job.Open(doc, PMString(path), 1, K2::kSuppressUI), 0);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("com.corvash.quzara.jobid", "M1");
+  fs::remove(path);
+  EXPECT_EQ(job.Close(0), 1);
+  EXPECT_EQ(qztest::ReadFile(path), qztest::ReadFile(cached)) << "the cache's copy is back in the work tree";
+
+  ASSERT_EQ(job.Open(doc, PMString(path), 1, K2::kSuppressUI), 0);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("note", "unsaved");
+  doc.GetDataBase()->SetModified(kTrue);
+  EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
+  EXPECT_EQ(documents_list_->GetDocCount(), 0);
+  EXPECT_EQ(qztest::ReadFile(path).find("unsaved"), std::string::npos) << "closed without saving, as asked";
+
+  ASSERT_EQ(job.Open(doc, PMString(path), 1, K2::kSuppressUI), 0);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("note", "kept");
+  doc.GetDataBase()->SetModified(kTrue);
+  EXPECT_TRUE(CJobFileManager::SaveDocument(doc));
+  EXPECT_NE(qztest::ReadFile(path).find("kept"), std::string::npos);
+  EXPECT_FALSE(CJobFileManager::CloseDocument(kInvalidUIDRef, kTrue, K2::kSuppressUI));
+}
+
 TEST_F(JobDocumentTest, TheSelectedStoryIsExportedBesideTheWorkingFileWithItsLastExtensionReplaced) {
   if (!qztest::HasProgram("xmllint")) GTEST_SKIP() << "xmllint is needed";
   CQZJobTO job = Seed("T1", "a.b.docx");
