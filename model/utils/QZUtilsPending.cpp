@@ -155,7 +155,6 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 
 // --- Broadcasts, model commands and panel refresh ---
 
-void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 
