@@ -577,6 +577,18 @@ class CQZJobTO {
   virtual const K2Vector<CGeneratedPreview>& GetGeneratedPreviews() const { return fGeneratedPreviews; }
   // The upload's manifest of the generated previews.
   virtual PMString GetPreviewManifestXML() const;
+  // The previews the server holds for the job (kind 1 large, 0 small).
+  virtual CQZPreviewFiles GetPreviewFiles() const { return fPreviewFiles; }
+  // The local copy of the server's preview of that kind, fetched when it is
+  // missing or older; "" when there is none.
+  virtual PMString GetJobPreviewFile(int16 kind) const;
+  virtual PMString GetPreviewFileName(int16 kind) const { return fPreviewFiles.GetPreviewFileName(fJobID, kind); }
+  virtual PMString GetPreviewFileIdentifier(int16 kind) const { return fPreviewFiles.GetPreviewFileIdentifier(kind); }
+  virtual bool16 CanDownloadPreviewFile(const PMString& path, int16 kind) const {
+    return fPreviewFiles.CanDownloadPreviewFile(path, kind);
+  }
+  virtual int32 GetPreviewCount(int16 large) const { return fPreviewFiles.GetPreviewCount(large); }
+  virtual K2Vector<CQZFileInfoTO> GetLargePreviews() const { return fPreviewFiles.GetLargePreviews(); }
   // Counts the generated previews into the job's upload entry.
   virtual void SetPreviewTransferData();
   // Sends the generated previews with their manifest; the reply, "" when

@@ -146,6 +146,14 @@ PMString CQZJobTO::GetSectionName(const UIDRef& document, UID page) const {
   return section == kInvalidUID ? PMString() : sections->GetSectionName(section);
 }
 
+PMString CQZJobTO::GetJobPreviewFile(int16 kind) const {
+  const PMString name = GetPreviewFileName(kind);
+  const CQZFileInfoTO info = fPreviewFiles.GetPreviewInfoByType(kind);
+  const PMString local = CJobFileManager::GetPreviewPath() + CJobFileManager::GetSafeFileName(name);
+  return CJobFileManager::GetJobPreviewFile(name, info.GetFileInfoID(), info.CanDownload(local, 0),
+                                            info.GetLastModifiedMillisUTC());
+}
+
 PMString CQZJobTO::GetPreviewManifestXML() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("PreviewManifest");
   xml.Append(CQZMXmlUtils::CreateStartTag("entries"));

@@ -31,6 +31,7 @@
 #include "ModelTestSupport.h"
 #include "PreviewRoutes.h"
 #include "ToolRun.h"
+#include "TransportRoutes.h"
 
 namespace {
 
@@ -299,6 +300,28 @@ TEST_F(JobDocumentTest, PreviewsOfAThreePageLayoutGoUpWithTheRevisionAsJpegsAndA
   EXPECT_TRUE(job.GetGeneratedPreviews().empty());
   EXPECT_EQ(U8(job.UploadPreviews()), "") << "nothing to send";
   EXPECT_EQ(UploadsTo(qzserver::kAddPreviewsPath).size(), 1u);
+}
+
+TEST_F(JobDocumentTest, TheServersLargePreviewIsFetchedOnceIntoThePreviewFolder) {
+  CQZJobTO job = Seed("V1", "Cover.indd");
+  const std::string id = qzserver::GeneratedFileID(4000, 3);
+  const std::string xml = "<previews><name>P</name><uniqueIdentifier>pv</uniqueIdentifier><fileInfos>"
+                          "<FileInfoTO><name>cover_small.jpg</name><uniqueIdentifier>small</uniqueIdentifier>"
+                          "<size>10</size><previewKind>0</previewKind></FileInfoTO>"
+                          "<FileInfoTO><name>../cover.jpg</name><uniqueIdentifier>" + id +
+                          "</uniqueIdentifier><lastModifiedMillisUTC>1700000000456</lastModifiedMillisUTC>"
+                          "<size>4000</size><previewKind>1</previewKind></FileInfoTO></fileInfos></previews>";
+  std::unique_ptr<IIDXMLDOMDocument> parsed = CQZMXmlUtils::ParseXML(PMString(xml));
+  job.SetPreviewFiles(CQZPreviewFiles(parsed->GetDocumentElement()));
+  EXPECT_EQ(job.GetPreviewCount(1), 1);
+  EXPECT_EQ(U8(job.GetPreviewFileIdentifier(1)), id);
+
+  const std::string expected = U8(CJobFileManager::GetPreviewPath()) + "V1_cover.jpg";
+  EXPECT_EQ(U8(job.GetJobPreviewFile(1)), expected) << "the server's name kept inside the preview folder";
+  EXPECT_EQ(qztest::ReadFile(expected).size(), 4000u);
+  server_->ClearRequests();
+  EXPECT_EQ(U8(job.GetJobPreviewFile(1)), expected);
+  EXPECT_TRUE(server_->Requests().empty()) << "a current copy is not fetched again";
 }
 
 TEST_F(JobDocumentTest, ARefusedPreviewUploadIsLoggedAndAnOpenDocumentStaysOpenUnchanged) {
