@@ -118,11 +118,6 @@ void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) { qzmodel::NotBuilt
 
 // --- Remarks and job log requests ---
 
-PMString QZUtils::SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) { return qzmodel::NotBuilt("SaveRemarks", PMString()); }
-CQZRemarkListTO QZUtils::GetRemarks(const PMString& jobID, const PMString& revisionID) { return qzmodel::NotBuilt("GetRemarks", CQZRemarkListTO()); }
-CQZRemarkListTO QZUtils::BuildRemarkList(const PMString& xml) { return qzmodel::NotBuilt("BuildRemarkList", CQZRemarkListTO()); }
-PMString QZUtils::GetRemarksXML(const PMString& jobID) { return qzmodel::NotBuilt("GetRemarksXML", PMString()); }
-bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) { return qzmodel::NotBuilt("ProcessJobLog", kFalse); }
 
 // --- Preference flags and web addresses ---
 

@@ -12,6 +12,7 @@
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
 #include "PreviewRoutes.h"
+#include "RemarkRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -557,6 +558,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
   InstallPreviewRoutes(*this);
+  InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
 }
 
