@@ -96,14 +96,6 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
 
-// --- ICML export of a job ---
-
-bool16 QZUtils::ConvertToICML(CQZJobTO& job, PMString& icmlPath) {
-  // The mark is the service's own; the export itself is still to come.
-  fReplacingJobID = job.GetJobID();
-  return qzmodel::NotBuilt("ConvertToICML", kFalse);
-}
-
 // --- Server replies and error reporting ---
 
 PMString QZUtils::GetErrorMessage(int32 errCode) { return qzmodel::NotBuilt("GetErrorMessage", PMString()); }
@@ -186,7 +178,6 @@ void QZUtils::CheckFrontDocumentTenant() { qzmodel::NotBuilt("CheckFrontDocument
 bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) { return qzmodel::NotBuilt("DoesDocumentMatchTenant", kFalse); }
 void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("HandleDocTenantMismatch"); }
 IDocumentList* QZUtils::GetDocumentList() { return qzmodel::NotBuilt("GetDocumentList", nullptr); }
-UIDRef QZUtils::GetDocumentByPath(const PMString& path) { return qzmodel::NotBuilt("GetDocumentByPath", kInvalidUIDRef); }
 bool16 QZUtils::IsInCopy() { return qzmodel::NotBuilt("IsInCopy", kFalse); }
 bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return qzmodel::NotBuilt("ShowAlert", kFalse); }
 bool16 QZUtils::ShowDialog(int32 dialogID) { return qzmodel::NotBuilt("ShowDialog", kFalse); }

@@ -12,6 +12,7 @@
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
 #include "AssignmentQueryRoutes.h"
+#include "PreviewRoutes.h"
 #include "RemarkRoutes.h"
 
 #include <dirent.h>
@@ -558,6 +559,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
   InstallAssignmentQueryRoutes(*this);
+  InstallPreviewRoutes(*this);
   InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
 }
