@@ -98,7 +98,6 @@ void CQZJobTO::Initialize() {
   fDeletedLinks.clear();
   fModifiedLinks.clear();
   fJobOpened = 0;
-  fJobElementSelected = kFalse;
 }
 
 PMString CQZJobTO::GetJobName() const {

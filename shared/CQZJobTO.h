@@ -597,8 +597,8 @@ class CQZJobTO {
 
   // Whether the job's element is selected in the front document. A settable
   // answer until the document selection is read.
-  bool16 IsJobElementSelected() const { return fJobElementSelected; }
-  void SetJobElementSelected(bool16 selected) { fJobElementSelected = selected; }
+  // Whether a page item of the job is selected in the front document.
+  bool16 IsJobElementSelected() const;
 
  protected:
   // One job element: its first-level elements, then the default custom
@@ -707,5 +707,4 @@ class CQZJobTO {
   K2Vector<PMString> fDeletedLinksJobsList;
 
   // Settable answers (see above).
-  bool16 fJobElementSelected = kFalse;
 };

@@ -7,6 +7,7 @@
 
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
+#include "IDocumentCommands.h"
 #include "CQZMXmlUtils.h"
 #include "IDFile.h"
 #include "IDocumentList.h"
@@ -224,9 +225,25 @@ bool16 CQZJobTO::IsWorkFileModified() const {
   if (!local.IsEmpty()) {
     InterfacePtr<IQZUtils> utils(QueryUtils());
     const int64 onDisk = utils ? utils->GetFileModifiedTime(local) : 0;
-    if (static_cast<int64>(GetTrueFileModifiedDate()) < onDisk) result = kTrue;
+    if (static_cast<int64>(GetTrueFileModifiedDate()) < onDisk) {
+      result = kTrue;
+    } else {
+      // Changes not saved yet count too, while the file is open.
+      InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+      const UIDRef open = documents ? documents->GetDocRefFromFilePath(local) : kInvalidUIDRef;
+      InterfacePtr<IDocFileHandler> handler(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
+      if (open.GetDataBase() && handler) result = handler->CanSave(open);
+    }
   }
   return Logged(*this, "IsWorkFileModified", result);
+}
+
+bool16 CQZJobTO::IsJobElementSelected() const {
+  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!documents || GetJobID().IsEmpty()) return kFalse;
+  for (const PMString& selected : documents->GetSelectedJobIDs())
+    if (selected == GetJobID()) return kTrue;
+  return kFalse;
 }
 
 bool16 CQZJobTO::IsUserHasEditPermission(const PMString& permissionsXML) const {

@@ -155,7 +155,6 @@ K2Vector<CQZJobTO> MakeJobs(int count) {
   if (!doc) return jobs;
   IIDXMLDOMNode* list = doc->GetDocumentElement();
   for (int32 i = 0; i < list->GetChildCount(); ++i) jobs.push_back(CQZJobTO(list->GetChildNode(i)));
-  for (CQZJobTO& job : jobs) job.SetJobElementSelected(random() % 10 == 0);
   std::shuffle(jobs.begin(), jobs.end(), random);
   return jobs;
 }

@@ -1,11 +1,15 @@
 // The document utilities: finding a job's open document and reading and
 // writing the labels that tie documents and links to jobs.
+#include <algorithm>
 #include <typeinfo>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "IDataBase.h"
+#include "HostStoryExport.h"
 #include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageItem.h"
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "ModelLog.h"
@@ -81,7 +85,37 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   PMString GetCacheFile(const IDFile& workFile) override { return qzdocs::GetCacheFile(workFile); }
   int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
 
+  K2Vector<PMString> GetSelectedJobIDs() override {
+    K2Vector<PMString> ids;
+    const UIDList selected = HostSelection::GetSelectedItems();
+    for (int32 i = 0; i < selected.Length(); ++i) {
+      const PMString id = JobIDOfItem(selected.GetRef(i));
+      if (!id.IsEmpty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
+  }
+
  private:
+  // A frame's own job label, else that of the first link feeding it or the
+  // story it shows.
+  PMString JobIDOfItem(const UIDRef& item) {
+    const PMString own = GetItemJobID(item);
+    if (!own.IsEmpty() || !item.GetDataBase()) return own;
+    IDataBase* db = item.GetDataBase();
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+    if (!links) return PMString();
+    InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(item);
+    for (UID object : {item.GetUID(), frame ? frame->GetContentUID() : kInvalidUID}) {
+      if (object == kInvalidUID) continue;
+      const UIDList fed = links->GetLinksOfObject(object);
+      for (int32 i = 0; i < fed.Length(); ++i) {
+        const PMString id = GetItemJobID(fed.GetRef(i));
+        if (!id.IsEmpty()) return id;
+      }
+    }
+    return PMString();
+  }
+
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 };
 

@@ -3,6 +3,7 @@
 // on the utilities boss (interface 0x1A4F1A). Stateless: callers query it for
 // each use and release it at once.
 #include "IPMUnknown.h"
+#include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
 #include "IDFile.h"
@@ -52,4 +53,7 @@ class IQZMDocumentUtils : public IPMUnknown {
   // Writes the story selected in the front document as a story file at
   // `path`; non-zero when written.
   virtual int16 ExportToICML(const PMString& path) = 0;
+  // The job IDs of the items selected in the front document, each once, in
+  // selection order (an item's own job label, else that of its link).
+  virtual K2Vector<PMString> GetSelectedJobIDs() = 0;
 };

@@ -11,16 +11,20 @@
 #include "CQZDNATO.h"
 #include "CQZJobCompare.h"
 #include "CQZJobTO.h"
+#include "HostLayout.h"
+#include "HostStoryExport.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
+#include "IPageList.h"
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PMRect.h"
 #include "RecordTestSupport.h"
 #include "UtilsBoss.h"
 
@@ -243,11 +247,23 @@ class JobSortTest : public qztest::SessionTest {
       if (node->GetNodeType() == IIDXMLDOMNode::kElementNode) jobs_.push_back(CQZJobTO(node));
     }
     ASSERT_EQ(jobs_.Length(), 20);
-    // The selection of the front document is no part of the job's XML.
-    for (CQZJobTO& job : jobs_) {
-      const std::string id = U8(job.GetJobID());
-      job.SetJobElementSelected(id == "J02" || id == "J04" || id == "J06" || id == "J16");
+    // The selection of the front document is no part of the job's XML:
+    // frames of J02, J04 and J06 labelled themselves, and one of J16 known
+    // by the label of the link that feeds it.
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(front);
+    ASSERT_TRUE(pages);
+    const UIDRef page(front.GetDataBase(), pages->GetNthPageUID(0));
+    UIDList selection(front.GetDataBase());
+    for (const char* id : {"J02", "J04", "J06"}) {
+      const UID frame = HostLayout::CreateFrame(page, PMRect(0, 0, 10, 10));
+      InstantiateInterface<IScriptLabel>(UIDRef(front.GetDataBase(), frame))->SetTag("com.corvash.quzara.jobid", id);
+      selection.Append(frame);
     }
+    UID link = kInvalidUID;
+    const UID placed = HostLayout::PlaceFile(page, PMRect(20, 20, 40, 40), URI("weblink://J16/photo.jpg"), &link);
+    InstantiateInterface<IScriptLabel>(UIDRef(front.GetDataBase(), link))->SetTag("com.corvash.quzara.jobid", "J16");
+    selection.Append(placed);
+    HostSelection::Select(selection);
   }
 
   void SortBy(const char* column, int32 direction) {

@@ -216,6 +216,23 @@ TEST_F(JobDocumentTest, ASavedDocumentReopensWithItsLabelsAndLinks) {
             "L-1");
 }
 
+// Unsaved changes of the open working file count as a modified file, as
+// much as a newer file on disk does.
+TEST_F(JobDocumentTest, UnsavedChangesOfTheOpenWorkingFileCountAsModified) {
+  CQZJobTO job = Seed("M1", "Layout.indd");
+  const std::string path = U8(job.GetLocalFile());
+  WriteLayout(path, {{612, 792}});
+  job.SetTrueFileModifiedDate(uint64(1) << 62);  // the file on disk is not newer
+  EXPECT_FALSE(job.IsWorkFileModified()) << "not open";
+  UIDRef doc;
+  ASSERT_EQ(job.Open(doc, PMString(path), 1, K2::kSuppressUI), 0);
+  EXPECT_FALSE(job.IsWorkFileModified()) << "open, nothing changed";
+  doc.GetDataBase()->SetModified(kTrue);
+  EXPECT_TRUE(job.IsWorkFileModified());
+  EXPECT_EQ(job.Save(), 1);
+  EXPECT_FALSE(job.IsWorkFileModified()) << "saved";
+}
+
 TEST_F(JobDocumentTest, ClosingAConvertedDocumentWritesItInTheCurrentFormatFirst) {
   CQZJobTO job = Seed("C1", "Old.indd");
   const std::string path = U8(job.GetLocalFile());
