@@ -178,39 +178,49 @@ std::string Utf16ToUtf8(std::u16string_view in) {
     }
     ++i;
   }
-  std::string out(bytes, '\0');
-  char* to = out.data();
+  // Written through a small buffer appended to a string of the final size:
+  // zeroing the string first would write every byte of a long text twice.
+  std::string out;
+  out.reserve(bytes);
+  constexpr size_t kChunk = 16 * 1024;
+  char chunk[kChunk];
   for (size_t i = 0; i < count;) {
-    if (i + 8 <= count && AsciiBlock(units + i)) {
-      for (int k = 0; k < 8; ++k) to[k] = static_cast<char>(units[i + static_cast<size_t>(k)]);
-      to += 8;
-      i += 8;
-      continue;
+    char* to = chunk;
+    // Room for a block of eight or one sequence of up to four bytes.
+    char* const full = chunk + kChunk - 8;
+    while (i < count && to <= full) {
+      if (i + 8 <= count && AsciiBlock(units + i)) {
+        for (int k = 0; k < 8; ++k) to[k] = static_cast<char>(units[i + static_cast<size_t>(k)]);
+        to += 8;
+        i += 8;
+        continue;
+      }
+      uint32 cp = units[i++];
+      if (cp < 0x80) {
+        *to++ = static_cast<char>(cp);
+        continue;
+      }
+      if (IsHighSurrogate(cp) && i < count && IsLowSurrogate(units[i])) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i] - 0xDC00);
+        ++i;
+      } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        cp = 0xFFFD;  // lone surrogate
+      }
+      if (cp < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (cp >> 6));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+      } else if (cp < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (cp >> 12));
+        *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        *to++ = static_cast<char>(0xF0 | (cp >> 18));
+        *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+      }
     }
-    uint32 cp = units[i++];
-    if (cp < 0x80) {
-      *to++ = static_cast<char>(cp);
-      continue;
-    }
-    if (IsHighSurrogate(cp) && i < count && IsLowSurrogate(units[i])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;  // lone surrogate
-    }
-    if (cp < 0x800) {
-      *to++ = static_cast<char>(0xC0 | (cp >> 6));
-      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *to++ = static_cast<char>(0xE0 | (cp >> 12));
-      *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      *to++ = static_cast<char>(0xF0 | (cp >> 18));
-      *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    out.append(chunk, static_cast<size_t>(to - chunk));
   }
   return out;
 }
