@@ -1,10 +1,15 @@
 #include "CQZJobListReader.h"
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "CQZJobCompare.h"
 #include "IIDXMLDOMNode.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "UtilsBoss.h"
@@ -36,6 +41,7 @@ struct EnvelopeFields {
 // reply is about the count: rarely more than one growth, and the slots
 // reserved but never filled are never touched.
 size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 2048; }
+constexpr size_t kSpareRecords = 16;
 
 void LogParseError(const CQZJobListReply& reply, size_t bytes) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
@@ -49,20 +55,49 @@ void LogParseError(const CQZJobListReply& reply, size_t bytes) {
 
 }  // namespace
 
-CQZJobTO CQZJobListReader::ReadJob(XmlElementStream& stream) {
-  CQZJobTO job;
+// What one reading keeps across its jobs. A record is large and costly to
+// move, so each is read where it stays: the list items in place at the
+// list's end, and the children of a job first into a list kept per level
+// (its room reused by every job of that level) and then moved once into a
+// list of their exact count. The order children are sorted in while read
+// is that of the workspace's jobs model, which cannot change while a reply
+// is read: its comparator is made once, when first needed.
+struct CQZJobListReader::Context {
+  const CQZJobCompare* ChildOrder() {
+    if (!orderLooked) {
+      orderLooked = true;
+      ISession* session = GetExecutionContextSession();
+      InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+      if (workspace) {
+        InterfacePtr<IQZJobsModel> jobsModel(workspace.get(), IID_IQZJOBSMODEL);
+        if (jobsModel) order.emplace(jobsModel.get());
+      }
+    }
+    return order ? &*order : nullptr;
+  }
+
+  K2Vector<CQZJobTO>& Level(size_t depth) {
+    while (levels.size() <= depth) levels.emplace_back();
+    return levels[depth];
+  }
+
+  static constexpr size_t kKeptRoom = 64;
+
+  bool orderLooked = false;
+  std::optional<CQZJobCompare> order;
+  // The children being read, per depth of "children" elements.
+  std::deque<K2Vector<CQZJobTO>> levels;
+  size_t depth = 0;
+};
+
+void CQZJobListReader::ReadJob(XmlElementStream& stream, Context& context, CQZJobTO& job) {
   stream.Enter();
   bool sawElement = false;
   while (stream.NextChild()) {
     sawElement = true;
     if (stream.Name() == "children") {
-      stream.Enter();
-      ReadItems(stream, job.fChildJobs);
-      if (stream.Failed()) return job;
-      // The growth of the list while it was read leaves up to as much room
-      // again, and a tree holds many such lists for as long as it is kept.
-      job.fChildJobs.shrink_to_fit();
-      job.SortOwnChildren();
+      ReadChildren(stream, context, job);
+      if (stream.Failed()) return;
     } else if (IIDXMLDOMNode* element = stream.Expand()) {
       job.ProcessElement(element);
     }
@@ -70,13 +105,35 @@ CQZJobTO CQZJobListReader::ReadJob(XmlElementStream& stream) {
   // A job element without a first child (element or not) is no job: the
   // record stays as constructed, as CQZJobTO(IIDXMLDOMNode*) leaves it.
   if (!stream.Failed() && (sawElement || !stream.LeftEmptyElement())) job.FinishReading();
-  return job;
+}
+
+// A second "children" element of a job adds to what the first gave, as on
+// the document's road.
+void CQZJobListReader::ReadChildren(XmlElementStream& stream, Context& context, CQZJobTO& job) {
+  stream.Enter();
+  K2Vector<CQZJobTO>& read = context.Level(context.depth);
+  ++context.depth;
+  ReadItems(stream, context, read);
+  --context.depth;
+  // The list grows only here, to exactly its size: a tree holds many such
+  // lists for as long as it is kept.
+  K2Vector<CQZJobTO>& children = job.fChildJobs;
+  children.reserve(children.size() + read.size());
+  for (CQZJobTO& child : read) children.push_back(std::move(child));
+  read.clear();
+  // The room of a wide level is not kept for the rest of the reading.
+  if (read.capacity() > Context::kKeptRoom) K2Vector<CQZJobTO>().swap(read);
+  if (stream.Failed() || children.size() < 2) return;
+  if (const CQZJobCompare* order = context.ChildOrder()) order->Sort(children);
 }
 
 // Every child element of the element entered last is a job, whatever its
 // name; the white space and comments between them are none.
-void CQZJobListReader::ReadItems(XmlElementStream& stream, K2Vector<CQZJobTO>& jobs) {
-  while (stream.NextChild()) jobs.push_back(ReadJob(stream));
+void CQZJobListReader::ReadItems(XmlElementStream& stream, Context& context, K2Vector<CQZJobTO>& jobs) {
+  while (stream.NextChild()) {
+    jobs.emplace_back();
+    ReadJob(stream, context, jobs.back());
+  }
 }
 
 CQZJobListReply CQZJobListReader::ReadText(const PMString& reply, Jobs jobs) {
@@ -84,8 +141,10 @@ CQZJobListReply CQZJobListReader::ReadText(const PMString& reply, Jobs jobs) {
   return Read(std::string_view(bytes), jobs);
 }
 
-CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) {
+CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which, K2Vector<CQZJobTO> room) {
   CQZJobListReply reply;
+  room.clear();
+  reply.jobs = std::move(room);
   if (replyBytes.empty() || replyBytes.front() != '<' || replyBytes.substr(0, 9) == "<!DOCTYPE") return reply;
   std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
   if (!stream) return reply;
@@ -95,6 +154,7 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) 
   // element of each envelope name outside it a field; any other element is
   // walked into, so a list or field at any depth is met as it comes.
   EnvelopeFields fields;
+  Context context;
   int32 open = 0;
   if (stream->NextChild() && stream->Enter()) ++open;
   while (open > 0) {
@@ -108,7 +168,7 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) 
       stream->Enter();
       if (which == Jobs::kResultList) {
         reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
-        ReadItems(*stream, reply.jobs);
+        ReadItems(*stream, context, reply.jobs);
         reply.listHasChildNodes = stream->LeftEmptyElement() ? kFalse : kTrue;
         continue;
       }
@@ -120,7 +180,7 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) 
           if (stream->Name() != "children") continue;
           reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
           stream->Enter();
-          ReadItems(*stream, reply.jobs);
+          ReadItems(*stream, context, reply.jobs);
         }
         ++open;  // back in the list: the rest of it is passed over as it comes
       } else {
@@ -135,6 +195,9 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which) 
     stream->Enter();
     ++open;
   }
+  // Room reserved (or left by an earlier list) far beyond what was read is
+  // not kept with the records: a hierarchy has few roots.
+  if (reply.jobs.capacity() > 2 * reply.jobs.size() + kSpareRecords) reply.jobs.shrink_to_fit();
   if (!stream->Finished()) {
     reply.jobs.clear();
     reply.jobs.shrink_to_fit();

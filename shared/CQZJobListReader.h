@@ -47,13 +47,20 @@ class CQZJobListReader {
   };
   // The text is what the document's road accepts: XML that begins with "<"
   // and has no document type declaration up front.
-  static CQZJobListReply Read(std::string_view replyBytes, Jobs jobs = Jobs::kResultList);
+  // The jobs are read into `room` (emptied first): a list a caller has just
+  // emptied lends the reading its memory, already in use by the process.
+  static CQZJobListReply Read(std::string_view replyBytes, Jobs jobs = Jobs::kResultList,
+                              K2Vector<CQZJobTO> room = K2Vector<CQZJobTO>());
   // The same for a reply held as text.
   static CQZJobListReply ReadText(const PMString& reply, Jobs jobs = Jobs::kResultList);
 
+  struct Context;
+
  private:
-  // The job element the stream stands on, read as CQZJobTO(IIDXMLDOMNode*)
-  // reads it, but element by element: only "children" is walked into.
-  static CQZJobTO ReadJob(XmlElementStream& stream);
-  static void ReadItems(XmlElementStream& stream, K2Vector<CQZJobTO>& jobs);
+  // The job element the stream stands on into `job` (as constructed), read
+  // as CQZJobTO(IIDXMLDOMNode*) reads it, but element by element: only
+  // "children" is walked into.
+  static void ReadJob(XmlElementStream& stream, Context& context, CQZJobTO& job);
+  static void ReadItems(XmlElementStream& stream, Context& context, K2Vector<CQZJobTO>& jobs);
+  static void ReadChildren(XmlElementStream& stream, Context& context, CQZJobTO& job);
 };

@@ -1,5 +1,6 @@
 #include "CQZJobTO.h"
 
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 
@@ -153,16 +154,32 @@ void CQZJobTO::AddChildJob(const CQZJobTO& job) {
   fHasSubJobs = 1;
 }
 
-void CQZJobTO::SortJobs(IQZJobsModel* jobsModel) {
+namespace {
+
+// The comparator SortJobs sorts with; none while the workspace has no jobs model.
+std::optional<CQZJobCompare> SubtreeOrder(IQZJobsModel* jobsModel) {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-  if (!workspace) return;
+  if (!workspace) return std::nullopt;
   InterfacePtr<IQZJobsModel> workspaceModel(workspace.get(), IID_IQZJOBSMODEL);
-  if (!workspaceModel) return;
-  // One comparator for the whole subtree: the grid's column and direction
-  // cannot change while it is sorted.
-  const CQZJobCompare compare(jobsModel ? jobsModel : workspaceModel.get());
-  SortChildJobs(compare);
+  if (!workspaceModel) return std::nullopt;
+  return CQZJobCompare(jobsModel ? jobsModel : workspaceModel.get());
+}
+
+}  // namespace
+
+// One comparator for the whole subtree: the grid's column and direction
+// cannot change while it is sorted.
+void CQZJobTO::SortJobs(IQZJobsModel* jobsModel) {
+  if (const std::optional<CQZJobCompare> compare = SubtreeOrder(jobsModel)) SortChildJobs(*compare);
+}
+
+// Making the comparator reads the grid's settings: once for a whole list,
+// not once per job of it.
+void CQZJobTO::SortSubtrees(K2Vector<CQZJobTO>& jobs, IQZJobsModel* jobsModel) {
+  if (jobs.empty()) return;
+  if (const std::optional<CQZJobCompare> compare = SubtreeOrder(jobsModel))
+    for (CQZJobTO& job : jobs) job.SortChildJobs(*compare);
 }
 
 void CQZJobTO::SortChildJobs(const CQZJobCompare& compare) {

@@ -154,6 +154,8 @@ class CQZJobTO {
   // workspace's jobs model when null), then each child's subtree with the
   // same model. Nothing happens while the workspace has no jobs model.
   virtual void SortJobs(IQZJobsModel* jobsModel);
+  // SortJobs(jobsModel) for each of `jobs`, with one comparator for all.
+  static void SortSubtrees(K2Vector<CQZJobTO>& jobs, IQZJobsModel* jobsModel);
   // The true ID followed by "@" and each ancestor's ID, innermost first.
   virtual PMString GenerateTreeNodeID() const;
   // 1 when an ancestor's true ID equals the true ID `id`.

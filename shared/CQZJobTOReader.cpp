@@ -316,6 +316,7 @@ void CQZJobTO::ProcessAssignedTo(IIDXMLDOMNode* element) { fAssignedTo = CQZAssi
 
 // Items of a list are its element children: a comment between them is no note.
 void CQZJobTO::ProcessNotes(IIDXMLDOMNode* element) {
+  fNoteList.reserve(fNoteList.size() + qz::ChildElementCount(element));
   qz::ForEachChildElement(element, [this](IIDXMLDOMNode* note) { fNoteList.emplace_back(note); });
 }
 
@@ -359,6 +360,7 @@ void CQZJobTO::ProcessCustomMetaDataList(IIDXMLDOMNode* element) {
 }
 
 void CQZJobTO::ProcessJobPath(IIDXMLDOMNode* element) {
+  fJobPath.reserve(fJobPath.size() + qz::ChildElementCount(element));
   qz::ForEachChildElement(element, [this](IIDXMLDOMNode* ancestor) { fJobPath.emplace_back(ancestor); });
 }
 

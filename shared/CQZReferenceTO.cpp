@@ -185,6 +185,7 @@ PMString CQZOutputType::GetID() const { return fID; }
 CQZGenericListOfReferenceTO::CQZGenericListOfReferenceTO(IIDXMLDOMNode* node) { ParseNode(node); }
 
 void CQZGenericListOfReferenceTO::ParseNode(IIDXMLDOMNode* node) {
+  fReferences.reserve(fReferences.size() + qz::ChildCount(node));
   qz::ForEachChild(node, [this](IIDXMLDOMNode* child) { fReferences.push_back(CQZReferenceTO(child)); });
 }
 

@@ -28,6 +28,20 @@ void ForEachChildElement(IIDXMLDOMNode* node, Handler&& handler) {
   });
 }
 
+// How many children ForEachChild and ForEachChildElement visit: a list
+// reserves its room before reading its items, as a record keeps its lists
+// for as long as it lives and room grown item by item is mostly left empty.
+inline size_t ChildCount(IIDXMLDOMNode* node) {
+  size_t count = 0;
+  ForEachChild(node, [&count](IIDXMLDOMNode*) { ++count; });
+  return count;
+}
+inline size_t ChildElementCount(IIDXMLDOMNode* node) {
+  size_t count = 0;
+  ForEachChildElement(node, [&count](IIDXMLDOMNode*) { ++count; });
+  return count;
+}
+
 // An element's name as the DOM holds it (UTF-8), compared with the UTF-16
 // literals of the element handlers without building a string. Valid while
 // the node lives.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <mutex>
 #include <unordered_map>
@@ -72,15 +73,30 @@ StringTable& Table() {
 
 namespace HostStrings {
 
+// Most text is ASCII (server replies, IDs, field values): runs of it are
+// widened eight bytes at a time, and the rest is decoded one sequence at a
+// time into a string of the largest size it can take (one unit per byte),
+// cut to the size reached at the end.
 std::u16string Utf8ToUtf16(std::string_view in) {
-  std::u16string out;
-  out.reserve(in.size());
-  size_t i = 0;
   const size_t n = in.size();
+  std::u16string out(n, u'\0');
+  char16_t* const begin = out.data();
+  char16_t* to = begin;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+  size_t i = 0;
   while (i < n) {
-    unsigned char c = static_cast<unsigned char>(in[i]);
+    while (i + 8 <= n) {
+      uint64 block;
+      std::memcpy(&block, bytes + i, sizeof block);
+      if (block & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) to[k] = bytes[i + static_cast<size_t>(k)];
+      to += 8;
+      i += 8;
+    }
+    if (i >= n) break;
+    const unsigned char c = bytes[i];
     if (c < 0x80) {
-      out.push_back(c);
+      *to++ = c;
       ++i;
       continue;
     }
@@ -90,28 +106,30 @@ std::u16string Utf8ToUtf16(std::string_view in) {
     if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; min = 0x80; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; min = 0x800; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; min = 0x10000; }
-    else { out.push_back(0xFFFD); ++i; continue; }
+    else { *to++ = 0xFFFD; ++i; continue; }
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
-      if (i + k >= n) { ok = false; break; }
-      unsigned char cc = static_cast<unsigned char>(in[i + k]);
+      if (i + static_cast<size_t>(k) >= n) { ok = false; break; }
+      const unsigned char cc = bytes[i + static_cast<size_t>(k)];
       if ((cc & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
+      *to++ = 0xFFFD;
       ++i;
       continue;
     }
     i += static_cast<size_t>(extra) + 1;
+    // A four-byte sequence gives two units: never more units than bytes.
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *to++ = static_cast<char16_t>(cp);
     }
   }
+  out.resize(static_cast<size_t>(to - begin));
   return out;
 }
 
@@ -122,52 +140,87 @@ bool IsLowSurrogate(uint32 unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
+namespace {
+
+// Whether the eight units from `at` are all ASCII.
+bool AsciiBlock(const char16_t* at) {
+  uint32 any = 0;
+  for (int k = 0; k < 8; ++k) any |= at[k];
+  return any < 0x80;
+}
+
+}  // namespace
+
 // Two passes, the size first: long texts (whole server replies) are mostly
 // ASCII, and one byte stored per unit into a string of the final size
-// costs a fraction of growing the string a byte at a time.
+// costs a fraction of growing the string a byte at a time. Runs of ASCII go
+// eight units at a time in both passes.
 std::string Utf16ToUtf8(std::u16string_view in) {
   const size_t count = in.size();
+  const char16_t* const units = in.data();
   size_t bytes = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32 unit = in[i];
+  for (size_t i = 0; i < count;) {
+    if (i + 8 <= count && AsciiBlock(units + i)) {
+      bytes += 8;
+      i += 8;
+      continue;
+    }
+    const uint32 unit = units[i];
     if (unit < 0x80) {
       bytes += 1;
     } else if (unit < 0x800) {
       bytes += 2;
-    } else if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(in[i + 1])) {
+    } else if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(units[i + 1])) {
       bytes += 4;
       ++i;
     } else {
       bytes += 3;  // the rest of the plane, and a lone surrogate as U+FFFD
     }
+    ++i;
   }
-  std::string out(bytes, '\0');
-  char* to = out.data();
-  for (size_t i = 0; i < count; ++i) {
-    uint32 cp = in[i];
-    if (cp < 0x80) {
-      *to++ = static_cast<char>(cp);
-      continue;
+  // Written through a small buffer appended to a string of the final size:
+  // zeroing the string first would write every byte of a long text twice.
+  std::string out;
+  out.reserve(bytes);
+  constexpr size_t kChunk = 16 * 1024;
+  char chunk[kChunk];
+  for (size_t i = 0; i < count;) {
+    char* to = chunk;
+    // Room for a block of eight or one sequence of up to four bytes.
+    char* const full = chunk + kChunk - 8;
+    while (i < count && to <= full) {
+      if (i + 8 <= count && AsciiBlock(units + i)) {
+        for (int k = 0; k < 8; ++k) to[k] = static_cast<char>(units[i + static_cast<size_t>(k)]);
+        to += 8;
+        i += 8;
+        continue;
+      }
+      uint32 cp = units[i++];
+      if (cp < 0x80) {
+        *to++ = static_cast<char>(cp);
+        continue;
+      }
+      if (IsHighSurrogate(cp) && i < count && IsLowSurrogate(units[i])) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i] - 0xDC00);
+        ++i;
+      } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        cp = 0xFFFD;  // lone surrogate
+      }
+      if (cp < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (cp >> 6));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+      } else if (cp < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (cp >> 12));
+        *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        *to++ = static_cast<char>(0xF0 | (cp >> 18));
+        *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+      }
     }
-    if (IsHighSurrogate(cp) && i + 1 < count && IsLowSurrogate(in[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;  // lone surrogate
-    }
-    if (cp < 0x800) {
-      *to++ = static_cast<char>(0xC0 | (cp >> 6));
-      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *to++ = static_cast<char>(0xE0 | (cp >> 12));
-      *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      *to++ = static_cast<char>(0xF0 | (cp >> 18));
-      *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    out.append(chunk, static_cast<size_t>(to - chunk));
   }
   return out;
 }

@@ -682,10 +682,16 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // The roads keep the reply as the server's bytes: the records are read
   // from them one job at a time and the text is kept once, not again as a
   // wide string.
+  //
+  // The lists are emptied whatever the reply holds, and nothing the reading
+  // asks looks at them: they are emptied first, so that the reading takes
+  // the memory they leave (the old records' own and the list's room) instead
+  // of fresh memory beside them.
   void BuildFlat(std::string reply) {
     ModelLogInfo(ClassName(), "Create", PMString());
-    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat);
     ClearLists();
+    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat, std::move(fJobList));
+    fJobList.clear();
     if (parsed.hasResultList) {
       StampResultTimes();
       fJobList = std::move(parsed.jobs);
@@ -697,8 +703,10 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   void BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify) {
     ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
-    qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy);
     ClearLists();
+    qzjobs::ListReplyJobs parsed =
+        qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy, std::move(fJobList));
+    fJobList.clear();
     if (parsed.hasResultList) {
       fJobListXML = std::move(reply);
       StampResultTimes();
@@ -803,7 +811,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SortList() {
     const CQZJobCompare compare(this);
     compare.Sort(fJobList);
-    for (CQZJobTO& root : fJobList) root.SortJobs(this);
+    CQZJobTO::SortSubtrees(fJobList, this);
     InvalidateIndex();
   }
 

@@ -20,6 +20,8 @@ struct ListReplyJobs {
   K2Vector<CQZJobTO> jobs;
 };
 
-ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape);
+// `room`: an emptied list whose memory the jobs are read into.
+ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape,
+                              K2Vector<CQZJobTO> room = K2Vector<CQZJobTO>());
 
 }  // namespace qzjobs

@@ -73,6 +73,39 @@ TEST(PMStringEncoding, InvalidUtf8BecomesReplacementCharacters) {
   }
 }
 
+// Long ASCII runs are converted in blocks: a sequence that is not ASCII must
+// decode the same wherever it falls against a block's edge, and so must the
+// ASCII around it.
+TEST(PMStringEncoding, SequencesDecodeAlikeAtEveryOffsetInsideAsciiRuns) {
+  struct Case {
+    std::string bytes;
+    std::u16string units;
+    bool roundTrips;  // the bytes are what the units write back
+  } cases[] = {
+      {"\xC3\xA9", u"\u00E9", true},
+      {"\xE6\x97\xA5", u"\u65E5", true},
+      {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", true},
+      {"\xFF", u"\uFFFD", false},
+      {"\xE6\x97", u"\uFFFD\uFFFD", false},
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},
+  };
+  for (const Case& c : cases) {
+    for (size_t before = 0; before <= 17; ++before) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{9}}) {
+        const std::string bytes = std::string(before, 'a') + c.bytes + std::string(after, 'z');
+        const std::u16string units = std::u16string(before, u'a') + c.units + std::u16string(after, u'z');
+        const PMString text(bytes);
+        EXPECT_EQ(text.GetUTF16(), units) << before << " bytes before, " << after << " after";
+        if (c.roundTrips) {
+          EXPECT_EQ(text.GetUTF8String(), bytes) << before << " bytes before, " << after << " after";
+        }
+      }
+    }
+  }
+  std::u16string lone = std::u16string(11, u'x') + char16_t(0xDC00) + std::u16string(13, u'y');
+  EXPECT_EQ(PMString(lone).GetUTF8String(), std::string(11, 'x') + "\xEF\xBF\xBD" + std::string(13, 'y'));
+}
+
 TEST(PMStringEncoding, LoneSurrogateWritesReplacementCharacter) {
   PMString s(std::u16string(u"a") + char16_t(0xD800) + u"b");
   EXPECT_EQ(s.GetUTF8String(), "a\xEF\xBF\xBD" "b");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,77 @@ TEST_F(JobListReaderTest, EnvelopeAnswersAreThoseOfTheDocumentRoad) {
     EXPECT_EQ(reply.listHasChildNodes, list && list->GetChildCount() > 0);
     EXPECT_EQ(AllMembers(reply.jobs), AllMembers(DocumentJobs(xml)));
   }
+}
+
+// A generated tree of the shapes the stream's own bookkeeping meets: sibling
+// lists from one job to wide ones (the room of a level reused and given
+// back), names that tie when case is ignored (a sort that is not stable must
+// still order them as the document's road does), a job whose children come
+// in two "children" elements, and the list fields of the details.
+std::string GeneratedTree(std::string* flatJobs) {
+  std::mt19937 random(20261212);
+  const char* const names[] = {"Alpha", "alpha", "Beta", "beta", "Gamma 2", "gamma 10", "\xC3\x84rger", "Zeta"};
+  const size_t wide[] = {0, 1, 5, 17, 70};
+  const size_t narrow[] = {0, 0, 1, 2, 3};
+  int next = 1000;
+  // Each root takes the wide widths in turn; below, the width is drawn.
+  std::function<std::string(int, const std::string&, size_t)> job = [&](int depth, const std::string& path,
+                                                                          size_t rootWidth) {
+    const std::string id = "J" + std::to_string(next++);
+    const std::string name = names[random() % std::size(names)];
+    std::string xml = "<modelObjectTO><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier>";
+    xml += "<details><revisionNumber>" + std::to_string(random() % 9) + "</revisionNumber><noteList>";
+    for (unsigned n = 0, notes = random() % 3; n < notes; ++n)
+      xml += "<NoteTO><uniqueIdentifier>N" + id + std::to_string(n) + "</uniqueIdentifier><content>note " +
+             std::to_string(n) + "</content></NoteTO>";
+    xml += "</noteList><targetMediaRefTOs>";
+    for (unsigned m = 0, media = random() % 3; m < media; ++m)
+      xml += "<ReferenceTO><name>Medium</name><uniqueIdentifier>M" + std::to_string(m) + "</uniqueIdentifier></ReferenceTO>";
+    xml += "</targetMediaRefTOs><jobPath>" + path + "</jobPath></details>";
+    const size_t width = depth == 0 ? rootWidth : depth < 3 ? narrow[random() % std::size(narrow)] : 0;
+    if (width > 0) {
+      const std::string below = path + "<ReferenceTO><name>" + name + "</name><uniqueIdentifier>" + id +
+                                 "</uniqueIdentifier></ReferenceTO>";
+      xml += "<children>";
+      for (size_t c = 0; c < width; ++c) {
+        if (c == width / 2 && random() % 2) xml += "</children><hasSubJobs>true</hasSubJobs><children>";
+        xml += job(depth + 1, below, 0);
+      }
+      xml += "</children>";
+    }
+    return xml + "</modelObjectTO>";
+  };
+  std::string roots;
+  for (size_t r = 0; r < 12; ++r) roots += job(0, "", wide[r % std::size(wide)]);
+  if (flatJobs) *flatJobs = "<ServerResponse><resultList>" + roots + "</resultList></ServerResponse>";
+  return "<ServerResponse><resultList><modelObjectTO><name>All Jobs</name><children>" + roots +
+         "</children></modelObjectTO></resultList></ServerResponse>";
+}
+
+int32 CountTree(const K2Vector<CQZJobTO>& jobs) {
+  int32 count = 0;
+  for (const CQZJobTO& job : jobs) count += 1 + CountTree(job.GetChildJobs());
+  return count;
+}
+
+TEST_F(JobListReaderTest, AGeneratedTreeGivesTheRecordsOfTheDocumentRoad) {
+  std::string flat;
+  const std::string hierarchy = GeneratedTree(&flat);
+  const CQZJobListReply view = CQZJobListReader::Read(hierarchy, CQZJobListReader::Jobs::kViewRecordChildren);
+  ASSERT_TRUE(view.parsed);
+  EXPECT_EQ(AllMembers(view.jobs), AllMembers(DocumentViewJobs(hierarchy)));
+  const CQZJobListReply list = CQZJobListReader::Read(flat);
+  ASSERT_TRUE(list.parsed);
+  EXPECT_EQ(AllMembers(list.jobs), AllMembers(DocumentJobs(flat)));
+  // Not an empty comparison: the tree is deep and wide enough.
+  EXPECT_GT(CountTree(view.jobs), 200);
+  EXPECT_EQ(CountTree(list.jobs), CountTree(view.jobs));
+
+  // Read into the room of an earlier, other list: the same records.
+  K2Vector<CQZJobTO> room = std::move(CQZJobListReader::Read(flat).jobs);
+  const CQZJobListReply again = CQZJobListReader::Read(hierarchy, CQZJobListReader::Jobs::kViewRecordChildren,
+                                                        std::move(room));
+  EXPECT_EQ(AllMembers(again.jobs), AllMembers(view.jobs));
 }
 
 // A reply that breaks off after some jobs must not pass for a shorter list,
