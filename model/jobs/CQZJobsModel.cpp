@@ -523,10 +523,40 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 SaveJobName(CQZJobTO*, int32) override { return qzmodel::NotBuiltIn(kClassName, "SaveJobName", kFalse); }
   PMString GetHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetHierarchy", PMString()); }
   bool16 UpdateFromHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "UpdateFromHierarchy", kFalse); }
-  PMString RestoreToVersion(const PMString&, const PMString&) override {
-    return qzmodel::NotBuiltIn(kClassName, "RestoreToVersion", PMString());
+  // The local copy may hold edits not checked in: it goes only once the
+  // server has restored the version, so that the restored file is fetched
+  // afresh, and a refused restore leaves it as it was.
+  PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) override {
+    ModelLogInfo(ClassName(), "RestoreToVersion", PMString());
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    const PMString body = PMString("jobIdentifier=") + jobID + "&versionName=" + FileUtils::PMStringToURL(versionName) +
+                          "&filterLinks=false";
+    const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/restoreToVersion.xml", body,
+                                             IQZServerFacade::kMethodPost));
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      ModelLogError(ClassName(), "RestoreToVersion", PMString("strResponse = ") + reply);
+      return reply;
+    }
+    if (const CQZJobTO* job = LookUpJob(jobID, kTrue)) CJobFileManager::Delete(CQZJobTO(*job));
+    const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+    const bool layout = std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) {
+      return CJobFileManager::IsInDesignFile(job.GetWorkFile());
+    });
+    if (layout) {
+      utils->ListJobs();
+      utils->Broadcast(kVersionRestoredMsg, PMString());
+    } else {
+      utils->UpdateAssignedJobs(jobs);
+    }
+    if (!jobs.empty()) ReloadPlacedJob(jobs[0]);
+    return reply;
   }
-  bool16 CanRestoreVersion(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "CanRestoreVersion", kFalse); }
+  bool16 CanRestoreVersion(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->CanRestoreVersion() ? kTrue : kFalse;
+  }
   bool16 CanUpdateWFJob(const K2Vector<PMString>&, int64, int32) override {
     return qzmodel::NotBuiltIn(kClassName, "CanUpdateWFJob", kFalse);
   }
@@ -600,6 +630,18 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
       RemoveJobFromLists(id);
     }
     NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  // A layout stays open on nothing once its job is gone, so it is closed
+  // before the files go.
+  void PostDeleteJobProcess(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "PostDeleteJobProcess", PMString());
+    const CQZJobTO* found = LookUpJob(jobID, kTrue);
+    if (!found) return;
+    const CQZJobTO job(*found);
+    if (CJobFileManager::IsInDesignFile(job.GetWorkFile()))
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->CloseDocument(jobID);
+    CJobFileManager::Delete(job);
   }
 
   void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) override {

@@ -200,7 +200,6 @@ void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("
 IDocumentList* QZUtils::GetDocumentList() { return qzmodel::NotBuilt("GetDocumentList", nullptr); }
 UIDRef QZUtils::GetDocumentByPath(const PMString& path) { return qzmodel::NotBuilt("GetDocumentByPath", kInvalidUIDRef); }
 bool16 QZUtils::IsInCopy() { return qzmodel::NotBuilt("IsInCopy", kFalse); }
-bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return qzmodel::NotBuilt("ShowAlert", kFalse); }
 bool16 QZUtils::ShowDialog(int32 dialogID) { return qzmodel::NotBuilt("ShowDialog", kFalse); }
 int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) { return qzmodel::NotBuilt("OpenFile", 1); }
 void QZUtils::OpenURL(const PMString& url) { qzmodel::NotBuilt("OpenURL"); }
