@@ -30,6 +30,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZNotBuilt.h"
+#include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
 
@@ -520,7 +521,37 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData&, int32) override {
     return qzmodel::NotBuiltIn(kClassName, "SaveJobDetails", kFalse);
   }
-  bool16 SaveJobName(CQZJobTO*, int32) override { return qzmodel::NotBuiltIn(kClassName, "SaveJobName", kFalse); }
+  // A success without a job has nothing to broadcast; reading it as a saved
+  // job would spread an empty record through every list.
+  bool16 SaveJobName(CQZJobTO* job, int32 checkInState) override {
+    ModelLogInfo(ClassName(), "SaveJobName", PMString());
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!job || !utils) return kFalse;
+    K2Vector<PMString> ids;
+    ids.push_back(job->GetJobID());
+    const K2Vector<CQZJobTO> details = qzjobs::GetJobDetails(ids, ClassName());
+    if (details.empty() || details[0].IsJobDeleted()) {
+      utils->ShowAlert("0x1aa100kQZUIWarningStringKey", HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey"), 40400);
+      return kFalse;
+    }
+    const PMString reply = job->SaveJobDetails(PMString(), kFalse, PMString(), PMString(),
+                                               static_cast<CQZJobTO::QZJobCheckInState>(checkInState), -1);
+    if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+    const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+    if (jobs.empty()) {
+      ModelLogError(ClassName(), "SaveJobName", PMString("The server's reply holds no job: ") + reply);
+      return kFalse;
+    }
+    CQZJobTO saved = jobs[0];
+    if (checkInState == CQZJobTO::kQZJobSaveOnly && job->CanCheckoutForEdit()) {
+      saved.SetJobLock(job->IsJobLocked());
+      saved.SetCheckedOutBy(job->GetCheckedOutBy());
+    }
+    K2Vector<CQZJobTO> list;
+    list.push_back(saved);
+    utils->Broadcast(kJobNameSavedMsg, list);
+    return kTrue;
+  }
   PMString GetHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetHierarchy", PMString()); }
   bool16 UpdateFromHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "UpdateFromHierarchy", kFalse); }
   // The local copy may hold edits not checked in: it goes only once the

@@ -42,6 +42,8 @@ class IQZJobsModel : public IPMUnknown {
   enum { kJobsModelChangedMsg = 0x1A4F08 };
   // Broadcast when a layout job's earlier version was restored.
   enum { kVersionRestoredMsg = 0x1A4F1D };
+  // Broadcast with the job whose name was saved.
+  enum { kJobNameSavedMsg = 0x1A4F16 };
   enum QZJobSortOrder : int32 { kSortAscending = 0, kSortDescending = 1 };
 
   // Rebuilds the list for the view: the search text first, then the filter.

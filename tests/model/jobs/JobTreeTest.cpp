@@ -430,3 +430,70 @@ TEST_F(JobTreeTest, RestoringALayoutAnnouncesItAndATextJobIsMergedQuietly) {
 }
 
 }  // namespace
+
+// --- saving a job's name ------------------------------------------------------------
+
+namespace {
+
+// Details are asked by numeric IDs only, as the server gives them.
+class JobNameSaveTest : public JobTreeTest {
+ protected:
+  void SetUp() override {
+    JobTreeTest::SetUp();
+    Seed("101", "");
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(Record("101"));
+    for (IQZJobsModel* model : Models()) model->UpdateJobs(jobs);
+    server_->ClearRequests();
+  }
+  CQZJobTO Renamed(const char* id) {
+    CQZJobTO job = Record(id);
+    job.SetJobName("Renamed " + std::string(id));
+    return job;
+  }
+  bool NameSavedBroadcast() {
+    const std::vector<int32> broadcasts = Broadcasts();
+    return std::find(broadcasts.begin(), broadcasts.end(), int32(IQZJobsModel::kJobNameSavedMsg)) != broadcasts.end();
+  }
+};
+
+TEST_F(JobNameSaveTest, TheSavedNameReachesTheServerAndEveryModel) {
+  CQZJobTO job = Renamed("101");
+  EXPECT_TRUE(workspace_->SaveJobName(&job, CQZJobTO::kQZJobSaveOnly));
+  EXPECT_EQ(Store().Get("101")->name, "Renamed 101");
+  for (IQZJobsModel* model : Models()) EXPECT_EQ(U8(model->GetJobName("101")), "Renamed 101");
+  EXPECT_TRUE(NameSavedBroadcast());
+}
+
+TEST_F(JobNameSaveTest, ADeletedJobIsNotSavedAndTheUserIsTold) {
+  Store().Update("101", [](qzserver::StoredJob& job) { job.deleted = true; });
+  CQZJobTO job = Renamed("101");
+  EXPECT_FALSE(workspace_->SaveJobName(&job, CQZJobTO::kQZJobSaveOnly));
+  EXPECT_TRUE(RequestsOf(qzserver::kUnifiedSavePath).empty());
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].title), "0x1aa100kQZUIWarningStringKey");
+  EXPECT_FALSE(NameSavedBroadcast());
+}
+
+TEST_F(JobNameSaveTest, ASuccessWithoutAJobIsAnsweredFalseAndLeavesTheListsAlone) {
+  qzserver::Fault empty;
+  empty.status = 200;
+  empty.body = qzserver::EnvelopeXml(qzserver::Envelope{});
+  server_->SetFault(qzserver::kUnifiedSavePath, empty);
+  CQZJobTO job = Renamed("101");
+  EXPECT_FALSE(workspace_->SaveJobName(&job, CQZJobTO::kQZJobSaveOnly));
+  EXPECT_EQ(RequestsOf(qzserver::kUnifiedSavePath).size(), 1u);
+  for (IQZJobsModel* model : Models()) {
+    EXPECT_EQ(U8(model->GetJobName("101")), "Job 101");
+    EXPECT_EQ(model->GetJobList().size(), 6u) << "no empty record was added";
+  }
+  EXPECT_FALSE(NameSavedBroadcast());
+  int logged = 0;
+  for (const std::string& line :
+       qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+    logged += line.find("SaveJobName : The server's reply holds no job") != std::string::npos;
+  EXPECT_EQ(logged, 1);
+}
+
+}  // namespace
