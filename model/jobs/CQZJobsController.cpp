@@ -1,5 +1,6 @@
 // The jobs controller: the UI's operations on jobs, handed to the jobs model
 // of its own boss or sent to the server itself.
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -595,6 +596,55 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
       utils->Broadcast(kJobsMovedMsg, PMString());
     }
     return result;
+  }
+
+  void ConvertFileName(const K2Vector<PMString>& jobIDs) override {
+    Log("ConvertFileName");
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return;
+    K2Vector<CQZJobTO> jobs = GetJobDetails(jobIDs);
+
+    if (Model()) {
+      K2Vector<PMString> deleted;
+      for (const PMString& id : jobIDs)
+        if (std::none_of(jobs.begin(), jobs.end(), [&id](const CQZJobTO& job) { return job.GetJobID() == id; }))
+          deleted.push_back(id);
+      if (!deleted.empty()) {
+        utils->ShowAlert("0x1a4f00kQZMRenameConflictTitleKey",
+                         HostStrings::Translate(deleted.size() == 1 ? "0x1a4f00kQZMJobDeletedMsgKey"
+                                                                    : "0x1a4f00kQZMMultipleJobDeletedMsgKey"),
+                         kMessageDialog);
+        PostDeleteJobProcess(deleted);
+      }
+    }
+
+    // Held jobs keep their names: the holder's copy would lose its file.
+    K2Vector<CQZJobTO> refused;
+    K2Vector<PMString> heldNames;
+    for (int32 i = static_cast<int32>(jobs.size()) - 1; i >= 0; --i) {
+      if (!jobs[i].IsJobCheckedOut()) continue;
+      heldNames.push_back(jobs[i].GetJobName());
+      refused.push_back(jobs[i]);
+      jobs.erase(jobs.begin() + i);
+    }
+
+    for (const CQZJobTO& job : jobs) {
+      const PMString converted = job.GetConvertFileName();
+      if (job.GetTrueFileName() == converted) continue;
+      const PMString reply = RenameWorkingFile(job.GetJobID(), converted);
+      if (CQZMXmlUtils::IsSuccess(reply)) continue;
+      const PMString message = CQZMXmlUtils::GetMessage(reply);
+      ModelLogError(ClassName(), "ConvertFileName", PMString("strMessage = ") + message);
+      utils->ShowAlert(PMString(), message, kMessageDialog);
+    }
+
+    if (!heldNames.empty()) {
+      PMString text = HostStrings::Translate("0x1a4f00kQZMRenameConflictErrorMsgkey");
+      text.Append("\n");
+      text.Append(utils->BuildStringFromList(heldNames, "\n"));
+      utils->ShowAlert("0x1a4f00kQZMRenameConflictTitleKey", text, kMessageDialog);
+    }
+    if (!refused.empty()) utils->Broadcast(kJobsUpdatedMsg, refused);
   }
 
  private:

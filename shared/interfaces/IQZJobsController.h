@@ -26,6 +26,7 @@ class IQZJobsController : public IPMUnknown {
     kJobsDeletedMsg = 0x1A4F06,
     kJobsMovedMsg = 0x1A4F1B,
     kWorkingFileRenamedMsg = 0x1A4F21,
+    kJobsUpdatedMsg = 0x1A4F26,
   };
 
   // Only while logged in: the model's list, flat (0) or as a tree (1).
@@ -135,6 +136,9 @@ class IQZJobsController : public IPMUnknown {
   virtual PMString MoveJobs(const K2Vector<PMString>& jobIDs, const PMString& newParentID) = 0;
   virtual PMString MoveJob(const PMString& jobID, const PMString& newParentID, int16 assertMove) = 0;
   virtual PMString MoveToRoot(const K2Vector<PMString>& jobIDs) = 0;
+  // Gives the jobs' working files the names the jobs should carry; jobs
+  // somebody holds are refused and the user told, deleted ones cleaned up.
+  virtual void ConvertFileName(const K2Vector<PMString>& jobIDs) = 0;
   // Restores the version before the newest (the second the server lists);
   // "" when the job has fewer than two versions.
   virtual PMString RevertToPrevious(const PMString& jobID) = 0;

@@ -497,3 +497,76 @@ TEST_F(JobNameSaveTest, ASuccessWithoutAJobIsAnsweredFalseAndLeavesTheListsAlone
 }
 
 }  // namespace
+
+// --- converting working-file names --------------------------------------------------
+
+namespace {
+
+class ConvertFileNameTest : public JobTreeTest {
+ protected:
+  // Jobs the models hold; "held" ones somebody else has checked out, "gone"
+  // ones the server no longer has.
+  void Hold(std::initializer_list<const char*> free, std::initializer_list<const char*> held,
+            std::initializer_list<const char*> gone) {
+    K2Vector<CQZJobTO> jobs;
+    for (const char* id : free) {
+      Seed(id, "");
+      jobs.push_back(Record(id));
+    }
+    for (const char* id : held) {
+      Seed(id, "7");
+      jobs.push_back(Record(id));
+    }
+    for (const char* id : gone) {
+      CQZJobTO job;
+      job.SetJobID(id);
+      job.SetJobName(std::string("Gone ") + id);
+      jobs.push_back(job);
+    }
+    for (IQZJobsModel* model : Models()) model->UpdateJobs(jobs);
+    server_->ClearRequests();
+  }
+  std::vector<std::string> Alerts() {
+    std::vector<std::string> texts;
+    for (const auto& alert : HostAlerts::GetRecord()) texts.push_back(U8(alert.title) + " | " + U8(alert.message));
+    return texts;
+  }
+};
+
+TEST_F(ConvertFileNameTest, DeletedThenRenamedThenHeldInThatOrder) {
+  Hold({"203", "204"}, {"202"}, {"201"});
+  Store().Update("204", [](qzserver::StoredJob& job) { job.revisions.back().fileName = "Job 204.txt"; });
+  controller_->ConvertFileName(IDs({"201", "202", "203", "204"}));
+
+  const auto renames = RequestsOf(qzserver::kRenameWorkingFilePath);
+  ASSERT_EQ(renames.size(), 1u) << "a name that matches already is left alone";
+  EXPECT_EQ(Sent(renames[0]->body), "jobIdentifier=203&fileName=Job%20203.txt");
+  EXPECT_EQ(Store().Get("203")->Current()->fileName, "Job 203.txt");
+  EXPECT_EQ(Store().Get("202")->Current()->fileName, "story.txt");
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMJobDeletedMsgKey",
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictErrorMsgkey\nJob 202",
+                      }));
+  for (IQZJobsModel* model : Models()) {
+    std::unique_ptr<CQZJobTO> gone(model->FindJobInList("201"));
+    EXPECT_FALSE(gone) << "the deleted job leaves every list";
+  }
+  const std::vector<int32> broadcasts = Broadcasts();
+  EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsUpdatedMsg), broadcasts.end());
+}
+
+TEST_F(ConvertFileNameTest, HeldJobsAreNamedLastFirstAndARefusedRenameDoesNotStopTheOthers) {
+  Hold({"205", "206"}, {"211", "212"}, {"298", "299"});
+  Store().Update("205", [](qzserver::StoredJob& job) { job.revisions.clear(); });
+  controller_->ConvertFileName(IDs({"211", "298", "205", "212", "299", "206"}));
+
+  EXPECT_EQ(RequestsOf(qzserver::kRenameWorkingFilePath).size(), 2u);
+  EXPECT_EQ(Store().Get("206")->Current()->fileName, "Job 206.txt") << "the job after the refused one is renamed";
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMMultipleJobDeletedMsgKey",
+                          " | Job 'Job 205' has no working file.",
+                          "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictErrorMsgkey\nJob 212\nJob 211",
+                      }));
+}
+
+}  // namespace
