@@ -9,6 +9,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "ModelLog.h"
+#include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
 
 namespace {
@@ -70,6 +71,15 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
     if (label) label->SetTag(key, value);
   }
+
+  UIDRef GetDocRefFromFilePath(const PMString& path) override { return qzdocs::GetDocRefFromFilePath(path); }
+  UIDRef GetFrontDocRef() override { return qzdocs::GetFrontDocRef(); }
+  bool16 IsDocumentConverted(const UIDRef& doc) override { return qzdocs::IsDocumentConverted(doc); }
+  int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
+  bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
+  void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }
+  PMString GetCacheFile(const IDFile& workFile) override { return qzdocs::GetCacheFile(workFile); }
+  int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
