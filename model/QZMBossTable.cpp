@@ -19,6 +19,7 @@ const bool gRegistered = [] {
                {IID_IQZCHANGEPASSWORDRESPONSEDATA, kQZMServerResponseDataImpl},
                {IID_IQZTENANTLISTRESPONSEDATA, kQZMServerResponseDataImpl},
                {IID_IQZSERVERERRORRESPONSEDATA, kQZMServerResponseDataImpl},
+               {IID_IQZDUPLICATEDJOBSRESPONSEDATA, kQZMServerResponseDataImpl},
                {IID_IQZCOOKIELISTDATA, kQZMCookieListDataImpl},
                {IID_IQZQUZARAPREFERENCE, kQZMQuzaraPreferenceImpl},
                {IID_IQZMCHECKINJOBSDATA, kQZMCheckinJobsDataImpl},

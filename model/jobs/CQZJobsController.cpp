@@ -1,5 +1,6 @@
 // The jobs controller: the UI's operations on jobs, handed to the jobs model
 // of its own boss or sent to the server itself.
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -19,6 +20,7 @@
 #include "QZJobDetails.h"
 #include "QZRecordXml.h"
 #include "QZWorkspaceData.h"
+#include "QZMID.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -436,7 +438,308 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
                                         IQZServerFacade::kMethodDelete));
   }
 
+  // --- assignment ----------------------------------------------------------
+
+  CQZAssignmentDataTO* GetAssignedToList(const K2Vector<PMString>& jobIDs) override {
+    Log("GetAssignedToList");
+    const PMString query = jobIDs.empty() ? PMString() : PMString("jobIdentifierList=") + JoinStrings(jobIDs, ",");
+    return new CQZAssignmentDataTO(Get("/home/rest/job/assignmentData.xml", query));
+  }
+
+  // The assignee and the note are typed by people: encoded, so that "&" or
+  // "=" in them cannot start a parameter of their own.
+  PMString AssignJobs(const PMString& assignee, const K2Vector<PMString>& jobIDs, bool16 notifyAssignee,
+                      const PMString& note) override {
+    Log("AssignJobs");
+    InterfacePtr<IQZJobsModel> model = Model();
+    if (!model) return PMString();
+    PMString body("jobIdentifier=");
+    body.Append(JoinStrings(jobIDs, ","));
+    body.Append("&assignee=");
+    body.Append(Encoded(assignee));
+    body.Append("&notifyAssignee=");
+    body.Append(notifyAssignee ? "true" : "false");
+    const PMString stripped = Stripped(note);
+    if (!stripped.IsEmpty()) {
+      body.Append("&note=");
+      body.Append(Encoded(stripped));
+    }
+    body.Append("&filterLinks=false");
+    const PMString reply = Post("/home/rest/job/assignAndAddNote.xml", body);
+    if (CQZMXmlUtils::IsSuccess(reply))
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->UpdateAssignedJobs(model->BuildJobTOArray(reply));
+    return UserMessage(reply);
+  }
+
+  // --- deleting, renaming, duplicating and moving ---------------------------
+
+  // Only the jobs the reply names as deleted are cleaned up: when the server
+  // says some were deleted before, the ones it kept still have their
+  // documents and local files.
+  PMString DeleteJobs(const K2Vector<PMString>& jobIDs) override {
+    Log("DeleteJobs");
+    const PMString reply = DoDeleteJobs(jobIDs);
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (CQZMXmlUtils::IsSuccess(reply)) {
+      PostDeleteJobProcess(GetJobIDsFromReply(reply));
+      if (utils) utils->Broadcast(kJobsDeletedMsg, PMString());
+    }
+    if (CQZMXmlUtils::GetErrorCode(reply) == kAlreadyDeletedCode) {
+      if (utils)
+        utils->ShowAlert("0x1aa100kQZUIDeleteJobDialogTitleKey", "0x1a4f00kQZMJobsAlreadyDeletedMsgKey", kMessageDialog);
+      PostDeleteJobProcess(GetJobIDsFromReply(reply));
+      return PMString();
+    }
+    return UserMessage(reply);
+  }
+
+  PMString RenameWorkingFile(const PMString& jobID, const PMString& fileName) override {
+    Log("RenameWorkingFile");
+    const PMString reply =
+        Post("/home/rest/job/renameWorkingFile.xml", PMString("jobIdentifier=") + jobID + "&fileName=" + Encoded(fileName));
+    if (!CQZMXmlUtils::IsSuccess(reply)) return reply;
+    std::unique_ptr<CQZJobTO> job(ParseJobFromReply(reply));
+    if (!job) return reply;
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(*job);
+    if (InterfacePtr<IQZUtils> utils = Utils()) {
+      utils->UpdateLinks(jobs, kTrue);
+      utils->Broadcast(kWorkingFileRenamedMsg, jobs);
+    }
+    return reply;
+  }
+
+  PMString DuplicateJobs(const K2Vector<PMString>& jobIDs, int16 children, const PMString& newParentID,
+                         int16 assertDuplicate) override {
+    Log("DuplicateJobs");
+    PMString result;
+    K2Vector<PMString> names;
+    K2Vector<CQZJobTO> duplicates;
+    for (const PMString& id : jobIDs) {
+      PMString body("jobIdentifier=");
+      body.Append(id);
+      if (!newParentID.IsEmpty()) body.Append(PMString("&newParentIdentifer=") + newParentID);
+      body.Append(children == 1 ? "&children=true" : "&children=false");
+      body.Append(assertDuplicate ? "&assertDuplicate=true" : "&assertDuplicate=false");
+      body.Append("&filterLinks=false");
+      result = Post("/home/rest/job/duplicateJob.xml", body);
+      if (!CQZMXmlUtils::IsSuccess(result)) {
+        if (InterfacePtr<IQZUtils> utils = Utils())
+          utils->CreateServerResponseData(result, IID_IQZDUPLICATEDJOBSRESPONSEDATA);
+        ReportDuplicatedJobs(names);
+        break;
+      }
+      names.push_back(GetJobName(id));
+      if (std::unique_ptr<CQZJobTO> duplicate{ParseJobFromReply(result)}) duplicates.push_back(*duplicate);
+    }
+    if (!duplicates.empty())
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kJobsDuplicatedMsg, duplicates);
+    return result;
+  }
+
+  PMString MoveJob(const PMString& jobID, const PMString& newParentID, int16 assertMove) override {
+    Log("MoveJob");
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    const IQZServerFacade::ParameterMap parameters{{"assertMove", assertMove ? "true" : "false"},
+                                                   {"jobIdentifier", jobID.GetUTF8String()},
+                                                   {"newParentJobIdentifier", newParentID.GetUTF8String()}};
+    return PMString(
+        facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/moveJob.xml", parameters, IQZServerFacade::kMethodPost));
+  }
+
+  // The list is refreshed and the panels told even when no move went
+  // through: a refused move may still have changed what the server holds.
+  PMString MoveJobs(const K2Vector<PMString>& jobIDs, const PMString& newParentID) override {
+    Log("MoveJobs");
+    PMString result;
+    for (const PMString& id : jobIDs) {
+      result = MoveJob(id, newParentID, kFalse);
+      if (!CQZMXmlUtils::IsSuccess(result)) ConfirmAndRetryMove(id, newParentID, result);
+    }
+    ListWorkSpaceJobs(1);
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kJobsMovedMsg, PMString());
+    return result;
+  }
+
+  PMString MoveToRoot(const K2Vector<PMString>& jobIDs) override {
+    Log("MoveToRoot");
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return PMString();
+    PMString result;
+    int32 moved = 0;
+    for (const PMString& id : jobIDs) {
+      std::unique_ptr<CQZJobTO> job(FindJob(id));
+      if (!job) {
+        ModelLogInfo(ClassName(), "MoveToRoot", PMString("Could not find JobTO for JobID: ") + id);
+        continue;
+      }
+      const PMString name = job->GetJobName();
+      job.reset();
+      if (utils->IsJobNameInUse(name)) {
+        utils->ShowAlert(PMString(), HostStrings::Translate("0x1aa100kQZUIJobNameExistMessageKey"), kMessageDialog);
+        continue;
+      }
+      result = MoveJob(id, PMString(), kFalse);
+      if (CQZMXmlUtils::IsSuccess(result) || ConfirmAndRetryMove(id, PMString(), result)) {
+        ++moved;
+        continue;
+      }
+      PMString message = HostStrings::Translate("0x1aa100kQZUIMoveJobsFailureMessageKey");
+      message = utils->ReplaceFirst(message, "%jobname1%", name);
+      message = utils->ReplaceFirst(message, "%jobname2%", name);
+      utils->ShowAlert("0x1aa100kQZUIMoveJobAlertKey", message, kMoveAlertDialog);
+    }
+    if (moved > 0) {
+      ListWorkSpaceJobs(1);
+      utils->Broadcast(kJobsMovedMsg, PMString());
+    }
+    return result;
+  }
+
+  void ConvertFileName(const K2Vector<PMString>& jobIDs) override {
+    Log("ConvertFileName");
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return;
+    K2Vector<CQZJobTO> jobs = GetJobDetails(jobIDs);
+
+    if (Model()) {
+      K2Vector<PMString> deleted;
+      for (const PMString& id : jobIDs)
+        if (std::none_of(jobs.begin(), jobs.end(), [&id](const CQZJobTO& job) { return job.GetJobID() == id; }))
+          deleted.push_back(id);
+      if (!deleted.empty()) {
+        utils->ShowAlert("0x1a4f00kQZMRenameConflictTitleKey",
+                         HostStrings::Translate(deleted.size() == 1 ? "0x1a4f00kQZMJobDeletedMsgKey"
+                                                                    : "0x1a4f00kQZMMultipleJobDeletedMsgKey"),
+                         kMessageDialog);
+        PostDeleteJobProcess(deleted);
+      }
+    }
+
+    // Held jobs keep their names: the holder's copy would lose its file.
+    K2Vector<CQZJobTO> refused;
+    K2Vector<PMString> heldNames;
+    for (int32 i = static_cast<int32>(jobs.size()) - 1; i >= 0; --i) {
+      if (!jobs[i].IsJobCheckedOut()) continue;
+      heldNames.push_back(jobs[i].GetJobName());
+      refused.push_back(jobs[i]);
+      jobs.erase(jobs.begin() + i);
+    }
+
+    for (const CQZJobTO& job : jobs) {
+      const PMString converted = job.GetConvertFileName();
+      if (job.GetTrueFileName() == converted) continue;
+      const PMString reply = RenameWorkingFile(job.GetJobID(), converted);
+      if (CQZMXmlUtils::IsSuccess(reply)) continue;
+      const PMString message = CQZMXmlUtils::GetMessage(reply);
+      ModelLogError(ClassName(), "ConvertFileName", PMString("strMessage = ") + message);
+      utils->ShowAlert(PMString(), message, kMessageDialog);
+    }
+
+    if (!heldNames.empty()) {
+      PMString text = HostStrings::Translate("0x1a4f00kQZMRenameConflictErrorMsgkey");
+      text.Append("\n");
+      text.Append(utils->BuildStringFromList(heldNames, "\n"));
+      utils->ShowAlert("0x1a4f00kQZMRenameConflictTitleKey", text, kMessageDialog);
+    }
+    if (!refused.empty()) utils->Broadcast(kJobsUpdatedMsg, refused);
+  }
+
  private:
+  static constexpr int32 kMessageDialog = 40400;
+  static constexpr int32 kMoveAlertDialog = 40600;
+  static constexpr int32 kQuestionDialog = 60400;
+  static constexpr int32 kAlreadyDeletedCode = 5007;
+
+  static PMString JoinStrings(const K2Vector<PMString>& list, const PMString& separator) {
+    PMString joined;
+    joined.SetTranslatable(kFalse);
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) joined.Append(separator);
+      joined.Append(list[i]);
+    }
+    return joined;
+  }
+
+  static PMString Stripped(const PMString& text) {
+    const std::string utf8 = text.GetUTF8String();
+    const char* space = " \t\r\n\f\v";
+    const size_t begin = utf8.find_first_not_of(space);
+    if (begin == std::string::npos) return PMString();
+    return PMString(utf8.substr(begin, utf8.find_last_not_of(space) - begin + 1).c_str());
+  }
+
+  // The warning of a success, or of a refusal without a message; else the
+  // refusal's message.
+  static PMString UserMessage(const PMString& reply) {
+    const PMString message = CQZMXmlUtils::GetMessage(reply);
+    if (CQZMXmlUtils::IsSuccess(reply) || message.IsEmpty()) return CQZMXmlUtils::GetWarningMessage(reply);
+    return message;
+  }
+
+  // The server answers with its job element either named for the record or
+  // in the form of its job lists; either is taken.
+  CQZJobTO* ParseJobFromReply(const PMString& reply) const {
+    if (InterfacePtr<IQZJobsModel> model = Model()) {
+      const K2Vector<CQZJobTO> jobs = model->BuildJobTOArray(reply);
+      if (!jobs.empty()) return new CQZJobTO(jobs[0]);
+    }
+    std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(reply);
+    IIDXMLDOMNode* element = document ? CQZMXmlUtils::GetNodeByName("JobTO", document.get()) : nullptr;
+    return element ? new CQZJobTO(element) : nullptr;
+  }
+
+  // The server's refusal is followed by the names duplicated before it.
+  static void ReportDuplicatedJobs(const K2Vector<PMString>& names) {
+    if (names.empty()) return;
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils) return;
+    PMString text = utils->GetServerResponseMessage(IID_IQZDUPLICATEDJOBSRESPONSEDATA);
+    text.Append("\n");
+    text.Append(HostStrings::Translate("0x1a4f00kQZMJobsDuplicatedMessageKey"));
+    text.Append("\n");
+    text.Append(JoinStrings(names, "\n"));
+    utils->SetServerResponseMessage(IID_IQZDUPLICATEDJOBSRESPONSEDATA, text);
+  }
+
+  K2Vector<PMString> GetJobIDsFromReply(const PMString& reply) const {
+    K2Vector<PMString> ids;
+    InterfacePtr<IQZJobsModel> model = Model();
+    if (!model) return ids;
+    for (const CQZJobTO& job : model->BuildJobTOArray(reply)) ids.push_back(job.GetJobID());
+    return ids;
+  }
+
+  void PostDeleteJobProcess(const K2Vector<PMString>& jobIDs) const {
+    Log("PostDeleteJobProcess");
+    InterfacePtr<IQZJobsModel> model = Model();
+    if (!model) return;
+    for (const PMString& id : jobIDs) model->PostDeleteJobProcess(id);
+    if (InterfacePtr<IQZUtils> utils = Utils()) {
+      utils->RemoveJobs(jobIDs);
+      utils->UnloadPlaceGunJobs(jobIDs);
+    }
+  }
+
+  // Asks when the server wants the move confirmed, and on yes sends it again
+  // asserted; whether the job moved.
+  bool16 ConfirmAndRetryMove(const PMString& jobID, const PMString& newParentID, const PMString& reply) {
+    if (!CQZMXmlUtils::IsWarningWithPromt(reply)) return kFalse;
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils || !utils->ShowAlert(PMString(), CQZMXmlUtils::GetMessage(reply), kQuestionDialog))
+      return CQZMXmlUtils::IsSuccess(reply);
+    return CQZMXmlUtils::IsSuccess(MoveJob(jobID, newParentID, kTrue));
+  }
+
+  static PMString Post(const char* path, const PMString& body) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    return PMString(facade->CallServlet(utils->GetBaseURL(), path, body, IQZServerFacade::kMethodPost));
+  }
+
   PMString ClassName() const { return PMString(typeid(*this).name()); }
   void Log(const char* method, const PMString& message = PMString()) const {
     ModelLogInfo(ClassName(), method, message);

@@ -31,6 +31,7 @@
 #include "ModelLog.h"
 #include "QZJobAbort.h"
 #include "QZNotBuilt.h"
+#include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
 
@@ -521,13 +522,73 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData&, int32) override {
     return qzmodel::NotBuiltIn(kClassName, "SaveJobDetails", kFalse);
   }
-  bool16 SaveJobName(CQZJobTO*, int32) override { return qzmodel::NotBuiltIn(kClassName, "SaveJobName", kFalse); }
+  // A success without a job has nothing to broadcast; reading it as a saved
+  // job would spread an empty record through every list.
+  bool16 SaveJobName(CQZJobTO* job, int32 checkInState) override {
+    ModelLogInfo(ClassName(), "SaveJobName", PMString());
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!job || !utils) return kFalse;
+    K2Vector<PMString> ids;
+    ids.push_back(job->GetJobID());
+    const K2Vector<CQZJobTO> details = qzjobs::GetJobDetails(ids, ClassName());
+    if (details.empty() || details[0].IsJobDeleted()) {
+      utils->ShowAlert("0x1aa100kQZUIWarningStringKey", HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey"), 40400);
+      return kFalse;
+    }
+    const PMString reply = job->SaveJobDetails(PMString(), kFalse, PMString(), PMString(),
+                                               static_cast<CQZJobTO::QZJobCheckInState>(checkInState), -1);
+    if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+    const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+    if (jobs.empty()) {
+      ModelLogError(ClassName(), "SaveJobName", PMString("The server's reply holds no job: ") + reply);
+      return kFalse;
+    }
+    CQZJobTO saved = jobs[0];
+    if (checkInState == CQZJobTO::kQZJobSaveOnly && job->CanCheckoutForEdit()) {
+      saved.SetJobLock(job->IsJobLocked());
+      saved.SetCheckedOutBy(job->GetCheckedOutBy());
+    }
+    K2Vector<CQZJobTO> list;
+    list.push_back(saved);
+    utils->Broadcast(kJobNameSavedMsg, list);
+    return kTrue;
+  }
   PMString GetHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetHierarchy", PMString()); }
   bool16 UpdateFromHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "UpdateFromHierarchy", kFalse); }
-  PMString RestoreToVersion(const PMString&, const PMString&) override {
-    return qzmodel::NotBuiltIn(kClassName, "RestoreToVersion", PMString());
+  // The local copy may hold edits not checked in: it goes only once the
+  // server has restored the version, so that the restored file is fetched
+  // afresh, and a refused restore leaves it as it was.
+  PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) override {
+    ModelLogInfo(ClassName(), "RestoreToVersion", PMString());
+    InterfacePtr<IQZUtils> utils(Utils());
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    if (!utils || !facade) return PMString();
+    const PMString body = PMString("jobIdentifier=") + jobID + "&versionName=" + FileUtils::PMStringToURL(versionName) +
+                          "&filterLinks=false";
+    const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/restoreToVersion.xml", body,
+                                             IQZServerFacade::kMethodPost));
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      ModelLogError(ClassName(), "RestoreToVersion", PMString("strResponse = ") + reply);
+      return reply;
+    }
+    if (const CQZJobTO* job = LookUpJob(jobID, kTrue)) CJobFileManager::Delete(CQZJobTO(*job));
+    const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+    const bool layout = std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) {
+      return CJobFileManager::IsInDesignFile(job.GetWorkFile());
+    });
+    if (layout) {
+      utils->ListJobs();
+      utils->Broadcast(kVersionRestoredMsg, PMString());
+    } else {
+      utils->UpdateAssignedJobs(jobs);
+    }
+    if (!jobs.empty()) ReloadPlacedJob(jobs[0]);
+    return reply;
   }
-  bool16 CanRestoreVersion(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "CanRestoreVersion", kFalse); }
+  bool16 CanRestoreVersion(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->CanRestoreVersion() ? kTrue : kFalse;
+  }
   bool16 CanUpdateWFJob(const K2Vector<PMString>&, int64, int32) override {
     return qzmodel::NotBuiltIn(kClassName, "CanUpdateWFJob", kFalse);
   }
@@ -601,6 +662,18 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
       RemoveJobFromLists(id);
     }
     NotifyObserver(kJobsModelChangedMsg);
+  }
+
+  // A layout stays open on nothing once its job is gone, so it is closed
+  // before the files go.
+  void PostDeleteJobProcess(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "PostDeleteJobProcess", PMString());
+    const CQZJobTO* found = LookUpJob(jobID, kTrue);
+    if (!found) return;
+    const CQZJobTO job(*found);
+    if (CJobFileManager::IsInDesignFile(job.GetWorkFile()))
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->CloseDocument(jobID);
+    CJobFileManager::Delete(job);
   }
 
   void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) override {

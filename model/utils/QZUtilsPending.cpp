@@ -179,7 +179,6 @@ bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) { return qzmodel
 void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("HandleDocTenantMismatch"); }
 IDocumentList* QZUtils::GetDocumentList() { return qzmodel::NotBuilt("GetDocumentList", nullptr); }
 bool16 QZUtils::IsInCopy() { return qzmodel::NotBuilt("IsInCopy", kFalse); }
-bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) { return qzmodel::NotBuilt("ShowAlert", kFalse); }
 bool16 QZUtils::ShowDialog(int32 dialogID) { return qzmodel::NotBuilt("ShowDialog", kFalse); }
 int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) { return qzmodel::NotBuilt("OpenFile", 1); }
 void QZUtils::OpenURL(const PMString& url) { qzmodel::NotBuilt("OpenURL"); }

@@ -3,6 +3,7 @@
 // beside a jobs model on a panel's boss and on the workspace and works on
 // the model of its own boss only; without one, each operation answers its
 // neutral value.
+#include "CQZAssignmentDataTO.h"
 #include "CQZDNATO.h"
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
@@ -19,6 +20,14 @@ class CQZMCreateOrUpdateJobData;
 class IQZJobsController : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1A4F07 };
+  // What the tree operations broadcast to the jobs panels.
+  enum : int32 {
+    kJobsDuplicatedMsg = 0x1A4F04,
+    kJobsDeletedMsg = 0x1A4F06,
+    kJobsMovedMsg = 0x1A4F1B,
+    kWorkingFileRenamedMsg = 0x1A4F21,
+    kJobsUpdatedMsg = 0x1A4F26,
+  };
 
   // Only while logged in: the model's list, flat (0) or as a tree (1).
   virtual void ListJobs(int32 mode) = 0;
@@ -112,6 +121,24 @@ class IQZJobsController : public IPMUnknown {
   virtual void OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) = 0;
   // Deletes the jobs on the server; the reply as it came.
   virtual PMString DoDeleteJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // Deletes the jobs and cleans up after those the server reports deleted;
+  // the text to show the user ("" when there is nothing to say).
+  virtual PMString DeleteJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // The groups and users the jobs can be assigned to; owned by the caller.
+  virtual CQZAssignmentDataTO* GetAssignedToList(const K2Vector<PMString>& jobIDs) = 0;
+  // Assigns all the jobs in one request; the text to show the user.
+  virtual PMString AssignJobs(const PMString& assignee, const K2Vector<PMString>& jobIDs, bool16 notifyAssignee,
+                              const PMString& note) = 0;
+  virtual PMString RenameWorkingFile(const PMString& jobID, const PMString& fileName) = 0;
+  // One request per job, stopping at the first refusal; the last reply.
+  virtual PMString DuplicateJobs(const K2Vector<PMString>& jobIDs, int16 children, const PMString& newParentID,
+                                 int16 assertDuplicate) = 0;
+  virtual PMString MoveJobs(const K2Vector<PMString>& jobIDs, const PMString& newParentID) = 0;
+  virtual PMString MoveJob(const PMString& jobID, const PMString& newParentID, int16 assertMove) = 0;
+  virtual PMString MoveToRoot(const K2Vector<PMString>& jobIDs) = 0;
+  // Gives the jobs' working files the names the jobs should carry; jobs
+  // somebody holds are refused and the user told, deleted ones cleaned up.
+  virtual void ConvertFileName(const K2Vector<PMString>& jobIDs) = 0;
   // Restores the version before the newest (the second the server lists);
   // "" when the job has fewer than two versions.
   virtual PMString RevertToPrevious(const PMString& jobID) = 0;

@@ -40,6 +40,10 @@ class IQZJobsModel : public IPMUnknown {
   // --- The model's own list, its view and its lookups ---
   // Protocol and change of the model's boss when its list was rebuilt.
   enum { kJobsModelChangedMsg = 0x1A4F08 };
+  // Broadcast when a layout job's earlier version was restored.
+  enum { kVersionRestoredMsg = 0x1A4F1D };
+  // Broadcast with the job whose name was saved.
+  enum { kJobNameSavedMsg = 0x1A4F16 };
   enum QZJobSortOrder : int32 { kSortAscending = 0, kSortDescending = 1 };
 
   // Rebuilds the list for the view: the search text first, then the filter.
@@ -184,6 +188,9 @@ class IQZJobsModel : public IPMUnknown {
   // Takes the jobs and their descendants out of this model's lists and
   // notifies the model's observers (also when it held none of them).
   virtual void RemoveJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // After the server deleted the job: its open layout is closed and its
+  // local files are deleted.
+  virtual void PostDeleteJobProcess(const PMString& jobID) = 0;
   // Merges newly assigned jobs into the list.
   virtual void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   // False for the active document panel's model; else whether no filter is

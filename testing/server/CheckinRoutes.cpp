@@ -301,13 +301,25 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
   }));
 
   server.AddDelete(kRemoveJobPath, Recorded(owner, kRemoveJobPath, [store](const Request& request,
-                                                                          Response& response, const SessionUser&) {
+                                                                          Response& response, const SessionUser& user) {
+    // A job another user holds is kept; one deleted before makes the whole
+    // answer kErrAlreadyDeleted, which still lists every job now deleted.
     std::vector<StoredJob> removed;
+    bool alreadyDeleted = false;
     const std::string ids = request.Param("jobIdentifier");
     for (size_t begin = 0, end; begin <= ids.size(); begin = end + 1) {
       end = std::min(ids.find(',', begin), ids.size());
       const std::string id = ids.substr(begin, end - begin);
-      if (store->Update(id, [](StoredJob& job) { job.deleted = true; })) removed.push_back(*store->Get(id));
+      const std::optional<StoredJob> job = store->Get(id);
+      if (!job || (!job->checkedOutByID.empty() && job->checkedOutByID != user.id)) continue;
+      alreadyDeleted = alreadyDeleted || job->deleted;
+      store->Update(id, [](StoredJob& stored) { stored.deleted = true; });
+      removed.push_back(*store->Get(id));
+    }
+    if (alreadyDeleted) {
+      Envelope envelope{false, "Some of the jobs were already deleted.", "", "", "", kErrAlreadyDeleted};
+      for (const StoredJob& job : removed) envelope.resultList += JobStore::JobXml(job);
+      return response.SetEnvelope(envelope);
     }
     if (removed.empty()) return Answer(response, Refusal{404, "No such job."});
     Answer(response, removed);

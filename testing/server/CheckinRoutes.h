@@ -35,6 +35,7 @@ constexpr const char* kRemoveJobPath = "/home/rest/job/removeJob.xml";
 constexpr int kErrStaleRevision = 4009;
 constexpr int kErrBadUpload = 4010;
 constexpr int kErrUploadRefused = 5013;
+constexpr int kErrAlreadyDeleted = 5007;
 
 struct CheckinOptions {
   // The largest working file taken, in bytes after decompression.
@@ -62,7 +63,8 @@ struct CheckinOptions {
 // GET kPreUploadCheckPath with "fileSize" (and "jobIdentifier"): success
 // when the server takes a file of that size, else kErrUploadRefused.
 // DELETE kRemoveJobPath with "jobIdentifier" (IDs joined by ","): the jobs
-// are deleted.
+// are deleted, except those another user holds; when one was deleted before,
+// the answer fails with kErrAlreadyDeleted and lists the jobs deleted.
 // Replies to successful requests carry the changed jobs' XML.
 void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options = CheckinOptions());
 

@@ -5,6 +5,7 @@
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
+#include "JobTreeRoutes.h"
 #include "QueryRoutes.h"
 #include "LoginRoutes.h"
 #include "RecordRoutes.h"
@@ -553,6 +554,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallCheckinRoutes(*this);
   InstallJobStateRoutes(*this);
+  InstallJobTreeRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);

@@ -19,7 +19,11 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     TestUI().queuedWhenPanelsAsked.push_back(CmdUtils::CountScheduledCmds());
     return TestUI().panelIDs;
   }
+  // The question dialog offers Yes and No and answers non-zero for Yes, as
+  // the UI plug-in's does; the others are answered with their button.
   int16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override {
+    if (dialogID == kQuestionDialogID)
+      return HostAlerts::ShowAlert(title, message, dialogID, {"Yes", "No"}) == 0 ? 1 : 0;
     return static_cast<int16>(HostAlerts::ShowAlert(title, message, dialogID));
   }
 

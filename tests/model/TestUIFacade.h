@@ -26,6 +26,7 @@ struct TestUIState {
 TestUIState& TestUI();
 
 constexpr ImplementationID kTestUIFacadeImpl{0x7F5101};
+constexpr int32 kQuestionDialogID = 60400;
 
 // Puts the facade on every workspace made while it lives.
 class ScopedTestUIPlugIn {

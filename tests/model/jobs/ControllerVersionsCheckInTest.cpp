@@ -43,10 +43,19 @@ class ControllerVersionsCheckInTest : public qztest::LoggedInTest {
 TEST_F(ControllerVersionsCheckInTest, RevertingRestoresTheSecondVersionTheServerLists) {
   InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
   ASSERT_TRUE(controller);
-  EXPECT_EQ(controller->RevertToPrevious("H21").GetUTF8String(), "") << "the model restores nothing yet";
+  // The server's store lacks H21, so the restore is refused; what matters is
+  // which version was asked for.
+  const std::string reply = controller->RevertToPrevious("H21").GetUTF8String();
+  EXPECT_NE(reply.find("No such job"), std::string::npos) << reply;
   EXPECT_EQ(LogLinesOf("17CQZJobsController - RevertToPrevious"), 1);
   EXPECT_EQ(LogLinesOf("17CQZJobsController - RestoreToVersion"), 1) << "two versions listed: the older is restored";
-  EXPECT_EQ(LogLinesOf("RestoreToVersion : not built"), 1) << "and the request reached the model";
+  int restores = 0;
+  for (const auto& request : server_->Requests())
+    if (request.path == "/home/rest/job/restoreToVersion.xml") {
+      ++restores;
+      EXPECT_EQ(request.FormValue("versionName"), "1 H21");
+    }
+  EXPECT_EQ(restores, 1) << "and the request reached the server through the model";
 }
 
 TEST_F(ControllerVersionsCheckInTest, WithoutTwoVersionsNothingIsRestored) {

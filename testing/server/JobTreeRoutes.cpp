@@ -1,0 +1,198 @@
+#include "JobTreeRoutes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JobStateRoutes.h"
+#include "JobStore.h"
+#include "ServerEnvelope.h"
+#include "StandInServer.h"
+
+namespace qzserver {
+
+namespace {
+
+// Notes and parents live beside the store, one record per server.
+struct TreeState {
+  std::mutex mutex;
+  std::map<std::string, std::string> notes;
+  std::map<std::string, std::string> parents;
+};
+
+std::mutex gStatesMutex;
+std::map<const StandInServer*, std::shared_ptr<TreeState>> gStates;
+
+// A server made where an old one lived starts afresh: installing replaces
+// the record.
+std::shared_ptr<TreeState> StateOf(const StandInServer* server, bool fresh = false) {
+  std::lock_guard<std::mutex> lock(gStatesMutex);
+  std::shared_ptr<TreeState>& state = gStates[server];
+  if (!state || fresh) state = std::make_shared<TreeState>();
+  return state;
+}
+
+std::string Kept(const StandInServer& server, std::map<std::string, std::string> TreeState::*field,
+                 const std::string& jobID) {
+  std::shared_ptr<TreeState> state = StateOf(&server);
+  std::lock_guard<std::mutex> lock(state->mutex);
+  auto found = ((*state).*field).find(jobID);
+  return found == ((*state).*field).end() ? std::string() : found->second;
+}
+
+std::vector<std::string> SplitIDs(const std::string& ids) {
+  std::vector<std::string> out;
+  if (ids.empty()) return out;
+  for (size_t begin = 0, end; begin <= ids.size(); begin = end + 1) {
+    end = std::min(ids.find(',', begin), ids.size());
+    out.push_back(ids.substr(begin, end - begin));
+  }
+  return out;
+}
+
+void Refuse(Response& response, int errCode, const std::string& message) {
+  response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
+}
+
+void Succeed(Response& response, const std::vector<StoredJob>& jobs) {
+  Envelope envelope;
+  for (const StoredJob& job : jobs) envelope.resultList += JobStore::JobXml(job);
+  response.SetEnvelope(envelope);
+}
+
+// The live job of `id`, or a refusal written to `response`.
+std::optional<StoredJob> LiveJob(const JobStore& store, const std::string& id, Response& response) {
+  std::optional<StoredJob> job = store.Get(id);
+  if (!job) Refuse(response, 404, "No such job: " + id + ".");
+  else if (job->deleted) Refuse(response, kErrDeleted, "Job '" + job->name + "' is deleted.");
+  else return job;
+  return std::nullopt;
+}
+
+Handler WithUser(StandInServer* server, std::function<void(const Request&, Response&)> handler) {
+  return [server, handler](const Request& request, Response& response) {
+    if (SessionUserOf(*server, request).id.empty())
+      return response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
+    handler(request, response);
+  };
+}
+
+std::string References(const char* wrapper, const char* const* names, size_t count, const char* idPrefix) {
+  std::string xml = std::string("<") + wrapper + ">";
+  for (size_t i = 0; i < count; ++i)
+    xml += "<ReferenceTO><name>" + XmlEscape(names[i]) + "</name><uniqueIdentifier>" + idPrefix +
+           std::to_string(i + 1) + "</uniqueIdentifier></ReferenceTO>";
+  return xml + "</" + wrapper + ">";
+}
+
+}  // namespace
+
+std::string AssignmentNote(const StandInServer& server, const std::string& jobID) {
+  return Kept(server, &TreeState::notes, jobID);
+}
+
+std::string ParentOf(const StandInServer& server, const std::string& jobID) {
+  return Kept(server, &TreeState::parents, jobID);
+}
+
+void InstallJobTreeRoutes(StandInServer& server) {
+  StandInServer* owner = &server;
+  JobStore* store = &server.Jobs();
+  std::shared_ptr<TreeState> state = StateOf(owner, true);
+
+  server.AddGet(kAssignmentDataPath, WithUser(owner, [](const Request&, Response& response) {
+    Envelope envelope;
+    envelope.resultList = "<assignment>" +
+                          References("groupNames", kAssignableGroups, std::size(kAssignableGroups), "G-") +
+                          References("userNames", kAssignableUsers, std::size(kAssignableUsers), "U-") +
+                          "</assignment>";
+    response.SetEnvelope(envelope);
+  }));
+
+  server.AddPost(kAssignPath, WithUser(owner, [store, state](const Request& request, Response& response) {
+    const std::vector<std::string> ids = SplitIDs(request.Param("jobIdentifier"));
+    const std::string assignee = request.Param("assignee");
+    if (ids.empty() || assignee.empty()) return Refuse(response, 400, "No jobs or no assignee.");
+    for (const std::string& id : ids)
+      if (!LiveJob(*store, id, response)) return;
+    std::vector<StoredJob> assigned;
+    for (const std::string& id : ids) {
+      store->Update(id, [&assignee](StoredJob& job) {
+        job.assigneeName = assignee;
+        job.assigneeID = "U-" + assignee;
+      });
+      assigned.push_back(*store->Get(id));
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->notes[id] = request.Param("note");
+    }
+    Succeed(response, assigned);
+  }));
+
+  server.AddPost(kRenameWorkingFilePath, WithUser(owner, [store](const Request& request, Response& response) {
+    const std::string id = request.Param("jobIdentifier");
+    const std::string fileName = request.Param("fileName");
+    const std::optional<StoredJob> job = LiveJob(*store, id, response);
+    if (!job) return;
+    if (!job->Current()) return Refuse(response, 4010, "Job '" + job->name + "' has no working file.");
+    if (fileName.empty() || fileName.find('/') != std::string::npos)
+      return Refuse(response, 400, "Not a file name: '" + fileName + "'.");
+    store->Update(id, [&fileName](StoredJob& stored) { stored.revisions.back().fileName = fileName; });
+    Succeed(response, {*store->Get(id)});
+  }));
+
+  server.AddPost(kDuplicateJobPath, WithUser(owner, [store, state](const Request& request, Response& response) {
+    const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
+    if (!job) return;
+    const std::string parent = request.Param("newParentIdentifer");
+    if (!parent.empty() && !LiveJob(*store, parent, response)) return;
+    StoredJob copy = *job;
+    int n = 1;
+    while (store->Get(job->id + "-copy" + std::to_string(n))) ++n;
+    copy.id = job->id + "-copy" + std::to_string(n);
+    copy.name = "Copy of " + job->name;
+    copy.checkedOutByID.clear();
+    copy.checkedOutByName.clear();
+    store->Put(copy);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->parents[copy.id] = parent.empty() ? state->parents[job->id] : parent;
+    Succeed(response, {copy});
+  }));
+
+  server.AddPost(kRestoreVersionPath, WithUser(owner, [store](const Request& request, Response& response) {
+    const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
+    if (!job) return;
+    const std::string versionName = request.Param("versionName");
+    const int number = std::atoi(versionName.c_str());
+    const auto version = std::find_if(job->revisions.begin(), job->revisions.end(),
+                                      [number](const StoredRevision& revision) { return revision.number == number; });
+    if (number <= 0 || version == job->revisions.end())
+      return Refuse(response, 404, "No version '" + versionName + "' of job '" + job->name + "'.");
+    store->AddRevision(job->id, version->fileName, version->bytes, job->lastModifiedMs + 1000,
+                       "Restored " + versionName);
+    Succeed(response, {*store->Get(job->id)});
+  }));
+
+  server.AddPost(kMoveJobPath, WithUser(owner, [store, state](const Request& request, Response& response) {
+    const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
+    if (!job) return;
+    const std::string parent = request.Param("newParentJobIdentifier");
+    if (!parent.empty() && !LiveJob(*store, parent, response)) return;
+    if (!job->checkedOutByID.empty() && request.Param("assertMove") != "true") {
+      Envelope envelope{false, "Job '" + job->name + "' is checked out by " + job->checkedOutByName + ". Move it?",
+                        "", "warningWithPrompt", "", 0};
+      return response.SetEnvelope(envelope);
+    }
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->parents[job->id] = parent;
+    }
+    Succeed(response, {*job});
+  }));
+}
+
+}  // namespace qzserver

@@ -1,0 +1,45 @@
+#pragma once
+// Routes that change the job tree, on the server's job store:
+//
+// GET  kAssignmentDataPath with "jobIdentifierList" (IDs joined by ","): the
+//      groups and users the jobs can go to (kAssignableGroups/kAssignableUsers).
+// POST kAssignPath with "jobIdentifier" (joined by ","), "assignee",
+//      "notifyAssignee" and an optional "note": every job goes to the
+//      assignee, or none does when one is unknown or deleted. The note is
+//      kept as the assignment note of each job (AssignmentNote).
+// POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
+//      current working file takes the name; a job without one is refused.
+// POST kDuplicateJobPath with "jobIdentifier", an optional
+//      "newParentIdentifer", "children" and "assertDuplicate": a new job
+//      "<id>-copy<n>" named "Copy of <name>" with the same files; an unknown
+//      or deleted job or parent is refused.
+// POST kMoveJobPath with "assertMove", "jobIdentifier" and
+//      "newParentJobIdentifier" ("" for the root): a job somebody holds is
+//      moved only with "assertMove" "true"; without it the reply fails with
+//      the query context "warningWithPrompt". The parent is kept (ParentOf).
+// POST kRestoreVersionPath with "jobIdentifier" and "versionName" (its
+//      leading number names a revision): the revision's file becomes a new
+//      current revision; an unknown version is refused.
+#include <string>
+
+namespace qzserver {
+
+class StandInServer;
+
+constexpr const char* kAssignmentDataPath = "/home/rest/job/assignmentData.xml";
+constexpr const char* kAssignPath = "/home/rest/job/assignAndAddNote.xml";
+constexpr const char* kRenameWorkingFilePath = "/home/rest/job/renameWorkingFile.xml";
+constexpr const char* kDuplicateJobPath = "/home/rest/job/duplicateJob.xml";
+constexpr const char* kMoveJobPath = "/home/rest/job/moveJob.xml";
+constexpr const char* kRestoreVersionPath = "/home/rest/job/restoreToVersion.xml";
+
+constexpr const char* kAssignableGroups[] = {"Editors", "Designers"};
+constexpr const char* kAssignableUsers[] = {"Carol Diaz", "Bea & Co", "demo"};
+
+void InstallJobTreeRoutes(StandInServer& server);
+
+// What the tree routes keep besides the store; "" when nothing was set.
+std::string AssignmentNote(const StandInServer& server, const std::string& jobID);
+std::string ParentOf(const StandInServer& server, const std::string& jobID);
+
+}  // namespace qzserver
