@@ -1,0 +1,90 @@
+// Documents, tenants and weblinks of the utility service: the documents area
+// maps weblinks; the document actions that need a user go to the UI plug-in's
+// facade, and do nothing (or answer the failure named) without it.
+#include "CJobFileManager.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IQZUIFacade.h"
+#include "IScriptLabel.h"
+#include "ModelLog.h"
+#include "QZLabelKeys.h"
+#include "QZUtils.h"
+#include "QZWebLinks.h"
+#include "QZWorkspaceData.h"
+
+namespace {
+template <class R, class F>
+R WithUIFacade(R fallback, F&& f) {
+  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  return ui ? f(*ui) : fallback;
+}
+}  // namespace
+
+// A document of the tenant the user switched away from still belongs to the
+// user's session; its label decides first, the tenant folder of its file
+// second.
+bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) {
+  IDataBase* db = document.GetDataBase();
+  if (!db) return kFalse;
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(document);
+  if (!labels) return kFalse;
+  const PMString tenant = GetTenantID();
+  const PMString oldTenant = GetOldTenantID();
+  const PMString label = labels->GetTag(PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall));
+  if (label.IsEqual(tenant) || label.IsEqual(oldTenant)) return kTrue;
+  const PMString pathTenant = CJobFileManager::GetTenantIDFromFile(db->GetSysFile());
+  return pathTenant.IsEqual(tenant) || pathTenant.IsEqual(oldTenant) ? kTrue : kFalse;
+}
+
+IDocumentList* QZUtils::GetDocumentList() { return QueryDocumentList().forget(); }
+
+UIDRef QZUtils::GetDocumentByPath(const PMString& path) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  if (!documents || path.IsEmpty()) return kInvalidUIDRef;
+  return documents->FindDoc(IDFile(path));
+}
+
+bool16 QZUtils::IsInCopy() { return CJobFileManager::GetApplicationName().Contains("incopy"); }
+
+bool16 QZUtils::ShowAlert(const PMString& title, const PMString& message, int32 dialogID) {
+  return WithUIFacade(bool16(kFalse), [&](IQZUIFacade& ui) { return bool16(ui.ShowAlert(title, message, dialogID)); });
+}
+
+bool16 QZUtils::ShowDialog(int32 dialogID) {
+  return WithUIFacade(bool16(kFalse), [&](IQZUIFacade& ui) { return bool16(ui.ShowDialog(dialogID)); });
+}
+
+int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) {
+  ModelLogInfo(ClassName(), "OpenFile", path);
+  return WithUIFacade(int16(1), [&](IQZUIFacade& ui) { return int16(ui.OpenWithDrawnDoc(document, path)); });
+}
+
+void QZUtils::OpenURL(const PMString& url) {
+  WithUIFacade(0, [&](IQZUIFacade& ui) {
+    ui.OpenURL(url);
+    return 0;
+  });
+}
+
+void QZUtils::SaveOnClose(const PMString& jobID) {
+  WithUIFacade(0, [&](IQZUIFacade& ui) {
+    ui.SaveOnClose(jobID);
+    return 0;
+  });
+}
+
+void QZUtils::InvalidateOpenDocs() {
+  ModelLogInfo(ClassName(), "InvalidateOpenDocs", PMString());
+  WithUIFacade(0, [](IQZUIFacade& ui) {
+    ui.InvalidateOpenDocs();
+    return 0;
+  });
+}
+
+PMString QZUtils::GetDocxFileName(const PMString& name) { return QZWebLinks::GetDocxFileName(name); }
+bool16 QZUtils::IsWebLink(const PMString& text) { return QZWebLinks::IsWebLink(text); }
+URI QZUtils::GetFileURI(const PMString& path) { return QZWebLinks::GetFileURI(path); }
+
+PMString QZUtils::GetLocalPathFromURI(const URI& uri) {
+  return QZWebLinks::GetLocalPath(CJobFileManager::GetWorkPath(PMString(), PMString()), uri);
+}
