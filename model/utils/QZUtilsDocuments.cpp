@@ -3,6 +3,8 @@
 // facade, and do nothing (or answer the failure named) without it.
 #include "CJobFileManager.h"
 #include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IQZUIFacade.h"
 #include "IScriptLabel.h"
@@ -11,6 +13,7 @@
 #include "QZUtils.h"
 #include "QZWebLinks.h"
 #include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
 
 namespace {
 template <class R, class F>
@@ -34,6 +37,42 @@ bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) {
   if (label.IsEqual(tenant) || label.IsEqual(oldTenant)) return kTrue;
   const PMString pathTenant = CJobFileManager::GetTenantIDFromFile(db->GetSysFile());
   return pathTenant.IsEqual(tenant) || pathTenant.IsEqual(oldTenant) ? kTrue : kFalse;
+}
+
+// A managed document of another tenant may not stay open while a user of
+// this tenant is logged in: it is saved and closed without asking more.
+void QZUtils::CheckFrontDocumentTenant() {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  if (!documents) return;
+  const UIDRef front = documents->GetFrontDoc();
+  if (!front.GetDataBase()) return;
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(front);
+  if (!labels || labels->GetTag(PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall)).IsEmpty()) return;
+  if (DoesDocumentMatchTenant(front) || !IsLoggedIn()) return;
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(front);
+  HandleDocTenantMismatch(document.get());
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  if (files) files->CloseDocument(front, kTrue, 0, kFalse, 0);
+}
+
+void QZUtils::HandleDocTenantMismatch(IDocument* document) {
+  if (!document) return;
+  const bool16 inCopy = IsInCopy();
+  PMString message(inCopy ? "0x1a4f00kQZMDocTenantMismatchInCopyMessageKey" : "0x1a4f00kQZMDocTenantMismatchMessageKey");
+  message.Translate();
+  message = ReplaceFirst(message, "%DocumentName%", document->GetName());
+  message = ReplaceFirst(message, "%CurrentTenantName%", GetTenantName());
+  PMString title("0x1a4f00kQZMDocTenantMismatchTitleKey");
+  title.Translate();
+  if (inCopy) {
+    ShowAlert(title, message, 63920);
+    return;
+  }
+  if (!ShowAlert(title, message, 60900)) return;
+  IDataBase* db = document->GetDocDataBase();
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  if (!db || !files || db->GetSysFile().IsEmpty()) return;
+  files->SaveACopy(UIDRef(db, db->GetRootUID()), db->GetSysFile(), 0);
 }
 
 IDocumentList* QZUtils::GetDocumentList() { return QueryDocumentList().forget(); }

@@ -194,8 +194,6 @@ void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching
 
 // --- Documents, tenants and weblinks ---
 
-void QZUtils::CheckFrontDocumentTenant() { qzmodel::NotBuilt("CheckFrontDocumentTenant"); }
-void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("HandleDocTenantMismatch"); }
 bool16 QZUtils::DownloadPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("DownloadPlacedJobs", kFalse); }
 bool16 QZUtils::ConvertToLocalLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToLocalLinks", kFalse); }
 bool16 QZUtils::ConvertToWebLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToWebLinks", kFalse); }
