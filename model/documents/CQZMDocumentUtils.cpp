@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "CPMUnknown.h"
+#include "CQZMDocumentLinks.h"
 #include "ComponentModel.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
@@ -69,6 +70,20 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "UpdateScriptTagValue", message);
     InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
     if (label) label->SetTag(key, value);
+  }
+
+  // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
+  UIDRef GetFrontDocRef() override { return QZDocumentLinks::GetFrontDocRef(); }
+  UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
+    return QZDocumentLinks::GetLinksOfJob(doc, jobID);
+  }
+  PMString GetLinkPath(const UIDRef& doc, UID link) override {
+    const PMString path = QZDocumentLinks::GetLinkPath(doc, link);
+    ModelLogInfo(ClassName(), "GetLinkPath", path);
+    return path;
+  }
+  PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) override {
+    return QZDocumentLinks::GetPlacedLinkID(doc, jobID);
   }
 
  private:

@@ -30,4 +30,15 @@ class IQZMDocumentUtils : public IPMUnknown {
   // Sets the object's label at once; nothing for a null database or an
   // object without labels.
   virtual void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) = 0;
+
+  // --- links of documents to placed jobs ---
+  // The document in front; kInvalidUIDRef when none is open.
+  virtual UIDRef GetFrontDocRef() = 0;
+  // The document's links whose job ID label equals `jobID`, in link order.
+  virtual UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) = 0;
+  // The link's resource as it stands: the weblink address, or the local path
+  // of a file resource; "" for no link.
+  virtual PMString GetLinkPath(const UIDRef& doc, UID link) = 0;
+  // The link-to ID label of the first link of `jobID` in the document.
+  virtual PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) = 0;
 };
