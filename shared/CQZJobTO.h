@@ -511,6 +511,17 @@ class CQZJobTO {
   virtual int16 IsLinkOfDifferentTenant(const UIDRef& link) const;
   // A placed job sits in a status the user may not open.
   virtual int16 HasInAccessiblePlacedJobs() const;
+  // The job a document link places, as a new record owned by the caller:
+  // the linked job of that ID, else the model's. None for a label that is no
+  // job ID, a deleted job or nothing found; `gone` (when given) tells the
+  // first two, which the server stands behind, from a lookup that found
+  // nothing, which may be passing (logged out, server error, timeout).
+  CQZJobTO* GetPlacedJobTO(const PMString& jobID, const K2Vector<CQZJobTO>& linkedJobs, IQZJobsModel* model,
+                           int16* gone = nullptr) const;
+  // Brings the link list in step with the document: a link whose document
+  // link carries the old ID of its client data has that link relabelled; a
+  // link the document no longer has is dropped, and the server is told.
+  void InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model);
   virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
 
   // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------

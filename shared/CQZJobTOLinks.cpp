@@ -1,6 +1,10 @@
 // The job record's links: its link list and the layouts that place it, and
 // how its placements show in open documents.
+#include <memory>
+
 #include "CQZJobTO.h"
+#include "CJobFileManager.h"
+#include "IQZJobsModel.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IQZMDocumentUtils.h"
@@ -126,4 +130,54 @@ int16 CQZJobTO::HasInAccessiblePlacedJobs() const {
   for (const PMString& jobID : GetPlacedJobsList())
     if (!utils->IsStatusAccessible(utils->GetStatusTORefID(jobID))) return 1;
   return 0;
+}
+
+CQZJobTO* CQZJobTO::GetPlacedJobTO(const PMString& jobID, const K2Vector<CQZJobTO>& linkedJobs, IQZJobsModel* model,
+                                   int16* gone) const {
+  if (gone) *gone = 0;
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (jobID.IsEmpty() || !utils || !utils->IsNumeric(jobID)) {
+    if (gone) *gone = 1;
+    return nullptr;
+  }
+  std::unique_ptr<CQZJobTO> placed;
+  for (const CQZJobTO& linked : linkedJobs) {
+    if (linked.GetJobID().IsEqual(jobID)) {
+      placed = std::make_unique<CQZJobTO>(linked);
+      break;
+    }
+  }
+  if (!placed && model) placed.reset(model->FindJob(jobID));
+  if (!placed) return nullptr;
+  if (placed->IsJobDeleted()) {
+    if (gone) *gone = 1;
+    return nullptr;
+  }
+  return placed->GetJobID().IsEmpty() ? nullptr : placed.release();
+}
+
+void CQZJobTO::InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  if (!documentUtils) return;
+  const std::map<std::string, UIDRef> docLinks = documentUtils->GetDocumentLinks(document);
+  const auto hasValid = [&docLinks](const PMString& id) {
+    const auto found = docLinks.find(id.GetUTF8String());
+    return found != docLinks.end() && found->second.GetDataBase() != nullptr;
+  };
+  K2Vector<PMString> removedJobIDs;
+  for (const CQZLinkTO& link : fLinkListTO.GetLinkTOs()) {
+    const PMString id = link.GetLinkToID();
+    if (hasValid(id)) continue;
+    const PMString alt = link.GetClientLinkToId();
+    if (!alt.IsEmpty() && hasValid(alt)) {
+      documentUtils->UpdateLinkToID(document, alt, id);
+      continue;
+    }
+    if (RemoveJobLink(id)) removedJobIDs.push_back(link.GetLinkJobID());
+  }
+  if (removedJobIDs.empty()) return;
+  if (!CJobFileManager::GetApplicationName().Contains("indesign") || documentUtils->HasReadOnlyTag(document)) return;
+  SaveJobDetails(kQZMJobLinkRemovedMsg);
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->FetchJobsAndUpdate(removedJobIDs, 1);
 }

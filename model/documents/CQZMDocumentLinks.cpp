@@ -22,16 +22,23 @@ UIDRef GetFrontDocRef() {
   return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
 }
 
-UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) {
+// Every link of the document, in link order.
+UIDList AllLinks(const UIDRef& doc) {
   IDataBase* db = doc.GetDataBase();
-  UIDList found(db);
-  if (!db || jobID.IsEmpty()) return found;
+  UIDList all(db);
+  if (!db) return all;
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
-  if (!links) return found;
-  for (int32 i = 0; i < links->GetLinkCount(); ++i) {
-    const UID link = links->GetNthLinkUID(i);
-    if (Label(UIDRef(db, link), QZLabelKeys::kJobID).IsEqual(jobID)) found.Append(link);
-  }
+  if (!links) return all;
+  for (int32 i = 0; i < links->GetLinkCount(); ++i) all.Append(links->GetNthLinkUID(i));
+  return all;
+}
+
+UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) {
+  UIDList found(doc.GetDataBase());
+  if (jobID.IsEmpty()) return found;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i)
+    if (Label(all.GetRef(i), QZLabelKeys::kJobID).IsEqual(jobID)) found.Append(all[i]);
   return found;
 }
 
@@ -45,6 +52,27 @@ PMString GetLinkPath(const UIDRef& doc, UID link) {
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) {
   const UIDList links = GetLinksOfJob(doc, jobID);
   return links.Length() == 0 ? PMString() : Label(links.GetRef(0), QZLabelKeys::kLinkToID);
+}
+
+std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) {
+  std::map<std::string, UIDRef> found;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    const PMString linkToID = Label(all.GetRef(i), QZLabelKeys::kLinkToID);
+    if (!linkToID.IsEmpty()) found.emplace(linkToID.GetUTF8String(), all.GetRef(i));
+  }
+  return found;
+}
+
+void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) {
+  if (oldID.IsEmpty()) return;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    if (!Label(all.GetRef(i), QZLabelKeys::kLinkToID).IsEqual(oldID)) continue;
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(all.GetRef(i));
+    label->SetTag(PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall), newID);
+    return;
+  }
 }
 
 }  // namespace QZDocumentLinks

@@ -1,6 +1,9 @@
 #pragma once
 // The links of open documents to the jobs placed in them, read through the
 // host's link manager and the links' labels.
+#include <map>
+#include <string>
+
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -12,5 +15,7 @@ UIDRef GetFrontDocRef();
 UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID);
 PMString GetLinkPath(const UIDRef& doc, UID link);
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
+std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);
+void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID);
 
 }  // namespace QZDocumentLinks

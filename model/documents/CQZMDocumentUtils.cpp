@@ -85,6 +85,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) override {
     return QZDocumentLinks::GetPlacedLinkID(doc, jobID);
   }
+  std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) override {
+    ModelLogInfo(ClassName(), "GetDocumentLinks", PMString());
+    return QZDocumentLinks::GetDocumentLinks(doc);
+  }
+  void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) override {
+    ModelLogInfo(ClassName(), "UpdateLinkToID", oldID + " -> " + newID);
+    QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
+  }
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }

@@ -2,6 +2,9 @@
 // The model's one interface to host documents, their links and their labels,
 // on the utilities boss (interface 0x1A4F1A). Stateless: callers query it for
 // each use and release it at once.
+#include <map>
+#include <string>
+
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "QZMID.h"
@@ -41,4 +44,9 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual PMString GetLinkPath(const UIDRef& doc, UID link) = 0;
   // The link-to ID label of the first link of `jobID` in the document.
   virtual PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) = 0;
+  // Every link of the document with a link-to ID label, by that label as
+  // UTF-8 text.
+  virtual std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) = 0;
+  // The document link labelled `oldID` is labelled `newID`.
+  virtual void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) = 0;
 };
