@@ -1,12 +1,16 @@
 #include "CQZMDocumentLinks.h"
 
 #include "ComponentModel.h"
+#include "IDFile.h"
+#include "IDocumentCommands.h"
+#include "IQZUtils.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "ILink.h"
 #include "IScriptLabel.h"
 #include "QZLabelKeys.h"
 #include "URI.h"
+#include "UtilsBoss.h"
 
 namespace QZDocumentLinks {
 
@@ -73,6 +77,26 @@ void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& ne
     label->SetTag(PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall), newID);
     return;
   }
+}
+
+void ClearQuzaraLinkReferences(const UIDRef& link) {
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
+  if (!label) return;
+  for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kLinkID, QZLabelKeys::kLinkToID, QZLabelKeys::kIsPromise,
+                          QZLabelKeys::kTenantID})
+    label->SetTag(PMString(key, PMString::kDontTranslateDuringCall), PMString());
+}
+
+void ConvertWebLinkToLocalLink(const UIDRef& link) {
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  if (!hostLink || !utils || !facade) return;
+  const URI web = hostLink->GetResourceURI();
+  if (!utils->IsWebLink(PMString(web.GetURI()))) return;
+  const PMString local = utils->GetLocalPathFromURI(web);
+  if (local.IsEmpty()) return;
+  facade->RelinkLink(link, URI::FromFile(IDFile(local)), K2::kSuppressUI);
 }
 
 }  // namespace QZDocumentLinks

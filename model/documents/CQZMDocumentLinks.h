@@ -17,5 +17,7 @@ PMString GetLinkPath(const UIDRef& doc, UID link);
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);
 void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID);
+void ClearQuzaraLinkReferences(const UIDRef& link);
+void ConvertWebLinkToLocalLink(const UIDRef& link);
 
 }  // namespace QZDocumentLinks

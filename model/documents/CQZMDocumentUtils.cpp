@@ -93,6 +93,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "UpdateLinkToID", oldID + " -> " + newID);
     QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
   }
+  void ClearQuzaraLinkReferences(const UIDRef& link, const PMString&) override {
+    ModelLogInfo(ClassName(), "ClearQuzaraLinkReferences", PMString());
+    QZDocumentLinks::ClearQuzaraLinkReferences(link);
+  }
+  void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
+    ModelLogInfo(ClassName(), "ConvertWebLinkToLocalLink", PMString());
+    QZDocumentLinks::ConvertWebLinkToLocalLink(link);
+  }
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }

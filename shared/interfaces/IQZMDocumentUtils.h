@@ -49,4 +49,10 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) = 0;
   // The document link labelled `oldID` is labelled `newID`.
   virtual void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) = 0;
+  // Empties the link's job, link, link-to, promise and tenant labels: it is
+  // no longer managed.
+  virtual void ClearQuzaraLinkReferences(const UIDRef& link, const PMString& name) = 0;
+  // A weblink is relinked to the local file it names; any other link, or a
+  // weblink that names no file inside the work tree, is left as it is.
+  virtual void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef& document, const PMString& name) = 0;
 };
