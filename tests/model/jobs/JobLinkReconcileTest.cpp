@@ -169,4 +169,34 @@ TEST_F(JobLinkReconcileTest, APlacedJobIsGoneOnlyWhenTheServerSaysSo) {
   EXPECT_EQ(gone, 0) << "logged out: nothing is known of the job";
 }
 
+// The server's ID of a placement, found through the document's own job in the
+// jobs model.
+TEST_F(JobLinkReconcileTest, TheServersLinkIDOfAPlacementInADocument) {
+  CQZJobTO layout = Layout();
+  CQZLinkListTO list = layout.GetLinkListTO();
+  K2Vector<CQZLinkTO> links = list.GetLinkTOs();
+  links[0].SetServerLinkToID("S-11");
+  list.SetLinkTOs(links);
+  layout.SetLinkListTO(list);
+  model_->UpdateJobs({layout});
+
+  const UIDRef doc = OpenLayout({"L1"});
+  InterfacePtr<IScriptLabel> docLabel = InstantiateInterface<IScriptLabel>(doc);
+  docLabel->SetTag("com.corvash.quzara.jobid", "100");
+  InterfacePtr<ILinkManager> docLinks = InstantiateInterface<ILinkManager>(doc);
+  const UIDRef link(doc.GetDataBase(), docLinks->GetNthLinkUID(0));
+  InterfacePtr<IScriptLabel> linkLabel = InstantiateInterface<IScriptLabel>(link);
+  linkLabel->SetTag("com.corvash.quzara.jobid", "11");
+
+  CQZJobTO placed;
+  placed.SetJobID("11");
+  EXPECT_EQ(U8(placed.GetPlacedLinkIDFromDoc(link)), "S-11");
+  EXPECT_EQ(U8(placed.GetPlacedLinkIDFromDoc(kInvalidUIDRef)), "S-11") << "the front document";
+  CQZJobTO other;
+  other.SetJobID("12");
+  EXPECT_EQ(U8(other.GetPlacedLinkIDFromDoc(link)), "") << "not placed in that document";
+  docLabel->SetTag("com.corvash.quzara.jobid", "");
+  EXPECT_EQ(U8(placed.GetPlacedLinkIDFromDoc(link)), "") << "a document of no job";
+}
+
 }  // namespace
