@@ -62,6 +62,9 @@ const bool gRegistered = [] {
           {kQZMRelinkLinkCmdBoss,
            "kQZMRelinkLinkCmdBoss",
            {{IID_ICOMMAND, kQZMRelinkLinkCmdImpl}, {IID_IQZMRELINKDATA, kQZMRelinkDataImpl}}},
+          {kQZMSaveACopyCmdBoss,
+           "kQZMSaveACopyCmdBoss",
+           {{IID_ICOMMAND, kQZMSaveACopyCmdImpl}, {IID_IQZMSAVEACOPYDATA, kStringDataImpl}}},
           // --- Jobs model ---
           {kQZMNotifyObserverCmdBoss,
            "kQZMNotifyObserverCmdBoss",

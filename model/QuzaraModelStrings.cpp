@@ -15,6 +15,8 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kUploadingStringKey", "Uploading"},
       {"0x1a4f00kUploadCompleteStringKey", "Upload complete"},
       {"0x1a4f00kQZMFileUploadFailedMsgKey", "The file of the job \"%jobname%\" could not be uploaded."},
+      {"0x1a4f00kQZMZeroFileSizeMsgKey", "The working file of the job \"%jobname%\" is empty (0 bytes)."},
+      {"0x1a4f00kCheckinAbortedMsgKey", "The check-in stopped; these jobs were not checked in:"},
       {"0x1aa100kQZUITimeRemainingStringKey", "Time remaining"},
       {"0x1aa100kQZUITransferSpeedStringKey", "Speed"},
       {"0x1a4f00kQZMNoneStringKey", "None"},

@@ -11,6 +11,10 @@ class CGeneratedPreview {
  public:
   CGeneratedPreview() = default;
 
+  // The "PreviewEntry" element of the upload's manifest; the file paths are
+  // not part of it.
+  virtual PMString GenerateXML() const;
+
   virtual PMString GetCompressed() const { return fCompressed; }
   virtual PMString GetFileParameterName() const { return fFileParameterName; }
   virtual PMString GetLargePreviewFile() const { return fLargePreviewFile; }

@@ -86,8 +86,12 @@ PMString CJobFileManager::AddFileToJobFolder(const CQZJobTO& job, const IDFile& 
   // The copy replaces the target in one step; deleting it first would lose
   // the old file whenever the copy fails, and the source itself when it is
   // the target under another spelling.
-  const bool16 added =
-      IsSameFile(file, IDFile(target)) || FileUtils::CopyFile(file, IDFile(target)) ? kTrue : kFalse;
+  // A document open on the target goes first, unless closing it would drop
+  // its unsaved changes.
+  const bool16 added = IsSameFile(file, IDFile(target)) || (CloseDocumentOfFile(IDFile(target)) &&
+                                                             FileUtils::CopyFile(file, IDFile(target)))
+                           ? kTrue
+                           : kFalse;
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   if (utils)
     utils->Log("INFO", kClassName, "AddFileToJobFolder", PMString("bFileAdded = ") + utils->GetBoolAsString(added));

@@ -17,6 +17,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "UIDRef.h"
 
 class CQZJobTO;
 class IQZJobsModel;
@@ -87,6 +88,27 @@ class CJobFileManager {
   static bool16 CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile& file);
   // Stamped (time attribute 2) more than 48 hours back.
   static bool16 CanDeletePreviewFile(const IDFile& file);
+
+  // --- documents ---
+
+  // Saves a modified document over its file; true when the host's error
+  // code is then 0 (also when there was nothing to save).
+  static bool16 SaveDocument(const UIDRef& document);
+  // Closes the document (saving it first with `save`); without `save` its
+  // changes are dropped. True when it closed.
+  static bool16 CloseDocument(const UIDRef& document, bool16 save, int32 uiFlags);
+  // Schedules the command that saves a copy of the document file at `path`
+  // as a new job; true when scheduled. The copy is made later, from the
+  // command queue.
+  static bool16 SaveACopy(const PMString& path);
+  // Deletes a file; an open document of it is closed first. A document with
+  // unsaved changes is never closed without saving: the file then stays, and
+  // the answer is false. True when the file is gone (or was never there).
+  static bool16 DeleteFile(const IDFile& file);
+  // Closes the open document of the file without saving when it has no
+  // unsaved changes; false (and the document left open) when it has. True
+  // when no document of the file is open any more.
+  static bool16 CloseDocumentOfFile(const IDFile& file);
 
   // Copies `file` into the job's job-ID folder (a file of that name there is
   // replaced) and returns the copy's path; the file itself when it already

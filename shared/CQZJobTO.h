@@ -21,6 +21,7 @@
 #include "CQZNoteTO.h"
 #include "CQZReferenceTO.h"
 #include "CQZRevisionFiles.h"
+#include "IDocumentCommands.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -574,12 +575,77 @@ class CQZJobTO {
   virtual void GetCheckinData(CCheckInData& data) const;
   virtual void GetSaveVersionData(CCheckInData& data) const;
 
-  // ---- Previews of a revision upload --------------------------------------
-  // Page previews of an InDesign working file at `path`, made for upload.
+  // ---- The job's document (CQZJobTODocuments.cpp) -------------------------
+  // Opens the working file (or the read-only copy asked for): layout and
+  // story files as documents, other files in their default application.
+  // 0 when opened, else a failure code (1 for a job without a file name or
+  // a folder). With `viaCheckout`, documents open through OpenCheckedoutJob.
+  virtual int32 OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckout);
+  // Opens `path` as a document, or names it when it is open already; the
+  // host's error code, 0 = success.
+  virtual int32 Open(UIDRef& document, const PMString& path, int16 openWindow, K2::UIFlags uiFlags);
+  // As OpenFile; a downloaded document that would not open has its
+  // check-out cancelled, so the server does not keep it held.
+  virtual int32 OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags);
+  // True when the document was saved or is not open.
+  virtual int16 Save();
+  virtual int16 SaveAndClose();
+  // Closes the job's document; a converted one is first written over the
+  // local file by a save-as and stays open when that fails. True when closed.
+  virtual int16 Close(int16 save);
+  // A converted document becomes the job's working file.
+  virtual void PrepareForEditing();
+  virtual void SetDocRef(const UIDRef& document) { fDocRef = document; }
+  virtual UIDRef GetDocRef() const { return fDocRef; }
+  // The first open layout that places the job.
+  virtual UIDRef GetOpenDocRef() const { return fJobsLinkedToThis.GetOpenJobRef(); }
+  virtual void SetConverted(int16 converted);
+  virtual int16 IsConverted() const;
+  virtual void SetCanCloseOnCheckin(int16 canClose);
+  virtual void SetCanConfirmForClose(int16 canConfirm);
+  virtual int16 CanConfirmForClose() const;
+  virtual void SetJobOpened(int16 opened);
+  // The text of a text job's local file; "" for other jobs and story files.
+  virtual PMString GetJobContent() const;
+  virtual void Place(const CQZJobTO* placedJob, UID first, UID second) { fLinkListTO.Place(placedJob, first, second); }
+  // Writes the story selected in the front document beside the local file,
+  // its last extension replaced by "icml"; `icmlPath` gets the path, or ""
+  // when the export failed. Non-zero on success.
+  virtual int16 ExportToICML(PMString& icmlPath);
+
+  // ---- Previews of a revision upload (CQZJobTOPreviews.cpp) ---------------
+  // Page previews of the layout file at `path` ("" = the local file), made
+  // for upload: opened for the run when it is not open. The previews of an
+  // earlier run are dropped first, so a run that fails leaves none.
   virtual void ExportPreview(int16 flag, const PMString& path);
+  // Renders every page of the open document into the preview folder.
+  virtual void DoExportPreview(int16 flag, const UIDRef& document, const PMString& path);
+  // The preview folder's JPEG of page `pageNumber` (from 1) of a file named
+  // `fileName`: the job ID, the name before its first ".", the page number
+  // ("J1_Cover_2.jpg"), so that two jobs' files of one name never share a
+  // preview. "" when the name has no "." after its first character.
+  virtual PMString GetJpegPreviewFile(const PMString& fileName, int32 pageNumber) const;
+  CGeneratedPreview BuildPreviewObject(const PMString& jpegPath, const UIDRef& document, int32 pageIndex) const;
+  PMString GetSectionName(const UIDRef& document, UID page) const;
+  virtual const K2Vector<CGeneratedPreview>& GetGeneratedPreviews() const { return fGeneratedPreviews; }
+  // The upload's manifest of the generated previews.
+  virtual PMString GetPreviewManifestXML() const;
+  // The previews the server holds for the job (kind 1 large, 0 small).
+  virtual CQZPreviewFiles GetPreviewFiles() const { return fPreviewFiles; }
+  // The local copy of the server's preview of that kind, fetched when it is
+  // missing or older; "" when there is none.
+  virtual PMString GetJobPreviewFile(int16 kind) const;
+  virtual PMString GetPreviewFileName(int16 kind) const { return fPreviewFiles.GetPreviewFileName(fJobID, kind); }
+  virtual PMString GetPreviewFileIdentifier(int16 kind) const { return fPreviewFiles.GetPreviewFileIdentifier(kind); }
+  virtual bool16 CanDownloadPreviewFile(const PMString& path, int16 kind) const {
+    return fPreviewFiles.CanDownloadPreviewFile(path, kind);
+  }
+  virtual int32 GetPreviewCount(int16 large) const { return fPreviewFiles.GetPreviewCount(large); }
+  virtual K2Vector<CQZFileInfoTO> GetLargePreviews() const { return fPreviewFiles.GetLargePreviews(); }
   // Counts the generated previews into the job's upload entry.
   virtual void SetPreviewTransferData();
-  // Sends the generated previews; the reply.
+  // Sends the generated previews with their manifest; the reply, "" when
+  // there are none or the exchange failed (logged either way).
   virtual PMString UploadPreviews();
 
   // Whether the job's element is selected in the front document. A settable

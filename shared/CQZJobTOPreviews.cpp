@@ -1,28 +1,203 @@
-// The preview side of a revision upload: page previews are generated and
-// sent by the preview service, which is not part of this build yet. Until it
-// is, a revision goes up without previews, and the server keeps the ones it
-// has.
+// Page previews of a layout job: rendered into the preview folder before a
+// revision upload and sent after it with their manifest.
+#include <exception>
+#include <string>
 #include <typeinfo>
 
+#include "CJobFileManager.h"
+#include "CQZGeneratePreview.h"
 #include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IPageList.h"
+#include "IQZServerFacade.h"
+#include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-void LogNotBuilt(const CQZJobTO& job, const char* method) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) utils->Log("WARN", typeid(job).name(), method, "not built");
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+void Notify(IQZUtils& utils, const char* key, const PMString& suffix = PMString()) {
+  PMString text = HostStrings::Translate(PMString(key));
+  text.Append(suffix);
+  utils.SetPanelNotification(text);
+}
+
+int32 NumberOf(const PMString& text) {
+  const std::string digits = text.GetUTF8String();
+  if (digits.empty() || digits.size() > 9) return 0;
+  for (char c : digits)
+    if (c < '0' || c > '9') return 0;
+  return std::stoi(digits);
 }
 
 }  // namespace
 
-void CQZJobTO::ExportPreview(int16 /*flag*/, const PMString& /*path*/) { LogNotBuilt(*this, "ExportPreview"); }
+void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->Log("INFO", typeid(*this).name(), "ExportPreview", PMString());
+  // Previews of an earlier run never go up with this one's revision.
+  fGeneratedPreviews.clear();
+  const PMString file = path.IsEmpty() ? GetLocalFile() : path;
+  if (!CJobFileManager::IsInDesignFile(file)) return;
+  UIDRef document = utils->GetDocumentByPath(file);
+  const bool opened = document.GetDataBase() == nullptr;
+  if (opened && Open(document, file, 0, K2::kSuppressUI) != 0) return;
+  DoExportPreview(flag, document, file);
+  if (opened) {
+    const UIDRef before = fDocRef;
+    fDocRef = document;
+    Close(0);
+    fDocRef = before == document ? kInvalidUIDRef : before;
+  }
+}
 
-void CQZJobTO::SetPreviewTransferData() { LogNotBuilt(*this, "SetPreviewTransferData"); }
+void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMString& path) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->Log("INFO", typeid(*this).name(), "DoExportPreview", PMString());
+  Notify(*utils, "0x1a4f00kGeneratingPreviewKey");
+  IDataBase* db = document.GetDataBase();
+  if (!db || document.GetUID() == kInvalidUID) return;
+  const bool16 modified = db->IsModified();
+  CQZGeneratePreview generator;
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(document);
+  if (!pages) {
+    utils->Log("ERROR", typeid(*this).name(), "DoExportPreview",
+               PMString("Could not get IPageList. Is this really a document ?"));
+    return;
+  }
+  fGeneratedPreviews.clear();
+  const int32 count = pages->GetPageCount();
+  const int32 displaySetting = utils->GetAppPreferenceValue();
+  utils->SetActiveDisplaySetID(1);
+  const PMString fileName = IDFile(path).GetFileName();
+  for (int32 i = 0; i < count; ++i) {
+    Notify(*utils, "0x1a4f00kGeneratingPreviewForPageKey", utils->ConvertInt64ToString(i + 1));
+    const PMString jpeg = GetJpegPreviewFile(fileName, i + 1);
+    if (generator.CreatePagePreview(document, i, flag, IDFile(jpeg), 1.0, 1.0, 144.0) == 0) {
+      fGeneratedPreviews.push_back(BuildPreviewObject(jpeg, document, i));
+    } else {
+      utils->Log("ERROR", typeid(*this).name(), "DoExportPreview",
+                 PMString("Preview could not be generated for page: ") + utils->GetAsString(i + 1));
+    }
+  }
+  utils->SetActiveDisplaySetID(displaySetting);
+  if (document.GetDataBase() == db && db->IsValidUID(document.GetUID())) db->SetModified(modified);
+  Notify(*utils, "0x1a4f00kPreviewGenerationCompleteKey");
+}
+
+PMString CQZJobTO::GetJpegPreviewFile(const PMString& fileName, int32 pageNumber) const {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "GetJpegPreviewFile", PMString());
+  PMString result;
+  const int32 dot = fileName.IndexOfString(PMString("."));
+  if (!fileName.IsEmpty() && dot > 0) {
+    PMString base = fileName;
+    base.Remove(dot, base.CharCount() - dot);
+    result = CJobFileManager::GetPreviewPath();
+    result.Append(CJobFileManager::GetSafePathSegment(GetTrueJobID()));
+    result.Append("_");
+    result.Append(CJobFileManager::GetSafePathSegment(base));
+    result.Append("_");
+    result.Append(PMString(std::to_string(pageNumber)));
+    result.Append(".jpg");
+  }
+  if (utils) utils->Log("INFO", typeid(*this).name(), "GetJpegPreviewFile", PMString("strJpegPreviewFile = ") + result);
+  return result;
+}
+
+CGeneratedPreview CQZJobTO::BuildPreviewObject(const PMString& jpegPath, const UIDRef& document,
+                                               int32 pageIndex) const {
+  CGeneratedPreview preview;
+  preview.SetLargePreviewFile(jpegPath);
+  preview.SetPreviewSuffix("jpg");
+  preview.SetPreviewSize(1);
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(document);
+  if (!pages) return preview;
+  const UID page = pages->GetNthPageUID(pageIndex);
+  preview.SetPageLabel(pages->GetPageString(page, kFalse, kFalse, kFalse, kTrue));
+  preview.SetPageNumber(NumberOf(pages->GetPageString(page, kFalse, kTrue, kFalse, kTrue)));
+  preview.SetSection(GetSectionName(document, page));
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(document.GetDataBase(), page));
+  if (geometry) {
+    const PMRect box = geometry->GetStrokeBoundingBox();
+    preview.SetWidth(2 * (box.Right() - box.Left()));
+    preview.SetHeight(2 * (box.Bottom() - box.Top()));
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils && utils->CanCompress(IDFile(jpegPath).GetFileName())) preview.SetCompressed("gz");
+  preview.SetFileParameterName(PMString("previewFile") + PMString(std::to_string(pageIndex)));
+  return preview;
+}
+
+PMString CQZJobTO::GetSectionName(const UIDRef& document, UID page) const {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(document);
+  InterfacePtr<ISectionList> sections = InstantiateInterface<ISectionList>(document);
+  if (!pages || !sections) return PMString();
+  const UID section = pages->GetSectionUID(page);
+  return section == kInvalidUID ? PMString() : sections->GetSectionName(section);
+}
+
+PMString CQZJobTO::GetJobPreviewFile(int16 kind) const {
+  const PMString name = GetPreviewFileName(kind);
+  const CQZFileInfoTO info = fPreviewFiles.GetPreviewInfoByType(kind);
+  const PMString local = CJobFileManager::GetPreviewPath() + CJobFileManager::GetSafeFileName(name);
+  return CJobFileManager::GetJobPreviewFile(name, info.GetFileInfoID(), info.CanDownload(local, 0),
+                                            info.GetLastModifiedMillisUTC());
+}
+
+PMString CQZJobTO::GetPreviewManifestXML() const {
+  PMString xml = CQZMXmlUtils::CreateStartTag("PreviewManifest");
+  xml.Append(CQZMXmlUtils::CreateStartTag("entries"));
+  for (const CGeneratedPreview& preview : fGeneratedPreviews) xml.Append(preview.GenerateXML());
+  xml.Append(CQZMXmlUtils::CreateEndTag("entries"));
+  xml.Append(CQZMXmlUtils::CreateEndTag("PreviewManifest"));
+  return xml;
+}
+
+void CQZJobTO::SetPreviewTransferData() {
+  InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (!transfers) return;
+  for (const CGeneratedPreview& preview : fGeneratedPreviews) {
+    for (const PMString& file : {preview.GetSmallPreviewFile(), preview.GetLargePreviewFile()})
+      if (!file.IsEmpty()) transfers->AddUploadBytes(fJobID, CJobFileManager::GetCurrentSizeOfFile(file));
+  }
+}
 
 PMString CQZJobTO::UploadPreviews() {
-  LogNotBuilt(*this, "UploadPreviews");
-  return PMString();
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  utils->Log("INFO", typeid(*this).name(), "UploadPreviews", PMString());
+  PMString result;
+  if (fGeneratedPreviews.empty()) return result;
+  // Fields go as a map, not as a form text: the manifest holds "&" wherever
+  // a label does, and a form text would be cut there.
+  IQZServerFacade::ParameterMap fields;
+  fields["jobIdentifier"] = fJobID.GetUTF8String();
+  fields["manifest"] = GetPreviewManifestXML().GetUTF8String();
+  K2Vector<PMString> files;
+  for (const CGeneratedPreview& preview : fGeneratedPreviews) {
+    // A page without a file has nothing to send.
+    if (preview.GetLargePreviewFile().IsEmpty()) continue;
+    files.push_back(preview.GetFileParameterName() + PMString("=") + preview.GetLargePreviewFile());
+  }
+  try {
+    result = PMString(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addPreviews.xml", fields,
+                                                   files, this));
+    if (!CQZMXmlUtils::IsSuccess(result)) utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", result);
+  } catch (const std::exception& e) {
+    // The revision that asked for the previews stands either way.
+    utils->Log("ERROR", typeid(*this).name(), "UploadPreviews", PMString(e.what()));
+    result = PMString();
+  }
+  return result;
 }

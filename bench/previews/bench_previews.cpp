@@ -1,7 +1,10 @@
 // Times page previews of a many-page document, as the preview export makes
 // them, against encoding the same bitmaps directly with libjpeg-turbo.
 //
-//   ours:      for each page, a SnapshotUtils of the page at scale 1 and 144
+//   model:     the job record's preview export of the open document: every
+//              page rendered into the preview folder with its entry, as a
+//              revision upload makes them (logging included).
+//   host:      for each page, a SnapshotUtils of the page at scale 1 and 144
 //              dpi (drawing the page and its frames) and ExportImageToJPEG to
 //              a file stream (progressive, maximum quality).
 //   reference: the same bitmaps drawn whole before the clock starts, each encoded with
@@ -9,7 +12,7 @@
 //              a file with stdio.
 //
 // Prints the median of the runs of each, pages per second, then
-//   previews_vs_encode: R      (ours / reference)
+//   previews_vs_encode: R      (model / reference)
 // Usage: bench_previews [pages, default 50] [runs, default 5]
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "CQZJobTO.h"
 #include "HostSession.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("qz-bench-previews-" + std::to_string(::getpid()));
   fs::create_directories(dir);
 
+  // The model's logs and preview folder go to the bench folder.
+  ::setenv("QZ_DOCUMENTS_DIR", dir.c_str(), 1);
   ScopedHostSession session;
   const UIDRef doc = UtilsBoss::Query<IDocumentCommands>()->New("Bench.indd");
   IDataBase* db = doc.GetDataBase();
@@ -111,9 +117,21 @@ int main(int argc, char** argv) {
     bitmaps.push_back(drawn.back().GetPixels());
   }
 
-  std::vector<double> ours, reference;
+  CQZJobTO job;
+  job.SetJobID("BENCH");
+  const PMString docPath((dir / "Bench.indd").string());
+  std::vector<double> model, ours, reference;
   for (int run = 0; run < runs; ++run) {
     auto start = Clock::now();
+    job.DoExportPreview(0, doc, docPath);
+    model.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    if (static_cast<int>(job.GetGeneratedPreviews().size()) != pages) {
+      std::fprintf(stderr, "bench_previews: the model made %d previews of %d pages\n",
+                   static_cast<int>(job.GetGeneratedPreviews().size()), pages);
+      return 1;
+    }
+
+    start = Clock::now();
     for (int i = 0; i < pages; ++i) {
       const SnapshotUtils s = Snapshot(UIDRef(db, pageList->GetNthPageUID(i)));
       InterfacePtr<IPMStream> stream(
@@ -137,10 +155,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::remove_all(dir, ec);
 
-  const double o = Median(ours), r = Median(reference);
+  const double m = Median(model), o = Median(ours), r = Median(reference);
   std::printf("previews: %d pages of 1224x1584, %d runs\n", pages, runs);
-  std::printf("ours:      %.3f s  %.1f pages/s\n", o, pages / o);
+  std::printf("model:     %.3f s  %.1f pages/s\n", m, pages / m);
+  std::printf("host:      %.3f s  %.1f pages/s\n", o, pages / o);
   std::printf("reference: %.3f s  %.1f pages/s\n", r, pages / r);
-  std::printf("previews_vs_encode: %.2f\n", o / r);
+  std::printf("previews_vs_encode: %.2f\n", m / r);
   return 0;
 }

@@ -21,11 +21,6 @@ PMString Label(const UIDRef& item, const char* key) {
 }
 }  // namespace
 
-UIDRef GetFrontDocRef() {
-  InterfacePtr<IDocumentList> documents = QueryDocumentList();
-  return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
-}
-
 // Every link of the document, in link order.
 UIDList AllLinks(const UIDRef& doc) {
   IDataBase* db = doc.GetDataBase();

@@ -9,7 +9,6 @@
 
 namespace QZDocumentLinks {
 
-UIDRef GetFrontDocRef();
 // The links of the document (any object of its database names it) whose
 // job ID label equals `jobID`; none for an empty ID.
 UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID);

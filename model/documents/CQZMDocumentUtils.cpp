@@ -10,6 +10,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "ModelLog.h"
+#include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
 
 namespace {
@@ -72,8 +73,16 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     if (label) label->SetTag(key, value);
   }
 
+  UIDRef GetDocRefFromFilePath(const PMString& path) override { return qzdocs::GetDocRefFromFilePath(path); }
+  UIDRef GetFrontDocRef() override { return qzdocs::GetFrontDocRef(); }
+  bool16 IsDocumentConverted(const UIDRef& doc) override { return qzdocs::IsDocumentConverted(doc); }
+  int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
+  bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
+  void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }
+  PMString GetCacheFile(const IDFile& workFile) override { return qzdocs::GetCacheFile(workFile); }
+  int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
+
   // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
-  UIDRef GetFrontDocRef() override { return QZDocumentLinks::GetFrontDocRef(); }
   UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
     return QZDocumentLinks::GetLinksOfJob(doc, jobID);
   }

@@ -29,6 +29,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZJobAbort.h"
 #include "QZNotBuilt.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
@@ -510,8 +511,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 OpenFile(const PMString&, int16, int32, int16) override { return qzmodel::NotBuiltIn(kClassName, "OpenFile", kFalse); }
   void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override { qzmodel::NotBuiltIn(kClassName, "CheckIn"); }
   bool16 CheckIn(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CheckIn", kFalse); }
-  int32 AbortCheckout(const K2Vector<PMString>&, int16, int16) override {
-    return qzmodel::NotBuiltIn(kClassName, "AbortCheckout", int32(0));
+  int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments) override {
+    return qzjobs::AbortCheckout(*this, jobIDs, onServer, closeDocuments);
   }
   void SaveVersion(const K2Vector<PMString>&, int32, int16) override { qzmodel::NotBuiltIn(kClassName, "SaveVersion"); }
   int32 Lock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }

@@ -1,5 +1,6 @@
 #include "QZUploadFailures.h"
 
+#include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
@@ -21,6 +22,36 @@ bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) {
   message = utils->ReplaceFirst(message, "%jobname%", utils->GetJobName(jobID));
   utils->ShowBackgroundMessage(message, PMString(), kBackgroundMessageDialog);
   return kTrue;
+}
+
+void ShowZeroFileSizeMessage(const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return;
+  PMString message("0x1a4f00kQZMZeroFileSizeMsgKey", PMString::kTranslateDuringCall);
+  message = utils->ReplaceFirst(message, "%jobname%", utils->GetJobName(jobID));
+  utils->ShowBackgroundMessage(message, PMString(), kBackgroundMessageDialog);
+}
+
+PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs, const std::exception& error) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return PMString();
+  const PMString what(error.what());
+  PMString names;
+  for (size_t i = failedIndex < 0 ? 0 : static_cast<size_t>(failedIndex) + 1; i < jobIDs.size(); ++i) {
+    if (!names.IsEmpty()) names.Append(", ");
+    names.Append(utils->GetJobName(jobIDs[i]));
+  }
+  PMString text = CQZMXmlUtils::GetMessage(what);
+  text.Append("\n");
+  if (!names.IsEmpty()) {
+    PMString aborted("0x1a4f00kCheckinAbortedMsgKey", PMString::kTranslateDuringCall);
+    aborted.Append(" ");
+    aborted.Append(names);
+    text.Append(aborted);
+  }
+  // The reply escapes the text, so the code and the message survive any
+  // characters the server or the job names put into it.
+  return utils->GetErrorResponse(text, CQZMXmlUtils::GetErrorCode(what));
 }
 
 }  // namespace QZUploadFailures

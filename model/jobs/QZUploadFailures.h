@@ -2,6 +2,9 @@
 // How the model answers an upload the server refused: the reply goes into
 // the server error response data, and a file the server would not take
 // (5013) is told to the user by name.
+#include <exception>
+
+#include "K2Vector.h"
 #include "PMString.h"
 
 namespace QZUploadFailures {
@@ -14,5 +17,13 @@ constexpr int32 kFileRefusedErrorCode = 5013;
 // tells the user that the file of the job `jobID` could not be uploaded, as
 // a background message, and answers true.
 bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID);
+
+// Tells the user, by name, that the job's working file has no bytes.
+void ShowZeroFileSizeMessage(const PMString& jobID);
+
+// The error reply of a multi-job check-in that stopped at `failedIndex`: the
+// server's message of `error`, then the names of the jobs after the failed
+// one that were not checked in, with the server's error code.
+PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs, const std::exception& error);
 
 }  // namespace QZUploadFailures

@@ -96,7 +96,7 @@ void CQZJobsGridColumnInfo::MoveColumn(uint32 from, uint32 to) {
   RemoveColumn(i);
   if (j >= static_cast<int32>(fColumns.size())) fColumns.push_back(moved);
   else fColumns.insert(fColumns.begin() + std::max(j, 0), moved);
-  NotifyObservers(kQZMGridColumnsChangedMsg);
+  NotifyObservers(kQZMPanelPreferencesChangedMsg);
   SavePanelPreference(kFalse);
 }
 
@@ -174,7 +174,7 @@ void CQZJobsGridColumnInfo::SetHeaderColumnsWidth(const K2Vector<int32>& widths)
     if (width < kMinNameColumnWidth && column.GetName() == nameColumn) width = kMinNameColumnWidth;
     column.SetWidth(width);
   }
-  NotifyObservers(kQZMGridColumnsChangedMsg);
+  NotifyObservers(kQZMPanelPreferencesChangedMsg);
   SavePanelPreference(kFalse);
 }
 
@@ -231,7 +231,7 @@ bool16 CQZJobsGridColumnInfo::ToggleColumnVisibility(uint32 index, const PMStrin
     fSortOrderColumnID = kNameColumnKey;
     fSortedColumnDirection = 0;
   }
-  NotifyObservers(kQZMGridColumnsChangedMsg);
+  NotifyObservers(kQZMPanelPreferencesChangedMsg);
   SavePanelPreference(kFalse);
   return visible;
 }
@@ -333,7 +333,7 @@ void CQZJobsGridColumnInfo::AddCustomMetaDataColumnInfo(const K2Vector<CQZCustom
   for (const CQZCustomMetaDataFieldTO& field : fields)
     AddColumn(field.GetID(), 60, 60800, 60600, 1, 0, kFalse, kFalse, kTrue, kTrue, &field);
   SortColumnsByName();
-  NotifyObservers(kQZMGridColumnsChangedMsg);
+  NotifyObservers(kQZMPanelPreferencesChangedMsg);
 }
 
 void CQZJobsGridColumnInfo::AddMissingCustomMetaDataColumns(const K2Vector<CQZCustomMetaDataFieldTO>& fields) {

@@ -331,7 +331,7 @@ bool16 QZSessionService::Logout() {
     InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
     if (prefs) prefs->ClearSessionData();
   }
-  // Jobs, counters, read-only lists and timers belong to topics built later;
+  // The counters and the auto-refresh timer belong to topics built later;
   // their placeholders answer for them.
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) {

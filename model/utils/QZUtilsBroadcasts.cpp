@@ -7,6 +7,9 @@
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZModelCommands.h"
+#include "IQZJobGridColumnInfo.h"
+#include "ISubject.h"
+#include "QZMWorkspaceStateIDs.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -135,4 +138,15 @@ void QZUtils::UpdateItemAdornments(const UIDList& items) {
 void QZUtils::UpdatePlacedICMLState() {
   ModelLogInfo(ClassName(), "UpdatePlacedICMLState", PMString());
   if (InterfacePtr<IQZUIFacade> ui = UIFacade()) ui->UpdatePlacedICMLState();
+}
+
+// The custom-metadata columns go, and the panels hear it at once (not through
+// the command queue) so that they rebuild their header rows before anything
+// else reads the columns.
+void QZUtils::ReloadPanelPreferences() {
+  InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO));
+  if (!columns) return;
+  columns->RemoveCustomMetaData();
+  InterfacePtr<ISubject> subject(QueryWorkspaceData<ISubject>(IID_ISUBJECT));
+  if (subject) subject->Change(ClassID(0x2201), kQZMPanelPreferencesChangedMsg, nullptr);
 }

@@ -1,10 +1,11 @@
-// Documents, tenants and weblinks of the utility service: the documents area
-// maps weblinks; the document actions that need a user go to the UI plug-in's
-// facade, and do nothing (or answer the failure named) without it.
+// The utility service's document operations: documents, tenants and
+// weblinks (the documents area maps weblinks; the document actions that need
+// a user go to the UI plug-in's facade, and do nothing, or answer the failure
+// named, without it), and the ICML export of a job.
 #include "CJobFileManager.h"
+#include "CQZJobTO.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IQZUIFacade.h"
 #include "IScriptLabel.h"
@@ -13,7 +14,6 @@
 #include "QZUtils.h"
 #include "QZWebLinks.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 template <class R, class F>
@@ -51,8 +51,7 @@ void QZUtils::CheckFrontDocumentTenant() {
   if (DoesDocumentMatchTenant(front) || !IsLoggedIn()) return;
   InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(front);
   HandleDocTenantMismatch(document.get());
-  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
-  if (files) files->CloseDocument(front, kTrue, 0, kFalse, 0);
+  CJobFileManager::CloseDocument(front, kTrue, 0);
 }
 
 void QZUtils::HandleDocTenantMismatch(IDocument* document) {
@@ -68,11 +67,10 @@ void QZUtils::HandleDocTenantMismatch(IDocument* document) {
     ShowAlert(title, message, 63920);
     return;
   }
+  // The user may keep the work as a new job of the current tenant.
   if (!ShowAlert(title, message, 60900)) return;
   IDataBase* db = document->GetDocDataBase();
-  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
-  if (!db || !files || db->GetSysFile().IsEmpty()) return;
-  files->SaveACopy(UIDRef(db, db->GetRootUID()), db->GetSysFile(), 0);
+  if (db && !db->GetSysFile().IsEmpty()) CJobFileManager::SaveACopy(db->GetSysFile().GetPathString());
 }
 
 IDocumentList* QZUtils::GetDocumentList() { return QueryDocumentList().forget(); }
@@ -126,4 +124,10 @@ URI QZUtils::GetFileURI(const PMString& path) { return QZWebLinks::GetFileURI(pa
 
 PMString QZUtils::GetLocalPathFromURI(const URI& uri) {
   return QZWebLinks::GetLocalPath(CJobFileManager::GetWorkPath(PMString(), PMString()), uri);
+}
+
+bool16 QZUtils::ConvertToICML(CQZJobTO& job, PMString& icmlPath) {
+  // The mark stays for the caller to clear once the new story is in.
+  fReplacingJobID = job.GetJobID();
+  return job.ExportToICML(icmlPath) ? kTrue : kFalse;
 }

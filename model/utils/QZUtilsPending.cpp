@@ -96,14 +96,6 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) { qzmodel::NotBuilt("AbortInCopyCheckout"); }
 
-// --- ICML export of a job ---
-
-bool16 QZUtils::ConvertToICML(CQZJobTO& job, PMString& icmlPath) {
-  // The mark is the service's own; the export itself is still to come.
-  fReplacingJobID = job.GetJobID();
-  return qzmodel::NotBuilt("ConvertToICML", kFalse);
-}
-
 // --- Server replies and error reporting ---
 
 PMString QZUtils::GetErrorMessage(int32 errCode) { return qzmodel::NotBuilt("GetErrorMessage", PMString()); }
@@ -117,20 +109,9 @@ void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOu
 
 // --- Check-in validation, new assignments and checked-out jobs ---
 
-K2Vector<CQZJobTO*> QZUtils::GetLatestJobTOFromServer(const PMString& jobID) { return qzmodel::NotBuilt("GetLatestJobTOFromServer", K2Vector<CQZJobTO*>()); }
-CQZJobTO QZUtils::ValidateCanCheckin(const PMString& jobID) { return qzmodel::NotBuilt("ValidateCanCheckin", CQZJobTO()); }
-K2Vector<CQZJobTO> QZUtils::GetNewJobAssignments(int64 afterTimeMs) { return qzmodel::NotBuilt("GetNewJobAssignments", K2Vector<CQZJobTO>()); }
-PMString QZUtils::BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
-                                             const std::exception& error) { return qzmodel::NotBuilt("BuildCheckinAbortedMessage", PMString()); }
-void QZUtils::ShowZeroFileSizeMessage(const PMString& jobID) { qzmodel::NotBuilt("ShowZeroFileSizeMessage"); }
 
 // --- Remarks and job log requests ---
 
-PMString QZUtils::SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) { return qzmodel::NotBuilt("SaveRemarks", PMString()); }
-CQZRemarkListTO QZUtils::GetRemarks(const PMString& jobID, const PMString& revisionID) { return qzmodel::NotBuilt("GetRemarks", CQZRemarkListTO()); }
-CQZRemarkListTO QZUtils::BuildRemarkList(const PMString& xml) { return qzmodel::NotBuilt("BuildRemarkList", CQZRemarkListTO()); }
-PMString QZUtils::GetRemarksXML(const PMString& jobID) { return qzmodel::NotBuilt("GetRemarksXML", PMString()); }
-bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) { return qzmodel::NotBuilt("ProcessJobLog", kFalse); }
 
 // --- Preference flags and web addresses ---
 
@@ -163,7 +144,6 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 
 // --- Broadcasts, model commands and panel refresh ---
 
-void QZUtils::ReloadPanelPreferences() { qzmodel::NotBuilt("ReloadPanelPreferences"); }
 
 // --- Forwarding to the UI and deferred broadcasts ---
 

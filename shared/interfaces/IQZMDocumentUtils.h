@@ -8,6 +8,7 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "QZMID.h"
+#include "IDFile.h"
 #include "UIDRef.h"
 
 class IQZMDocumentUtils : public IPMUnknown {
@@ -34,9 +35,28 @@ class IQZMDocumentUtils : public IPMUnknown {
   // object without labels.
   virtual void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) = 0;
 
-  // --- links of documents to placed jobs ---
+  // The open document whose file is `path`; kInvalidUIDRef when none is.
+  virtual UIDRef GetDocRefFromFilePath(const PMString& path) = 0;
   // The document in front; kInvalidUIDRef when none is open.
   virtual UIDRef GetFrontDocRef() = 0;
+  // Whether the document was converted from an older format when opened.
+  virtual bool16 IsDocumentConverted(const UIDRef& doc) = 0;
+  // Saves a modified document over its file, at once whatever `schedule`
+  // says (a close may follow). The save's error code; 1 without saving for
+  // a document that is not open or has nothing to save.
+  virtual int32 SaveDocument(const UIDRef& doc, bool16 schedule) = 0;
+  // Writes the document to `file`, which becomes its file; true when written.
+  virtual bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) = 0;
+  // Puts the cache folder's copy back when a managed document's working
+  // file has gone from disk.
+  virtual void ManageMissingDocFile(const UIDRef& doc) = 0;
+  // The cache folder's place of a file of the work tree; "" for another file.
+  virtual PMString GetCacheFile(const IDFile& workFile) = 0;
+  // Writes the story selected in the front document as a story file at
+  // `path`; non-zero when written.
+  virtual int16 ExportToICML(const PMString& path) = 0;
+
+  // --- links of documents to placed jobs ---
   // The document's links whose job ID label equals `jobID`, in link order.
   virtual UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) = 0;
   // The link's resource as it stands: the weblink address, or the local path

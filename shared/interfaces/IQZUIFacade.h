@@ -29,6 +29,8 @@ class IQZUIFacade : public IPMUnknown {
   virtual void ApplyPanelPreferences() = 0;
   virtual void HandleDocumentFilterPanel() = 0;
   virtual void NotifyRefreshRemarksPanel() = 0;
+  // The job's remarks as the remarks palette holds them, as "remarkList" XML.
+  virtual PMString GetRemarksXML(const PMString& jobID) = 0;
   virtual K2Vector<PMString> GetSelectedJobs() = 0;
 
   // Login, logout and the session.

@@ -82,6 +82,10 @@ constexpr ImplementationID kQZMBroadcastCmdImpl{0x1A4F3F};
 constexpr ImplementationID kQZMSetUserDataCmdImpl{0x1A4F90};        // no fixed number elsewhere
 constexpr ImplementationID kQZMShowBackgroundMsgCmdImpl{0x1A4F91};  // no fixed number elsewhere
 constexpr ImplementationID kQZMRelinkLinkCmdImpl{0x1A4F92};         // no fixed number elsewhere
+// Save a copy of a document file as a new job: the path in its string data.
+constexpr ClassID kQZMSaveACopyCmdBoss{0x1A4F05};
+constexpr PMIID IID_IQZMSAVEACOPYDATA{0x1A4F19};
+constexpr ImplementationID kQZMSaveACopyCmdImpl{0x1A4F13};
 constexpr ImplementationID kQZMRelinkDataImpl{0x1A4F93};            // no fixed number elsewhere
 // The broadcast protocol on the workspace subject; each change is a message ID.
 constexpr PMIID kQZMLazyBroadcastMsg{0x1A4F14};

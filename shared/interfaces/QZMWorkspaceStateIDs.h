@@ -22,5 +22,6 @@ constexpr ImplementationID kQZMAutoRefreshPanelCmdImpl{0x1A4FC3};   // no fixed 
 constexpr ClassID kQZMAutoRefreshPanelCmdBoss{0x1A4F28};
 constexpr PMIID kQZMAutoRefreshMsg{0x1A4F3E};
 // The change a jobs-grid column info makes on its boss's subject when its
-// columns change (the protocol is its own interface ID).
-constexpr PMIID kQZMGridColumnsChangedMsg{0x1A4F0E};
+// columns change, and the one that tells the panels to rebuild their headers
+// (the protocol is the column info's own interface ID).
+constexpr PMIID kQZMPanelPreferencesChangedMsg{0x1A4F0E};

@@ -11,6 +11,9 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "AssignmentQueryRoutes.h"
+#include "PreviewRoutes.h"
+#include "RemarkRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -555,6 +558,9 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallAssignmentQueryRoutes(*this);
+  InstallPreviewRoutes(*this);
+  InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
 }
 

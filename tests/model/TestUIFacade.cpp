@@ -36,6 +36,7 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void ApplyPanelPreferences() override {}
   void HandleDocumentFilterPanel() override {}
   void NotifyRefreshRemarksPanel() override {}
+  PMString GetRemarksXML(const PMString&) override { return TestUI().remarksXML; }
   K2Vector<PMString> GetSelectedJobs() override { return {}; }
   void ProcessLogin() override {}
   bool16 PromptAndLogInUser() override { return kFalse; }

@@ -20,6 +20,8 @@ struct TestUIState {
   K2Vector<int32> visiblePanelIDs;
   // Commands waiting on the queue each time the model asked for the panels.
   std::vector<int32> queuedWhenPanelsAsked;
+  // What the remarks palette answers for any job.
+  PMString remarksXML;
 };
 TestUIState& TestUI();
 

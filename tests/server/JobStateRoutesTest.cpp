@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CurlClient.h"
+#include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "ServerFixture.h"
@@ -145,6 +147,21 @@ TEST_F(JobStateRoutesTest, TheFileStreamServesEachRevisionUntilItIsDropped) {
   Server().Jobs().AddRevision("J1", "cover.indd", "third bytes", 1767398400000LL, "", "", true);
   EXPECT_EQ(demo_.Get(Url(std::string(qzserver::kFileStreamPath) + second)).status, 404);
   EXPECT_EQ(demo_.Get(Url(std::string(qzserver::kFileStreamPath) + "jf-none-1")).status, 404);
+}
+
+TEST_F(JobStateRoutesTest, DetailsOfAStoredJobAreItsStateNow) {
+  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm)));
+  const std::string second = Server().Jobs().AddRevision("J1", "cover v2.indd", "second", 1767312000000LL);
+  const CurlReply details = demo_.Get(
+      Url(std::string(qzserver::kJobDetailsPath) + "?jobIdentifier=J1&correlationId=0000000001_0000000007_1"));
+  ASSERT_TRUE(Succeeded(details)) << details.body;
+  const std::vector<std::string> pieces = {
+      "<checkOutBy><name>Demo User</name><uniqueIdentifier>1</uniqueIdentifier></checkOutBy>",
+      "<uniqueIdentifier>" + second + "</uniqueIdentifier>", "<name>cover v2.indd</name>",
+      "<lastModifiedMillisUTC>1767312000000</lastModifiedMillisUTC><size>6</size>",
+      "<revisionNumber>2</revisionNumber>"};
+  for (const std::string& piece : pieces)
+    EXPECT_NE(details.body.find(piece), std::string::npos) << piece;
 }
 
 }  // namespace

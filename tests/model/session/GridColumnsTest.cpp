@@ -79,7 +79,7 @@ TEST_F(GridColumnsTest, MovingAColumnOntoAnother) {
   };
   for (const auto& c : cases) {
     UseFiveColumns();
-    qztest::ChangeCounter changes(workspace_.get(), kQZMGridColumnsChangedMsg);
+    qztest::ChangeCounter changes(workspace_.get(), kQZMPanelPreferencesChangedMsg);
     grid_->MoveColumn(c.from, c.to);
     EXPECT_EQ(qztest::ColumnIDs(*grid_), c.order) << c.from << "->" << c.to;
     EXPECT_EQ(changes.count, c.notified) << c.from << "->" << c.to;
@@ -88,7 +88,7 @@ TEST_F(GridColumnsTest, MovingAColumnOntoAnother) {
   // The check-out state column stays first; nothing moves onto it either.
   grid_->ClearColumns();
   grid_->AddDefaultColumns();
-  qztest::ChangeCounter changes(workspace_.get(), kQZMGridColumnsChangedMsg);
+  qztest::ChangeCounter changes(workspace_.get(), kQZMPanelPreferencesChangedMsg);
   grid_->MoveColumn(0, 3);
   grid_->MoveColumn(3, 0);
   EXPECT_EQ(qztest::ColumnIDs(*grid_), kBuiltIns);
@@ -192,6 +192,25 @@ TEST_F(GridColumnsTest, IndexesOutsideTheListAreIgnored) {
   EXPECT_EQ(grid_->GetColumnActionIDByName(PMString(kBuiltIns[5])), 78);
   EXPECT_FALSE(grid_->IsColumnVisibleForActionID(78));
   EXPECT_EQ(grid_->GetColumnActionIDs()[5], 78);
+}
+
+}  // namespace
+
+namespace {
+
+// Reloading the panel preferences drops the custom-metadata columns and tells
+// the panels at once, before any command runs.
+TEST_F(GridColumnsTest, ReloadingPanelPreferencesDropsCustomMetaDataColumnsAndTellsThePanelsAtOnce) {
+  const std::vector<std::string> builtIns = qztest::ColumnIDs(*grid_);
+  grid_->AddCustomMetaDataColumnInfo(K2Vector<CQZCustomMetaDataFieldTO>{qztest::GridField("F-1", "Issue")});
+  ASSERT_EQ(qztest::ColumnIDs(*grid_).size(), builtIns.size() + 1);
+
+  qztest::ChangeCounter changes(workspace_.get(), kQZMPanelPreferencesChangedMsg);
+  InterfacePtr<IQZUtils> utils(qztest::Utils());
+  const int before = changes.count;
+  utils->ReloadPanelPreferences();
+  EXPECT_EQ(qztest::ColumnIDs(*grid_), builtIns);
+  EXPECT_GT(changes.count, before) << "heard without running the command queue";
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The selection of page items in the front document, and the export of the
+// selected story as a story file.
+//
+// A story file written here is UTF-8 XML:
+//
+//   <storyfile version="1">
+//     <story uid="U" name="the document's name"><content>the story's text</content></story>
+//   </storyfile>
+//
+// The host opens such a file as a story document whose one story holds the
+// text (IDocumentCommands.h): the file reopens with the words it was written
+// with.
+#include "IDFile.h"
+#include "UIDRef.h"
+
+namespace HostSelection {
+// Selects the items (frames) of an open document; an empty list clears it.
+// The selection belongs to that document and counts only while it is in
+// front.
+void Select(const UIDList& items);
+// The selected items of the front document that still exist; empty when
+// nothing is selected or another document came to front.
+UIDList GetSelectedItems();
+}  // namespace HostSelection
+
+namespace HostStoryExport {
+// Writes the story of the first selected frame of the front document (a
+// frame showing a story, or the story's own document when a story document
+// is in front) to `file`, replacing a file there only once the new one is
+// complete. kFailure when there is no front document, no selected story or
+// the file cannot be written.
+ErrorCode ExportSelectedStory(const IDFile& file);
+}  // namespace HostStoryExport

@@ -1,0 +1,98 @@
+// The front document's selection and the export of its selected story.
+#include <string>
+
+#include "AtomicWrite.h"
+#include "HostStoryExport.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "IPageItem.h"
+#include "IStory.h"
+#include "InterfacePtr.h"
+
+namespace {
+
+// One selection for the application, as a desktop host keeps it: it names
+// its document's database, so it goes stale when another document comes to
+// front or its own closes.
+UIDList& Selection() {
+  static UIDList selection;
+  return selection;
+}
+
+UIDRef FrontDoc() {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
+}
+
+// Characters XML 1.0 cannot carry are left out; the rest is escaped.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+        out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The story shown by the first selected frame, or the one story of a story
+// document in front.
+UID SelectedStory(const UIDRef& front) {
+  IDataBase* db = front.GetDataBase();
+  const UIDList selected = HostSelection::GetSelectedItems();
+  for (int32 i = 0; i < selected.Length(); ++i) {
+    InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(UIDRef(db, selected[i]));
+    if (!frame) continue;
+    const UID content = frame->GetContentUID();
+    InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, content));
+    if (text) return content;
+  }
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(db, front.GetUID()));
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(UIDRef(db, front.GetUID()));
+  if (document && document->IsStoryDocument() && stories && stories->GetUIDListLength() > 0)
+    return stories->GetNthUID(0);
+  return kInvalidUID;
+}
+
+}  // namespace
+
+void HostSelection::Select(const UIDList& items) { Selection() = items; }
+
+UIDList HostSelection::GetSelectedItems() {
+  const UIDRef front = FrontDoc();
+  const UIDList& selection = Selection();
+  UIDList alive(front.GetDataBase());
+  if (!front.GetDataBase() || selection.GetDataBase() != front.GetDataBase()) return alive;
+  for (int32 i = 0; i < selection.Length(); ++i)
+    if (front.GetDataBase()->IsValidUID(selection[i])) alive.Append(selection[i]);
+  return alive;
+}
+
+ErrorCode HostStoryExport::ExportSelectedStory(const IDFile& file) {
+  const UIDRef front = FrontDoc();
+  if (!front.GetDataBase()) return kFailure;
+  const UID story = SelectedStory(front);
+  if (story == kInvalidUID) return kFailure;
+  IDataBase* db = front.GetDataBase();
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, story));
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(db, front.GetUID()));
+  if (!text) return kFailure;
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyfile version=\"1\">\n<story uid=\"";
+  xml += std::to_string(story.Get());
+  xml += "\" name=\"";
+  xml += Escaped(document ? document->GetName().GetUTF8String() : std::string());
+  xml += "\"><content>";
+  xml += Escaped(text->GetText().GetUTF8String());
+  xml += "</content></story>\n</storyfile>\n";
+  HostRuntime::AtomicFileWriter writer(file.GetPath());
+  if (!writer.Ok() || !writer.Write(xml.data(), xml.size()) || !writer.Commit()) return kFailure;
+  return kSuccess;
+}

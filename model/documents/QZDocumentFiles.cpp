@@ -1,0 +1,117 @@
+#include "QZDocumentFiles.h"
+
+#include "ErrorUtils.h"
+#include "FileUtils.h"
+#include "HostStoryExport.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IScriptLabel.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZLabelKeys.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+const PMString kClassName("CQZMDocumentUtils");
+
+void Info(const char* method, const PMString& text) { ModelLogInfo(kClassName, method, text); }
+
+InterfacePtr<IDocFileHandler> FileHandler() { return UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER); }
+
+bool IsOpenDocument(const UIDRef& doc) {
+  if (!doc.GetDataBase() || doc.GetUID() == kInvalidUID) return false;
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  return document && document->GetDocDataBase() != nullptr;
+}
+
+PMString Quoted(const PMString& path) { return PMString("'") + path + PMString("'"); }
+
+}  // namespace
+
+namespace qzdocs {
+
+UIDRef GetDocRefFromFilePath(const PMString& path) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  if (!documents || path.IsEmpty()) return kInvalidUIDRef;
+  return documents->FindDoc(IDFile(path));
+}
+
+UIDRef GetFrontDocRef() {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
+}
+
+bool16 IsDocumentConverted(const UIDRef& doc) {
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  return document && document->IsConverted() ? kTrue : kFalse;
+}
+
+int32 SaveDocument(const UIDRef& doc, bool16 /*schedule*/) {
+  Info("SaveDocument", PMString("Saving document begin."));
+  InterfacePtr<IDocFileHandler> handler = FileHandler();
+  if (!IsOpenDocument(doc) || !handler || !handler->CanSave(doc)) return 1;
+  // Saved at once even when the caller would accept a later save: a close
+  // that follows must find the document saved, never close it first.
+  const ErrorCode result = handler->Save(doc, K2::kSuppressUI);
+  Info("SaveDocument", PMString("Saving document end."));
+  return result;
+}
+
+bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) {
+  Info("SaveDocumentAs", file.GetPathString());
+  InterfacePtr<IDocFileHandler> handler = FileHandler();
+  if (!IsOpenDocument(doc) || !handler) return kFalse;
+  return handler->SaveAs(doc, file, K2::kSuppressUI) == kSuccess ? kTrue : kFalse;
+}
+
+void ManageMissingDocFile(const UIDRef& doc) {
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+  if (!labels || labels->GetTag(PMString(QZLabelKeys::kJobID)).IsEmpty() || !doc.GetDataBase()) {
+    Info("ManageMissingDocFile", PMString("Not a Managed Document"));
+    return;
+  }
+  // The managed document's own file is the job's local working file.
+  const IDFile work = doc.GetDataBase()->GetSysFile();
+  if (work.GetPath().empty() || FileUtils::DoesFileExist(work)) return;
+  ModelLogError(kClassName, "ManageMissingDocFile",
+           Quoted(work.GetPathString()) + PMString(" is missing while saving the document!"));
+  const PMString cache = GetCacheFile(work);
+  if (cache.IsEmpty() || !FileUtils::DoesFileExist(IDFile(cache))) {
+    Info("ManageMissingDocFile", PMString("Could not get the cache file for ") + Quoted(work.GetPathString()));
+    return;
+  }
+  Info("ManageMissingDocFile", PMString("Copying ") + Quoted(cache) + PMString(" to ") + Quoted(work.GetPathString()));
+  FileUtils::CreateFolderIfNeeded(work.GetParent());
+  if (!FileUtils::CopyFile(IDFile(cache), work)) ModelLogError(kClassName, "ManageMissingDocFile", PMString("Copy Failed!"));
+}
+
+PMString GetCacheFile(const IDFile& workFile) {
+  Info("GetCacheFile", PMString());
+  const std::string path = workFile.GetPath();
+  // The "work" level right below the Quzara folder, never a "work" that is
+  // part of the documents folder's own path.
+  for (const char* marker : {"/Quzara/work/InDesign", "/Quzara/work/InCopy"}) {
+    const size_t at = path.find(marker);
+    if (at == std::string::npos) continue;
+    std::string cache = path;
+    cache.replace(at + 8, 4, "cache");
+    return PMString(cache);
+  }
+  ModelLogError(kClassName, "GetCacheFile",
+           PMString("File is not QZ managed file! (") + workFile.GetPathString() + PMString(")"));
+  return PMString();
+}
+
+int16 ExportToICML(const PMString& path) {
+  Info("ExportToICML", path);
+  if (!GetFrontDocRef().GetDataBase() || path.IsEmpty()) return 0;
+  const IDFile target(path);
+  // The new file replaces an old one only once it is complete.
+  if (FileUtils::DoesFileExist(target)) Info("ExportToICML", PMString("Deleting file ") + Quoted(path));
+  return HostStoryExport::ExportSelectedStory(target) == kSuccess ? 1 : 0;
+}
+
+}  // namespace qzdocs

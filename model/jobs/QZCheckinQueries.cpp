@@ -1,0 +1,82 @@
+#include "QZCheckinQueries.h"
+
+#include <string>
+
+#include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZMID.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+namespace QZCheckinQueries {
+
+namespace {
+
+const char kClassName[] = "7QZUtils";
+const char kCanCheckInPath[] = "/home/rest/job/canCheckIn.xml";
+const char kAssignedAfterPath[] = "/home/rest/job/fetchJobsAssignedAfter.xml";
+
+PMString FromReply(const std::string& reply) {
+  PMString text(reply);
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// The jobs of a successful reply, read by the workspace jobs model.
+K2Vector<CQZJobTO> JobsOf(const PMString& reply) {
+  if (!CQZMXmlUtils::IsSuccess(reply)) return K2Vector<CQZJobTO>();
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return model ? model->BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
+}
+
+PMString AskCanCheckIn(const char* method, const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  // The ID is URL-encoded: it cannot carry a parameter of its own.
+  PMString query("jobIdentifier=");
+  query.Append(FileUtils::PMStringToURL(jobID));
+  query.Append("&filterLinks=false");
+  const PMString base = utils->GetBaseURL();
+  ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + base);
+  ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + PMString(kCanCheckInPath));
+  ModelLogDebug(kClassName, method, PMString(" - strParams :") + query);
+  return FromReply(facade->CallServlet(base, kCanCheckInPath, query, IQZServerFacade::kMethodPost));
+}
+
+}  // namespace
+
+K2Vector<CQZJobTO*> GetLatestJobTOFromServer(const PMString& jobID) {
+  const K2Vector<CQZJobTO> jobs = JobsOf(AskCanCheckIn("GetLatestJobTOFromServer", jobID));
+  K2Vector<CQZJobTO*> latest;
+  if (!jobs.empty()) latest.push_back(new CQZJobTO(jobs[0]));
+  return latest;
+}
+
+CQZJobTO ValidateCanCheckin(const PMString& jobID) {
+  const K2Vector<CQZJobTO> jobs = JobsOf(AskCanCheckIn("ValidateCanCheckin", jobID));
+  return jobs.empty() ? CQZJobTO() : jobs[0];
+}
+
+K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) {
+  ModelLogInfo(kClassName, "GetNewJobAssignments", PMString());
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return K2Vector<CQZJobTO>();
+  const PMString reply = FromReply(facade->CallServlet(
+      utils->GetBaseURL(), kAssignedAfterPath,
+      IQZServerFacade::ParameterMap{{"assignedAfter", std::to_string(afterTimeMs)}, {"filterLinks", "false"}},
+      IQZServerFacade::kMethodPost));
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    ModelLogError(kClassName, "GetNewJobAssignments", PMString("strResponse = ") + reply);
+    return K2Vector<CQZJobTO>();
+  }
+  return JobsOf(reply);
+}
+
+}  // namespace QZCheckinQueries

@@ -1,0 +1,232 @@
+// The job record's document: opening its working file in the host, saving
+// and closing it, a converted document made the working file, and the ICML
+// export of a placed story.
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CmdUtils.h"
+#include "ErrorUtils.h"
+#include "FileUtils.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IInCopyWorkflowUtils.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "IStory.h"
+#include "IDataBase.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+
+bool IsDocumentPath(const PMString& path) {
+  return CJobFileManager::IsInDesignFile(path) || CJobFileManager::IsInCopyFile(path);
+}
+
+bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+
+UIDRef OpenDocumentOf(IQZUtils& utils, const PMString& path) {
+  return path.IsEmpty() ? kInvalidUIDRef : utils.GetDocumentByPath(path);
+}
+
+}  // namespace
+
+int32 CQZJobTO::OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckout) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return 1;
+  utils->Log("INFO", typeid(*this).name(), "OpenFile", PMString());
+  if (GetTrueFileName().IsEmpty()) return 1;
+  const PMString trueID = GetTrueJobID();
+  const bool16 readOnly = utils->IsOpenReadOnly(trueID);
+  const bool16 previousVersion = utils->IsOpenReadOnlyPrevVersion(trueID);
+  const PMString path = readOnly ? GetReadOnlyFilePath() : previousVersion ? GetReadOnlyPrevVersionFilePath() : GetLocalFile();
+
+  int32 result = 1;
+  if (IsDocumentPath(path)) {
+    UIDRef document = kInvalidUIDRef;
+    result = viaCheckout ? OpenCheckedoutJob(openWindow, uiFlags) : Open(document, path, openWindow, uiFlags);
+  } else if (!FileUtils::IsDirectory(IDFile(path))) {
+    // One convention for every kind of file: 0 when it opened.
+    result = FileUtils::OpenFileInEditor(IDFile(path)) ? 0 : 1;
+  }
+
+  if (previousVersion) {
+    utils->RemoveFromOpenReadOnlyPrevVersionJobs(trueID);
+  } else if (readOnly) {
+    utils->RemoveFromOpenReadOnlyJobs(trueID);
+  }
+  return result;
+}
+
+int32 CQZJobTO::Open(UIDRef& document, const PMString& path, int16 openWindow, K2::UIFlags uiFlags) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return kFailure;
+  utils->Log("INFO", typeid(*this).name(), "Open", PMString());
+  if (utils->IsQuitting()) return 0;
+  document = utils->GetDocumentByPath(path);
+  if (IsValid(document)) {
+    utils->RemoveFromCheckoutProcess(GetTrueJobID());
+    return 0;
+  }
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  if (!commands) return kFailure;
+  const ErrorCode result = commands->Open(&document, IDFile(path), uiFlags, IDocumentCommands::kOpenDefault,
+                                          IDocumentCommands::kUseLockFile, openWindow ? kTrue : kFalse, 0);
+  if (result != kSuccess) {
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    return result;
+  }
+  return 0;
+}
+
+int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
+  const int32 result = OpenFile(openWindow, uiFlags, 0);
+  if (result == 0) return 0;
+  InterfacePtr<IQZUtils> utils(Utils());
+  const PMString local = GetLocalFile();
+  if (utils && IsDocumentPath(local) && !IsValid(OpenDocumentOf(*utils, local))) {
+    InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
+    if (model) {
+      const PMString trueID = GetTrueJobID();
+      utils->RemoveFromCheckoutProcess(trueID);
+      K2Vector<PMString> jobIDs;
+      jobIDs.push_back(trueID);
+      model->AbortCheckout(jobIDs, 1, 1);
+    }
+  }
+  return result;
+}
+
+int16 CQZJobTO::Save() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  if (!utils || !documentUtils) return 0;
+  utils->Log("INFO", typeid(*this).name(), "Save", PMString());
+  const PMString local = GetLocalFile();
+  const UIDRef document = OpenDocumentOf(*utils, local);
+  if (CJobFileManager::IsInCopyFile(local)) {
+    // A story is saved through the story workflow; the answer is 0 whatever
+    // the host says, as callers of a story's save expect.
+    InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+    InterfacePtr<IInCopyWorkflowUtils> workflow(UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS));
+    if (stories && workflow && stories->GetUIDListLength() > 0) {
+      UIDList story(document.GetDataBase());
+      story.Append(stories->GetNthUID(0));
+      workflow->DoSave(story, 2);
+    }
+    utils->Log("INFO", typeid(*this).name(), "Save", PMString());
+    return 0;
+  }
+  if (!QueryDocumentList()) return 0;
+  if (!IsValid(document)) return 1;
+  return documentUtils->SaveDocument(document, 0) == 0 ? 1 : 0;
+}
+
+int16 CQZJobTO::SaveAndClose() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "SaveAndClose", PMString());
+  return Close(1);
+}
+
+int16 CQZJobTO::Close(int16 save) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
+  if (!utils || !documentUtils || !files) return 0;
+  utils->Log("INFO", typeid(*this).name(), "Close", PMString());
+  const PMString local = GetLocalFile();
+  const UIDRef document = IsValid(fDocRef) ? fDocRef : OpenDocumentOf(*utils, local);
+  if (!IsValid(document)) return 0;
+  documentUtils->ManageMissingDocFile(document);
+  if (save && documentUtils->IsDocumentConverted(document) && FileUtils::DoesFileExist(IDFile(local))) {
+    // A converted document cannot be saved over its file: the save-as writes
+    // it in the current format. When that fails the document stays open
+    // rather than losing its changes.
+    if (!documentUtils->SaveDocumentAs(document, IDFile(local))) {
+      utils->Log("ERROR", typeid(*this).name(), "Close", PMString("Save as failed: ") + local);
+      return 0;
+    }
+    save = 0;
+  }
+  const ErrorCode result = files->CloseDocument(document, save ? kTrue : kFalse, K2::kSuppressUI, kFalse, 1);
+  CmdUtils::ProcessScheduledCmds();
+  if (result != kSuccess) return 0;
+  if (fDocRef == document) fDocRef = kInvalidUIDRef;
+  return 1;
+}
+
+void CQZJobTO::PrepareForEditing() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  if (documentUtils) documentUtils->SaveDocumentAs(fDocRef, IDFile(GetLocalFile()));
+  SetDocRef(kInvalidUIDRef);
+  SetConverted(0);
+  if (!utils) return;
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(CQZJobTO(this));
+  utils->Broadcast(-1, jobs);
+}
+
+void CQZJobTO::SetConverted(int16 converted) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "SetConverted", utils->GetBoolAsString(converted));
+  fConverted = converted;
+}
+
+int16 CQZJobTO::IsConverted() const {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "IsConverted", utils->GetBoolAsString(fConverted));
+  return fConverted;
+}
+
+void CQZJobTO::SetCanCloseOnCheckin(int16 canClose) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "SetCanCloseOnCheckin", utils->GetBoolAsString(canClose));
+  fCanCloseOnCheckin = canClose;
+}
+
+void CQZJobTO::SetCanConfirmForClose(int16 canConfirm) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "SetCanConfirmForClose", utils->GetBoolAsString(canConfirm));
+  fCanConfirmForClose = canConfirm;
+}
+
+int16 CQZJobTO::CanConfirmForClose() const {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils)
+    utils->Log("INFO", typeid(*this).name(), "CanConfirmForClose", utils->GetBoolAsString(fCanConfirmForClose));
+  return fCanConfirmForClose;
+}
+
+void CQZJobTO::SetJobOpened(int16 opened) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "SetJobOpened", PMString());
+  fJobOpened = opened;
+}
+
+PMString CQZJobTO::GetJobContent() const {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils || !IsTextFile() || GetTrueFileName().Contains(PMString(".icml"))) return PMString();
+  return utils->GetTailOfFile(GetLocalFile(), 0);
+}
+
+int16 CQZJobTO::ExportToICML(PMString& icmlPath) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  PMString path = GetLocalFile();
+  // Only the file name's last extension goes: a "." in a folder name is
+  // never cut, and a file without an extension keeps its name.
+  const int32 dot = path.LastIndexOfString(PMString("."));
+  const int32 separator = path.LastIndexOfString(FileUtils::GetDirectorySeparator());
+  if (dot > 0 && dot > separator + 1) path.Remove(dot, path.CharCount() - dot);
+  path.Append(".icml");
+  const int16 exported = documentUtils && !GetLocalFile().IsEmpty() ? documentUtils->ExportToICML(path) : 0;
+  icmlPath = exported ? path : PMString();
+  if (utils) utils->Log("INFO", typeid(*this).name(), "ExportToICML", PMString("strWorkFile : ") + path);
+  return exported;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Routes of a job revision's remarks and of the job log. Remarks are kept per
+// job and revision for the server's lifetime; job-log bodies are kept in
+// order of arrival.
+#include <string>
+#include <vector>
+
+namespace qzserver {
+
+class StandInServer;
+
+constexpr const char* kRemarksPath = "/home/rest/job/remarks.xml";
+constexpr const char* kJobLogPath = "/home/rest/job/log.xml";
+
+// POST kRemarksPath with "jobIdentifier" in the query and a "remarkList"
+// document as the body: keeps it as the job's remarks (of every revision).
+// GET kRemarksPath with "jobIdentifier" (and "revisionIdentifier"): the
+// kept "remarkList" in the result list; an empty one for a job without.
+// POST kJobLogPath with a "jobLogList" document as the body: success; any
+// other body is refused with code 400.
+void InstallRemarkRoutes(StandInServer& server);
+
+}  // namespace qzserver

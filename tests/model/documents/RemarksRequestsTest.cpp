@@ -1,0 +1,130 @@
+// The remarks of a job revision and the job log against the stand-in server:
+// the exact requests, the remarks read back, failures that give an empty list
+// or false, and a save whose server cannot be reached failing loudly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CQZJobLogTO.h"
+#include "CQZMXmlUtils.h"
+#include "CQZRemarksTO.h"
+#include "ModelTestSupport.h"
+#include "QuzaraException.h"
+#include "RemarkRoutes.h"
+#include "TestUIFacade.h"
+#include "ToolRun.h"
+
+namespace {
+
+CQZRemarkListTO TwoRemarks() {
+  CQZRemarkListTO list;
+  for (const char* text : {"Tighten the headline", "Photo <left> & crop"}) {
+    CQZRemarksTO remark;
+    remark.SetRemarks(text);
+    remark.SetPageNumber(2);
+    list.AddRemarks(remark);
+  }
+  return list;
+}
+
+class RemarksRequestsTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override { LogInToNewServer(); }
+  // The requests to `path` as "METHOD query" without the correlation stamp.
+  std::vector<std::string> Requests(const std::string& path) const {
+    std::vector<std::string> found;
+    for (const auto& request : server_->Requests()) {
+      if (request.path != path) continue;
+      found.push_back(request.method + " " + request.query.substr(0, request.query.find("&correlationId=")));
+    }
+    return found;
+  }
+};
+
+TEST_F(RemarksRequestsTest, RemarksAreSavedAndReadBackWithTheRevisionAskedAfterTheJob) {
+  const PMString reply = utils_->SaveRemarks("J 1", TwoRemarks());
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(reply)) << reply.GetUTF8String();
+
+  EXPECT_EQ(utils_->GetRemarks("J 1", "").GetRemarks().size(), 2u);
+  const K2Vector<CQZRemarksTO> read = utils_->GetRemarks("J 1", "R&2").GetRemarks();
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].GetRemarks().GetUTF8String(), "Photo <left> & crop");
+
+  EXPECT_EQ(Requests(qzserver::kRemarksPath),
+            (std::vector<std::string>{"POST jobIdentifier=J%201", "GET jobIdentifier=J%201",
+                                      "GET jobIdentifier=J%201&revisionIdentifier=R%262"}));
+}
+
+TEST_F(RemarksRequestsTest, AFailedReplyGivesNoRemarksEvenWhenItHoldsAList) {
+  server_->AddGet(qzserver::kRemarksPath, [](const qzserver::Request&, qzserver::Response& response) {
+    qzserver::Envelope envelope;
+    envelope.success = false;
+    envelope.resultList = "<remarkList><RemarksTO><remarks>stale</remarks></RemarksTO></remarkList>";
+    response.SetEnvelope(envelope);
+  });
+  EXPECT_TRUE(utils_->GetRemarks("J1", "").GetRemarks().empty());
+  EXPECT_TRUE(utils_->BuildRemarkList("<ServerResponse><success>true</success></ServerResponse>").GetRemarks().empty());
+}
+
+TEST_F(RemarksRequestsTest, ASaveTheServerCannotTakeThrowsTheUniformReplyWithCode100) {
+  server_->Stop();
+  try {
+    utils_->SaveRemarks("J1", TwoRemarks());
+    FAIL() << "the caller must see the failure";
+  } catch (const QuzaraException& e) {
+    const PMString text(e.what());
+    EXPECT_FALSE(CQZMXmlUtils::IsSuccess(text));
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(text), 100) << e.what();
+  }
+  EXPECT_TRUE(utils_->GetRemarks("J1", "").GetRemarks().empty()) << "reading never throws";
+  EXPECT_FALSE(utils_->ProcessJobLog("J1", "open", K2Vector<PMString>()));
+}
+
+TEST_F(RemarksRequestsTest, AJobLogEntryIsTheWholeBodyAndOnlyASuccessCounts) {
+  K2Vector<PMString> params;
+  params.push_back("a=b");
+  params.push_back("c");
+  EXPECT_TRUE(utils_->ProcessJobLog("J1", "open", params));
+  std::string body;
+  for (const auto& request : server_->Requests())
+    if (request.path == qzserver::kJobLogPath) body = request.body;
+  EXPECT_EQ(body.rfind("<jobLogList><jobRef><name></name></jobRef><jobLog><name></name><userID>", 0), 0u) << body;
+  EXPECT_NE(body.find("<jobID>J1</jobID><action>open</action><params><entry><string>a</string><string>b</string>"
+                      "</entry><entry><string>c</string><string>c</string></entry></params></jobLog></jobLogList>"),
+            std::string::npos)
+      << body;
+  const auto lint = qztest::RunTool("printf '%s' " + qztest::Quoted(body) + " | xmllint --noout -");
+  EXPECT_EQ(lint.status, 0) << lint.output;
+
+  qzserver::Fault fault;
+  fault.status = 500;
+  server_->SetFault(qzserver::kJobLogPath, fault);
+  EXPECT_FALSE(utils_->ProcessJobLog("J1", "open", params));
+}
+
+TEST(JobLogRecordTest, ParametersSplitAtTheirFirstEqualsSign) {
+  K2Vector<PMString> params;
+  for (const char* p : {"k=v=w", "=x", "plain"}) params.push_back(p);
+  const PMString xml = GenerateJobLogListXML(K2Vector<CQZJobLogTO>{CQZJobLogTO("u<1", "J1", "open", params)});
+  EXPECT_EQ(xml.GetUTF8String(),
+            "<jobLogList><jobRef><name></name></jobRef><jobLog><name></name><userID>u&lt;1</userID><jobID>J1</jobID>"
+            "<action>open</action><params><entry><string>k</string><string>v=w</string></entry>"
+            "<entry><string>=x</string><string>=x</string></entry>"
+            "<entry><string>plain</string><string>plain</string></entry></params></jobLog></jobLogList>");
+}
+
+class RemarksXmlTest : public qztest::ScopedTestUIPlugIn, public qztest::SessionTest {};
+
+TEST_F(RemarksXmlTest, ThePalettesRemarksComeFromTheUIPlugIn) {
+  qztest::TestUI().remarksXML = "<remarkList></remarkList>";
+  EXPECT_EQ(qztest::Utils()->GetRemarksXML("J1").GetUTF8String(), "<remarkList></remarkList>");
+}
+
+using RemarksXmlWithoutUITest = qztest::SessionTest;
+
+TEST_F(RemarksXmlWithoutUITest, WithoutTheUIPlugInThereAreNone) {
+  EXPECT_TRUE(qztest::Utils()->GetRemarksXML("J1").IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Questions about single jobs outside the panels, on the stand-in server's job
+// store: a job's latest state before its check-in, the jobs newly assigned to
+// the user, and the messages of failed check-ins and uploads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "AssignmentQueryRoutes.h"
+#include "CQZMXmlUtils.h"
+#include "HostAlerts.h"
+#include "IQZJobsModel.h"
+#include "JobStateTestSupport.h"
+#include "TestUIFacade.h"
+
+namespace qztest {
+namespace {
+
+class CheckinQueriesTest : public ScopedTestUIPlugIn, public JobStateTest {};
+
+TEST_F(CheckinQueriesTest, TheLatestStateComesOnlyFromASuccessfulReplyWithAJob) {
+  Seed("J 1", "1");
+  Seed("THEIRS", "2");
+  const CQZJobTO mine = utils_->ValidateCanCheckin("J 1");
+  EXPECT_EQ(mine.GetJobID().GetUTF8String(), "J 1");
+  EXPECT_TRUE(utils_->ValidateCanCheckin("THEIRS").GetJobID().IsEmpty()) << "refused: the empty record";
+  EXPECT_TRUE(utils_->ValidateCanCheckin("nobody-knows").GetJobID().IsEmpty());
+
+  K2Vector<CQZJobTO*> latest = utils_->GetLatestJobTOFromServer("J 1");
+  ASSERT_EQ(latest.size(), 1u);
+  std::unique_ptr<CQZJobTO> owned(latest[0]);
+  EXPECT_EQ(owned->GetJobID().GetUTF8String(), "J 1");
+  EXPECT_TRUE(utils_->GetLatestJobTOFromServer("THEIRS").empty());
+
+  for (const auto& request : server_->Requests())
+    if (request.path == qzserver::kCanCheckInPath) {
+      EXPECT_EQ(request.body.substr(0, request.body.find("&correlationId=")), "jobIdentifier=J%201&filterLinks=false");
+      break;
+    }
+}
+
+TEST_F(CheckinQueriesTest, NewAssignmentsAreTheUsersJobsChangedAfterTheTime) {
+  Seed("OLD", "");
+  Seed("NEW", "");
+  Seed("OTHER", "");
+  Store().Update("OLD", [](qzserver::StoredJob& j) { j.assigneeID = "1", j.lastModifiedMs = 1000; });
+  Store().Update("NEW", [](qzserver::StoredJob& j) { j.assigneeID = "1", j.lastModifiedMs = 3000; });
+  Store().Update("OTHER", [](qzserver::StoredJob& j) { j.assigneeID = "2", j.lastModifiedMs = 3000; });
+  const K2Vector<CQZJobTO> jobs = utils_->GetNewJobAssignments(2000);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].GetJobID().GetUTF8String(), "NEW");
+  for (const auto& request : server_->Requests())
+    if (request.path == qzserver::kAssignedAfterPath) {
+      EXPECT_EQ(request.body.rfind("assignedAfter=2000&filterLinks=false", 0), 0u) << request.body;
+      break;
+    }
+
+  qzserver::Fault fault;
+  fault.status = 200;
+  fault.body = "<ServerResponse><success>false</success><message>busy</message></ServerResponse>";
+  server_->SetFault(qzserver::kAssignedAfterPath, fault);
+  EXPECT_TRUE(utils_->GetNewJobAssignments(0).empty());
+}
+
+TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsAfterTheFailedOneAndKeepsTheServersCode) {
+  Seed("A", "1");
+  Seed("B", "1");
+  Seed("C", "1");
+  // The workspace's list knows the jobs' names.
+  qzserver::Envelope listed;
+  for (const char* id : {"A", "B", "C"}) listed.resultList += qzserver::JobStore::JobXml(*Store().Get(id));
+  InterfacePtr<IQZJobsModel> workspaceModel(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(workspaceModel);
+  workspaceModel->Create(PMString(qzserver::EnvelopeXml(listed)));
+  K2Vector<PMString> ids;
+  for (const char* id : {"A", "B", "C"}) ids.push_back(id);
+  const std::runtime_error error(
+      "<ServerResponse><success>false</success><message>Disk &lt;full&gt;</message><errCode>5013</errCode>"
+      "</ServerResponse>");
+
+  const PMString first = utils_->BuildCheckinAbortedMessage(0, ids, error);
+  EXPECT_EQ(CQZMXmlUtils::GetErrorCode(first), 5013);
+  const std::string message = CQZMXmlUtils::GetMessage(first).GetUTF8String();
+  EXPECT_EQ(message.rfind("Disk <full>\n", 0), 0u) << message;
+  EXPECT_NE(message.find("Job B, Job C"), std::string::npos) << message;
+  EXPECT_EQ(message.find("Job A"), std::string::npos) << "the failed job itself is not named";
+
+  const PMString last = utils_->BuildCheckinAbortedMessage(2, ids, error);
+  EXPECT_EQ(CQZMXmlUtils::GetMessage(last).GetUTF8String(), "Disk <full>\n") << "no job follows the failed one";
+}
+
+}  // namespace
+}  // namespace qztest
