@@ -472,6 +472,59 @@ class CQZJobTO {
   virtual void SetLinkListTO(CQZLinkListTO links) { fLinkListTO = std::move(links); }
   // The output links ("jobOutputLinks") and the server's previews ("previews").
   virtual void SetJobOutputLinks(CQZJobOutputLinks links) { fJobOutputLinks = std::move(links); }
+  virtual CQZJobOutputLinks GetJobOutputLinks() const { return fJobOutputLinks; }
+
+  // ---- Links and placements (CQZJobTOLinks.cpp) ----------------------------
+  // Over the link list; an index out of range reads "" and changes nothing.
+  virtual K2Vector<CQZLinkTO> GetJobLinkTOs(const PMString& jobID) const;
+  virtual void AddLinkedJob(const PMString& name, const PMString& jobID);
+  virtual void RemoveLinkedJob(const PMString& jobID);
+  virtual int16 RemoveJobLink(const PMString& linkToID);
+  virtual void RemoveLinksTos();
+  virtual PMString GetLinkID(const PMString& jobID, UID item) const;
+  virtual int32 GetLinksCount() const;
+  virtual int32 GetValidLinksCount() const;
+  virtual PMString GetLinkAssetId(int32 index) const;
+  virtual PMString GetLinkJobID(int32 index) const;
+  virtual PMString GetLinkTOID(int32 index) const;
+  virtual void UpdateLinkAssetId(int32 index, const PMString& assetID);
+  virtual PMString GetServerLinkTOID(const PMString& linkToID) const;
+  virtual PMString GetFileID(const PMString& linkToID) const;
+  virtual int16 DoesAssetIdMatch(const CQZJobTO& job, const PMString& linkToID) const;
+  // The links of the text and EPS jobs among `jobs`, by link-to ID; the
+  // first job to claim an ID keeps it.
+  virtual std::map<PMString, CQZLinkTO> GetTextLinksMap(const K2Vector<CQZJobTO>& jobs) const;
+  virtual K2Vector<PMString> GetDeletedLinksJobsList() const { return fDeletedLinksJobsList; }
+  // The job IDs the link list places, in order, repeats kept.
+  virtual K2Vector<PMString> GetPlacedJobsList() const;
+  // The document that holds `item`; the front document when that cannot be
+  // told.
+  virtual UIDRef GetDocUIDRef(const UIDRef& item) const;
+  // The server's link ID of this job's first placement in the item's document.
+  virtual PMString GetPlacedLinkIDFromDoc(const UIDRef& item) const;
+  // The jobs whose open documents show this job: its own when that is open,
+  // else those of the open layouts that place it.
+  virtual K2Vector<PMString> GetLinkedDocJobs() const;
+  virtual void BuildlinkedDocJobs(K2Vector<PMString>& jobIDs) const;
+  // Whether the job's placement in the document is a weblink; an invalid
+  // document counts as one, a text or EPS job never is.
+  virtual int16 IsWebLink(const UIDRef& document) const;
+  virtual int16 IsSameWorkFile() const;
+  // The link carries a tenant label other than the session's tenant.
+  virtual int16 IsLinkOfDifferentTenant(const UIDRef& link) const;
+  // A placed job sits in a status the user may not open.
+  virtual int16 HasInAccessiblePlacedJobs() const;
+  // The job a document link places, as a new record owned by the caller:
+  // the linked job of that ID, else the model's. None for a label that is no
+  // job ID, a deleted job or nothing found; `gone` (when given) tells the
+  // first two, which the server stands behind, from a lookup that found
+  // nothing, which may be passing (logged out, server error, timeout).
+  CQZJobTO* GetPlacedJobTO(const PMString& jobID, const K2Vector<CQZJobTO>& linkedJobs, IQZJobsModel* model,
+                           int16* gone = nullptr) const;
+  // Brings the link list in step with the document: a link whose document
+  // link carries the old ID of its client data has that link relabelled; a
+  // link the document no longer has is dropped, and the server is told.
+  void InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model);
   virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
 
   // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------

@@ -107,7 +107,7 @@ PMString JoinItems(const K2Vector<PMString>& items) {
 PMString Item(const PMString& key, const PMString& value) {
   PMString item(key);
   item.Append(":");
-  item.Append(value);
+  item.Append(CQZLinkTO::EscapeClientDataValue(value));
   return item;
 }
 
@@ -213,11 +213,46 @@ PMString CQZLinkTO::GetClientDataValue(const PMString& key) const {
     const size_t colon = item.find(u':');
     if (colon != std::u16string_view::npos && item.substr(0, colon) == wanted) {
       const std::u16string_view rest = item.substr(colon + 1);
-      return PMString(std::u16string(rest.substr(0, rest.find(u':'))));
+      return UnescapeClientDataValue(PMString(std::u16string(rest.substr(0, rest.find(u':')))));
     }
     if (end == std::u16string_view::npos) return PMString();
     begin = end + 1;
   }
+}
+
+// Only the three escapes written here are read back, so data written before
+// values were escaped (without "," or ":") read as they always did.
+PMString CQZLinkTO::EscapeClientDataValue(const PMString& value) {
+  const std::u16string_view text(value.GetUTF16());
+  if (text.find_first_of(u"%,:") == std::u16string_view::npos) return value;
+  std::u16string escaped;
+  for (char16_t c : text) {
+    if (c == u'%')
+      escaped += u"%25";
+    else if (c == u',')
+      escaped += u"%2C";
+    else if (c == u':')
+      escaped += u"%3A";
+    else
+      escaped += c;
+  }
+  return PMString(escaped);
+}
+
+PMString CQZLinkTO::UnescapeClientDataValue(const PMString& value) {
+  const std::u16string_view text(value.GetUTF16());
+  if (text.find(u'%') == std::u16string_view::npos) return value;
+  std::u16string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::u16string_view code = text.substr(i, 3);
+    if (code == u"%25" || code == u"%2C" || code == u"%3A" || code == u"%2c" || code == u"%3a") {
+      plain += code[1] == u'2' && code[2] == u'5' ? u'%' : (code[1] == u'2' ? u',' : u':');
+      i += 2;
+    } else {
+      plain += text[i];
+    }
+  }
+  return PMString(plain);
 }
 
 PMString CQZLinkTO::GetAssetId() const { return GetClientDataValue(kAssetIDKey); }

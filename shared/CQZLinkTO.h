@@ -59,6 +59,10 @@ class CQZLinkTO {
   virtual PMString GetAssetId() const;
   // The first value of `key` in the client data; "" when it has none.
   virtual PMString GetClientDataValue(const PMString& key) const;
+  // A value as it goes into the client data: "%", "," and ":" are written
+  // "%25", "%2C" and "%3A", so a file name cannot add or cut an item.
+  static PMString EscapeClientDataValue(const PMString& value);
+  static PMString UnescapeClientDataValue(const PMString& value);
   virtual PMString GetClientLinkToId() const;
   // The asset ID becomes the placed job's ID, "/" and `fileName`.
   virtual void UpdateAssetId(const PMString& fileName);

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "CPMUnknown.h"
+#include "CQZMDocumentLinks.h"
 #include "ComponentModel.h"
 #include "IDataBase.h"
 #include "HostStoryExport.h"
@@ -93,6 +94,34 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
       if (!id.IsEmpty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
     return ids;
+  }
+  // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
+  UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
+    return QZDocumentLinks::GetLinksOfJob(doc, jobID);
+  }
+  PMString GetLinkPath(const UIDRef& doc, UID link) override {
+    const PMString path = QZDocumentLinks::GetLinkPath(doc, link);
+    ModelLogInfo(ClassName(), "GetLinkPath", path);
+    return path;
+  }
+  PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) override {
+    return QZDocumentLinks::GetPlacedLinkID(doc, jobID);
+  }
+  std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) override {
+    ModelLogInfo(ClassName(), "GetDocumentLinks", PMString());
+    return QZDocumentLinks::GetDocumentLinks(doc);
+  }
+  void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) override {
+    ModelLogInfo(ClassName(), "UpdateLinkToID", oldID + " -> " + newID);
+    QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
+  }
+  void ClearQuzaraLinkReferences(const UIDRef& link, const PMString&) override {
+    ModelLogInfo(ClassName(), "ClearQuzaraLinkReferences", PMString());
+    QZDocumentLinks::ClearQuzaraLinkReferences(link);
+  }
+  void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
+    ModelLogInfo(ClassName(), "ConvertWebLinkToLocalLink", PMString());
+    QZDocumentLinks::ConvertWebLinkToLocalLink(link);
   }
 
  private:

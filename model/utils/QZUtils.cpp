@@ -10,6 +10,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "CQZLinkTO.h"
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "CIdleTaskThread.h"
@@ -207,21 +208,26 @@ PMString QZUtils::BuildLinkInfoString(const PMString& jobID, const PMString& lin
   info.AppendNumber(link.Get());
   info.Append(",assetid");
   info.Append(":");
-  info.Append(jobID);
-  info.Append("/");
-  info.Append(fileName);
+  info.Append(CQZLinkTO::EscapeClientDataValue(JoinWithSlash(jobID, fileName)));
   info.Append(",parentid");
   info.Append(":");
   info.AppendNumber(parent.Get());
   info.Append(",linktoid");
   info.Append(":");
-  info.Append(linkToID);
+  info.Append(CQZLinkTO::EscapeClientDataValue(linkToID));
   info.Append(",promise");
   info.Append(isPromise ? ":true" : ":false");
   info.Append(",fileid");
   info.Append(":");
-  info.Append(GetJobProperty(jobID));
+  info.Append(CQZLinkTO::EscapeClientDataValue(GetJobProperty(jobID)));
   return info;
+}
+
+PMString QZUtils::JoinWithSlash(const PMString& jobID, const PMString& fileName) {
+  PMString joined(jobID);
+  joined.Append("/");
+  joined.Append(fileName);
+  return joined;
 }
 
 bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {

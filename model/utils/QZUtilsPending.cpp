@@ -174,20 +174,6 @@ void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching
 
 // --- Documents, tenants and weblinks ---
 
-void QZUtils::CheckFrontDocumentTenant() { qzmodel::NotBuilt("CheckFrontDocumentTenant"); }
-bool16 QZUtils::DoesDocumentMatchTenant(const UIDRef& document) { return qzmodel::NotBuilt("DoesDocumentMatchTenant", kFalse); }
-void QZUtils::HandleDocTenantMismatch(IDocument* document) { qzmodel::NotBuilt("HandleDocTenantMismatch"); }
-IDocumentList* QZUtils::GetDocumentList() { return qzmodel::NotBuilt("GetDocumentList", nullptr); }
-bool16 QZUtils::IsInCopy() { return qzmodel::NotBuilt("IsInCopy", kFalse); }
-bool16 QZUtils::ShowDialog(int32 dialogID) { return qzmodel::NotBuilt("ShowDialog", kFalse); }
-int16 QZUtils::OpenFile(UIDRef* document, const PMString& path) { return qzmodel::NotBuilt("OpenFile", 1); }
-void QZUtils::OpenURL(const PMString& url) { qzmodel::NotBuilt("OpenURL"); }
-void QZUtils::SaveOnClose(const PMString& jobID) { qzmodel::NotBuilt("SaveOnClose"); }
-void QZUtils::InvalidateOpenDocs() { qzmodel::NotBuilt("InvalidateOpenDocs"); }
-PMString QZUtils::GetDocxFileName(const PMString& name) { return qzmodel::NotBuilt("GetDocxFileName", PMString()); }
-bool16 QZUtils::IsWebLink(const PMString& text) { return qzmodel::NotBuilt("IsWebLink", kFalse); }
-URI QZUtils::GetFileURI(const PMString& path) { return qzmodel::NotBuilt("GetFileURI", URI()); }
-PMString QZUtils::GetLocalPathFromURI(const URI& uri) { return qzmodel::NotBuilt("GetLocalPathFromURI", PMString()); }
 bool16 QZUtils::DownloadPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("DownloadPlacedJobs", kFalse); }
 bool16 QZUtils::ConvertToLocalLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToLocalLinks", kFalse); }
 bool16 QZUtils::ConvertToWebLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToWebLinks", kFalse); }

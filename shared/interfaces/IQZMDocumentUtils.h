@@ -2,6 +2,9 @@
 // The model's one interface to host documents, their links and their labels,
 // on the utilities boss (interface 0x1A4F1A). Stateless: callers query it for
 // each use and release it at once.
+#include <map>
+#include <string>
+
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -56,4 +59,24 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The job IDs of the items selected in the front document, each once, in
   // selection order (an item's own job label, else that of its link).
   virtual K2Vector<PMString> GetSelectedJobIDs() = 0;
+
+  // --- links of documents to placed jobs ---
+  // The document's links whose job ID label equals `jobID`, in link order.
+  virtual UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) = 0;
+  // The link's resource as it stands: the weblink address, or the local path
+  // of a file resource; "" for no link.
+  virtual PMString GetLinkPath(const UIDRef& doc, UID link) = 0;
+  // The link-to ID label of the first link of `jobID` in the document.
+  virtual PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) = 0;
+  // Every link of the document with a link-to ID label, by that label as
+  // UTF-8 text.
+  virtual std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) = 0;
+  // The document link labelled `oldID` is labelled `newID`.
+  virtual void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) = 0;
+  // Empties the link's job, link, link-to, promise and tenant labels: it is
+  // no longer managed.
+  virtual void ClearQuzaraLinkReferences(const UIDRef& link, const PMString& name) = 0;
+  // A weblink is relinked to the local file it names; any other link, or a
+  // weblink that names no file inside the work tree, is left as it is.
+  virtual void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef& document, const PMString& name) = 0;
 };

@@ -9,6 +9,12 @@ namespace QZLabelKeys {
 inline constexpr char kJobID[] = "com.corvash.quzara.jobid";
 // The link-to ID that tells the placements of one job in a document apart.
 inline constexpr char kLinkToID[] = "com.corvash.quzara.linktoid";
+// The UID of the host link, in decimal, as the link was labelled.
+inline constexpr char kLinkID[] = "com.corvash.quzara.linkid";
+// "true" on the placement of a job that has no file yet.
+inline constexpr char kIsPromise[] = "com.corvash.quzara.ispromise";
+// The tenant a document or a placed job belongs to.
+inline constexpr char kTenantID[] = "com.corvash.quzara.tenantid";
 // "true" on a read-only copy of a job's current version.
 inline constexpr char kReadOnly[] = "com.corvash.quzara.readOnly";
 // "true" on a read-only copy of a job's previous version.

@@ -103,6 +103,7 @@ constexpr int32 kQZMDeferredLoginMsg = 0x1A4F2D;
 constexpr int32 kQZMDeferredUpdateLinksMsg = 0x1A4F30;
 // A job's notes changed on the server: the jobs panels take the jobs over.
 constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
+constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;
 constexpr int32 kQZMJobLockChangedMsg = 0x1A4F20;
 // --- Jobs model and controller: the model's boss and notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};

@@ -1,6 +1,7 @@
 #include "TestUIFacade.h"
 
 #include "CQZJobTO.h"
+#include "HostDesktop.h"
 
 namespace qztest {
 
@@ -53,7 +54,8 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   PMString SelectLayout(const PMString&, const PMString&, int16&) override { return PMString(); }
   void NotifyCloseDialog(const PMString&) override {}
   void SaveOnClose(const PMString&) override {}
-  void OpenURL(const PMString&) override {}
+  // The UI plug-in opens addresses in the desktop's browser.
+  void OpenURL(const PMString& url) override { HostDesktop::OpenURL(url); }
   int32 OpenWithDrawnDoc(UIDRef*, const PMString&) override { return 1; }
   bool16 IsDocumentVisible(const UIDRef&) override { return kFalse; }
   void BringLayoutToFront(const PMString&) override {}

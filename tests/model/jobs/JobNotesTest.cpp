@@ -10,6 +10,7 @@
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
 #include "HostClock.h"
+#include "HostDesktop.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "NoteRoutes.h"
@@ -88,6 +89,31 @@ TEST_F(JobNotesTest, ALinkIsSentWithKindFourAndItsClientDataEncoded) {
   EXPECT_EQ(posts[0],
             "jobIdentifier=J%201%262&linkToIdentifier=J9&linkKind=4&clientData=file%3Aa%2Cb%3Blinktoid%3A7"
             "&filterLinks=false");
+}
+
+// The address opens in the desktop's browser through the UI plug-in. The
+// kept token is used once, and the hand-over wait runs on the virtual clock.
+TEST_F(JobNotesTest, TheAuthoringToolsPageOpensWithItsValuesEncodedAndTheTokenUsedOnce) {
+  HostClock::UseVirtualClock();
+  HostDesktop::Reset();
+  const std::string base = utils_->CreateSecureURL(utils_->GetBaseURL()).GetUTF8String() +
+                           "/home/redirectToVornith.html?clientType=" + utils_->GetClientType().GetUTF8String();
+  ASSERT_EQ(base.find("https://"), 0u);
+
+  utils_->StoreToken("t&k=1");
+  int64 before = HostClock::NowMs();
+  job_.BuildAndOpenVornithURL("Spread 1&2", "head#1");
+  EXPECT_EQ(HostClock::NowMs() - before, 5000) << "the browser is given five seconds to take the token";
+  EXPECT_TRUE(utils_->GetStoredToken().IsEmpty());
+
+  before = HostClock::NowMs();
+  job_.BuildAndOpenVornithURL("Spread 1&2", "");
+  EXPECT_EQ(HostClock::NowMs(), before) << "no token, no wait";
+
+  const std::vector<std::string> opened = HostDesktop::OpenedURLs();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], base + "&layout=Spread%201%262&component=head%231&shot=t%26k%3D1");
+  EXPECT_EQ(opened[1], base + "&layout=Spread%201%262") << "no component, and the token is gone";
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "CQZMDocumentLinks.h"
+
+#include "ComponentModel.h"
+#include "IDFile.h"
+#include "IDocumentCommands.h"
+#include "IQZUtils.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IScriptLabel.h"
+#include "QZLabelKeys.h"
+#include "URI.h"
+#include "UtilsBoss.h"
+
+namespace QZDocumentLinks {
+
+namespace {
+PMString Label(const UIDRef& item, const char* key) {
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
+  return label ? label->GetTag(PMString(key, PMString::kDontTranslateDuringCall)) : PMString();
+}
+}  // namespace
+
+// Every link of the document, in link order.
+UIDList AllLinks(const UIDRef& doc) {
+  IDataBase* db = doc.GetDataBase();
+  UIDList all(db);
+  if (!db) return all;
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+  if (!links) return all;
+  for (int32 i = 0; i < links->GetLinkCount(); ++i) all.Append(links->GetNthLinkUID(i));
+  return all;
+}
+
+UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) {
+  UIDList found(doc.GetDataBase());
+  if (jobID.IsEmpty()) return found;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i)
+    if (Label(all.GetRef(i), QZLabelKeys::kJobID).IsEqual(jobID)) found.Append(all[i]);
+  return found;
+}
+
+PMString GetLinkPath(const UIDRef& doc, UID link) {
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(UIDRef(doc.GetDataBase(), link));
+  if (!hostLink) return PMString();
+  const PMString path = hostLink->GetResourcePath();
+  return path.IsEmpty() ? PMString(hostLink->GetResourceURI().GetURI()) : path;
+}
+
+PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) {
+  const UIDList links = GetLinksOfJob(doc, jobID);
+  return links.Length() == 0 ? PMString() : Label(links.GetRef(0), QZLabelKeys::kLinkToID);
+}
+
+std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) {
+  std::map<std::string, UIDRef> found;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    const PMString linkToID = Label(all.GetRef(i), QZLabelKeys::kLinkToID);
+    if (!linkToID.IsEmpty()) found.emplace(linkToID.GetUTF8String(), all.GetRef(i));
+  }
+  return found;
+}
+
+void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) {
+  if (oldID.IsEmpty()) return;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    if (!Label(all.GetRef(i), QZLabelKeys::kLinkToID).IsEqual(oldID)) continue;
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(all.GetRef(i));
+    label->SetTag(PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall), newID);
+    return;
+  }
+}
+
+void ClearQuzaraLinkReferences(const UIDRef& link) {
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
+  if (!label) return;
+  for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kLinkID, QZLabelKeys::kLinkToID, QZLabelKeys::kIsPromise,
+                          QZLabelKeys::kTenantID})
+    label->SetTag(PMString(key, PMString::kDontTranslateDuringCall), PMString());
+}
+
+void ConvertWebLinkToLocalLink(const UIDRef& link) {
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  if (!hostLink || !utils || !facade) return;
+  const URI web = hostLink->GetResourceURI();
+  if (!utils->IsWebLink(PMString(web.GetURI()))) return;
+  const PMString local = utils->GetLocalPathFromURI(web);
+  if (local.IsEmpty()) return;
+  facade->RelinkLink(link, URI::FromFile(IDFile(local)), K2::kSuppressUI);
+}
+
+}  // namespace QZDocumentLinks

@@ -1,0 +1,22 @@
+#pragma once
+// The links of open documents to the jobs placed in them, read through the
+// host's link manager and the links' labels.
+#include <map>
+#include <string>
+
+#include "PMString.h"
+#include "UIDRef.h"
+
+namespace QZDocumentLinks {
+
+// The links of the document (any object of its database names it) whose
+// job ID label equals `jobID`; none for an empty ID.
+UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID);
+PMString GetLinkPath(const UIDRef& doc, UID link);
+PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
+std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);
+void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID);
+void ClearQuzaraLinkReferences(const UIDRef& link);
+void ConvertWebLinkToLocalLink(const UIDRef& link);
+
+}  // namespace QZDocumentLinks
