@@ -250,6 +250,9 @@ class CQZJobTO {
   // not readable). `contextTest` 0 with the invalid UIDRef asks about the job
   // alone.
   virtual int32 GetJobCheckedoutState(int16 contextTest, const UIDRef& item) const;
+  // The check-out state of the job as placed in `document` (through the
+  // frame of its first link there); 0 when the job has no link there.
+  virtual int32 GetCheckoutState(const UIDRef& document) const;
   virtual bool16 IsJobDeleted() const;
   // This client's edit lock; both log.
   virtual void SetJobLock(int16 locked);

@@ -13,6 +13,8 @@
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
 #include "IQZConfigurationData.h"
+#include "IDataBase.h"
+#include "ILink.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
@@ -449,4 +451,14 @@ PMString CQZJobTO::GetNotesState() const {
   if (fNoteList.size() == 1)
     return PMString("0x1a4f00kQZMJobHasSingleNoteKey", PMString::kDontTranslateDuringCall);
   return PMString("0x1a4f00kQZMJobHasMultipleNotesKey", PMString::kDontTranslateDuringCall);
+}
+
+int32 CQZJobTO::GetCheckoutState(const UIDRef& document) const {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (utils) utils->Log("INFO", typeid(*this).name(), "GetCheckoutState", PMString());
+  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!documents) return 0;
+  const UIDList links = documents->GetLinksOfJob(document, GetJobID());
+  if (links.Length() == 0 || !InterfacePtr<ILink>(InstantiateInterface<ILink>(links.GetRef(0)))) return 0;
+  return GetJobCheckedoutState(1, documents->GetFrameUIDRefFromLinkID(links.GetRef(0)));
 }

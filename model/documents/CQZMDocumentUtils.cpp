@@ -7,6 +7,7 @@
 #include "CQZMDocumentLinks.h"
 #include "ComponentModel.h"
 #include "IDataBase.h"
+#include "HostLayout.h"
 #include "HostStoryExport.h"
 #include "IDocumentList.h"
 #include "ILink.h"
@@ -98,6 +99,15 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
   UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
     return QZDocumentLinks::GetLinksOfJob(doc, jobID);
+  }
+  UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) override {
+    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+    if (!hostLink || !link.GetDataBase()) return kInvalidUIDRef;
+    IDataBase* db = link.GetDataBase();
+    const UIDRef object(db, hostLink->GetObject());
+    if (InterfacePtr<IPageItem>(InstantiateInterface<IPageItem>(object))) return object;
+    const UIDList frames = HostLayout::GetFramesShowing(UIDRef(db, db->GetRootUID()), object.GetUID());
+    return frames.Length() > 0 ? frames.GetRef(0) : kInvalidUIDRef;
   }
   PMString GetLinkPath(const UIDRef& doc, UID link) override {
     const PMString path = QZDocumentLinks::GetLinkPath(doc, link);

@@ -63,6 +63,9 @@ class IQZMDocumentUtils : public IPMUnknown {
   // --- links of documents to placed jobs ---
   // The document's links whose job ID label equals `jobID`, in link order.
   virtual UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) = 0;
+  // The frame that shows what the link feeds (the frame itself for a placed
+  // file, the first frame of a placed story); kInvalidUIDRef for none.
+  virtual UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) = 0;
   // The link's resource as it stands: the weblink address, or the local path
   // of a file resource; "" for no link.
   virtual PMString GetLinkPath(const UIDRef& doc, UID link) = 0;

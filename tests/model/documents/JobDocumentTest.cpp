@@ -233,6 +233,26 @@ TEST_F(JobDocumentTest, UnsavedChangesOfTheOpenWorkingFileCountAsModified) {
   EXPECT_FALSE(job.IsWorkFileModified()) << "saved";
 }
 
+// A placed job's state in a layout is its state at the frame of its link;
+// a job not placed there counts as editable (0).
+TEST_F(JobDocumentTest, APlacedJobsCheckOutStateInALayoutIsTheStateAtItsFrame) {
+  CQZJobTO placed;
+  placed.SetJobID("P5");
+  placed.SetTrueFileName("photo.jpg");
+  const UIDRef layout = documents_list_->NewDoc("Layout");
+  EXPECT_EQ(placed.GetCheckoutState(layout), 0) << "not placed";
+
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  UID link = kInvalidUID;
+  const UID frame = HostLayout::PlaceFile(UIDRef(layout.GetDataBase(), pages->GetNthPageUID(0)),
+                                          PMRect(0, 0, 50, 50), URI("weblink://P5/photo.jpg"), &link);
+  InstantiateInterface<IScriptLabel>(UIDRef(layout.GetDataBase(), link))->SetTag("com.corvash.quzara.jobid", "P5");
+  const int32 atFrame = placed.GetJobCheckedoutState(1, UIDRef(layout.GetDataBase(), frame));
+  EXPECT_NE(atFrame, 0) << "nobody holds the job";
+  EXPECT_EQ(placed.GetCheckoutState(layout), atFrame);
+  documents_list_->CloseDoc(layout);
+}
+
 TEST_F(JobDocumentTest, ClosingAConvertedDocumentWritesItInTheCurrentFormatFirst) {
   CQZJobTO job = Seed("C1", "Old.indd");
   const std::string path = U8(job.GetLocalFile());
