@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "JobStore.h"
 #include "StandInServer.h"
 
 namespace {
@@ -90,6 +91,13 @@ int main(int argc, char** argv) {
 
   try {
     qzserver::StandInServer server(options);
+    // One story nobody holds yet, for the demo's check-out and check-in.
+    qzserver::StoredJob story;
+    story.id = "7001";
+    story.name = "Harbour & Mayor";
+    server.Jobs().Put(story);
+    server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
+                              1767225600000LL);
     server.Start();
     if (!portFile.empty() && !WritePortFile(portFile, server.Port())) {
       std::fprintf(stderr, "qz-standin-server: cannot write %s\n", portFile.c_str());

@@ -149,5 +149,31 @@ TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswe
   }
 }
 
+
+// What scripts/run does: the server program, then the whole demo against it;
+// the demo's story ends checked in as its second revision.
+TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const auto portFile = dir / "port";
+  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
+                              "--require-session", "--quiet"});
+  ASSERT_GT(server, 0);
+  const int port = WaitForPortFile(portFile, server);
+  ASSERT_GT(port, 0);
+
+  const auto out = dir / "out.txt";
+  const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                            "http://127.0.0.1:" + std::to_string(port)},
+                           out.string());
+  ASSERT_GT(demo, 0);
+  EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 0);
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("check-in: revision 2, status Approved"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
+  kill(server, SIGTERM);
+  EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+}
+
 }  // namespace
 }  // namespace qztest

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "CJobFileManager.h"
 #include "CQZJobListReader.h"
+#include "CQZMXmlUtils.h"
 #include "CQZJobTO.h"
 #include "CQZSessionInfoTO.h"
 #include "IQZMPrefData.h"
@@ -221,6 +223,59 @@ bool RunTransfers(const std::string& server) {
   std::printf("  server: %s in %.2f s\n", utils->GetErrorMessage(PMString(reply)).IsEmpty() ? "accepted" : "answered",
               Seconds(started));
   std::filesystem::remove_all(folder);
+  return true;
+}
+
+bool CheckOutEditCheckIn() {
+  InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobs) {
+    std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
+    return false;
+  }
+  try {
+    // Found on the server: the workspace's list does not hold it yet.
+    std::unique_ptr<CQZJobTO> job(jobs->FindJob("7001"));
+    if (!job) {
+      std::fprintf(stderr, "qzdemo: the demo story is not on the server\n");
+      return false;
+    }
+    std::printf("check-out: \"%s\"\n", job->GetJobName().GetUTF8String().c_str());
+    if (!job->Lock()) {
+      std::fprintf(stderr, "qzdemo: the check-out was refused\n");
+      return false;
+    }
+    const PMString local = CJobFileManager::Download(*job, -1, kTrue);
+    if (local.IsEmpty()) {
+      std::fprintf(stderr, "qzdemo: the working file could not be downloaded\n");
+      return false;
+    }
+    std::printf("  working file: %s (%llu bytes)\n", local.GetUTF8String().c_str(),
+                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
+    {
+      std::FILE* file = std::fopen(local.GetUTF8String().c_str(), "ab");
+      if (!file) return false;
+      std::fputs("Crowds lined the quay until late in the evening.\n", file);
+      std::fclose(file);
+    }
+    std::printf("  edited: %llu bytes\n",
+                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
+    const PMString reply = job->UnifiedCheckin("to-Approved", 0, "  second paragraph added  ", -1, 1);
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      std::fprintf(stderr, "qzdemo: the check-in was refused: %s\n", CQZMXmlUtils::GetMessage(reply).GetUTF8String().c_str());
+      return false;
+    }
+    const CQZJobListReply returned = CQZJobListReader::Read(std::string_view(reply.GetUTF8String()));
+    if (returned.jobs.size() == 1)
+      std::printf("check-in: revision %d, status %s, %lld bytes on the server\n",
+                  static_cast<int>(returned.jobs[0].GetRevisionNumber()),
+                  returned.jobs[0].GetStatusName().GetUTF8String().c_str(),
+                  static_cast<long long>(returned.jobs[0].GetTrueFileSize()));
+    else
+      std::printf("check-in: accepted\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzdemo: the check-in road failed: %s\n", e.what());
+    return false;
+  }
   return true;
 }
 

@@ -7,6 +7,9 @@ namespace QzDemo {
 // transfer progress data, uploads it back as a multipart form, and prints what
 // a user would see. False when a step fails.
 bool RunTransfers(const std::string& server);
+// Checks the demo story out, edits its working file and checks it in with a
+// note and a new status, as a user's main road through a job.
+bool CheckOutEditCheckIn();
 // Fetches the job hierarchy and prints it as a tree with each job's status,
 // assignee and local working-file path.
 bool ListJobs(const std::string& server);

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   HostSession::Start();
   bool ok = PrintServerVersions(server);
   if (ok && !versionsOnly) {
-    ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs(server) && QzDemo::RunTransfers(server);
+    ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs(server) && QzDemo::RunTransfers(server) &&
+         QzDemo::CheckOutEditCheckIn();
     // Log out also after a failed step, so the server holds no session.
     ok = QzDemo::LogOut() && ok;
   }
