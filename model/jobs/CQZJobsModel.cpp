@@ -659,15 +659,27 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // jobs one by one would walk the tree and rebuild the index per ID.
   void RemoveJobs(const K2Vector<PMString>& jobIDs) override {
     ModelLogInfo(ClassName(), "RemoveJobs", PMString());
+    // Without an index, one walk finds the listed jobs the list holds, as a
+    // lookup would find them; the others are looked up one by one.
+    FirstNodes held;
+    if (!fIndexValid) {
+      for (const PMString& id : jobIDs) held.emplace(WithoutAtSuffix(id).GetUTF16(), nullptr);
+      FindFirstNodes(fJobList, held);
+    }
     RemovalCounts removals;
     for (const PMString& id : jobIDs) {
       const std::u16string& key = id.GetUTF16();
       // A job already collected under an earlier ID has its descendants
       // collected with it.
       if (removals.find(key) == removals.end()) {
-        K2Vector<PMString> descendants;
-        CollectDescendantIDs(id, descendants);
-        for (const PMString& descendant : descendants) ++removals[descendant.GetUTF16()];
+        const auto found = held.find(WithoutAtSuffix(id).GetUTF16());
+        if (found != held.end() && found->second) {
+          CountDescendants(*found->second, removals);
+        } else {
+          K2Vector<PMString> descendants;
+          CollectDescendantIDs(id, descendants);
+          for (const PMString& descendant : descendants) ++removals[descendant.GetUTF16()];
+        }
       }
       ++removals[key];
     }
@@ -748,6 +760,23 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // How many times each true ID is to be taken out of a list.
   using RemovalCounts = std::unordered_map<std::u16string, int32>;
+  // The first job of each ID in a depth-first walk of the roots in order.
+  using FirstNodes = std::unordered_map<std::u16string, const CQZJobTO*>;
+
+  static void FindFirstNodes(const K2Vector<CQZJobTO>& jobs, FirstNodes& wanted) {
+    for (const CQZJobTO& job : jobs) {
+      const auto hit = wanted.find(job.GetJobID().GetUTF16());
+      if (hit != wanted.end() && !hit->second) hit->second = &job;
+      FindFirstNodes(job.GetChildJobs(), wanted);
+    }
+  }
+
+  static void CountDescendants(const CQZJobTO& job, RemovalCounts& removals) {
+    for (const CQZJobTO& child : job.GetChildJobs()) {
+      ++removals[child.GetTrueJobID().GetUTF16()];
+      CountDescendants(child, removals);
+    }
+  }
 
   // The workspace's list and My Jobs may hold a job as several roots and
   // lose all of them. Other lists hold it once: each removal of an ID takes
