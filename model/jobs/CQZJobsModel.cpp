@@ -32,6 +32,7 @@
 #include "ModelLog.h"
 #include "QZJobAbort.h"
 #include "QZNotBuilt.h"
+#include "QZWordFiles.h"
 #include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
@@ -756,6 +757,14 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     const K2Vector<PMString> children = job->GetChildJobIDs();
     ids.insert(ids.end(), children.begin(), children.end());
     for (const PMString& child : children) CollectDescendantIDs(child, ids);
+  }
+
+  // Only a link whose file ends in ".docx" is placed as a Word document.
+  bool16 IsDocXFile(const PMString& linkPath) const {
+    PMString message("LinkPath :");
+    message.Append(linkPath);
+    ModelLogInfo(ClassName(), "IsDocXFile", message);
+    return QZWordFiles::IsDocXFile(linkPath);
   }
 
   // How many times each true ID is to be taken out of a list.
