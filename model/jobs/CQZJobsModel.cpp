@@ -655,9 +655,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return jobs;
   }
 
-  // Every descendant is collected while the index still holds the whole
-  // tree, then one walk of each list takes out all of them: removing the
-  // jobs one by one would walk the tree and rebuild the index per ID.
+  // Every descendant is collected before anything is taken out, then one
+  // walk of each list takes out all of them: removing the jobs one by one
+  // would walk the tree and rebuild the index per ID.
   void RemoveJobs(const K2Vector<PMString>& jobIDs) override {
     ModelLogInfo(ClassName(), "RemoveJobs", PMString());
     // Without an index, one walk finds the listed jobs the list holds, as a
