@@ -7,6 +7,7 @@
 // so lists and trees move records into place wherever they can.
 #include <rapidjson/fwd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -137,6 +138,10 @@ class CQZJobTO {
   // the record itself when `id` is its own true ID (its holder removes it)
   // and null otherwise.
   virtual CQZJobTO* RemoveJobByID(const PMString& id);
+  // Removes, with its subtree, every descendant for which `matches` holds;
+  // the subtree of a removed job is not asked. The record itself is never
+  // asked.
+  void RemoveDescendantsIf(const std::function<bool(const CQZJobTO&)>& matches);
   // Replaces the descendant with the ID of `job` by a copy of it; 1 when one
   // was replaced. The record itself is never compared.
   virtual int16 UpdateJob(const CQZJobTO* job);

@@ -99,6 +99,20 @@ CQZJobTO* CQZJobTO::RemoveJobByID(const PMString& id) {
   return nullptr;
 }
 
+void CQZJobTO::RemoveDescendantsIf(const std::function<bool(const CQZJobTO&)>& matches) {
+  const size_t before = fChildJobs.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < before; ++i) {
+    if (matches(fChildJobs[i])) continue;
+    fChildJobs[i].RemoveDescendantsIf(matches);
+    if (kept != i) fChildJobs[kept] = std::move(fChildJobs[i]);
+    ++kept;
+  }
+  if (kept == before) return;
+  fChildJobs.resize(kept);
+  fHasSubJobs = fChildJobs.empty() ? 0 : 1;
+}
+
 int16 CQZJobTO::UpdateJob(const CQZJobTO* job) {
   if (!job) return 0;
   const PMString id = job->GetJobID();

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -31,6 +32,7 @@
 #include "ModelLog.h"
 #include "QZJobAbort.h"
 #include "QZNotBuilt.h"
+#include "QZWordFiles.h"
 #include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "UtilsBoss.h"
@@ -653,14 +655,38 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return jobs;
   }
 
+  // Every descendant is collected before anything is taken out, then one
+  // walk of each list takes out all of them: removing the jobs one by one
+  // would walk the tree and rebuild the index per ID.
   void RemoveJobs(const K2Vector<PMString>& jobIDs) override {
     ModelLogInfo(ClassName(), "RemoveJobs", PMString());
-    for (const PMString& id : jobIDs) {
-      K2Vector<PMString> descendants;
-      CollectDescendantIDs(id, descendants);
-      for (const PMString& descendant : descendants) RemoveJobFromLists(descendant);
-      RemoveJobFromLists(id);
+    // Without an index, one walk finds the listed jobs the list holds, as a
+    // lookup would find them; the others are looked up one by one.
+    FirstNodes held;
+    if (!fIndexValid) {
+      for (const PMString& id : jobIDs) held.emplace(WithoutAtSuffix(id).GetUTF16(), nullptr);
+      FindFirstNodes(fJobList, held);
     }
+    RemovalCounts removals;
+    for (const PMString& id : jobIDs) {
+      const std::u16string& key = id.GetUTF16();
+      // A job already collected under an earlier ID has its descendants
+      // collected with it.
+      if (removals.find(key) == removals.end()) {
+        const auto found = held.find(WithoutAtSuffix(id).GetUTF16());
+        if (found != held.end() && found->second) {
+          CountDescendants(*found->second, removals);
+        } else {
+          K2Vector<PMString> descendants;
+          CollectDescendantIDs(id, descendants);
+          for (const PMString& descendant : descendants) ++removals[descendant.GetUTF16()];
+        }
+      }
+      ++removals[key];
+    }
+    RemoveFromRoots(fJobList, removals);
+    RemoveFromRoots(fExtraJobList, removals);
+    InvalidateIndex();
     NotifyObserver(kJobsModelChangedMsg);
   }
 
@@ -733,21 +759,69 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     for (const PMString& child : children) CollectDescendantIDs(child, ids);
   }
 
-  void RemoveJobFromLists(const PMString& jobID) {
-    RemoveFromRoots(fJobList, jobID);
-    RemoveFromRoots(fExtraJobList, jobID);
-    InvalidateIndex();
+  // Only a link whose file ends in ".docx" is placed as a Word document.
+  bool16 IsDocXFile(const PMString& linkPath) const {
+    PMString message("LinkPath :");
+    message.Append(linkPath);
+    ModelLogInfo(ClassName(), "IsDocXFile", message);
+    return QZWordFiles::IsDocXFile(linkPath);
   }
 
-  // The workspace's list and My Jobs may hold a job as several roots; other
-  // lists hold it once, so their scan ends at the first root taken out.
-  void RemoveFromRoots(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
-    const bool wholeList = fFilterID.IsEmpty() || fFilterID.IsEqual(kMyJobsFilterID, kTrue);
-    for (int32 i = static_cast<int32>(roots.size()) - 1; i >= 0; --i) {
-      if (!roots[static_cast<size_t>(i)].RemoveJobByID(jobID)) continue;
-      roots.Remove(i);
-      if (!wholeList) return;
+  // How many times each true ID is to be taken out of a list.
+  using RemovalCounts = std::unordered_map<std::u16string, int32>;
+  // The first job of each ID in a depth-first walk of the roots in order.
+  using FirstNodes = std::unordered_map<std::u16string, const CQZJobTO*>;
+
+  static void FindFirstNodes(const K2Vector<CQZJobTO>& jobs, FirstNodes& wanted) {
+    for (const CQZJobTO& job : jobs) {
+      const auto hit = wanted.find(job.GetJobID().GetUTF16());
+      if (hit != wanted.end() && !hit->second) hit->second = &job;
+      FindFirstNodes(job.GetChildJobs(), wanted);
     }
+  }
+
+  static void CountDescendants(const CQZJobTO& job, RemovalCounts& removals) {
+    for (const CQZJobTO& child : job.GetChildJobs()) {
+      ++removals[child.GetTrueJobID().GetUTF16()];
+      CountDescendants(child, removals);
+    }
+  }
+
+  // The workspace's list and My Jobs may hold a job as several roots and
+  // lose all of them. Other lists hold it once: each removal of an ID takes
+  // out only the last root that is the job, and a copy of the job below an
+  // earlier root than that is left where it is.
+  void RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCounts& removals) {
+    if (removals.empty() || roots.empty()) return;
+    const bool wholeList = fFilterID.IsEmpty() || fFilterID.IsEqual(kMyJobsFilterID, kTrue);
+    RemovalCounts rootsTaken;
+    const auto removable = [&](const std::u16string& id, int32 times) {
+      if (wholeList) return true;
+      const auto taken = rootsTaken.find(id);
+      return taken == rootsTaken.end() || taken->second < times;
+    };
+    std::vector<bool> erased(roots.size(), false);
+    for (size_t i = roots.size(); i-- > 0;) {
+      CQZJobTO& root = roots[i];
+      const PMString rootID = root.GetTrueJobID();
+      const auto hit = removals.find(rootID.GetUTF16());
+      if (hit != removals.end() && removable(hit->first, hit->second)) {
+        erased[i] = true;
+        ++rootsTaken[hit->first];
+        continue;
+      }
+      root.RemoveDescendantsIf([&](const CQZJobTO& job) {
+        const auto found = removals.find(job.GetTrueJobID().GetUTF16());
+        return found != removals.end() && removable(found->first, found->second);
+      });
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < roots.size(); ++i) {
+      if (erased[i]) continue;
+      if (kept != i) roots[kept] = std::move(roots[i]);
+      ++kept;
+    }
+    roots.resize(kept);
   }
 
   // --- list roads --------------------------------------------------------------
