@@ -469,9 +469,4 @@ void QZUtils::YieldDuringUpload() {
   if (IsUploadYieldDue()) task->YieldToEventLoop(100);
 }
 
-// No UI facade carries a notification line yet.
-void QZUtils::SetPanelNotification(const PMString& text) {}
-
-void QZUtils::ClearPanelNotification() {}
-
 CREATE_PMINTERFACE(QZUtils, kQZMUtilsImpl)
