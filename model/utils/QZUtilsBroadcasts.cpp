@@ -99,6 +99,21 @@ void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
   }
 }
 
+// A panel that is gone is passed over, so the panels after it still learn
+// that the job's document opened or closed.
+void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
+  if (!model) return;
+  model->SetJobOpened(jobID, opened);
+  InterfacePtr<IQZUIFacade> ui(UIFacade());
+  if (!ui) return;
+  for (int32 widgetID : ui->GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID);
+    if (!panelModel || panelModel->IsNoFilterSelected()) continue;
+    panelModel->SetJobOpened(jobID, opened);
+  }
+}
+
 void QZUtils::UpdateLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload) {
   ModelLogInfo(ClassName(), "UpdateLinks", PMString());
   InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());

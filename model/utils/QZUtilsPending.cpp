@@ -87,7 +87,6 @@ PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& pare
                                        int16 notifyAssignee, const PMString& workingFile,
                                        const PMString& parentPath) { return qzmodel::NotBuilt("CreateJobWithDetails", PMString()); }
 void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
-void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) { qzmodel::NotBuilt("SetJobOpened"); }
 void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
 void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
 
@@ -126,14 +125,7 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 // --- Permission and status-right queries ---
 
-bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsCheckOutAllowedForStatus", kFalse); }
-bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsReadOnlyAccessAllowedForStatus", kFalse); }
-bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobCheckOutAllowed", kFalse); }
-bool16 QZUtils::IsAnyJobReadOnlyAccessAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobReadOnlyAccessAllowed", kFalse); }
-bool16 QZUtils::CanEdit(const PMString& jobID) { return qzmodel::NotBuilt("CanEdit", kFalse); }
-bool16 QZUtils::CanEditJobs(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("CanEditJobs", kFalse); }
 bool16 QZUtils::CanCheckOut(const PMString& jobID) { return qzmodel::NotBuilt("CanCheckOut", kFalse); }
-bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanClose", kFalse); }
 
 // --- File types of uploads ---
 

@@ -62,7 +62,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   // The UI plug-in opens addresses in the desktop's browser.
   void OpenURL(const PMString& url) override { HostDesktop::OpenURL(url); }
   int32 OpenWithDrawnDoc(UIDRef*, const PMString&) override { return 1; }
-  bool16 IsDocumentVisible(const UIDRef&) override { return TestUI().documentVisible; }
+  bool16 IsDocumentVisible(const UIDRef&) override {
+    Called("IsDocumentVisible");
+    return TestUI().documentVisible;
+  }
   void BringLayoutToFront(const PMString&) override {}
   void InvalidateOpenDocs() override {}
   void ClearUndoStack(const UIDRef&) override { Called("ClearUndoStack"); }

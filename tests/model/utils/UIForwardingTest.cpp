@@ -131,7 +131,8 @@ TEST_F(UIForwardingWithUITest, QuestionsAreAnsweredByTheFacade) {
   EXPECT_FALSE(utils_->PromptAndLogInUser());
   EXPECT_FALSE(utils_->VerifyCheckoutState(&job, kItem));
   EXPECT_FALSE(utils_->IsDocumentVisible(kItem));
-  EXPECT_EQ(qztest::TestUI().calls, (std::vector<std::string>{"PromptAndLogInUser", "VerifyCheckoutState"}));
+  EXPECT_EQ(qztest::TestUI().calls,
+            (std::vector<std::string>{"PromptAndLogInUser", "VerifyCheckoutState", "IsDocumentVisible"}));
 
   qztest::TestUI().loginAnswer = kTrue;
   qztest::TestUI().checkoutStateAnswer = kTrue;
