@@ -59,6 +59,12 @@ void QZUtils::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO
   QZModelCommands::BroadcastJobs(layoutJobID, jobs);
 }
 
+void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) {
+  ModelLogInfo(ClassName(), "OpenJobs", PMString());
+  if (jobs.empty()) return;
+  QZModelCommands::NotifyOpenJobs(GetJobVersionKeys(jobs), protocol);
+}
+
 void QZUtils::SendLoginNotification() { QZModelCommands::Broadcast(kQZMDeferredAddToolboxMenuMsg, PMString()); }
 void QZUtils::SendLogoutNotification() { QZModelCommands::Broadcast(kQZMDeferredRemoveToolboxMenuMsg, PMString()); }
 

@@ -139,7 +139,6 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 
 // --- Forwarding to the UI and deferred broadcasts ---
 
-void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) { qzmodel::NotBuilt("OpenJobs"); }
 void QZUtils::NotifyClearFilterPanel() { qzmodel::NotBuilt("NotifyClearFilterPanel"); }
 void QZUtils::StartWatching(const UIDRef& item) { qzmodel::NotBuilt("StartWatching"); }
 void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching"); }
