@@ -644,6 +644,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return result;
   }
 
+  bool16 CanCheckOut(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "CanCheckOut", PMString());
+    ModelLogDebug(ClassName(), "CanCheckOut", PMString(" - strJobID : ") + jobID);
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->CanCheckout() ? kTrue : kFalse;
+  }
+
   // --- operations of the model that predate its lists ------------------------
 
   PMString GetTrueFileName(const PMString& jobID) override {

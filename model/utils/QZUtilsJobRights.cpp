@@ -54,6 +54,15 @@ bool16 QZUtils::CanEdit(const PMString& jobID) {
   return canEdit;
 }
 
+bool16 QZUtils::CanCheckOut(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "CanCheckOut", PMString("strJobID = ") + jobID);
+  InterfacePtr<IQZJobsModel> model(JobsModel());
+  if (!model) return kFalse;
+  const bool16 canCheckOut = model->CanCheckOut(jobID) ? kTrue : kFalse;
+  ModelLogInfo(ClassName(), "CanCheckOut", PMString("bCanCheckOut = ") + GetBoolAsString(canCheckOut));
+  return canCheckOut;
+}
+
 // The layout job and the editable job need not be the same one.
 bool16 QZUtils::CanEditJobs(const K2Vector<PMString>& jobIDs) {
   bool16 hasLayout = kFalse;

@@ -125,7 +125,6 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 // --- Permission and status-right queries ---
 
-bool16 QZUtils::CanCheckOut(const PMString& jobID) { return qzmodel::NotBuilt("CanCheckOut", kFalse); }
 
 // --- File types of uploads ---
 

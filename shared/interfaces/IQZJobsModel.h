@@ -226,4 +226,6 @@ class IQZJobsModel : public IPMUnknown {
   // Closing the job's document may be confirmed: the job allows it and could
   // be checked in.
   virtual int16 CanConfirmForClose(const PMString& jobID) = 0;
+  // The job's own answer; whether it is busy is not considered.
+  virtual bool16 CanCheckOut(const PMString& jobID) = 0;
 };

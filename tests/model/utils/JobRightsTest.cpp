@@ -124,12 +124,17 @@ TEST_F(JobRightsTest, AnyJobOfAListByTheRightOfItsStatus) {
   EXPECT_FALSE(utils_->CanJobAccessReadOnly("SHUT"));
 }
 
-TEST_F(JobRightsTest, EditingAJobLogsTheQuestionAndTheAnswer) {
+TEST_F(JobRightsTest, EditingAndCheckingOutLogTheQuestionAndTheAnswer) {
   EXPECT_TRUE(utils_->CanEdit("MINE"));
   EXPECT_FALSE(utils_->CanEdit("THEIRS"));
   EXPECT_EQ(InfoLines("7QZUtils - CanEdit : strJobID = THEIRS"), 1u);
   EXPECT_EQ(InfoLines("7QZUtils - CanEdit : bCanEdit = False"), 1u);
   EXPECT_EQ(InfoLines("7QZUtils - CanEdit : bCanEdit = True"), 1u);
+  EXPECT_TRUE(utils_->CanCheckOut("FREE"));
+  EXPECT_FALSE(utils_->CanCheckOut("THEIRS"));
+  EXPECT_FALSE(utils_->CanCheckOut("SHUT")) << "its status grants no check-out";
+  EXPECT_FALSE(utils_->CanCheckOut("GONE"));
+  EXPECT_EQ(InfoLines("7QZUtils - CanCheckOut : bCanCheckOut = True"), 1u);
   // Without a layout among them the jobs are not edited, whatever the rights.
   EXPECT_FALSE(utils_->CanEditJobs(IDList({"MINE", "FREE"})));
   EXPECT_FALSE(utils_->CanEditJobs({}));
