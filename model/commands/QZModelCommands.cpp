@@ -61,6 +61,21 @@ bool QZModelCommands::BroadcastJobs(const PMString& layoutJobID, const K2Vector<
   return Schedule(cmd);
 }
 
+bool QZModelCommands::NotifyOpenJobs(const K2Vector<PMString>& jobKeys, int32 protocol) {
+  InterfacePtr<ICommand> cmd(Create(kQZMNotifyOpenJobsCmdBoss));
+  InterfacePtr<IStringData> keys(cmd, IID_IQZMBROADCASTJOBIDSDATA);
+  InterfacePtr<IQZMIntData> protocolData(cmd, IID_IQZMOPENJOBSPROTOCOLDATA);
+  if (!cmd || !keys || !protocolData) return false;
+  std::string joined;
+  for (const PMString& key : jobKeys) {
+    if (!joined.empty()) joined += ',';
+    joined += key.GetUTF8String();
+  }
+  keys->Set(PMString(joined));
+  protocolData->Set(protocol);
+  return Schedule(cmd);
+}
+
 ErrorCode QZModelCommands::SetBaseURL(const PMString& serverURL, const PMString& regionName) {
   ModelLogInfo(kClassName, "SetBaseURLCommand", PMString());
   ErrorCode result = kFailure;

@@ -21,6 +21,10 @@ bool Broadcast(int32 messageID, const PMString& text);
 // The deferred link update: the layout's job ID and the job IDs of `jobs`.
 bool BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs);
 
+// Schedules the notify-open-jobs command: the keys joined by "," are told
+// under `protocol` on the workspace subject when it runs.
+bool NotifyOpenJobs(const K2Vector<PMString>& jobKeys, int32 protocol);
+
 // Scheduled; kSuccess once queued. The relinking happens when it runs.
 ErrorCode RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload);
 

@@ -608,6 +608,51 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return qzmodel::NotBuiltIn(kClassName, "UpdatePlacedItemsForActiveQuzaraDoc", K2Vector<PMString>());
   }
 
+  // --- per-job answers of the permission queries and the panels -------------
+
+  void SetJobOpened(const PMString& jobID, int16 force) override {
+    CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job) return;
+    bool16 opened = force ? kTrue : kFalse;
+    if (!opened) {
+      InterfacePtr<IQZUtils> utils(Utils());
+      opened = utils && utils->IsDocumentVisible(utils->GetDocumentByPath(job->GetWorkFile())) ? kTrue : kFalse;
+    }
+    job->SetJobOpened(opened);
+  }
+
+  PMString GetStatusTORefID(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetStatusTORefID() : PMString();
+  }
+
+  int16 IsCheckOutAllowedByStatus(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    InterfacePtr<IQZUtils> utils(Utils());
+    return job && utils && utils->IsCheckOutAllowedForStatus(job->GetStatusTORefID()) ? 1 : 0;
+  }
+
+  int16 IsReadOnlyAccessAllowedByStatus(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    InterfacePtr<IQZUtils> utils(Utils());
+    return job && utils && utils->IsReadOnlyAccessAllowedForStatus(job->GetStatusTORefID()) ? 1 : 0;
+  }
+
+  int16 CanConfirmForClose(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "CanConfirmForClose", PMString());
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    const bool16 result = job && job->CanConfirmForClose() && job->CanCheckIn() ? kTrue : kFalse;
+    ModelLogInfo(ClassName(), "CanConfirmForClose", result ? "True" : "False");
+    return result;
+  }
+
+  bool16 CanCheckOut(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "CanCheckOut", PMString());
+    ModelLogDebug(ClassName(), "CanCheckOut", PMString(" - strJobID : ") + jobID);
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->CanCheckout() ? kTrue : kFalse;
+  }
+
   // --- operations of the model that predate its lists ------------------------
 
   PMString GetTrueFileName(const PMString& jobID) override {

@@ -240,11 +240,12 @@ bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {
   return kFalse;
 }
 
-// The preference data hold no status rights yet, so every status may be
-// opened read-only.
+// One of the status rights: granted for the empty status and without
+// preference data, as they all are.
 bool16 QZUtils::CanAccessReadOnly(const PMString& statusID) {
+  if (statusID.IsEmpty()) return kTrue;
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-  return prefs ? prefs->CanAccessReadOnly(statusID) : kFalse;
+  return prefs ? prefs->CanAccessReadOnly(statusID) : kTrue;
 }
 
 bool16 QZUtils::CanJobAccessReadOnly(const PMString& jobID) {
@@ -468,10 +469,5 @@ void QZUtils::YieldDuringUpload() {
   if (!task) return;
   if (IsUploadYieldDue()) task->YieldToEventLoop(100);
 }
-
-// No UI facade carries a notification line yet.
-void QZUtils::SetPanelNotification(const PMString& text) {}
-
-void QZUtils::ClearPanelNotification() {}
 
 CREATE_PMINTERFACE(QZUtils, kQZMUtilsImpl)

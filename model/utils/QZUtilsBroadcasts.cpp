@@ -59,6 +59,12 @@ void QZUtils::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO
   QZModelCommands::BroadcastJobs(layoutJobID, jobs);
 }
 
+void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) {
+  ModelLogInfo(ClassName(), "OpenJobs", PMString());
+  if (jobs.empty()) return;
+  QZModelCommands::NotifyOpenJobs(GetJobVersionKeys(jobs), protocol);
+}
+
 void QZUtils::SendLoginNotification() { QZModelCommands::Broadcast(kQZMDeferredAddToolboxMenuMsg, PMString()); }
 void QZUtils::SendLogoutNotification() { QZModelCommands::Broadcast(kQZMDeferredRemoveToolboxMenuMsg, PMString()); }
 
@@ -96,6 +102,21 @@ void QZUtils::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
     InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID);
     if (!panelModel || panelModel->IsNoFilterSelected()) continue;
     panelModel->UpdateAssignedJobs(K2Vector<CQZJobTO>(jobs));
+  }
+}
+
+// A panel that is gone is passed over, so the panels after it still learn
+// that the job's document opened or closed.
+void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
+  if (!model) return;
+  model->SetJobOpened(jobID, opened);
+  InterfacePtr<IQZUIFacade> ui(UIFacade());
+  if (!ui) return;
+  for (int32 widgetID : ui->GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> panelModel = PanelJobsModel(*this, widgetID);
+    if (!panelModel || panelModel->IsNoFilterSelected()) continue;
+    panelModel->SetJobOpened(jobID, opened);
   }
 }
 

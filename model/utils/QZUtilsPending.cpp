@@ -87,7 +87,6 @@ PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& pare
                                        int16 notifyAssignee, const PMString& workingFile,
                                        const PMString& parentPath) { return qzmodel::NotBuilt("CreateJobWithDetails", PMString()); }
 void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
-void QZUtils::SetJobOpened(const PMString& jobID, int16 opened) { qzmodel::NotBuilt("SetJobOpened"); }
 void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
 void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
 
@@ -126,14 +125,6 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 // --- Permission and status-right queries ---
 
-bool16 QZUtils::IsCheckOutAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsCheckOutAllowedForStatus", kFalse); }
-bool16 QZUtils::IsReadOnlyAccessAllowedForStatus(const PMString& statusID) { return qzmodel::NotBuilt("IsReadOnlyAccessAllowedForStatus", kFalse); }
-bool16 QZUtils::IsAnyJobCheckOutAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobCheckOutAllowed", kFalse); }
-bool16 QZUtils::IsAnyJobReadOnlyAccessAllowed(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("IsAnyJobReadOnlyAccessAllowed", kFalse); }
-bool16 QZUtils::CanEdit(const PMString& jobID) { return qzmodel::NotBuilt("CanEdit", kFalse); }
-bool16 QZUtils::CanEditJobs(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("CanEditJobs", kFalse); }
-bool16 QZUtils::CanCheckOut(const PMString& jobID) { return qzmodel::NotBuilt("CanCheckOut", kFalse); }
-bool16 QZUtils::CanClose(const PMString& jobID) { return qzmodel::NotBuilt("CanClose", kFalse); }
 
 // --- File types of uploads ---
 
@@ -147,25 +138,7 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 
 // --- Forwarding to the UI and deferred broadcasts ---
 
-void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) { qzmodel::NotBuilt("OpenJobs"); }
 void QZUtils::NotifyClearFilterPanel() { qzmodel::NotBuilt("NotifyClearFilterPanel"); }
-void QZUtils::AddRemarksAdornment(const UIDRef& item) { qzmodel::NotBuilt("AddRemarksAdornment"); }
-void QZUtils::AddRouteArticlesDynamicMenu(const UIDRef& item) { qzmodel::NotBuilt("AddRouteArticlesDynamicMenu"); }
-void QZUtils::AddToolboxMenu() { qzmodel::NotBuilt("AddToolboxMenu"); }
-void QZUtils::RemoveToolboxMenu() { qzmodel::NotBuilt("RemoveToolboxMenu"); }
-void QZUtils::ApplyPanelPreferences() { qzmodel::NotBuilt("ApplyPanelPreferences"); }
-void QZUtils::ClearUndoStack(const UIDRef& item) { qzmodel::NotBuilt("ClearUndoStack"); }
-void QZUtils::HandleDocumentFilterPanel() { qzmodel::NotBuilt("HandleDocumentFilterPanel"); }
-bool16 QZUtils::IsDocumentVisible(const UIDRef& document) { return qzmodel::NotBuilt("IsDocumentVisible", kFalse); }
-bool16 QZUtils::IsPanelWithWidgetIDVisible(int32 widgetID) { return qzmodel::NotBuilt("IsPanelWithWidgetIDVisible", kFalse); }
-void QZUtils::NotifyCloseDialog(const PMString& dialogName) { qzmodel::NotBuilt("NotifyCloseDialog"); }
-void QZUtils::NotifyRefreshRemarksPanel() { qzmodel::NotBuilt("NotifyRefreshRemarksPanel"); }
-void QZUtils::ProcessLogin() { qzmodel::NotBuilt("ProcessLogin"); }
-bool16 QZUtils::PromptAndLogInUser() { return qzmodel::NotBuilt("PromptAndLogInUser", kFalse); }
-void QZUtils::SetDocItemsAdornment(const UIDRef& document) { qzmodel::NotBuilt("SetDocItemsAdornment"); }
-void QZUtils::SetItemAdornment(const UIDRef& item) { qzmodel::NotBuilt("SetItemAdornment"); }
-void QZUtils::ShowOrHidePanel(int32 widgetID, int16 show) { qzmodel::NotBuilt("ShowOrHidePanel"); }
-bool16 QZUtils::VerifyCheckoutState(CQZJobTO* job, const UIDRef& document) { return qzmodel::NotBuilt("VerifyCheckoutState", kFalse); }
 void QZUtils::StartWatching(const UIDRef& item) { qzmodel::NotBuilt("StartWatching"); }
 void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching"); }
 
@@ -190,7 +163,6 @@ void QZUtils::SaveLayoutJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBui
 K2Vector<CQZReferenceTO> QZUtils::GetValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("GetValidLayouts", K2Vector<CQZReferenceTO>()); }
 bool16 QZUtils::IsJobWithValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("IsJobWithValidLayouts", kFalse); }
 bool16 QZUtils::IsFrontDocumentJobCurrent() { return qzmodel::NotBuilt("IsFrontDocumentJobCurrent", kFalse); }
-IQZJobsController* QZUtils::GetJobsControllerOfCancelledUpdatedLayout() { return qzmodel::NotBuilt("GetJobsControllerOfCancelledUpdatedLayout", nullptr); }
 void QZUtils::RefreshOpenDocs() { qzmodel::NotBuilt("RefreshOpenDocs"); }
 void QZUtils::HandleUndoRedo() { qzmodel::NotBuilt("HandleUndoRedo"); }
 int32 QZUtils::GetDocumentPageIndex(IDataBase* db, UID page) { return qzmodel::NotBuilt("GetDocumentPageIndex", 0); }

@@ -13,37 +13,45 @@ R WithPrefs(R fallback, F&& f) {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
   return prefs ? f(*prefs) : fallback;
 }
+// A status right holds for the empty status (a job without one) and when the
+// session has no preference data to judge by: the server still refuses what
+// the user may not do.
+template <class F>
+bool16 StatusRight(const PMString& id, F&& f) {
+  if (id.IsEmpty()) return kTrue;
+  return WithPrefs(bool16(kTrue), f);
+}
 }  // namespace
 
 bool16 QZUtils::CanEditMetadata(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanEditMetadata(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanEditMetadata(id); });
 }
 bool16 QZUtils::CanChangeStatus(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanChangeStatus(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanChangeStatus(id); });
 }
 bool16 QZUtils::CanChangeAssignment(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanChangeAssignment(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanChangeAssignment(id); });
 }
 bool16 QZUtils::CanChangeProfile(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanChangeProfile(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanChangeProfile(id); });
 }
 bool16 QZUtils::CanCheckOutInStatus(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanCheckOut(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanCheckOut(id); });
 }
 bool16 QZUtils::CanViewPreview(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanViewPreview(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanViewPreview(id); });
 }
 bool16 QZUtils::CanRestoreVersion(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanRestoreVersion(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanRestoreVersion(id); });
 }
 bool16 QZUtils::CanMarkForDeletion(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanMarkForDeletion(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanMarkForDeletion(id); });
 }
 bool16 QZUtils::CanDuplicate(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanDuplicate(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanDuplicate(id); });
 }
 bool16 QZUtils::CanMove(const PMString& id) {
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanMove(id); });
+  return StatusRight(id, [&](IQZMPrefData& p) { return p.CanMove(id); });
 }
 
 // Asked for a job nobody holds, where a job without a status must not pass

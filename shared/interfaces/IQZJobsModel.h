@@ -214,4 +214,18 @@ class IQZJobsModel : public IPMUnknown {
   virtual UIDRef GetOpenDocRef(const PMString& jobID) = 0;
   // Starts the check-in upload of the record's job; false when it did not start.
   virtual bool16 CheckIn(const CQZMCreateOrUpdateJobData& data) = 0;
+
+  // Per-job answers the permission queries and the panels ask. A job the
+  // model cannot find (fetching it when missing) answers false or empty.
+  // Marks the job opened when `force` is set, else when its working file's
+  // document is open and visible.
+  virtual void SetJobOpened(const PMString& jobID, int16 force) = 0;
+  virtual PMString GetStatusTORefID(const PMString& jobID) = 0;
+  virtual int16 IsCheckOutAllowedByStatus(const PMString& jobID) = 0;
+  virtual int16 IsReadOnlyAccessAllowedByStatus(const PMString& jobID) = 0;
+  // Closing the job's document may be confirmed: the job allows it and could
+  // be checked in.
+  virtual int16 CanConfirmForClose(const PMString& jobID) = 0;
+  // The job's own answer; whether it is busy is not considered.
+  virtual bool16 CanCheckOut(const PMString& jobID) = 0;
 };

@@ -101,6 +101,16 @@ constexpr int32 kQZMDeferredExceptionMsg = 0x1A4F29;
 constexpr int32 kQZMDeferredAddToolboxMenuMsg = 0x1A4F2A;
 constexpr int32 kQZMDeferredLoginMsg = 0x1A4F2D;
 constexpr int32 kQZMDeferredUpdateLinksMsg = 0x1A4F30;
+// The notify-open-jobs command: the job keys joined by "," in its
+// IID_IQZMBROADCASTJOBIDSDATA, the protocol to notify in its protocol data.
+constexpr ClassID kQZMNotifyOpenJobsCmdBoss{0x1A4F1B};
+constexpr ImplementationID kQZMNotifyOpenJobsCmdImpl{0x1A4F3C};
+constexpr PMIID IID_IQZMOPENJOBSPROTOCOLDATA{0x1A4F40};
+// Protocols of the open-jobs notification: opened for editing, read-only, or
+// an earlier version read-only.
+constexpr int32 kQZMOpenJobsMsg = 0x1A4F34;
+constexpr int32 kQZMOpenReadOnlyJobsMsg = 0x1A4F4A;
+constexpr int32 kQZUIOpenPrevVersionJobsMsg = 0x1AA132;
 // A job's notes changed on the server: the jobs panels take the jobs over.
 constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
 constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;

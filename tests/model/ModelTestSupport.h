@@ -2,6 +2,7 @@
 // Helpers of the model tests: the services under test and the log files.
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,24 @@ inline std::vector<std::string> ReadLogLines(const std::filesystem::path& file) 
   for (size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
     lines.push_back(text.substr(begin, end - begin));
   return lines;
+}
+
+inline K2Vector<PMString> IDList(std::initializer_list<const char*> ids) {
+  K2Vector<PMString> list;
+  for (const char* id : ids) list.push_back(id);
+  return list;
+}
+
+// A job as the server lists it: an InDesign working file, a workflow status
+// and, when `holderID` is given, the user holding it checked out.
+inline std::string JobXml(const std::string& id, const std::string& holderID, const std::string& status) {
+  std::string xml = "<modelObjectTO class=\"JobTO\"><name>Job " + id + "</name><uniqueIdentifier>" + id +
+                    "</uniqueIdentifier><revisionFiles><RevisionFilesTO><trueFileName>" + id +
+                    ".indd</trueFileName></RevisionFilesTO></revisionFiles><workflowStatusRef><name>" + status +
+                    "</name><uniqueIdentifier>" + status + "</uniqueIdentifier></workflowStatusRef>";
+  if (!holderID.empty())
+    xml += "<checkOutBy><name>" + holderID + "</name><uniqueIdentifier>" + holderID + "</uniqueIdentifier></checkOutBy>";
+  return xml + "</modelObjectTO>";
 }
 
 inline std::vector<std::string> ToStrings(const K2Vector<PMString>& items) {

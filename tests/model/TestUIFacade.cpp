@@ -12,6 +12,8 @@ TestUIState& TestUI() {
 
 namespace {
 
+void Called(const std::string& name) { TestUI().calls.push_back(name); }
+
 class TestUIFacade : public CPMUnknown<IQZUIFacade> {
  public:
   explicit TestUIFacade(IPMUnknown* boss) : CPMUnknown<IQZUIFacade>(boss) {}
@@ -33,17 +35,20 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
       if (visible == widgetID) return kTrue;
     return kFalse;
   }
-  void ShowOrHidePanel(int32, int16) override {}
+  void ShowOrHidePanel(int32, int16) override { Called("ShowOrHidePanel"); }
   int32 GetQuzaraPanelID() override { return 0; }
-  void SetPanelNotification(PMString&) override {}
-  void ClearPanelNotification() override {}
-  void ApplyPanelPreferences() override {}
-  void HandleDocumentFilterPanel() override {}
-  void NotifyRefreshRemarksPanel() override {}
+  void SetPanelNotification(PMString&) override { Called("SetPanelNotification"); }
+  void ClearPanelNotification() override { Called("ClearPanelNotification"); }
+  void ApplyPanelPreferences() override { Called("ApplyPanelPreferences"); }
+  void HandleDocumentFilterPanel() override { Called("HandleDocumentFilterPanel"); }
+  void NotifyRefreshRemarksPanel() override { Called("NotifyRefreshRemarksPanel"); }
   PMString GetRemarksXML(const PMString&) override { return TestUI().remarksXML; }
   K2Vector<PMString> GetSelectedJobs() override { return {}; }
-  void ProcessLogin() override {}
-  bool16 PromptAndLogInUser() override { return kFalse; }
+  void ProcessLogin() override { Called("ProcessLogin"); }
+  bool16 PromptAndLogInUser() override {
+    Called("PromptAndLogInUser");
+    return TestUI().loginAnswer;
+  }
   int16 Logout() override { return 0; }
   int16 HandleSessionExpired() override { return 0; }
   int16 ShowDialog(int32) override { return 0; }
@@ -52,19 +57,25 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void HandleException(std::exception&) override {}
   void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData&, int32) override {}
   PMString SelectLayout(const PMString&, const PMString&, int16&) override { return PMString(); }
-  void NotifyCloseDialog(const PMString&) override {}
+  void NotifyCloseDialog(const PMString& name) override { Called("NotifyCloseDialog " + name.GetUTF8String()); }
   void SaveOnClose(const PMString&) override {}
   // The UI plug-in opens addresses in the desktop's browser.
   void OpenURL(const PMString& url) override { HostDesktop::OpenURL(url); }
   int32 OpenWithDrawnDoc(UIDRef*, const PMString&) override { return 1; }
-  bool16 IsDocumentVisible(const UIDRef&) override { return kFalse; }
+  bool16 IsDocumentVisible(const UIDRef&) override {
+    Called("IsDocumentVisible");
+    return TestUI().documentVisible;
+  }
   void BringLayoutToFront(const PMString&) override {}
   void InvalidateOpenDocs() override {}
-  void ClearUndoStack(const UIDRef&) override {}
+  void ClearUndoStack(const UIDRef&) override { Called("ClearUndoStack"); }
   UIDList GetSelectedItems() override { return UIDList(); }
   void UnloadPlaceGun(const K2Vector<PMString>&) override {}
   void UnloadPlaceGun(const PMString&) override {}
-  bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override { return kFalse; }
+  bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override {
+    Called("VerifyCheckoutState");
+    return TestUI().checkoutStateAnswer;
+  }
   int16 IsStoryCheckedOut(const UIDRef&) override { return 0; }
   int16 CanCheckinStory(const UIDRef&) override { return 0; }
   int16 CanCheckoutStory(const UIDRef&) override { return 0; }
@@ -72,12 +83,12 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void UpdatePlacedICMLState() override {}
   void UpdateAdornments(const K2Vector<PMString>&) override {}
   void UpdateAdornments(const UIDList&) override {}
-  void SetItemAdornment(const UIDRef&) override {}
-  void SetDocItemsAdornment(const UIDRef&) override {}
-  void AddRemarksAdornment(const UIDRef&) override {}
-  void AddRouteArticlesDynamicMenu(const UIDRef&) override {}
-  void AddToolboxMenu() override {}
-  void RemoveToolboxMenu() override {}
+  void SetItemAdornment(const UIDRef&) override { Called("SetItemAdornment"); }
+  void SetDocItemsAdornment(const UIDRef&) override { Called("SetDocItemsAdornment"); }
+  void AddRemarksAdornment(const UIDRef&) override { Called("AddRemarksAdornment"); }
+  void AddRouteArticlesDynamicMenu(const UIDRef&) override { Called("AddRouteArticlesDynamicMenu"); }
+  void AddToolboxMenu() override { Called("AddToolboxMenu"); }
+  void RemoveToolboxMenu() override { Called("RemoveToolboxMenu"); }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // panels' widget IDs, and alerts shown through the host's alert service. It
 // goes on the session workspace for the fixtures that load "the UI plug-in";
 // every other call answers neutrally.
+#include <string>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -22,6 +23,12 @@ struct TestUIState {
   std::vector<int32> queuedWhenPanelsAsked;
   // What the remarks palette answers for any job.
   PMString remarksXML;
+  // The forwarded calls the facade received, by name, in order.
+  std::vector<std::string> calls;
+  // The answers of the facade's yes/no questions.
+  bool16 documentVisible = kFalse;
+  bool16 loginAnswer = kFalse;
+  bool16 checkoutStateAnswer = kFalse;
 };
 TestUIState& TestUI();
 

@@ -27,21 +27,8 @@ const bool gTestBoss = [] {
   return true;
 }();
 
-K2Vector<PMString> IDs(std::initializer_list<const char*> ids) {
-  K2Vector<PMString> list;
-  for (const char* id : ids) list.push_back(id);
-  return list;
-}
-
-std::string Job(const std::string& id, const std::string& holderID, const std::string& status) {
-  std::string xml = "<modelObjectTO class=\"JobTO\"><name>Job " + id + "</name><uniqueIdentifier>" + id +
-                    "</uniqueIdentifier><revisionFiles><RevisionFilesTO><trueFileName>" + id +
-                    ".indd</trueFileName></RevisionFilesTO></revisionFiles><workflowStatusRef><name>" + status +
-                    "</name><uniqueIdentifier>" + status + "</uniqueIdentifier></workflowStatusRef>";
-  if (!holderID.empty())
-    xml += "<checkOutBy><name>" + holderID + "</name><uniqueIdentifier>" + holderID + "</uniqueIdentifier></checkOutBy>";
-  return xml + "</modelObjectTO>";
-}
+using qztest::IDList;
+using qztest::JobXml;
 
 // User U-1 ("me"); status OPEN grants every right, LOCKED none.
 class JobsControllerSelectionTest : public qztest::SessionTest {
@@ -68,8 +55,8 @@ class JobsControllerSelectionTest : public qztest::SessionTest {
         static_cast<IQZJobsController*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSCONTROLLER)));
     InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
     if (!model) return InterfacePtr<IQZJobsController>();
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + Job("FREE", "", "OPEN") +
-                           Job("MINE", "U-1", "OPEN") + Job("THEIRS", "U-2", "OPEN") + Job("SHUT", "", "LOCKED") +
+    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("FREE", "", "OPEN") +
+                           JobXml("MINE", "U-1", "OPEN") + JobXml("THEIRS", "U-2", "OPEN") + JobXml("SHUT", "", "LOCKED") +
                            "</resultList></ServerResponse>"));
     return controller;
   }
@@ -94,7 +81,7 @@ TEST_F(JobsControllerSelectionTest, WithoutAModelEachOperationAnswersItsFallback
   InterfacePtr<IQZJobsController> controller(
       static_cast<IQZJobsController*>(::CreateObject(kSelectionControllerOnlyBoss, IID_IQZJOBSCONTROLLER)));
   ASSERT_TRUE(controller);
-  const K2Vector<PMString> ids = IDs({"FREE"});
+  const K2Vector<PMString> ids = IDList({"FREE"});
   EXPECT_EQ(controller->Checkout(ids, 0), 0);
   EXPECT_EQ(controller->CanCheckout(ids), 0);
   EXPECT_EQ(controller->CanCheckIn(ids), 0);
@@ -122,12 +109,12 @@ TEST_F(JobsControllerSelectionTest, WithoutAModelEachOperationAnswersItsFallback
 TEST_F(JobsControllerSelectionTest, CountsComeFromTheModelsJobs) {
   InterfacePtr<IQZJobsController> controller = ControllerWithJobs();
   ASSERT_TRUE(controller);
-  const K2Vector<PMString> all = IDs({"FREE", "MINE", "THEIRS", "SHUT"});
+  const K2Vector<PMString> all = IDList({"FREE", "MINE", "THEIRS", "SHUT"});
   EXPECT_EQ(controller->CanCheckout(all), 1) << "only FREE";
   EXPECT_EQ(controller->CanCheckIn(all), 1) << "only MINE";
   EXPECT_EQ(controller->CanAbortCheckout(all), 1) << "only MINE";
   EXPECT_TRUE(controller->CanEdit(all));
-  EXPECT_FALSE(controller->CanEdit(IDs({"THEIRS"})));
+  EXPECT_FALSE(controller->CanEdit(IDList({"THEIRS"})));
   EXPECT_GE(Position("CQZJobsController - CanCheckout : nCanCheckoutJobsCount : 1"), 0);
 }
 
@@ -136,7 +123,7 @@ TEST_F(JobsControllerSelectionTest, ABusyJobCannotBeCheckedOutAgain) {
   ASSERT_TRUE(controller);
   InterfacePtr<IQZUtils> utils(qztest::Utils());
   utils->AddJobToCheckoutProcess("FREE");
-  EXPECT_EQ(controller->CanCheckout(IDs({"FREE"})), 0) << "a download of it is running";
+  EXPECT_EQ(controller->CanCheckout(IDList({"FREE"})), 0) << "a download of it is running";
   InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
   EXPECT_TRUE(model->IsJobBusy("FREE"));
   EXPECT_EQ(model->GetJobCheckedoutState("nobody-has-it", 0, UIDRef()), 3);
@@ -148,11 +135,11 @@ TEST_F(JobsControllerSelectionTest, ACheckOutSplitsTheSelectionIntoJobsToCheckOu
   InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
   K2Vector<PMString> toCheckOut;
   K2Vector<PMString> toOpen;
-  model->BuildJobsByCheckoutState(IDs({"THEIRS", "FREE", "MINE"}), toCheckOut, toOpen);
+  model->BuildJobsByCheckoutState(IDList({"THEIRS", "FREE", "MINE"}), toCheckOut, toOpen);
   EXPECT_EQ(qztest::ToStrings(toCheckOut), (std::vector<std::string>{"FREE"}));
   EXPECT_EQ(qztest::ToStrings(toOpen), (std::vector<std::string>{"THEIRS", "MINE"}));
 
-  controller->Checkout(IDs({"THEIRS", "FREE", "MINE"}), 0);
+  controller->Checkout(IDList({"THEIRS", "FREE", "MINE"}), 0);
   // The model's check-out is asked first, the opening of the others after it.
   const int checkout = Position("CQZJobsModel - Checkout : not built");
   const int openFiles = Position("CQZJobsController - OpenFiles");

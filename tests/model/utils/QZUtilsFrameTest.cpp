@@ -113,7 +113,7 @@ TEST_F(QZUtilsFrameTest, ConvertingToICMLMarksTheJob) {
 TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
   EXPECT_FALSE(utils_->IsICMLJob("J1"));
   EXPECT_FALSE(utils_->IsICMLJob("J2"));
-  EXPECT_FALSE(utils_->PromptAndLogInUser());
+  EXPECT_FALSE(utils_->HasPlacedJobs("J1"));
   EXPECT_EQ(utils_->ExportToICML("J1"), kFailure);
 
   const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
@@ -123,7 +123,7 @@ TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
     });
   };
   EXPECT_EQ(count("IsICMLJob"), 1);
-  EXPECT_EQ(count("PromptAndLogInUser"), 1);
+  EXPECT_EQ(count("HasPlacedJobs"), 1);
 }
 
 // Without a workspace the frame's own setters fail and nothing throws.
