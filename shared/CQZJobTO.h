@@ -617,6 +617,25 @@ class CQZJobTO {
   // its last extension replaced by "icml"; `icmlPath` gets the path, or ""
   // when the export failed. Non-zero on success.
   virtual int16 ExportToICML(PMString& icmlPath);
+  void LogStory(const char* method, const PMString& text) const;
+
+  // ---- A story job in the host (CQZJobTOStories.cpp) -----------------------
+  // A story file is opened inside the layout that places it (or by itself
+  // in the text editor and for read-only copies), checked out on the server
+  // when that is allowed, and its placements marked. 0 for a job that is no
+  // story (the caller opens the file), else 1.
+  virtual int16 HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
+  int16 HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
+  // The layout application only marks placements in an open layout.
+  int16 HandleInCopyCheckOutID(int16 openOption, K2::UIFlags uiFlags);
+  bool16 HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
+  int16 HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags);
+  int16 HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags);
+  int16 HandlePlacedInOpenDocID(const UIDRef& layout);
+  // The layout's document, opened with an empty story list when it was not
+  // open; kInvalidUIDRef when there is none.
+  UIDRef OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags);
+  virtual void UpdatePlacedICMLState();
 
   // ---- Previews of a revision upload (CQZJobTOPreviews.cpp) ---------------
   // Page previews of the layout file at `path` ("" = the local file), made

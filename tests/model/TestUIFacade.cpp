@@ -51,7 +51,11 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void ShowOutputPlacementWarning() override {}
   void HandleException(std::exception&) override {}
   void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData&, int32) override {}
-  PMString SelectLayout(const PMString&, const PMString&, int16&) override { return PMString(); }
+  PMString SelectLayout(const PMString&, const PMString& jobID, int16& openAll) override {
+    TestUI().layoutSelectionsAsked.push_back(jobID);
+    openAll = TestUI().selectOpenAll;
+    return TestUI().selectedLayout;
+  }
   void NotifyCloseDialog(const PMString&) override {}
   void SaveOnClose(const PMString&) override {}
   // The UI plug-in opens addresses in the desktop's browser.
@@ -68,7 +72,9 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   int16 IsStoryCheckedOut(const UIDRef&) override { return 0; }
   int16 CanCheckinStory(const UIDRef&) override { return 0; }
   int16 CanCheckoutStory(const UIDRef&) override { return 0; }
-  void UpdatePlacedICMLState(int32, const UIDRef&) override {}
+  void UpdatePlacedICMLState(int32 state, const UIDRef& item) override {
+    TestUI().placedStates.push_back({state, item});
+  }
   void UpdatePlacedICMLState() override {}
   void UpdateAdornments(const K2Vector<PMString>&) override {}
   void UpdateAdornments(const UIDList&) override {}

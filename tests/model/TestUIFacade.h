@@ -22,6 +22,16 @@ struct TestUIState {
   std::vector<int32> queuedWhenPanelsAsked;
   // What the remarks palette answers for any job.
   PMString remarksXML;
+  // Each placed-story state the model asked the UI to show, in order.
+  struct PlacedState {
+    int32 state;
+    UIDRef item;
+  };
+  std::vector<PlacedState> placedStates;
+  // What the layout selection dialog answers, and the job IDs it was asked about.
+  PMString selectedLayout;
+  int16 selectOpenAll = 0;
+  std::vector<PMString> layoutSelectionsAsked;
 };
 TestUIState& TestUI();
 
