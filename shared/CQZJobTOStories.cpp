@@ -8,6 +8,7 @@
 #include "CQZMXmlUtils.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IInCopyWorkflowUtils.h"
 #include "ILink.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
@@ -192,4 +193,259 @@ void CQZJobTO::UpdatePlacedICMLState() {
     }
   }
   utils->InvalidateOpenDocs();
+}
+
+// ---- check-in, abort and close ------------------------------------------------
+
+namespace {
+
+InterfacePtr<IInCopyWorkflowUtils> Workflow() {
+  return UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS);
+}
+
+UIDList OneStory(const UIDRef& story) {
+  UIDList list(story.GetDataBase());
+  list.Append(story.GetUID());
+  return list;
+}
+
+bool IsEdited(const UIDRef& story) {
+  InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+  return state && !state->IsUpToDate(kTrue);
+}
+
+void ClearUndo(IQZUtils& utils, const UIDRef& story) {
+  if (InterfacePtr<IQZUIFacade> ui = UIFacade(utils)) ui->ClearUndoStack(story);
+}
+
+}  // namespace
+
+int16 CQZJobTO::HandleInCopyCheckIn(int16 fromThread) {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (utils) LogStory("HandleInCopyCheckIn", PMString("bFromThread : ") + utils->GetBoolAsString(fromThread));
+  const PMString work = GetWorkFile();
+  if (!CJobFileManager::IsInCopyFile(work)) return 0;
+  if (CJobFileManager::IsNativeFile(work)) {
+    // A story the host could not check in stays open where it is: its file
+    // is not up to date, so the caller must not send it to the server.
+    if (HandleInCopyCheckInIC() == 0) return -1;
+    RemoveStoryFromOtherLayouts(fromThread);
+  } else if (HandleInCopyCheckInID() == 0) {
+    return -1;
+  }
+  return 1;
+}
+
+int16 CQZJobTO::HandleInCopyCheckInIC() { return CheckInEditedStory("HandleInCopyCheckInIC"); }
+
+int16 CQZJobTO::HandleInCopyCheckInID() { return CheckInEditedStory("HandleInCopyCheckInID"); }
+
+int16 CQZJobTO::CheckInEditedStory(const char* method) {
+  LogStory(method, PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
+  const UIDRef story = GetEditedInCopyStory();
+  if (!utils || !workflow || !IsValid(story)) return 1;
+  const UIDList stories = OneStory(story);
+  ErrorCode result = workflow->DoSave(stories, 2);
+  LogStory(method, PMString());
+  if (result == kSuccess) result = workflow->DoCheckIn(stories, 1, 0, 0, 1, 0);
+  if (result == kSuccess) result = workflow->DoRelease(stories, 0, 1, 0, 0);
+  if (result != kSuccess) utils->LogError(result, typeid(*this).name(), method);
+  // The story's edits are in the host's file or lost with the error either
+  // way: undoing past this point would undo into a checked-in story.
+  ClearUndo(*utils, story);
+  return result == kSuccess ? 1 : 0;
+}
+
+void CQZJobTO::AbortInCopyCheckout() {
+  LogStory("AbortInCopyCheckout", PMString());
+  const PMString work = GetWorkFile();
+  if (!CJobFileManager::IsInCopyFile(work)) return;
+  if (CJobFileManager::IsNativeFile(work) && GetJobCheckedoutState(0, kInvalidUIDRef) == 0) {
+    AbortInCopyCheckoutInIC();
+    RemoveStoryFromOtherLayouts(0);
+  } else {
+    AbortInCopyCheckoutInID();
+  }
+}
+
+void CQZJobTO::AbortInCopyCheckoutInIC() { CancelStoryCheckout("AbortInCopyCheckoutInIC"); }
+
+void CQZJobTO::AbortInCopyCheckoutInID() { CancelStoryCheckout("AbortInCopyCheckoutInID"); }
+
+void CQZJobTO::CancelStoryCheckout(const char* method) {
+  LogStory(method, PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
+  const UIDRef story = GetInCopyStoryUIDRef(kInvalidUIDRef);
+  if (!utils || !workflow || !IsValid(story)) return;
+  const ErrorCode result = workflow->DoRelease(OneStory(story), 1, 1, 0, 2);
+  if (result != kSuccess) utils->LogError(result, typeid(*this).name(), method);
+  ClearUndo(*utils, story);
+}
+
+void CQZJobTO::HandleInCopyClose() {
+  LogStory("HandleInCopyClose", PMString());
+  RemoveStoryFromOtherLayouts(0);
+}
+
+void CQZJobTO::RemoveStoryFromOtherLayouts(int16 schedule) {
+  LogStory("RemoveStoryFromOtherLayouts", PMString());
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  const K2Vector<CQZReferenceTO> layouts = GetValidLayouts(0);
+  CloseUnplacedICML();
+  if (!documentUtils) return;
+  for (const CQZReferenceTO& layout : layouts) {
+    const UIDRef document = documentUtils->GetJobDocRef(layout.GetReferenceID(), kTrue);
+    if (IsValid(document)) RemoveFromStoryList(document, schedule);
+  }
+}
+
+void CQZJobTO::RemoveFromStoryList(const UIDRef& layout, int16 schedule) {
+  LogStory("RemoveFromStoryList", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!utils || !documents) return;
+  const UID story = GetInCopyStoryUIDRef(layout).GetUID();
+  const UIDRef front = documents->GetFrontDoc();
+  if (!IsValid(front)) return;
+  const UIDRef document = IsValid(layout) ? layout : front;
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+  if (!stories) return;
+  if (!CanCloseLayout(*stories, document)) {
+    stories->RemoveUID(story);
+  } else {
+    utils->ProcessStoryListCommand(GetJobID(), schedule, document.GetDataBase(), document.GetUID());
+  }
+}
+
+void CQZJobTO::CloseUnplacedICML() {
+  LogStory("CloseUnplacedICML", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!utils || !documents) return;
+  const UIDRef document = utils->GetDocumentByPath(GetLocalFile());
+  if (IsValid(document)) documents->CloseDoc(document);
+}
+
+int16 CQZJobTO::CanCloseLayout(const IInCopyStoryList& stories, const UIDRef& layout) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 0;
+  int16 answer = 1;
+  if (IsAnyStoryInEditMode(stories, layout)) {
+    answer = 0;
+    InterfacePtr<IQZJobsModel> model(stories.GetUIDListLength() > 0 ? utils->GetJobsModel(-1) : nullptr);
+    const K2Vector<PMString> jobIDs = model ? GetUniqueStories(stories, layout) : K2Vector<PMString>();
+    if (model) {
+      answer = 1;
+      const PMString user = utils->GetUserID();
+      for (const PMString& jobID : jobIDs) {
+        const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+        if (job && job->GetCheckedOutBy().GetCheckOutByID() == user) {
+          answer = 0;
+          break;
+        }
+      }
+    }
+  }
+  LogStory("CanCloseLayout", utils->GetBoolAsString(answer));
+  return answer;
+}
+
+int16 CQZJobTO::IsAnyStoryInEditMode(const IInCopyStoryList& stories, const UIDRef& layout) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 0;
+  int16 answer = 0;
+  InterfacePtr<IQZUIFacade> ui = UIFacade(*utils);
+  for (int32 n = stories.GetUIDListLength() - 1; n >= 0 && ui && !answer; --n)
+    answer = ui->CanCheckinStory(UIDRef(layout.GetDataBase(), stories.GetNthUID(n))) ? 1 : 0;
+  if (!answer) answer = IsAnyStoryInEditModeInOtherLayout(layout);
+  LogStory("IsAnyStoryInEditMode", utils->GetBoolAsString(answer));
+  return answer;
+}
+
+int16 CQZJobTO::IsAnyStoryInEditModeInOtherLayout(const UIDRef& layout) const {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!documents || !layout.GetDataBase()) return 0;
+  for (int32 d = 0; d < documents->GetDocCount(); ++d) {
+    const UIDRef other = documents->GetNthDoc(d);
+    if (other.GetDataBase() != layout.GetDataBase() && IsPlacedICMlStoriesEdited(layout, other)) return 1;
+  }
+  return 0;
+}
+
+int16 CQZJobTO::IsPlacedICMlStoriesEdited(const UIDRef& documentA, const UIDRef& documentB) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!utils || !documentUtils) return 0;
+  for (const PMString& jobID : documentUtils->GetPlacedQZJobs(documentA)) {
+    if (!utils->IsICMLJob(jobID)) continue;
+    const UIDList links = documentUtils->GetLinksOfJob(documentB, jobID);
+    if (links.Length() > 0 && IsValid(GetEditedStoryRef(links))) return 1;
+  }
+  return 0;
+}
+
+K2Vector<PMString> CQZJobTO::GetUniqueStories(const IInCopyStoryList& stories, const UIDRef& layout) const {
+  K2Vector<PMString> jobIDs;
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!documentUtils) return jobIDs;
+  for (int32 n = 0; n < stories.GetUIDListLength(); ++n) {
+    const PMString jobID = documentUtils->GetStoryJobID(UIDRef(layout.GetDataBase(), stories.GetNthUID(n)));
+    if (!IsJobFound(jobID, jobIDs)) jobIDs.push_back(jobID);
+  }
+  return jobIDs;
+}
+
+UIDRef CQZJobTO::GetEditedStoryRef(const UIDList& links) const {
+  for (int32 i = 0; i < links.Length(); ++i) {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(i));
+    if (!link) break;
+    const UIDRef story(links.GetDataBase(), link->GetObject());
+    if (IsEdited(story)) return story;
+  }
+  return kInvalidUIDRef;
+}
+
+UIDRef CQZJobTO::GetInCopyStoryUIDRef(const UIDRef& document) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!utils || !documentUtils) return kInvalidUIDRef;
+  UIDRef where = document;
+  if (!IsValid(where)) where = utils->GetDocumentByPath(GetLocalFile());
+  if (!IsValid(where)) where = documentUtils->GetFrontDocRef();
+  const UIDList links = documentUtils->GetLinksOfJob(where, GetJobID());
+  return links.Length() == 0 ? GetStoryFromIncopyDocument(where) : GetEditedStoryRef(links);
+}
+
+UIDRef CQZJobTO::GetStoryFromIncopyDocument(const UIDRef& document) const {
+  IDataBase* db = document.GetDataBase();
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+  if (!db || !stories || stories->GetUIDListLength() != 1) return kInvalidUIDRef;
+  // Each job's file lives in a folder named after the job: a story document
+  // elsewhere is not this job's.
+  if (db->GetSysFile().GetParent().GetFileName() != GetTrueJobID()) return kInvalidUIDRef;
+  return UIDRef(db, stories->GetNthUID(0));
+}
+
+UIDRef CQZJobTO::GetEditedInCopyStory() const {
+  const K2Vector<UIDRef> layouts = fJobsLinkedToThis.GetAllOpenJobRef();
+  if (layouts.empty()) return GetInCopyStoryUIDRef(kInvalidUIDRef);
+  for (const UIDRef& layout : layouts) {
+    const UIDRef story = GetInCopyStoryUIDRef(layout);
+    if (IsValid(story) && IsEdited(story)) return story;
+  }
+  return kInvalidUIDRef;
+}
+
+bool16 CQZJobTO::IsEditedInCopyStory(const UIDRef& document) const {
+  const UIDRef story = GetInCopyStoryUIDRef(document);
+  return IsValid(story) && IsEdited(story) ? kTrue : kFalse;
+}
+
+int16 CQZJobTO::IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs) {
+  for (const PMString& id : jobIDs)
+    if (id == jobID) return 1;
+  return 0;
 }

@@ -64,13 +64,17 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   bool16 IsDocumentVisible(const UIDRef&) override { return kFalse; }
   void BringLayoutToFront(const PMString&) override {}
   void InvalidateOpenDocs() override {}
-  void ClearUndoStack(const UIDRef&) override {}
+  void ClearUndoStack(const UIDRef& item) override { TestUI().undoCleared.push_back(item); }
   UIDList GetSelectedItems() override { return UIDList(); }
   void UnloadPlaceGun(const K2Vector<PMString>&) override {}
   void UnloadPlaceGun(const PMString&) override {}
   bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override { return kFalse; }
   int16 IsStoryCheckedOut(const UIDRef&) override { return 0; }
-  int16 CanCheckinStory(const UIDRef&) override { return 0; }
+  int16 CanCheckinStory(const UIDRef& story) override {
+    for (const UIDRef& edited : TestUI().storiesInEdit)
+      if (edited == story) return 1;
+    return 0;
+  }
   int16 CanCheckoutStory(const UIDRef&) override { return 0; }
   void UpdatePlacedICMLState(int32 state, const UIDRef& item) override {
     TestUI().placedStates.push_back({state, item});

@@ -32,6 +32,10 @@ struct TestUIState {
   PMString selectedLayout;
   int16 selectOpenAll = 0;
   std::vector<PMString> layoutSelectionsAsked;
+  // The stories the user may check in (being edited), and each story whose
+  // undo stack the model had cleared, in order.
+  std::vector<UIDRef> storiesInEdit;
+  std::vector<UIDRef> undoCleared;
 };
 TestUIState& TestUI();
 
