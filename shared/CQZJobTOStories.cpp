@@ -307,10 +307,17 @@ void CQZJobTO::RemoveFromStoryList(const UIDRef& layout, int16 schedule) {
   InterfacePtr<IQZUtils> utils = Utils();
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   if (!utils || !documents) return;
-  const UID story = GetInCopyStoryUIDRef(layout).GetUID();
+  UID story = GetInCopyStoryUIDRef(layout).GetUID();
   const UIDRef front = documents->GetFrontDoc();
   if (!IsValid(front)) return;
   const UIDRef document = IsValid(layout) ? layout : front;
+  // After a check-in the story is up to date, no longer "edited": it is
+  // then the one the job's first link in the layout feeds.
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  const UIDList links = documentUtils ? documentUtils->GetLinksOfJob(document, GetJobID()) : UIDList();
+  if (story == kInvalidUID && links.Length() > 0) {
+    if (InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(0))) story = link->GetObject();
+  }
   InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
   if (!stories) return;
   if (!CanCloseLayout(*stories, document)) {
