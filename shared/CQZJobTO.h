@@ -669,6 +669,10 @@ class CQZJobTO {
   virtual UIDRef GetEditedInCopyStory() const;
   virtual bool16 IsEditedInCopyStory(const UIDRef& document) const;
   static int16 IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs);
+  // A story job held by the current user.
+  virtual bool16 IsICMLJobCheckedOutByCurrentUser() const;
+  // The placed story jobs the user holds through this layout.
+  virtual K2Vector<PMString> GetCheckedOutICMLJobs() const;
 
   // ---- Previews of a revision upload (CQZJobTOPreviews.cpp) ---------------
   // Page previews of the layout file at `path` ("" = the local file), made

@@ -456,3 +456,19 @@ int16 CQZJobTO::IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobI
     if (id == jobID) return 1;
   return 0;
 }
+
+bool16 CQZJobTO::IsICMLJobCheckedOutByCurrentUser() const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils || !CJobFileManager::IsInCopyFile(GetWorkFile())) return kFalse;
+  const PMString user = utils->GetUserID();
+  return !user.IsEmpty() && fCheckOutBy.GetCheckOutByID() == user ? kTrue : kFalse;
+}
+
+K2Vector<PMString> CQZJobTO::GetCheckedOutICMLJobs() const {
+  K2Vector<PMString> jobIDs;
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return jobIDs;
+  for (const PMString& jobID : GetPlacedJobsList())
+    if (utils->IsICMLJobCheckedOutByCurrentUser(jobID) && DoesCheckoutContextMatch(jobID)) jobIDs.push_back(jobID);
+  return jobIDs;
+}

@@ -171,3 +171,26 @@ TEST_F(StoryCheckInTest, AStoryDocumentIsTheJobsOnlyInsideTheJobsFolderAndWithOn
 }
 
 }  // namespace
+
+namespace {
+
+using namespace storytest;
+
+TEST_F(StoryJobTest, AStoryJobHeldByTheUserIsKnownAsSuchOnlyForAStoryFile) {
+  SeedJobs();
+  EXPECT_TRUE(utils_->IsICMLJob(PMString(kOtherStory)));
+  EXPECT_FALSE(utils_->IsICMLJob(PMString("L1"))) << "a layout";
+  EXPECT_FALSE(utils_->IsICMLJob(PMString("NONE"))) << "a job the model lacks";
+  EXPECT_TRUE(utils_->IsICMLJobCheckedOutByCurrentUser(PMString(kOtherStory)));
+  EXPECT_FALSE(utils_->IsICMLJobCheckedOutByCurrentUser(PMString(kStory))) << "held by nobody";
+  CQZCheckOutBy user;
+  user.SetCheckOutByID(PMString("1"));
+  user.SetCheckOutByName(PMString("Demo User"));
+  CQZJobTO layout = layouts_.at("L1");
+  layout.SetCheckOutBy(user);
+  story_->SetCheckOutBy(user);
+  EXPECT_FALSE(layout.IsICMLJobCheckedOutByCurrentUser()) << "held, but no story";
+  EXPECT_TRUE(story_->IsICMLJobCheckedOutByCurrentUser());
+}
+
+}  // namespace
