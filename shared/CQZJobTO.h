@@ -27,6 +27,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+class IInCopyStoryList;
 class CQZCustomMetaDataFieldTO;
 class CQZJobCompare;
 class IDFile;
@@ -622,6 +623,61 @@ class CQZJobTO {
   // its last extension replaced by "icml"; `icmlPath` gets the path, or ""
   // when the export failed. Non-zero on success.
   virtual int16 ExportToICML(PMString& icmlPath);
+  void LogStory(const char* method, const PMString& text) const;
+  int16 CheckInEditedStory(const char* method);
+  void CancelStoryCheckout(const char* method);
+
+  // ---- A story job in the host (CQZJobTOStories.cpp) -----------------------
+  // A story file is opened inside the layout that places it (or by itself
+  // in the text editor and for read-only copies), checked out on the server
+  // when that is allowed, and its placements marked. 0 for a job that is no
+  // story (the caller opens the file), else 1.
+  virtual int16 HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
+  int16 HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
+  // The layout application only marks placements in an open layout.
+  int16 HandleInCopyCheckOutID(int16 openOption, K2::UIFlags uiFlags);
+  bool16 HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion);
+  int16 HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags);
+  int16 HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags);
+  int16 HandlePlacedInOpenDocID(const UIDRef& layout);
+  // The layout's document, opened with an empty story list when it was not
+  // open; kInvalidUIDRef when there is none.
+  UIDRef OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags);
+  virtual void UpdatePlacedICMLState();
+  // The host's side of checking a story in: the edited story is saved,
+  // checked in and released by the text editor's workflow; in the text
+  // editor the job's own document closes and the open layouts let the story
+  // go. 0 for a job that is no story, 1 when done, -1 when the host refused
+  // (the story's file is then not up to date and must not go to the server).
+  virtual int16 HandleInCopyCheckIn(int16 fromThread);
+  int16 HandleInCopyCheckInIC();
+  int16 HandleInCopyCheckInID();
+  virtual void AbortInCopyCheckout();
+  void AbortInCopyCheckoutInIC();
+  void AbortInCopyCheckoutInID();
+  virtual void HandleInCopyClose();
+  // With `schedule`, a layout-closing command is queued rather than run.
+  void RemoveStoryFromOtherLayouts(int16 schedule);
+  void RemoveFromStoryList(const UIDRef& layout, int16 schedule);
+  virtual void CloseUnplacedICML();
+  // A layout may close unless a story it lists is still edited by the user.
+  virtual int16 CanCloseLayout(const IInCopyStoryList& stories, const UIDRef& layout) const;
+  int16 IsAnyStoryInEditMode(const IInCopyStoryList& stories, const UIDRef& layout) const;
+  int16 IsAnyStoryInEditModeInOtherLayout(const UIDRef& layout) const;
+  int16 IsPlacedICMlStoriesEdited(const UIDRef& documentA, const UIDRef& documentB) const;
+  K2Vector<PMString> GetUniqueStories(const IInCopyStoryList& stories, const UIDRef& layout) const;
+  // The job's story in the document (invalid: its own document, else the
+  // front one); kInvalidUIDRef when none.
+  virtual UIDRef GetInCopyStoryUIDRef(const UIDRef& document) const;
+  UIDRef GetStoryFromIncopyDocument(const UIDRef& document) const;
+  UIDRef GetEditedStoryRef(const UIDList& links) const;
+  virtual UIDRef GetEditedInCopyStory() const;
+  virtual bool16 IsEditedInCopyStory(const UIDRef& document) const;
+  static int16 IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs);
+  // A story job held by the current user.
+  virtual bool16 IsICMLJobCheckedOutByCurrentUser() const;
+  // The placed story jobs the user holds through this layout.
+  virtual K2Vector<PMString> GetCheckedOutICMLJobs() const;
 
   // ---- Previews of a revision upload (CQZJobTOPreviews.cpp) ---------------
   // Page previews of the layout file at `path` ("" = the local file), made

@@ -47,7 +47,11 @@ int32 CQZJobTO::OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckou
   const PMString path = readOnly ? GetReadOnlyFilePath() : previousVersion ? GetReadOnlyPrevVersionFilePath() : GetLocalFile();
 
   int32 result = 1;
-  if (IsDocumentPath(path)) {
+  if (HandleInCopyCheckOut(openWindow, uiFlags, readOnly, previousVersion)) {
+    // The story was handed to the layouts that place it (or opened by
+    // itself): there is nothing left to open.
+    result = 0;
+  } else if (IsDocumentPath(path)) {
     UIDRef document = kInvalidUIDRef;
     result = viaCheckout ? OpenCheckedoutJob(openWindow, uiFlags) : Open(document, path, openWindow, uiFlags);
   } else if (!FileUtils::IsDirectory(IDFile(path))) {

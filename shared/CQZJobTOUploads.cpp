@@ -156,6 +156,9 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   utils->Log("INFO", typeid(*this).name(), "UnifiedCheckin", PMString());
   utils->SetPanelState(panelID);
   const PMString localPath = GetLocalFile();
+  // A story the host could not save and check in would go up as its last
+  // saved file: the check-in stops with no reply.
+  if (withFile && HandleInCopyCheckIn(0) < 0) return PMString();
   ClearRelinkChildrenFlag();
 
   Fields fields = DetailFields(*this, transitionID, notify, *utils);

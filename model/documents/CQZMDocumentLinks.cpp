@@ -41,6 +41,27 @@ UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) {
   return found;
 }
 
+PMString GetStoryJobID(const UIDRef& story) {
+  const UIDList all = AllLinks(story);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(all.GetRef(i));
+    if (link && link->GetObject() == story.GetUID()) return Label(all.GetRef(i), QZLabelKeys::kJobID);
+  }
+  return PMString();
+}
+
+K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) {
+  K2Vector<PMString> jobs;
+  const UIDList all = AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    const PMString jobID = Label(all.GetRef(i), QZLabelKeys::kJobID);
+    bool known = jobID.IsEmpty();
+    for (const PMString& job : jobs) known = known || job == jobID;
+    if (!known) jobs.push_back(jobID);
+  }
+  return jobs;
+}
+
 PMString GetLinkPath(const UIDRef& doc, UID link) {
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(UIDRef(doc.GetDataBase(), link));
   if (!hostLink) return PMString();

@@ -1,6 +1,7 @@
 #pragma once
 // The links of open documents to the jobs placed in them, read through the
 // host's link manager and the links' labels.
+#include "K2Vector.h"
 #include <map>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace QZDocumentLinks {
 // The links of the document (any object of its database names it) whose
 // job ID label equals `jobID`; none for an empty ID.
 UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID);
+// The job ID label of the link that feeds the story; "" when none does.
+PMString GetStoryJobID(const UIDRef& story);
+// The job IDs the document's links carry, each once, in link order.
+K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc);
 PMString GetLinkPath(const UIDRef& doc, UID link);
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);

@@ -100,6 +100,8 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
     return QZDocumentLinks::GetLinksOfJob(doc, jobID);
   }
+  PMString GetStoryJobID(const UIDRef& story) override { return QZDocumentLinks::GetStoryJobID(story); }
+  K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) override { return QZDocumentLinks::GetPlacedQZJobs(doc); }
   UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) override {
     InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
     if (!hostLink || !link.GetDataBase()) return kInvalidUIDRef;

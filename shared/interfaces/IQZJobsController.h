@@ -24,6 +24,7 @@ class IQZJobsController : public IPMUnknown {
   enum : int32 {
     kJobsDuplicatedMsg = 0x1A4F04,
     kJobsDeletedMsg = 0x1A4F06,
+    kJobsCheckedOutMsg = 0x1A4F07,
     kJobsMovedMsg = 0x1A4F1B,
     kWorkingFileRenamedMsg = 0x1A4F21,
     kJobsUpdatedMsg = 0x1A4F26,

@@ -66,6 +66,10 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The frame that shows what the link feeds (the frame itself for a placed
   // file, the first frame of a placed story); kInvalidUIDRef for none.
   virtual UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) = 0;
+  // The job ID label of the link that feeds the story; "" when none does.
+  virtual PMString GetStoryJobID(const UIDRef& story) = 0;
+  // The job IDs the document's links carry, each once, in link order.
+  virtual K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) = 0;
   // The link's resource as it stands: the weblink address, or the local path
   // of a file resource; "" for no link.
   virtual PMString GetLinkPath(const UIDRef& doc, UID link) = 0;

@@ -56,7 +56,11 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void ShowOutputPlacementWarning() override {}
   void HandleException(std::exception&) override {}
   void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData&, int32) override {}
-  PMString SelectLayout(const PMString&, const PMString&, int16&) override { return PMString(); }
+  PMString SelectLayout(const PMString&, const PMString& jobID, int16& openAll) override {
+    TestUI().layoutSelectionsAsked.push_back(jobID);
+    openAll = TestUI().selectOpenAll;
+    return TestUI().selectedLayout;
+  }
   void NotifyCloseDialog(const PMString& name) override { Called("NotifyCloseDialog " + name.GetUTF8String()); }
   void SaveOnClose(const PMString&) override {}
   // The UI plug-in opens addresses in the desktop's browser.
@@ -68,7 +72,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   }
   void BringLayoutToFront(const PMString&) override {}
   void InvalidateOpenDocs() override {}
-  void ClearUndoStack(const UIDRef&) override { Called("ClearUndoStack"); }
+  void ClearUndoStack(const UIDRef& item) override {
+    Called("ClearUndoStack");
+    TestUI().undoCleared.push_back(item);
+  }
   UIDList GetSelectedItems() override { return UIDList(); }
   void UnloadPlaceGun(const K2Vector<PMString>&) override {}
   void UnloadPlaceGun(const PMString&) override {}
@@ -77,9 +84,15 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     return TestUI().checkoutStateAnswer;
   }
   int16 IsStoryCheckedOut(const UIDRef&) override { return 0; }
-  int16 CanCheckinStory(const UIDRef&) override { return 0; }
+  int16 CanCheckinStory(const UIDRef& story) override {
+    for (const UIDRef& edited : TestUI().storiesInEdit)
+      if (edited == story) return 1;
+    return 0;
+  }
   int16 CanCheckoutStory(const UIDRef&) override { return 0; }
-  void UpdatePlacedICMLState(int32, const UIDRef&) override {}
+  void UpdatePlacedICMLState(int32 state, const UIDRef& item) override {
+    TestUI().placedStates.push_back({state, item});
+  }
   void UpdatePlacedICMLState() override {}
   void UpdateAdornments(const K2Vector<PMString>&) override {}
   void UpdateAdornments(const UIDList&) override {}

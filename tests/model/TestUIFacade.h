@@ -29,6 +29,20 @@ struct TestUIState {
   bool16 documentVisible = kFalse;
   bool16 loginAnswer = kFalse;
   bool16 checkoutStateAnswer = kFalse;
+  // Each placed-story state the model asked the UI to show, in order.
+  struct PlacedState {
+    int32 state;
+    UIDRef item;
+  };
+  std::vector<PlacedState> placedStates;
+  // What the layout selection dialog answers, and the job IDs it was asked about.
+  PMString selectedLayout;
+  int16 selectOpenAll = 0;
+  std::vector<PMString> layoutSelectionsAsked;
+  // The stories the user may check in (being edited), and each story whose
+  // undo stack the model had cleared, in order.
+  std::vector<UIDRef> storiesInEdit;
+  std::vector<UIDRef> undoCleared;
 };
 TestUIState& TestUI();
 

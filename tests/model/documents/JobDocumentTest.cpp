@@ -137,7 +137,9 @@ TEST_F(JobDocumentTest, OpenFileOpensDocumentsInTheHostAndOtherFilesInTheirAppli
     bool toDesktop;
   } cases[] = {
       {"a layout", "Cover.indd", 0, kSuccess, true, true, false},
-      {"a story", "Story.icml", 1, kSuccess, true, true, false},
+      // The layout application opens a story only inside an open layout
+      // that places it; by itself it is taken over and left closed.
+      {"a story", "Story.icml", 1, kSuccess, true, false, false},
       {"a PDF", "Spec.pdf", 2, kSuccess, true, false, true},
       {"a PDF its application refuses", "Spec.pdf", 2, kFailure, false, false, true},
       {"a layout the host cannot read", "Broken.indd", 3, kSuccess, false, false, false},

@@ -1,0 +1,474 @@
+// A story job in the host: checked out into the layouts that place it (or
+// opened by itself), its placements marked with the job's check-out state.
+#include <memory>
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IInCopyWorkflowUtils.h"
+#include "ILink.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUIFacade.h"
+#include "IQZUtils.h"
+#include "IStory.h"
+#include "InterfacePtr.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+
+bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+
+InterfacePtr<IQZUIFacade> UIFacade(IQZUtils&) { return QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE); }
+
+// Marks one placement; without the UI plug-in nobody shows the state.
+void MarkPlacement(IQZUtils& utils, int32 state, const UIDRef& item) {
+  if (InterfacePtr<IQZUIFacade> ui = UIFacade(utils)) ui->UpdatePlacedICMLState(state, item);
+}
+
+}  // namespace
+
+void CQZJobTO::LogStory(const char* method, const PMString& text) const {
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Log("INFO", typeid(*this).name(), method, text);
+}
+
+int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
+  LogStory("HandleInCopyCheckOut", PMString());
+  const PMString work = GetWorkFile();
+  if (!CJobFileManager::IsInCopyFile(work)) return 0;
+  int16 handled = 0;
+  if (CJobFileManager::IsNativeFile(work) || readOnly) {
+    handled = HandleInCopyCheckOutIC(openOption, uiFlags, readOnly, previousVersion);
+  } else if (previousVersion) {
+    handled = HandleInCopyCheckOutIC(openOption, uiFlags, 0, previousVersion);
+  } else {
+    handled = HandleInCopyCheckOutID(openOption, uiFlags);
+  }
+  if (handled == 0) return 1;
+  if (readOnly || previousVersion || !CanCheckout()) {
+    UpdatePlacedICMLState();
+    return 1;
+  }
+  const PMString reply = CheckOut();
+  if (!CQZMXmlUtils::IsSuccess(reply)) return 1;
+  if (InterfacePtr<IQZUtils> utils = Utils()) {
+    utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, utils->BuildJobTOArray(reply));
+  }
+  UpdatePlacedICMLState();
+  return 1;
+}
+
+int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
+  LogStory("HandleInCopyCheckOutIC", PMString());
+  const K2Vector<CQZReferenceTO> layouts = fJobsLinkedToThis.GetUniqueReferenceTOs();
+  if (readOnly || previousVersion || layouts.empty())
+    return HandleUnplacedIC(openOption, uiFlags, readOnly, previousVersion) ? 1 : 0;
+  if (layouts.size() == 1) return HandlePlacedInSingleIC(layouts[0].GetReferenceID(), openOption, uiFlags);
+  return HandlePlacedInMultipleIC(openOption, uiFlags);
+}
+
+int16 CQZJobTO::HandleInCopyCheckOutID(int16, K2::UIFlags) {
+  LogStory("HandleInCopyCheckOutID", PMString());
+  const UIDRef layout = fJobsLinkedToThis.GetOpenJobRef();
+  return IsValid(layout) ? HandlePlacedInOpenDocID(layout) : 0;
+}
+
+bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
+  LogStory("HandleUnplacedIC", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return kFalse;
+  const PMString path = readOnly ? GetReadOnlyFilePath() : previousVersion ? GetReadOnlyPrevVersionFilePath() : GetLocalFile();
+  UIDRef document = kInvalidUIDRef;
+  Open(document, path, openOption, uiFlags);
+  if (!IsValid(document)) return kFalse;
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+  if (!stories || stories->GetUIDListLength() < 1) return kFalse;
+  const UIDRef story(document.GetDataBase(), stories->GetNthUID(0));
+  MarkPlacement(*utils, GetJobCheckedoutState(1, story), story);
+  return kTrue;
+}
+
+int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags) {
+  LogStory("HandlePlacedInSingleIC", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!utils || !documentUtils) return 0;
+  if (!layoutID.IsEmpty() && !utils->CanJobAccessReadOnly(layoutID)) {
+    HandleUnplacedIC(openOption, uiFlags, 0, 0);
+    return 0;
+  }
+  const UIDRef layout = OpenLinkedLayout(layoutID, openOption, uiFlags);
+  const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
+  if (links.Length() == 0) return 0;
+  const UIDRef first = links.GetRef(0);
+  InterfacePtr<ILink> link = InstantiateInterface<ILink>(first);
+  if (!link) return 0;
+  if (InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(layout))
+    stories->AddUID(link->GetObject());
+  MarkPlacement(*utils, GetJobCheckedoutState(1, first), documentUtils->GetFrameUIDRefFromLinkID(first));
+  return 1;
+}
+
+UIDRef CQZJobTO::OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags) {
+  LogStory("OpenLinkedLayout", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return kInvalidUIDRef;
+  InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
+  if (!model) return kInvalidUIDRef;
+  const std::unique_ptr<CQZJobTO> layoutJob(model->FindJob(layoutID));
+  const PMString path = layoutJob ? layoutJob->GetLocalFile() : PMString();
+  if (path.IsEmpty()) return kInvalidUIDRef;
+  const UIDRef open = utils->GetDocumentByPath(path);
+  if (IsValid(open)) return open;
+  UIDRef document = kInvalidUIDRef;
+  Open(document, path, openOption, uiFlags);
+  if (!IsValid(document)) return kInvalidUIDRef;
+  // A layout opened for the check-out presents only the stories checked
+  // out through it.
+  if (InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document))
+    for (int32 n = stories->GetUIDListLength() - 1; n >= 0; --n) stories->RemoveUID(stories->GetNthUID(n));
+  return document;
+}
+
+int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) {
+  LogStory("HandlePlacedInMultipleIC", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 0;
+  int16 openAll = 0;
+  PMString layoutID = fJobsLinkedToThis.GetOpenDocJobID(GetJobID());
+  if (layoutID.IsEmpty()) {
+    if (InterfacePtr<IQZUIFacade> ui = UIFacade(*utils)) layoutID = ui->SelectLayout(GetJobName(), GetJobID(), openAll);
+  }
+  if (!layoutID.IsEmpty() && !utils->CanJobAccessReadOnly(layoutID)) {
+    HandleUnplacedIC(openOption, uiFlags, 0, 0);
+    return 0;
+  }
+  const int16 result = layoutID.IsEmpty() ? 0 : HandlePlacedInSingleIC(layoutID, openOption, uiFlags);
+  if (openAll) {
+    for (const CQZReferenceTO& layout : GetValidLayouts(0))
+      if (layout.GetReferenceID() != layoutID) HandlePlacedInSingleIC(layout.GetReferenceID(), openOption, uiFlags);
+    InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    if (documentUtils && documents) {
+      const UIDRef chosen = documentUtils->GetJobDocRef(layoutID, kTrue);
+      if (IsValid(chosen)) documents->SetFrontDoc(chosen);
+    }
+  }
+  return result;
+}
+
+int16 CQZJobTO::HandlePlacedInOpenDocID(const UIDRef& layout) {
+  LogStory("HandlePlacedInOpenDocID", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!utils || !documentUtils) return 0;
+  const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
+  if (links.Length() == 0) return 0;
+  for (int32 i = 0; i < links.Length(); ++i) {
+    const UIDRef ref = links.GetRef(i);
+    if (!InterfacePtr<ILink>(InstantiateInterface<ILink>(ref))) break;
+    MarkPlacement(*utils, GetJobCheckedoutState(1, ref), documentUtils->GetFrameUIDRefFromLinkID(ref));
+  }
+  return 1;
+}
+
+void CQZJobTO::UpdatePlacedICMLState() {
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!utils || !documentUtils || !documents) return;
+  for (int32 d = 0; d < documents->GetDocCount(); ++d) {
+    const UIDList links = documentUtils->GetLinksOfJob(documents->GetNthDoc(d), GetJobID());
+    for (int32 i = 0; i < links.Length(); ++i) {
+      const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(links.GetRef(i));
+      if (IsValid(frame)) MarkPlacement(*utils, GetJobCheckedoutState(1, frame), frame);
+    }
+  }
+  utils->InvalidateOpenDocs();
+}
+
+// ---- check-in, abort and close ------------------------------------------------
+
+namespace {
+
+InterfacePtr<IInCopyWorkflowUtils> Workflow() {
+  return UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS);
+}
+
+UIDList OneStory(const UIDRef& story) {
+  UIDList list(story.GetDataBase());
+  list.Append(story.GetUID());
+  return list;
+}
+
+bool IsEdited(const UIDRef& story) {
+  InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+  return state && !state->IsUpToDate(kTrue);
+}
+
+void ClearUndo(IQZUtils& utils, const UIDRef& story) {
+  if (InterfacePtr<IQZUIFacade> ui = UIFacade(utils)) ui->ClearUndoStack(story);
+}
+
+}  // namespace
+
+int16 CQZJobTO::HandleInCopyCheckIn(int16 fromThread) {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (utils) LogStory("HandleInCopyCheckIn", PMString("bFromThread : ") + utils->GetBoolAsString(fromThread));
+  const PMString work = GetWorkFile();
+  if (!CJobFileManager::IsInCopyFile(work)) return 0;
+  if (CJobFileManager::IsNativeFile(work)) {
+    // A story the host could not check in stays open where it is: its file
+    // is not up to date, so the caller must not send it to the server.
+    if (HandleInCopyCheckInIC() == 0) return -1;
+    RemoveStoryFromOtherLayouts(fromThread);
+  } else if (HandleInCopyCheckInID() == 0) {
+    return -1;
+  }
+  return 1;
+}
+
+int16 CQZJobTO::HandleInCopyCheckInIC() { return CheckInEditedStory("HandleInCopyCheckInIC"); }
+
+int16 CQZJobTO::HandleInCopyCheckInID() { return CheckInEditedStory("HandleInCopyCheckInID"); }
+
+int16 CQZJobTO::CheckInEditedStory(const char* method) {
+  LogStory(method, PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
+  const UIDRef story = GetEditedInCopyStory();
+  if (!utils || !workflow || !IsValid(story)) return 1;
+  const UIDList stories = OneStory(story);
+  ErrorCode result = workflow->DoSave(stories, 2);
+  LogStory(method, PMString());
+  if (result == kSuccess) result = workflow->DoCheckIn(stories, 1, 0, 0, 1, 0);
+  if (result == kSuccess) result = workflow->DoRelease(stories, 0, 1, 0, 0);
+  if (result != kSuccess) utils->LogError(result, typeid(*this).name(), method);
+  // The story's edits are in the host's file or lost with the error either
+  // way: undoing past this point would undo into a checked-in story.
+  ClearUndo(*utils, story);
+  return result == kSuccess ? 1 : 0;
+}
+
+void CQZJobTO::AbortInCopyCheckout() {
+  LogStory("AbortInCopyCheckout", PMString());
+  const PMString work = GetWorkFile();
+  if (!CJobFileManager::IsInCopyFile(work)) return;
+  if (CJobFileManager::IsNativeFile(work) && GetJobCheckedoutState(0, kInvalidUIDRef) == 0) {
+    AbortInCopyCheckoutInIC();
+    RemoveStoryFromOtherLayouts(0);
+  } else {
+    AbortInCopyCheckoutInID();
+  }
+}
+
+void CQZJobTO::AbortInCopyCheckoutInIC() { CancelStoryCheckout("AbortInCopyCheckoutInIC"); }
+
+void CQZJobTO::AbortInCopyCheckoutInID() { CancelStoryCheckout("AbortInCopyCheckoutInID"); }
+
+void CQZJobTO::CancelStoryCheckout(const char* method) {
+  LogStory(method, PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
+  const UIDRef story = GetInCopyStoryUIDRef(kInvalidUIDRef);
+  if (!utils || !workflow || !IsValid(story)) return;
+  const ErrorCode result = workflow->DoRelease(OneStory(story), 1, 1, 0, 2);
+  if (result != kSuccess) utils->LogError(result, typeid(*this).name(), method);
+  ClearUndo(*utils, story);
+}
+
+void CQZJobTO::HandleInCopyClose() {
+  LogStory("HandleInCopyClose", PMString());
+  RemoveStoryFromOtherLayouts(0);
+}
+
+void CQZJobTO::RemoveStoryFromOtherLayouts(int16 schedule) {
+  LogStory("RemoveStoryFromOtherLayouts", PMString());
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  const K2Vector<CQZReferenceTO> layouts = GetValidLayouts(0);
+  CloseUnplacedICML();
+  if (!documentUtils) return;
+  for (const CQZReferenceTO& layout : layouts) {
+    const UIDRef document = documentUtils->GetJobDocRef(layout.GetReferenceID(), kTrue);
+    if (IsValid(document)) RemoveFromStoryList(document, schedule);
+  }
+}
+
+void CQZJobTO::RemoveFromStoryList(const UIDRef& layout, int16 schedule) {
+  LogStory("RemoveFromStoryList", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!utils || !documents) return;
+  UID story = GetInCopyStoryUIDRef(layout).GetUID();
+  const UIDRef front = documents->GetFrontDoc();
+  if (!IsValid(front)) return;
+  const UIDRef document = IsValid(layout) ? layout : front;
+  // After a check-in the story is up to date, no longer "edited": it is
+  // then the one the job's first link in the layout feeds.
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  const UIDList links = documentUtils ? documentUtils->GetLinksOfJob(document, GetJobID()) : UIDList();
+  if (story == kInvalidUID && links.Length() > 0) {
+    if (InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(0))) story = link->GetObject();
+  }
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+  if (!stories) return;
+  if (!CanCloseLayout(*stories, document)) {
+    stories->RemoveUID(story);
+  } else {
+    utils->ProcessStoryListCommand(GetJobID(), schedule, document.GetDataBase(), document.GetUID());
+  }
+}
+
+void CQZJobTO::CloseUnplacedICML() {
+  LogStory("CloseUnplacedICML", PMString());
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!utils || !documents) return;
+  const UIDRef document = utils->GetDocumentByPath(GetLocalFile());
+  if (IsValid(document)) documents->CloseDoc(document);
+}
+
+int16 CQZJobTO::CanCloseLayout(const IInCopyStoryList& stories, const UIDRef& layout) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 0;
+  int16 answer = 1;
+  if (IsAnyStoryInEditMode(stories, layout)) {
+    answer = 0;
+    InterfacePtr<IQZJobsModel> model(stories.GetUIDListLength() > 0 ? utils->GetJobsModel(-1) : nullptr);
+    const K2Vector<PMString> jobIDs = model ? GetUniqueStories(stories, layout) : K2Vector<PMString>();
+    if (model) {
+      answer = 1;
+      const PMString user = utils->GetUserID();
+      for (const PMString& jobID : jobIDs) {
+        const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+        if (job && job->GetCheckedOutBy().GetCheckOutByID() == user) {
+          answer = 0;
+          break;
+        }
+      }
+    }
+  }
+  LogStory("CanCloseLayout", utils->GetBoolAsString(answer));
+  return answer;
+}
+
+int16 CQZJobTO::IsAnyStoryInEditMode(const IInCopyStoryList& stories, const UIDRef& layout) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 0;
+  int16 answer = 0;
+  InterfacePtr<IQZUIFacade> ui = UIFacade(*utils);
+  for (int32 n = stories.GetUIDListLength() - 1; n >= 0 && ui && !answer; --n)
+    answer = ui->CanCheckinStory(UIDRef(layout.GetDataBase(), stories.GetNthUID(n))) ? 1 : 0;
+  if (!answer) answer = IsAnyStoryInEditModeInOtherLayout(layout);
+  LogStory("IsAnyStoryInEditMode", utils->GetBoolAsString(answer));
+  return answer;
+}
+
+int16 CQZJobTO::IsAnyStoryInEditModeInOtherLayout(const UIDRef& layout) const {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  if (!documents || !layout.GetDataBase()) return 0;
+  for (int32 d = 0; d < documents->GetDocCount(); ++d) {
+    const UIDRef other = documents->GetNthDoc(d);
+    if (other.GetDataBase() != layout.GetDataBase() && IsPlacedICMlStoriesEdited(layout, other)) return 1;
+  }
+  return 0;
+}
+
+int16 CQZJobTO::IsPlacedICMlStoriesEdited(const UIDRef& documentA, const UIDRef& documentB) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!utils || !documentUtils) return 0;
+  for (const PMString& jobID : documentUtils->GetPlacedQZJobs(documentA)) {
+    if (!utils->IsICMLJob(jobID)) continue;
+    const UIDList links = documentUtils->GetLinksOfJob(documentB, jobID);
+    if (links.Length() > 0 && IsValid(GetEditedStoryRef(links))) return 1;
+  }
+  return 0;
+}
+
+K2Vector<PMString> CQZJobTO::GetUniqueStories(const IInCopyStoryList& stories, const UIDRef& layout) const {
+  K2Vector<PMString> jobIDs;
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!documentUtils) return jobIDs;
+  for (int32 n = 0; n < stories.GetUIDListLength(); ++n) {
+    const PMString jobID = documentUtils->GetStoryJobID(UIDRef(layout.GetDataBase(), stories.GetNthUID(n)));
+    if (!IsJobFound(jobID, jobIDs)) jobIDs.push_back(jobID);
+  }
+  return jobIDs;
+}
+
+UIDRef CQZJobTO::GetEditedStoryRef(const UIDList& links) const {
+  for (int32 i = 0; i < links.Length(); ++i) {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(i));
+    if (!link) break;
+    const UIDRef story(links.GetDataBase(), link->GetObject());
+    if (IsEdited(story)) return story;
+  }
+  return kInvalidUIDRef;
+}
+
+UIDRef CQZJobTO::GetInCopyStoryUIDRef(const UIDRef& document) const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  if (!utils || !documentUtils) return kInvalidUIDRef;
+  UIDRef where = document;
+  if (!IsValid(where)) where = utils->GetDocumentByPath(GetLocalFile());
+  if (!IsValid(where)) where = documentUtils->GetFrontDocRef();
+  const UIDList links = documentUtils->GetLinksOfJob(where, GetJobID());
+  return links.Length() == 0 ? GetStoryFromIncopyDocument(where) : GetEditedStoryRef(links);
+}
+
+UIDRef CQZJobTO::GetStoryFromIncopyDocument(const UIDRef& document) const {
+  IDataBase* db = document.GetDataBase();
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+  if (!db || !stories || stories->GetUIDListLength() != 1) return kInvalidUIDRef;
+  // Each job's file lives in a folder named after the job: a story document
+  // elsewhere is not this job's.
+  if (db->GetSysFile().GetParent().GetFileName() != GetTrueJobID()) return kInvalidUIDRef;
+  return UIDRef(db, stories->GetNthUID(0));
+}
+
+UIDRef CQZJobTO::GetEditedInCopyStory() const {
+  const K2Vector<UIDRef> layouts = fJobsLinkedToThis.GetAllOpenJobRef();
+  if (layouts.empty()) return GetInCopyStoryUIDRef(kInvalidUIDRef);
+  for (const UIDRef& layout : layouts) {
+    const UIDRef story = GetInCopyStoryUIDRef(layout);
+    if (IsValid(story) && IsEdited(story)) return story;
+  }
+  return kInvalidUIDRef;
+}
+
+bool16 CQZJobTO::IsEditedInCopyStory(const UIDRef& document) const {
+  const UIDRef story = GetInCopyStoryUIDRef(document);
+  return IsValid(story) && IsEdited(story) ? kTrue : kFalse;
+}
+
+int16 CQZJobTO::IsJobFound(const PMString& jobID, const K2Vector<PMString>& jobIDs) {
+  for (const PMString& id : jobIDs)
+    if (id == jobID) return 1;
+  return 0;
+}
+
+bool16 CQZJobTO::IsICMLJobCheckedOutByCurrentUser() const {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils || !CJobFileManager::IsInCopyFile(GetWorkFile())) return kFalse;
+  const PMString user = utils->GetUserID();
+  return !user.IsEmpty() && fCheckOutBy.GetCheckOutByID() == user ? kTrue : kFalse;
+}
+
+K2Vector<PMString> CQZJobTO::GetCheckedOutICMLJobs() const {
+  K2Vector<PMString> jobIDs;
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return jobIDs;
+  for (const PMString& jobID : GetPlacedJobsList())
+    if (utils->IsICMLJobCheckedOutByCurrentUser(jobID) && DoesCheckoutContextMatch(jobID)) jobIDs.push_back(jobID);
+  return jobIDs;
+}

@@ -1,0 +1,111 @@
+// Checking a story job out: where it opens (by itself, inside the layouts
+// that place it, or not at all) in each of the two applications, what the
+// layouts' story lists then hold, whether the server is asked to check the
+// job out, and which placements the UI is told to mark. Real documents on
+// real temporary folders, the stand-in server over HTTP.
+#include "StoryJobSupport.h"
+
+namespace {
+
+using namespace storytest;
+using StoryCheckOutTest = StoryJobTest;
+
+TEST_F(StoryCheckOutTest, AStoryOpensWhereItsApplicationAndPlacementSayAndIsCheckedOutOnlyWhenEditable) {
+  SeedJobs();
+  enum Flags { kNone, kReadOnly, kPrevious };
+  const struct {
+    const char* what;
+    App app;
+    std::vector<std::string> placedIn;
+    const char* openBefore;  // a layout open before, its list holding the other story
+    Flags flags;
+    const char* chosen;      // the layout selection dialog's answer
+    int16 openAll;
+    const char* storyDoc;    // which of the story's own files opened: "", local, read-only, previous
+    std::string lists;       // "L1=..;L2=.." the open layouts' story lists
+    bool checkOut;
+    size_t marks;
+    bool asked;              // whether the user was asked for a layout
+  } cases[] = {
+      {"text editor, placed nowhere", App::kTextEditor, {}, "", kNone, "", 0, "local", "", true, 1, false},
+      {"text editor, in one layout", App::kTextEditor, {"L1"}, "", kNone, "", 0, "", "L1=ST1", true, 2, false},
+      {"text editor, in one layout already open", App::kTextEditor, {"L1"}, "L1", kNone, "", 0, "", "L1=ST9,ST1", true,
+       2, false},
+      {"text editor, in three layouts, one chosen", App::kTextEditor, {"L1", "L2", "L3"}, "", kNone, "L2", 0, "",
+       "L2=ST1", true, 2, true},
+      {"text editor, in three layouts, all opened", App::kTextEditor, {"L1", "L2", "L3"}, "", kNone, "L2", 1, "",
+       "L1=ST1;L2=ST1;L3=ST1", true, 6, true},
+      {"text editor, in three layouts, none chosen", App::kTextEditor, {"L1", "L2", "L3"}, "", kNone, "", 0, "", "",
+       false, 0, true},
+      {"text editor, in three layouts, one of them open", App::kTextEditor, {"L1", "L2", "L3"}, "L3", kNone, "", 0, "",
+       "L3=ST9,ST1", true, 2, false},
+      {"text editor, read-only, in one layout", App::kTextEditor, {"L1"}, "", kReadOnly, "", 0, "read-only", "", false,
+       1, false},
+      {"text editor, previous version, placed nowhere", App::kTextEditor, {}, "", kPrevious, "", 0, "previous", "",
+       false, 1, false},
+      {"layout, placed nowhere", App::kLayout, {}, "", kNone, "", 0, "", "", false, 0, false},
+      {"layout, in one layout not open", App::kLayout, {"L1"}, "", kNone, "", 0, "", "", false, 0, false},
+      {"layout, in one layout already open", App::kLayout, {"L1"}, "L1", kNone, "", 0, "", "L1=ST9", true, 2, false},
+      {"layout, read-only, in one open layout", App::kLayout, {"L1"}, "L1", kReadOnly, "", 0, "read-only", "L1=ST9",
+       false, 2, false},
+      {"layout, previous version, in one layout", App::kLayout, {"L1"}, "", kPrevious, "", 0, "previous", "", false, 1,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAll();
+    HostSession::SetApplication(c.app);
+    WriteFiles();
+    qztest::TestUI() = qztest::TestUIState();
+    qztest::TestUI().selectedLayout = PMString(c.chosen);
+    qztest::TestUI().selectOpenAll = c.openAll;
+    server_->Jobs().Update(kStory, [](StoredJob& job) { job.checkedOutByID = job.checkedOutByName = ""; });
+    PlaceIn(c.placedIn);
+    if (*c.openBefore) {
+      UIDRef layout;
+      ASSERT_EQ(story_->Open(layout, PMString(LayoutFile(c.openBefore)), 1, K2::kSuppressUI), 0);
+      InterfacePtr<IInCopyStoryList>(InstantiateInterface<IInCopyStoryList>(layout))
+          ->AddUID(PlacedStory(layout, kOtherStory));
+    }
+    // Without a version number both copies have one place: the row's own is written last.
+    if (c.flags == kReadOnly) {
+      qztest::WriteFile(U8(story_->GetReadOnlyFilePath()), StoryFile("read-only"));
+      utils_->AddToOpenReadOnlyJobs(PMString(kStory));
+    }
+    if (c.flags == kPrevious) {
+      qztest::WriteFile(U8(story_->GetReadOnlyPrevVersionFilePath()), StoryFile("previous"));
+      utils_->AddToOpenReadOnlyVersionJobs(PMString(kStory));
+    }
+    server_->ClearRequests();
+
+    EXPECT_EQ(story_->OpenFile(1, K2::kSuppressUI, 0), 0) << "a story job is always taken over";
+
+    // The story's own files differ by their words.
+    std::string storyDoc;
+    for (const PMString& path : {story_->GetLocalFile(), story_->GetReadOnlyFilePath(),
+                                 story_->GetReadOnlyPrevVersionFilePath()}) {
+      const UIDRef doc = documents_list_->FindDoc(IDFile(U8(path)));
+      InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(doc);
+      if (!doc.GetDataBase() || !stories) continue;
+      InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(stories->GetNthUIDRef(0));
+      storyDoc = text ? U8(text->GetText()) : "(no story)";
+      break;
+    }
+    EXPECT_EQ(storyDoc, c.storyDoc);
+    std::string lists;
+    for (const char* id : {"L1", "L2", "L3"})
+      if (Layout(id).GetDataBase()) lists += std::string(lists.empty() ? "" : ";") + id + "=" + ListedJobs(id);
+    EXPECT_EQ(lists, c.lists);
+    EXPECT_EQ(CheckOutAsked(), c.checkOut);
+    EXPECT_EQ(server_->Jobs().Get(kStory)->checkedOutByID == "1", c.checkOut);
+    EXPECT_EQ(qztest::TestUI().placedStates.size(), c.marks);
+    for (const auto& mark : qztest::TestUI().placedStates)
+      EXPECT_NE(mark.item.GetUID(), kInvalidUID) << "every mark names a placed story or frame";
+    EXPECT_EQ(!qztest::TestUI().layoutSelectionsAsked.empty(), c.asked);
+    if (c.openAll) {
+      EXPECT_EQ(documents_list_->GetFrontDoc(), Layout(c.chosen)) << "the chosen layout comes to front";
+    }
+  }
+}
+
+}  // namespace
