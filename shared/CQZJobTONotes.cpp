@@ -21,12 +21,6 @@ constexpr int64 kTokenHandOverMs = 5000;
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
-PMString Encoded(const PMString& value) {
-  PMString text(FileUtils::PMStringToURL(value));
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 // POSTs `query` to the job servlet `path`; the facade raises on a failed exchange.
 PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
   InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
@@ -53,9 +47,9 @@ PMString CQZJobTO::AddNoteToJob(const PMString& text, const PMString& jobID) {
   note.StripWhiteSpace(PMString::kStripBoth);
   if (note.IsEmpty()) return PMString();
   PMString query("jobIdentifier=");
-  query.Append(Encoded(jobID));
+  query.Append(FileUtils::PMStringToURL(jobID));
   query.Append("&noteContents=");
-  query.Append(Encoded(utils->StripInvalidXMLCharacters(note)));
+  query.Append(FileUtils::PMStringToURL(utils->StripInvalidXMLCharacters(note)));
   query.Append("&filterLinks=false");
   const PMString reply = Post(*utils, "/home/rest/job/addNote.xml", query);
   if (CQZMXmlUtils::IsSuccess(reply)) HandleNoteBroadcast(0, reply);
@@ -67,7 +61,7 @@ PMString CQZJobTO::RemoveNoteFromJob(const PMString& noteID) {
   if (!utils) return PMString();
   utils->Log("INFO", kClassName, "RemoveNoteFromJob", PMString());
   PMString query("noteIdentifier=");
-  query.Append(Encoded(noteID));
+  query.Append(FileUtils::PMStringToURL(noteID));
   query.Append("&filterLinks=false");
   const PMString reply = Post(*utils, "/home/rest/job/removeNote.xml", query);
   if (CQZMXmlUtils::IsSuccess(reply)) HandleNoteBroadcast(0, reply);
@@ -92,11 +86,11 @@ PMString CQZJobTO::AddLinkToJob(const PMString& linkedJobID, const PMString& cli
   if (!utils) return PMString();
   utils->Log("INFO", kClassName, "AddLinkToJob", PMString());
   PMString query("jobIdentifier=");
-  query.Append(Encoded(GetJobID()));
+  query.Append(FileUtils::PMStringToURL(GetJobID()));
   query.Append("&linkToIdentifier=");
-  query.Append(Encoded(linkedJobID));
+  query.Append(FileUtils::PMStringToURL(linkedJobID));
   query.Append("&linkKind=4&clientData=");
-  query.Append(Encoded(clientData));
+  query.Append(FileUtils::PMStringToURL(clientData));
   query.Append("&filterLinks=false");
   return Post(*utils, "/home/rest/job/addLink.xml", query);
 }
@@ -109,16 +103,16 @@ void CQZJobTO::BuildAndOpenVornithURL(const PMString& layout, const PMString& co
   // must not cut the address or add parameters of its own.
   PMString url = utils->CreateSecureURL(utils->GetBaseURL());
   url.Append("/home/redirectToVornith.html?clientType=");
-  url.Append(Encoded(utils->GetClientType()));
+  url.Append(FileUtils::PMStringToURL(utils->GetClientType()));
   url.Append("&layout=");
-  url.Append(Encoded(layout));
+  url.Append(FileUtils::PMStringToURL(layout));
   if (!component.IsEmpty()) {
     url.Append("&component=");
-    url.Append(Encoded(component));
+    url.Append(FileUtils::PMStringToURL(component));
   }
   if (!token.IsEmpty()) {
     url.Append("&shot=");
-    url.Append(Encoded(token));
+    url.Append(FileUtils::PMStringToURL(token));
     utils->StoreToken(PMString());
   }
   url.SetTranslatable(kFalse);

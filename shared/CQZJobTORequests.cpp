@@ -21,17 +21,11 @@ namespace {
 
 InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
-PMString Encoded(const PMString& value) {
-  PMString encoded = FileUtils::PMStringToURL(value);
-  encoded.SetTranslatable(kFalse);
-  return encoded;
-}
-
 // name "=" encoded value
 PMString Pair(const char* name, const PMString& value) {
   PMString pair(name);
   pair.Append("=");
-  pair.Append(Encoded(value));
+  pair.Append(FileUtils::PMStringToURL(value));
   return pair;
 }
 

@@ -37,8 +37,6 @@ std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
 PMString FileEntry(const PMString& path) { return PMString("file=") + path; }
 
-PMString Encoded(const PMString& value) { return FileUtils::PMStringToURL(value); }
-
 // The assignee goes only when the user may change it in the job's status and
 // did: an unchanged assignee must not be assigned (and notified) again.
 void AddAssigneeFields(CQZJobTO& job, int16 notify, IQZUtils& utils, Fields& fields) {
@@ -100,7 +98,7 @@ Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& uti
 PMString CQZJobTO::SaveRevision() {
   LogRequest("SaveRevision", "INFO", PMString());
   PMString query("jobIdentifier=");
-  query.Append(Encoded(fJobID));
+  query.Append(FileUtils::PMStringToURL(fJobID));
   query.Append("&filterLinks=false");
   return SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
 }
@@ -217,11 +215,11 @@ PMString CQZJobTO::CreateForCMDField(const PMString& fieldID, const PMString& jo
   InterfacePtr<IQZServerFacade> facade(Facade());
   if (!utils || !facade) return PMString();
   PMString query("jobIdentifier=");
-  query.Append(Encoded(fJobID));
+  query.Append(FileUtils::PMStringToURL(fJobID));
   query.Append("&cmdIdentifier=");
-  query.Append(Encoded(fieldID));
+  query.Append(FileUtils::PMStringToURL(fieldID));
   query.Append("&cmdJobName=");
-  query.Append(Encoded(jobName));
+  query.Append(FileUtils::PMStringToURL(jobName));
   query.Append("&filterLinks=false");
   return PMString(facade->CallServlet(utils->GetBaseURL(), kFindJobForCMDPath, query, IQZServerFacade::kMethodPost));
 }

@@ -185,7 +185,10 @@ PMString PMStringToURL(const PMString& text) {
       out.push_back(kHex[c & 0x0F]);
     }
   }
-  return PMString(std::string_view(out));
+  // Encoded text is an address part, never a text to translate.
+  PMString encoded{std::string_view(out)};
+  encoded.SetTranslatable(kFalse);
+  return encoded;
 }
 
 IDFile GetDocumentsFolder() {

@@ -29,13 +29,6 @@ constexpr int32 kUnreachableCode = 100;
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 InterfacePtr<IQZServerFacade> Facade() { return UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE); }
 
-// Values are URL-encoded: an ID cannot carry a parameter of its own.
-PMString Encoded(const PMString& value) {
-  PMString text(FileUtils::PMStringToURL(value));
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 void LogRequest(const char* method, const PMString& base, const char* path, const PMString& params) {
   ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + base);
   ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + PMString(path));
@@ -57,7 +50,7 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   if (!utils || !facade) return PMString();
   const PMString body = remarks.GenerateXML();
   const PMString base = utils->GetBaseURL();
-  const PMString query = PMString("jobIdentifier=") + Encoded(jobID);
+  const PMString query = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID);
   LogRequest("SaveRemarks", base, kRemarksPath, query);
   try {
     return FromReply(facade->CallServletWithRequestBody(base, kRemarksPath, query, body));
@@ -81,10 +74,10 @@ CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZServerFacade> facade(Facade());
   if (!utils || !facade) return CQZRemarkListTO();
-  PMString query = PMString("jobIdentifier=") + Encoded(jobID);
+  PMString query = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID);
   if (!revisionID.IsEmpty()) {
     query.Append("&revisionIdentifier=");
-    query.Append(Encoded(revisionID));
+    query.Append(FileUtils::PMStringToURL(revisionID));
   }
   const PMString base = utils->GetBaseURL();
   LogRequest("GetRemarks", base, kRemarksPath, query);

@@ -39,10 +39,6 @@ K2Vector<Record> ResultRecords(const PMString& reply) {
   return records;
 }
 
-// Values go into queries URL-encoded, so an ID cannot carry a parameter of
-// its own.
-PMString Encoded(const PMString& value) { return FileUtils::PMStringToURL(value); }
-
 }  // namespace
 
 class CQZJobsController : public CPMUnknown<IQZJobsController> {
@@ -173,7 +169,7 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     Log("GetStatusList");
     if (jobIDs.empty()) return K2Vector<CQZTransitionTO>();
     PMString query("jobIdentifier=");
-    query.Append(Encoded(jobIDs[0]));
+    query.Append(FileUtils::PMStringToURL(jobIDs[0]));
     query.Append("&inclCurrent=");
     query.Append(includeCurrent ? "true" : "false");
     return ResultRecords<CQZTransitionTO>(Get("/home/rest/job/transitions.xml", query));
@@ -187,7 +183,7 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
 
   PMString GetProfiles(const PMString& jobID) override {
     Log("GetProfiles");
-    return Get("/home/rest/job/dnas.xml", PMString("jobIdentifier=") + Encoded(jobID));
+    return Get("/home/rest/job/dnas.xml", PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID));
   }
 
   K2Vector<CQZReferenceTO> GetProfileList(const PMString& jobID) override {
@@ -197,7 +193,7 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
 
   PMString FetchAllVersions(const PMString& jobID) override {
     Log("FetchAllVersions");
-    return Get("/home/rest/job/fetchAllVersions.xml", PMString("jobIdentifier=") + Encoded(jobID) + "&filterLinks=false");
+    return Get("/home/rest/job/fetchAllVersions.xml", PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID) + "&filterLinks=false");
   }
 
   K2Vector<CQZVersionInfoTO> GetAllVersions(const PMString& jobID) override {
@@ -456,13 +452,13 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
     PMString body("jobIdentifier=");
     body.Append(JoinStrings(jobIDs, ","));
     body.Append("&assignee=");
-    body.Append(Encoded(assignee));
+    body.Append(FileUtils::PMStringToURL(assignee));
     body.Append("&notifyAssignee=");
     body.Append(notifyAssignee ? "true" : "false");
     const PMString stripped = Stripped(note);
     if (!stripped.IsEmpty()) {
       body.Append("&note=");
-      body.Append(Encoded(stripped));
+      body.Append(FileUtils::PMStringToURL(stripped));
     }
     body.Append("&filterLinks=false");
     const PMString reply = Post("/home/rest/job/assignAndAddNote.xml", body);
@@ -496,7 +492,7 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
   PMString RenameWorkingFile(const PMString& jobID, const PMString& fileName) override {
     Log("RenameWorkingFile");
     const PMString reply =
-        Post("/home/rest/job/renameWorkingFile.xml", PMString("jobIdentifier=") + jobID + "&fileName=" + Encoded(fileName));
+        Post("/home/rest/job/renameWorkingFile.xml", PMString("jobIdentifier=") + jobID + "&fileName=" + FileUtils::PMStringToURL(fileName));
     if (!CQZMXmlUtils::IsSuccess(reply)) return reply;
     std::unique_ptr<CQZJobTO> job(ParseJobFromReply(reply));
     if (!job) return reply;

@@ -74,8 +74,6 @@ PMString FromUTF8(const std::string& bytes) {
   return text;
 }
 
-PMString Encoded(const PMString& value) { return FileUtils::PMStringToURL(value); }
-
 }  // namespace
 
 std::string QZSessionService::Call(const PMString& servletPath, const PMString& query, int32 method) {
@@ -168,7 +166,7 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
 
 bool16 QZSessionService::SetTenant(const PMString& tenantID) {
   LogInfo("SetTenant");
-  const PMString query = PMString("tenantID=") + Encoded(tenantID) + "&clientType=" + kClientType;
+  const PMString query = PMString("tenantID=") + FileUtils::PMStringToURL(tenantID) + "&clientType=" + kClientType;
   LogRequest("SetTenant", "/home/tenant/rest/set.xml", query);
   const PMString reply = FromUTF8(Call("/home/tenant/rest/set.xml", query, IQZServerFacade::kMethodGet));
   InterfacePtr<IQZCookieListData> cookies(Workspace<IQZCookieListData>());
@@ -213,8 +211,8 @@ PMString QZSessionService::ChangePassword(const PMString& userName, const PMStri
                                           const PMString& newPassword) {
   LogInfo("ChangePassword");
   if (!HasWorkspace()) return PMString();
-  const PMString query = PMString("username=") + Encoded(userName) + "&oldPassword=" + Encoded(oldPassword) +
-                         "&newPassword=" + Encoded(newPassword) + "&clientType=" + kClientType;
+  const PMString query = PMString("username=") + FileUtils::PMStringToURL(userName) + "&oldPassword=" + FileUtils::PMStringToURL(oldPassword) +
+                         "&newPassword=" + FileUtils::PMStringToURL(newPassword) + "&clientType=" + kClientType;
   LogRequest("ChangePassword", "/home/rest/password/change.xml", query);
   const PMString reply = FromUTF8(Call("/home/rest/password/change.xml", query, IQZServerFacade::kMethodPost));
   InterfacePtr<IQZServerResponseData> record(
@@ -252,7 +250,7 @@ PMString QZSessionService::StartLogin(const PMString& userName, const PMString& 
 
 bool16 QZSessionService::ContinueLogin(const PMString& shot) {
   LogInfo("ContinueLogin");
-  const PMString query = PMString("shot=") + Encoded(shot);
+  const PMString query = PMString("shot=") + FileUtils::PMStringToURL(shot);
   const PMString reply = FromUTF8(Call("/home/login/continue.xml", query, IQZServerFacade::kMethodPost));
   InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
   if (!login) return kFalse;
