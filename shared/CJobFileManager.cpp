@@ -24,12 +24,6 @@ void LogInfo(const char* method, const PMString& text) {
   if (utils) utils->Log("INFO", kClassName, method, text);
 }
 
-PMString Untranslatable(const std::string& utf8) {
-  PMString text(utf8);
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 const char kQuzaraFolder[] = "Quzara";
 const char kSavedJobsFolder[] = "QuzaraSavedJobs";
 
@@ -180,7 +174,7 @@ PMString CJobFileManager::GetJobPreviewFile(const PMString& fileName, const PMSt
     utils.reset();
     url.Append("/home/rest/fileStream/retrieveFile");
     url.Append("/");
-    url.Append(Untranslatable(FileUtils::PMStringToURL(fileID).GetUTF8String()));
+    url.Append(PMString::Verbatim(FileUtils::PMStringToURL(fileID).GetUTF8String()));
     InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
     if (facade && facade->DownloadFile(url, path, PMString(), -1)) SetTime(path, modifiedTime);
   }

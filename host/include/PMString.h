@@ -21,6 +21,9 @@ class PMString {
   PMString(const char* utf8, TranslationFlag flag);
   PMString(const std::string& utf8);  // NOLINT
   explicit PMString(std::string_view utf8);
+  // A text from outside (a server reply, a path) that is never to be
+  // translated.
+  static PMString Verbatim(std::string_view utf8);
   explicit PMString(std::u16string units) : text_(std::move(units)) {}
   PMString(const WideString& wide);  // NOLINT
   // Takes the units of a temporary (a DOM name or value) without copying them.

@@ -248,6 +248,12 @@ PMString::PMString(const char* utf8, TranslationFlag flag) : PMString(utf8) {
 
 PMString::PMString(const std::string& utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
 PMString::PMString(std::string_view utf8) : text_(HostStrings::Utf8ToUtf16(utf8)) {}
+
+PMString PMString::Verbatim(std::string_view utf8) {
+  PMString text(utf8);
+  text.SetTranslatable(kFalse);
+  return text;
+}
 PMString::PMString(const WideString& wide) : text_(wide.GetUTF16()) {}
 PMString::PMString(WideString&& wide) : text_(std::move(wide).TakeUTF16()) {}
 

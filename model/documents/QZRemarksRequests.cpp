@@ -35,12 +35,6 @@ void LogRequest(const char* method, const PMString& base, const char* path, cons
   ModelLogDebug(kClassName, method, PMString(" - strParams :") + params);
 }
 
-PMString FromReply(const std::string& reply) {
-  PMString text(reply);
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 }  // namespace
 
 PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
@@ -53,7 +47,7 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   const PMString query = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID);
   LogRequest("SaveRemarks", base, kRemarksPath, query);
   try {
-    return FromReply(facade->CallServletWithRequestBody(base, kRemarksPath, query, body));
+    return PMString::Verbatim(facade->CallServletWithRequestBody(base, kRemarksPath, query, body));
   } catch (const std::exception& e) {
     const PMString text(e.what());
     ModelLogError(kClassName, "SaveRemarks", text);
@@ -82,7 +76,7 @@ CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
   const PMString base = utils->GetBaseURL();
   LogRequest("GetRemarks", base, kRemarksPath, query);
   try {
-    const PMString reply = FromReply(facade->CallServlet(base, kRemarksPath, query, IQZServerFacade::kMethodGet));
+    const PMString reply = PMString::Verbatim(facade->CallServlet(base, kRemarksPath, query, IQZServerFacade::kMethodGet));
     return CQZMXmlUtils::IsSuccess(reply) ? BuildRemarkList(reply) : CQZRemarkListTO();
   } catch (const std::exception& e) {
     ModelLogError(kClassName, "GetRemarks", PMString(e.what()));
@@ -107,7 +101,7 @@ bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMStri
   const PMString base = utils->GetBaseURL();
   LogRequest("ProcessJobLog", base, kJobLogPath, PMString("jobLogListTO=") + xml);
   try {
-    return CQZMXmlUtils::IsSuccess(FromReply(facade->CallServletWithRequestBody(base, kJobLogPath, xml)));
+    return CQZMXmlUtils::IsSuccess(PMString::Verbatim(facade->CallServletWithRequestBody(base, kJobLogPath, xml)));
   } catch (const std::exception& e) {
     ModelLogError(kClassName, "ProcessJobLog", PMString(e.what()));
   } catch (...) {

@@ -21,12 +21,6 @@ const char kClassName[] = "7QZUtils";
 const char kCanCheckInPath[] = "/home/rest/job/canCheckIn.xml";
 const char kAssignedAfterPath[] = "/home/rest/job/fetchJobsAssignedAfter.xml";
 
-PMString FromReply(const std::string& reply) {
-  PMString text(reply);
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 // The jobs of a successful reply, read by the workspace jobs model.
 K2Vector<CQZJobTO> JobsOf(const PMString& reply) {
   if (!CQZMXmlUtils::IsSuccess(reply)) return K2Vector<CQZJobTO>();
@@ -46,7 +40,7 @@ PMString AskCanCheckIn(const char* method, const PMString& jobID) {
   ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + base);
   ModelLogDebug(kClassName, method, PMString(" - strServletpath :") + PMString(kCanCheckInPath));
   ModelLogDebug(kClassName, method, PMString(" - strParams :") + query);
-  return FromReply(facade->CallServlet(base, kCanCheckInPath, query, IQZServerFacade::kMethodPost));
+  return PMString::Verbatim(facade->CallServlet(base, kCanCheckInPath, query, IQZServerFacade::kMethodPost));
 }
 
 }  // namespace
@@ -68,7 +62,7 @@ K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
   if (!utils || !facade) return K2Vector<CQZJobTO>();
-  const PMString reply = FromReply(facade->CallServlet(
+  const PMString reply = PMString::Verbatim(facade->CallServlet(
       utils->GetBaseURL(), kAssignedAfterPath,
       IQZServerFacade::ParameterMap{{"assignedAfter", std::to_string(afterTimeMs)}, {"filterLinks", "false"}},
       IQZServerFacade::kMethodPost));

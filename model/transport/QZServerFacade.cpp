@@ -33,12 +33,6 @@ InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS)
 
 PMString Key(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 
-PMString Untranslatable(const std::string& utf8) {
-  PMString text(utf8);
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 PMString NumberText(int64 value) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) return utils->ConvertInt64ToString(value);
@@ -113,7 +107,7 @@ std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, P
   if (fConnected) {
     K2Vector<PMString> items;
     for (const auto& parameter : parameters) {
-      items.push_back(Untranslatable(EscapeURLComponent(parameter.first) + "=" + EscapeURLComponent(parameter.second)));
+      items.push_back(PMString::Verbatim(EscapeURLComponent(parameter.first) + "=" + EscapeURLComponent(parameter.second)));
     }
     PMString query;
     InterfacePtr<IQZUtils> utils(Utils());
@@ -205,7 +199,7 @@ std::string QZServerFacade::Send(const std::string& url, const char* method, con
 }
 
 QZServerFacade::CurlOutcome QZServerFacade::RefusedOutcome(const QZCurl::OptionError& error) {
-  ModelLogError(ClassName(), "CreateEasyHandle", Untranslatable(error.what()));
+  ModelLogError(ClassName(), "CreateEasyHandle", PMString::Verbatim(error.what()));
   CurlOutcome outcome;
   outcome.code = error.code();
   return outcome;
@@ -261,7 +255,7 @@ bool16 QZServerFacade::IsConnected() { return fConnected; }
 
 PMString QZServerFacade::GetCurlVersion() {
   ModelLogInfo(ClassName(), "GetCurlVersion", PMString());
-  return Untranslatable(curl_version());
+  return PMString::Verbatim(curl_version());
 }
 
 void QZServerFacade::ResetCookie() {
@@ -283,7 +277,7 @@ PMString QZServerFacade::GetJobIdentifierText(const PMString& query) {
 PMString QZServerFacade::GetJobIdentifierText(const ParameterMap& parameters) {
   const auto found = parameters.find("jobIdentifier");
   if (found == parameters.end()) return PMString();
-  return PMString("jobIdentifier=") + Untranslatable(found->second);
+  return PMString("jobIdentifier=") + PMString::Verbatim(found->second);
 }
 
 bool QZServerFacade::IsReplyCheckRequired(const PMString& servletPath) {
@@ -406,7 +400,7 @@ int QZServerFacade::VerboseLoggingCallback(CURL*, curl_infotype type, char* data
     if (*typeName) ModelLogInfo("QZServerFacade", "VerboseLoggingCallback", typeName);
     if (type == CURLINFO_SSL_DATA_IN || type == CURLINFO_SSL_DATA_OUT) return 0;
     ModelLogInfo("QZServerFacade", "VerboseLoggingCallback",
-                 PMString("Data = ") + Untranslatable(QZCurlRedactedData(type, data, size)));
+                 PMString("Data = ") + PMString::Verbatim(QZCurlRedactedData(type, data, size)));
   } catch (...) {
   }
   return 0;
@@ -417,7 +411,7 @@ void QZServerFacade::ExportCookies(CURL* handle) {
   if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
   const QZCurl::SlistHandle cookies(list);
   K2Vector<PMString> lines;
-  for (curl_slist* line = cookies.get(); line; line = line->next) lines.push_back(Untranslatable(line->data));
+  for (curl_slist* line = cookies.get(); line; line = line->next) lines.push_back(PMString::Verbatim(line->data));
   if (lines.empty()) return;
   ISession* session = GetExecutionContextSession();
   if (!session) return;
@@ -439,40 +433,40 @@ std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std
       if (utils) utils->SetSessionID(PMString());
       fConnected = kFalse;
       const std::string errorReply = ErrorReply(message, 100);
-      ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+      ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
       throw QuzaraException(errorReply);
     }
     // Whatever arrived before the failure is not the server's reply.
     const std::string errorReply = ErrorReply(message, -1);
-    ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+    ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
     throw QuzaraException(errorReply);
   }
   if (status == 403) {
     const std::string fallback = ErrorReply(Key("0x1a4f00kQZMHTTPForbiddenErrorKey"), 403);
     const std::string errorReply = GetForbiddenErrorResponse(fallback, result);
-    ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+    ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
     throw QuzaraException(errorReply);
   }
   if (status == 409 || status == 412) {
     InterfacePtr<IQZUtils> utils(Utils());
-    PMString message = utils ? utils->GetErrorMessage(Untranslatable(result)) : PMString();
+    PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(result)) : PMString();
     utils.reset();
     if (status == 409 && message.IsEmpty()) message = Key("0x1a4f00kQZMHTTPConflictErrorKey");
     const std::string errorReply = ErrorReply(message, static_cast<int32>(status));
-    ModelLogError(ClassName(), "HandleResponse", Untranslatable(errorReply));
+    ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(errorReply));
     throw QuzaraException(errorReply);
   }
   if (status < 400 || status > 599) return result;
 
   ModelLogInfo(ClassName(), "HandleResponse", PMString("http_code = ") + NumberText(status));
   ModelLogInfo(ClassName(), "HandleResponse",
-               PMString("strResponse = ") + Untranslatable(QZLogRedaction::RedactBody(result)));
+               PMString("strResponse = ") + PMString::Verbatim(QZLogRedaction::RedactBody(result)));
   if (result.empty()) {
     PMString message = Key("0x1a4f00kHTTPServerErrorKey");
     message.Append(NumberText(status));
     result = ErrorReply(message, static_cast<int32>(status));
   }
-  ModelLogError(ClassName(), "HandleResponse", Untranslatable(QZLogRedaction::RedactBody(result)));
+  ModelLogError(ClassName(), "HandleResponse", PMString::Verbatim(QZLogRedaction::RedactBody(result)));
   if (result.find('{') == 0) return result;  // the server's JSON error reply
   throw QuzaraException(result);
 }
@@ -494,7 +488,7 @@ std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& default
     return defaultReply;
   }
   InterfacePtr<IQZUtils> utils(Utils());
-  const PMString message = utils ? utils->GetErrorMessage(Untranslatable(reply)) : PMString();
+  const PMString message = utils ? utils->GetErrorMessage(PMString::Verbatim(reply)) : PMString();
   utils.reset();
   return ErrorReply(message, code);
 }
@@ -505,12 +499,12 @@ void QZServerFacade::LogCurlError(CURLcode code, const PMString& method, const c
     const size_t length = std::strlen(errorBuffer);
     ModelLogInfo(ClassName(), "LogCurlError", PMString("errorBuffer len = ") + NumberText(static_cast<int64>(length)));
     if (length >= 1 && length <= 255) {
-      ModelLogInfo(ClassName(), method, PMString("Curl Reported Error Buffer : ") + Untranslatable(errorBuffer));
+      ModelLogInfo(ClassName(), method, PMString("Curl Reported Error Buffer : ") + PMString::Verbatim(errorBuffer));
     }
   }
   const char* text = curl_easy_strerror(code);
   if (std::strcmp(text, "Unknown error") != 0) {
-    ModelLogInfo(ClassName(), method, PMString("Curl Reported Error String : ") + Untranslatable(text));
+    ModelLogInfo(ClassName(), method, PMString("Curl Reported Error String : ") + PMString::Verbatim(text));
   }
   ModelLogInfo(ClassName(), "LogCurlError", "EXIT");
 }
@@ -519,7 +513,7 @@ void QZServerFacade::DeleteDestinationFile(const std::string& path) {
   ModelLogInfo(ClassName(), "DeleteDestinationFile", PMString());
   const IDFile file(path);
   if (!FileUtils::DoesFileExist(file)) return;
-  ModelLogInfo(ClassName(), "DeleteDestinationFile", PMString("Deleting file '") + Untranslatable(path) + "'");
+  ModelLogInfo(ClassName(), "DeleteDestinationFile", PMString("Deleting file '") + PMString::Verbatim(path) + "'");
   FileUtils::DeleteFile(file);
 }
 

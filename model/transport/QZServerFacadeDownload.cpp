@@ -27,12 +27,6 @@ constexpr int32 kPollIntervalMs = 100;
 constexpr int32 kLostConnectionErrorCode = 9998;
 
 
-PMString Untranslatable(const std::string& utf8) {
-  PMString text(utf8);
-  text.SetTranslatable(kFalse);
-  return text;
-}
-
 // Resets the panel state however the download ends.
 class PanelStateScope {
  public:
@@ -158,7 +152,7 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   if (done) {
     if (!FileUtils::RenameFile(IDFile(temporaryPath), IDFile(destinationPath))) {
       ModelLogError(ClassName(), "DownloadFile",
-                    PMString("Cannot move the download to '") + Untranslatable(destinationPath) + "'");
+                    PMString("Cannot move the download to '") + PMString::Verbatim(destinationPath) + "'");
       done = kFalse;
     }
   }
