@@ -14,6 +14,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kDownloadCompleteStringKey", "Download complete"},
       {"0x1a4f00kUploadingStringKey", "Uploading"},
       {"0x1a4f00kUploadCompleteStringKey", "Upload complete"},
+      {"0x1a4f00kQZMUploadNotStartedMsgKey", "The upload could not be started; nothing was sent to the server."},
       {"0x1a4f00kQZMFileUploadFailedMsgKey", "The file of the job \"%jobname%\" could not be uploaded."},
       {"0x1a4f00kQZMZeroFileSizeMsgKey", "The working file of the job \"%jobname%\" is empty (0 bytes)."},
       {"0x1a4f00kCheckinAbortedMsgKey", "The check-in stopped; these jobs were not checked in:"},

@@ -31,6 +31,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobAbort.h"
+#include "QZJobCreation.h"
 #include "QZNotBuilt.h"
 #include "QZWordFiles.h"
 #include "QZJobDetails.h"
@@ -521,8 +522,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 Lock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }
   int32 UnLock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "UnLock", int32(0)); }
   void OpenCheckedoutJob(const PMString&, int16, int32) override { qzmodel::NotBuiltIn(kClassName, "OpenCheckedoutJob"); }
-  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData&, int32) override {
-    return qzmodel::NotBuiltIn(kClassName, "SaveJobDetails", kFalse);
+  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 checkInState) override {
+    return qzjobs::SaveJobDetails(*this, data, checkInState);
   }
   // A success without a job has nothing to broadcast; reading it as a saved
   // job would spread an empty record through every list.
@@ -763,12 +764,16 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // and saved details built in it.
   void ReloadPlacedJob(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ReloadPlacedJob"); }
   void ReLinkPlacedJob(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ReLinkPlacedJob"); }
-  int16 CreateNewJob(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CreateNewJob", int16(0)); }
-  int16 CreateNewJob(const CQZMCreateOrUpdateJobData&, const PMString&) override {
-    return qzmodel::NotBuiltIn(kClassName, "CreateNewJob", int16(0));
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) override { return qzjobs::CreateNewJob(*this, data); }
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) override {
+    return qzjobs::CreateNewJobNow(*this, data, parentJobID);
   }
-  int16 CreateNewRevision(const PMString&, const IDFile&) override {
-    return qzmodel::NotBuiltIn(kClassName, "CreateNewRevision", int16(1));
+  int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) override {
+    return qzjobs::CreateNewRevision(*this, jobPath, file);
+  }
+  PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                                const PMString& workFile, const PMString& parentJobPath) override {
+    return qzjobs::CreateJobWithDetails(job, parentJobID, checkOutJob, notifyAssignee, workFile, parentJobPath);
   }
   ErrorCode ProcessScriptExportToICML(const PMString&) override {
     return qzmodel::NotBuiltIn(kClassName, "ProcessScriptExportToICML", ErrorCode(kFailure));

@@ -81,9 +81,6 @@ bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { r
 void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
 void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
 K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
-PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
-                                       int16 notifyAssignee, const PMString& workingFile,
-                                       const PMString& parentPath) { return qzmodel::NotBuilt("CreateJobWithDetails", PMString()); }
 void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
 void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
 void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }

@@ -204,8 +204,13 @@ class IQZJobsModel : public IPMUnknown {
   // file below `parentJobID`; non-zero when the job was created.
   virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) = 0;
   virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) = 0;
-  // A new revision of the job at `jobPath`; 0 when it was started.
+  // A new revision of the job at `jobPath`; non-zero when it was started.
   virtual int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) = 0;
+  // The server's reply to creating the job from its XML (with the working
+  // file when given); the job's notes are emptied.
+  virtual PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
+                                        int16 notifyAssignee, const PMString& workFile,
+                                        const PMString& parentJobPath) = 0;
   // Starts the ICML export of the job, or answers the script error code.
   virtual ErrorCode ProcessScriptExportToICML(const PMString& jobID) = 0;
   virtual void UpdateDesign(const PMString& jobID) = 0;
