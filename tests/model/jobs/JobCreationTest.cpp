@@ -436,6 +436,26 @@ TEST_F(JobCreationTest, CreatingAtOnceSendsTheFileWithTheJobOrALayoutAsItsFirstR
   EXPECT_EQ(Store().Get("9002")->name, "Scripted (2)") << "the server makes the second name unique";
 }
 
+TEST_F(JobCreationTest, TheUtilityServiceCreatesAJobWithoutAFileBelowItsParent) {
+  ASSERT_TRUE(utils_->CreateJob("Folder", "Plain", IDFile(), "101", "/Job 101"));
+  const auto uploads = Store().Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  auto fields = Fields(uploads[0]);
+  EXPECT_EQ(fields["jobParentID"], "101");
+  EXPECT_EQ(fields["jobParentPath"], "/Job 101");
+  EXPECT_EQ(fields.count("file"), 0u);
+  EXPECT_EQ(fields.count("utcDateString"), 0u);
+  EXPECT_EQ(U8(workspace_->GetJobTO().GetJobName()), "Folder");
+  EXPECT_EQ(Store().Get(U8(workspace_->GetJobTO().GetJobID()))->name, "Folder");
+  EXPECT_EQ(Broadcasts(), std::vector<int32>{qzjobs::kQZMJobCreatedMsg});
+
+  CQZJobTO job;
+  job.SetJobName("Direct");
+  const PMString reply = utils_->CreateJobWithDetails(job, PMString(), kTrue, kFalse, PMString(), PMString());
+  EXPECT_NE(U8(reply).find("<success>true</success>"), std::string::npos);
+  EXPECT_EQ(Store().Get("9002")->checkedOutByID, "1");
+}
+
 // --- saving job details --------------------------------------------------------
 
 TEST_F(JobCreationTest, SavingDetailsLeavesDeletedJobsOutAndNamesThemInOneAlert) {
