@@ -343,6 +343,29 @@ TEST_F(JobCreationTest, ARefusedSizeOrCreationStartsNothing) {
   }
 }
 
+// The server hears the size of everything the creation would upload, and a
+// size it refuses stops the creation before the job exists.
+TEST_F(JobCreationTest, TheSizeCheckCountsTheWorkingFileTheLinksAndTheFieldFiles) {
+  CQZMCreateOrUpdateJobData data = NewJob("Sized", UserFile("story.txt", "123"));
+  CUnmanagedLinkInfo link;
+  link.SetLinkFile(UserFile("link.jpg", "12345"));
+  K2Vector<CUnmanagedLinkInfo> links;
+  links.push_back(link);
+  data.SetUnManagedLinks(links);
+  CQZCustomMetaDataValueTO value;
+  value.SetValueAsString(UserFile("field.pdf", "1234567"));
+  K2Vector<CQZCustomMetaDataValueTO> values;
+  values.push_back(value);
+  data.SetCMDValueTOs(values);
+  EXPECT_EQ(qzjobs::GetUploadSize(data), 15);
+
+  InstallCheckinRoutes(*server_, qzserver::CheckinOptions{14});
+  EXPECT_FALSE(workspace_->CreateNewJob(data));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"GET /home/rest/job/preUploadCheck.xml"}));
+  EXPECT_EQ(server_->Requests()[0].QueryValue("fileSize"), "15");
+  EXPECT_TRUE(gStarted.empty());
+}
+
 // --- faults: no process, and a success without a job ---------------------------
 
 TEST_F(JobCreationTest, WithoutAProcessNothingIsSentAndTheUserIsTold) {
@@ -541,7 +564,10 @@ TEST_F(JobCreationTest, ANewRevisionGoesToTheJobAtThePath) {
   for (const char* path : {"Job 101", "/Job 101"}) {
     SCOPED_TRACE(path);
     gRevisions.clear();
+    server_->ClearRequests();
     ASSERT_TRUE(workspace_->CreateNewRevision(path, IDFile(file)));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"POST /home/rest/job/setRevision.xml"}))
+        << "the job is found in the list; only the upload goes out";
     ASSERT_EQ(gRevisions.size(), 1u);
     EXPECT_EQ(gRevisions[0].jobIDs, std::vector<std::string>{"101"});
     EXPECT_EQ(gRevisions[0].paths, std::vector<std::string>{U8(file)});
