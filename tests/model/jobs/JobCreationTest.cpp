@@ -373,6 +373,7 @@ TEST_F(JobCreationTest, WithoutAProcessNothingIsSentAndTheUserIsTold) {
   const PMString file = UserFile("page.indd", "layout bytes");
 
   EXPECT_FALSE(workspace_->CreateNewJob(NewJob("Lost?", file)));
+  EXPECT_FALSE(workspace_->CreateNewJob(NewJob("Lost?", file), PMString())) << "the layout would not follow";
   EXPECT_TRUE(Sent().empty()) << "no job is created whose file could not follow";
 
   CQZMCreateOrUpdateJobData save;
@@ -381,7 +382,7 @@ TEST_F(JobCreationTest, WithoutAProcessNothingIsSentAndTheUserIsTold) {
   EXPECT_FALSE(workspace_->SaveJobDetails(save, CQZJobTO::kQZJobSaveOnly));
   EXPECT_EQ(Sent(), (std::vector<std::string>{"GET /home/rest/job/details.xml"})) << "the details are not saved";
 
-  EXPECT_EQ(Alerts(), std::vector<std::string>(2, "0x1aa100kQZUIWarningStringKey | 0x1a4f00kQZMUploadNotStartedMsgKey"));
+  EXPECT_EQ(Alerts(), std::vector<std::string>(3, "0x1aa100kQZUIWarningStringKey | 0x1a4f00kQZMUploadNotStartedMsgKey"));
   EXPECT_TRUE(gStarted.empty());
   EXPECT_EQ(Store().All().size(), 3u);
   EXPECT_TRUE(Store().Uploads().empty());
