@@ -300,7 +300,10 @@ TEST_F(ServerRecordsTest, ADocumentJobTheUserNoLongerHoldsIsRefusedAndItsRecordR
 TEST_F(ServerRecordsTest, LocalFilesAreRefreshedFromTheServersRecords) {
   server_->Jobs().Update("201", [](StoredJob& job) { job.checkedOutByID = "4", job.checkedOutByName = "Other"; });
   server_->ClearRequests();
+  const fs::path local(U8(ServerRecord("201").GetLocalFile()));
+  fs::remove(local);
   utils_->RefreshLocalFiles(qztest::IDList({"201"}));
   EXPECT_EQ(HolderInModel("201"), "4");
   EXPECT_EQ(DetailsAsked(), std::vector<std::string>{"201"});
+  EXPECT_EQ(qztest::ReadFile(local), "x") << "the working file came down again";
 }

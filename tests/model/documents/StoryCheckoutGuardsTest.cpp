@@ -249,6 +249,50 @@ TEST_F(StoryGuardsTest, NewStoryLinksAreThoseTheLayoutsServerRecordDoesNotLink) 
   EXPECT_TRUE(documentUtils->GetNewStoryLinks(documents_list_->NewDoc("Untitled")).empty());
 }
 
+// Only stories the user checked out through this layout go in with it; a
+// withdrawn layout's alert names them.
+TEST_F(StoryGuardsTest, StoriesCheckedOutThroughTheLayoutGoInWithIt) {
+  LinkLayout("L1", "CTX");
+  const UIDRef layout = OpenLayout("L1");
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  for (const char* job : {kStory, kOtherStory}) {
+    const UIDList links = documentUtils->GetLinksOfJob(layout, PMString(job));
+    ASSERT_EQ(links.Length(), 1);
+    documentUtils->UpdateScriptTagValue(links.GetRef(0), "com.corvash.quzara.linktoid", PMString("LT-") + job);
+  }
+  const struct {
+    const char* what;
+    const char* storyHolder;
+    const char* storyContext;
+    const char* otherHolder;
+    const char* otherContext;
+    std::vector<std::string> placed;
+  } cases[] = {
+      {"both held through the layout, in job-ID order", "1", "CTX", "1", "CTX", {kStory, kOtherStory}},
+      {"one checked out on its own", "1", "CTX", "1", "", {kStory}},
+      {"one held by someone else", "4", "CTX", "1", "CTX", {kOtherStory}},
+      {"one checked out through another layout", "1", "ELSEWHERE", "", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record(kStory, {"L1"}, c.storyContext, c.storyHolder);
+    Record(kOtherStory, {"L1"}, c.otherContext, c.otherHolder);
+    EXPECT_EQ(qztest::ToStrings(documentUtils->GetPlacedICMLJobsForCheckIn(layout)), c.placed);
+  }
+  EXPECT_TRUE(documentUtils->GetPlacedICMLJobsForCheckIn(documents_list_->NewDoc("Untitled")).empty());
+
+  // The layout itself is held by nobody: it is withdrawn, and the alert says
+  // which stories go in with it.
+  Record(kStory, {"L1"}, "CTX", "1");
+  InterfacePtr<IQZJobsController> controller(qztest::WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  HostAlerts::ClearRecord();
+  EXPECT_EQ(utils_->VerifyInCopyCheckout(qztest::IDList({kStory}), controller.get()), 2);
+  const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].message).rfind("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey\n0x1a4f00kQZMPlacedICMLJobsCheckinMessageKey", 0),
+            0u);
+}
+
 TEST_F(StoryGuardsTest, TheHolderIsWrittenIntoEveryJobsModelPassingOverMissingPanels) {
   auto addPanel = [&](ClassID boss, int32 widgetID, bool holdsStory) {
     InterfacePtr<IControlView> panel(CreateObject2<IControlView>(boss));
