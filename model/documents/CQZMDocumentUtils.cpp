@@ -17,6 +17,7 @@
 #include "ModelLog.h"
 #include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
+#include "QZStoryLinks.h"
 
 namespace {
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
@@ -131,6 +132,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "ClearQuzaraLinkReferences", PMString());
     QZDocumentLinks::ClearQuzaraLinkReferences(link);
   }
+  std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) override {
+    return QZStoryLinks::GetNewStoryLinks(doc);
+  }
+  K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) override {
+    return QZStoryLinks::GetPlacedICMLJobsForCheckIn(doc);
+  }
+  K2Vector<PMString> GetOpenQuzaraDocJobs() override { return QZStoryLinks::GetOpenQuzaraDocJobs(); }
+
   void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
     ModelLogInfo(ClassName(), "ConvertWebLinkToLocalLink", PMString());
     QZDocumentLinks::ConvertWebLinkToLocalLink(link);

@@ -654,6 +654,30 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return job && job->CanCheckout() ? kTrue : kFalse;
   }
 
+  // --- stories and open documents kept in step with the server -----------------
+
+  void SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) override {
+    if (CQZJobTO* job = HeldJob(jobID)) job->SetCheckOutBy(checkOutBy);
+  }
+
+  void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override {
+    for (const CQZJobTO& given : jobs) {
+      CQZJobTO* job = HeldJob(given.GetJobID());
+      if (!job) continue;
+      job->SetUTCModifiedDateString(given.GetUTCModifiedDateString());
+      job->SetTrueFileModifiedDate(given.GetTrueFileModifiedDate());
+    }
+  }
+
+  void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override {
+    qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
+  }
+  void CheckInForeground(const K2Vector<PMString>&, int32) override { qzmodel::NotBuiltIn(kClassName, "CheckInForeground"); }
+  void ViewVersion(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ViewVersion"); }
+  void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override {
+    qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");
+  }
+
   // --- operations of the model that predate its lists ------------------------
 
   PMString GetTrueFileName(const PMString& jobID) override {
@@ -1057,6 +1081,15 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void InvalidateIndex() {
     fIndexValid = false;
     fIndex.clear();
+  }
+
+  // The model's own record of the job, in its list or its extra list; never
+  // another model's copy, never fetched.
+  CQZJobTO* HeldJob(const PMString& requestedID) {
+    const PMString jobID = WithoutAtSuffix(requestedID);
+    if (jobID.IsEmpty()) return nullptr;
+    if (CQZJobTO* found = FindInIndex(jobID)) return found;
+    return FindInTrees(fExtraJobList, jobID);
   }
 
   CQZJobTO* LookUpJob(const PMString& requestedID, bool16 fetch) {
