@@ -43,6 +43,16 @@ struct TestUIState {
   // undo stack the model had cleared, in order.
   std::vector<UIDRef> storiesInEdit;
   std::vector<UIDRef> undoCleared;
+  // The stories checked out in the host, and the selection on the page.
+  std::vector<UIDRef> storiesCheckedOut;
+  UIDList selectedItems;
+  // Each job-details dialog the model reopened: its mode and the data's
+  // parent job ID.
+  struct JobDetailsDialog {
+    int32 functionType;
+    PMString parentJobID;
+  };
+  std::vector<JobDetailsDialog> jobDetailsDialogs;
 };
 TestUIState& TestUI();
 
