@@ -2,7 +2,9 @@
 // boss class carries under which interface ID.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZProfileDetails.h"
 #include "QZMID.h"
+#include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"
 
 namespace {
@@ -38,6 +40,7 @@ const bool gRegistered = [] {
                {IID_IQZMNEWASSIGNMENTSDIALOGOPEN, kBoolDataImpl},
                {IID_IQZMOPENREADONLYJOBS, kQZMOpenReadOnlyJobsImpl},
                {IID_IQZSAVEDFILTERS, kQZMQuzaraFilterDataInfoImpl},
+               {IID_IQZPROFILEDETAILS, kQZMProfileDetailsImpl},
            }},
           {kQZMAutoRefreshPanelCmdBoss, "kQZMAutoRefreshPanelCmdBoss", {{IID_ICOMMAND, kQZMAutoRefreshPanelCmdImpl}}},
           // Model commands: their arguments travel in the data of their own boss.
@@ -68,6 +71,14 @@ const bool gRegistered = [] {
           {kQZMRelinkLinkCmdBoss,
            "kQZMRelinkLinkCmdBoss",
            {{IID_ICOMMAND, kQZMRelinkLinkCmdImpl}, {IID_IQZMRELINKDATA, kQZMRelinkDataImpl}}},
+          {kQZMReopenJobDialogCmdBoss,
+           "kQZMReopenJobDialogCmdBoss",
+           {{IID_ICOMMAND, kQZMReopenJobDialogCmdImpl}, {IID_IQZMJOBDETAILDATA, kQZMJobDetailDataImpl}}},
+          {kQZMNotifySelectJobsCmdBoss,
+           "kQZMNotifySelectJobsCmdBoss",
+           {{IID_ICOMMAND, kQZMNotifySelectJobsCmdImpl},
+            {IID_IQZMNOTIFYOBSERVERDATA, kQZMNotifyObserverDataImpl},
+            {IID_IQZMBROADCASTJOBIDSDATA, kStringDataImpl}}},
           {kQZMSaveACopyCmdBoss,
            "kQZMSaveACopyCmdBoss",
            {{IID_ICOMMAND, kQZMSaveACopyCmdImpl}, {IID_IQZMSAVEACOPYDATA, kStringDataImpl}}},

@@ -231,6 +231,16 @@ class CQZJobTO {
   // Opens the authoring tool's page for the layout (and component) in the
   // browser, handing over the kept one-time token once.
   virtual void BuildAndOpenVornithURL(const PMString& layout, const PMString& component);
+  // Brings the job's open layout `document` in line with the jobs it places:
+  // files fetched, links registered, released and relinked, to the placed
+  // jobs' local files (`useLocalFiles`) or to their weblinks.
+  virtual void InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles);
+  // A Vornith layout or text component is worked on in the authoring tool's
+  // page, never in the host: 1 when that page took the job over (the open
+  // option and UI flags are not used). CQZJobTOVornith.cpp.
+  int16 HandleVornithCheckOut(int16 openOption, K2::UIFlags uiFlags);
+  int16 HandleVornithLayoutCheckout(int16 openOption, K2::UIFlags uiFlags);
+  int16 HandleVornithTextComponentCheckout(int16 openOption, K2::UIFlags uiFlags);
 
   // The layouts that place this job ("jobsLinkedToThis").
   virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return fJobsLinkedToThis; }

@@ -40,6 +40,7 @@ int32 CQZJobTO::OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckou
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return 1;
   utils->Log("INFO", typeid(*this).name(), "OpenFile", PMString());
+  if (HandleVornithCheckOut(openWindow, uiFlags)) return 0;
   if (GetTrueFileName().IsEmpty()) return 1;
   const PMString trueID = GetTrueJobID();
   const bool16 readOnly = utils->IsOpenReadOnly(trueID);

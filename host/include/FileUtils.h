@@ -42,6 +42,9 @@ bool16 CopyFile(const IDFile& from, const IDFile& to);
 // default application (HostDesktop::OpenWithDefaultApplication). kTrue when
 // it was opened.
 bool16 OpenFileInEditor(const IDFile& file, const PMString& application = PMString());
+// Shows the file selected in the desktop's file browser
+// (HostDesktop::RevealFile); an empty file leaves the choice to the browser.
+ErrorCode ShowFile(const IDFile& file);
 }  // namespace FileUtils
 
 // File attributes: the time attribute 2 is the modification time (what

@@ -15,10 +15,15 @@ namespace HostDesktop {
 ErrorCode OpenWithDefaultApplication(const IDFile& file);
 // Asks the desktop to show the address in the web browser.
 void OpenURL(const PMString& url);
+// Asks the file browser to show the file in its folder. An empty path is
+// recorded too (the browser then shows its own default); kFailure only when
+// a named file does not exist.
+ErrorCode RevealFile(const IDFile& file);
 
 // What was asked, oldest first.
 std::vector<std::string> OpenedFiles();
 std::vector<std::string> OpenedURLs();
+std::vector<std::string> RevealedFiles();
 // The answer of later default-application openings of existing files.
 void SetDefaultApplicationResult(ErrorCode result);
 // Forgets the recordings and the set result (a new session does too).

@@ -13,6 +13,7 @@ struct Recorded {
   std::mutex mutex;
   std::vector<std::string> files;
   std::vector<std::string> urls;
+  std::vector<std::string> revealed;
   ErrorCode result = kSuccess;
 };
 Recorded& Desktop() {
@@ -38,6 +39,14 @@ void OpenURL(const PMString& url) {
   d.urls.push_back(url.GetUTF8String());
 }
 
+ErrorCode RevealFile(const IDFile& file) {
+  const bool found = file.IsEmpty() || FileUtils::DoesFileExist(file) != kFalse;
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.revealed.push_back(file.GetPath());
+  return found ? kSuccess : kFailure;
+}
+
 std::vector<std::string> OpenedFiles() {
   Recorded& d = Desktop();
   std::lock_guard<std::mutex> lock(d.mutex);
@@ -48,6 +57,12 @@ std::vector<std::string> OpenedURLs() {
   Recorded& d = Desktop();
   std::lock_guard<std::mutex> lock(d.mutex);
   return d.urls;
+}
+
+std::vector<std::string> RevealedFiles() {
+  Recorded& d = Desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.revealed;
 }
 
 void SetDefaultApplicationResult(ErrorCode result) {
@@ -61,6 +76,7 @@ void Reset() {
   std::lock_guard<std::mutex> lock(d.mutex);
   d.files.clear();
   d.urls.clear();
+  d.revealed.clear();
   d.result = kSuccess;
 }
 
@@ -71,6 +87,8 @@ bool16 FileUtils::OpenFileInEditor(const IDFile& file, const PMString& applicati
   (void)application;
   return HostDesktop::OpenWithDefaultApplication(file) == kSuccess ? kTrue : kFalse;
 }
+
+ErrorCode FileUtils::ShowFile(const IDFile& file) { return HostDesktop::RevealFile(file); }
 
 namespace HostRuntime {
 void ResetRecorders() {

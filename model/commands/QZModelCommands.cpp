@@ -4,10 +4,12 @@
 #include "CmdUtils.h"
 #include "IBoolData.h"
 #include "IQZMIntData.h"
+#include "IQZMJobDetailData.h"
 #include "IQZMRelinkData.h"
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
+#include "QZMReportCommandIDs.h"
 
 namespace {
 
@@ -124,4 +126,25 @@ ErrorCode QZModelCommands::RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 re
   if (!cmd || !data) return kFailure;
   data->Set(jobs, reload);
   return Schedule(cmd) ? kSuccess : kFailure;
+}
+
+ErrorCode QZModelCommands::ReopenJobDialog(const CQZMCreateOrUpdateJobData& data, int32 functionType) {
+  ModelLogInfo(kClassName, "ReopenJobDialog", PMString());
+  InterfacePtr<ICommand> cmd(Create(kQZMReopenJobDialogCmdBoss));
+  InterfacePtr<IQZMJobDetailData> details(cmd, IID_IQZMJOBDETAILDATA);
+  if (!cmd || !details) return kFailure;
+  details->SetJobData(data);
+  details->SetFunctionType(functionType);
+  return Schedule(cmd) ? kSuccess : kFailure;
+}
+
+ErrorCode QZModelCommands::HandleCloseLayoutPref(const PMString& jobID, bool16 schedule, IDataBase* db, UID document) {
+  InterfacePtr<ICommand> cmd(Create(kQZMHandleCloseLayoutPrefCmdBoss));
+  if (!cmd) return kFailure;
+  if (InterfacePtr<IStringData> job = InterfacePtr<IStringData>(cmd, IID_IQZMCLOSELAYOUTJOBIDDATA)) job->Set(jobID);
+  UIDList layout(db);
+  layout.Append(document);
+  cmd->SetItemList(layout);
+  cmd->SetUndoability(ICommand::kRegularUndo);
+  return schedule ? CmdUtils::ScheduleCommand(cmd, ICommand::kNormalPriority) : CmdUtils::ProcessCommand(cmd);
 }

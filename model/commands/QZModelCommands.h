@@ -10,8 +10,11 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "UIDRef.h"
 
 class CQZJobTO;
+class CQZMCreateOrUpdateJobData;
+class IDataBase;
 
 namespace QZModelCommands {
 
@@ -33,5 +36,13 @@ ErrorCode SetBaseURL(const PMString& serverURL, const PMString& regionName);
 ErrorCode SetUserData(const PMString& userName, bool16 savedLoginFlag);
 // Scheduled; kSuccess once queued, kFailure when nothing was queued.
 ErrorCode ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID);
+// Scheduled: the job-details dialog reopens with a copy of `data` in the mode
+// `functionType`. kSuccess once queued, kFailure when nothing was queued.
+ErrorCode ReopenJobDialog(const CQZMCreateOrUpdateJobData& data, int32 functionType);
+// The layout-closing preference for the layout `document` of `db`, after the
+// story of `jobID` left it: queued (`schedule`) or processed at once. The
+// host's code for queueing or processing; kFailure when the command cannot
+// be made.
+ErrorCode HandleCloseLayoutPref(const PMString& jobID, bool16 schedule, IDataBase* db, UID document);
 
 }  // namespace QZModelCommands

@@ -18,6 +18,7 @@
 #include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
 #include "QZStoryLinks.h"
+#include "QZNotBuilt.h"
 
 namespace {
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
@@ -82,6 +83,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   UIDRef GetDocRefFromFilePath(const PMString& path) override { return qzdocs::GetDocRefFromFilePath(path); }
   UIDRef GetFrontDocRef() override { return qzdocs::GetFrontDocRef(); }
   bool16 IsDocumentConverted(const UIDRef& doc) override { return qzdocs::IsDocumentConverted(doc); }
+  void DetachDatabaseObserver(const UIDRef&) override { qzmodel::NotBuiltIn("CQZMDocumentUtils", "DetachDatabaseObserver"); }
   int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
   bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
   void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }

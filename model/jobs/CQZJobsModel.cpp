@@ -390,6 +390,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return job && LowerTrueFileName(*job).find(".txt") != std::string::npos;
   }
 
+  void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) override {
+    if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->SetCanConfirmForClose(canConfirm);
+  }
+  bool16 DownloadPlacedJobs(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "DownloadPlacedJobs", kFalse); }
+
   PMString GetScriptJobPath(const PMString& jobID) override {
     std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID));
     return job && !jobID.IsEmpty() ? job->GetScriptJobPath() : PMString();

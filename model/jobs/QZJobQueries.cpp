@@ -140,6 +140,58 @@ bool16 IsTextJob(const PMString& jobID) {
   return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsNonICMLTextJob(id); });
 }
 
+PMString GetJobPreviewFile(const PMString& jobID) {
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetPreviewFile(id); });
+}
+PMString GetJobIDByName(const PMString& jobName) {
+  return FromModel(jobName, PMString(), [](IQZJobsModel& model, const PMString& name) { return model.GetJobIDByName(name); });
+}
+bool16 IsTxtJob(const PMString& jobID) {
+  return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsTxtJob(id); });
+}
+
+bool16 IsJobPlacedInActiveDocument(const PMString& jobID) {
+  const bool16 placed = FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) {
+    return model.IsJobPlacedInActiveDocument(id);
+  });
+  ModelLogInfo(kClassName, "IsJobPlacedInActiveDocument", BoolText(placed));
+  return placed;
+}
+
+void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) {
+  FromModel(jobID, 0, [canConfirm](IQZJobsModel& model, const PMString& id) {
+    model.SetCanConfirmForClose(id, canConfirm);
+    return 0;
+  });
+}
+
+namespace {
+// The first visible custom-metadata field of exactly that name.
+bool FindVisibleField(const PMString& name, CQZCustomMetaDataFieldTO& found) {
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  if (!configuration) return false;
+  for (const CQZCustomMetaDataFieldTO& field : configuration->GetCustomMetaDataFields(0)) {
+    if (field.GetName().IsEqual(name, kTrue)) {
+      found = field;
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool16 IsConfigurationItemName(const PMString& name) {
+  CQZCustomMetaDataFieldTO field;
+  return FromModel(name, bool16(kFalse),
+                   [&field](IQZJobsModel&, const PMString& n) { return FindVisibleField(n, field) ? kTrue : kFalse; });
+}
+
+PMString GetNamedItemValue(const PMString& fieldName, const PMString& jobID) {
+  CQZCustomMetaDataFieldTO field;
+  if (!FindVisibleField(fieldName, field)) return PMString();
+  return FromJob(jobID, PMString(), [&field](const CQZJobTO& job) { return job.GetCustomMetaDataValue(field.GetID()); });
+}
+
 bool16 CanCheckIn(const PMString& jobID) {
   ModelLogInfo(kClassName, "CanCheckIn", PMString("strJobID = ") + jobID);
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));

@@ -31,6 +31,19 @@ PMString GetCheckoutContext(const PMString& jobID);
 bool16 IsJobCheckedOut(const PMString& jobID);
 bool16 IsJobDeleted(const PMString& jobID);
 bool16 IsTextJob(const PMString& jobID);
+PMString GetJobPreviewFile(const PMString& jobID);
+// The first job of that name the model holds.
+PMString GetJobIDByName(const PMString& jobName);
+bool16 IsTxtJob(const PMString& jobID);
+// Logs the answer.
+bool16 IsJobPlacedInActiveDocument(const PMString& jobID);
+// Whether closing the job's document asks the user first.
+void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm);
+// Whether a visible custom-metadata field has exactly that name; false
+// without the workspace jobs model.
+bool16 IsConfigurationItemName(const PMString& name);
+// The job's value of the visible field of that name; "" for no such field.
+PMString GetNamedItemValue(const PMString& fieldName, const PMString& jobID);
 // Logs the ID and the answer.
 bool16 CanCheckIn(const PMString& jobID);
 // The job's check-out code for `item` (2, nobody holds it, for a job the

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The server address the maker ships as the default.
-const char* const kDefaultServerAddress = "http://app.quzara.com";
-
 std::filesystem::path PersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraModelPrefData.dat"); }
 
 // The host string's stream form: byte count, then the UTF-8 bytes.
@@ -200,7 +197,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
   PMString GetUsername() const override { return fUserName; }
 
   bool16 IsRegionServer() const override {
-    if (fServerURL == PMString(kDefaultServerAddress)) return kTrue;
+    if (fServerURL == QZExternalHost::GetProductAddress()) return kTrue;
     for (const auto& r : fRegions)
       if (r.GetDomain() == fServerURL) return kTrue;
     return kFalse;

@@ -5,6 +5,7 @@
 namespace {
 
 const char* const kDefaultAddress = "https://downloads.quzara.com";
+const char* const kProductAddress = "http://app.quzara.com";
 std::mutex gMutex;
 PMString gAddress;
 
@@ -18,6 +19,12 @@ PMString QZExternalHost::GetAddress() {
 void QZExternalHost::SetAddress(const PMString& address) {
   std::lock_guard<std::mutex> lock(gMutex);
   gAddress = address;
+}
+
+PMString QZExternalHost::GetProductAddress() {
+  PMString address(kProductAddress);
+  address.SetTranslatable(kFalse);
+  return address;
 }
 
 PMString QZExternalHost::GetRegionListURL() { return GetAddress() + "/Quzara-plugin/QuzaraRegions.xml"; }

@@ -9,6 +9,9 @@ namespace QZExternalHost {
 PMString GetAddress();
 // An empty address restores the default.
 void SetAddress(const PMString& address);
+// The product's own public address, the server a new installation starts
+// with: it counts as a region server whatever the region list says.
+PMString GetProductAddress();
 // GetAddress() + "/Quzara-plugin/QuzaraRegions.xml".
 PMString GetRegionListURL();
 }  // namespace QZExternalHost

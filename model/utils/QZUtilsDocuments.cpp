@@ -7,10 +7,12 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
+#include "IQZJobsModel.h"
 #include "IQZUIFacade.h"
 #include "IScriptLabel.h"
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
+#include "QZLinkConversion.h"
 #include "QZUtils.h"
 #include "QZWebLinks.h"
 #include "QZWorkspaceData.h"
@@ -128,6 +130,18 @@ URI QZUtils::GetFileURI(const PMString& path) { return QZWebLinks::GetFileURI(pa
 PMString QZUtils::GetLocalPathFromURI(const URI& uri) {
   return QZWebLinks::GetLocalPath(CJobFileManager::GetWorkPath(PMString(), PMString()), uri);
 }
+
+bool16 QZUtils::DownloadPlacedJobs(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "DownloadPlacedJobs", PMString());
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return jobsModel ? jobsModel->DownloadPlacedJobs(jobID) : kFalse;
+}
+
+bool16 QZUtils::ConvertToLocalLinks(const PMString& jobID) {
+  return QZLinkConversion::Convert("ConvertToLocalLinks", jobID, 1);
+}
+
+bool16 QZUtils::ConvertToWebLinks(const PMString& jobID) { return QZLinkConversion::Convert("ConvertToWebLinks", jobID, 0); }
 
 bool16 QZUtils::ConvertToICML(CQZJobTO& job, PMString& icmlPath) {
   // The mark stays for the caller to clear once the new story is in.

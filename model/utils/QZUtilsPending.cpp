@@ -19,9 +19,6 @@
 
 // --- Server address, regions and the log folder ---
 
-PMString QZUtils::GetLoginURL() { return qzmodel::NotBuilt("GetLoginURL", PMString()); }
-PMString QZUtils::GetProductURL() { return qzmodel::NotBuilt("GetProductURL", PMString()); }
-ErrorCode QZUtils::ShowQuzaraLogFolder() { return qzmodel::NotBuilt("ShowQuzaraLogFolder", kFailure); }
 
 // --- Login, tenant choice and password change ---
 
@@ -38,17 +35,6 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 // --- Job and profile queries ---
 
-PMString QZUtils::GetJobPreviewFile(const PMString& jobID) { return qzmodel::NotBuilt("GetJobPreviewFile", PMString()); }
-PMString QZUtils::GetJobIDByName(const PMString& jobName) { return qzmodel::NotBuilt("GetJobIDByName", PMString()); }
-bool16 QZUtils::IsTxtJob(const PMString& jobID) { return qzmodel::NotBuilt("IsTxtJob", kFalse); }
-bool16 QZUtils::IsJobPlacedInActiveDocument(const PMString& jobID) { return qzmodel::NotBuilt("IsJobPlacedInActiveDocument", kFalse); }
-void QZUtils::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) { qzmodel::NotBuilt("SetCanConfirmForClose"); }
-bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) { return qzmodel::NotBuilt("IsStoryCheckedOut", kFalse); }
-UIDList QZUtils::GetSelectedItems() { return qzmodel::NotBuilt("GetSelectedItems", UIDList()); }
-void QZUtils::AddProfileDetails(const CQZDNATO& profile) { qzmodel::NotBuilt("AddProfileDetails"); }
-CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) { return qzmodel::NotBuilt("FindProfileDetails", nullptr); }
-bool16 QZUtils::IsConfigurationItemName(const PMString& name) { return qzmodel::NotBuilt("IsConfigurationItemName", kFalse); }
-PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& jobID) { return qzmodel::NotBuilt("GetNamedItemValue", PMString()); }
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
@@ -87,18 +73,9 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 
 // --- Job creation, revisions and other job actions ---
 
-void QZUtils::NotifyUploadJob(const K2Vector<PMString>& jobIDs, IPMUnknown* target) { qzmodel::NotBuilt("NotifyUploadJob"); }
 
 // --- Server replies and error reporting ---
 
-PMString QZUtils::GetErrorMessage(int32 errCode) { return qzmodel::NotBuilt("GetErrorMessage", PMString()); }
-void QZUtils::ShowServerErrorMessage() { qzmodel::NotBuilt("ShowServerErrorMessage"); }
-void QZUtils::HandleServerError(const PMString& reply) { qzmodel::NotBuilt("HandleServerError"); }
-void QZUtils::HandleErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) { qzmodel::NotBuilt("HandleErrorResponse"); }
-void QZUtils::HandleUploadErrorResponse(const PMString& reply, const CQZMCreateOrUpdateJobData& data) { qzmodel::NotBuilt("HandleUploadErrorResponse"); }
-void QZUtils::ShowErrorAlert(const std::string& reply) { qzmodel::NotBuilt("ShowErrorAlert"); }
-void QZUtils::ShowErrorMessage(const std::string& text) { qzmodel::NotBuilt("ShowErrorMessage"); }
-void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOutputPlacementWarning"); }
 
 // --- Check-in validation, new assignments and checked-out jobs ---
 
@@ -108,14 +85,9 @@ void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOu
 
 // --- Preference flags and web addresses ---
 
-bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolTips", kFalse); }
-bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
-int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
-int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
 
 // --- Preferences, timers and user activity ---
 
-ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule, IDataBase* db, UID document) { return qzmodel::NotBuilt("ProcessStoryListCommand", kFailure); }
 
 // --- Permission and status-right queries ---
 
@@ -141,9 +113,6 @@ void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching
 
 // --- Documents, tenants and weblinks ---
 
-bool16 QZUtils::DownloadPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("DownloadPlacedJobs", kFalse); }
-bool16 QZUtils::ConvertToLocalLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToLocalLinks", kFalse); }
-bool16 QZUtils::ConvertToWebLinks(const PMString& jobID) { return qzmodel::NotBuilt("ConvertToWebLinks", kFalse); }
 
 // --- Layouts and documents of jobs ---
 

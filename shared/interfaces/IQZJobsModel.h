@@ -105,6 +105,11 @@ class IQZJobsModel : public IPMUnknown {
   virtual bool16 IsJobPlacedInActiveDocument(const PMString& jobID) = 0;
   virtual bool16 IsNonICMLTextJob(const PMString& jobID) = 0;
   virtual bool16 IsTxtJob(const PMString& jobID) = 0;
+  // Whether closing the job's document asks the user first.
+  virtual void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) = 0;
+  // Downloads the placed (non-text) jobs of the job whose local files are
+  // missing.
+  virtual bool16 DownloadPlacedJobs(const PMString& jobID) = 0;
   virtual PMString GetScriptJobPath(const PMString& jobID) = 0;
   // A new copy of the job as this model's own tree holds it (no other
   // model, no request), or null; the caller deletes it.

@@ -42,6 +42,9 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual UIDRef GetFrontDocRef() = 0;
   // Whether the document was converted from an older format when opened.
   virtual bool16 IsDocumentConverted(const UIDRef& doc) = 0;
+  // Stops the document's database observer, so that changes the model makes
+  // to the document's links are not taken for the user's.
+  virtual void DetachDatabaseObserver(const UIDRef& doc) = 0;
   // Saves a modified document over its file, at once whatever `schedule`
   // says (a close may follow). The save's error code; 1 without saving for
   // a document that is not open or has nothing to save.

@@ -27,6 +27,17 @@ TEST_F(DesktopTest, OpeningsAreRecordedInOrderWithTheirAnswers) {
             (std::vector<std::string>{"https://example.test/authoring?job=1&x=%20", "https://example.test/b"}));
 }
 
+TEST_F(DesktopTest, TheFileBrowserShowsAFileOrItsOwnDefault) {
+  const std::string log = (documents_.path() / "a.log").string();
+  qztest::WriteFile(log, "x");
+  EXPECT_EQ(FileUtils::ShowFile(IDFile(log)), kSuccess);
+  EXPECT_EQ(FileUtils::ShowFile(IDFile()), kSuccess) << "nothing named: the browser's own choice";
+  EXPECT_EQ(FileUtils::ShowFile(IDFile(log + ".gone")), kFailure);
+  EXPECT_EQ(HostDesktop::RevealedFiles(), (std::vector<std::string>{log, "", log + ".gone"}));
+  HostDesktop::Reset();
+  EXPECT_TRUE(HostDesktop::RevealedFiles().empty());
+}
+
 TEST(DesktopSessionTest, ANewSessionForgetsEarlierOpenings) {
   {
     ScopedHostSession session;

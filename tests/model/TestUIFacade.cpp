@@ -1,6 +1,7 @@
 #include "TestUIFacade.h"
 
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "HostDesktop.h"
 
 namespace qztest {
@@ -52,10 +53,12 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   int16 Logout() override { return 0; }
   int16 HandleSessionExpired() override { return 0; }
   int16 ShowDialog(int32) override { return 0; }
-  void ShowErrorMessage(const std::string&) override {}
-  void ShowOutputPlacementWarning() override {}
+  void ShowErrorMessage(const std::string& text) override { Called("ShowErrorMessage " + text); }
+  void ShowOutputPlacementWarning() override { Called("ShowOutputPlacementWarning"); }
   void HandleException(std::exception&) override {}
-  void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData&, int32) override {}
+  void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) override {
+    TestUI().jobDetailsDialogs.push_back({functionType, data.GetParentJobID()});
+  }
   PMString SelectLayout(const PMString&, const PMString& jobID, int16& openAll) override {
     TestUI().layoutSelectionsAsked.push_back(jobID);
     openAll = TestUI().selectOpenAll;
@@ -76,14 +79,18 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     Called("ClearUndoStack");
     TestUI().undoCleared.push_back(item);
   }
-  UIDList GetSelectedItems() override { return UIDList(); }
+  UIDList GetSelectedItems() override { return TestUI().selectedItems; }
   void UnloadPlaceGun(const K2Vector<PMString>&) override {}
   void UnloadPlaceGun(const PMString&) override {}
   bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override {
     Called("VerifyCheckoutState");
     return TestUI().checkoutStateAnswer;
   }
-  int16 IsStoryCheckedOut(const UIDRef&) override { return 0; }
+  int16 IsStoryCheckedOut(const UIDRef& story) override {
+    for (const UIDRef& checkedOut : TestUI().storiesCheckedOut)
+      if (checkedOut == story) return 1;
+    return 0;
+  }
   int16 CanCheckinStory(const UIDRef& story) override {
     for (const UIDRef& edited : TestUI().storiesInEdit)
       if (edited == story) return 1;

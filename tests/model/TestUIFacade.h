@@ -45,6 +45,16 @@ struct TestUIState {
   std::vector<UIDRef> undoCleared;
   // What bringing a document's placed stories up to date answers.
   bool16 updatePlacementsAnswer = kTrue;
+  // The stories checked out in the host, and the selection on the page.
+  std::vector<UIDRef> storiesCheckedOut;
+  UIDList selectedItems;
+  // Each job-details dialog the model reopened: its mode and the data's
+  // parent job ID.
+  struct JobDetailsDialog {
+    int32 functionType;
+    PMString parentJobID;
+  };
+  std::vector<JobDetailsDialog> jobDetailsDialogs;
 };
 TestUIState& TestUI();
 

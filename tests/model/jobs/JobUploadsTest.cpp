@@ -528,8 +528,10 @@ TEST_F(JobUploadsTest, ReplacedFieldFileGoesUpOnlyWhenTheServerTakesItsSize) {
     ASSERT_EQ(::truncate(file.c_str(), c.size), 0);  // sparse
     server_->ClearRequests();
     Store().ClearUploads();
+    HostAlerts::Reset();
 
     job.HandleCMDFileUpdation(PMString(fileJobID), PMString(file.string()), nullptr);
+    CmdUtils::ProcessScheduledCmds();
     std::string roads;
     for (const auto& request : server_->Requests()) roads += request.method + " " + request.path + " ";
     ASSERT_FALSE(server_->Requests().empty()) << c.what;
@@ -543,9 +545,12 @@ TEST_F(JobUploadsTest, ReplacedFieldFileGoesUpOnlyWhenTheServerTakesItsSize) {
       EXPECT_EQ(roads, std::string("GET ") + qzserver::kPreUploadCheckPath + " DELETE " + qzserver::kRemoveJobPath + " ")
           << c.what;
       EXPECT_TRUE(Store().Get(fileJobID)->deleted) << c.what << ": the job made for the file goes again";
+      const auto alerts = HostAlerts::GetRecord();
+      ASSERT_EQ(alerts.size(), 1u) << c.what << ": the user reads the server's reason";
+      EXPECT_EQ(U8(alerts[0].message), "The file is larger than the server takes.") << c.what;
       InterfacePtr<IQZServerResponseData> response =
           qztest::WorkspaceData<IQZServerResponseData>(IID_IQZSERVERERRORRESPONSEDATA);
-      EXPECT_EQ(response->GetErrorCode(), qzserver::kErrUploadRefused) << c.what;
+      EXPECT_EQ(response->GetErrorCode(), -1) << c.what << ": the reason is shown once";
     }
   }
 }

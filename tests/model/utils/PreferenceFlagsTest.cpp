@@ -6,6 +6,7 @@
 
 #include "HostSession.h"
 #include "IQZMPrefData.h"
+#include "IQZQuzaraPreference.h"
 #include "ModelTestSupport.h"
 
 namespace {
@@ -56,6 +57,28 @@ TEST_F(PreferenceFlagsTest, WithoutPreferenceDataTheDefaults) {
   HostSession::SetWorkspaceAvailable(true);
   EXPECT_EQ(utils_->GetQuzaraPanelID(), -1) << "no UI plug-in";
   EXPECT_FALSE(utils_->IsToolboxExportEnabled());
+}
+
+// The preferences panel's choices, read where the UI and the jobs model look
+// for them; each is off until the user's preferences hold it.
+TEST_F(PreferenceFlagsTest, TheUsersPanelChoicesReadBackAndAreOffWithoutPreferences) {
+  HostSession::SetWorkspaceAvailable(false);
+  EXPECT_FALSE(utils_->CanShowJobToolTips());
+  EXPECT_FALSE(utils_->CanLaunchDocumentPanel());
+  EXPECT_EQ(utils_->GetDownloadPlacedAssetPreference(), 0);
+  EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), 0);
+  HostSession::SetWorkspaceAvailable(true);
+
+  InterfacePtr<IQZQuzaraPreference> preferences = qztest::WorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE);
+  ASSERT_TRUE(preferences);
+  preferences->SetShowJobToolTips(kTrue);
+  preferences->SetLaunchDocumentPanel(kTrue);
+  preferences->SetDownloadPlacedAssetPreference(2);
+  preferences->SetHandleLayoutClosingPreference(1);
+  EXPECT_TRUE(utils_->CanShowJobToolTips());
+  EXPECT_TRUE(utils_->CanLaunchDocumentPanel());
+  EXPECT_EQ(utils_->GetDownloadPlacedAssetPreference(), 2);
+  EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), 1);
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST_F(QZUtilsFrameTest, ConvertingToICMLMarksTheJob) {
 // An operation whose topic is not built says so in the model log, once, and
 // answers a neutral value: never one a caller could take for success.
 TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
-  EXPECT_TRUE(utils_->GetLoginURL().IsEmpty());
-  EXPECT_TRUE(utils_->GetLoginURL().IsEmpty());
+  EXPECT_EQ(utils_->GetSessionTimestamp(), 0);
+  EXPECT_EQ(utils_->GetSessionTimestamp(), 0);
   EXPECT_FALSE(utils_->HasPlacedJobs("J1"));
   EXPECT_EQ(utils_->ExportToICML("J1"), kFailure);
 
@@ -122,7 +122,7 @@ TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
       return line.find("\tWARN\tQZUtils - " + operation + " : not built") != std::string::npos;
     });
   };
-  EXPECT_EQ(count("GetLoginURL"), 1);
+  EXPECT_EQ(count("GetSessionTimestamp"), 1);
   EXPECT_EQ(count("HasPlacedJobs"), 1);
 }
 

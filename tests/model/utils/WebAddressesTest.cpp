@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "HostDesktop.h"
 #include "IQZMPrefData.h"
 #include "ModelTestSupport.h"
 #include "TlsTestServer.h"
@@ -73,6 +74,33 @@ TEST_F(WebAddressesTest, WithoutATokenTheAddressEndsInAnEmptyShot) {
   prefs_->SetServerURL(PMString(tls.BaseURL()));
   const std::string address = U8(utils_->GetManageFiltersURL());
   EXPECT_EQ(address, tls.BaseURL() + "/home/redirectToWebClient.html?clientType=ROLE_WEB_CLIENT_FREELANCER&filter=mf&shot=");
+}
+
+TEST_F(WebAddressesTest, TheLoginPageIsTheServersAddressAndTheProductsAddressIsARegionServer) {
+  prefs_->SetServerURL("https://qz.example:8443/base");
+  const PMString login = utils_->GetLoginURL();
+  EXPECT_EQ(U8(login), "https://qz.example:8443/base");
+  EXPECT_FALSE(login.GetTranslatable()) << "an address is never looked up in the string tables";
+
+  const std::string product = U8(utils_->GetProductURL());
+  ASSERT_EQ(product.rfind("http", 0), 0u) << product;
+  EXPECT_FALSE(utils_->IsRegionServer());
+  prefs_->SetServerURL(PMString(product));
+  EXPECT_TRUE(utils_->IsRegionServer()) << "the product's own address serves every region";
+  prefs_->SetServerURL(PMString(product + "/"));
+  EXPECT_FALSE(utils_->IsRegionServer()) << "compared as written";
+}
+
+TEST_F(WebAddressesTest, TheLogFolderIsShownWithTheModelLogSelected) {
+  HostDesktop::Reset();
+  EXPECT_EQ(utils_->ShowQuzaraLogFolder(), kSuccess);
+  const std::string log = U8(utils_->GetQuzaraLogFilePath());
+  EXPECT_EQ(HostDesktop::RevealedFiles(), std::vector<std::string>{log});
+  const auto lines = LogLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("DEBUG\t") != std::string::npos && line.find("ShowQuzaraLogFolder : Success") != std::string::npos;
+  }));
+  HostDesktop::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "QZLinkConversion.h"
+
+#include <memory>
+
+#include "CQZJobTO.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "ModelLog.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+bool16 QZLinkConversion::Convert(const char* operation, const PMString& jobID, int16 useLocalFiles) {
+  ModelLogInfo("7QZUtils", operation, PMString());
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!jobsModel || !documents) return kFalse;
+  const UIDRef document = documents->GetJobDocRef(jobID, kTrue);
+  if (!document.GetDataBase() || document.GetUID() == kInvalidUID) return kTrue;
+  // Relinking to local files changes every managed link; the document's
+  // observer must not report those changes as the user's.
+  if (useLocalFiles) documents->DetachDatabaseObserver(document);
+  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  if (!job) return kFalse;
+  job->InterrogateLinks(document, jobsModel.get(), useLocalFiles);
+  return kTrue;
+}

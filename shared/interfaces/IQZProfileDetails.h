@@ -1,0 +1,21 @@
+#pragma once
+// The profiles that documents of this session were seen with, on the session
+// workspace (interface 0x1A4F16): kept in the order added, so a profile's
+// details are fetched from the server once per session.
+#include "CQZDNATO.h"
+#include "IPMUnknown.h"
+#include "PMString.h"
+
+constexpr PMIID IID_IQZPROFILEDETAILS{0x1A4F16};
+constexpr ImplementationID kQZMProfileDetailsImpl{0x1A4F11};
+
+class IQZProfileDetails : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F16 };
+
+  // Keeps a copy; a profile already kept is kept again.
+  virtual void AddProfileDetails(const CQZDNATO& profile) = 0;
+  // A new copy (the caller deletes it) of the first kept profile with that
+  // ID; one not kept is fetched (IQZUtils::GetDNADetails) and kept first.
+  virtual CQZDNATO* FindProfileDetails(const PMString& profileID) = 0;
+};

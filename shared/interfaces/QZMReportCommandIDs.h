@@ -1,0 +1,24 @@
+#pragma once
+// IDs of the model commands that carry a report or a follow-up to the main
+// thread: the job-details dialog reopened after a failed creation or
+// check-in, the jobs a panel is to select after an upload, and the
+// layout-closing preference applied after a story left a layout.
+#include "PMTypes.h"
+
+// The reopened job-details dialog: the job data and the dialog's function
+// type travel in the command's job-details data.
+constexpr ClassID kQZMReopenJobDialogCmdBoss{0x1A4F12};
+constexpr PMIID IID_IQZMJOBDETAILDATA{0x1A4F30};
+constexpr ImplementationID kQZMReopenJobDialogCmdImpl{0x1A4FE5};  // no fixed number elsewhere
+constexpr ImplementationID kQZMJobDetailDataImpl{0x1A4FE6};       // no fixed number elsewhere
+
+// The jobs a panel selects: the IDs joined by "," (IID_IQZMBROADCASTJOBIDSDATA)
+// are told under kQZMSelectJobsMsg to the observers of the target boss.
+constexpr ClassID kQZMNotifySelectJobsCmdBoss{0x1A4F23};
+constexpr PMIID kQZMSelectJobsMsg{0x1A4F38};
+constexpr ImplementationID kQZMNotifySelectJobsCmdImpl{0x1A4FE7};  // no fixed number elsewhere
+
+// The layout-closing preference: the story's job ID in the string data, the
+// layout document as the item.
+constexpr ClassID kQZMHandleCloseLayoutPrefCmdBoss{0x1A4F2E};
+constexpr PMIID IID_IQZMCLOSELAYOUTJOBIDDATA{0x1A4F0D};
