@@ -143,7 +143,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return 0;
   int16 openAll = 0;
-  PMString layoutID = fJobsLinkedToThis.GetOpenDocJobID(GetJobID());
+  PMString layoutID = fJobsLinkedToThis.GetOpenDocJobID(GetCheckoutContext());
   if (layoutID.IsEmpty()) {
     if (InterfacePtr<IQZUIFacade> ui = UIFacade(*utils)) layoutID = ui->SelectLayout(GetJobName(), GetJobID(), openAll);
   }

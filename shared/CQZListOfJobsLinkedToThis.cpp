@@ -93,19 +93,19 @@ K2Vector<UIDRef> CQZListOfJobsLinkedToThis::GetAllOpenJobRef() const {
   return docs;
 }
 
-PMString CQZListOfJobsLinkedToThis::GetContextDocID(PMString jobID, bool16 requireOpen) const {
+PMString CQZListOfJobsLinkedToThis::GetContextDocID(PMString contextID, bool16 requireOpen) const {
   for (const CQZReferenceTO& entry : References()) {
     const PMString layoutJobID = entry.GetReferenceID();
     if (requireOpen && !IsValid(OpenLayoutDoc(layoutJobID))) continue;
     InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-    if (utils && utils->HasContext(layoutJobID, jobID)) return layoutJobID;
+    if (utils && utils->HasContext(layoutJobID, contextID)) return layoutJobID;
   }
   return PMString();
 }
 
-PMString CQZListOfJobsLinkedToThis::GetOpenDocJobID(PMString jobID) const {
-  if (!jobID.IsEmpty()) {
-    const PMString context = GetContextDocID(jobID, kTrue);
+PMString CQZListOfJobsLinkedToThis::GetOpenDocJobID(PMString contextID) const {
+  if (!contextID.IsEmpty()) {
+    const PMString context = GetContextDocID(contextID, kTrue);
     if (!context.IsEmpty()) return context;
   }
   for (const CQZReferenceTO& entry : References())

@@ -19,12 +19,12 @@ class CQZListOfJobsLinkedToThis : public CQZGenericListOfReferenceTO {
   virtual PMString GenerateXML() const;
   // The first layout (optionally only one whose document is open) that the
   // workspace's jobs model knows to link to `jobID`; "" when none.
-  virtual PMString GetContextDocID(PMString jobID, bool16 requireOpen) const;
+  virtual PMString GetContextDocID(PMString contextID, bool16 requireOpen) const;
   virtual PMString GetJobNames() const;
   virtual PMString GetListAsString() const;
   // The context layout of `jobID` with an open document, else the first
   // layout with an open document; "" when none is open.
-  virtual PMString GetOpenDocJobID(PMString jobID) const;
+  virtual PMString GetOpenDocJobID(PMString contextID) const;
   // The open document of the first layout that has one (read-only copies
   // passed over); kInvalidUIDRef when none.
   virtual UIDRef GetOpenJobRef() const;

@@ -230,13 +230,13 @@ PMString QZUtils::JoinWithSlash(const PMString& jobID, const PMString& fileName)
   return joined;
 }
 
-bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& jobID) {
+bool16 QZUtils::HasContext(const PMString& layoutJobID, const PMString& context) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (!jobsModel) return kFalse;
   const CQZJobTO* layout = jobsModel->PeekJob(layoutJobID);
   if (!layout) return kFalse;
   for (const CQZLinkTO& link : layout->GetLinkListTO().GetLinkTOs())
-    if (link.GetServerLinkToID().IsEqual(jobID)) return kTrue;
+    if (link.GetServerLinkToID().IsEqual(context)) return kTrue;
   return kFalse;
 }
 

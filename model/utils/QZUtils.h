@@ -63,7 +63,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
                                bool16 isPromise, UID link, UID parent) override;
   // The asset ID of a link's client data: the job ID, "/" and the file name.
   static PMString JoinWithSlash(const PMString& jobID, const PMString& fileName);
-  bool16 HasContext(const PMString& layoutJobID, const PMString& jobID) override;
+  bool16 HasContext(const PMString& layoutJobID, const PMString& context) override;
   bool16 CanAccessReadOnly(const PMString& statusID) override;
   bool16 CanJobAccessReadOnly(const PMString& jobID) override;
   int16 IsCustomMetaDataValueListed(const PMString& fieldID, const PMString& profileID) override;

@@ -96,7 +96,7 @@ class IQZUtils : public IPMUnknown {
                                        bool16 isPromise, UID link, UID parent) = 0;
   // Whether the layout job, as the workspace's jobs model holds it, has a
   // link whose server link ID is `jobID`.
-  virtual bool16 HasContext(const PMString& layoutJobID, const PMString& jobID) = 0;
+  virtual bool16 HasContext(const PMString& layoutJobID, const PMString& context) = 0;
   // Whether the user may open jobs of that workflow status read-only.
   virtual bool16 CanAccessReadOnly(const PMString& statusID) = 0;
   virtual bool16 CanJobAccessReadOnly(const PMString& jobID) = 0;
