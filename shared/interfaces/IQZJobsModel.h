@@ -15,6 +15,7 @@
 // Only referred to here: records of both plug-ins include this header, and
 // the progress record lives with the model's transport.
 class CQZTransferProgress;
+class IDataBase;
 class CQZMCreateOrUpdateJobData;
 
 class IQZJobsModel : public IPMUnknown {
@@ -228,4 +229,18 @@ class IQZJobsModel : public IPMUnknown {
   virtual int16 CanConfirmForClose(const PMString& jobID) = 0;
   // The job's own answer; whether it is busy is not considered.
   virtual bool16 CanCheckOut(const PMString& jobID) = 0;
+
+  // --- links of layouts to the jobs placed in them ---
+  // The server's reply listing the jobs linked to the job (one request).
+  virtual PMString GetLinkedJobs(const PMString& jobID) = 0;
+  // The jobs of that reply when it is a success; empty otherwise.
+  virtual K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) = 0;
+  // Downloads the listed jobs placed in the item's layout that need it, in
+  // the foreground; `downloadAll` skips the test of web-linked older files.
+  virtual void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) = 0;
+  // The document's job brings the document's links in step with its jobs.
+  virtual void InterrogateLinks(IDataBase* db, UID document) = 0;
+  // Replaces the job's link list with copies of the links; nothing for a job
+  // the model cannot find; nothing is sent.
+  virtual void UpdateJobLinkList(const PMString& jobID, const K2Vector<CQZLinkTO>& links) = 0;
 };

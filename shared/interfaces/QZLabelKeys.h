@@ -19,5 +19,9 @@ inline constexpr char kTenantID[] = "com.corvash.quzara.tenantid";
 inline constexpr char kReadOnly[] = "com.corvash.quzara.readOnly";
 // "true" on a read-only copy of a job's previous version.
 inline constexpr char kReadOnlyPrevVersion[] = "com.corvash.quzara.readOnlyPrevVersion";
+// The server's file ID of the placed job's working file, on a link.
+inline constexpr char kFileID[] = "com.corvash.quzara.fileid";
+// The link's path before it was converted, on a link.
+inline constexpr char kOriginalLinkPath[] = "com.corvash.quzara.originalLinkPath";
 
 }  // namespace QZLabelKeys
