@@ -596,7 +596,6 @@ class CQZJobTO {
   // link keeps.
   PMString GetRelinkTarget(int16 useLocalFiles) const;
   PMString GetModificationTimeFile() const;
-  int16 IsDirty() const { return fDirty; }
   virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
 
   // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------

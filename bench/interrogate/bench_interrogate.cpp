@@ -33,6 +33,7 @@
 #include "IScriptLabel.h"
 #include "InterfacePtr.h"
 #include "JobStore.h"
+#include "QZLabelKeys.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 #include "ServerEnvelope.h"
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     // that are gone.
     const UIDRef doc = documents->NewDoc("layout.indd");
     IDataBase* db = doc.GetDataBase();
-    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("com.corvash.quzara.jobid", "100");
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag(QZLabelKeys::kJobID, "100");
     InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
     std::vector<UIDRef> made;
     for (int i = 0; i < linkCount; ++i) {
@@ -145,8 +146,8 @@ int main(int argc, char** argv) {
           i % 2 == 0 ? "weblink://" + placed + "/image.jpg" : "file:///nowhere/" + placed + ".jpg";
       const UIDRef link(db, links->CreateLink(kPlacedFileLinkBoss, URI(resource), db->NewUID(kPageItemBoss)));
       InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
-      label->SetTag("com.corvash.quzara.jobid", placed.c_str());
-      label->SetTag("com.corvash.quzara.linktoid", ("L" + std::to_string(i)).c_str());
+      label->SetTag(QZLabelKeys::kJobID, placed.c_str());
+      label->SetTag(QZLabelKeys::kLinkToID, ("L" + std::to_string(i)).c_str());
       made.push_back(link);
     }
 

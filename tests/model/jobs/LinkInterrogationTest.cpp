@@ -222,6 +222,46 @@ TEST_F(LinkInterrogationTest, TheUsualWalkCostsOneLinkedJobsRequestAndTheNeededD
   EXPECT_EQ(Tag(gone, kJobKey), "") << "deleted on the server";
 }
 
+// A layout whose document is not open for editing touches only the links the
+// server reported: dropped ones are released, changed ones relinked to their
+// weblinks; while it relinks its children, a link is found by its original
+// path and takes its record's link-to ID.
+TEST_F(LinkInterrogationTest, AClosedLayoutTouchesOnlyTheLinksTheServerReported) {
+  SeedPlaced("11", "a.jpg");
+  SeedPlaced("12", "b.jpg");
+  HaveLocalCopy("11");
+  HaveLocalCopy("12");
+  StoredLink changed = Placement("L2", "12", "b.jpg");
+  changed.clientData = ClientData("L2", "12/b.jpg", "jf-12-0");  // placed before the file changed
+  StoredLink dropped = Placement("L3", "11", "a.jpg");
+  dropped.jobID.clear();
+  CQZJobTO layout = SeedLayout({Placement("L1", "11", "a.jpg"), changed, dropped});
+  OpenLayout();
+  const UIDRef untouched = AddLink("file:///nowhere/a.jpg", {{kJobKey, "11"}, {kLinkToKey, "L1"}});
+  const UIDRef relinked = AddLink("file:///nowhere/b.jpg", {{kJobKey, "12"}, {kLinkToKey, "L2"}});
+  const UIDRef released = AddLink("file:///nowhere/c.jpg", {{kJobKey, "11"}, {kLinkToKey, "L3"}});
+
+  layout.InterrogateLinks(doc_, model_.get(), 1);
+
+  EXPECT_EQ(Resource(untouched), "file:///nowhere/a.jpg");
+  EXPECT_EQ(Resource(relinked), WebLink("12", "b.jpg")) << "a changed file is relinked to its weblink";
+  EXPECT_EQ(Tag(released, kJobKey), "") << "the server dropped the link";
+  EXPECT_EQ(Resource(released), "file:///nowhere/c.jpg");
+
+  // The same layout relinking its children.
+  qzserver::Envelope envelope;
+  std::string xml = qzserver::JobStore::JobXml(*Store().Get("100"));
+  xml.replace(xml.find("<jobPath/>"), 0, "<relinkChildren>true</relinkChildren>");
+  envelope.resultList = xml;
+  CQZJobTO relinking = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)))[0];
+  ASSERT_TRUE(relinking.IsRelinkChildren());
+  const UIDRef copied = AddLink("file:///elsewhere/copy.jpg",
+                                {{kJobKey, "11"}, {kLinkToKey, "COPY"}, {kOriginalPathKey, "/work/11/a.jpg"}});
+  relinking.InterrogateLinks(doc_, model_.get(), 1);
+  EXPECT_EQ(Tag(copied, kLinkToKey), "L1") << "found through its original path";
+  EXPECT_EQ(Resource(copied), WebLink("11", "a.jpg"));
+}
+
 // Logged out, a failing server, a cut connection: none of them says a job is
 // gone, so no link is released.
 TEST_F(LinkInterrogationTest, ALinkIsNeverReleasedAfterAPassingFailure) {
