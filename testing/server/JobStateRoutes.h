@@ -22,6 +22,7 @@ constexpr const char* kCheckOutJobsPath = "/home/rest/job/checkOutJobs.xml";
 constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
 constexpr const char* kCheckInJobPath = "/home/rest/job/checkInJob.xml";
 constexpr const char* kJobPermissionsPath = "/home/rest/job/permissions.xml";
+// Served by the link routes (LinkRoutes.h).
 constexpr const char* kLinkedJobsPath = "/home/rest/job/linkedTo.xml";
 constexpr const char* kCheckedOutJobsPath = "/home/rest/job/checkedOut.xml";
 

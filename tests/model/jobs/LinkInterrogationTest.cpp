@@ -262,6 +262,33 @@ TEST_F(LinkInterrogationTest, AClosedLayoutTouchesOnlyTheLinksTheServerReported)
   EXPECT_EQ(Resource(copied), WebLink("11", "a.jpg"));
 }
 
+// The text editor only logs a placement its layout does not know; the
+// document tells which placed jobs left it.
+TEST_F(LinkInterrogationTest, TheTextEditorLeavesUnknownPlacementsAndTheDocumentTellsWhichJobsLeft) {
+  SeedPlaced("11", "a.jpg");
+  SeedPlaced("12", "b.jpg");
+  SeedPlaced("13", "c.jpg");
+  CQZJobTO layout = SeedLayout({Placement("L1", "11", "a.jpg"), Placement("L2", "12", "b.jpg")});
+  OpenLayout();
+  AddLink(WebLink("11", "a.jpg"), {{kJobKey, "11"}, {kLinkToKey, "L1"}});
+  const UIDRef unknown = AddLink(WebLink("13", "c.jpg"), {{kJobKey, "13"}, {kLinkToKey, "U3"}});
+  HostSession::SetApplicationName("incopy");
+  server_->ClearRequests();
+
+  layout.InterrogateDocumentLinks(doc_, model_.get(), 0);
+
+  EXPECT_EQ(layout.GetLinksCount(), 2) << "not registered";
+  EXPECT_EQ(Tag(unknown, kLinkToKey), "U3");
+  EXPECT_EQ(Tag(unknown, kJobKey), "13");
+  EXPECT_EQ(RequestsTo(qzserver::kUnifiedSavePath), 0u);
+
+  layout.CreateDeletedLinkList(doc_);
+  EXPECT_EQ(ToStrings(layout.GetDeletedLinksJobsList()), std::vector<std::string>{"12"});
+  AddLink(WebLink("12", "b.jpg"), {{kJobKey, "12"}, {kLinkToKey, "L2"}});
+  layout.CreateDeletedLinkList(doc_);
+  EXPECT_TRUE(layout.GetDeletedLinksJobsList().empty()) << "every placed job still shows";
+}
+
 // Logged out, a failing server, a cut connection: none of them says a job is
 // gone, so no link is released.
 TEST_F(LinkInterrogationTest, ALinkIsNeverReleasedAfterAPassingFailure) {
