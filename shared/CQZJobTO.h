@@ -535,7 +535,7 @@ class CQZJobTO {
   // link the document no longer has is dropped, and the server is told.
   void InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model);
 
-  // ---- Walks over a document's links (CQZJobTOInterrogate.cpp) -------------
+  // ---- Walks over a document's links (CQZJobTOInterrogation.cpp) -------------
   // All take use-local-files: set, links point at the placed jobs' local
   // files; 0, at their work files (weblinks for file jobs). A link stops
   // being managed only when the server stands behind its job being gone

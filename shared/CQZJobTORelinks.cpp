@@ -129,7 +129,7 @@ int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
   if (!relinked.GetDataBase()) relinked = link;
   if (result == 0) {
     const PMString fileID = utils->GetFileID(documentUtils->GetItemJobID(document), linkToID);
-    documentUtils->AddScriptTagsForLink(GetJobID(), linkToID, relinked, HasAssets() ? 0 : 1, fileID);
+    documentUtils->AddScriptTagsForLink(GetJobID(), linkToID, relinked, HasAssets() ? kFalse : kTrue, fileID);
     utils->ClearUndoStack(relinked);
   }
   return result;
@@ -156,7 +156,7 @@ void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, con
     fLinkListTO.UpdateClientData(*job, match.GetLinkToID());
     fDirty = 1;
   }
-  documentUtils->AddScriptTagsForLink(job->GetJobID(), match.GetLinkToID(), link, job->HasAssets() ? 0 : 1,
+  documentUtils->AddScriptTagsForLink(job->GetJobID(), match.GetLinkToID(), link, job->HasAssets() ? kFalse : kTrue,
                                       match.GetFileID());
   job->RelinkLink(link, 0);
 }

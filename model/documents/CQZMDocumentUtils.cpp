@@ -160,7 +160,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "GetLinkedJobs", PMString());
     return QZLinkRelinks::GetLinkedJobs(jobID);
   }
-  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, int16 isPromise,
+  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
                             const PMString& fileID) override {
     ModelLogInfo(ClassName(), "AddScriptTagsForLink", jobID + " / " + linkToID);
     QZLinkRelinks::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);

@@ -97,7 +97,7 @@ K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) {
   return model->BuildJobTOArray(reply);
 }
 
-void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, int16 isPromise,
+void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
                           const PMString& fileID) {
   InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
   if (!label) return;

@@ -112,7 +112,7 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) = 0;
   // Writes the link's job, link-to, link (its UID), promise and file labels.
   virtual void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link,
-                                    int16 isPromise, const PMString& fileID) = 0;
+                                    bool16 isPromise, const PMString& fileID) = 0;
   // Points the link at `target` (a path or weblink address): 0 when it was
   // relinked, 1 when it already pointed at that weblink and was only
   // refreshed, 2 when the relink failed (the link is left as it was).

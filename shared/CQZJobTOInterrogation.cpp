@@ -125,7 +125,7 @@ void CQZJobTO::AddLinkAndScriptTags(const CQZJobTO& placed, const UIDRef& link) 
   if (!documentUtils || !utils || !hostLink) return;
   Place(&placed, link.GetUID(), hostLink->GetObject());
   const PMString linkToID = GetLinkID(placed.GetJobID(), link.GetUID());
-  documentUtils->AddScriptTagsForLink(placed.GetJobID(), linkToID, link, placed.HasAssets() ? 0 : 1,
+  documentUtils->AddScriptTagsForLink(placed.GetJobID(), linkToID, link, placed.HasAssets() ? kFalse : kTrue,
                                       GetFileID(linkToID));
   documentUtils->UpdateScriptTagValue(link, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall),
                                       utils->GetTenantID());
