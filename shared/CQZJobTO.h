@@ -231,10 +231,6 @@ class CQZJobTO {
   // Opens the authoring tool's page for the layout (and component) in the
   // browser, handing over the kept one-time token once.
   virtual void BuildAndOpenVornithURL(const PMString& layout, const PMString& component);
-  // Brings the job's open layout `document` in line with the jobs it places:
-  // files fetched, links registered, released and relinked, to the placed
-  // jobs' local files (`useLocalFiles`) or to their weblinks.
-  virtual void InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles);
   // A Vornith layout or text component is worked on in the authoring tool's
   // page, never in the host: 1 when that page took the job over (the open
   // option and UI flags are not used). CQZJobTOVornith.cpp.
@@ -544,6 +540,68 @@ class CQZJobTO {
   // link carries the old ID of its client data has that link relabelled; a
   // link the document no longer has is dropped, and the server is told.
   void InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model);
+
+  // ---- Walks over a document's links (CQZJobTOInterrogation.cpp) -------------
+  // All take use-local-files: set, links point at the placed jobs' local
+  // files; 0, at their work files (weblinks for file jobs). A link stops
+  // being managed only when the server stands behind its job being gone
+  // (GetPlacedJobTO's `gone`), never after a lookup that merely failed.
+  // The layout's walk over the links its document's labels name: the jobs
+  // the server links to the layout are fetched (one request) and broadcast,
+  // those whose files changed are downloaded, then each link is brought in
+  // step (ProcessUpdateDocLinks).
+  virtual void InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles);
+  // The walk over every link of the document; a layout whose link records
+  // were rewritten is saved to the server afterwards. Read-only previous
+  // versions are left alone.
+  virtual void InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles);
+  void InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& linkedJobs, const UIDRef& document,
+                          IQZJobsModel* model, int16 useLocalFiles);
+  // A link the layout's list does not know: released when its job is gone,
+  // registered as a new link of the layout (InDesign, layout editable here)
+  // when its job is there. 1 when the link was dealt with here.
+  int16 ProcessLink(CQZJobTO* placed, int16 gone, const PMString& linkToID, const UIDRef& link,
+                    const UIDRef& document);
+  // Registers a host link of the document that the layout does not list yet.
+  void AddNewLink(const UIDRef& link, IQZJobsModel* model);
+  // The link becomes a link of this layout to `placed`: a record in the link
+  // list (the layout turns dirty) and the labels of the link and its frame.
+  void AddLinkAndScriptTags(const CQZJobTO& placed, const UIDRef& link);
+  // Collects the stories whose state in the document disagrees with the
+  // server's: checked out here but free there, or free here but held.
+  void AddStateMismatchJobs(const CQZLinkTO& linkRecord, const UIDRef& link, K2Vector<PMString>& checkInIDs,
+                            K2Vector<PMString>& checkOutIDs, IQZJobsModel* model);
+
+  // ---- Relinking (CQZJobTORelinks.cpp) -------------------------------------
+  virtual void ProcessUpdateDocLinks(const UIDRef& document, const K2Vector<CQZJobTO>& linkedJobs,
+                                     const std::map<PMString, CQZLinkTO>& textLinks, IQZJobsModel* model,
+                                     int16 useLocalFiles);
+  // A document link matched to `placed`: relinked when it is missing or
+  // points at another file than the placed job's target; the layout's
+  // record is rewritten (and the layout made dirty) when its asset ID no
+  // longer names the placed job's file.
+  void ReLink(const UIDRef& link, const UIDRef& document, CQZJobTO placed, int16 useLocalFiles);
+  // On the placed job: points the link at this job's relink target and
+  // labels it. 0 when relinked, else the failure code.
+  virtual int32 RelinkLink(const UIDRef& link, int16 useLocalFiles);
+  // While the layout relinks its children: finds the layout's record of the
+  // document link, even under another link-to ID, and re-establishes it.
+  void HandleDuplicate(const PMString& linkToID, const UIDRef& link, const UIDRef& document);
+  // The first record that belongs to the document link; an empty record
+  // when none does.
+  CQZLinkTO FindMatchingLinkTO(const K2Vector<CQZLinkTO>& links, const PMString& linkToID, const UIDRef& link,
+                               const UIDRef& document) const;
+  virtual void UpdateClientData(const CQZJobTO& job, const CQZLinkTO& link);
+  virtual void UpdateLinkTOs(const K2Vector<PMString>& linkIDs, const CQZLinkListTO& other);
+  // The open document of this job's local file takes the link-to IDs of the
+  // link list.
+  virtual void UpdateDocLinks();
+  // The placed jobs whose links the document no longer shows.
+  virtual void CreateDeletedLinkList(const UIDRef& document);
+  // The path a link to this job must point at, and the file whose time the
+  // link keeps.
+  PMString GetRelinkTarget(int16 useLocalFiles) const;
+  PMString GetModificationTimeFile() const;
   virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
 
   // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------

@@ -1,12 +1,152 @@
-// The walk over a layout's links is not built yet: it says so in the log and
-// leaves the document as it is.
+// A layout's walks over its open document's links: placed jobs whose files
+// changed are fetched again, links no job of the layout knows are registered
+// or released, and links that point at stale files are relinked.
+#include <memory>
 #include <typeinfo>
 
+#include "CJobFileManager.h"
 #include "CQZJobTO.h"
+#include "IDataBase.h"
+#include "ILink.h"
+#include "IPageItem.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUIFacade.h"
 #include "IQZUtils.h"
+#include "QZLabelKeys.h"
+#include "QZMID.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
-void CQZJobTO::InterrogateLinks(const UIDRef&, IQZJobsModel*, int16) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) utils->Log("INFO", typeid(*this).name(), "InterrogateLinks", "not built");
+namespace {
+
+InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZMDocumentUtils> QueryDocumentUtils() {
+  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+}
+
+PMString Label(IQZMDocumentUtils& documentUtils, const UIDRef& item, const char* key) {
+  return documentUtils.GetScriptTagValue(item, PMString(key, PMString::kDontTranslateDuringCall));
+}
+
+bool IsInDesign() { return CJobFileManager::GetApplicationName().Contains("indesign"); }
+
+}  // namespace
+
+void CQZJobTO::InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  if (!utils || !documentUtils) return;
+  utils->Log("INFO", typeid(*this).name(), "InterrogateLinks", PMString());
+  const K2Vector<CQZJobTO> linkedJobs = documentUtils->GetLinkedJobs(GetJobID());
+  const std::map<PMString, CQZLinkTO> textLinks = GetTextLinksMap(linkedJobs);
+  utils->Broadcast(-1, linkedJobs);
+  for (const CQZJobTO& linked : linkedJobs)
+    if (linked.CanDownloadLinkJob(*this)) CJobFileManager::Download(linked, -1, kTrue);
+  ProcessUpdateDocLinks(document, linkedJobs, textLinks, model, useLocalFiles);
+}
+
+void CQZJobTO::InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  if (!utils || !documentUtils || !model) return;
+  if (documentUtils->HasReadOnlyPrevVersionTag(document) || utils->IsOpenReadOnlyPrevVersion(GetJobID())) return;
+  const K2Vector<CQZJobTO> linkedJobs = model->GetLinkedJobTOs(GetJobID());
+  model->DownloadLinkedJobs(linkedJobs, document, useLocalFiles);
+  utils->Broadcast(-1, linkedJobs);
+  const UIDList links = documentUtils->GetDocLinkUIDList(document);
+  for (int32 i = 0; i < links.Length(); ++i)
+    InterrogateNthLink(links.GetRef(i), linkedJobs, document, model, useLocalFiles);
+  if (fDirty && IsInDesign() && !documentUtils->HasReadOnlyTag(document)) SaveJobDetails(-1);
+}
+
+void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& linkedJobs, const UIDRef& document,
+                                  IQZJobsModel* model, int16 useLocalFiles) {
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  if (!utils || !documentUtils || !link.GetDataBase()) return;
+  if (!documentUtils->IsManagedItem(link) || IsLinkOfDifferentTenant(link)) return;
+  const PMString pathJobID = documentUtils->GetJobIDFromLinkPath(document, link.GetUID());
+  const PMString jobLabel = Label(*documentUtils, link, QZLabelKeys::kJobID);
+  const PMString linkToID = Label(*documentUtils, link, QZLabelKeys::kLinkToID);
+  const bool isPromise = Label(*documentUtils, link, QZLabelKeys::kIsPromise) == PMString("true");
+  int16 gone = 0;
+  std::unique_ptr<CQZJobTO> placed(
+      GetPlacedJobTO(pathJobID.IsEmpty() ? jobLabel : pathJobID, linkedJobs, model, &gone));
+  if (ProcessLink(placed.get(), gone, linkToID, link, document)) return;
+  if (!placed) return;
+  if (!isPromise || placed->HasAssets()) {
+    ReLink(link, document, *placed, useLocalFiles);
+    const PMString fileName = placed->GetTrueFileName();
+    if (utils->IsWordFile(fileName))
+      utils->MoveLinkToJob(placed->GetJobID(), fileName, document.GetDataBase(), document.GetUID());
+    return;
+  }
+  // A promise whose job still has no file only shows its placeholder anew.
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  if (facade) facade->UpdateLinks(UIDList(link), kTrue, K2::kSuppressUI);
+}
+
+int16 CQZJobTO::ProcessLink(CQZJobTO* placed, int16 gone, const PMString& linkToID, const UIDRef& link,
+                            const UIDRef& document) {
+  if (fLinkListTO.GetLinkIndex(linkToID) >= 0) return 0;
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (!documentUtils || !utils) return 0;
+  if (!placed) {
+    // A job the lookup merely missed may be back on the next walk: only a
+    // job the server says is gone releases the link.
+    if (!gone) return 1;
+    documentUtils->ClearQuzaraLinkReferences(link, PMString());
+    documentUtils->ConvertWebLinkToLocalLink(link, document, PMString());
+    return 1;
+  }
+  utils->Log("INFO", typeid(*this).name(), "ProcessLink",
+             PMString("LinkTO Missing for the placed job : ") + placed->GetJobName());
+  if (!IsInDesign()) return 1;
+  if (GetJobCheckedoutState(0, kInvalidUIDRef) == 0) AddLinkAndScriptTags(*placed, link);
+  return 1;
+}
+
+void CQZJobTO::AddNewLink(const UIDRef& link, IQZJobsModel* model) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  if (!link.GetDataBase() || !hostLink || !documentUtils || !model) return;
+  const std::unique_ptr<CQZJobTO> job(model->FindJob(Label(*documentUtils, link, QZLabelKeys::kJobID)));
+  if (job) AddLinkAndScriptTags(*job, link);
+}
+
+// The link becomes a link of this layout: a record in its list, labels on the
+// link and its frame. The layout is dirty until the server has the record.
+void CQZJobTO::AddLinkAndScriptTags(const CQZJobTO& placed, const UIDRef& link) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  if (!documentUtils || !utils || !hostLink) return;
+  Place(&placed, link.GetUID(), hostLink->GetObject());
+  const PMString linkToID = GetLinkID(placed.GetJobID(), link.GetUID());
+  documentUtils->AddScriptTagsForLink(placed.GetJobID(), linkToID, link, placed.HasAssets() ? kFalse : kTrue,
+                                      GetFileID(linkToID));
+  documentUtils->UpdateScriptTagValue(link, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall),
+                                      utils->GetTenantID());
+  const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
+  if (frame.GetDataBase())
+    documentUtils->UpdateScriptTagValue(frame, PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall),
+                                        placed.GetJobID());
+  fDirty = 1;
+}
+
+void CQZJobTO::AddStateMismatchJobs(const CQZLinkTO&, const UIDRef& link, K2Vector<PMString>& checkInIDs,
+                                    K2Vector<PMString>& checkOutIDs, IQZJobsModel* model) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QueryUtils());
+  if (!documentUtils || !utils || !model) return;
+  const std::unique_ptr<CQZJobTO> job(model->FindJob(Label(*documentUtils, link, QZLabelKeys::kJobID)));
+  if (!job || !CJobFileManager::IsInCopyFile(job->GetWorkFile())) return;
+  const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
+  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
+  const UIDRef story(frame.GetDataBase(), item ? item->GetContentUID() : kInvalidUID);
+  if (utils->IsStoryCheckedOut(story) && job->CanCheckout()) checkOutIDs.push_back(job->GetJobID());
+  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  if (ui && ui->CanCheckoutStory(frame) && job->CanCheckIn()) checkInIDs.push_back(job->GetJobID());
 }

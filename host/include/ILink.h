@@ -2,6 +2,9 @@
 // Links of a document: each ties a resource (a file URI or another address)
 // to the object of the document it feeds (a placed story or a frame's
 // content). A link's labels are its IScriptLabel.
+#include <functional>
+#include <string>
+
 #include "HostIDs.h"
 #include "IDTime.h"
 #include "IPMUnknown.h"
@@ -76,3 +79,16 @@ class ILinkFacade : public IPMUnknown {
   // Records the resource's modification time in the link.
   virtual ErrorCode SetResourceModTime(const UIDRef& link, const IDTime& time) = 0;
 };
+
+// Resources of a scheme other than "file" are read by the handler of their
+// scheme: it names the local file that holds the resource ("" when it names
+// none). The host looks at that file for the link's state and time as it does
+// for a "file:" resource; a resource without a handler keeps the state last
+// set. Handlers are registered once, when a plug-in loads.
+namespace LinkResources {
+using Handler = std::function<PMString(const URI& resource)>;
+void RegisterScheme(const std::string& scheme, Handler handler);
+// The local file of the resource: the path of a "file:" URI, the handler's
+// answer for another scheme; "" when none is known.
+PMString LocalFileOf(const URI& resource);
+}  // namespace LinkResources

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -44,12 +46,18 @@ class Link : public CPMUnknown<ILink> {
 };
 CREATE_PMINTERFACE(Link, kLinkImpl)
 
-// What the resource of a "file:" link looks like on disk now; the stored
-// state for other resources, which only their own handlers can look at.
+std::mutex gHandlersMutex;
+std::map<std::string, LinkResources::Handler>& Handlers() {
+  static std::map<std::string, LinkResources::Handler> handlers;
+  return handlers;
+}
+
+// What the resource's file looks like on disk now; the stored state for a
+// resource whose file no handler names.
 int32 CurrentState(const ILink* link, IDTime* diskTime) {
-  const URI resource = link->GetResourceURI();
-  if (resource.GetScheme() != "file") return link->GetStoredState();
-  const IDFile file(resource.GetPath());
+  const PMString path = LinkResources::LocalFileOf(link->GetResourceURI());
+  if (path.IsEmpty()) return link->GetStoredState();
+  const IDFile file(path);
   if (!FileUtils::DoesFileExist(file) || FileUtils::IsDirectory(file)) return ILink::kMissing;
   if (::access(file.GetPath().c_str(), R_OK) != 0) return ILink::kInaccessible;
   IDTime onDisk;
@@ -67,7 +75,7 @@ ErrorCode Refresh(ILink* link) {
     link->SetStoredState(state);
     return kFailure;
   }
-  if (link->GetResourceURI().GetScheme() == "file") {
+  if (!LinkResources::LocalFileOf(link->GetResourceURI()).IsEmpty()) {
     link->SetResourceModTime(onDisk);
     state = ILink::kNormal;
   }
@@ -200,3 +208,26 @@ const bool gLinkBossesRegistered = [] {
 }();
 
 }  // namespace
+
+namespace LinkResources {
+
+void RegisterScheme(const std::string& scheme, Handler handler) {
+  std::lock_guard<std::mutex> lock(gHandlersMutex);
+  Handlers()[scheme] = std::move(handler);
+}
+
+PMString LocalFileOf(const URI& resource) {
+  const std::string scheme = resource.GetScheme();
+  if (scheme == "file") return PMString(resource.GetPath());
+  Handler handler;
+  {
+    std::lock_guard<std::mutex> lock(gHandlersMutex);
+    const auto found = Handlers().find(scheme);
+    if (found == Handlers().end()) return PMString();
+    handler = found->second;
+  }
+  // Called unlocked: a handler may ask anything of the host.
+  return handler ? handler(resource) : PMString();
+}
+
+}  // namespace LinkResources

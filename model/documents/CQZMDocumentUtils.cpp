@@ -19,6 +19,7 @@
 #include "QZLabelKeys.h"
 #include "QZStoryLinks.h"
 #include "QZNotBuilt.h"
+#include "QZLinkRelinks.h"
 
 namespace {
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
@@ -145,6 +146,42 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
     ModelLogInfo(ClassName(), "ConvertWebLinkToLocalLink", PMString());
     QZDocumentLinks::ConvertWebLinkToLocalLink(link);
+  }
+
+  // --- relinking placed jobs' links (QZLinkRelinks.cpp) ---
+  UIDList GetDocLinkUIDList(const UIDRef& doc) override { return QZDocumentLinks::AllLinks(doc); }
+  UIDRef GetDocRefOfItem(const UIDRef& item) override { return QZLinkRelinks::GetDocRefOfItem(item); }
+  UIDRef GetLinkFromItemRef(const UIDRef& frame) override { return QZLinkRelinks::GetLinkFromItemRef(frame); }
+  int16 IsManagedItem(const UIDRef& item) override { return GetItemJobID(item).IsEmpty() ? 0 : 1; }
+  int16 IsQuzaraLink(const UIDRef& link) override {
+    return QZDocumentLinks::GetLinkPath(link, link.GetUID()).Contains("quzara://") ? 1 : 0;
+  }
+  PMString GetAssetIdFromPath(const PMString& path) override {
+    const PMString assetID = QZLinkRelinks::GetAssetIdFromPath(path);
+    ModelLogInfo(ClassName(), "GetAssetIdFromPath", assetID);
+    return assetID;
+  }
+  PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) override {
+    return QZLinkRelinks::GetJobIDFromLinkPath(doc, link);
+  }
+  std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) override {
+    return QZLinkRelinks::GetPlacedJobLinkMap(doc);
+  }
+  K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "GetLinkedJobs", PMString());
+    return QZLinkRelinks::GetLinkedJobs(jobID);
+  }
+  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
+                            const PMString& fileID) override {
+    ModelLogInfo(ClassName(), "AddScriptTagsForLink", jobID + " / " + linkToID);
+    QZLinkRelinks::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
+  }
+  int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString&) override {
+    ModelLogInfo(ClassName(), "RelinkLink", target);
+    return QZLinkRelinks::RelinkLink(link, target);
+  }
+  void SetLinkResourceModTime(const UIDRef& link, const PMString& path) override {
+    QZLinkRelinks::SetLinkResourceModTime(link, path);
   }
 
  private:

@@ -36,6 +36,7 @@
 #include "QZWordFiles.h"
 #include "QZJobDetails.h"
 #include "QZJobListReply.h"
+#include "QZJobLinks.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -650,6 +651,25 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     const bool16 result = job && job->CanConfirmForClose() && job->CanCheckIn() ? kTrue : kFalse;
     ModelLogInfo(ClassName(), "CanConfirmForClose", result ? "True" : "False");
     return result;
+  }
+
+  // --- links of layouts (QZJobLinks.cpp) ---
+  PMString GetLinkedJobs(const PMString& jobID) override { return QZJobLinks::GetLinkedJobs(jobID, ClassName()); }
+  K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) override {
+    return QZJobLinks::GetLinkedJobTOs(*this, jobID, ClassName());
+  }
+  void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) override {
+    QZJobLinks::DownloadLinkedJobs(*this, jobs, item, downloadAll, ClassName());
+  }
+  void InterrogateLinks(IDataBase* db, UID document) override {
+    QZJobLinks::InterrogateLinks(*this, db, document, ClassName());
+  }
+  void UpdateJobLinkList(const PMString& jobID, const K2Vector<CQZLinkTO>& links) override {
+    CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job) return;
+    CQZLinkListTO list;
+    list.SetLinkTOs(links);
+    job->SetLinkListTO(list);
   }
 
   bool16 CanCheckOut(const PMString& jobID) override {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "CQZJobTO.h"
 #include "IPMUnknown.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -102,4 +103,35 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The job IDs of the open managed documents in list order, read-only
   // copies passed over.
   virtual K2Vector<PMString> GetOpenQuzaraDocJobs() = 0;
+  // --- relinking placed jobs' links ---
+  // Every link of the document, in link order.
+  virtual UIDList GetDocLinkUIDList(const UIDRef& doc) = 0;
+  // The document that holds the item; kInvalidUIDRef for an item of none.
+  virtual UIDRef GetDocRefOfItem(const UIDRef& item) = 0;
+  // The link that feeds the frame or its content; kInvalidUIDRef for none.
+  virtual UIDRef GetLinkFromItemRef(const UIDRef& frame) = 0;
+  // The item's job label is not empty.
+  virtual int16 IsManagedItem(const UIDRef& item) = 0;
+  // The link's path contains "quzara://".
+  virtual int16 IsQuzaraLink(const UIDRef& link) = 0;
+  // Job ID "/" file name: the last two names of the path, whichever of "/",
+  // "\" and ":" separates them; "" for a path of fewer names.
+  virtual PMString GetAssetIdFromPath(const PMString& path) = 0;
+  // The job the link's path names: a weblink's authority, else the job-ID
+  // folder of a work-tree file; "" for none.
+  virtual PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) = 0;
+  // Over the document's labelled links: job label to link-to ID label.
+  virtual std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) = 0;
+  // The jobs the server lists as linked to the job (one request); empty
+  // when the reply is no success.
+  virtual K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) = 0;
+  // Writes the link's job, link-to, link (its UID), promise and file labels.
+  virtual void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link,
+                                    bool16 isPromise, const PMString& fileID) = 0;
+  // Points the link at `target` (a path or weblink address): 0 when it was
+  // relinked, 1 when it already pointed at that weblink and was only
+  // refreshed, 2 when the relink failed (the link is left as it was).
+  virtual int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString& modFile) = 0;
+  // The link's resource time becomes the file's modification time.
+  virtual void SetLinkResourceModTime(const UIDRef& link, const PMString& path) = 0;
 };

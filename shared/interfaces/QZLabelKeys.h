@@ -13,11 +13,15 @@ inline constexpr char kLinkToID[] = "com.corvash.quzara.linktoid";
 inline constexpr char kLinkID[] = "com.corvash.quzara.linkid";
 // "true" on the placement of a job that has no file yet.
 inline constexpr char kIsPromise[] = "com.corvash.quzara.ispromise";
+// The server file ID of the placed file, as the layout job records it.
+inline constexpr char kFileID[] = "com.corvash.quzara.fileid";
 // The tenant a document or a placed job belongs to.
 inline constexpr char kTenantID[] = "com.corvash.quzara.tenantid";
 // "true" on a read-only copy of a job's current version.
 inline constexpr char kReadOnly[] = "com.corvash.quzara.readOnly";
 // "true" on a read-only copy of a job's previous version.
 inline constexpr char kReadOnlyPrevVersion[] = "com.corvash.quzara.readOnlyPrevVersion";
+// The link's path before it was converted, on a link.
+inline constexpr char kOriginalLinkPath[] = "com.corvash.quzara.originalLinkPath";
 
 }  // namespace QZLabelKeys

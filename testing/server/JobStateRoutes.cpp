@@ -136,12 +136,6 @@ void InstallJobStateRoutes(StandInServer& server) {
                   response.SetEnvelope(envelope);
                 }));
 
-  server.AddGet(kLinkedJobsPath, WithUser(owner, [store](const Request& request, Response& response,
-                                                         const SessionUser&) {
-    if (!store->Get(request.Param("jobIdentifier"))) return Refuse(response, 404, "No such job.");
-    Succeed(response, {});
-  }));
-
   server.AddGet(kCheckedOutJobsPath,
                 WithUser(owner, [store](const Request&, Response& response, const SessionUser& user) {
                   Succeed(response, store->CheckedOutBy(user.id));

@@ -1,6 +1,6 @@
 #pragma once
 // Routes of the jobs with state (the server's JobStore): check-out, cancel
-// and check-in requests, the permissions and linked-jobs queries, the list
+// and check-in requests, the permissions query, the list
 // of jobs checked out by the session's user, and the working files of the
 // stored jobs on the file stream.
 //
@@ -22,6 +22,7 @@ constexpr const char* kCheckOutJobsPath = "/home/rest/job/checkOutJobs.xml";
 constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
 constexpr const char* kCheckInJobPath = "/home/rest/job/checkInJob.xml";
 constexpr const char* kJobPermissionsPath = "/home/rest/job/permissions.xml";
+// Served by the link routes (LinkRoutes.h).
 constexpr const char* kLinkedJobsPath = "/home/rest/job/linkedTo.xml";
 constexpr const char* kCheckedOutJobsPath = "/home/rest/job/checkedOut.xml";
 
@@ -37,7 +38,6 @@ constexpr int kErrDeleted = 4004;
 // gives the job up without a new file; the form is recorded in the store.
 // GET kJobPermissionsPath with "jobIdentifier": success with "canEdit" true
 // unless another user holds the job.
-// GET kLinkedJobsPath with "jobIdentifier": success with an empty list.
 // GET kCheckedOutJobsPath: the jobs the session's user holds.
 // GET the file stream + a store file ID ("jf-..."): that revision's bytes,
 // with the header "X-File-Modified" (ms since 1970); 404 with an error

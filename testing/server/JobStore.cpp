@@ -134,6 +134,16 @@ std::string JobStore::JobXml(const StoredJob& job) {
   xml += Reference("dnaRefTO", job.profileName, job.profileID);
   xml += Reference("workflowStatusRef", job.statusName, job.statusID);
   if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";
+  if (!job.links.empty()) {
+    xml += "<linkListTO><name>Links</name><uniqueIdentifier>LL-" + XmlEscape(job.id) + "</uniqueIdentifier><linkTOs>";
+    for (const StoredLink& link : job.links) {
+      xml += "<LinkTO><name>" + XmlEscape(link.linkToID) + "</name><uniqueIdentifier>" +
+             XmlEscape(link.serverLinkID) + "</uniqueIdentifier><linkKind>4</linkKind>" +
+             Reference("jobRefTO", link.jobName, link.jobID) + Reference("targetFile", "", link.targetFileID) +
+             "<clientData>" + XmlEscape(link.clientData) + "</clientData></LinkTO>";
+    }
+    xml += "</linkTOs></linkListTO>";
+  }
   return xml + "<jobPath/></details></modelObjectTO>";
 }
 

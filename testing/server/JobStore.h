@@ -29,6 +29,17 @@ struct StoredRevision {
   std::string userID;      // who uploaded it ("" for seeded revisions)
 };
 
+// One link of a layout: a placement of another job in the layout's document,
+// as the server keeps it and sends it in the layout's "linkListTO".
+struct StoredLink {
+  std::string linkToID;
+  std::string serverLinkID;
+  std::string jobID;       // the placed job; "" once the server dropped it
+  std::string jobName;
+  std::string targetFileID;  // the placed job's file the server links to now
+  std::string clientData;
+};
+
 struct StoredJob {
   std::string id;
   std::string name;
@@ -45,6 +56,8 @@ struct StoredJob {
   // revisions has no file (a promise).
   std::vector<StoredRevision> revisions;
   bool deleted = false;
+  // The links of a layout, in order.
+  std::vector<StoredLink> links;
   int64_t lastModifiedMs = 1767225600000LL;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }

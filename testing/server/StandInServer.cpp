@@ -5,6 +5,7 @@
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
+#include "LinkRoutes.h"
 #include "JobTreeRoutes.h"
 #include "JobCreateRoutes.h"
 #include "QueryRoutes.h"
@@ -555,6 +556,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallCheckinRoutes(*this);
   InstallJobStateRoutes(*this);
+  InstallLinkRoutes(*this);
   InstallJobTreeRoutes(*this);
   InstallJobCreateRoutes(*this);
   InstallTransportRoutes(*this);

@@ -99,6 +99,34 @@ TEST_F(LinksTest, UpdatesTakeTheFilesTimeAndLeaveOtherResourcesToTheirHandlers) 
   EXPECT_EQ(facade_->UpdateLinks(UIDList(UIDRef(db_, UID(999))), kTrue, 0), kFailure) << "no link";
 }
 
+// A scheme with a handler is read from the local file the handler names, as a
+// "file:" resource is; what the handler cannot name keeps its stored state.
+TEST_F(LinksTest, AResourceOfAHandledSchemeFollowsTheFileItsHandlerNames) {
+  const std::string folder = documents_.path().string();
+  LinkResources::RegisterScheme("handled", [folder](const URI& resource) {
+    return resource.GetAuthority() == "known" ? PMString(folder + resource.GetPath()) : PMString();
+  });
+  MakeFile("h.jpg", kT1);
+  const UID link = links_->CreateLink(kPlacedFileLinkBoss, URI("handled://known/h.jpg"), frame_);
+  const UIDRef ref(db_, link);
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT1));
+  EXPECT_EQ(facade_->QueryLinkState(ref, kTrue), ILink::kNormal);
+  SetTime(documents_.path() / "h.jpg", kT2);
+  EXPECT_EQ(facade_->QueryLinkState(ref, kTrue), ILink::kOutOfDate);
+  fs::remove(documents_.path() / "h.jpg");
+  EXPECT_EQ(facade_->QueryLinkState(ref, kTrue), ILink::kMissing);
+  EXPECT_EQ(facade_->RelinkLink(ref, URI("handled://known/none.jpg"), 0), kFailure) << "its file is not there";
+
+  MakeFile("there.jpg", kT2);
+  EXPECT_EQ(facade_->RelinkLink(ref, URI("handled://known/there.jpg"), 0), kSuccess);
+  EXPECT_EQ(Link(link)->GetResourceModTime(), IDTime(kT2));
+  Link(link)->SetStoredState(ILink::kEmbedded);
+  Link(link)->SetResourceURI(URI("handled://unknown/x.jpg"));
+  EXPECT_EQ(facade_->QueryLinkState(ref, kTrue), ILink::kEmbedded) << "named by no handler: the state last set";
+  EXPECT_EQ(LinkResources::LocalFileOf(URI("handled://known/a.jpg")).GetUTF8String(), folder + "/a.jpg");
+  EXPECT_EQ(LinkResources::LocalFileOf(URI("unhandled://known/a.jpg")).GetUTF8String(), "");
+}
+
 TEST_F(LinksTest, RelinkingPointsTheLinkAtTheNewResource) {
   const UID link = links_->CreateLink(kPlacedFileLinkBoss, URI("file:///gone/old.jpg"), frame_);
   EXPECT_EQ(Link(link)->GetStoredState(), ILink::kMissing);
