@@ -13,6 +13,8 @@ inline constexpr char kLinkToID[] = "com.corvash.quzara.linktoid";
 inline constexpr char kLinkID[] = "com.corvash.quzara.linkid";
 // "true" on the placement of a job that has no file yet.
 inline constexpr char kIsPromise[] = "com.corvash.quzara.ispromise";
+// The server file ID of the placed file, as the layout job records it.
+inline constexpr char kFileID[] = "com.corvash.quzara.fileid";
 // The tenant a document or a placed job belongs to.
 inline constexpr char kTenantID[] = "com.corvash.quzara.tenantid";
 // "true" on a read-only copy of a job's current version.

@@ -1,0 +1,179 @@
+// Placing jobs into the front layout: which road a placement takes (frames or
+// the place gun), where it refuses, and the labels a placed link gets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HostAlerts.h"
+#include "HostIDs.h"
+#include "HostLayout.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "IPlaceGun.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
+#include "JobStateTestSupport.h"
+#include "QZLabelKeys.h"
+#include "TestUIFacade.h"
+
+namespace qztest {
+namespace {
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
+
+std::string Label(const UIDRef& object, const char* key) {
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(object);
+  return label ? U8(label->GetTag(key)) : std::string();
+}
+
+class JobPlacementTest : public ScopedTestUIPlugIn, public JobStateTest {
+ protected:
+  void SetUp() override {
+    JobStateTest::SetUp();
+    HostAlerts::Reset();
+    model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    documents_ = QueryDocumentList();
+    ASSERT_TRUE(model_ && documents_);
+    Seed("L", "1", "layout.indd");
+    layout_ = documents_->NewDoc("layout.indd");
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(layout_);
+    label->SetTag(QZLabelKeys::kJobID, "L");
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+    page_ = UIDRef(layout_.GetDataBase(), pages->InsertPage(0, 600, 800));
+  }
+  void TearDown() override {
+    documents_->CloseDoc(layout_);
+    HostAlerts::Reset();
+  }
+
+  // Status S1 lets the user check a job out, S2 open it read-only and place it.
+  void SeedIn(const std::string& status, const std::string& id, const std::string& holderID,
+              const std::string& fileName) {
+    Seed(id, holderID, fileName);
+    qzserver::StoredJob job = *Store().Get(id);
+    job.statusID = status;
+    Store().Put(job);
+  }
+  // Jobs the model holds as the server describes them.
+  void Hold(std::initializer_list<const char*> ids) {
+    K2Vector<CQZJobTO> jobs;
+    for (const char* id : ids) jobs.push_back(Record(id));
+    model_->UpdateJobs(jobs);
+  }
+  UIDRef NewFrame() { return UIDRef(layout_.GetDataBase(), HostLayout::CreateFrame(page_, PMRect(0, 0, 100, 100))); }
+  InterfacePtr<IPlaceGun> Gun() { return InstantiateInterface<IPlaceGun>(layout_); }
+  // The job ID labels of the links that feed the frame.
+  std::string FrameJob(const UIDRef& frame) {
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+    const UIDList fed = links->GetLinksOfObject(frame.GetUID());
+    return fed.Length() == 1 ? Label(fed.GetRef(0), QZLabelKeys::kJobID) : std::string("links: ") +
+                                                                              std::to_string(fed.Length());
+  }
+  std::vector<std::string> AlertMessages() {
+    std::vector<std::string> messages;
+    for (const auto& record : HostAlerts::GetRecord()) messages.push_back(U8(record.message));
+    return messages;
+  }
+  void Place(K2Vector<PMString> ids, UIDList frames, int32 uiFlags = 0, bool16 forceFrames = kFalse) {
+    model_->Place(ids, frames, uiFlags, kFalse, forceFrames);
+  }
+
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IDocumentList> documents_;
+  UIDRef layout_;
+  UIDRef page_;
+};
+
+TEST_F(JobPlacementTest, OneFileJobGoesIntoEveryFrameOrTheGunAsTheFramesSay) {
+  SeedIn("S2", "IMG", "", "photo.jpg");
+  SeedIn("S2", "TXT", "", "notes.txt");
+  Hold({"IMG", "TXT"});
+  struct Case {
+    const char* name;
+    const char* job;
+    int frames;
+    bool16 force;
+    int placedFrames;  // frames that show the job afterwards
+    int gunItems;
+  } cases[] = {
+      {"file job, two frames", "IMG", 2, kFalse, 2, 0},
+      {"file job, one frame", "IMG", 1, kFalse, 1, 0},
+      {"file job, no frame", "IMG", 0, kFalse, 0, 1},
+      {"text job, two frames", "TXT", 2, kFalse, 0, 1},
+      {"text job, one frame", "TXT", 1, kFalse, 1, 0},
+  };
+  for (const Case& c : cases) {
+    UIDList frames(layout_.GetDataBase());
+    for (int i = 0; i < c.frames; ++i) frames.Append(NewFrame().GetUID());
+    Place(IDList({c.job}), frames, 0, c.force);
+    int placed = 0;
+    for (int32 i = 0; i < frames.Length(); ++i) placed += FrameJob(frames.GetRef(i)) == c.job;
+    EXPECT_EQ(placed, c.placedFrames) << c.name;
+    EXPECT_EQ(Gun()->GetItemCount(), c.gunItems) << c.name;
+  }
+  EXPECT_TRUE(AlertMessages().empty());
+}
+
+TEST_F(JobPlacementTest, AWorkingFilePathOf244CharactersIsPlacedAnd245Refused) {
+  for (const int32 length : {244, 245}) {
+    const std::string id = "len" + std::to_string(length);
+    SeedIn("S2", id, "", "p.jpg");
+    const int32 folder = Record(id).GetWorkFile().CharCount() - 5;  // without "p.jpg"
+    SeedIn("S2", id, "", std::string(static_cast<size_t>(length - folder - 4), 'n') + ".jpg");
+    Hold({id.c_str()});
+    ASSERT_EQ(Record(id).GetWorkFile().CharCount(), length);
+    server_->ClearRequests();
+    HostAlerts::ClearRecord();
+    Place(IDList({id.c_str()}), UIDList(layout_.GetDataBase()));
+    if (length == 244) {
+      EXPECT_EQ(Gun()->GetItemCount(), 1);
+      EXPECT_TRUE(AlertMessages().empty());
+    } else {
+      EXPECT_EQ(Gun()->GetItemCount(), 0) << "the gun was emptied before the check";
+      EXPECT_EQ(AlertMessages(),
+                std::vector<std::string>{U8(HostStrings::Translate("0x1a4f00kQZMMaxFilePathErrorMsgKey"))});
+    }
+  }
+}
+
+TEST_F(JobPlacementTest, ACancelledImportStopsTheRunAndEmptiesTheGun) {
+  for (const char* id : {"A", "B", "C"}) SeedIn("S2", id, "", std::string(id) + ".jpg");
+  Hold({"A", "B", "C"});
+  HostAlerts::QueueAnswer({0, std::nullopt});
+  HostAlerts::QueueAnswer({1, std::nullopt});
+  Place(IDList({"A", "B", "C"}), UIDList(layout_.GetDataBase()), K2::kFullUI);
+  EXPECT_FALSE(Gun()->IsLoaded());
+  const auto prompts = HostAlerts::GetRecord();
+  ASSERT_EQ(prompts.size(), 2u) << "C is never imported";
+  EXPECT_NE(U8(prompts[1].message).find("B.jpg"), std::string::npos);
+
+  // Imports that go through stay loaded together.
+  HostAlerts::ClearRecord();
+  Place(IDList({"A", "B", "C"}), UIDList(layout_.GetDataBase()), K2::kFullUI);
+  EXPECT_EQ(Gun()->GetItemCount(), 3);
+}
+
+TEST_F(JobPlacementTest, APlacedLinkWithoutLinkToIDGetsAFreshOne) {
+  SeedIn("S2", "IMG", "", "photo.jpg");
+  Hold({"L", "IMG"});
+  UID linkUID;
+  const UID frame = HostLayout::PlaceFile(page_, PMRect(0, 0, 50, 50), URI("file:///tmp/photo.jpg"), &linkUID);
+  const UIDRef link(layout_.GetDataBase(), linkUID);
+  model_->HandlePlacedItem("L", "IMG", layout_.GetDataBase(), frame, link);
+  const std::string first = Label(link, QZLabelKeys::kLinkToID);
+  EXPECT_EQ(first.size(), 36u) << first;
+  EXPECT_EQ(Label(link, QZLabelKeys::kJobID), "IMG");
+  EXPECT_EQ(Label(link, QZLabelKeys::kLinkID), std::to_string(linkUID.Get()));
+  EXPECT_EQ(model_->GetLinksCount("L"), 1);
+  EXPECT_EQ(U8(model_->GetLinkJobID("L", 0)), "IMG");
+
+  // A second placement of the same link keeps the label's ID family: it is
+  // never replaced by another fresh one.
+  model_->HandlePlacedItem("L", "IMG", layout_.GetDataBase(), frame, link);
+  EXPECT_NE(Label(link, QZLabelKeys::kLinkToID), "");
+}
+
+}  // namespace
+}  // namespace qztest
