@@ -13,6 +13,7 @@
 #include "IPageList.h"
 #include "IPlaceGun.h"
 #include "IQZJobsModel.h"
+#include "IQZConfigurationData.h"
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
@@ -61,6 +62,20 @@ class JobPlacementTest : public ScopedTestUIPlugIn, public JobStateTest {
     K2Vector<CQZJobTO> jobs;
     for (const char* id : ids) jobs.push_back(Record(id));
     model_->UpdateJobs(jobs);
+  }
+  // The job element of a stored job (status S2) of that profile, with these
+  // job elements as its children.
+  std::string JobElement(const std::string& id, const std::string& file, const std::string& profile,
+                         const std::string& children = "") {
+    SeedIn("S2", id, "", file);
+    qzserver::StoredJob job = *Store().Get(id);
+    job.profileID = job.profileName = profile;
+    Store().Put(job);
+    std::string xml = qzserver::JobStore::JobXml(job);
+    if (children.empty()) return xml;
+    xml.replace(xml.find("<hasSubJobs>false"), 17, "<hasSubJobs>true");
+    return xml.substr(0, xml.size() - std::string("</modelObjectTO>").size()) + "<children>" + children +
+           "</children></modelObjectTO>";
   }
   UIDRef NewFrame() { return UIDRef(layout_.GetDataBase(), HostLayout::CreateFrame(page_, PMRect(0, 0, 100, 100))); }
   InterfacePtr<IPlaceGun> Gun() { return InstantiateInterface<IPlaceGun>(layout_); }
@@ -152,6 +167,32 @@ TEST_F(JobPlacementTest, ACancelledImportStopsTheRunAndEmptiesTheGun) {
   // Imports that go through stay loaded together.
   HostAlerts::ClearRecord();
   Place(IDList({"A", "B", "C"}), UIDList(layout_.GetDataBase()), K2::kFullUI);
+  EXPECT_EQ(Gun()->GetItemCount(), 3);
+}
+
+TEST_F(JobPlacementTest, ArticlesArePlacedAsTheirStoriesIntoTheGun) {
+  InterfacePtr<IQZConfigurationData> configuration(WorkspaceData<IQZConfigurationData>());
+  configuration->ParseConfigurationData(
+      "<ServerResponse><success>true</success><resultList><dnaList><DNATO><name>Article</name><uniqueIdentifier>"
+      "ART-P</uniqueIdentifier><primaryType>3</primaryType><subType>-1</subType></DNATO><DNATO><name>Story"
+      "</name><uniqueIdentifier>STORY-P</uniqueIdentifier></DNATO></dnaList></resultList></ServerResponse>");
+  const std::string inner = JobElement("INNER", "", "ART-P", JobElement("INNER-ST", "inner.icml", "STORY-P"));
+  const std::string stories = JobElement("ST1", "one.icml", "STORY-P") + JobElement("PIC", "pic.jpg", "STORY-P") +
+                              inner + JobElement("ST2", "two.icml", "STORY-P");
+  const std::string reply = "<ServerResponse><success>true</success><resultList>" +
+                            JobElement("ART", "", "ART-P", stories) + JobElement("IMG", "photo.jpg", "STORY-P") +
+                            "</resultList></ServerResponse>";
+  model_->Create(PMString(reply));
+  ASSERT_TRUE(model_->PeekJob("ST1"));
+
+  K2Vector<PMString> ids = IDList({"IMG", "ART", "ST1"});
+  UIDList frames(layout_.GetDataBase());
+  frames.Append(NewFrame().GetUID());
+  model_->Place(ids, frames, 0, kFalse, kFalse);
+
+  EXPECT_EQ(ToStrings(ids), (std::vector<std::string>{"IMG", "ST1", "ST2"}))
+      << "the article's own stories, each once; a picture or a nested article is no story of it";
+  EXPECT_EQ(frames.Length(), 0);
   EXPECT_EQ(Gun()->GetItemCount(), 3);
 }
 
