@@ -131,6 +131,66 @@ TEST_F(JobPlacementTest, OneFileJobGoesIntoEveryFrameOrTheGunAsTheFramesSay) {
   EXPECT_TRUE(AlertMessages().empty());
 }
 
+TEST_F(JobPlacementTest, ChosenFramesMustNotLoseTextUnasked) {
+  SeedIn("S2", "IMG", "", "photo.jpg");
+  SeedIn("S2", "TXT", "", "notes.txt");
+  Hold({"IMG", "TXT"});
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+  // A frame showing a story fed by a link labelled `jobID` ("" for none); the
+  // link goes again when `keepLink` is false (text typed in place).
+  auto storyFrame = [&](const char* jobID, bool keepLink) {
+    UID frame, link;
+    HostLayout::PlaceStory(page_, PMRect(0, 0, 100, 100), PMString("  words  "), URI("file:///tmp/s.icml"), &frame,
+                           &link);
+    const UIDRef linkRef(layout_.GetDataBase(), link);
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(linkRef))->SetTag(QZLabelKeys::kJobID, jobID);
+    if (!keepLink) links->DeleteLink(link);
+    return UIDRef(layout_.GetDataBase(), frame);
+  };
+  const std::string managed = U8(HostStrings::Translate("0x1a4f00kQZMFrameWithManagedContentErrorMsgKey"));
+  const std::string linked = U8(HostStrings::Translate("0x1a4f00kQZMFrameWithLinkedTextErrorMsgKey"));
+  const std::string typed = U8(HostStrings::Translate("0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey"));
+  struct Case {
+    const char* name;
+    const char* frameJob;
+    bool keepLink;
+    int answer;  // to the question, 0 yes
+    std::string alert;
+    bool placed;
+  } cases[] = {
+      {"a text job's frame", "TXT", true, 0, managed, false},
+      {"linked text", "", true, 0, linked, false},
+      {"typed text, kept", "", false, 1, typed, false},
+      {"typed text, replaced", "", false, 0, typed, true},
+  };
+  for (const Case& c : cases) {
+    HostAlerts::ClearRecord();
+    HostAlerts::QueueAnswer({c.answer, std::nullopt});
+    const UIDRef frame = storyFrame(c.frameJob, c.keepLink);
+    K2Vector<PMString> ids = IDList({"IMG"});
+    UIDList frames(frame);
+    model_->Place(ids, frames, 0, kTrue, kFalse);
+    EXPECT_EQ(AlertMessages(), std::vector<std::string>{c.alert}) << c.name;
+    EXPECT_EQ(FrameJob(frame) == "IMG", c.placed) << c.name;
+  }
+  HostAlerts::ClearPolicy();
+}
+
+TEST_F(JobPlacementTest, OnlyAManagedWritableFrontLayoutTakesJobs) {
+  SeedIn("S2", "IMG", "", "photo.jpg");
+  SeedIn("S2", "TXT", "", "notes.txt");
+  SeedIn("S1", "NR", "", "noright.jpg");
+  Hold({"IMG", "TXT", "NR"});
+  const K2Vector<PMString> ids = IDList({"IMG", "TXT", "NR", "unknown"});
+  EXPECT_EQ(model_->CanPlace(ids), 2);
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(layout_);
+  label->SetTag(QZLabelKeys::kReadOnly, "true");
+  EXPECT_EQ(model_->CanPlace(ids), 0) << "a read-only copy";
+  label->SetTag(QZLabelKeys::kReadOnly, "");
+  label->SetTag(QZLabelKeys::kJobID, "");
+  EXPECT_EQ(model_->CanPlace(ids), 0) << "an unmanaged layout";
+}
+
 TEST_F(JobPlacementTest, AWorkingFilePathOf244CharactersIsPlacedAnd245Refused) {
   for (const int32 length : {244, 245}) {
     const std::string id = "len" + std::to_string(length);

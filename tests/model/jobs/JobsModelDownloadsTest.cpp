@@ -16,6 +16,8 @@
 #include "HostLayout.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IHostSettings.h"
+#include "ILink.h"
 #include "IPageList.h"
 #include "IQZJobsModel.h"
 #include "IQZMExportICMLProcess.h"
@@ -172,6 +174,63 @@ TEST_F(JobsModelDownloadsTest, ForegroundFetchesOnlyWhatIsMissingAndUnregistersI
   EXPECT_LT(transfers_->IsJobDownloading("D1"), 0);
 }
 
+TEST_F(JobsModelDownloadsTest, ALayoutFetchesThePlacedFilesItNeedsUnlessAllAreAskedFor) {
+  SeedIn("S2", "L", "", "layout.indd");
+  SeedIn("S2", "WEB", "", "web.jpg");
+  SeedIn("S2", "LOC", "", "local.jpg");
+  SeedIn("S1", "NR", "", "noright.jpg");  // the user may not open it read-only
+  Hold({"L"});
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef layout = documents->NewDoc("layout.indd");
+  IDataBase* db = layout.GetDataBase();
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(layout))->SetTag(QZLabelKeys::kJobID, "L");
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout);
+  for (const auto& [id, uri] : {std::pair<const char*, const char*>{"WEB", "weblink://1/WEB/web.jpg"},
+                                {"LOC", "file:///tmp/local.jpg"},
+                                {"NR", "weblink://1/NR/noright.jpg"}}) {
+    const UIDRef link(db, links->CreateLink(kPlacedFileLinkBoss, URI(uri), db->NewUID(kPageItemBoss)));
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(link))->SetTag(QZLabelKeys::kJobID, id);
+  }
+  K2Vector<CQZJobTO> placed;
+  for (const char* id : {"WEB", "LOC", "NR"}) placed.push_back(Record(id));
+  InterfacePtr<IDisplaySetting> display(WorkspaceData<IDisplaySetting>(IID_IDISPLAYSETTING));
+  ASSERT_TRUE(display);
+
+  struct Case {
+    const char* name;
+    bool16 all;
+    bool highQuality;
+    int64 layoutAgeMs;  // the layout's file against the placed files'
+    std::vector<std::string> fetched;
+  } cases[] = {
+      {"newer layout, low quality", kFalse, false, 1000, {"LOC"}},
+      {"newer layout, high quality", kFalse, true, 1000, {"WEB", "LOC"}},
+      {"all asked for", kTrue, false, 1000, {"WEB", "LOC"}},
+      {"older layout", kFalse, false, -1000, {"WEB", "LOC"}},
+  };
+  for (const Case& c : cases) {
+    Store().Update("L", [&](qzserver::StoredJob& job) { job.revisions.back().modifiedMs = kServerFileTimeMs + c.layoutAgeMs; });
+    Hold({"L"});
+    display->SetActiveDisplaySetID(c.highQuality ? IDisplaySetting::kHighQuality : IDisplaySetting::kTypical);
+    for (const CQZJobTO& job : placed) fs::remove(U8(job.GetLocalFile()));
+    server_->ClearRequests();
+    model_->DownloadLinkedJobs(placed, layout, c.all);
+    std::vector<std::string> fetched;
+    for (const CQZJobTO& job : placed)
+      if (fs::exists(U8(job.GetLocalFile()))) fetched.push_back(U8(job.GetJobID()));
+    EXPECT_EQ(fetched, c.fetched) << c.name;
+    EXPECT_EQ(FileRequests().size(), c.fetched.size()) << c.name;
+    for (const CQZJobTO& job : placed) EXPECT_LT(transfers_->IsJobDownloading(job.GetJobID()), 0) << c.name;
+  }
+
+  // A document of no job fetches nothing.
+  for (const CQZJobTO& job : placed) fs::remove(U8(job.GetLocalFile()));
+  server_->ClearRequests();
+  model_->DownloadLinkedJobs(placed, UIDRef(db, db->NewUID(kPageItemBoss)), kTrue);
+  EXPECT_TRUE(FileRequests().empty());
+  documents->CloseDoc(layout);
+}
+
 TEST_F(JobsModelDownloadsTest, BackgroundHandsTheJobsModeAndPanelToOneProcess) {
   Seed("B1", "", "one.jpg");
   Seed("B2", "", "two.jpg");
@@ -221,6 +280,19 @@ TEST_F(JobsModelDownloadsTest, ScriptExportAnswersWhyItCannotStart) {
   EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "scripts get codes, not alerts";
 }
 
+TEST_F(JobsModelDownloadsTest, TheUserIsToldWhoHoldsAStoryThatCannotBeExported) {
+  SeedIn("S1", "HELD", "2", "held.txt");
+  Hold({"HELD"});
+  HostStrings::AddTranslation("0x1a4f00kQZMCannotUpdateMessageKey", "%jobname% is held by %username%.");
+  model_->ExportToICML(PMString("HELD"), 5);
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].title), "0x1a4f00kQZMExportToICMLMsgTitleKey");
+  EXPECT_EQ(U8(alerts[0].message), "Job HELD is held by User 2.");
+  EXPECT_EQ(alerts[0].dialogID, 40400);
+  EXPECT_TRUE(gProcess.jobIDs.empty());
+}
+
 TEST_F(JobsModelDownloadsTest, ThePlacedStoryIsSelectedAndExportedASecondAfterTheStart) {
   SeedIn("S1", "S", "", "story.txt");
   Hold({"S"});
@@ -252,6 +324,12 @@ TEST_F(JobsModelDownloadsTest, ThePlacedStoryIsSelectedAndExportedASecondAfterTh
   EXPECT_EQ(gProcess.exported, icml.string());
   EXPECT_EQ(std::system(("xmllint --noout '" + icml.string() + "' 2>/dev/null").c_str()), 0);
   EXPECT_NE(ReadFile(icml).find("Tom &amp; Jerry &lt;live&gt;"), std::string::npos) << ReadFile(icml);
+
+  // From the frame, for a panel: the model of no panel passes the caller's.
+  gProcess = ProcessLog();
+  model_->ExportToICML(UIDRef(layout.GetDataBase(), frame), 5);
+  EXPECT_EQ(gProcess.jobIDs, std::vector<std::string>{"S"});
+  EXPECT_EQ(gProcess.panelID, 5);
   documents->CloseDoc(layout);
 }
 
