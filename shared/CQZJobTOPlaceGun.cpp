@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "UtilsBoss.h"
 
-int32 CQZJobTO::ImportImageAndLoadPlaceGun(const UIDRef &document, int32 uiFlags) {
+int32 CQZJobTO::ImportImageAndLoadPlaceGun(const UIDRef& document, int32 uiFlags) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
   if (!utils || !documentUtils) return kFailure;

@@ -18,44 +18,44 @@ namespace QZPlacementDocs {
 
 namespace {
 
-PMString Key(const char *key) { return PMString(key, PMString::kDontTranslateDuringCall); }
+PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 
-UIDRef Root(const UIDRef &any) {
-  IDataBase *db = any.GetDataBase();
+UIDRef Root(const UIDRef& any) {
+  IDataBase* db = any.GetDataBase();
   return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef;
 }
 
-InterfacePtr<ILinkManager> LinksOf(const UIDRef &any) { return InstantiateInterface<ILinkManager>(Root(any)); }
+InterfacePtr<ILinkManager> LinksOf(const UIDRef& any) { return InstantiateInterface<ILinkManager>(Root(any)); }
 
 // What a frame shows: its story, or itself when a file link feeds it.
-UID ContentOf(const UIDRef &frame) {
+UID ContentOf(const UIDRef& frame) {
   InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
   return item ? item->GetContentUID() : kInvalidUID;
 }
 
-bool IsStory(const UIDRef &any, UID uid) {
-  IDataBase *db = any.GetDataBase();
+bool IsStory(const UIDRef& any, UID uid) {
+  IDataBase* db = any.GetDataBase();
   return db && uid != kInvalidUID && db->IsValidUID(uid) && db->GetClass(uid) == kStoryBoss;
 }
 
-void SetLabel(const UIDRef &item, const char *key, const PMString &value) {
+void SetLabel(const UIDRef& item, const char* key, const PMString& value) {
   InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
   if (label) label->SetTag(Key(key), value);
 }
 
 }  // namespace
 
-IDFile GetDocFile(const UIDRef &doc) {
-  IDataBase *db = doc.GetDataBase();
+IDFile GetDocFile(const UIDRef& doc) {
+  IDataBase* db = doc.GetDataBase();
   return db ? db->GetSysFile() : IDFile();
 }
 
-void AbortLoadedPlaceGun(const UIDRef &doc) {
+void AbortLoadedPlaceGun(const UIDRef& doc) {
   InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(Root(doc));
   if (gun) gun->Abort();
 }
 
-ErrorCode ImportImageAndLoadPlaceGun(const UIDRef &doc, const URI &resource, int32 uiFlags) {
+ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int32 uiFlags) {
   InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(Root(doc));
   if (!gun || resource.IsEmpty()) return kFailure;
   // The gun is loaded job by job; what an earlier job loaded stays in it.
@@ -67,11 +67,11 @@ ErrorCode ImportImageAndLoadPlaceGun(const UIDRef &doc, const URI &resource, int
 
 void DeselectPageItems() { HostSelection::Select(UIDList()); }
 
-void SelectText(const UIDRef &item) {
+void SelectText(const UIDRef& item) {
   if (item.GetDataBase()) HostSelection::Select(UIDList(item));
 }
 
-ErrorCode PlaceItemIntoSelectedFrame(const UIDRef &frame, const IDFile &file, const PMString &jobID) {
+ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, const PMString& jobID) {
   InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
   InterfacePtr<ILinkManager> links = LinksOf(frame);
   if (!item || !links || file.IsEmpty()) return kFailure;
@@ -88,7 +88,7 @@ ErrorCode PlaceItemIntoSelectedFrame(const UIDRef &frame, const IDFile &file, co
   return kSuccess;
 }
 
-UIDRef GetLinkFromItemRef(const UIDRef &item) {
+UIDRef GetLinkFromItemRef(const UIDRef& item) {
   InterfacePtr<ILinkManager> links = LinksOf(item);
   if (!links) return kInvalidUIDRef;
   for (UID object : {item.GetUID(), ContentOf(item)}) {
@@ -99,21 +99,21 @@ UIDRef GetLinkFromItemRef(const UIDRef &item) {
   return kInvalidUIDRef;
 }
 
-ErrorCode RelinkResource(const UIDRef &link, const PMString &path) {
+ErrorCode RelinkResource(const UIDRef& link, const PMString& path) {
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   if (!facade || path.IsEmpty()) return kFailure;
   return facade->RelinkLink(link, URI::FromFile(IDFile(path)), 0);
 }
 
-bool16 IsLinkedTextResource(const UIDRef &resource) {
-  IDataBase *db = resource.GetDataBase();
+bool16 IsLinkedTextResource(const UIDRef& resource) {
+  IDataBase* db = resource.GetDataBase();
   return db && db->IsValidUID(resource.GetUID()) && db->GetClass(resource.GetUID()) == kPlacedStoryLinkBoss ? kTrue
                                                                                                             : kFalse;
 }
 
-bool16 IsTextFrame(const UIDRef &item) { return IsStory(item, ContentOf(item)) ? kTrue : kFalse; }
+bool16 IsTextFrame(const UIDRef& item) { return IsStory(item, ContentOf(item)) ? kTrue : kFalse; }
 
-bool16 HasStoryText(const UIDRef &frame) {
+bool16 HasStoryText(const UIDRef& frame) {
   const UID content = ContentOf(frame);
   if (!IsStory(frame, content)) return kFalse;
   InterfacePtr<IStoryText> story = InstantiateInterface<IStoryText>(UIDRef(frame.GetDataBase(), content));
@@ -123,8 +123,8 @@ bool16 HasStoryText(const UIDRef &frame) {
   return text.IsEmpty() ? kFalse : kTrue;
 }
 
-void AddScriptTagsForLink(const PMString &jobID, const PMString &linkToID, const UIDRef &link, bool16 isPromise,
-                          const PMString &fileID) {
+void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
+                          const PMString& fileID) {
   if (!link.GetDataBase()) return;
   PMString linkUID;
   linkUID.AppendNumber(link.GetUID().Get());
@@ -135,11 +135,11 @@ void AddScriptTagsForLink(const PMString &jobID, const PMString &linkToID, const
   SetLabel(link, QZLabelKeys::kFileID, fileID);
 }
 
-K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef &doc) {
+K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) {
   K2Vector<PMString> ids;
   InterfacePtr<ILinkManager> links = LinksOf(doc);
   if (!links) return ids;
-  IDataBase *db = doc.GetDataBase();
+  IDataBase* db = doc.GetDataBase();
   for (int32 i = 0; i < links->GetLinkCount(); ++i) {
     const UID link = links->GetNthLinkUID(i);
     if (db->GetClass(link) != kPlacedStoryLinkBoss) continue;

@@ -30,28 +30,28 @@ constexpr int32 kPlacementCancelled = 2;
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
 
-PMString ClassOf(IQZJobsModel &model) { return PMString(typeid(model).name()); }
-void LogEntry(IQZJobsModel &model, const char *method) { ModelLogInfo(ClassOf(model), method, PMString()); }
+PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
+void LogEntry(IQZJobsModel& model, const char* method) { ModelLogInfo(ClassOf(model), method, PMString()); }
 
-std::optional<CQZJobTO> Copy(const JobLookup &lookUp, const PMString &jobID) {
-  const CQZJobTO *job = lookUp(jobID);
+std::optional<CQZJobTO> Copy(const JobLookup& lookUp, const PMString& jobID) {
+  const CQZJobTO* job = lookUp(jobID);
   return job ? std::optional<CQZJobTO>(*job) : std::nullopt;
 }
 
-void Alert(IQZUtils &utils, const char *key, int32 dialog = kMessageDialog) {
+void Alert(IQZUtils& utils, const char* key, int32 dialog = kMessageDialog) {
   utils.ShowAlert(PMString(), PMString(key, PMString::kTranslateDuringCall), dialog);
 }
 
-bool IsListed(const K2Vector<PMString> &ids, const PMString &id) {
+bool IsListed(const K2Vector<PMString>& ids, const PMString& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // A frame that shows a text job cannot take another job.
-bool16 CanPlaceInFrames(const JobLookup &lookUp, IQZMDocumentUtils &documentUtils, const UIDList &frames) {
+bool16 CanPlaceInFrames(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
   for (int32 i = 0; i < frames.Length(); ++i) {
     const PMString id = documentUtils.GetFrameJobID(frames.GetRef(i));
     if (id.IsEmpty()) continue;
-    const CQZJobTO *job = lookUp(id);
+    const CQZJobTO* job = lookUp(id);
     if (job && job->IsTextFile()) return kFalse;
   }
   return kTrue;
@@ -59,7 +59,7 @@ bool16 CanPlaceInFrames(const JobLookup &lookUp, IQZMDocumentUtils &documentUtil
 
 // 1 to go on, 0 to stop: text the user typed into a frame is replaced only
 // when they agree, and linked text never.
-int16 CheckTextFramesForPlace(IQZUtils &utils, IQZMDocumentUtils &documentUtils, const UIDList &frames) {
+int16 CheckTextFramesForPlace(IQZUtils& utils, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
   for (int32 i = 0; i < frames.Length(); ++i) {
     const UIDRef frame = frames.GetRef(i);
     if (!documentUtils.IsTextFrame(frame) || !documentUtils.HasStoryText(frame)) continue;
@@ -79,10 +79,10 @@ int16 CheckTextFramesForPlace(IQZUtils &utils, IQZMDocumentUtils &documentUtils,
 
 // The stories of an article, not articles themselves, that the front layout
 // can take.
-void AddArticleComponents(const JobLookup &lookUp, const CQZJobTO &article, const IDFile &docFile,
-                          K2Vector<PMString> &ids) {
-  for (const PMString &childID : article.GetChildJobIDs()) {
-    const CQZJobTO *child = lookUp(childID);
+void AddArticleComponents(const JobLookup& lookUp, const CQZJobTO& article, const IDFile& docFile,
+                          K2Vector<PMString>& ids) {
+  for (const PMString& childID : article.GetChildJobIDs()) {
+    const CQZJobTO* child = lookUp(childID);
     if (!child || child->IsArticleTypeJob() || !child->CanPlace(docFile) ||
         !CJobFileManager::IsInCopyFile(child->GetTrueFileName()) || IsListed(ids, childID))
       continue;
@@ -90,9 +90,9 @@ void AddArticleComponents(const JobLookup &lookUp, const CQZJobTO &article, cons
   }
 }
 
-K2Vector<PMString> ExpandArticleJobs(const JobLookup &lookUp, const K2Vector<PMString> &jobIDs, const IDFile &docFile) {
+K2Vector<PMString> ExpandArticleJobs(const JobLookup& lookUp, const K2Vector<PMString>& jobIDs, const IDFile& docFile) {
   K2Vector<PMString> expanded;
-  for (const PMString &id : jobIDs) {
+  for (const PMString& id : jobIDs) {
     const std::optional<CQZJobTO> job = Copy(lookUp, id);
     if (job && job->IsArticleTypeJob())
       AddArticleComponents(lookUp, *job, docFile, expanded);
@@ -102,24 +102,25 @@ K2Vector<PMString> ExpandArticleJobs(const JobLookup &lookUp, const K2Vector<PMS
   return expanded;
 }
 
-bool IsAnyArticle(const JobLookup &lookUp, const K2Vector<PMString> &jobIDs) {
-  return std::any_of(jobIDs.begin(), jobIDs.end(), [&](const PMString &id) {
-    const CQZJobTO *job = lookUp(id);
+bool IsAnyArticle(const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {
+  return std::any_of(jobIDs.begin(), jobIDs.end(), [&](const PMString& id) {
+    const CQZJobTO* job = lookUp(id);
     return job && job->IsArticleTypeJob();
   });
 }
 
 // A frame already showing a Word document keeps its link: the link now
 // points at the job's copy in its work folder.
-int32 RelinkWordFrame(IQZJobsModel &model, const JobLookup &lookUp, IQZUtils &utils, IQZMDocumentUtils &documentUtils,
-                      const UIDRef &document, const CQZJobTO &job, const UIDRef &frame, const PMString &linkPath) {
+int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
+                      const UIDRef& document, const CQZJobTO& job, const UIDRef& frame, const PMString& linkPath) {
   PMString source = job.GetLocalFile();
   if (source.IsEmpty()) source = job.HasAssets() ? linkPath : job.GetPromiseFile();
   ModelLogInfo(ClassOf(model), "CopyFileToWorkFolder", PMString());
-  const PMString localFile = CJobFileManager::AddFileToJobFolder(job, IDFile(source));
+  // A copy that fails leaves the link to the file the download brings.
+  PMString localFile = CJobFileManager::AddFileToJobFolder(job, IDFile(source));
+  if (localFile.IsEmpty()) localFile = job.GetLocalFile();
   const UIDRef link = documentUtils.GetLinkFromItemRef(frame);
-  if (localFile.IsEmpty() || !link.GetDataBase()) return 1;
-  if (documentUtils.RelinkResource(link, localFile) != kSuccess) return 1;
+  if (!link.GetDataBase() || documentUtils.RelinkResource(link, localFile) != kSuccess) return 1;
   PMString linkToID = documentUtils.GetScriptTagValue(link, PMString(QZLabelKeys::kLinkToID));
   if (linkToID.IsEmpty()) linkToID = utils.GenerateUUID();
   const std::optional<CQZJobTO> layout = Copy(lookUp, documentUtils.GetItemJobID(document));
@@ -128,8 +129,8 @@ int32 RelinkWordFrame(IQZJobsModel &model, const JobLookup &lookUp, IQZUtils &ut
   return 1;
 }
 
-int32 PlaceJobInFrames(IQZJobsModel &model, const JobLookup &lookUp, IQZUtils &utils, IQZMDocumentUtils &documentUtils,
-                       const UIDRef &document, const K2Vector<PMString> &jobIDs, const UIDList &frames, int32 uiFlags) {
+int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
+                       const UIDRef& document, const K2Vector<PMString>& jobIDs, const UIDList& frames, int32 uiFlags) {
   if (jobIDs.empty()) return 1;
   const std::optional<CQZJobTO> job = Copy(lookUp, jobIDs[0]);
   const IDFile docFile = documentUtils.GetDocFile(document);
@@ -155,11 +156,11 @@ int32 PlaceJobInFrames(IQZJobsModel &model, const JobLookup &lookUp, IQZUtils &u
   return result;
 }
 
-int32 LoadPlaceGun(const JobLookup &lookUp, IQZMDocumentUtils &documentUtils, const UIDRef &document,
-                   const K2Vector<PMString> &jobIDs, int32 uiFlags) {
+int32 LoadPlaceGun(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDRef& document,
+                   const K2Vector<PMString>& jobIDs, int32 uiFlags) {
   const IDFile docFile = documentUtils.GetDocFile(document);
   int32 result = 1;
-  for (const PMString &id : jobIDs) {
+  for (const PMString& id : jobIDs) {
     std::optional<CQZJobTO> job = Copy(lookUp, id);
     if (!job || !job->CanPlace(docFile)) continue;
     result = job->ImportImageAndLoadPlaceGun(document, uiFlags);
@@ -170,49 +171,49 @@ int32 LoadPlaceGun(const JobLookup &lookUp, IQZMDocumentUtils &documentUtils, co
 
 }  // namespace
 
-bool16 IsLinkMissing(IQZJobsModel &, const JobLookup &lookUp, const PMString &jobID, const PMString &linkToID) {
-  const CQZJobTO *job = lookUp(jobID);
+bool16 IsLinkMissing(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, const PMString& linkToID) {
+  const CQZJobTO* job = lookUp(jobID);
   return job && job->GetLinkListTO().GetLinkIndex(linkToID) == -1 ? kTrue : kFalse;
 }
 
-PMString GetLinkedJobs(IQZJobsModel &, const JobLookup &lookUp, const PMString &jobID) {
+PMString GetLinkedJobs(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID) {
   std::optional<CQZJobTO> job = Copy(lookUp, jobID);
   return job ? job->GetLinkedJobs() : PMString();
 }
 
-K2Vector<CQZJobTO> GetLinkedJobTOs(IQZJobsModel &model, const JobLookup &lookUp, const PMString &jobID) {
+K2Vector<CQZJobTO> GetLinkedJobTOs(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID) {
   const PMString reply = GetLinkedJobs(model, lookUp, jobID);
   return CQZMXmlUtils::IsSuccess(reply) ? model.BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
 }
 
-bool16 IsRelinkChildren(IQZJobsModel &, const JobLookup &lookUp, const PMString &jobID) {
-  const CQZJobTO *job = lookUp(jobID);
+bool16 IsRelinkChildren(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID) {
+  const CQZJobTO* job = lookUp(jobID);
   return job ? job->IsRelinkChildren() : kFalse;
 }
 
-int32 GetLinksCount(IQZJobsModel &, const JobLookup &lookUp, const PMString &jobID) {
-  const CQZJobTO *job = lookUp(jobID);
+int32 GetLinksCount(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID) {
+  const CQZJobTO* job = lookUp(jobID);
   return job ? job->GetLinksCount() : 0;
 }
 
-PMString GetLinkAssetId(IQZJobsModel &, const JobLookup &lookUp, const PMString &jobID, int32 index) {
-  const CQZJobTO *job = lookUp(jobID);
+PMString GetLinkAssetId(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, int32 index) {
+  const CQZJobTO* job = lookUp(jobID);
   return job ? job->GetLinkAssetId(index) : PMString();
 }
 
-PMString GetLinkJobID(IQZJobsModel &, const JobLookup &lookUp, const PMString &jobID, int32 index) {
-  const CQZJobTO *job = lookUp(jobID);
+PMString GetLinkJobID(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, int32 index) {
+  const CQZJobTO* job = lookUp(jobID);
   return job ? job->GetLinkJobID(index) : PMString();
 }
 
-void UpdateLinkAssetId(IQZJobsModel &model, const JobLookup &lookUp, const PMString &jobID, int32 index,
-                       const PMString &fileName) {
+void UpdateLinkAssetId(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID, int32 index,
+                       const PMString& fileName) {
   ModelLogInfo(ClassOf(model), "UpdateLinkAssetId", PMString(" - strFileName : ") + fileName);
-  if (CQZJobTO *job = lookUp(jobID)) job->UpdateLinkAssetId(index, fileName);
+  if (CQZJobTO* job = lookUp(jobID)) job->UpdateLinkAssetId(index, fileName);
 }
 
-void UpdateLinkRef(IQZJobsModel &model, const JobLookup &lookUp, const PMString &jobID, int32 index,
-                   const UIDRef &item) {
+void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID, int32 index,
+                   const UIDRef& item) {
   LogEntry(model, "UpdateLinkRef");
   const std::optional<CQZJobTO> job = Copy(lookUp, jobID);
   if (!job) return;
@@ -224,7 +225,7 @@ void UpdateLinkRef(IQZJobsModel &model, const JobLookup &lookUp, const PMString 
                                       job->GetFileID(linkToID));
 }
 
-int32 CanPlace(IQZJobsModel &model, const JobLookup &lookUp, const K2Vector<PMString> &jobIDs) {
+int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {
   LogEntry(model, "CanPlace");
   InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
   InterfacePtr<IQZUtils> utils(Utils());
@@ -235,15 +236,15 @@ int32 CanPlace(IQZJobsModel &model, const JobLookup &lookUp, const K2Vector<PMSt
     return 0;
   const IDFile docFile = documentUtils->GetDocFile(document);
   int32 count = 0;
-  for (const PMString &id : jobIDs) {
-    const CQZJobTO *job = lookUp(id);
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = lookUp(id);
     if (job && job->CanPlace(docFile)) ++count;
   }
   ModelLogDebug(ClassOf(model), "CanPlace", PMString(" - nCanPlaceCount : ") + utils->GetAsString(count));
   return count;
 }
 
-void Place(IQZJobsModel &model, const JobLookup &lookUp, K2Vector<PMString> &jobIDs, UIDList &frames, int32 uiFlags,
+void Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
            bool16 intoFrames, bool16 forceFrames) {
   LogEntry(model, "Place");
   InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
@@ -266,8 +267,8 @@ void Place(IQZJobsModel &model, const JobLookup &lookUp, K2Vector<PMString> &job
     frames = UIDList(frames.GetDataBase());
     jobIDs = ExpandArticleJobs(lookUp, jobIDs, documentUtils->GetDocFile(document));
   }
-  for (const PMString &id : jobIDs) {
-    const CQZJobTO *job = lookUp(id);
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = lookUp(id);
     if (job && job->GetWorkFile().CharCount() > kMaxWorkFilePathLength) {
       Alert(*utils, "0x1a4f00kQZMMaxFilePathErrorMsgKey");
       return;
@@ -276,7 +277,7 @@ void Place(IQZJobsModel &model, const JobLookup &lookUp, K2Vector<PMString> &job
   QZJobDownloads::DownloadBackground(model, jobIDs, -1, uiFlags == 2 ? 1 : 2);
   int32 result = 1;
   const bool oneJob = jobIDs.size() == 1;
-  const CQZJobTO *first = oneJob ? lookUp(jobIDs[0]) : nullptr;
+  const CQZJobTO* first = oneJob ? lookUp(jobIDs[0]) : nullptr;
   const bool fileJob = first && !first->IsTextFile() && !CJobFileManager::IsDocXFile(first->GetTrueFileName());
   if ((fileJob && frames.Length() >= 2) || (oneJob && (frames.Length() == 1 || forceFrames)))
     result = PlaceJobInFrames(model, lookUp, *utils, *documentUtils, document, jobIDs, frames, uiFlags);
@@ -287,14 +288,14 @@ void Place(IQZJobsModel &model, const JobLookup &lookUp, K2Vector<PMString> &job
   utils->InvalidateOpenDocs();
 }
 
-void HandlePlacedItem(IQZJobsModel &model, const JobLookup &lookUp, const PMString &layoutJobID,
-                      const PMString &placedJobID, IDataBase *database, UID item, const UIDRef &link) {
+void HandlePlacedItem(IQZJobsModel& model, const JobLookup& lookUp, const PMString& layoutJobID,
+                      const PMString& placedJobID, IDataBase* database, UID item, const UIDRef& link) {
   LogEntry(model, "HandlePlacedItem");
   const std::optional<CQZJobTO> placed = Copy(lookUp, placedJobID);
   InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!placed || !documentUtils || !utils || !database) return;
-  CQZJobTO *layout = lookUp(layoutJobID);
+  CQZJobTO* layout = lookUp(layoutJobID);
   if (!layout) return;
   layout->Place(&*placed, link.GetUID(), item);
   const PMString labelled = documentUtils->GetScriptTagValue(link, PMString(QZLabelKeys::kLinkToID));

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "CJobFileManager.h"
+#include "FileUtils.h"
 #include "HostAlerts.h"
 #include "HostIDs.h"
 #include "HostLayout.h"
@@ -256,6 +258,27 @@ TEST_F(JobPlacementTest, ArticlesArePlacedAsTheirStoriesIntoTheGun) {
   EXPECT_EQ(Gun()->GetItemCount(), 3);
 }
 
+TEST_F(JobPlacementTest, AFrameShowingAWordDocumentIsRelinkedNotPlacedAnew) {
+  SeedIn("S2", "DOC", "", "report.docx");
+  Hold({"DOC"});
+  const CQZJobTO doc = Record("DOC");
+  CJobFileManager::Download(doc, -1, kFalse);
+  ASSERT_TRUE(FileUtils::DoesFileExist(IDFile(doc.GetLocalFile())));
+  UID linkUID;
+  const UID frame = HostLayout::PlaceFile(page_, PMRect(0, 0, 50, 50), URI("file:///tmp/old/report.docx"), &linkUID);
+  const UIDRef link(layout_.GetDataBase(), linkUID);
+
+  Place(IDList({"DOC"}), UIDList(UIDRef(layout_.GetDataBase(), frame)));
+
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  ASSERT_TRUE(hostLink) << "the frame keeps its link";
+  EXPECT_EQ(U8(hostLink->GetResourcePath()), U8(doc.GetLocalFile()));
+  EXPECT_EQ(FrameJob(UIDRef(layout_.GetDataBase(), frame)), "DOC");
+  EXPECT_FALSE(Label(link, QZLabelKeys::kLinkToID).empty());
+  EXPECT_EQ(Label(link, QZLabelKeys::kIsPromise), "false");
+  EXPECT_EQ(Gun()->GetItemCount(), 0);
+}
+
 TEST_F(JobPlacementTest, APlacedLinkWithoutLinkToIDGetsAFreshOne) {
   SeedIn("S2", "IMG", "", "photo.jpg");
   Hold({"L", "IMG"});
@@ -270,10 +293,17 @@ TEST_F(JobPlacementTest, APlacedLinkWithoutLinkToIDGetsAFreshOne) {
   EXPECT_EQ(model_->GetLinksCount("L"), 1);
   EXPECT_EQ(U8(model_->GetLinkJobID("L", 0)), "IMG");
 
-  // A second placement of the same link keeps the label's ID family: it is
-  // never replaced by another fresh one.
+  // A link that has its link-to ID is labelled as the layout records it.
   model_->HandlePlacedItem("L", "IMG", layout_.GetDataBase(), frame, link);
-  EXPECT_NE(Label(link, QZLabelKeys::kLinkToID), "");
+  const std::string recorded = U8(model_->PeekJob("L")->GetLinkID("IMG", linkUID));
+  EXPECT_FALSE(recorded.empty());
+  EXPECT_EQ(Label(link, QZLabelKeys::kLinkToID), recorded);
+
+  // Another item takes the labels of the layout's first link.
+  const UIDRef other(layout_.GetDataBase(), layout_.GetDataBase()->NewUID(kPageItemBoss));
+  model_->UpdateLinkRef("L", 0, other);
+  EXPECT_EQ(Label(other, QZLabelKeys::kJobID), "IMG");
+  EXPECT_EQ(Label(other, QZLabelKeys::kLinkToID), U8(model_->PeekJob("L")->GetLinkTOID(0)));
 }
 
 }  // namespace
