@@ -19,6 +19,7 @@
 #include "IQZJobsModel.h"
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
+#include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
 #include "LinkedJobRoutes.h"
 #include "QZLabelKeys.h"
@@ -147,6 +148,24 @@ TEST_F(HeldJobLinksTest, ALayoutWhosePlacedStoryIsHeldKeepsItsName) {
   EXPECT_EQ(RequestsTo(qzserver::kRenameWorkingFilePath), 1u);
   EXPECT_EQ(Alerts(), std::vector<std::string>{
                           "0x1a4f00kQZMRenameConflictTitleKey | 0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey\nJob 301"});
+}
+
+TEST_F(HeldJobLinksTest, LinkedJobsComeFromTheServersListOnlyWhenItSucceeded) {
+  for (const char* id : {"401", "402", "403"}) Seed(id, "");
+  linked_->Set("401", {"403", "402", "404"});
+  Hold({Record("401")});
+  EXPECT_EQ(ToStrings(model_->BuildJobNames(model_->GetLinkedJobTOs("401"))),
+            (std::vector<std::string>{"Job 403", "Job 402"}));
+  const std::string request = server_->Requests().back().query;
+  EXPECT_EQ(request.substr(0, request.find("&correlationId=")), "jobIdentifier=401&filterLinks=false");
+
+  qzserver::Fault refusal;
+  refusal.status = 200;
+  refusal.body = "<ServerResponse><success>false</success><message>busy</message></ServerResponse>";
+  server_->SetFault(qzserver::kLinkedJobsPath, refusal);
+  EXPECT_TRUE(model_->GetLinkedJobTOs("401").empty());
+  EXPECT_TRUE(model_->GetLinkedJobTOs("no such job").empty()) << "nothing is asked for a job nobody finds";
+  EXPECT_EQ(model_->GetLinksCount("no such job"), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostLayout.h"
+#include "IControlView.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IHostSettings.h"
@@ -59,6 +60,13 @@ class TestProcessData : public CPMUnknown<IQZMProcessData> {
   int32 GetDownloadMode() const override { return gProcess.mode; }
 };
 
+class TestPanelData : public CPMUnknown<IQZMIntData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Set(int32 value) override { gProcess.panelID = value; }
+  int32 Get() const override { return gProcess.panelID; }
+};
+
 class TestExportProcess : public CPMUnknown<IQZMExportICMLProcess> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -92,6 +100,8 @@ class TestDownloadTask : public CIdleTaskThread {
   void RunThread(uint32) override { ++gProcess.runs; }
 };
 
+constexpr ClassID kPanelBoss{0x7F5114};
+constexpr ImplementationID kTestPanelDataImpl{0x7F5115};
 constexpr ImplementationID kTestProcessDataImpl{0x7F5110};
 constexpr ImplementationID kTestExportProcessImpl{0x7F5111};
 constexpr ImplementationID kTestExportTaskImpl{0x7F5112};
@@ -100,6 +110,7 @@ CREATE_PMINTERFACE(TestProcessData, kTestProcessDataImpl)
 CREATE_PMINTERFACE(TestExportProcess, kTestExportProcessImpl)
 CREATE_PMINTERFACE(TestExportTask, kTestExportTaskImpl)
 CREATE_PMINTERFACE(TestDownloadTask, kTestDownloadTaskImpl)
+CREATE_PMINTERFACE(TestPanelData, kTestPanelDataImpl)
 
 class JobsModelDownloadsTest : public ScopedTestUIPlugIn, public JobStateTest {
  protected:
@@ -115,7 +126,7 @@ class JobsModelDownloadsTest : public ScopedTestUIPlugIn, public JobStateTest {
           {{IID_IIDLETASK, kTestDownloadTaskImpl},
            {IID_IQZDOWNLOADPROCESS, kQZMIntDataImpl},
            {IID_IQZMPROCESSDATA, kTestProcessDataImpl},
-           {IID_IQZMPROCESSPANELDATA, kQZMIntDataImpl}}},
+           {IID_IQZMPROCESSPANELDATA, kTestPanelDataImpl}}},
          {kQZMExportJobToICMLProcessBoss,
           "kQZMExportJobToICMLProcessBoss",
           {{IID_IIDLETASK, kTestExportTaskImpl}, {IID_IQZMPROCESSTASK, kTestExportProcessImpl}}}});
@@ -252,6 +263,25 @@ TEST_F(JobsModelDownloadsTest, BackgroundHandsTheJobsModeAndPanelToOneProcess) {
         << c.mode;
   }
   EXPECT_TRUE(FileRequests().empty()) << "the process downloads, not the model";
+
+  // A panel's model hands over its own panel, whatever the caller says.
+  ComponentRegistry::RegisterBossTable(
+      "JobsModelDownloadsPanel",
+      {{kPanelBoss, "kPanelBoss", {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_IQZJOBSMODEL, kQZMJobsModelImpl}}}});
+  InterfacePtr<IQZJobsModel> panelModel(static_cast<IQZJobsModel*>(CreateObject(kPanelBoss, IID_IQZJOBSMODEL)));
+  InterfacePtr<IControlView>(panelModel.get(), IID_ICONTROLVIEW)->SetWidgetID(31);
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(Record("B1"));
+  panelModel->UpdateJobs(jobs);
+  gProcess = ProcessLog();
+  panelModel->DownloadBackground(IDList({"B1"}), 9, 2);
+  EXPECT_EQ(gProcess.panelID, 31);
+  panelModel.reset();
+  ComponentRegistry::UnregisterOwner("JobsModelDownloadsPanel");
+  // The model of no panel passes the caller's.
+  gProcess = ProcessLog();
+  model_->DownloadBackground(IDList({"B1"}), 9, 2);
+  EXPECT_EQ(gProcess.panelID, 9);
 
   // Nothing to fetch: no process and no count.
   gProcess = ProcessLog();
