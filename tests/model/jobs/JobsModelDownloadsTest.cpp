@@ -16,6 +16,7 @@
 #include "HostLayout.h"
 #include "IControlView.h"
 #include "IDataBase.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IHostSettings.h"
 #include "ILink.h"
@@ -292,6 +293,24 @@ TEST_F(JobsModelDownloadsTest, BackgroundHandsTheJobsModeAndPanelToOneProcess) {
   model_->DownloadBackground(IDList({"B1", "gone"}), 9, 2);
   EXPECT_TRUE(gProcess.jobIDs.empty());
   EXPECT_EQ(RunningProcesses(), before);
+}
+
+TEST_F(JobsModelDownloadsTest, APlacementFetchesPlacedAssetsOnlyWithFullUI) {
+  SeedIn("S2", "IMG", "", "photo.jpg");
+  Hold({"IMG"});
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef layout = documents->NewDoc("layout.indd");
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(layout))->SetTag(QZLabelKeys::kJobID, "L");
+  for (const auto& [uiFlags, mode] : {std::pair<int32, int32>{K2::kFullUI, 1}, {K2::kMinimalUI, 2}, {0, 2}}) {
+    gProcess = ProcessLog();
+    K2Vector<PMString> ids = IDList({"IMG"});
+    UIDList frames(layout.GetDataBase());
+    model_->Place(ids, frames, uiFlags, kFalse, kFalse);
+    EXPECT_EQ(gProcess.jobIDs, std::vector<std::string>{"IMG"}) << uiFlags;
+    EXPECT_EQ(gProcess.mode, mode) << uiFlags;
+    EXPECT_EQ(gProcess.panelID, -1) << "a placement names no panel";
+  }
+  documents->CloseDoc(layout);
 }
 
 TEST_F(JobsModelDownloadsTest, ScriptExportAnswersWhyItCannotStart) {
