@@ -682,6 +682,12 @@ class CQZJobTO {
   virtual bool16 IsICMLJobCheckedOutByCurrentUser() const;
   // The placed story jobs the user holds through this layout.
   virtual K2Vector<PMString> GetCheckedOutICMLJobs() const;
+  // Rescues a story job edited in `document` whose check-out the host and the
+  // server see differently: the story is saved and released there, the
+  // job's holder written back to the jobs models, and the working file
+  // copied into the saved-jobs folder. True when the copy was made; false for
+  // other jobs, a story not placed there, or when both sides agree.
+  virtual bool16 CopyToSavedJobsFolder(const UIDRef& document);
 
   // ---- Previews of a revision upload (CQZJobTOPreviews.cpp) ---------------
   // Page previews of the layout file at `path` ("" = the local file), made

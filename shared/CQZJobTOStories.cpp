@@ -472,3 +472,24 @@ K2Vector<PMString> CQZJobTO::GetCheckedOutICMLJobs() const {
     if (utils->IsICMLJobCheckedOutByCurrentUser(jobID) && DoesCheckoutContextMatch(jobID)) jobIDs.push_back(jobID);
   return jobIDs;
 }
+
+bool16 CQZJobTO::CopyToSavedJobsFolder(const UIDRef& document) {
+  if (!CJobFileManager::IsInCopyFile(GetWorkFile())) return kFalse;
+  const UIDRef story = GetInCopyStoryUIDRef(document);
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils || !IsValid(story)) return kFalse;
+  if ((utils->IsStoryCheckedOut(story) ? 1 : 0) == (IsICMLJobCheckedOutByCurrentUser() ? 1 : 0)) return kFalse;
+  // The host's edits are kept in the story file before the story is let go,
+  // so the saved copy holds what the user typed.
+  if (InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow()) {
+    const UIDList stories = OneStory(story);
+    const ErrorCode result = workflow->DoSave(stories, 2);
+    if (result != kSuccess) {
+      utils->LogError(result, typeid(*this).name(), "CopyToSavedJobsFolder");
+    } else {
+      workflow->DoRelease(stories, 0, 1, 0, 0);
+      utils->ResetCheckOutBy(GetJobID(), GetCheckedOutBy());
+    }
+  }
+  return CJobFileManager::CopyToSavedJobsFolder(*this);
+}

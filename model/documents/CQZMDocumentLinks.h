@@ -10,6 +10,9 @@
 
 namespace QZDocumentLinks {
 
+// Every link of the document (any object of its database names it), in link
+// order.
+UIDList AllLinks(const UIDRef& doc);
 // The links of the document (any object of its database names it) whose
 // job ID label equals `jobID`; none for an empty ID.
 UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID);

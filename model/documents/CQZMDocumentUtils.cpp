@@ -18,6 +18,7 @@
 #include "QZDocumentFiles.h"
 #include "QZPlacementDocs.h"
 #include "QZLabelKeys.h"
+#include "QZStoryLinks.h"
 
 namespace {
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
@@ -151,10 +152,6 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "AddScriptTagsForLink", PMString());
     QZPlacementDocs::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
   }
-  K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) override {
-    ModelLogInfo(ClassName(), "GetPlacedICMLJobsForCheckIn", PMString());
-    return QZPlacementDocs::GetPlacedICMLJobsForCheckIn(doc);
-  }
 
   // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
   UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
@@ -191,6 +188,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "ClearQuzaraLinkReferences", PMString());
     QZDocumentLinks::ClearQuzaraLinkReferences(link);
   }
+  std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) override {
+    return QZStoryLinks::GetNewStoryLinks(doc);
+  }
+  K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) override {
+    return QZStoryLinks::GetPlacedICMLJobsForCheckIn(doc);
+  }
+  K2Vector<PMString> GetOpenQuzaraDocJobs() override { return QZStoryLinks::GetOpenQuzaraDocJobs(); }
+
   void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
     ModelLogInfo(ClassName(), "ConvertWebLinkToLocalLink", PMString());
     QZDocumentLinks::ConvertWebLinkToLocalLink(link);

@@ -1,6 +1,5 @@
 #include "QZPlacementDocs.h"
 
-#include <algorithm>
 
 #include "HostIDs.h"
 #include "HostStoryExport.h"
@@ -133,21 +132,6 @@ void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const
   SetLabel(link, QZLabelKeys::kLinkID, linkUID);
   SetLabel(link, QZLabelKeys::kIsPromise, PMString(isPromise ? "true" : "false"));
   SetLabel(link, QZLabelKeys::kFileID, fileID);
-}
-
-K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) {
-  K2Vector<PMString> ids;
-  InterfacePtr<ILinkManager> links = LinksOf(doc);
-  if (!links) return ids;
-  IDataBase* db = doc.GetDataBase();
-  for (int32 i = 0; i < links->GetLinkCount(); ++i) {
-    const UID link = links->GetNthLinkUID(i);
-    if (db->GetClass(link) != kPlacedStoryLinkBoss) continue;
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(db, link));
-    const PMString id = label ? label->GetTag(Key(QZLabelKeys::kJobID)) : PMString();
-    if (!id.IsEmpty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-  }
-  return ids;
 }
 
 }  // namespace QZPlacementDocs

@@ -22,6 +22,5 @@ bool16 IsTextFrame(const UIDRef& item);
 bool16 HasStoryText(const UIDRef& frame);
 void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
                           const PMString& fileID);
-K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc);
 
 }  // namespace QZPlacementDocs

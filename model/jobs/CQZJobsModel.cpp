@@ -33,6 +33,7 @@
 #include "QZJobAbort.h"
 #include "QZJobDownloads.h"
 #include "QZJobPlacement.h"
+#include "QZJobCreation.h"
 #include "QZNotBuilt.h"
 #include "QZWordFiles.h"
 #include "QZJobDetails.h"
@@ -523,8 +524,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 Lock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }
   int32 UnLock(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "UnLock", int32(0)); }
   void OpenCheckedoutJob(const PMString&, int16, int32) override { qzmodel::NotBuiltIn(kClassName, "OpenCheckedoutJob"); }
-  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData&, int32) override {
-    return qzmodel::NotBuiltIn(kClassName, "SaveJobDetails", kFalse);
+  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 checkInState) override {
+    return qzjobs::SaveJobDetails(*this, data, checkInState);
   }
   // A success without a job has nothing to broadcast; reading it as a saved
   // job would spread an empty record through every list.
@@ -655,6 +656,30 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return job && job->CanCheckout() ? kTrue : kFalse;
   }
 
+  // --- stories and open documents kept in step with the server -----------------
+
+  void SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) override {
+    if (CQZJobTO* job = HeldJob(jobID)) job->SetCheckOutBy(checkOutBy);
+  }
+
+  void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override {
+    for (const CQZJobTO& given : jobs) {
+      CQZJobTO* job = HeldJob(given.GetJobID());
+      if (!job) continue;
+      job->SetUTCModifiedDateString(given.GetUTCModifiedDateString());
+      job->SetTrueFileModifiedDate(given.GetTrueFileModifiedDate());
+    }
+  }
+
+  void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override {
+    qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
+  }
+  void CheckInForeground(const K2Vector<PMString>&, int32) override { qzmodel::NotBuiltIn(kClassName, "CheckInForeground"); }
+  void ViewVersion(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ViewVersion"); }
+  void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override {
+    qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");
+  }
+
   // --- operations of the model that predate its lists ------------------------
 
   PMString GetTrueFileName(const PMString& jobID) override {
@@ -765,12 +790,16 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // and saved details built in it.
   void ReloadPlacedJob(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ReloadPlacedJob"); }
   void ReLinkPlacedJob(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ReLinkPlacedJob"); }
-  int16 CreateNewJob(const CQZMCreateOrUpdateJobData&) override { return qzmodel::NotBuiltIn(kClassName, "CreateNewJob", int16(0)); }
-  int16 CreateNewJob(const CQZMCreateOrUpdateJobData&, const PMString&) override {
-    return qzmodel::NotBuiltIn(kClassName, "CreateNewJob", int16(0));
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) override { return qzjobs::CreateNewJob(*this, data); }
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) override {
+    return qzjobs::CreateNewJobNow(*this, data, parentJobID);
   }
-  int16 CreateNewRevision(const PMString&, const IDFile&) override {
-    return qzmodel::NotBuiltIn(kClassName, "CreateNewRevision", int16(1));
+  int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) override {
+    return qzjobs::CreateNewRevision(*this, jobPath, file);
+  }
+  PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                                const PMString& workFile, const PMString& parentJobPath) override {
+    return qzjobs::CreateJobWithDetails(job, parentJobID, checkOutJob, notifyAssignee, workFile, parentJobPath);
   }
   ErrorCode ProcessScriptExportToICML(const PMString& jobID) override {
     return QZJobDownloads::ProcessScriptExportToICML(*this, jobID);
@@ -1101,6 +1130,15 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void InvalidateIndex() {
     fIndexValid = false;
     fIndex.clear();
+  }
+
+  // The model's own record of the job, in its list or its extra list; never
+  // another model's copy, never fetched.
+  CQZJobTO* HeldJob(const PMString& requestedID) {
+    const PMString jobID = WithoutAtSuffix(requestedID);
+    if (jobID.IsEmpty()) return nullptr;
+    if (CQZJobTO* found = FindInIndex(jobID)) return found;
+    return FindInTrees(fExtraJobList, jobID);
   }
 
   CQZJobTO* LookUpJob(const PMString& requestedID, bool16 fetch) {

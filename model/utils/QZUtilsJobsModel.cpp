@@ -107,9 +107,19 @@ bool16 QZUtils::IsJobNameInUse(const PMString& jobName) {
 }
 
 // A revision is asked of the whole tree, since the path may name any job.
+// Without any model nothing was uploaded, so the caller hears a failure.
 int16 QZUtils::CreateNewRevision(const PMString& jobPath, const IDFile& file) {
   ModelLogInfo(ClassName(), "CreateNewRevision", PMString());
-  return AskWholeTree(int16(1), [&](IQZJobsModel& model) { return model.CreateNewRevision(jobPath, file); });
+  return AskWholeTree(int16(0), [&](IQZJobsModel& model) { return model.CreateNewRevision(jobPath, file); });
+}
+
+// The caller's record stays as it was: the model works on a copy.
+PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
+                                       int16 notifyAssignee, const PMString& workingFile, const PMString& parentPath) {
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!jobsModel) return PMString();
+  CQZJobTO copy(job);
+  return jobsModel->CreateJobWithDetails(copy, parentJobID, checkOutJob, notifyAssignee, workingFile, parentPath);
 }
 
 K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) {

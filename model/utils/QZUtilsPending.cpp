@@ -81,9 +81,6 @@ bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { r
 void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
 void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
 K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
-PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
-                                       int16 notifyAssignee, const PMString& workingFile,
-                                       const PMString& parentPath) { return qzmodel::NotBuilt("CreateJobWithDetails", PMString()); }
 void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
 void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
 void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
@@ -186,23 +183,5 @@ void QZUtils::InterrogateOpenDocsLinks() { qzmodel::NotBuilt("InterrogateOpenDoc
 
 // --- InCopy stories and ICML jobs ---
 
-int16 QZUtils::HandleInCopyCheckout(const K2Vector<PMString>& jobIDs, int16 promptOnly) { return qzmodel::NotBuilt("HandleInCopyCheckout", 0); }
-int16 QZUtils::VerifyInCopyCheckout(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) { return qzmodel::NotBuilt("VerifyInCopyCheckout", 0); }
-PMString QZUtils::GetLinkedJobForCheckoutContext(const PMString& jobID, IPMUnknown* jobsBoss) { return qzmodel::NotBuilt("GetLinkedJobForCheckoutContext", PMString()); }
-void QZUtils::UpdatePlacedICMLJobs() { qzmodel::NotBuilt("UpdatePlacedICMLJobs"); }
-void QZUtils::CheckICMLCheckoutConflict(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs,
-                                        const K2Vector<CQZJobTO>& otherJobs) { qzmodel::NotBuilt("CheckICMLCheckoutConflict"); }
-void QZUtils::ResetCheckOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) { qzmodel::NotBuilt("ResetCheckOutBy"); }
 bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document) { return qzmodel::NotBuilt("CanCheckForUpdates", kFalse); }
 
-// --- Linked, deleted and pending jobs in open documents ---
-
-void QZUtils::UpdateLinkedJobs(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) { qzmodel::NotBuilt("UpdateLinkedJobs"); }
-void QZUtils::UpdateDeletedLinksJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) { qzmodel::NotBuilt("UpdateDeletedLinksJobs"); }
-void QZUtils::ClearQuzaraLinks(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("ClearQuzaraLinks"); }
-void QZUtils::RefreshLocalFiles(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("RefreshLocalFiles"); }
-void QZUtils::CheckOpenDocumentJobs() { qzmodel::NotBuilt("CheckOpenDocumentJobs"); }
-bool16 QZUtils::VerifyDocumentJob(const PMString& jobID) { return qzmodel::NotBuilt("VerifyDocumentJob", kFalse); }
-void QZUtils::ProcessPendingCheckIns() { qzmodel::NotBuilt("ProcessPendingCheckIns"); }
-void QZUtils::VerifyVersionJob(const CQZVersionInfoTO& version) { qzmodel::NotBuilt("VerifyVersionJob"); }
-bool16 QZUtils::IsValidWorkFile(const PMString& path, int16* reason) { return qzmodel::NotBuilt("IsValidWorkFile", kFalse); }

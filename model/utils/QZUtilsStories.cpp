@@ -4,6 +4,7 @@
 
 #include "CJobFileManager.h"
 #include "IQZJobsModel.h"
+#include "QZStoryCheckouts.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -28,4 +29,25 @@ bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) {
 
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) {
   if (const std::unique_ptr<CQZJobTO> job = FindJob(jobID)) job->AbortInCopyCheckout();
+}
+
+// --- stories placed in layouts: the check-out guards and the upkeep of their
+// check-out state, in the documents area ---
+
+int16 QZUtils::HandleInCopyCheckout(const K2Vector<PMString>& jobIDs, int16 promptOnly) {
+  return QZStoryCheckouts::HandleInCopyCheckout(*this, jobIDs, promptOnly);
+}
+int16 QZUtils::VerifyInCopyCheckout(const K2Vector<PMString>& jobIDs, IQZJobsController* controller) {
+  return QZStoryCheckouts::VerifyInCopyCheckout(*this, jobIDs, controller);
+}
+PMString QZUtils::GetLinkedJobForCheckoutContext(const PMString& jobID, IPMUnknown* jobsBoss) {
+  return QZStoryCheckouts::GetLinkedJobForCheckoutContext(jobID, jobsBoss);
+}
+void QZUtils::UpdatePlacedICMLJobs() { QZStoryCheckouts::UpdatePlacedICMLJobs(*this); }
+void QZUtils::CheckICMLCheckoutConflict(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs,
+                                        const K2Vector<CQZJobTO>& otherJobs) {
+  QZStoryCheckouts::CheckICMLCheckoutConflict(*this, layoutJobID, jobs, otherJobs);
+}
+void QZUtils::ResetCheckOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) {
+  QZStoryCheckouts::ResetCheckOutBy(*this, jobID, checkOutBy);
 }

@@ -4,6 +4,7 @@
 // panel's boss.
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
+#include "CQZReferenceTO.h"
 #include "IDFile.h"
 #include "UIDRef.h"
 #include "IPMUnknown.h"
@@ -234,8 +235,13 @@ class IQZJobsModel : public IPMUnknown {
   // file below `parentJobID`; non-zero when the job was created.
   virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) = 0;
   virtual int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) = 0;
-  // A new revision of the job at `jobPath`; 0 when it was started.
+  // A new revision of the job at `jobPath`; non-zero when it was started.
   virtual int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) = 0;
+  // The server's reply to creating the job from its XML (with the working
+  // file when given); the job's notes are emptied.
+  virtual PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
+                                        int16 notifyAssignee, const PMString& workFile,
+                                        const PMString& parentJobPath) = 0;
   // Starts the ICML export of the job, or answers the script error code.
   virtual ErrorCode ProcessScriptExportToICML(const PMString& jobID) = 0;
   virtual void UpdateDesign(const PMString& jobID) = 0;
@@ -258,4 +264,23 @@ class IQZJobsModel : public IPMUnknown {
   virtual int16 CanConfirmForClose(const PMString& jobID) = 0;
   // The job's own answer; whether it is busy is not considered.
   virtual bool16 CanCheckOut(const PMString& jobID) = 0;
+
+  // --- Keeping stories and open documents in step with the server ---
+  // Replaces the checked-out-by record of the job in this model's own lists;
+  // a job the model does not hold is left alone (nothing is fetched).
+  virtual void SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) = 0;
+  // Copies the modification stamps of the given jobs into this model's
+  // records of them, so that change polling does not report them again.
+  virtual void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) = 0;
+  // For each job the user can no longer check in whose document is open:
+  // warns (with `warn`) and deals with the document.
+  virtual void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 warn) = 0;
+  // Checks the jobs in synchronously, in the foreground.
+  virtual void CheckInForeground(const K2Vector<PMString>& jobIDs, int32 panelID) = 0;
+  // Downloads the version the record's version number names and opens it.
+  virtual void ViewVersion(const CQZJobTO& job) = 0;
+  // Withdraws the job's open document: releases or aborts the check-out as
+  // the switches say, updates the client data and broadcasts.
+  virtual void WithdrawDocument(IDataBase* db, UID document, const PMString& jobID, int16 first, int16 second,
+                                int16 third, int16 fourth, int16 fifth) = 0;
 };

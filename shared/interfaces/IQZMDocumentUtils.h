@@ -98,8 +98,6 @@ class IQZMDocumentUtils : public IPMUnknown {
   // Labels a placed link: job ID, link-to ID, its own UID, promise and file ID.
   virtual void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link,
                                     bool16 isPromise, const PMString& fileID) = 0;
-  // The job IDs of the stories placed in the layout, each once, link order.
-  virtual K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) = 0;
 
   // --- links of documents to placed jobs ---
   // The document's links whose job ID label equals `jobID`, in link order.
@@ -127,4 +125,17 @@ class IQZMDocumentUtils : public IPMUnknown {
   // A weblink is relinked to the local file it names; any other link, or a
   // weblink that names no file inside the work tree, is left as it is.
   virtual void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef& document, const PMString& name) = 0;
+
+  // --- stories placed in layouts, and the jobs of the open documents ---
+  // The links of the document that place a story job (an ICML, text or Word
+  // job) the document's job does not yet record as a server link: story job
+  // ID (UTF-8) to link, the first link of each job. Asks the server for the
+  // document's job.
+  virtual std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) = 0;
+  // The ICML jobs placed in the layout that the user holds checked out
+  // through this layout, in ascending job-ID order.
+  virtual K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) = 0;
+  // The job IDs of the open managed documents in list order, read-only
+  // copies passed over.
+  virtual K2Vector<PMString> GetOpenQuzaraDocJobs() = 0;
 };

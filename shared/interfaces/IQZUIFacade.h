@@ -69,6 +69,8 @@ class IQZUIFacade : public IPMUnknown {
   virtual int16 CanCheckoutStory(const UIDRef& frame) = 0;
   virtual void UpdatePlacedICMLState(int32 checkoutState, const UIDRef& item) = 0;
   virtual void UpdatePlacedICMLState() = 0;
+  // Brings the document's placed stories up to date; true when that succeeded.
+  virtual bool16 UpdatePlacements(const UIDRef& document) = 0;
 
   // Adornments, remarks and menus.
   virtual void UpdateAdornments(const K2Vector<PMString>& jobIDs) = 0;

@@ -49,8 +49,8 @@ void Answer(Response& response, const std::vector<StoredJob>& jobs) {
   response.SetEnvelope(envelope);
 }
 
-// The gzip data inflated, at most `limit` bytes of it; false when it is no
-// gzip data or holds more than the limit (`*tooLarge` says which).
+}  // namespace
+
 bool Gunzip(const std::string& data, uint64_t limit, std::string* out, bool* tooLarge) {
   *tooLarge = false;
   z_stream zs{};
@@ -75,6 +75,8 @@ bool Gunzip(const std::string& data, uint64_t limit, std::string* out, bool* too
   }
   return true;
 }
+
+namespace {
 
 // The uploaded file as the server keeps it; nothing when there is none.
 std::optional<std::string> FileBytes(const Request& request, uint64_t limit, Refusal* refusal) {

@@ -68,4 +68,8 @@ struct CheckinOptions {
 // Replies to successful requests carry the changed jobs' XML.
 void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options = CheckinOptions());
 
+// The gzip data inflated, at most `limit` bytes of it; false when it is no
+// gzip data or holds more than the limit (`*tooLarge` says which).
+bool Gunzip(const std::string& data, uint64_t limit, std::string* out, bool* tooLarge);
+
 }  // namespace qzserver

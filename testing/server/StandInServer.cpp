@@ -6,6 +6,7 @@
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
+#include "JobCreateRoutes.h"
 #include "QueryRoutes.h"
 #include "LoginRoutes.h"
 #include "RecordRoutes.h"
@@ -555,6 +556,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallCheckinRoutes(*this);
   InstallJobStateRoutes(*this);
   InstallJobTreeRoutes(*this);
+  InstallJobCreateRoutes(*this);
   InstallTransportRoutes(*this);
   InstallJobRoutes(*this);
   InstallQueryRoutes(*this);

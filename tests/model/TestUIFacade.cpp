@@ -25,7 +25,7 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   // The question dialog offers Yes and No and answers non-zero for Yes, as
   // the UI plug-in's does; the others are answered with their button.
   int16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override {
-    if (dialogID == kQuestionDialogID)
+    if (dialogID == kQuestionDialogID || dialogID == kSaveLayoutVersionDialogID || dialogID == kUpdatePlacementsDialogID)
       return HostAlerts::ShowAlert(title, message, dialogID, {"Yes", "No"}) == 0 ? 1 : 0;
     return static_cast<int16>(HostAlerts::ShowAlert(title, message, dialogID));
   }
@@ -94,6 +94,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     TestUI().placedStates.push_back({state, item});
   }
   void UpdatePlacedICMLState() override {}
+  bool16 UpdatePlacements(const UIDRef&) override {
+    Called("UpdatePlacements");
+    return TestUI().updatePlacementsAnswer;
+  }
   void UpdateAdornments(const K2Vector<PMString>&) override {}
   void UpdateAdornments(const UIDList&) override {}
   void SetItemAdornment(const UIDRef&) override { Called("SetItemAdornment"); }

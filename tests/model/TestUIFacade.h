@@ -43,11 +43,17 @@ struct TestUIState {
   // undo stack the model had cleared, in order.
   std::vector<UIDRef> storiesInEdit;
   std::vector<UIDRef> undoCleared;
+  // What bringing a document's placed stories up to date answers.
+  bool16 updatePlacementsAnswer = kTrue;
 };
 TestUIState& TestUI();
 
 constexpr ImplementationID kTestUIFacadeImpl{0x7F5101};
 constexpr int32 kQuestionDialogID = 60400;
+// The confirmations before a story placed in a layout is checked out: the
+// layout is versioned first, or its placements are updated first.
+constexpr int32 kSaveLayoutVersionDialogID = 64180;
+constexpr int32 kUpdatePlacementsDialogID = 64210;
 
 // Puts the facade on every workspace made while it lives.
 class ScopedTestUIPlugIn {

@@ -94,9 +94,9 @@ TEST_F(ControllerVersionsCheckInTest, WithAModelCheckInAndSavingPassTheModelsAns
   InterfacePtr<IQZJobsController> controller = ControllerOn(kQZMJobsModelBoss);
   CQZMCreateOrUpdateJobData data;
   EXPECT_FALSE(controller->CheckIn(data)) << "the model did not start it";
-  EXPECT_FALSE(controller->SaveJobDetails(data, 0));
+  EXPECT_TRUE(controller->SaveJobDetails(data, 0)) << "a record without jobs leaves nothing unsaved";
   EXPECT_EQ(LogLinesOf("CheckIn : not built"), 1);
-  EXPECT_EQ(LogLinesOf("SaveJobDetails : not built"), 1);
+  EXPECT_EQ(LogLinesOf("12CQZJobsModel - SaveJobDetails"), 1);
 }
 
 }  // namespace

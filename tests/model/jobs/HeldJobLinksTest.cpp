@@ -76,8 +76,9 @@ class HeldJobLinksTest : public ScopedTestUIPlugIn, public JobStateTest {
       UID link;
       HostLayout::PlaceStory(page, PMRect(0, 0, 100, 100), PMString("text"),
                              URI(std::string("file:///tmp/") + story + ".icml"), nullptr, &link);
-      InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link)))
-          ->SetTag(QZLabelKeys::kJobID, story);
+      InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link));
+      label->SetTag(QZLabelKeys::kJobID, story);
+      label->SetTag(QZLabelKeys::kLinkToID, std::string("lt-") + story);
     }
     return doc;
   }
@@ -94,15 +95,27 @@ class HeldJobLinksTest : public ScopedTestUIPlugIn, public JobStateTest {
 };
 
 TEST_F(HeldJobLinksTest, NewLinkIDsAreThePlacedStoriesTheCurrentJobDoesNotLink) {
+  // The user holds both stories through the layout; the model's layout
+  // record knows both links, the current job (an older copy) only STA's.
   Seed("LAY", "1", "layout.indd");
-  const CQZJobTO layout = WithLinks(Record("LAY"), {Link("lt-a", "STA", "srv-a")});
+  K2Vector<CQZJobTO> stories;
+  for (const char* id : {"STB", "STA"}) {
+    Seed(id, "1", std::string(id) + ".icml");
+    Store().Update(id, [](qzserver::StoredJob& job) { job.statusID = "S1"; });
+    CQZJobTO story = Record(id);
+    story.SetCheckoutContext(PMString("ctx-") + id);
+    stories.push_back(story);
+  }
+  model_->UpdateJobs(stories);
+  Hold({WithLinks(Record("LAY"), {Link("lt-a", "STA", "ctx-STA"), Link("lt-b", "STB", "ctx-STB")})});
+  const CQZJobTO current = WithLinks(Record("LAY"), {Link("lt-a", "STA", "ctx-STA")});
   EXPECT_TRUE(controller_->GetNewLinkIDs().empty()) << "no current job";
 
-  controller_->SetCurrentJob({layout}, "LAY");
+  controller_->SetCurrentJob({current}, "LAY");
   EXPECT_TRUE(controller_->GetNewLinkIDs().empty()) << "its layout is not open";
 
-  const UIDRef doc = OpenLayout("LAY", {"STC", "STA", "STB", "STC"});
-  EXPECT_EQ(ToStrings(controller_->GetNewLinkIDs()), (std::vector<std::string>{"STC", "STB"}));
+  const UIDRef doc = OpenLayout("LAY", {"STB", "STA"});
+  EXPECT_EQ(ToStrings(controller_->GetNewLinkIDs()), (std::vector<std::string>{"STB"}));
   documents_->CloseDoc(doc);
 }
 

@@ -70,11 +70,11 @@ TEST_F(JobActionsTest, ANewJobTakesTheFirstProfileOfItsNameAndTheFirstStatusOfIt
   }
 }
 
-// The model does not create jobs, revisions or exports yet: each answer is
-// its neutral one, never a success.
+// A job with a file needs its create process, which this host lacks, and
+// the model does no exports yet: each answer is its neutral one, never a
+// success.
 TEST_F(JobActionsTest, ActionsTheModelCannotDoYetAnswerFailure) {
   EXPECT_FALSE(utils_->CreateJob("Lead", "Story", IDFile(std::string("/tmp/lead.icml")), "P-9", "/Issue 9"));
-  EXPECT_FALSE(utils_->CreateJob("Folder", "Plain", IDFile(), "P-9", "/Issue 9"));
   EXPECT_EQ(utils_->ExportToICML("J-1"), kFailure);
   EXPECT_EQ(utils_->GetOpenDocRef("J-1"), kInvalidUIDRef);
   const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");

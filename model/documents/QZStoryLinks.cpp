@@ -1,0 +1,120 @@
+#include "QZStoryLinks.h"
+
+#include <memory>
+#include <set>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CQZMDocumentLinks.h"
+#include "ComponentModel.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZUtils.h"
+#include "IScriptLabel.h"
+#include "ModelLog.h"
+#include "QZLabelKeys.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+namespace QZStoryLinks {
+
+namespace {
+
+const char kClassName[] = "17CQZMDocumentUtils";
+
+PMString Label(const UIDRef& item, const char* key) {
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
+  return label ? label->GetTag(PMString(key, PMString::kDontTranslateDuringCall)) : PMString();
+}
+
+bool16 IsReadOnlyCopy(const UIDRef& doc) {
+  return Label(doc, QZLabelKeys::kReadOnly) == PMString("true") ? kTrue : kFalse;
+}
+
+// The job of a story link is one whose text the layout places: an ICML story,
+// a text job or a Word document.
+bool IsStoryJob(const CQZJobTO& job) {
+  return CJobFileManager::IsInCopyFile(job.GetWorkFile()) || job.IsTextJob() ||
+         CJobFileManager::IsDocXFile(job.GetWorkFile());
+}
+
+}  // namespace
+
+std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) {
+  std::map<std::string, UIDRef> links;
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!utils) return links;
+  InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(-1));
+  InterfacePtr<IQZJobsController> controller(jobsModel.get(), IID_IQZJOBSCONTROLLER);
+  if (!jobsModel || !controller) return links;
+  const PMString layoutJobID = Label(doc, QZLabelKeys::kJobID);
+  if (layoutJobID.IsEmpty()) return links;
+  const std::unique_ptr<CQZJobTO> layout(controller->GetJobDetails(layoutJobID, kFalse));
+  if (!layout) return links;
+  const UIDList all = QZDocumentLinks::AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    const PMString jobID = Label(all.GetRef(i), QZLabelKeys::kJobID);
+    if (jobID.IsEmpty()) continue;
+    const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+    if (!job || !IsStoryJob(*job)) continue;
+    if (!layout->GetServerLinkTOID(Label(all.GetRef(i), QZLabelKeys::kLinkToID)).IsEmpty()) continue;
+    links.emplace(jobID.GetUTF8String(), all.GetRef(i));
+  }
+  return links;
+}
+
+// Only stories checked out through this layout go in with it: a story the
+// user checked out on its own is checked in on its own.
+K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) {
+  ModelLogInfo(kClassName, "GetPlacedICMLJobsForCheckIn", PMString());
+  K2Vector<PMString> jobs;
+  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!jobsModel || !utils) return jobs;
+  const PMString layoutJobID = Label(doc, QZLabelKeys::kJobID);
+  if (layoutJobID.IsEmpty()) return jobs;
+  const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layoutJobID));
+  if (!layout) return jobs;
+  std::set<PMString> placed;
+  const UIDList all = QZDocumentLinks::AllLinks(doc);
+  for (int32 i = 0; i < all.Length(); ++i) {
+    const PMString jobID = Label(all.GetRef(i), QZLabelKeys::kJobID);
+    if (!jobID.IsEmpty() && !Label(all.GetRef(i), QZLabelKeys::kLinkToID).IsEmpty()) placed.insert(jobID);
+  }
+  for (const PMString& jobID : placed) {
+    const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+    if (!job || !CJobFileManager::IsInCopyFile(job->GetTrueFileName())) continue;
+    const PMString context = job->GetCheckoutContext();
+    if (job->CanCheckIn() && !context.IsEmpty() && utils->HasContext(layoutJobID, context)) jobs.push_back(jobID);
+  }
+  return jobs;
+}
+
+K2Vector<PMString> GetOpenQuzaraDocJobs() {
+  ModelLogInfo(kClassName, "GetOpenQuzaraDocJobs", PMString());
+  K2Vector<PMString> jobs;
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  if (!documents) return jobs;
+  const bool inCopy = CJobFileManager::GetApplicationName().Contains("incopy");
+  for (int32 i = 0; i < documents->GetDocCount(); ++i) {
+    const UIDRef doc = documents->GetNthDoc(i);
+    IDataBase* db = doc.GetDataBase();
+    if (!db) continue;
+    const IDFile file = db->GetSysFile();
+    if (IsReadOnlyCopy(doc) || CJobFileManager::IsReadOnlyFile(file)) continue;
+    PMString jobID;
+    // A story in the text editor is known by its folder in the job tree,
+    // never by a label it may carry.
+    if (inCopy) {
+      if (CJobFileManager::IsInCopyFile(file.GetPathString())) jobID = CJobFileManager::GetJobIDFromFile(file);
+    } else if (!CJobFileManager::GetJobIDFromFile(file).IsEmpty()) {
+      jobID = Label(doc, QZLabelKeys::kJobID);
+    }
+    if (!jobID.IsEmpty()) jobs.push_back(jobID);
+  }
+  return jobs;
+}
+
+}  // namespace QZStoryLinks

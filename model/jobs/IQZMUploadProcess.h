@@ -1,0 +1,47 @@
+#pragma once
+// The job processes the jobs model starts to create, update and revise jobs:
+// their boss classes and what the model hands them. A process boss carries
+// IQZMProcessTask (under IID_IQZMPROCESSTASK, which the model creates it
+// with), the host's IIdleTask for those it installs, and the setting-up
+// interface below.
+#include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "QZMID.h"
+
+// Boss classes of the processes.
+constexpr ClassID kQZMCreateJobProcessBoss{0x1A4F13};
+constexpr ClassID kQZMCreateInDesignJobProcessBoss{0x1A4F14};
+constexpr ClassID kQZMUpdateJobProcessBoss{0x1A4F15};
+constexpr ClassID kQZMSetRevisionForJobsProcessBoss{0x1A4F1E};
+
+constexpr PMIID IID_IQZMUPLOADPROCESS{0x1A4F84};       // no fixed number elsewhere
+constexpr PMIID IID_IQZMSETREVISIONPROCESS{0x1A4F85};  // no fixed number elsewhere
+
+// A create or update process, set up before it is installed as an idle task.
+class IQZMUploadProcess : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F84 };
+
+  // The process keeps its own copy: later changes of the caller's record do
+  // not reach it.
+  virtual void SetJobData(const CQZMCreateOrUpdateJobData& data) = 0;
+  // The jobs panel on whose behalf the process runs; -1 for none.
+  virtual void SetPanelID(int32 panelID) = 0;
+  // The update process hands it on to the per-job save; the others ignore it.
+  virtual void SetCheckInState(int32 checkInState) = 0;
+};
+
+// The set-revision process: not installed, it works through the lists at
+// once on the calling thread.
+class IQZMSetRevisionProcess : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F85 };
+
+  // Uploads the file at each position of `filePaths` (one per job, same
+  // order) as a new revision of the job at that position; an empty path
+  // leaves its job alone.
+  virtual void SetRevisionForJobs(const K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& filePaths) = 0;
+};

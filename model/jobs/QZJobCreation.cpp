@@ -1,0 +1,395 @@
+#include "QZJobCreation.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "CIdleTaskThread.h"
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "IControlView.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZMProcessTask.h"
+#include "IQZMUploadProcess.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+namespace qzjobs {
+
+namespace {
+
+constexpr uint32 kProcessFirstDelayMs = 1000;
+constexpr int32 kMessageDialogID = 40400;
+const char* const kWarningTitleKey = "0x1aa100kQZUIWarningStringKey";
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+PMString ClassNameOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
+
+// The panel the model stands behind: -1 for the workspace's and any other
+// model whose boss is no panel.
+int32 PanelIDOf(IQZJobsModel& model) {
+  InterfacePtr<IControlView> panel(&model, IID_ICONTROLVIEW);
+  return panel ? panel->GetWidgetID() : -1;
+}
+
+// A create or update process, before it is installed. Valid only when the
+// host made the boss with every interface the model hands work to.
+struct UploadProcess {
+  InterfacePtr<IQZMProcessTask> task;
+  InterfacePtr<IQZMUploadProcess> setup;
+  InterfacePtr<IIdleTask> idle;
+
+  explicit UploadProcess(ClassID boss)
+      : task(static_cast<IQZMProcessTask*>(CreateObject(boss, IID_IQZMPROCESSTASK))),
+        setup(task.get(), IID_IQZMUPLOADPROCESS),
+        idle(task.get(), IID_IIDLETASK) {}
+  bool IsValid() const { return task && setup && idle; }
+};
+
+// Nothing was sent yet, so the user only needs to hear that the upload
+// could not begin; the log keeps which operation it was.
+void ReportProcessNotCreated(const PMString& className, const char* method, ClassID boss) {
+  PMString message("The host could not create the upload process (boss ");
+  message.AppendNumber(static_cast<int32>(boss.Get()));
+  message.Append("); nothing was sent");
+  ModelLogError(className, method, message);
+  if (InterfacePtr<IQZUtils> utils = Utils())
+    utils->ShowAlert(kWarningTitleKey, HostStrings::Translate("0x1a4f00kQZMUploadNotStartedMsgKey"), kMessageDialogID);
+}
+
+// The process takes its own copy of the data and runs later as an idle task
+// that the host keeps alive; the local reference goes with `process`.
+void StartProcess(UploadProcess& process, IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data,
+                  int32 checkInState, bool showUploading) {
+  int32 panelID = PanelIDOf(model);
+  process.setup->SetJobData(CQZMCreateOrUpdateJobData(data));
+  if (panelID == -1) panelID = data.GetPanelID();
+  process.setup->SetPanelID(panelID);
+  process.setup->SetCheckInState(checkInState);
+  process.idle->InstallTask(kProcessFirstDelayMs);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->IncrementRunningThreadCount();
+  if (showUploading) utils->SetJobInTransfer(HostStrings::Translate("0x1a4f00kUploadingStringKey"));
+}
+
+// Nothing to upload: no working file and no custom metadata.
+bool HasUpload(const CQZMCreateOrUpdateJobData& data) {
+  return !data.GetWorkFile().IsEmpty() || data.IsCMDFilePresent();
+}
+
+bool16 LogNoJob(const PMString& className, const char* method, const PMString& what) {
+  ModelLogError(className, method, what);
+  return kFalse;
+}
+
+InterfacePtr<IQZMSetRevisionProcess> CreateSetRevisionProcess() {
+  InterfacePtr<IQZMProcessTask> task(
+      static_cast<IQZMProcessTask*>(CreateObject(kQZMSetRevisionForJobsProcessBoss, IID_IQZMPROCESSTASK)));
+  return InterfacePtr<IQZMSetRevisionProcess>(task.get(), IID_IQZMSETREVISIONPROCESS);
+}
+
+// The job the server created, from its reply; false, logged, for a success
+// that holds no job: it must not pass for an empty first job.
+bool CreatedJobs(IQZJobsModel& model, const char* method, const PMString& reply, K2Vector<CQZJobTO>& jobs) {
+  jobs = model.BuildJobTOArray(reply);
+  if (!jobs.empty()) return true;
+  return LogNoJob(ClassNameOf(model), method, PMString("The server's reply holds no job: ") + reply);
+}
+
+// The working file goes into the new job's folder as the job's own copy; the
+// file the user picked stays where it is, as it is.
+void AttachWorkFileToCreatedJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
+  const PMString workFile = data.GetWorkFile();
+  if (workFile.IsEmpty()) return;
+  std::unique_ptr<CQZJobTO> job(model.FindJob(data.GetJobTOs()[0].GetJobID()));
+  if (!job) return;
+  if (!job->SetWorkFile(workFile))
+    ModelLogWarn(ClassNameOf(model), "AttachWorkFileToCreatedJob", PMString("Not copied into the job's folder: ") + workFile);
+}
+
+bool IsFileChanged(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
+  ModelLogInfo(ClassNameOf(model), "IsFileChanged", PMString());
+  return data.GetJobTOs()[0].GetLocalFile() != data.GetWorkFile();
+}
+
+// Fresh details of one job: nothing for a job the server no longer has.
+std::unique_ptr<CQZJobTO> FetchJobDetails(const CQZJobTO& job) {
+  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  if (!controller) return nullptr;
+  return std::unique_ptr<CQZJobTO>(controller->GetJobDetails(job.GetTrueJobID(), kFalse));
+}
+
+// The jobs to save: those the server still has and that are not free to be
+// checked out (a job nobody holds has no edits of this user to save).
+// Deleted ones are named in one alert, the last job first. False when the
+// alert was shown.
+bool KeepSavableJobs(IQZJobsModel& model, K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  const size_t count = jobs.size();
+  K2Vector<PMString> deletedNames;
+  for (size_t i = jobs.size(); i-- > 0;) {
+    const std::unique_ptr<CQZJobTO> fresh = FetchJobDetails(jobs[i]);
+    if (!fresh || fresh->IsJobDeleted()) {
+      deletedNames.push_back(jobs[i].GetJobName());
+      jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (fresh->CanCheckout()) {
+      jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (deletedNames.empty() || !utils) return true;
+  PMString message;
+  if (count == 1) {
+    message = HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey");
+  } else {
+    message = HostStrings::Translate("0x1a4f00kQZMCannotUpdateDeletedJobsMsgKey");
+    message.Append("\n");
+    message.Append(utils->BuildStringFromList(deletedNames, "\n"));
+  }
+  utils->ShowAlert(kWarningTitleKey, message, kMessageDialogID);
+  ModelLogWarn(ClassNameOf(model), "SaveJobDetails", message);
+  return false;
+}
+
+// One job's details on the server, without its file (the update process
+// uploads that). On success the record becomes the server's; with check-in
+// state 1 a job held for editing keeps its lock and holder, which the reply
+// may lack.
+bool SaveJobOnServer(IQZJobsModel& model, CQZJobTO& job, const CQZMCreateOrUpdateJobData& data, int32 checkInState) {
+  const PMString reply = job.SaveJobDetails(data.GetTransitionID(), data.ShouldNotifyAssignee(), data.GetNote(),
+                                            PMString(), static_cast<CQZJobTO::QZJobCheckInState>(checkInState),
+                                            data.GetPanelID());
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    if (InterfacePtr<IQZUtils> utils = Utils())
+      utils->ShowAlert(PMString(), CQZMXmlUtils::GetMessage(reply), kMessageDialogID);
+    return false;
+  }
+  K2Vector<CQZJobTO> saved;
+  if (!CreatedJobs(model, "SaveJobOnServer", reply, saved)) return false;
+  if (checkInState == CQZJobTO::kQZJobSaveOnly && job.CanCheckoutForEdit()) {
+    saved[0].SetJobLock(job.IsJobLocked());
+    saved[0].SetCheckedOutBy(job.GetCheckedOutBy());
+  }
+  job = saved[0];
+  return true;
+}
+
+bool SaveJobsOnServer(IQZJobsModel& model, CQZMCreateOrUpdateJobData& data, int32 checkInState) {
+  K2Vector<CQZJobTO> saved;
+  for (CQZJobTO job : data.GetJobTOs())
+    if (SaveJobOnServer(model, job, data, checkInState)) saved.push_back(job);
+  if (saved.empty()) return false;
+  data.SetJobTOs(saved);
+  if (InterfacePtr<IQZUtils> utils = Utils()) {
+    utils->ListJobs();
+    utils->Broadcast(kQZMJobSavedMsg, saved);
+  }
+  return true;
+}
+
+}  // namespace
+
+int64 GetUploadSize(const CQZMCreateOrUpdateJobData& data) {
+  int64 size = 0;
+  if (!data.GetWorkFile().IsEmpty()) size += CJobFileManager::GetCurrentSizeOfFile(data.GetWorkFile());
+  for (const CUnmanagedLinkInfo& link : data.GetUnManagedLinks())
+    size += CJobFileManager::GetCurrentSizeOfFile(link.GetLinkFile());
+  for (const CQZCustomMetaDataValueTO& value : data.GetCMDValueTOs())
+    size += CJobFileManager::GetCurrentSizeOfFile(value.GetValueAsString());
+  return size;
+}
+
+bool16 CheckUploadSize(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
+  const K2Vector<CQZJobTO> jobs = data.GetJobTOs();
+  if (jobs.empty()) return LogNoJob(ClassNameOf(model), "CheckUploadSize", "The data holds no job");
+  return model.CanUpload(GetUploadSize(data), jobs[0].GetJobID()) ? kTrue : kFalse;
+}
+
+PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                              const PMString& workFile, const PMString& parentJobPath) {
+  job.ClearNotes();
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  const PMString className("12CQZJobsModel");
+  const char* const method = "CreateJobWithDetails";
+  ModelLogInfo(className, method, PMString("strParentJobID :") + parentJobID);
+  ModelLogInfo(className, method, PMString("bCheckOutJob :") + (checkOutJob ? "true" : "false"));
+  ModelLogInfo(className, method, PMString("bNotifyAssignee :") + (notifyAssignee ? "true" : "false"));
+  ModelLogInfo(className, method, PMString("strWorkingFile :") + workFile);
+  ModelLogInfo(className, method, PMString("strParentPath :") + parentJobPath);
+
+  const std::string notify = notifyAssignee ? "true" : "false";
+  IQZServerFacade::ParameterMap fields;
+  fields["jobXML"] = job.GenerateXML().GetUTF8String();
+  if (!parentJobID.IsEmpty()) fields["jobParentID"] = parentJobID.GetUTF8String();
+  if (!parentJobPath.IsEmpty()) fields["jobParentPath"] = parentJobPath.GetUTF8String();
+  fields["checkOutJob"] = checkOutJob ? "true" : "false";
+  fields["notifyAssignee"] = notify;
+  fields["alwaysNotify"] = notify;
+  fields["incrementName"] = "true";
+  fields["revisionCreatorVersion"] = utils->GetAppVersionString().GetUTF8String();
+  K2Vector<PMString> files;
+  if (!workFile.IsEmpty()) {
+    files.push_back(PMString("file=") + workFile);
+    fields["utcDateString"] = utils->ConvertInt64ToString(utils->GetFileModifiedTime(workFile)).GetUTF8String();
+    if (utils->CanCompress(IDFile(workFile).GetFileName())) fields["compressed"] = "gz";
+  }
+  const PMString reply(
+      facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/addWithDetails.xml", fields, files, nullptr));
+  ModelLogInfo(className, method, PMString("strResponse :") + reply);
+  utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
+  return reply;
+}
+
+bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request) {
+  const PMString className = ClassNameOf(model);
+  ModelLogInfo(className, "CreateNewJob", PMString());
+  CQZMCreateOrUpdateJobData data(request);
+  if (data.GetJobTOs().empty()) return LogNoJob(className, "CreateNewJob", "The data holds no job");
+  const bool layout = CJobFileManager::IsInDesignFile(data.GetWorkFile()) != kFalse;
+  // The process is made before anything is sent: without it the job would
+  // be created on the server and its file never uploaded.
+  const ClassID boss = layout ? kQZMCreateInDesignJobProcessBoss : kQZMCreateJobProcessBoss;
+  UploadProcess process(boss);
+  if (!process.IsValid()) {
+    ReportProcessNotCreated(className, "CreateNewJob", boss);
+    return kFalse;
+  }
+  if (!CheckUploadSize(model, data)) return kFalse;
+  if (!data.GetWorkFile().IsEmpty()) {
+    CQZJobTO job = data.GetJobTOs()[0];
+    const PMString reply =
+        CreateJobWithDetails(job, data.GetParentJobID(), kTrue, kFalse, PMString(), data.GetParentJobPath());
+    if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+    K2Vector<CQZJobTO> created;
+    if (!CreatedJobs(model, "CreateNewJob", reply, created)) return kFalse;
+    data.SetJobTOs(created);
+    AttachWorkFileToCreatedJob(model, data);
+    model.SetJobTO(created[0]);
+  }
+  if (layout) ModelLogInfo(className, "CreateInDesignJob", PMString());
+  StartProcess(process, model, data, 0, layout || HasUpload(data));
+  return kTrue;
+}
+
+bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) {
+  const PMString className = ClassNameOf(model);
+  ModelLogInfo(className, "CreateNewJob", PMString());
+  if (data.GetJobTOs().empty()) return LogNoJob(className, "CreateNewJob", "The data holds no job");
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return kFalse;
+  const PMString workFile = data.GetWorkFile();
+  const bool layout = CJobFileManager::IsInDesignFile(workFile) != kFalse;
+  // A layout goes up as the new job's first revision: without the process
+  // that uploads it the job would be made without its document.
+  if (layout && !CreateSetRevisionProcess()) {
+    ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
+    return kFalse;
+  }
+  CQZJobTO job = data.GetJobTOs()[0];
+  const PMString parent = parentJobID.IsEmpty() ? data.GetParentJobID() : parentJobID;
+  const PMString reply = CreateJobWithDetails(job, parent, data.ShouldCheckOutJob(), data.ShouldNotifyAssignee(),
+                                              layout ? PMString() : workFile, data.GetParentJobPath());
+  if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+  K2Vector<CQZJobTO> jobs;
+  if (!CreatedJobs(model, "CreateNewJob", reply, jobs)) return kFalse;
+  CQZJobTO created = jobs[0];
+  model.SetJobTO(created);
+  if (!data.GetCMDValueTOs().empty()) created.AddCMDFiles(data.GetCMDValueTOs());
+  if (layout && !SetSimpleRevisionForJob(created, workFile))
+    ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
+  utils->ListJobs();
+  utils->Broadcast(kQZMJobCreatedMsg, PMString());
+  if (data.ShouldCheckOutJob()) {
+    K2Vector<PMString> ids;
+    ids.push_back(created.GetJobID());
+    model.Checkout(ids, -1);
+  }
+  return kTrue;
+}
+
+bool16 SaveJobDetails(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request, int32 checkInState) {
+  const PMString className = ClassNameOf(model);
+  ModelLogInfo(className, "SaveJobDetails", PMString());
+  CQZMCreateOrUpdateJobData data(request);
+  K2Vector<CQZJobTO> jobs = data.GetJobTOs();
+  const bool noAlert = KeepSavableJobs(model, jobs);
+  if (jobs.empty()) return noAlert ? kTrue : kFalse;
+
+  UploadProcess process(kQZMUpdateJobProcessBoss);
+  if (!process.IsValid()) {
+    ReportProcessNotCreated(className, "SaveJobDetails", kQZMUpdateJobProcessBoss);
+    return kFalse;
+  }
+  const PMString workFile = data.GetWorkFile();
+  data.SetJobTOs(jobs);
+  if (!workFile.IsEmpty() && IsFileChanged(model, data)) {
+    jobs[0].RemoveLinksTos();
+    data.SetJobTOs(jobs);
+  }
+  if (!CheckUploadSize(model, data)) return kFalse;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return kFalse;
+  // An empty path names no file to test: it is valid as the test answers it.
+  if (!workFile.IsEmpty() && !utils->IsValidWorkFile(workFile, nullptr)) return kFalse;
+  if (!SaveJobsOnServer(model, data, checkInState)) return kFalse;
+  if (!workFile.IsEmpty()) utils->UnloadPlaceGun(data.GetJobTOs()[0].GetJobID());
+  StartProcess(process, model, data, checkInState, HasUpload(data));
+  return kTrue;
+}
+
+bool16 CreateNewRevision(IQZJobsModel& model, const PMString& jobPath, const IDFile& file) {
+  const PMString className = ClassNameOf(model);
+  ModelLogInfo(className, "CreateNewRevision", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return kFalse;
+  const PMString jobID = model.GetJobIDFromPath(jobPath);
+  if (jobID.IsEmpty()) {
+    utils->SetErrorCode(kJobPathNotFoundErrorCode);
+    return kFalse;
+  }
+  const std::unique_ptr<CQZJobTO> job(model.FindJob(jobID));
+  if (!job) return kFalse;
+  if (job->IsContainerOnly()) {
+    utils->SetErrorCode(kJobIsContainerOnlyErrorCode);
+    return kFalse;
+  }
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(*job);
+  K2Vector<PMString> paths;
+  paths.push_back(file.GetPathString());
+  if (SetRevisionForJobs(jobs, paths)) return kTrue;
+  ReportProcessNotCreated(className, "CreateNewRevision", kQZMSetRevisionForJobsProcessBoss);
+  return kFalse;
+}
+
+bool SetRevisionForJobs(const K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& filePaths) {
+  const PMString className("12CQZJobsModel");
+  ModelLogInfo(className, "SetRevisionForJobs", PMString());
+  InterfacePtr<IQZMSetRevisionProcess> process(CreateSetRevisionProcess());
+  if (!process) {
+    ModelLogError(className, "SetRevisionForJobs", "The host could not create the set-revision process");
+    return false;
+  }
+  process->SetRevisionForJobs(K2Vector<CQZJobTO>(jobs), K2Vector<PMString>(filePaths));
+  return true;
+}
+
+bool SetSimpleRevisionForJob(const CQZJobTO& job, const PMString& filePath) {
+  ModelLogInfo("12CQZJobsModel", "SetSimpleRevisionForJob", PMString());
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(job);
+  K2Vector<PMString> paths;
+  paths.push_back(filePath);
+  return SetRevisionForJobs(jobs, paths);
+}
+
+}  // namespace qzjobs

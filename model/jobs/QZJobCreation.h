@@ -1,0 +1,68 @@
+#pragma once
+// The jobs model's creation of jobs, saving of job details and new
+// revisions: the synchronous server steps that must come first, then the job
+// process that does the long part (uploading the working file) as an idle
+// task.
+//
+// Every operation that starts a process first makes sure the host can create
+// it: without one nothing is sent, the caller hears false and the user is
+// told, so a working file is never left behind on a job that was created or
+// saved without it.
+#include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "IDFile.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class IQZJobsModel;
+
+namespace qzjobs {
+
+// Broadcasts of these operations.
+constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kQZMJobSavedMsg = 0x1A4F0B;
+
+// Script error codes recorded by CreateNewRevision.
+constexpr int32 kJobPathNotFoundErrorCode = 1001;
+constexpr int32 kJobIsContainerOnlyErrorCode = 9999;
+
+// Creates the data's first job: on the server first (without its file) when
+// it has a working file, then the create process uploads the file. True when
+// the process was started.
+bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data);
+
+// Creates the data's first job at once, below `parentJobID` (the data's
+// parent when empty), with its working file sent along (a layout as the
+// job's first revision after it). The created job becomes the model's job
+// record (GetJobTO). True when the server created it.
+bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID);
+
+// Saves the details of the data's jobs that still exist and are held, then
+// starts the update process that uploads the working file. Deleted jobs are
+// named in one alert and left out.
+bool16 SaveJobDetails(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data, int32 checkInState);
+
+// The file as a new revision of the job at the "/"-separated path of names.
+bool16 CreateNewRevision(IQZJobsModel& model, const PMString& jobPath, const IDFile& file);
+
+// The server's pre-upload check for everything the data would upload; false
+// for data without a job.
+bool16 CheckUploadSize(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data);
+// Bytes of the working file, the unmanaged links' files and the custom
+// metadata values' files.
+int64 GetUploadSize(const CQZMCreateOrUpdateJobData& data);
+
+// Hands the jobs and their new files (one path per job, same order) to the
+// set-revision process, which uploads them at once; false, logged, when the
+// host cannot create that process.
+bool SetRevisionForJobs(const K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& filePaths);
+bool SetSimpleRevisionForJob(const CQZJobTO& job, const PMString& filePath);
+
+// POSTs the job's XML (and the working file, when given) to
+// "/home/rest/job/addWithDetails.xml" and answers the reply, which also goes
+// into the server error response data. The job's notes are emptied: they go
+// with the assignment, not with the creation.
+PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                              const PMString& workFile, const PMString& parentJobPath);
+
+}  // namespace qzjobs

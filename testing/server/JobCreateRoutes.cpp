@@ -1,0 +1,114 @@
+#include "JobCreateRoutes.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CheckinRoutes.h"
+#include "JobStateRoutes.h"
+#include "JobStore.h"
+#include "ServerEnvelope.h"
+#include "StandInServer.h"
+
+namespace qzserver {
+
+namespace {
+
+std::string Field(const Request& request, const std::string& name) {
+  for (const FormPart& part : request.parts)
+    if (part.name == name && part.filename.empty()) return part.content;
+  return request.Param(name);
+}
+
+// The "name" of a "JobTO" document; nothing when it cannot be read.
+std::optional<std::string> JobName(const std::string& xml) {
+  std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "job.xml", "UTF-8",
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+      xmlFreeDoc);
+  xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!root || std::string(reinterpret_cast<const char*>(root->name)) != "JobTO") return std::nullopt;
+  for (xmlNode* child = root->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(child->name)) != "name") continue;
+    std::unique_ptr<xmlChar, void (*)(void*)> content(xmlNodeGetContent(child), xmlFree);
+    return std::string(content ? reinterpret_cast<const char*>(content.get()) : "");
+  }
+  return std::string();
+}
+
+bool NameTaken(const JobStore& store, const std::string& name) {
+  for (const StoredJob& job : store.All())
+    if (!job.deleted && job.name == name) return true;
+  return false;
+}
+
+void Refuse(Response& response, int errCode, const std::string& message) {
+  response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
+}
+
+void Create(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+  const std::optional<std::string> name = JobName(Field(request, "jobXML"));
+  if (!name || name->empty()) return Refuse(response, kErrBadUpload, "The job XML cannot be read or names no job.");
+  const std::string parentID = Field(request, "jobParentID");
+  if (!parentID.empty()) {
+    const std::optional<StoredJob> parent = store.Get(parentID);
+    if (!parent) return Refuse(response, 404, "No such parent job: " + parentID + ".");
+    if (parent->deleted) return Refuse(response, kErrDeleted, "Job '" + parent->name + "' is deleted.");
+  }
+  const FormPart* file = nullptr;
+  for (const FormPart& part : request.parts)
+    if (part.name == "file" && !part.filename.empty()) file = &part;
+  std::string bytes;
+  if (file && Field(request, "compressed") == "gz") {
+    bool tooLarge = false;
+    if (!Gunzip(file->content, UINT64_MAX, &bytes, &tooLarge))
+      return Refuse(response, kErrBadUpload, "The file is marked compressed but is no gzip data.");
+  } else if (file) {
+    bytes = file->content;
+  }
+
+  StoredJob job;
+  job.name = *name;
+  if (Field(request, "incrementName") == "true")
+    for (int n = 2; NameTaken(store, job.name); ++n) job.name = *name + " (" + std::to_string(n) + ")";
+  int number = 9001;
+  while (store.Get(std::to_string(number))) ++number;
+  job.id = std::to_string(number);
+  if (Field(request, "checkOutJob") == "true") {
+    job.checkedOutByID = user.id;
+    job.checkedOutByName = user.name;
+  }
+  store.Put(job);
+  if (file)
+    store.AddRevision(job.id, file->filename, bytes, std::strtoll(Field(request, "utcDateString").c_str(), nullptr, 10),
+                      std::string(), user.id);
+  Envelope envelope;
+  envelope.resultList = JobStore::JobXml(*store.Get(job.id));
+  response.SetEnvelope(envelope);
+}
+
+}  // namespace
+
+void InstallJobCreateRoutes(StandInServer& server) {
+  StandInServer* owner = &server;
+  server.AddPost(kAddWithDetailsPath, [owner](const Request& request, Response& response) {
+    const SessionUser user = SessionUserOf(*owner, request);
+    if (user.id.empty())
+      response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
+    else
+      Create(owner->Jobs(), request, response, user);
+    StoredUpload upload;
+    upload.path = kAddWithDetailsPath;
+    upload.userID = user.id;
+    upload.parts = request.parts;
+    upload.accepted = response.status == 200 && response.body.find("<success>true</success>") != std::string::npos;
+    owner->Jobs().RecordUpload(std::move(upload));
+  });
+}
+
+}  // namespace qzserver

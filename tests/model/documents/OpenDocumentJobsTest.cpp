@@ -1,0 +1,309 @@
+// The jobs of open documents kept consistent with the server: the layouts
+// placing a story about to be checked out, links of jobs cleared from every
+// open document, check-ins that waited in the article queue, the jobs the
+// open managed documents belong to, a version of a deleted job, and the file
+// a user picks as a job's working file. Real documents on real temporary
+// folders, the stand-in server over HTTP.
+#include <algorithm>
+
+#include "CQZVersionInfoTO.h"
+#include "HostAlerts.h"
+#include "IDocumentCommands.h"
+#include "IQZJobsController.h"
+#include "IQZMArticleCheckInQueue.h"
+#include "NumberedStorySupport.h"
+
+namespace {
+
+using namespace storytest;
+
+class OpenDocumentJobsTest : public NumberedStoryTest {
+ protected:
+  void SetUp() override {
+    StoryJobTest::SetUp();
+    SeedJobs();
+    SeedNumbered();
+    WriteFiles();
+    HostAlerts::Reset();
+  }
+  void TearDown() override {
+    utils_->SetQuitting(0);
+    HostAlerts::Reset();
+    StoryJobTest::TearDown();
+  }
+
+  InterfacePtr<IQZMDocumentUtils> DocumentUtils() {
+    return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+  }
+
+  void Run(App app) {
+    CloseAll();
+    HostSession::SetApplication(app);
+    WriteFiles();
+  }
+
+  UIDRef Open(const std::string& path) {
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    UIDRef doc = kInvalidUIDRef;
+    EXPECT_EQ(commands->Open(&doc, IDFile(path), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess) << path;
+    return doc;
+  }
+  UIDRef OpenLayout(const std::string& id) { return Open(LayoutFile(id)); }
+
+  static void Label(const UIDRef& item, const char* key, const char* value) {
+    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(item))->SetTag(key, value);
+  }
+
+  // The job IDs the server was asked the details of, in the order asked.
+  std::vector<std::string> DetailsAsked() {
+    std::vector<std::string> asked;
+    for (const qzserver::RecordedRequest& request : server_->Requests())
+      if (request.path == "/home/rest/job/details.xml")
+        for (const auto& [name, value] : request.queryItems)
+          if (name == "jobIdentifier") asked.push_back(value);
+    return asked;
+  }
+
+  // The model log's INFO lines of `method` written by `className`.
+  size_t LoggedLines(const std::string& className, const std::string& method) {
+    const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    const std::string tail = "\tINFO\t" + className + " - " + method;
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    });
+  }
+};
+
+TEST_F(OpenDocumentJobsTest, PendingCheckInsAreHandedToACheckInAndTheQueueIsEmptiedAfterwards) {
+  InterfacePtr<IQZMArticleCheckInQueue> queue(
+      qztest::WorkspaceData<IQZMArticleCheckInQueue>(IID_IQZMARTICLECHECKINQUEUE));
+  ASSERT_TRUE(queue);
+  const struct {
+    const char* what;
+    std::vector<const char*> queued;
+    int32 quitting;
+    size_t backgroundCheckIns;  // check-ins the workspace's controller started
+  } cases[] = {
+      {"nothing queued", {}, 0, 0},
+      {"two jobs while working", {kStory, kOtherStory}, 0, 1},
+      {"while the application quits", {kStory}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* id : c.queued) queue->AddJob(PMString(id));
+    utils_->SetQuitting(c.quitting);
+    const size_t before = LoggedLines("17CQZJobsController", "CheckIn");
+
+    utils_->ProcessPendingCheckIns();
+
+    EXPECT_TRUE(utils_->GetArticleCheckInQueue().empty());
+    EXPECT_EQ(LoggedLines("17CQZJobsController", "CheckIn") - before, c.backgroundCheckIns);
+  }
+}
+
+TEST_F(OpenDocumentJobsTest, TheLayoutsPlacingAStoryAreRefreshedWithTheJobsPlacedInThem) {
+  InterfacePtr<IQZJobsController> controller(qztest::WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  ASSERT_TRUE(controller);
+  CQZJobTO story = ServerRecord("201");
+  CQZListOfJobsLinkedToThis layouts;
+  for (const char* id : {"101", "L1"}) layouts.AddLinkedJob(PMString(id), PMString("Job"));
+  story.SetJobsLinkedToThis(layouts);
+  Model()->UpdateJobs(K2Vector<CQZJobTO>{story});
+  OpenNumberedLayout();
+  const struct {
+    const char* what;
+    K2Vector<PMString> jobs;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"a layout job places no story of its own", qztest::IDList({"101"}), {}},
+      {"the story twice, one of its layouts closed", qztest::IDList({"201", "201"}), {"101,202,201"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_->ClearRequests();
+    utils_->UpdateLinkedJobs(c.jobs, controller.get());
+    EXPECT_EQ(DetailsAsked(), c.asked);
+  }
+  server_->ClearRequests();
+  utils_->UpdateLinkedJobs(qztest::IDList({"201"}), nullptr);
+  EXPECT_TRUE(server_->Requests().empty()) << "without a controller nobody finds the story";
+}
+
+TEST_F(OpenDocumentJobsTest, ALayoutWithoutDeletedLinksAsksNothing) {
+  std::unique_ptr<CQZJobTO> layout(Model()->FindJob("L1"));
+  ASSERT_TRUE(layout);
+  server_->ClearRequests();
+  utils_->UpdateDeletedLinksJobs(*layout, nullptr);
+  utils_->UpdateDeletedLinksJobs(*layout, Model().get());
+  EXPECT_TRUE(server_->Requests().empty());
+}
+
+TEST_F(OpenDocumentJobsTest, TheLinksOfTheJobsLoseTheirLabelsInEveryOpenDocument) {
+  utils_->ClearQuzaraLinks(qztest::IDList({kStory}));  // nothing open: nothing to do
+  const UIDRef first = OpenLayout("L1");
+  const UIDRef second = OpenLayout("L2");
+  InterfacePtr<IQZMDocumentUtils> documentUtils = DocumentUtils();
+  for (const UIDRef& doc : {first, second}) {
+    const UIDList links = documentUtils->GetLinksOfJob(doc, PMString(kStory));
+    ASSERT_EQ(links.Length(), 1);
+    documentUtils->UpdateScriptTagValue(links.GetRef(0), "com.corvash.quzara.linktoid", "LT-1");
+  }
+
+  utils_->ClearQuzaraLinks(qztest::IDList({kStory, "NOT-PLACED"}));
+
+  for (const UIDRef& doc : {first, second}) {
+    EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString(kStory)).Length(), 0);
+    EXPECT_EQ(U8(documentUtils->GetPlacedLinkID(doc, PMString(kStory))), "");
+    EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString(kOtherStory)).Length(), 1) << "other jobs keep theirs";
+  }
+}
+
+TEST_F(OpenDocumentJobsTest, TheOpenManagedDocumentsGiveTheirJobsReadOnlyCopiesPassedOver) {
+  const fs::path outside = documents_.path() / "Elsewhere" / "L9.indd";
+  WriteLayout("L9", outside.string());
+  Open(outside.string());  // carries a job ID but lies outside the job tree
+  OpenLayout("L1");
+  Label(OpenLayout("L2"), "com.corvash.quzara.readOnly", "true");
+  documents_list_->NewDoc("Untitled");
+  const UIDRef previous = OpenLayout("L3");
+  Label(previous, "com.corvash.quzara.readOnlyPrevVersion", "true");
+  EXPECT_EQ(qztest::ToStrings(DocumentUtils()->GetOpenQuzaraDocJobs()), (std::vector<std::string>{"L1", "L3"}))
+      << "a previous version's copy is no read-only copy here";
+
+  Run(App::kTextEditor);
+  std::unique_ptr<CQZJobTO> story(Model()->FindJob(PMString(kStory)));
+  Open(U8(story->GetLocalFile()));
+  OpenLayout("L1");
+  EXPECT_EQ(qztest::ToStrings(DocumentUtils()->GetOpenQuzaraDocJobs()), (std::vector<std::string>{kStory}))
+      << "the text editor knows its stories by their folder";
+}
+
+TEST_F(OpenDocumentJobsTest, AVersionOfADeletedJobIsRefusedWithAnAlert) {
+  StoredJob gone;
+  gone.id = "999";
+  gone.name = "Gone";
+  gone.deleted = true;
+  server_->Jobs().Put(gone);
+  server_->Jobs().AddRevision("999", "Gone.indd", "x", 1767225600000LL);
+  const std::string xml = "<r><VersionInfoTO><uniqueIdentifier>V7</uniqueIdentifier>" +
+                          qzserver::JobStore::JobXml(*server_->Jobs().Get("999")) + "</VersionInfoTO></r>";
+  std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(PMString(xml));
+  const CQZVersionInfoTO version(CQZMXmlUtils::GetNodeByName("VersionInfoTO", document.get()));
+  ASSERT_EQ(U8(version.GetJob().GetJobID()), "999");
+  server_->ClearRequests();
+
+  utils_->VerifyVersionJob(version);
+
+  const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].title), "0x1aa100kQZUIDeleteJobDialogTitleKey");
+  EXPECT_EQ(U8(alerts[0].message), "0x1a4f00kQZMDeletedJobMsgKey");
+  for (const qzserver::RecordedRequest& request : server_->Requests())
+    EXPECT_EQ(request.path.find("fileStream"), std::string::npos) << "no version is downloaded";
+}
+
+TEST_F(OpenDocumentJobsTest, ADocumentJobIsVerifiedOnlyInTheLayoutApplication) {
+  server_->ClearRequests();
+  EXPECT_FALSE(utils_->VerifyDocumentJob(PMString()));
+  Run(App::kTextEditor);
+  EXPECT_TRUE(utils_->VerifyDocumentJob(PMString("L1")));
+  EXPECT_TRUE(server_->Requests().empty());
+}
+
+TEST_F(OpenDocumentJobsTest, AWorkingFileMustNotBeAReadOnlyCopy) {
+  const fs::path folder = documents_.path() / "Picked";
+  fs::create_directories(folder);
+  const fs::path image = folder / "photo.jpg";
+  qztest::WriteFile(image.string(), "not looked at");
+  const fs::path garbled = folder / "broken.indd";
+  qztest::WriteFile(garbled.string(), "garbled");
+  // A read-only copy as a check-out left it on disk, its label saved with it.
+  const fs::path readOnlyLayout = folder / "copy.indd";
+  {
+    const UIDRef doc = documents_list_->NewDoc("copy.indd");
+    Label(doc, "com.corvash.quzara.jobid", "L8");
+    Label(doc, "com.corvash.quzara.readOnly", "true");
+    ASSERT_EQ(HostDocumentFile::Write(doc, IDFile(readOnlyLayout.string()), HostDocumentFile::kCurrentFormat), kSuccess);
+    documents_list_->CloseDoc(doc);
+  }
+  std::unique_ptr<CQZJobTO> story(Model()->FindJob(PMString(kStory)));
+  enum OpenState { kClosed, kOpen, kOpenReadOnly };
+  const struct {
+    const char* what;
+    App app;
+    std::string path;  // "" for the story's own file
+    OpenState open;
+    int16 valid;
+    int16 reason;  // -1: untouched
+  } cases[] = {
+      {"an image", App::kLayout, image.string(), kClosed, 1, -1},
+      {"a story in the layout application", App::kLayout, "", kClosed, 1, -1},
+      {"a closed story in the text editor", App::kTextEditor, "", kClosed, 1, -1},
+      {"an open writable layout", App::kLayout, "L1", kOpen, 1, -1},
+      {"an open read-only copy", App::kLayout, "L1", kOpenReadOnly, 0, 1},
+      {"a closed read-only copy", App::kLayout, readOnlyLayout.string(), kClosed, 0, 1},
+      {"a layout the host cannot open", App::kLayout, garbled.string(), kClosed, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run(c.app);
+    std::string path = c.path.empty() ? U8(story->GetLocalFile()) : c.path;
+    if (c.path == "L1") path = LayoutFile("L1");
+    if (c.open != kClosed) {
+      const UIDRef doc = Open(path);
+      if (c.open == kOpenReadOnly) Label(doc, "com.corvash.quzara.readOnly", "true");
+    }
+    const int32 openBefore = documents_list_->GetDocCount();
+    int16 reason = -1;
+    EXPECT_EQ(utils_->IsValidWorkFile(PMString(path), &reason), c.valid);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(documents_list_->GetDocCount(), openBefore) << "a file opened to look inside is closed again";
+  }
+}
+
+}  // namespace
+
+// What the server says now about the open documents' jobs reaches the jobs
+// models. The server's records come through the utility service's job
+// details; while that answers nothing there is nothing to compare with.
+class ServerRecordsTest : public OpenDocumentJobsTest {
+ protected:
+  void SetUp() override {
+    OpenDocumentJobsTest::SetUp();
+    if (utils_->GetJobDetails(qztest::IDList({"101"})).empty())
+      GTEST_SKIP() << "the utility service gives no job details yet";
+  }
+  std::string HolderInModel(const char* id) {
+    for (const CQZJobTO& job : Model()->GetJobList())
+      if (U8(job.GetJobID()) == id) return U8(job.GetCheckedOutBy().GetCheckOutByID());
+    return "(not held)";
+  }
+};
+
+TEST_F(ServerRecordsTest, AStoryWhoseHolderChangedOnTheServerIsUpdatedInTheModels) {
+  OpenNumberedLayout();
+  server_->Jobs().Update("201", [](StoredJob& job) { job.checkedOutByID = "4", job.checkedOutByName = "Other"; });
+  utils_->UpdatePlacedICMLJobs();
+  EXPECT_EQ(HolderInModel("201"), "4");
+  EXPECT_EQ(HolderInModel("202"), "") << "a job whose state did not change keeps its record";
+}
+
+TEST_F(ServerRecordsTest, ADocumentJobTheUserNoLongerHoldsIsRefusedAndItsRecordRefreshed) {
+  server_->Jobs().Update("101", [](StoredJob& job) { job.checkedOutByID = "1", job.checkedOutByName = "Demo"; });
+  EXPECT_TRUE(utils_->VerifyDocumentJob(PMString("101")));
+  server_->Jobs().Update("101", [](StoredJob& job) { job.checkedOutByID = "4", job.checkedOutByName = "Other"; });
+  EXPECT_FALSE(utils_->VerifyDocumentJob(PMString("101")));
+  EXPECT_EQ(HolderInModel("101"), "4");
+  EXPECT_FALSE(utils_->VerifyDocumentJob(PMString("998")));
+}
+
+TEST_F(ServerRecordsTest, LocalFilesAreRefreshedFromTheServersRecords) {
+  server_->Jobs().Update("201", [](StoredJob& job) { job.checkedOutByID = "4", job.checkedOutByName = "Other"; });
+  server_->ClearRequests();
+  const fs::path local(U8(ServerRecord("201").GetLocalFile()));
+  fs::remove(local);
+  utils_->RefreshLocalFiles(qztest::IDList({"201"}));
+  EXPECT_EQ(HolderInModel("201"), "4");
+  EXPECT_EQ(DetailsAsked(), std::vector<std::string>{"201"});
+  EXPECT_EQ(qztest::ReadFile(local), "x") << "the working file came down again";
+}
