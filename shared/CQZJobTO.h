@@ -687,6 +687,10 @@ class CQZJobTO {
   // The text of a text job's local file; "" for other jobs and story files.
   virtual PMString GetJobContent() const;
   virtual void Place(const CQZJobTO* placedJob, UID first, UID second) { fLinkListTO.Place(placedJob, first, second); }
+  // Imports the job's file (its placeholder while the file is still to come,
+  // its promise file when it has none) into the document's place gun; the
+  // host's error code (CQZJobTOPlaceGun.cpp).
+  virtual int32 ImportImageAndLoadPlaceGun(const UIDRef& document, int32 uiFlags);
   // Writes the story selected in the front document beside the local file,
   // its last extension replaced by "icml"; `icmlPath` gets the path, or ""
   // when the export failed. Non-zero on success.

@@ -8,8 +8,13 @@
 class IPlaceGun : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x0E13 };
+  // The error code of an import the user cancelled.
+  enum : ErrorCode { kImportCancelled = 2 };
   // Loads the resources, replacing what was loaded. kFailure for an empty
-  // list or an empty URI in it (nothing is loaded then).
+  // list or an empty URI in it (nothing is loaded then). With full UI
+  // (K2::kFullUI) the import options of each resource not loaded yet are
+  // shown (HostAlerts, buttons "OK" and "Cancel"); a cancel loads nothing
+  // and answers kImportCancelled.
   virtual ErrorCode LoadPlaceGun(const K2Vector<URI>& resources, int32 uiFlags) = 0;
   virtual bool16 IsLoaded() const = 0;
   virtual int32 GetItemCount() const = 0;

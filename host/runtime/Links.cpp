@@ -11,6 +11,8 @@
 #include "FileUtils.h"
 #include "ILink.h"
 #include "IPlaceGun.h"
+#include "HostAlerts.h"
+#include "IDocumentCommands.h"
 
 namespace {
 
@@ -177,10 +179,18 @@ CREATE_PMINTERFACE(LinkFacade, kLinkFacadeImpl)
 class PlaceGun : public CPMUnknown<IPlaceGun> {
  public:
   using CPMUnknown::CPMUnknown;
-  ErrorCode LoadPlaceGun(const K2Vector<URI>& resources, int32) override {
+  ErrorCode LoadPlaceGun(const K2Vector<URI>& resources, int32 uiFlags) override {
     if (resources.empty()) return kFailure;
     for (const URI& r : resources)
       if (r.IsEmpty()) return kFailure;
+    if (uiFlags == K2::kFullUI) {
+      for (const URI& r : resources) {
+        if (fItems.Location(r) >= 0) continue;
+        const int32 button = HostAlerts::ShowAlert(PMString("Import Options"), PMString(r.GetURI().c_str()), 0,
+                                                   {PMString("OK"), PMString("Cancel")});
+        if (button == 1) return kImportCancelled;
+      }
+    }
     fItems = resources;
     return kSuccess;
   }

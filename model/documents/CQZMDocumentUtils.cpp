@@ -16,6 +16,7 @@
 #include "IScriptLabel.h"
 #include "ModelLog.h"
 #include "QZDocumentFiles.h"
+#include "QZPlacementDocs.h"
 #include "QZLabelKeys.h"
 #include "QZStoryLinks.h"
 #include "QZNotBuilt.h"
@@ -100,6 +101,61 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     }
     return ids;
   }
+  // --- placing jobs into the front layout (QZPlacementDocs.cpp) ---
+  IDFile GetDocFile(const UIDRef& doc) override { return QZPlacementDocs::GetDocFile(doc); }
+  bool16 HasJobIDTag(const UIDRef& doc) override { return GetItemJobID(doc).IsEmpty() ? kFalse : kTrue; }
+  void AbortLoadedPlaceGun(const UIDRef& doc) override {
+    ModelLogInfo(ClassName(), "AbortLoadedPlaceGun", PMString());
+    QZPlacementDocs::AbortLoadedPlaceGun(doc);
+  }
+  ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int32 uiFlags) override {
+    ModelLogInfo(ClassName(), "ImportImageAndLoadPlaceGun", PMString(resource.GetURI().c_str()));
+    return QZPlacementDocs::ImportImageAndLoadPlaceGun(doc, resource, uiFlags);
+  }
+  void DeselectPageItems() override { QZPlacementDocs::DeselectPageItems(); }
+  void SelectText(const UIDRef& item) override { QZPlacementDocs::SelectText(item); }
+  ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32,
+                                       const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "PlaceItemIntoSelectedFrame", file.GetPathString());
+    return QZPlacementDocs::PlaceItemIntoSelectedFrame(frame, file, jobID);
+  }
+  UIDRef GetLinkFromItemRef(const UIDRef& item) override { return QZPlacementDocs::GetLinkFromItemRef(item); }
+  UIDRef GetLinkResourceRef(const UIDRef& link) override { return link; }
+  bool16 IsLinkedTextResource(const UIDRef& resource) override {
+    return QZPlacementDocs::IsLinkedTextResource(resource);
+  }
+  PMString GetLinkPath(const UIDRef& frame) override {
+    const UIDRef link = QZPlacementDocs::GetLinkFromItemRef(frame);
+    return link.GetDataBase() ? GetLinkPath(link, link.GetUID()) : PMString();
+  }
+  bool16 IsTextFrame(const UIDRef& item) override { return QZPlacementDocs::IsTextFrame(item); }
+  bool16 HasStoryText(const UIDRef& frame) override { return QZPlacementDocs::HasStoryText(frame); }
+  PMString GetFrameJobID(const UIDRef& frame) override { return JobIDOfItem(frame); }
+  UIDList GetJobItems(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "GetJobItems", PMString());
+    const UIDRef front = GetFrontDocRef();
+    UIDList items(front.GetDataBase());
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(front);
+    if (!links || jobID.IsEmpty()) return items;
+    // Every frame that shows what a link of the job feeds, each once.
+    const UIDList jobLinks = GetLinksOfJob(front, jobID);
+    for (int32 i = 0; i < jobLinks.Length(); ++i) {
+      const UIDRef frame = GetFrameUIDRefFromLinkID(jobLinks.GetRef(i));
+      if (frame.GetDataBase() && !items.Contains(frame.GetUID()) && GetFrameJobID(frame) == jobID)
+        items.Append(frame.GetUID());
+    }
+    return items;
+  }
+  ErrorCode RelinkResource(const UIDRef& link, const PMString& path) override {
+    ModelLogInfo(ClassName(), "RelinkResource", path);
+    return QZPlacementDocs::RelinkResource(link, path);
+  }
+  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
+                            const PMString& fileID) override {
+    ModelLogInfo(ClassName(), "AddScriptTagsForLink", PMString());
+    QZPlacementDocs::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
+  }
+
   // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
   UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
     return QZDocumentLinks::GetLinksOfJob(doc, jobID);

@@ -17,6 +17,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZHeldJobLinks.h"
 #include "QZJobDetails.h"
 #include "QZRecordXml.h"
 #include "QZWorkspaceData.h"
@@ -139,6 +140,16 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
 
   void ClearCurrentJob() override { fCurrentJob.SetJobID(PMString()); }
   bool16 HasCurrentJob() override { return fCurrentJob.GetJobID().IsEmpty() ? kFalse : kTrue; }
+  K2Vector<PMString> GetNewLinkIDs() override { return QZHeldJobLinks::GetNewLinkIDs(fCurrentJob); }
+  void UpdateCurrentJobLinks(const PMString& jobID, const K2Vector<PMString>& linkIDs) override {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils || fCurrentJob.GetJobID().IsEmpty() || fCurrentJob.GetJobID() != jobID) return;
+    std::unique_ptr<CQZJobTO> fresh(FindJob(jobID));
+    if (!fresh) return;
+    QZHeldJobLinks::TakeLinks(*fresh, linkIDs, fCurrentJob);
+    utils->Broadcast(-1, K2Vector<CQZJobTO>{*fresh});
+    ClearCurrentJob();
+  }
 
   CQZJobTO* GetJobDetails(const PMString& jobID, int16 broadcast) override {
     Log("GetJobDetails");
@@ -624,6 +635,10 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
       jobs.erase(jobs.begin() + i);
     }
 
+    K2Vector<PMString> layoutNames;
+    if (InterfacePtr<IQZJobsModel> model = Model())
+      layoutNames = QZHeldJobLinks::TakeLayoutsWithHeldStories(*model, jobs, refused);
+
     for (const CQZJobTO& job : jobs) {
       const PMString converted = job.GetConvertFileName();
       if (job.GetTrueFileName() == converted) continue;
@@ -634,17 +649,21 @@ class CQZJobsController : public CPMUnknown<IQZJobsController> {
       utils->ShowAlert(PMString(), message, kMessageDialog);
     }
 
-    if (!heldNames.empty()) {
-      PMString text = HostStrings::Translate("0x1a4f00kQZMRenameConflictErrorMsgkey");
-      text.Append("\n");
-      text.Append(utils->BuildStringFromList(heldNames, "\n"));
-      utils->ShowAlert("0x1a4f00kQZMRenameConflictTitleKey", text, kMessageDialog);
-    }
+    ShowRenameConflict(*utils, "0x1a4f00kQZMRenameConflictErrorMsgkey", heldNames);
+    ShowRenameConflict(*utils, "0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey", layoutNames);
     if (!refused.empty()) utils->Broadcast(kJobsUpdatedMsg, refused);
   }
 
  private:
   static constexpr int32 kMessageDialog = 40400;
+  // One alert naming the refused jobs of one kind; none for no names.
+  static void ShowRenameConflict(IQZUtils& utils, const char* key, const K2Vector<PMString>& names) {
+    if (names.empty()) return;
+    PMString text = HostStrings::Translate(key);
+    text.Append("\n");
+    text.Append(utils.BuildStringFromList(names, "\n"));
+    utils.ShowAlert("0x1a4f00kQZMRenameConflictTitleKey", text, kMessageDialog);
+  }
   static constexpr int32 kMoveAlertDialog = 40600;
   static constexpr int32 kQuestionDialog = 60400;
   static constexpr int32 kAlreadyDeletedCode = 5007;

@@ -31,6 +31,8 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobAbort.h"
+#include "QZJobDownloads.h"
+#include "QZJobPlacement.h"
 #include "QZJobCreation.h"
 #include "QZNotBuilt.h"
 #include "QZWordFiles.h"
@@ -501,7 +503,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return job ? job->RemoveNoteFromJob(noteID) : PMString();
   }
 
-  int32 CanPlace(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanPlace", int32(0)); }
+  int32 CanPlace(const K2Vector<PMString>& ids) override { return QZJobPlacement::CanPlace(*this, Lookup(), ids); }
   bool16 CanUpdateJobs(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanUpdateJobs", kFalse); }
   PMString GetJobIcon(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
   PMString GetPreviewFile(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }
@@ -824,8 +826,52 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
                                 const PMString& workFile, const PMString& parentJobPath) override {
     return qzjobs::CreateJobWithDetails(job, parentJobID, checkOutJob, notifyAssignee, workFile, parentJobPath);
   }
-  ErrorCode ProcessScriptExportToICML(const PMString&) override {
-    return qzmodel::NotBuiltIn(kClassName, "ProcessScriptExportToICML", ErrorCode(kFailure));
+  ErrorCode ProcessScriptExportToICML(const PMString& jobID) override {
+    return QZJobDownloads::ProcessScriptExportToICML(*this, jobID);
+  }
+  // --- downloads, ICML export, links and placement (QZJobDownloads.cpp, QZJobPlacement.cpp) ---
+  void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) override {
+    QZJobDownloads::DownloadLinkedJobs(*this, jobs, item, downloadAll);
+  }
+  void DownloadForeground(const K2Vector<PMString>& ids, int32 panelID) override {
+    QZJobDownloads::DownloadForeground(*this, ids, panelID);
+  }
+  void DownloadBackground(const K2Vector<PMString>& ids, int32 panelID, int32 mode) override {
+    QZJobDownloads::DownloadBackground(*this, ids, panelID, mode);
+  }
+  void ExportToICML(const UIDRef& frame, int32 panelID) override { QZJobDownloads::ExportToICML(*this, frame, panelID); }
+  void ExportToICML(const PMString& jobID, int32 panelID) override {
+    QZJobDownloads::ExportToICML(*this, jobID, panelID);
+  }
+  bool16 IsLinkMissing(const PMString& jobID, const PMString& linkToID) override {
+    return QZJobPlacement::IsLinkMissing(*this, Lookup(), jobID, linkToID);
+  }
+  PMString GetLinkedJobs(const PMString& jobID) override { return QZJobPlacement::GetLinkedJobs(*this, Lookup(), jobID); }
+  K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) override {
+    return QZJobPlacement::GetLinkedJobTOs(*this, Lookup(), jobID);
+  }
+  bool16 IsRelinkChildren(const PMString& jobID) override {
+    return QZJobPlacement::IsRelinkChildren(*this, Lookup(), jobID);
+  }
+  int32 GetLinksCount(const PMString& jobID) override { return QZJobPlacement::GetLinksCount(*this, Lookup(), jobID); }
+  PMString GetLinkAssetId(const PMString& jobID, int32 index) override {
+    return QZJobPlacement::GetLinkAssetId(*this, Lookup(), jobID, index);
+  }
+  PMString GetLinkJobID(const PMString& jobID, int32 index) override {
+    return QZJobPlacement::GetLinkJobID(*this, Lookup(), jobID, index);
+  }
+  void UpdateLinkAssetId(const PMString& jobID, int32 index, const PMString& fileName) override {
+    QZJobPlacement::UpdateLinkAssetId(*this, Lookup(), jobID, index, fileName);
+  }
+  void UpdateLinkRef(const PMString& jobID, int32 index, const UIDRef& item) override {
+    QZJobPlacement::UpdateLinkRef(*this, Lookup(), jobID, index, item);
+  }
+  void Place(K2Vector<PMString>& ids, UIDList& frames, int32 uiFlags, bool16 intoFrames, bool16 forceFrames) override {
+    QZJobPlacement::Place(*this, Lookup(), ids, frames, uiFlags, intoFrames, forceFrames);
+  }
+  void HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database, UID item,
+                        const UIDRef& link) override {
+    QZJobPlacement::HandlePlacedItem(*this, Lookup(), layoutJobID, placedJobID, database, item, link);
   }
   void UpdateDesign(const PMString&) override { qzmodel::NotBuiltIn(kClassName, "UpdateDesign"); }
   void SetUpdateDesignFlag(const PMString&, int16) override { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
@@ -847,6 +893,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     ModelLogInfo(ClassName(), method, message);
   }
   PMString ClassName() const { return PMString(typeid(*this).name()); }
+  QZJobPlacement::JobLookup Lookup() {
+    return [this](const PMString& jobID) { return LookUpJob(jobID, kTrue); };
+  }
 
   // A job the model lacks may be fetched to learn its children; one the
   // server does not return has none to collect.

@@ -53,6 +53,12 @@ class IQZJobsController : public IPMUnknown {
   virtual void SetCurrentJob(const K2Vector<CQZJobTO>& jobs, const PMString& jobID) = 0;
   virtual void ClearCurrentJob() = 0;
   virtual bool16 HasCurrentJob() = 0;
+  // The story jobs placed in the current job's open layout that its link
+  // list does not know yet; empty without a current job or its document.
+  virtual K2Vector<PMString> GetNewLinkIDs() = 0;
+  // For the current job only: a fresh record of it takes the current job's
+  // links of those IDs and goes to every model; the current job is cleared.
+  virtual void UpdateCurrentJobLinks(const PMString& jobID, const K2Vector<PMString>& linkIDs) = 0;
 
   // Fresh details from the server: a new record the caller deletes, or null;
   // with `broadcast`, the answer (even none) is broadcast as message -1.

@@ -184,6 +184,36 @@ class IQZJobsModel : public IPMUnknown {
   virtual K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString& text) = 0;
   // --- end of the model's own list, view and lookups ---
 
+  // --- Downloads, ICML export, links and placement ---
+  // Working files onto the local disk: of the jobs placed in `item`'s
+  // layout (all, or only those the layout needs), of the listed jobs on this
+  // thread, or by a download process in `mode` (1 placed assets, 2 files,
+  // 3 read-only, 4 previous version read-only, 5 open, else check out).
+  virtual void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) = 0;
+  virtual void DownloadForeground(const K2Vector<PMString>& jobIDs, int32 panelID) = 0;
+  virtual void DownloadBackground(const K2Vector<PMString>& jobIDs, int32 panelID, int32 mode) = 0;
+  // Starts the ICML export of the story the frame shows, or of the job's.
+  virtual void ExportToICML(const UIDRef& frame, int32 panelID) = 0;
+  virtual void ExportToICML(const PMString& jobID, int32 panelID) = 0;
+  // Over the job's link list; a job the model cannot find answers empty.
+  virtual bool16 IsLinkMissing(const PMString& jobID, const PMString& linkToID) = 0;
+  virtual PMString GetLinkedJobs(const PMString& jobID) = 0;
+  virtual K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) = 0;
+  virtual bool16 IsRelinkChildren(const PMString& jobID) = 0;
+  virtual int32 GetLinksCount(const PMString& jobID) = 0;
+  virtual PMString GetLinkAssetId(const PMString& jobID, int32 index) = 0;
+  virtual PMString GetLinkJobID(const PMString& jobID, int32 index) = 0;
+  virtual void UpdateLinkAssetId(const PMString& jobID, int32 index, const PMString& fileName) = 0;
+  virtual void UpdateLinkRef(const PMString& jobID, int32 index, const UIDRef& item) = 0;
+  // Places the jobs into the front layout: into `frames`, or into the place
+  // gun. Article jobs among the IDs replace `jobIDs` by their stories and
+  // clear `frames`.
+  virtual void Place(K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags, bool16 intoFrames,
+                     bool16 forceFrames) = 0;
+  // Records, after the host placed it, the placed job's link in the layout job.
+  virtual void HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database,
+                                UID item, const UIDRef& link) = 0;
+
   // Whether the server takes a file of `fileSize` bytes for the job (or for a
   // new job when the ID is empty); the reply goes into the server error
   // response data, so a refusal can be shown with the server's message.

@@ -12,6 +12,7 @@
 #include "QZMID.h"
 #include "IDFile.h"
 #include "UIDRef.h"
+#include "URI.h"
 
 class IQZMDocumentUtils : public IPMUnknown {
  public:
@@ -63,6 +64,44 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The job IDs of the items selected in the front document, each once, in
   // selection order (an item's own job label, else that of its link).
   virtual K2Vector<PMString> GetSelectedJobIDs() = 0;
+
+  // --- placing jobs into the front layout ---
+  // The document's file; the empty IDFile for an unsaved or closed one.
+  virtual IDFile GetDocFile(const UIDRef& doc) = 0;
+  // Whether the document carries a job ID label.
+  virtual bool16 HasJobIDTag(const UIDRef& doc) = 0;
+  // Empties the document's place gun.
+  virtual void AbortLoadedPlaceGun(const UIDRef& doc) = 0;
+  // Adds the resource to what the document's place gun holds; the host's
+  // error code (2: the user cancelled the import, nothing was loaded).
+  virtual ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int32 uiFlags) = 0;
+  virtual void DeselectPageItems() = 0;
+  // Selects the item, so that its story is the one an export writes.
+  virtual void SelectText(const UIDRef& item) = 0;
+  // The frame shows `file` through a new link labelled with the job ID,
+  // replacing what it showed; the host's error code.
+  virtual ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32 uiFlags,
+                                               const PMString& jobID) = 0;
+  // The link that feeds what the frame shows; kInvalidUIDRef for none.
+  virtual UIDRef GetLinkFromItemRef(const UIDRef& item) = 0;
+  // The resource behind a link (the link holds its own resource here).
+  virtual UIDRef GetLinkResourceRef(const UIDRef& link) = 0;
+  // Whether the resource feeds a story (linked text) rather than a file.
+  virtual bool16 IsLinkedTextResource(const UIDRef& resource) = 0;
+  // The path of the link the frame shows; "" for none.
+  virtual PMString GetLinkPath(const UIDRef& frame) = 0;
+  virtual bool16 IsTextFrame(const UIDRef& item) = 0;
+  // Whether the frame's story holds more than white space.
+  virtual bool16 HasStoryText(const UIDRef& frame) = 0;
+  // The job ID label of the link that feeds what the frame shows.
+  virtual PMString GetFrameJobID(const UIDRef& frame) = 0;
+  // The frames of the front document whose frame job ID is `jobID`.
+  virtual UIDList GetJobItems(const PMString& jobID) = 0;
+  // Points the link at the file at `path`; the host's error code.
+  virtual ErrorCode RelinkResource(const UIDRef& link, const PMString& path) = 0;
+  // Labels a placed link: job ID, link-to ID, its own UID, promise and file ID.
+  virtual void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link,
+                                    bool16 isPromise, const PMString& fileID) = 0;
 
   // --- links of documents to placed jobs ---
   // The document's links whose job ID label equals `jobID`, in link order.

@@ -1,0 +1,137 @@
+#include "QZPlacementDocs.h"
+
+
+#include "HostIDs.h"
+#include "HostStoryExport.h"
+#include "IDataBase.h"
+#include "ILink.h"
+#include "IPageItem.h"
+#include "IPlaceGun.h"
+#include "IScriptLabel.h"
+#include "IStory.h"
+#include "InterfacePtr.h"
+#include "QZLabelKeys.h"
+#include "UtilsBoss.h"
+
+namespace QZPlacementDocs {
+
+namespace {
+
+PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
+
+UIDRef Root(const UIDRef& any) {
+  IDataBase* db = any.GetDataBase();
+  return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef;
+}
+
+InterfacePtr<ILinkManager> LinksOf(const UIDRef& any) { return InstantiateInterface<ILinkManager>(Root(any)); }
+
+// What a frame shows: its story, or itself when a file link feeds it.
+UID ContentOf(const UIDRef& frame) {
+  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
+  return item ? item->GetContentUID() : kInvalidUID;
+}
+
+bool IsStory(const UIDRef& any, UID uid) {
+  IDataBase* db = any.GetDataBase();
+  return db && uid != kInvalidUID && db->IsValidUID(uid) && db->GetClass(uid) == kStoryBoss;
+}
+
+void SetLabel(const UIDRef& item, const char* key, const PMString& value) {
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
+  if (label) label->SetTag(Key(key), value);
+}
+
+}  // namespace
+
+IDFile GetDocFile(const UIDRef& doc) {
+  IDataBase* db = doc.GetDataBase();
+  return db ? db->GetSysFile() : IDFile();
+}
+
+void AbortLoadedPlaceGun(const UIDRef& doc) {
+  InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(Root(doc));
+  if (gun) gun->Abort();
+}
+
+ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int32 uiFlags) {
+  InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(Root(doc));
+  if (!gun || resource.IsEmpty()) return kFailure;
+  // The gun is loaded job by job; what an earlier job loaded stays in it.
+  K2Vector<URI> resources;
+  for (int32 i = 0; i < gun->GetItemCount(); ++i) resources.push_back(gun->GetNthItem(i));
+  resources.push_back(resource);
+  return gun->LoadPlaceGun(resources, uiFlags);
+}
+
+void DeselectPageItems() { HostSelection::Select(UIDList()); }
+
+void SelectText(const UIDRef& item) {
+  if (item.GetDataBase()) HostSelection::Select(UIDList(item));
+}
+
+ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, const PMString& jobID) {
+  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
+  InterfacePtr<ILinkManager> links = LinksOf(frame);
+  if (!item || !links || file.IsEmpty()) return kFailure;
+  // The frame shows only the placed file from now on.
+  for (UID object : {frame.GetUID(), item->GetContentUID()}) {
+    if (object == kInvalidUID) continue;
+    const UIDList fed = links->GetLinksOfObject(object);
+    for (int32 i = 0; i < fed.Length(); ++i) links->DeleteLink(fed[i]);
+  }
+  const UID link = links->CreateLink(kPlacedFileLinkBoss, URI::FromFile(file), frame.GetUID());
+  if (link == kInvalidUID) return kFailure;
+  item->SetContentUID(frame.GetUID());
+  SetLabel(UIDRef(frame.GetDataBase(), link), QZLabelKeys::kJobID, jobID);
+  return kSuccess;
+}
+
+UIDRef GetLinkFromItemRef(const UIDRef& item) {
+  InterfacePtr<ILinkManager> links = LinksOf(item);
+  if (!links) return kInvalidUIDRef;
+  for (UID object : {item.GetUID(), ContentOf(item)}) {
+    if (object == kInvalidUID) continue;
+    const UIDList fed = links->GetLinksOfObject(object);
+    if (fed.Length() > 0) return fed.GetRef(0);
+  }
+  return kInvalidUIDRef;
+}
+
+ErrorCode RelinkResource(const UIDRef& link, const PMString& path) {
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  if (!facade || path.IsEmpty()) return kFailure;
+  return facade->RelinkLink(link, URI::FromFile(IDFile(path)), 0);
+}
+
+bool16 IsLinkedTextResource(const UIDRef& resource) {
+  IDataBase* db = resource.GetDataBase();
+  return db && db->IsValidUID(resource.GetUID()) && db->GetClass(resource.GetUID()) == kPlacedStoryLinkBoss ? kTrue
+                                                                                                            : kFalse;
+}
+
+bool16 IsTextFrame(const UIDRef& item) { return IsStory(item, ContentOf(item)) ? kTrue : kFalse; }
+
+bool16 HasStoryText(const UIDRef& frame) {
+  const UID content = ContentOf(frame);
+  if (!IsStory(frame, content)) return kFalse;
+  InterfacePtr<IStoryText> story = InstantiateInterface<IStoryText>(UIDRef(frame.GetDataBase(), content));
+  if (!story) return kFalse;
+  PMString text = story->GetText();
+  text.StripWhiteSpace();
+  return text.IsEmpty() ? kFalse : kTrue;
+}
+
+void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
+                          const PMString& fileID) {
+  if (!link.GetDataBase()) return;
+  PMString linkUID;
+  linkUID.AppendNumber(link.GetUID().Get());
+  SetLabel(link, QZLabelKeys::kJobID, jobID);
+  SetLabel(link, QZLabelKeys::kLinkToID, linkToID);
+  SetLabel(link, QZLabelKeys::kLinkID, linkUID);
+  SetLabel(link, QZLabelKeys::kIsPromise, PMString(isPromise ? "true" : "false"));
+  SetLabel(link, QZLabelKeys::kFileID, fileID);
+}
+
+}  // namespace QZPlacementDocs

@@ -1,0 +1,32 @@
+#pragma once
+// The jobs model's downloads of working files (on the calling thread or by a
+// download process) and its hand-over of placed stories to the ICML export
+// process.
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+class IQZJobsModel;
+
+namespace QZJobDownloads {
+
+// The widget ID of the jobs panel whose boss carries the model; -1 for none.
+int32 GetPanelID(IQZJobsModel& model);
+// The model's own panel wins; a model without one uses the caller's.
+int32 ChoosePanelID(IQZJobsModel& model, int32 panelID);
+
+void DownloadLinkedJobs(IQZJobsModel& model, const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll);
+void DownloadForeground(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int32 panelID);
+void DownloadBackground(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int32 panelID, int32 mode);
+
+void ExportToICML(IQZJobsModel& model, const UIDRef& frame, int32 panelID);
+void ExportToICML(IQZJobsModel& model, const PMString& jobID, int32 panelID);
+// 0 when the export process started; 1 for no job, no frame showing it or no
+// process; kQZMJobCannotBeCheckedOutError or kQZMJobNotExportableError.
+ErrorCode ProcessScriptExportToICML(IQZJobsModel& model, const PMString& jobID);
+
+constexpr ErrorCode kQZMJobCannotBeCheckedOutError = 0x1A4F09;
+constexpr ErrorCode kQZMJobNotExportableError = 0x1A4F0A;
+
+}  // namespace QZJobDownloads

@@ -1,0 +1,307 @@
+#include "QZJobPlacement.h"
+
+#include <algorithm>
+#include <optional>
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZJobDownloads.h"
+#include "QZLabelKeys.h"
+#include "QZWordFiles.h"
+#include "UtilsBoss.h"
+
+namespace QZJobPlacement {
+
+namespace {
+
+constexpr int32 kMessageDialog = 40400;
+constexpr int32 kQuestionDialog = 60400;
+// A placement step's host error that ends the run: the user cancelled.
+constexpr int32 kPlacementCancelled = 2;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+
+PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
+void LogEntry(IQZJobsModel& model, const char* method) { ModelLogInfo(ClassOf(model), method, PMString()); }
+
+std::optional<CQZJobTO> Copy(const JobLookup& lookUp, const PMString& jobID) {
+  const CQZJobTO* job = lookUp(jobID);
+  return job ? std::optional<CQZJobTO>(*job) : std::nullopt;
+}
+
+void Alert(IQZUtils& utils, const char* key, int32 dialog = kMessageDialog) {
+  utils.ShowAlert(PMString(), PMString(key, PMString::kTranslateDuringCall), dialog);
+}
+
+bool IsListed(const K2Vector<PMString>& ids, const PMString& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// A frame that shows a text job cannot take another job.
+bool16 CanPlaceInFrames(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
+  for (int32 i = 0; i < frames.Length(); ++i) {
+    const PMString id = documentUtils.GetFrameJobID(frames.GetRef(i));
+    if (id.IsEmpty()) continue;
+    const CQZJobTO* job = lookUp(id);
+    if (job && job->IsTextFile()) return kFalse;
+  }
+  return kTrue;
+}
+
+// 1 to go on, 0 to stop: text the user typed into a frame is replaced only
+// when they agree, and linked text never.
+int16 CheckTextFramesForPlace(IQZUtils& utils, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
+  for (int32 i = 0; i < frames.Length(); ++i) {
+    const UIDRef frame = frames.GetRef(i);
+    if (!documentUtils.IsTextFrame(frame) || !documentUtils.HasStoryText(frame)) continue;
+    const UIDRef resource = documentUtils.GetLinkResourceRef(documentUtils.GetLinkFromItemRef(frame));
+    if (resource.GetDataBase() && documentUtils.IsLinkedTextResource(resource)) {
+      Alert(utils, "0x1a4f00kQZMFrameWithLinkedTextErrorMsgKey");
+      return 0;
+    }
+    return utils.ShowAlert(PMString(),
+                           PMString("0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey", PMString::kTranslateDuringCall),
+                           kQuestionDialog)
+               ? 1
+               : 0;
+  }
+  return 1;
+}
+
+// The stories of an article, not articles themselves, that the front layout
+// can take.
+void AddArticleComponents(const JobLookup& lookUp, const CQZJobTO& article, const IDFile& docFile,
+                          K2Vector<PMString>& ids) {
+  for (const PMString& childID : article.GetChildJobIDs()) {
+    const CQZJobTO* child = lookUp(childID);
+    if (!child || child->IsArticleTypeJob() || !child->CanPlace(docFile) ||
+        !CJobFileManager::IsInCopyFile(child->GetTrueFileName()) || IsListed(ids, childID))
+      continue;
+    ids.push_back(childID);
+  }
+}
+
+K2Vector<PMString> ExpandArticleJobs(const JobLookup& lookUp, const K2Vector<PMString>& jobIDs, const IDFile& docFile) {
+  K2Vector<PMString> expanded;
+  for (const PMString& id : jobIDs) {
+    const std::optional<CQZJobTO> job = Copy(lookUp, id);
+    if (job && job->IsArticleTypeJob())
+      AddArticleComponents(lookUp, *job, docFile, expanded);
+    else if (!IsListed(expanded, id))
+      expanded.push_back(id);
+  }
+  return expanded;
+}
+
+bool IsAnyArticle(const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {
+  return std::any_of(jobIDs.begin(), jobIDs.end(), [&](const PMString& id) {
+    const CQZJobTO* job = lookUp(id);
+    return job && job->IsArticleTypeJob();
+  });
+}
+
+// A frame already showing a Word document keeps its link: the link now
+// points at the job's copy in its work folder.
+int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
+                      const UIDRef& document, const CQZJobTO& job, const UIDRef& frame, const PMString& linkPath) {
+  PMString source = job.GetLocalFile();
+  if (source.IsEmpty()) source = job.HasAssets() ? linkPath : job.GetPromiseFile();
+  ModelLogInfo(ClassOf(model), "CopyFileToWorkFolder", PMString());
+  // A copy that fails leaves the link to the file the download brings.
+  PMString localFile = CJobFileManager::AddFileToJobFolder(job, IDFile(source));
+  if (localFile.IsEmpty()) localFile = job.GetLocalFile();
+  const UIDRef link = documentUtils.GetLinkFromItemRef(frame);
+  if (!link.GetDataBase() || documentUtils.RelinkResource(link, localFile) != kSuccess) return 1;
+  PMString linkToID = documentUtils.GetScriptTagValue(link, PMString(QZLabelKeys::kLinkToID));
+  if (linkToID.IsEmpty()) linkToID = utils.GenerateUUID();
+  const std::optional<CQZJobTO> layout = Copy(lookUp, documentUtils.GetItemJobID(document));
+  documentUtils.AddScriptTagsForLink(job.GetJobID(), linkToID, link, job.HasAssets() ? kFalse : kTrue,
+                                     layout ? layout->GetFileID(linkToID) : PMString());
+  return 1;
+}
+
+int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
+                       const UIDRef& document, const K2Vector<PMString>& jobIDs, const UIDList& frames, int32 uiFlags) {
+  if (jobIDs.empty()) return 1;
+  const std::optional<CQZJobTO> job = Copy(lookUp, jobIDs[0]);
+  const IDFile docFile = documentUtils.GetDocFile(document);
+  if (!job || !job->CanPlace(docFile)) return 1;
+  const PMString workFile = job->GetWorkFile();
+  const PMString localFile = job->GetLocalFile();
+  const PMString linkPath = frames.Length() > 0 ? documentUtils.GetLinkPath(frames.GetRef(0)) : PMString();
+  PMString message("LinkPath :");
+  message.Append(linkPath);
+  ModelLogInfo(ClassOf(model), "IsDocXFile", message);
+  if (!job->IsVornithProfile() && frames.Length() == 1 && QZWordFiles::IsDocXFile(linkPath))
+    return RelinkWordFrame(model, lookUp, utils, documentUtils, document, *job, frames.GetRef(0), linkPath);
+  PMString file;
+  if (uiFlags == 0 && !workFile.IsEmpty() && job->CanDownload(localFile))
+    file = job->GetPlaceHolderFile();
+  else if (localFile.IsEmpty())
+    file = job->GetPromiseFile();
+  else
+    file = localFile;
+  int32 result = 1;
+  for (int32 i = 0; i < frames.Length(); ++i)
+    result = documentUtils.PlaceItemIntoSelectedFrame(frames.GetRef(i), IDFile(file), 0, job->GetJobID());
+  return result;
+}
+
+int32 LoadPlaceGun(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDRef& document,
+                   const K2Vector<PMString>& jobIDs, int32 uiFlags) {
+  const IDFile docFile = documentUtils.GetDocFile(document);
+  int32 result = 1;
+  for (const PMString& id : jobIDs) {
+    std::optional<CQZJobTO> job = Copy(lookUp, id);
+    if (!job || !job->CanPlace(docFile)) continue;
+    result = job->ImportImageAndLoadPlaceGun(document, uiFlags);
+    if (result == kPlacementCancelled) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool16 IsLinkMissing(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, const PMString& linkToID) {
+  const CQZJobTO* job = lookUp(jobID);
+  return job && job->GetLinkListTO().GetLinkIndex(linkToID) == -1 ? kTrue : kFalse;
+}
+
+PMString GetLinkedJobs(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID) {
+  std::optional<CQZJobTO> job = Copy(lookUp, jobID);
+  return job ? job->GetLinkedJobs() : PMString();
+}
+
+K2Vector<CQZJobTO> GetLinkedJobTOs(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID) {
+  const PMString reply = GetLinkedJobs(model, lookUp, jobID);
+  return CQZMXmlUtils::IsSuccess(reply) ? model.BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
+}
+
+bool16 IsRelinkChildren(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID) {
+  const CQZJobTO* job = lookUp(jobID);
+  return job ? job->IsRelinkChildren() : kFalse;
+}
+
+int32 GetLinksCount(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID) {
+  const CQZJobTO* job = lookUp(jobID);
+  return job ? job->GetLinksCount() : 0;
+}
+
+PMString GetLinkAssetId(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, int32 index) {
+  const CQZJobTO* job = lookUp(jobID);
+  return job ? job->GetLinkAssetId(index) : PMString();
+}
+
+PMString GetLinkJobID(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, int32 index) {
+  const CQZJobTO* job = lookUp(jobID);
+  return job ? job->GetLinkJobID(index) : PMString();
+}
+
+void UpdateLinkAssetId(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID, int32 index,
+                       const PMString& fileName) {
+  ModelLogInfo(ClassOf(model), "UpdateLinkAssetId", PMString(" - strFileName : ") + fileName);
+  if (CQZJobTO* job = lookUp(jobID)) job->UpdateLinkAssetId(index, fileName);
+}
+
+void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID, int32 index,
+                   const UIDRef& item) {
+  LogEntry(model, "UpdateLinkRef");
+  const std::optional<CQZJobTO> job = Copy(lookUp, jobID);
+  if (!job) return;
+  const std::optional<CQZJobTO> linked = Copy(lookUp, job->GetLinkJobID(index));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  if (!linked || !documentUtils) return;
+  const PMString linkToID = job->GetLinkTOID(index);
+  documentUtils->AddScriptTagsForLink(linked->GetJobID(), linkToID, item, linked->HasAssets() ? kFalse : kTrue,
+                                      job->GetFileID(linkToID));
+}
+
+int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {
+  LogEntry(model, "CanPlace");
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!documentUtils || !utils) return 0;
+  const UIDRef document = documentUtils->GetFrontDocRef();
+  // Jobs go only into managed documents the user may change.
+  if (!document.GetDataBase() || !documentUtils->HasJobIDTag(document) || documentUtils->HasReadOnlyTag(document))
+    return 0;
+  const IDFile docFile = documentUtils->GetDocFile(document);
+  int32 count = 0;
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = lookUp(id);
+    if (job && job->CanPlace(docFile)) ++count;
+  }
+  ModelLogDebug(ClassOf(model), "CanPlace", PMString(" - nCanPlaceCount : ") + utils->GetAsString(count));
+  return count;
+}
+
+void Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
+           bool16 intoFrames, bool16 forceFrames) {
+  LogEntry(model, "Place");
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!documentUtils || !utils) return;
+  if (intoFrames) {
+    if (!CanPlaceInFrames(lookUp, *documentUtils, frames)) {
+      Alert(*utils, "0x1a4f00kQZMFrameWithManagedContentErrorMsgKey");
+      return;
+    }
+    if (CheckTextFramesForPlace(*utils, *documentUtils, frames) == 0) return;
+  }
+  const UIDRef document = documentUtils->GetFrontDocRef();
+  if (!document.GetDataBase()) return;
+  InterfacePtr<IDocument> docObject(InstantiateInterface<IDocument>(document));
+  if (!utils->GetLayoutFlag(docObject.get())) utils->SetWorkspacePreferenceFlag(docObject.get(), kTrue);
+  documentUtils->AbortLoadedPlaceGun(document);
+  if (IsAnyArticle(lookUp, jobIDs)) {
+    documentUtils->DeselectPageItems();
+    frames = UIDList(frames.GetDataBase());
+    jobIDs = ExpandArticleJobs(lookUp, jobIDs, documentUtils->GetDocFile(document));
+  }
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = lookUp(id);
+    if (job && job->GetWorkFile().CharCount() > kMaxWorkFilePathLength) {
+      Alert(*utils, "0x1a4f00kQZMMaxFilePathErrorMsgKey");
+      return;
+    }
+  }
+  QZJobDownloads::DownloadBackground(model, jobIDs, -1, uiFlags == 2 ? 1 : 2);
+  int32 result = 1;
+  const bool oneJob = jobIDs.size() == 1;
+  const CQZJobTO* first = oneJob ? lookUp(jobIDs[0]) : nullptr;
+  const bool fileJob = first && !first->IsTextFile() && !CJobFileManager::IsDocXFile(first->GetTrueFileName());
+  if ((fileJob && frames.Length() >= 2) || (oneJob && (frames.Length() == 1 || forceFrames)))
+    result = PlaceJobInFrames(model, lookUp, *utils, *documentUtils, document, jobIDs, frames, uiFlags);
+  else
+    result = LoadPlaceGun(lookUp, *documentUtils, document, jobIDs, uiFlags);
+  if (result == kPlacementCancelled) documentUtils->AbortLoadedPlaceGun(document);
+  utils->SetDocItemsAdornment(document);
+  utils->InvalidateOpenDocs();
+}
+
+void HandlePlacedItem(IQZJobsModel& model, const JobLookup& lookUp, const PMString& layoutJobID,
+                      const PMString& placedJobID, IDataBase* database, UID item, const UIDRef& link) {
+  LogEntry(model, "HandlePlacedItem");
+  const std::optional<CQZJobTO> placed = Copy(lookUp, placedJobID);
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!placed || !documentUtils || !utils || !database) return;
+  CQZJobTO* layout = lookUp(layoutJobID);
+  if (!layout) return;
+  layout->Place(&*placed, link.GetUID(), item);
+  const PMString labelled = documentUtils->GetScriptTagValue(link, PMString(QZLabelKeys::kLinkToID));
+  const PMString linkToID = labelled.IsEmpty() ? utils->GenerateUUID() : layout->GetLinkID(placedJobID, link.GetUID());
+  documentUtils->AddScriptTagsForLink(placedJobID, linkToID, link, placed->HasAssets() ? kFalse : kTrue, PMString());
+  utils->HandleUndoRedo();
+}
+
+}  // namespace QZJobPlacement

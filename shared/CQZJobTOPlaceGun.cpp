@@ -1,0 +1,23 @@
+// The job record's file loaded into a layout's place gun.
+#include <typeinfo>
+
+#include "CQZJobTO.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "UtilsBoss.h"
+
+int32 CQZJobTO::ImportImageAndLoadPlaceGun(const UIDRef& document, int32 uiFlags) {
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!utils || !documentUtils) return kFailure;
+  utils->Log("INFO", typeid(*this).name(), "ImportImageAndLoadPlaceGun", PMString());
+  PMString path = GetWorkFile();
+  if (uiFlags == 0 && !path.IsEmpty() && CanDownload(GetLocalFile())) {
+    path = GetPlaceHolderFile();
+  } else if (path.IsEmpty()) {
+    path = GetPromiseFile();
+    uiFlags = 0;
+  }
+  return documentUtils->ImportImageAndLoadPlaceGun(document, utils->GetFileURI(path), uiFlags);
+}
