@@ -207,7 +207,6 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   // --- relinking placed jobs' links (QZLinkRelinks.cpp) ---
   UIDList GetDocLinkUIDList(const UIDRef& doc) override { return QZDocumentLinks::AllLinks(doc); }
   UIDRef GetDocRefOfItem(const UIDRef& item) override { return QZLinkRelinks::GetDocRefOfItem(item); }
-  UIDRef GetLinkFromItemRef(const UIDRef& frame) override { return QZLinkRelinks::GetLinkFromItemRef(frame); }
   int16 IsManagedItem(const UIDRef& item) override { return GetItemJobID(item).IsEmpty() ? 0 : 1; }
   int16 IsQuzaraLink(const UIDRef& link) override {
     return QZDocumentLinks::GetLinkPath(link, link.GetUID()).Contains("quzara://") ? 1 : 0;
@@ -226,11 +225,6 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) override {
     ModelLogInfo(ClassName(), "GetLinkedJobs", PMString());
     return QZLinkRelinks::GetLinkedJobs(jobID);
-  }
-  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
-                            const PMString& fileID) override {
-    ModelLogInfo(ClassName(), "AddScriptTagsForLink", jobID + " / " + linkToID);
-    QZLinkRelinks::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
   }
   int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString&) override {
     ModelLogInfo(ClassName(), "RelinkLink", target);

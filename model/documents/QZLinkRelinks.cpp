@@ -20,31 +20,12 @@
 
 namespace QZLinkRelinks {
 
-namespace {
-void SetLabel(IScriptLabel* label, const char* key, const PMString& value) {
-  label->SetTag(PMString(key, PMString::kDontTranslateDuringCall), value);
-}
-}  // namespace
 
 UIDRef GetDocRefOfItem(const UIDRef& item) {
   IDataBase* db = item.GetDataBase();
   if (!db) return kInvalidUIDRef;
   const UIDRef root(db, db->GetRootUID());
   return InterfacePtr<IDocument>(InstantiateInterface<IDocument>(root)) ? root : kInvalidUIDRef;
-}
-
-UIDRef GetLinkFromItemRef(const UIDRef& frame) {
-  IDataBase* db = frame.GetDataBase();
-  if (!db) return kInvalidUIDRef;
-  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
-  if (!links) return kInvalidUIDRef;
-  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
-  for (UID object : {frame.GetUID(), item ? item->GetContentUID() : kInvalidUID}) {
-    if (object == kInvalidUID) continue;
-    const UIDList fed = links->GetLinksOfObject(object);
-    if (fed.Length() > 0) return fed.GetRef(0);
-  }
-  return kInvalidUIDRef;
 }
 
 PMString GetAssetIdFromPath(const PMString& path) {
@@ -95,19 +76,6 @@ K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) {
   const PMString reply = model->GetLinkedJobs(jobID);
   if (!CQZMXmlUtils::IsSuccess(reply)) return K2Vector<CQZJobTO>();
   return model->BuildJobTOArray(reply);
-}
-
-void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
-                          const PMString& fileID) {
-  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
-  if (!label) return;
-  PMString linkUID;
-  linkUID.AppendNumber(static_cast<int64>(link.GetUID().Get()));
-  SetLabel(label, QZLabelKeys::kJobID, jobID);
-  SetLabel(label, QZLabelKeys::kLinkToID, linkToID);
-  SetLabel(label, QZLabelKeys::kLinkID, linkUID);
-  SetLabel(label, QZLabelKeys::kIsPromise, PMString(isPromise ? "true" : "false"));
-  SetLabel(label, QZLabelKeys::kFileID, fileID);
 }
 
 int32 RelinkLink(const UIDRef& link, const PMString& target) {

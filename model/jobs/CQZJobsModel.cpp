@@ -656,13 +656,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   }
 
   // --- links of layouts (QZJobLinks.cpp) ---
-  PMString GetLinkedJobs(const PMString& jobID) override { return QZJobLinks::GetLinkedJobs(jobID, ClassName()); }
-  K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) override {
-    return QZJobLinks::GetLinkedJobTOs(*this, jobID, ClassName());
-  }
-  void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) override {
-    QZJobLinks::DownloadLinkedJobs(*this, jobs, item, downloadAll, ClassName());
-  }
   void InterrogateLinks(IDataBase* db, UID document) override {
     QZJobLinks::InterrogateLinks(*this, db, document, ClassName());
   }

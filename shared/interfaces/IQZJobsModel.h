@@ -290,13 +290,6 @@ class IQZJobsModel : public IPMUnknown {
   virtual void WithdrawDocument(IDataBase* db, UID document, const PMString& jobID, int16 first, int16 second,
                                 int16 third, int16 fourth, int16 fifth) = 0;
   // --- links of layouts to the jobs placed in them ---
-  // The server's reply listing the jobs linked to the job (one request).
-  virtual PMString GetLinkedJobs(const PMString& jobID) = 0;
-  // The jobs of that reply when it is a success; empty otherwise.
-  virtual K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) = 0;
-  // Downloads the listed jobs placed in the item's layout that need it, in
-  // the foreground; `downloadAll` skips the test of web-linked older files.
-  virtual void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) = 0;
   // The document's job brings the document's links in step with its jobs.
   virtual void InterrogateLinks(IDataBase* db, UID document) = 0;
   // Replaces the job's link list with copies of the links; nothing for a job

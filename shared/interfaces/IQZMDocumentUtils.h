@@ -147,8 +147,6 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual UIDList GetDocLinkUIDList(const UIDRef& doc) = 0;
   // The document that holds the item; kInvalidUIDRef for an item of none.
   virtual UIDRef GetDocRefOfItem(const UIDRef& item) = 0;
-  // The link that feeds the frame or its content; kInvalidUIDRef for none.
-  virtual UIDRef GetLinkFromItemRef(const UIDRef& frame) = 0;
   // The item's job label is not empty.
   virtual int16 IsManagedItem(const UIDRef& item) = 0;
   // The link's path contains "quzara://".
@@ -164,9 +162,6 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The jobs the server lists as linked to the job (one request); empty
   // when the reply is no success.
   virtual K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) = 0;
-  // Writes the link's job, link-to, link (its UID), promise and file labels.
-  virtual void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link,
-                                    bool16 isPromise, const PMString& fileID) = 0;
   // Points the link at `target` (a path or weblink address): 0 when it was
   // relinked, 1 when it already pointed at that weblink and was only
   // refreshed, 2 when the relink failed (the link is left as it was).
