@@ -495,6 +495,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   }
 
   int32 CanPlace(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanPlace", int32(0)); }
+  ErrorCode Place(K2Vector<PMString>&, UIDList&, int32, bool16, bool16) override {
+    return qzmodel::NotBuiltIn(kClassName, "Place", ErrorCode(kFailure));
+  }
   bool16 CanUpdateJobs(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanUpdateJobs", kFalse); }
   PMString GetJobIcon(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
   PMString GetPreviewFile(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }

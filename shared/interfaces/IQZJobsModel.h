@@ -137,6 +137,11 @@ class IQZJobsModel : public IPMUnknown {
   virtual int32 CanAssign(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 CanPlace(const K2Vector<PMString>& jobIDs) = 0;
+  // Places the jobs into the frames of the front layout, or loads them into
+  // its place gun; may replace the IDs and clear the frames. kSuccess once
+  // placed, else the error of the step that refused or failed.
+  virtual ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags, bool16 intoFrames,
+                          bool16 forceFrames) = 0;
   virtual bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) = 0;
   virtual bool16 CanUpdateJobs(const K2Vector<PMString>& jobIDs) = 0;
   // A check-in or a check-out process holds the job.
