@@ -9,6 +9,8 @@
 #include "HostIDs.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
+#include "ILink.h"
+#include "IPageItem.h"
 #include "QZLayoutDocuments.h"
 #include "QZPathConvert.h"
 #include "QZStringReplace.h"
@@ -74,6 +76,17 @@ std::string ToScriptPoint(const PMString& placePoint) {
 // as the POSIX path the script's File object reads.
 std::string ToScriptPath(const PMString& path) {
   return U8(QZPathConvert::ToPosixPMString(Verbatim(Replaced(U8(path), "\\", "/"))));
+}
+
+// Whether a link feeds the frame: a placed file's link names the frame, a
+// placed story's the story the frame shows.
+bool HoldsLink(IDataBase* db, UID frame) {
+  if (!db) return false;
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+  if (!links) return false;
+  if (links->GetLinksOfObject(frame).Length() > 0) return true;
+  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, frame));
+  return item && item->GetContentUID() != kInvalidUID && links->GetLinksOfObject(item->GetContentUID()).Length() > 0;
 }
 
 }  // namespace
@@ -157,11 +170,23 @@ bool16 PlaceJob(Support& support, const PMString& jobID, IDataBase* db, UID item
   K2Vector<PMString> jobIDs;
   jobIDs.push_back(jobID);
   UIDList frames(GetPlacementTarget(db, item));
-  const ErrorCode placed = support.Place(jobIDs, frames);
+  const ErrorCode placed = support.Place(jobIDs, frames, kFalse);
   if (placed == kSuccess) return kTrue;
   // The script caller learns why through the code.
   support.SetErrorCode(placed);
   return kFalse;
+}
+
+bool16 CreateLinkForFrame(Support& support, const PMString& jobID, IDataBase* db, UID frame) {
+  if (!HoldsLink(db, frame)) {
+    support.SetErrorCode(kCreateJobLinkErrorCode);
+    return kFalse;
+  }
+  if (!support.HasJob(jobID)) return kFalse;
+  K2Vector<PMString> jobIDs;
+  jobIDs.push_back(jobID);
+  UIDList frames(UIDRef(db, frame));
+  return support.Place(jobIDs, frames, kTrue) == kSuccess ? kTrue : kFalse;
 }
 
 ErrorCode PlaceJobWithScript(Support& support, IDataBase* db, UID page, const PMString& jobID,

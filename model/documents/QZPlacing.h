@@ -14,6 +14,8 @@ enum : int32 {
   kJobDeletedCode = 9996,
   kLayerMissingCode = 9995,
   kJobAcceptsNoFilesCode = 9994,
+  // A frame to link a job to holds no link.
+  kCreateJobLinkErrorCode = 0x1A4F1C,
 };
 
 // What a placement asks of the rest of the model; the utility service
@@ -31,9 +33,12 @@ class Support {
   virtual PMString GetLocalFile(const PMString& jobID) = 0;
   // The job's placeholder file, for a job without a file on the server.
   virtual PMString GetPromiseFile(const PMString& jobID) = 0;
-  // The jobs model's placement of the jobs into the frames; kFailure
+  // Whether the jobs model knows the job.
+  virtual bool16 HasJob(const PMString& jobID) = 0;
+  // The jobs model's placement of the jobs into the frames (`intoFrames`:
+  // frames the user chose, checked for managed content first); kFailure
   // without a jobs model.
-  virtual ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames) = 0;
+  virtual ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, bool16 intoFrames) = 0;
   // Records the code where script callers read it.
   virtual void SetErrorCode(int32 code) = 0;
 };
@@ -45,6 +50,11 @@ UIDRef GetPlacementTarget(IDataBase* db, UID item);
 // Places the job into the page item. A refused or failed placement answers
 // false and records its code: kJobDeletedCode, or the placement's error.
 bool16 PlaceJob(Support& support, const PMString& jobID, IDataBase* db, UID item);
+
+// Places the job into a frame that shows a link, which then becomes the
+// job's; a frame without a link records kCreateJobLinkErrorCode. False when
+// nothing was placed.
+bool16 CreateLinkForFrame(Support& support, const PMString& jobID, IDataBase* db, UID frame);
 
 // Places the job onto the page by a placement script; 0 when the host ran
 // it, 1 with a recorded code when the job or the layer refuses, 1 when the

@@ -498,6 +498,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   ErrorCode Place(K2Vector<PMString>&, UIDList&, int32, bool16, bool16) override {
     return qzmodel::NotBuiltIn(kClassName, "Place", ErrorCode(kFailure));
   }
+  void DownloadForeground(const K2Vector<PMString>&, int32) override { qzmodel::NotBuiltIn(kClassName, "DownloadForeground"); }
   bool16 CanUpdateJobs(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanUpdateJobs", kFalse); }
   PMString GetJobIcon(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
   PMString GetPreviewFile(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }

@@ -155,12 +155,9 @@ void QZUtils::RefreshOpenDocs() { qzmodel::NotBuilt("RefreshOpenDocs"); }
 // --- Placing jobs and placed links ---
 
 bool16 QZUtils::HasPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("HasPlacedJobs", kFalse); }
-bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) { return qzmodel::NotBuilt("CreateLinkForFrame", kFalse); }
 void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) { qzmodel::NotBuilt("MoveLinkToJob"); }
 void QZUtils::RemoveJobLink(IDataBase* db, UID item) { qzmodel::NotBuilt("RemoveJobLink"); }
 void QZUtils::UpdateJobLinks(const PMString& jobID, const K2Vector<CQZLinkTO>& links) { qzmodel::NotBuilt("UpdateJobLinks"); }
-void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) { qzmodel::NotBuilt("UpdatePlacedJobs"); }
-void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) { qzmodel::NotBuilt("WarnInAccessiblePlacedJobs"); }
 void QZUtils::InterrogateLinks(IDataBase* db, UID document) { qzmodel::NotBuilt("InterrogateLinks"); }
 void QZUtils::InterrogateOpenDocsLinks() { qzmodel::NotBuilt("InterrogateOpenDocsLinks"); }
 

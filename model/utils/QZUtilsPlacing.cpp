@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "CQZJobTO.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
 #include "ModelLog.h"
 #include "QZPlacing.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -30,9 +33,10 @@ class UtilsPlacementSupport : public QZPlacing::Support {
     const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
     return job ? job->GetPromiseFile() : PMString();
   }
-  ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames) override {
+  bool16 HasJob(const PMString& jobID) override { return FindJob(jobID) ? kTrue : kFalse; }
+  ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, bool16 intoFrames) override {
     InterfacePtr<IQZJobsModel> model = WorkspaceJobsModel();
-    return model ? model->Place(jobIDs, frames, 0, kFalse, kFalse) : ErrorCode(kFailure);
+    return model ? model->Place(jobIDs, frames, 0, intoFrames, kFalse) : ErrorCode(kFailure);
   }
   void SetErrorCode(int32 code) override { fUtils.SetErrorCode(code); }
 
@@ -61,4 +65,37 @@ ErrorCode QZUtils::PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBas
   UtilsPlacementSupport support(*this);
   return QZPlacing::PlaceJobWithScript(support, db, page, jobID, placePoint, layerName, showOptions, autoflow,
                                        properties);
+}
+
+bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) {
+  ModelLogInfo(ClassName(), "CreateLinkForFrame", PMString());
+  UtilsPlacementSupport support(*this);
+  return QZPlacing::CreateLinkForFrame(support, jobID, db, frame);
+}
+
+// After a layout's save or revision the jobs placed in it are read again from
+// the server, told to every panel, and their placed items relinked to the
+// files downloaded for them.
+void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) {
+  ModelLogInfo(ClassName(), "UpdatePlacedJobs", PMString());
+  InterfacePtr<IQZJobsModel> model = jobsModel ? InterfacePtr<IQZJobsModel>(jobsModel, IID_IQZJOBSMODEL)
+                                               : InterfacePtr<IQZJobsModel>(GetJobsModel(-1));
+  if (!model) return;
+  InterfacePtr<IQZJobsController> controller(model.get(), IID_IQZJOBSCONTROLLER);
+  if (!controller) return;
+  const K2Vector<PMString> placedIDs = layoutJob.GetPlacedJobsList();
+  if (placedIDs.empty()) return;
+  const K2Vector<CQZJobTO> placed = controller->GetJobDetails(placedIDs);
+  if (placed.empty()) return;
+  Broadcast(IQZJobsController::kJobsUpdatedMsg, placed);
+  model->DownloadForeground(GetJobVersionKeys(placed), -1);
+  UpdateLinks(placed, kFalse);
+}
+
+void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) {
+  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!documents || !db) return;
+  const std::unique_ptr<CQZJobTO> layout = FindJob(documents->GetItemJobID(UIDRef(db, document)));
+  if (layout && layout->HasInAccessiblePlacedJobs())
+    ShowBackgroundMessage("0x1a4f00kQZMInAccesiblePlacedJobsAlertKey", PMString(), 40400);
 }

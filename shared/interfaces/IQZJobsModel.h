@@ -142,6 +142,8 @@ class IQZJobsModel : public IPMUnknown {
   // placed, else the error of the step that refused or failed.
   virtual ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags, bool16 intoFrames,
                           bool16 forceFrames) = 0;
+  // Downloads the jobs' files (job IDs or version keys) before it returns.
+  virtual void DownloadForeground(const K2Vector<PMString>& jobKeys, int32 panelID) = 0;
   virtual bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) = 0;
   virtual bool16 CanUpdateJobs(const K2Vector<PMString>& jobIDs) = 0;
   // A check-in or a check-out process holds the job.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "BroadcastRecorder.h"
+#include "CQZLinkTO.h"
+#include "IQZJobsController.h"
 #include "QZLabelKeys.h"
 #include "StoryJobSupport.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 using storytest::kStory;
 using storytest::U8;
+using qzserver::StoredJob;
 
 class LayoutDocumentsTest : public storytest::StoryJobTest {
  protected:
@@ -49,6 +52,27 @@ class LayoutDocumentsTest : public storytest::StoryJobTest {
   }
   bool SavedEdit(const std::string& layoutID) const {
     return qztest::ReadFile(LayoutFile(layoutID)).find("layout-test-mark") != std::string::npos;
+  }
+  // The layout job as the workspace's jobs model holds it, placing `placed`.
+  CQZJobTO LayoutPlacing(const std::string& layoutID, const std::vector<std::string>& placed) {
+    std::string xml = "<jobTO><linkListTO><linkTOs>";
+    for (const std::string& id : placed)
+      xml += "<LinkTO><name>" + id + "</name><jobRefTO><name>Job " + id + "</name><uniqueIdentifier>" + id +
+             "</uniqueIdentifier></jobRefTO></LinkTO>";
+    xml += "</linkTOs></linkListTO></jobTO>";
+    std::unique_ptr<IIDXMLDOMDocument> doc = CQZMXmlUtils::ParseXML(PMString(xml));
+    CQZJobTO layout = layouts_.at(layoutID);
+    layout.SetLinkListTO(CQZLinkListTO(CQZMXmlUtils::GetNodeByName("linkListTO", doc.get())));
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(layout);
+    qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL)->UpdateJobs(jobs);
+    EXPECT_EQ(layout.GetPlacedJobsList().size(), placed.size());
+    return layout;
+  }
+  size_t RequestsTo(const std::string& path) const {
+    size_t n = 0;
+    for (const qzserver::RecordedRequest& request : server_->Requests()) n += request.path == path ? 1 : 0;
+    return n;
   }
   bool IsOpen(const std::string& layoutID) { return Layout(layoutID).GetDataBase() != nullptr; }
 
@@ -163,6 +187,49 @@ TEST_F(LayoutDocumentsTest, UndoAndRedoTellThePanelsWithTheFrontDocumentsJob) {
     EXPECT_EQ(delivered[0].text, "");
     EXPECT_EQ(delivered[1].messageID, 0x1A4F2B);
     EXPECT_EQ(delivered[1].text, front);
+    CloseAll();
+  }
+}
+
+TEST_F(LayoutDocumentsTest, UpdatingPlacedJobsReadsThemAgainAndTellsThePanels) {
+  qztest::BroadcastRecorder::Drain();
+  qztest::BroadcastRecorder recorder;
+  facade_->UpdatePlacedJobs(LayoutPlacing("L1", {}), nullptr);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_TRUE(server_->Requests().empty()) << "a layout placing nothing asks nothing";
+  EXPECT_TRUE(recorder.Take().empty());
+
+  // Jobs the server knows by numeric IDs, as it names its jobs.
+  for (const char* id : {"501", "502"}) {
+    StoredJob job;
+    job.id = id;
+    job.name = std::string("Image ") + id;
+    job.statusID = job.statusName = "OPEN";
+    server_->Jobs().Put(job);
+  }
+  facade_->UpdatePlacedJobs(LayoutPlacing("L1", {"501", "502"}), nullptr);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_EQ(RequestsTo("/home/rest/job/details.xml"), 1u);
+  const std::vector<qztest::BroadcastRecorder::Delivery> delivered = recorder.Take();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].messageID, IQZJobsController::kJobsUpdatedMsg);
+}
+
+TEST_F(LayoutDocumentsTest, PlacedJobsTheUserCannotReachAreWarnedAbout) {
+  for (const bool unreachable : {false, true}) {
+    HostAlerts::ClearRecord();
+    std::vector<std::string> placed{kStory};
+    if (unreachable) placed.push_back("404");
+    LayoutPlacing("L2", placed);
+    const UIDRef doc = OpenCopy("L2");
+    facade_->WarnInAccessiblePlacedJobs(doc.GetDataBase(), doc.GetUID());
+    qztest::BroadcastRecorder::Drain();
+    const std::vector<HostAlerts::Record> shown = HostAlerts::GetRecord();
+    ASSERT_EQ(shown.size(), unreachable ? 1u : 0u);
+    if (unreachable) {
+      EXPECT_EQ(U8(shown[0].message), "0x1a4f00kQZMInAccesiblePlacedJobsAlertKey");
+      EXPECT_EQ(shown[0].dialogID, 40400);
+    }
     CloseAll();
   }
 }
