@@ -11,6 +11,7 @@
 #include "HostScripts.h"
 #include "ILink.h"
 #include "IPageItem.h"
+#include "ModelLog.h"
 #include "QZLayoutDocuments.h"
 #include "QZPathConvert.h"
 #include "QZStringReplace.h"
@@ -148,7 +149,11 @@ PMString BuildPlaceOnPageScript(int32 pageIndex, const PMString& path, const PMS
 bool16 IsLayerExists(const PMString& layerName) {
   const std::string script = " var oResult = \"false\"; var oLayer = app.activeDocument.layers.item(" +
                              U8(ToScriptString(layerName, '"')) + "); if(oLayer.isValid) oResult = \"true\"; oResult;";
+  ModelLogInfo("QZPlacing", "IsLayerExists", PMString());
   const HostScripts::Result result = HostScripts::RunJavaScript(Verbatim(script));
+  PMString logged("strResult : ");
+  logged.Append(result.value);
+  ModelLogInfo("QZPlacing", "IsLayerExists", logged);
   return result.error == kSuccess && result.value.Contains("true") ? kTrue : kFalse;
 }
 

@@ -656,7 +656,8 @@ class IQZUtils : public IPMUnknown {
   virtual bool16 PlaceJob(const PMString& jobID, IDataBase* db, UID item) = 0;
   // For script callers: 0 on success; otherwise 1 with a code recorded for
   // the caller (9996 deleted job, 9995 no such layer, 9994 the job takes no
-  // files), or the host script runner's error. `properties` is script code
+  // files), 1 without a code for a point or properties that are no single
+  // literal, or the host script runner's error. `properties` is script code
   // ("(key=>value, ...)") that only a script caller may hand over.
   virtual ErrorCode PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBase* db, UID page,
                                        const PMString& jobID, const PMString& placePoint,
