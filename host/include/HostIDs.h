@@ -44,6 +44,7 @@ constexpr PMIID IID_ISCRIPTLABEL{0x7703};    // key/value labels of documents, p
 constexpr PMIID IID_IPAGELIST{0x052C};        // on a document: its pages in order
 constexpr PMIID IID_ISECTIONLIST{0x4C02};     // on a document: its sections
 constexpr PMIID IID_IGEOMETRY{0x16C8};        // bounds of a page or a page item
+constexpr PMIID IID_ISPREAD{0x0502};          // on a document: its pages on the pasteboard
 constexpr PMIID IID_IPAGEITEM{0x0E10};        // a frame's page, layer and content
 constexpr PMIID IID_ISTORYTEXT{0x0E11};       // a story's text
 constexpr PMIID IID_ISTORYSTATE{0x2C50};      // a story's edited state
@@ -92,6 +93,7 @@ constexpr ImplementationID kSectionImpl{0x023A};
 constexpr ImplementationID kDisplaySettingImpl{0x023B};
 constexpr ImplementationID kWorkspaceBoolPrefImpl{0x023C};
 constexpr ImplementationID kSetWorkspaceBoolPrefCmdImpl{0x023D};
+constexpr ImplementationID kSpreadImpl{0x023E};
 constexpr ImplementationID kDocFileHandlerImpl{0x0240};
 constexpr ImplementationID kDocumentCommandsImpl{0x0241};
 constexpr ImplementationID kLinkFacadeImpl{0x0242};

@@ -3,6 +3,7 @@
 // item (in the coordinates of the page it lies on).
 #include "HostIDs.h"
 #include "IPMUnknown.h"
+#include "PMPoint.h"
 #include "PMRect.h"
 
 class IGeometry : public IPMUnknown {
@@ -10,4 +11,8 @@ class IGeometry : public IPMUnknown {
   enum { kDefaultIID = 0x16C8 };
   virtual PMRect GetStrokeBoundingBox() const = 0;
   virtual void SetBounds(const PMRect& bounds) = 0;
+  // Turns a pasteboard point (ISpread.h) into inner coordinates: a page's
+  // own, or a page item's relative to the top-left of its bounds. kFailure,
+  // the point left as it was, for an object on no page of an open document.
+  virtual ErrorCode TransformPasteboardPointToInner(PMPoint& point) const = 0;
 };

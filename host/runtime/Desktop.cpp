@@ -4,6 +4,7 @@
 
 #include "FileUtils.h"
 #include "HostDesktop.h"
+#include "HostScripts.h"
 #include "IInCopyWorkflowUtils.h"
 #include "LoopHooks.h"
 
@@ -94,5 +95,6 @@ namespace HostRuntime {
 void ResetRecorders() {
   HostDesktop::Reset();
   HostStoryWorkflow::Reset();
+  HostScripts::Reset();
 }
 }  // namespace HostRuntime

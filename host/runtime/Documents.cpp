@@ -2,6 +2,7 @@
 // database of each, and the objects in them (pages, sections, frames,
 // stories, links) with their labels.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
+#include "ISpread.h"
 #include "IStory.h"
 #include "ISession.h"
 
@@ -126,8 +128,36 @@ class Geometry : public CPMUnknown<IGeometry> {
     fBounds = bounds;
     Touch(GetBoss());
   }
+  ErrorCode TransformPasteboardPointToInner(PMPoint& point) const override {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db) return kFailure;
+    InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(UIDRef(db, db->GetRootUID()));
+    if (!spread) return kFailure;
+    // A page item lies on its page; a page lies on the spread itself.
+    InterfacePtr<IPageItem> item(GetBoss(), IID_IPAGEITEM);
+    const UID page = item ? item->GetPageUID() : SelfIn(db, kPageBoss);
+    PMRect pageBounds;
+    if (page == kInvalidUID || !spread->GetPagePasteboardBounds(page, pageBounds)) return kFailure;
+    PMReal left = pageBounds.Left();
+    PMReal top = pageBounds.Top();
+    if (item) {
+      left += fBounds.Left();
+      top += fBounds.Top();
+    }
+    point = PMPoint(point.X() - left, point.Y() - top);
+    return kSuccess;
+  }
 
  private:
+  // This object's UID among the database's objects of its class.
+  UID SelfIn(const DataBase* db, ClassID cls) const {
+    for (UID uid : db->UIDsOfClass(cls)) {
+      InterfacePtr<IGeometry> geometry(static_cast<IGeometry*>(db->Instantiate(uid, IID_IGEOMETRY)));
+      if (geometry.get() == this) return uid;
+    }
+    return kInvalidUID;
+  }
+
   PMRect fBounds;
 };
 CREATE_PMINTERFACE(Geometry, kGeometryImpl)
@@ -336,6 +366,66 @@ class SectionList : public CPMUnknown<ISectionList> {
 };
 CREATE_PMINTERFACE(SectionList, kSectionListImpl)
 
+// The document's one spread: its page list, laid out top to bottom.
+class Spread : public CPMUnknown<ISpread> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetNumPages() const override {
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    return pages ? pages->GetPageCount() : 0;
+  }
+  UID GetNthPageUID(int32 n) const override {
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    return pages ? pages->GetNthPageUID(n) : kInvalidUID;
+  }
+  bool16 GetPagePasteboardBounds(UID page, PMRect& bounds) const override {
+    const std::vector<PMRect> all = Layout();
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    const int32 index = pages ? pages->GetPageIndex(page) : -1;
+    if (index < 0 || index >= static_cast<int32>(all.size())) return kFalse;
+    bounds = all[static_cast<size_t>(index)];
+    return kTrue;
+  }
+  int32 GetNearestPageIndex(const PMPoint& point) const override {
+    const std::vector<PMRect> all = Layout();
+    int32 nearest = -1;
+    double best = 0.0;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const double distance = Distance(all[i], point);
+      if (nearest < 0 || distance < best) {
+        nearest = static_cast<int32>(i);
+        best = distance;
+      }
+    }
+    return nearest;
+  }
+
+ private:
+  // Each page's pasteboard bounds, in page order.
+  std::vector<PMRect> Layout() const {
+    std::vector<PMRect> bounds;
+    DataBase* db = OwnerOf(GetBoss());
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    if (!db || !pages) return bounds;
+    double top = 0.0;
+    for (int32 i = 0; i < pages->GetPageCount(); ++i) {
+      InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, pages->GetNthPageUID(i)));
+      const PMRect size = geometry ? geometry->GetStrokeBoundingBox() : PMRect();
+      bounds.emplace_back(0.0, top, size.Width(), top + size.Height());
+      top += size.Height() + ISpread::kPageGap;
+    }
+    return bounds;
+  }
+  // 0 inside the rectangle, else the distance to its nearest edge.
+  static double Distance(const PMRect& r, const PMPoint& p) {
+    const double x = p.X(), y = p.Y();
+    const double dx = std::max({r.Left() - x, 0.0, x - r.Right()});
+    const double dy = std::max({r.Top() - y, 0.0, y - r.Bottom()});
+    return std::sqrt(dx * dx + dy * dy);
+  }
+};
+CREATE_PMINTERFACE(Spread, kSpreadImpl)
+
 class InCopyStoryList : public CPMUnknown<IInCopyStoryList> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -448,6 +538,7 @@ const bool gDocumentBossesRegistered = [] {
                    {{IID_IDOCUMENT, kDocumentImpl},
                     {IID_ISCRIPTLABEL, kScriptLabelImpl},
                     {IID_IPAGELIST, kPageListImpl},
+                    {IID_ISPREAD, kSpreadImpl},
                     {IID_ISECTIONLIST, kSectionListImpl},
                     {IID_IINCOPYSTORYLIST, kInCopyStoryListImpl},
                     {IID_ILINKMANAGER, kLinkManagerImpl},

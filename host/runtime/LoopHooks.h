@@ -6,7 +6,7 @@ namespace HostRuntime {
 void StopIdleTasks();
 // Drops the scheduled commands that have not run, releasing their bosses.
 void DropScheduledCommands();
-// Forgets what the desktop openers and the story workflow recorded (a new
-// session starts with none).
+// Forgets what the desktop openers, the story workflow and the script runner
+// recorded (a new session starts with none).
 void ResetRecorders();
 }  // namespace HostRuntime

@@ -859,8 +859,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void UpdateLinkRef(const PMString& jobID, int32 index, const UIDRef& item) override {
     QZJobPlacement::UpdateLinkRef(*this, Lookup(), jobID, index, item);
   }
-  void Place(K2Vector<PMString>& ids, UIDList& frames, int32 uiFlags, bool16 intoFrames, bool16 forceFrames) override {
-    QZJobPlacement::Place(*this, Lookup(), ids, frames, uiFlags, intoFrames, forceFrames);
+  ErrorCode Place(K2Vector<PMString>& ids, UIDList& frames, int32 uiFlags, bool16 intoFrames,
+                  bool16 forceFrames) override {
+    return QZJobPlacement::Place(*this, Lookup(), ids, frames, uiFlags, intoFrames, forceFrames);
   }
   void HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database, UID item,
                         const UIDRef& link) override {

@@ -244,21 +244,21 @@ int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMSt
   return count;
 }
 
-void Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
+ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
            bool16 intoFrames, bool16 forceFrames) {
   LogEntry(model, "Place");
   InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
   InterfacePtr<IQZUtils> utils(Utils());
-  if (!documentUtils || !utils) return;
+  if (!documentUtils || !utils) return kFailure;
   if (intoFrames) {
     if (!CanPlaceInFrames(lookUp, *documentUtils, frames)) {
       Alert(*utils, "0x1a4f00kQZMFrameWithManagedContentErrorMsgKey");
-      return;
+      return kFailure;
     }
-    if (CheckTextFramesForPlace(*utils, *documentUtils, frames) == 0) return;
+    if (CheckTextFramesForPlace(*utils, *documentUtils, frames) == 0) return kFailure;
   }
   const UIDRef document = documentUtils->GetFrontDocRef();
-  if (!document.GetDataBase()) return;
+  if (!document.GetDataBase()) return kFailure;
   InterfacePtr<IDocument> docObject(InstantiateInterface<IDocument>(document));
   if (!utils->GetLayoutFlag(docObject.get())) utils->SetWorkspacePreferenceFlag(docObject.get(), kTrue);
   documentUtils->AbortLoadedPlaceGun(document);
@@ -271,7 +271,7 @@ void Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& job
     const CQZJobTO* job = lookUp(id);
     if (job && job->GetWorkFile().CharCount() > kMaxWorkFilePathLength) {
       Alert(*utils, "0x1a4f00kQZMMaxFilePathErrorMsgKey");
-      return;
+      return kFailure;
     }
   }
   QZJobDownloads::DownloadBackground(model, jobIDs, -1, uiFlags == 2 ? 1 : 2);
@@ -286,6 +286,7 @@ void Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& job
   if (result == kPlacementCancelled) documentUtils->AbortLoadedPlaceGun(document);
   utils->SetDocItemsAdornment(document);
   utils->InvalidateOpenDocs();
+  return result;
 }
 
 void HandlePlacedItem(IQZJobsModel& model, const JobLookup& lookUp, const PMString& layoutJobID,

@@ -34,7 +34,7 @@ void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString&
                    const UIDRef& item);
 
 int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs);
-void Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
+ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
            bool16 intoFrames, bool16 forceFrames);
 void HandlePlacedItem(IQZJobsModel& model, const JobLookup& lookUp, const PMString& layoutJobID,
                       const PMString& placedJobID, IDataBase* database, UID item, const UIDRef& link);

@@ -526,7 +526,8 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   void SaveLayoutJobs(const K2Vector<PMString>& jobIDs) override;
   K2Vector<CQZReferenceTO> GetValidLayouts(const PMString& jobID) override;
   bool16 IsJobWithValidLayouts(const PMString& jobID) override;
-  bool16 IsFrontDocumentJobCurrent() override;
+  bool16 IsStoryJobWithoutValidLayouts(const PMString& jobID) override;
+  bool16 IsFrontDocumentJobModified() override;
   IQZJobsController* GetJobsControllerOfCancelledUpdatedLayout() override;
   void RefreshOpenDocs() override;
   void HandleUndoRedo() override;
@@ -543,6 +544,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
                                const PMString& layerName, int16 showOptions, int16 autoflow,
                                const PMString& properties) override;
   bool16 HasPlacedJobs(const PMString& jobID) override;
+  bool16 HasAssets(const PMString& jobID) override;
   PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) override;
   bool16 CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) override;
   void MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) override;

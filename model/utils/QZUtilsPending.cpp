@@ -116,36 +116,13 @@ void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching
 
 // --- Layouts and documents of jobs ---
 
-bool16 QZUtils::IsLayoutJob(const PMString& jobID) { return qzmodel::NotBuilt("IsLayoutJob", kFalse); }
-bool16 QZUtils::IsLayoutOpen(const PMString& jobID) { return qzmodel::NotBuilt("IsLayoutOpen", kFalse); }
-bool16 QZUtils::OpenLayout(const PMString& jobID, int16 reportErrors) { return qzmodel::NotBuilt("OpenLayout", kFalse); }
-void QZUtils::BringLayoutToFront(const PMString& jobID) { qzmodel::NotBuilt("BringLayoutToFront"); }
-void QZUtils::CloseDocument(const PMString& jobID) { qzmodel::NotBuilt("CloseDocument"); }
-void QZUtils::CloseDocuments(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CloseDocuments"); }
-void QZUtils::SaveLayoutJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("SaveLayoutJobs"); }
-K2Vector<CQZReferenceTO> QZUtils::GetValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("GetValidLayouts", K2Vector<CQZReferenceTO>()); }
-bool16 QZUtils::IsJobWithValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("IsJobWithValidLayouts", kFalse); }
-bool16 QZUtils::IsFrontDocumentJobCurrent() { return qzmodel::NotBuilt("IsFrontDocumentJobCurrent", kFalse); }
 void QZUtils::RefreshOpenDocs() { qzmodel::NotBuilt("RefreshOpenDocs"); }
-void QZUtils::HandleUndoRedo() { qzmodel::NotBuilt("HandleUndoRedo"); }
-int32 QZUtils::GetDocumentPageIndex(IDataBase* db, UID page) { return qzmodel::NotBuilt("GetDocumentPageIndex", 0); }
-UIDRef QZUtils::GetDocumentPageRef(int32 index) { return qzmodel::NotBuilt("GetDocumentPageRef", kInvalidUIDRef); }
-int32 QZUtils::GetPageIndexOfItem(IDataBase* db, UID spread, const PMPoint& pasteboardPoint) { return qzmodel::NotBuilt("GetPageIndexOfItem", 0); }
-PMPoint QZUtils::GetPagePoint(IDataBase* db, UID document, const PMPoint& pasteboardPoint, int32 pageIndex) { return qzmodel::NotBuilt("GetPagePoint", pasteboardPoint); }
-PMPoint QZUtils::GetPageItemPosition(IDataBase* db, UID spread, const PMPoint& pasteboardPoint) { return qzmodel::NotBuilt("GetPageItemPosition", pasteboardPoint); }
 
 // --- Placing jobs and placed links ---
 
-bool16 QZUtils::PlaceJob(const PMString& jobID, IDataBase* db, UID item) { return qzmodel::NotBuilt("PlaceJob", kFalse); }
-ErrorCode QZUtils::PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBase* db, UID page,
-                                      const PMString& jobID, const PMString& placePoint, const PMString& layerName,
-                                      int16 showOptions, int16 autoflow, const PMString& properties) { return qzmodel::NotBuilt("PlaceJobWithScript", kFailure); }
 bool16 QZUtils::HasPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("HasPlacedJobs", kFalse); }
-bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) { return qzmodel::NotBuilt("CreateLinkForFrame", kFalse); }
 void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) { qzmodel::NotBuilt("MoveLinkToJob"); }
 void QZUtils::RemoveJobLink(IDataBase* db, UID item) { qzmodel::NotBuilt("RemoveJobLink"); }
-void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsModel) { qzmodel::NotBuilt("UpdatePlacedJobs"); }
-void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) { qzmodel::NotBuilt("WarnInAccessiblePlacedJobs"); }
 
 // --- InCopy stories and ICML jobs ---
 

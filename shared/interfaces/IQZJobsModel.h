@@ -144,6 +144,15 @@ class IQZJobsModel : public IPMUnknown {
   virtual int32 CanAssign(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) = 0;
   virtual int32 CanPlace(const K2Vector<PMString>& jobIDs) = 0;
+  // Places the jobs into the frames of the front layout, or loads them into
+  // its place gun; may replace the IDs and clear the frames. kSuccess once
+  // placed, else the error of the step that refused or failed.
+  virtual ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags, bool16 intoFrames,
+                          bool16 forceFrames) = 0;
+  // Records, after the host placed it, the placed job's link in the layout job.
+  virtual void HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database,
+                                UID item, const UIDRef& link) = 0;
+  // Records, after the host placed it, the placed job's link in the layout job.
   virtual bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) = 0;
   virtual bool16 CanUpdateJobs(const K2Vector<PMString>& jobIDs) = 0;
   // A check-in or a check-out process holds the job.
@@ -205,14 +214,7 @@ class IQZJobsModel : public IPMUnknown {
   virtual PMString GetLinkJobID(const PMString& jobID, int32 index) = 0;
   virtual void UpdateLinkAssetId(const PMString& jobID, int32 index, const PMString& fileName) = 0;
   virtual void UpdateLinkRef(const PMString& jobID, int32 index, const UIDRef& item) = 0;
-  // Places the jobs into the front layout: into `frames`, or into the place
-  // gun. Article jobs among the IDs replace `jobIDs` by their stories and
-  // clear `frames`.
-  virtual void Place(K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags, bool16 intoFrames,
-                     bool16 forceFrames) = 0;
   // Records, after the host placed it, the placed job's link in the layout job.
-  virtual void HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database,
-                                UID item, const UIDRef& link) = 0;
 
   // Whether the server takes a file of `fileSize` bytes for the job (or for a
   // new job when the ID is empty); the reply goes into the server error

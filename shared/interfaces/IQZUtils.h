@@ -636,7 +636,11 @@ class IQZUtils : public IPMUnknown {
   virtual void SaveLayoutJobs(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<CQZReferenceTO> GetValidLayouts(const PMString& jobID) = 0;
   virtual bool16 IsJobWithValidLayouts(const PMString& jobID) = 0;
-  virtual bool16 IsFrontDocumentJobCurrent() = 0;
+  // A story that no layout the user may open places.
+  virtual bool16 IsStoryJobWithoutValidLayouts(const PMString& jobID) = 0;
+  // Whether the server changed the job of the writable front document since
+  // the client last read it.
+  virtual bool16 IsFrontDocumentJobModified() = 0;
   // A referenced controller the caller releases, or null.
   virtual IQZJobsController* GetJobsControllerOfCancelledUpdatedLayout() = 0;
   virtual void RefreshOpenDocs() = 0;
@@ -650,12 +654,18 @@ class IQZUtils : public IPMUnknown {
 
   // --- placing jobs and placed links ---
   virtual bool16 PlaceJob(const PMString& jobID, IDataBase* db, UID item) = 0;
-  // 0 on success; the error code recorded for scripts otherwise.
+  // For script callers: 0 on success; otherwise 1 with a code recorded for
+  // the caller (9996 deleted job, 9995 no such layer, 9994 the job takes no
+  // files), 1 without a code for a point or properties that are no single
+  // literal, or the host script runner's error. `properties` is script code
+  // ("(key=>value, ...)") that only a script caller may hand over.
   virtual ErrorCode PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBase* db, UID page,
                                        const PMString& jobID, const PMString& placePoint,
                                        const PMString& layerName, int16 showOptions, int16 autoflow,
                                        const PMString& properties) = 0;
   virtual bool16 HasPlacedJobs(const PMString& jobID) = 0;
+  // Whether the server holds a working file of the job.
+  virtual bool16 HasAssets(const PMString& jobID) = 0;
   virtual PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) = 0;
   virtual bool16 CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) = 0;
   // In the front document when the reference's database is null.
