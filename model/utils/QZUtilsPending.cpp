@@ -52,41 +52,10 @@ PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& j
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
-bool16 QZUtils::DoesNameChildJobExist(const PMString& jobID, const PMString& name) { return qzmodel::NotBuilt("DoesNameChildJobExist", kFalse); }
-CQZJobTO* QZUtils::GetJobByPath(const PMString& path) { return qzmodel::NotBuilt("GetJobByPath", nullptr); }
-CQZJobTO* QZUtils::GetJobByParentAndName(const PMString& name, const PMString& parentJobID) { return qzmodel::NotBuilt("GetJobByParentAndName", nullptr); }
-K2Vector<CQZJobTO> QZUtils::GetLatestJobTOs() { return qzmodel::NotBuilt("GetLatestJobTOs", K2Vector<CQZJobTO>()); }
-PMString QZUtils::GetParentJobID(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJobID", PMString()); }
-CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJob", nullptr); }
-K2Vector<PMString> QZUtils::GetChildJobIDs(const PMString& jobID) { return qzmodel::NotBuilt("GetChildJobIDs", K2Vector<PMString>()); }
-CQZAssignmentDataTO QZUtils::GetAssignmentData(const PMString& jobID) { return qzmodel::NotBuilt("GetAssignmentData", CQZAssignmentDataTO()); }
-bool16 QZUtils::IsStatusTransitionValid(const PMString& transitionName, const PMString& jobID) { return qzmodel::NotBuilt("IsStatusTransitionValid", kFalse); }
-bool16 QZUtils::IsAssignedTo(const PMString& userName, const PMString& jobID) { return qzmodel::NotBuilt("IsAssignedTo", kFalse); }
-bool16 QZUtils::DoesJobAcceptFiles(const PMString& jobID) { return qzmodel::NotBuilt("DoesJobAcceptFiles", kFalse); }
-bool16 QZUtils::IsMediaTypeListValid(const PMString& mediaTypeNames) { return qzmodel::NotBuilt("IsMediaTypeListValid", kFalse); }
-bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJobBusy", kFalse); }
-PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
-K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
-PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
-K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
-bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }
-bool16 QZUtils::DownloadJob(const PMString& jobID, const PMString& location, int16 force) { return qzmodel::NotBuilt("DownloadJob", kFalse); }
-int16 QZUtils::CheckOutJobForScriptCall(const PMString& jobID, int16 flag) { return qzmodel::NotBuilt("CheckOutJobForScriptCall", 0); }
-int16 QZUtils::CheckInJobForScriptCall(const PMString& jobID, const PMString& newJobName,
-                                       const PMString& statusName, const PMString& assigneeName,
-                                       int16 assigneeIsGroup, int16 notifyAssignee, const IDFile& file,
-                                       const PMString& mediaTypeNames, const PMString& note) { return qzmodel::NotBuilt("CheckInJobForScriptCall", 1); }
-bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) { return qzmodel::NotBuilt("AssignJob", kFalse); }
 bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("SetProfile", kFalse); }
-void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
-void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
-K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
 PMString QZUtils::CreateJobWithDetails(const CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
                                        int16 notifyAssignee, const PMString& workingFile,
                                        const PMString& parentPath) { return qzmodel::NotBuilt("CreateJobWithDetails", PMString()); }
-void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
-void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
-void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
 
 // --- Job creation, revisions and other job actions ---
 
@@ -111,10 +80,6 @@ void QZUtils::ShowOutputPlacementWarning(int16 show) { qzmodel::NotBuilt("ShowOu
 
 // --- Preference flags and web addresses ---
 
-bool16 QZUtils::CanShowJobToolTips() { return qzmodel::NotBuilt("CanShowJobToolTips", kFalse); }
-bool16 QZUtils::CanLaunchDocumentPanel() { return qzmodel::NotBuilt("CanLaunchDocumentPanel", kFalse); }
-int32 QZUtils::GetDownloadPlacedAssetPreference() { return qzmodel::NotBuilt("GetDownloadPlacedAssetPreference", 0); }
-int32 QZUtils::GetHandleLayoutClosingPreference() { return qzmodel::NotBuilt("GetHandleLayoutClosingPreference", 0); }
 
 // --- Preferences, timers and user activity ---
 
@@ -128,7 +93,6 @@ ErrorCode QZUtils::ProcessStoryListCommand(const PMString& jobID, int16 schedule
 
 // --- Workspace job lists, counters and flags ---
 
-void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt("AddToArticleCheckInData"); }
 
 // --- Broadcasts, model commands and panel refresh ---
 
@@ -136,8 +100,6 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 // --- Forwarding to the UI and deferred broadcasts ---
 
 void QZUtils::NotifyClearFilterPanel() { qzmodel::NotBuilt("NotifyClearFilterPanel"); }
-void QZUtils::StartWatching(const UIDRef& item) { qzmodel::NotBuilt("StartWatching"); }
-void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching"); }
 
 // --- Panel and selection data ---
 
@@ -158,7 +120,6 @@ void QZUtils::CloseDocument(const PMString& jobID) { qzmodel::NotBuilt("CloseDoc
 void QZUtils::CloseDocuments(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CloseDocuments"); }
 void QZUtils::SaveLayoutJobs(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("SaveLayoutJobs"); }
 K2Vector<CQZReferenceTO> QZUtils::GetValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("GetValidLayouts", K2Vector<CQZReferenceTO>()); }
-bool16 QZUtils::IsJobWithValidLayouts(const PMString& jobID) { return qzmodel::NotBuilt("IsJobWithValidLayouts", kFalse); }
 bool16 QZUtils::IsFrontDocumentJobCurrent() { return qzmodel::NotBuilt("IsFrontDocumentJobCurrent", kFalse); }
 void QZUtils::RefreshOpenDocs() { qzmodel::NotBuilt("RefreshOpenDocs"); }
 void QZUtils::HandleUndoRedo() { qzmodel::NotBuilt("HandleUndoRedo"); }
@@ -193,7 +154,6 @@ void QZUtils::UpdatePlacedICMLJobs() { qzmodel::NotBuilt("UpdatePlacedICMLJobs")
 void QZUtils::CheckICMLCheckoutConflict(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs,
                                         const K2Vector<CQZJobTO>& otherJobs) { qzmodel::NotBuilt("CheckICMLCheckoutConflict"); }
 void QZUtils::ResetCheckOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) { qzmodel::NotBuilt("ResetCheckOutBy"); }
-bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document) { return qzmodel::NotBuilt("CanCheckForUpdates", kFalse); }
 
 // --- Linked, deleted and pending jobs in open documents ---
 
