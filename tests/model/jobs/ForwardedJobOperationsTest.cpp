@@ -15,6 +15,7 @@
 #include "ComponentModel.h"
 #include "HostSession.h"
 #include "IControlView.h"
+#include "IDocumentList.h"
 #include "IPanelMgr.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
@@ -204,10 +205,24 @@ TEST_F(ForwardedJobOperationsTest, QueriesAreAnsweredByTheWorkspaceJobsModel) {
       {"assignment data", [](IQZUtils& u) { return std::to_string(u.GetAssignmentData("H21").GetGroupsCount()); }, "2"},
       {"not busy", [](IQZUtils& u) { return Bool(u.IsJobBusy("H21")); }, "false"},
       {"file ID of a job nobody knows", [](IQZUtils& u) { return U8(u.GetFileID("NOBODY", "L-1")); }, ""},
+      {"parent of a job nobody knows", [](IQZUtils& u) { return U8(u.GetParentJobID("NOBODY")); }, ""},
+      {"files for a job nobody knows", [](IQZUtils& u) { return Bool(u.DoesJobAcceptFiles("NOBODY")); }, "true"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(*utils_), c.expected) << c.name;
   EXPECT_EQ(U8(utils_->GetLocalFile("H21")), U8(workspace_->GetLocalFile("H21")));
   EXPECT_FALSE(utils_->GetLocalFile("H21").IsEmpty());
+}
+
+// A layout whose stories nobody edits may be closed, so it may be checked
+// for updates; a job or a story list that cannot be had says no.
+TEST_F(ForwardedJobOperationsTest, ALayoutIsCheckedForUpdatesWhenItsJobAllowsClosingIt) {
+  LoadTree();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef layout = documents->NewDoc("layout");
+  EXPECT_TRUE(utils_->CanCheckForUpdates("H21", layout));
+  EXPECT_FALSE(utils_->CanCheckForUpdates("NOBODY", layout));
+  EXPECT_FALSE(utils_->CanCheckForUpdates("H21", UIDRef(nullptr, layout.GetUID())));
 }
 
 // A path that names no job reports error 1001 to scripts; a parent that
