@@ -467,6 +467,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   void OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) override;
   void SendLoginNotification() override;
   void SendLogoutNotification() override;
+  void SetToolboxMenuEnabled(int16 enable) override;
   void NotifyClearFilterPanel() override;
 
   // --- forwarding to the UI plug-in ---

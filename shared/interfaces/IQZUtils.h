@@ -572,6 +572,8 @@ class IQZUtils : public IPMUnknown {
   virtual void OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) = 0;
   virtual void SendLoginNotification() = 0;
   virtual void SendLogoutNotification() = 0;
+  // Takes effect before it returns, unlike the deferred notifications.
+  virtual void SetToolboxMenuEnabled(int16 enable) = 0;
   virtual void NotifyClearFilterPanel() = 0;
 
   // --- forwarding to the UI plug-in ---
