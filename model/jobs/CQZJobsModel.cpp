@@ -637,6 +637,23 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return GetChildJobIDByName(jobID, name).IsEmpty() ? kFalse : kTrue;
   }
 
+  K2Vector<CQZJobTO> BuildJobList(const K2Vector<PMString>& jobIDs) override {
+    K2Vector<CQZJobTO> jobs;
+    for (const PMString& id : jobIDs) {
+      const CQZJobTO* job = LookUpJob(id, kTrue);
+      if (!job) continue;
+      const bool listed = std::any_of(jobs.begin(), jobs.end(),
+                                      [job](const CQZJobTO& held) { return held.GetJobID() == job->GetJobID(); });
+      if (!listed) jobs.push_back(*job);
+    }
+    return jobs;
+  }
+
+  PMString GetJobFileIdentifier(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetFileIdentifier() : PMString();
+  }
+
   bool16 DoesJobAcceptsFiles(const PMString& jobID) override {
     ModelLogInfo(ClassName(), "DoesJobAcceptsFiles", PMString());
     const CQZJobTO* job = LookUpJob(jobID, kTrue);

@@ -125,6 +125,10 @@ PMString QZUtils::GetFileID(const PMString& jobID, const PMString& fileName) {
   });
 }
 
+PMString QZUtils::GetJobFileIdentifier(const PMString& jobID) {
+  return AskModel(PMString(), [&](IQZJobsModel& m) { return m.GetJobFileIdentifier(jobID); });
+}
+
 K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) {
   return AskModel(K2Vector<CQZJobTO>(), [&](IQZJobsModel& m) { return m.GetJobsToCheckIn(jobIDs, flag); });
 }

@@ -129,6 +129,11 @@ class IQZJobsModel : public IPMUnknown {
   // null without recording an error when the parent is not found.
   virtual CQZJobTO* GetChildJobByName(const PMString& name, const PMString& parentJobID) = 0;
   virtual bool16 DoesNameChildJobExist(const PMString& jobID, const PMString& name) = 0;
+  // Copies of the listed jobs, each job once however many of the IDs lead to
+  // it; IDs no lookup finds are left out.
+  virtual K2Vector<CQZJobTO> BuildJobList(const K2Vector<PMString>& jobIDs) = 0;
+  // The server's identifier of the job's working file; empty when not found.
+  virtual PMString GetJobFileIdentifier(const PMString& jobID) = 0;
   // True for a job no lookup finds: nothing is known to refuse the files.
   virtual bool16 DoesJobAcceptsFiles(const PMString& jobID) = 0;
   // Asked of the jobs controller on the model's own boss.

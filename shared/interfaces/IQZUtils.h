@@ -377,6 +377,7 @@ class IQZUtils : public IPMUnknown {
   // The job records of a reply's "resultList".
   virtual K2Vector<CQZJobTO> BuildJobTOArray(const PMString& replyText) = 0;
   virtual bool16 IsICMLJob(const PMString& jobID) = 0;
+  virtual PMString GetJobFileIdentifier(const PMString& jobID) = 0;
   virtual K2Vector<CQZJobTO> GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) = 0;
   virtual bool16 UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) = 0;
   virtual bool16 DownloadJob(const PMString& jobID, const PMString& location, int16 force) = 0;

@@ -132,6 +132,8 @@ TEST_F(ForwardedJobOperationsTest, WithoutAWorkspaceEachAnswersItsFallback) {
       {"IsMediaTypeListValid", [](IQZUtils& u) { return Bool(u.IsMediaTypeListValid("Nothing")); }, "true"},
       {"IsJobBusy", [](IQZUtils& u) { return Bool(u.IsJobBusy("H21")); }, "false"},
       {"GetLocalFile", [](IQZUtils& u) { return U8(u.GetLocalFile("H21")); }, ""},
+      {"GetJobFileIdentifier", [](IQZUtils& u) { return U8(u.GetJobFileIdentifier("H21")); }, ""},
+      {"BuildJobTOArray", [&](IQZUtils& u) { return std::to_string(u.BuildJobTOArray(ids).size()); }, "0"},
       {"GetJobNames", [&](IQZUtils& u) { return Joined(u.GetJobNames(ids)); }, ""},
       {"GetFileID", [](IQZUtils& u) { return U8(u.GetFileID("H21", "L-1")); }, ""},
       {"GetJobsForCheckIn", [&](IQZUtils& u) { return std::to_string(u.GetJobsForCheckIn(ids, 1).size()); }, "0"},
@@ -205,6 +207,14 @@ TEST_F(ForwardedJobOperationsTest, QueriesAreAnsweredByTheWorkspaceJobsModel) {
       {"assignment data", [](IQZUtils& u) { return std::to_string(u.GetAssignmentData("H21").GetGroupsCount()); }, "2"},
       {"not busy", [](IQZUtils& u) { return Bool(u.IsJobBusy("H21")); }, "false"},
       {"file ID of a job nobody knows", [](IQZUtils& u) { return U8(u.GetFileID("NOBODY", "L-1")); }, ""},
+      {"file identifier", [](IQZUtils& u) { return U8(u.GetJobFileIdentifier("H21")); }, "F-H21-2"},
+      {"file identifier of a job nobody knows", [](IQZUtils& u) { return U8(u.GetJobFileIdentifier("NOBODY")); }, ""},
+      {"each job once", [](IQZUtils& u) {
+         std::string ids;
+         for (const CQZJobTO& job : u.BuildJobTOArray(qztest::IDList({"H21", "H2", "H21@H2", "NOBODY", "H2"})))
+           ids += (ids.empty() ? "" : ",") + U8(job.GetJobID());
+         return ids;
+       }, "H21,H2"},
       {"parent of a job nobody knows", [](IQZUtils& u) { return U8(u.GetParentJobID("NOBODY")); }, ""},
       {"files for a job nobody knows", [](IQZUtils& u) { return Bool(u.DoesJobAcceptFiles("NOBODY")); }, "true"},
   };
