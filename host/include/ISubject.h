@@ -20,6 +20,11 @@ class IObserver : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x0131 };
   virtual void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) = 0;
+  // An observer that lives on an object's boss attaches itself to the
+  // subjects it watches, and detaches again; one that is attached by hand has
+  // nothing to do.
+  virtual void AutoAttach() {}
+  virtual void AutoDetach() {}
 };
 
 // Base for observers that are not on a boss: plain objects with a no-op

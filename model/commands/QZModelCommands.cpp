@@ -47,6 +47,12 @@ bool QZModelCommands::Broadcast(int32 messageID, const PMString& text) {
   return Schedule(NewBroadcast(messageID, text));
 }
 
+ErrorCode QZModelCommands::BroadcastNow(int32 messageID, const PMString& text) {
+  InterfacePtr<ICommand> cmd(NewBroadcast(messageID, text));
+  if (!cmd || !Address(*cmd)) return kFailure;
+  return CmdUtils::ProcessCommand(cmd);
+}
+
 bool QZModelCommands::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<ICommand> cmd(NewBroadcast(kQZMDeferredUpdateLinksMsg, PMString()));
   if (!cmd) return false;

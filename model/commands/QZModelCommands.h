@@ -21,6 +21,9 @@ namespace QZModelCommands {
 // Schedules the broadcast command (priority 1); false when it could not be
 // created, filled or given the workspace.
 bool Broadcast(int32 messageID, const PMString& text);
+// The same broadcast processed at once; the command's error code, kFailure
+// when it could not be made or given the workspace.
+ErrorCode BroadcastNow(int32 messageID, const PMString& text);
 // The deferred link update: the layout's job ID and the job IDs of `jobs`.
 bool BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs);
 

@@ -39,6 +39,7 @@
 #include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "QZJobLinks.h"
+#include "QZJobsModelChecks.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -46,6 +47,8 @@ namespace {
 const char kClassName[] = "CQZJobsModel";
 const char* const kMyJobsFilterID = "MyJobsFilterID";
 const char* const kAllJobsFilterID = "AllJobsFilterID";
+// Reported to scripts as a path that names no job.
+constexpr int32 kPathNotFoundError = 1001;
 
 // Lookups that reach beyond the model's list keep their finds here; a
 // session that looks up many jobs it never lists must not grow without end.
@@ -617,6 +620,112 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     return qzmodel::NotBuiltIn(kClassName, "UpdatePlacedItemsForActiveQuzaraDoc", K2Vector<PMString>());
   }
 
+  // --- what the utility service hands over for scripts and dialogs ----------
+
+  PMString GetParentJobID(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    if (!job || !job->HasParent()) return PMString();
+    return job->GetJobPathArray().back().GetReferenceID();
+  }
+
+  CQZJobTO* GetJobByPath(const PMString& path) override {
+    const PMString id = GetJobIDFromPath(path);
+    if (id.IsEmpty()) {
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->SetErrorCode(kPathNotFoundError);
+      return nullptr;
+    }
+    return LookUpJob(id, kTrue);
+  }
+
+  CQZJobTO* GetChildJobByName(const PMString& name, const PMString& parentJobID) override {
+    const CQZJobTO* parent = LookUpJob(parentJobID, kTrue);
+    return parent ? GetJobByPath(parent->GetJobPath("/") + "/" + name) : nullptr;
+  }
+
+  bool16 DoesNameChildJobExist(const PMString& jobID, const PMString& name) override {
+    return GetChildJobIDByName(jobID, name).IsEmpty() ? kFalse : kTrue;
+  }
+
+  K2Vector<CQZJobTO> BuildJobList(const K2Vector<PMString>& jobIDs) override {
+    K2Vector<CQZJobTO> jobs;
+    for (const PMString& id : jobIDs) {
+      const CQZJobTO* job = LookUpJob(id, kTrue);
+      if (!job) continue;
+      const bool listed = std::any_of(jobs.begin(), jobs.end(),
+                                      [job](const CQZJobTO& held) { return held.GetJobID() == job->GetJobID(); });
+      if (!listed) jobs.push_back(*job);
+    }
+    return jobs;
+  }
+
+  PMString GetJobFileIdentifier(const PMString& jobID) override {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->GetFileIdentifier() : PMString();
+  }
+
+  bool16 DoesJobAcceptsFiles(const PMString& jobID) override {
+    ModelLogInfo(ClassName(), "DoesJobAcceptsFiles", PMString());
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job ? job->CanHaveAssets() : kTrue;
+  }
+
+  bool16 IsValidStatusTransition(const PMString& transitionName, const PMString& jobID) override {
+    return qzjobs::TransitionIDByName(OwnController(), transitionName, jobID).IsEmpty() ? kFalse : kTrue;
+  }
+
+  bool16 IsValidMediaTypeList(const PMString& mediaTypeNames) override {
+    return qzjobs::AreMediaTypesKnown(OwnController(), mediaTypeNames);
+  }
+
+  CQZAssignmentDataTO GetJobAssignmentData(const PMString& jobID) override {
+    return qzjobs::AssignmentDataOf(OwnController(), jobID);
+  }
+
+  bool16 IsAssignedTo(const PMString& userName, const PMString& jobID) override {
+    return GetJobAssignmentData(jobID).GetUserID(userName).IsEmpty() ? kFalse : kTrue;
+  }
+
+  bool16 UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName, const PMString& value) override {
+    CQZJobTO* job = LookUpJob(jobID, kTrue);
+    return job && job->UpdateCustomMetaDataByName(fieldName, value) ? kTrue : kFalse;
+  }
+
+  void ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override {
+    ModelLogInfo(ClassName(), "ResetCheckForUpdateJobsTimestamp", PMString());
+    for (const CQZJobTO& given : jobs)
+      if (CQZJobTO* held = LookUpJob(given.GetJobID(), kTrue)) *held = given;
+    // A whole record may bring other children than the one it replaces.
+    InvalidateIndex();
+  }
+
+  void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) override {
+    ModelLogInfo(ClassName(), "ResetTimestampOfJobs", PMString());
+    for (const CQZJobTO& given : jobs) {
+      CQZJobTO* held = LookUpJob(given.GetJobID(), kTrue);
+      if (!held) continue;
+      held->SetRevisionNumber(given.GetRevisionNumber());
+      held->SetUTCModifiedDateString(given.GetUTCModifiedDateString());
+      held->SetTrueFileModifiedDate(given.GetTrueFileModifiedDate());
+    }
+  }
+
+  K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>&, int16) override {
+    return qzmodel::NotBuiltIn(kClassName, "GetJobsToCheckIn", K2Vector<CQZJobTO>());
+  }
+  void CheckInForeground(const K2Vector<PMString>&, int32) override { qzmodel::NotBuiltIn(kClassName, "CheckInForeground"); }
+  void AddToArticleCheckInData(const PMString&) override { qzmodel::NotBuiltIn(kClassName, "AddToArticleCheckInData"); }
+  PMString DownloadJob(const PMString&, int16, const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "DownloadJob", PMString());
+  }
+  int16 CheckOutJobForScriptCall(const PMString&, int16) override {
+    return qzmodel::NotBuiltIn(kClassName, "CheckOutJobForScriptCall", int16(0));
+  }
+  // 0 is the refusal: a check-in that never ran must not read as one that went on.
+  int16 CheckInJobForScriptCall(const PMString&, const PMString&, const PMString&, const PMString&, int16, int16,
+                                const IDFile&, const PMString&, const PMString&) override {
+    return qzmodel::NotBuiltIn(kClassName, "CheckInJobForScriptCall", int16(0));
+  }
+
   // --- per-job answers of the permission queries and the panels -------------
 
   void SetJobOpened(const PMString& jobID, int16 force) override {
@@ -889,6 +998,10 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString ClassName() const { return PMString(typeid(*this).name()); }
   QZJobPlacement::JobLookup Lookup() {
     return [this](const PMString& jobID) { return LookUpJob(jobID, kTrue); };
+  }
+  // Only this boss's controller: a panel's model never asks the workspace's.
+  InterfacePtr<IQZJobsController> OwnController() const {
+    return InterfacePtr<IQZJobsController>(this, IID_IQZJOBSCONTROLLER);
   }
 
   // A job the model lacks may be fetched to learn its children; one the

@@ -287,6 +287,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) override;
   K2Vector<CQZJobTO> BuildJobTOArray(const PMString& replyText) override;
   bool16 IsICMLJob(const PMString& jobID) override;
+  PMString GetJobFileIdentifier(const PMString& jobID) override;
   K2Vector<CQZJobTO> GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) override;
   bool16 UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) override;
   bool16 DownloadJob(const PMString& jobID, const PMString& location, int16 force) override;
@@ -467,6 +468,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   void OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) override;
   void SendLoginNotification() override;
   void SendLogoutNotification() override;
+  void SetToolboxMenuEnabled(int16 enable) override;
   void NotifyClearFilterPanel() override;
 
   // --- forwarding to the UI plug-in ---

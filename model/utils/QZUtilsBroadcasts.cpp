@@ -67,6 +67,11 @@ void QZUtils::OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) {
 
 void QZUtils::SendLoginNotification() { QZModelCommands::Broadcast(kQZMDeferredAddToolboxMenuMsg, PMString()); }
 void QZUtils::SendLogoutNotification() { QZModelCommands::Broadcast(kQZMDeferredRemoveToolboxMenuMsg, PMString()); }
+// The context menu that asks is about to open: queued, the change would come
+// after it.
+void QZUtils::SetToolboxMenuEnabled(int16 enable) {
+  QZModelCommands::BroadcastNow(kQZMSetToolboxMenuEnabledMsg, enable ? "true" : "false");
+}
 
 void QZUtils::RefreshPanels() {
   InterfacePtr<IQZUIFacade> ui(UIFacade());

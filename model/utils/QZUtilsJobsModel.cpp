@@ -127,9 +127,11 @@ K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const PMString& replyText) {
   return jobsModel ? jobsModel->BuildJobTOArray(replyText) : K2Vector<CQZJobTO>();
 }
 
+// Each job once: a job named twice (by its ID and a palette node of it) must
+// not be downloaded or relinked twice.
 K2Vector<CQZJobTO> QZUtils::BuildJobTOArray(const K2Vector<PMString>& jobIDs) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  return jobsModel ? jobsModel->BuildJobTOArray(jobIDs) : K2Vector<CQZJobTO>();
+  return jobsModel ? jobsModel->BuildJobList(jobIDs) : K2Vector<CQZJobTO>();
 }
 
 K2Vector<CQZJobTO> QZUtils::GetJobTOArray(const PMString& replyXML) { return BuildJobTOArray(replyXML); }

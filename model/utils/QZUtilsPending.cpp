@@ -38,38 +38,7 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
-bool16 QZUtils::DoesNameChildJobExist(const PMString& jobID, const PMString& name) { return qzmodel::NotBuilt("DoesNameChildJobExist", kFalse); }
-CQZJobTO* QZUtils::GetJobByPath(const PMString& path) { return qzmodel::NotBuilt("GetJobByPath", nullptr); }
-CQZJobTO* QZUtils::GetJobByParentAndName(const PMString& name, const PMString& parentJobID) { return qzmodel::NotBuilt("GetJobByParentAndName", nullptr); }
-K2Vector<CQZJobTO> QZUtils::GetLatestJobTOs() { return qzmodel::NotBuilt("GetLatestJobTOs", K2Vector<CQZJobTO>()); }
-PMString QZUtils::GetParentJobID(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJobID", PMString()); }
-CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) { return qzmodel::NotBuilt("GetParentJob", nullptr); }
-K2Vector<PMString> QZUtils::GetChildJobIDs(const PMString& jobID) { return qzmodel::NotBuilt("GetChildJobIDs", K2Vector<PMString>()); }
-CQZAssignmentDataTO QZUtils::GetAssignmentData(const PMString& jobID) { return qzmodel::NotBuilt("GetAssignmentData", CQZAssignmentDataTO()); }
-bool16 QZUtils::IsStatusTransitionValid(const PMString& transitionName, const PMString& jobID) { return qzmodel::NotBuilt("IsStatusTransitionValid", kFalse); }
-bool16 QZUtils::IsAssignedTo(const PMString& userName, const PMString& jobID) { return qzmodel::NotBuilt("IsAssignedTo", kFalse); }
-bool16 QZUtils::DoesJobAcceptFiles(const PMString& jobID) { return qzmodel::NotBuilt("DoesJobAcceptFiles", kFalse); }
-bool16 QZUtils::IsMediaTypeListValid(const PMString& mediaTypeNames) { return qzmodel::NotBuilt("IsMediaTypeListValid", kFalse); }
-bool16 QZUtils::IsJobBusy(const PMString& jobID) { return qzmodel::NotBuilt("IsJobBusy", kFalse); }
-PMString QZUtils::GetLocalFile(const PMString& jobID) { return qzmodel::NotBuilt("GetLocalFile", PMString()); }
-K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobNames", K2Vector<PMString>()); }
-PMString QZUtils::GetFileID(const PMString& jobID, const PMString& linkToID) { return qzmodel::NotBuilt("GetFileID", PMString()); }
-K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) { return qzmodel::NotBuilt("GetJobsForCheckIn", K2Vector<CQZJobTO>()); }
-bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) { return qzmodel::NotBuilt("UpdateCustomMetaData", kFalse); }
-bool16 QZUtils::DownloadJob(const PMString& jobID, const PMString& location, int16 force) { return qzmodel::NotBuilt("DownloadJob", kFalse); }
-int16 QZUtils::CheckOutJobForScriptCall(const PMString& jobID, int16 flag) { return qzmodel::NotBuilt("CheckOutJobForScriptCall", 0); }
-int16 QZUtils::CheckInJobForScriptCall(const PMString& jobID, const PMString& newJobName,
-                                       const PMString& statusName, const PMString& assigneeName,
-                                       int16 assigneeIsGroup, int16 notifyAssignee, const IDFile& file,
-                                       const PMString& mediaTypeNames, const PMString& note) { return qzmodel::NotBuilt("CheckInJobForScriptCall", 1); }
-bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) { return qzmodel::NotBuilt("AssignJob", kFalse); }
 bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("SetProfile", kFalse); }
-void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CheckInForeground"); }
-void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) { qzmodel::NotBuilt("CancelCheckout"); }
-K2Vector<CQZJobTO> QZUtils::GetJobDetails(const K2Vector<PMString>& jobIDs) { return qzmodel::NotBuilt("GetJobDetails", K2Vector<CQZJobTO>()); }
-void QZUtils::DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("DownloadAndUpdateLinks"); }
-void QZUtils::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetCheckForUpdateJobsTimestamp"); }
-void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::NotBuilt("ResetTimestampOfJobs"); }
 
 // --- Job creation, revisions and other job actions ---
 
@@ -97,7 +66,6 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) { qzmodel::No
 
 // --- Workspace job lists, counters and flags ---
 
-void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt("AddToArticleCheckInData"); }
 
 // --- Broadcasts, model commands and panel refresh ---
 
@@ -105,8 +73,6 @@ void QZUtils::AddToArticleCheckInData(const PMString& jobID) { qzmodel::NotBuilt
 // --- Forwarding to the UI and deferred broadcasts ---
 
 void QZUtils::NotifyClearFilterPanel() { qzmodel::NotBuilt("NotifyClearFilterPanel"); }
-void QZUtils::StartWatching(const UIDRef& item) { qzmodel::NotBuilt("StartWatching"); }
-void QZUtils::StopWatching(const UIDRef& item) { qzmodel::NotBuilt("StopWatching"); }
 
 // --- Panel and selection data ---
 
@@ -126,5 +92,4 @@ void QZUtils::RemoveJobLink(IDataBase* db, UID item) { qzmodel::NotBuilt("Remove
 
 // --- InCopy stories and ICML jobs ---
 
-bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document) { return qzmodel::NotBuilt("CanCheckForUpdates", kFalse); }
 

@@ -270,3 +270,19 @@ PMString QZUtils::GetFileLocations() {
 int32 QZUtils::GetTextFramePasteBehaviour() {
   return WithPreference(int32(0), [](IQZQuzaraPreference& p) { return p.GetTextFramePasteBehaviour(); });
 }
+
+bool16 QZUtils::CanShowJobToolTips() {
+  return WithPreference(bool16(kFalse), [](IQZQuzaraPreference& p) { return p.GetShowJobToolTips(); });
+}
+
+bool16 QZUtils::CanLaunchDocumentPanel() {
+  return WithPreference(bool16(kFalse), [](IQZQuzaraPreference& p) { return p.GetLaunchDocumentPanel(); });
+}
+
+int32 QZUtils::GetDownloadPlacedAssetPreference() {
+  return WithPreference(int32(0), [](IQZQuzaraPreference& p) { return p.GetDownloadPlacedAssetPreference(); });
+}
+
+int32 QZUtils::GetHandleLayoutClosingPreference() {
+  return WithPreference(int32(0), [](IQZQuzaraPreference& p) { return p.GetHandleLayoutClosingPreference(); });
+}

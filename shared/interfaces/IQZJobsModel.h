@@ -2,6 +2,7 @@
 // The jobs model (interface 0x1A4F08): the job list behind one view of the
 // server's jobs. One lives on the session workspace, one on each jobs
 // panel's boss.
+#include "CQZAssignmentDataTO.h"
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "CQZReferenceTO.h"
@@ -124,6 +125,47 @@ class IQZJobsModel : public IPMUnknown {
   virtual bool16 IsProfileAllowed(const PMString& jobID, const PMString& profileID) = 0;
   // The number of root jobs of that name.
   virtual int32 GetJobCountByName(const PMString& name) = 0;
+
+  // --- What the utility service hands over for scripts and dialogs ---
+  // The direct parent's ID; empty for a root job or a job no lookup finds.
+  virtual PMString GetParentJobID(const PMString& jobID) = 0;
+  // The job at a "/"-separated path of job names: a pointer into the model's
+  // lists (valid until they change), or null after recording error 1001.
+  virtual CQZJobTO* GetJobByPath(const PMString& path) = 0;
+  // The parent's path, "/" and the name, looked up as GetJobByPath does;
+  // null without recording an error when the parent is not found.
+  virtual CQZJobTO* GetChildJobByName(const PMString& name, const PMString& parentJobID) = 0;
+  virtual bool16 DoesNameChildJobExist(const PMString& jobID, const PMString& name) = 0;
+  // Copies of the listed jobs, each job once however many of the IDs lead to
+  // it; IDs no lookup finds are left out.
+  virtual K2Vector<CQZJobTO> BuildJobList(const K2Vector<PMString>& jobIDs) = 0;
+  // The server's identifier of the job's working file; empty when not found.
+  virtual PMString GetJobFileIdentifier(const PMString& jobID) = 0;
+  // True for a job no lookup finds: nothing is known to refuse the files.
+  virtual bool16 DoesJobAcceptsFiles(const PMString& jobID) = 0;
+  // Asked of the jobs controller on the model's own boss.
+  virtual bool16 IsValidStatusTransition(const PMString& transitionName, const PMString& jobID) = 0;
+  virtual bool16 IsValidMediaTypeList(const PMString& mediaTypeNames) = 0;
+  virtual CQZAssignmentDataTO GetJobAssignmentData(const PMString& jobID) = 0;
+  virtual bool16 IsAssignedTo(const PMString& userName, const PMString& jobID) = 0;
+  virtual bool16 UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName,
+                                            const PMString& value) = 0;
+  // The model's copies of the given jobs take the whole record, or only its
+  // revision number, modification date and working-file date.
+  virtual void ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) = 0;
+  virtual void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // The check-in and check-out orchestration behind the script calls.
+  virtual K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments) = 0;
+  virtual void CheckInForeground(const K2Vector<PMString>& jobIDs, int32 panelID) = 0;
+  virtual void AddToArticleCheckInData(const PMString& jobID) = 0;
+  // The local path of the downloaded working file; empty on failure.
+  virtual PMString DownloadJob(const PMString& jobID, int16 force, const PMString& location) = 0;
+  virtual int16 CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) = 0;
+  // Non-zero when the check-in went on (also for a job it cannot find).
+  virtual int16 CheckInJobForScriptCall(const PMString& jobID, const PMString& newJobName,
+                                        const PMString& statusName, const PMString& assigneeName,
+                                        int16 assigneeIsGroup, int16 notifyAssignee, const IDFile& file,
+                                        const PMString& mediaTypeNames, const PMString& note) = 0;
 
   // --- operations the jobs controller hands over ---
   // Each looks the listed jobs up as the lookups above do; an ID without a

@@ -377,6 +377,7 @@ class IQZUtils : public IPMUnknown {
   // The job records of a reply's "resultList".
   virtual K2Vector<CQZJobTO> BuildJobTOArray(const PMString& replyText) = 0;
   virtual bool16 IsICMLJob(const PMString& jobID) = 0;
+  virtual PMString GetJobFileIdentifier(const PMString& jobID) = 0;
   virtual K2Vector<CQZJobTO> GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, int16 flag) = 0;
   virtual bool16 UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) = 0;
   virtual bool16 DownloadJob(const PMString& jobID, const PMString& location, int16 force) = 0;
@@ -572,6 +573,8 @@ class IQZUtils : public IPMUnknown {
   virtual void OpenJobs(const K2Vector<CQZJobTO>& jobs, int32 protocol) = 0;
   virtual void SendLoginNotification() = 0;
   virtual void SendLogoutNotification() = 0;
+  // Takes effect before it returns, unlike the deferred notifications.
+  virtual void SetToolboxMenuEnabled(int16 enable) = 0;
   virtual void NotifyClearFilterPanel() = 0;
 
   // --- forwarding to the UI plug-in ---

@@ -115,6 +115,8 @@ constexpr int32 kQZUIOpenPrevVersionJobsMsg = 0x1AA132;
 constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
 constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;
 constexpr int32 kQZMJobLockChangedMsg = 0x1A4F20;
+// A custom-metadata value of a job changed: the panels redraw its details.
+constexpr int32 kQZMJobDetailsChangedMsg = 0x1A4F22;
 // --- Jobs model and controller: the model's boss and notify-observer command ---
 constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};

@@ -160,7 +160,10 @@ TEST_F(BroadcastTest, SettingCommandsAreProcessedBeforeTheyReturn) {
   prefs->SetSavedLoginFlag(kTrue);
   EXPECT_EQ(utils_->SetBaseURLCommand("https://eu.quzara.test", "eu"), kSuccess);
   EXPECT_EQ(utils_->SetUserDataCommand("m\xc3\xbcller", kFalse), kSuccess);
+  utils_->SetToolboxMenuEnabled(1);
+  utils_->SetToolboxMenuEnabled(0);
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0);
+  EXPECT_TRUE(recorder_.Delivered().empty()) << "the toolbox switch is a call, never a notification";
   EXPECT_EQ(utils_->GetBaseURL().GetUTF8String(), "https://eu.quzara.test");
   EXPECT_EQ(prefs->GetRegionName().GetUTF8String(), "eu");
   EXPECT_EQ(prefs->GetUsername().GetUTF8String(), "m\xc3\xbcller");
