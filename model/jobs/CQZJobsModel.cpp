@@ -801,7 +801,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override {
     qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
   }
-  void CheckInForeground(const K2Vector<PMString>&, int32) override { qzmodel::NotBuiltIn(kClassName, "CheckInForeground"); }
   void ViewVersion(const CQZJobTO&) override { qzmodel::NotBuiltIn(kClassName, "ViewVersion"); }
   void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override {
     qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");

@@ -143,14 +143,6 @@ bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document
   return job && job->CanCloseLayout(*stories, document) ? kTrue : kFalse;
 }
 
-bool16 QZUtils::IsJobWithValidLayouts(const PMString& jobID) {
-  const bool16 hasWorkFile = AskModel(bool16(kFalse), [&](IQZJobsModel& m) {
-    const std::unique_ptr<CQZJobTO> job(m.FindJob(jobID));
-    return job && !job->GetWorkFile().IsEmpty() ? kTrue : kFalse;
-  });
-  return hasWorkFile && !GetValidLayouts(jobID).empty() ? kTrue : kFalse;
-}
-
 // --- operations ---
 
 bool16 QZUtils::UpdateCustomMetaData(const PMString& jobID, const PMString& fieldName, const PMString& value) {

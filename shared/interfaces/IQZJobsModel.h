@@ -325,8 +325,6 @@ class IQZJobsModel : public IPMUnknown {
   // For each job the user can no longer check in whose document is open:
   // warns (with `warn`) and deals with the document.
   virtual void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 warn) = 0;
-  // Checks the jobs in synchronously, in the foreground.
-  virtual void CheckInForeground(const K2Vector<PMString>& jobIDs, int32 panelID) = 0;
   // Downloads the version the record's version number names and opens it.
   virtual void ViewVersion(const CQZJobTO& job) = 0;
   // Withdraws the job's open document: releases or aborts the check-out as
