@@ -34,7 +34,10 @@
 namespace hostxml {
 namespace {
 
-constexpr size_t kNone = SIZE_MAX;
+// Positions of nodes and of text bytes. A document takes at most 2 GiB and
+// every node at least one byte of it.
+using Position = uint32_t;
+constexpr Position kNone = UINT32_MAX;
 
 // Big enough that a call into the parser does a fair amount of work, small
 // enough that the nodes read ahead of the walk stay few.
@@ -61,7 +64,7 @@ class SaxSource;
 // survive the list dropping the nodes before them.
 class SaxNode final : public IIDXMLDOMNode {
  public:
-  SaxNode(SaxSource* owner, Kind kind, size_t depth, std::string_view name, size_t valueAt)
+  SaxNode(SaxSource* owner, Kind kind, Position depth, std::string_view name, Position valueAt)
       : owner(owner), kind(kind), depth(depth), name(name), valueAt(valueAt) {}
 
   WideString GetNodeName() const override { return Wide(GetNodeNameUTF8()); }
@@ -83,22 +86,22 @@ class SaxNode final : public IIDXMLDOMNode {
   SaxSource* owner;
   Kind kind;
   bool hasElementChild = false;
-  size_t depth;  // the root element 0, its children 1, ...
+  Position depth;  // the root element 0, its children 1, ...
   std::string_view name;
-  size_t valueAt;  // in the source's text, counted from the document's first byte kept
-  size_t valueLength = 0;
-  size_t parent = kNone;
-  size_t firstChild = kNone;
-  size_t next = kNone;  // the next child of the parent, or the next attribute
-  size_t firstAttribute = kNone;
-  size_t end = kNone;  // elements and attributes: the position after the last node inside
+  Position valueAt;  // in the source's text, counted from its first byte
+  Position valueLength = 0;
+  Position parent = kNone;
+  Position firstChild = kNone;
+  Position next = kNone;  // the next child of the parent, or the next attribute
+  Position firstAttribute = kNone;
+  Position end = kNone;  // elements and attributes: the position after the last node inside
   // Made on first use, for GetChildNode and GetAttributes only; dropped at the
   // walk's next step.
   struct Cache;
   mutable Cache* cache = nullptr;
 
  private:
-  const std::vector<size_t>& Children() const;
+  const std::vector<Position>& Children() const;
   const SaxNode* FirstListedChild() const;
 };
 
@@ -119,7 +122,7 @@ class SaxAttributeMap final : public IIDXMLDOMNamedNodeMap {
 
 struct SaxNode::Cache {
   bool childrenListed = false;
-  std::vector<size_t> children;
+  std::vector<Position> children;
   std::unique_ptr<SaxAttributeMap> attributes;
 };
 
@@ -153,14 +156,16 @@ class SaxSource final : public XmlElementStream::Source {
   bool Finished() const override { return finished_ && !failed_; }
 
   // For the nodes.
-  SaxNode* At(size_t index) {
+  SaxNode* At(Position index) {
     return index >= base_ && index < Total() ? &nodes_[index - base_] : nullptr;
   }
-  const SaxNode* At(size_t index) const {
+  const SaxNode* At(Position index) const {
     return index >= base_ && index < Total() ? &nodes_[index - base_] : nullptr;
   }
-  size_t IndexOf(const SaxNode* node) const { return base_ + static_cast<size_t>(node - nodes_.data()); }
-  std::string_view Text(size_t at, size_t length) const { return std::string_view(text_).substr(at - textBase_, length); }
+  Position IndexOf(const SaxNode* node) const { return base_ + static_cast<Position>(node - nodes_.data()); }
+  std::string_view Text(Position at, Position length) const {
+    return std::string_view(text_.data() + (at - textBase_), length);
+  }
   bool IsDetachedRoot(const SaxNode* node) const { return expanded_ != kNone && IndexOf(node) == expanded_; }
   SaxNode::Cache& CacheOf(const SaxNode* node) {
     if (!node->cache) {
@@ -189,21 +194,22 @@ class SaxSource final : public XmlElementStream::Source {
   // An element still open while the parser reads on. `index` is kNone for
   // an element inside one the walk passes over: no node is made for it.
   struct Open {
-    size_t index;
-    size_t lastChild;
+    Position index;
+    Position lastChild;
     Kind lastKind;
   };
 
-  size_t Total() const { return base_ + nodes_.size(); }
+  Position Total() const { return base_ + static_cast<Position>(nodes_.size()); }
+  Position TextEnd() const { return textBase_ + static_cast<Position>(text_.size()); }
   bool Discarding() const { return discardDepth_ != kNone && open_.size() > discardDepth_; }
   const xmlChar* QualifiedName(const xmlChar* prefix, const xmlChar* local) const {
     return prefix ? xmlDictQLookup(ctxt_->dict, prefix, local) : local;
   }
-  size_t NewNode(Kind kind, size_t depth, std::string_view name);
+  Position NewNode(Kind kind, Position depth, std::string_view name);
   // A new last child of the innermost open element (a node of the document
   // itself outside the root).
-  size_t AppendChild(Kind kind, std::string_view name);
-  void AppendValue(size_t index, const xmlChar* text, size_t length);
+  Position AppendChild(Kind kind, std::string_view name);
+  void AppendValue(Position index, const xmlChar* text, size_t length);
   void AddText(Kind kind, const xmlChar* text, int length);
 
   // --- the walk's side ---
@@ -219,7 +225,7 @@ class SaxSource final : public XmlElementStream::Source {
   }
   // Reads on until the element at `index` has ended; its inner elements get
   // no nodes when `passOver`.
-  bool Complete(size_t index, bool passOver);
+  bool Complete(Position index, bool passOver);
   bool LeaveCurrent();
   void LeaveContainer();
   // Drops the nodes (and their text) the walk has moved past.
@@ -235,16 +241,16 @@ class SaxSource final : public XmlElementStream::Source {
   ParserFault fault_;
 
   std::vector<SaxNode> nodes_;
-  size_t base_ = 0;  // the position of nodes_[0]
+  Position base_ = 0;  // the position of nodes_[0]
   std::string text_;
-  size_t textBase_ = 0;  // the position of text_[0]
+  Position textBase_ = 0;  // the position of text_[0]
   std::vector<Open> open_;
-  size_t discardDepth_ = kNone;
-  std::vector<std::pair<size_t, std::unique_ptr<SaxNode::Cache>>> caches_;
+  Position discardDepth_ = kNone;
+  std::vector<std::pair<Position, std::unique_ptr<SaxNode::Cache>>> caches_;
 
-  size_t cursor_ = 0;  // the element stood on, else the next node to look at
+  Position cursor_ = 0;  // the element stood on, else the next node to look at
   Standing standing_ = Standing::kNone;
-  size_t expanded_ = kNone;
+  Position expanded_ = kNone;
   int containerDepth_ = -1;  // -1: the document itself
   bool containerHasNode_ = false;
   bool leftEmpty_ = false;
@@ -292,7 +298,7 @@ const SaxNode* SaxNode::FirstListedChild() const {
   return nullptr;
 }
 
-const std::vector<size_t>& SaxNode::Children() const {
+const std::vector<Position>& SaxNode::Children() const {
   SaxNode::Cache& cache = owner->CacheOf(this);
   if (!cache.childrenListed) {
     for (const SaxNode* child = owner->At(firstChild); child; child = owner->At(child->next))
@@ -303,7 +309,7 @@ const std::vector<size_t>& SaxNode::Children() const {
 }
 
 IIDXMLDOMNode* SaxNode::GetChildNode(int32 index) const {
-  const std::vector<size_t>& children = Children();
+  const std::vector<Position>& children = Children();
   if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
   return owner->At(children[static_cast<size_t>(index)]);
 }
@@ -341,13 +347,13 @@ IIDXMLDOMNamedNodeMap* SaxNode::GetAttributes() const {
 
 // --- the parser's side ------------------------------------------------------
 
-size_t SaxSource::NewNode(Kind kind, size_t depth, std::string_view name) {
-  nodes_.emplace_back(this, kind, depth, name, textBase_ + text_.size());
+Position SaxSource::NewNode(Kind kind, Position depth, std::string_view name) {
+  nodes_.emplace_back(this, kind, depth, name, TextEnd());
   return Total() - 1;
 }
 
-size_t SaxSource::AppendChild(Kind kind, std::string_view name) {
-  const size_t index = NewNode(kind, open_.size(), name);
+Position SaxSource::AppendChild(Kind kind, std::string_view name) {
+  const Position index = NewNode(kind, static_cast<Position>(open_.size()), name);
   if (open_.empty()) return index;
   Open& parent = open_.back();
   nodes_.back().parent = parent.index;
@@ -365,9 +371,9 @@ size_t SaxSource::AppendChild(Kind kind, std::string_view name) {
   return index;
 }
 
-void SaxSource::AppendValue(size_t index, const xmlChar* text, size_t length) {
+void SaxSource::AppendValue(Position index, const xmlChar* text, size_t length) {
   text_.append(reinterpret_cast<const char*>(text), length);
-  At(index)->valueLength += length;
+  At(index)->valueLength += static_cast<Position>(length);
 }
 
 void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
@@ -378,10 +384,10 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
     source.open_.push_back(Open{kNone, kNone, Kind::kElement});
     return;
   }
-  const size_t element = source.AppendChild(Kind::kElement, AsView(source.QualifiedName(prefix, localName)));
-  const size_t depth = source.open_.size() + 1;
-  size_t last = kNone;
-  auto link = [&source, element, &last](size_t attribute) {
+  const Position element = source.AppendChild(Kind::kElement, AsView(source.QualifiedName(prefix, localName)));
+  const Position depth = static_cast<Position>(source.open_.size()) + 1;
+  Position last = kNone;
+  auto link = [&source, element, &last](Position attribute) {
     if (last == kNone)
       source.At(element)->firstAttribute = attribute;
     else
@@ -396,7 +402,7 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
     if (declared && xmlStrEqual(declared, BAD_CAST "xml") && xmlStrEqual(uri, XML_XML_NAMESPACE)) continue;
     const xmlChar* name = declared ? xmlDictQLookup(source.ctxt_->dict, BAD_CAST "xmlns", declared)
                                    : xmlDictLookup(source.ctxt_->dict, BAD_CAST "xmlns", -1);
-    const size_t declaration = source.NewNode(Kind::kNamespace, depth, AsView(name));
+    const Position declaration = source.NewNode(Kind::kNamespace, depth, AsView(name));
     if (uri) source.AppendValue(declaration, uri, static_cast<size_t>(xmlStrlen(uri)));
     source.At(declaration)->parent = element;
     source.At(declaration)->end = declaration + 1;
@@ -406,11 +412,11 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
   // them), and a document with a DTD is the reader engine's anyway.
   for (int i = 0; i < attributeCount - defaultedCount; ++i) {
     const xmlChar** at = attributes + 5 * i;
-    const size_t attribute = source.NewNode(Kind::kAttribute, depth, AsView(source.QualifiedName(at[1], at[0])));
+    const Position attribute = source.NewNode(Kind::kAttribute, depth, AsView(source.QualifiedName(at[1], at[0])));
     source.AppendValue(attribute, at[3], static_cast<size_t>(at[4] - at[3]));
     source.At(attribute)->parent = element;
     // The value is also the attribute's one text child, over the same bytes.
-    const size_t text = source.NewNode(Kind::kText, depth + 1, std::string_view());
+    const Position text = source.NewNode(Kind::kText, depth + 1, std::string_view());
     SaxNode& value = *source.At(text);
     value.valueAt = source.At(attribute)->valueAt;
     value.valueLength = source.At(attribute)->valueLength;
@@ -456,14 +462,14 @@ void SaxSource::OnCData(void* self, const xmlChar* text, int length) {
 void SaxSource::OnComment(void* self, const xmlChar* text) {
   auto& source = *static_cast<SaxSource*>(self);
   if (source.Discarding()) return;
-  const size_t comment = source.AppendChild(Kind::kComment, std::string_view());
+  const Position comment = source.AppendChild(Kind::kComment, std::string_view());
   if (text) source.AppendValue(comment, text, static_cast<size_t>(xmlStrlen(text)));
 }
 
 void SaxSource::OnInstruction(void* self, const xmlChar* target, const xmlChar* data) {
   auto& source = *static_cast<SaxSource*>(self);
   if (source.Discarding()) return;
-  const size_t instruction =
+  const Position instruction =
       source.AppendChild(Kind::kInstruction, AsView(xmlDictLookup(source.ctxt_->dict, target, -1)));
   if (data) source.AppendValue(instruction, data, static_cast<size_t>(xmlStrlen(data)));
 }
@@ -504,6 +510,10 @@ bool SaxSource::Start() {
   // The first bytes tell the parser the encoding, as the reader engine hands
   // them over.
   const size_t first = length_ >= 4 ? 4 : 0;
+  // Room for a chunk's worth of nodes and text, reused from chunk to chunk.
+  nodes_.reserve(2048);
+  text_.reserve(2 * kChunk);
+  open_.reserve(32);
   ctxt_ = xmlCreatePushParserCtxt(&sax, this, bytes_, static_cast<int>(first), nullptr);
   if (!ctxt_) return false;
   xmlCtxtUseOptions(ctxt_, kParseOptions);
@@ -553,7 +563,7 @@ SaxSource::Peeked SaxSource::Peek() {
   return Peeked::kNode;
 }
 
-bool SaxSource::Complete(size_t index, bool passOver) {
+bool SaxSource::Complete(Position index, bool passOver) {
   while (At(index)->end == kNone) {
     if (passOver && discardDepth_ == kNone) discardDepth_ = At(index)->depth;
     if (!Feed()) {
@@ -589,10 +599,10 @@ void SaxSource::Compact() {
   for (auto& [index, cache] : caches_)
     if (SaxNode* node = At(index)) node->cache = nullptr;
   caches_.clear();
-  const size_t passed = cursor_ - base_;
-  if (passed < 256 || passed * 2 < nodes_.size()) return;
-  const size_t textPassed = (passed < nodes_.size() ? nodes_[passed].valueAt : textBase_ + text_.size()) - textBase_;
-  nodes_.erase(nodes_.begin(), nodes_.begin() + static_cast<std::ptrdiff_t>(passed));
+  const Position passed = cursor_ - base_;
+  if (passed < 256 || passed * size_t{2} < nodes_.size()) return;
+  const Position textPassed = (passed < nodes_.size() ? nodes_[passed].valueAt : TextEnd()) - textBase_;
+  nodes_.erase(nodes_.begin(), nodes_.begin() + passed);
   base_ += passed;
   text_.erase(0, textPassed);
   textBase_ += textPassed;
