@@ -92,6 +92,7 @@ class XmlNode final : public IIDXMLDOMNode {
   IIDXMLDOMNode* GetFirstChild() const override;
   IIDXMLDOMNode* GetNextSibling() const override;
   WideString GetFirstChildValue() const override;
+  std::string_view GetFirstChildValueUTF8() const override;
   IIDXMLDOMNamedNodeMap* GetAttributes() const override;
 
  private:
@@ -127,6 +128,7 @@ class NamespaceAttribute final : public IIDXMLDOMNode {
   IIDXMLDOMNode* GetFirstChild() const override { return nullptr; }
   IIDXMLDOMNode* GetNextSibling() const override { return nullptr; }
   WideString GetFirstChildValue() const override { return WideString(); }
+  std::string_view GetFirstChildValueUTF8() const override { return {}; }
   IIDXMLDOMNamedNodeMap* GetAttributes() const override { return nullptr; }
 
  private:
@@ -333,6 +335,13 @@ xmlNode* FirstListedChild(xmlNode* parent) {
 WideString XmlNode::GetFirstChildValue() const {
   xmlNode* first = FirstListedChild(node_);
   return first ? ValueOf(first) : WideString();
+}
+
+// A child list never holds an attribute: the first child's text is its own.
+std::string_view XmlNode::GetFirstChildValueUTF8() const {
+  const xmlNode* first = FirstListedChild(node_);
+  if (!first || first->type == XML_ELEMENT_NODE || !first->content) return {};
+  return std::string_view(reinterpret_cast<const char*>(first->content));
 }
 
 WideString XmlNode::GetNodeValue() const {

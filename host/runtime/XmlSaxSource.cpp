@@ -76,6 +76,7 @@ class SaxNode final : public IIDXMLDOMNode {
   IIDXMLDOMNode* GetFirstChild() const override;
   IIDXMLDOMNode* GetNextSibling() const override;
   WideString GetFirstChildValue() const override;
+  std::string_view GetFirstChildValueUTF8() const override;
   IIDXMLDOMNamedNodeMap* GetAttributes() const override;
 
   bool IsAttribute() const { return kind == Kind::kAttribute || kind == Kind::kNamespace; }
@@ -332,6 +333,11 @@ IIDXMLDOMNode* SaxNode::GetNextSibling() const {
 WideString SaxNode::GetFirstChildValue() const {
   const SaxNode* first = FirstListedChild();
   return first ? first->GetNodeValue() : WideString();
+}
+
+std::string_view SaxNode::GetFirstChildValueUTF8() const {
+  const SaxNode* first = FirstListedChild();
+  return first && first->kind != Kind::kElement ? first->Value() : std::string_view();
 }
 
 IIDXMLDOMNamedNodeMap* SaxNode::GetAttributes() const {

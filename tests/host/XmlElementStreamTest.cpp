@@ -338,6 +338,7 @@ std::string Dump(IIDXMLDOMNode* node) {
   std::string text = std::to_string(node->GetNodeType()) + ":" + U8(node->GetNodeName()) + "|" +
                      std::string(node->GetNodeNameUTF8()) + "=" + U8(node->GetNodeValue()) + "{" +
                      U8(node->GetFirstChildValue()) + "}";
+  EXPECT_EQ(std::string(node->GetFirstChildValueUTF8()), U8(node->GetFirstChildValue()));
   if (IIDXMLDOMNamedNodeMap* attributes = node->GetAttributes()) {
     for (int32 i = 0; i < attributes->GetLength(); ++i) {
       IIDXMLDOMNode* attribute = attributes->Item(i);
