@@ -136,22 +136,12 @@ class NamespaceAttribute final : public IIDXMLDOMNode {
   std::string value_;
 };
 
-class XmlAttributeMap final : public IIDXMLDOMNamedNodeMap {
+// The attribute wrappers belong to the document; the declarations to the map.
+class XmlAttributeMap final : public AttributeList {
  public:
   explicit XmlAttributeMap(xmlNode* element);
-  int32 GetLength() const override { return static_cast<int32>(items_.size()); }
-  IIDXMLDOMNode* Item(int32 index) const override {
-    return index >= 0 && index < GetLength() ? items_[static_cast<size_t>(index)] : nullptr;
-  }
-  IIDXMLDOMNode* GetNamedItem(const WideString& name) const override {
-    const std::string wanted = name.GetUTF8String();
-    for (IIDXMLDOMNode* item : items_)
-      if (item->GetNodeNameUTF8() == wanted) return item;
-    return nullptr;
-  }
 
  private:
-  std::vector<IIDXMLDOMNode*> items_;  // wrappers owned by the document or below
   std::deque<NamespaceAttribute> declarations_;
 };
 
@@ -412,9 +402,9 @@ IIDXMLDOMNamedNodeMap* XmlNode::GetAttributes() const {
 }
 
 XmlAttributeMap::XmlAttributeMap(xmlNode* element) {
-  for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) items_.push_back(&declarations_.emplace_back(ns));
+  for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) Add(&declarations_.emplace_back(ns));
   for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-    items_.push_back(NodeArena::Wrap(reinterpret_cast<xmlNode*>(attribute)));
+    Add(NodeArena::Wrap(reinterpret_cast<xmlNode*>(attribute)));
 }
 
 namespace {

@@ -27,10 +27,17 @@ class XmlElementStream::Source {
   virtual std::string_view Name() const = 0;
   virtual bool Enter() = 0;
   virtual IIDXMLDOMNode* Expand() = 0;
-  virtual bool LeftEmptyElement() const = 0;
-  virtual bool Failed() const = 0;
-  virtual const std::string& Error() const = 0;
-  virtual bool Finished() const = 0;
+  bool LeftEmptyElement() const { return leftEmpty_; }
+  bool Failed() const { return failed_; }
+  const std::string& Error() const { return error_; }
+  bool Finished() const { return finished_ && !failed_; }
+
+ protected:
+  // What the stream tells its caller, kept by either engine as it walks.
+  bool leftEmpty_ = false;
+  bool failed_ = false;
+  bool finished_ = false;
+  std::string error_;
 };
 
 namespace hostxml {

@@ -99,10 +99,6 @@ class ReaderSource final : public XmlElementStream::Source {
   std::string_view Name() const override;
   bool Enter() override;
   IIDXMLDOMNode* Expand() override;
-  bool LeftEmptyElement() const override { return leftEmpty_; }
-  bool Failed() const override { return failed_; }
-  const std::string& Error() const override { return error_; }
-  bool Finished() const override { return finished_ && !failed_; }
 
  private:
   // Reads the next node into the reader (or takes the one a skip left);
@@ -115,10 +111,6 @@ class ReaderSource final : public XmlElementStream::Source {
   void Fail(const char* fallback);
 
   std::unique_ptr<ReaderState> impl_;
-  bool leftEmpty_ = false;
-  bool failed_ = false;
-  bool finished_ = false;
-  std::string error_;
 };
 
 }  // namespace

@@ -106,25 +106,10 @@ class SaxNode final : public IIDXMLDOMNode {
   const SaxNode* FirstListedChild() const;
 };
 
-class SaxAttributeMap final : public IIDXMLDOMNamedNodeMap {
- public:
-  int32 GetLength() const override { return static_cast<int32>(items.size()); }
-  IIDXMLDOMNode* Item(int32 index) const override {
-    return index >= 0 && index < GetLength() ? items[static_cast<size_t>(index)] : nullptr;
-  }
-  IIDXMLDOMNode* GetNamedItem(const WideString& name) const override {
-    const std::string wanted = name.GetUTF8String();
-    for (IIDXMLDOMNode* item : items)
-      if (item->GetNodeNameUTF8() == wanted) return item;
-    return nullptr;
-  }
-  std::vector<IIDXMLDOMNode*> items;
-};
-
 struct SaxNode::Cache {
   bool childrenListed = false;
   std::vector<Position> children;
-  std::unique_ptr<SaxAttributeMap> attributes;
+  std::unique_ptr<AttributeList> attributes;
 };
 
 // The first fatal error the parser reported, as "line N: message".
@@ -151,10 +136,6 @@ class SaxSource final : public XmlElementStream::Source {
   std::string_view Name() const override { return standing_ == Standing::kNone ? std::string_view() : At(cursor_)->name; }
   bool Enter() override;
   IIDXMLDOMNode* Expand() override;
-  bool LeftEmptyElement() const override { return leftEmpty_; }
-  bool Failed() const override { return failed_; }
-  const std::string& Error() const override { return error_; }
-  bool Finished() const override { return finished_ && !failed_; }
 
   // For the nodes.
   SaxNode* At(Position index) {
@@ -229,6 +210,10 @@ class SaxSource final : public XmlElementStream::Source {
   bool Complete(Position index, bool passOver);
   bool LeaveCurrent();
   void LeaveContainer();
+  // Stands on the next child element of the container, or with `name` on
+  // the next element of that name at any depth inside it; false when the
+  // container ends first, at the end and on a fault.
+  bool StepTo(const std::string_view* name);
   // Drops the nodes (and their text) the walk has moved past.
   void Compact();
   void Fail(const char* fallback);
@@ -254,10 +239,6 @@ class SaxSource final : public XmlElementStream::Source {
   Position expanded_ = kNone;
   int containerDepth_ = -1;  // -1: the document itself
   bool containerHasNode_ = false;
-  bool leftEmpty_ = false;
-  bool failed_ = false;
-  bool finished_ = false;
-  std::string error_;
 };
 
 // --- the nodes --------------------------------------------------------------
@@ -344,9 +325,9 @@ IIDXMLDOMNamedNodeMap* SaxNode::GetAttributes() const {
   if (kind != Kind::kElement) return nullptr;
   SaxNode::Cache& cache = owner->CacheOf(this);
   if (!cache.attributes) {
-    cache.attributes = std::make_unique<SaxAttributeMap>();
+    cache.attributes = std::make_unique<AttributeList>();
     for (SaxNode* attribute = owner->At(firstAttribute); attribute; attribute = owner->At(attribute->next))
-      cache.attributes->items.push_back(attribute);
+      cache.attributes->Add(attribute);
   }
   return cache.attributes.get();
 }
@@ -614,7 +595,7 @@ void SaxSource::Compact() {
   textBase_ += textPassed;
 }
 
-bool SaxSource::NextChild() {
+bool SaxSource::StepTo(const std::string_view* name) {
   leftEmpty_ = false;
   if (failed_ || finished_ || !LeaveCurrent()) return false;
   Compact();
@@ -622,11 +603,10 @@ bool SaxSource::NextChild() {
     const Peeked peeked = Peek();
     if (peeked == Peeked::kStopped) return false;
     if (peeked == Peeked::kEnded) {
-      if (containerDepth_ < 0) {
+      if (containerDepth_ < 0)
         finished_ = true;
-        return false;
-      }
-      LeaveContainer();
+      else
+        LeaveContainer();
       return false;
     }
     const SaxNode& node = *At(cursor_);
@@ -638,49 +618,19 @@ bool SaxSource::NextChild() {
       cursor_ = node.end;
       continue;
     }
-    if (static_cast<int>(node.depth) == containerDepth_ + 1) {
-      containerHasNode_ = true;
-      if (node.kind == Kind::kElement) {
-        standing_ = Standing::kElement;
-        return true;
-      }
+    const bool child = static_cast<int>(node.depth) == containerDepth_ + 1;
+    if (child) containerHasNode_ = true;
+    if (node.kind == Kind::kElement && (name ? node.name == *name : child)) {
+      standing_ = Standing::kElement;
+      return true;
     }
     ++cursor_;
   }
 }
 
-IIDXMLDOMNode* SaxSource::NextNamed(std::string_view name) {
-  leftEmpty_ = false;
-  if (failed_ || finished_ || !LeaveCurrent()) return nullptr;
-  Compact();
-  for (;;) {
-    const Peeked peeked = Peek();
-    if (peeked == Peeked::kStopped) return nullptr;
-    if (peeked == Peeked::kEnded) {
-      if (containerDepth_ < 0) {
-        finished_ = true;
-        return nullptr;
-      }
-      LeaveContainer();
-      return nullptr;
-    }
-    const SaxNode& node = *At(cursor_);
-    if (static_cast<int>(node.depth) <= containerDepth_) {
-      LeaveContainer();
-      return nullptr;
-    }
-    if (node.IsAttribute()) {
-      cursor_ = node.end;
-      continue;
-    }
-    if (static_cast<int>(node.depth) == containerDepth_ + 1) containerHasNode_ = true;
-    if (node.kind == Kind::kElement && node.name == name) {
-      standing_ = Standing::kElement;
-      return Expand();
-    }
-    ++cursor_;
-  }
-}
+bool SaxSource::NextChild() { return StepTo(nullptr); }
+
+IIDXMLDOMNode* SaxSource::NextNamed(std::string_view name) { return StepTo(&name) ? Expand() : nullptr; }
 
 bool SaxSource::Enter() {
   if (standing_ != Standing::kElement) return false;
