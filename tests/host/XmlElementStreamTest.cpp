@@ -389,8 +389,9 @@ std::string NamedAll(XmlElementStream& stream, const char* name) {
 // namespace declarations, comments, processing instructions, empty and blank
 // elements, white space between elements).
 TEST(XmlElementStream, BothEnginesReadADocumentAlike) {
-  const std::string longText(40000, 'x');
-  const std::string longBlank(20000, ' ');
+  // Longer than the chunks the SAX engine hands the parser (64 KiB).
+  const std::string longText(150000, 'x');
+  const std::string longBlank(70000, ' ');
   const std::string cases[] = {
       "<r><list><job><name>A &amp; B &lt;c&gt; &#233;&#x20AC; \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80</name>"
       "<id>J1</id></job></list></r>",
