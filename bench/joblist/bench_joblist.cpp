@@ -17,6 +17,9 @@
 //              feeding the host's element stream), builds one job element at
 //              a time into its record and drops it before the next (the
 //              records are the result and outlive the clock).
+//              A reply without a document type declaration (as the server
+//              writes it) goes to the stream's SAX engine; one with a
+//              declaration would go to its xmlTextReader engine.
 //   bare:      xmlReadMemory of the same bytes with the options the host
 //              parser uses, then xmlFreeDoc.
 //
