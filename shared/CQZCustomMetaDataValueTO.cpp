@@ -351,6 +351,7 @@ void CQZCustomMetaDataValueListTO::ProcessMetaDataValueListTOElement(IIDXMLDOMNo
 }
 
 void CQZCustomMetaDataValueListTO::ProcessCustomMetaDataValueTO(IIDXMLDOMNode* listNode) {
+  fValues.reserve(fValues.size() + qz::ChildElementCount(listNode));
   qz::ForEachChildElement(listNode, [this](IIDXMLDOMNode* item) { Add(CQZCustomMetaDataValueTO(item)); });
 }
 

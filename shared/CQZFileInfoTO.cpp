@@ -185,7 +185,8 @@ void CQZPreviewFiles::ProcessPreviewsElement(IIDXMLDOMNode* child) {
 }
 
 void CQZPreviewFiles::ProcessFileInfos(IIDXMLDOMNode* node) {
-  qz::ForEachChild(node, [this](IIDXMLDOMNode* item) { fFileInfos.push_back(CQZFileInfoTO(item)); });
+  fFileInfos.reserve(fFileInfos.size() + qz::ChildCount(node));
+  qz::ForEachChild(node, [this](IIDXMLDOMNode* item) { fFileInfos.emplace_back(item); });
 }
 
 void CQZPreviewFiles::SetPreviewsName(const PMString& name) { fName = name; }

@@ -127,11 +127,26 @@ void CQZJobListReader::ReadChildren(XmlElementStream& stream, Context& context, 
   if (const CQZJobCompare* order = context.ChildOrder()) order->Sort(children);
 }
 
+// The room of the next record, when the list has it: the room was last
+// written by the records of an earlier list, long out of the cache, and a
+// record spans dozens of cache lines that its constructor would otherwise
+// wait for one after the other. They are fetched while a job is read.
+static void WarmNextRecord(const K2Vector<CQZJobTO>& jobs) {
+#if defined(__GNUC__)
+  if (jobs.size() >= jobs.capacity()) return;
+  const char* next = reinterpret_cast<const char*>(jobs.data() + jobs.size());
+  for (size_t at = 0; at < sizeof(CQZJobTO); at += 64) __builtin_prefetch(next + at, 1, 0);
+#else
+  (void)jobs;
+#endif
+}
+
 // Every child element of the element entered last is a job, whatever its
 // name; the white space and comments between them are none.
 void CQZJobListReader::ReadItems(XmlElementStream& stream, Context& context, K2Vector<CQZJobTO>& jobs) {
   while (stream.NextChild()) {
     jobs.emplace_back();
+    WarmNextRecord(jobs);
     ReadJob(stream, context, jobs.back());
   }
 }

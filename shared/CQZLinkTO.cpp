@@ -423,9 +423,9 @@ void CQZLinkListTO::ProcessLinkListTOElement(IIDXMLDOMNode* child) {
 }
 
 void CQZLinkListTO::ProcessLinkTOs(IIDXMLDOMNode* node) {
+  fLinks.reserve(fLinks.size() + qz::ChildCount(node));
   qz::ForEachChild(node, [this](IIDXMLDOMNode* item) {
-    const CQZLinkTO link(item);
-    fLinks.push_back(link);
+    const CQZLinkTO& link = fLinks.emplace_back(item);
     // emplace keeps the first link stored under a link-to ID.
     if (link.GetLinkJobID().IsEmpty()) fDeletedLinks.emplace(link.GetLinkToID(), link);
     else if (!link.IsFileIDSame() || link.IsPromiseChanged()) fModifiedLinks.emplace(link.GetLinkToID(), link);

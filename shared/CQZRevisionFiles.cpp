@@ -44,8 +44,11 @@ void CQZRevisionFiles::ProcessRevisionFilesElement(IIDXMLDOMNode* child) {
   else if (name == u"fileInfos") ProcessFileInfos(child);
 }
 
+// Each file built in place, in room taken once: a list of ten thousand jobs
+// reads as many of these lists.
 void CQZRevisionFiles::ProcessFileInfos(IIDXMLDOMNode* node) {
-  qz::ForEachChild(node, [this](IIDXMLDOMNode* item) { fFileInfos.push_back(CQZFileInfoTO(item)); });
+  fFileInfos.reserve(fFileInfos.size() + qz::ChildCount(node));
+  qz::ForEachChild(node, [this](IIDXMLDOMNode* item) { fFileInfos.emplace_back(item); });
 }
 
 void CQZRevisionFiles::ParseRevisionFilesObject(const rapidjson::Value& value) {

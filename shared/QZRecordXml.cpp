@@ -5,13 +5,14 @@
 
 namespace qz {
 
+// The digits as the DOM holds them: no wide string on the way.
 int64 ElementInt64(IIDXMLDOMNode* child, int base) {
-  std::string text = ElementText(child).GetUTF8String();
+  const std::string text(child ? child->GetFirstChildValueUTF8() : std::string_view());
   return std::strtoll(text.c_str(), nullptr, base);
 }
 
 uint64 ElementUInt64(IIDXMLDOMNode* child, int base) {
-  std::string text = ElementText(child).GetUTF8String();
+  const std::string text(child ? child->GetFirstChildValueUTF8() : std::string_view());
   // strtoull would turn "-1" into a huge value; a negative size or time is no value.
   size_t i = text.find_first_not_of(" \t\r\n");
   if (i == std::string::npos || text[i] == '-') return 0;

@@ -80,7 +80,7 @@ inline int32 ElementInt(IIDXMLDOMNode* child) { return ElementText(child).GetAsN
 // `base` as strtoll takes it: 0 reads "0x…" as hexadecimal and a leading "0" as octal.
 int64 ElementInt64(IIDXMLDOMNode* child, int base = 10);
 uint64 ElementUInt64(IIDXMLDOMNode* child, int base = 10);
-inline bool16 ElementBool(IIDXMLDOMNode* child) { return ElementText(child) == PMString("true"); }
+inline bool16 ElementBool(IIDXMLDOMNode* child) { return child && child->GetFirstChildValueUTF8() == "true"; }
 
 // The element `tag` holding "name" and "uniqueIdentifier", always both.
 PMString NameAndIDElement(const PMString& tag, const PMString& name, const PMString& id);

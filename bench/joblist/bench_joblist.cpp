@@ -13,9 +13,13 @@
 //              InDesign job looks its work file up among the open documents
 //              (which makes the job's folder); shown, not part of the figures.
 //
-//   ours:      the job list reader streams the bytes (xmlTextReader), builds
-//              one job element at a time into its record and frees it before
-//              the next (the records are the result and outlive the clock).
+//   ours:      the job list reader streams the bytes (libxml2's push parser
+//              feeding the host's element stream), builds one job element at
+//              a time into its record and drops it before the next (the
+//              records are the result and outlive the clock).
+//              A reply without a document type declaration (as the server
+//              writes it) goes to the stream's SAX engine; one with a
+//              declaration would go to its xmlTextReader engine.
 //   bare:      xmlReadMemory of the same bytes with the options the host
 //              parser uses, then xmlFreeDoc.
 //

@@ -41,6 +41,9 @@ class IIDXMLDOMNode {
   // GetFirstChild()->GetNodeValue(), "" without a child: the text of a leaf
   // element, read without a node object for the text.
   virtual WideString GetFirstChildValue() const = 0;
+  // The same text as UTF-8 bytes, without building a string: readers of
+  // numbers and flags read it as it is. Valid while the node lives.
+  virtual std::string_view GetFirstChildValueUTF8() const = 0;
   // The attributes of an element; nullptr for other nodes.
   virtual IIDXMLDOMNamedNodeMap* GetAttributes() const = 0;
 };

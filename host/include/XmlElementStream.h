@@ -64,33 +64,22 @@ class XmlElementStream {
   // After NextChild returned false: whether the element it left held no node
   // at all (element, text, white space, CDATA, comment or processing
   // instruction): what a DOM shows as an element without a first child.
-  bool LeftEmptyElement() const { return leftEmpty_; }
+  bool LeftEmptyElement() const;
 
   // Whether the document was not well-formed, or broke a parser limit, as
   // far as it was read.
-  bool Failed() const { return failed_; }
+  bool Failed() const;
   // What the fault was, for logs; empty without one.
-  const std::string& Error() const { return error_; }
+  const std::string& Error() const;
   // Whether the whole document was read and was well-formed (true as soon as
   // the walk has left the root element and nothing broken follows it).
-  bool Finished() const { return finished_ && !failed_; }
+  bool Finished() const;
+
+  // The engine behind the stream (XmlElementSource.h, private to the host).
+  class Source;
 
  private:
-  struct Impl;
-  explicit XmlElementStream(std::unique_ptr<Impl> impl);
-  static std::unique_ptr<Impl> NewImpl(void* reader, int fd);
-  // Reads the next node into the reader (or takes the one a skip left);
-  // false at the end or on a fault.
-  bool Advance();
-  // Passes over (or frees) what the last step left in hand.
-  bool LeaveCurrent();
-  // The element entered last has ended.
-  void LeaveContainer();
-  void Fail(const char* fallback);
+  explicit XmlElementStream(std::unique_ptr<Source> source);
 
-  std::unique_ptr<Impl> impl_;
-  bool leftEmpty_ = false;
-  bool failed_ = false;
-  bool finished_ = false;
-  std::string error_;
+  std::unique_ptr<Source> source_;
 };

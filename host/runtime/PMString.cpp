@@ -10,6 +10,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "WideString.h"
 
 namespace {
@@ -149,17 +153,42 @@ bool AsciiBlock(const char16_t* at) {
   return any < 0x80;
 }
 
+// Whether the sixteen units from `at` are all ASCII; when they are and `to`
+// is given, they are narrowed into it. A whole server reply is converted in
+// one go, so its ASCII runs take one vector step per sixteen units where the
+// platform has them.
+bool AsciiRun16(const char16_t* at, char* to) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
+  const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return false;
+  if (to) _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
+  return true;
+#else
+  if (!AsciiBlock(at) || !AsciiBlock(at + 8)) return false;
+  if (to)
+    for (int k = 0; k < 16; ++k) to[k] = static_cast<char>(at[k]);
+  return true;
+#endif
+}
+
 }  // namespace
 
 // Two passes, the size first: long texts (whole server replies) are mostly
 // ASCII, and one byte stored per unit into a string of the final size
 // costs a fraction of growing the string a byte at a time. Runs of ASCII go
-// eight units at a time in both passes.
+// sixteen (or eight) units at a time in both passes.
 std::string Utf16ToUtf8(std::u16string_view in) {
   const size_t count = in.size();
   const char16_t* const units = in.data();
   size_t bytes = 0;
   for (size_t i = 0; i < count;) {
+    if (i + 16 <= count && AsciiRun16(units + i, nullptr)) {
+      bytes += 16;
+      i += 16;
+      continue;
+    }
     if (i + 8 <= count && AsciiBlock(units + i)) {
       bytes += 8;
       i += 8;
@@ -186,9 +215,14 @@ std::string Utf16ToUtf8(std::u16string_view in) {
   char chunk[kChunk];
   for (size_t i = 0; i < count;) {
     char* to = chunk;
-    // Room for a block of eight or one sequence of up to four bytes.
-    char* const full = chunk + kChunk - 8;
+    // Room for a block of sixteen or one sequence of up to four bytes.
+    char* const full = chunk + kChunk - 16;
     while (i < count && to <= full) {
+      if (i + 16 <= count && AsciiRun16(units + i, to)) {
+        to += 16;
+        i += 16;
+        continue;
+      }
       if (i + 8 <= count && AsciiBlock(units + i)) {
         for (int k = 0; k < 8; ++k) to[k] = static_cast<char>(units[i + static_cast<size_t>(k)]);
         to += 8;

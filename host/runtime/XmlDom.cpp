@@ -92,6 +92,7 @@ class XmlNode final : public IIDXMLDOMNode {
   IIDXMLDOMNode* GetFirstChild() const override;
   IIDXMLDOMNode* GetNextSibling() const override;
   WideString GetFirstChildValue() const override;
+  std::string_view GetFirstChildValueUTF8() const override;
   IIDXMLDOMNamedNodeMap* GetAttributes() const override;
 
  private:
@@ -127,6 +128,7 @@ class NamespaceAttribute final : public IIDXMLDOMNode {
   IIDXMLDOMNode* GetFirstChild() const override { return nullptr; }
   IIDXMLDOMNode* GetNextSibling() const override { return nullptr; }
   WideString GetFirstChildValue() const override { return WideString(); }
+  std::string_view GetFirstChildValueUTF8() const override { return {}; }
   IIDXMLDOMNamedNodeMap* GetAttributes() const override { return nullptr; }
 
  private:
@@ -134,22 +136,12 @@ class NamespaceAttribute final : public IIDXMLDOMNode {
   std::string value_;
 };
 
-class XmlAttributeMap final : public IIDXMLDOMNamedNodeMap {
+// The attribute wrappers belong to the document; the declarations to the map.
+class XmlAttributeMap final : public AttributeList {
  public:
   explicit XmlAttributeMap(xmlNode* element);
-  int32 GetLength() const override { return static_cast<int32>(items_.size()); }
-  IIDXMLDOMNode* Item(int32 index) const override {
-    return index >= 0 && index < GetLength() ? items_[static_cast<size_t>(index)] : nullptr;
-  }
-  IIDXMLDOMNode* GetNamedItem(const WideString& name) const override {
-    const std::string wanted = name.GetUTF8String();
-    for (IIDXMLDOMNode* item : items_)
-      if (item->GetNodeNameUTF8() == wanted) return item;
-    return nullptr;
-  }
 
  private:
-  std::vector<IIDXMLDOMNode*> items_;  // wrappers owned by the document or below
   std::deque<NamespaceAttribute> declarations_;
 };
 
@@ -335,6 +327,13 @@ WideString XmlNode::GetFirstChildValue() const {
   return first ? ValueOf(first) : WideString();
 }
 
+// A child list never holds an attribute: the first child's text is its own.
+std::string_view XmlNode::GetFirstChildValueUTF8() const {
+  const xmlNode* first = FirstListedChild(node_);
+  if (!first || first->type == XML_ELEMENT_NODE || !first->content) return {};
+  return std::string_view(reinterpret_cast<const char*>(first->content));
+}
+
 WideString XmlNode::GetNodeValue() const {
   switch (node_->type) {
     case XML_TEXT_NODE:
@@ -403,9 +402,9 @@ IIDXMLDOMNamedNodeMap* XmlNode::GetAttributes() const {
 }
 
 XmlAttributeMap::XmlAttributeMap(xmlNode* element) {
-  for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) items_.push_back(&declarations_.emplace_back(ns));
+  for (const xmlNs* ns = element->nsDef; ns; ns = ns->next) Add(&declarations_.emplace_back(ns));
   for (xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
-    items_.push_back(NodeArena::Wrap(reinterpret_cast<xmlNode*>(attribute)));
+    Add(NodeArena::Wrap(reinterpret_cast<xmlNode*>(attribute)));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "IIDXMLDOMNode.h"
@@ -28,6 +29,26 @@ constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOER
 void EnsureLibxml2Ready();
 
 class XmlNode;
+
+// An element's attributes (namespace declarations first) as the DOM lists
+// them; the nodes belong to whoever made them.
+class AttributeList : public IIDXMLDOMNamedNodeMap {
+ public:
+  int32 GetLength() const override { return static_cast<int32>(items_.size()); }
+  IIDXMLDOMNode* Item(int32 index) const override {
+    return index >= 0 && index < GetLength() ? items_[static_cast<size_t>(index)] : nullptr;
+  }
+  IIDXMLDOMNode* GetNamedItem(const WideString& name) const override {
+    const std::string wanted = name.GetUTF8String();
+    for (IIDXMLDOMNode* item : items_)
+      if (item->GetNodeNameUTF8() == wanted) return item;
+    return nullptr;
+  }
+  void Add(IIDXMLDOMNode* item) { items_.push_back(item); }
+
+ private:
+  std::vector<IIDXMLDOMNode*> items_;
+};
 
 // The DOM wrappers of one libxml2 document's nodes. A wrapper is made on
 // first request, hangs off its node's _private pointer (found again in O(1))

@@ -1,8 +1,8 @@
-// The element stream over libxml2's xmlTextReader: the reader keeps only the
-// nodes between the root and where it stands, and frees a subtree once it has
-// moved past it. An expanded element is shown through the DOM's own wrappers
-// (XmlDom.cpp), which are unhooked and destroyed before the reader moves on
-// and frees their nodes.
+// The element stream, and its reader engine over libxml2's xmlTextReader:
+// the reader keeps only the nodes between the root and where it stands, and
+// frees a subtree once it has moved past it. An expanded element is shown
+// through the DOM's own wrappers (XmlDom.cpp), which are unhooked and
+// destroyed before the reader moves on and frees their nodes.
 #include "XmlElementStream.h"
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "XmlDomInternal.h"
+#include "XmlElementSource.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ struct ParserFault {
   std::string message;
 };
 
-}  // namespace
-
-struct XmlElementStream::Impl {
-  ~Impl() {
+struct ReaderState {
+  ~ReaderState() {
     // The wrappers point into the reader's document: they go first.
     arena.Clear();
     if (reader) xmlFreeTextReader(reader);
@@ -57,8 +56,6 @@ struct XmlElementStream::Impl {
   bool pending = false;
 };
 
-namespace {
-
 // libxml2 changed the error's constness between versions; the handler takes
 // whichever this one passes.
 template <class ErrorPointer>
@@ -86,26 +83,63 @@ bool IsContent(int type) {
 
 }  // namespace
 
-std::unique_ptr<XmlElementStream::Impl> XmlElementStream::NewImpl(void* reader, int fd) {
-  auto impl = std::make_unique<Impl>();
-  impl->reader = static_cast<xmlTextReaderPtr>(reader);
-  impl->fd = fd;
-  xmlStructuredErrorFunc handler = OnParserError;
-  xmlTextReaderSetStructuredErrorHandler(impl->reader, handler, &impl->fault);
-  return impl;
-}
+namespace {
 
-XmlElementStream::XmlElementStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+class ReaderSource final : public XmlElementStream::Source {
+ public:
+  ReaderSource(xmlTextReaderPtr reader, int fd) : impl_(std::make_unique<ReaderState>()) {
+    impl_->reader = reader;
+    impl_->fd = fd;
+    xmlStructuredErrorFunc handler = OnParserError;
+    xmlTextReaderSetStructuredErrorHandler(impl_->reader, handler, &impl_->fault);
+  }
+
+  bool NextChild() override;
+  IIDXMLDOMNode* NextNamed(std::string_view name) override;
+  std::string_view Name() const override;
+  bool Enter() override;
+  IIDXMLDOMNode* Expand() override;
+
+ private:
+  // Reads the next node into the reader (or takes the one a skip left);
+  // false at the end or on a fault.
+  bool Advance();
+  // Passes over (or frees) what the last step left in hand.
+  bool LeaveCurrent();
+  // The element entered last has ended.
+  void LeaveContainer();
+  void Fail(const char* fallback);
+
+  std::unique_ptr<ReaderState> impl_;
+};
+
+}  // namespace
+
+XmlElementStream::XmlElementStream(std::unique_ptr<Source> source) : source_(std::move(source)) {}
 
 XmlElementStream::~XmlElementStream() = default;
 
+bool XmlElementStream::NextChild() { return source_->NextChild(); }
+IIDXMLDOMNode* XmlElementStream::NextNamed(std::string_view name) { return source_->NextNamed(name); }
+std::string_view XmlElementStream::Name() const { return source_->Name(); }
+bool XmlElementStream::Enter() { return source_->Enter(); }
+IIDXMLDOMNode* XmlElementStream::Expand() { return source_->Expand(); }
+bool XmlElementStream::LeftEmptyElement() const { return source_->LeftEmptyElement(); }
+bool XmlElementStream::Failed() const { return source_->Failed(); }
+const std::string& XmlElementStream::Error() const { return source_->Error(); }
+bool XmlElementStream::Finished() const { return source_->Finished(); }
+
+// A document in memory goes to the SAX engine unless it declares a document
+// type; the reader engine reads files and those documents.
 std::unique_ptr<XmlElementStream> XmlElementStream::OverBuffer(const char* bytes, size_t length) {
   if (!bytes || length == 0 || length > static_cast<size_t>(INT_MAX)) return nullptr;
   hostxml::EnsureLibxml2Ready();
+  if (std::unique_ptr<Source> sax = hostxml::NewSaxSource(bytes, length))
+    return std::unique_ptr<XmlElementStream>(new XmlElementStream(std::move(sax)));
   xmlTextReaderPtr reader =
       xmlReaderForMemory(bytes, static_cast<int>(length), nullptr, nullptr, hostxml::kParseOptions);
   if (!reader) return nullptr;
-  return std::unique_ptr<XmlElementStream>(new XmlElementStream(NewImpl(reader, -1)));
+  return std::unique_ptr<XmlElementStream>(new XmlElementStream(std::make_unique<ReaderSource>(reader, -1)));
 }
 
 std::unique_ptr<XmlElementStream> XmlElementStream::OverFile(const std::string& path) {
@@ -119,16 +153,16 @@ std::unique_ptr<XmlElementStream> XmlElementStream::OverFile(const std::string& 
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<XmlElementStream>(new XmlElementStream(NewImpl(reader, fd)));
+  return std::unique_ptr<XmlElementStream>(new XmlElementStream(std::make_unique<ReaderSource>(reader, fd)));
 }
 
-void XmlElementStream::Fail(const char* fallback) {
+void ReaderSource::Fail(const char* fallback) {
   failed_ = true;
-  impl_->standing = Impl::Standing::kNone;
+  impl_->standing = ReaderState::Standing::kNone;
   if (error_.empty()) error_ = impl_->fault.fatal ? impl_->fault.message : fallback;
 }
 
-bool XmlElementStream::Advance() {
+bool ReaderSource::Advance() {
   if (failed_ || finished_) return false;
   if (impl_->pending) {
     impl_->pending = false;
@@ -152,15 +186,15 @@ bool XmlElementStream::Advance() {
   return true;
 }
 
-bool XmlElementStream::LeaveCurrent() {
-  Impl& impl = *impl_;
-  const Impl::Standing standing = impl.standing;
-  impl.standing = Impl::Standing::kNone;
+bool ReaderSource::LeaveCurrent() {
+  ReaderState& impl = *impl_;
+  const ReaderState::Standing standing = impl.standing;
+  impl.standing = ReaderState::Standing::kNone;
   impl.expanded = nullptr;
-  if (standing == Impl::Standing::kNone) return true;
+  if (standing == ReaderState::Standing::kNone) return true;
   // The reader frees the nodes it moves past: no wrapper may outlive them.
   impl.arena.Clear();
-  if (standing == Impl::Standing::kElement && impl.standingWrittenEmpty) return true;
+  if (standing == ReaderState::Standing::kElement && impl.standingWrittenEmpty) return true;
   const int moved = xmlTextReaderNext(impl.reader);
   if (moved < 0 || impl.fault.fatal) {
     Fail("the document is not well-formed");
@@ -178,8 +212,8 @@ bool XmlElementStream::LeaveCurrent() {
   return true;
 }
 
-void XmlElementStream::LeaveContainer() {
-  Impl& impl = *impl_;
+void ReaderSource::LeaveContainer() {
+  ReaderState& impl = *impl_;
   leftEmpty_ = !impl.containerHasNode;
   impl.containerWrittenEmpty = false;
   impl.containerHasNode = true;  // the parent held at least the element left
@@ -191,10 +225,10 @@ void XmlElementStream::LeaveContainer() {
   }
 }
 
-bool XmlElementStream::NextChild() {
+bool ReaderSource::NextChild() {
   leftEmpty_ = false;
   if (failed_ || finished_ || !LeaveCurrent()) return false;
-  Impl& impl = *impl_;
+  ReaderState& impl = *impl_;
   if (impl.containerWrittenEmpty) {
     LeaveContainer();
     return false;
@@ -209,7 +243,7 @@ bool XmlElementStream::NextChild() {
     if (depth != impl.containerDepth + 1) continue;  // inside an element passed over
     if (type == XML_READER_TYPE_ELEMENT) {
       impl.containerHasNode = true;
-      impl.standing = Impl::Standing::kElement;
+      impl.standing = ReaderState::Standing::kElement;
       impl.standingDepth = depth;
       impl.standingWrittenEmpty = xmlTextReaderIsEmptyElement(impl.reader) == 1;
       return true;
@@ -219,10 +253,10 @@ bool XmlElementStream::NextChild() {
   return false;
 }
 
-IIDXMLDOMNode* XmlElementStream::NextNamed(std::string_view name) {
+IIDXMLDOMNode* ReaderSource::NextNamed(std::string_view name) {
   leftEmpty_ = false;
   if (failed_ || finished_ || !LeaveCurrent()) return nullptr;
-  Impl& impl = *impl_;
+  ReaderState& impl = *impl_;
   if (impl.containerWrittenEmpty) {
     LeaveContainer();
     return nullptr;
@@ -239,7 +273,7 @@ IIDXMLDOMNode* XmlElementStream::NextNamed(std::string_view name) {
     if (type != XML_READER_TYPE_ELEMENT) continue;
     const xmlChar* found = xmlTextReaderConstName(impl.reader);
     if (!found || name != reinterpret_cast<const char*>(found)) continue;
-    impl.standing = Impl::Standing::kElement;
+    impl.standing = ReaderState::Standing::kElement;
     impl.standingDepth = depth;
     impl.standingWrittenEmpty = xmlTextReaderIsEmptyElement(impl.reader) == 1;
     return Expand();
@@ -247,26 +281,26 @@ IIDXMLDOMNode* XmlElementStream::NextNamed(std::string_view name) {
   return nullptr;
 }
 
-std::string_view XmlElementStream::Name() const {
-  if (impl_->standing == Impl::Standing::kNone) return {};
+std::string_view ReaderSource::Name() const {
+  if (impl_->standing == ReaderState::Standing::kNone) return {};
   const xmlChar* name = xmlTextReaderConstName(impl_->reader);
   return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
 }
 
-bool XmlElementStream::Enter() {
-  Impl& impl = *impl_;
-  if (impl.standing != Impl::Standing::kElement) return false;
-  impl.standing = Impl::Standing::kNone;
+bool ReaderSource::Enter() {
+  ReaderState& impl = *impl_;
+  if (impl.standing != ReaderState::Standing::kElement) return false;
+  impl.standing = ReaderState::Standing::kNone;
   impl.containerDepth = impl.standingDepth;
   impl.containerHasNode = false;
   impl.containerWrittenEmpty = impl.standingWrittenEmpty;
   return true;
 }
 
-IIDXMLDOMNode* XmlElementStream::Expand() {
-  Impl& impl = *impl_;
-  if (impl.standing == Impl::Standing::kExpanded) return impl.expanded;
-  if (impl.standing != Impl::Standing::kElement) return nullptr;
+IIDXMLDOMNode* ReaderSource::Expand() {
+  ReaderState& impl = *impl_;
+  if (impl.standing == ReaderState::Standing::kExpanded) return impl.expanded;
+  if (impl.standing != ReaderState::Standing::kElement) return nullptr;
   xmlNode* node = xmlTextReaderExpand(impl.reader);
   // The reader may hand out what it has of a subtree the document broke off
   // inside: the parser's report decides.
@@ -279,7 +313,7 @@ IIDXMLDOMNode* XmlElementStream::Expand() {
     impl.arenaAttached = true;
   }
   impl.arena.SetDetachedRoot(node);
-  impl.standing = Impl::Standing::kExpanded;
+  impl.standing = ReaderState::Standing::kExpanded;
   impl.expanded = hostxml::NodeArena::Wrap(node);
   return impl.expanded;
 }

@@ -1232,7 +1232,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   }
 
   void ClearLists() {
-    fJobList.clear();
+    qzjobs::EmptyJobList(fJobList);
     fExtraJobList.clear();
     fNewAssignmentList.clear();
     InvalidateIndex();

@@ -17,4 +17,16 @@ ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape, K2Ve
   return result;
 }
 
+void EmptyJobList(K2Vector<CQZJobTO>& jobs) {
+  while (!jobs.empty()) {
+#if defined(__GNUC__)
+    if (jobs.size() > 1) {
+      const char* previous = reinterpret_cast<const char*>(&jobs[jobs.size() - 2]);
+      for (size_t at = 0; at < sizeof(CQZJobTO); at += 64) __builtin_prefetch(previous + at, 0, 0);
+    }
+#endif
+    jobs.pop_back();
+  }
+}
+
 }  // namespace qzjobs

@@ -24,4 +24,8 @@ struct ListReplyJobs {
 ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape,
                               K2Vector<CQZJobTO> room = K2Vector<CQZJobTO>());
 
+// Destroys the records of a list, keeping its room: a list of thousands of
+// records, cold in memory, is let go of a record ahead of its destructor.
+void EmptyJobList(K2Vector<CQZJobTO>& jobs);
+
 }  // namespace qzjobs

@@ -90,8 +90,8 @@ TEST(PMStringEncoding, SequencesDecodeAlikeAtEveryOffsetInsideAsciiRuns) {
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},
   };
   for (const Case& c : cases) {
-    for (size_t before = 0; before <= 17; ++before) {
-      for (size_t after : {size_t{0}, size_t{1}, size_t{9}}) {
+    for (size_t before = 0; before <= 33; ++before) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{9}, size_t{17}, size_t{31}}) {
         const std::string bytes = std::string(before, 'a') + c.bytes + std::string(after, 'z');
         const std::u16string units = std::u16string(before, u'a') + c.units + std::u16string(after, u'z');
         const PMString text(bytes);

@@ -25,6 +25,7 @@ void CheckNode(IIDXMLDOMNode* node, const std::string& where) {
   EXPECT_EQ(std::string(node->GetNodeNameUTF8()), node->GetNodeName().GetUTF8String());
   IIDXMLDOMNode* first = node->GetFirstChild();
   EXPECT_EQ(node->GetFirstChildValue().GetUTF8String(), first ? first->GetNodeValue().GetUTF8String() : "");
+  EXPECT_EQ(std::string(node->GetFirstChildValueUTF8()), node->GetFirstChildValue().GetUTF8String());
 
   // The sibling walk meets the indexed children, the same objects in order.
   int32 index = 0;

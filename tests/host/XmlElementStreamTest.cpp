@@ -331,4 +331,113 @@ TEST(XmlElementStream, ReadsAFileAsItGoes) {
   EXPECT_EQ(XmlElementStream::OverFile((dir / "missing.xml").string()), nullptr);
 }
 
+
+
+// Everything a reader of the node can ask, through the DOM interface alone.
+std::string Dump(IIDXMLDOMNode* node) {
+  std::string text = std::to_string(node->GetNodeType()) + ":" + U8(node->GetNodeName()) + "|" +
+                     std::string(node->GetNodeNameUTF8()) + "=" + U8(node->GetNodeValue()) + "{" +
+                     U8(node->GetFirstChildValue()) + "}";
+  EXPECT_EQ(std::string(node->GetFirstChildValueUTF8()), U8(node->GetFirstChildValue()));
+  if (IIDXMLDOMNamedNodeMap* attributes = node->GetAttributes()) {
+    for (int32 i = 0; i < attributes->GetLength(); ++i) {
+      IIDXMLDOMNode* attribute = attributes->Item(i);
+      text += "(" + Dump(attribute) + " #" + std::to_string(attribute->GetChildCount()) + ")";
+      EXPECT_EQ(attributes->GetNamedItem(attribute->GetNodeName()), attribute);
+    }
+  }
+  const int32 count = node->GetChildCount();
+  text += "[" + std::to_string(count);
+  int32 walked = 0;
+  for (IIDXMLDOMNode* child = node->GetFirstChild(); child; child = child->GetNextSibling(), ++walked) {
+    EXPECT_EQ(child, node->GetChildNode(walked));
+    text += " " + Dump(child);
+  }
+  EXPECT_EQ(walked, count);
+  return text + "]";
+}
+
+// A walk that enters the first two levels, expands the third and records
+// every answer of the stream on the way.
+std::string WalkAll(XmlElementStream& stream, int depth = 0) {
+  std::string walk;
+  while (stream.NextChild()) {
+    walk += "<" + std::string(stream.Name());
+    if (depth < 2) {
+      stream.Enter();
+      walk += WalkAll(stream, depth + 1);
+    } else if (IIDXMLDOMNode* node = stream.Expand()) {
+      walk += Dump(node);
+    }
+  }
+  walk += stream.LeftEmptyElement() ? " empty>" : ">";
+  if (depth == 0) walk += stream.Finished() ? " finished" : stream.Failed() ? " failed" : " open";
+  return walk;
+}
+
+std::string NamedAll(XmlElementStream& stream, const char* name) {
+  std::string walk;
+  while (IIDXMLDOMNode* node = stream.NextNamed(name)) walk += Dump(node) + ";";
+  return walk + (stream.Finished() ? " finished" : stream.Failed() ? " failed" : " open");
+}
+
+// A document with a document type declaration is read by libxml2's reader,
+// one without by the stream's own SAX engine: a bare declaration that
+// changes nothing in the document must change nothing in what is read,
+// however the text comes (entities, character references, CDATA, pieces
+// longer than the parser is fed at once, non-ASCII UTF-8, attributes and
+// namespace declarations, comments, processing instructions, empty and blank
+// elements, white space between elements).
+TEST(XmlElementStream, BothEnginesReadADocumentAlike) {
+  // Longer than the chunks the SAX engine hands the parser (64 KiB).
+  const std::string longText(150000, 'x');
+  const std::string longBlank(70000, ' ');
+  const std::string cases[] = {
+      "<r><list><job><name>A &amp; B &lt;c&gt; &#233;&#x20AC; \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80</name>"
+      "<id>J1</id></job></list></r>",
+      "<r><list><job><t><![CDATA[a]]><![CDATA[b]]>c<![CDATA[]]></t><e/><f></f><g> </g><h>\n \t</h></job>"
+      "</list></r>",
+      "<r>\n <list>\n  <job>\n   <a>1</a>\n   <!-- c -->\n   <?pi data?>\n   <?bare?>\n   text <b/> tail\n  </job>"
+      "\n  <job/>\n  <job></job>\n  <job> </job>\n </list>\n</r>",
+      "<r xmlns='urn:d'><p:list xmlns:p='urn:p' xmlns:xml='http://www.w3.org/XML/1998/namespace'>"
+      "<p:job p:k='v' k='a&amp;b&#10;c' xml:lang='fr' e=''><q:x xmlns:q='urn:q' q:z='1'/><u:y/></p:job>"
+      "</p:list></r>",
+      "<r><list><job><long>" + longText + "</long><cdata><![CDATA[" + longText + "]]></cdata>" + longBlank +
+          "<mixed>a" + longBlank + "&amp;<![CDATA[" + longBlank + "]]>" + longBlank + "</mixed></job></list></r>",
+      "<!-- before --><?before x?><r><!-- in --><list/><list></list><list> </list><x>t</x></r><!-- after -->",
+  };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml.substr(0, 200));
+    for (int walk = 0; walk < 2; ++walk) {
+      Over sax(xml);
+      Over reader("<!DOCTYPE r>" + xml);
+      ASSERT_TRUE(sax);
+      ASSERT_TRUE(reader);
+      if (walk == 0)
+        EXPECT_EQ(WalkAll(*sax), WalkAll(*reader));
+      else
+        EXPECT_EQ(NamedAll(*sax, "job"), NamedAll(*reader, "job"));
+    }
+  }
+  // A broken document fails on both, wherever each meets the fault (the SAX
+  // engine hands out a whole element before a cut, the reader may not).
+  const std::string broken[] = {
+      "<r><list><job><a>1</a></job><job><a>2</a></jb></list></r>",
+      "<r><list><job><a>1</a></job></list></r><second/>",
+      "<r><list><job><a>&undefined;</a></job></list></r>",
+      "<r><list><job><a>1</a></job>",
+      "<r><list><job><a>" + longText + "</a></job>",
+  };
+  for (const std::string& xml : broken) {
+    SCOPED_TRACE(xml.substr(0, 200));
+    Over sax(xml);
+    ASSERT_TRUE(sax);
+    const std::string walk = WalkAll(*sax);
+    EXPECT_EQ(walk.substr(walk.size() - 7), " failed");
+    EXPECT_FALSE(sax->Error().empty());
+  }
+  // Not an empty comparison: the walk reads the jobs.
+  Over first(cases[0]);
+  EXPECT_NE(WalkAll(*first).find("A & B <c> \xC3\xA9\xE2\x82\xAC"), std::string::npos);
+}
 }  // namespace

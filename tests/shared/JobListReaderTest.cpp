@@ -92,6 +92,16 @@ TEST_F(JobListReaderTest, EdgeShapedJobsGiveTheRecordsOfTheDocumentRoad) {
       "<children><modelObjectTO><name>ignored</name></modelObjectTO></children></details></modelObjectTO>",
       "<modelObjectTO><name>e</name><children/><children><job><name>z</name></job></children>"
       "<unknown><name>u</name></unknown></modelObjectTO>",
+      // Text as the parser hands it over in pieces: CDATA beside text,
+      // references, non-ASCII UTF-8, attributes, empty and blank fields.
+      "<modelObjectTO><name><![CDATA[Caf\xC3\xA9 <b>]]> &amp; co &#8364;</name>"
+      "<uniqueIdentifier>J&#x31;\xF0\x9F\x98\x80</uniqueIdentifier><originalIdentifier/>"
+      "<sourceIdentifier> </sourceIdentifier><details><revisionNumber></revisionNumber>"
+      "<hasSubJobs>true</hasSubJobs><relinkChildren> true</relinkChildren><assigneeLastModified>0x1F"
+      "</assigneeLastModified><customMetaDataValueListTO><customMetaDataListTO><CustomMetaDataValueTO>"
+      "<name>R\xC3\xA9gion</name><value class=\"string\" extra='a&amp;b'>N\xC3\xB6rd &lt;1&gt;</value>"
+      "</CustomMetaDataValueTO></customMetaDataListTO></customMetaDataValueListTO><noteList>\n  <NoteTO>"
+      "<content><![CDATA[]]>after</content></NoteTO>\n</noteList></details></modelObjectTO>",
   };
   std::string xml = "<ServerResponse><resultList>\n";
   for (const char* job : jobs) xml += std::string("  ") + job + "\n  <!-- between -->\n";
