@@ -38,7 +38,6 @@ int64 QZUtils::GetSessionTimestamp() { return qzmodel::NotBuilt("GetSessionTimes
 
 // --- Job queries and operations forwarded to the jobs model and controller ---
 
-bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) { return qzmodel::NotBuilt("SetProfile", kFalse); }
 
 // --- Job creation, revisions and other job actions ---
 
@@ -87,8 +86,6 @@ void QZUtils::RefreshOpenDocs() { qzmodel::NotBuilt("RefreshOpenDocs"); }
 // --- Placing jobs and placed links ---
 
 bool16 QZUtils::HasPlacedJobs(const PMString& jobID) { return qzmodel::NotBuilt("HasPlacedJobs", kFalse); }
-void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) { qzmodel::NotBuilt("MoveLinkToJob"); }
-void QZUtils::RemoveJobLink(IDataBase* db, UID item) { qzmodel::NotBuilt("RemoveJobLink"); }
 
 // --- InCopy stories and ICML jobs ---
 
