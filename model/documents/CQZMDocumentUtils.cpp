@@ -21,6 +21,7 @@
 #include "QZStoryLinks.h"
 #include "QZNotBuilt.h"
 #include "QZLinkRelinks.h"
+#include "QZMatchingLinks.h"
 
 namespace {
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
@@ -232,6 +233,10 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   }
   void SetLinkResourceModTime(const UIDRef& link, const PMString& path) override {
     QZLinkRelinks::SetLinkResourceModTime(link, path);
+  }
+  UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) override {
+    ModelLogInfo(ClassName(), "GetMatchingLink", PMString());
+    return QZMatchingLinks::GetMatchingLink(doc, name, unmanagedOnly ? kTrue : kFalse);
   }
 
  private:

@@ -39,6 +39,8 @@
 #include "QZJobDetails.h"
 #include "QZJobListReply.h"
 #include "QZJobLinks.h"
+#include "QZJobLinkRemoval.h"
+#include "QZJobProfiles.h"
 #include "QZJobsModelChecks.h"
 #include "UtilsBoss.h"
 
@@ -979,6 +981,15 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SetUpdateDesignFlag(const PMString&, int16) override { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
   bool16 IsUpdateDesignFlagSet(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "IsUpdateDesignFlagSet", kFalse); }
   UIDRef GetOpenDocRef(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetOpenDocRef", kInvalidUIDRef); }
+
+  // --- a job's profile, and links leaving a layout (QZJobProfiles.cpp, QZJobLinkRemoval.cpp) ---
+  PMString SaveProfileDetails(const PMString& jobID, const PMString& profileID) override {
+    return qzjobs::SaveProfileDetails(ClassName(), jobID, profileID);
+  }
+  PMString SetProfile(const PMString& jobID, const PMString& profileID) override {
+    return qzjobs::SetProfile(*this, ClassName(), jobID, profileID);
+  }
+  void ProcessRemoveJobLink(IDataBase* db, UID item) override { qzjobs::ProcessRemoveJobLink(ClassName(), db, item); }
 
  private:
   // How many of the listed jobs the model finds and `allows` admits.

@@ -225,3 +225,9 @@ void QZUtils::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "ResetTimestampOfJobs", PMString());
   TellEveryJobsModel(*this, [&](IQZJobsModel& m) { m.ResetTimestampOfJobs(jobs); });
 }
+
+// The model answers the server's message on a refusal; a refusal without one
+// reads like success here, as it does to the model's other callers.
+bool16 QZUtils::SetProfile(const PMString& jobID, const PMString& profileID) {
+  return AskModel(kFalse, [&](IQZJobsModel& model) { return model.SetProfile(jobID, profileID).IsEmpty() ? kTrue : kFalse; });
+}

@@ -337,4 +337,13 @@ class IQZJobsModel : public IPMUnknown {
   // Replaces the job's link list with copies of the links; nothing for a job
   // the model cannot find; nothing is sent.
   virtual void UpdateJobLinkList(const PMString& jobID, const K2Vector<CQZLinkTO>& links) = 0;
+  // --- A job's profile, and links leaving a layout ---
+  // The server's reply to giving the job the profile, not judged.
+  virtual PMString SaveProfileDetails(const PMString& jobID, const PMString& profileID) = 0;
+  // Empty when the server took the profile (the job is updated here at once
+  // and in the other models by the broadcast); else the server's message.
+  virtual PMString SetProfile(const PMString& jobID, const PMString& profileID) = 0;
+  // The link, or the frame a link feeds, is leaving its managed layout: the
+  // panels are told that the layout's jobs changed.
+  virtual void ProcessRemoveJobLink(IDataBase* db, UID item) = 0;
 };

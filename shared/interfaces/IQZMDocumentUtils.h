@@ -168,4 +168,9 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString& modFile) = 0;
   // The link's resource time becomes the file's modification time.
   virtual void SetLinkResourceModTime(const UIDRef& link, const PMString& path) = 0;
+  // --- links found by name ---
+  // The first link of the document, in link order, whose name (the file
+  // name of what it places) is exactly `name`; with `unmanagedOnly`, links
+  // with a job ID label are passed over. kInvalidUIDRef when none.
+  virtual UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) = 0;
 };

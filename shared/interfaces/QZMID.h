@@ -113,6 +113,8 @@ constexpr int32 kQZMOpenReadOnlyJobsMsg = 0x1A4F4A;
 constexpr int32 kQZUIOpenPrevVersionJobsMsg = 0x1AA132;
 // A job's notes changed on the server: the jobs panels take the jobs over.
 constexpr int32 kQZMNotesChangedMsg = 0x1A4F0D;
+// A job was given another profile: the jobs panels take the job over.
+constexpr int32 kQZMJobProfileSetMsg = 0x1A4F0E;
 constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;
 constexpr int32 kQZMJobLockChangedMsg = 0x1A4F20;
 // A custom-metadata value of a job changed: the panels redraw its details.

@@ -14,6 +14,7 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "ProfileRoutes.h"
 #include "AssignmentQueryRoutes.h"
 #include "PreviewRoutes.h"
 #include "RemarkRoutes.h"
@@ -564,6 +565,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallProfileRoutes(*this);
   InstallAssignmentQueryRoutes(*this);
   InstallPreviewRoutes(*this);
   InstallRemarkRoutes(*this);

@@ -1,0 +1,42 @@
+#include "QZMatchingLinks.h"
+
+#include <string>
+
+#include "CQZMDocumentLinks.h"
+#include "ComponentModel.h"
+#include "IDFile.h"
+#include "IDataBase.h"
+#include "ILink.h"
+#include "IScriptLabel.h"
+#include "InterfacePtr.h"
+#include "QZLabelKeys.h"
+#include "URI.h"
+
+namespace QZMatchingLinks {
+
+PMString GetLinkName(const UIDRef& link) {
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  if (!hostLink) return PMString();
+  const PMString path = hostLink->GetResourcePath();
+  if (!path.IsEmpty()) return IDFile(path).GetFileName();
+  const std::string resourcePath = hostLink->GetResourceURI().GetPath();
+  const size_t slash = resourcePath.find_last_of('/');
+  return PMString(slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1));
+}
+
+UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, bool16 unmanagedOnly) {
+  const UIDList links = QZDocumentLinks::AllLinks(doc);
+  for (int32 i = 0; i < links.Length(); ++i) {
+    const UIDRef link = links.GetRef(i);
+    if (GetLinkName(link) != name) continue;
+    if (unmanagedOnly) {
+      InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
+      if (label && !label->GetTag(PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall)).IsEmpty())
+        continue;
+    }
+    return link;
+  }
+  return kInvalidUIDRef;
+}
+
+}  // namespace QZMatchingLinks

@@ -1,0 +1,39 @@
+#include "QZJobProfiles.h"
+
+#include "CQZMXmlUtils.h"
+#include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZMID.h"
+#include "UtilsBoss.h"
+
+namespace qzjobs {
+
+// The IDs go out form-encoded: an ID holding "&" or "=" would otherwise cut
+// the request into other parameters and change some other job or profile.
+PMString SaveProfileDetails(const PMString& className, const PMString& jobID, const PMString& profileID) {
+  ModelLogInfo(className, "SaveProfileDetails", PMString());
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  const IQZServerFacade::ParameterMap parameters{{"jobIdentifier", jobID.GetUTF8String()},
+                                                 {"dnaIdentifier", profileID.GetUTF8String()},
+                                                 {"filterLinks", "false"}};
+  return PMString(
+      facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/setDNA.xml", parameters, IQZServerFacade::kMethodPost));
+}
+
+PMString SetProfile(IQZJobsModel& model, const PMString& className, const PMString& jobID,
+                    const PMString& profileID) {
+  const PMString reply = SaveProfileDetails(className, jobID, profileID);
+  if (!CQZMXmlUtils::IsSuccess(reply)) return CQZMXmlUtils::GetMessage(reply);
+  const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
+  if (!jobs.empty()) model.UpdateJobs(K2Vector<CQZJobTO>{jobs[0]});
+  if (InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS))
+    utils->Broadcast(kQZMJobProfileSetMsg, jobs);
+  return PMString();
+}
+
+}  // namespace qzjobs

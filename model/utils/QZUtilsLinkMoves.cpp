@@ -1,0 +1,35 @@
+// The utility service's moves of a placed link between jobs: a link the
+// document already shows becomes the placement of a job, and a placement
+// leaving its layout is told to the jobs model.
+#include <memory>
+
+#include "CQZJobTO.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "QZUtils.h"
+#include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
+
+// Only a link nobody manages yet is taken over: one that already places a
+// job stays that job's.
+void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) {
+  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!documents) return;
+  const UIDRef given(db, document);
+  const UIDRef doc = db && document != kInvalidUID ? given : documents->GetFrontDocRef();
+  const PMString layoutJobID = documents->GetItemJobID(doc);
+  const UIDRef link = documents->GetMatchingLink(doc, linkName, 1);
+  if (!link.GetDataBase()) return;
+  InterfacePtr<IQZJobsModel> model(GetJobsModel(-1));
+  if (!model) return;
+  const std::unique_ptr<CQZJobTO> layout(model->FindJob(layoutJobID));
+  const std::unique_ptr<CQZJobTO> target(model->FindJob(jobID));
+  if (!layout || !target) return;
+  layout->AddLinkAndScriptTags(*target, link);
+  Broadcast(-1, K2Vector<CQZJobTO>{*layout, *target});
+}
+
+void QZUtils::RemoveJobLink(IDataBase* db, UID item) {
+  if (InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL))
+    model->ProcessRemoveJobLink(db, item);
+}
