@@ -8,8 +8,11 @@
 
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
 #include "JobStateTestSupport.h"
+#include "JobTreeRoutes.h"
 #include "QuzaraException.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -128,16 +131,23 @@ TEST_F(JobHierarchyTest, FailuresReachTheCallerAndChangeNothing) {
 }
 
 // The road the jobs panels take after a change on the server: the job's
-// current record replaces the copy deep in the tree.
+// current record, with the subtree it has there now, replaces the copy deep
+// in the tree.
 TEST_F(JobHierarchyTest, TheServersRecordReplacesTheHeldCopyInsideTheTree) {
   Seed("11", "");
+  Seed("12", "");
   InterfacePtr<IQZJobsModel> model = ModelWithFilter("AllJobsFilterID");
   Load(model.get(), JobXml({"5", "Parent", {}, "", JobXml({"11", "Old name", {"5"}})}));
   Store().Update("11", [](qzserver::StoredJob& job) { job.name = "New name"; });
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  ASSERT_TRUE(facade);
+  facade->CallServlet(utils_->GetBaseURL(), qzserver::kMoveJobPath,
+                      PMString("assertMove=true&jobIdentifier=12&newParentJobIdentifier=11"),
+                      IQZServerFacade::kMethodPost);
 
   EXPECT_TRUE(model->UpdateFromHierarchy(model->GetHierarchy("11")));
 
-  EXPECT_EQ(Describe(model.get()), "5:Parent[11:New name]");
+  EXPECT_EQ(Describe(model.get()), "5:Parent[11:New name[12:Job 12]]");
 }
 
 struct MergeCase {
