@@ -37,6 +37,7 @@
 #include "QZNotBuilt.h"
 #include "QZWordFiles.h"
 #include "QZJobDetails.h"
+#include "QZJobHierarchy.h"
 #include "QZJobListReply.h"
 #include "QZJobLinks.h"
 #include "QZJobLinkRemoval.h"
@@ -512,8 +513,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 CanUpdateJobs(const K2Vector<PMString>&) override { return qzmodel::NotBuiltIn(kClassName, "CanUpdateJobs", kFalse); }
   PMString GetJobIcon(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
   PMString GetPreviewFile(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }
-  K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>&) override {
-    return qzmodel::NotBuiltIn(kClassName, "GetCheckedOutByUsers", K2Vector<PMString>());
+  K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) override {
+    return qzjobs::GetCheckedOutByUsers(*this, jobIDs, ClassName());
   }
   K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>&) override {
     return qzmodel::NotBuiltIn(kClassName, "GetDocJobsToUpdate", K2Vector<PMString>());
@@ -569,8 +570,18 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     utils->Broadcast(kJobNameSavedMsg, list);
     return kTrue;
   }
-  PMString GetHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "GetHierarchy", PMString()); }
-  bool16 UpdateFromHierarchy(const PMString&) override { return qzmodel::NotBuiltIn(kClassName, "UpdateFromHierarchy", kFalse); }
+  // --- a job's subtree from the server and single-job merges (QZJobHierarchy.cpp) ---
+  PMString GetHierarchy(const PMString& jobIDs) override { return qzjobs::GetHierarchy(jobIDs); }
+  bool16 UpdateFromHierarchy(const PMString& reply) override {
+    return qzjobs::UpdateFromHierarchy(*this, reply) ? kTrue : kFalse;
+  }
+  void UpdateJob(const CQZJobTO& job) override {
+    InterfacePtr<IQZUtils> utils(Utils());
+    const qzjobs::MergeResult merged =
+        qzjobs::MergeJob(fJobList, fExtraJobList, fFilterID, utils ? utils->GetUserID() : PMString(), job);
+    if (merged.addedToExtra && fExtraJobList.size() > kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
+    SortList();
+  }
   // The local copy may hold edits not checked in: it goes only once the
   // server has restored the version, so that the restored file is fetched
   // afresh, and a refused restore leaves it as it was.

@@ -39,6 +39,11 @@ class IQZJobsModel : public IPMUnknown {
   virtual void AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progress) = 0;
   // Merges changed or new job records into the model's list (by job ID).
   virtual void UpdateJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // Puts a changed or new job record wherever the model holds the job (every
+  // copy, in the trees and the extra list); a job it holds nowhere is kept
+  // for lookups and joins the tree when the view admits it. Re-sorts; does
+  // not notify.
+  virtual void UpdateJob(const CQZJobTO& job) = 0;
 
   // --- The model's own list, its view and its lookups ---
   // Protocol and change of the model's boss when its list was rebuilt.

@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "CheckinRoutes.h"
+#include "HierarchyRoutes.h"
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
@@ -570,6 +571,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallPreviewRoutes(*this);
   InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
+  InstallHierarchyRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

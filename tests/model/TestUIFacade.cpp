@@ -96,7 +96,11 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
       if (edited == story) return 1;
     return 0;
   }
-  int16 CanCheckoutStory(const UIDRef&) override { return 0; }
+  int16 CanCheckoutStory(const UIDRef& frame) override {
+    for (const UIDRef& checkoutable : TestUI().framesCheckoutable)
+      if (checkoutable == frame) return 1;
+    return 0;
+  }
   void UpdatePlacedICMLState(int32 state, const UIDRef& item) override {
     TestUI().placedStates.push_back({state, item});
   }

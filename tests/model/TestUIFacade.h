@@ -47,6 +47,8 @@ struct TestUIState {
   bool16 updatePlacementsAnswer = kTrue;
   // The stories checked out in the host, and the selection on the page.
   std::vector<UIDRef> storiesCheckedOut;
+  // The frames whose story the host would let the user check out.
+  std::vector<UIDRef> framesCheckoutable;
   UIDList selectedItems;
   // Each job-details dialog the model reopened: its mode and the data's
   // parent job ID.

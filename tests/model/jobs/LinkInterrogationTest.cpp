@@ -36,6 +36,7 @@ const char kLinkToKey[] = "com.corvash.quzara.linktoid";
 const char kPromiseKey[] = "com.corvash.quzara.ispromise";
 const char kTenantKey[] = "com.corvash.quzara.tenantid";
 const char kOriginalPathKey[] = "com.corvash.quzara.originalLinkPath";
+const char kFileIDKey[] = "com.corvash.quzara.fileid";
 
 std::string U8(const PMString& s) { return s.GetUTF8String(); }
 
@@ -165,6 +166,8 @@ TEST_F(LinkInterrogationTest, EveryKindOfLinkIsDealtWithAndTheDirtyLayoutIsSaved
   EXPECT_EQ(Resource(known), WebLink("11", "a.jpg")) << "already right";
   EXPECT_EQ(Resource(stale), WebLink("12", "b.jpg")) << "relinked to the job's weblink";
   EXPECT_EQ(Tag(stale, kLinkToKey), "L2");
+  EXPECT_EQ(Tag(stale, kFileIDKey), Store().Get("12")->Current()->fileID)
+      << "labelled with the file the layout's record of the placement names";
   EXPECT_EQ(U8(layout.GetLinkAssetId(1)), "12/b.jpg") << "the record follows the job's new file name";
 
   const int32 added = layout.GetLinksCount() - 1;

@@ -1,0 +1,38 @@
+#pragma once
+// A job's subtree as the server sees it now, the merge of one job record
+// into a model's lists, and who holds the jobs the user may not edit.
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class IQZJobsModel;
+
+namespace qzjobs {
+
+// The server's hierarchy of the jobs (IDs joined by ","), with their
+// descendants, as the reply's text. A failed request throws QuzaraException.
+PMString GetHierarchy(const PMString& jobIDs);
+
+// The first root job of a hierarchy reply, with its subtree, handed to the
+// model's UpdateJob; a reply that does not parse or lists no job under its
+// view record changes nothing. Whether a job was handed over.
+bool UpdateFromHierarchy(IQZJobsModel& model, const PMString& reply);
+
+// For each job that another user holds, the holder's name, in the order of
+// the IDs; unknown and editable jobs add nothing.
+K2Vector<PMString> GetCheckedOutByUsers(IQZJobsModel& model, const K2Vector<PMString>& jobIDs,
+                                        const PMString& className);
+
+// What a merge did to the lists.
+struct MergeResult {
+  bool addedToExtra = false;  // the job was held nowhere and went to the extra list
+};
+
+// Replaces every copy of the job in the model's trees and extra list; a job
+// held nowhere goes to the extra list and, when the view admits it (all
+// jobs; my jobs for a job assigned to or held by `userID`), into the tree
+// under its parent, or as a root when it has no path. The caller re-sorts.
+MergeResult MergeJob(K2Vector<CQZJobTO>& jobList, K2Vector<CQZJobTO>& extraList, const PMString& filterID,
+                     const PMString& userID, const CQZJobTO& job);
+
+}  // namespace qzjobs
