@@ -17,6 +17,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMFrameWithUnManagedTextErrorMsgKey", "A selected frame holds text. Replace it with the job?"},
       {"0x1a4f00kQZMMaxFilePathErrorMsgKey", "The path of a working file is too long to place it."},
       {"0x1a4f00kQZMExportToICMLMsgTitleKey", "Export to ICML"},
+      {"0x1a4f00kQZMErrorOccurredDlgTitleKey", "An error occurred"},
       {"0x1a4f00kQZMCannotUpdateMessageKey", "The job \"%jobname%\" is checked out by %username% and cannot be changed."},
       {"0x1a4f00kUploadingStringKey", "Uploading"},
       {"0x1a4f00kUploadCompleteStringKey", "Upload complete"},

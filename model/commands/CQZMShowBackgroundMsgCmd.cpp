@@ -20,7 +20,10 @@ class CQZMShowBackgroundMsgCmd : public Command {
     InterfacePtr<IStringData> titleData(this, IID_IQZMBGTITLEDATA);
     InterfacePtr<IQZMIntData> dialogID(this, IID_IQZMBGDIALOGIDDATA);
     if (!message || !titleData || !dialogID) return;
+    // Callers name the title by its string key: it is translated here, once,
+    // and then shown as it stands so the alert never translates it again.
     PMString title = titleData->Get();
+    title.Translate();
     title.SetTranslatable(kFalse);
     InterfacePtr<IQZUtils> utils = qzcommands::Utils();
     if (utils && utils->IsUIPluginLoaded()) {

@@ -154,6 +154,16 @@ TEST_F(BroadcastTest, ABackgroundMessageIsShownOnlyWhenTheQueueRuns) {
   EXPECT_EQ(alerts[0].dialogID, 40400);
 }
 
+TEST_F(BroadcastTest, ABackgroundMessagesTitleKeyIsShownAsItsText) {
+  HostStrings::AddTranslation("0x1a4f00kTestBackgroundTitleKey", "Something went wrong");
+  EXPECT_EQ(utils_->ShowBackgroundMessage("The job is locked.", "0x1a4f00kTestBackgroundTitleKey", 40400), kSuccess);
+  recorder_.Drain();
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title.GetUTF8String(), "Something went wrong") << "a key as the title is never shown raw";
+  EXPECT_EQ(alerts[0].message.GetUTF8String(), "The job is locked.");
+}
+
 TEST_F(BroadcastTest, SettingCommandsAreProcessedBeforeTheyReturn) {
   InterfacePtr<IQZMPrefData> prefs(qztest::WorkspaceData<IQZMPrefData>());
   ASSERT_TRUE(prefs);
