@@ -74,14 +74,17 @@ ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, co
   InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
   InterfacePtr<ILinkManager> links = LinksOf(frame);
   if (!item || !links || file.IsEmpty()) return kFailure;
-  // The frame shows only the placed file from now on.
-  for (UID object : {frame.GetUID(), item->GetContentUID()}) {
-    if (object == kInvalidUID) continue;
-    const UIDList fed = links->GetLinksOfObject(object);
-    for (int32 i = 0; i < fed.Length(); ++i) links->DeleteLink(fed[i]);
-  }
+  // The frame shows only the placed file from now on; its old links go only
+  // once the new one exists, so a refused placement leaves the frame as it was.
+  const UID content = item->GetContentUID();
+  const UIDList before[] = {links->GetLinksOfObject(frame.GetUID()),
+                            content == kInvalidUID || content == frame.GetUID() ? UIDList(frame.GetDataBase())
+                                                                                : links->GetLinksOfObject(content)};
   const UID link = links->CreateLink(kPlacedFileLinkBoss, URI::FromFile(file), frame.GetUID());
   if (link == kInvalidUID) return kFailure;
+  for (const UIDList& fed : before)
+    for (int32 i = 0; i < fed.Length(); ++i)
+      if (fed[i] != link) links->DeleteLink(fed[i]);
   item->SetContentUID(frame.GetUID());
   SetLabel(UIDRef(frame.GetDataBase(), link), QZLabelKeys::kJobID, jobID);
   return kSuccess;

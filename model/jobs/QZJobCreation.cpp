@@ -111,8 +111,12 @@ void AttachWorkFileToCreatedJob(IQZJobsModel& model, const CQZMCreateOrUpdateJob
   if (workFile.IsEmpty()) return;
   std::unique_ptr<CQZJobTO> job(model.FindJob(data.GetJobTOs()[0].GetJobID()));
   if (!job) return;
-  if (!job->SetWorkFile(workFile))
+  if (!job->SetWorkFile(workFile)) {
     ModelLogWarn(ClassNameOf(model), "AttachWorkFileToCreatedJob", PMString("Not copied into the job's folder: ") + workFile);
+    return;
+  }
+  // The lookup gave a copy: the model takes the record's new file name too.
+  model.UpdateJob(*job);
 }
 
 bool IsFileChanged(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CQZReferenceTO.h"
+#include "FileUtils.h"
 #include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
@@ -90,8 +91,10 @@ PMString GetHierarchy(const PMString& jobIDs) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
   if (!utils || !facade) return PMString();
+  // The IDs are encoded like every request value, so an ID cannot add or
+  // override a parameter.
   PMString query("jobIdentifiersList=");
-  query.Append(jobIDs);
+  query.Append(FileUtils::PMStringToURL(jobIDs));
   query.Append("&includeAncestors=false&includeDescendants=true");
   return PMString(facade->CallServlet(utils->GetBaseURL(), "/home/rest/getHierarchy.xml", query,
                                       IQZServerFacade::kMethodPost));

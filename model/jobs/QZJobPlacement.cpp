@@ -120,13 +120,13 @@ int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& ut
   PMString localFile = CJobFileManager::AddFileToJobFolder(job, IDFile(source));
   if (localFile.IsEmpty()) localFile = job.GetLocalFile();
   const UIDRef link = documentUtils.GetLinkFromItemRef(frame);
-  if (!link.GetDataBase() || documentUtils.RelinkResource(link, localFile) != kSuccess) return 1;
+  if (!link.GetDataBase() || documentUtils.RelinkResource(link, localFile) != kSuccess) return kFailure;
   PMString linkToID = documentUtils.GetScriptTagValue(link, PMString(QZLabelKeys::kLinkToID));
   if (linkToID.IsEmpty()) linkToID = utils.GenerateUUID();
   const std::optional<CQZJobTO> layout = Copy(lookUp, documentUtils.GetItemJobID(document));
   documentUtils.AddScriptTagsForLink(job.GetJobID(), linkToID, link, job.HasAssets() ? kFalse : kTrue,
                                      layout ? layout->GetFileID(linkToID) : PMString());
-  return 1;
+  return kSuccess;
 }
 
 int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
@@ -150,9 +150,12 @@ int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& u
     file = job->GetPromiseFile();
   else
     file = localFile;
-  int32 result = 1;
-  for (int32 i = 0; i < frames.Length(); ++i)
-    result = documentUtils.PlaceItemIntoSelectedFrame(frames.GetRef(i), IDFile(file), 0, job->GetJobID());
+  // Every frame is tried; the first refusal is what the caller hears.
+  int32 result = frames.Length() > 0 ? int32(kSuccess) : int32(kFailure);
+  for (int32 i = 0; i < frames.Length(); ++i) {
+    const int32 placed = documentUtils.PlaceItemIntoSelectedFrame(frames.GetRef(i), IDFile(file), 0, job->GetJobID());
+    if (result == kSuccess) result = placed;
+  }
   return result;
 }
 

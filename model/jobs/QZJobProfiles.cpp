@@ -28,7 +28,12 @@ PMString SaveProfileDetails(const PMString& className, const PMString& jobID, co
 PMString SetProfile(IQZJobsModel& model, const PMString& className, const PMString& jobID,
                     const PMString& profileID) {
   const PMString reply = SaveProfileDetails(className, jobID, profileID);
-  if (!CQZMXmlUtils::IsSuccess(reply)) return CQZMXmlUtils::GetMessage(reply);
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    // An empty message reads as success to the caller: a refusal without a
+    // text (or no reply at all) still answers an error.
+    const PMString message = CQZMXmlUtils::GetMessage(reply);
+    return message.IsEmpty() ? PMString("0x1a4f00kCommunicatingErrorKey") : message;
+  }
   const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
   if (!jobs.empty()) model.UpdateJobs(K2Vector<CQZJobTO>{jobs[0]});
   if (InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS))

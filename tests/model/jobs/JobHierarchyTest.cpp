@@ -93,7 +93,7 @@ class JobHierarchyTest : public qztest::JobStateTest {
   }
 };
 
-TEST_F(JobHierarchyTest, TheIDsGoUnchangedAndTheAskingModelKeepsItsList) {
+TEST_F(JobHierarchyTest, TheIDsGoEncodedAndTheAskingModelKeepsItsList) {
   Seed("11", "");
   Seed("12", "");
   InterfacePtr<IQZJobsModel> model = ModelWithFilter("AllJobsFilterID");
@@ -105,8 +105,15 @@ TEST_F(JobHierarchyTest, TheIDsGoUnchangedAndTheAskingModelKeepsItsList) {
   const auto requests = HierarchyRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
-  EXPECT_EQ(Sent(requests[0].body), "jobIdentifiersList=11,12&includeAncestors=false&includeDescendants=true");
+  EXPECT_EQ(Sent(requests[0].body), "jobIdentifiersList=11%2C12&includeAncestors=false&includeDescendants=true");
   EXPECT_EQ(Describe(model.get()), "7:Seven") << "asking merges nothing";
+
+  server_->ClearRequests();
+  model->GetHierarchy("11&includeAncestors=true");
+  ASSERT_EQ(HierarchyRequests().size(), 1u);
+  EXPECT_EQ(Sent(HierarchyRequests()[0].body),
+            "jobIdentifiersList=11%26includeAncestors%3Dtrue&includeAncestors=false&includeDescendants=true")
+      << "an ID never adds or overrides a parameter";
 
   InterfacePtr<IQZJobsModel> reader = ModelWithFilter("AllJobsFilterID");
   reader->CreateFromHierarchy(reply, kFalse, kFalse);

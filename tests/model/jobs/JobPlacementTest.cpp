@@ -93,8 +93,8 @@ class JobPlacementTest : public ScopedTestUIPlugIn, public JobStateTest {
     for (const auto& record : HostAlerts::GetRecord()) messages.push_back(U8(record.message));
     return messages;
   }
-  void Place(K2Vector<PMString> ids, UIDList frames, int32 uiFlags = 0, bool16 forceFrames = kFalse) {
-    model_->Place(ids, frames, uiFlags, kFalse, forceFrames);
+  ErrorCode Place(K2Vector<PMString> ids, UIDList frames, int32 uiFlags = 0, bool16 forceFrames = kFalse) {
+    return model_->Place(ids, frames, uiFlags, kFalse, forceFrames);
   }
 
   InterfacePtr<IQZJobsModel> model_;
@@ -203,7 +203,8 @@ TEST_F(JobPlacementTest, AWorkingFilePathOf244CharactersIsPlacedAnd245Refused) {
     ASSERT_EQ(Record(id).GetWorkFile().CharCount(), length);
     server_->ClearRequests();
     HostAlerts::ClearRecord();
-    Place(IDList({id.c_str()}), UIDList(layout_.GetDataBase()));
+    const ErrorCode placed = Place(IDList({id.c_str()}), UIDList(layout_.GetDataBase()));
+    EXPECT_EQ(placed, length == 244 ? kSuccess : kFailure) << "the caller hears of the refusal";
     if (length == 244) {
       EXPECT_EQ(Gun()->GetItemCount(), 1);
       EXPECT_TRUE(AlertMessages().empty());
@@ -268,7 +269,8 @@ TEST_F(JobPlacementTest, AFrameShowingAWordDocumentIsRelinkedNotPlacedAnew) {
   const UID frame = HostLayout::PlaceFile(page_, PMRect(0, 0, 50, 50), URI("file:///tmp/old/report.docx"), &linkUID);
   const UIDRef link(layout_.GetDataBase(), linkUID);
 
-  Place(IDList({"DOC"}), UIDList(UIDRef(layout_.GetDataBase(), frame)));
+  EXPECT_EQ(Place(IDList({"DOC"}), UIDList(UIDRef(layout_.GetDataBase(), frame))), kSuccess)
+      << "a relinked frame is a placement that worked";
 
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   ASSERT_TRUE(hostLink) << "the frame keeps its link";

@@ -85,6 +85,17 @@ TEST_F(JobProfileTest, ARefusalAnswersTheServersMessageAndChangesNothing) {
   }
 }
 
+// A refusal that names no reason is still a refusal: an empty message would
+// read as success to the utility service.
+TEST_F(JobProfileTest, ARefusalWithoutAMessageIsStillNo) {
+  server_->AddPost(qzserver::kSetProfilePath, [](const qzserver::Request&, qzserver::Response& response) {
+    response.SetText("<ServerResponse><success>false</success></ServerResponse>");
+  });
+  EXPECT_FALSE(model_->SetProfile("J&1", "P-ART").IsEmpty());
+  EXPECT_FALSE(utils_->SetProfile("J&1", "P-ART"));
+  EXPECT_EQ(ProfileSetMessages(), 0);
+}
+
 TEST_F(JobProfileTest, WithoutAWorkspaceNothingIsSentAndTheAnswerIsNo) {
   HostSession::SetWorkspaceAvailable(false);
   EXPECT_FALSE(utils_->SetProfile("J&1", "P-ART"));
