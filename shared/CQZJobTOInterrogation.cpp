@@ -25,10 +25,6 @@ InterfacePtr<IQZMDocumentUtils> QueryDocumentUtils() {
   return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
 }
 
-PMString Label(IQZMDocumentUtils& documentUtils, const UIDRef& item, const char* key) {
-  return documentUtils.GetScriptTagValue(item, PMString(key, PMString::kDontTranslateDuringCall));
-}
-
 bool IsInDesign() { return CJobFileManager::GetApplicationName().Contains("indesign"); }
 
 }  // namespace
@@ -67,9 +63,9 @@ void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& 
   if (!utils || !documentUtils || !link.GetDataBase()) return;
   if (!documentUtils->IsManagedItem(link) || IsLinkOfDifferentTenant(link)) return;
   const PMString pathJobID = documentUtils->GetJobIDFromLinkPath(document, link.GetUID());
-  const PMString jobLabel = Label(*documentUtils, link, QZLabelKeys::kJobID);
-  const PMString linkToID = Label(*documentUtils, link, QZLabelKeys::kLinkToID);
-  const bool isPromise = Label(*documentUtils, link, QZLabelKeys::kIsPromise) == PMString("true");
+  const PMString jobLabel = documentUtils->GetLabel(link, QZLabelKeys::kJobID);
+  const PMString linkToID = documentUtils->GetLabel(link, QZLabelKeys::kLinkToID);
+  const bool isPromise = documentUtils->GetLabel(link, QZLabelKeys::kIsPromise) == PMString("true");
   int16 gone = 0;
   std::unique_ptr<CQZJobTO> placed(
       GetPlacedJobTO(pathJobID.IsEmpty() ? jobLabel : pathJobID, linkedJobs, model, &gone));
@@ -112,7 +108,7 @@ void CQZJobTO::AddNewLink(const UIDRef& link, IQZJobsModel* model) {
   InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   if (!link.GetDataBase() || !hostLink || !documentUtils || !model) return;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(Label(*documentUtils, link, QZLabelKeys::kJobID)));
+  const std::unique_ptr<CQZJobTO> job(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID)));
   if (job) AddLinkAndScriptTags(*job, link);
 }
 
@@ -141,7 +137,7 @@ void CQZJobTO::AddStateMismatchJobs(const CQZLinkTO&, const UIDRef& link, K2Vect
   InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
   InterfacePtr<IQZUtils> utils(QueryUtils());
   if (!documentUtils || !utils || !model) return;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(Label(*documentUtils, link, QZLabelKeys::kJobID)));
+  const std::unique_ptr<CQZJobTO> job(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID)));
   if (!job || !CJobFileManager::IsInCopyFile(job->GetWorkFile())) return;
   const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
   InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);

@@ -28,10 +28,6 @@ void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
   if (InterfacePtr<IQZUtils> utils = QueryUtils()) utils->Log("INFO", typeid(job).name(), method, text);
 }
 
-PMString Label(IQZMDocumentUtils& documentUtils, const UIDRef& item, const char* key) {
-  return documentUtils.GetScriptTagValue(item, PMString(key, PMString::kDontTranslateDuringCall));
-}
-
 // Whether two link paths name the same file: weblinks and local paths are
 // compared as the files they stand for.
 bool SameFile(IQZUtils& utils, const PMString& a, const PMString& b) {
@@ -66,7 +62,7 @@ void CQZJobTO::ProcessUpdateDocLinks(const UIDRef& document, const K2Vector<CQZJ
   for (const auto& entry : docLinks) {
     const PMString linkToID(entry.first);
     const UIDRef& link = entry.second;
-    const PMString jobLabel = Label(*documentUtils, link, QZLabelKeys::kJobID);
+    const PMString jobLabel = documentUtils->GetLabel(link, QZLabelKeys::kJobID);
     int16 gone = 0;
     std::unique_ptr<CQZJobTO> placed(GetPlacedJobTO(jobLabel, linkedJobs, model, &gone));
     if (!placed) {
@@ -104,7 +100,7 @@ void CQZJobTO::ReLink(const UIDRef& link, const UIDRef& document, CQZJobTO place
   const PMString target = placed.GetRelinkTarget(useLocalFiles);
   const PMString current = documentUtils->GetLinkPath(document, link.GetUID());
   const int32 state = facade->QueryLinkState(link, kTrue);
-  const PMString linkToID = Label(*documentUtils, link, QZLabelKeys::kLinkToID);
+  const PMString linkToID = documentUtils->GetLabel(link, QZLabelKeys::kLinkToID);
   if (ILink::NeedsRelink(state) || !SameFile(*utils, target, current)) {
     if (placed.RelinkLink(link, useLocalFiles) != 0) return;
   }
@@ -119,7 +115,7 @@ int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
   if (!utils || !documentUtils) return 1;
   const PMString target = GetRelinkTarget(useLocalFiles);
   const PMString modFile = GetModificationTimeFile();
-  const PMString linkToID = Label(*documentUtils, link, QZLabelKeys::kLinkToID);
+  const PMString linkToID = documentUtils->GetLabel(link, QZLabelKeys::kLinkToID);
   const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
   const UIDRef document = documentUtils->GetDocRefOfItem(link);
   const int32 result = documentUtils->RelinkLink(link, target, modFile);
@@ -170,9 +166,9 @@ CQZLinkTO CQZJobTO::FindMatchingLinkTO(const K2Vector<CQZLinkTO>& links, const P
   const PMString path = documentUtils->GetLinkPath(document, link.GetUID());
   const PMString pathAssetID = documentUtils->GetAssetIdFromPath(path);
   const PMString originalAssetID =
-      documentUtils->GetAssetIdFromPath(Label(*documentUtils, link, QZLabelKeys::kOriginalLinkPath));
-  const PMString jobLabel = Label(*documentUtils, link, QZLabelKeys::kJobID);
-  const bool promiseOfPathJob = Label(*documentUtils, link, QZLabelKeys::kIsPromise) == PMString("true") &&
+      documentUtils->GetAssetIdFromPath(documentUtils->GetLabel(link, QZLabelKeys::kOriginalLinkPath));
+  const PMString jobLabel = documentUtils->GetLabel(link, QZLabelKeys::kJobID);
+  const bool promiseOfPathJob = documentUtils->GetLabel(link, QZLabelKeys::kIsPromise) == PMString("true") &&
                                 !jobLabel.IsEmpty() &&
                                 jobLabel.IsEqual(CJobFileManager::GetJobIDFromFile(IDFile(path)));
   for (const CQZLinkTO& record : links) {

@@ -10,16 +10,10 @@
 #include "IScriptLabel.h"
 #include "QZLabelKeys.h"
 #include "URI.h"
+#include "QZLabels.h"
 #include "UtilsBoss.h"
 
 namespace QZDocumentLinks {
-
-namespace {
-PMString Label(const UIDRef& item, const char* key) {
-  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-  return label ? label->GetTag(PMString(key, PMString::kDontTranslateDuringCall)) : PMString();
-}
-}  // namespace
 
 // Every link of the document, in link order.
 UIDList AllLinks(const UIDRef& doc) {
@@ -37,7 +31,7 @@ UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) {
   if (jobID.IsEmpty()) return found;
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i)
-    if (Label(all.GetRef(i), QZLabelKeys::kJobID).IsEqual(jobID)) found.Append(all[i]);
+    if (QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID).IsEqual(jobID)) found.Append(all[i]);
   return found;
 }
 
@@ -45,7 +39,7 @@ PMString GetStoryJobID(const UIDRef& story) {
   const UIDList all = AllLinks(story);
   for (int32 i = 0; i < all.Length(); ++i) {
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(all.GetRef(i));
-    if (link && link->GetObject() == story.GetUID()) return Label(all.GetRef(i), QZLabelKeys::kJobID);
+    if (link && link->GetObject() == story.GetUID()) return QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
   }
   return PMString();
 }
@@ -54,7 +48,7 @@ K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) {
   K2Vector<PMString> jobs;
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString jobID = Label(all.GetRef(i), QZLabelKeys::kJobID);
+    const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
     bool known = jobID.IsEmpty();
     for (const PMString& job : jobs) known = known || job == jobID;
     if (!known) jobs.push_back(jobID);
@@ -71,14 +65,14 @@ PMString GetLinkPath(const UIDRef& doc, UID link) {
 
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) {
   const UIDList links = GetLinksOfJob(doc, jobID);
-  return links.Length() == 0 ? PMString() : Label(links.GetRef(0), QZLabelKeys::kLinkToID);
+  return links.Length() == 0 ? PMString() : QZLabels::Read(links.GetRef(0), QZLabelKeys::kLinkToID);
 }
 
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> found;
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString linkToID = Label(all.GetRef(i), QZLabelKeys::kLinkToID);
+    const PMString linkToID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID);
     if (!linkToID.IsEmpty()) found.emplace(linkToID.GetUTF8String(), all.GetRef(i));
   }
   return found;
@@ -88,7 +82,7 @@ void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& ne
   if (oldID.IsEmpty()) return;
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
-    if (!Label(all.GetRef(i), QZLabelKeys::kLinkToID).IsEqual(oldID)) continue;
+    if (!QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID).IsEqual(oldID)) continue;
     InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(all.GetRef(i));
     label->SetTag(PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall), newID);
     return;

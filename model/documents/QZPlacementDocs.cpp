@@ -1,6 +1,5 @@
 #include "QZPlacementDocs.h"
 
-
 #include "HostIDs.h"
 #include "HostStoryExport.h"
 #include "IDataBase.h"
@@ -11,13 +10,12 @@
 #include "IStory.h"
 #include "InterfacePtr.h"
 #include "QZLabelKeys.h"
+#include "QZLabels.h"
 #include "UtilsBoss.h"
 
 namespace QZPlacementDocs {
 
 namespace {
-
-PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 
 UIDRef Root(const UIDRef& any) {
   IDataBase* db = any.GetDataBase();
@@ -35,11 +33,6 @@ UID ContentOf(const UIDRef& frame) {
 bool IsStory(const UIDRef& any, UID uid) {
   IDataBase* db = any.GetDataBase();
   return db && uid != kInvalidUID && db->IsValidUID(uid) && db->GetClass(uid) == kStoryBoss;
-}
-
-void SetLabel(const UIDRef& item, const char* key, const PMString& value) {
-  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-  if (label) label->SetTag(Key(key), value);
 }
 
 }  // namespace
@@ -86,7 +79,7 @@ ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, co
     for (int32 i = 0; i < fed.Length(); ++i)
       if (fed[i] != link) links->DeleteLink(fed[i]);
   item->SetContentUID(frame.GetUID());
-  SetLabel(UIDRef(frame.GetDataBase(), link), QZLabelKeys::kJobID, jobID);
+  QZLabels::Write(UIDRef(frame.GetDataBase(), link), QZLabelKeys::kJobID, jobID);
   return kSuccess;
 }
 
@@ -130,11 +123,11 @@ void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const
   if (!link.GetDataBase()) return;
   PMString linkUID;
   linkUID.AppendNumber(link.GetUID().Get());
-  SetLabel(link, QZLabelKeys::kJobID, jobID);
-  SetLabel(link, QZLabelKeys::kLinkToID, linkToID);
-  SetLabel(link, QZLabelKeys::kLinkID, linkUID);
-  SetLabel(link, QZLabelKeys::kIsPromise, PMString(isPromise ? "true" : "false"));
-  SetLabel(link, QZLabelKeys::kFileID, fileID);
+  QZLabels::Write(link, QZLabelKeys::kJobID, jobID);
+  QZLabels::Write(link, QZLabelKeys::kLinkToID, linkToID);
+  QZLabels::Write(link, QZLabelKeys::kLinkID, linkUID);
+  QZLabels::Write(link, QZLabelKeys::kIsPromise, PMString(isPromise ? "true" : "false"));
+  QZLabels::Write(link, QZLabelKeys::kFileID, fileID);
 }
 
 }  // namespace QZPlacementDocs

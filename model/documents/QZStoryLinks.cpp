@@ -16,6 +16,7 @@
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
 #include "QZWorkspaceData.h"
+#include "QZLabels.h"
 #include "UtilsBoss.h"
 
 namespace QZStoryLinks {
@@ -24,13 +25,9 @@ namespace {
 
 const char kClassName[] = "17CQZMDocumentUtils";
 
-PMString Label(const UIDRef& item, const char* key) {
-  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-  return label ? label->GetTag(PMString(key, PMString::kDontTranslateDuringCall)) : PMString();
-}
 
 bool16 IsReadOnlyCopy(const UIDRef& doc) {
-  return Label(doc, QZLabelKeys::kReadOnly) == PMString("true") ? kTrue : kFalse;
+  return QZLabels::Read(doc, QZLabelKeys::kReadOnly) == PMString("true") ? kTrue : kFalse;
 }
 
 // The job of a story link is one whose text the layout places: an ICML story,
@@ -49,17 +46,17 @@ std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) {
   InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(-1));
   InterfacePtr<IQZJobsController> controller(jobsModel.get(), IID_IQZJOBSCONTROLLER);
   if (!jobsModel || !controller) return links;
-  const PMString layoutJobID = Label(doc, QZLabelKeys::kJobID);
+  const PMString layoutJobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
   if (layoutJobID.IsEmpty()) return links;
   const std::unique_ptr<CQZJobTO> layout(controller->GetJobDetails(layoutJobID, kFalse));
   if (!layout) return links;
   const UIDList all = QZDocumentLinks::AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString jobID = Label(all.GetRef(i), QZLabelKeys::kJobID);
+    const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
     if (jobID.IsEmpty()) continue;
     const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
     if (!job || !IsStoryJob(*job)) continue;
-    if (!layout->GetServerLinkTOID(Label(all.GetRef(i), QZLabelKeys::kLinkToID)).IsEmpty()) continue;
+    if (!layout->GetServerLinkTOID(QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID)).IsEmpty()) continue;
     links.emplace(jobID.GetUTF8String(), all.GetRef(i));
   }
   return links;
@@ -73,15 +70,15 @@ K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   if (!jobsModel || !utils) return jobs;
-  const PMString layoutJobID = Label(doc, QZLabelKeys::kJobID);
+  const PMString layoutJobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
   if (layoutJobID.IsEmpty()) return jobs;
   const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layoutJobID));
   if (!layout) return jobs;
   std::set<PMString> placed;
   const UIDList all = QZDocumentLinks::AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString jobID = Label(all.GetRef(i), QZLabelKeys::kJobID);
-    if (!jobID.IsEmpty() && !Label(all.GetRef(i), QZLabelKeys::kLinkToID).IsEmpty()) placed.insert(jobID);
+    const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
+    if (!jobID.IsEmpty() && !QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID).IsEmpty()) placed.insert(jobID);
   }
   for (const PMString& jobID : placed) {
     const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
@@ -110,7 +107,7 @@ K2Vector<PMString> GetOpenQuzaraDocJobs() {
     if (inCopy) {
       if (CJobFileManager::IsInCopyFile(file.GetPathString())) jobID = CJobFileManager::GetJobIDFromFile(file);
     } else if (!CJobFileManager::GetJobIDFromFile(file).IsEmpty()) {
-      jobID = Label(doc, QZLabelKeys::kJobID);
+      jobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
     }
     if (!jobID.IsEmpty()) jobs.push_back(jobID);
   }

@@ -64,12 +64,6 @@ PMString WithoutAtSuffix(const PMString& jobID) {
   return at >= 0 ? jobID.Substring(0, at) : jobID;
 }
 
-CQZJobTO* FindInTrees(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
-  for (CQZJobTO& root : roots)
-    if (CQZJobTO* found = root.GetJobByID(jobID)) return found;
-  return nullptr;
-}
-
 }  // namespace
 
 class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
@@ -1291,14 +1285,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
     const PMString jobID = WithoutAtSuffix(requestedID);
     if (jobID.IsEmpty()) return nullptr;
     if (CQZJobTO* found = FindInIndex(jobID)) return found;
-    return FindInTrees(fExtraJobList, jobID);
+    return qzjobs::FindInTrees(fExtraJobList, jobID);
   }
 
   CQZJobTO* LookUpJob(const PMString& requestedID, bool16 fetch) {
+    if (CQZJobTO* held = HeldJob(requestedID)) return held;
     const PMString jobID = WithoutAtSuffix(requestedID);
     if (jobID.IsEmpty()) return nullptr;
-    if (CQZJobTO* found = FindInIndex(jobID)) return found;
-    if (CQZJobTO* found = FindInTrees(fExtraJobList, jobID)) return found;
     std::unique_ptr<CQZJobTO> candidate(FindNewestJobCopy(jobID));
     if (!candidate && fetch) {
       InterfacePtr<IQZUtils> utils(Utils());

@@ -19,12 +19,6 @@ namespace {
 const char* const kMyJobsFilterID = "MyJobsFilterID";
 const char* const kAllJobsFilterID = "AllJobsFilterID";
 
-CQZJobTO* FindInTrees(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
-  for (CQZJobTO& root : roots)
-    if (CQZJobTO* found = root.GetJobByID(jobID)) return found;
-  return nullptr;
-}
-
 // The empty view and my jobs may list a job more than once (as itself and
 // as an assigned root copy), so every root is visited; other views hold one
 // root per job.
@@ -86,6 +80,12 @@ bool AdmittedByView(const PMString& filterID, const PMString& userID, CQZJobTO& 
 }
 
 }  // namespace
+
+CQZJobTO* FindInTrees(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
+  for (CQZJobTO& root : roots)
+    if (CQZJobTO* found = root.GetJobByID(jobID)) return found;
+  return nullptr;
+}
 
 PMString GetHierarchy(const PMString& jobIDs) {
   InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));

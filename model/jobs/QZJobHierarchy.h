@@ -11,6 +11,9 @@ namespace qzjobs {
 
 // The server's hierarchy of the jobs (IDs joined by ","), with their
 // descendants, as the reply's text. A failed request throws QuzaraException.
+// The job with that ID in any of the trees (a root or below one), first match.
+CQZJobTO* FindInTrees(K2Vector<CQZJobTO>& roots, const PMString& jobID);
+
 PMString GetHierarchy(const PMString& jobIDs);
 
 // The first root job of a hierarchy reply, with its subtree, handed to the

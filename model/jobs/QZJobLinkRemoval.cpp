@@ -12,11 +12,6 @@
 namespace qzjobs {
 
 namespace {
-
-PMString Label(IQZMDocumentUtils& documents, const UIDRef& item, const char* key) {
-  return documents.GetScriptTagValue(item, PMString(key, PMString::kDontTranslateDuringCall));
-}
-
 // The labels of a placement live on its link: the item is the link, or the
 // frame that shows what a link feeds.
 UIDRef LabelledLink(IQZMDocumentUtils& documents, IDataBase* db, UID item) {
@@ -37,8 +32,8 @@ void ProcessRemoveJobLink(const PMString& className, IDataBase* db, UID item) {
   const PMString layoutJobID = documents->GetItemJobID(document);
   const UIDRef link = LabelledLink(*documents, db, item);
   if (!link.GetDataBase()) return;
-  const PMString linkToID = Label(*documents, link, QZLabelKeys::kLinkToID);
-  const PMString placedJobID = Label(*documents, link, QZLabelKeys::kJobID);
+  const PMString linkToID = documents->GetLabel(link, QZLabelKeys::kLinkToID);
+  const PMString placedJobID = documents->GetLabel(link, QZLabelKeys::kJobID);
   if (layoutJobID.IsEmpty() || linkToID.IsEmpty()) return;
   // No replacement running holds the empty ID, which would match a link
   // that lost its job label.

@@ -27,6 +27,11 @@ class IQZMDocumentUtils : public IPMUnknown {
   // The object's label `key`; "" for a null database, an object without
   // labels or a key never set.
   virtual PMString GetScriptTagValue(const UIDRef& item, const PMString& key) = 0;
+  // The value of one of the label keys (QZLabelKeys); a key is never
+  // translated.
+  PMString GetLabel(const UIDRef& item, const char* key) {
+    return GetScriptTagValue(item, PMString(key, PMString::kDontTranslateDuringCall));
+  }
   // Whether the document's read-only label (QZLabelKeys::kReadOnly) is "true".
   virtual bool16 HasReadOnlyTag(const UIDRef& doc) = 0;
   // Whether its previous-version label (QZLabelKeys::kReadOnlyPrevVersion) is "true".
