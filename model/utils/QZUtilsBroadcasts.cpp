@@ -12,6 +12,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
+#include "QZWorkspaceJobs.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ InterfacePtr<IQZJobsModel> PanelJobsModel(IQZUtils& utils, int32 widgetID) {
   return InterfacePtr<IQZJobsModel>(utils.GetPanelByWidgetID(widgetID), IID_IQZJOBSMODEL);
 }
 
-InterfacePtr<IQZJobsModel> WorkspaceJobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
+using qzutils::WorkspaceJobsModel;
 
 }  // namespace
 

@@ -16,10 +16,11 @@
 #include "QZMID.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
+#include "QZWorkspaceJobs.h"
 
 namespace {
 
-InterfacePtr<IQZJobsModel> WorkspaceJobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
+using qzutils::WorkspaceJobsModel;
 InterfacePtr<IQZJobsController> WorkspaceController() {
   return QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
 }

@@ -11,10 +11,11 @@
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
+#include "QZWorkspaceJobs.h"
 
 namespace {
 
-InterfacePtr<IQZJobsModel> WorkspaceJobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
+using qzutils::WorkspaceJobsModel;
 
 // The workspace jobs model, when the job's document is open; null otherwise.
 InterfacePtr<IQZJobsModel> ModelOfOpenJob(const PMString& jobID) {

@@ -11,15 +11,12 @@
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
+#include "QZWorkspaceJobs.h"
 
 namespace {
 
-InterfacePtr<IQZJobsModel> WorkspaceJobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
+using qzutils::WorkspaceJobsModel;
 
-std::unique_ptr<CQZJobTO> FindJob(const PMString& jobID) {
-  InterfacePtr<IQZJobsModel> model = WorkspaceJobsModel();
-  return std::unique_ptr<CQZJobTO>(model ? model->FindJob(jobID) : nullptr);
-}
 
 class UtilsPlacementSupport : public QZPlacing::Support {
  public:
@@ -30,10 +27,10 @@ class UtilsPlacementSupport : public QZPlacing::Support {
   bool16 DownloadJob(const PMString& jobID) override { return fUtils.DownloadJob(jobID, PMString(), 1); }
   PMString GetLocalFile(const PMString& jobID) override { return fUtils.GetLocalFile(jobID); }
   PMString GetPromiseFile(const PMString& jobID) override {
-    const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
+    const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID);
     return job ? job->GetPromiseFile() : PMString();
   }
-  bool16 HasJob(const PMString& jobID) override { return FindJob(jobID) ? kTrue : kFalse; }
+  bool16 HasJob(const PMString& jobID) override { return qzutils::CopyOfWorkspaceJob(jobID) ? kTrue : kFalse; }
   ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, bool16 intoFrames) override {
     InterfacePtr<IQZJobsModel> model = WorkspaceJobsModel();
     return model ? model->Place(jobIDs, frames, 0, intoFrames, kFalse) : ErrorCode(kFailure);
@@ -47,7 +44,7 @@ class UtilsPlacementSupport : public QZPlacing::Support {
 }  // namespace
 
 bool16 QZUtils::HasAssets(const PMString& jobID) {
-  const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
+  const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID);
   return job && job->HasAssets() ? kTrue : kFalse;
 }
 
@@ -95,7 +92,7 @@ void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsMode
 void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) {
   InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
   if (!documents || !db) return;
-  const std::unique_ptr<CQZJobTO> layout = FindJob(documents->GetItemJobID(UIDRef(db, document)));
+  const std::unique_ptr<CQZJobTO> layout = qzutils::CopyOfWorkspaceJob(documents->GetItemJobID(UIDRef(db, document)));
   if (layout && layout->HasInAccessiblePlacedJobs())
     ShowBackgroundMessage("0x1a4f00kQZMInAccesiblePlacedJobsAlertKey", PMString(), 40400);
 }

@@ -7,28 +7,20 @@
 #include "QZStoryCheckouts.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
-
-namespace {
-
-std::unique_ptr<CQZJobTO> FindJob(const PMString& jobID) {
-  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  return std::unique_ptr<CQZJobTO>(jobsModel ? jobsModel->FindJob(jobID) : nullptr);
-}
-
-}  // namespace
+#include "QZWorkspaceJobs.h"
 
 bool16 QZUtils::IsICMLJob(const PMString& jobID) {
-  const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
+  const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID);
   return job && CJobFileManager::IsInCopyFile(job->GetWorkFile()) ? kTrue : kFalse;
 }
 
 bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) {
-  const std::unique_ptr<CQZJobTO> job = FindJob(jobID);
+  const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID);
   return job ? job->IsICMLJobCheckedOutByCurrentUser() : kFalse;
 }
 
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) {
-  if (const std::unique_ptr<CQZJobTO> job = FindJob(jobID)) job->AbortInCopyCheckout();
+  if (const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID)) job->AbortInCopyCheckout();
 }
 
 // --- stories placed in layouts: the check-out guards and the upkeep of their
