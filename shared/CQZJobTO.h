@@ -551,6 +551,8 @@ class CQZJobTO {
   // those whose files changed are downloaded, then each link is brought in
   // step (ProcessUpdateDocLinks).
   virtual void InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles);
+  // Hands the rewritten link records of a walk to the model's own record.
+  void KeepLinksInModel(IQZJobsModel* model) const;
   // The walk over every link of the document; a layout whose link records
   // were rewritten is saved to the server afterwards. Read-only previous
   // versions are left alone.

@@ -40,6 +40,7 @@ void CQZJobTO::InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int
   for (const CQZJobTO& linked : linkedJobs)
     if (linked.CanDownloadLinkJob(*this)) CJobFileManager::Download(linked, -1, kTrue);
   ProcessUpdateDocLinks(document, linkedJobs, textLinks, model, useLocalFiles);
+  KeepLinksInModel(model);
 }
 
 void CQZJobTO::InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles) {
@@ -54,6 +55,13 @@ void CQZJobTO::InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* mo
   for (int32 i = 0; i < links.Length(); ++i)
     InterrogateNthLink(links.GetRef(i), linkedJobs, document, model, useLocalFiles);
   if (fDirty && IsInDesign() && !documentUtils->HasReadOnlyTag(document)) SaveJobDetails(-1);
+  KeepLinksInModel(model);
+}
+
+// The walk may run on a copy of the layout's record: the model's own record
+// takes the rewritten links, so nothing later saves the old ones back.
+void CQZJobTO::KeepLinksInModel(IQZJobsModel* model) const {
+  if (model) model->UpdateJobLinkList(GetJobID(), fLinkListTO.GetLinkTOs());
 }
 
 void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& linkedJobs, const UIDRef& document,

@@ -26,6 +26,8 @@ void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDa
   const std::unique_ptr<CQZJobTO> target(model->FindJob(jobID));
   if (!layout || !target) return;
   layout->AddLinkAndScriptTags(*target, link);
+  // The lookup gave a copy: the model's record takes the new link record.
+  model->UpdateJobLinkList(layoutJobID, layout->GetLinkListTO().GetLinkTOs());
   Broadcast(-1, K2Vector<CQZJobTO>{*layout, *target});
 }
 

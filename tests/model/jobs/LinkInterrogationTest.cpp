@@ -172,6 +172,9 @@ TEST_F(LinkInterrogationTest, EveryKindOfLinkIsDealtWithAndTheDirtyLayoutIsSaved
 
   const int32 added = layout.GetLinksCount() - 1;
   ASSERT_EQ(layout.GetLinksCount(), 5) << "the placement the layout did not know is registered";
+  const CQZJobTO* held = model_->PeekJob(layout.GetJobID());
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->GetLinksCount(), 5) << "the model's own record of the layout has the rewritten links too";
   EXPECT_EQ(U8(layout.GetLinkJobID(added)), "13");
   EXPECT_EQ(Tag(unknown, kLinkToKey), U8(layout.GetLinkTOID(added))) << "labelled with the new record's ID";
   EXPECT_EQ(Tag(unknown, kJobKey), "13");
