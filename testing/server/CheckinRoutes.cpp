@@ -26,13 +26,6 @@ struct Refusal {
   std::string message;
 };
 
-// A plain field of the form ("" when absent).
-std::string Field(const Request& request, const std::string& name) {
-  for (const FormPart& part : request.parts)
-    if (part.name == name && part.filename.empty()) return part.content;
-  return request.Param(name);
-}
-
 const FormPart* FilePart(const Request& request) {
   for (const FormPart& part : request.parts)
     if (part.name == "file" && !part.filename.empty()) return &part;
@@ -83,7 +76,7 @@ std::optional<std::string> FileBytes(const Request& request, uint64_t limit, Ref
   const FormPart* part = FilePart(request);
   if (!part) return std::nullopt;
   std::string bytes;
-  if (Field(request, "compressed") == "gz") {
+  if (FieldOf(request, "compressed") == "gz") {
     bool tooLarge = false;
     if (!Gunzip(part->content, limit, &bytes, &tooLarge)) {
       *refusal = tooLarge ? Refusal{kErrUploadRefused, "The file is larger than the server takes."}
@@ -143,7 +136,7 @@ std::optional<Refusal> HeldByOther(const StoredJob& job, const SessionUser& user
 // with the refusal answered, otherwise.
 std::optional<StoredJob> RevisableJob(JobStore& store, const Request& request, Response& response,
                                       const SessionUser& user) {
-  std::optional<StoredJob> job = store.Get(Field(request, "jobIdentifier"));
+  std::optional<StoredJob> job = store.Get(FieldOf(request, "jobIdentifier"));
   std::optional<Refusal> refusal = JobRefusal(job);
   if (!refusal) refusal = HeldByOther(*job, user);
   if (!refusal) return job;
@@ -173,11 +166,11 @@ void ApplyDetails(JobStore& store, const StoredJob& before, const Request& reque
   const std::string& id = before.id;
   if (file) {
     const FormPart* part = FilePart(request);
-    const int64_t modified = std::strtoll(Field(request, "utcDateString").c_str(), nullptr, 10);
-    store.AddRevision(id, part->filename, *file, modified, Field(request, "note"), user.id);
+    const int64_t modified = std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10);
+    store.AddRevision(id, part->filename, *file, modified, FieldOf(request, "note"), user.id);
   }
-  const std::string transition = Field(request, "transitionIdentifier");
-  const std::string assignee = Field(request, "assignee");
+  const std::string transition = FieldOf(request, "transitionIdentifier");
+  const std::string assignee = FieldOf(request, "assignee");
   store.Update(id, [&](StoredJob& job) {
     if (!xml.name.empty()) job.name = xml.name;
     if (transition.rfind("to-", 0) == 0) job.statusID = job.statusName = transition.substr(3);
@@ -205,17 +198,17 @@ Handler Recorded(StandInServer* server, const char* path, UserHandler handler) {
     if (request.parts.empty()) return;
     StoredUpload upload;
     upload.path = path;
-    upload.jobID = Field(request, "jobIdentifier");
+    upload.jobID = FieldOf(request, "jobIdentifier");
     upload.userID = user.id;
     upload.parts = request.parts;
-    upload.accepted = response.status == 200 && response.body.find("<success>true</success>") != std::string::npos;
+    upload.accepted = response.Succeeded();
     server->Jobs().RecordUpload(std::move(upload));
   };
 }
 
 void CheckInOrSave(JobStore& store, const CheckinOptions& options, const Request& request, Response& response,
                    const SessionUser& user, bool checkIn) {
-  const std::string id = Field(request, "jobIdentifier");
+  const std::string id = FieldOf(request, "jobIdentifier");
   const std::optional<StoredJob> job = store.Get(id);
   if (auto refusal = JobRefusal(job)) return Answer(response, *refusal);
   if (checkIn && job->checkedOutByID != user.id)
@@ -224,12 +217,12 @@ void CheckInOrSave(JobStore& store, const CheckinOptions& options, const Request
                                                        : "Job '" + job->name + "' is checked out by " +
                                                              job->checkedOutByName + "."});
   if (auto refusal = HeldByOther(*job, user)) return Answer(response, *refusal);
-  const JobXmlFields xml = ReadJobXml(Field(request, "jobXML"));
+  const JobXmlFields xml = ReadJobXml(FieldOf(request, "jobXML"));
   if (auto refusal = Stale(*job, xml)) return Answer(response, *refusal);
   Refusal fileRefusal;
   const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
   if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
-  ApplyDetails(store, *job, request, xml, file, user, checkIn || Field(request, "doCheckIn") == "true");
+  ApplyDetails(store, *job, request, xml, file, user, checkIn || FieldOf(request, "doCheckIn") == "true");
   Answer(response, {*store.Get(id)});
 }
 
@@ -264,7 +257,7 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
     const std::optional<std::string> file = FileBytes(request, options.maxFileBytes, &fileRefusal);
     if (fileRefusal.errCode != 0) return Answer(response, fileRefusal);
     if (!file) return Answer(response, Refusal{kErrBadUpload, "A revision needs a file."});
-    const int64_t modified = std::strtoll(Field(request, "modDateUTCString").c_str(), nullptr, 10);
+    const int64_t modified = std::strtoll(FieldOf(request, "modDateUTCString").c_str(), nullptr, 10);
     store->AddRevision(id, FilePart(request)->filename, *file, modified, std::string(), user.id);
     MarkChanged(*store, id, job->lastModifiedMs);
     Answer(response, {*store->Get(id)});

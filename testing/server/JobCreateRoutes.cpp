@@ -19,12 +19,6 @@ namespace qzserver {
 
 namespace {
 
-std::string Field(const Request& request, const std::string& name) {
-  for (const FormPart& part : request.parts)
-    if (part.name == name && part.filename.empty()) return part.content;
-  return request.Param(name);
-}
-
 // The "name" of a "JobTO" document; nothing when it cannot be read.
 std::optional<std::string> JobName(const std::string& xml) {
   std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
@@ -47,14 +41,10 @@ bool NameTaken(const JobStore& store, const std::string& name) {
   return false;
 }
 
-void Refuse(Response& response, int errCode, const std::string& message) {
-  response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
-}
-
 void Create(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
-  const std::optional<std::string> name = JobName(Field(request, "jobXML"));
+  const std::optional<std::string> name = JobName(FieldOf(request, "jobXML"));
   if (!name || name->empty()) return Refuse(response, kErrBadUpload, "The job XML cannot be read or names no job.");
-  const std::string parentID = Field(request, "jobParentID");
+  const std::string parentID = FieldOf(request, "jobParentID");
   if (!parentID.empty()) {
     const std::optional<StoredJob> parent = store.Get(parentID);
     if (!parent) return Refuse(response, 404, "No such parent job: " + parentID + ".");
@@ -64,7 +54,7 @@ void Create(JobStore& store, const Request& request, Response& response, const S
   for (const FormPart& part : request.parts)
     if (part.name == "file" && !part.filename.empty()) file = &part;
   std::string bytes;
-  if (file && Field(request, "compressed") == "gz") {
+  if (file && FieldOf(request, "compressed") == "gz") {
     bool tooLarge = false;
     if (!Gunzip(file->content, UINT64_MAX, &bytes, &tooLarge))
       return Refuse(response, kErrBadUpload, "The file is marked compressed but is no gzip data.");
@@ -74,18 +64,18 @@ void Create(JobStore& store, const Request& request, Response& response, const S
 
   StoredJob job;
   job.name = *name;
-  if (Field(request, "incrementName") == "true")
+  if (FieldOf(request, "incrementName") == "true")
     for (int n = 2; NameTaken(store, job.name); ++n) job.name = *name + " (" + std::to_string(n) + ")";
   int number = 9001;
   while (store.Get(std::to_string(number))) ++number;
   job.id = std::to_string(number);
-  if (Field(request, "checkOutJob") == "true") {
+  if (FieldOf(request, "checkOutJob") == "true") {
     job.checkedOutByID = user.id;
     job.checkedOutByName = user.name;
   }
   store.Put(job);
   if (file)
-    store.AddRevision(job.id, file->filename, bytes, std::strtoll(Field(request, "utcDateString").c_str(), nullptr, 10),
+    store.AddRevision(job.id, file->filename, bytes, std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10),
                       std::string(), user.id);
   Envelope envelope;
   envelope.resultList = JobStore::JobXml(*store.Get(job.id));
@@ -106,7 +96,7 @@ void InstallJobCreateRoutes(StandInServer& server) {
     upload.path = kAddWithDetailsPath;
     upload.userID = user.id;
     upload.parts = request.parts;
-    upload.accepted = response.status == 200 && response.body.find("<success>true</success>") != std::string::npos;
+    upload.accepted = response.Succeeded();
     owner->Jobs().RecordUpload(std::move(upload));
   });
 }

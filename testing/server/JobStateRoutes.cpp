@@ -14,9 +14,6 @@
 
 namespace qzserver {
 
-namespace {
-
-// A field of a multipart form, else a form or query item.
 std::string FieldOf(const Request& request, const std::string& name) {
   for (const FormPart& part : request.parts)
     if (part.name == name && part.filename.empty()) return part.content;
@@ -32,6 +29,8 @@ void Succeed(Response& response, const std::vector<StoredJob>& jobs) {
   for (const StoredJob& job : jobs) envelope.resultList += JobStore::JobXml(job);
   response.SetEnvelope(envelope);
 }
+
+namespace {
 
 // Runs `handler` for requests with a session user; the others get 401.
 Handler WithUser(StandInServer* server,

@@ -13,6 +13,7 @@
 //   - any change of a deleted job (errCode 4004).
 // Successful replies carry the changed jobs' XML in their result list.
 #include <string>
+#include <vector>
 
 namespace qzserver {
 
@@ -53,6 +54,16 @@ struct SessionUser {
   std::string name;
 };
 struct Request;
+struct Response;
+struct StoredJob;
 SessionUser SessionUserOf(const StandInServer& server, const Request& request);
+
+// Helpers of the routes on the store:
+// a plain field of a multipart form, else a form or query item ("" when absent);
+std::string FieldOf(const Request& request, const std::string& name);
+// a refusal: HTTP 200 with a failed envelope of that code and message;
+void Refuse(Response& response, int errCode, const std::string& message);
+// a success envelope listing the jobs.
+void Succeed(Response& response, const std::vector<StoredJob>& jobs);
 
 }  // namespace qzserver

@@ -55,16 +55,6 @@ std::vector<std::string> SplitIDs(const std::string& ids) {
   return out;
 }
 
-void Refuse(Response& response, int errCode, const std::string& message) {
-  response.SetEnvelope(Envelope{false, message, "", "", "", errCode});
-}
-
-void Succeed(Response& response, const std::vector<StoredJob>& jobs) {
-  Envelope envelope;
-  for (const StoredJob& job : jobs) envelope.resultList += JobStore::JobXml(job);
-  response.SetEnvelope(envelope);
-}
-
 // The live job of `id`, or a refusal written to `response`.
 std::optional<StoredJob> LiveJob(const JobStore& store, const std::string& id, Response& response) {
   std::optional<StoredJob> job = store.Get(id);

@@ -17,12 +17,6 @@ namespace qzserver {
 
 namespace {
 
-std::string Field(const Request& request, const std::string& name) {
-  for (const FormPart& part : request.parts)
-    if (part.name == name && part.filename.empty()) return part.content;
-  return request.Param(name);
-}
-
 bool HasFilePart(const Request& request, const std::string& name) {
   for (const FormPart& part : request.parts)
     if (part.name == name && !part.filename.empty()) return true;
@@ -60,13 +54,13 @@ void InstallPreviewRoutes(StandInServer& server) {
   StandInServer* owner = &server;
   server.AddPost(kAddPreviewsPath, [owner](const Request& request, Response& response) {
     const SessionUser user = SessionUserOf(*owner, request);
-    const std::string jobID = Field(request, "jobIdentifier");
+    const std::string jobID = FieldOf(request, "jobIdentifier");
     std::vector<std::string> names;
     if (user.id.empty()) {
       response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
     } else if (!owner->Jobs().Get(jobID)) {
       response.SetEnvelope(Envelope{false, "Job not found.", "", "", "", 404});
-    } else if (!ManifestParts(Field(request, "manifest"), &names)) {
+    } else if (!ManifestParts(FieldOf(request, "manifest"), &names)) {
       response.SetEnvelope(Envelope{false, "The preview manifest cannot be read.", "", "", "", kErrBadUpload});
     } else {
       std::string missing;
@@ -83,7 +77,7 @@ void InstallPreviewRoutes(StandInServer& server) {
     upload.jobID = jobID;
     upload.userID = user.id;
     upload.parts = request.parts;
-    upload.accepted = response.status == 200 && response.body.find("<success>true</success>") != std::string::npos;
+    upload.accepted = response.Succeeded();
     owner->Jobs().RecordUpload(std::move(upload));
   });
 }

@@ -75,6 +75,8 @@ struct Response {
   void SetEnvelope(const Envelope& envelope, int httpStatus = 200);
   void SetText(const std::string& text, int httpStatus = 200);
   void SetStream(uint64_t length, StreamFunction function, const std::string& type, int httpStatus = 200);
+  // Whether the route answered with a success envelope.
+  bool Succeeded() const { return status == 200 && body.find("<success>true</success>") != std::string::npos; }
 };
 
 using Handler = std::function<void(const Request&, Response&)>;

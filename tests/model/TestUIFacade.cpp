@@ -1,8 +1,13 @@
 #include "TestUIFacade.h"
 
+#include <gtest/gtest.h>
+
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "HostDesktop.h"
+#include "IControlView.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
 
 namespace qztest {
 
@@ -122,5 +127,18 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
 }  // namespace
 
 CREATE_PMINTERFACE(TestUIFacade, kTestUIFacadeImpl)
+
+IQZJobsModel* OpenJobsPanel(ClassID panelBoss, int32 widgetID, const char* filterID) {
+  InterfacePtr<IControlView> panel(CreateObject2<IControlView>(panelBoss));
+  EXPECT_TRUE(panel);
+  if (!panel) return nullptr;
+  panel->SetWidgetID(widgetID);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  TestUI().panelIDs.push_back(widgetID);
+  InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+  model->SetFilterID(filterID);
+  return model.get();
+}
 
 }  // namespace qztest

@@ -13,6 +13,8 @@
 #include "HostIDs.h"
 #include "IQZUIFacade.h"
 
+class IQZJobsModel;
+
 namespace qztest {
 
 struct TestUIState {
@@ -59,6 +61,11 @@ struct TestUIState {
   std::vector<JobDetailsDialog> jobDetailsDialogs;
 };
 TestUIState& TestUI();
+
+// Opens a jobs panel of the boss (a control view with a jobs model) under
+// the widget ID, lists it among the UI's panels and filters its model; the
+// panel keeps the model that is returned.
+IQZJobsModel* OpenJobsPanel(ClassID panelBoss, int32 widgetID, const char* filterID);
 
 constexpr ImplementationID kTestUIFacadeImpl{0x7F5101};
 constexpr int32 kQuestionDialogID = 60400;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HostAlerts.h"
 #include "IDocumentCommands.h"
 #include "StoryJobSupport.h"
 
@@ -13,6 +14,18 @@ namespace storytest {
 
 class NumberedStoryTest : public StoryJobTest {
  protected:
+  void SetUp() override {
+    StoryJobTest::SetUp();
+    SeedJobs();
+    SeedNumbered();
+    WriteFiles();
+    HostAlerts::Reset();
+  }
+  void TearDown() override {
+    HostAlerts::Reset();
+    StoryJobTest::TearDown();
+  }
+
   InterfacePtr<IQZJobsModel> Model() { return qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
 
   void SeedNumbered() {

@@ -19,17 +19,9 @@ using namespace storytest;
 
 class OpenDocumentJobsTest : public NumberedStoryTest {
  protected:
-  void SetUp() override {
-    StoryJobTest::SetUp();
-    SeedJobs();
-    SeedNumbered();
-    WriteFiles();
-    HostAlerts::Reset();
-  }
   void TearDown() override {
     utils_->SetQuitting(0);
-    HostAlerts::Reset();
-    StoryJobTest::TearDown();
+    NumberedStoryTest::TearDown();
   }
 
   InterfacePtr<IQZMDocumentUtils> DocumentUtils() {

@@ -47,18 +47,6 @@ std::vector<std::string> Dialogs() {
 
 class StoryGuardsTest : public NumberedStoryTest {
  protected:
-  void SetUp() override {
-    StoryJobTest::SetUp();
-    SeedJobs();
-    SeedNumbered();
-    WriteFiles();
-    HostAlerts::Reset();
-  }
-  void TearDown() override {
-    HostAlerts::Reset();
-    StoryJobTest::TearDown();
-  }
-
   // Switches the running application and lays its work tree anew.
   void Run(App app) {
     CloseAll();

@@ -87,15 +87,7 @@ class ForwardedJobOperationsTest : public qztest::ScopedTestUIPlugIn, public qzt
   }
 
   IQZJobsModel* AddPanel(int32 widgetID) {
-    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kForwardPanelBoss));
-    EXPECT_TRUE(panel);
-    panel->SetWidgetID(widgetID);
-    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    panels->RegisterPanel(panel.get());
-    qztest::TestUI().panelIDs.push_back(widgetID);
-    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
-    model->SetFilterID("Q-7");
-    return model.get();  // the panel keeps it
+    return qztest::OpenJobsPanel(kForwardPanelBoss, widgetID, "Q-7");
   }
 
   size_t InfoLines(const std::string& operation) {

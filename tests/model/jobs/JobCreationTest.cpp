@@ -172,14 +172,7 @@ class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobSta
   }
 
   IQZJobsModel* AddPanel() {
-    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kCreationPanelBoss));
-    panel->SetWidgetID(kPanelID);
-    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    panels->RegisterPanel(panel.get());
-    qztest::TestUI().panelIDs.push_back(kPanelID);
-    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
-    model->SetFilterID("Q-7");
-    return model.get();  // the panel keeps it
+    return qztest::OpenJobsPanel(kCreationPanelBoss, kPanelID, "Q-7");
   }
 
   std::vector<IQZJobsModel*> Models() { return {workspace_.get(), panel_}; }

@@ -51,20 +51,8 @@ class JobPlacementTest : public ScopedTestUIPlugIn, public JobStateTest {
     HostAlerts::Reset();
   }
 
-  // Status S1 lets the user check a job out, S2 open it read-only and place it.
-  void SeedIn(const std::string& status, const std::string& id, const std::string& holderID,
-              const std::string& fileName) {
-    Seed(id, holderID, fileName);
-    qzserver::StoredJob job = *Store().Get(id);
-    job.statusID = status;
-    Store().Put(job);
-  }
   // Jobs the model holds as the server describes them.
-  void Hold(std::initializer_list<const char*> ids) {
-    K2Vector<CQZJobTO> jobs;
-    for (const char* id : ids) jobs.push_back(Record(id));
-    model_->UpdateJobs(jobs);
-  }
+  void Hold(std::initializer_list<const char*> ids) { model_->UpdateJobs(Records(ids)); }
   // The job element of a stored job (status S2) of that profile, with these
   // job elements as its children.
   std::string JobElement(const std::string& id, const std::string& file, const std::string& profile,

@@ -4,6 +4,7 @@
 // client reads any reply.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "CQZJobTO.h"
@@ -46,6 +47,16 @@ class JobStateTest : public LoggedInTest {
     if (!fileName.empty()) Store().AddRevision(id, fileName, bytes, kServerFileTimeMs);
   }
 
+  // The same, in a workflow status: S1 lets the user check a job out, S2 open
+  // it read-only and place it.
+  void SeedIn(const std::string& status, const std::string& id, const std::string& holderID,
+              const std::string& fileName) {
+    Seed(id, holderID, fileName);
+    qzserver::StoredJob job = *Store().Get(id);
+    job.statusID = status;
+    Store().Put(job);
+  }
+
   // The job as the server describes it now.
   CQZJobTO Record(const std::string& id) {
     qzserver::Envelope envelope;
@@ -53,6 +64,13 @@ class JobStateTest : public LoggedInTest {
     const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
     EXPECT_EQ(jobs.size(), 1u);
     return jobs.empty() ? CQZJobTO() : jobs[0];
+  }
+
+  // The jobs as the server describes them now, in order.
+  K2Vector<CQZJobTO> Records(std::initializer_list<const char*> ids) {
+    K2Vector<CQZJobTO> jobs;
+    for (const char* id : ids) jobs.push_back(Record(id));
+    return jobs;
   }
 
   size_t RequestsTo(const std::string& path) const {

@@ -76,14 +76,7 @@ class JobTreeTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTe
   }
 
   IQZJobsModel* AddPanel() {
-    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kTreePanelBoss));
-    panel->SetWidgetID(kPanelID);
-    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    panels->RegisterPanel(panel.get());
-    qztest::TestUI().panelIDs.push_back(kPanelID);
-    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
-    model->SetFilterID("Q-7");
-    return model.get();  // the panel keeps it
+    return qztest::OpenJobsPanel(kTreePanelBoss, kPanelID, "Q-7");
   }
 
   std::vector<IQZJobsModel*> Models() { return {workspace_.get(), panel_}; }

@@ -140,19 +140,7 @@ class JobsModelDownloadsTest : public ScopedTestUIPlugIn, public JobStateTest {
     HostAlerts::Reset();
   }
 
-  // Status S1 lets the user check a job out, S2 open it read-only and place it.
-  void SeedIn(const std::string& status, const std::string& id, const std::string& holderID,
-              const std::string& fileName) {
-    Seed(id, holderID, fileName);
-    qzserver::StoredJob job = *Store().Get(id);
-    job.statusID = status;
-    Store().Put(job);
-  }
-  void Hold(std::initializer_list<const char*> ids) {
-    K2Vector<CQZJobTO> jobs;
-    for (const char* id : ids) jobs.push_back(Record(id));
-    model_->UpdateJobs(jobs);
-  }
+  void Hold(std::initializer_list<const char*> ids) { model_->UpdateJobs(Records(ids)); }
   std::vector<std::string> FileRequests() const {
     std::vector<std::string> paths;
     for (const auto& request : server_->Requests())

@@ -66,15 +66,7 @@ class PanelModelsTest : public qztest::ScopedTestUIPlugIn, public qztest::Logged
 
   // A jobs panel with its own model under `filterID`, listed by the UI.
   IQZJobsModel* AddPanel(int32 widgetID, const char* filterID) {
-    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kModelPanelBoss));
-    EXPECT_TRUE(panel);
-    panel->SetWidgetID(widgetID);
-    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    panels->RegisterPanel(panel.get());
-    qztest::TestUI().panelIDs.push_back(widgetID);
-    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
-    model->SetFilterID(filterID);
-    return model.get();  // the panel keeps it
+    return qztest::OpenJobsPanel(kModelPanelBoss, widgetID, filterID);
   }
 
   static bool Holds(IQZJobsModel* model, const char* jobID) {

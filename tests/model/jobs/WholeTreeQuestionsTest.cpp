@@ -46,16 +46,8 @@ class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest:
 
   // A jobs panel with its own model under `filterID`, known to the UI.
   IQZJobsModel* AddPanel(int32 widgetID, const char* filterID, bool visible) {
-    InterfacePtr<IControlView> panel(CreateObject2<IControlView>(kTreePanelBoss));
-    EXPECT_TRUE(panel);
-    panel->SetWidgetID(widgetID);
-    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-    panels->RegisterPanel(panel.get());
-    qztest::TestUI().panelIDs.push_back(widgetID);
     if (visible) qztest::TestUI().visiblePanelIDs.push_back(widgetID);
-    InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
-    model->SetFilterID(filterID);
-    return model.get();  // the panel keeps it
+    return qztest::OpenJobsPanel(kTreePanelBoss, widgetID, filterID);
   }
 
   int TreeFetches() const {
