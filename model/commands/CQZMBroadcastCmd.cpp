@@ -6,6 +6,7 @@
 #include "CQZJobTO.h"
 #include "Command.h"
 #include "ComponentModel.h"
+#include "IBoolData.h"
 #include "IQZMIntData.h"
 #include "IStringData.h"
 #include "ISubject.h"
@@ -45,8 +46,11 @@ class CQZMBroadcastCmd : public Command {
     const PMString text = textData->Get();
     if (RunDeferredCall(messageID, text)) return;
 
+    // A plain broadcast's empty text leaves the data of an earlier one in
+    // place; a broadcast with data sets it, even when the data is empty.
     InterfacePtr<IStringData> broadcastText(workspace.get(), IID_IQZMBROADCASTTEXT);
-    if (broadcastText && !text.IsEmpty()) broadcastText->Set(text);
+    InterfacePtr<IBoolData> carriesData(this, IID_IBOOLDATA);
+    if (broadcastText && (!text.IsEmpty() || (carriesData && carriesData->Get()))) broadcastText->Set(text);
     InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
     if (subject) subject->Change(ClassID(messageID), kQZMLazyBroadcastMsg, static_cast<ICommand*>(this));
   }

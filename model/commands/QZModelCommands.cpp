@@ -53,6 +53,14 @@ ErrorCode QZModelCommands::BroadcastNow(int32 messageID, const PMString& text) {
   return CmdUtils::ProcessCommand(cmd);
 }
 
+bool QZModelCommands::BroadcastWithData(int32 messageID, const PMString& data) {
+  InterfacePtr<ICommand> cmd(NewBroadcast(messageID, data));
+  InterfacePtr<IBoolData> carriesData(cmd, IID_IBOOLDATA);
+  if (!cmd || !carriesData) return false;
+  carriesData->Set(kTrue);
+  return Schedule(cmd);
+}
+
 bool QZModelCommands::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<ICommand> cmd(NewBroadcast(kQZMDeferredUpdateLinksMsg, PMString()));
   if (!cmd) return false;
@@ -122,6 +130,14 @@ ErrorCode QZModelCommands::ShowBackgroundMessage(const PMString& message, const 
   text->Set(message);
   heading->Set(title);
   dialog->Set(dialogID);
+  return Schedule(cmd) ? kSuccess : kFailure;
+}
+
+ErrorCode QZModelCommands::HandleException(const PMString& text) {
+  InterfacePtr<ICommand> cmd(Create(kQZMHandleExceptionCmdBoss));
+  InterfacePtr<IStringData> data(cmd, IID_ISTRINGDATA);
+  if (!cmd || !data) return kFailure;
+  data->Set(text);
   return Schedule(cmd) ? kSuccess : kFailure;
 }
 

@@ -24,6 +24,9 @@ bool Broadcast(int32 messageID, const PMString& text);
 // The same broadcast processed at once; the command's error code, kFailure
 // when it could not be made or given the workspace.
 ErrorCode BroadcastNow(int32 messageID, const PMString& text);
+// Schedules a broadcast whose text is data for the receivers: when it is
+// delivered the workspace's broadcast text becomes `data`, even an empty one.
+bool BroadcastWithData(int32 messageID, const PMString& data);
 // The deferred link update: the layout's job ID and the job IDs of `jobs`.
 bool BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs);
 
@@ -39,6 +42,10 @@ ErrorCode SetBaseURL(const PMString& serverURL, const PMString& regionName);
 ErrorCode SetUserData(const PMString& userName, bool16 savedLoginFlag);
 // Scheduled; kSuccess once queued, kFailure when nothing was queued.
 ErrorCode ShowBackgroundMessage(const PMString& message, const PMString& title, int32 dialogID);
+// Scheduled: the exception text reaches the UI's exception handler (the
+// host's alert without the UI plug-in) when the command runs. kSuccess once
+// queued, kFailure when nothing was queued.
+ErrorCode HandleException(const PMString& text);
 // Scheduled: the job-details dialog reopens with a copy of `data` in the mode
 // `functionType`. kSuccess once queued, kFailure when nothing was queued.
 ErrorCode ReopenJobDialog(const CQZMCreateOrUpdateJobData& data, int32 functionType);

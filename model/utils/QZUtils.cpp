@@ -31,6 +31,7 @@
 #include "IPanelMgr.h"
 #include "IQZTransferData.h"
 #include "ModelLogPaths.h"
+#include "QZModelCommands.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 #include "UtilsBoss.h"
@@ -382,14 +383,11 @@ void QZUtils::SetServerResponseMessage(PMIID iid, const PMString& message) {
 }
 
 bool16 QZUtils::HandleException(const std::exception& e) {
-  // Reported later from the main loop, never from the thread that caught it.
+  // Reported from the command queue, never on the thread that caught it; the
+  // caller never retries, whatever happens to the report.
   PMString text(e.what());
   text.SetTranslatable(kFalse);
-  HostMainLoop::PostTask([text] {
-    InterfacePtr<IQZServerResponseData> record(
-        QueryWorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
-    if (record) record->SetLastException(text);
-  });
+  QZModelCommands::HandleException(text);
   return kFalse;
 }
 

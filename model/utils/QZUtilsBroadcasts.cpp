@@ -52,8 +52,13 @@ void QZUtils::Broadcast(int32 messageID, const K2Vector<CQZJobTO>& jobs) {
 // workspace's broadcast text only when it is delivered, so a second broadcast
 // queued meanwhile cannot overwrite it first.
 void QZUtils::BroadcastWithData(const PMString& data, int32 messageID) {
-  if (!InterfacePtr<IStringData>(QueryWorkspaceData<IStringData>(IID_IQZMBROADCASTTEXT))) return;
-  Broadcast(messageID, data);
+  InterfacePtr<IStringData> broadcastText(QueryWorkspaceData<IStringData>(IID_IQZMBROADCASTTEXT));
+  if (!broadcastText) return;
+  // Set at once, so that the receivers of a broadcast queued before this one
+  // already read the new data; the command sets it again when delivered, so
+  // that each of several queued together reads its own.
+  broadcastText->Set(data);
+  QZModelCommands::BroadcastWithData(messageID, data);
 }
 
 void QZUtils::BroadcastJobs(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs) {

@@ -1,9 +1,14 @@
 #pragma once
 // IDs of the model commands that carry a report or a follow-up to the main
-// thread: the job-details dialog reopened after a failed creation or
-// check-in, the jobs a panel is to select after an upload, and the
+// thread: an exception caught in the model, the job-details dialog reopened
+// after a failed creation or check-in, the jobs a panel is to select after an upload, and the
 // layout-closing preference applied after a story left a layout.
 #include "PMTypes.h"
+
+// The exception report: its text in the command's string data (IID_ISTRINGDATA)
+// reaches the UI's exception handler, or the host's alert without the UI.
+constexpr ClassID kQZMHandleExceptionCmdBoss{0x1A4F31};
+constexpr ImplementationID kQZMHandleExceptionCmdImpl{0x1A4FE8};  // no fixed number elsewhere
 
 // The reopened job-details dialog: the job data and the dialog's function
 // type travel in the command's job-details data.

@@ -60,7 +60,7 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   int16 ShowDialog(int32) override { return 0; }
   void ShowErrorMessage(const std::string& text) override { Called("ShowErrorMessage " + text); }
   void ShowOutputPlacementWarning() override { Called("ShowOutputPlacementWarning"); }
-  void HandleException(std::exception&) override {}
+  void HandleException(std::exception& error) override { Called(std::string("HandleException ") + error.what()); }
   void OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) override {
     TestUI().jobDetailsDialogs.push_back({functionType, data.GetParentJobID()});
   }

@@ -95,6 +95,13 @@ TEST_F(BroadcastTest, BroadcastsQueuedTogetherEachDeliverTheirOwnData) {
       {"data then empty keeps the data",
        {{kWithData, 0x1A4F2B, "doc-3"}, {kPlain, kRefreshAllMsg, ""}},
        {{"doc-3", "doc-3"}, {"", "doc-3"}}},
+      // Empty data is data: it replaces what an earlier broadcast left.
+      {"empty data after data", {{kWithData, 0x1A4F2B, ""}}, {{"", ""}}},
+      {"data then empty data", {{kWithData, 0x1A4F2B, "doc-4"}, {kWithData, 0x1A4F2B, ""}},
+       {{"doc-4", "doc-4"}, {"", ""}}},
+      // A plain broadcast queued just before data is read with that data.
+      {"empty then data", {{kPlain, 0x1A4F2B, ""}, {kWithData, 0x1A4F2B, "doc-5"}},
+       {{"", "doc-5"}, {"doc-5", "doc-5"}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -120,14 +127,14 @@ TEST_F(BroadcastTest, DeferredCallsRunFromTheQueueAndAreNeverNotified) {
   for (int32 id : {0x1A4F25, 0x1A4F27, 0x1A4F2D}) utils_->Broadcast(id, "");
   utils_->Broadcast(0x1A4F29, "disk full \xc3\xa9");
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 7);
-  EXPECT_EQ(recorder_.Drain(), 7);
+  // The deferred exception queues the exception report behind itself.
+  EXPECT_EQ(recorder_.Drain(), 8);
   EXPECT_TRUE(recorder_.Delivered().empty());
 
-  // The deferred exception reaches the exception handling with its text.
-  InterfacePtr<IQZServerResponseData> login(qztest::WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
-  ASSERT_TRUE(login);
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return !login->GetLastException().IsEmpty(); }, 5000));
-  EXPECT_EQ(login->GetLastException().GetUTF8String(), "disk full \xc3\xa9");
+  // Without the UI plug-in the user reads the text in the host's alert.
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message.GetUTF8String(), "disk full \xc3\xa9");
 }
 
 TEST_F(BroadcastTest, WithoutTheUIPlugInTheJobsOverloadUpdatesTheWorkspaceModelOnly) {

@@ -173,8 +173,11 @@ TEST_F(LayoutDocumentsTest, AReadOnlyFrontDocumentIsNeverModifiedOnTheServer) {
   EXPECT_TRUE(server_->Requests().empty()) << "the server is not asked about a read-only copy";
 }
 
+// Both deliveries read the front document's job in the broadcast text, also
+// when an earlier undo left another job's there: a managed front document
+// comes first, so that an unmanaged one after it must clear it.
 TEST_F(LayoutDocumentsTest, UndoAndRedoTellThePanelsWithTheFrontDocumentsJob) {
-  for (const char* front : {"", "L1"}) {
+  for (const char* front : {"L1", ""}) {
     qztest::BroadcastRecorder::Drain();  // what login and seeding queued
     qztest::BroadcastRecorder recorder;
     if (*front) OpenCopy(front);
@@ -187,6 +190,7 @@ TEST_F(LayoutDocumentsTest, UndoAndRedoTellThePanelsWithTheFrontDocumentsJob) {
     EXPECT_EQ(delivered[0].text, "");
     EXPECT_EQ(delivered[1].messageID, 0x1A4F2B);
     EXPECT_EQ(delivered[1].text, front);
+    for (const auto& delivery : delivered) EXPECT_EQ(delivery.workspaceText, front) << front;
     CloseAll();
   }
 }

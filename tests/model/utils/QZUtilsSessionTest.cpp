@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
+#include "HostAlerts.h"
 #include "IQZMCheckoutJobsData.h"
 #include "IQZMPrefData.h"
 #include "IQZQuzaraPreference.h"
@@ -140,13 +142,19 @@ TEST_F(QZUtilsSessionTest, ServerResponseRecordsByInterface) {
   EXPECT_EQ(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA).GetUTF8String(), "");
 }
 
-TEST_F(QZUtilsSessionTest, HandleExceptionRecordsTheTextFromTheMainLoop) {
-  auto record = qztest::WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA);
-  ASSERT_TRUE(record);
-  EXPECT_FALSE(utils_->HandleException(std::runtime_error("disk full")));
-  EXPECT_TRUE(record->GetLastException().IsEmpty()) << "not on the caller's stack";
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return !record->GetLastException().IsEmpty(); }, 5000));
-  EXPECT_EQ(record->GetLastException().GetUTF8String(), "disk full");
+// Without the UI plug-in the report is the host's alert, shown from the
+// command queue, never on the caller's stack.
+TEST_F(QZUtilsSessionTest, HandleExceptionAlertsFromTheQueueWithoutTheUI) {
+  HostAlerts::Reset();
+  EXPECT_FALSE(utils_->HandleException(std::runtime_error("disk full \xc3\xa9")));
+  EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "not on the caller's stack";
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1);
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message.GetUTF8String(), "disk full \xc3\xa9");
+  EXPECT_EQ(alerts[0].dialogID, 40400);
+  HostAlerts::Reset();
 }
 
 // --- session data ---

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "CQZJobTO.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "HostAlerts.h"
 #include "IControlView.h"
 #include "IPanelMgr.h"
 #include "IQZJobsController.h"
@@ -123,6 +126,19 @@ TEST_F(UIForwardingWithUITest, EachCallReachesTheFacade) {
     f.call(*utils_);
     EXPECT_EQ(qztest::TestUI().calls, std::vector<std::string>{f.facadeCall}) << f.name;
   }
+}
+
+// A failure caught in the model reaches the UI's exception handler with its
+// text once the command queue runs, and the host's own alert stays quiet.
+TEST_F(UIForwardingWithUITest, HandleExceptionReachesTheFacadeFromTheQueue) {
+  ASSERT_TRUE(utils_);
+  HostAlerts::Reset();
+  qztest::TestUI().calls.clear();
+  EXPECT_FALSE(utils_->HandleException(std::runtime_error("disk full")));
+  EXPECT_TRUE(qztest::TestUI().calls.empty()) << "not on the caller's stack";
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  EXPECT_EQ(qztest::TestUI().calls, std::vector<std::string>{"HandleException disk full"});
+  EXPECT_TRUE(HostAlerts::GetRecord().empty());
 }
 
 TEST_F(UIForwardingWithUITest, QuestionsAreAnsweredByTheFacade) {

@@ -1,0 +1,40 @@
+// The handle-exception command: a failure caught anywhere in the model (an
+// idle task, a timer, another command) reaches the user from the main loop.
+#include <typeinfo>
+
+#include "Command.h"
+#include "ComponentModel.h"
+#include "HostAlerts.h"
+#include "IQZUIFacade.h"
+#include "IStringData.h"
+#include "ModelLog.h"
+#include "QZCommandSupport.h"
+#include "QZMReportCommandIDs.h"
+#include "QuzaraException.h"
+
+class CQZMHandleExceptionCmd : public Command {
+ public:
+  explicit CQZMHandleExceptionCmd(IPMUnknown* boss) : Command(boss) {}
+
+  void Do() override {
+    ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
+    InterfacePtr<IStringData> text(this, IID_ISTRINGDATA);
+    if (!text) return;
+    QuzaraException error(text->Get().GetUTF8String());
+    InterfacePtr<IQZUIFacade> ui(qzcommands::WorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+    if (ui) {
+      ui->HandleException(error);
+      return;
+    }
+    // Without the UI plug-in (a headless host, a script) the user still has
+    // to learn of it: the host's own alert shows the text.
+    PMString title("0x1a4f00kQZMErrorOccurredDlgTitleKey");
+    title.Translate();
+    title.SetTranslatable(kFalse);
+    PMString message(text->Get());
+    message.SetTranslatable(kFalse);
+    HostAlerts::ShowAlert(title, message, 40400);
+  }
+};
+
+CREATE_PMINTERFACE(CQZMHandleExceptionCmd, kQZMHandleExceptionCmdImpl)
