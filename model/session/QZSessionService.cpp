@@ -2,21 +2,25 @@
 
 #include <sys/utsname.h>
 
+#include <cctype>
 #include <exception>
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "FileUtils.h"
+#include "HostSession.h"
 #include "IQZConfigurationData.h"
 #include "IQZCookieListData.h"
 #include "IQZMPrefData.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
+#include "ISubject.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLogRedaction.h"
+#include "QZMWorkspaceStateIDs.h"
 #include "QZServerFacade.h"
 #include "UtilsBoss.h"
 
@@ -159,8 +163,16 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
   SetUsername(userName);
   SetPassword(password);
   if (GetTenantListFromServer()) SetTenantList(GetServerTenantList());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils && utils->IsUIPluginLoaded()) {
+    // The UI hears it at once and runs the steps its login dialog would.
+    InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
+    if (subject) subject->Change(ClassID(0x2201), kQZMPostLoginMsg, nullptr);
+    return kTrue;
+  }
   // Without the UI plug-in the model runs the post-login steps itself.
   PostLoginProcess();
+  if (utils) utils->LoadFilters();
   return kTrue;
 }
 
@@ -177,7 +189,10 @@ bool16 QZSessionService::SetTenant(const PMString& tenantID) {
     success = record->IsSuccess();
   }
   if (success) SetTenantID(tenantID);
-  // The tenant's custom-metadata columns belong to the jobs grid, built later.
+  // Whatever the answer, the jobs grid shows the custom-metadata columns of
+  // the tenant the session is in now.
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) utils->AddCustomMetaDataColumnInfo(utils->GetCustomMetaDataFields(0));
   return success;
 }
 
@@ -187,16 +202,19 @@ bool16 QZSessionService::SwitchTenant(const PMString& tenantID) {
   const PMString password = prefs ? prefs->GetPassword() : PMString();
   InterfacePtr<IQZUtils> utils(Utils());
   const bool16 savedLogin = utils ? utils->GetSavedLoginFlag() : kTrue;
+  // A single sign-on session has no password to sign in again with: its
+  // session is kept through the logout and only the tenant changes.
+  const bool16 singleSignOn = IsSAMLLogin();
   fSwitchingTenant = kTrue;
   if (utils) utils->LogoutThroughUI();
+  // Without the UI the logout above did nothing: end a password session here.
+  if (!singleSignOn && IsLoggedIn()) Logout();
   fSwitchingTenant = kFalse;
-  // Without the UI the logout above did nothing: end the old session here.
-  if (IsLoggedIn()) Logout();
   // What the logout scheduled (its broadcast) runs before the new login.
   CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
   if (utils) utils->SetUserDataCommand(userName, savedLogin);
   if (prefs) prefs->SetPassword(password);
-  if (!IsSAMLLogin()) {
+  if (!singleSignOn) {
     if (!Login(userName, password, PMString())) {
       InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
       InterfacePtr<IQZServerResponseData> tenants(Workspace<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA));
@@ -449,6 +467,10 @@ void QZSessionService::PostLoginProcess() {
   UpdateConfigurationData();
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->ListJobs();
+  // The native transfer log's folder is named after the application.
+  std::string application = HostSession::GetApplicationName();
+  for (char& c : application) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  SetNativeLogApplicationName(application);
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
   SetNativeLogTimeDifference(prefs ? prefs->GetTimeDifference() : 0);
   // A clean-up that fails must not fail the login.

@@ -25,3 +25,6 @@ constexpr PMIID kQZMAutoRefreshMsg{0x1A4F3E};
 // columns change, and the one that tells the panels to rebuild their headers
 // (the protocol is the column info's own interface ID).
 constexpr PMIID kQZMPanelPreferencesChangedMsg{0x1A4F0E};
+// Told on the workspace subject, at once, after a script's login while the UI
+// plug-in is loaded: the UI runs its own post-login steps.
+constexpr PMIID kQZMPostLoginMsg{0x1A4F48};

@@ -2,6 +2,7 @@
 // the stand-in server over loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,13 +11,26 @@
 #include "CmdUtils.h"
 #include "HostSession.h"
 #include "HostUserName.h"
+#include "GridTestSupport.h"
+#include "IQZConfigurationData.h"
+#include "IQZJobGridColumnInfo.h"
 #include "IQZMPrefData.h"
+#include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "LoginRoutes.h"
 #include "ModelTestSupport.h"
+#include "QZMWorkspaceStateIDs.h"
 #include "BroadcastRecorder.h"
 #include "HostAlerts.h"
+#include "ISubject.h"
 #include "StandInServer.h"
+#include "TestUIFacade.h"
+#include "UtilsBoss.h"
+
+// The native transfer log's own (model/transport/ModelLog.h, outside this
+// binary's include path): the application its folder is named after.
+void SetNativeLogApplicationName(const std::string& utf8Name);
+std::string GetNativeLogApplicationName();
 
 namespace {
 
@@ -56,6 +70,28 @@ class LoginTest : public qztest::SessionTest {
     return found;
   }
   static std::string U8(const PMString& s) { return s.GetUTF8String(); }
+
+  // A session opened the single-sign-on way: the web sign-in hands out a
+  // one-time value, the client continues with it and marks the session.
+  void SignInWithSingleSignOn(const char* userName) {
+    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    ASSERT_TRUE(facade);
+    const std::string shot = std::string("shot-") + userName;
+    facade->CallServlet(PMString(server_->BaseURL()), "/home/login/issueShot",
+                        PMString("shot=" + shot + "&user=" + userName), IQZServerFacade::kMethodPost);
+    ASSERT_TRUE(utils_->ContinueLogin(PMString(shot)));
+    utils_->SetLoginType(2);
+    ASSERT_TRUE(utils_->IsSAMLLogin());
+  }
+  // Signs `userName` in with its password (login type 1) or single sign-on.
+  void SignIn(bool singleSignOn, const char* userName, const char* password) {
+    if (singleSignOn) {
+      SignInWithSingleSignOn(userName);
+      return;
+    }
+    ASSERT_TRUE(utils_->LoginScriptCall(userName, password, ""));
+    utils_->SetLoginType(1);
+  }
 
   std::unique_ptr<qzserver::StandInServer> server_;
   qztest::BroadcastRecorder recorder_;
@@ -177,6 +213,129 @@ TEST_F(LoginTest, ATenantSwitchRunsTheLogoutsCommandsAndRestoresTheUser) {
   utils_->Logout();
 }
 
+// Whatever way the user signed in, a logout reaches the server and ends the
+// session on the client.
+TEST_F(LoginTest, EveryLoginTypeLogsOutOnTheServer) {
+  for (bool singleSignOn : {false, true}) {
+    SCOPED_TRACE(singleSignOn ? "single sign-on" : "password");
+    server_->ClearRequests();
+    SignIn(singleSignOn, "demo", "demo");
+    ASSERT_TRUE(utils_->IsLoggedIn());
+    EXPECT_TRUE(utils_->Logout());
+    EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_FALSE(utils_->IsSAMLLogin());
+    EXPECT_EQ(Delivered(kQZMLoggedOutMsg), 1);
+  }
+}
+
+// A password session is ended and opened again with the stored password; a
+// single-sign-on session has no password to sign in with, so it is kept and
+// only the tenant changes.
+TEST_F(LoginTest, ATenantSwitchKeepsASingleSignOnSession) {
+  struct Case {
+    bool singleSignOn;
+    size_t logouts;
+    size_t signIns;
+    bool sameSession;
+  };
+  for (const Case& c : {Case{false, 1, 1, false}, Case{true, 0, 0, true}}) {
+    SCOPED_TRACE(c.singleSignOn ? "single sign-on" : "password");
+    SignIn(c.singleSignOn, "editor", "editor-Pass1");
+    ASSERT_TRUE(utils_->SetTenant("11"));
+    const std::string session = U8(prefs_->GetSessionID());
+    server_->ClearRequests();
+
+    ASSERT_TRUE(utils_->SwitchTenant("22"));
+    EXPECT_TRUE(utils_->IsLoggedIn());
+    EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
+    EXPECT_EQ(utils_->IsSAMLLogin(), c.singleSignOn ? kTrue : kFalse);
+    EXPECT_EQ(U8(prefs_->GetSessionID()) == session, c.sameSession);
+    EXPECT_EQ(RequestsTo("/home/logout").size(), c.logouts);
+    EXPECT_EQ(RequestsTo("/home/signIn").size(), c.signIns);
+    ASSERT_EQ(RequestsTo("/home/tenant/rest/set.xml").size(), 1u) << "the user has two tenants: no choice at sign-in";
+    EXPECT_EQ(RequestsTo("/home/tenant/rest/set.xml").back().QueryValue("tenantID"), "22");
+    utils_->Logout();
+    recorder_.Drain();
+    recorder_.Take();
+  }
+}
+
+// Without the UI plug-in a script's login does what the login dialog's
+// post-login steps would: the session, configuration, jobs and saved filters.
+TEST_F(LoginTest, AScriptLoginWithoutTheUIRunsThePostLoginStepsAndLoadsTheFilters) {
+  SetNativeLogApplicationName("");
+  ASSERT_TRUE(utils_->LoginScriptCall("demo", "demo", ""));
+  std::string application = HostSession::GetApplicationName();
+  for (char& c : application) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ASSERT_FALSE(application.empty());
+  EXPECT_EQ(GetNativeLogApplicationName(), application) << "the native transfer log's folder";
+  for (const char* path : {"/home/user/rest/sessionInfo.xml", "/home/rest/updatedConfigurationData.xml",
+                           "/home/rest/query/forUser2.xml"})
+    EXPECT_EQ(RequestsTo(path).size(), 1u) << path;
+  utils_->Logout();
+}
+
+// Whatever the server answers, the jobs grid shows the custom-metadata
+// columns of the configuration the session holds after a tenant choice.
+TEST_F(LoginTest, ATenantChoiceRefreshesTheCustomMetaDataColumns) {
+  ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+  InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+  InterfacePtr<IQZJobGridColumnInfo> grid = qztest::WorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO);
+  ASSERT_TRUE(configuration && grid);
+  const struct {
+    const char* tenantID;
+    bool accepted;
+    const char* fieldID;
+  } cases[] = {{"22", true, "F-22"}, {"99", false, "F-99"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tenantID);
+    configuration->SetCustomMetaDataFields(K2Vector<CQZCustomMetaDataFieldTO>{qztest::GridField(c.fieldID, "Issue")});
+    EXPECT_EQ(grid->GetCustomMetaDataType(c.fieldID), -1);
+    EXPECT_EQ(utils_->SetTenant(c.tenantID), c.accepted ? kTrue : kFalse);
+    EXPECT_NE(grid->GetCustomMetaDataType(c.fieldID), -1);
+  }
+  utils_->Logout();
+}
+
+// A refresh sends the stamp of the configuration the client holds: 0 after a
+// reset, the server's last stamp in full digits after that; a refresh that
+// fails or cannot be read keeps what the client has.
+TEST_F(LoginTest, AConfigurationRefreshSendsTheStampItHoldsAndKeepsItOnFailure) {
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  const std::string path = "/home/rest/updatedConfigurationData.xml";
+  utils_->ResetConfigurationData();
+  EXPECT_EQ(configuration->GetLatestUpdated(), 0);
+  server_->ClearRequests();
+  utils_->UpdateConfigurationData();
+  utils_->UpdateConfigurationData();
+  const auto sent = RequestsTo(path);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].QueryValue("configurationDataLastModified"), "0");
+  EXPECT_EQ(sent[1].QueryValue("configurationDataLastModified"), "1700000000000");
+
+  qzserver::Fault serverError;
+  serverError.status = 500;
+  qzserver::Fault unreadable;
+  unreadable.status = 200;
+  unreadable.body = "<ConfigurationDataTO><latestUpdated>17";
+  for (const qzserver::Fault& fault : {serverError, unreadable}) {
+    SCOPED_TRACE(fault.status);
+    server_->SetFault(path, fault);
+    try {
+      utils_->UpdateConfigurationData();
+      EXPECT_EQ(fault.status, 200) << "only a failed request throws";
+    } catch (const std::exception&) {
+      EXPECT_NE(fault.status, 200);
+    }
+    EXPECT_EQ(configuration->GetLatestUpdated(), 1700000000000);
+    server_->ClearFaults();
+  }
+  utils_->Logout();
+}
+
 TEST_F(LoginTest, NonAsciiPasswordsTravelAsUtf8AndChangeTheSecret) {
   ASSERT_TRUE(utils_->Login("demo", "demo", ""));
   const PMString newPassword("gr\xc3\xbc\xc3\x9f & mehr=1");
@@ -241,6 +400,27 @@ TEST_F(LoginTest, LogsHoldNoSecrets) {
     EXPECT_EQ(text.find("j_password=demo"), std::string::npos) << entry.path();
   }
   EXPECT_GT(files, 0);
+}
+
+class LoginWithUITest : public qztest::ScopedTestUIPlugIn, public LoginTest {};
+
+// With the UI plug-in a script's login tells the UI at once, which runs its
+// own post-login steps: the model runs none of them itself.
+TEST_F(LoginWithUITest, AScriptLoginTellsTheUIAndLeavesThePostLoginStepsToIt) {
+  struct PostLoginObserver : CObserver {
+    int told = 0;
+    void Update(ClassID, ISubject*, PMIID protocol, void*) override { told += protocol == kQZMPostLoginMsg; }
+  } observer;
+  InterfacePtr<ISubject> subject = qztest::WorkspaceData<ISubject>(IID_ISUBJECT);
+  ASSERT_TRUE(subject);
+  subject->AttachObserver(&observer, kQZMPostLoginMsg);
+  ASSERT_TRUE(utils_->LoginScriptCall("demo", "demo", ""));
+  EXPECT_EQ(observer.told, 1) << "told inside the call, not through the queue";
+  subject->DetachObserver(&observer, kQZMPostLoginMsg);
+  EXPECT_TRUE(RequestsTo("/home/user/rest/sessionInfo.xml").empty());
+  EXPECT_TRUE(RequestsTo("/home/rest/query/forUser2.xml").empty());
+  EXPECT_EQ(U8(prefs_->GetUsername()), "demo");
+  utils_->Logout();
 }
 
 TEST(PrefDataPersistenceTest, PersistentFieldsSurviveReopeningTheWorkspaceSessionFieldsDoNot) {
