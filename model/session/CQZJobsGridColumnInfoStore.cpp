@@ -156,7 +156,9 @@ uint8 CQZJobsGridColumnInfo::ProcessPreferences() {
     }
   }
   AddMissingCustomMetaDataColumns(fields);
-  SavePanelPreference(kTrue);
+  // A refused read says nothing of what is stored: writing the layout now
+  // would put the default over the user's own.
+  if (CQZMXmlUtils::IsSuccess(reply)) SavePanelPreference(kTrue);
   return result;
 }
 

@@ -57,11 +57,12 @@ void InstallPreferenceRoutes(StandInServer& server, std::shared_ptr<PreferenceSt
   server.AddGet(kPreferenceGetPath, [store](const Request& request, Response& response) {
     if (RefuseWithoutSession(request, response)) return;
     std::string data;
+    Envelope envelope;
+    // Nothing stored yet is a successful read of nothing.
     if (!store->Find(request.sessionUser, request.Cookie("Tenant"), request.Param("preferenceName"), &data)) {
-      response.SetText(ErrorEnvelopeXml(404, "No such preference."));
+      response.SetEnvelope(envelope);
       return;
     }
-    Envelope envelope;
     envelope.resultList = "<string>" + XmlEscape(data) + "</string>";
     response.SetEnvelope(envelope);
   });

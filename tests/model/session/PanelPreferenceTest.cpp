@@ -21,6 +21,7 @@
 #include "ModelTestSupport.h"
 #include "PreferenceRoutes.h"
 #include "QZWorkspaceDocks.h"
+#include "ServerEnvelope.h"
 
 namespace {
 
@@ -204,6 +205,34 @@ TEST_F(PanelPreferenceTest, LoadingAppliesWhatTheStoredDocumentGives) {
     EXPECT_EQ(grid->GetPanelName().GetUTF8String(), c.panelName) << c.label;
     EXPECT_EQ(qztest::ToStrings(grid->GetActivePanels()), c.activePanels) << c.label;
     EXPECT_EQ(Saves(*server_).size(), 1u) << c.label;
+  }
+}
+
+// A read the server refuses, whether in its envelope or by the HTTP status,
+// leaves the user's stored layout as it was.
+TEST_F(PanelPreferenceTest, ARefusedLoadKeepsTheStoredLayout) {
+  const std::string mine = "<quzaraUserPreferences><detailPanelState>3</detailPanelState></quzaraUserPreferences>";
+  const struct {
+    const char* label;
+    int status;
+  } cases[] = {{"refusal with 200", 200}, {"server error 500", 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Store("Mine", mine);
+    grid_->SetPanelName("Mine");
+    qzserver::Fault refusal;
+    refusal.status = c.status;
+    refusal.body = qzserver::ErrorEnvelopeXml(503, "Preferences are unavailable.");
+    refusal.times = 1;
+    server_->SetFault(qzserver::kPreferenceGetPath, refusal);
+    server_->ClearRequests();
+    try {
+      EXPECT_EQ(grid_->ProcessPreferences(), 2);
+    } catch (const std::exception&) {
+      EXPECT_NE(c.status, 200) << "only a failed request may throw";
+    }
+    EXPECT_TRUE(Saves(*server_).empty());
+    EXPECT_EQ(Stored("Mine"), mine);
   }
 }
 
