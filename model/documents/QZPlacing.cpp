@@ -31,40 +31,134 @@ std::string Replaced(std::string text, const std::string& find, const std::strin
   return text;
 }
 
-// Whether `text` is exactly one literal opened by `open`: brackets pair up
-// outside string literals, the first one closes at the last character, every
-// string ends, and nothing could run as a statement of its own or call
-// anything (no ";", "=", "`", parentheses or line breaks outside strings).
-bool IsSingleLiteral(const std::string& text, char open) {
-  if (text.empty() || text.front() != open) return false;
-  std::vector<char> closers;
-  char quote = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
-      else if (c == '\n' || c == '\r') return false;
-      continue;
+// Reads the literals a place point or a property record may hold: numbers,
+// strings, true and false, and lists and records of them, with record keys
+// that are names, strings or numbers. Anything else (a name, an operator, a
+// call, "new", a comment opener such as "//" or "<!--") stops the reader, so
+// nothing the script engine would run can pass as a literal.
+class LiteralReader {
+ public:
+  explicit LiteralReader(const std::string& text) : fText(text) {}
+
+  // Whether the whole text is one literal opened by `open`.
+  bool IsSingle(char open) {
+    if (At() != open || !Value(0)) return false;
+    SkipBlanks();
+    return fAt == fText.size();
+  }
+
+ private:
+  // Deeper nesting than any placement needs is refused, so the reader's own
+  // stack stays small whatever it is given.
+  static constexpr int kMaxDepth = 32;
+
+  char At() const { return fAt < fText.size() ? fText[fAt] : '\0'; }
+  void SkipBlanks() {
+    while (At() == ' ' || At() == '\t') ++fAt;
+  }
+  static bool IsNameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+  }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Value(int depth) {
+    if (depth > kMaxDepth) return false;
+    SkipBlanks();
+    const char c = At();
+    if (c == '[') return Sequence(']', depth, false);
+    if (c == '{') return Sequence('}', depth, true);
+    if (c == '\'' || c == '"') return String();
+    if (c == '-' || c == '+' || c == '.' || IsDigit(c)) return Number();
+    const std::string name = Name();
+    return name == "true" || name == "false";
+  }
+
+  // A list "[v, ...]" or a record "{key: v, ...}", possibly empty.
+  bool Sequence(char close, int depth, bool record) {
+    ++fAt;
+    SkipBlanks();
+    if (At() == close) {
+      ++fAt;
+      return true;
     }
-    switch (c) {
-      case '\'':
-      case '"': quote = c; break;
-      case '{': closers.push_back('}'); break;
-      case '[': closers.push_back(']'); break;
-      case '}':
-      case ']':
-        if (closers.empty() || closers.back() != c) return false;
-        closers.pop_back();
-        if (closers.empty() && i + 1 != text.size()) return false;
-        break;
-      case ';': case '=': case '`': case '(': case ')': case '\n': case '\r': case '/':
-        return false;
-      default: break;
+    for (;;) {
+      if (record && !Key()) return false;
+      if (!Value(depth + 1)) return false;
+      SkipBlanks();
+      if (At() == close) {
+        ++fAt;
+        return true;
+      }
+      if (At() != ',') return false;
+      ++fAt;
     }
   }
-  return !quote && closers.empty();
-}
+
+  bool Key() {
+    SkipBlanks();
+    const char c = At();
+    bool read = false;
+    if (c == '\'' || c == '"') read = String();
+    else if (IsDigit(c)) read = Number();
+    else read = !Name().empty();
+    if (!read) return false;
+    SkipBlanks();
+    if (At() != ':') return false;
+    ++fAt;
+    return true;
+  }
+
+  std::string Name() {
+    const size_t begin = fAt;
+    if (!IsNameStart(At())) return std::string();
+    while (IsNameStart(At()) || IsDigit(At())) ++fAt;
+    return fText.substr(begin, fAt - begin);
+  }
+
+  // A quoted text on one line; a backslash takes the next character along.
+  bool String() {
+    const char quote = At();
+    for (++fAt; fAt < fText.size(); ++fAt) {
+      const char c = fText[fAt];
+      if (c == '\n' || c == '\r') return false;
+      if (c == '\\') {
+        ++fAt;
+        if (At() == '\n' || At() == '\r') return false;
+        continue;
+      }
+      if (c == quote) {
+        ++fAt;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A decimal number with an optional sign, fraction and exponent.
+  bool Number() {
+    if (At() == '-' || At() == '+') ++fAt;
+    size_t digits = 0;
+    while (IsDigit(At())) ++fAt, ++digits;
+    if (At() == '.') {
+      ++fAt;
+      while (IsDigit(At())) ++fAt, ++digits;
+    }
+    if (digits == 0) return false;
+    if (At() == 'e' || At() == 'E') {
+      ++fAt;
+      if (At() == '-' || At() == '+') ++fAt;
+      if (!IsDigit(At())) return false;
+      while (IsDigit(At())) ++fAt;
+    }
+    // "1abc" or "1.2.3" is no number.
+    return !IsNameStart(At()) && !IsDigit(At()) && At() != '.';
+  }
+
+  const std::string& fText;
+  size_t fAt = 0;
+};
+
+bool IsSingleLiteral(const std::string& text, char open) { return LiteralReader(text).IsSingle(open); }
 
 // "(x,y)" as the host's point "[x,y]"; "" when it is no single list.
 std::string ToScriptPoint(const PMString& placePoint) {

@@ -209,6 +209,19 @@ TEST_F(PlacingTest, PointsAndPropertiesThatWouldRunAsCodeAreRefused) {
       {"(1,2)", "(a=>app.doScript`x`)"},
       {"(1,2)", "(name=>'unterminated)"},
       {"(1,2)", "(a=>1) // comment"},
+      // Only literals pass: no construction, no names, no comment openers.
+      {"(new f,2)", ""},
+      {"(1,2)", "(a=>new f)"},
+      {"(1,2)", "(a=>1 <!-- rest)"},
+      {"(1,<!--2)", ""},
+      {"(1,2)", "(a=>app)"},
+      {"(1,2)", "(a=>-x)"},
+      {"(1,2)", "(a=>1+1)"},
+      {"(1,2)", "(a=>[1,2][0])"},
+      {"(1,2)", "(a=>{}.b)"},
+      {"(1,2)", "(a=>'x' 'y')"},
+      {"(1,2)", "(a=>1e)"},
+      {"(1 2)", ""},
   };
   for (const auto& h : hostile) {
     InstallLayers();
@@ -220,6 +233,9 @@ TEST_F(PlacingTest, PointsAndPropertiesThatWouldRunAsCodeAreRefused) {
   // Nested records, lists and quoted parentheses are records all the same.
   EXPECT_EQ(QZPlacing::ToScriptRecord("(a=>1, b=>[1,2], c=>(d=>'x;y'), e=>\"q\\\"\")").GetUTF8String(),
             "{a:1, b:[1,2], c:{d:'x;y'}, e:\"q\\\"\"}");
+  // Every kind of literal, keys of every kind and blanks between them.
+  EXPECT_EQ(QZPlacing::ToScriptRecord("( 'k 1'=>-1.5e3 , \"k2\"=>true, 3=>[ false, +.5, [] ], e=>{} )").GetUTF8String(),
+            "{ 'k 1':-1.5e3 , \"k2\":true, 3:[ false, +.5, [] ], e:{} }");
 }
 
 TEST_F(PlacingTest, PlaceJobPassesThePlacementsFailureOn) {
