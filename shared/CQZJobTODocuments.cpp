@@ -113,20 +113,21 @@ int16 CQZJobTO::Save() {
   if (!utils || !documentUtils) return 0;
   utils->Log("INFO", typeid(*this).name(), "Save", PMString());
   const PMString local = GetLocalFile();
-  const UIDRef document = OpenDocumentOf(*utils, local);
   if (CJobFileManager::IsInCopyFile(local)) {
-    // A story is saved through the story workflow; the answer is 0 whatever
-    // the host says, as callers of a story's save expect.
-    InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
+    // A story is saved through the story workflow, the one the user edits,
+    // in its own document or inside a layout; the answer is 0 whatever the
+    // host says, as callers of a story's save expect.
+    const UIDRef edited = GetEditedInCopyStory();
     InterfacePtr<IInCopyWorkflowUtils> workflow(UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS));
-    if (stories && workflow && stories->GetUIDListLength() > 0) {
-      UIDList story(document.GetDataBase());
-      story.Append(stories->GetNthUID(0));
+    if (IsValid(edited) && workflow) {
+      UIDList story(edited.GetDataBase());
+      story.Append(edited.GetUID());
       workflow->DoSave(story, 2);
     }
     utils->Log("INFO", typeid(*this).name(), "Save", PMString());
     return 0;
   }
+  const UIDRef document = OpenDocumentOf(*utils, local);
   if (!QueryDocumentList()) return 0;
   if (!IsValid(document)) return 1;
   return documentUtils->SaveDocument(document, 0) == 0 ? 1 : 0;

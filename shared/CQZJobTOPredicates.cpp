@@ -16,6 +16,7 @@
 #include "IDataBase.h"
 #include "ILink.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZUIFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZWorkspaceData.h"
@@ -216,9 +217,18 @@ bool16 CQZJobTO::CanSaveVersion() const {
 }
 
 bool16 CQZJobTO::IsJobInEditMode() const {
-  // Whether a story is being edited is the UI's to say (story check-in);
-  // without the UI plug-in no story of a job is open for editing.
-  return Logged(*this, "IsJobInEditMode", kFalse);
+  bool16 result = kFalse;
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (documentUtils && CJobFileManager::IsInCopyFile(GetWorkFile())) {
+    const UIDRef story = GetInCopyStoryUIDRef(kInvalidUIDRef);
+    // Whether the user may check the story in is the UI's to say; without
+    // the UI plug-in no story of a job is open for editing.
+    InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+    if (story.GetDataBase() && story.GetUID() != kInvalidUID && documentUtils->GetStoryJobID(story) == GetJobID() &&
+        ui && ui->CanCheckinStory(story))
+      result = documentUtils->IsStoryModified(story) ? kTrue : kFalse;
+  }
+  return Logged(*this, "IsJobInEditMode", result);
 }
 
 bool16 CQZJobTO::IsWorkFileModified() const {

@@ -14,6 +14,7 @@
 #include "IPageItem.h"
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
+#include "IStory.h"
 #include "ModelLog.h"
 #include "QZDocumentFiles.h"
 #include "QZPlacementDocs.h"
@@ -162,6 +163,12 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     return QZDocumentLinks::GetLinksOfJob(doc, jobID);
   }
   PMString GetStoryJobID(const UIDRef& story) override { return QZDocumentLinks::GetStoryJobID(story); }
+  int16 IsStoryModified(const UIDRef& story) override {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+    const int16 modified = state && !state->IsUpToDate(kTrue) ? 1 : 0;
+    ModelLogInfo(ClassName(), "IsStoryModified", PMString("bStoryModified :") + (modified ? "1" : "0"));
+    return modified;
+  }
   K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) override { return QZDocumentLinks::GetPlacedQZJobs(doc); }
   UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) override {
     InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);

@@ -116,6 +116,8 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) = 0;
   // The job ID label of the link that feeds the story; "" when none does.
   virtual PMString GetStoryJobID(const UIDRef& story) = 0;
+  // Whether the story's text has edits the workflow has not saved yet.
+  virtual int16 IsStoryModified(const UIDRef& story) = 0;
   // The job IDs the document's links carry, each once, in link order.
   virtual K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) = 0;
   // The link's resource as it stands: the weblink address, or the local path

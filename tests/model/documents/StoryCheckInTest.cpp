@@ -116,6 +116,63 @@ TEST_F(StoryCheckInTest, CheckInInTheTextEditorClosesTheOwnDocumentAndLetsLayout
   EXPECT_EQ(story_->CanCloseLayout(*stories, l1), 1) << "with nothing edited the layout may close";
 }
 
+// Saving a story job saves the story the user edits: the job's story inside
+// a layout that places it behind another story, or its own document's.
+TEST_F(StoryCheckInTest, SavingAStoryJobSavesTheStoryTheUserEdits) {
+  for (const bool inLayout : {true, false}) {
+    SCOPED_TRACE(inLayout ? "edited in a layout" : "its own document");
+    CloseAll();
+    HostStoryWorkflow::Reset();
+    UIDRef expected;
+    if (inLayout) {
+      PlaceIn({"L1"});
+      const UIDRef layout = OpenLayout("L1", {kOtherStory, kStory});
+      expected = UIDRef(layout.GetDataBase(), PlacedStory(layout, kStory));
+      SetEdited(expected);
+    } else {
+      PlaceIn({});
+      UIDRef own;
+      ASSERT_EQ(story_->Open(own, story_->GetLocalFile(), 1, K2::kSuppressUI), 0);
+      InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(own);
+      ASSERT_TRUE(stories && stories->GetUIDListLength() > 0);
+      expected = UIDRef(own.GetDataBase(), stories->GetNthUID(0));
+    }
+
+    EXPECT_EQ(story_->Save(), 0) << "a story's save answers 0";
+
+    EXPECT_EQ(Ops(), "save(2)");
+    ASSERT_EQ(HostStoryWorkflow::Calls().size(), 1u);
+    EXPECT_EQ(HostStoryWorkflow::Calls()[0].db, expected.GetDataBase());
+    EXPECT_EQ(HostStoryWorkflow::Calls()[0].stories, std::vector<UID>{expected.GetUID()});
+  }
+}
+
+// A story job is in edit mode while its story, edited in the front layout,
+// is one the UI lets the user check in.
+TEST_F(StoryCheckInTest, AStoryJobIsInEditModeWhileItsStoryHasUnsavedEdits) {
+  const struct {
+    const char* what;
+    bool edited;
+    bool checkinAllowed;
+    bool16 inEditMode;
+  } cases[] = {
+      {"edited and held for check-in", true, true, kTrue},
+      {"edited, the UI refuses the check-in", true, false, kFalse},
+      {"not edited", false, true, kFalse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAll();
+    qztest::TestUI() = qztest::TestUIState();
+    PlaceIn({"L1"});
+    const UIDRef layout = OpenLayout("L1", {kOtherStory, kStory});
+    const UIDRef story(layout.GetDataBase(), PlacedStory(layout, kStory));
+    if (c.edited) SetEdited(story);
+    if (c.checkinAllowed) qztest::TestUI().storiesInEdit.push_back(story);
+    EXPECT_EQ(story_->IsJobInEditMode(), c.inEditMode);
+  }
+}
+
 TEST_F(StoryCheckInTest, InTheLayoutApplicationOnlyTheEditedStoryIsCheckedIn) {
   HostSession::SetApplication(App::kLayout);
   WriteFiles();
