@@ -322,33 +322,50 @@ TEST_F(LinkInterrogationTest, ALinkIsNeverReleasedAfterAPassingFailure) {
 }
 
 // Where a relink points: the local file or the weblink of a job with a file,
-// the promise file of a job without one; the link is labelled for the job.
+// the promise file of a job without one; the link is labelled for the job,
+// also when it already pointed at its weblink. A relink to a local file that
+// is not there fails and leaves the link and its labels as they were.
 TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
   SeedPlaced("11", "a.jpg");
+  SeedPlaced("12", "b.jpg");  // never downloaded
   SeedPlaced("16", "");
   HaveLocalCopy("11");
   OpenLayout();
+  const std::string nowhere = "file:///nowhere/x.jpg";
   const struct {
     const char* jobID;
     int16 useLocalFiles;
-    char target;  // 'l' its local file, 'w' its weblink, 'p' its promise file
+    std::string start;  // the link's resource before the relink
+    char target;        // 'l' its local file, 'w' its weblink, 'p' its promise file, 's' where it started
     const char* promise;
   } cases[] = {
-      {"11", 1, 'l', "false"},
-      {"11", 0, 'w', "false"},
-      {"16", 1, 'p', "true"},
-      {"16", 0, 'p', "true"},
+      {"11", 1, nowhere, 'l', "false"},
+      {"11", 0, nowhere, 'w', "false"},
+      {"11", 0, Web("11"), 'w', "false"},
+      {"16", 1, nowhere, 'p', "true"},
+      {"16", 0, nowhere, 'p', "true"},
+      {"12", 1, nowhere, 's', ""},
+      {"12", 1, Web("12"), 's', ""},
   };
   for (const auto& c : cases) {
-    const UIDRef link = AddLink("file:///nowhere/x.jpg", {{kLinkToKey, "LX"}});
+    SCOPED_TRACE(std::string(c.jobID) + "/" + std::to_string(c.useLocalFiles) + " from " + c.start);
+    const UIDRef link = AddLink(c.start, {{kLinkToKey, "LX"}});
     CQZJobTO placed = Record(c.jobID);
-    EXPECT_EQ(placed.RelinkLink(link, c.useLocalFiles), 0) << c.jobID << "/" << c.useLocalFiles;
-    const std::string expected = c.target == 'l' ? LocalURI(c.jobID) : c.target == 'w' ? Web(c.jobID)
-                                                                                     : PromiseURI(c.jobID);
-    EXPECT_EQ(Resource(link), expected) << c.jobID << "/" << c.useLocalFiles;
-    EXPECT_EQ(Tag(link, kJobKey), c.jobID);
+    const int32 result = placed.RelinkLink(link, c.useLocalFiles);
+    const std::string expected = c.target == 'l'   ? LocalURI(c.jobID)
+                                 : c.target == 'w' ? Web(c.jobID)
+                                 : c.target == 'p' ? PromiseURI(c.jobID)
+                                                   : c.start;
+    EXPECT_EQ(Resource(link), expected);
     EXPECT_EQ(Tag(link, kLinkToKey), "LX");
     EXPECT_EQ(Tag(link, kPromiseKey), c.promise);
+    if (c.target == 's') {
+      EXPECT_NE(result, 0) << "the local file is missing";
+      EXPECT_EQ(Tag(link, kJobKey), "") << "a failed relink labels nothing";
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(Tag(link, kJobKey), c.jobID);
+    }
   }
 }
 
