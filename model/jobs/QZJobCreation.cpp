@@ -10,7 +10,9 @@
 #include "ComponentModel.h"
 #include "IControlView.h"
 #include "IQZJobsController.h"
+#include "IDFile.h"
 #include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
 #include "IQZServerFacade.h"
@@ -117,6 +119,15 @@ void AttachWorkFileToCreatedJob(IQZJobsModel& model, const CQZMCreateOrUpdateJob
   }
   // The lookup gave a copy: the model takes the record's new file name too.
   model.UpdateJob(*job);
+  // The frame the job was made from shows the job's own copy from now on.
+  const UIDRef frame = data.GetFrameUIDRef();
+  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  if (!frame.GetDataBase() || frame.GetUID() == kInvalidUID || !documentUtils) return;
+  const UIDRef link = documentUtils->GetLinkFromItemRef(frame);
+  if (!link.GetDataBase()) return;
+  const PMString copy = job->GetJobIDFolderPath() + IDFile(workFile).GetFileName();
+  if (documentUtils->RelinkResource(link, copy) != kSuccess)
+    ModelLogWarn(ClassNameOf(model), "AttachWorkFileToCreatedJob", PMString("The frame was not relinked to ") + copy);
 }
 
 bool IsFileChanged(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "CJobFileManager.h"
+#include "CQZListOfJobsLinkedToThis.h"
 #include "CQZMXmlUtils.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -226,6 +227,18 @@ void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString&
   const PMString linkToID = job->GetLinkTOID(index);
   documentUtils->AddScriptTagsForLink(linked->GetJobID(), linkToID, item, linked->HasAssets() ? kFalse : kTrue,
                                       job->GetFileID(linkToID));
+  // The labelled link must also point at the linked job's file.
+  CQZJobTO relinking(*linked);
+  relinking.RelinkLink(item, kFalse);
+}
+
+void ClearLinkReferencesInOpenDocs(const CQZJobTO& job) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  if (!documentUtils) return;
+  for (const UIDRef& document : job.GetJobsLinkedToThis().GetAllOpenJobRef()) {
+    const UIDList links = documentUtils->GetLinksOfJob(document, job.GetJobID());
+    for (int32 i = 0; i < links.Length(); ++i) documentUtils->ClearQuzaraLinkReferences(links.GetRef(i), PMString());
+  }
 }
 
 int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {

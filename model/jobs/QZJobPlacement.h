@@ -32,6 +32,9 @@ void UpdateLinkAssetId(IQZJobsModel& model, const JobLookup& lookUp, const PMStr
                        const PMString& fileName);
 void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString& jobID, int32 index,
                    const UIDRef& item);
+// The job's links in every open layout that shows it stop being managed:
+// their job labels go, the links stay.
+void ClearLinkReferencesInOpenDocs(const CQZJobTO& job);
 
 int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs);
 ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,

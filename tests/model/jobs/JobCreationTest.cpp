@@ -21,6 +21,11 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostLayout.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
 #include "IControlView.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
@@ -32,6 +37,7 @@
 #include "QZJobCreation.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "URI.h"
 
 namespace {
 
@@ -291,6 +297,28 @@ TEST_F(JobCreationTest, CreatingAJobWithAFileCreatesItFirstAndHandsTheFileToTheP
     EXPECT_EQ(Lists(), listsBefore) << "the lists change when the process has uploaded";
     EXPECT_TRUE(Broadcasts().empty());
   }
+}
+
+// A job made from a frame's file: the frame shows the job's own copy.
+TEST_F(JobCreationTest, TheFrameAJobIsMadeFromShowsTheJobsCopy) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  ASSERT_TRUE(documents);
+  const PMString file = UserFile("photo.jpg", "picture bytes");
+  const UIDRef layout = documents->NewDoc("frames.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UIDRef page(layout.GetDataBase(), pages->InsertPage(0, 600, 800));
+  UID linkUID = kInvalidUID;
+  const UID frame = HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI::FromFile(IDFile(file)), &linkUID);
+  CQZMCreateOrUpdateJobData data = NewJob("Framed", file);
+  data.SetFrameUIDRef(UIDRef(layout.GetDataBase(), frame));
+
+  ASSERT_TRUE(workspace_->CreateNewJob(data));
+
+  const std::string id = U8(workspace_->GetJobTO().GetJobID());
+  InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(layout.GetDataBase(), linkUID));
+  ASSERT_TRUE(link);
+  EXPECT_EQ(U8(link->GetResourcePath()), U8(Record(id).GetJobIDFolderPath()) + "photo.jpg");
+  documents->CloseDoc(layout);
 }
 
 TEST_F(JobCreationTest, CreatingAJobWithoutAFileLeavesTheCreationToTheProcess) {

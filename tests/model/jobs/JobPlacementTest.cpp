@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CJobFileManager.h"
+#include "CQZListOfJobsLinkedToThis.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
 #include "HostIDs.h"
@@ -18,6 +19,7 @@
 #include "IQZConfigurationData.h"
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
+#include "QZJobPlacement.h"
 #include "QZLabelKeys.h"
 #include "TestUIFacade.h"
 
@@ -294,6 +296,44 @@ TEST_F(JobPlacementTest, APlacedLinkWithoutLinkToIDGetsAFreshOne) {
   model_->UpdateLinkRef("L", 0, other);
   EXPECT_EQ(Label(other, QZLabelKeys::kJobID), "IMG");
   EXPECT_EQ(Label(other, QZLabelKeys::kLinkToID), U8(model_->PeekJob("L")->GetLinkTOID(0)));
+}
+
+// A link given the labels of the layout's record also points at the linked
+// job's file afterwards; a job that leaves the open layouts leaves its links
+// there unmanaged, in place.
+TEST_F(JobPlacementTest, AnUpdatedLinkRefIsRelinkedAndClearedReferencesLeaveTheLinks) {
+  SeedIn("S2", "IMG", "", "photo.jpg");
+  Hold({"L", "IMG"});
+  UID placedUID;
+  const UID frame = HostLayout::PlaceFile(page_, PMRect(0, 0, 50, 50), URI("file:///tmp/photo.jpg"), &placedUID);
+  const UIDRef placed(layout_.GetDataBase(), placedUID);
+  model_->HandlePlacedItem("L", "IMG", layout_.GetDataBase(), frame, placed);
+  ASSERT_EQ(model_->GetLinksCount("L"), 1);
+
+  // The job's file is here: its weblink resolves.
+  CJobFileManager::Download(Record("IMG"), -1, kFalse);
+  ASSERT_TRUE(FileUtils::DoesFileExist(IDFile(Record("IMG").GetLocalFile())));
+  UID staleUID;
+  HostLayout::PlaceFile(page_, PMRect(60, 0, 110, 50), URI("file:///tmp/elsewhere/old.jpg"), &staleUID);
+  const UIDRef stale(layout_.GetDataBase(), staleUID);
+  model_->UpdateLinkRef("L", 0, stale);
+  EXPECT_EQ(Label(stale, QZLabelKeys::kJobID), "IMG");
+  EXPECT_EQ(Label(stale, QZLabelKeys::kLinkToID), U8(model_->PeekJob("L")->GetLinkTOID(0)));
+  InterfacePtr<ILink> staleLink = InstantiateInterface<ILink>(stale);
+  ASSERT_TRUE(staleLink);
+  EXPECT_EQ(staleLink->GetResourceURI().GetURI(), "weblink://IMG/photo.jpg") << "relinked to the job's file";
+
+  CQZJobTO image = Record("IMG");
+  CQZListOfJobsLinkedToThis layouts;
+  layouts.AddLinkedJob("L", "Job L");
+  image.SetJobsLinkedToThis(layouts);
+  QZJobPlacement::ClearLinkReferencesInOpenDocs(image);
+  for (const UIDRef& link : {placed, stale}) {
+    EXPECT_EQ(Label(link, QZLabelKeys::kJobID), "");
+    EXPECT_EQ(Label(link, QZLabelKeys::kLinkToID), "");
+    EXPECT_TRUE(InterfacePtr<ILink>(InstantiateInterface<ILink>(link))) << "the link stays";
+  }
+  EXPECT_EQ(staleLink->GetResourceURI().GetURI(), "weblink://IMG/photo.jpg");
 }
 
 }  // namespace
