@@ -11,7 +11,9 @@
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "HostAlerts.h"
 #include "GridTestSupport.h"
 #include "HostClock.h"
 #include "IHostApplication.h"
@@ -90,6 +92,23 @@ TEST_F(PanelPreferenceTest, ChangesWithinTenSecondsMakeOnePostCarryingTheLastSta
   grid_->SetDetailPanelState(1);
   HostClock::Advance(10000);
   EXPECT_EQ(Saves(*server_).size(), 2u);
+}
+
+// A deferred save the server refuses is told to the user from the command
+// queue (the host's alert, without the UI plug-in).
+TEST_F(PanelPreferenceTest, ARefusedDeferredSaveReachesTheUser) {
+  HostAlerts::Reset();
+  qzserver::Fault serverError;
+  serverError.status = 500;
+  server_->SetFault(qzserver::kPreferenceSavePath, serverError);
+  grid_->SetDetailPanelState(1);
+  HostClock::Advance(10000);
+  EXPECT_FALSE(grid_->IsSavePending());
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].message.GetUTF8String().find("500"), std::string::npos) << alerts[0].message.GetUTF8String();
+  HostAlerts::Reset();
 }
 
 TEST_F(PanelPreferenceTest, APanelClosedWithASavePendingSavesNothingLater) {
