@@ -1,0 +1,72 @@
+// The jobs controller's check-out, check-in, versions and locks.
+#include "CQZJobsController.h"
+
+using qzjobscontroller::Utils;
+
+int32 CQZJobsController::Checkout(const K2Vector<PMString>& jobIDs, int32 option) {
+  Log("Checkout");
+  int32 count = 0;
+  if (InterfacePtr<IQZJobsModel> model = Model()) {
+    K2Vector<PMString> toCheckOut;
+    K2Vector<PMString> toOpen;
+    model->BuildJobsByCheckoutState(jobIDs, toCheckOut, toOpen);
+    count = model->Checkout(toCheckOut, option);
+    OpenFiles(toOpen, kTrue, 0);
+  }
+  LogValue("Checkout", "nCheckedOutJobsCount : ", count);
+  return count;
+}
+
+PMString CQZJobsController::RevertToPrevious(const PMString& jobID) {
+  Log("RevertToPrevious");
+  const K2Vector<CQZVersionInfoTO> versions = GetAllVersions(jobID);
+  if (versions.size() < 2) return PMString();
+  return RestoreToVersion(jobID, versions[1].GetVersionName());
+}
+
+void CQZJobsController::CheckIn(const K2Vector<PMString>& jobIDs) {
+  Log("CheckIn");
+  if (InterfacePtr<IQZJobsModel> model = Model()) model->CheckIn(jobIDs, -1, PMString());
+}
+
+bool16 CQZJobsController::CheckIn(const CQZMCreateOrUpdateJobData& data) {
+  Log("CheckIn");
+  InterfacePtr<IQZJobsModel> model = Model();
+  return model ? model->CheckIn(CQZMCreateOrUpdateJobData(data)) : kFalse;
+}
+
+int32 CQZJobsController::AbortCheckout(const K2Vector<PMString>& jobIDs) {
+  return Count("AbortCheckout", "nAbortCheckoutCount : ",
+               [&](IQZJobsModel& m) { return m.AbortCheckout(jobIDs, kTrue, kTrue); });
+}
+
+int32 CQZJobsController::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) {
+  return Count("SaveVersion", "nSaveVersionJobsCount : ", [&](IQZJobsModel& m) {
+    m.SaveVersion(jobIDs, panelID, notify);
+    return static_cast<int32>(jobIDs.size());
+  });
+}
+
+void CQZJobsController::OpenFiles(const K2Vector<PMString>& jobIDs, int16 flag, int32 uiFlags) {
+  Log("OpenFiles");
+  InterfacePtr<IQZJobsModel> model = Model();
+  if (!model) return;
+  for (const PMString& id : jobIDs) model->OpenFile(id, flag, uiFlags, kFalse);
+}
+
+int32 CQZJobsController::Lock(const K2Vector<PMString>& jobIDs) {
+  Log("Lock");
+  InterfacePtr<IQZJobsModel> model = Model();
+  return model ? model->Lock(jobIDs) : 0;
+}
+
+int32 CQZJobsController::UnLock(const K2Vector<PMString>& jobIDs) {
+  Log("UnLock");
+  InterfacePtr<IQZJobsModel> model = Model();
+  return model ? model->UnLock(jobIDs) : 0;
+}
+
+void CQZJobsController::OpenCheckedoutJob(const PMString& jobID, int16 flag, int32 option) {
+  Log("OpenCheckedoutJob");
+  if (InterfacePtr<IQZJobsModel> model = Model()) model->OpenCheckedoutJob(jobID, flag, option);
+}

@@ -1,0 +1,393 @@
+// The jobs model: the job list behind one view of the server's jobs. Its
+// operations are defined by topic, in the files each section names.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+#include <rapidjson/document.h>
+#include "CJobFileManager.h"
+#include "CPMUnknown.h"
+#include "CQZJobCompare.h"
+#include "CQZLinkTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "CQZMXmlUtils.h"
+#include "CQZTransferProgress.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "FileUtils.h"
+#include "HostSession.h"
+#include "QZWorkspaceData.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZMNotifyObserverData.h"
+#include "IQZServerFacade.h"
+#include "IQZUIFacade.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZJobAbort.h"
+#include "QZJobDownloads.h"
+#include "QZJobPlacement.h"
+#include "QZJobCreation.h"
+#include "QZNotBuilt.h"
+#include "QZWordFiles.h"
+#include "QZJobDetails.h"
+#include "QZJobHierarchy.h"
+#include "QZJobListReply.h"
+#include "QZJobLinks.h"
+#include "QZJobLinkRemoval.h"
+#include "QZJobProfiles.h"
+#include "QZJobsModelChecks.h"
+#include "UtilsBoss.h"
+
+class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
+ public:
+  explicit CQZJobsModel(IPMUnknown* boss) : CPMUnknown<IQZJobsModel>(boss) {}
+
+  // --- lists: fetching, building, sorting and emptying them, and the view they are fetched for (CQZJobsModelLists.cpp) ---
+  void ListJobs(int32 hierarchyMode, bool16 loadUserJobs) override;
+  void ProcessAllJobs(int32 notify) override;
+  void Clear() override;
+  void ClearSearch() override;
+  void Create(const PMString& reply) override;
+  void CreateFromHierarchy(const PMString& reply, bool16 addAssignedToRoot, bool16 notify) override;
+  void CreateFromHierarchy_JSON(const PMString& reply) override;
+  int32 GetJobCount(const PMString& parentID, bool16 fetchChildren) override;
+  void NotifyObserver(int32 code) override;
+  void SetFilterID(const PMString& filterID) override;
+  // Only the active document panel's model is given its filter this way.
+  void SetActiveDocFilterID(const PMString& filterID) override;
+  PMString GetFilterID() override;
+  void SetSearchString(const PMString& searchText) override;
+  PMString GetSearchString() override;
+  void SetSortColumn(const PMString& columnKey) override;
+  PMString GetSortColumn() override;
+  void SetSortDirection(int32 order) override;
+  int32 GetSortDirection() override;
+  PMString GetJobListXML() override;
+  int64 GetLastResultTime() override;
+  void SetAssigneeLastResultTime(int64 time) override;
+  int64 GetAssigneeLastResultTime() override;
+  void SetJobTO(const CQZJobTO& job) override;
+  CQZJobTO GetJobTO() override;
+
+  // --- lookups: the index, held and fetched jobs, IDs, names, paths (CQZJobsModelLookups.cpp) ---
+  K2Vector<CQZJobTO> BuildJobTOArray(const PMString& reply) override;
+  CQZJobTO* FindJob(const PMString& jobID) override;
+  const CQZJobTO* PeekJob(const PMString& jobID) override;
+  // Roots whose ID carries "~" are copies of jobs that stand deeper in the
+  // tree, so they do not make a name taken at the top.
+  int32 GetJobCountByName(const PMString& name) override;
+  CQZJobTO* FindJobInList(const PMString& jobID) override;
+  K2Vector<CQZJobTO> GetJobList() override;
+  PMString GetJobIDFromPath(const PMString& path) override;
+  PMString GetJobIDByPath(const PMString& path) override;
+  PMString GetJobIDByName(const PMString& name) override;
+  PMString GetChildJobIDByName(const PMString& parentID, const PMString& name) override;
+  K2Vector<PMString> GetChildrenJobIDs(const PMString& jobID) override;
+  PMString GetJobID(int32 index, const PMString& parentID) override;
+  PMString GetParentByID(const PMString& jobID) override;
+  int32 GetJobIndex(const PMString& jobID) override;
+  int32 GetChildIndex(const PMString& parentID, const PMString& childID) override;
+  K2Vector<PMString> GetJobNames(const K2Vector<PMString>& jobIDs) override;
+  PMString GetJobName(const PMString& jobID) override;
+  PMString GetJobAssignee(const PMString& jobID) override;
+  PMString GetProfileName(const PMString& jobID) override;
+  PMString GetStatusName(const PMString& jobID) override;
+  PMString GetMediaType(const PMString& jobID) override;
+  PMString GetCheckedOutByUserName(const PMString& jobID) override;
+  PMString GetWorkFile(const PMString& jobID) override;
+  PMString GetLocalFile(const PMString& jobID) override;
+  // Those of the check-out, check-in, version, placement and WordsFlow roads
+  // run in the job processes; until they are there each says so once and
+  // answers its neutral value.
+  K2Vector<PMString> BuildJobNames(const K2Vector<CQZJobTO>& jobs) override;
+  PMString GetParentJobID(const PMString& jobID) override;
+  CQZJobTO* GetJobByPath(const PMString& path) override;
+  CQZJobTO* GetChildJobByName(const PMString& name, const PMString& parentJobID) override;
+  bool16 DoesNameChildJobExist(const PMString& jobID, const PMString& name) override;
+  K2Vector<CQZJobTO> BuildJobList(const K2Vector<PMString>& jobIDs) override;
+  PMString GetJobFileIdentifier(const PMString& jobID) override;
+  PMString GetTrueFileName(const PMString& jobID) override;
+  K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) override;
+
+  // --- predicates: what the listed jobs allow, and per-job permission answers (CQZJobsModelPredicates.cpp) ---
+  bool16 CanHaveNewChildren(const PMString& jobID, const PMString& profileID) override;
+  bool16 DoesChildProfileExists(const PMString& jobID, const PMString& profileID) override;
+  bool16 IsProfileAllowed(const PMString& jobID, const PMString& profileID) override;
+  int16 CanUpload(int64 fileSize, const PMString& jobID) override;
+  bool16 IsNonICMLTextJob(const PMString& jobID) override;
+  bool16 IsTxtJob(const PMString& jobID) override;
+  int32 CanCheckout(const K2Vector<PMString>& jobIDs) override;
+  int32 CanCheckIn(const K2Vector<PMString>& jobIDs) override;
+  int32 CanAbortCheckout(const K2Vector<PMString>& jobIDs) override;
+  int32 CanSaveVersion(const K2Vector<PMString>& jobIDs) override;
+  int32 CanOpenReadOnly(const K2Vector<PMString>& jobIDs) override;
+  int32 CanEdit(const K2Vector<PMString>& jobIDs) override;
+  int32 CanAssign(const K2Vector<PMString>& jobIDs) override;
+  int32 IsAnyJobLocked(const K2Vector<PMString>& jobIDs) override;
+  // Only the layout application converts names; the count stops at the
+  // first found job that cannot.
+  int32 CanConvertFileName(const K2Vector<PMString>& jobIDs) override;
+  bool16 IsHavingChildren(const K2Vector<PMString>& jobIDs) override;
+  bool16 IsJobBusy(const PMString& jobID) override;
+  bool16 HasSubJobs(const PMString& jobID) override;
+  int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) override;
+  bool16 CanRevertToPrevious(const PMString& jobID) override;
+  bool16 CanManageVersions(const PMString& jobID) override;
+  bool16 CanUpdateJobs(const K2Vector<PMString>&) override;
+  K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) override;
+  bool16 CanRestoreVersion(const PMString& jobID) override;
+  bool16 CanUpdateWFJob(const K2Vector<PMString>&, int64, int32) override;
+  bool16 CanReplaceWFJob(const K2Vector<PMString>&, int64, int32) override;
+  bool16 DoesJobAcceptsFiles(const PMString& jobID) override;
+  bool16 IsValidStatusTransition(const PMString& transitionName, const PMString& jobID) override;
+  bool16 IsValidMediaTypeList(const PMString& mediaTypeNames) override;
+  CQZAssignmentDataTO GetJobAssignmentData(const PMString& jobID) override;
+  bool16 IsAssignedTo(const PMString& userName, const PMString& jobID) override;
+  PMString GetStatusTORefID(const PMString& jobID) override;
+  int16 IsCheckOutAllowedByStatus(const PMString& jobID) override;
+  int16 IsReadOnlyAccessAllowedByStatus(const PMString& jobID) override;
+  int16 CanConfirmForClose(const PMString& jobID) override;
+  bool16 CanCheckOut(const PMString& jobID) override;
+  bool16 IsNoFilterSelected() override;
+
+  // --- merges: replies, records and removals folded into the lists (CQZJobsModelMerges.cpp) ---
+  void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) override;
+  PMString GetHierarchy(const PMString& jobIDs) override;
+  bool16 UpdateFromHierarchy(const PMString& reply) override;
+  void UpdateJob(const CQZJobTO& job) override;
+  bool16 UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName, const PMString& value) override;
+  void ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override;
+  void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) override;
+  void SetJobOpened(const PMString& jobID, int16 force) override;
+  void SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) override;
+  void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override;
+  void UpdateJobs(const K2Vector<CQZJobTO>& jobs) override;
+  // Every descendant is collected before anything is taken out, then one
+  // walk of each list takes out all of them: removing the jobs one by one
+  // would walk the tree and rebuild the index per ID.
+  void RemoveJobs(const K2Vector<PMString>& jobIDs) override;
+  // A layout stays open on nothing once its job is gone, so it is closed
+  // before the files go.
+  void PostDeleteJobProcess(const PMString& jobID) override;
+  void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) override;
+
+  // --- check-out, opening, aborting and locking (CQZJobsModelCheckOut.cpp) ---
+  void BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
+                                K2Vector<PMString>& toOpen) override;
+  int32 Checkout(const K2Vector<PMString>&, int32) override;
+  bool16 OpenFile(const PMString&, int16, int32, int16) override;
+  int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments) override;
+  int32 Lock(const K2Vector<PMString>&) override;
+  int32 UnLock(const K2Vector<PMString>&) override;
+  void OpenCheckedoutJob(const PMString&, int16, int32) override;
+  PMString DownloadJob(const PMString&, int16, const PMString&) override;
+  int16 CheckOutJobForScriptCall(const PMString&, int16) override;
+  void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override;
+  void ViewVersion(const CQZJobTO&) override;
+  void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override;
+  UIDRef GetOpenDocRef(const PMString&) override;
+
+  // --- check-in, versions and WordsFlow updates (CQZJobsModelCheckIn.cpp) ---
+  void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override;
+  bool16 CheckIn(const CQZMCreateOrUpdateJobData&) override;
+  void SaveVersion(const K2Vector<PMString>&, int32, int16) override;
+  // The local copy may hold edits not checked in: it goes only once the
+  // server has restored the version, so that the restored file is fetched
+  // afresh, and a refused restore leaves it as it was.
+  PMString RestoreToVersion(const PMString& jobID, const PMString& versionName) override;
+  int16 UpdateWordsFlowJob(const K2Vector<PMString>&, int64, int32) override;
+  int16 ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32) override;
+  void SetCanCloseOnCheckin(const K2Vector<PMString>&, int16) override;
+  K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>&, int16) override;
+  void CheckInForeground(const K2Vector<PMString>&, int32) override;
+  void AddToArticleCheckInData(const PMString&) override;
+  // 0 is the refusal: a check-in that never ran must not read as one that went on.
+  int16 CheckInJobForScriptCall(const PMString&, const PMString&, const PMString&, const PMString&, int16, int16,
+                                const IDFile&, const PMString&, const PMString&) override;
+  void UpdateDesign(const PMString&) override;
+  void SetUpdateDesignFlag(const PMString&, int16) override;
+  bool16 IsUpdateDesignFlagSet(const PMString&) override;
+
+  // --- details saved to the server: names, notes, profiles, new jobs (CQZJobsModelDetails.cpp) ---
+  // The note goes to the server through the job's own record; its notes
+  // follow the server's list.
+  PMString AddNoteToJob(const PMString& note, const PMString& jobID) override;
+  PMString RemoveNoteFromJob(const PMString& noteID, const PMString& jobID) override;
+  bool16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 checkInState) override;
+  // A success without a job has nothing to broadcast; reading it as a saved
+  // job would spread an empty record through every list.
+  bool16 SaveJobName(CQZJobTO* job, int32 checkInState) override;
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data) override;
+  int16 CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) override;
+  int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) override;
+  PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                                const PMString& workFile, const PMString& parentJobPath) override;
+  PMString SaveProfileDetails(const PMString& jobID, const PMString& profileID) override;
+  PMString SetProfile(const PMString& jobID, const PMString& profileID) override;
+
+  // --- links, downloads, placement and ICML export (CQZJobsModelLinks.cpp) ---
+  bool16 IsJobPlacedInActiveDocument(const PMString& jobID) override;
+  bool16 DownloadPlacedJobs(const PMString&) override;
+  PMString GetScriptJobPath(const PMString& jobID) override;
+  int32 CanPlace(const K2Vector<PMString>& ids) override;
+  PMString GetJobIcon(const PMString&) override;
+  PMString GetPreviewFile(const PMString&) override;
+  K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>&) override;
+  K2Vector<CQZJobTO> FetchModfiedJobs(const PMString&) override;
+  void DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) override;
+  K2Vector<PMString> UpdatePlacedItemsForActiveQuzaraDoc(const PMString&) override;
+  void InterrogateLinks(IDataBase* db, UID document) override;
+  void UpdateJobLinkList(const PMString& jobID, const K2Vector<CQZLinkTO>& links) override;
+  void AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progress) override;
+  // The placed items live in the host's documents, which the model does not
+  // reach yet; nor are job creation, revisions, exports, restores, check-ins
+  // and saved details built in it.
+  void ReloadPlacedJob(const CQZJobTO&) override;
+  void ReLinkPlacedJob(const CQZJobTO&) override;
+  ErrorCode ProcessScriptExportToICML(const PMString& jobID) override;
+  void DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) override;
+  void DownloadForeground(const K2Vector<PMString>& ids, int32 panelID) override;
+  void DownloadBackground(const K2Vector<PMString>& ids, int32 panelID, int32 mode) override;
+  void ExportToICML(const UIDRef& frame, int32 panelID) override;
+  void ExportToICML(const PMString& jobID, int32 panelID) override;
+  bool16 IsLinkMissing(const PMString& jobID, const PMString& linkToID) override;
+  PMString GetLinkedJobs(const PMString& jobID) override;
+  K2Vector<CQZJobTO> GetLinkedJobTOs(const PMString& jobID) override;
+  bool16 IsRelinkChildren(const PMString& jobID) override;
+  int32 GetLinksCount(const PMString& jobID) override;
+  PMString GetLinkAssetId(const PMString& jobID, int32 index) override;
+  PMString GetLinkJobID(const PMString& jobID, int32 index) override;
+  void UpdateLinkAssetId(const PMString& jobID, int32 index, const PMString& fileName) override;
+  void UpdateLinkRef(const PMString& jobID, int32 index, const UIDRef& item) override;
+  ErrorCode Place(K2Vector<PMString>& ids, UIDList& frames, int32 uiFlags, bool16 intoFrames,
+                  bool16 forceFrames) override;
+  void HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database, UID item,
+                        const UIDRef& link) override;
+  void ProcessRemoveJobLink(IDataBase* db, UID item) override;
+
+ private:
+  static constexpr char kClassName[] = "CQZJobsModel";
+  static constexpr const char* kMyJobsFilterID = "MyJobsFilterID";
+  static constexpr const char* kAllJobsFilterID = "AllJobsFilterID";
+  // Reported to scripts as a path that names no job.
+  static constexpr int32 kPathNotFoundError = 1001;
+  // Lookups that reach beyond the model's list keep their finds here; a
+  // session that looks up many jobs it never lists must not grow without end.
+  static constexpr size_t kExtraJobLimit = 256;
+
+  // How many times each true ID is to be taken out of a list.
+  using RemovalCounts = std::unordered_map<std::u16string, int32>;
+  // The first job of each ID in a depth-first walk of the roots in order.
+  using FirstNodes = std::unordered_map<std::u16string, const CQZJobTO*>;
+
+  // --- lists (CQZJobsModelLists.cpp) ---
+  // The roads keep the reply as the server's bytes: the records are read
+  // from them one job at a time and the text is kept once, not again as a
+  // wide string.
+  //
+  // The lists are emptied whatever the reply holds, and nothing the reading
+  // asks looks at them: they are emptied first, so that the reading takes
+  // the memory they leave (the old records' own and the list's room) instead
+  // of fresh memory beside them.
+  void BuildFlat(std::string reply);
+  void BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify);
+  static IQZServerFacade::ParameterMap HierarchyParameters();
+  // The request is sent before any list is touched, so a failure (thrown)
+  // leaves the lists and times as they were.
+  std::string SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters);
+  void SearchJobs(const PMString& searchText, int32 hierarchyMode);
+  void ListJobsForUser(int32 hierarchyMode);
+  void CopyMyJobListFromWorkSpace();
+  // Saved queries and document filters run with the rest of the model's
+  // filters; until then such a view keeps its list.
+  void RunFilter(const PMString&);
+  bool16 IsDocumentFilter();
+  // Sort() reads each root's key once and moves each record once; a
+  // comparison sort of the records themselves would read the keys at every
+  // comparison and move whole records at every swap.
+  void SortList();
+  void StampResultTimes();
+  void SetLastResultTime(int64 time);
+  void ClearLists();
+
+  // --- lookups (CQZJobsModelLookups.cpp) ---
+  static InterfacePtr<IQZUtils> Utils();
+  static PMString WithoutAtSuffix(const PMString& jobID);
+  PMString ClassName() const;
+  QZJobPlacement::JobLookup Lookup();
+  // Only this boss's controller: a panel's model never asks the workspace's.
+  InterfacePtr<IQZJobsController> OwnController() const;
+  // A job the model lacks may be fetched to learn its children; one the
+  // server does not return has none to collect.
+  void CollectDescendantIDs(const PMString& jobID, K2Vector<PMString>& ids);
+  // The first hit of a depth-first walk of the roots in order, as the walk
+  // itself would find it, without walking: the index maps every ID to its
+  // first node and is rebuilt after any change of the tree.
+  CQZJobTO* FindInIndex(const PMString& jobID);
+  void IndexTree(CQZJobTO& job);
+  void InvalidateIndex();
+  // The model's own record of the job, in its list or its extra list; never
+  // another model's copy, never fetched.
+  CQZJobTO* HeldJob(const PMString& requestedID);
+  CQZJobTO* LookUpJob(const PMString& requestedID, bool16 fetch);
+  CQZJobTO* FindNewestJobCopy(const PMString& jobID);
+  // One details request through the workspace's controller; the "~n" of an
+  // appended root copy is no server ID.
+  CQZJobTO* FetchJobDetails(const PMString& jobID);
+  PMString FindJobIDInPanelModels(const PMString& path);
+  PMString FetchJobIDByPath(const PMString& path);
+  static PMString EncodeJobPath(const PMString& path);
+  static bool HoldsName(const CQZJobTO& job, const PMString& name);
+  static std::string LowerTrueFileName(const CQZJobTO& job);
+  const CQZJobTO* FindRoot(const PMString& jobID) const;
+
+  // --- predicates (CQZJobsModelPredicates.cpp) ---
+  void LogCount(const char* method, const char* prefix, int32 count) const;
+
+  // --- merges (CQZJobsModelMerges.cpp) ---
+  static void FindFirstNodes(const K2Vector<CQZJobTO>& jobs, FirstNodes& wanted);
+  static void CountDescendants(const CQZJobTO& job, RemovalCounts& removals);
+  // The workspace's list and My Jobs may hold a job as several roots and
+  // lose all of them. Other lists hold it once: each removal of an ID takes
+  // out only the last root that is the job, and a copy of the job below an
+  // earlier root than that is left where it is.
+  void RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCounts& removals);
+  void FetchSubJobs(const PMString& jobID);
+  void AddAssignedChildrenToRoot();
+
+  // --- links (CQZJobsModelLinks.cpp) ---
+  // Only a link whose file ends in ".docx" is placed as a Word document.
+  bool16 IsDocXFile(const PMString& linkPath) const;
+
+  // How many of the listed jobs the model finds and `allows` admits.
+  template <class Allows>
+  int32 CountJobs(const K2Vector<PMString>& jobIDs, Allows&& allows) {
+    int32 count = 0;
+    for (const PMString& id : jobIDs)
+      if (const CQZJobTO* job = LookUpJob(id, kTrue)) count += allows(*job) ? 1 : 0;
+    return count;
+  }
+
+  K2Vector<CQZJobTO> fJobList;
+  K2Vector<CQZJobTO> fExtraJobList;
+  K2Vector<CQZJobTO> fNewAssignmentList;
+  int32 fSortOrder = 0;
+  PMString fSortColumn{"0x1a4f00kQZMColumnHeaderNameKey"};
+  PMString fFilterID;
+  PMString fSearchString;
+  int64 fLastResultTime = 0;
+  int64 fAssigneeLastResultTime = 0;
+  std::string fJobListXML;  // the reply's UTF-8 bytes
+  CQZJobTO fJobTO;
+  std::unordered_map<std::string, CQZJobTO*> fIndex;
+  bool fIndexValid = false;
+  bool fActiveDocModel = false;
+};

@@ -1,0 +1,69 @@
+// The jobs model's details saved to the server: names, notes, profiles, new jobs.
+#include "CQZJobsModel.h"
+
+PMString CQZJobsModel::AddNoteToJob(const PMString& note, const PMString& jobID) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->AddNoteToJob(note, jobID) : PMString();
+}
+
+PMString CQZJobsModel::RemoveNoteFromJob(const PMString& noteID, const PMString& jobID) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->RemoveNoteFromJob(noteID) : PMString();
+}
+
+bool16 CQZJobsModel::SaveJobDetails(const CQZMCreateOrUpdateJobData& data, int32 checkInState) {
+  return qzjobs::SaveJobDetails(*this, data, checkInState);
+}
+
+bool16 CQZJobsModel::SaveJobName(CQZJobTO* job, int32 checkInState) {
+  ModelLogInfo(ClassName(), "SaveJobName", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!job || !utils) return kFalse;
+  K2Vector<PMString> ids;
+  ids.push_back(job->GetJobID());
+  const K2Vector<CQZJobTO> details = qzjobs::GetJobDetails(ids, ClassName());
+  if (details.empty() || details[0].IsJobDeleted()) {
+    utils->ShowAlert("0x1aa100kQZUIWarningStringKey", HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey"), 40400);
+    return kFalse;
+  }
+  const PMString reply = job->SaveJobDetails(PMString(), kFalse, PMString(), PMString(),
+                                             static_cast<CQZJobTO::QZJobCheckInState>(checkInState), -1);
+  if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
+  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+  if (jobs.empty()) {
+    ModelLogError(ClassName(), "SaveJobName", PMString("The server's reply holds no job: ") + reply);
+    return kFalse;
+  }
+  CQZJobTO saved = jobs[0];
+  if (checkInState == CQZJobTO::kQZJobSaveOnly && job->CanCheckoutForEdit()) {
+    saved.SetJobLock(job->IsJobLocked());
+    saved.SetCheckedOutBy(job->GetCheckedOutBy());
+  }
+  K2Vector<CQZJobTO> list;
+  list.push_back(saved);
+  utils->Broadcast(kJobNameSavedMsg, list);
+  return kTrue;
+}
+
+int16 CQZJobsModel::CreateNewJob(const CQZMCreateOrUpdateJobData& data) { return qzjobs::CreateNewJob(*this, data); }
+
+int16 CQZJobsModel::CreateNewJob(const CQZMCreateOrUpdateJobData& data, const PMString& parentJobID) {
+  return qzjobs::CreateNewJobNow(*this, data, parentJobID);
+}
+
+int16 CQZJobsModel::CreateNewRevision(const PMString& jobPath, const IDFile& file) {
+  return qzjobs::CreateNewRevision(*this, jobPath, file);
+}
+
+PMString CQZJobsModel::CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
+                              const PMString& workFile, const PMString& parentJobPath) {
+  return qzjobs::CreateJobWithDetails(job, parentJobID, checkOutJob, notifyAssignee, workFile, parentJobPath);
+}
+
+PMString CQZJobsModel::SaveProfileDetails(const PMString& jobID, const PMString& profileID) {
+  return qzjobs::SaveProfileDetails(ClassName(), jobID, profileID);
+}
+
+PMString CQZJobsModel::SetProfile(const PMString& jobID, const PMString& profileID) {
+  return qzjobs::SetProfile(*this, ClassName(), jobID, profileID);
+}

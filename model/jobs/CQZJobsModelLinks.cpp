@@ -1,0 +1,140 @@
+// The jobs model's links, downloads, placement and ICML export.
+#include "CQZJobsModel.h"
+
+bool16 CQZJobsModel::IsJobPlacedInActiveDocument(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return kFalse;
+  const PMString state = job->GetPlacementState();
+  return state == "0x1a4f00kQZMPlacedJobInActiveLayoutKey" ||
+         state == "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey";
+}
+
+bool16 CQZJobsModel::DownloadPlacedJobs(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "DownloadPlacedJobs", kFalse); }
+
+PMString CQZJobsModel::GetScriptJobPath(const PMString& jobID) {
+  std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID));
+  return job && !jobID.IsEmpty() ? job->GetScriptJobPath() : PMString();
+}
+
+int32 CQZJobsModel::CanPlace(const K2Vector<PMString>& ids) { return QZJobPlacement::CanPlace(*this, Lookup(), ids); }
+
+PMString CQZJobsModel::GetJobIcon(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
+
+PMString CQZJobsModel::GetPreviewFile(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }
+
+K2Vector<PMString> CQZJobsModel::GetDocJobsToUpdate(const K2Vector<PMString>&) {
+  return qzmodel::NotBuiltIn(kClassName, "GetDocJobsToUpdate", K2Vector<PMString>());
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::FetchModfiedJobs(const PMString&) {
+  return qzmodel::NotBuiltIn(kClassName, "FetchModfiedJobs", K2Vector<CQZJobTO>());
+}
+
+void CQZJobsModel::DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) {
+  qzmodel::NotBuiltIn(kClassName, "DownloadAndUpdateLinks");
+}
+
+K2Vector<PMString> CQZJobsModel::UpdatePlacedItemsForActiveQuzaraDoc(const PMString&) {
+  return qzmodel::NotBuiltIn(kClassName, "UpdatePlacedItemsForActiveQuzaraDoc", K2Vector<PMString>());
+}
+
+void CQZJobsModel::InterrogateLinks(IDataBase* db, UID document) {
+  QZJobLinks::InterrogateLinks(*this, db, document, ClassName());
+}
+
+void CQZJobsModel::UpdateJobLinkList(const PMString& jobID, const K2Vector<CQZLinkTO>& links) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return;
+  CQZLinkListTO list;
+  list.SetLinkTOs(links);
+  job->SetLinkListTO(list);
+}
+
+void CQZJobsModel::AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progress) {
+  ModelLogInfo(ClassName(), "AddLinksTransferInfo", PMString());
+  const CQZLinkListTO links = job.GetLinkListTO();
+  for (int32 i = 0; i < links.GetLinksCount(); ++i) {
+    const CQZJobTO* linked = FindRoot(links.GetLinkJobID(i));
+    if (!linked || !linked->CanDownloadLinkJob(job)) continue;
+    progress.AddTotalFiles(1);
+    progress.AddTotalBytes(linked->GetTrueFileSize());
+    progress.SetValue(linked->GetJobID(), linked->GetJobName());
+  }
+}
+
+void CQZJobsModel::ReloadPlacedJob(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ReloadPlacedJob"); }
+
+void CQZJobsModel::ReLinkPlacedJob(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ReLinkPlacedJob"); }
+
+ErrorCode CQZJobsModel::ProcessScriptExportToICML(const PMString& jobID) {
+  return QZJobDownloads::ProcessScriptExportToICML(*this, jobID);
+}
+
+void CQZJobsModel::DownloadLinkedJobs(const K2Vector<CQZJobTO>& jobs, const UIDRef& item, bool16 downloadAll) {
+  QZJobDownloads::DownloadLinkedJobs(*this, jobs, item, downloadAll);
+}
+
+void CQZJobsModel::DownloadForeground(const K2Vector<PMString>& ids, int32 panelID) {
+  QZJobDownloads::DownloadForeground(*this, ids, panelID);
+}
+
+void CQZJobsModel::DownloadBackground(const K2Vector<PMString>& ids, int32 panelID, int32 mode) {
+  QZJobDownloads::DownloadBackground(*this, ids, panelID, mode);
+}
+
+void CQZJobsModel::ExportToICML(const UIDRef& frame, int32 panelID) { QZJobDownloads::ExportToICML(*this, frame, panelID); }
+
+void CQZJobsModel::ExportToICML(const PMString& jobID, int32 panelID) {
+  QZJobDownloads::ExportToICML(*this, jobID, panelID);
+}
+
+bool16 CQZJobsModel::IsLinkMissing(const PMString& jobID, const PMString& linkToID) {
+  return QZJobPlacement::IsLinkMissing(*this, Lookup(), jobID, linkToID);
+}
+
+PMString CQZJobsModel::GetLinkedJobs(const PMString& jobID) { return QZJobPlacement::GetLinkedJobs(*this, Lookup(), jobID); }
+
+K2Vector<CQZJobTO> CQZJobsModel::GetLinkedJobTOs(const PMString& jobID) {
+  return QZJobPlacement::GetLinkedJobTOs(*this, Lookup(), jobID);
+}
+
+bool16 CQZJobsModel::IsRelinkChildren(const PMString& jobID) {
+  return QZJobPlacement::IsRelinkChildren(*this, Lookup(), jobID);
+}
+
+int32 CQZJobsModel::GetLinksCount(const PMString& jobID) { return QZJobPlacement::GetLinksCount(*this, Lookup(), jobID); }
+
+PMString CQZJobsModel::GetLinkAssetId(const PMString& jobID, int32 index) {
+  return QZJobPlacement::GetLinkAssetId(*this, Lookup(), jobID, index);
+}
+
+PMString CQZJobsModel::GetLinkJobID(const PMString& jobID, int32 index) {
+  return QZJobPlacement::GetLinkJobID(*this, Lookup(), jobID, index);
+}
+
+void CQZJobsModel::UpdateLinkAssetId(const PMString& jobID, int32 index, const PMString& fileName) {
+  QZJobPlacement::UpdateLinkAssetId(*this, Lookup(), jobID, index, fileName);
+}
+
+void CQZJobsModel::UpdateLinkRef(const PMString& jobID, int32 index, const UIDRef& item) {
+  QZJobPlacement::UpdateLinkRef(*this, Lookup(), jobID, index, item);
+}
+
+ErrorCode CQZJobsModel::Place(K2Vector<PMString>& ids, UIDList& frames, int32 uiFlags, bool16 intoFrames,
+                bool16 forceFrames) {
+  return QZJobPlacement::Place(*this, Lookup(), ids, frames, uiFlags, intoFrames, forceFrames);
+}
+
+void CQZJobsModel::HandlePlacedItem(const PMString& layoutJobID, const PMString& placedJobID, IDataBase* database, UID item,
+                      const UIDRef& link) {
+  QZJobPlacement::HandlePlacedItem(*this, Lookup(), layoutJobID, placedJobID, database, item, link);
+}
+
+void CQZJobsModel::ProcessRemoveJobLink(IDataBase* db, UID item) { qzjobs::ProcessRemoveJobLink(ClassName(), db, item); }
+
+bool16 CQZJobsModel::IsDocXFile(const PMString& linkPath) const {
+  PMString message("LinkPath :");
+  message.Append(linkPath);
+  ModelLogInfo(ClassName(), "IsDocXFile", message);
+  return QZWordFiles::IsDocXFile(linkPath);
+}

@@ -1,0 +1,233 @@
+// The jobs model's lists: fetching, building, sorting and emptying them, and the view they are fetched for.
+#include "CQZJobsModel.h"
+
+void CQZJobsModel::ListJobs(int32 hierarchyMode, bool16 loadUserJobs) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils || !utils->IsLoggedIn()) return;
+  if (!fSearchString.IsEmpty()) return SearchJobs(PMString(fSearchString), hierarchyMode);
+  if (fFilterID == kMyJobsFilterID) return CopyMyJobListFromWorkSpace();
+  if (fFilterID == kAllJobsFilterID) return ProcessAllJobs(1);
+  if (fFilterID.IsEmpty()) {
+    if (loadUserJobs) ListJobsForUser(hierarchyMode);
+    return;
+  }
+  RunFilter(PMString());
+}
+
+void CQZJobsModel::ProcessAllJobs(int32 notify) {
+  BuildFromHierarchy(SendListRequest("/home/rest/job/viewRoot.xml", HierarchyParameters()), kTrue,
+                     notify != 0 ? kTrue : kFalse);
+}
+
+void CQZJobsModel::Clear() {
+  ModelLogInfo(ClassName(), "Clear", PMString());
+  ClearLists();
+  fFilterID = PMString();
+  NotifyObserver(kJobsModelChangedMsg);
+}
+
+void CQZJobsModel::ClearSearch() {
+  SetSearchString(PMString());
+  ListJobs(1, kFalse);
+}
+
+void CQZJobsModel::Create(const PMString& reply) { BuildFlat(reply.GetUTF8String()); }
+
+void CQZJobsModel::CreateFromHierarchy(const PMString& reply, bool16 addAssignedToRoot, bool16 notify) {
+  BuildFromHierarchy(reply.GetUTF8String(), addAssignedToRoot, notify);
+}
+
+void CQZJobsModel::CreateFromHierarchy_JSON(const PMString& reply) {
+  ModelLogInfo(ClassName(), "CreateFromHierarchy_JSON", PMString());
+  rapidjson::Document document;
+  const std::string text = reply.GetUTF8String();
+  document.Parse(text.c_str(), text.size());
+  ClearLists();
+  if (document.HasParseError() || !document.IsObject()) return;
+  const auto response = document.FindMember("serverResponse");
+  if (response == document.MemberEnd() || !response->value.IsObject()) return;
+  const auto resultList = response->value.FindMember("resultList");
+  if (resultList == response->value.MemberEnd() || !resultList->value.IsArray()) return;
+  const auto& results = resultList->value;
+  if (results.Empty() || !results[0].IsObject()) return;
+  const auto children = results[0].FindMember("children");
+  if (children == results[0].MemberEnd() || !children->value.IsArray()) return;
+  for (const auto& job : children->value.GetArray()) fJobList.push_back(CQZJobTO(job));
+  InvalidateIndex();
+}
+
+int32 CQZJobsModel::GetJobCount(const PMString& parentID, bool16 fetchChildren) {
+  const int32 rootCount = static_cast<int32>(fJobList.size());
+  if (parentID.IsEmpty()) return rootCount;
+  if (fetchChildren) FetchSubJobs(parentID);
+  const CQZJobTO* parent = LookUpJob(parentID, kTrue);
+  return parent ? parent->GetChildCount() : rootCount;
+}
+
+void CQZJobsModel::NotifyObserver(int32 code) {
+  ModelLogInfo(ClassName(), "NotifyObserver", PMString());
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMNotifyObserverCmdBoss));
+  if (!command) return;
+  InterfacePtr<IQZMNotifyObserverData> data(command.get(), IID_IQZMNOTIFYOBSERVERDATA);
+  if (data) data->Set(code, this);
+  command->SetUndoability(ICommand::kAutoUndo);
+  CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
+}
+
+void CQZJobsModel::SetFilterID(const PMString& filterID) { fFilterID = filterID; }
+
+void CQZJobsModel::SetActiveDocFilterID(const PMString& filterID) {
+  fFilterID = filterID;
+  fActiveDocModel = true;
+}
+
+PMString CQZJobsModel::GetFilterID() { return fFilterID; }
+
+void CQZJobsModel::SetSearchString(const PMString& searchText) { fSearchString = searchText; }
+
+PMString CQZJobsModel::GetSearchString() { return fSearchString; }
+
+void CQZJobsModel::SetSortColumn(const PMString& columnKey) { fSortColumn = columnKey; }
+
+PMString CQZJobsModel::GetSortColumn() { return fSortColumn; }
+
+void CQZJobsModel::SetSortDirection(int32 order) { fSortOrder = order; }
+
+int32 CQZJobsModel::GetSortDirection() { return fSortOrder; }
+
+PMString CQZJobsModel::GetJobListXML() { return PMString(fJobListXML); }
+
+int64 CQZJobsModel::GetLastResultTime() { return fLastResultTime; }
+
+void CQZJobsModel::SetAssigneeLastResultTime(int64 time) {
+  PMString message("nAssigneeLastResultTime = ");
+  message.AppendNumber(time);
+  ModelLogInfo(ClassName(), "SetAssigneeLastResultTime", message);
+  fAssigneeLastResultTime = time;
+}
+
+int64 CQZJobsModel::GetAssigneeLastResultTime() { return fAssigneeLastResultTime; }
+
+void CQZJobsModel::SetJobTO(const CQZJobTO& job) { fJobTO = job; }
+
+CQZJobTO CQZJobsModel::GetJobTO() { return fJobTO; }
+
+void CQZJobsModel::BuildFlat(std::string reply) {
+  ModelLogInfo(ClassName(), "Create", PMString());
+  ClearLists();
+  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat, std::move(fJobList));
+  fJobList.clear();
+  if (parsed.hasResultList) {
+    StampResultTimes();
+    fJobList = std::move(parsed.jobs);
+    SortList();
+    fJobListXML = std::move(reply);
+  }
+  NotifyObserver(kJobsModelChangedMsg);
+}
+
+void CQZJobsModel::BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify) {
+  ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
+  ClearLists();
+  qzjobs::ListReplyJobs parsed =
+      qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy, std::move(fJobList));
+  fJobList.clear();
+  if (parsed.hasResultList) {
+    fJobListXML = std::move(reply);
+    StampResultTimes();
+    if (!parsed.jobs.empty()) {
+      fJobList = std::move(parsed.jobs);
+      if (addAssignedToRoot) AddAssignedChildrenToRoot();
+      SortList();
+    }
+  }
+  if (notify) NotifyObserver(kJobsModelChangedMsg);
+}
+
+IQZServerFacade::ParameterMap CQZJobsModel::HierarchyParameters() {
+  return {{"filterLinks", "false"}, {"includeAncestors", "false"}, {"includeDescendants", "false"},
+          {"wantsHierarchy", "true"}};
+}
+
+std::string CQZJobsModel::SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return std::string();
+  return facade->CallServlet(utils->GetBaseURL(), path, parameters, IQZServerFacade::kMethodGet);
+}
+
+void CQZJobsModel::SearchJobs(const PMString& searchText, int32 hierarchyMode) {
+  IQZServerFacade::ParameterMap parameters{{"filterLinks", "false"},
+                                           {"includeAncestors", "false"},
+                                           {"includeDescendants", "false"},
+                                           {"searchquery", searchText.GetUTF8String()},
+                                           {"wantsHierarchy", hierarchyMode != 0 ? "true" : "false"}};
+  if (fFilterID.IsEmpty() || fFilterID == kMyJobsFilterID)
+    parameters["myJobs"] = "true";
+  else if (fFilterID == kAllJobsFilterID)
+    parameters["myJobs"] = "false";
+  else if (IsDocumentFilter())
+    parameters["documentJobIdentifier"] = fFilterID.GetUTF8String();
+  else
+    parameters["queryIdentifier"] = fFilterID.GetUTF8String();
+  std::string reply = SendListRequest("/home/rest/job/search.xml", parameters);
+  if (hierarchyMode == 0)
+    BuildFlat(std::move(reply));
+  else if (hierarchyMode == 1)
+    BuildFromHierarchy(std::move(reply), kFalse, kTrue);
+}
+
+void CQZJobsModel::ListJobsForUser(int32 hierarchyMode) {
+  std::string reply = SendListRequest("/home/rest/job/forUser.xml", HierarchyParameters());
+  if (hierarchyMode == 0)
+    BuildFlat(std::move(reply));
+  else if (hierarchyMode == 1)
+    BuildFromHierarchy(std::move(reply), kTrue, kTrue);
+}
+
+void CQZJobsModel::CopyMyJobListFromWorkSpace() {
+  ModelLogInfo(ClassName(), "CopyMyJobListFromWorkSpace", PMString());
+  InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!workspaceModel) return;
+  K2Vector<CQZJobTO> copy = workspaceModel->GetJobList();
+  ClearLists();
+  fJobList = std::move(copy);
+  SortList();
+  NotifyObserver(kJobsModelChangedMsg);
+  StampResultTimes();
+}
+
+void CQZJobsModel::RunFilter(const PMString&) { qzmodel::NotBuiltIn(kClassName, "RunFilter"); }
+
+bool16 CQZJobsModel::IsDocumentFilter() { return qzmodel::NotBuiltIn(kClassName, "IsDocumentFilter", kFalse); }
+
+void CQZJobsModel::SortList() {
+  const CQZJobCompare compare(this);
+  compare.Sort(fJobList);
+  CQZJobTO::SortSubtrees(fJobList, this);
+  InvalidateIndex();
+}
+
+void CQZJobsModel::StampResultTimes() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  const int64 now = utils ? utils->GetCurrentTimeInMilliseconds() : 0;
+  SetLastResultTime(now);
+  SetAssigneeLastResultTime(now);
+}
+
+void CQZJobsModel::SetLastResultTime(int64 time) {
+  ModelLogInfo(ClassName(), "SetLastResultTime", PMString());
+  PMString message("nLastResultTime = ");
+  message.AppendNumber(time);
+  ModelLogInfo(ClassName(), "SetLastResultTime", message);
+  fLastResultTime = time;
+}
+
+void CQZJobsModel::ClearLists() {
+  qzjobs::EmptyJobList(fJobList);
+  fExtraJobList.clear();
+  fNewAssignmentList.clear();
+  InvalidateIndex();
+}
+
+CREATE_PMINTERFACE(CQZJobsModel, kQZMJobsModelImpl)

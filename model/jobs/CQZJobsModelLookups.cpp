@@ -1,0 +1,385 @@
+// The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
+#include "CQZJobsModel.h"
+
+InterfacePtr<IQZUtils> CQZJobsModel::Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+PMString CQZJobsModel::WithoutAtSuffix(const PMString& jobID) {
+  const int32 at = jobID.IndexOfString("@");
+  return at >= 0 ? jobID.Substring(0, at) : jobID;
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::BuildJobTOArray(const PMString& reply) {
+  ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
+  return qzjobs::JobsOfListReply(reply.GetUTF8String(), qzjobs::ListShape::kFlat).jobs;
+}
+
+CQZJobTO* CQZJobsModel::FindJob(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? new CQZJobTO(*job) : nullptr;
+}
+
+const CQZJobTO* CQZJobsModel::PeekJob(const PMString& jobID) { return LookUpJob(jobID, kTrue); }
+
+int32 CQZJobsModel::GetJobCountByName(const PMString& name) {
+  int32 count = 0;
+  for (CQZJobTO& root : fJobList) {
+    if (root.GetJobID().Contains("~")) continue;
+    const CQZJobTO* found = root.GetJobByName(name);
+    if (found && !found->HasParent()) ++count;
+  }
+  return count;
+}
+
+CQZJobTO* CQZJobsModel::FindJobInList(const PMString& jobID) {
+  const CQZJobTO* job = FindInIndex(jobID);
+  return job ? new CQZJobTO(*job) : nullptr;
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::GetJobList() { return fJobList; }
+
+PMString CQZJobsModel::GetJobIDFromPath(const PMString& path) {
+  PMString id = GetJobIDByPath(path);
+  if (id.IsEmpty()) id = FindJobIDInPanelModels(path);
+  if (id.IsEmpty()) id = FetchJobIDByPath(path);
+  return id;
+}
+
+PMString CQZJobsModel::GetJobIDByPath(const PMString& path) {
+  PMString trimmed = path;
+  if (!trimmed.IsEmpty() && trimmed.Substring(0, 1) == "/") trimmed = trimmed.Substring(1);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return PMString();
+  const K2Vector<PMString> parts = utils->BuildStringList(trimmed, "/");
+  if (parts.empty()) return PMString();
+  PMString id = GetJobIDByName(parts[0]);
+  for (size_t i = 1; i < parts.size() && !id.IsEmpty(); ++i) id = GetChildJobIDByName(id, parts[i]);
+  return id;
+}
+
+PMString CQZJobsModel::GetJobIDByName(const PMString& name) {
+  for (CQZJobTO& root : fJobList)
+    if (HoldsName(root, name)) return root.GetJobID();
+  return PMString();
+}
+
+PMString CQZJobsModel::GetChildJobIDByName(const PMString& parentID, const PMString& name) {
+  for (const PMString& id : GetChildrenJobIDs(parentID)) {
+    const CQZJobTO* job = LookUpJob(id, kTrue);
+    if (job && job->GetJobName() == name) return id;
+  }
+  return PMString();
+}
+
+K2Vector<PMString> CQZJobsModel::GetChildrenJobIDs(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "GetChildrenJobIDs", PMString());
+  PMString message(" - strJobID : ");
+  message.Append(jobID);
+  ModelLogDebug(ClassName(), "GetChildrenJobIDs", message);
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return K2Vector<PMString>();
+  if (job->GetChildCount() == 0) {
+    job->ProcessSubJobs();
+    // The children just loaded are new nodes of a tree the index covers.
+    InvalidateIndex();
+  }
+  K2Vector<PMString> ids;
+  for (const CQZJobTO& child : job->GetChildJobs()) ids.push_back(child.GetJobID());
+  return ids;
+}
+
+PMString CQZJobsModel::GetJobID(int32 index, const PMString& parentID) {
+  if (parentID.IsEmpty())
+    return index >= 0 && index < static_cast<int32>(fJobList.size()) ? fJobList[static_cast<size_t>(index)].GetJobID()
+                                                                       : PMString();
+  const CQZJobTO* parent = LookUpJob(parentID, kTrue);
+  return parent ? parent->GetChildJobID(index) : PMString();
+}
+
+PMString CQZJobsModel::GetParentByID(const PMString& jobID) {
+  CQZJobTO placeholder;
+  placeholder.SetJobID(PMString());
+  for (CQZJobTO& root : fJobList)
+    if (CQZJobTO* parent = root.GetParentByID(jobID, &placeholder)) return parent->GetJobID();
+  return PMString();
+}
+
+int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
+  for (size_t i = 0; i < fJobList.size(); ++i) {
+    const int32 found = fJobList[i].GetJobIndex(jobID, static_cast<int32>(i));
+    if (found != -1) return found;
+  }
+  return -1;
+}
+
+int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
+  if (CQZJobTO* parent = LookUpJob(parentID, kTrue)) return parent->GetJobIndex(childID, -1);
+  for (size_t i = 0; i < fJobList.size(); ++i)
+    if (fJobList[i].GetJobID() == childID) return static_cast<int32>(i);
+  return -1;
+}
+
+K2Vector<PMString> CQZJobsModel::GetJobNames(const K2Vector<PMString>& jobIDs) {
+  K2Vector<PMString> names;
+  for (const PMString& id : jobIDs) names.push_back(GetJobName(id));
+  return names;
+}
+
+PMString CQZJobsModel::GetJobName(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "GetJobName", PMString());
+  PMString message(" - strJobID : ");
+  message.Append(jobID);
+  ModelLogDebug(ClassName(), "GetJobName", message);
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const PMString name = job ? job->GetJobName() : PMString();
+  PMString answer(" - strJobName : ");
+  answer.Append(name);
+  ModelLogDebug(ClassName(), "GetJobName", answer);
+  return name;
+}
+
+PMString CQZJobsModel::GetJobAssignee(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "GetJobAssignee", PMString());
+  PMString message(" - strJobID : ");
+  message.Append(jobID);
+  ModelLogDebug(ClassName(), "GetJobAssignee", message);
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const PMString name = job ? job->GetAssigneeName() : PMString();
+  PMString answer(" - strJobAssignee : ");
+  answer.Append(name);
+  ModelLogDebug(ClassName(), "GetJobAssignee", answer);
+  return name;
+}
+
+PMString CQZJobsModel::GetProfileName(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetProfileName() : PMString();
+}
+
+PMString CQZJobsModel::GetStatusName(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetStatusName() : PMString();
+}
+
+PMString CQZJobsModel::GetMediaType(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetMediaTypeValues() : PMString();
+}
+
+PMString CQZJobsModel::GetCheckedOutByUserName(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetCheckedOutByUserName() : PMString();
+}
+
+PMString CQZJobsModel::GetWorkFile(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetWorkFile() : PMString();
+}
+
+PMString CQZJobsModel::GetLocalFile(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetLocalFile() : PMString();
+}
+
+K2Vector<PMString> CQZJobsModel::BuildJobNames(const K2Vector<CQZJobTO>& jobs) {
+  K2Vector<PMString> names;
+  names.reserve(jobs.size());
+  for (const CQZJobTO& job : jobs) names.push_back(job.GetJobName());
+  return names;
+}
+
+PMString CQZJobsModel::GetParentJobID(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job || !job->HasParent()) return PMString();
+  return job->GetJobPathArray().back().GetReferenceID();
+}
+
+CQZJobTO* CQZJobsModel::GetJobByPath(const PMString& path) {
+  const PMString id = GetJobIDFromPath(path);
+  if (id.IsEmpty()) {
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->SetErrorCode(kPathNotFoundError);
+    return nullptr;
+  }
+  return LookUpJob(id, kTrue);
+}
+
+CQZJobTO* CQZJobsModel::GetChildJobByName(const PMString& name, const PMString& parentJobID) {
+  const CQZJobTO* parent = LookUpJob(parentJobID, kTrue);
+  return parent ? GetJobByPath(parent->GetJobPath("/") + "/" + name) : nullptr;
+}
+
+bool16 CQZJobsModel::DoesNameChildJobExist(const PMString& jobID, const PMString& name) {
+  return GetChildJobIDByName(jobID, name).IsEmpty() ? kFalse : kTrue;
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::BuildJobList(const K2Vector<PMString>& jobIDs) {
+  K2Vector<CQZJobTO> jobs;
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = LookUpJob(id, kTrue);
+    if (!job) continue;
+    const bool listed = std::any_of(jobs.begin(), jobs.end(),
+                                    [job](const CQZJobTO& held) { return held.GetJobID() == job->GetJobID(); });
+    if (!listed) jobs.push_back(*job);
+  }
+  return jobs;
+}
+
+PMString CQZJobsModel::GetJobFileIdentifier(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetFileIdentifier() : PMString();
+}
+
+PMString CQZJobsModel::GetTrueFileName(const PMString& jobID) {
+  PMString message(" - strJobID : ");
+  message.Append(jobID);
+  ModelLogInfo(ClassName(), "GetTrueFileName", message);
+  const CQZJobTO* job = LookUpJob(jobID, kFalse);
+  return job ? job->GetTrueFileName() : PMString();
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::BuildJobTOArray(const K2Vector<PMString>& jobIDs) {
+  ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
+  K2Vector<CQZJobTO> jobs;
+  for (const PMString& id : jobIDs)
+    if (const CQZJobTO* job = LookUpJob(id, kTrue)) jobs.push_back(*job);
+  return jobs;
+}
+
+PMString CQZJobsModel::ClassName() const { return PMString(typeid(*this).name()); }
+
+QZJobPlacement::JobLookup CQZJobsModel::Lookup() {
+  return [this](const PMString& jobID) { return LookUpJob(jobID, kTrue); };
+}
+
+InterfacePtr<IQZJobsController> CQZJobsModel::OwnController() const {
+  return InterfacePtr<IQZJobsController>(this, IID_IQZJOBSCONTROLLER);
+}
+
+void CQZJobsModel::CollectDescendantIDs(const PMString& jobID, K2Vector<PMString>& ids) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return;
+  const K2Vector<PMString> children = job->GetChildJobIDs();
+  ids.insert(ids.end(), children.begin(), children.end());
+  for (const PMString& child : children) CollectDescendantIDs(child, ids);
+}
+
+CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
+  if (!fIndexValid) {
+    fIndex.clear();
+    for (CQZJobTO& root : fJobList) IndexTree(root);
+    fIndexValid = true;
+  }
+  const auto found = fIndex.find(jobID.GetUTF8String());
+  return found == fIndex.end() ? nullptr : found->second;
+}
+
+void CQZJobsModel::IndexTree(CQZJobTO& job) {
+  fIndex.emplace(job.GetJobID().GetUTF8String(), &job);
+  for (const CQZJobTO& child : job.GetChildJobs()) IndexTree(const_cast<CQZJobTO&>(child));
+}
+
+void CQZJobsModel::InvalidateIndex() {
+  fIndexValid = false;
+  fIndex.clear();
+}
+
+CQZJobTO* CQZJobsModel::HeldJob(const PMString& requestedID) {
+  const PMString jobID = WithoutAtSuffix(requestedID);
+  if (jobID.IsEmpty()) return nullptr;
+  if (CQZJobTO* found = FindInIndex(jobID)) return found;
+  return qzjobs::FindInTrees(fExtraJobList, jobID);
+}
+
+CQZJobTO* CQZJobsModel::LookUpJob(const PMString& requestedID, bool16 fetch) {
+  if (CQZJobTO* held = HeldJob(requestedID)) return held;
+  const PMString jobID = WithoutAtSuffix(requestedID);
+  if (jobID.IsEmpty()) return nullptr;
+  std::unique_ptr<CQZJobTO> candidate(FindNewestJobCopy(jobID));
+  if (!candidate && fetch) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (!utils || !utils->IsLoggedIn()) return nullptr;
+    candidate.reset(FetchJobDetails(jobID));
+  }
+  if (!candidate) return nullptr;
+  if (fExtraJobList.size() >= kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
+  fExtraJobList.push_back(std::move(*candidate));
+  return &fExtraJobList.back();
+}
+
+CQZJobTO* CQZJobsModel::FindNewestJobCopy(const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return nullptr;
+  std::unique_ptr<CQZJobTO> best;
+  for (CQZJobTO* raw : utils->FindJobInAllModels(jobID)) {
+    std::unique_ptr<CQZJobTO> candidate(raw);
+    if (!best || utils->ConvertStringToUInt64(best->GetUTCModifiedDateString()) <
+                     utils->ConvertStringToUInt64(candidate->GetUTCModifiedDateString()))
+      best = std::move(candidate);
+  }
+  return best.release();
+}
+
+CQZJobTO* CQZJobsModel::FetchJobDetails(const PMString& jobID) {
+  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  if (!controller) return nullptr;
+  CQZJobTO probe;
+  probe.SetJobID(jobID);
+  return controller->GetJobDetails(probe.GetTrueJobID(), kFalse);
+}
+
+PMString CQZJobsModel::FindJobIDInPanelModels(const PMString& path) {
+  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!ui || !utils) return PMString();
+  for (int32 panelID : ui->GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(panelID));
+    if (!model || model.get() == this) continue;
+    const PMString id = model->GetJobIDByPath(path);
+    if (!id.IsEmpty()) return id;
+  }
+  return PMString();
+}
+
+PMString CQZJobsModel::FetchJobIDByPath(const PMString& path) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  PMString trimmed = path;
+  if (!trimmed.IsEmpty() && trimmed.Substring(0, 1) == "/") trimmed = trimmed.Substring(1);
+  PMString query("jobName=");
+  query.Append(EncodeJobPath(utils->ReplaceAll(trimmed, "/", ",")));
+  const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/path.xml", query,
+                                           IQZServerFacade::kMethodGet));
+  if (!CQZMXmlUtils::IsSuccess(reply)) return PMString();
+  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+  return jobs.empty() ? PMString() : jobs[0].GetJobID();
+}
+
+PMString CQZJobsModel::EncodeJobPath(const PMString& path) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  PMString encoded;
+  if (!utils) return encoded;
+  for (const PMString& part : utils->BuildStringList(path, ",")) {
+    if (!encoded.IsEmpty()) encoded.Append(",");
+    encoded.Append(FileUtils::PMStringToURL(part));
+  }
+  return encoded;
+}
+
+bool CQZJobsModel::HoldsName(const CQZJobTO& job, const PMString& name) {
+  if (job.GetJobName() == name) return true;
+  for (const CQZJobTO& child : job.GetChildJobs())
+    if (HoldsName(child, name)) return true;
+  return false;
+}
+
+std::string CQZJobsModel::LowerTrueFileName(const CQZJobTO& job) {
+  PMString name = job.GetTrueFileName();
+  name.ToLower();
+  return name.GetUTF8String();
+}
+
+const CQZJobTO* CQZJobsModel::FindRoot(const PMString& jobID) const {
+  for (const CQZJobTO& job : fJobList)
+    if (job.GetJobID() == jobID) return &job;
+  return nullptr;
+}

@@ -1,0 +1,206 @@
+// The jobs model's merges: replies, records and removals folded into the lists.
+#include "CQZJobsModel.h"
+
+void CQZJobsModel::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) {
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->SetCanConfirmForClose(canConfirm);
+}
+
+PMString CQZJobsModel::GetHierarchy(const PMString& jobIDs) { return qzjobs::GetHierarchy(jobIDs); }
+
+bool16 CQZJobsModel::UpdateFromHierarchy(const PMString& reply) {
+  return qzjobs::UpdateFromHierarchy(*this, reply) ? kTrue : kFalse;
+}
+
+void CQZJobsModel::UpdateJob(const CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  const qzjobs::MergeResult merged =
+      qzjobs::MergeJob(fJobList, fExtraJobList, fFilterID, utils ? utils->GetUserID() : PMString(), job);
+  if (merged.addedToExtra && fExtraJobList.size() > kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
+  SortList();
+}
+
+bool16 CQZJobsModel::UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName, const PMString& value) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->UpdateCustomMetaDataByName(fieldName, value) ? kTrue : kFalse;
+}
+
+void CQZJobsModel::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "ResetCheckForUpdateJobsTimestamp", PMString());
+  for (const CQZJobTO& given : jobs)
+    if (CQZJobTO* held = LookUpJob(given.GetJobID(), kTrue)) *held = given;
+  // A whole record may bring other children than the one it replaces.
+  InvalidateIndex();
+}
+
+void CQZJobsModel::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "ResetTimestampOfJobs", PMString());
+  for (const CQZJobTO& given : jobs) {
+    CQZJobTO* held = LookUpJob(given.GetJobID(), kTrue);
+    if (!held) continue;
+    held->SetRevisionNumber(given.GetRevisionNumber());
+    held->SetUTCModifiedDateString(given.GetUTCModifiedDateString());
+    held->SetTrueFileModifiedDate(given.GetTrueFileModifiedDate());
+  }
+}
+
+void CQZJobsModel::SetJobOpened(const PMString& jobID, int16 force) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return;
+  bool16 opened = force ? kTrue : kFalse;
+  if (!opened) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    opened = utils && utils->IsDocumentVisible(utils->GetDocumentByPath(job->GetWorkFile())) ? kTrue : kFalse;
+  }
+  job->SetJobOpened(opened);
+}
+
+void CQZJobsModel::SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) {
+  if (CQZJobTO* job = HeldJob(jobID)) job->SetCheckOutBy(checkOutBy);
+}
+
+void CQZJobsModel::ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) {
+  for (const CQZJobTO& given : jobs) {
+    CQZJobTO* job = HeldJob(given.GetJobID());
+    if (!job) continue;
+    job->SetUTCModifiedDateString(given.GetUTCModifiedDateString());
+    job->SetTrueFileModifiedDate(given.GetTrueFileModifiedDate());
+  }
+}
+
+void CQZJobsModel::UpdateJobs(const K2Vector<CQZJobTO>& jobs) {
+  for (const CQZJobTO& job : jobs) {
+    bool replaced = false;
+    for (CQZJobTO& held : fJobList) {
+      if (held.GetJobID() == job.GetJobID()) {
+        held = job;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) fJobList.push_back(job);
+  }
+  InvalidateIndex();
+}
+
+void CQZJobsModel::RemoveJobs(const K2Vector<PMString>& jobIDs) {
+  ModelLogInfo(ClassName(), "RemoveJobs", PMString());
+  // Without an index, one walk finds the listed jobs the list holds, as a
+  // lookup would find them; the others are looked up one by one.
+  FirstNodes held;
+  if (!fIndexValid) {
+    for (const PMString& id : jobIDs) held.emplace(WithoutAtSuffix(id).GetUTF16(), nullptr);
+    FindFirstNodes(fJobList, held);
+  }
+  RemovalCounts removals;
+  for (const PMString& id : jobIDs) {
+    const std::u16string& key = id.GetUTF16();
+    // A job already collected under an earlier ID has its descendants
+    // collected with it.
+    if (removals.find(key) == removals.end()) {
+      const auto found = held.find(WithoutAtSuffix(id).GetUTF16());
+      if (found != held.end() && found->second) {
+        CountDescendants(*found->second, removals);
+      } else {
+        K2Vector<PMString> descendants;
+        CollectDescendantIDs(id, descendants);
+        for (const PMString& descendant : descendants) ++removals[descendant.GetUTF16()];
+      }
+    }
+    ++removals[key];
+  }
+  RemoveFromRoots(fJobList, removals);
+  RemoveFromRoots(fExtraJobList, removals);
+  InvalidateIndex();
+  NotifyObserver(kJobsModelChangedMsg);
+}
+
+void CQZJobsModel::PostDeleteJobProcess(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "PostDeleteJobProcess", PMString());
+  const CQZJobTO* found = LookUpJob(jobID, kTrue);
+  if (!found) return;
+  const CQZJobTO job(*found);
+  if (CJobFileManager::IsInDesignFile(job.GetWorkFile()))
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->CloseDocument(jobID);
+  CJobFileManager::Delete(job);
+}
+
+void CQZJobsModel::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "UpdateAssignedJobs", PMString());
+  UpdateJobs(jobs);
+  NotifyObserver(kJobsModelChangedMsg);
+}
+
+void CQZJobsModel::FindFirstNodes(const K2Vector<CQZJobTO>& jobs, FirstNodes& wanted) {
+  for (const CQZJobTO& job : jobs) {
+    const auto hit = wanted.find(job.GetJobID().GetUTF16());
+    if (hit != wanted.end() && !hit->second) hit->second = &job;
+    FindFirstNodes(job.GetChildJobs(), wanted);
+  }
+}
+
+void CQZJobsModel::CountDescendants(const CQZJobTO& job, RemovalCounts& removals) {
+  for (const CQZJobTO& child : job.GetChildJobs()) {
+    ++removals[child.GetTrueJobID().GetUTF16()];
+    CountDescendants(child, removals);
+  }
+}
+
+void CQZJobsModel::RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCounts& removals) {
+  if (removals.empty() || roots.empty()) return;
+  const bool wholeList = fFilterID.IsEmpty() || fFilterID.IsEqual(kMyJobsFilterID, kTrue);
+  RemovalCounts rootsTaken;
+  const auto removable = [&](const std::u16string& id, int32 times) {
+    if (wholeList) return true;
+    const auto taken = rootsTaken.find(id);
+    return taken == rootsTaken.end() || taken->second < times;
+  };
+  std::vector<bool> erased(roots.size(), false);
+  for (size_t i = roots.size(); i-- > 0;) {
+    CQZJobTO& root = roots[i];
+    const PMString rootID = root.GetTrueJobID();
+    const auto hit = removals.find(rootID.GetUTF16());
+    if (hit != removals.end() && removable(hit->first, hit->second)) {
+      erased[i] = true;
+      ++rootsTaken[hit->first];
+      continue;
+    }
+    root.RemoveDescendantsIf([&](const CQZJobTO& job) {
+      const auto found = removals.find(job.GetTrueJobID().GetUTF16());
+      return found != removals.end() && removable(found->first, found->second);
+    });
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (erased[i]) continue;
+    if (kept != i) roots[kept] = std::move(roots[i]);
+    ++kept;
+  }
+  roots.resize(kept);
+}
+
+void CQZJobsModel::FetchSubJobs(const PMString& jobID) {
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) {
+    job->ProcessSubJobs();
+    InvalidateIndex();
+  }
+}
+
+void CQZJobsModel::AddAssignedChildrenToRoot() {
+  InterfacePtr<IQZUtils> utils(Utils());
+  const PMString user = utils ? utils->GetUserID() : PMString();
+  K2Vector<CQZJobTO> assigned;
+  for (const CQZJobTO& root : fJobList) root.AddAssignedChildren(assigned, user);
+  std::unordered_map<std::string, bool> rootIDs;
+  for (const CQZJobTO& root : fJobList) rootIDs.emplace(root.GetJobID().GetUTF8String(), true);
+  for (size_t n = 0; n < assigned.size(); ++n) {
+    CQZJobTO& job = assigned[n];
+    const PMString id = job.GetJobID();
+    if (rootIDs.count(id.GetUTF8String())) continue;
+    PMString suffixed = id;
+    suffixed.Append("~");
+    suffixed.AppendNumber(static_cast<int32>(n));
+    job.SetJobID(suffixed);
+    fJobList.push_back(std::move(job));
+  }
+  InvalidateIndex();
+}
