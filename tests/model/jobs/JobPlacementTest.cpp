@@ -19,12 +19,13 @@
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace qztest {
 namespace {
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 std::string Label(const UIDRef& object, const char* key) {
   InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(object);

@@ -17,8 +17,11 @@
 #include "BroadcastRecorder.h"
 #include "HostAlerts.h"
 #include "StandInServer.h"
+#include "TestSupport.h"
 
 namespace {
+
+using qztest::U8;
 
 constexpr int32 kLoggedInMsg = 0x1A4F10;
 
@@ -55,7 +58,6 @@ class LoginTest : public qztest::SessionTest {
       if (r.path == path) found.push_back(r);
     return found;
   }
-  static std::string U8(const PMString& s) { return s.GetUTF8String(); }
 
   std::unique_ptr<qzserver::StandInServer> server_;
   qztest::BroadcastRecorder recorder_;
