@@ -22,7 +22,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) Fail("cannot write the archive");
   }
-  InterfacePtr<IQZZipUtils> zip(UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS));
+  InterfacePtr<IQZZipUtils> zip(QZServices::ZipUtils());
   if (!zip) Fail("no zip service");
   const int16 result = zip->Unzip(IDFile(l.archive.string()), PMString(l.destination.string()));
   if (result != 0 && result != 1) Fail("Unzip gave " + std::to_string(result));

@@ -12,17 +12,15 @@
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZClassLog.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
 const char kClassName[] = "CJobFileManager";
 
-void LogInfo(const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) utils->Log("INFO", kClassName, method, text);
-}
+const QZClassLog Log(kClassName);
 
 const char kQuzaraFolder[] = "Quzara";
 const char kSavedJobsFolder[] = "QuzaraSavedJobs";
@@ -73,7 +71,7 @@ bool IsSameFile(const IDFile& a, const IDFile& b) {
 }  // namespace
 
 PMString CJobFileManager::AddFileToJobFolder(const CQZJobTO& job, const IDFile& file) {
-  LogInfo("AddFileToJobFolder", PMString());
+  Log("INFO", "AddFileToJobFolder", PMString());
   PMString target = job.GetJobIDFolderPath();
   if (target.IsEmpty()) return PMString();
   target.Append(GetSafePathSegment(file.GetFileName()));
@@ -86,7 +84,7 @@ PMString CJobFileManager::AddFileToJobFolder(const CQZJobTO& job, const IDFile& 
                                                              FileUtils::CopyFile(file, IDFile(target)))
                            ? kTrue
                            : kFalse;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils)
     utils->Log("INFO", kClassName, "AddFileToJobFolder", PMString("bFileAdded = ") + utils->GetBoolAsString(added));
   return added ? target : PMString();
@@ -100,14 +98,14 @@ PMString CJobFileManager::GetWorkFolderPath() {
   path.Append("work");
   FileUtils::CreateFolderIfNeeded(IDFile(path));
   path.Append(Separator());
-  LogInfo("GetWorkFolderPath", PMString("strWorkFolderPath : ") + path);
+  Log("INFO", "GetWorkFolderPath", PMString("strWorkFolderPath : ") + path);
   return path;
 }
 
 PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder) {
   PMString tenant = tenantFolder;
   if (tenant.IsEmpty()) {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) tenant = utils->GetTenantID();
   }
   PMString path = DocumentsFolder();
@@ -126,7 +124,7 @@ PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMStri
     path.Append(Separator());
   }
   FileUtils::CreateFolderIfNeeded(IDFile(path));
-  LogInfo("GetWorkPath", PMString("strWorkPath :") + path);
+  Log("INFO", "GetWorkPath", PMString("strWorkPath :") + path);
   return path;
 }
 
@@ -135,7 +133,7 @@ PMString CJobFileManager::GetTempFolderPath() {
   path.Append("temp");
   FileUtils::CreateFolderIfNeeded(IDFile(path));
   path.Append(Separator());
-  LogInfo("GetTempFolderPath", PMString("strTempFolderPath :") + path);
+  Log("INFO", "GetTempFolderPath", PMString("strTempFolderPath :") + path);
   return path;
 }
 
@@ -156,26 +154,26 @@ PMString CJobFileManager::GetCacheFolder() {
   path.Append(Separator());
   path.Append(ApplicationFolder());
   path.Append(Separator());
-  LogInfo("GetCacheFolder", PMString("strCacheDirPath : ") + path);
+  Log("INFO", "GetCacheFolder", PMString("strCacheDirPath : ") + path);
   return path;
 }
 
 PMString CJobFileManager::GetJobPreviewFile(const PMString& fileName, const PMString& fileID, bool16 fetch,
                                             uint64 modifiedTime) {
-  LogInfo("GetJobPreviewFile", PMString());
+  Log("INFO", "GetJobPreviewFile", PMString());
   // The name comes from the server: it must not lead out of the preview folder.
   const PMString safeName = GetSafeFileName(fileName);
   if (safeName.IsEmpty()) return PMString();
   PMString path = GetPreviewPath();
   path.Append(safeName);
   if (fetch) {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     PMString url = utils ? utils->GetBaseURL() : PMString();
     utils.reset();
     url.Append("/home/rest/fileStream/retrieveFile");
     url.Append("/");
     url.Append(PMString::Verbatim(FileUtils::PMStringToURL(fileID).GetUTF8String()));
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     if (facade && facade->DownloadFile(url, path, PMString(), -1)) SetTime(path, modifiedTime);
   }
   return path;
@@ -188,15 +186,15 @@ int64 CJobFileManager::GetCurrentSizeOfFile(const PMString& path) {
 }
 
 void CJobFileManager::SetTime(const PMString& path, uint64 milliseconds) {
-  LogInfo("SetTime", PMString("strFile :") + path);
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  Log("INFO", "SetTime", PMString("strFile :") + path);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const IDTime time = utils ? utils->ConvertUnixTimeToIDTime(milliseconds)
                             : IDTime(milliseconds * 10000 + kTicksFrom1601To1970);
   AFile::SetAttribute(IDFile(path), AFile::kModificationTime, time);
 }
 
 std::FILE* CJobFileManager::OpenFile(const PMString& path, const char* mode) {
-  LogInfo("OpenFile", PMString("strFile :") + path);
+  Log("INFO", "OpenFile", PMString("strFile :") + path);
   return FileUtils::OpenFile(IDFile(path), mode);
 }
 
@@ -208,14 +206,14 @@ PMString CJobFileManager::GetApplicationName() {
 }
 
 PMString CJobFileManager::GetJobIDFromFile(const IDFile& file) {
-  LogInfo("GetJobIDFromFile", PMString());
+  Log("INFO", "GetJobIDFromFile", PMString());
   if (file.IsEmpty() || FileUtils::IsDirectory(file)) return PMString();
   const IDFile parent = file.GetParent();
   const PMString parentPath = parent.GetPathString();
   // Saved jobs are copies the user keeps; they belong to no job.
   if (parentPath.Contains(kSavedJobsFolder)) return PMString();
   {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils && utils->IsWebLink(parentPath)) return GetJobIDFromWebLinkPath(parent);
   }
   const PMString application = GetApplicationName();
@@ -226,7 +224,7 @@ PMString CJobFileManager::GetJobIDFromFile(const IDFile& file) {
 }
 
 PMString CJobFileManager::GetTenantIDFromFile(const IDFile& file) {
-  LogInfo("GetTenantIDFromFile", PMString());
+  Log("INFO", "GetTenantIDFromFile", PMString());
   if (file.IsEmpty() || FileUtils::IsDirectory(file)) return PMString();
   const IDFile tenantFolder = file.GetParent().GetParent();
   const PMString path = tenantFolder.GetPathString();
@@ -250,7 +248,7 @@ bool16 CJobFileManager::IsInCopyFile(const PMString& path) {
 }
 
 bool16 CJobFileManager::IsNativeFile(const PMString& path) {
-  LogInfo("IsNativeFile", PMString());
+  Log("INFO", "IsNativeFile", PMString());
   return GetApplicationName().Contains("indesign") ? IsInDesignFile(path) : IsInCopyFile(path);
 }
 
@@ -262,14 +260,14 @@ bool16 CJobFileManager::IsDocXFile(const PMString& name) {
 
 PMString CJobFileManager::GetJobName(const PMString& path) {
   const PMString name = FileUtils::GetBaseFileName(path);
-  LogInfo("GetJobName", PMString("strJobName : ") + name);
+  Log("INFO", "GetJobName", PMString("strJobName : ") + name);
   return name;
 }
 
 PMString CJobFileManager::GetFileExtension(const PMString& path) {
   PMString extension = FileUtils::GetExtension(path);
   extension.ToLower();
-  LogInfo("GetFileExtension", PMString("strExtension : ") + extension);
+  Log("INFO", "GetFileExtension", PMString("strExtension : ") + extension);
   return extension;
 }
 
@@ -302,7 +300,7 @@ PMString CJobFileManager::GetSafePathSegment(const PMString& text) {
 }
 
 PMString CJobFileManager::GetServerDomainFolder() {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   std::u16string domain = DomainOfBaseURL(utils ? utils->GetBaseURL() : PMString()).GetUTF16();
   while (!domain.empty() && domain.back() == u'/') domain.pop_back();
   return GetSafePathSegment(PMString(std::move(domain)));

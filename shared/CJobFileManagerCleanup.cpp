@@ -20,8 +20,9 @@
 #include "ITimer.h"
 #include "InterfacePtr.h"
 #include "MFolderTraverser.h"
+#include "QZClassLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ constexpr uint64 kWorkFileAgeTicks = 604800ULL * kTicksPerSecond;
 constexpr uint64 kPreviewAgeTicks = 172800ULL * kTicksPerSecond;
 constexpr int32 kPreviewSweepIntervalMs = 3600000;
 
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-
-void Log(const char* level, const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  if (utils) utils->Log(level, kClassName, method, text);
-}
+const QZClassLog Log(kClassName);
 
 // The file's time attribute lies before now minus `age`; a file whose time
 // cannot be read is not old.
@@ -89,8 +85,8 @@ void DeletePreviewFilesCallBack(void* /*data*/) { CJobFileManager::StartDeletePr
 
 bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
   Log("INFO", "FetchCheckedOutJobs", PMString());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return kFalse;
   try {
     const PMString reply(
@@ -184,7 +180,7 @@ bool16 CJobFileManager::IsFolderEmpty(const IDFile& folder) {
   IDFile first;
   const bool16 empty = traverser.Next(&first) ? kFalse : kTrue;
   if (empty) {
-    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) Log("INFO", "IsFolderEmpty", PMString("bIsEmpty = ") + utils->GetBoolAsString(empty));
   }
   return empty;
@@ -195,7 +191,7 @@ bool16 CJobFileManager::IsReadOnlyFile(const IDFile& file) {
 }
 
 bool16 CJobFileManager::IsOpen(const IDFile& file) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils && utils->GetDocumentByPath(file.GetPathString()) != kInvalidUIDRef ? kTrue : kFalse;
 }
 

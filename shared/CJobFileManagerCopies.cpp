@@ -11,19 +11,15 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "MFolderTraverser.h"
+#include "QZClassLog.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZTextHelpers.h"
 
 namespace {
 
 const char kClassName[] = "CJobFileManager";
 
-void Log(const char* level, const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) utils->Log(level, kClassName, method, text);
-}
-
-PMString BoolText(bool16 value) { return PMString(value ? "True" : "False"); }
+const QZClassLog Log(kClassName);
 
 PMString Quoted(const char* before, const PMString& path) {
   PMString text(before);
@@ -57,7 +53,7 @@ bool16 CJobFileManager::CopyToSavedJobsFolder(const CQZJobTO& job) {
     FileUtils::CreateFolderIfNeeded(targetFile.GetParent());
     copied = FileUtils::CopyFile(IDFile(source), targetFile);
   }
-  Log("INFO", "CopyToSavedJobsFolder", PMString("bFileCopied :") + BoolText(copied));
+  Log("INFO", "CopyToSavedJobsFolder", PMString("bFileCopied :") + qz::GetBoolAsString(copied));
   return copied;
 }
 

@@ -11,22 +11,21 @@
 #include "IQZUtils.h"
 #include "IStringData.h"
 #include "InterfacePtr.h"
+#include "QZClassLog.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "UtilsBoss.h"
 
 namespace {
 
 const char kClassName[] = "CJobFileManager";
 
-void LogEntry(const char* method) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) utils->Log("INFO", kClassName, method, PMString());
-}
+const QZClassLog Log(kClassName);
 
 InterfacePtr<IDocFileHandler> FileHandler() { return UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER); }
 
 UIDRef OpenDocumentOf(const IDFile& file) {
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   return documents ? documents->GetDocRefFromFilePath(file.GetPathString()) : kInvalidUIDRef;
 }
 
@@ -35,7 +34,7 @@ bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.Get
 }  // namespace
 
 bool16 CJobFileManager::SaveDocument(const UIDRef& document) {
-  LogEntry("SaveDocument");
+  Log("INFO", "SaveDocument", PMString());
   InterfacePtr<IDocFileHandler> handler = FileHandler();
   if (!handler) return kFalse;
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
@@ -44,17 +43,17 @@ bool16 CJobFileManager::SaveDocument(const UIDRef& document) {
 }
 
 bool16 CJobFileManager::CloseDocument(const UIDRef& document, bool16 save, int32 uiFlags) {
-  LogEntry("CloseDocument");
+  Log("INFO", "CloseDocument", PMString());
   InterfacePtr<IDocFileHandler> handler = FileHandler();
   if (!IsValid(document) || !handler) return kFalse;
   if (!save) document.GetDataBase()->SetModified(kFalse);
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (documents) documents->ManageMissingDocFile(document);
   return handler->CloseDocument(document, save, uiFlags, kFalse, 1) == kSuccess ? kTrue : kFalse;
 }
 
 bool16 CJobFileManager::SaveACopy(const PMString& path) {
-  LogEntry("SaveACopy");
+  Log("INFO", "SaveACopy", PMString());
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMSaveACopyCmdBoss));
   if (!command) return kFalse;
   InterfacePtr<IStringData> data(command.get(), IID_IQZMSAVEACOPYDATA);
@@ -70,7 +69,7 @@ bool16 CJobFileManager::CloseDocumentOfFile(const IDFile& file) {
   if (!IsValid(document)) return kTrue;
   InterfacePtr<IDocFileHandler> handler = FileHandler();
   if (!handler || document.GetDataBase()->IsModified()) {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils)
       utils->Log("WARN", kClassName, "CloseDocumentOfFile",
                  PMString("Not closing the changed document of '") + file.GetPathString() + PMString("'"));

@@ -21,9 +21,10 @@
 #include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZClassLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ const char kClassName[] = "CJobFileManager";
 constexpr int64 kErrorReplyMaxBytes = 1024;
 constexpr int32 kMaxFetches = 3;
 
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-
-void Log(const char* level, const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  if (utils) utils->Log(level, kClassName, method, text);
-}
+const QZClassLog Log(kClassName);
 
 PMString Decimal(int64 value) {
   PMString text(std::to_string(value));
@@ -60,7 +56,7 @@ struct ReadOnlyRequest {
 };
 
 ReadOnlyRequest AskReadOnly(const CQZJobTO& job) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   ReadOnlyRequest request;
   if (!utils) return request;
   request.readOnly = utils->IsOpenReadOnly(job.GetTrueJobID());
@@ -126,7 +122,7 @@ PMString CJobFileManager::Download(const CQZJobTO& source, int32 panelWidgetID, 
   } else {
     UpdateTransferData(job);
   }
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const bool previousVersion = utils && utils->IsOpenReadOnlyPrevVersion(job.GetTrueJobID());
   utils.reset();
   const PMString path = fetched ? TargetPath(job) : PMString();
@@ -167,8 +163,8 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
   for (;;) {
     const PMString target = TargetPath(job, request.readOnly, request.previousVersion);
     if (target.IsEmpty()) return kFalse;
-    InterfacePtr<IQZUtils> utils(QueryUtils());
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     if (!utils || !facade) return kFalse;
     PMString url = utils->GetBaseURL();
     url.Append("/home/rest/fileStream/retrieveFile/");
@@ -215,7 +211,7 @@ bool16 CJobFileManager::CanRetryDownload(const CQZJobTO& job, const PMString& pa
       Log("ERROR", "CanRetryDownload", message);
       retry = kTrue;
     } else {
-      InterfacePtr<IQZUtils> utils(QueryUtils());
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
       const PMString text = utils ? utils->GetTailOfFile(path, 0) : PMString();
       if (text.Contains("serverResponse")) {
         Log("ERROR", "CanRetryDownload", message);
@@ -224,14 +220,14 @@ bool16 CJobFileManager::CanRetryDownload(const CQZJobTO& job, const PMString& pa
       }
     }
   }
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) Log("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + utils->GetBoolAsString(retry));
   return retry;
 }
 
 void CJobFileManager::UpdateJob(CQZJobTO& job, int32 panelWidgetID) {
   Log("INFO", "UpdateJob", PMString());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZJobsModel> jobsModel(utils ? utils->GetJobsModel(panelWidgetID) : nullptr);
   if (!jobsModel) return;
   K2Vector<PMString> ids;

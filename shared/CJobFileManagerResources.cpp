@@ -9,7 +9,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool ResourceBytes(int32 resourceID, std::string_view* bytes) {
 }  // namespace
 
 bool16 CJobFileManager::CreateFileFromResourceID(int32 resourceID, const PMString& path) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", "CJobFileManager", "CreateFileFromResourceID", PMString());
   std::string_view bytes;
   if (!ResourceBytes(resourceID, &bytes)) return kFalse;

@@ -7,32 +7,30 @@
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // Text helpers of the utility service; without it there is nothing to split,
 // join or convert.
 K2Vector<PMString> SplitText(const PMString& text, const char* separator) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->BuildStringList(text, separator) : K2Vector<PMString>();
 }
 
 PMString JoinTexts(const K2Vector<PMString>& items, const char* separator) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->BuildStringFromList(items, separator) : PMString();
 }
 
 int64 TextToInt64(const PMString& text) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->ConvertStringToInt64(text) : 0;
 }
 
 // The field definition of a value's field, or an empty one.
 CQZCustomMetaDataFieldTO FieldDefinition(const CQZCustomMetaDataFieldRef& fieldRef) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->GetCustomMetaDataField(fieldRef.GetID()) : CQZCustomMetaDataFieldTO();
 }
 
@@ -157,7 +155,7 @@ void CQZCustomMetaDataValueTO::ProcessValue(IIDXMLDOMNode* valueNode) {
     fValueLong = TextToInt64(qz::ElementText(valueNode));
     // A zero date-time is no date: the display text stays as it was.
     if (fValueLong != 0) {
-      InterfacePtr<IQZUtils> utils(QueryUtils());
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
       if (utils) fValueAsString = utils->BuildDateTimeStringWithSeconds(fValueLong);
     }
   }
@@ -252,7 +250,7 @@ PMString CQZCustomMetaDataValueTO::BuildValueDoubleNode() const {
 }
 
 PMString CQZCustomMetaDataValueTO::BuildValueLongNode() const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   PMString digits;
   if (utils) digits = utils->ConvertInt64ToString(fValueLong);
   else digits.AppendNumber(fValueLong);
@@ -301,7 +299,7 @@ int32 CQZCustomMetaDataValueTO::CompareCMDValues(const CQZCustomMetaDataValueTO&
                                                  IQZJobsModel* jobsModel) const {
   const int32 ascending = CompareAscending(*this, other);
   if (ascending == 0) return 0;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const bool descending = utils && utils->GetSortOrder(jobsModel) != 0;
   return descending ? -ascending : ascending;
 }
@@ -364,7 +362,7 @@ void CQZCustomMetaDataValueListTO::Clear() { fValues.clear(); }
 
 K2Vector<CQZCustomMetaDataValueTO> CQZCustomMetaDataValueListTO::GetCustomMetaData() const {
   K2Vector<CQZCustomMetaDataValueTO> visible;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return visible;
   for (const CQZCustomMetaDataValueTO& value : fValues)
     if (utils->GetCustomMetaDataField(value.GetCustomMetaDataFieldRef().GetID()).IsVisible()) visible.push_back(value);
@@ -387,7 +385,7 @@ PMString CQZCustomMetaDataValueListTO::GetValueAsString(const PMString& fieldID,
   const CQZCustomMetaDataValueTO value = GetCMDValueTOFromFieldRef(fieldID);
   // A value the server has not stored yet is no value of the job.
   if (!value.GetID().IsEmpty()) return value.GetValueAsString();
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const bool listed = utils && utils->IsCustomMetaDataValueListed(fieldID, profileID);
   return listed ? PMString() : PMString("--");
 }

@@ -8,14 +8,12 @@
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
 constexpr int32 kVornithPrimaryType = 2;
 constexpr int32 kArticlePrimaryType = 3;
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // Fetches a missing icon. Whatever a failed, refused or empty download left
 // at the path goes again: the next existence test must not take it for the
@@ -115,8 +113,8 @@ int32 CQZDNATO::GetSubType() const { return fSubType; }
 PMString CQZDNATO::GetIconPath() const {
   for (;;) {
     try {
-      InterfacePtr<IQZUtils> utils(QueryUtils());
-      InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
       if (!utils || !facade) return PMString();
       const PMString base = utils->GetBaseURL();
       const std::string partialPath = facade->CallServlet(base, "/home/dna/rest/getIconPartialPath.txt", PMString(),
@@ -126,7 +124,7 @@ PMString CQZDNATO::GetIconPath() const {
       address.Append(PMString(partialPath));
       return address;
     } catch (const std::exception& e) {
-      InterfacePtr<IQZUtils> utils(QueryUtils());
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
       if (!utils || !utils->HandleException(e)) return PMString();
     }
   }
@@ -145,7 +143,7 @@ PMString CQZDNATO::GetJobIcon(const PMString& folder, bool16 hasAssets, bool16 h
 
   const PMString iconPath = GetIconPath();
   if (iconPath.IsEmpty()) return localPath;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return localPath;
   PMString address(iconPath);
   address.Append(fileName);
@@ -200,7 +198,7 @@ PMString CQZDnaRefTO::GetDnaRefID() const { return fID; }
 
 CQZDNATO CQZDnaRefTO::GetDNADetails() const {
   if (fID.IsEmpty()) return CQZDNATO();
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->GetDNAInfo(fID) : CQZDNATO();
 }
 

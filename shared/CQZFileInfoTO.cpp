@@ -9,13 +9,13 @@
 #include "IDTime.h"
 #include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
+#include "QZTextHelpers.h"
+#include "QZTimeHelpers.h"
 
 namespace {
 
 constexpr uint64 kTicksPerSecond = 10000000;
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 uint64 WholeSeconds(uint64 ticks) { return ticks / kTicksPerSecond * kTicksPerSecond; }
 
@@ -27,12 +27,6 @@ uint64 LocalFileTicks(const PMString& path) {
 }
 
 uint64 ServerTicks(uint64 milliseconds) { return milliseconds * 10000 + kTicksFrom1601To1970; }
-
-PMString Decimal(int64 value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-  return PMString(buffer);
-}
 
 // What a file at a path looked like, to tell whether an attempt touched it.
 struct FileState {
@@ -91,14 +85,14 @@ PMString CQZFileInfoTO::GetPageLabel() const { return fPageLabel; }
 bool16 CQZFileInfoTO::CanDownload(const PMString& path, bool16 olderOnly) const {
   const uint64 localTime = WholeSeconds(LocalFileTicks(path));
   const uint64 serverTime = WholeSeconds(ServerTicks(GetLastModifiedMillisUTC()));
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const PMString className(typeid(*this).name());
   if (utils) {
     PMString times("tWorkFileTime = ");
-    times.Append(Decimal(static_cast<int64>(localTime)));
+    times.Append(qz::ConvertInt64ToString(static_cast<int64>(localTime)));
     times.Append(", ");
     times.Append("nJobFileModifiedTime = ");
-    times.Append(Decimal(static_cast<int64>(serverTime)));
+    times.Append(qz::ConvertInt64ToString(static_cast<int64>(serverTime)));
     utils->Log("INFO", className, "CanDownload", times);
   }
 
@@ -109,7 +103,7 @@ bool16 CQZFileInfoTO::CanDownload(const PMString& path, bool16 olderOnly) const 
 
   if (utils) {
     PMString result("bCanDownload = ");
-    result.Append(utils->GetBoolAsString(canDownload));
+    result.Append(qz::GetBoolAsString(canDownload));
     utils->Log("INFO", className, "CanDownload", result);
   }
   return canDownload;
@@ -127,7 +121,7 @@ PMString CQZFileInfoTO::GenerateXML() const {
   xml.Append(CQZMXmlUtils::CreateNode("mimeType", fMimeType));
   xml.Append(CQZMXmlUtils::CreateNode("encoding", fEncoding));
   xml.Append(CQZMXmlUtils::CreateNode("lastModifiedMillisUTC", fLastModifiedMillisUTC));
-  xml.Append(CQZMXmlUtils::CreateNode("size", Decimal(fSize)));
+  xml.Append(CQZMXmlUtils::CreateNode("size", qz::ConvertInt64ToString(fSize)));
   xml.Append(CQZMXmlUtils::CreateEndTag("FileInfoTO"));
   return xml;
 }
@@ -135,8 +129,7 @@ PMString CQZFileInfoTO::GenerateXML() const {
 PMString CQZFileInfoTO::Download(const PMString& fileName) const {
   PMString name;
   if (fileName.IsEmpty()) {
-    InterfacePtr<IQZUtils> utils(QueryUtils());
-    if (utils) name = utils->ConvertInt64ToString(utils->GetCurrentTimeInMilliseconds());
+    name = qz::ConvertInt64ToString(qz::GetCurrentTimeInMilliseconds());
     name.Append(".");
     name.Append("jpg");
   } else {
@@ -156,7 +149,7 @@ PMString CQZFileInfoTO::Download(const PMString& fileName) const {
   } catch (const std::exception& e) {
     // A preview that cannot be fetched is missing, not an error of the
     // caller's operation: the path comes back all the same.
-    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) utils->Log("ERROR", PMString(typeid(*this).name()), "Download", PMString(e.what()));
   }
   // A fetch that did not end in the server's stamp failed; whatever it left

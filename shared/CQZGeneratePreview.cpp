@@ -9,6 +9,7 @@
 #include "IPageList.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZClassLog.h"
 #include "SnapshotUtils.h"
 #include "UtilsBoss.h"
 
@@ -19,10 +20,7 @@ const char kClassName[] = "CQZGeneratePreview";
 constexpr uint32 kJpegFileType = 0x4A504547;
 constexpr uint32 kAnyCreator = 0x3F3F3F3F;
 
-void Log(const char* level, const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  if (utils) utils->Log(level, kClassName, method, text);
-}
+const QZClassLog Log(kClassName);
 
 PMString StatusText(int32 status) { return PMString("nStatus = ") + PMString(std::to_string(status)); }
 

@@ -14,7 +14,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ class ValueReader {
     InterfacePtr<IDocumentList> documents = QueryDocumentList();
     const UIDRef front = documents ? documents->GetFrontDoc() : kInvalidUIDRef;
     if (front == kInvalidUIDRef) return PMString();
-    InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+    InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
     return documentUtils ? documentUtils->GetItemJobID(front) : PMString();
   }
 
@@ -281,7 +281,7 @@ void SortByValues(K2Vector<CQZJobTO>& jobs, ValueReader& reader, bool descending
 }  // namespace
 
 CQZJobCompare::CQZJobCompare(IQZJobsModel* jobsModel) : fJobsModel(jobsModel) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   PMString key = utils->GetSortColumn(fJobsModel);
   fDescending = utils->GetSortOrder(fJobsModel) != 0;

@@ -12,7 +12,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 #include "XmlElementStream.h"
 
 namespace {
@@ -44,7 +44,7 @@ size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 2048; }
 constexpr size_t kSpareRecords = 16;
 
 void LogParseError(const CQZJobListReply& reply, size_t bytes) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   PMString message("Possible error in XML parsing of a job list (");
   message.Append(PMString(std::to_string(bytes)));

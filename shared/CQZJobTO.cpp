@@ -15,16 +15,14 @@
 #include "QZLabelKeys.h"
 #include "InterfacePtr.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // The job ID label of an open document; "" for none.
 PMString DocumentJobID(const UIDRef& document) {
   if (document == kInvalidUIDRef) return PMString();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   return documentUtils ? documentUtils->GetItemJobID(document) : PMString();
 }
 
@@ -32,8 +30,8 @@ PMString DocumentJobID(const UIDRef& document) {
 // knows its document's job; "" for an item outside a managed document.
 PMString PlacedLinkID(const UIDRef& item) {
   IDataBase* db = item.GetDataBase();
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!db || !utils || !documentUtils) return PMString();
   const UIDRef document(db, db->GetRootUID());
   return utils->GetPlacedLinkID(document, documentUtils->GetScriptTagValue(item, QZLabelKeys::kLinkToID));
@@ -115,14 +113,14 @@ void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
 }
 
 void CQZJobTO::SetCheckoutContext(const PMString& context) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils)
     utils->Log("INFO", typeid(*this).name(), "SetCheckoutContext", PMString("strCheckoutContext : ") + context);
   fCheckoutContext = context;
 }
 
 PMString CQZJobTO::GetCheckoutContext() const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "GetCheckoutContext", fCheckoutContext);
   return fCheckoutContext;
 }
@@ -139,7 +137,7 @@ CQZLinkTO CQZJobTO::GetMatchedLinkTO(const PMString& jobID) const {
 bool16 CQZJobTO::CanDownloadLinkJob(const CQZJobTO& layout) const {
   if (!CanDownload(GetLocalFile())) return kFalse;
   if (IsTextJob() || IsEPSJob()) return kTrue;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils && (utils->IsHighQualityDisplay() || utils->GetDownloadPlacedAssetPreference() == 1)) return kTrue;
   if (layout.GetRevisionFiles().GetTrueFileModifiedDate() < GetTrueFileModifiedDate()) return kTrue;
   return layout.GetMatchedLinkTO(GetJobID()).IsPromiseChanged();
@@ -210,19 +208,19 @@ bool16 CQZJobTO::IsJobDeleted() const {
 }
 
 void CQZJobTO::SetJobLock(int16 locked) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetJobLock", utils->GetBoolAsString(locked));
   fJobLocked = locked;
 }
 
 bool16 CQZJobTO::IsJobLocked() const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "IsJobLocked", utils->GetBoolAsString(fJobLocked));
   return fJobLocked;
 }
 
 int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils && utils->IsCheckinInProcess(fJobID)) return 4;
   if (utils && utils->IsCheckoutInProcess(fJobID)) return 5;
   if (IsJobDeleted()) return 3;

@@ -7,7 +7,7 @@
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 PMString CQZJobTO::GetCustomMetaDataValue(const PMString& fieldID) const {
   return fCustomMetaDataValueList.GetValueAsString(fieldID, GetDNARefID());
@@ -35,7 +35,7 @@ int16 CQZJobTO::UpdateCustomMetaDataByName(const PMString& fieldName, const PMSt
   const PMString reply = SaveJobDetails(PMString(), 0, PMString(), PMString(), kQZJobCheckInIfLocked, -1);
   if (!reply.IsEmpty() && CQZMXmlUtils::IsSuccess(reply)) return found;
 
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("ERROR", typeid(*this).name(), "UpdateCustomMetaDataByName", reply);
   if (lockedHere) UnLock();
   // UnLock records its own reply; the caller reports the save's.

@@ -17,12 +17,12 @@
 #include "IStory.h"
 #include "IDataBase.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+using QZServices::Utils;
 
 bool IsDocumentPath(const PMString& path) {
   return CJobFileManager::IsInDesignFile(path) || CJobFileManager::IsInCopyFile(path);
@@ -109,7 +109,7 @@ int32 CQZJobTO::OpenCheckedoutJob(int16 openWindow, K2::UIFlags uiFlags) {
 
 int16 CQZJobTO::Save() {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils) return 0;
   utils->Log("INFO", typeid(*this).name(), "Save", PMString());
   const PMString local = GetLocalFile();
@@ -141,7 +141,7 @@ int16 CQZJobTO::SaveAndClose() {
 
 int16 CQZJobTO::Close(int16 save) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
   if (!utils || !documentUtils || !files) return 0;
   utils->Log("INFO", typeid(*this).name(), "Close", PMString());
@@ -168,7 +168,7 @@ int16 CQZJobTO::Close(int16 save) {
 
 void CQZJobTO::PrepareForEditing() {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (documentUtils) documentUtils->SaveDocumentAs(fDocRef, IDFile(GetLocalFile()));
   SetDocRef(kInvalidUIDRef);
   SetConverted(0);
@@ -223,7 +223,7 @@ PMString CQZJobTO::GetJobContent() const {
 
 int16 CQZJobTO::ExportToICML(PMString& icmlPath) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   PMString path = GetLocalFile();
   // Only the file name's last extension goes: a "." in a folder name is
   // never cut, and a file without an extension keeps its name.

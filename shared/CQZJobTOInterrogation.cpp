@@ -15,23 +15,18 @@
 #include "IQZUtils.h"
 #include "QZLabelKeys.h"
 #include "QZMID.h"
-#include "QZWorkspaceData.h"
+#include "QZServices.h"
 #include "UtilsBoss.h"
 
 namespace {
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> QueryDocumentUtils() {
-  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
-}
 
 bool IsInDesign() { return CJobFileManager::GetApplicationName().Contains("indesign"); }
 
 }  // namespace
 
 void CQZJobTO::InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils) return;
   utils->Log("INFO", typeid(*this).name(), "InterrogateLinks", PMString());
   const K2Vector<CQZJobTO> linkedJobs = documentUtils->GetLinkedJobs(GetJobID());
@@ -44,8 +39,8 @@ void CQZJobTO::InterrogateLinks(const UIDRef& document, IQZJobsModel* model, int
 }
 
 void CQZJobTO::InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* model, int16 useLocalFiles) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils || !model) return;
   if (documentUtils->HasReadOnlyPrevVersionTag(document) || utils->IsOpenReadOnlyPrevVersion(GetJobID())) return;
   const K2Vector<CQZJobTO> linkedJobs = model->GetLinkedJobTOs(GetJobID());
@@ -66,8 +61,8 @@ void CQZJobTO::KeepLinksInModel(IQZJobsModel* model) const {
 
 void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& linkedJobs, const UIDRef& document,
                                   IQZJobsModel* model, int16 useLocalFiles) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils || !link.GetDataBase()) return;
   if (!documentUtils->IsManagedItem(link) || IsLinkOfDifferentTenant(link)) return;
   const PMString pathJobID = documentUtils->GetJobIDFromLinkPath(document, link.GetUID());
@@ -94,8 +89,8 @@ void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& 
 int16 CQZJobTO::ProcessLink(CQZJobTO* placed, int16 gone, const PMString& linkToID, const UIDRef& link,
                             const UIDRef& document) {
   if (fLinkListTO.GetLinkIndex(linkToID) >= 0) return 0;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils) return 0;
   if (!placed) {
     // A job the lookup merely missed may be back on the next walk: only a
@@ -113,7 +108,7 @@ int16 CQZJobTO::ProcessLink(CQZJobTO* placed, int16 gone, const PMString& linkTo
 }
 
 void CQZJobTO::AddNewLink(const UIDRef& link, IQZJobsModel* model) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   if (!link.GetDataBase() || !hostLink || !documentUtils || !model) return;
   const std::unique_ptr<CQZJobTO> job(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID)));
@@ -123,8 +118,8 @@ void CQZJobTO::AddNewLink(const UIDRef& link, IQZJobsModel* model) {
 // The link becomes a link of this layout: a record in its list, labels on the
 // link and its frame. The layout is dirty until the server has the record.
 void CQZJobTO::AddLinkAndScriptTags(const CQZJobTO& placed, const UIDRef& link) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   if (!documentUtils || !utils || !hostLink) return;
   Place(&placed, link.GetUID(), hostLink->GetObject());
@@ -142,8 +137,8 @@ void CQZJobTO::AddLinkAndScriptTags(const CQZJobTO& placed, const UIDRef& link) 
 
 void CQZJobTO::AddStateMismatchJobs(const CQZLinkTO&, const UIDRef& link, K2Vector<PMString>& checkInIDs,
                                     K2Vector<PMString>& checkOutIDs, IQZJobsModel* model) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils || !model) return;
   const std::unique_ptr<CQZJobTO> job(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID)));
   if (!job || !CJobFileManager::IsInCopyFile(job->GetWorkFile())) return;
@@ -151,6 +146,6 @@ void CQZJobTO::AddStateMismatchJobs(const CQZLinkTO&, const UIDRef& link, K2Vect
   InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
   const UIDRef story(frame.GetDataBase(), item ? item->GetContentUID() : kInvalidUID);
   if (utils->IsStoryCheckedOut(story) && job->CanCheckout()) checkOutIDs.push_back(job->GetJobID());
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (ui && ui->CanCheckoutStory(frame) && job->CanCheckIn()) checkInIDs.push_back(job->GetJobID());
 }

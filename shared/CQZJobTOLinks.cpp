@@ -11,13 +11,9 @@
 #include "IQZUtils.h"
 #include "QZLabelKeys.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> QueryDocumentUtils() {
-  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
-}
 }  // namespace
 
 K2Vector<CQZLinkTO> CQZJobTO::GetJobLinkTOs(const PMString& jobID) const { return fLinkListTO.GetJobLinkTOs(jobID); }
@@ -68,22 +64,22 @@ UIDRef CQZJobTO::GetDocUIDRef(const UIDRef& item) const {
     InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(root);
     if (document) return root;
   }
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   return documentUtils ? documentUtils->GetFrontDocRef() : kInvalidUIDRef;
 }
 
 PMString CQZJobTO::GetPlacedLinkIDFromDoc(const UIDRef& item) const {
   const UIDRef document = GetDocUIDRef(item);
   if (!document.GetDataBase()) return PMString();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils) return PMString();
   return utils->GetPlacedLinkID(document, documentUtils->GetPlacedLinkID(document, GetJobID()));
 }
 
 K2Vector<PMString> CQZJobTO::GetLinkedDocJobs() const {
   K2Vector<PMString> jobIDs;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (documentUtils && documentUtils->GetJobDocRef(GetJobID(), kTrue).GetDataBase()) {
     jobIDs.push_back(GetJobID());
     return jobIDs;
@@ -93,7 +89,7 @@ K2Vector<PMString> CQZJobTO::GetLinkedDocJobs() const {
 }
 
 void CQZJobTO::BuildlinkedDocJobs(K2Vector<PMString>& jobIDs) const {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   for (const UIDRef& document : fJobsLinkedToThis.GetAllOpenJobRef()) {
     const PMString jobID = documentUtils->GetItemJobID(document);
@@ -104,8 +100,8 @@ void CQZJobTO::BuildlinkedDocJobs(K2Vector<PMString>& jobIDs) const {
 int16 CQZJobTO::IsWebLink(const UIDRef& document) const {
   if (IsTextJob() || IsEPSJob()) return 0;
   if (!document.GetDataBase()) return 1;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils) return 0;
   const UIDList links = documentUtils->GetLinksOfJob(document, GetJobID());
   if (links.Length() == 0) return 0;
@@ -115,17 +111,17 @@ int16 CQZJobTO::IsWebLink(const UIDRef& document) const {
 int16 CQZJobTO::IsSameWorkFile() const { return fRevisionFiles.IsSameWorkFile(GetLocalFile()) ? 1 : 0; }
 
 int16 CQZJobTO::IsLinkOfDifferentTenant(const UIDRef& link) const {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return 0;
   const PMString tenant =
       documentUtils->GetScriptTagValue(link, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall));
   if (tenant.IsEmpty()) return 0;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils && tenant.IsEqual(utils->GetTenantID()) ? 0 : 1;
 }
 
 int16 CQZJobTO::HasInAccessiblePlacedJobs() const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return 0;
   for (const PMString& jobID : GetPlacedJobsList())
     if (!utils->IsStatusAccessible(utils->GetStatusTORefID(jobID))) return 1;
@@ -135,7 +131,7 @@ int16 CQZJobTO::HasInAccessiblePlacedJobs() const {
 CQZJobTO* CQZJobTO::GetPlacedJobTO(const PMString& jobID, const K2Vector<CQZJobTO>& linkedJobs, IQZJobsModel* model,
                                    int16* gone) const {
   if (gone) *gone = 0;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (jobID.IsEmpty() || !utils || !utils->IsNumeric(jobID)) {
     if (gone) *gone = 1;
     return nullptr;
@@ -157,7 +153,7 @@ CQZJobTO* CQZJobTO::GetPlacedJobTO(const PMString& jobID, const K2Vector<CQZJobT
 }
 
 void CQZJobTO::InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   const std::map<std::string, UIDRef> docLinks = documentUtils->GetDocumentLinks(document);
   const auto hasValid = [&docLinks](const PMString& id) {
@@ -178,6 +174,6 @@ void CQZJobTO::InterrogateJobLinks(const UIDRef& document, IQZJobsModel* model) 
   if (removedJobIDs.empty()) return;
   if (!CJobFileManager::GetApplicationName().Contains("indesign") || documentUtils->HasReadOnlyTag(document)) return;
   SaveJobDetails(kQZMJobLinkRemovedMsg);
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->FetchJobsAndUpdate(removedJobIDs, 1);
 }

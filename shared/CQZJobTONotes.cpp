@@ -10,7 +10,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ const char kClassName[] = "CQZJobTO";
 // goes on (and, with it, may log out or store a new token).
 constexpr int64 kTokenHandOverMs = 5000;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 // POSTs `query` to the job servlet `path`; the facade raises on a failed exchange.
 PMString Post(IQZUtils& utils, const char* path, const PMString& query) {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade) return PMString();
   return PMString(facade->CallServlet(utils.GetBaseURL(), path, query, IQZServerFacade::kMethodPost));
 }

@@ -18,7 +18,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const int32 kFilePlaceholderResource = 150;
 const int32 kTextPlaceholderResource = 200;
 
 void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(job).name(), method, text);
 }
 
@@ -249,7 +249,7 @@ PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
   if (path.IsEmpty()) return PMString();
   path.Append(SafeName(GetJobID()));
   path.Append(".rtf");
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return path;
   const std::u16string text = utils->GetTailOfFile(templatePath, 0).GetUTF16();
   const size_t idAt = text.find(u'%');

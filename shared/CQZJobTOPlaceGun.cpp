@@ -5,11 +5,11 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 int32 CQZJobTO::ImportImageAndLoadPlaceGun(const UIDRef& document, int32 uiFlags) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils) return kFailure;
   utils->Log("INFO", typeid(*this).name(), "ImportImageAndLoadPlaceGun", PMString());
   PMString path = GetWorkFile();

@@ -19,15 +19,14 @@
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-
 PMString CurrentUserID() {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->GetUserID() : PMString();
 }
 
@@ -49,7 +48,7 @@ PMString LowerCased(const PMString& text) {
 
 bool IsOpenDocument(const PMString& path) {
   if (path.IsEmpty()) return false;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils && utils->GetDocumentByPath(path) != kInvalidUIDRef;
 }
 
@@ -70,7 +69,7 @@ bool IsActiveKey(const PMString& key) {
 // (the utility service answers that shortcut itself).
 template <class Right>
 bool16 StatusRight(const PMString& statusID, Right right) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? ((*utils).*right)(statusID) : kFalse;
 }
 
@@ -79,7 +78,7 @@ bool16 StatusRight(const PMString& statusID, Right right) {
 namespace {
 // The one INFO line a logged predicate writes after deciding.
 bool16 Logged(const CQZJobTO& job, const char* method, bool16 result) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(job).name(), method, utils->GetBoolAsString(result));
   return result;
 }
@@ -160,7 +159,7 @@ bool16 CQZJobTO::CanAssign() const {
 bool16 CQZJobTO::CanAbortCheckout() const {
   bool16 result = kFalse;
   if (IsJobCheckedOut() && !IsVornithProfile()) {
-    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     const bool overrides = utils && utils->CanOverrideJob();
     result = overrides || SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
   }
@@ -169,7 +168,7 @@ bool16 CQZJobTO::CanAbortCheckout() const {
 
 bool16 CQZJobTO::CanCheckout() const {
   bool16 result = kFalse;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!IsJobCheckedOut() && StatusRight(GetStatusTORefID(), &IQZUtils::CanCheckOutInStatus) &&
       CanCheckoutVornithJob() && !CanOpenWorkingFile() && !IsPlacedOnReadOnlyLayout())
     result = utils && utils->CompareCreatorVersion(GetCreatorVersion()) ? kTrue : kFalse;
@@ -179,7 +178,7 @@ bool16 CQZJobTO::CanCheckout() const {
 bool16 CQZJobTO::CanCheckoutVornithJob() const {
   bool16 result = kTrue;
   if (IsVornithProfile()) {
-    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils || !utils->IsHTMLEditorEnabled() || !utils->CanAccessVornith())
       result = kFalse;
     else if (IsVornithDocumentType())
@@ -205,7 +204,7 @@ bool16 CQZJobTO::IsPlacedOnReadOnlyLayout() const {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const UIDRef front = documents ? documents->GetFrontDoc() : kInvalidUIDRef;
   if (front == kInvalidUIDRef) return kFalse;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils || !documentUtils->HasReadOnlyTag(front)) return kFalse;
   return IsJobActive();
 }
@@ -235,13 +234,13 @@ bool16 CQZJobTO::IsWorkFileModified() const {
   bool16 result = kFalse;
   const PMString local = GetLocalFile();
   if (!local.IsEmpty()) {
-    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     const int64 onDisk = utils ? utils->GetFileModifiedTime(local) : 0;
     if (static_cast<int64>(GetTrueFileModifiedDate()) < onDisk) {
       result = kTrue;
     } else {
       // Changes not saved yet count too, while the file is open.
-      InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+      InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
       const UIDRef open = documents ? documents->GetDocRefFromFilePath(local) : kInvalidUIDRef;
       InterfacePtr<IDocFileHandler> handler(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
       if (open.GetDataBase() && handler) result = handler->CanSave(open);
@@ -251,7 +250,7 @@ bool16 CQZJobTO::IsWorkFileModified() const {
 }
 
 bool16 CQZJobTO::IsJobElementSelected() const {
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!documents || GetJobID().IsEmpty()) return kFalse;
   for (const PMString& selected : documents->GetSelectedJobIDs())
     if (selected == GetJobID()) return kTrue;
@@ -266,7 +265,7 @@ bool16 CQZJobTO::IsUserHasEditPermission(const PMString& permissionsXML) const {
     if (success && CQZMXmlUtils::GetNodeValue(success) == "true") {
       result = kTrue;
       IIDXMLDOMNode* deny = CQZMXmlUtils::GetNodeByName("deny", reply.get());
-      InterfacePtr<IQZUtils> utils(QueryUtils());
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
       const PMString userName = utils ? utils->GetUsername() : PMString();
       for (IIDXMLDOMNode* child = deny ? deny->GetFirstChild() : nullptr; child; child = child->GetNextSibling())
         if (CQZReferenceTO(child).GetReferenceName() == userName) result = kFalse;
@@ -312,7 +311,7 @@ bool16 CQZJobTO::CanPlace(const IDFile& file) const {
 
 bool16 CQZJobTO::CanUpdatePlacedJob() const {
   bool16 result = kFalse;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (documentUtils && documentUtils->GetJobDocRef(fJobID, kTrue) != kInvalidUIDRef)
     result = kTrue;
   else
@@ -340,7 +339,7 @@ namespace {
 // The configured profile of the job; its ID is empty when there is none.
 CQZDNATO ConfiguredProfile(const PMString& profileID) {
   if (profileID.IsEmpty()) return CQZDNATO();
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->GetDNAInfo(profileID) : CQZDNATO();
 }
 }  // namespace
@@ -368,7 +367,7 @@ int32 CQZJobTO::GetVornithComponentType() const {
   const int32 type = GetDNARefID().IsEmpty() || !configuration
                          ? -1
                          : configuration->GetDNAInfo(GetDNARefID()).GetVornithComponentType();
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "GetVornithComponentType", utils->GetAsString(type));
   return type;
 }
@@ -425,7 +424,7 @@ bool16 CQZJobTO::HasContext(const PMString& contextID) const {
 }
 
 bool16 CQZJobTO::DoesCheckoutContextMatch(const PMString& jobID) const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const PMString context = utils ? utils->GetCheckoutContext(jobID) : PMString();
   if (fLinkListTO.GetServerLinkTOIDLinkIndex(context) >= 0) return kTrue;
   return context.IsEmpty() ? kTrue : kFalse;
@@ -444,8 +443,8 @@ bool16 CQZJobTO::IsJobActive() const { return IsActiveKey(GetPlacementState()) ?
 
 bool16 CQZJobTO::IsJobPlacedInActiveCheckedoutDocument() const {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documents || !documentUtils || !utils) return kFalse;
   for (int32 i = 0; i < documents->GetDocCount(); ++i) {
     const UIDRef document = documents->GetNthDoc(i);
@@ -464,9 +463,9 @@ PMString CQZJobTO::GetNotesState() const {
 }
 
 int32 CQZJobTO::GetCheckoutState(const UIDRef& document) const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "GetCheckoutState", PMString());
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!documents) return 0;
   const UIDList links = documents->GetLinksOfJob(document, GetJobID());
   if (links.Length() == 0 || !InterfacePtr<ILink>(InstantiateInterface<ILink>(links.GetRef(0)))) return 0;

@@ -16,12 +16,12 @@
 #include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 void Notify(IQZUtils& utils, const char* key, const PMString& suffix = PMString()) {
   PMString text = HostStrings::Translate(PMString(key));
@@ -174,7 +174,7 @@ void CQZJobTO::SetPreviewTransferData() {
 
 PMString CQZJobTO::UploadPreviews() {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "UploadPreviews", PMString());
   PMString result;

@@ -26,7 +26,7 @@
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -157,8 +157,6 @@ int32 Int32Member(const rapidjson::Value& object, const char* name) {
   const rapidjson::Value* value = Member(object, name);
   return value && value->IsInt() ? value->GetInt() : 0;
 }
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 }  // namespace
 
@@ -407,7 +405,7 @@ void CQZJobTO::UpdateJobOpenedFromDocuments() {
   if (name.IsEmpty() || !CJobFileManager::IsInDesignFile(CJobFileManager::GetSafePathSegment(name))) return;
   const PMString workFile = GetWorkFile();
   if (!CJobFileManager::IsInDesignFile(workFile)) return;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const UIDRef document = utils->GetDocumentByPath(workFile);
   fJobOpened = document != kInvalidUIDRef && utils->IsDocumentVisible(document) ? 1 : 0;
@@ -456,14 +454,14 @@ void CQZJobTO::ReadChildJobs(const rapidjson::Value& childrenArray) {
 
 void CQZJobTO::ProcessSubJobs() {
   if (fHasSubJobs != 1 || fChildrenFetched != 0) return;
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade || !facade->IsConnected()) return;
   ProcessChildren(GetChildren());
 }
 
 PMString CQZJobTO::GetChildren() {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !utils) return PMString();
   PMString query("parentID=");
   PMString parentID = FileUtils::PMStringToURL(GetTrueJobID());
@@ -489,7 +487,7 @@ void CQZJobTO::ProcessChildren(const PMString& replyXML) {
 // --- default custom metadata ------------------------------------------------
 
 void CQZJobTO::CreateDefaultCustomMetaData() {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const K2Vector<CQZCustomMetaDataFieldTO> fields = utils->GetCMDFieldsForProfile(GetDNARefID(), 0);
   for (const CQZCustomMetaDataFieldTO& field : fields) {

@@ -14,18 +14,14 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "QZLabelKeys.h"
+#include "QZServices.h"
 #include "URI.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> QueryDocumentUtils() {
-  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
-}
-
 void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
-  if (InterfacePtr<IQZUtils> utils = QueryUtils()) utils->Log("INFO", typeid(job).name(), method, text);
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->Log("INFO", typeid(job).name(), method, text);
 }
 
 // Whether two link paths name the same file: weblinks and local paths are
@@ -54,8 +50,8 @@ PMString CQZJobTO::GetModificationTimeFile() const { return HasAssets() ? GetLoc
 void CQZJobTO::ProcessUpdateDocLinks(const UIDRef& document, const K2Vector<CQZJobTO>& linkedJobs,
                                      const std::map<PMString, CQZLinkTO>& textLinks, IQZJobsModel* model,
                                      int16 useLocalFiles) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils) return;
   if (documentUtils->HasReadOnlyPrevVersionTag(document) && !utils->IsOpenReadOnlyPrevVersion(GetJobID())) return;
   const std::map<std::string, UIDRef> docLinks = documentUtils->GetDocumentLinks(document);
@@ -92,8 +88,8 @@ void CQZJobTO::ProcessUpdateDocLinks(const UIDRef& document, const K2Vector<CQZJ
 }
 
 void CQZJobTO::ReLink(const UIDRef& link, const UIDRef& document, CQZJobTO placed, int16 useLocalFiles) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   if (!utils || !documentUtils || !facade) return;
   utils->Log("INFO", typeid(*this).name(), "ReLink", PMString());
@@ -110,8 +106,8 @@ void CQZJobTO::ReLink(const UIDRef& link, const UIDRef& document, CQZJobTO place
 }
 
 int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils) return 1;
   const PMString target = GetRelinkTarget(useLocalFiles);
   const PMString modFile = GetModificationTimeFile();
@@ -135,8 +131,8 @@ int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
 }
 
 void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, const UIDRef& document) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!utils || !documentUtils) return;
   InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
   if (!model) return;
@@ -164,7 +160,7 @@ CQZLinkTO CQZJobTO::FindMatchingLinkTO(const K2Vector<CQZLinkTO>& links, const P
                                        const UIDRef& link, const UIDRef& document) const {
   CQZLinkTO none;
   none.ResetFields();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return none;
   const PMString path = documentUtils->GetLinkPath(document, link.GetUID());
   const PMString pathAssetID = documentUtils->GetAssetIdFromPath(path);
@@ -196,7 +192,7 @@ void CQZJobTO::UpdateLinkTOs(const K2Vector<PMString>& linkIDs, const CQZLinkLis
 
 void CQZJobTO::UpdateDocLinks() {
   LogInfo(*this, "UpdateDocLinks", PMString());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const UIDRef document = utils->GetDocumentByPath(GetLocalFile());
   if (document.GetDataBase()) fLinkListTO.UpdateDocLinks(document);
@@ -204,7 +200,7 @@ void CQZJobTO::UpdateDocLinks() {
 
 void CQZJobTO::CreateDeletedLinkList(const UIDRef& document) {
   fDeletedLinksJobsList.clear();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QueryDocumentUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   const std::map<PMString, PMString> shown = documentUtils->GetPlacedJobLinkMap(document);
   for (const PMString& jobID : GetPlacedJobsList())

@@ -15,11 +15,9 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // name "=" encoded value
 PMString Pair(const char* name, const PMString& value) {
@@ -34,14 +32,14 @@ bool IsGoodReply(const PMString& reply) { return !reply.IsEmpty() && CQZMXmlUtil
 }  // namespace
 
 void CQZJobTO::LogRequest(const char* method, const PMString& level, const PMString& text) const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log(level, typeid(*this).name(), method, text);
 }
 
 PMString CQZJobTO::SendJobRequest(const char* operation, const char* servletPath, const PMString& query,
                                   int32 method) const {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !utils) return PMString();
   const PMString baseURL = utils->GetBaseURL();
   const char* className = typeid(*this).name();
@@ -69,8 +67,8 @@ PMString CQZJobTO::CancelCheckout() {
 // form text would be split at an "&" or "=" inside the job ID.
 PMString CQZJobTO::CheckIn() {
   LogRequest("CheckIn", "INFO", PMString());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !utils) return PMString();
   IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", fJobID.GetUTF8String()}};
   return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml", std::move(fields),
@@ -91,7 +89,7 @@ PMString CQZJobTO::GetLinkedJobs() {
 
 int16 CQZJobTO::Lock() {
   LogRequest("Lock", "INFO", PMString());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   // Nobody and an unknown user are not the same user: a job that nobody
   // holds is checked out before it counts as locked.
   const PMString userID = utils ? utils->GetUserID() : PMString();
@@ -113,7 +111,7 @@ int16 CQZJobTO::Lock() {
 
 int16 CQZJobTO::UnLock() {
   LogRequest("UnLock", "INFO", PMString());
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   PMString reply;
   int16 lockFlag = 0;
   int16 result = 1;
@@ -135,7 +133,7 @@ int16 CQZJobTO::UnLock() {
 }
 
 void CQZJobTO::BroadcastLockEvent(const PMString& reply) {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   K2Vector<CQZJobTO> jobs;
   if (reply.IsEmpty())
@@ -146,7 +144,7 @@ void CQZJobTO::BroadcastLockEvent(const PMString& reply) {
 }
 
 int16 CQZJobTO::IsAssigneeChanged(const PMString& assigneeID) const {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZJobsModel> jobsModel(utils ? utils->GetJobsModel(-1) : nullptr);
   if (!jobsModel) return 0;
   std::unique_ptr<CQZJobTO> copy(jobsModel->FindJob(GetTrueJobID()));

@@ -17,21 +17,18 @@
 #include "IQZUtils.h"
 #include "IStory.h"
 #include "InterfacePtr.h"
-#include "QZWorkspaceData.h"
+#include "QZServices.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+using QZServices::Utils;
 
 bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 
-InterfacePtr<IQZUIFacade> UIFacade(IQZUtils&) { return QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE); }
-
 // Marks one placement; without the UI plug-in nobody shows the state.
 void MarkPlacement(IQZUtils& utils, int32 state, const UIDRef& item) {
-  if (InterfacePtr<IQZUIFacade> ui = UIFacade(utils)) ui->UpdatePlacedICMLState(state, item);
+  if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) ui->UpdatePlacedICMLState(state, item);
 }
 
 }  // namespace
@@ -99,7 +96,7 @@ bool16 CQZJobTO::HandleUnplacedIC(int16 openOption, K2::UIFlags uiFlags, int16 r
 int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOption, K2::UIFlags uiFlags) {
   LogStory("HandlePlacedInSingleIC", PMString());
   InterfacePtr<IQZUtils> utils = Utils();
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   if (!utils || !documentUtils) return 0;
   if (!layoutID.IsEmpty() && !utils->CanJobAccessReadOnly(layoutID)) {
     HandleUnplacedIC(openOption, uiFlags, 0, 0);
@@ -145,7 +142,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
   int16 openAll = 0;
   PMString layoutID = fJobsLinkedToThis.GetOpenDocJobID(GetCheckoutContext());
   if (layoutID.IsEmpty()) {
-    if (InterfacePtr<IQZUIFacade> ui = UIFacade(*utils)) layoutID = ui->SelectLayout(GetJobName(), GetJobID(), openAll);
+    if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) layoutID = ui->SelectLayout(GetJobName(), GetJobID(), openAll);
   }
   if (!layoutID.IsEmpty() && !utils->CanJobAccessReadOnly(layoutID)) {
     HandleUnplacedIC(openOption, uiFlags, 0, 0);
@@ -155,7 +152,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
   if (openAll) {
     for (const CQZReferenceTO& layout : GetValidLayouts(0))
       if (layout.GetReferenceID() != layoutID) HandlePlacedInSingleIC(layout.GetReferenceID(), openOption, uiFlags);
-    InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+    InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
     InterfacePtr<IDocumentList> documents(QueryDocumentList());
     if (documentUtils && documents) {
       const UIDRef chosen = documentUtils->GetJobDocRef(layoutID, kTrue);
@@ -168,7 +165,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
 int16 CQZJobTO::HandlePlacedInOpenDocID(const UIDRef& layout) {
   LogStory("HandlePlacedInOpenDocID", PMString());
   InterfacePtr<IQZUtils> utils = Utils();
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   if (!utils || !documentUtils) return 0;
   const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
   if (links.Length() == 0) return 0;
@@ -182,7 +179,7 @@ int16 CQZJobTO::HandlePlacedInOpenDocID(const UIDRef& layout) {
 
 void CQZJobTO::UpdatePlacedICMLState() {
   InterfacePtr<IQZUtils> utils = Utils();
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   if (!utils || !documentUtils || !documents) return;
   for (int32 d = 0; d < documents->GetDocCount(); ++d) {
@@ -215,7 +212,7 @@ bool IsEdited(const UIDRef& story) {
 }
 
 void ClearUndo(IQZUtils& utils, const UIDRef& story) {
-  if (InterfacePtr<IQZUIFacade> ui = UIFacade(utils)) ui->ClearUndoStack(story);
+  if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) ui->ClearUndoStack(story);
 }
 
 }  // namespace
@@ -292,7 +289,7 @@ void CQZJobTO::HandleInCopyClose() {
 
 void CQZJobTO::RemoveStoryFromOtherLayouts(int16 schedule) {
   LogStory("RemoveStoryFromOtherLayouts", PMString());
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   const K2Vector<CQZReferenceTO> layouts = GetValidLayouts(0);
   CloseUnplacedICML();
   if (!documentUtils) return;
@@ -313,7 +310,7 @@ void CQZJobTO::RemoveFromStoryList(const UIDRef& layout, int16 schedule) {
   const UIDRef document = IsValid(layout) ? layout : front;
   // After a check-in the story is up to date, no longer "edited": it is
   // then the one the job's first link in the layout feeds.
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   const UIDList links = documentUtils ? documentUtils->GetLinksOfJob(document, GetJobID()) : UIDList();
   if (story == kInvalidUID && links.Length() > 0) {
     if (InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(0))) story = link->GetObject();
@@ -364,7 +361,7 @@ int16 CQZJobTO::IsAnyStoryInEditMode(const IInCopyStoryList& stories, const UIDR
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return 0;
   int16 answer = 0;
-  InterfacePtr<IQZUIFacade> ui = UIFacade(*utils);
+  InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade();
   for (int32 n = stories.GetUIDListLength() - 1; n >= 0 && ui && !answer; --n)
     answer = ui->CanCheckinStory(UIDRef(layout.GetDataBase(), stories.GetNthUID(n))) ? 1 : 0;
   if (!answer) answer = IsAnyStoryInEditModeInOtherLayout(layout);
@@ -384,7 +381,7 @@ int16 CQZJobTO::IsAnyStoryInEditModeInOtherLayout(const UIDRef& layout) const {
 
 int16 CQZJobTO::IsPlacedICMlStoriesEdited(const UIDRef& documentA, const UIDRef& documentB) const {
   InterfacePtr<IQZUtils> utils = Utils();
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   if (!utils || !documentUtils) return 0;
   for (const PMString& jobID : documentUtils->GetPlacedQZJobs(documentA)) {
     if (!utils->IsICMLJob(jobID)) continue;
@@ -396,7 +393,7 @@ int16 CQZJobTO::IsPlacedICMlStoriesEdited(const UIDRef& documentA, const UIDRef&
 
 K2Vector<PMString> CQZJobTO::GetUniqueStories(const IInCopyStoryList& stories, const UIDRef& layout) const {
   K2Vector<PMString> jobIDs;
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   if (!documentUtils) return jobIDs;
   for (int32 n = 0; n < stories.GetUIDListLength(); ++n) {
     const PMString jobID = documentUtils->GetStoryJobID(UIDRef(layout.GetDataBase(), stories.GetNthUID(n)));
@@ -417,7 +414,7 @@ UIDRef CQZJobTO::GetEditedStoryRef(const UIDList& links) const {
 
 UIDRef CQZJobTO::GetInCopyStoryUIDRef(const UIDRef& document) const {
   InterfacePtr<IQZUtils> utils = Utils();
-  InterfacePtr<IQZMDocumentUtils> documentUtils = DocUtils();
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
   if (!utils || !documentUtils) return kInvalidUIDRef;
   UIDRef where = document;
   if (!IsValid(where)) where = utils->GetDocumentByPath(GetLocalFile());

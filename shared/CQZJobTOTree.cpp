@@ -9,7 +9,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ PMString TrueID(const PMString& id) {
 }
 
 void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(job).name(), method, text);
 }
 
@@ -185,7 +185,7 @@ PMString CQZJobTO::GetJobPath(const PMString& separator) const {
     names.reserve(fJobPath.size() + 1);
     for (const CQZReferenceTO& ancestor : fJobPath) names.push_back(ancestor.GetReferenceName());
     names.push_back(GetJobName());
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) {
       path = utils->BuildStringFromList(names, separator);
     } else {

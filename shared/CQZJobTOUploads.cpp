@@ -17,8 +17,8 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 #include "CQZJobTO.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ constexpr const char* kFindJobForCMDPath = "/home/rest/job/findJobForCMD.xml";
 
 using Fields = IQZServerFacade::ParameterMap;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZServerFacade> Facade() { return UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE); }
+using QZServices::Utils;
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
@@ -105,7 +104,7 @@ PMString CQZJobTO::SaveRevision() {
 
 PMString CQZJobTO::SetRevisionForJob() {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "SetRevisionForJob", PMString());
   CJobFileManager::SetTransferData(CQZJobTO(this), nullptr);
@@ -127,7 +126,7 @@ PMString CQZJobTO::SetRevisionForJob() {
 PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& jobID, const PMString& path, int32 panelID,
                                            CQZJobTO* targetJob, int16 clearLinks) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "SetSimpleRevisionForJob", PMString());
   if (path.IsEmpty()) return PMString();
@@ -149,7 +148,7 @@ PMString CQZJobTO::SetSimpleRevisionForJob(const PMString& path, int32 panelID, 
 PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, const PMString& note, int32 panelID,
                                   int16 withFile) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "UnifiedCheckin", PMString());
   utils->SetPanelState(panelID);
@@ -185,7 +184,7 @@ PMString CQZJobTO::DoCheckInValue(QZJobCheckInState state) const {
 PMString CQZJobTO::SaveJobDetails(const PMString& transitionID, int16 notify, const PMString& note,
                                   const PMString& filePath, QZJobCheckInState state, int32 /*panelID*/) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "SaveJobDetails", PMString());
 
@@ -212,7 +211,7 @@ void CQZJobTO::SaveJobDetails(int32 messageID) {
 
 PMString CQZJobTO::CreateForCMDField(const PMString& fieldID, const PMString& jobName) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   PMString query("jobIdentifier=");
   query.Append(FileUtils::PMStringToURL(fJobID));

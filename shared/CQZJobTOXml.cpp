@@ -7,7 +7,7 @@
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct WriteRights {
 WriteRights RightsFor(const PMString& jobID, const PMString& statusID) {
   WriteRights rights;
   if (jobID.IsEmpty() || statusID.IsEmpty()) return rights;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return WriteRights{kFalse, kFalse, kFalse};
   rights.assignment = utils->CanChangeAssignment(statusID);
   rights.status = utils->CanChangeStatus(statusID);

@@ -17,7 +17,7 @@
 #include "ISession.h"
 #include "QZLabelKeys.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -28,8 +28,6 @@ const PMString kLinkToIDKey("linktoid", PMString::kDontTranslateDuringCall);
 const PMString kPromiseKey("promise", PMString::kDontTranslateDuringCall);
 const PMString kFileIDKey("fileid", PMString::kDontTranslateDuringCall);
 const PMString kLinkToIDLabel(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // A version-4 UUID made here, for links made where the model's service is
 // not reachable: a link must never be without a link-to ID.
@@ -46,7 +44,7 @@ PMString LocalUUID() {
 }
 
 PMString NewLinkToID() {
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   PMString uuid = utils ? utils->GenerateUUID() : PMString();
   return uuid.IsEmpty() ? LocalUUID() : uuid;
 }
@@ -355,7 +353,7 @@ bool16 CQZLinkTO::IsNewLinkID(const UIDRef& doc, UID link) const {
 void CQZLinkTO::UpdateDocLinks(const UIDRef& doc) {
   const UID link(GetClientDataValue(kLinkKey).GetAsNumber());
   if (!IsNewLinkID(doc, link)) return;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;  // nothing labelled, so the client data stays as it is
   documentUtils->UpdateDocLink(doc, link, fLinkToID);
   documentUtils.reset();
@@ -365,7 +363,7 @@ void CQZLinkTO::UpdateDocLinks(const UIDRef& doc) {
 PMString CQZLinkTO::DownloadLinkedJob(int32 widgetID, const CQZJobTO& parent) const {
   const PMString jobID = GetLinkJobID();
   if (jobID.IsEmpty()) return PMString();
-  InterfacePtr<IQZUtils> utils(QueryUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return PMString();
   InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(widgetID));
   if (!jobsModel) return PMString();
@@ -598,7 +596,7 @@ CQZLinkTO* CQZLinkListTO::CreateLinkTO(const CQZJobTO* job, UID link, UID parent
   auto made = std::make_unique<CQZLinkTO>();
   if (job) {
     made->SetJobRefTO(made->CreateJobRefTO(job));
-    InterfacePtr<IQZUtils> utils(QueryUtils());
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils)
       made->SetClientData(utils->BuildLinkInfoString(job->GetJobID(), made->GetLinkToID(), job->GetTrueFileName(),
                                                      job->HasAssets() ? kFalse : kTrue, link, parent));

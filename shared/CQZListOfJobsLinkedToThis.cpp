@@ -6,13 +6,13 @@
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
 // The open document of a layout job, read-only copies passed over.
 UIDRef OpenLayoutDoc(const PMString& layoutJobID) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   return documentUtils ? documentUtils->GetJobDocRef(layoutJobID, kTrue) : kInvalidUIDRef;
 }
 
@@ -97,7 +97,7 @@ PMString CQZListOfJobsLinkedToThis::GetContextDocID(PMString contextID, bool16 r
   for (const CQZReferenceTO& entry : References()) {
     const PMString layoutJobID = entry.GetReferenceID();
     if (requireOpen && !IsValid(OpenLayoutDoc(layoutJobID))) continue;
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils && utils->HasContext(layoutJobID, contextID)) return layoutJobID;
   }
   return PMString();
@@ -115,7 +115,7 @@ PMString CQZListOfJobsLinkedToThis::GetOpenDocJobID(PMString contextID) const {
 
 K2Vector<CQZReferenceTO> CQZListOfJobsLinkedToThis::GetValidLayouts(bool16 editableOnly, bool16 vornithOnly) const {
   K2Vector<CQZReferenceTO> layouts = GetUniqueReferenceTOs();
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return layouts;
   InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(-1));
   if (!jobsModel) return layouts;

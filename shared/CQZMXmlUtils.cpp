@@ -8,8 +8,8 @@
 #include "IServiceRegistry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "QZStringReplace.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ std::unique_ptr<IIDXMLDOMDocument> CQZMXmlUtils::ParseXML(const PMString& text) 
   const std::string bytes = text.GetUTF8String();
   std::unique_ptr<IIDXMLDOMDocument> doc = ParseWithHostParser(bytes);
   if (!doc) {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) {
       PMString message("Possible error in XML parsing : ");
       message.Append(text);

@@ -5,7 +5,7 @@
 #include "IDTime.h"
 #include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ bool16 CQZNoteTO::CanShowDeleteIcon() {
   const bool byName = fAuthorId.IsEmpty();
   PMString& author = byName ? fAuthorUsername : fAuthorId;
   author.SetTranslatable(kFalse);
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
   const PMString currentUser = byName ? utils->GetSessionInfoTO() : utils->GetUserID();
   // Without a logged-in user nobody is the author, not even of an anonymous note.
@@ -88,7 +88,7 @@ void CQZNoteTO::SetNoteContent(const PMString& content) { fContent = content; }
 PMString CQZNoteTO::GetNoteContent() const { return fContent; }
 
 PMString CQZNoteTO::GetModifiedDateAsString() const {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const PMString className(typeid(*this).name());
   Log(utils, "INFO", className, PMString());
 

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "IDTime.h"
-#include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZTextHelpers.h"
+#include "QZTimeHelpers.h"
 
 namespace {
 
@@ -17,24 +16,8 @@ PMReal ElementReal(IIDXMLDOMNode* child) {
 }
 
 // The current time in milliseconds since 1970 in decimal, for an empty
-// created or modified time. Without the model's utility service (a UI-only
-// process) the host clock gives the same value.
-PMString CurrentTimeText(IQZUtils* utils) {
-  if (utils) return utils->ConvertInt64ToString(utils->GetCurrentTimeInMilliseconds());
-  const int64 ms = static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000);
-  PMString text;
-  text.AppendNumber(ms);
-  return text;
-}
-
-// A coordinate as the server reads it: always with a point ("12.0").
-PMString RealText(IQZUtils* utils, const PMReal& value) {
-  if (utils) return utils->GetRealAsString(value);
-  PMString text;
-  text.AppendNumber(value, -1, kFalse, kFalse);
-  if (text.IndexOfCharacter(u'.', 1) < 0) text.Append(".0");
-  return text;
-}
+// created or modified time.
+PMString CurrentTimeText() { return qz::ConvertInt64ToString(qz::GetCurrentTimeInMilliseconds()); }
 
 }  // namespace
 
@@ -89,15 +72,14 @@ void CQZRemarksTO::ProcessRemarkTOElement(IIDXMLDOMNode* child) {
 }
 
 PMString CQZRemarksTO::GenerateXML() const {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
   PMString xml = CQZMXmlUtils::CreateStartTag("remarks");
-  xml.Append(CQZMXmlUtils::CreateNode("modified", fModified.IsEmpty() ? CurrentTimeText(utils) : fModified));
-  xml.Append(CQZMXmlUtils::CreateNode("created", fCreated.IsEmpty() ? CurrentTimeText(utils) : fCreated));
+  xml.Append(CQZMXmlUtils::CreateNode("modified", fModified.IsEmpty() ? CurrentTimeText() : fModified));
+  xml.Append(CQZMXmlUtils::CreateNode("created", fCreated.IsEmpty() ? CurrentTimeText() : fCreated));
   xml.Append(CQZMXmlUtils::CreateNode("status", fStatus));
   xml.Append(CQZMXmlUtils::CreateNode("text", fText));
   xml.Append(CQZMXmlUtils::CreateNode("userID", fUserID));
-  xml.Append(CQZMXmlUtils::CreateNode("xCoordinate", RealText(utils, fXCoordinate)));
-  xml.Append(CQZMXmlUtils::CreateNode("yCoordinate", RealText(utils, fYCoordinate)));
+  xml.Append(CQZMXmlUtils::CreateNode("xCoordinate", qz::GetRealAsString(fXCoordinate)));
+  xml.Append(CQZMXmlUtils::CreateNode("yCoordinate", qz::GetRealAsString(fYCoordinate)));
   xml.Append(CQZMXmlUtils::CreateNode("pageNumber", fPageNumber));
   const struct {
     const char* tag;

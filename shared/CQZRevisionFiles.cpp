@@ -4,13 +4,10 @@
 
 #include <string_view>
 
-#include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZTextHelpers.h"
 
 namespace {
-
-InterfacePtr<IQZUtils> QueryUtils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // A string member of a JSON object; "" when it is missing or no string.
 PMString StringMember(const rapidjson::Value& object, const char* name) {
@@ -64,8 +61,7 @@ bool16 CQZRevisionFiles::CanDownload(const PMString& path, bool16 olderOnly) con
 bool16 CQZRevisionFiles::CanUpdateWFJob() const {
   const PMString name = GetTrueFileName();
   if (name.IsEmpty()) return kFalse;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  return utils ? utils->IsDocxFile(name) : kFalse;
+  return qz::IsDocxFile(name);
 }
 
 bool16 CQZRevisionFiles::CanReplaceWFJob() const {
@@ -121,8 +117,7 @@ bool16 CQZRevisionFiles::IsTextFile() const {
 bool16 CQZRevisionFiles::IsWordFile() const {
   const PMString name = GetTrueFileName();
   if (name.IsEmpty()) return kFalse;
-  InterfacePtr<IQZUtils> utils(QueryUtils());
-  return utils ? utils->IsWordFile(name) : kFalse;
+  return qz::IsWordFile(name);
 }
 
 void CQZRevisionFiles::SetFileInfos(const K2Vector<CQZFileInfoTO>& fileInfos) { fFileInfos = fileInfos; }

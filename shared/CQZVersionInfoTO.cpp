@@ -1,8 +1,7 @@
 #include "CQZVersionInfoTO.h"
 
-#include "IQZUtils.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZTimeHelpers.h"
 
 CQZVersionInfoTO::CQZVersionInfoTO(IIDXMLDOMNode* node) { ParseVersionInfoTONode(node); }
 
@@ -42,6 +41,5 @@ PMString CQZVersionInfoTO::GetWorkingFile() const {
 }
 
 PMString CQZVersionInfoTO::GetLastModified() const {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  return utils ? utils->BuildDateTimeString(fCreatedAt) : PMString();
+  return qz::BuildDateTimeString(fCreatedAt);
 }

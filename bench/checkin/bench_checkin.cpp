@@ -31,10 +31,10 @@
 #include "InterfacePtr.h"
 #include "JobStore.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 #include "StandInServer.h"
-#include "UtilsBoss.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     ScopedHostSession session;
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
     InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
     if (!utils || !prefs || !configuration) {

@@ -21,7 +21,7 @@
 #include "IQZZipUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   HostSession::Start();
   int status = 0;
   {
-    InterfacePtr<IQZZipUtils> zip = UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS);
+    InterfacePtr<IQZZipUtils> zip = QZServices::ZipUtils();
     if (!zip) {
       std::fprintf(stderr, "bench_gzip: no IQZZipUtils on the utilities boss\n");
       status = 1;

@@ -34,13 +34,13 @@
 #include "InterfacePtr.h"
 #include "JobStore.h"
 #include "QZLabelKeys.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TransportRoutes.h"
 #include "URI.h"
-#include "UtilsBoss.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     ScopedHostSession session;
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
     InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
     InterfacePtr<IDocumentList> documents = QueryDocumentList();

@@ -25,7 +25,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +77,7 @@ struct Answers {
 };
 
 double OurTime(const std::vector<std::string>& questions, Answers* answers) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const auto start = Clock::now();
   for (const std::string& id : questions) {
     const PMString jobID(id);

@@ -24,9 +24,9 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "QuzaraException.h"
 #include "TransportRoutes.h"
-#include "UtilsBoss.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     ScopedHostSession session;
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     if (!facade) {
       std::fprintf(stderr, "bench_download: no server facade\n");
       return 1;

@@ -10,6 +10,7 @@
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
+#include "QZServices.h"
 
 class CQZMJobDetailData : public CPMUnknown<IQZMJobDetailData> {
  public:
@@ -32,7 +33,7 @@ class CQZMReopenJobDialogCmd : public Command {
   void Do() override {
     ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
     InterfacePtr<IQZMJobDetailData> data(this, IID_IQZMJOBDETAILDATA);
-    InterfacePtr<IQZUIFacade> ui(qzcommands::WorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+    InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
     if (data && ui) ui->OpenJobDetailsDlg(data->GetJobData(), data->GetFunctionType());
   }
 };

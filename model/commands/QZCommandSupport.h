@@ -5,7 +5,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace qzcommands {
 
@@ -20,6 +20,6 @@ InterfacePtr<T> WorkspaceData(PMIID iid = PMIID(T::kDefaultIID)) {
   return workspace ? InterfacePtr<T>(workspace.get(), iid) : InterfacePtr<T>();
 }
 
-inline InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 }  // namespace qzcommands

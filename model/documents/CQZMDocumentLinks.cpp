@@ -11,6 +11,7 @@
 #include "QZLabelKeys.h"
 #include "URI.h"
 #include "QZLabels.h"
+#include "QZServices.h"
 #include "UtilsBoss.h"
 
 namespace QZDocumentLinks {
@@ -99,7 +100,7 @@ void ClearQuzaraLinkReferences(const UIDRef& link) {
 
 void ConvertWebLinkToLocalLink(const UIDRef& link) {
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   if (!hostLink || !utils || !facade) return;
   const URI web = hostLink->GetResourceURI();

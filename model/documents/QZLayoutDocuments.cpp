@@ -14,16 +14,14 @@
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "ISpread.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 
 InterfacePtr<IQZJobsModel> JobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
 
-InterfacePtr<IQZMDocumentUtils> DocumentUtils() {
-  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
-}
+using QZServices::DocumentUtils;
 
 // The copies both hand out are the caller's to delete.
 std::unique_ptr<CQZJobTO> ModelJob(const PMString& jobID) {

@@ -6,13 +6,13 @@
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 bool16 QZLinkConversion::Convert(const char* operation, const PMString& jobID, int16 useLocalFiles) {
   ModelLogInfo("7QZUtils", operation, PMString());
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!jobsModel || !documents) return kFalse;
   const UIDRef document = documents->GetJobDocRef(jobID, kTrue);
   if (!document.GetDataBase() || document.GetUID() == kInvalidUID) return kTrue;

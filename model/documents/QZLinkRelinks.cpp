@@ -14,6 +14,7 @@
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
 #include "QZLabelKeys.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "URI.h"
 #include "UtilsBoss.h"
@@ -52,7 +53,7 @@ PMString GetAssetIdFromPath(const PMString& path) {
 PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) {
   const PMString path = QZDocumentLinks::GetLinkPath(doc, link);
   if (path.IsEmpty()) return PMString();
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils && utils->IsWebLink(path)) return PMString(URI(path.GetUTF8String()).GetAuthority());
   return CJobFileManager::GetJobIDFromFile(IDFile(path));
 }
@@ -81,7 +82,7 @@ K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) {
 int32 RelinkLink(const UIDRef& link, const PMString& target) {
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!hostLink || !facade || !utils || target.IsEmpty()) return 2;
   const URI resource = utils->GetFileURI(target);
   if (resource.IsEmpty()) return 2;

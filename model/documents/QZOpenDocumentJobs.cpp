@@ -12,6 +12,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
@@ -22,9 +23,7 @@ namespace {
 const char kClassName[] = "7QZUtils";
 constexpr int16 kReadOnlyCopy = 1;
 
-InterfacePtr<IQZMDocumentUtils> DocumentUtils() {
-  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
-}
+using QZServices::DocumentUtils;
 InterfacePtr<IQZJobsModel> WorkspaceJobsModel() { return QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL); }
 
 bool IsOpen(const UIDRef& doc) { return doc.GetDataBase() != nullptr; }

@@ -13,8 +13,8 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
 
 namespace QZRemarksRequests {
 
@@ -26,8 +26,7 @@ const char kJobLogPath[] = "/home/rest/job/log.xml";
 // The transport's code for a server that cannot be reached.
 constexpr int32 kUnreachableCode = 100;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZServerFacade> Facade() { return UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE); }
+using QZServices::Utils;
 
 void LogRequest(const char* method, const PMString& base, const char* path, const PMString& params) {
   ModelLogDebug(kClassName, method, PMString(" - strBaseUrl :") + base);
@@ -40,7 +39,7 @@ void LogRequest(const char* method, const PMString& base, const char* path, cons
 PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   ModelLogInfo(kClassName, "SaveRemarks", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   const PMString body = remarks.GenerateXML();
   const PMString base = utils->GetBaseURL();
@@ -66,7 +65,7 @@ PMString SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
 CQZRemarkListTO GetRemarks(const PMString& jobID, const PMString& revisionID) {
   ModelLogInfo(kClassName, "GetRemarks", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return CQZRemarkListTO();
   PMString query = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID);
   if (!revisionID.IsEmpty()) {
@@ -95,7 +94,7 @@ CQZRemarkListTO BuildRemarkList(const PMString& xml) {
 bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMString& action,
                      const K2Vector<PMString>& params) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(Facade());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return kFalse;
   const PMString xml = GenerateJobLogListXML(K2Vector<CQZJobLogTO>{CQZJobLogTO(userID, jobID, action, params)});
   const PMString base = utils->GetBaseURL();

@@ -11,8 +11,8 @@
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace QZStoryCheckouts {
 
@@ -25,9 +25,7 @@ constexpr int32 kMessageDialog = 40400;
 constexpr int32 kSaveLayoutVersionDialog = 64180;
 constexpr int32 kUpdatePlacementsDialog = 64210;
 
-InterfacePtr<IQZMDocumentUtils> DocumentUtils() {
-  return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
-}
+using QZServices::DocumentUtils;
 
 PMString Translated(const char* key) {
   PMString text(key);
@@ -39,7 +37,7 @@ bool IsOpen(const UIDRef& doc) { return doc.GetDataBase() != nullptr; }
 
 bool16 UpdatePlacements(const UIDRef& doc) {
   ModelLogInfo(kClassName, "UpdatePlacements", PMString());
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui && ui->UpdatePlacements(doc) ? kTrue : kFalse;
 }
 
@@ -183,7 +181,7 @@ void CheckICMLCheckoutConflict(IQZUtils& utils, const PMString& layoutJobID, con
 void ResetCheckOutBy(IQZUtils& utils, const PMString& jobID, const CQZCheckOutBy& checkOutBy) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (jobsModel) jobsModel->SetJobCheckedOutBy(jobID, checkOutBy);
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (!ui) return;
   for (int32 widgetID : ui->GetPanelIDs()) {
     InterfacePtr<IQZJobsModel> panelModel(utils.GetPanelByWidgetID(widgetID), IID_IQZJOBSMODEL);

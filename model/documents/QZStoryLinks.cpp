@@ -17,7 +17,7 @@
 #include "QZLabelKeys.h"
 #include "QZWorkspaceData.h"
 #include "QZLabels.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace QZStoryLinks {
 
@@ -41,7 +41,7 @@ bool IsStoryJob(const CQZJobTO& job) {
 
 std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> links;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return links;
   InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(-1));
   InterfacePtr<IQZJobsController> controller(jobsModel.get(), IID_IQZJOBSCONTROLLER);
@@ -68,7 +68,7 @@ K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) {
   ModelLogInfo(kClassName, "GetPlacedICMLJobsForCheckIn", PMString());
   K2Vector<PMString> jobs;
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!jobsModel || !utils) return jobs;
   const PMString layoutJobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
   if (layoutJobID.IsEmpty()) return jobs;

@@ -10,8 +10,8 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace QZCheckinQueries {
 
@@ -29,8 +29,8 @@ K2Vector<CQZJobTO> JobsOf(const PMString& reply) {
 }
 
 PMString AskCanCheckIn(const char* method, const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   // The ID is URL-encoded: it cannot carry a parameter of its own.
   PMString query("jobIdentifier=");
@@ -59,8 +59,8 @@ CQZJobTO ValidateCanCheckin(const PMString& jobID) {
 
 K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) {
   ModelLogInfo(kClassName, "GetNewJobAssignments", PMString());
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return K2Vector<CQZJobTO>();
   const PMString reply = PMString::Verbatim(facade->CallServlet(
       utils->GetBaseURL(), kAssignedAfterPath,

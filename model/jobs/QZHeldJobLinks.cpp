@@ -6,14 +6,14 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace QZHeldJobLinks {
 
 K2Vector<PMString> GetNewLinkIDs(const CQZJobTO& held) {
   K2Vector<PMString> fresh;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (held.GetJobID().IsEmpty() || !documentUtils || !utils) return fresh;
   const UIDRef document = documentUtils->GetJobDocRef(held.GetJobID(), kTrue);
   if (!document.GetDataBase()) return fresh;

@@ -8,11 +8,11 @@
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 int32 qzjobs::AbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 onServer,
                             int16 closeDocuments) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return 0;
   utils->Log("INFO", "CQZJobsModel", "AbortCheckout", PMString());
   int32 aborted = 0;

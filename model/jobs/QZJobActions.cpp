@@ -5,14 +5,14 @@
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace QZJobActions {
 
 CQZMCreateOrUpdateJobData NewJobData(const PMString& jobName, const PMString& profileName, const IDFile& workFile,
                                      const PMString& parentJobID, const PMString& parentJobPath) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   CQZJobTO job;
   job.SetJobName(jobName);
   const PMString profileID = utils ? utils->GetProfileID(profileName) : PMString();

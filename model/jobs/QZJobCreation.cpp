@@ -19,8 +19,8 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace qzjobs {
 
@@ -30,7 +30,7 @@ constexpr uint32 kProcessFirstDelayMs = 1000;
 constexpr int32 kMessageDialogID = 40400;
 const char* const kWarningTitleKey = "0x1aa100kQZUIWarningStringKey";
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 PMString ClassNameOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 
@@ -231,7 +231,7 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
                               const PMString& workFile, const PMString& parentJobPath) {
   job.ClearNotes();
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   const PMString className("12CQZJobsModel");
   const char* const method = "CreateJobWithDetails";

@@ -10,13 +10,13 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobListReply.h"
+#include "QZServices.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
 
 namespace qzjobs {
 
 PMString GetJobIDsInBatch(const K2Vector<PMString>& jobIDs, int32 batch, const PMString& className) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   PMString joined;
   const int32 count = static_cast<int32>(jobIDs.size());
   for (int32 i = batch * kJobDetailsBatchSize; i < count && i < (batch + 1) * kJobDetailsBatchSize; ++i) {
@@ -38,8 +38,8 @@ PMString GetJobIDsInBatch(const K2Vector<PMString>& jobIDs, int32 batch, const P
 K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMString& className) {
   ModelLogInfo(className, "GetJobDetails", PMString());
   K2Vector<CQZJobTO> jobs;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return jobs;
   const PMString baseURL = utils->GetBaseURL();
   const int32 count = static_cast<int32>(jobIDs.size());

@@ -16,15 +16,14 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace QZJobDownloads {
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+using QZServices::Utils;
 
 PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 void LogEntry(IQZJobsModel& model, const char* method) { ModelLogInfo(ClassOf(model), method, PMString()); }
@@ -75,7 +74,7 @@ bool16 IsSkippedPlacedAsset(IQZUtils& utils, const CQZJobTO& layout, const CQZJo
 
 bool16 StartICMLExport(IQZJobsModel& model, const PMString& jobID, int32 panelID) {
   const std::optional<CQZJobTO> job = LookUp(model, jobID);
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!job || !documentUtils || !utils) return kFalse;
   const UIDList items = documentUtils->GetJobItems(jobID);
@@ -119,7 +118,7 @@ void DownloadLinkedJobs(IQZJobsModel& model, const K2Vector<CQZJobTO>& jobs, con
   LogEntry(model, "DownloadLinkedJobs");
   RegisterDownloads(jobs);
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   const std::optional<CQZJobTO> layout =
       documentUtils ? LookUp(model, documentUtils->GetItemJobID(item)) : std::nullopt;
   if (layout && utils) {
@@ -162,7 +161,7 @@ void DownloadBackground(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, i
 
 void ExportToICML(IQZJobsModel& model, const UIDRef& frame, int32 panelID) {
   LogEntry(model, "ExportToICML");
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (documentUtils) ExportToICML(model, documentUtils->GetFrameJobID(frame), panelID);
 }
 

@@ -10,7 +10,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZJobListReply.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace qzjobs {
 
@@ -88,8 +88,8 @@ CQZJobTO* FindInTrees(K2Vector<CQZJobTO>& roots, const PMString& jobID) {
 }
 
 PMString GetHierarchy(const PMString& jobIDs) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   // The IDs are encoded like every request value, so an ID cannot add or
   // override a parameter.

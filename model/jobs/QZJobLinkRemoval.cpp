@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace qzjobs {
 
@@ -24,8 +24,8 @@ UIDRef LabelledLink(IQZMDocumentUtils& documents, IDataBase* db, UID item) {
 
 void ProcessRemoveJobLink(const PMString& className, IDataBase* db, UID item) {
   ModelLogInfo(className, "ProcessRemoveJobLink", PMString());
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documents || !utils || !db || item == kInvalidUID) return;
   const UIDRef document = documents->GetDocRefOfItem(UIDRef(db, item));
   if (!document.GetDataBase()) return;

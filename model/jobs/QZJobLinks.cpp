@@ -11,14 +11,13 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
-#include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace QZJobLinks {
 
 void InterrogateLinks(IQZJobsModel& model, IDataBase* db, UID document, const PMString& className) {
   ModelLogInfo(className, "InterrogateLinks", PMString());
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!db || !documentUtils) return;
   const UIDRef doc(db, document);
   const std::unique_ptr<CQZJobTO> layout(model.FindJob(documentUtils->GetItemJobID(doc)));

@@ -16,8 +16,8 @@
 #include "ModelLog.h"
 #include "QZJobDownloads.h"
 #include "QZLabelKeys.h"
+#include "QZServices.h"
 #include "QZWordFiles.h"
-#include "UtilsBoss.h"
 
 namespace QZJobPlacement {
 
@@ -28,8 +28,7 @@ constexpr int32 kQuestionDialog = 60400;
 // A placement step's host error that ends the run: the user cancelled.
 constexpr int32 kPlacementCancelled = 2;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
-InterfacePtr<IQZMDocumentUtils> DocUtils() { return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS); }
+using QZServices::Utils;
 
 PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 void LogEntry(IQZJobsModel& model, const char* method) { ModelLogInfo(ClassOf(model), method, PMString()); }
@@ -222,7 +221,7 @@ void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString&
   const std::optional<CQZJobTO> job = Copy(lookUp, jobID);
   if (!job) return;
   const std::optional<CQZJobTO> linked = Copy(lookUp, job->GetLinkJobID(index));
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!linked || !documentUtils) return;
   const PMString linkToID = job->GetLinkTOID(index);
   documentUtils->AddScriptTagsForLink(linked->GetJobID(), linkToID, item, linked->HasAssets() ? kFalse : kTrue,
@@ -233,7 +232,7 @@ void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString&
 }
 
 void ClearLinkReferencesInOpenDocs(const CQZJobTO& job) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   for (const UIDRef& document : job.GetJobsLinkedToThis().GetAllOpenJobRef()) {
     const UIDList links = documentUtils->GetLinksOfJob(document, job.GetJobID());
@@ -243,7 +242,7 @@ void ClearLinkReferencesInOpenDocs(const CQZJobTO& job) {
 
 int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {
   LogEntry(model, "CanPlace");
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!documentUtils || !utils) return 0;
   const UIDRef document = documentUtils->GetFrontDocRef();
@@ -263,7 +262,7 @@ int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMSt
 ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,
            bool16 intoFrames, bool16 forceFrames) {
   LogEntry(model, "Place");
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!documentUtils || !utils) return kFailure;
   if (intoFrames) {
@@ -309,7 +308,7 @@ void HandlePlacedItem(IQZJobsModel& model, const JobLookup& lookUp, const PMStri
                       const PMString& placedJobID, IDataBase* database, UID item, const UIDRef& link) {
   LogEntry(model, "HandlePlacedItem");
   const std::optional<CQZJobTO> placed = Copy(lookUp, placedJobID);
-  InterfacePtr<IQZMDocumentUtils> documentUtils(DocUtils());
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!placed || !documentUtils || !utils || !database) return;
   CQZJobTO* layout = lookUp(layoutJobID);

@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace qzjobs {
 
@@ -15,8 +15,8 @@ namespace qzjobs {
 // the request into other parameters and change some other job or profile.
 PMString SaveProfileDetails(const PMString& className, const PMString& jobID, const PMString& profileID) {
   ModelLogInfo(className, "SaveProfileDetails", PMString());
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   const IQZServerFacade::ParameterMap parameters{{"jobIdentifier", jobID.GetUTF8String()},
                                                  {"dnaIdentifier", profileID.GetUTF8String()},
@@ -36,7 +36,7 @@ PMString SetProfile(IQZJobsModel& model, const PMString& className, const PMStri
   }
   const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
   if (!jobs.empty()) model.UpdateJobs(K2Vector<CQZJobTO>{jobs[0]});
-  if (InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS))
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
     utils->Broadcast(kQZMJobProfileSetMsg, jobs);
   return PMString();
 }

@@ -14,8 +14,9 @@
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
 #include "QZRecordXml.h"
+#include "QZServices.h"
+#include "QZTextHelpers.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace QZJobQueries {
 
@@ -39,8 +40,6 @@ R FromJob(const PMString& jobID, R fallback, F&& answer) {
   return job ? answer(*job) : fallback;
 }
 
-PMString BoolText(bool16 value) { return PMString(value ? "True" : "False"); }
-
 PMString FromUTF8(const std::string& bytes) {
   PMString text(bytes);
   text.SetTranslatable(kFalse);
@@ -50,7 +49,7 @@ PMString FromUTF8(const std::string& bytes) {
 // A GET of the server's; values of `parameters` travel URL-encoded.
 PMString Get(const char* method, const PMString& servletPath, IQZServerFacade::ParameterMap parameters) {
   InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!prefs || !facade) return PMString();
   PMString logged;
   for (const auto& [name, value] : parameters) {
@@ -154,7 +153,7 @@ bool16 IsJobPlacedInActiveDocument(const PMString& jobID) {
   const bool16 placed = FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) {
     return model.IsJobPlacedInActiveDocument(id);
   });
-  ModelLogInfo(kClassName, "IsJobPlacedInActiveDocument", BoolText(placed));
+  ModelLogInfo(kClassName, "IsJobPlacedInActiveDocument", qz::GetBoolAsString(placed));
   return placed;
 }
 
@@ -198,7 +197,7 @@ bool16 CanCheckIn(const PMString& jobID) {
   if (!jobsModel) return kFalse;
   const CQZJobTO* job = jobsModel->PeekJob(jobID);
   const bool16 can = job && job->CanCheckIn() ? kTrue : kFalse;
-  ModelLogInfo(kClassName, "CanCheckIn", PMString("bCanCheckIn = ") + BoolText(can));
+  ModelLogInfo(kClassName, "CanCheckIn", PMString("bCanCheckIn = ") + qz::GetBoolAsString(can));
   return can;
 }
 
@@ -208,7 +207,7 @@ int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDR
 }
 
 PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils || document == kInvalidUIDRef) return PMString();
   return FromJob(documentUtils->GetItemJobID(document), PMString(),
                  [&linkToID](const CQZJobTO& layout) { return layout.GetLinkListTO().GetServerLinkTOID(linkToID); });

@@ -7,7 +7,7 @@
 #include "IQZJobsController.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace qzjobs {
 
@@ -26,7 +26,7 @@ PMString MediaTypeIDByName(IQZJobsController* controller, const PMString& name) 
 }
 
 bool16 AreMediaTypesKnown(IQZJobsController* controller, const PMString& names) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
   // A blank between two commas is no name: it is stripped to nothing, not
   // asked for.

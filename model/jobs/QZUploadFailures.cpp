@@ -4,7 +4,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace QZUploadFailures {
 
@@ -14,7 +14,7 @@ constexpr int32 kBackgroundMessageDialog = 40400;
 }  // namespace
 
 bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
   utils->CreateServerResponseData(reply, IID_IQZSERVERERRORRESPONSEDATA);
   if (utils->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA) != kFileRefusedErrorCode) return kFalse;
@@ -25,7 +25,7 @@ bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) {
 }
 
 void ShowZeroFileSizeMessage(const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   PMString message("0x1a4f00kQZMZeroFileSizeMsgKey", PMString::kTranslateDuringCall);
   message = utils->ReplaceFirst(message, "%jobname%", utils->GetJobName(jobID));
@@ -33,7 +33,7 @@ void ShowZeroFileSizeMessage(const PMString& jobID) {
 }
 
 PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs, const std::exception& error) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return PMString();
   const PMString what(error.what());
   PMString names;

@@ -10,7 +10,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class CQZConfigurationData : public CPMUnknown<IQZConfigurationData> {
     }
     if (IIDXMLDOMNode* tenant = CQZMXmlUtils::GetNodeByName("tenantInfo", document.get())) fTenant = CQZTenantInfoTO(tenant);
     if (IIDXMLDOMNode* latest = CQZMXmlUtils::GetNodeByName("latestUpdated", document.get())) {
-      InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
       fLatestUpdated = utils ? utils->ConvertStringToInt64(qz::ElementText(latest)) : qz::ElementInt64(latest);
     }
   }
@@ -224,7 +224,7 @@ class CQZConfigurationData : public CPMUnknown<IQZConfigurationData> {
  private:
   // The first field of the job's profile with that name, and whether there is one.
   std::pair<bool, CQZCustomMetaDataFieldTO> JobField(const PMString& jobID, const PMString& fieldName) const {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils) return {false, CQZCustomMetaDataFieldTO()};
     const PMString profileID = utils->GetProfileID(utils->GetProfileNameForJob(jobID));
     for (const CQZCustomMetaDataFieldTO& field : GetCustomMetaDataFieldsForProfile(profileID, kAllFields))

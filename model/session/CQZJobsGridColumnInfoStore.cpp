@@ -15,10 +15,10 @@
 #include "ModelLog.h"
 #include "QZClientPreferences.h"
 #include "QZRecordXml.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QZWorkspaceDocks.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const char* const kUserWorkspacePreference = "QuzaraIDPreference";
 const char* const kNameColumnKey = "0x1a4f00kQZMColumnHeaderNameKey";
 constexpr int32 kSaveDelayMs = 10000;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 K2Vector<CQZCustomMetaDataFieldTO> ConfiguredFields() {
   InterfacePtr<IQZUtils> utils(Utils());

@@ -17,8 +17,8 @@
 #include "IQZUtils.h"
 #include "ModelLog.h"
 #include "QZExternalHost.h"
+#include "QZServices.h"
 #include "QZWorkspaceFiles.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
   ~CQZMPrefData() override { SetModelLogTimeDifference(0); }
 
   void CacheRegionList() override {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils) return;
     // Fetched with a plain GET of its own: the external host gets no
     // correlation stamp carrying the user's and tenant's IDs.

@@ -5,7 +5,7 @@
 #include "IQZProfileDetails.h"
 #include "IQZUtils.h"
 #include "K2Vector.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 class CQZProfileDetails : public CPMUnknown<IQZProfileDetails> {
  public:
@@ -19,7 +19,7 @@ class CQZProfileDetails : public CPMUnknown<IQZProfileDetails> {
   CQZDNATO* FindProfileDetails(const PMString& profileID) override {
     for (const CQZDNATO& profile : fProfiles)
       if (profile.GetDNA_ID() == profileID) return new CQZDNATO(profile);
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils) return nullptr;
     CQZDNATO fetched = utils->GetDNADetails(profileID);
     if (!fetched.GetDNA_ID().IsEmpty()) fProfiles.push_back(fetched);

@@ -5,7 +5,7 @@
 #include "IQuzaraFilterData.h"
 #include "QZMWorkspaceStateIDs.h"
 #include "QZRecordXml.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ CQZFilterEntry ServerEntry(IIDXMLDOMNode* query) {
 }
 
 bool CanShowOtherUsersJobs() {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils && utils->CanShowOtherUsersJobs();
 }
 

@@ -14,8 +14,8 @@
 #include "ModelLog.h"
 #include "QZClientPreferences.h"
 #include "QZRecordXml.h"
+#include "QZServices.h"
 #include "QZWorkspaceFiles.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const char* const kPreferenceName = "IDPIQuzaraUserPreference";
 constexpr int32 kTickMs = 60000;
 constexpr int64 kHalfHourMs = 1800000;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 int64 NowMs() {
   InterfacePtr<IQZUtils> utils(Utils());

@@ -5,19 +5,18 @@
 #include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "ModelLog.h"
-#include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 std::string Call(const PMString& className, const char* method, const char* path, const PMString& query,
                  int32 requestMethod) {
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!workspace || !utils || !facade) return std::string();
   const PMString baseURL = utils->GetBaseURL();
   ModelLogDebug(className, method, PMString(" - strBaseUrl :") + baseURL);

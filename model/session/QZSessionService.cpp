@@ -22,7 +22,7 @@
 #include "QZLogRedaction.h"
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServerFacade.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool HasWorkspace() {
   return static_cast<bool>(workspace);
 }
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 // Broadcasts are the utility service's to schedule.
 void Broadcast(int32 messageID) {
@@ -83,7 +83,7 @@ PMString FromUTF8(const std::string& bytes) {
 std::string QZSessionService::Call(const PMString& servletPath, const PMString& query, int32 method) {
   // Without a session workspace there is no server to ask.
   if (!HasWorkspace()) return std::string();
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade) return std::string();
   return facade->CallServlet(BaseURL(), servletPath, query, method);
 }
@@ -91,7 +91,7 @@ std::string QZSessionService::Call(const PMString& servletPath, const PMString& 
 std::string QZSessionService::Call(const PMString& servletPath, IQZServerFacade::ParameterMap parameters,
                                    int32 method) {
   if (!HasWorkspace()) return std::string();
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade) return std::string();
   return facade->CallServlet(BaseURL(), servletPath, std::move(parameters), method);
 }
@@ -297,7 +297,7 @@ bool16 QZSessionService::IsSAMLLogin() {
 }
 
 PMString QZSessionService::GetToken() {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade) return PMString();
   const PMString reply = FromUTF8(
       facade->CallServlet(CreateSecureURL(BaseURL()), "/home/login/token.xml", PMString(), IQZServerFacade::kMethodPost));

@@ -6,7 +6,7 @@
 #include "IQZSimpleTransferData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 class CQZSimpleTransferData : public CPMUnknown<IQZSimpleTransferData> {
  public:
@@ -39,7 +39,7 @@ class CQZSimpleTransferData : public CPMUnknown<IQZSimpleTransferData> {
   }
 
   void PublishProgress() override {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) utils->SetPanelNotification(fProgressText);
   }
 

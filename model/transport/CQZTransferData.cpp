@@ -14,7 +14,7 @@
 #include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 // --- the transfer progress data ---
 
@@ -25,12 +25,12 @@ enum class TransferList { kDownloads, kUploads };
 PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 
 int64 NowInSeconds() {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils ? utils->GetCurrentTimeInSeconds() : 0;
 }
 
 void SetPanelNotification(const PMString& text) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->SetPanelNotification(text);
 }
 
@@ -62,7 +62,7 @@ class CQZTransferData : public CPMUnknown<IQZTransferData> {
   explicit CQZTransferData(IPMUnknown* boss) : CPMUnknown<IQZTransferData>(boss) {}
 
   ~CQZTransferData() override {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) utils->ClearPanelNotification();
   }
 

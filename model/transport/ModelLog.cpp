@@ -17,7 +17,7 @@
 #include "InterfacePtr.h"
 #include "ModelLogPaths.h"
 #include "QZMID.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ bool16 WriteModelLine(const char* level, const PMString& className, const PMStri
   // check: that check, a disk look-up per line, cost more than the line.
   std::string path = ModelLogPathFor(log, HostSession::GetApplicationName());
   if (!IsOpenOn(log, path)) {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     path = (utils ? utils->GetQuzaraLogFilePath()
                   : ModelLogPaths::GetModelLogFilePath(HostSession::GetApplicationName()))
                .GetUTF8String();

@@ -21,9 +21,9 @@
 #include "QZVerboseSwitch.h"
 #include "QZLogRedaction.h"
 #include "QZProcessTimer.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr long kMaxCachedConnections = 10;
 // earlier time-out (it wakes at once on socket activity).
 constexpr int kMaxWaitMs = 100;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 int64 NowInSeconds() {
   InterfacePtr<IQZUtils> utils(Utils());

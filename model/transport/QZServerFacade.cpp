@@ -19,17 +19,17 @@
 #include "QZLogRedaction.h"
 #include "QZShareHandle.h"
 #include "QZDownloadTemporaries.h"
+#include "QZServices.h"
 #include "QZVerboseSwitch.h"
 #include "QuzaraException.h"
 #include "TransferInfo.h"
 #include "TransferThread.h"
-#include "UtilsBoss.h"
 
 namespace {
 
 constexpr int32 kUploadRefusedErrorCode = 5013;
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 PMString Key(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 

@@ -13,10 +13,10 @@
 #include "QZCurlHandles.h"
 #include "QZDownloadTemporaries.h"
 #include "QZPathConvert.h"
+#include "QZServices.h"
 #include "QuzaraException.h"
 #include "TransferInfo.h"
 #include "TransferWorker.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
                PMString("strSourceURL = ") + sourceURL + " jobIdentifier=" + jobIdentifier);
   if (!fConnected) return kFalse;
 
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
   sourceURL.Append(sourceURL.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
   sourceURL.Append(utils->GetUniqueStamp());

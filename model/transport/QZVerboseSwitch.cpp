@@ -3,10 +3,10 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 bool IsVerboseCurlWanted() {
   if (GetVerboseLoggingEnabled()) return true;
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   return utils && utils->IsVerboseLoggingEnabled();
 }

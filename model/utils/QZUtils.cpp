@@ -32,9 +32,9 @@
 #include "IQZTransferData.h"
 #include "ModelLogPaths.h"
 #include "QZModelCommands.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ PMString QZUtils::GetFilePathIfAccepted(const PMString& path, int16& compressed)
   compressed = 0;
   InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
   if (!configuration || !configuration->CanCompress(IDFile(path).GetFileName())) return path;
-  InterfacePtr<IQZZipUtils> zip(UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS));
+  InterfacePtr<IQZZipUtils> zip(QZServices::ZipUtils());
   if (!zip) return path;
   PMString gzipPath;
   if (zip->GZipFile(path, gzipPath) != 0 || gzipPath.IsEmpty()) return path;

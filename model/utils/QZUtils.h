@@ -581,7 +581,6 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   // The class name of this service's log lines: the run-time type's name as
   // the compiler spells it.
   PMString ClassName() const;
-  PMString FormatDateTime(int64 milliseconds, bool withSeconds);
   // The model of the first visible panel filtered to all jobs, with a
   // reference for the caller; null when there is none.
   IQZJobsModel* GetVisibleAllJobsModel();

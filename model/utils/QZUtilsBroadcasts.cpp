@@ -10,13 +10,14 @@
 #include "IQZJobGridColumnInfo.h"
 #include "ISubject.h"
 #include "QZMWorkspaceStateIDs.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 #include "QZWorkspaceJobs.h"
 
 namespace {
 
-InterfacePtr<IQZUIFacade> UIFacade() { return QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE); }
+using QZServices::UIFacade;
 
 // A jobs panel's own jobs model: null for a panel that is gone or carries
 // none (callers skip it then), and never the workspace's model in its place.

@@ -13,6 +13,7 @@
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
 #include "QZLinkConversion.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWebLinks.h"
 #include "QZWorkspaceData.h"
@@ -20,7 +21,7 @@
 namespace {
 template <class R, class F>
 R WithUIFacade(R fallback, F&& f) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui ? f(*ui) : fallback;
 }
 }  // namespace

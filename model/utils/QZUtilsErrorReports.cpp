@@ -9,6 +9,7 @@
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
 #include "QZModelCommands.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -80,12 +81,12 @@ void QZUtils::ShowErrorAlert(const std::string& reply) {
 
 void QZUtils::ShowErrorMessage(const std::string& text) {
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (jobsModel && ui) ui->ShowErrorMessage(text);
 }
 
 void QZUtils::ShowOutputPlacementWarning(int16 show) {
   if (!show) return;
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (ui) ui->ShowOutputPlacementWarning();
 }

@@ -14,6 +14,7 @@
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 #include "QZWorkspaceJobs.h"
@@ -43,7 +44,7 @@ void TellEveryJobsModel(IQZUtils& utils, Tell&& tell) {
   InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
   if (!model) return;
   tell(*model);
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (!ui) return;
   for (int32 widgetID : ui->GetPanelIDs()) {
     InterfacePtr<IQZJobsModel> panelModel(utils.GetPanelByWidgetID(widgetID), IID_IQZJOBSMODEL);

@@ -17,15 +17,11 @@
 #include "FileUtils.h"
 #include "ModelLog.h"
 #include "QZStringReplace.h"
+#include "QZTextHelpers.h"
+#include "QZTimeHelpers.h"
 #include "QZUtils.h"
 
 namespace {
-
-PMString LowerCased(const PMString& text) {
-  PMString lower(text);
-  lower.ToLower();
-  return lower;
-}
 
 // A result made of the original's units keeps its translation flag.
 PMString WithFlagsOf(std::u16string units, const PMString& original) {
@@ -33,8 +29,6 @@ PMString WithFlagsOf(std::u16string units, const PMString& original) {
   result.SetTranslatable(original.GetTranslatable());
   return result;
 }
-
-constexpr uint64 kTicksPerMillisecond = 10000;
 
 // The characters of XML 1.0's Char production, one UTF-16 unit at a time;
 // surrogate pairs are judged by the caller.
@@ -91,44 +85,19 @@ void QZUtils::LogError(int32 errorCode, const PMString& className, const PMStrin
 
 std::string QZUtils::GetStdString(const PMString& text) { return text.GetUTF8String(); }
 
-PMString QZUtils::GetAsString(int32 value) {
-  PMString text;
-  text.AppendNumber(value);
-  return text;
-}
+PMString QZUtils::GetAsString(int32 value) { return qz::GetAsString(value); }
 
-PMString QZUtils::ConvertInt64ToString(int64 value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-  return PMString(buffer);
-}
+PMString QZUtils::ConvertInt64ToString(int64 value) { return qz::ConvertInt64ToString(value); }
 
-int64 QZUtils::ConvertStringToInt64(const PMString& text) {
-  if (text.IsEmpty()) return 0;
-  const std::string bytes = text.GetPlatformString();
-  return static_cast<int64>(std::strtoll(bytes.c_str(), nullptr, 0));
-}
+int64 QZUtils::ConvertStringToInt64(const PMString& text) { return qz::ConvertStringToInt64(text); }
 
-uint64 QZUtils::ConvertStringToUInt64(const PMString& text) {
-  if (text.IsEmpty()) return 0;
-  const std::string bytes = text.GetPlatformString();
-  return static_cast<uint64>(std::strtoull(bytes.c_str(), nullptr, 0));
-}
+uint64 QZUtils::ConvertStringToUInt64(const PMString& text) { return qz::ConvertStringToUInt64(text); }
 
-PMString QZUtils::GetBoolAsString(bool16 value) { return PMString(value ? "True" : "False"); }
+PMString QZUtils::GetBoolAsString(bool16 value) { return qz::GetBoolAsString(value); }
 
-PMString QZUtils::GetRealAsString(const PMReal& value) {
-  PMString text;
-  text.AppendNumber(value, -1, kFalse, kFalse);
-  if (text.IndexOfString(".", 1) < 0) text.Append(".0");
-  return text;
-}
+PMString QZUtils::GetRealAsString(const PMReal& value) { return qz::GetRealAsString(value); }
 
-bool16 QZUtils::IsNumeric(const PMString& text) {
-  for (char16_t unit : text.GetUTF16())
-    if (unit < u'0' || unit > u'9') return kFalse;
-  return kTrue;
-}
+bool16 QZUtils::IsNumeric(const PMString& text) { return qz::IsNumeric(text); }
 
 PMString QZUtils::StripInvalidXMLCharacters(const PMString& text) {
   const std::u16string& units = text.GetUTF16();
@@ -153,14 +122,9 @@ PMString QZUtils::GetEmptyString() { return PMString(); }
 
 int64 QZUtils::GetEmptyResult() { return 0; }
 
-bool16 QZUtils::IsWordFile(const PMString& fileName) {
-  const PMString name = LowerCased(fileName);
-  return name.Contains(".docx") || name.Contains(".doc") || name.Contains(".rtf") || name.Contains(".xlsx")
-             ? kTrue
-             : kFalse;
-}
+bool16 QZUtils::IsWordFile(const PMString& fileName) { return qz::IsWordFile(fileName); }
 
-bool16 QZUtils::IsDocxFile(const PMString& fileName) { return LowerCased(fileName).Contains(".docx"); }
+bool16 QZUtils::IsDocxFile(const PMString& fileName) { return qz::IsDocxFile(fileName); }
 
 // --- lists, search and replace ---
 
@@ -232,27 +196,13 @@ PMString QZUtils::ReplaceFirst(const PMString& text, const PMString& find, const
 
 // --- times ---
 
-int64 QZUtils::GetCurrentTimeInMilliseconds() {
-  return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / kTicksPerMillisecond);
-}
+int64 QZUtils::GetCurrentTimeInMilliseconds() { return qz::GetCurrentTimeInMilliseconds(); }
 
-int64 QZUtils::GetCurrentTimeInSeconds() {
-  return static_cast<int64>((IDTime::Now().GetRawTime() - kTicksFrom1601To1970) / 10000000);
-}
+int64 QZUtils::GetCurrentTimeInSeconds() { return qz::GetCurrentTimeInSeconds(); }
 
-int64 QZUtils::ConvertIDTimeToUnixTime(const IDTime& time) {
-  const uint64 ticks = time.GetRawTime();
-  // Each side is divided as an unsigned distance from 1970, which fits and
-  // rounds toward zero whatever the sign.
-  if (ticks >= kTicksFrom1601To1970) return static_cast<int64>((ticks - kTicksFrom1601To1970) / kTicksPerMillisecond);
-  return -static_cast<int64>((kTicksFrom1601To1970 - ticks) / kTicksPerMillisecond);
-}
+int64 QZUtils::ConvertIDTimeToUnixTime(const IDTime& time) { return qz::ConvertIDTimeToUnixTime(time); }
 
-// Negative milliseconds wrap to the ticks before 1970, as the unsigned
-// arithmetic of the host time intends.
-IDTime QZUtils::ConvertUnixTimeToIDTime(uint64 milliseconds) {
-  return IDTime(milliseconds * kTicksPerMillisecond + kTicksFrom1601To1970);
-}
+IDTime QZUtils::ConvertUnixTimeToIDTime(uint64 milliseconds) { return qz::ConvertUnixTimeToIDTime(milliseconds); }
 
 // Files dated before 1970 give negative milliseconds rather than a wrapped
 // unsigned count.
@@ -263,29 +213,10 @@ int64 QZUtils::GetFileModifiedTime(const PMString& path) {
   return ConvertIDTimeToUnixTime(modified);
 }
 
-PMString QZUtils::BuildDateTimeString(int64 milliseconds) { return FormatDateTime(milliseconds, false); }
+PMString QZUtils::BuildDateTimeString(int64 milliseconds) { return qz::BuildDateTimeString(milliseconds); }
 
-PMString QZUtils::BuildDateTimeStringWithSeconds(int64 milliseconds) { return FormatDateTime(milliseconds, true); }
-
-// "MM/DD/YYYY hh:mm AM" (with ":ss" before the AM or PM when asked), on the
-// twelve-hour clock, in UTC.
-PMString QZUtils::FormatDateTime(int64 milliseconds, bool withSeconds) {
-  int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  ConvertUnixTimeToIDTime(static_cast<uint64>(milliseconds)).GetTime(&year, &month, &day, &hour, &minute, &second);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d/%02d", month, day);
-  PMString text(buffer);
-  text.Append("/");
-  text.AppendNumber(year);
-  text.Append(" ");
-  const int32 hour12 = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
-  if (withSeconds)
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour12, minute, second);
-  else
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour12, minute);
-  text.Append(buffer);
-  text.Append(hour >= 12 ? " PM" : " AM");
-  return text;
+PMString QZUtils::BuildDateTimeStringWithSeconds(int64 milliseconds) {
+  return qz::BuildDateTimeStringWithSeconds(milliseconds);
 }
 
 // --- paths and files ---

@@ -11,9 +11,9 @@
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
 #include "QZExternalHost.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void QZUtils::GetPluginVersionLimits(PMString& minVersion, PMString& recVersion)
   if (CJobFileManager::DoesFileExist(localList)) {
     text = GetTailOfFile(localList, 0);
   } else {
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     if (!facade) return;
     text = PMString(facade->CallServlet(QZExternalHost::GetRegionListURL(), PMString(), PMString(),
                                         IQZServerFacade::kMethodGet));

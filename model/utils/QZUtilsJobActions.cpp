@@ -8,9 +8,8 @@
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
 #include "QZJobActions.h"
+#include "QZServices.h"
 #include "QZUtils.h"
-#include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 #include "QZWorkspaceJobs.h"
 
 namespace {
@@ -19,7 +18,7 @@ using qzutils::WorkspaceJobsModel;
 
 // The workspace jobs model, when the job's document is open; null otherwise.
 InterfacePtr<IQZJobsModel> ModelOfOpenJob(const PMString& jobID) {
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!documents || documents->GetJobDocRef(jobID, kTrue) == kInvalidUIDRef) return InterfacePtr<IQZJobsModel>();
   return WorkspaceJobsModel();
 }
@@ -56,19 +55,19 @@ UIDRef QZUtils::GetOpenDocRef(const PMString& jobID) {
 }
 
 void QZUtils::UnloadPlaceGunJobs(const K2Vector<PMString>& jobIDs) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (WorkspaceJobsModel() && ui) ui->UnloadPlaceGun(K2Vector<PMString>(jobIDs));
 }
 
 void QZUtils::UnloadPlaceGun(const PMString& jobID) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (WorkspaceJobsModel() && ui) ui->UnloadPlaceGun(jobID);
 }
 
 // Each jobs panel's progress; the workspace's own is ClearWorkspaceTransferData's.
 void QZUtils::ClearTransferData() {
   ModelLogInfo(ClassName(), "ClearTransferData", PMString());
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (!ui) return;
   for (int32 widgetID : ui->GetPanelIDs()) {
     InterfacePtr<IQZTransferData> progress(GetPanelByWidgetID(widgetID), IID_IQZTRANSFERDATA);

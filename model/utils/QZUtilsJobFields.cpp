@@ -5,6 +5,7 @@
 #include "IQZProfileDetails.h"
 #include "IQZUIFacade.h"
 #include "QZJobQueries.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -33,11 +34,11 @@ CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) {
 }
 
 bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui && ui->IsStoryCheckedOut(story) ? kTrue : kFalse;
 }
 
 UIDList QZUtils::GetSelectedItems() {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui ? ui->GetSelectedItems() : UIDList();
 }

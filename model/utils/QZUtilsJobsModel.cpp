@@ -7,6 +7,7 @@
 #include "IQZJobsModel.h"
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -21,7 +22,7 @@ K2Vector<CQZJobTO*> QZUtils::FindJobInAllModels(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (workspaceModel)
     if (CQZJobTO* copy = workspaceModel->FindJobInList(jobID)) copies.push_back(copy);
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (!ui) return copies;
   for (int32 panelID : ui->GetPanelIDs()) {
     InterfacePtr<IQZJobsModel> panelModel(GetJobsModel(panelID));
@@ -47,7 +48,7 @@ bool16 QZUtils::DoesChildProfileExist(const PMString& jobID, const PMString& pro
 }
 
 IQZJobsModel* QZUtils::GetVisibleAllJobsModel() {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   if (!ui) return nullptr;
   for (int32 panelID : ui->GetPanelIDs()) {
     InterfacePtr<IQZJobsModel> panelModel(GetPanelByWidgetID(panelID), IID_IQZJOBSMODEL);

@@ -4,9 +4,9 @@
 #include "IQZMDocumentUtils.h"
 #include "ModelLog.h"
 #include "QZLayoutDocuments.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 // Told to the panels when the jobs of the front document may have changed.
@@ -64,7 +64,7 @@ bool16 QZUtils::IsFrontDocumentJobModified() {
 }
 
 void QZUtils::HandleUndoRedo() {
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   const PMString frontJobID = documents ? documents->GetItemJobID(documents->GetFrontDocRef()) : PMString();
   Broadcast(kQZMDocumentJobsChangedMsg, PMString());
   BroadcastWithData(frontJobID, kQZMDocumentJobsChangedMsg);

@@ -6,14 +6,14 @@
 #include "CQZJobTO.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 // Only a link nobody manages yet is taken over: one that already places a
 // job stays that job's.
 void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDataBase* db, UID document) {
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!documents) return;
   const UIDRef given(db, document);
   const UIDRef doc = db && document != kInvalidUID ? given : documents->GetFrontDocRef();

@@ -8,9 +8,8 @@
 #include "IQZMDocumentUtils.h"
 #include "ModelLog.h"
 #include "QZPlacing.h"
+#include "QZServices.h"
 #include "QZUtils.h"
-#include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 #include "QZWorkspaceJobs.h"
 
 namespace {
@@ -90,7 +89,7 @@ void QZUtils::UpdatePlacedJobs(const CQZJobTO& layoutJob, IQZJobsModel* jobsMode
 }
 
 void QZUtils::WarnInAccessiblePlacedJobs(IDataBase* db, UID document) {
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!documents || !db) return;
   const std::unique_ptr<CQZJobTO> layout = qzutils::CopyOfWorkspaceJob(documents->GetItemJobID(UIDRef(db, document)));
   if (layout && layout->HasInAccessiblePlacedJobs())

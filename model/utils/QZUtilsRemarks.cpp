@@ -2,8 +2,8 @@
 // area; the remarks palette's own XML comes from the UI plug-in.
 #include "IQZUIFacade.h"
 #include "QZRemarksRequests.h"
+#include "QZServices.h"
 #include "QZUtils.h"
-#include "QZWorkspaceData.h"
 
 PMString QZUtils::SaveRemarks(const PMString& jobID, const CQZRemarkListTO& remarks) {
   return QZRemarksRequests::SaveRemarks(jobID, remarks);
@@ -13,7 +13,7 @@ CQZRemarkListTO QZUtils::GetRemarks(const PMString& jobID, const PMString& revis
 }
 CQZRemarkListTO QZUtils::BuildRemarkList(const PMString& xml) { return QZRemarksRequests::BuildRemarkList(xml); }
 PMString QZUtils::GetRemarksXML(const PMString& jobID) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui ? ui->GetRemarksXML(jobID) : PMString();
 }
 bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) {

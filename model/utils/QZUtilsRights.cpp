@@ -4,6 +4,7 @@
 #include "IQZMPrefData.h"
 #include "IQZUIFacade.h"
 #include "CQZTenantInfoTO.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -84,6 +85,6 @@ bool16 QZUtils::IsToolboxExportEnabled() { return GetTenantInfo().IsToolboxExpor
 bool16 QZUtils::IsToolboxTaggingEnabled() { return GetTenantInfo().IsToolboxTaggingEnabled(); }
 
 int32 QZUtils::GetQuzaraPanelID() {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui ? ui->GetQuzaraPanelID() : -1;
 }

@@ -2,6 +2,7 @@
 // session area, which holds the logic.
 #include "IQZMPrefData.h"
 #include "IQZUIFacade.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -16,7 +17,7 @@ R WithPrefs(R fallback, F&& f) {
 // model answers the fallback the caller passes.
 template <class R, class F>
 R WithUI(R fallback, F&& f) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   return ui ? f(*ui) : fallback;
 }
 }  // namespace

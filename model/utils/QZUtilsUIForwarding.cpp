@@ -6,12 +6,13 @@
 #include "IQZJobsController.h"
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
 namespace {
 
-InterfacePtr<IQZUIFacade> UIFacade() { return QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE); }
+using QZServices::UIFacade;
 
 }  // namespace
 

@@ -19,9 +19,9 @@
 #include "QZAutoRefreshCmd.h"
 #include "QZMWorkspaceStateIDs.h"
 #include "QZRequestLog.h"
+#include "QZServices.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ void QZUtils::ClearOpenReadOnlyJobs() {
 
 PMString QZUtils::FetchFilters() {
   ModelLogInfo(ClassName(), "FetchFilters", PMString());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade) return PMString();
   const PMString path("/home/rest/query/forUser2.xml");
   QZRequestLog::LogRequest(ClassName(), "FetchFilters", GetBaseURL(), path, PMString());

@@ -16,8 +16,8 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "TestSupport.h"
-#include "UtilsBoss.h"
 
 // The model log's own (model/transport/ModelLog.h, outside this binary's
 // include path): takes its buffered lines to the file.
@@ -25,7 +25,7 @@ void FlushModelLog();
 
 namespace qztest {
 
-inline InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 // A data interface of the running session's workspace (null without one).
 template <class T>

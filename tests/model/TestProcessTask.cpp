@@ -3,14 +3,14 @@
 #include "CPMUnknown.h"
 #include "IQZMProcessTask.h"
 #include "IQZUtils.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 class TestCheckInTask : public CPMUnknown<IQZMProcessTask> {
  public:
   explicit TestCheckInTask(IPMUnknown* boss) : CPMUnknown<IQZMProcessTask>(boss) {}
   bool16 CanAbortUpload(const PMString& jobID) override {
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     return utils ? utils->CanContinueCheckIn(jobID) : kFalse;
   }
 };

@@ -16,7 +16,7 @@ void FlushModelLog();
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 size_t CountOf(const std::string& text, const std::string& part) {
   size_t count = 0;

@@ -15,8 +15,8 @@
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "RecordTestSupport.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class CustomMetaDataValueTest : public qztest::SessionTest {
     configuration_ = InterfacePtr<IQZConfigurationData>(workspace.get(), IID_IQZCONFIGURATIONDATA);
     grid_ = InterfacePtr<IQZJobGridColumnInfo>(workspace.get(), IID_IQZGRIDCOLUMNINFO);
     jobsModel_ = InterfacePtr<IQZJobsModel>(workspace.get(), IID_IQZJOBSMODEL);
-    utils_ = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS);
+    utils_ = QZServices::Utils();
     HostStrings::AddTranslation("0x1a4f00kQZMultipleValuesKey", kMultipleValues);
   }
 
@@ -108,7 +108,7 @@ class CustomMetaDataValueTest : public qztest::SessionTest {
 // --- reading and writing ----------------------------------------------------
 
 TEST_F(CustomMetaDataValueTest, ReadsEachValueClassAndWritesItBack) {
-  const std::string date = U8(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS)->BuildDateTimeStringWithSeconds(1700000000000));
+  const std::string date = U8(QZServices::Utils()->BuildDateTimeStringWithSeconds(1700000000000));
   const struct {
     const char* value;      // the "value" element as the server sends it
     VT::ValueType type;

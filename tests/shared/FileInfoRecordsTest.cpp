@@ -8,6 +8,7 @@
 #include "CJobFileManager.h"
 #include "CQZFileInfoTO.h"
 #include "FileRecordTestSupport.h"
+#include "QZServices.h"
 #include "RecordTestSupport.h"
 #include "TransportRoutes.h"
 
@@ -343,7 +344,7 @@ TEST_F(PreviewDownloadTest, AFailedOrRefusedDownloadLeavesNoPreviewBehind) {
   Server().ClearFaults();
   const std::string kept = PreviewFolder() + "kept.jpg";
   qztest::WriteStampedFile(kept, 42, qztest::TicksOfMillis(1600000000000ULL));
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   Server().Stop();
   Preview(qzserver::GeneratedFileID(10, 3), 10).Download("kept.jpg");
   EXPECT_EQ(std::filesystem::file_size(kept), 42u);

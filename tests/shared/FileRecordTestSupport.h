@@ -13,9 +13,9 @@
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "StandInServer.h"
 #include "TestSupport.h"
-#include "UtilsBoss.h"
 
 namespace qztest {
 
@@ -54,7 +54,7 @@ class RecordServerTest : public SessionTest {
     InterfacePtr<IQZMPrefData> prefs = SessionWorkspaceData<IQZMPrefData>();
     ASSERT_TRUE(prefs);
     prefs->SetServerURL(PMString(server_->BaseURL()));
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     ASSERT_TRUE(facade) << "the server facade is on the utilities boss";
     facade->SetConnected();
   }

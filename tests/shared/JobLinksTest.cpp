@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 CQZLinkTO Link(const char* linkToID, const char* jobID, const char* asset = "", const char* serverID = "",
                const char* fileID = "") {

@@ -16,8 +16,8 @@
 #include "IScriptLabel.h"
 #include "QZLabelKeys.h"
 #include "IQZUtils.h"
-#include "UtilsBoss.h"
 #include "JobTestSupport.h"
+#include "QZServices.h"
 #include "SessionUserSupport.h"
 
 namespace qztest {
@@ -74,7 +74,7 @@ class JobPredicatesTest : public SessionTest {
 };
 
 TEST_F(JobPredicatesTest, CheckoutStateCodes) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   ASSERT_TRUE(utils);
   utils->AddJobToCheckinProcess("CHECKIN");
   utils->AddJobToCheckoutProcess("CHECKIN");
@@ -122,7 +122,7 @@ TEST_F(JobPredicatesTest, CheckoutStateCodes) {
 }
 
 TEST_F(JobPredicatesTest, ACheckinLeavingItsListEndsState4) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   ASSERT_TRUE(utils);
   CQZJobTO job = JobHeldBy("U-1");
   utils->AddJobToCheckinProcess("J1");

@@ -18,6 +18,7 @@
 #include "JobRoutes.h"
 #include "JobTestSupport.h"
 #include "QZMID.h"
+#include "QZServices.h"
 
 namespace qztest {
 namespace {
@@ -433,7 +434,7 @@ TEST_F(JobChildrenServerTest, TheChildrenRequestNamesTheTrueJobID) {
 }
 
 TEST_F(JobChildrenServerTest, TheJobListsAreServedFromTheFixtures) {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   const PMString base(Server().BaseURL());
   const std::string flat = facade->CallServlet(base, qzserver::kJobSearchPath, "wantsHierarchy=false&searchquery=a", 0);
   ParsedXml flatReply(flat);

@@ -6,8 +6,8 @@
 
 #include "CQZJobTO.h"
 #include "IQZUtils.h"
+#include "QZServices.h"
 #include "TestSupport.h"
-#include "UtilsBoss.h"
 
 namespace qztest {
 namespace {
@@ -31,7 +31,7 @@ CQZJobTO Layout(uint64 revised) {
 
 class LinkDownloadRuleTest : public SessionTest {
  protected:
-  InterfacePtr<IQZUtils> utils_ = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS);
+  InterfacePtr<IQZUtils> utils_ = QZServices::Utils();
 };
 
 TEST_F(LinkDownloadRuleTest, TheRulesInTheirOrder) {

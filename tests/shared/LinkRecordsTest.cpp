@@ -14,6 +14,7 @@
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
 #include "IScriptLabel.h"
+#include "QZServices.h"
 #include "RecordTestSupport.h"
 #include "TransportRoutes.h"
 
@@ -511,7 +512,7 @@ class LinkDownloadTest : public qztest::RecordServerTest {
  protected:
   void SetUp() override {
     RecordServerTest::SetUp();
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     ASSERT_TRUE(utils);
     utils->SetActiveDisplaySetID(2);
   }

@@ -9,6 +9,7 @@
 #include "IQZConfigurationData.h"
 #include "IQZUtils.h"
 #include "QZRecordXml.h"
+#include "QZServices.h"
 #include "RecordRoutes.h"
 #include "RecordTestSupport.h"
 
@@ -324,7 +325,7 @@ TEST_F(ProfileReferenceTest, PredicatesAnswerFromTheConfigurationsProfileOnEvery
 }
 
 TEST_F(ProfileReferenceTest, UtilityLooksUpProfilesAndFieldsByExactID) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   ASSERT_TRUE(utils);
   configuration_->SetDNAList(
       K2Vector<CQZDNATO>{Profile("d1", 2, 0, false, "first"), Profile("d1", 3, -1, false, "second")});

@@ -22,6 +22,4 @@ class ParsedXml {
   std::unique_ptr<IIDXMLDOMDocument> doc_;
 };
 
-inline std::string U8(const PMString& s) { return s.GetUTF8String(); }
-
 }  // namespace qztest

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HostSession.h"
+#include "PMString.h"
 
 namespace qztest {
 
@@ -42,6 +43,9 @@ class ScopedEnv {
   bool had_ = false;
   std::string old_;
 };
+
+// A host string's UTF-8 bytes: assertions compare and print them as text.
+inline std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
 // A test with its own documents folder and a running host session.
 class SessionTest : public ::testing::Test {

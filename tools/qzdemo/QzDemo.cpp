@@ -22,7 +22,7 @@
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "ISubject.h"
-#include "UtilsBoss.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
 namespace QzDemo {
 
 bool LogIn(const std::string& server, const std::string& user, const std::string& password) {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
   if (!utils || !prefs) {
     std::fprintf(stderr, "qzdemo: logging in needs the model plug-in\n");
@@ -127,7 +127,7 @@ bool LogIn(const std::string& server, const std::string& user, const std::string
 }
 
 bool LogOut() {
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return false;
   const bool confirmed = utils->Logout();
   std::printf("logout: %s\n", confirmed ? "confirmed by the server" : "the server did not confirm");
@@ -135,7 +135,7 @@ bool LogOut() {
 }
 
 bool ListJobs(const std::string& server) {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
   if (!facade || !prefs) {
     std::fprintf(stderr, "qzdemo: listing jobs needs the model plug-in\n");
@@ -163,11 +163,11 @@ bool ListJobs(const std::string& server) {
 
 
 bool RunTransfers(const std::string& server) {
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
   InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
   InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !transfers || !jobs || !subject || !utils) {
     std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
     return false;

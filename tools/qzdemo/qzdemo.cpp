@@ -12,8 +12,8 @@
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
 #include "PlugInLoader.h"
+#include "QZServices.h"
 #include "QzDemo.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string Trimmed(std::string text) {
 // as the plug-ins do: without the model plug-in there is no HTTP client.
 bool PrintServerVersions(std::string server) {
   while (!server.empty() && server.back() == '/') server.pop_back();
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade) {
     std::fprintf(stderr, "qzdemo: --server needs the model plug-in (no server facade is loaded)\n");
     return false;

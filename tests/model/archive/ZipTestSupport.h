@@ -16,12 +16,12 @@
 #include "IQZZipUtils.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "TestSupport.h"
-#include "UtilsBoss.h"
 
 namespace qztest {
 
-inline InterfacePtr<IQZZipUtils> ZipUtils() { return UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS); }
+using QZServices::ZipUtils;
 
 // The bytes a gzip file decompresses to; `ok` is false when the data is not
 // exactly one complete gzip member.

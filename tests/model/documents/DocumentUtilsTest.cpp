@@ -8,8 +8,8 @@
 #include "IDocumentList.h"
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
+#include "QZServices.h"
 #include "TestSupport.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class DocumentUtilsTest : public qztest::SessionTest {
  protected:
   void SetUp() override {
     documents_ = QueryDocumentList();
-    utils_ = UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+    utils_ = QZServices::DocumentUtils();
     ASSERT_TRUE(documents_);
     ASSERT_TRUE(utils_) << "the document utilities are on the utilities boss";
   }

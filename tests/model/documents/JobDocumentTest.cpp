@@ -30,6 +30,7 @@
 #include "JobStore.h"
 #include "ModelTestSupport.h"
 #include "PreviewRoutes.h"
+#include "TestSupport.h"
 #include "ToolRun.h"
 #include "TransportRoutes.h"
 
@@ -40,7 +41,7 @@ using qzserver::FormPart;
 using qzserver::StoredJob;
 using qzserver::StoredUpload;
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 constexpr const char* kSessionInfo =
     "<ServerResponse><success>true</success><resultList><SessionInfoTO><tenantName>Default</tenantName>"

@@ -12,6 +12,7 @@
 #include "IQZJobsController.h"
 #include "IQZMArticleCheckInQueue.h"
 #include "NumberedStorySupport.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class OpenDocumentJobsTest : public NumberedStoryTest {
   }
 
   InterfacePtr<IQZMDocumentUtils> DocumentUtils() {
-    return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+    return QZServices::DocumentUtils();
   }
 
   void Run(App app) {

@@ -15,9 +15,9 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZMPrefData.h"
 #include "IScriptLabel.h"
+#include "QZServices.h"
 #include "TestSupport.h"
 #include "URI.h"
-#include "UtilsBoss.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class ReleasedLinksTest : public qztest::SessionTest {
     return hostLink->GetResourceURI().GetURI();
   }
 
-  InterfacePtr<IQZMDocumentUtils> utils_ = UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+  InterfacePtr<IQZMDocumentUtils> utils_ = QZServices::DocumentUtils();
   InterfacePtr<IDocumentList> list_ = QueryDocumentList();
   UIDRef doc_;
   InterfacePtr<ILinkManager> links_;

@@ -16,6 +16,7 @@
 #include "IPanelMgr.h"
 #include "IQZJobsController.h"
 #include "NumberedStorySupport.h"
+#include "QZServices.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(StoryGuardsTest, ANewStoryLinkOfTheFrontLayoutIsVersionedOrUpdatedBeforeI
 // the layout links none of them, whatever link-to ID the document gave it.
 TEST_F(StoryGuardsTest, NewStoryLinksAreThoseTheLayoutsServerRecordDoesNotLink) {
   const UIDRef layout = OpenNumberedLayout();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   const UIDList links = documentUtils->GetLinksOfJob(layout, PMString("201"));
   ASSERT_EQ(links.Length(), 1);
   documentUtils->UpdateScriptTagValue(links.GetRef(0), "com.corvash.quzara.linktoid", "LT-1");
@@ -242,7 +243,7 @@ TEST_F(StoryGuardsTest, NewStoryLinksAreThoseTheLayoutsServerRecordDoesNotLink) 
 TEST_F(StoryGuardsTest, StoriesCheckedOutThroughTheLayoutGoInWithIt) {
   LinkLayout("L1", "CTX");
   const UIDRef layout = OpenLayout("L1");
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   for (const char* job : {kStory, kOtherStory}) {
     const UIDList links = documentUtils->GetLinksOfJob(layout, PMString(job));
     ASSERT_EQ(links.Length(), 1);

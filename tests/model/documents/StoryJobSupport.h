@@ -27,6 +27,8 @@
 #include "IStory.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
+#include "QZServices.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace storytest {
@@ -35,7 +37,7 @@ namespace fs = std::filesystem;
 using qzserver::StoredJob;
 using App = HostSession::Application;
 
-inline std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 constexpr const char* kSessionInfo =
     "<ServerResponse><success>true</success><resultList><SessionInfoTO><tenantName>Default</tenantName>"
@@ -144,7 +146,7 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
 
   // The story placed in a layout by `job`, through its first link there.
   UID PlacedStory(const UIDRef& layout, const char* job) {
-    InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+    InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
     const UIDList links = documentUtils->GetLinksOfJob(layout, PMString(job));
     if (links.Length() == 0) return kInvalidUID;
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(links.GetRef(0));

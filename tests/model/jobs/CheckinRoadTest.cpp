@@ -15,10 +15,11 @@
 #include "IQZConfigurationData.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 CQZJobTO JobOfReply(const std::string& reply) {
   std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(PMString(reply));

@@ -23,6 +23,7 @@
 #include "JobRoutes.h"
 #include "JobStateTestSupport.h"
 #include "JobTreeRoutes.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace {
@@ -40,7 +41,7 @@ const bool gTable = [] {
   return true;
 }();
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 std::string Bool(bool16 value) { return value ? "true" : "false"; }
 
 std::string Joined(const K2Vector<PMString>& items) {

@@ -23,12 +23,13 @@
 #include "JobTreeRoutes.h"
 #include "LinkedJobRoutes.h"
 #include "QZLabelKeys.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace qztest {
 namespace {
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // A link of the layout's list to a placed job, as the server returned it.
 CQZLinkTO Link(const char* linkToID, const char* jobID, const char* serverLinkID) {

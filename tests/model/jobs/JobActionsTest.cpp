@@ -9,6 +9,7 @@
 #include "IQZJobsModel.h"
 #include "ModelTestSupport.h"
 #include "QZJobActions.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const char* const kConfiguration = R"(<ServerResponse><success>true</success>
 </wfList>
 </ServerResponse>)";
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 class JobActionsTest : public qztest::SessionTest {
  protected:

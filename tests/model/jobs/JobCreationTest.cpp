@@ -49,7 +49,7 @@ constexpr ClassID kCreationPanelBoss{0x7F51C5};
 constexpr int32 kPanelID = 41;
 const char* const kProcessOwner = "JobCreationTestProcesses";
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // What a started create or update process was handed when it was installed.
 struct StartedProcess {

@@ -11,14 +11,15 @@
 #include "IQZServerFacade.h"
 #include "JobStateTestSupport.h"
 #include "JobTreeRoutes.h"
+#include "QZServices.h"
 #include "QuzaraException.h"
-#include "UtilsBoss.h"
+#include "TestSupport.h"
 
 namespace {
 
 constexpr const char* kHierarchyPath = "/home/rest/getHierarchy.xml";
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // What the client wrote, without the facade's own correlation stamp.
 std::string Sent(const std::string& text) { return text.substr(0, text.find("&correlationId=")); }
@@ -146,7 +147,7 @@ TEST_F(JobHierarchyTest, TheServersRecordReplacesTheHeldCopyInsideTheTree) {
   InterfacePtr<IQZJobsModel> model = ModelWithFilter("AllJobsFilterID");
   Load(model.get(), JobXml({"5", "Parent", {}, "", JobXml({"11", "Old name", {"5"}})}));
   Store().Update("11", [](qzserver::StoredJob& job) { job.name = "New name"; });
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   ASSERT_TRUE(facade);
   facade->CallServlet(utils_->GetBaseURL(), qzserver::kMoveJobPath,
                       PMString("assertMove=true&jobIdentifier=12&newParentJobIdentifier=11"),

@@ -18,11 +18,12 @@
 #include "IScriptLabel.h"
 #include "ModelTestSupport.h"
 #include "QuzaraException.h"
+#include "TestSupport.h"
 #include "URI.h"
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 CQZLinkTO Link(const char* linkToID, const char* jobID, const char* clientLinkToID) {
   CQZLinkTO link;

@@ -21,12 +21,13 @@
 #include "JobStateTestSupport.h"
 #include "QZJobPlacement.h"
 #include "QZLabelKeys.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace qztest {
 namespace {
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 std::string Label(const UIDRef& object, const char* key) {
   InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(object);

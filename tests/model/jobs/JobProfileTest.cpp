@@ -12,12 +12,13 @@
 #include "JobStateTestSupport.h"
 #include "ProfileRoutes.h"
 #include "QZMID.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace qztest {
 namespace {
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 class JobProfileTest : public ScopedTestUIPlugIn, public JobStateTest {
  protected:

@@ -11,14 +11,16 @@
 #include "IQZServerFacade.h"
 #include "IQZTransferData.h"
 #include "ModelTestSupport.h"
+#include "QZServices.h"
 #include "QueryRoutes.h"
 #include "StandInServer.h"
+#include "TestSupport.h"
 
 namespace {
 
 using qztest::ToStrings;
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 std::vector<std::string> IDsOf(const K2Vector<CQZDNATO>& profiles) {
   std::vector<std::string> ids;
@@ -34,7 +36,7 @@ class JobQueriesTest : public qztest::SessionTest {
     InterfacePtr<IQZMPrefData> prefs = qztest::WorkspaceData<IQZMPrefData>();
     ASSERT_TRUE(prefs);
     prefs->SetServerURL(PMString(server_->BaseURL()));
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     ASSERT_TRUE(facade);
     facade->SetConnected();
     ASSERT_TRUE(utils_);

@@ -49,7 +49,7 @@ K2Vector<PMString> IDs(std::initializer_list<const char*> ids) {
   return out;
 }
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // What the client wrote, without the facade's own correlation stamp.
 std::string Sent(const std::string& text) { return text.substr(0, text.find("&correlationId=")); }

@@ -28,6 +28,7 @@
 #include "JobStore.h"
 #include "ModelTestSupport.h"
 #include "QuzaraException.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "ToolRun.h"
 
@@ -38,7 +39,7 @@ using qzserver::FormPart;
 using qzserver::StoredJob;
 using qzserver::StoredUpload;
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // A text that compresses well, as working files of text jobs do.
 std::string TextBytes(size_t size) {

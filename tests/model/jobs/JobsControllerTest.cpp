@@ -13,6 +13,7 @@
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const bool gTestBoss = [] {
   return true;
 }();
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 
 class JobsControllerTest : public qztest::LoggedInTest {

@@ -29,6 +29,7 @@
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "TransportRoutes.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // What the stand-in processes were given and did.
 struct ProcessLog {

@@ -20,6 +20,7 @@
 #include "QZJobDetails.h"
 #include "QuzaraException.h"
 #include "StandInServer.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class CountingObserver : public CObserver {
   int seen = 0;
 };
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 class JobsModelTest : public qztest::LoggedInTest {
  protected:

@@ -22,6 +22,7 @@
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QuzaraException.h"
+#include "TestSupport.h"
 #include "TransportRoutes.h"
 #include "URI.h"
 #include "UtilsBoss.h"
@@ -38,7 +39,7 @@ const char kTenantKey[] = "com.corvash.quzara.tenantid";
 const char kOriginalPathKey[] = "com.corvash.quzara.originalLinkPath";
 const char kFileIDKey[] = "com.corvash.quzara.fileid";
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 class LinkInterrogationTest : public JobStateTest {
  protected:

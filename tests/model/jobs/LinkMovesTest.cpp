@@ -17,9 +17,10 @@
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "JobStateTestSupport.h"
+#include "QZServices.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 #include "URI.h"
-#include "UtilsBoss.h"
 
 namespace qztest {
 namespace {
@@ -28,7 +29,7 @@ const char kJobKey[] = "com.corvash.quzara.jobid";
 const char kLinkToKey[] = "com.corvash.quzara.linktoid";
 constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 class LinkMovesTest : public ScopedTestUIPlugIn, public JobStateTest {
  protected:
@@ -92,7 +93,7 @@ TEST_F(LinkMovesTest, LinksAreMatchedByTheirFileNameExactlyAndManagedOnesCanBePa
   const UIDRef managed = AddLink(FileURI("story.docx"), {{kJobKey, "300"}});
   const UIDRef web = AddLink("weblink://7/story%20one.docx", {});
   const UIDRef free = AddLink(FileURI("story.docx"), {});
-  InterfacePtr<IQZMDocumentUtils> documents(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   ASSERT_TRUE(documents);
   const struct {
     const char* name;

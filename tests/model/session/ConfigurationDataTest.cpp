@@ -7,6 +7,7 @@
 
 #include "IQZConfigurationData.h"
 #include "ModelTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ const char* const kFirstLoad = R"(<ServerResponse><success>true</success>
 <latestUpdated>1767225600000</latestUpdated>
 </ServerResponse>)";
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 class ConfigurationDataTest : public qztest::SessionTest {
  protected:

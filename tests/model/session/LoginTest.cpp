@@ -31,8 +31,11 @@
 // binary's include path): the application its folder is named after.
 void SetNativeLogApplicationName(const std::string& utf8Name);
 std::string GetNativeLogApplicationName();
+#include "TestSupport.h"
 
 namespace {
+
+using qztest::U8;
 
 constexpr int32 kLoggedInMsg = 0x1A4F10;
 
@@ -69,7 +72,6 @@ class LoginTest : public qztest::SessionTest {
       if (r.path == path) found.push_back(r);
     return found;
   }
-  static std::string U8(const PMString& s) { return s.GetUTF8String(); }
 
   // A session opened the single-sign-on way: the web sign-in hands out a
   // one-time value, the client continues with it and marks the session.

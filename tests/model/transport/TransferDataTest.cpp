@@ -18,6 +18,7 @@
 #include "IQZTransferData.h"
 #include "ISubject.h"
 #include "ModelTestSupport.h"
+#include "QZServices.h"
 
 namespace qztest {
 namespace {
@@ -76,7 +77,7 @@ class TransferDataTest : public SessionTest {
     subject_->AttachObserver(&observer_, kQZMTransferProgressMsg);
     // In high quality every placed job that may be downloaded is fetched
     // with its layout, whatever the files' dates.
-    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     ASSERT_TRUE(utils);
     utils->SetActiveDisplaySetID(2);
   }

@@ -14,6 +14,7 @@
 #include "IQZServerFacade.h"
 #include "ModelLog.h"
 #include "ModelTestSupport.h"
+#include "QZServices.h"
 #include "QZTransportSettings.h"
 #include "QuzaraException.h"
 #include "StandInServer.h"
@@ -47,7 +48,7 @@ class TransportTest : public SessionTest {
   PMString Base() const { return PMString(server_->BaseURL()); }
 
   static InterfacePtr<IQZServerFacade> Facade() {
-    return UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE);
+    return QZServices::ServerFacade();
   }
 
   // The requests the server received for `path`, in order.

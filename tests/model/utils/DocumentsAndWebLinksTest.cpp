@@ -15,12 +15,13 @@
 #include "IQZMPrefData.h"
 #include "IScriptLabel.h"
 #include "ModelTestSupport.h"
+#include "TestSupport.h"
 #include "URI.h"
 #include "UtilsBoss.h"
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 class DocumentsAndWebLinksTest : public qztest::SessionTest {
  protected:

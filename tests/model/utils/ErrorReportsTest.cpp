@@ -13,13 +13,14 @@
 #include "HostAlerts.h"
 #include "IQZServerFacade.h"
 #include "ModelTestSupport.h"
+#include "QZServices.h"
 #include "ServerEnvelope.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
-#include "UtilsBoss.h"
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 class ErrorReportsTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
  protected:
@@ -34,7 +35,7 @@ class ErrorReportsTest : public qztest::ScopedTestUIPlugIn, public qztest::Logge
 
   // The server's refusal of an upload check that names no file size.
   std::string RefusedUploadCheck() {
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     return facade->CallServlet(utils_->GetBaseURL(), qzserver::kPreUploadCheckPath, IQZServerFacade::ParameterMap{},
                                IQZServerFacade::kMethodGet);
   }

@@ -15,10 +15,11 @@
 #include "ISubject.h"
 #include "ModelTestSupport.h"
 #include "QZMReportCommandIDs.h"
+#include "TestSupport.h"
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 // What the layout-closing command was given, each time it ran.
 struct CloseLayoutRun {

@@ -15,11 +15,12 @@
 #include "IQZJobsModel.h"
 #include "ModelTestSupport.h"
 #include "QueryRoutes.h"
+#include "TestSupport.h"
 #include "TestUIFacade.h"
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 CQZCustomMetaDataFieldTO Field(const char* id, const char* name, bool visible) {
   CQZCustomMetaDataFieldTO field;

@@ -9,11 +9,12 @@
 #include "HostDesktop.h"
 #include "IQZMPrefData.h"
 #include "ModelTestSupport.h"
+#include "TestSupport.h"
 #include "TlsTestServer.h"
 
 namespace {
 
-std::string U8(const PMString& s) { return s.GetUTF8String(); }
+using qztest::U8;
 
 class WebAddressesTest : public qztest::SessionTest {
  protected:
