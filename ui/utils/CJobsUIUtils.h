@@ -1,0 +1,53 @@
+#pragma once
+// Static operations through which the jobs panels, the job dialogs and the
+// actions read what the model knows about jobs, and open the plug-in's
+// dialogs. What each adds to the model's call is the choice of the object
+// asked and the answer when there is none.
+#include "CQZJobTO.h"
+#include "IControlView.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "InterfacePtr.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class CJobsUIUtils {
+ public:
+  CJobsUIUtils() = default;
+  ~CJobsUIUtils() = default;
+
+  // --- job lookups (CJobsUIUtilsLookups.cpp) ---
+  // Fills an empty pointer with the workspace's jobs model; the caller's
+  // pointer then holds it.
+  static void GetValidJobModel(InterfacePtr<IQZJobsModel>& model);
+  // These three fill the caller's empty pointer as GetValidJobModel does.
+  static PMString GetJobName(InterfacePtr<IQZJobsModel>& model, const PMString& jobID);
+  static PMString GetJobID(InterfacePtr<IQZJobsModel>& model, int32 index, const PMString& parentJobID);
+  static int32 GetChildIndex(InterfacePtr<IQZJobsModel>& model, const PMString& parentJobID, const PMString& jobID);
+  // These two borrow the workspace's model for the call when the caller's
+  // pointer is empty, and leave it empty.
+  static int32 GetJobsCount(InterfacePtr<IQZJobsModel>& model, const PMString& parentJobID, int16 fetchChildren);
+  static bool HasSubJobs(InterfacePtr<IQZJobsModel>& model, const PMString& jobID);
+  // These two take over the caller's reference to the controller and release
+  // it before they return, whatever they answer.
+  static int32 GetJobCheckedoutState(const PMString& jobID, IQZJobsController* controller);
+  static PMString GetJobIcon(const PMString& jobID, IQZJobsController* controller);
+  // Asked of the panel's own controller or model only.
+  static K2Vector<PMString> GetChildrenJobIDs(const PMString& jobID, IControlView* panelView);
+  static PMString GetParentByID(const PMString& jobID, InterfacePtr<IControlView>& panelView);
+  // The given controller, else the workspace's.
+  static void ListJobs(IQZJobsController* controller);
+  // Borrowed from the panel manager: the caller does not release it.
+  static IControlView* GetJobsPanelView();
+  static K2Vector<PMString> GetOpenQuzaraDocJobs();
+  // Deletes every record the vector points to; the caller's own vector keeps
+  // the dangling pointers and must be dropped or emptied.
+  static void ReleaseJobs(K2Vector<CQZJobTO*> jobs);
+  // A new record the caller deletes, or null: the model's copy (fetched when
+  // the model lacks it), or, FromServer, fresh from the server and broadcast
+  // to nobody.
+  static CQZJobTO* FetchJobDetails(const PMString& jobID, IQZJobsController* controller = nullptr);
+  static CQZJobTO* FetchJobDetailsFromServer(const PMString& jobID, IQZJobsController* controller = nullptr);
+  static PMString GetParentJobID(const PMString& jobID);
+  static PMString GetCheckOutByID(const PMString& jobID);
+};

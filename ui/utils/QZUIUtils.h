@@ -1,0 +1,68 @@
+#pragma once
+// The UI's static helpers: logging into the model's log, texts, lists and
+// dates, messages and dialogs, the do-not-show-again flags and the desktop's
+// openers. No state: every operation asks the host or the model afresh.
+#include <string>
+
+#include "IDFile.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "PMTypes.h"
+
+class QZUIUtils {
+ public:
+  QZUIUtils() = default;
+  ~QZUIUtils() = default;
+
+  // --- the log (QZUIUtilsLog.cpp) ---
+  // Each writes one entry into the model's log through IQZUtils; nothing when
+  // the utilities boss has no IQZUtils (the model plug-in is not loaded).
+  static void LogInfo(PMString className, PMString methodName, PMString message);
+  // An INFO entry too: "log" is the model's other name for INFO.
+  static void Log(PMString className, PMString methodName, PMString message);
+  static void LogDebug(PMString className, PMString methodName, PMString message);
+  static void LogError(PMString className, PMString methodName, PMString message);
+
+  // --- texts and lists (QZUIUtilsText.cpp) ---
+  // The value, trimmed, equals an item of the comma list, each trimmed.
+  static bool16 IsFound(PMString value, PMString commaList);
+  static bool16 IsStringFound(PMString value, K2Vector<PMString> list);
+  static PMString BuildStringFromArray(K2Vector<PMString> list, PMString separator);
+  // Empty items dropped; each kept item loses its leading white space only.
+  static K2Vector<PMString> BuildArrayFromString(PMString text, PMString separator);
+  // The first occurrence only.
+  static PMString TextReplace(PMString text, PMString find, PMString replacement);
+  static bool16 IsValidString(PMString text);
+  // Overlapping matches count; an empty pattern occurs nowhere.
+  static int16 CountChars(PMString text, PMString pattern);
+  static PMString GetDisplayfileSize(int64 sizeInBytes);
+
+  // --- dates and times (QZUIUtilsDates.cpp) ---
+  static bool16 IsValidDate(int32 year, int32 month, int32 day);
+  static bool16 IsLeapYear(int32 year);
+  static bool16 IsValidTime(int32 hour, int32 minute, int32 second);
+  static int32 GetValidDay(int32 year, int32 month, int32 day);
+  static void GetDateValues(int64 timeInMilliseconds, int32& year, int32& month, int32& day, int32& hour,
+                            int32& minute, int32& second);
+  static void SetDefaultDateTimeValuesIfEmpty(int32& day, int32& month, int32& year, int32& hour, int32& minute,
+                                              int32& second, PMString& period);
+
+  // --- flags, queries and the desktop (QZUIUtilsFlags.cpp) ---
+  static bool16 CanShowLinkWarning();
+  static bool16 CanShowOutputPlacementWarning();
+  static bool16 CanShowOpenReadOnlyPrompt();
+  static bool16 CanShowOpenReadOnlyPrevVersionPrompt();
+  static void SetLinkWarningFlag(bool16 value);
+  static void SetShowOutputPlacementWarningFlag(bool16 value);
+  static void SetShowOpenReadOnlyPromptFlag(bool16 value);
+  static void SetShowOpenReadOnlyPrevVersionPromptFlag(bool16 value);
+  // The message of the server response record `iid` on the workspace.
+  static PMString GetMessage(int32 iid);
+  static PMString GetCannotAttachReadOnlyFileMsg(IDFile file);
+  static bool16 IsIncopyApplication();
+  // Hands the address as it stands to the web browser: callers escape it.
+  static void ShowURL(PMString url);
+  // Percent-escapes the whole "mailto:" text (UTF-8) before handing it on.
+  static void SendMail(PMString mailtoURL);
+  static void OpenPluginDownloadURL();
+};
