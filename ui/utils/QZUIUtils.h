@@ -5,9 +5,16 @@
 #include <string>
 
 #include "IDFile.h"
+#include "IDialog.h"
+#include "IPanelControlData.h"
+#include "ITriStateControlData.h"
+#include "InterfacePtr.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "WidgetIDs.h"
+
+class IControlView;
 
 class QZUIUtils {
  public:
@@ -46,6 +53,30 @@ class QZUIUtils {
                             int32& minute, int32& second);
   static void SetDefaultDateTimeValuesIfEmpty(int32& day, int32& month, int32& year, int32& hour, int32& minute,
                                               int32& second, PMString& period);
+
+  // --- widgets (QZUIUtilsWidgets.cpp) ---
+  // Each accepts a null view, or one without the interface it needs, and
+  // then does nothing or answers its default. Check boxes are written only
+  // as unselected (0) or selected (2).
+  static void ClearDropDownList(IControlView* dropDown);
+  // A negative index selects nothing and tells nobody.
+  static void SelectIndex(IControlView* dropDown, int32 index, int16 notify);
+  // The string list's index of the name; 1 for an empty name or without a
+  // list, -1 (the list's answer) for a name it does not hold.
+  static int32 GetDropDownIndex(PMString name, IControlView* dropDown);
+  static PMString GetDDSelectedName(IControlView* dropDown);
+  // An empty title keeps the resource's own.
+  static void SetDialogTitle(IDialog* dialog, PMString title);
+  static void SetTristateControlData(IControlView* checkBox, ITriStateControlData::TriState state);
+  static int16 GetCheckBoxValue(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID);
+  // The text of the widget of that ID below `widget` (a panel), redrawn at
+  // once.
+  static void SetText(IPMUnknown* widget, WidgetID widgetID, PMString text);
+  // Proposes notifying the assignee chosen in the drop-down: enabled for a
+  // chosen user, selected when that user is somebody else, and off when the
+  // caller or the session's "dontNotifyUser" says so.
+  static void HandleNotifyAssigneeChkBox(IControlView* assigneeDropDown, IControlView* notifyCheckBox,
+                                         int16 forceOff);
 
   // --- flags, queries and the desktop (QZUIUtilsFlags.cpp) ---
   static bool16 CanShowLinkWarning();
