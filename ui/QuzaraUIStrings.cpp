@@ -20,6 +20,18 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIDeleteJobDialogTitleKey", "Delete jobs"},
       {"0x1aa100kQZUIUpdatePlacementPromptTitleKey", "Update placements"},
       {"0x1aa100kQZUIWarningStringKey", "Warning"},
+      {"0x1aa100kQZUIMessageDialogTitleKey", "Quzara"},
+      {"0x1aa100kQZUIOKButtonKey", "OK"},
+      {"0x1aa100kQZUICancelButtonKey", "Cancel"},
+      {"0x1aa100kQZUIDoNotShowAgainKey", "Do not show this again"},
+      {"0x1aa100kQZUIOutputPlacementWarningMsgKey",
+       "Placed jobs are output as the server holds them; changes not checked in are not part of the output."},
+      {"0x1aa100kQZUIUpgradeRequiredTitleKey", "Plug-in update required"},
+      {"0x1aa100kQZUIUpgradeRequiredMsgKey", "This version of the plug-in no longer works with the server."},
+      {"0x1aa100kQZUIUpgradeRecommendedTitleKey", "Plug-in update available"},
+      {"0x1aa100kQZUIUpgradeRecommendedMsgKey", "A newer version of the plug-in is available."},
+      {"0x1aa100kQZUIInstalledVersionKey", "Installed version:"},
+      {"0x1aa100kQZUIRequiredVersionKey", "Version needed:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

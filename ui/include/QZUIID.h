@@ -27,6 +27,20 @@ constexpr PMIID IID_IQZUISHOWOPENREADONLYPREVVERSIONPROMPT{0x1AA133};
 // Implementations
 constexpr ImplementationID kQZUIShowFlagImpl{0x1AA1F0};  // no fixed number elsewhere
 constexpr ImplementationID kQZUIAlertWithDoNotShowAgainOptionDlgControllerImpl{0x1AA1A6};
+// No fixed numbers elsewhere:
+constexpr ImplementationID kQZUIJobIDListDataImpl{0x1AA1F1};
+constexpr ImplementationID kQZUIJobTOListDataImpl{0x1AA1F2};
+constexpr ImplementationID kQZUIIntDataImpl{0x1AA1F3};
+constexpr ImplementationID kQZUIMessageDialogControllerImpl{0x1AA1F4};
+constexpr ImplementationID kQZUIUpgradePluginDialogControllerImpl{0x1AA1F5};
+constexpr ImplementationID kQZUICustomMessageDialogControllerImpl{0x1AA1F6};
+constexpr ImplementationID kQZUICustomMessageDialogObserverImpl{0x1AA1F7};
+
+// Bosses of the plug-in's dialog panels (no fixed numbers elsewhere).
+constexpr ClassID kQZUIMessageDialogBoss{0x1AA1E0};
+constexpr ClassID kQZUIAlertWithDoNotShowAgainDialogBoss{0x1AA1E1};
+constexpr ClassID kQZUIUpgradePluginDialogBoss{0x1AA1E2};
+constexpr ClassID kQZUICustomMessageDialogBoss{0x1AA1E3};
 
 // Widgets
 constexpr int32 kQZUIJobsPanelWidgetID = 0x1AA128;
@@ -44,3 +58,5 @@ constexpr int32 kQZUIMessageDialogRsrcID = 40400;
 constexpr int32 kQZUISystemMessagesDialogRsrcID = 60300;
 constexpr int32 kQZUIOutputPlacementWarningDialogRsrcID = 63380;
 constexpr int32 kQZUIAlertWithDoNotShowAgainDialogRsrcID = 63960;
+constexpr int32 kQZUIUpgradeRequiredDialogRsrcID = 63930;
+constexpr int32 kQZUIUpgradeRecommendedDialogRsrcID = 63940;

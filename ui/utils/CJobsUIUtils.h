@@ -5,6 +5,7 @@
 // asked and the answer when there is none.
 #include "CQZJobTO.h"
 #include "IControlView.h"
+#include "IDialog.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "InterfacePtr.h"
@@ -50,4 +51,17 @@ class CJobsUIUtils {
   static CQZJobTO* FetchJobDetailsFromServer(const PMString& jobID, IQZJobsController* controller = nullptr);
   static PMString GetParentJobID(const PMString& jobID);
   static PMString GetCheckOutByID(const PMString& jobID);
+
+  // --- any plug-in dialog by resource ID (CJobsUIUtilsDialogs.cpp) ---
+  // A new closed dialog the caller releases, or null; whatever the dialog
+  // manager throws gives null. Every caller passes 0 as the flag.
+  static IDialog* CreateNewDialog(int32 dialogRsrcID, int16 flag);
+  // Opens the dialog with the title (an empty one keeps the resource's), its
+  // owner the parent view or, without one, the jobs panel.
+  static void ShowDialog(int32 dialogRsrcID, IControlView* parentView, PMString title, int16 flag);
+  // The same with the job IDs, or job records, stored in the dialog's list
+  // data; a dialog without that data is not opened.
+  static void ShowDialog(int32 dialogRsrcID, K2Vector<PMString> jobIDs, PMString title, int16 flag,
+                         IControlView* parentView);
+  static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
 };

@@ -78,6 +78,31 @@ class QZUIUtils {
   static void HandleNotifyAssigneeChkBox(IControlView* assigneeDropDown, IControlView* notifyCheckBox,
                                          int16 forceOff);
 
+  // --- messages and dialogs (QZUIUtilsMessages.cpp) ---
+  // A message marked translatable is a string key, translated before it is
+  // stored in the dialog; a text marked not translatable (a server's) is
+  // shown exactly as it is. Titles are set as given. Missing host objects
+  // end each quietly with false or 0.
+  // Whether the user confirmed.
+  static bool16 ShowMessageDialog(PMString title, PMString message, int32 dialogRsrcID);
+  // The widget ID of the button pressed; 0 when none, or when the dialog
+  // carries no custom message (it is then not opened).
+  static int32 ShowCustomMessageDialog(int32 dialogRsrcID, PMString title, PMString message);
+  // Whether the box was ticked and the alert confirmed.
+  static bool16 ShowAlertWithDoNotShowAgainOption(PMString title, PMString message, int32 dialogRsrcID);
+  static bool16 ShowUpgradePluginMsgDialog(int32 dialogRsrcID, PMString pluginVersion, PMString requiredVersion);
+  // Failures while opening are logged and answer false.
+  static bool16 ShowDialog(int32 dialogRsrcID);
+  // Shows the "message" of a server's XML failure reply, as text; nothing
+  // for a text that is no such reply.
+  static void ShowErrorMessage(const std::string& failureText);
+  // True when the name was refused (it holds "/") and the user told.
+  static int16 ValidateJobName(PMString jobName);
+  static void ShowSystemMessages();
+  static void ShowOutputPlacementWarning();
+  static void ShowOpenReadOnlyPrompt(PMString jobName);
+  static void ShowOpenReadOnlyPrevVersionPrompt(PMString jobName);
+
   // --- flags, queries and the desktop (QZUIUtilsFlags.cpp) ---
   static bool16 CanShowLinkWarning();
   static bool16 CanShowOutputPlacementWarning();

@@ -9,6 +9,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZUIID.h"
+#include "QZUITextReplace.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -88,15 +89,7 @@ PMString QZUIUtils::GetMessage(int32 iid) {
 
 PMString QZUIUtils::GetCannotAttachReadOnlyFileMsg(IDFile file) {
   PMString message("0x1aa100kQZUICannotAttachReadOnlyFileMsgKey", PMString::kTranslateDuringCall);
-  const PMString name = file.GetFileName();
-  const PMString placeholder("%filename%");
-  // Every placeholder, scanning on past each inserted name so that a name
-  // that itself holds "%filename%" is not replaced again.
-  for (int32 at = message.IndexOfString(placeholder); at >= 0;
-       at = message.IndexOfString(placeholder, at + name.CharCount())) {
-    message.Remove(at, placeholder.CharCount());
-    message.Insert(name, at);
-  }
+  message = QZUIReplaceEvery(message, "%filename%", file.GetFileName());
   message.SetTranslatable(kFalse);
   return message;
 }
