@@ -6,6 +6,7 @@
 #include "CQZJobTO.h"
 #include "IControlView.h"
 #include "IDialog.h"
+#include "IPanelControlData.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "InterfacePtr.h"
@@ -51,6 +52,17 @@ class CJobsUIUtils {
   static CQZJobTO* FetchJobDetailsFromServer(const PMString& jobID, IQZJobsController* controller = nullptr);
   static PMString GetParentJobID(const PMString& jobID);
   static PMString GetCheckOutByID(const PMString& jobID);
+
+  // --- texts and check boxes of dialog rows (CJobsUIUtilsRows.cpp) ---
+  // The text of the widget at any depth below the panel, trimmed at both
+  // ends; empty without it.
+  static PMString GetTextControlData(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID);
+  // Sets the text as not translatable (row texts are the server's names).
+  static void SetTextControlData(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID, PMString text,
+                                 int16 flag);
+  // Appends the row's text when its check box is selected (a mixed box is
+  // not); a selected row without a text widget adds an empty text.
+  static void AddSelectedValue(IControlView* row, K2Vector<PMString>& values);
 
   // --- any plug-in dialog by resource ID (CJobsUIUtilsDialogs.cpp) ---
   // A new closed dialog the caller releases, or null; whatever the dialog

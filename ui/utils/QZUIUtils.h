@@ -112,7 +112,8 @@ class QZUIUtils {
   static void SetShowOutputPlacementWarningFlag(bool16 value);
   static void SetShowOpenReadOnlyPromptFlag(bool16 value);
   static void SetShowOpenReadOnlyPrevVersionPromptFlag(bool16 value);
-  // The message of the server response record `iid` on the workspace.
+  // The message of the server response record `iid` on the workspace,
+  // marked not translatable.
   static PMString GetMessage(int32 iid);
   static PMString GetCannotAttachReadOnlyFileMsg(IDFile file);
   static bool16 IsIncopyApplication();

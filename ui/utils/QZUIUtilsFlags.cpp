@@ -84,7 +84,10 @@ PMString QZUIUtils::GetMessage(int32 iid) {
   InterfacePtr<IWorkspace> workspace = QueryWorkspace();
   if (!workspace) return PMString();
   InterfacePtr<IQZServerResponseData> reply(workspace.get(), PMIID(static_cast<uint32>(iid)));
-  return reply ? reply->GetMessage() : PMString();
+  PMString message = reply ? reply->GetMessage() : PMString();
+  // The server's words: whoever shows them shows them as they are.
+  message.SetTranslatable(kFalse);
+  return message;
 }
 
 PMString QZUIUtils::GetCannotAttachReadOnlyFileMsg(IDFile file) {

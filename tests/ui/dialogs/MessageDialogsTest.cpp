@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "CJobsUIUtils.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
@@ -251,6 +252,17 @@ TEST_F(MessageDialogsTest, TheOutputPlacementWarningsBoxStoresItsFlagWhenConfirm
   Answer(kQZUIOutputPlacementWarningDialogRsrcID, kOKButtonWidgetID);
   EXPECT_TRUE(QZUIUtils::ShowMessageDialog("", "", kQZUIOutputPlacementWarningDialogRsrcID));
   EXPECT_TRUE(QZUIUtils::CanShowOutputPlacementWarning());
+}
+
+TEST_F(MessageDialogsTest, TheOutputPlacementWarningIsLeftToTheCommandQueueWhileItsFlagIsOn) {
+  const int32 before = CmdUtils::CountScheduledCmds();
+  QZUIUtils::ShowOutputPlacementWarning();
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), before + 1) << "the model's background message, shown later";
+  EXPECT_TRUE(Record().empty()) << "nothing is shown now";
+  QZUIUtils::SetShowOutputPlacementWarningFlag(kFalse);
+  QZUIUtils::ShowOutputPlacementWarning();
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), before + 1);
+  CmdUtils::ProcessScheduledCmds();
 }
 
 TEST_F(MessageDialogsTest, TheUpgradeDialogShowsBothVersions) {

@@ -81,9 +81,11 @@ TEST_F(FlagsAndDesktopTest, GetMessageReadsTheReplyKeptUnderTheInterfaceAsked) {
   auto login = qztest::WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA);
   auto tenants = qztest::WorkspaceData<IQZServerResponseData>(IID_IQZTENANTLISTRESPONSEDATA);
   ASSERT_TRUE(login && tenants);
-  login->SetMessage("Wrong password");
+  login->SetMessage("0x1aa100kQZUIPeriodAM_Key");
   tenants->SetMessage("No tenant");
-  EXPECT_EQ(QZUIUtils::GetMessage(0x1A4F03), PMString("Wrong password"));
+  const PMString loginMessage = QZUIUtils::GetMessage(0x1A4F03);
+  EXPECT_EQ(loginMessage, PMString("0x1aa100kQZUIPeriodAM_Key"));
+  EXPECT_FALSE(loginMessage.GetTranslatable()) << "a server's words are never looked up as a key";
   EXPECT_EQ(QZUIUtils::GetMessage(0x1A4F06), PMString("No tenant"));
   EXPECT_TRUE(QZUIUtils::GetMessage(0x1AA1FF).IsEmpty());  // nothing kept under it
   HostSession::SetWorkspaceAvailable(false);
