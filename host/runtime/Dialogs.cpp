@@ -88,7 +88,12 @@ class Dialog : public CPMUnknown<IDialog> {
     mgr->Opened(this);
     if (modal_) mgr->BeginModalDialog();
 
-    if (!Step([&](IDialogController* c) { c->InitializeDialogFields(nullptr); })) return;
+    if (!Step([&](IDialogController* c) { c->InitializeDialogFields(nullptr); })) {
+      // Its turn goes with it, not to the next dialog.
+      HostUIUser::Turn unused;
+      if (modal_) HostUIInternal::TakeTurn(spec_.rsrcID, &unused);
+      return;
+    }
     if (InterfacePtr<IObserver> observer(panel_.get(), IID_IOBSERVER); observer) observer->AutoAttach();
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->DialogOpened(this);
     if (auto* r = HostUIInternal::RecordAt(record_)) r->dumpWhenOpened = HostWidgets::Dump(panel_.get());
