@@ -16,12 +16,15 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QThread>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <unordered_map>
@@ -29,6 +32,8 @@
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -199,6 +204,28 @@ class QtBackend : public HostUIBackend {
 
   void MenusChanged() override {
     if (menusChanged_) menusChanged_();
+  }
+
+  bool16 AskAlert(const PMString& title, const PMString& message, const std::vector<PMString>& buttons,
+                  int32 defaultButton, int32* answer) override {
+    if (!QApplication::instance() || QThread::currentThread() != QApplication::instance()->thread() ||
+        !CanAskAPerson())
+      return kFalse;
+    QMessageBox box;
+    box.setWindowTitle(ToQString(HostUI::ShownText(title)));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(HostUI::ShownText(message)));
+    std::vector<QPushButton*> pressed;
+    for (const PMString& label : buttons) pressed.push_back(box.addButton(NoMnemonic(label), QMessageBox::AcceptRole));
+    if (defaultButton >= 0 && defaultButton < static_cast<int32>(pressed.size())) box.setDefaultButton(pressed[static_cast<size_t>(defaultButton)]);
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    if (mgr) mgr->BeginModalDialog();
+    box.exec();
+    if (mgr) mgr->EndModalDialog();
+    const auto hit = std::find(pressed.begin(), pressed.end(), box.clickedButton());
+    if (hit == pressed.end()) return kFalse;
+    *answer = static_cast<int32>(hit - pressed.begin());
+    return kTrue;
   }
 
   bool16 UserSetText(IControlView* view, const PMString& text) override {

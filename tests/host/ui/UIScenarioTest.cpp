@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "HostAlerts.h"
 #include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -234,6 +235,27 @@ TEST_F(UIScenarioTest, ADialogOpenedDuringAModalDialogStacksOnTopAndIsAnsweredFi
   EXPECT_EQ(log.back(), "closing") << "the job dialog closes after the message";
   EXPECT_FALSE(Mgr()->IsModalDialogOpen());
   EXPECT_TRUE(Mgr()->GetOpenDialogs().empty());
+}
+
+TEST_F(UIScenarioTest, AnAlertDuringAModalDialogStacksOnTopAndTheDialogGoesOnAfter) {
+  HostAlerts::Reset();
+  HostAlerts::QueueAnswer({1, {}});
+  InterfacePtr<IDialog> dialog = NewDialog();
+  HostUIUser::QueueTurn({kDialogRsrc, [] {
+    HostUIUser::SetText(kName, "Cover");
+    EXPECT_EQ(HostAlerts::AskYesNoCancel(PMString("Save"), PMString::Verbatim("Save <Cover>?"), 40600), HostAlerts::kNo);
+    // Nothing scripted and, offscreen, nobody to ask: the default button.
+    EXPECT_EQ(HostAlerts::ShowAlert(PMString("Note"), PMString("Saved"), 40400, {"OK", "Show"}, 1), 1);
+  }});
+  dialog->Open();
+  EXPECT_EQ(dialog->GetResult(), IDialog::kClosedOK) << "the dialog went on after the alerts";
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[0].depth, 1);
+  EXPECT_EQ(alerts[1].depth, 1);
+  EXPECT_EQ(HostAlerts::ShowAlert(PMString("Later"), PMString("x"), 0), 0);
+  EXPECT_EQ(HostAlerts::GetRecord().back().depth, 0);
+  HostAlerts::Reset();
 }
 
 TEST_F(UIScenarioTest, AControllerThatThrowsClosesTheDialogAndReportsOnce) {
