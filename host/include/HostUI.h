@@ -44,6 +44,11 @@ class HostUIBackend {
   // (offscreen); the dialog is then cancelled.
   virtual bool16 RunModal(IDialog* dialog) = 0;
   virtual void MenusChanged() = 0;
+  // Asks a person an alert's question: kTrue and the button's index in
+  // *answer when one answered; kFalse when no person can be asked (offscreen,
+  // or not on the main thread). The text is shown as plain text.
+  virtual bool16 AskAlert(const PMString& title, const PMString& message, const std::vector<PMString>& buttons,
+                          int32 defaultButton, int32* answer) = 0;
 
   // The user's hand, as the scripted user drives it: edits go through the
   // toolkit's widgets and come back into the model as a user's edits do.
@@ -90,6 +95,9 @@ void UserPressed(IControlView* button);
 using FailureHandler = std::function<void(const std::string& what, const PMString& dialogTitle)>;
 void SetFailureHandler(FailureHandler handler);
 void ReportFailure(const std::string& what, const PMString& dialogTitle);
+
+// The number of modal dialogs open now; safe from any thread.
+int32 GetModalDepth();
 
 // The child indexes from the adapter's root down to `node` (the row path a
 // tree view shows it at); kFalse when the adapter does not reach it.

@@ -27,10 +27,16 @@ class DialogMgr : public CPMUnknown<IDialogMgr> {
   IDialog* GetFrontmostDialog() const override { return open_.empty() ? nullptr : open_.back(); }
   std::vector<IDialog*> GetOpenDialogs() const override { return open_; }
   bool16 IsModalDialogOpen() const override { return modal_ > 0 ? kTrue : kFalse; }
-  void BeginModalDialog() override { ++modal_; }
-  void EndModalDialog() override {
-    if (modal_ > 0) --modal_;
+  void BeginModalDialog() override {
+    ++modal_;
+    HostUIInternal::AddModalDepth(1);
   }
+  void EndModalDialog() override {
+    if (modal_ <= 0) return;
+    --modal_;
+    HostUIInternal::AddModalDepth(-1);
+  }
+  ~DialogMgr() override { HostUIInternal::AddModalDepth(-modal_); }
   void SetApplicationState(int16 state) override { state_ = state; }
   int16 GetApplicationState() const override { return state_; }
 
@@ -88,7 +94,12 @@ class Dialog : public CPMUnknown<IDialog> {
     mgr->Opened(this);
     if (modal_) mgr->BeginModalDialog();
 
-    if (!Step([&](IDialogController* c) { c->InitializeDialogFields(nullptr); })) return;
+    if (!Step([&](IDialogController* c) { c->InitializeDialogFields(nullptr); })) {
+      // Its turn goes with it, not to the next dialog.
+      HostUIUser::Turn unused;
+      if (modal_) HostUIInternal::TakeTurn(spec_.rsrcID, &unused);
+      return;
+    }
     if (InterfacePtr<IObserver> observer(panel_.get(), IID_IOBSERVER); observer) observer->AutoAttach();
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->DialogOpened(this);
     if (auto* r = HostUIInternal::RecordAt(record_)) r->dumpWhenOpened = HostWidgets::Dump(panel_.get());

@@ -2,6 +2,7 @@
 // shows. No toolkit here: the back end brings its own.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 
 namespace {
 HostUIBackend* gBackend = nullptr;
+std::atomic<int32> gModalDepth{0};
 HostUI::FailureHandler& Handler() {
   static HostUI::FailureHandler handler;
   return handler;
@@ -19,6 +21,7 @@ HostUI::FailureHandler& Handler() {
 namespace HostUI {
 
 HostUIBackend* GetBackend() { return gBackend; }
+int32 GetModalDepth() { return gModalDepth.load(); }
 void SetBackend(HostUIBackend* backend) { gBackend = backend; }
 
 bool16 LoadBackend(std::string* error, const std::string& path) {
@@ -63,6 +66,9 @@ PMString ShownText(const PMString& text) {
 }  // namespace HostUI
 
 namespace HostUIInternal {
+int32 ModalDepth() { return gModalDepth.load(); }
+void AddModalDepth(int32 delta) { gModalDepth += delta; }
+
 void Changed(const IPMUnknown* anyInterfaceOfWidget, WidgetAspect aspect) {
   if (!gBackend || !anyInterfaceOfWidget) return;
   InterfacePtr<IControlView> view(anyInterfaceOfWidget, IID_ICONTROLVIEW);

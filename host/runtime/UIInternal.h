@@ -10,6 +10,10 @@ namespace HostUIInternal {
 // changed.
 void Changed(const IPMUnknown* anyInterfaceOfWidget, WidgetAspect aspect);
 
+// Modal dialogs open now (any thread may ask: alerts come from idle tasks).
+int32 ModalDepth();
+void AddModalDepth(int32 delta);
+
 // The dialog manager's side of the scripted user.
 bool16 TakeTurn(int32 rsrcID, HostUIUser::Turn* turn);
 // Records a dialog opening; the index of its record.
