@@ -198,4 +198,35 @@ TEST_F(JobLookupsTest, AGivenControllerIsAskedInsteadOfTheWorkspaces) {
   EXPECT_TRUE(panelController) << "the caller's pointer is never changed";
 }
 
+// A panel's model with a filter asks the server for its view; the
+// workspace's, without one, has nothing to ask.
+TEST_F(JobLookupsTest, ListingRefreshesTheGivenControllersListElseTheWorkspaces) {
+  InterfacePtr<IControlView> panel = NewPanel();
+  InterfacePtr<IQZJobsModel> panelModel(panel.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<IQZJobsController> panelController(panel.get(), IID_IQZJOBSCONTROLLER);
+  ASSERT_TRUE(panelModel && panelController);
+  panelModel->SetFilterID("AllJobsFilterID");
+  const auto viewRequests = [this] {
+    size_t n = 0;
+    for (const auto& request : server_->Requests()) n += request.path == "/home/rest/job/viewRoot.xml";
+    return n;
+  };
+  server_->ClearRequests();
+  CJobsUIUtils::ListJobs(panelController.get());
+  EXPECT_EQ(viewRequests(), 1u) << "the given controller's list was refreshed";
+  EXPECT_TRUE(panelController) << "the caller's pointer is never changed";
+  const auto listings = [this] {
+    size_t n = 0;
+    for (const std::string& line :
+         qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      n += line.find("CQZJobsController - ListJobs") != std::string::npos;
+    return n;
+  };
+  const size_t before = listings();
+  CJobsUIUtils::ListJobs(nullptr);
+  EXPECT_EQ(listings(), before + 1) << "a controller was asked";
+  EXPECT_EQ(viewRequests(), 1u) << "the workspace's, whose list has no view to ask for";
+  EXPECT_EQ(workspaceModel_->GetJobCount("", kFalse), 2) << "and its list, without a view, stays";
+}
+
 }  // namespace
