@@ -1,5 +1,7 @@
 #include "PlugIn.h"
 
+void RegisterQuzaraUIStrings();
+
 namespace {
 class QuzaraUIPlugIn final : public IPlugIn {
  public:
@@ -9,5 +11,7 @@ class QuzaraUIPlugIn final : public IPlugIn {
 
 QZ_PLUGIN_EXPORT IPlugIn* GetPlugIn() {
   static QuzaraUIPlugIn plugIn;
+  static const bool stringsRegistered = (RegisterQuzaraUIStrings(), true);
+  (void)stringsRegistered;
   return &plugIn;
 }

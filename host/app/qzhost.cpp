@@ -7,6 +7,7 @@
 
 #include "ComponentModel.h"
 #include "HostSession.h"
+#include "HostUI.h"
 #include "MainLoop.h"
 #include "PlugInLoader.h"
 
@@ -14,10 +15,12 @@ namespace {
 
 void Usage() {
   std::printf(
-      "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list]\n"
+      "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--gui [--screenshot FILE]]\n"
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzhost)\n"
       "  --app NAME     the application to act as (default: indesign)\n"
-      "  --list         list each plug-in's bosses and implementations\n");
+      "  --list         list each plug-in's bosses and implementations\n"
+      "  --gui          show the application's window, menus and palettes (Qt; a desktop or Xvfb)\n"
+      "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n");
 }
 
 std::string Hex(uint32 v) {
@@ -48,17 +51,35 @@ int main(int argc, char** argv) {
   std::string plugInFolder = PlugInLoader::DefaultFolder(argv[0]);
   std::string app = "indesign";
   bool list = false;
+  bool gui = false;
+  std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--plugins" && i + 1 < argc) plugInFolder = argv[++i];
     else if (a == "--app" && i + 1 < argc) app = argv[++i];
     else if (a == "--list") list = true;
+    else if (a == "--gui") gui = true;
+    else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else if (a == "--help" || a == "-h") { Usage(); return 0; }
     else { std::fprintf(stderr, "qzhost: unknown argument %s\n", a.c_str()); Usage(); return 2; }
   }
   if (app != "indesign" && app != "incopy") {
     std::fprintf(stderr, "qzhost: --app must be indesign or incopy\n");
     return 2;
+  }
+
+  if (!screenshot.empty() && !gui) {
+    std::fprintf(stderr, "qzhost: --screenshot needs --gui\n");
+    return 2;
+  }
+  // The UI back end loads before the plug-ins, so what they show at
+  // start-up has windows. Without --gui no UI toolkit is loaded.
+  if (gui) {
+    std::string error;
+    if (!HostUI::LoadBackend(&error)) {
+      std::fprintf(stderr, "qzhost: cannot load the UI: %s\n", error.c_str());
+      return 1;
+    }
   }
 
   std::vector<PlugInLoader::Loaded> plugIns;
@@ -76,6 +97,13 @@ int main(int argc, char** argv) {
   // Whatever the plug-ins queued while loading runs before the session ends.
   while (HostMainLoop::RunOnce(0) > 0) {
   }
+  int status = 0;
+  if (gui) {
+    std::string text = "Plug-ins loaded from " + plugInFolder + ":\n";
+    for (const auto& p : plugIns) text += "  " + p.name + "\n";
+    status = HostUI::GetBackend()->RunApplication(PMString("qzhost (" + app + ")"), PMString(text), screenshot);
+    if (status == 0 && !screenshot.empty()) std::printf("window written to %s\n", screenshot.c_str());
+  }
   HostSession::Stop();
-  return 0;
+  return status;
 }

@@ -8,8 +8,12 @@
 //      alert is recorded as not shown and gets the default button;
 //   2. the next scripted answer (QueueAnswer), used up by this alert;
 //   3. the default answer (SetDefaultAnswer);
-//   4. the alert's own default button, and for a text prompt the text as
+//   4. a person, when a UI back end shows real windows (qzhost --gui) and
+//      the alert comes on the main thread;
+//   5. the alert's own default button, and for a text prompt the text as
 //      it was.
+// An alert that comes while modal dialogs are open stacks on top of them
+// (the record keeps how many were open) and is answered before they go on.
 // A scripted or default button outside the alert's buttons is a fault of
 // the script: it is reported on stderr and the default button answers.
 #include <optional>
@@ -40,6 +44,7 @@ struct Record {
   int32 button = 0;  // the answer
   PMString text;     // a text prompt's text after the answer
   bool shown = true;
+  int32 depth = 0;  // modal dialogs open when it came
 };
 
 // Shows an alert with `buttons` (none: a single "OK") and returns the index

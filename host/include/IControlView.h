@@ -1,7 +1,24 @@
 #pragma once
-// A panel of the host's headless widget model, known by its widget ID.
+// A widget of the host: a panel, a text, an edit box, a button, a check box,
+// a drop-down or a tree view, known by its widget ID. Widgets are bosses;
+// their values are on the data interfaces of the same boss (text, tri-state,
+// string list, drop-down), their children on IPanelControlData, and their
+// ISubject tells observers of changes. The widget model is headless: a UI back
+// end, when one is loaded, shows it and feeds the user's edits back.
 #include "IPMUnknown.h"
+#include "PMPoint.h"
+#include "PMRect.h"
 #include "PMTypes.h"
+
+enum class WidgetKind : int32 {
+  kPanel,       // a container; a panel, palette or dialog's root
+  kStaticText,  // a label
+  kEditBox,     // one line of text
+  kButton,      // pressed, labelled by its text
+  kCheckBox,    // a tri-state control
+  kDropDown,    // a string list with one choice
+  kTreeView,    // rows of a hierarchy adapter
+};
 
 class IControlView : public IPMUnknown {
  public:
@@ -9,6 +26,27 @@ class IControlView : public IPMUnknown {
 
   virtual int32 GetWidgetID() const = 0;
   virtual void SetWidgetID(int32 widgetID) = 0;
+  virtual WidgetKind GetWidgetKind() const = 0;
+  virtual void SetWidgetKind(WidgetKind kind) = 0;
+
   virtual bool16 IsVisible() const = 0;
-  virtual void Show(bool16 visible) = 0;
+  virtual void Show(bool16 doShow = kTrue) = 0;
+  virtual void Hide() = 0;
+  // Whether the widget takes input; a widget inside a disabled panel is
+  // enabled itself and still shown disabled.
+  virtual bool16 IsEnabled() const = 0;
+  virtual void Enable(bool16 doEnable = kTrue, bool16 invalidate = kTrue) = 0;
+  virtual void Disable(bool16 invalidate = kTrue) = 0;
+
+  // The frame in the parent's coordinates; width or height 0 leaves the size
+  // to the layout.
+  virtual PMRect GetFrame() const = 0;
+  virtual void SetFrame(const PMRect& frame, bool16 invalidate = kTrue) = 0;
+  virtual void MoveTo(const PMPoint& where, bool16 invalidate = kTrue) = 0;
+  // Asks for a redraw at the next paint; ForceRedraw paints now.
+  virtual void Invalidate() = 0;
+  virtual void ForceRedraw() = 0;
+  // The plug-in whose resource the widget was made from (0: made in code).
+  virtual uint32 GetRsrcPluginID() const = 0;
+  virtual void SetRsrcPluginID(uint32 plugInID) = 0;
 };

@@ -4,6 +4,7 @@
 // its palette and dock layout. A driver or a test sets what the user would.
 #include "HostIDs.h"
 #include "IDFile.h"
+#include "IDialogMgr.h"
 #include "IPMUnknown.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -15,18 +16,6 @@ class IHostApplication : public IPMUnknown {
   // True until the application is sent to the background.
   virtual bool16 IsApplicationActive() const = 0;
   virtual void SetApplicationActive(bool16 active) = 0;
-};
-
-class IDialogMgr : public IPMUnknown {
- public:
-  enum { kDefaultIID = 0x011C };
-  virtual bool16 IsModalDialogOpen() const = 0;
-  // Dialogs of the host count themselves in and out.
-  virtual void BeginModalDialog() = 0;
-  virtual void EndModalDialog() = 0;
-  // A 16-bit state plug-ins set around work the user must not interrupt.
-  virtual void SetApplicationState(int16 state) = 0;
-  virtual int16 GetApplicationState() const = 0;
 };
 
 // Writes the current layout of palettes and docks as the workspace text.

@@ -1,21 +1,42 @@
 #pragma once
-// The host application's panels, on the session (interface 0x0150).
+// The host application's panels, on the session (interface 0x0150). Each
+// panel sits in a palette (a window of its own) with a title and a second
+// label, a position on the screen and a shown or hidden state.
 #include "IControlView.h"
 #include "IPMUnknown.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PMPoint.h"
+#include "PMString.h"
 
 class IPanelMgr : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x0150 };
+  enum PaletteLabel { kPaletteTitle = 0, kPaletteTabLabel = 1 };
 
   // Keeps a reference to the panel under its widget ID; a panel already
-  // registered under that ID is let go.
+  // registered under that ID is let go. A panel starts hidden.
   virtual void RegisterPanel(IControlView* panel) = 0;
   virtual void UnregisterPanel(int32 widgetID) = 0;
   // The panel of that widget ID, borrowed (the manager keeps it); nullptr
   // when there is none.
   virtual IControlView* GetPanelFromWidgetID(int32 widgetID) const = 0;
+  virtual bool16 IsPanelRegistered(int32 widgetID) const = 0;
+  virtual int32 GetPanelCount() const = 0;
+  // The widget ID of the n-th panel in widget-ID order; 0 outside.
+  virtual int32 GetNthPanelWidgetID(int32 n) const = 0;
+
+  // Showing and hiding a panel shows and hides its palette and tells the
+  // observers on the panel's boss (AutoAttach when shown, AutoDetach when
+  // hidden). Unknown widget IDs are ignored.
+  virtual void ShowPanel(int32 widgetID) = 0;
+  virtual void HidePanel(int32 widgetID) = 0;
+  virtual bool16 IsPanelShown(int32 widgetID) const = 0;
+  virtual void SetPalettePosition(int32 widgetID, const PMPoint& topLeft) = 0;
+  virtual PMPoint GetPalettePosition(int32 widgetID) const = 0;
+  virtual void SetPaletteLabel(int32 widgetID, PaletteLabel which, const PMString& label) = 0;
+  virtual PMString GetPaletteLabel(int32 widgetID, PaletteLabel which) const = 0;
+  virtual void InvalidateAllPalettes() = 0;
 };
 
 // The current session's panel manager; null without a session.

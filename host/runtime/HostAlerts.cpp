@@ -1,5 +1,7 @@
 #include "HostAlerts.h"
 
+#include "UIInternal.h"
+
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -26,8 +28,9 @@ HostAlerts::Record Settle(HostAlerts::Record r, int32 defaultButton, const PMStr
   if (defaultButton < 0 || defaultButton >= count) defaultButton = 0;
   r.button = defaultButton;
   r.text = initialText;
+  r.depth = HostUIInternal::ModalDepth();
   AlertState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   r.shown = s.show;
   std::optional<HostAlerts::Answer> answer;
   if (s.show) {
@@ -37,6 +40,16 @@ HostAlerts::Record Settle(HostAlerts::Record r, int32 defaultButton, const PMStr
     } else {
       answer = s.defaultAnswer;
     }
+  }
+  if (!answer && s.show && r.kind != HostAlerts::Kind::kTextPrompt) {
+    // Nobody scripted it: a person answers when windows reach one.
+    lock.unlock();
+    int32 button = r.button;
+    HostUIBackend* backend = HostUI::GetBackend();
+    if (backend && backend->AskAlert(r.title, r.message, r.buttons, defaultButton, &button) && button >= 0 &&
+        button < count)
+      r.button = button;
+    lock.lock();
   }
   if (answer) {
     if (answer->button >= 0 && answer->button < count) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class HostApplication : public CPMUnknown<IHostApplication> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -21,23 +20,6 @@ class HostApplication : public CPMUnknown<IHostApplication> {
   bool16 active_ = kTrue;
 };
 CREATE_PMINTERFACE(HostApplication, kHostApplicationImpl)
-
-class DialogMgr : public CPMUnknown<IDialogMgr> {
- public:
-  using CPMUnknown::CPMUnknown;
-  bool16 IsModalDialogOpen() const override { return open_ > 0 ? kTrue : kFalse; }
-  void BeginModalDialog() override { ++open_; }
-  void EndModalDialog() override {
-    if (open_ > 0) --open_;
-  }
-  void SetApplicationState(int16 state) override { state_ = state; }
-  int16 GetApplicationState() const override { return state_; }
-
- private:
-  int32 open_ = 0;
-  int16 state_ = 0;
-};
-CREATE_PMINTERFACE(DialogMgr, kDialogMgrImpl)
 
 class WorkspaceWriter : public CPMUnknown<IWorkspaceWriter> {
  public:
@@ -62,7 +44,6 @@ const bool gRegistered = [] {
       "Host", {{kSessionBoss,
                 "kSessionBoss",
                 {{PMIID(IHostApplication::kDefaultIID), kHostApplicationImpl},
-                 {PMIID(IDialogMgr::kDefaultIID), kDialogMgrImpl},
                  {PMIID(IWorkspaceWriter::kDefaultIID), kWorkspaceWriterImpl}}}});
   return true;
 }();

@@ -1,44 +1,111 @@
 // The application's panels: each a boss of the plug-in that makes it, with a
-// control view; the session's manager finds them by widget ID.
+// control view; the session's manager finds them by widget ID and keeps the
+// state of the palette each sits in.
 #include <map>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IPanelMgr.h"
+#include "ISubject.h"
+#include "InterfacePtr.h"
+#include "UIInternal.h"
 
 namespace {
-
-class ControlView : public CPMUnknown<IControlView> {
- public:
-  explicit ControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {}
-  int32 GetWidgetID() const override { return fWidgetID; }
-  void SetWidgetID(int32 widgetID) override { fWidgetID = widgetID; }
-  bool16 IsVisible() const override { return fVisible; }
-  void Show(bool16 visible) override { fVisible = visible; }
-
- private:
-  int32 fWidgetID = 0;
-  bool16 fVisible = kTrue;
-};
-CREATE_PMINTERFACE(ControlView, kControlViewImpl)
 
 class PanelMgr : public CPMUnknown<IPanelMgr> {
  public:
   explicit PanelMgr(IPMUnknown* boss) : CPMUnknown<IPanelMgr>(boss) {}
+  ~PanelMgr() override {
+    for (auto& [id, panel] : fPanels) Hide(panel);
+  }
 
   void RegisterPanel(IControlView* panel) override {
     if (!panel) return;
-    fPanels[panel->GetWidgetID()] = InterfacePtr<IControlView>(panel, IID_ICONTROLVIEW);
+    UnregisterPanel(panel->GetWidgetID());
+    Panel& entry = fPanels[panel->GetWidgetID()];
+    entry.view = InterfacePtr<IControlView>(panel, IID_ICONTROLVIEW);
   }
-  void UnregisterPanel(int32 widgetID) override { fPanels.erase(widgetID); }
-  IControlView* GetPanelFromWidgetID(int32 widgetID) const override {
+  void UnregisterPanel(int32 widgetID) override {
     const auto found = fPanels.find(widgetID);
-    return found == fPanels.end() ? nullptr : found->second.get();
+    if (found == fPanels.end()) return;
+    Hide(found->second);
+    fPanels.erase(found);
+  }
+  IControlView* GetPanelFromWidgetID(int32 widgetID) const override {
+    const Panel* panel = Find(widgetID);
+    return panel ? panel->view.get() : nullptr;
+  }
+  bool16 IsPanelRegistered(int32 widgetID) const override { return Find(widgetID) ? kTrue : kFalse; }
+  int32 GetPanelCount() const override { return static_cast<int32>(fPanels.size()); }
+  int32 GetNthPanelWidgetID(int32 n) const override {
+    if (n < 0 || n >= GetPanelCount()) return 0;
+    return std::next(fPanels.begin(), n)->first;
+  }
+
+  void ShowPanel(int32 widgetID) override {
+    Panel* panel = Find(widgetID);
+    if (!panel || panel->shown) return;
+    panel->shown = kTrue;
+    // Observers of the panel boss watch while it is shown.
+    if (InterfacePtr<IObserver> observer(panel->view.get(), IID_IOBSERVER); observer) observer->AutoAttach();
+    Changed(*panel);
+  }
+  void HidePanel(int32 widgetID) override {
+    if (Panel* panel = Find(widgetID)) Hide(*panel);
+  }
+  bool16 IsPanelShown(int32 widgetID) const override {
+    const Panel* panel = Find(widgetID);
+    return panel && panel->shown ? kTrue : kFalse;
+  }
+  void SetPalettePosition(int32 widgetID, const PMPoint& topLeft) override {
+    if (Panel* panel = Find(widgetID)) {
+      panel->position = topLeft;
+      Changed(*panel);
+    }
+  }
+  PMPoint GetPalettePosition(int32 widgetID) const override {
+    const Panel* panel = Find(widgetID);
+    return panel ? panel->position : PMPoint();
+  }
+  void SetPaletteLabel(int32 widgetID, PaletteLabel which, const PMString& label) override {
+    if (Panel* panel = Find(widgetID)) {
+      panel->labels[which == kPaletteTabLabel ? 1 : 0] = label;
+      Changed(*panel);
+    }
+  }
+  PMString GetPaletteLabel(int32 widgetID, PaletteLabel which) const override {
+    const Panel* panel = Find(widgetID);
+    return panel ? panel->labels[which == kPaletteTabLabel ? 1 : 0] : PMString();
+  }
+  void InvalidateAllPalettes() override {
+    for (auto& [id, panel] : fPanels)
+      if (panel.shown) panel.view->Invalidate();
   }
 
  private:
-  std::map<int32, InterfacePtr<IControlView>> fPanels;
+  struct Panel {
+    InterfacePtr<IControlView> view;
+    bool16 shown = kFalse;
+    PMPoint position;
+    PMString labels[2];
+  };
+  Panel* Find(int32 widgetID) {
+    const auto found = fPanels.find(widgetID);
+    return found == fPanels.end() ? nullptr : &found->second;
+  }
+  const Panel* Find(int32 widgetID) const { return const_cast<PanelMgr*>(this)->Find(widgetID); }
+  void Hide(Panel& panel) {
+    if (!panel.shown) return;
+    panel.shown = kFalse;
+    if (InterfacePtr<IObserver> observer(panel.view.get(), IID_IOBSERVER); observer) observer->AutoDetach();
+    Changed(panel);
+  }
+  void Changed(Panel& panel) {
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->PaletteChanged(panel.view.get());
+  }
+
+  std::map<int32, Panel> fPanels;
 };
 CREATE_PMINTERFACE(PanelMgr, kPanelMgrImpl)
 

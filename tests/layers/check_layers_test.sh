@@ -8,13 +8,16 @@ trap 'rm -rf "$tmp"' EXIT
 
 make_tree() {
   rm -rf "$tmp/tree"
-  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/utils,ui/shell,tools/demo}
+  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/utils,ui/include,ui/utils,ui/shell,ui/dialogs,tools/demo}
   echo '#pragma once' > "$tmp/tree/host/include/PMString.h"
   echo '#include "PMString.h"' > "$tmp/tree/shared/CQZNoteTO.h"
   echo '#include "CQZNoteTO.h"' > "$tmp/tree/shared/interfaces/IQZUtils.h"
   printf '#include "IQZUtils.h"\n' > "$tmp/tree/model/transport/Facade.h"
   printf '#include "Facade.h"\n#include "IQZUtils.h"\n' > "$tmp/tree/model/utils/QZUtils.cpp"
-  printf '#include "IQZUtils.h"\n' > "$tmp/tree/ui/shell/Shell.cpp"
+  echo '#pragma once' > "$tmp/tree/ui/include/QZUIID.h"
+  printf '#include "IQZUtils.h"\n#include "QZUIID.h"\n' > "$tmp/tree/ui/utils/UIUtils.h"
+  printf '#include "UIUtils.h"\n' > "$tmp/tree/ui/shell/Shell.cpp"
+  printf '#include "UIUtils.h"\n' > "$tmp/tree/ui/dialogs/Dialog.h"
   printf '#include "IQZUtils.h"\n' > "$tmp/tree/tools/demo/demo.cpp"
 }
 
@@ -32,6 +35,8 @@ expect 0 "keeps to its layer"
 cases=(
   "shared/CQZNoteTO.h|Facade.h|shared/CQZNoteTO.h:2"
   "ui/shell/Shell.cpp|Facade.h|ui/shell/Shell.cpp:2"
+  "ui/utils/UIUtils.h|Dialog.h|ui/utils/UIUtils.h:3"
+  "ui/shell/Shell.cpp|Dialog.h|ui/shell/Shell.cpp:2"
   "host/include/PMString.h|CQZNoteTO.h|host/include/PMString.h:2"
   "model/transport/Facade.h|QZUtils.cpp|model/transport/Facade.h:2"
   "tools/demo/demo.cpp|Facade.h|tools/demo/demo.cpp:2"

@@ -1,0 +1,248 @@
+// Times showing a tree of 10,000 jobs in the host's tree view on Qt's
+// offscreen platform against std::sort of the same jobs' keys, side by side
+// in one Google Benchmark run, and measures the view's extra peak memory
+// against the job records' own.
+//
+//   tree_show: from the model (records in memory, a hierarchy adapter over
+//              them, every root expanded in the tree's widget model) to the
+//              first paint of the tree view: the panel made from its
+//              resource, shown in its palette, laid out and painted.
+//   sort:      std::sort of a copy of the 10,000 jobs' name keys.
+//
+// Prints Google Benchmark's table, then
+//   tree_show_vs_sort: R     (real time per iteration, show / sort)
+//   tree_rss_vs_records: M   (peak resident growth while showing / the
+//                            resident growth of making the records)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "CQZJobTO.h"
+#include "ComponentModel.h"
+#include "HostSession.h"
+#include "HostUI.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "ITreeViewController.h"
+#include "ITreeViewHierarchyAdapter.h"
+#include "InterfacePtr.h"
+
+namespace {
+
+constexpr int kRoots = 1000;
+constexpr int kChildren = 9;
+constexpr PluginID kBenchPlugIn = 0x7D0000;
+constexpr int32 kPanelRsrc = 301;
+constexpr WidgetID kPanel = 0x1B551B;
+constexpr WidgetID kTree = 0x1B5529;
+constexpr ClassID kJobTreeBoss{0x7D0001};
+constexpr ImplementationID kJobAdapterImpl{0x7D0002};
+constexpr ImplementationID kJobCellsImpl{0x7D0003};
+
+K2Vector<CQZJobTO>* gJobs = nullptr;
+
+// A job's node: its place in the records (root, child or -1), as the jobs
+// panel's node keeps its job.
+class JobNode : public NodeIDClass {
+ public:
+  JobNode(int32 root, int32 child) : root_(root), child_(child) {}
+  int32 GetNodeType() const override { return 0x7D; }
+  int32 Compare(const NodeIDClass* other) const override {
+    const auto* o = static_cast<const JobNode*>(other);
+    if (root_ != o->root_) return root_ < o->root_ ? -1 : 1;
+    return child_ == o->child_ ? 0 : child_ < o->child_ ? -1 : 1;
+  }
+  NodeIDClass* Clone() const override { return new JobNode(root_, child_); }
+  PMString GetDescription() const override { return Job() ? Job()->GetJobID() : PMString(); }
+  const CQZJobTO* Job() const {
+    if (root_ < 0) return nullptr;
+    const CQZJobTO& root = (*gJobs)[static_cast<size_t>(root_)];
+    return child_ < 0 ? &root : &root.GetChildJobs()[static_cast<size_t>(child_)];
+  }
+  int32 root_, child_;
+};
+
+class JobAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  NodeID GetRootNode() const override { return NodeID(new JobNode(-1, -1)); }
+  NodeID GetParentNode(const NodeID& node) const override {
+    const auto* n = NodeIDCast<JobNode>(node);
+    if (!n || n->root_ < 0) return kInvalidNodeID;
+    return n->child_ < 0 ? GetRootNode() : NodeID(new JobNode(n->root_, -1));
+  }
+  int32 GetNumChildren(const NodeID& node) const override {
+    const auto* n = NodeIDCast<JobNode>(node);
+    if (!n) return 0;
+    if (n->root_ < 0) return static_cast<int32>(gJobs->size());
+    return n->child_ < 0 ? static_cast<int32>(n->Job()->GetChildJobs().size()) : 0;
+  }
+  NodeID GetNthChild(const NodeID& node, const int32& nth) const override {
+    const auto* n = NodeIDCast<JobNode>(node);
+    return n->root_ < 0 ? NodeID(new JobNode(nth, -1)) : NodeID(new JobNode(n->root_, nth));
+  }
+  int32 GetChildIndex(const NodeID&, const NodeID& child) const override {
+    const auto* c = NodeIDCast<JobNode>(child);
+    return c->child_ < 0 ? c->root_ : c->child_;
+  }
+  NodeID GetGenericNodeID() const override { return GetRootNode(); }
+};
+CREATE_PMINTERFACE(JobAdapter, kJobAdapterImpl)
+
+class JobCells : public CPMUnknown<ITreeViewWidgetMgr> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetColumnCount() const override { return 2; }
+  PMString GetColumnTitle(int32 column) const override { return PMString(column ? "ID" : "Name"); }
+  PMString GetCellText(const NodeID& node, int32 column) const override {
+    const CQZJobTO* job = NodeIDCast<JobNode>(node)->Job();
+    return column ? job->GetJobID() : job->GetJobName();
+  }
+};
+CREATE_PMINTERFACE(JobCells, kJobCellsImpl)
+
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "BenchUITree", {{kJobTreeBoss,
+                       "kJobTreeBoss",
+                       {{IID_ICONTROLVIEW, kControlViewImpl},
+                        {IID_ISUBJECT, kSubjectImpl},
+                        {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
+                        {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+                        {IID_ITREEVIEWHIERARCHYADAPTER, kJobAdapterImpl},
+                        {IID_ITREEVIEWWIDGETMGR, kJobCellsImpl}}}});
+  ViewResource panel;
+  panel.plugInID = kBenchPlugIn;
+  panel.rsrcID = kPanelRsrc;
+  panel.root.kind = WidgetKind::kPanel;
+  panel.root.widgetID = kPanel;
+  WidgetSpec tree;
+  tree.kind = WidgetKind::kTreeView;
+  tree.widgetID = kTree;
+  tree.boss = kJobTreeBoss;
+  tree.frame = PMRect(0, 0, 480, 400);  // a palette's size
+  panel.root.children = {tree};
+  HostWidgets::RegisterViewResource(panel);
+  return true;
+}();
+
+K2Vector<CQZJobTO> MakeJobs() {
+  K2Vector<CQZJobTO> roots;
+  int n = 0;
+  auto job = [&n] {
+    CQZJobTO record;
+    record.SetJobID(PMString("J" + std::to_string(100000 + n)));
+    record.SetJobName(PMString("Spring issue story " + std::to_string((n * 7919) % 10007)));
+    record.SetTrueFileName(PMString("story" + std::to_string(n) + ".icml"));
+    ++n;
+    return record;
+  };
+  for (int r = 0; r < kRoots; ++r) {
+    CQZJobTO root = job();
+    for (int c = 0; c < kChildren; ++c) root.AddChildJob(job());
+    roots.push_back(root);
+  }
+  return roots;
+}
+
+long StatusKB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return 0;
+}
+
+// Resets the peak resident size to the current one.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// From the records to the first paint of the tree, every root expanded;
+// then the panel goes again.
+void ShowTree() {
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kBenchPlugIn, kPanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  for (int r = 0; r < kRoots; ++r) rows->ExpandNode(NodeID(new JobNode(r, -1)), kFalse);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUIBackend* backend = HostUI::GetBackend();
+  for (int i = 0; i < 1000 && backend->CountPaints(tree) == 0; ++i) backend->ProcessEvents();
+  if (backend->CountPaints(tree) == 0) {
+    std::fprintf(stderr, "bench_uitree: the tree was never painted\n");
+    std::exit(1);
+  }
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  backend->ProcessEvents();  // the Qt widgets are deleted later
+}
+
+std::map<std::string, double> gRealTimes;
+
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) gRealTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  if (!HostUI::LoadBackend(&error)) {
+    std::fprintf(stderr, "bench_uitree: %s\n", error.c_str());
+    return 1;
+  }
+  HostSession::Start();
+
+  const long before = StatusKB("VmRSS:");
+  K2Vector<CQZJobTO> jobs = MakeJobs();
+  gJobs = &jobs;
+  const long records = StatusKB("VmRSS:") - before;
+
+  std::vector<std::string> keys;
+  for (const CQZJobTO& root : jobs) {
+    keys.push_back(root.GetJobName().GetUTF8String());
+    for (const CQZJobTO& child : root.GetChildJobs()) keys.push_back(child.GetJobName().GetUTF8String());
+  }
+
+  // Qt's own start (the application, fonts, the platform) is not the tree's.
+  ShowTree();
+  const long settled = StatusKB("VmRSS:");
+  ResetPeak();
+  ShowTree();
+  const long view = StatusKB("VmHWM:") - settled;
+
+  benchmark::RegisterBenchmark("tree_show", [](benchmark::State& state) {
+    for (auto _ : state) ShowTree();
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("sort", [&keys](benchmark::State& state) {
+    for (auto _ : state) {
+      std::vector<std::string> copy = keys;
+      std::sort(copy.begin(), copy.end());
+      benchmark::DoNotOptimize(copy.data());
+    }
+  })->Unit(benchmark::kMillisecond);
+
+  benchmark::Initialize(&argc, argv);
+  Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+
+  std::printf("jobs: %zu, records %ld KB, view's extra peak %ld KB\n", keys.size(), records, view);
+  std::printf("tree_show_vs_sort: %.2f\n", gRealTimes["tree_show"] / gRealTimes["sort"]);
+  std::printf("tree_rss_vs_records: %.2f\n", records > 0 ? static_cast<double>(view) / static_cast<double>(records) : 0.0);
+  HostSession::Stop();
+  return 0;
+}

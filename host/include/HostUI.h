@@ -1,0 +1,109 @@
+#pragma once
+// The UI back end: who shows the host's widgets. The widget model (widgets,
+// dialogs, panels, trees, actions, menus) is the host's own and needs no back
+// end; a back end loaded into the process (libQuzaraHostUI, Qt Widgets)
+// registers itself and from then on shows panels, dialogs, trees and menus
+// as windows and feeds the user's input back into the widget model.
+//
+// Without a back end nothing is shown and nothing of a UI toolkit is loaded:
+// the model plug-in and qzhost without --gui run so.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "IControlView.h"
+#include "PMString.h"
+
+class IDialog;
+class NodeID;
+class ITreeViewHierarchyAdapter;
+
+// What changed of a widget, so the back end updates only that.
+// kFocus: the widget is to take the keyboard focus (a refused OK selects it).
+enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection };
+
+class HostUIBackend {
+ public:
+  virtual ~HostUIBackend() = default;
+  virtual const char* GetName() const = 0;
+
+  // The widget model changed; the back end mirrors it when it shows the
+  // widget. Called on the main thread.
+  virtual void WidgetChanged(IControlView* view, WidgetAspect aspect) = 0;
+  // A widget boss is going: the back end drops its window parts.
+  virtual void WidgetDestroyed(IControlView* view) = 0;
+  // A tree view's node was expanded or collapsed, or its data changed.
+  virtual void TreeNodeExpanded(IControlView* treeView, const NodeID& node, bool16 expanded) = 0;
+  virtual void TreeNodeChanged(IControlView* treeView, const NodeID& node) = 0;
+  // A panel's palette shown or hidden, moved, relabelled.
+  virtual void PaletteChanged(IControlView* panel) = 0;
+  virtual void DialogOpened(IDialog* dialog) = 0;
+  virtual void DialogClosed(IDialog* dialog) = 0;
+  // Runs the user's turn of a modal dialog nobody scripted: returns when
+  // the dialog has closed. kFalse when the back end cannot ask a user
+  // (offscreen); the dialog is then cancelled.
+  virtual bool16 RunModal(IDialog* dialog) = 0;
+  virtual void MenusChanged() = 0;
+  // Asks a person an alert's question: kTrue and the button's index in
+  // *answer when one answered; kFalse when no person can be asked (offscreen,
+  // or not on the main thread). The text is shown as plain text.
+  virtual bool16 AskAlert(const PMString& title, const PMString& message, const std::vector<PMString>& buttons,
+                          int32 defaultButton, int32* answer) = 0;
+
+  // The user's hand, as the scripted user drives it: edits go through the
+  // toolkit's widgets and come back into the model as a user's edits do.
+  virtual bool16 UserSetText(IControlView* view, const PMString& text) = 0;
+  virtual bool16 UserSetTriState(IControlView* view, int16 state) = 0;
+  virtual bool16 UserChoose(IControlView* view, int32 index) = 0;
+  virtual bool16 UserPress(IControlView* view) = 0;
+  virtual bool16 UserSelectRows(IControlView* treeView, const std::vector<NodeID>& nodes) = 0;
+
+  // Writes a PNG of the window that holds `view` (a dialog's or panel's
+  // root) as it is drawn now; kFalse when it is not shown.
+  virtual bool16 Screenshot(IControlView* view, const std::string& pngPath) = 0;
+  // How often the widget's window area was painted (for measuring the
+  // first paint); 0 when it is not shown.
+  virtual int32 CountPaints(IControlView* view) = 0;
+  // Shows the application's window (its menu bar made from the menu
+  // manager, `text` in it, the shown palettes) and runs until the person
+  // closes it, pumping the host's main loop between events. With a path, it
+  // writes a PNG of the window once painted and returns at once instead.
+  // Returns the process's exit status.
+  virtual int32 RunApplication(const PMString& title, const PMString& text, const std::string& screenshotPath) = 0;
+  // Handles the toolkit's pending events (paints, layouts) and returns.
+  virtual void ProcessEvents() = 0;
+};
+
+namespace HostUI {
+// The loaded back end, or nullptr. A back end sets itself when its library
+// loads and clears itself when it goes.
+HostUIBackend* GetBackend();
+void SetBackend(HostUIBackend* backend);
+// Loads libQuzaraHostUI from beside libQuzaraHost (or `path`); kFalse with
+// the reason in *error when it cannot.
+bool16 LoadBackend(std::string* error, const std::string& path = std::string());
+
+// A press of a button by a user (the back end's or the scripted user's
+// hand): its observers are told, and in a dialog OK and Cancel run the
+// controller's life cycle.
+void UserPressed(IControlView* button);
+
+// Failures of dialogs (a controller that throws while initialising or
+// applying) go here after the dialog has closed. The UI plug-in installs its
+// failure handling; without it the failure is written to stderr. The
+// handler returns nothing: a dialog that failed stays closed.
+using FailureHandler = std::function<void(const std::string& what, const PMString& dialogTitle)>;
+void SetFailureHandler(FailureHandler handler);
+void ReportFailure(const std::string& what, const PMString& dialogTitle);
+
+// The number of modal dialogs open now; safe from any thread.
+int32 GetModalDepth();
+
+// The child indexes from the adapter's root down to `node` (the row path a
+// tree view shows it at); kFalse when the adapter does not reach it.
+bool16 TreeRowPath(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, std::vector<int32>* path);
+
+// The text a widget shows for `text`: a translatable key's text, anything
+// else exactly as it is.
+PMString ShownText(const PMString& text);
+}  // namespace HostUI

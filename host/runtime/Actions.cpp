@@ -1,0 +1,271 @@
+// Actions, menus and shortcuts of the application, on the session.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "IActionManager.h"
+#include "InterfacePtr.h"
+#include "UIInternal.h"
+
+namespace {
+
+class StateList : public IActionStateList {
+ public:
+  explicit StateList(std::vector<ActionID> actions) : actions_(std::move(actions)), states_(actions_.size(), 0),
+                                                      names_(actions_.size()) {}
+  int32 Length() const override { return static_cast<int32>(actions_.size()); }
+  ActionID GetNthAction(int32 n) const override { return In(n) ? actions_[static_cast<size_t>(n)] : kInvalidActionID; }
+  void SetNthActionState(int32 n, int16 state) override {
+    if (In(n)) states_[static_cast<size_t>(n)] = state;
+  }
+  int16 GetNthActionState(int32 n) const override { return In(n) ? states_[static_cast<size_t>(n)] : 0; }
+  void SetNthActionName(int32 n, const PMString& name) override {
+    if (In(n)) names_[static_cast<size_t>(n)] = name;
+  }
+  const std::optional<PMString>& GetNthName(int32 n) const { return names_[static_cast<size_t>(n)]; }
+
+ private:
+  bool In(int32 n) const { return n >= 0 && n < Length(); }
+  std::vector<ActionID> actions_;
+  std::vector<int16> states_;
+  std::vector<std::optional<PMString>> names_;
+};
+
+class ActionManager : public CPMUnknown<IActionManager> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32, int32,
+                 int32, int32) override {
+    actions_[actionID] = Action{componentBoss, name, area, IActionStateList::kDisabled_Unselected};
+    Changed();
+  }
+  void RemoveAction(ActionID actionID) override {
+    if (actions_.erase(actionID)) Changed();
+  }
+  bool16 IsValidAction(ActionID actionID) const override { return actions_.count(actionID) ? kTrue : kFalse; }
+  PMString GetActionName(ActionID actionID) const override {
+    const auto found = actions_.find(actionID);
+    return found == actions_.end() ? PMString() : found->second.name;
+  }
+  void SetActionName(ActionID actionID, const PMString& name) override {
+    const auto found = actions_.find(actionID);
+    if (found == actions_.end()) return;
+    found->second.name = name;
+    Changed();
+  }
+  PMString GetActionArea(ActionID actionID) const override {
+    const auto found = actions_.find(actionID);
+    return found == actions_.end() ? PMString() : found->second.area;
+  }
+  std::vector<ActionID> GetActions() const override {
+    std::vector<ActionID> ids;
+    for (const auto& [id, action] : actions_) ids.push_back(id);
+    return ids;
+  }
+  int16 UpdateActionState(ActionID actionID, IPMUnknown* widget) override {
+    const auto found = actions_.find(actionID);
+    if (found == actions_.end()) return IActionStateList::kDisabled_Unselected;
+    InterfacePtr<IActionComponent> component = ComponentOf(actionID);
+    if (!component) return IActionStateList::kDisabled_Unselected;
+    StateList list({actionID});
+    component->UpdateActionStates(nullptr, &list, GSysPoint(), widget);
+    // The component may have removed the action while being asked.
+    const auto still = actions_.find(actionID);
+    if (still == actions_.end()) return IActionStateList::kDisabled_Unselected;
+    still->second.state = list.GetNthActionState(0);
+    if (list.GetNthName(0)) still->second.name = *list.GetNthName(0);
+    return still->second.state;
+  }
+  bool16 PerformAction(ActionID actionID, IPMUnknown* widget) override {
+    if (!(UpdateActionState(actionID, widget) & IActionStateList::kEnabledAction)) return kFalse;
+    InterfacePtr<IActionComponent> component = ComponentOf(actionID);
+    component->DoAction(nullptr, actionID, GSysPoint(), widget);
+    return kTrue;
+  }
+
+  // The action's component, made once per boss class and kept.
+  InterfacePtr<IActionComponent> ComponentOf(ActionID actionID) {
+    const auto found = actions_.find(actionID);
+    if (found == actions_.end()) return {};
+    InterfacePtr<IActionComponent>& component = components_[found->second.boss.Get()];
+    if (!component) component.reset(CreateObject2<IActionComponent>(found->second.boss, IID_IACTIONCOMPONENT));
+    return component;
+  }
+  int16 LastState(ActionID actionID) const {
+    const auto found = actions_.find(actionID);
+    return found == actions_.end() ? 0 : found->second.state;
+  }
+
+ private:
+  void Changed() {
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->MenusChanged();
+  }
+  struct Action {
+    ClassID boss;
+    PMString name;
+    PMString area;
+    int16 state;
+  };
+  std::map<ActionID, Action> actions_;
+  std::map<uint32, InterfacePtr<IActionComponent>> components_;
+};
+CREATE_PMINTERFACE(ActionManager, kActionManagerImpl)
+
+// "Main:Quzara:Check Out" → "Main:Quzara:"; the menu an item sits in.
+std::string MenuOf(const PMString& path) {
+  std::string text = path.GetUTF8String();
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, ":-") == 0) return text.substr(0, text.size() - 1);
+  if (!text.empty() && text.back() == ':') text.pop_back();
+  const auto colon = text.rfind(':');
+  return colon == std::string::npos ? std::string() : text.substr(0, colon + 1);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+class MenuManager : public CPMUnknown<IMenuManager> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void AddMenuItem(ActionID actionID, const PMString& path, PMReal position, int32 options) override {
+    items_.push_back({MenuItem{actionID, path, position, options}, next_++});
+    Changed();
+  }
+  void RemoveMenuItem(const PMString& path, ActionID actionID) override {
+    const std::string text = path.GetUTF8String();
+    const bool subMenu = !text.empty() && text.back() == ':';
+    const size_t before = items_.size();
+    items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                [&](const Entry& e) {
+                                  if (subMenu && actionID == kInvalidActionID)
+                                    return StartsWith(e.item.path.GetUTF8String(), text);
+                                  return e.item.path == path && e.item.actionID == actionID;
+                                }),
+                 items_.end());
+    if (items_.size() != before) Changed();
+  }
+  void RemoveActionMenuItems(ActionID actionID) override {
+    const size_t before = items_.size();
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const Entry& e) { return e.item.actionID == actionID; }),
+                 items_.end());
+    if (items_.size() != before) Changed();
+  }
+  std::vector<MenuItem> GetMenuItems(const PMString& prefix) const override {
+    const std::string text = prefix.GetUTF8String();
+    std::vector<const Entry*> found;
+    for (const Entry& e : items_)
+      if (StartsWith(e.item.path.GetUTF8String(), text)) found.push_back(&e);
+    std::stable_sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) {
+      const std::string ma = MenuOf(a->item.path), mb = MenuOf(b->item.path);
+      if (ma != mb) return ma < mb;
+      if (a->item.position != b->item.position) return a->item.position < b->item.position;
+      return a->order < b->order;
+    });
+    std::vector<MenuItem> items;
+    for (const Entry* e : found) items.push_back(e->item);
+    return items;
+  }
+  void PrepareMenu(const PMString& menuPath) override {
+    InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
+    auto* manager = static_cast<ActionManager*>(actions.get());
+    if (!manager) return;
+    // Dynamic items first: they change what the menu holds.
+    std::vector<ActionID> dynamic;
+    for (const MenuItem& item : GetMenuItems(menuPath))
+      if (item.options & kDynamicMenu) dynamic.push_back(item.actionID);
+    for (ActionID id : dynamic) {
+      InterfacePtr<IActionComponent> component = manager->ComponentOf(id);
+      InterfacePtr<IDynamicMenu> rebuild(component.get(), IID_IDYNAMICMENU);
+      if (rebuild) rebuild->RebuildMenu(id, nullptr);
+    }
+    for (const MenuItem& item : GetMenuItems(menuPath))
+      if (item.actionID != kInvalidActionID) manager->UpdateActionState(item.actionID, nullptr);
+  }
+
+ private:
+  void Changed() {
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->MenusChanged();
+  }
+  struct Entry {
+    MenuItem item;
+    int64 order;
+  };
+  std::vector<Entry> items_;
+  int64 next_ = 0;
+};
+CREATE_PMINTERFACE(MenuManager, kMenuManagerImpl)
+
+class ShortcutManager : public CPMUnknown<IShortcutManager> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void AddShortcut(ActionID actionID, int32 key, int32 modifiers, const PMString& context) override {
+    shortcuts_.push_back({actionID, key, modifiers, context});
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->MenusChanged();
+  }
+  void RemoveShortcutsForAction(ActionID actionID) override {
+    shortcuts_.erase(std::remove_if(shortcuts_.begin(), shortcuts_.end(),
+                                    [&](const Shortcut& s) { return s.actionID == actionID; }),
+                     shortcuts_.end());
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->MenusChanged();
+  }
+  std::vector<Shortcut> GetShortcuts(ActionID actionID) const override {
+    std::vector<Shortcut> found;
+    for (const Shortcut& s : shortcuts_)
+      if (s.actionID == actionID) found.push_back(s);
+    return found;
+  }
+
+ private:
+  std::vector<Shortcut> shortcuts_;
+};
+CREATE_PMINTERFACE(ShortcutManager, kShortcutManagerImpl)
+
+const bool gActionBosses = [] {
+  ComponentRegistry::RegisterBossTable("Host", {{kSessionBoss,
+                                                 "kSessionBoss",
+                                                 {{IID_IACTIONMANAGER, kActionManagerImpl},
+                                                  {IID_IMENUMANAGER, kMenuManagerImpl},
+                                                  {IID_ISHORTCUTMANAGER, kShortcutManagerImpl}}}});
+  return true;
+}();
+
+const struct {
+  const char* name;
+  int32 modifier;
+} kModifierNames[] = {{"cmd", IShortcutManager::kCommand},  {"command", IShortcutManager::kCommand},
+                      {"ctrl", IShortcutManager::kControl}, {"control", IShortcutManager::kControl},
+                      {"shift", IShortcutManager::kShift},  {"opt", IShortcutManager::kOption},
+                      {"option", IShortcutManager::kOption}, {"alt", IShortcutManager::kOption}};
+
+}  // namespace
+
+bool16 IShortcutManager::ParseShortcutString(const PMString& text, int32* key, int32* modifiers) {
+  std::string rest = text.GetUTF8String();
+  int32 mods = kNoModifier;
+  for (;;) {
+    const auto plus = rest.find('+', 1);  // "Cmd++" ends in the key "+"
+    if (plus == std::string::npos) break;
+    std::string name = rest.substr(0, plus);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto known = std::find_if(std::begin(kModifierNames), std::end(kModifierNames),
+                                    [&](const auto& m) { return name == m.name; });
+    if (known == std::end(kModifierNames)) return kFalse;
+    mods |= known->modifier;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() != 1 || !std::isprint(static_cast<unsigned char>(rest[0]))) return kFalse;
+  if (key) *key = std::toupper(static_cast<unsigned char>(rest[0]));
+  if (modifiers) *modifiers = mods;
+  return kTrue;
+}
+
+PMString IShortcutManager::ShortcutToString(int32 key, int32 modifiers) {
+  std::string text;
+  if (modifiers & kCommand) text += "Cmd+";
+  if (modifiers & kControl) text += "Ctrl+";
+  if (modifiers & kOption) text += "Opt+";
+  if (modifiers & kShift) text += "Shift+";
+  text += static_cast<char>(key);
+  return PMString(text);
+}

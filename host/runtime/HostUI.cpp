@@ -1,0 +1,77 @@
+// The UI back end registry, dialog failure reports and the text a widget
+// shows. No toolkit here: the back end brings its own.
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "InterfacePtr.h"
+#include "UIInternal.h"
+
+namespace {
+HostUIBackend* gBackend = nullptr;
+std::atomic<int32> gModalDepth{0};
+HostUI::FailureHandler& Handler() {
+  static HostUI::FailureHandler handler;
+  return handler;
+}
+}  // namespace
+
+namespace HostUI {
+
+HostUIBackend* GetBackend() { return gBackend; }
+int32 GetModalDepth() { return gModalDepth.load(); }
+void SetBackend(HostUIBackend* backend) { gBackend = backend; }
+
+bool16 LoadBackend(std::string* error, const std::string& path) {
+  if (gBackend) return kTrue;
+  std::string library = path;
+  if (library.empty()) {
+    // Beside this library: the back end is built and installed with it.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LoadBackend), &info) && info.dli_fname) {
+      library = info.dli_fname;
+      const auto slash = library.rfind('/');
+      library = (slash == std::string::npos ? std::string() : library.substr(0, slash + 1)) + "libQuzaraHostUI.so";
+    } else {
+      library = "libQuzaraHostUI.so";
+    }
+  }
+  // Kept loaded for the rest of the process: its widgets may outlive any
+  // scope that could unload it.
+  if (!dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    if (error) *error = dlerror();
+    return kFalse;
+  }
+  if (!gBackend && error) *error = library + " loaded but registered no back end";
+  return gBackend ? kTrue : kFalse;
+}
+
+void SetFailureHandler(FailureHandler handler) { Handler() = std::move(handler); }
+
+void ReportFailure(const std::string& what, const PMString& dialogTitle) {
+  if (Handler()) {
+    Handler()(what, dialogTitle);
+    return;
+  }
+  std::fprintf(stderr, "host: dialog \"%s\" failed: %s\n", dialogTitle.GetUTF8String().c_str(), what.c_str());
+}
+
+PMString ShownText(const PMString& text) {
+  if (!text.GetTranslatable() || text.HasTranslated()) return text;
+  return HostStrings::Translate(text);
+}
+
+}  // namespace HostUI
+
+namespace HostUIInternal {
+int32 ModalDepth() { return gModalDepth.load(); }
+void AddModalDepth(int32 delta) { gModalDepth += delta; }
+
+void Changed(const IPMUnknown* anyInterfaceOfWidget, WidgetAspect aspect) {
+  if (!gBackend || !anyInterfaceOfWidget) return;
+  InterfacePtr<IControlView> view(anyInterfaceOfWidget, IID_ICONTROLVIEW);
+  if (view) gBackend->WidgetChanged(view.get(), aspect);
+}
+}  // namespace HostUIInternal

@@ -1,0 +1,397 @@
+// The host's widgets: control views, panels' children, and the data of
+// texts, check boxes and drop-downs, with the change notifications their
+// observers get. Headless; a UI back end mirrors them.
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "HostWidgets.h"
+#include "IDropDownListController.h"
+#include "IPanelControlData.h"
+#include "ISubject.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "ITriStateControlData.h"
+#include "InterfacePtr.h"
+#include "UIInternal.h"
+
+namespace {
+
+std::map<const IControlView*, bool16>& RowPanels() {
+  static std::map<const IControlView*, bool16> rows;
+  return rows;
+}
+
+void Tell(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy = nullptr) {
+  InterfacePtr<ISubject> subject(widget, IID_ISUBJECT);
+  if (subject) subject->Change(change, protocol, changedBy);
+}
+
+class ControlView : public CPMUnknown<IControlView> {
+ public:
+  explicit ControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {
+    // The boss class says the kind of a host widget; a plug-in's own boss
+    // gets its kind from its resource.
+    const ClassID cls = GetBossClass(boss);
+    if (cls == kStaticTextWidgetBoss) kind_ = WidgetKind::kStaticText;
+    else if (cls == kEditBoxWidgetBoss) kind_ = WidgetKind::kEditBox;
+    else if (cls == kButtonWidgetBoss) kind_ = WidgetKind::kButton;
+    else if (cls == kCheckBoxWidgetBoss) kind_ = WidgetKind::kCheckBox;
+    else if (cls == kDropDownWidgetBoss) kind_ = WidgetKind::kDropDown;
+    else if (cls == kTreeViewWidgetBoss) kind_ = WidgetKind::kTreeView;
+  }
+  ~ControlView() override {
+    RowPanels().erase(this);
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetDestroyed(this);
+  }
+  int32 GetWidgetID() const override { return widgetID_; }
+  void SetWidgetID(int32 widgetID) override { widgetID_ = widgetID; }
+  WidgetKind GetWidgetKind() const override { return kind_; }
+  void SetWidgetKind(WidgetKind kind) override { kind_ = kind; }
+  bool16 IsVisible() const override { return visible_; }
+  void Show(bool16 doShow) override { Set(&visible_, doShow ? kTrue : kFalse, WidgetAspect::kVisible); }
+  void Hide() override { Show(kFalse); }
+  bool16 IsEnabled() const override { return enabled_; }
+  void Enable(bool16 doEnable, bool16) override { Set(&enabled_, doEnable ? kTrue : kFalse, WidgetAspect::kEnabled); }
+  void Disable(bool16 invalidate) override { Enable(kFalse, invalidate); }
+  PMRect GetFrame() const override { return frame_; }
+  void SetFrame(const PMRect& frame, bool16) override {
+    if (frame == frame_) return;
+    frame_ = frame;
+    HostUIInternal::Changed(this, WidgetAspect::kFrame);
+  }
+  void MoveTo(const PMPoint& where, bool16 invalidate) override {
+    SetFrame(PMRect(where.X(), where.Y(), where.X() + frame_.Width(), where.Y() + frame_.Height()), invalidate);
+  }
+  void Invalidate() override { HostUIInternal::Changed(this, WidgetAspect::kValue); }
+  void ForceRedraw() override {
+    Invalidate();
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->ProcessEvents();
+  }
+  uint32 GetRsrcPluginID() const override { return plugInID_; }
+  void SetRsrcPluginID(uint32 plugInID) override { plugInID_ = plugInID; }
+
+ private:
+  void Set(bool16* field, bool16 value, WidgetAspect aspect) {
+    if (*field == value) return;
+    *field = value;
+    HostUIInternal::Changed(this, aspect);
+  }
+  int32 widgetID_ = 0;
+  WidgetKind kind_ = WidgetKind::kPanel;
+  bool16 visible_ = kTrue;
+  bool16 enabled_ = kTrue;
+  PMRect frame_;
+  uint32 plugInID_ = 0;
+};
+CREATE_PMINTERFACE(ControlView, kControlViewImpl)
+
+class PanelControlData : public CPMUnknown<IPanelControlData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 Length() const override { return static_cast<int32>(children_.size()); }
+  IControlView* GetWidget(int32 index) const override {
+    return index >= 0 && index < Length() ? children_[static_cast<size_t>(index)].get() : nullptr;
+  }
+  int32 GetIndex(const IControlView* child) const override {
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (children_[i].get() == child) return static_cast<int32>(i);
+    return -1;
+  }
+  IControlView* FindWidget(WidgetID widgetID, int32 depth) const override {
+    // Breadth first: a widget near the top wins over one of the same ID
+    // deep inside a nested panel.
+    std::deque<std::pair<const PanelControlData*, int32>> panels{{this, 1}};
+    while (!panels.empty()) {
+      auto [panel, level] = panels.front();
+      panels.pop_front();
+      for (const auto& child : panel->children_) {
+        if (child->GetWidgetID() == widgetID) return child.get();
+      }
+      if (level >= depth) continue;
+      for (const auto& child : panel->children_) {
+        InterfacePtr<IPanelControlData> sub(child.get(), IID_IPANELCONTROLDATA);
+        if (sub) panels.push_back({static_cast<const PanelControlData*>(sub.get()), level + 1});
+      }
+    }
+    return nullptr;
+  }
+  void AddWidget(IControlView* child, int32 index, bool16) override {
+    if (!child) return;
+    InterfacePtr<IControlView> held(child, IID_ICONTROLVIEW);
+    if (index < 0 || index > Length()) children_.push_back(held);
+    else children_.insert(children_.begin() + index, held);
+    HostUIInternal::Changed(this, WidgetAspect::kChildren);
+  }
+  void RemoveWidget(int32 index, bool16) override {
+    if (index < 0 || index >= Length()) return;
+    // Let go after the list no longer holds it: its going may reach back here.
+    InterfacePtr<IControlView> leaving = std::move(children_[static_cast<size_t>(index)]);
+    children_.erase(children_.begin() + index);
+    HostUIInternal::Changed(this, WidgetAspect::kChildren);
+  }
+  void ReleaseAll(bool16) override {
+    std::vector<InterfacePtr<IControlView>> leaving;
+    leaving.swap(children_);
+    HostUIInternal::Changed(this, WidgetAspect::kChildren);
+  }
+
+ private:
+  std::vector<InterfacePtr<IControlView>> children_;
+};
+CREATE_PMINTERFACE(PanelControlData, kPanelControlDataImpl)
+
+class TextControlData : public CPMUnknown<ITextControlData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetString(const PMString& text, bool16, bool16 notifyOfChange, bool16) override {
+    const bool changed = !(text == text_) || text.GetTranslatable() != text_.GetTranslatable();
+    text_ = text;
+    if (!changed) return;
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
+    if (notifyOfChange) Tell(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);
+  }
+  PMString GetString() const override { return text_; }
+  PMString GetShownString() const override { return HostUI::ShownText(text_); }
+
+ private:
+  PMString text_;
+};
+CREATE_PMINTERFACE(TextControlData, kTextControlDataImpl)
+
+class TriStateControlData : public CPMUnknown<ITriStateControlData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetState(int16 state, bool16, bool16 notifyOfChange) override {
+    if (state < kUnselected || state > kSelected || state == state_) return;
+    state_ = state;
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
+    if (notifyOfChange) Tell(this, kTriStateChangeMessage, IID_ITRISTATECONTROLDATA);
+  }
+  int16 GetState() const override { return state_; }
+
+ private:
+  int16 state_ = kUnselected;
+};
+CREATE_PMINTERFACE(TriStateControlData, kTriStateControlDataImpl)
+
+class StringListControlData : public CPMUnknown<IStringListControlData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Clear(bool16, bool16) override {
+    strings_.clear();
+    Changed();
+  }
+  void AddString(const PMString& text, int32 index, bool16, bool16) override {
+    if (index < 0 || index > Length()) strings_.push_back(text);
+    else strings_.insert(strings_.begin() + index, text);
+    Changed();
+  }
+  void RemoveString(int32 index, bool16, bool16) override {
+    if (index < 0 || index >= Length()) return;
+    strings_.erase(strings_.begin() + index);
+    Changed();
+  }
+  int32 Length() const override { return static_cast<int32>(strings_.size()); }
+  PMString GetString(int32 index) const override {
+    return index >= 0 && index < Length() ? strings_[static_cast<size_t>(index)] : PMString();
+  }
+  int32 GetIndex(const PMString& text) const override {
+    for (size_t i = 0; i < strings_.size(); ++i)
+      if (strings_[i] == text) return static_cast<int32>(i);
+    return -1;
+  }
+
+ private:
+  void Changed() {
+    // A choice past the end of a shortened list is no choice.
+    InterfacePtr<IDropDownListController> choice(this, IID_IDROPDOWNLISTCONTROLLER);
+    if (choice && choice->GetSelected() >= Length()) choice->Select(IDropDownListController::kNoSelection, kTrue, kFalse);
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
+  }
+  std::vector<PMString> strings_;
+};
+CREATE_PMINTERFACE(StringListControlData, kStringListControlDataImpl)
+
+class DropDownListController : public CPMUnknown<IDropDownListController> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Select(int32 index, bool16, bool16 notify) override {
+    InterfacePtr<IStringListControlData> strings(this, IID_ISTRINGLISTCONTROLDATA);
+    const int32 length = strings ? strings->Length() : 0;
+    if (index < kNoSelection || index >= length || index == selected_) return;
+    selected_ = index;
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
+    if (notify) Tell(this, kPopupChangeStateMessage, IID_IDROPDOWNLISTCONTROLLER);
+  }
+  int32 GetSelected() const override { return selected_; }
+
+ private:
+  int32 selected_ = kNoSelection;
+};
+CREATE_PMINTERFACE(DropDownListController, kDropDownListControllerImpl)
+
+// --- resources -----------------------------------------------------------
+
+std::map<std::pair<PluginID, int32>, ViewResource>& Resources() {
+  static std::map<std::pair<PluginID, int32>, ViewResource> resources;
+  return resources;
+}
+
+ClassID DefaultBoss(WidgetKind kind) {
+  switch (kind) {
+    case WidgetKind::kPanel: return kPanelWidgetBoss;
+    case WidgetKind::kStaticText: return kStaticTextWidgetBoss;
+    case WidgetKind::kEditBox: return kEditBoxWidgetBoss;
+    case WidgetKind::kButton: return kButtonWidgetBoss;
+    case WidgetKind::kCheckBox: return kCheckBoxWidgetBoss;
+    case WidgetKind::kDropDown: return kDropDownWidgetBoss;
+    case WidgetKind::kTreeView: return kTreeViewWidgetBoss;
+  }
+  return kPanelWidgetBoss;
+}
+
+const char* KindName(WidgetKind kind) {
+  switch (kind) {
+    case WidgetKind::kPanel: return "Panel";
+    case WidgetKind::kStaticText: return "StaticText";
+    case WidgetKind::kEditBox: return "EditBox";
+    case WidgetKind::kButton: return "Button";
+    case WidgetKind::kCheckBox: return "CheckBox";
+    case WidgetKind::kDropDown: return "DropDown";
+    case WidgetKind::kTreeView: return "TreeView";
+  }
+  return "?";
+}
+
+std::string Quoted(const PMString& text) {
+  std::string out = "\"";
+  for (char c : HostUI::ShownText(text).GetUTF8String()) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+void DumpWidget(IControlView* view, int depth, std::ostringstream& out) {
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%X", static_cast<uint32>(view->GetWidgetID()));
+  out << std::string(static_cast<size_t>(depth) * 2, ' ') << id << ' ' << KindName(view->GetWidgetKind());
+  InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+  InterfacePtr<ITriStateControlData> tri(view, IID_ITRISTATECONTROLDATA);
+  InterfacePtr<IStringListControlData> strings(view, IID_ISTRINGLISTCONTROLDATA);
+  InterfacePtr<IDropDownListController> choice(view, IID_IDROPDOWNLISTCONTROLLER);
+  InterfacePtr<ITreeViewController> tree(view, IID_ITREEVIEWCONTROLLER);
+  if (tri) {
+    const int16 state = tri->GetState();
+    out << (state == ITriStateControlData::kSelected ? " [x]" : state == ITriStateControlData::kMixed ? " [-]" : " [ ]");
+  }
+  if (text) out << ' ' << Quoted(text->GetString());
+  if (strings) {
+    const int32 chosen = choice ? choice->GetSelected() : -1;
+    out << " =" << (chosen >= 0 ? Quoted(strings->GetString(chosen)) : std::string("(none)")) << " {";
+    for (int32 i = 0; i < strings->Length(); ++i) out << (i ? "," : "") << Quoted(strings->GetString(i));
+    out << '}';
+  }
+  if (tree) {
+    out << " selected {";
+    bool first = true;
+    for (const NodeID& node : tree->GetSelectedItems()) {
+      out << (first ? "" : ",") << node.GetDescription().GetUTF8String();
+      first = false;
+    }
+    out << '}';
+  }
+  out << (view->IsEnabled() ? " enabled" : " disabled") << (view->IsVisible() ? " visible" : " hidden") << '\n';
+  InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+  if (!panel) return;
+  for (int32 i = 0; i < panel->Length(); ++i) DumpWidget(panel->GetWidget(i), depth + 1, out);
+}
+
+const bool gWidgetBosses = [] {
+  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
+  const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+  const BossInterfaceEntry text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
+  ComponentRegistry::RegisterBossTable(
+      "Host",
+      {
+          {kPanelWidgetBoss, "kPanelWidgetBoss", {view, subject, panel}},
+          {kStaticTextWidgetBoss, "kStaticTextWidgetBoss", {view, subject, text}},
+          {kEditBoxWidgetBoss, "kEditBoxWidgetBoss", {view, subject, text}},
+          {kButtonWidgetBoss, "kButtonWidgetBoss", {view, subject, text}},
+          {kCheckBoxWidgetBoss, "kCheckBoxWidgetBoss", {view, subject, text, {IID_ITRISTATECONTROLDATA, kTriStateControlDataImpl}}},
+          {kDropDownWidgetBoss,
+           "kDropDownWidgetBoss",
+           {view, subject, {IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
+            {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl}}},
+          // A host tree view shows nothing until a plug-in's boss brings the
+          // adapter; the plug-in lists these two implementations on it.
+          {kTreeViewWidgetBoss,
+           "kTreeViewWidgetBoss",
+           {view, subject, {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl}, {IID_ITREEVIEWMGR, kTreeViewMgrImpl}}},
+      });
+  return true;
+}();
+
+}  // namespace
+
+namespace HostWidgets {
+
+void RegisterViewResource(const ViewResource& resource) {
+  Resources()[{resource.plugInID, resource.rsrcID}] = resource;
+}
+
+void UnregisterViewResources(PluginID plugInID) {
+  auto& all = Resources();
+  for (auto it = all.begin(); it != all.end();) it = it->first.first == plugInID ? all.erase(it) : std::next(it);
+}
+
+const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID) {
+  const auto found = Resources().find({plugInID, rsrcID});
+  return found == Resources().end() ? nullptr : &found->second;
+}
+
+IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
+  const ClassID boss = spec.boss != kInvalidClass ? spec.boss : DefaultBoss(spec.kind);
+  InterfacePtr<IControlView> view(CreateObject2<IControlView>(boss, IID_ICONTROLVIEW));
+  if (!view) return nullptr;
+  view->SetWidgetKind(spec.kind);
+  view->SetWidgetID(spec.widgetID);
+  view->SetRsrcPluginID(plugInID);
+  if (spec.horizontal) RowPanels()[view.get()] = kTrue;
+  view->SetFrame(spec.frame, kFalse);
+  if (!spec.enabled) view->Disable(kFalse);
+  if (!spec.visible) view->Hide();
+  if (InterfacePtr<ITextControlData> text(view.get(), IID_ITEXTCONTROLDATA); text)
+    text->SetString(spec.text, kFalse, kFalse);
+  if (InterfacePtr<IStringListControlData> strings(view.get(), IID_ISTRINGLISTCONTROLDATA); strings)
+    for (const PMString& s : spec.strings) strings->AddString(s, IStringListControlData::kEnd, kFalse, kFalse);
+  InterfacePtr<IPanelControlData> panel(view.get(), IID_IPANELCONTROLDATA);
+  for (const WidgetSpec& childSpec : spec.children) {
+    InterfacePtr<IControlView> child(CreateWidget(childSpec, plugInID));
+    if (child && panel) panel->AddWidget(child.get(), -1, kFalse);
+  }
+  return view.forget();
+}
+
+IControlView* CreateViewFromResource(PluginID plugInID, int32 rsrcID) {
+  const ViewResource* resource = FindViewResource(plugInID, rsrcID);
+  return resource ? CreateWidget(resource->root, plugInID) : nullptr;
+}
+
+bool16 IsLaidOutInRow(const IControlView* panel) { return RowPanels().count(panel) ? kTrue : kFalse; }
+
+std::string Dump(IControlView* root) {
+  std::ostringstream out;
+  if (root) DumpWidget(root, 0, out);
+  return out.str();
+}
+
+}  // namespace HostWidgets

@@ -1,0 +1,123 @@
+#include "QtTreeModel.h"
+
+#include "HostUI.h"
+#include "WidgetIDs.h"
+
+namespace {
+QString ToQString(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+}  // namespace
+
+QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
+    : QAbstractItemModel(parent),
+      view_(treeView),
+      adapter_(treeView, IID_ITREEVIEWHIERARCHYADAPTER),
+      cells_(treeView, IID_ITREEVIEWWIDGETMGR) {
+  if (adapter_) root_.node = adapter_->GetRootNode();
+}
+
+// An index carries its parent's row, so that making an index (the view
+// makes one for every row it lays out) asks the adapter nothing; the row's
+// own node is asked for when its data or children are.
+QtTreeModel::Row* QtTreeModel::RowOf(const QModelIndex& index) const {
+  if (!index.isValid()) return &root_;
+  return Child(static_cast<Row*>(index.internalPointer()), index.row());
+}
+
+int QtTreeModel::CountOf(Row* row) const {
+  if (row->count < 0) {
+    row->count = adapter_ ? std::max(0, adapter_->GetNumChildren(row->node)) : 0;
+    row->children.resize(static_cast<size_t>(row->count));
+  }
+  return row->count;
+}
+
+QtTreeModel::Row* QtTreeModel::Child(Row* parent, int n) const {
+  if (n < 0 || n >= CountOf(parent)) return nullptr;
+  std::unique_ptr<Row>& child = parent->children[static_cast<size_t>(n)];
+  if (!child) {
+    child = std::make_unique<Row>();
+    child->node = adapter_->GetNthChild(parent->node, n);
+    child->parent = parent;
+    child->row = n;
+  }
+  return child.get();
+}
+
+QModelIndex QtTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column < 0 || column >= columnCount()) return QModelIndex();
+  Row* parentRow = RowOf(parent);
+  if (row < 0 || row >= CountOf(parentRow)) return QModelIndex();
+  return createIndex(row, column, parentRow);
+}
+
+QModelIndex QtTreeModel::parent(const QModelIndex& child) const {
+  if (!child.isValid()) return QModelIndex();
+  Row* parent = static_cast<Row*>(child.internalPointer());
+  if (parent == &root_) return QModelIndex();
+  return createIndex(parent->row, 0, parent->parent);
+}
+
+int QtTreeModel::rowCount(const QModelIndex& parent) const {
+  if (parent.column() > 0) return 0;
+  return CountOf(RowOf(parent));
+}
+
+int QtTreeModel::columnCount(const QModelIndex&) const { return cells_ ? std::max(1, cells_->GetColumnCount()) : 1; }
+
+bool QtTreeModel::hasChildren(const QModelIndex& parent) const {
+  if (!parent.isValid()) return CountOf(&root_) > 0;
+  if (parent.column() > 0 || !adapter_) return false;
+  // The view asks this of every row it lays out; a row not made yet is
+  // asked of the adapter without being kept.
+  Row* parentRow = static_cast<Row*>(parent.internalPointer());
+  const auto& made = parentRow->children[static_cast<size_t>(parent.row())];
+  if (made) return CountOf(made.get()) > 0;
+  return adapter_->GetNumChildren(adapter_->GetNthChild(parentRow->node, parent.row())) > 0;
+}
+
+QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  const NodeID& node = RowOf(index)->node;
+  if (!cells_) return ToQString(node.GetDescription());
+  return ToQString(HostUI::ShownText(cells_->GetCellText(node, index.column())));
+}
+
+QVariant QtTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !cells_) return QVariant();
+  return ToQString(HostUI::ShownText(cells_->GetColumnTitle(section)));
+}
+
+QModelIndex QtTreeModel::IndexOf(const NodeID& node) const {
+  std::vector<int32> path;
+  if (!adapter_ || !HostUI::TreeRowPath(*adapter_, node, &path)) return QModelIndex();
+  QModelIndex index;
+  for (int32 n : path) {
+    index = this->index(n, 0, index);
+    if (!index.isValid()) return QModelIndex();
+  }
+  return index;
+}
+
+QModelIndex QtTreeModel::ExistingIndexOf(const NodeID& node) const {
+  std::vector<int32> path;
+  if (!adapter_ || !HostUI::TreeRowPath(*adapter_, node, &path)) return QModelIndex();
+  Row* row = &root_;
+  for (int32 n : path) {
+    if (n >= static_cast<int32>(row->children.size()) || !row->children[static_cast<size_t>(n)]) return QModelIndex();
+    row = row->children[static_cast<size_t>(n)].get();
+  }
+  return createIndex(row->row, 0, row->parent);
+}
+
+const NodeID& QtTreeModel::NodeOf(const QModelIndex& index) const { return RowOf(index)->node; }
+
+void QtTreeModel::Reset() {
+  beginResetModel();
+  root_.children.clear();
+  root_.count = -1;
+  if (adapter_) root_.node = adapter_->GetRootNode();
+  endResetModel();
+}

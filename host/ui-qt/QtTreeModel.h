@@ -1,0 +1,52 @@
+#pragma once
+// A Qt item model over a tree view widget's hierarchy adapter. Rows are made
+// when the view asks for them and keep only their node: nothing of the
+// plug-in's records is copied, so a tree of ten thousand jobs costs the rows
+// the view has asked for.
+#include <QAbstractItemModel>
+#include <memory>
+#include <vector>
+
+#include "IControlView.h"
+#include "ITreeViewHierarchyAdapter.h"
+#include "InterfacePtr.h"
+
+class QtTreeModel : public QAbstractItemModel {
+ public:
+  explicit QtTreeModel(IControlView* treeView, QObject* parent = nullptr);
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The index of a node's row (column 0), its rows made on the way; invalid
+  // when the adapter does not reach it.
+  QModelIndex IndexOf(const NodeID& node) const;
+  // The same without making rows: invalid when the view has not asked for
+  // the row yet (nothing shows it, so nothing needs telling).
+  QModelIndex ExistingIndexOf(const NodeID& node) const;
+  const NodeID& NodeOf(const QModelIndex& index) const;
+  // The hierarchy changed as a whole.
+  void Reset();
+
+ private:
+  struct Row {
+    NodeID node;
+    Row* parent = nullptr;
+    int row = 0;
+    int count = -1;  // children, asked of the adapter once
+    std::vector<std::unique_ptr<Row>> children;
+  };
+  Row* RowOf(const QModelIndex& index) const;
+  int CountOf(Row* row) const;
+  Row* Child(Row* parent, int n) const;
+
+  IControlView* view_;  // borrowed: the widget outlives its Qt widget
+  InterfacePtr<ITreeViewHierarchyAdapter> adapter_;
+  InterfacePtr<ITreeViewWidgetMgr> cells_;
+  mutable Row root_;
+};

@@ -1,0 +1,200 @@
+// Actions, menus, dynamic menus and shortcuts: states asked of the action's
+// component, handlers run only when enabled, a dynamic menu's rebuild
+// removing exactly what it added.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "HostSession.h"
+#include "IActionManager.h"
+#include "InterfacePtr.h"
+
+namespace {
+
+constexpr ClassID kTestActionBoss{0x7E0020};
+constexpr ImplementationID kTestActionsImpl{0x7E0021};
+constexpr ImplementationID kTestDynamicMenuImpl{0x7E0022};
+constexpr ActionID kCheckOut = 0x1B5520;
+constexpr ActionID kRecentMenu = 0x1B5521;
+constexpr ActionID kPinned = 0x1B5540;
+constexpr ActionID kFirstRecent = 0x1B5530;
+const char* const kRecentPath = "Main:Quzara:Recent:";
+
+struct World {
+  bool enabled = false;
+  bool checked = false;
+  int32 recentJobs = 0;
+  std::vector<std::string> log;
+} gWorld;
+
+class TestActions : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    for (int32 i = 0; i < list->Length(); ++i) {
+      gWorld.log.push_back("update " + std::to_string(list->GetNthAction(i)));
+      if (list->GetNthAction(i) != kCheckOut) {
+        list->SetNthActionState(i, IActionStateList::kEnabledAction);
+        continue;
+      }
+      int16 state = gWorld.enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected;
+      if (gWorld.checked) state |= IActionStateList::kSelectedAction;
+      list->SetNthActionState(i, state);
+      list->SetNthActionName(i, PMString::Verbatim(gWorld.enabled ? "Check Out" : "Check Out (locked)"));
+    }
+  }
+  void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
+    gWorld.log.push_back("do " + std::to_string(actionID));
+  }
+};
+CREATE_PMINTERFACE(TestActions, kTestActionsImpl)
+
+// Keeps what it added, so that a rebuild takes away exactly that.
+class TestDynamicMenu : public CPMUnknown<IDynamicMenu> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void RebuildMenu(ActionID, IPMUnknown*) override {
+    InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    for (const auto& [id, path] : added_) {
+      menus->RemoveMenuItem(path, id);
+      actions->RemoveAction(id);
+    }
+    added_.clear();
+    for (int32 i = 0; i < gWorld.recentJobs; ++i) {
+      const ActionID id = kFirstRecent + i;
+      const PMString path(std::string(kRecentPath) + "Job " + std::to_string(i));
+      actions->AddAction(kTestActionBoss, id, path, PMString("KBSCE Other"));
+      menus->AddMenuItem(id, path, PMReal(i + 1));
+      added_.push_back({id, path});
+    }
+  }
+
+ private:
+  std::vector<std::pair<ActionID, PMString>> added_;
+};
+CREATE_PMINTERFACE(TestDynamicMenu, kTestDynamicMenuImpl)
+
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "ActionsTest", {{kTestActionBoss,
+                       "kTestActionBoss",
+                       {{IID_IACTIONCOMPONENT, kTestActionsImpl}, {IID_IDYNAMICMENU, kTestDynamicMenuImpl}}}});
+  return true;
+}();
+
+class ActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gWorld = World();
+    actions_->AddAction(kTestActionBoss, kCheckOut, PMString("0x1aa100kCheckOutKey"), PMString("KBSCE Other"));
+  }
+  std::vector<std::string> MenuPaths(const char* prefix) const {
+    std::vector<std::string> paths;
+    for (const auto& item : menus_->GetMenuItems(PMString(prefix))) paths.push_back(item.path.GetUTF8String());
+    return paths;
+  }
+  ScopedHostSession session_;
+  InterfacePtr<IActionManager> actions_{QuerySessionInterface<IActionManager>()};
+  InterfacePtr<IMenuManager> menus_{QuerySessionInterface<IMenuManager>()};
+  InterfacePtr<IShortcutManager> shortcuts_{QuerySessionInterface<IShortcutManager>()};
+};
+
+TEST_F(ActionsTest, AnActionRunsOnlyWhenItsComponentEnablesIt) {
+  ASSERT_TRUE(actions_ && menus_ && shortcuts_);
+  EXPECT_TRUE(actions_->IsValidAction(kCheckOut));
+  EXPECT_EQ(actions_->GetActionArea(kCheckOut), PMString("KBSCE Other"));
+
+  EXPECT_FALSE(actions_->PerformAction(kCheckOut));
+  EXPECT_EQ(actions_->GetActionName(kCheckOut), PMString("Check Out (locked)")) << "the component renamed it";
+
+  gWorld.enabled = true;
+  gWorld.checked = true;
+  EXPECT_EQ(actions_->UpdateActionState(kCheckOut),
+            IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
+  EXPECT_TRUE(actions_->PerformAction(kCheckOut));
+  EXPECT_EQ(gWorld.log.back(), "do " + std::to_string(kCheckOut));
+  EXPECT_EQ(actions_->GetActionName(kCheckOut), PMString("Check Out"));
+
+  actions_->RemoveAction(kCheckOut);
+  EXPECT_FALSE(actions_->IsValidAction(kCheckOut));
+  EXPECT_FALSE(actions_->PerformAction(kCheckOut));
+  EXPECT_FALSE(actions_->PerformAction(0x1B55FF)) << "never registered";
+}
+
+TEST_F(ActionsTest, MenusKeepTheirOrderAndAMenuAboutToShowAsksForStates) {
+  menus_->AddMenuItem(kCheckOut, PMString("Main:Quzara:Check Out"), PMReal(2.0));
+  menus_->AddMenuItem(kPinned, PMString("Main:Quzara:Pinned"), PMReal(1.0));
+  menus_->AddMenuItem(0, PMString("Main:Quzara:-"), PMReal(1.5));
+  EXPECT_EQ(MenuPaths("Main:Quzara:"),
+            (std::vector<std::string>{"Main:Quzara:Pinned", "Main:Quzara:-", "Main:Quzara:Check Out"}));
+
+  gWorld.enabled = true;
+  menus_->PrepareMenu(PMString("Main:Quzara:"));
+  EXPECT_NE(std::find(gWorld.log.begin(), gWorld.log.end(), "update " + std::to_string(kCheckOut)), gWorld.log.end());
+
+  menus_->RemoveActionMenuItems(kCheckOut);
+  EXPECT_EQ(MenuPaths("Main:Quzara:"), (std::vector<std::string>{"Main:Quzara:Pinned", "Main:Quzara:-"}));
+  menus_->RemoveMenuItem(PMString("Main:Quzara:"), 0);
+  EXPECT_TRUE(MenuPaths("Main:").empty()) << "a path ending in \":\" takes its whole sub-menu";
+}
+
+TEST_F(ActionsTest, ADynamicMenuRebuiltRemovesExactlyTheItemsItAdded) {
+  menus_->AddMenuItem(kRecentMenu, PMString(kRecentPath), PMReal(3.0), IMenuManager::kDynamicMenu);
+  menus_->AddMenuItem(kPinned, PMString(std::string(kRecentPath) + "Pinned"), PMReal(0.5));
+  actions_->AddAction(kTestActionBoss, kRecentMenu, PMString("Recent"), PMString("KBSCE Other"));
+
+  gWorld.recentJobs = 3;
+  menus_->PrepareMenu(PMString("Main:Quzara:"));
+  EXPECT_EQ(MenuPaths(kRecentPath), (std::vector<std::string>{"Main:Quzara:Recent:", "Main:Quzara:Recent:Pinned",
+                                                              "Main:Quzara:Recent:Job 0", "Main:Quzara:Recent:Job 1",
+                                                              "Main:Quzara:Recent:Job 2"}));
+  gWorld.recentJobs = 1;
+  menus_->PrepareMenu(PMString("Main:Quzara:"));
+  EXPECT_EQ(MenuPaths(kRecentPath), (std::vector<std::string>{"Main:Quzara:Recent:", "Main:Quzara:Recent:Pinned",
+                                                              "Main:Quzara:Recent:Job 0"}));
+  EXPECT_TRUE(actions_->IsValidAction(kFirstRecent));
+  EXPECT_FALSE(actions_->IsValidAction(kFirstRecent + 1)) << "its actions go with its items";
+  EXPECT_TRUE(actions_->IsValidAction(kCheckOut)) << "others' actions stay";
+}
+
+TEST_F(ActionsTest, ShortcutsAreParsedKeptAndRemovedPerAction) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32 key;
+    int32 modifiers;
+  };
+  const Case cases[] = {
+      {"Cmd+Ctrl+C", true, 'C', IShortcutManager::kCommand | IShortcutManager::kControl},
+      {"shift+opt+f", true, 'F', IShortcutManager::kShift | IShortcutManager::kOption},
+      {"Ctrl++", true, '+', IShortcutManager::kControl},
+      {"K", true, 'K', IShortcutManager::kNoModifier},
+      {"Hyper+C", false, 0, 0},
+      {"Cmd+", false, 0, 0},
+      {"Cmd+F12", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int32 key = 0, modifiers = 0;
+    EXPECT_EQ(IShortcutManager::ParseShortcutString(PMString(c.text), &key, &modifiers) != kFalse, c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(modifiers, c.modifiers);
+  }
+  EXPECT_EQ(IShortcutManager::ShortcutToString('C', IShortcutManager::kCommand | IShortcutManager::kControl),
+            PMString("Cmd+Ctrl+C"));
+
+  shortcuts_->AddShortcut(kCheckOut, 'C', IShortcutManager::kCommand | IShortcutManager::kControl,
+                          PMString("DefaultContext"));
+  shortcuts_->AddShortcut(kPinned, 'P', IShortcutManager::kCommand, PMString("DefaultContext"));
+  ASSERT_EQ(shortcuts_->GetShortcuts(kCheckOut).size(), 1u);
+  shortcuts_->RemoveShortcutsForAction(kCheckOut);
+  EXPECT_TRUE(shortcuts_->GetShortcuts(kCheckOut).empty());
+  EXPECT_EQ(shortcuts_->GetShortcuts(kPinned).size(), 1u);
+}
+
+}  // namespace

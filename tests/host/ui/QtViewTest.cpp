@@ -1,0 +1,181 @@
+// What only real widgets show: a message dialog's screenshot (a PNG of the
+// dialog's size with its text drawn, read back with file(1)), texts on
+// plain-text labels, and tree rows made only as the view asks for them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "HostSession.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "UITestPlugIn.h"
+
+namespace {
+
+using namespace UITest;
+
+std::string TempDir() {
+  const char* base = std::getenv("QZ_TEST_TMP");
+  std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "host-ui-qt";
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+template <class T>
+T* Shown(WidgetID widgetID) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->objectName() == QString::number(widgetID, 16) && widget->isVisible())
+      if (auto* typed = qobject_cast<T*>(widget)) return typed;
+  return nullptr;
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, pipe)) out += buf;
+  pclose(pipe);
+  return out;
+}
+
+// Pixels clearly darker than the background: text.
+int DarkPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++dark;
+  return dark;
+}
+
+class QtViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeclareResources();
+    HostUIUser::Reset();
+  }
+  void TearDown() override { HostUIUser::Reset(); }
+  static InterfacePtr<IDialog> NewDialog(int32 rsrcID) {
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    return InterfacePtr<IDialog>(mgr->CreateNewDialog(RsrcSpec{0, kPlugIn, 0x56494557, rsrcID}));
+  }
+  // Opens the message dialog with `text`, writes its screenshot and
+  // returns the dialog window's size.
+  static QSize ShowMessage(const PMString& text, const std::string& png) {
+    QSize size;
+    InterfacePtr<IDialog> dialog = NewDialog(kMessageRsrc);
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(kMessageText), IID_ITEXTCONTROLDATA)->SetString(text);
+    HostUIUser::QueueTurn({kMessageRsrc, [&] {
+      QLabel* label = Shown<QLabel>(kMessageText);
+      ASSERT_NE(label, nullptr);
+      size = label->window()->size();
+      EXPECT_TRUE(HostUIUser::Screenshot(png));
+    }});
+    dialog->Open();
+    return size;
+  }
+  ScopedHostSession session_;
+};
+
+TEST_F(QtViewTest, TheBackEndIsQtOnTheOffscreenPlatform) {
+  ASSERT_NE(HostUI::GetBackend(), nullptr);
+  EXPECT_STREQ(HostUI::GetBackend()->GetName(), "Qt Widgets");
+  InterfacePtr<IDialog> dialog = NewDialog(kMessageRsrc);
+  dialog->Open();  // no turn: nobody to ask offscreen
+  EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+  EXPECT_EQ(dialog->GetResult(), IDialog::kClosedCancelled);
+  EXPECT_FALSE(HostUIUser::GetRecord()[0].answered);
+}
+
+TEST_F(QtViewTest, AMessageDialogsScreenshotIsAPNGOfItsSizeWithItsTextDrawn) {
+  const std::string withText = TempDir() + "/message.png";
+  const std::string empty = TempDir() + "/message-empty.png";
+  const QSize size = ShowMessage(PMString::Verbatim("The job \"Spring cover\" is checked out by Ines Costa."), withText);
+  const QSize emptySize = ShowMessage(PMString::Verbatim(""), empty);
+  ASSERT_TRUE(size.isValid());
+
+  QImage image(QString::fromStdString(withText), "PNG");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), size) << "the dialog's window, not the screen";
+  QImage blank(QString::fromStdString(empty), "PNG");
+  ASSERT_FALSE(blank.isNull());
+  EXPECT_EQ(blank.size(), emptySize);
+  // The OK button is drawn in both; the message only in the first.
+  EXPECT_GT(DarkPixels(image), DarkPixels(blank) + 100);
+
+  const std::string info = RunCommand("file -b '" + withText + "'");
+  const std::string expected =
+      "PNG image data, " + std::to_string(size.width()) + " x " + std::to_string(size.height());
+  EXPECT_EQ(info.rfind(expected, 0), 0u) << info;
+}
+
+TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
+  const PMString server = PMString::Verbatim("<b>Draft</b> &amp; <a href='x'>proof</a> 0x1aa100kOKKey");
+  HostStrings::AddTranslation("0x1aa100kOKKey", "OK");
+  InterfacePtr<IDialog> dialog = NewDialog(kDialogRsrc);
+  HostUIUser::QueueTurn({kDialogRsrc, [&] {
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(kHint), IID_ITEXTCONTROLDATA)->SetString(server);
+    InterfacePtr<ITextControlData>(panel->FindWidget(kName), IID_ITEXTCONTROLDATA)->SetString(server);
+    panel->FindWidget(kHint)->Show();
+    QLabel* label = Shown<QLabel>(kHint);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text().toStdString(), server.GetUTF8String());
+    QLineEdit* edit = Shown<QLineEdit>(kName);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), server.GetUTF8String()) << "the model's text reaches the widget";
+    // And a person's typing reaches the model, not as a key.
+    HostUIUser::SetText(kName, "0x1aa100kOKKey");
+    InterfacePtr<ITextControlData> name(panel->FindWidget(kName), IID_ITEXTCONTROLDATA);
+    EXPECT_EQ(name->GetShownString(), PMString("0x1aa100kOKKey"));
+  }, kCancelButtonWidgetID});
+  dialog->Open();
+}
+
+TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {
+  SetTreeShape(100000, 3);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  CellTextCalls() = 0;
+  panels->ShowPanel(kTreePanel);
+  HostUI::GetBackend()->ProcessEvents();
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  EXPECT_GT(HostUI::GetBackend()->CountPaints(tree), 0);
+  QTreeView* view = Shown<QTreeView>(kTree);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->rowCount(), 100000);
+  EXPECT_GT(CellTextCalls(), 0);
+  EXPECT_LT(CellTextCalls(), 2000) << "only the rows on screen are drawn and asked for their texts";
+
+  // The widget model's selection shows in Qt, and Qt's in the model.
+  InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+  selection->Select(Node(99999, 2));
+  ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(view->selectionModel()->selectedRows()[0].data().toString(), "job99999.2");
+  view->selectionModel()->select(view->model()->index(7, 0), QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(7)}));
+  panels->UnregisterPanel(kTreePanel);
+}
+
+}  // namespace

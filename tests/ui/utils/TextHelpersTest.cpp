@@ -1,0 +1,95 @@
+// Comma lists, replacement, validity and file sizes: the answers the job
+// dialogs of several areas rely on alike.
+#include <gtest/gtest.h>
+
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+namespace {
+
+std::vector<std::string> Strings(const K2Vector<PMString>& items) { return qztest::ToStrings(items); }
+
+K2Vector<PMString> List(std::initializer_list<const char*> items) { return qztest::IDList(items); }
+
+TEST(TextHelpersTest, IsFoundComparesTrimmedItemsCaseSensitively) {
+  struct Case {
+    const char* value;
+    const char* list;
+    bool found;
+  } cases[] = {
+      {"  b ", "a, b ,c", true},
+      {"B", "a, b ,c", false},
+      {"c", "a,b,c", true},
+      {"", "a,,b", true},   // an empty item is an item
+      {"a b", "a b,c", true},
+      {"a", "", false},
+      {"ab", "a,b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " in " + c.list);
+    EXPECT_EQ(bool(QZUIUtils::IsFound(c.value, c.list)), c.found);
+  }
+}
+
+TEST(TextHelpersTest, IsStringFoundNeedsAnExactElement) {
+  EXPECT_TRUE(QZUIUtils::IsStringFound("b", List({"a", "b"})));
+  EXPECT_FALSE(QZUIUtils::IsStringFound("b ", List({"a", "b"})));
+  EXPECT_FALSE(QZUIUtils::IsStringFound("B", List({"a", "b"})));
+  EXPECT_FALSE(QZUIUtils::IsStringFound("", List({})));
+}
+
+TEST(TextHelpersTest, ListsAreBuiltFromTextsAndJoinedAgain) {
+  EXPECT_EQ(Strings(QZUIUtils::BuildArrayFromString("a, b ,c", ",")), (std::vector<std::string>{"a", "b ", "c"}));
+  // An item of blanks only stays as an empty element; an empty item goes.
+  EXPECT_EQ(Strings(QZUIUtils::BuildArrayFromString("a,,  ,b,", ",")), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(Strings(QZUIUtils::BuildArrayFromString("x; y", "; ")), (std::vector<std::string>{"x", "y"}));
+  EXPECT_TRUE(QZUIUtils::BuildArrayFromString("", ",").empty());
+
+  EXPECT_EQ(QZUIUtils::BuildStringFromArray(List({"only"}), ","), PMString("only"));
+  EXPECT_EQ(QZUIUtils::BuildStringFromArray(List({"a", "b", "c"}), ", "), PMString("a, b, c"));
+  EXPECT_TRUE(QZUIUtils::BuildStringFromArray(List({}), ",").IsEmpty());
+}
+
+TEST(TextHelpersTest, TextReplaceReplacesTheFirstOccurrenceOnly) {
+  EXPECT_EQ(QZUIUtils::TextReplace("%NoOfJobs% of %NoOfJobs%", "%NoOfJobs%", "3"), PMString("3 of %NoOfJobs%"));
+  EXPECT_EQ(QZUIUtils::TextReplace("no placeholder", "%x%", "3"), PMString("no placeholder"));
+  EXPECT_EQ(QZUIUtils::TextReplace("end %x%", "%x%", ""), PMString("end "));
+  EXPECT_EQ(QZUIUtils::TextReplace("abc", "", "z"), PMString("abc"));
+}
+
+TEST(TextHelpersTest, IsValidStringNeedsACharacterThatIsNoWhiteSpace) {
+  EXPECT_FALSE(QZUIUtils::IsValidString(" \t\r\n \n"));
+  EXPECT_FALSE(QZUIUtils::IsValidString(""));
+  EXPECT_TRUE(QZUIUtils::IsValidString("\t x \n"));
+  EXPECT_TRUE(QZUIUtils::IsValidString("\xC3\xA9"));  // é
+}
+
+TEST(TextHelpersTest, CountCharsCountsOverlappingMatches) {
+  EXPECT_EQ(QZUIUtils::CountChars("a,b,c,d", ","), 3);
+  EXPECT_EQ(QZUIUtils::CountChars("a,b", ";"), 0);
+  EXPECT_EQ(QZUIUtils::CountChars("aaaa", "aa"), 3);
+  EXPECT_EQ(QZUIUtils::CountChars("abc", ""), 0);
+}
+
+TEST(TextHelpersTest, FileSizesShowInTheirUnitWithoutABlank) {
+  struct Case {
+    int64 bytes;
+    const char* text;
+  } cases[] = {
+      {-1, ""},
+      {0, "--"},
+      {1, "1bytes"},
+      {1024, "1024bytes"},
+      {1025, "1.00KB"},
+      {1536, "1.50KB"},
+      {1048576, "1024.00KB"},
+      {1048577, "1.00MB"},
+      {5 * 1048576 + 524288, "5.50MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(QZUIUtils::GetDisplayfileSize(c.bytes).GetUTF8String(), c.text);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The lists a dialog, a command or a drag source carries: job IDs (the
+// common carrier, IID 0x1AA10F) and job records (IID 0x1AA129).
+#include "CQZJobTO.h"
+#include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class IQZUIJobIDListData : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1AA10F };
+  virtual void Set(const K2Vector<PMString>& jobIDs) = 0;
+  virtual const K2Vector<PMString>& Get() const = 0;
+};
+
+class IQZJobTOListData : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1AA129 };
+  virtual void Set(const K2Vector<CQZJobTO>& jobs) = 0;
+  virtual const K2Vector<CQZJobTO>& Get() const = 0;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// Static operations through which the jobs panels, the job dialogs and the
+// actions read what the model knows about jobs, and open the plug-in's
+// dialogs. What each adds to the model's call is the choice of the object
+// asked and the answer when there is none.
+#include "CQZJobTO.h"
+#include "IControlView.h"
+#include "IDialog.h"
+#include "IPanelControlData.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "InterfacePtr.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class CJobsUIUtils {
+ public:
+  CJobsUIUtils() = default;
+  ~CJobsUIUtils() = default;
+
+  // --- job lookups (CJobsUIUtilsLookups.cpp) ---
+  // Fills an empty pointer with the workspace's jobs model; the caller's
+  // pointer then holds it.
+  static void GetValidJobModel(InterfacePtr<IQZJobsModel>& model);
+  // These three fill the caller's empty pointer as GetValidJobModel does.
+  static PMString GetJobName(InterfacePtr<IQZJobsModel>& model, const PMString& jobID);
+  static PMString GetJobID(InterfacePtr<IQZJobsModel>& model, int32 index, const PMString& parentJobID);
+  static int32 GetChildIndex(InterfacePtr<IQZJobsModel>& model, const PMString& parentJobID, const PMString& jobID);
+  // These two borrow the workspace's model for the call when the caller's
+  // pointer is empty, and leave it empty.
+  static int32 GetJobsCount(InterfacePtr<IQZJobsModel>& model, const PMString& parentJobID, int16 fetchChildren);
+  static bool HasSubJobs(InterfacePtr<IQZJobsModel>& model, const PMString& jobID);
+  // These two take over the caller's reference to the controller and release
+  // it before they return, whatever they answer.
+  static int32 GetJobCheckedoutState(const PMString& jobID, IQZJobsController* controller);
+  static PMString GetJobIcon(const PMString& jobID, IQZJobsController* controller);
+  // Asked of the panel's own controller or model only.
+  static K2Vector<PMString> GetChildrenJobIDs(const PMString& jobID, IControlView* panelView);
+  static PMString GetParentByID(const PMString& jobID, InterfacePtr<IControlView>& panelView);
+  // The given controller, else the workspace's.
+  static void ListJobs(IQZJobsController* controller);
+  // Borrowed from the panel manager: the caller does not release it.
+  static IControlView* GetJobsPanelView();
+  static K2Vector<PMString> GetOpenQuzaraDocJobs();
+  // Deletes every record the vector points to; the caller's own vector keeps
+  // the dangling pointers and must be dropped or emptied.
+  static void ReleaseJobs(K2Vector<CQZJobTO*> jobs);
+  // A new record the caller deletes, or null: the model's copy (fetched when
+  // the model lacks it), or, FromServer, fresh from the server and broadcast
+  // to nobody.
+  static CQZJobTO* FetchJobDetails(const PMString& jobID, IQZJobsController* controller = nullptr);
+  static CQZJobTO* FetchJobDetailsFromServer(const PMString& jobID, IQZJobsController* controller = nullptr);
+  static PMString GetParentJobID(const PMString& jobID);
+  static PMString GetCheckOutByID(const PMString& jobID);
+
+  // --- texts and check boxes of dialog rows (CJobsUIUtilsRows.cpp) ---
+  // The text of the widget at any depth below the panel, trimmed at both
+  // ends; empty without it.
+  static PMString GetTextControlData(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID);
+  // Sets the text as not translatable (row texts are the server's names).
+  static void SetTextControlData(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID, PMString text,
+                                 int16 flag);
+  // Appends the row's text when its check box is selected (a mixed box is
+  // not); a selected row without a text widget adds an empty text.
+  static void AddSelectedValue(IControlView* row, K2Vector<PMString>& values);
+
+  // --- any plug-in dialog by resource ID (CJobsUIUtilsDialogs.cpp) ---
+  // A new closed dialog the caller releases, or null; whatever the dialog
+  // manager throws gives null. Every caller passes 0 as the flag.
+  static IDialog* CreateNewDialog(int32 dialogRsrcID, int16 flag);
+  // Opens the dialog with the title (an empty one keeps the resource's), its
+  // owner the parent view or, without one, the jobs panel.
+  static void ShowDialog(int32 dialogRsrcID, IControlView* parentView, PMString title, int16 flag);
+  // The same with the job IDs, or job records, stored in the dialog's list
+  // data; a dialog without that data is not opened.
+  static void ShowDialog(int32 dialogRsrcID, K2Vector<PMString> jobIDs, PMString title, int16 flag,
+                         IControlView* parentView);
+  static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
+};

@@ -1,0 +1,125 @@
+#pragma once
+// The UI's static helpers: logging into the model's log, texts, lists and
+// dates, messages and dialogs, the do-not-show-again flags and the desktop's
+// openers. No state: every operation asks the host or the model afresh.
+#include <string>
+
+#include "IDFile.h"
+#include "IDialog.h"
+#include "IPanelControlData.h"
+#include "ITriStateControlData.h"
+#include "InterfacePtr.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "PMTypes.h"
+#include "WidgetIDs.h"
+
+class IControlView;
+
+class QZUIUtils {
+ public:
+  QZUIUtils() = default;
+  ~QZUIUtils() = default;
+
+  // --- the log (QZUIUtilsLog.cpp) ---
+  // Each writes one entry into the model's log through IQZUtils; nothing when
+  // the utilities boss has no IQZUtils (the model plug-in is not loaded).
+  static void LogInfo(PMString className, PMString methodName, PMString message);
+  // An INFO entry too: "log" is the model's other name for INFO.
+  static void Log(PMString className, PMString methodName, PMString message);
+  static void LogDebug(PMString className, PMString methodName, PMString message);
+  static void LogError(PMString className, PMString methodName, PMString message);
+
+  // --- texts and lists (QZUIUtilsText.cpp) ---
+  // The value, trimmed, equals an item of the comma list, each trimmed.
+  static bool16 IsFound(PMString value, PMString commaList);
+  static bool16 IsStringFound(PMString value, K2Vector<PMString> list);
+  static PMString BuildStringFromArray(K2Vector<PMString> list, PMString separator);
+  // Empty items dropped; each kept item loses its leading white space only.
+  static K2Vector<PMString> BuildArrayFromString(PMString text, PMString separator);
+  // The first occurrence only.
+  static PMString TextReplace(PMString text, PMString find, PMString replacement);
+  static bool16 IsValidString(PMString text);
+  // Overlapping matches count; an empty pattern occurs nowhere.
+  static int16 CountChars(PMString text, PMString pattern);
+  static PMString GetDisplayfileSize(int64 sizeInBytes);
+
+  // --- dates and times (QZUIUtilsDates.cpp) ---
+  static bool16 IsValidDate(int32 year, int32 month, int32 day);
+  static bool16 IsLeapYear(int32 year);
+  static bool16 IsValidTime(int32 hour, int32 minute, int32 second);
+  static int32 GetValidDay(int32 year, int32 month, int32 day);
+  static void GetDateValues(int64 timeInMilliseconds, int32& year, int32& month, int32& day, int32& hour,
+                            int32& minute, int32& second);
+  static void SetDefaultDateTimeValuesIfEmpty(int32& day, int32& month, int32& year, int32& hour, int32& minute,
+                                              int32& second, PMString& period);
+
+  // --- widgets (QZUIUtilsWidgets.cpp) ---
+  // Each accepts a null view, or one without the interface it needs, and
+  // then does nothing or answers its default. Check boxes are written only
+  // as unselected (0) or selected (2).
+  static void ClearDropDownList(IControlView* dropDown);
+  // A negative index selects nothing and tells nobody.
+  static void SelectIndex(IControlView* dropDown, int32 index, int16 notify);
+  // The string list's index of the name; 1 for an empty name or without a
+  // list, -1 (the list's answer) for a name it does not hold.
+  static int32 GetDropDownIndex(PMString name, IControlView* dropDown);
+  static PMString GetDDSelectedName(IControlView* dropDown);
+  // An empty title keeps the resource's own.
+  static void SetDialogTitle(IDialog* dialog, PMString title);
+  static void SetTristateControlData(IControlView* checkBox, ITriStateControlData::TriState state);
+  static int16 GetCheckBoxValue(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID);
+  // The text of the widget of that ID below `widget` (a panel), redrawn at
+  // once.
+  static void SetText(IPMUnknown* widget, WidgetID widgetID, PMString text);
+  // Proposes notifying the assignee chosen in the drop-down: enabled for a
+  // chosen user, selected when that user is somebody else, and off when the
+  // caller or the session's "dontNotifyUser" says so.
+  static void HandleNotifyAssigneeChkBox(IControlView* assigneeDropDown, IControlView* notifyCheckBox,
+                                         int16 forceOff);
+
+  // --- messages and dialogs (QZUIUtilsMessages.cpp) ---
+  // A message marked translatable is a string key, translated before it is
+  // stored in the dialog; a text marked not translatable (a server's) is
+  // shown exactly as it is. Titles are set as given. Missing host objects
+  // end each quietly with false or 0.
+  // Whether the user confirmed.
+  static bool16 ShowMessageDialog(PMString title, PMString message, int32 dialogRsrcID);
+  // The widget ID of the button pressed; 0 when none, or when the dialog
+  // carries no custom message (it is then not opened).
+  static int32 ShowCustomMessageDialog(int32 dialogRsrcID, PMString title, PMString message);
+  // Whether the box was ticked and the alert confirmed.
+  static bool16 ShowAlertWithDoNotShowAgainOption(PMString title, PMString message, int32 dialogRsrcID);
+  static bool16 ShowUpgradePluginMsgDialog(int32 dialogRsrcID, PMString pluginVersion, PMString requiredVersion);
+  // Failures while opening are logged and answer false.
+  static bool16 ShowDialog(int32 dialogRsrcID);
+  // Shows the "message" of a server's XML failure reply, as text; nothing
+  // for a text that is no such reply.
+  static void ShowErrorMessage(const std::string& failureText);
+  // True when the name was refused (it holds "/") and the user told.
+  static int16 ValidateJobName(PMString jobName);
+  static void ShowSystemMessages();
+  static void ShowOutputPlacementWarning();
+  static void ShowOpenReadOnlyPrompt(PMString jobName);
+  static void ShowOpenReadOnlyPrevVersionPrompt(PMString jobName);
+
+  // --- flags, queries and the desktop (QZUIUtilsFlags.cpp) ---
+  static bool16 CanShowLinkWarning();
+  static bool16 CanShowOutputPlacementWarning();
+  static bool16 CanShowOpenReadOnlyPrompt();
+  static bool16 CanShowOpenReadOnlyPrevVersionPrompt();
+  static void SetLinkWarningFlag(bool16 value);
+  static void SetShowOutputPlacementWarningFlag(bool16 value);
+  static void SetShowOpenReadOnlyPromptFlag(bool16 value);
+  static void SetShowOpenReadOnlyPrevVersionPromptFlag(bool16 value);
+  // The message of the server response record `iid` on the workspace,
+  // marked not translatable.
+  static PMString GetMessage(int32 iid);
+  static PMString GetCannotAttachReadOnlyFileMsg(IDFile file);
+  static bool16 IsIncopyApplication();
+  // Hands the address as it stands to the web browser: callers escape it.
+  static void ShowURL(PMString url);
+  // Percent-escapes the whole "mailto:" text (UTF-8) before handing it on.
+  static void SendMail(PMString mailtoURL);
+  static void OpenPluginDownloadURL();
+};

@@ -1,0 +1,89 @@
+// Comma lists, replacement, validity and file sizes: the answers the job
+// dialogs of several areas rely on alike.
+#include "QZUIUtils.h"
+
+bool16 QZUIUtils::IsFound(PMString value, PMString commaList) {
+  value.StripWhiteSpace(PMString::kStripBoth);
+  commaList.SetTranslatable(kFalse);
+  for (int32 n = 1;; ++n) {
+    std::unique_ptr<PMString> item = commaList.GetItem(",", n);
+    if (!item) return kFalse;
+    item->StripWhiteSpace(PMString::kStripBoth);
+    if (*item == value) return kTrue;
+  }
+}
+
+bool16 QZUIUtils::IsStringFound(PMString value, K2Vector<PMString> list) {
+  for (const PMString& item : list)
+    if (item == value) return kTrue;
+  return kFalse;
+}
+
+PMString QZUIUtils::BuildStringFromArray(K2Vector<PMString> list, PMString separator) {
+  PMString joined;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) joined.Append(separator);
+    joined.Append(list[i]);
+  }
+  return joined;
+}
+
+K2Vector<PMString> QZUIUtils::BuildArrayFromString(PMString text, PMString separator) {
+  K2Vector<PMString> items;
+  for (int32 n = 1;; ++n) {
+    std::unique_ptr<PMString> item = text.GetItem(separator, n);
+    if (!item) break;
+    if (item->IsEmpty()) continue;
+    item->StripWhiteSpace(PMString::kStripLeading);
+    items.push_back(*item);
+  }
+  return items;
+}
+
+PMString QZUIUtils::TextReplace(PMString text, PMString find, PMString replacement) {
+  find.SetTranslatable(kFalse);
+  replacement.SetTranslatable(kFalse);
+  if (find.IsEmpty()) return text;
+  const int32 at = text.IndexOfString(find);
+  if (at < 0) return text;
+  text.Remove(at, find.CharCount());
+  text.Insert(replacement, at);
+  return text;
+}
+
+bool16 QZUIUtils::IsValidString(PMString text) {
+  std::string platform = text.GetPlatformString();
+  for (char& c : platform)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  PMString stripped(platform);
+  stripped.StripWhiteSpace(PMString::kStripBoth);
+  return !stripped.IsEmpty();
+}
+
+int16 QZUIUtils::CountChars(PMString text, PMString pattern) {
+  if (pattern.IsEmpty()) return 0;
+  int16 count = 0;
+  for (int32 at = text.IndexOfString(pattern, 0); at >= 0; at = text.IndexOfString(pattern, at + 1)) ++count;
+  return count;
+}
+
+PMString QZUIUtils::GetDisplayfileSize(int64 sizeInBytes) {
+  constexpr int64 kKilo = 1024;
+  constexpr int64 kMega = 1024 * 1024;
+  PMString text;
+  text.SetTranslatable(kFalse);
+  if (sizeInBytes < 0) return text;
+  if (sizeInBytes == 0) {
+    text.Append("--");
+  } else if (sizeInBytes > kMega) {
+    text.AppendNumber(PMReal(static_cast<double>(sizeInBytes) / kMega), 2, kTrue, kFalse);
+    text.Append("MB");
+  } else if (sizeInBytes > kKilo) {
+    text.AppendNumber(PMReal(static_cast<double>(sizeInBytes) / kKilo), 2, kTrue, kFalse);
+    text.Append("KB");
+  } else {
+    text.AppendNumber(sizeInBytes);
+    text.Append("bytes");
+  }
+  return text;
+}

@@ -1,0 +1,79 @@
+// Thin, null-safe wrappers over the host's widget data, so that dialogs and
+// panels never repeat the query-and-release sequence.
+#include "IControlView.h"
+#include "IDropDownListController.h"
+#include "IQZUtils.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "QZUIUtils.h"
+#include "UtilsBoss.h"
+
+void QZUIUtils::ClearDropDownList(IControlView* dropDown) {
+  InterfacePtr<IStringListControlData> strings(dropDown, IID_ISTRINGLISTCONTROLDATA);
+  if (strings) strings->Clear(kTrue, kTrue);
+}
+
+void QZUIUtils::SelectIndex(IControlView* dropDown, int32 index, int16 notify) {
+  if (index < 0) return;
+  InterfacePtr<IDropDownListController> controller(dropDown, IID_IDROPDOWNLISTCONTROLLER);
+  if (controller) controller->Select(index, kTrue, notify ? kTrue : kFalse);
+}
+
+int32 QZUIUtils::GetDropDownIndex(PMString name, IControlView* dropDown) {
+  InterfacePtr<IStringListControlData> strings(dropDown, IID_ISTRINGLISTCONTROLDATA);
+  if (!strings || name.IsEmpty()) return 1;
+  return strings->GetIndex(name);
+}
+
+PMString QZUIUtils::GetDDSelectedName(IControlView* dropDown) {
+  InterfacePtr<IDropDownListController> controller(dropDown, IID_IDROPDOWNLISTCONTROLLER);
+  InterfacePtr<IStringListControlData> strings(dropDown, IID_ISTRINGLISTCONTROLDATA);
+  if (!controller || !strings) return PMString();
+  const int32 selected = controller->GetSelected();
+  return selected < 0 ? PMString() : strings->GetString(selected);
+}
+
+void QZUIUtils::SetDialogTitle(IDialog* dialog, PMString title) {
+  if (dialog && !title.IsEmpty()) dialog->SetTitle(title);
+}
+
+void QZUIUtils::SetTristateControlData(IControlView* checkBox, ITriStateControlData::TriState state) {
+  InterfacePtr<ITriStateControlData> triState(checkBox, IID_ITRISTATECONTROLDATA);
+  if (triState) triState->SetState(state, kTrue, kTrue);
+}
+
+int16 QZUIUtils::GetCheckBoxValue(InterfacePtr<IPanelControlData>& panel, WidgetID widgetID) {
+  if (!panel) return 0;
+  IControlView* checkBox = panel->FindWidget(widgetID, IPanelControlData::kDefaultSearchDepth);
+  InterfacePtr<ITriStateControlData> triState(checkBox, IID_ITRISTATECONTROLDATA);
+  return triState && triState->IsSelected() ? 1 : 0;
+}
+
+void QZUIUtils::SetText(IPMUnknown* widget, WidgetID widgetID, PMString text) {
+  InterfacePtr<IPanelControlData> panel(widget, IID_IPANELCONTROLDATA);
+  if (!panel) return;
+  IControlView* target = panel->FindWidget(widgetID, IPanelControlData::kDefaultSearchDepth);
+  InterfacePtr<ITextControlData> textData(target, IID_ITEXTCONTROLDATA);
+  if (!textData) return;
+  textData->SetString(text, kTrue, kTrue);
+  // The new text must be visible before control goes back to the event loop.
+  target->Invalidate();
+  target->ForceRedraw();
+}
+
+void QZUIUtils::HandleNotifyAssigneeChkBox(IControlView* assigneeDropDown, IControlView* notifyCheckBox,
+                                           int16 forceOff) {
+  if (!assigneeDropDown || !notifyCheckBox) return;
+  const PMString assignee = GetDDSelectedName(assigneeDropDown);
+  InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS);
+  const PMString userName = utils ? utils->GetSessionInfoTO() : PMString();
+  // The unassigned entry is compared as the key the assignee lists hold.
+  const bool enabled = !assignee.IsEmpty() && assignee != PMString("0x1aa100kUnassignedUserKey");
+  // Without the model there is nobody to ask: no notification is proposed.
+  const bool dontNotify = utils ? utils->GetDontNotifyUser() != kFalse : true;
+  bool selected = false;
+  if (!forceOff && !dontNotify && enabled) selected = !assignee.IsEqual(userName, kFalse);
+  SetTristateControlData(notifyCheckBox,
+                         selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected);
+  notifyCheckBox->Enable(enabled ? kTrue : kFalse, kTrue);
+}
