@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ComponentModel.h"
 #include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -152,6 +153,7 @@ TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
 
 TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {
   SetTreeShape(100000, 3);
+  const int bossesBefore = HostDiagnostics::LiveBossCount();
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   panels->RegisterPanel(panel.get());
@@ -175,7 +177,16 @@ TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {
   view->selectionModel()->select(view->model()->index(7, 0), QItemSelectionModel::ClearAndSelect |
                                                                   QItemSelectionModel::Rows);
   EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(7)}));
+
+  // The Qt model holds the tree's boss; both go with the panel and its palette.
+  selection.reset();
+  children.reset();
   panels->UnregisterPanel(kTreePanel);
+  panel.reset();
+  // Widgets go with deleteLater; an event loop would delete them, here we do.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), bossesBefore);
+  EXPECT_EQ(Shown<QTreeView>(kTree), nullptr);
 }
 
 }  // namespace
