@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +141,12 @@ TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text().toStdString(), server.GetUTF8String());
+    // "&" on a button is no mnemonic: it is drawn as it is ("&&" to Qt).
+    InterfacePtr<ITextControlData>(panel->FindWidget(kRefresh), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim("Save & Close"));
+    QPushButton* button = Shown<QPushButton>(kRefresh);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), "Save && Close");
     QLineEdit* edit = Shown<QLineEdit>(kName);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text().toStdString(), server.GetUTF8String()) << "the model's text reaches the widget";
