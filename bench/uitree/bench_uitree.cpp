@@ -15,6 +15,9 @@
 //                            resident growth of making the records)
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -182,7 +185,8 @@ void ShowTree() {
   }
   panels->UnregisterPanel(kPanel);
   panel.reset();
-  backend->ProcessEvents();  // the Qt widgets are deleted later
+  // The Qt widgets go with deleteLater, which an event loop would run.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 std::map<std::string, double> gRealTimes;

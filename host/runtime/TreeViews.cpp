@@ -123,10 +123,10 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     auto adapter = AdapterOf(this);
     std::vector<int32> path;
     if (!adapter || !RowPath(*adapter, node, &path)) return;
-    // A row shows only under expanded parents.
-    const NodeID parent = adapter->GetParentNode(node);
-    if (parent != adapter->GetRootNode()) ExpandNode(parent, notify);
-    if (!expanded_.insert(node).second) return;
+    if (expanded_.count(node)) return;
+    // A row shows only under expanded parents (a path of one is a top row).
+    if (path.size() > 1) ExpandNode(adapter->GetParentNode(node), notify);
+    expanded_.insert(node);
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeExpanded(ViewOf(this), node, kTrue);
     if (notify) Tell(this, kNodeExpandedMessage, IID_ITREEVIEWMGR, &node);
   }

@@ -113,11 +113,20 @@ class QtBackend : public HostUIBackend {
   }
 
   void WidgetDestroyed(IControlView* view) override {
+    // A panel's palette goes with the panel.
+    if (const auto palette = palettes_.find(view); palette != palettes_.end()) {
+      if (palette->second) {
+        palette->second->hide();
+        palette->second->deleteLater();
+      }
+      palettes_.erase(palette);
+    }
     const auto found = widgets_.find(view);
     if (found == widgets_.end()) return;
     QPointer<QWidget> widget = found->second;
     widgets_.erase(found);
     if (!widget) return;
+    if (QtTreeModel* model = TreeModel(widget)) model->Detach();
     // Its signals reach for the widget model, which is going.
     widget->disconnect();
     for (QObject* child : widget->findChildren<QObject*>()) child->disconnect();

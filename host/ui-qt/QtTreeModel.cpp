@@ -1,6 +1,7 @@
 #include "QtTreeModel.h"
 
 #include "HostUI.h"
+#include "InterfacePtr.h"
 #include "WidgetIDs.h"
 
 namespace {
@@ -10,12 +11,28 @@ QString ToQString(const PMString& text) {
 }
 }  // namespace
 
+namespace {
+template <class T>
+T* Borrow(IControlView* view, PMIID iid) {
+  InterfacePtr<T> held(view, iid);
+  return held.get();  // the boss keeps it
+}
+}  // namespace
+
 QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
     : QAbstractItemModel(parent),
-      view_(treeView),
-      adapter_(treeView, IID_ITREEVIEWHIERARCHYADAPTER),
-      cells_(treeView, IID_ITREEVIEWWIDGETMGR) {
+      adapter_(Borrow<ITreeViewHierarchyAdapter>(treeView, IID_ITREEVIEWHIERARCHYADAPTER)),
+      cells_(Borrow<ITreeViewWidgetMgr>(treeView, IID_ITREEVIEWWIDGETMGR)) {
   if (adapter_) root_.node = adapter_->GetRootNode();
+}
+
+void QtTreeModel::Detach() {
+  beginResetModel();
+  adapter_ = nullptr;
+  cells_ = nullptr;
+  root_.children.clear();
+  root_.count = -1;
+  endResetModel();
 }
 
 // An index carries its parent's row, so that making an index (the view
@@ -49,7 +66,7 @@ QtTreeModel::Row* QtTreeModel::Child(Row* parent, int n) const {
 QModelIndex QtTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= columnCount()) return QModelIndex();
   Row* parentRow = RowOf(parent);
-  if (row < 0 || row >= CountOf(parentRow)) return QModelIndex();
+  if (!parentRow || row < 0 || row >= CountOf(parentRow)) return QModelIndex();
   return createIndex(row, column, parentRow);
 }
 
@@ -61,8 +78,8 @@ QModelIndex QtTreeModel::parent(const QModelIndex& child) const {
 }
 
 int QtTreeModel::rowCount(const QModelIndex& parent) const {
-  if (parent.column() > 0) return 0;
-  return CountOf(RowOf(parent));
+  Row* row = parent.column() > 0 ? nullptr : RowOf(parent);
+  return row ? CountOf(row) : 0;
 }
 
 int QtTreeModel::columnCount(const QModelIndex&) const { return cells_ ? std::max(1, cells_->GetColumnCount()) : 1; }
@@ -73,13 +90,14 @@ bool QtTreeModel::hasChildren(const QModelIndex& parent) const {
   // The view asks this of every row it lays out; a row not made yet is
   // asked of the adapter without being kept.
   Row* parentRow = static_cast<Row*>(parent.internalPointer());
+  if (parent.row() >= static_cast<int>(parentRow->children.size())) return false;
   const auto& made = parentRow->children[static_cast<size_t>(parent.row())];
   if (made) return CountOf(made.get()) > 0;
   return adapter_->GetNumChildren(adapter_->GetNthChild(parentRow->node, parent.row())) > 0;
 }
 
 QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  if (!index.isValid() || role != Qt::DisplayRole || !RowOf(index)) return QVariant();
   const NodeID& node = RowOf(index)->node;
   if (!cells_) return ToQString(node.GetDescription());
   return ToQString(HostUI::ShownText(cells_->GetCellText(node, index.column())));
@@ -112,7 +130,10 @@ QModelIndex QtTreeModel::ExistingIndexOf(const NodeID& node) const {
   return createIndex(row->row, 0, row->parent);
 }
 
-const NodeID& QtTreeModel::NodeOf(const QModelIndex& index) const { return RowOf(index)->node; }
+const NodeID& QtTreeModel::NodeOf(const QModelIndex& index) const {
+  const Row* row = RowOf(index);
+  return row ? row->node : kInvalidNodeID;
+}
 
 void QtTreeModel::Reset() {
   beginResetModel();

@@ -9,7 +9,6 @@
 
 #include "IControlView.h"
 #include "ITreeViewHierarchyAdapter.h"
-#include "InterfacePtr.h"
 
 class QtTreeModel : public QAbstractItemModel {
  public:
@@ -32,6 +31,8 @@ class QtTreeModel : public QAbstractItemModel {
   const NodeID& NodeOf(const QModelIndex& index) const;
   // The hierarchy changed as a whole.
   void Reset();
+  // The tree's boss is going: no more questions to its adapter.
+  void Detach();
 
  private:
   struct Row {
@@ -45,8 +46,9 @@ class QtTreeModel : public QAbstractItemModel {
   int CountOf(Row* row) const;
   Row* Child(Row* parent, int n) const;
 
-  IControlView* view_;  // borrowed: the widget outlives its Qt widget
-  InterfacePtr<ITreeViewHierarchyAdapter> adapter_;
-  InterfacePtr<ITreeViewWidgetMgr> cells_;
+  // Borrowed, not held: the Qt widget must not keep the tree's boss alive
+  // (the boss's going is what deletes the Qt widget); Detach drops them.
+  ITreeViewHierarchyAdapter* adapter_;
+  ITreeViewWidgetMgr* cells_;
   mutable Row root_;
 };

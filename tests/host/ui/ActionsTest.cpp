@@ -144,17 +144,20 @@ TEST_F(ActionsTest, MenusKeepTheirOrderAndAMenuAboutToShowAsksForStates) {
 TEST_F(ActionsTest, ADynamicMenuRebuiltRemovesExactlyTheItemsItAdded) {
   menus_->AddMenuItem(kRecentMenu, PMString(kRecentPath), PMReal(3.0), IMenuManager::kDynamicMenu);
   menus_->AddMenuItem(kPinned, PMString(std::string(kRecentPath) + "Pinned"), PMReal(0.5));
+  // Someone else's item under the very path the menu uses for its first job.
+  menus_->AddMenuItem(kPinned + 1, PMString(std::string(kRecentPath) + "Job 0"), PMReal(9.0));
   actions_->AddAction(kTestActionBoss, kRecentMenu, PMString("Recent"), PMString("KBSCE Other"));
 
   gWorld.recentJobs = 3;
   menus_->PrepareMenu(PMString("Main:Quzara:"));
   EXPECT_EQ(MenuPaths(kRecentPath), (std::vector<std::string>{"Main:Quzara:Recent:", "Main:Quzara:Recent:Pinned",
                                                               "Main:Quzara:Recent:Job 0", "Main:Quzara:Recent:Job 1",
-                                                              "Main:Quzara:Recent:Job 2"}));
+                                                              "Main:Quzara:Recent:Job 2", "Main:Quzara:Recent:Job 0"}));
   gWorld.recentJobs = 1;
   menus_->PrepareMenu(PMString("Main:Quzara:"));
   EXPECT_EQ(MenuPaths(kRecentPath), (std::vector<std::string>{"Main:Quzara:Recent:", "Main:Quzara:Recent:Pinned",
-                                                              "Main:Quzara:Recent:Job 0"}));
+                                                              "Main:Quzara:Recent:Job 0", "Main:Quzara:Recent:Job 0"}));
+  EXPECT_EQ(menus_->GetMenuItems(PMString(kRecentPath)).back().actionID, kPinned + 1) << "the other item stays";
   EXPECT_TRUE(actions_->IsValidAction(kFirstRecent));
   EXPECT_FALSE(actions_->IsValidAction(kFirstRecent + 1)) << "its actions go with its items";
   EXPECT_TRUE(actions_->IsValidAction(kCheckOut)) << "others' actions stay";

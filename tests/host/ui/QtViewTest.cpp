@@ -8,11 +8,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "ComponentModel.h"
 #include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -139,6 +141,12 @@ TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text().toStdString(), server.GetUTF8String());
+    // "&" on a button is no mnemonic: it is drawn as it is ("&&" to Qt).
+    InterfacePtr<ITextControlData>(panel->FindWidget(kRefresh), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim("Save & Close"));
+    QPushButton* button = Shown<QPushButton>(kRefresh);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), "Save && Close");
     QLineEdit* edit = Shown<QLineEdit>(kName);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text().toStdString(), server.GetUTF8String()) << "the model's text reaches the widget";
@@ -152,6 +160,7 @@ TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
 
 TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {
   SetTreeShape(100000, 3);
+  const int bossesBefore = HostDiagnostics::LiveBossCount();
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   panels->RegisterPanel(panel.get());
@@ -175,7 +184,16 @@ TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {
   view->selectionModel()->select(view->model()->index(7, 0), QItemSelectionModel::ClearAndSelect |
                                                                   QItemSelectionModel::Rows);
   EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(7)}));
+
+  // The Qt model holds the tree's boss; both go with the panel and its palette.
+  selection.reset();
+  children.reset();
   panels->UnregisterPanel(kTreePanel);
+  panel.reset();
+  // Widgets go with deleteLater; an event loop would delete them, here we do.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), bossesBefore);
+  EXPECT_EQ(Shown<QTreeView>(kTree), nullptr);
 }
 
 }  // namespace
