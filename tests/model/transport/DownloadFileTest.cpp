@@ -10,6 +10,7 @@
 #include "CQZJobTO.h"
 #include "FileUtils.h"
 #include "IQZMCheckoutJobsData.h"
+#include "IQZQuzaraPreference.h"
 #include "IQZTransferData.h"
 #include "ISubject.h"
 #include "QZCurlHandles.h"
@@ -149,6 +150,35 @@ TEST_F(DownloadTest, AStalledDownloadIsRetriedOnlyWithinTheStallBudget) {
     EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), c.attempts);
     EXPECT_EQ(ReadFile(Destination()), "older content");
   }
+}
+
+// The user's preference sets the windows for the transfers that follow and
+// is kept with the workspace; a stalled download then fails after the
+// preferred window, not the default one.
+TEST_F(DownloadTest, ThePreferredStallWindowAppliesAndIsKept) {
+  InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
+  ASSERT_TRUE(preferences);
+  preferences->SetTransferStallSeconds(1);
+  preferences->SetConnectTimeoutSeconds(4);
+  EXPECT_EQ(QZTransport::GetLowSpeedSeconds(), 1);
+  EXPECT_EQ(QZTransport::GetConnectTimeoutMs(), 4000);
+  EXPECT_EQ(ReadFile((documents_.path() / "Quzara" / "workspace" / "QuzaraTransport.txt").string()),
+            "stall=1\nconnect=4\n");
+
+  const std::string id = GeneratedFileID(1000, 16);
+  qzserver::Fault stall;
+  stall.stallAfter = 0;
+  Server().SetFault(kFileStreamPath + id, stall);
+  QZTransport::SetStallBudgetMs(1500);
+  const std::string thrown = ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
+  EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+  EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
+
+  // 0 hands the transport its defaults back.
+  preferences->SetTransferStallSeconds(0);
+  preferences->SetConnectTimeoutSeconds(0);
+  EXPECT_EQ(QZTransport::GetLowSpeedSeconds(), 30);
+  EXPECT_EQ(QZTransport::GetConnectTimeoutMs(), 15000);
 }
 
 // The defaults bound a frozen server to two minutes in all, and the user's
