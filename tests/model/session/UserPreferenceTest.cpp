@@ -323,4 +323,39 @@ TEST(UserPreferencePersistenceTest, AGarbageSwitchFileReadsAsOff) {
   }
 }
 
+// The transfer windows the user chose are read back with the workspace; a
+// damaged line counts as no choice.
+TEST(UserPreferencePersistenceTest, TheTransferWindowsSurviveReopeningTheWorkspace) {
+  qztest::TempDir documents;
+  qztest::ScopedEnv docs("QZ_DOCUMENTS_DIR", documents.str());
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    ASSERT_TRUE(preferences);
+    EXPECT_EQ(preferences->GetTransferStallSeconds(), 0);
+    preferences->SetTransferStallSeconds(9);
+    preferences->SetConnectTimeoutSeconds(-5);
+    EXPECT_EQ(preferences->GetConnectTimeoutSeconds(), 0);
+  }
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    EXPECT_EQ(preferences->GetTransferStallSeconds(), 9);
+    EXPECT_EQ(preferences->GetConnectTimeoutSeconds(), 0);
+  }
+  {
+    std::ofstream out(documents.path() / "Quzara" / "workspace" / "QuzaraTransport.txt");
+    out << "stall=12x\nconnect=7\n";
+  }
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    EXPECT_EQ(preferences->GetTransferStallSeconds(), 0);
+    EXPECT_EQ(preferences->GetConnectTimeoutSeconds(), 7);
+    // The transport gets its defaults back for the tests that follow.
+    preferences->SetTransferStallSeconds(0);
+    preferences->SetConnectTimeoutSeconds(0);
+  }
+}
+
 }  // namespace
