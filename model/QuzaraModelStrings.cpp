@@ -7,6 +7,11 @@ void RegisterQuzaraModelStrings() {
   static const char* const kTable[][2] = {
       {"0x1a4f00kCommunicatingErrorKey", "There was a problem communicating with the server."},
       {"0x1a4f00kCouldNotConnectToServerErrorKey", "Could not connect to the server."},
+      {"0x1a4f00kQZMServerNotFoundErrorKey", "The server could not be found. Check the server address and the network."},
+      {"0x1a4f00kQZMCertificateNotTrustedErrorKey",
+       "The server's certificate is not trusted, so no connection was made."},
+      {"0x1a4f00kQZMServerTimedOutErrorKey", "The server stopped answering; the request timed out."},
+      {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
       {"0x1a4f00kHTTPServerErrorKey", "The server reported an error."},
       {"0x1a4f00kQZMHTTPConflictErrorKey", "The job was changed by someone else."},
       {"0x1a4f00kQZMHTTPForbiddenErrorKey", "You are not allowed to do this."},

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "IDFile.h"
+#include "IDocumentCommands.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
@@ -34,18 +35,27 @@ class CJobFileManager {
   // copy is not current; then the linked jobs of a layout follow (not for a
   // previous version). A failed request throws QuzaraException.
   static PMString Download(const CQZJobTO& job, int32 panelWidgetID, bool16 force);
+  // Download (not forced), then opens the job's file through
+  // CQZJobTO::OpenFile (openFlag, uiFlags, not via check-out); returns
+  // Download's path. Nothing is opened when the download gave no path: the
+  // file there (if any) is not the one asked for.
+  static PMString DownloadAndOpen(CQZJobTO job, bool16 openFlag, K2::UIFlags uiFlags, int32 panelWidgetID);
   // Whether the target copy of the job must be fetched.
   static bool16 CanDownload(const CQZJobTO& job);
   // Fetches and stamps the target with the job's modification time. On a
   // failure the target goes unless it is the working file of a job the
   // user holds; an emptied job-ID folder goes along.
   static bool16 ProcessDownload(CQZJobTO& job, int32 panelWidgetID);
+  // After a fetch that failed (or threw): the read-only copy it was for, or
+  // the working file of a job the user does not hold, with its emptied folder.
+  static void RemoveAfterFailedFetch(const CQZJobTO& job, bool readOnly, bool previousVersion);
   // Up to three fetches: again while what arrived looks like an error reply
   // (three such fetches fail), once more with the job refreshed when the
   // first answers 404. The target is replaced only by a file that passed.
   static bool16 TryDownload(CQZJobTO& job, int32 panelWidgetID);
-  // Whether the file at `path`, fetched for the job, is empty or a short
-  // error reply ("serverResponse" in at most 1024 bytes, fewer than the job's).
+  // Whether the file at `path`, fetched for the job, must be fetched again:
+  // its length differs from the job's file size (when the record has one), or
+  // it is the server's error reply (JSON or XML envelope) of any length.
   static bool16 CanRetryDownload(const CQZJobTO& job, const PMString& path);
   // Replaces the job by the jobs model's copy after asking the server for it.
   static void UpdateJob(CQZJobTO& job, int32 panelWidgetID);

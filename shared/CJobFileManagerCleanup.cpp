@@ -199,10 +199,13 @@ bool16 CJobFileManager::IsForDeleteReadOnly(const IDFile& file) {
   return IsReadOnlyFile(file) && !IsOpen(file) ? kTrue : kFalse;
 }
 
+// Job folders carry the job's ID through GetSafePathSegment (":", "/", "\\"
+// and control characters become "_"), so a folder's name is compared with
+// the IDs as they are mapped, never with the raw IDs.
 bool16 CJobFileManager::IsCheckedOutJob(const K2Vector<CQZJobTO>& checkedOutJobs, const IDFile& file) {
-  const PMString jobID = GetJobIDFromFile(file);
+  const PMString folderName = GetJobIDFromFile(file);
   for (const CQZJobTO& job : checkedOutJobs)
-    if (job.GetJobID() == jobID) return kTrue;
+    if (GetSafePathSegment(job.GetJobID()) == folderName) return kTrue;
   return kFalse;
 }
 
@@ -210,9 +213,22 @@ bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile&
   if (!IsOlderThan(file, AFile::kAccessTime, kWorkFileAgeTicks)) return kFalse;
   if (!jobsModel) return kFalse;
   try {
-    // Only the model's own lists count: a job it does not list is not in use here.
-    std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(GetJobIDFromFile(file)));
-    return !job || job->CanDeleteWorkFile() ? kTrue : kFalse;
+    // Only the model's own lists count: a job it does not list is not in use
+    // here. The folder's name is the mapped ID: every listed job whose ID
+    // maps to it has its say.
+    const PMString folderName = GetJobIDFromFile(file);
+    std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(folderName));
+    if (job && !job->CanDeleteWorkFile()) return kFalse;
+    std::vector<const CQZJobTO*> pending;
+    const K2Vector<CQZJobTO> jobs = jobsModel->GetJobList();
+    for (const CQZJobTO& listed : jobs) pending.push_back(&listed);
+    while (!pending.empty()) {
+      const CQZJobTO* listed = pending.back();
+      pending.pop_back();
+      for (const CQZJobTO& child : listed->GetChildJobs()) pending.push_back(&child);
+      if (GetSafePathSegment(listed->GetJobID()) == folderName && !listed->CanDeleteWorkFile()) return kFalse;
+    }
+    return kTrue;
   } catch (...) {
     return kFalse;
   }

@@ -5,6 +5,7 @@
 // The bytes land in a hidden file beside the target and replace the target
 // only once they passed the check, so neither a failed fetch nor an error
 // reply ever overwrites the file the user works on.
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -29,9 +30,8 @@
 namespace {
 
 const char kClassName[] = "CJobFileManager";
-// A fetched file this small and shorter than the job's file may be the
-// server's error reply written into it.
-constexpr int64 kErrorReplyMaxBytes = 1024;
+// How much of a fetched file is read to tell the server's error reply.
+constexpr size_t kErrorReplyHeadBytes = 4096;
 constexpr int32 kMaxFetches = 3;
 
 const QZClassLog Log(kClassName);
@@ -100,6 +100,57 @@ class FetchedFile {
   PMString path_;
 };
 
+// The first bytes of a file: enough to tell the server's error envelope.
+std::string ReadHead(const PMString& path) {
+  std::string head;
+  if (std::FILE* stream = FileUtils::OpenFile(IDFile(path), "rb")) {
+    head.resize(kErrorReplyHeadBytes);
+    head.resize(std::fread(head.data(), 1, head.size(), stream));
+    std::fclose(stream);
+  }
+  return head;
+}
+
+size_t SkipSpace(const std::string& text, size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// Whether `head` begins the server's error reply: a JSON object carrying the
+// "serverResponse" envelope, or an XML document whose root element is the
+// envelope. A file that merely mentions the word elsewhere is not one.
+bool IsErrorReply(const std::string& head) {
+  size_t at = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  at = SkipSpace(head, at);
+  if (at >= head.size()) return false;
+  if (head[at] == '{') {
+    at = SkipSpace(head, at + 1);
+    return head.compare(at, 16, "\"serverResponse\"") == 0;
+  }
+  if (head[at] != '<') return false;
+  // Past the declaration, processing instructions and comments to the root.
+  for (;;) {
+    if (head.compare(at, 2, "<?") == 0) {
+      const size_t end = head.find("?>", at);
+      if (end == std::string::npos) return false;
+      at = SkipSpace(head, end + 2);
+    } else if (head.compare(at, 4, "<!--") == 0) {
+      const size_t end = head.find("-->", at);
+      if (end == std::string::npos) return false;
+      at = SkipSpace(head, end + 3);
+    } else {
+      break;
+    }
+  }
+  for (const char* root : {"<ServerResponse", "<serverResponse"}) {
+    if (head.compare(at, 15, root) != 0) continue;
+    const size_t next = at + 15;
+    return next < head.size() && (head[next] == '>' || head[next] == '/' ||
+                                  std::isspace(static_cast<unsigned char>(head[next])));
+  }
+  return false;
+}
+
 InterfacePtr<IQZTransferData> WorkspaceTransferData() {
   return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
 }
@@ -130,6 +181,13 @@ PMString CJobFileManager::Download(const CQZJobTO& source, int32 panelWidgetID, 
   return path;
 }
 
+PMString CJobFileManager::DownloadAndOpen(CQZJobTO job, bool16 openFlag, K2::UIFlags uiFlags, int32 panelWidgetID) {
+  Log("INFO", "DownloadAndOpen", PMString());
+  const PMString path = Download(CQZJobTO(job), panelWidgetID, kFalse);
+  if (!path.IsEmpty()) job.OpenFile(openFlag, uiFlags, kFalse);
+  return path;
+}
+
 bool16 CJobFileManager::CanDownload(const CQZJobTO& job) {
   const PMString target = TargetPath(job);
   return !target.IsEmpty() && job.CanDownload(target) ? kTrue : kFalse;
@@ -138,22 +196,34 @@ bool16 CJobFileManager::CanDownload(const CQZJobTO& job) {
 bool16 CJobFileManager::ProcessDownload(CQZJobTO& job, int32 panelWidgetID) {
   Log("INFO", "ProcessDownload", PMString());
   const ReadOnlyRequest request = AskReadOnly(job);
-  if (!TryDownload(job, panelWidgetID)) {
-    // Only a copy this fetch was for goes; the working file of a job the
-    // user holds is the user's work, whatever the server answered.
-    if (request.readOnly || request.previousVersion) {
-      const PMString target = TargetPath(job, request.readOnly, request.previousVersion);
-      if (DoesFileExist(target)) {
-        Log("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
-        FileUtils::DeleteFile(IDFile(target));
-      }
-    } else if (!job.IsJobCheckedOutBycurrentUser()) {
-      Delete(job);
-    }
+  bool16 fetched = kFalse;
+  try {
+    fetched = TryDownload(job, panelWidgetID);
+  } catch (const QuzaraException&) {
+    // The failure goes on to the caller, after the same clean-up as any.
+    RemoveAfterFailedFetch(job, request.readOnly, request.previousVersion);
+    throw;
+  }
+  if (!fetched) {
+    RemoveAfterFailedFetch(job, request.readOnly, request.previousVersion);
     return kFalse;
   }
   SetTime(TargetPath(job, request.readOnly, request.previousVersion), job.GetTrueFileModifiedDate());
   return kTrue;
+}
+
+void CJobFileManager::RemoveAfterFailedFetch(const CQZJobTO& job, bool readOnly, bool previousVersion) {
+  // Only a copy this fetch was for goes; the working file of a job the user
+  // holds is the user's work, whatever the server answered.
+  if (readOnly || previousVersion) {
+    const PMString target = TargetPath(job, readOnly, previousVersion);
+    if (DoesFileExist(target)) {
+      Log("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
+      FileUtils::DeleteFile(IDFile(target));
+    }
+  } else if (!job.IsJobCheckedOutBycurrentUser()) {
+    Delete(job);
+  }
 }
 
 bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
@@ -204,21 +274,19 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
 
 bool16 CJobFileManager::CanRetryDownload(const CQZJobTO& job, const PMString& path) {
   const int64 size = GetCurrentSizeOfFile(path);
+  const int64 expected = job.GetTrueFileSize();
   bool16 retry = kFalse;
-  if (size <= kErrorReplyMaxBytes && size < job.GetTrueFileSize()) {
-    const PMString message = GetErrorMessage(job, size);
-    if (size == 0) {
-      Log("ERROR", "CanRetryDownload", message);
-      retry = kTrue;
-    } else {
-      InterfacePtr<IQZUtils> utils(QZServices::Utils());
-      const PMString text = utils ? utils->GetTailOfFile(path, 0) : PMString();
-      if (text.Contains("serverResponse")) {
-        Log("ERROR", "CanRetryDownload", message);
-        Log("ERROR", "CanRetryDownload", text);
-        retry = kTrue;
-      }
-    }
+  // A job record without a size (0) says nothing about the length; the
+  // transport has already held the body to the length the server announced.
+  if (expected > 0 && size != expected) {
+    Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
+    retry = kTrue;
+  } else if (size > 0 && IsErrorReply(ReadHead(path))) {
+    // The server's error envelope, sent with 200: never a working file,
+    // however long it is.
+    Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
+    Log("ERROR", "CanRetryDownload", PMString(ReadHead(path)));
+    retry = kTrue;
   }
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) Log("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + utils->GetBoolAsString(retry));

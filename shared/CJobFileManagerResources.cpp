@@ -1,6 +1,10 @@
 // The model's file resources and their writer: the placeholder files that
 // stand in for a working file not downloaded yet, and the promise template.
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "CJobFileManager.h"
@@ -55,11 +59,18 @@ bool16 CJobFileManager::CreateFileFromResourceID(int32 resourceID, const PMStrin
   if (utils) utils->Log("INFO", "CJobFileManager", "CreateFileFromResourceID", PMString());
   std::string_view bytes;
   if (!ResourceBytes(resourceID, &bytes)) return kFalse;
-  std::FILE* stream = FileUtils::OpenFile(IDFile(path), "wb");
+  // Written beside the target and renamed into place: a write cut short
+  // never leaves half a file under the real name.
+  static std::atomic<unsigned> counter{0};
+  const PMString temporary = path + ".qztmp" + PMString(std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  std::FILE* stream = FileUtils::OpenFile(IDFile(temporary), "wb");
   if (!stream) return kFalse;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   const bool closed = std::fclose(stream) == 0;
-  if (!written || !closed) return kFalse;
+  if (!written || !closed || !FileUtils::RenameFile(IDFile(temporary), IDFile(path))) {
+    FileUtils::DeleteFile(IDFile(temporary));
+    return kFalse;
+  }
 
   const IDTime twoDaysAgo(IDTime::Now().GetRawTime() - kTwoDaysInTicks);
   const int64 milliseconds = utils ? utils->ConvertIDTimeToUnixTime(twoDaysAgo)

@@ -25,6 +25,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZJson.h"
 #include "QZRecordXml.h"
 #include "QZServices.h"
 
@@ -437,6 +438,15 @@ void CQZJobTO::ProcessJobDetails(const rapidjson::Value& details) {
 
 bool16 CQZJobTO::AppendChildJobs(const rapidjson::Value& childrenArray) {
   if (!childrenArray.IsArray()) return kFalse;
+  // Children are read recursively: a document parsed without the depth
+  // limit of qzjson::Parse must not take the stack with it. Below the limit
+  // a subtree is cut off, as a reply nested that deeply is refused whole.
+  static thread_local int depth = 0;
+  if (depth >= qzjson::kMaxJsonDepth / 2) return kFalse;
+  struct Level {
+    Level() { ++depth; }
+    ~Level() { --depth; }
+  } level;
   fChildJobs.reserve(fChildJobs.size() + childrenArray.Size());
   for (const rapidjson::Value& child : childrenArray.GetArray()) fChildJobs.emplace_back(child);
   return kTrue;

@@ -1,7 +1,8 @@
 // The running application's state on the session: active or in the
 // background, modal dialogs, and the palette and dock layout it writes.
-#include <fstream>
 #include <string>
+
+#include "AtomicWrite.h"
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -24,12 +25,12 @@ CREATE_PMINTERFACE(HostApplication, kHostApplicationImpl)
 class WorkspaceWriter : public CPMUnknown<IWorkspaceWriter> {
  public:
   using CPMUnknown::CPMUnknown;
+  // Through a temporary renamed into place: a write cut short (a full disk,
+  // a crash) leaves the previous workspace file whole.
   ErrorCode WriteWorkspace(const IDFile& file, bool16, bool16) override {
-    std::ofstream out(file.GetPath(), std::ios::binary | std::ios::trunc);
-    if (!out) return kFailure;
+    HostRuntime::AtomicFileWriter out(file.GetPath());
     const std::string bytes = layout_.GetUTF8String();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out.good() ? kSuccess : kFailure;
+    return out.Write(bytes.data(), bytes.size()) && out.Commit() ? kSuccess : kFailure;
   }
   void SetLayoutText(const PMString& text) override { layout_ = text; }
   PMString GetLayoutText() const override { return layout_; }

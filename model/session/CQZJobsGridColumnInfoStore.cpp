@@ -36,7 +36,7 @@ K2Vector<CQZCustomMetaDataFieldTO> ConfiguredFields() {
 
 PMString PanelPreferenceName(const PMString& panelName) {
   PMString name(kPanelPreferencePrefix);
-  name.Append(FileUtils::PMStringToURL(panelName));
+  name.Append(panelName);
   return name;
 }
 
@@ -112,7 +112,7 @@ PMString CQZJobsGridColumnInfo::PanelPreferenceDocument() const {
 void CQZJobsGridColumnInfo::SavePanelPreferenceNow() {
   StopSaveTimer();
   if (!QZClientPreferences::IsLoggedIn()) return;
-  SavePanelPreferenceToServer(QZClientPreferences::Encode(PanelPreferenceDocument()));
+  SavePanelPreferenceToServer(FileUtils::PMStringToURL(PanelPreferenceDocument()));
 }
 
 void CQZJobsGridColumnInfo::SavePanelPreferenceToServer(const PMString& encodedDocument) {
@@ -226,7 +226,7 @@ void CQZJobsGridColumnInfo::SavePreferenceAndUserWorkspace() {
   if (!QZClientPreferences::IsLoggedIn()) return;
   const std::string docks = QZWorkspaceDocks::ExtractFilterPanelDocks(GetUserWorkspaceText().GetUTF8String());
   QZClientPreferences::Save(ClassName(), "SavePreferenceAndUserWorkspace", kUserWorkspacePreference,
-                            QZClientPreferences::Encode(PMString(docks)));
+                            FileUtils::PMStringToURL(PMString(docks)));
 }
 
 PMString CQZJobsGridColumnInfo::GetUserWorkspaceText() {

@@ -1,6 +1,8 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <typeinfo>
+#include <string>
 
 #include "CPMUnknown.h"
 #include "CQZMXmlUtils.h"
@@ -15,6 +17,7 @@
 #include "QZClientPreferences.h"
 #include "QZRecordXml.h"
 #include "QZServices.h"
+#include "QZTransportSettings.h"
 #include "QZWorkspaceFiles.h"
 
 namespace {
@@ -49,6 +52,11 @@ bool16 ReadFlag(const PMString& value) { return value.Contains(PMString("true"))
 // The verbose-logging switch is kept with the workspace, beside the model
 // preference data; every other preference lives on the server.
 std::filesystem::path PersistentFile() { return QZWorkspaceFiles::PathOf("QuzaraPreference.dat"); }
+// The transfer windows, as "stall=N" and "connect=N" lines.
+std::filesystem::path TransportFile() { return QZWorkspaceFiles::PathOf("QuzaraTransport.txt"); }
+
+// A window of seconds: 0 (the default) for anything but 1 to 86400.
+int32 WindowSeconds(long long seconds) { return seconds >= 1 && seconds <= 86400 ? static_cast<int32>(seconds) : 0; }
 
 PMString Lower(PMString text) {
   text.ToLower();
@@ -60,7 +68,10 @@ PMString Lower(PMString text) {
 // The user's client preferences and the activity and auto-refresh tick.
 class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
  public:
-  explicit CQZQuzaraPreference(IPMUnknown* boss) : CPMUnknown<IQZQuzaraPreference>(boss) { ReadPersistent(); }
+  explicit CQZQuzaraPreference(IPMUnknown* boss) : CPMUnknown<IQZQuzaraPreference>(boss) {
+    ReadPersistent();
+    ReadTransportWindows();
+  }
   ~CQZQuzaraPreference() override { StopTimer(); }
 
   bool16 IsExcludedFileExtension(const PMString& filePath) override {
@@ -85,7 +96,7 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   void SavePreferences() override {
     if (!QZClientPreferences::IsLoggedIn()) return;
     const std::string reply = QZClientPreferences::Save(ClassName(), "SavePreferences", kPreferenceName,
-                                                        QZClientPreferences::Encode(Document()));
+                                                        FileUtils::PMStringToURL(Document()));
     if (CQZMXmlUtils::IsSuccess(PMString(reply))) SetAutoRefreshTimer(kTrue);
   }
 
@@ -174,21 +185,68 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   bool16 IsAutoRefreshTimerRunning() const override {
     return fAutoRefreshTimer && fAutoRefreshTimer->IsRunning() ? kTrue : kFalse;
   }
+  void SetTransferStallSeconds(int32 seconds) override {
+    fStallSeconds = WindowSeconds(seconds);
+    ApplyTransportWindows();
+    WriteTransportWindows();
+  }
+  int32 GetTransferStallSeconds() const override { return fStallSeconds; }
+  void SetConnectTimeoutSeconds(int32 seconds) override {
+    fConnectSeconds = WindowSeconds(seconds);
+    ApplyTransportWindows();
+    WriteTransportWindows();
+  }
+  int32 GetConnectTimeoutSeconds() const override { return fConnectSeconds; }
 
  private:
   PMString ClassName() const { return PMString(typeid(*this).name()); }
 
-  // One 16-bit flag; a missing or damaged file leaves it off.
+  // One 16-bit flag, 1 for on. A missing, short, long or damaged file leaves
+  // it off: verbose logging writes every request to the log, so only the
+  // exact record that turning it on writes turns it on.
   void ReadPersistent() {
     std::ifstream in(PersistentFile(), std::ios::binary);
+    char bytes[sizeof(int16_t) + 1] = {};
+    in.read(bytes, sizeof bytes);
     int16_t flag = 0;
-    if (in.read(reinterpret_cast<char*>(&flag), sizeof flag)) fVerboseLogging = flag != 0 ? kTrue : kFalse;
+    if (in.gcount() == static_cast<std::streamsize>(sizeof flag)) std::memcpy(&flag, bytes, sizeof flag);
+    fVerboseLogging = flag == 1 ? kTrue : kFalse;
   }
 
   void WritePersistent() const {
     const int16_t flag = fVerboseLogging ? 1 : 0;
     QZWorkspaceFiles::Replace(PersistentFile(), std::string(reinterpret_cast<const char*>(&flag), sizeof flag),
                               ClassName());
+  }
+
+  void ReadTransportWindows() {
+    std::ifstream in(TransportFile());
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string name = line.substr(0, equals);
+      const std::string digits = line.substr(equals + 1);
+      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      const int32 seconds = WindowSeconds(std::stoll(digits));
+      if (name == "stall") fStallSeconds = seconds;
+      if (name == "connect") fConnectSeconds = seconds;
+    }
+    // Without a stored choice the transport keeps what it has.
+    if (fStallSeconds != 0 || fConnectSeconds != 0) ApplyTransportWindows();
+  }
+
+  void WriteTransportWindows() const {
+    QZWorkspaceFiles::Replace(TransportFile(),
+                              "stall=" + std::to_string(fStallSeconds) + "\nconnect=" + std::to_string(fConnectSeconds) +
+                                  "\n",
+                              ClassName());
+  }
+
+  // 0 hands the transport its default.
+  void ApplyTransportWindows() const {
+    QZTransport::SetLowSpeedLimit(QZTransport::GetLowSpeedBytesPerSecond(), fStallSeconds);
+    QZTransport::SetConnectTimeoutMs(static_cast<long>(fConnectSeconds) * 1000L);
   }
 
   void StopTimer() {
@@ -245,6 +303,8 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
   bool16 fNewAssignmentNotificationEnabled = kTrue;
   InterfacePtr<ITimer> fAutoRefreshTimer;
   bool16 fVerboseLogging = kFalse;
+  int32 fStallSeconds = 0;
+  int32 fConnectSeconds = 0;
   int64 fLastActivityTime = 0;
   int32 fHandleLayoutClosingPreference = 0;
   PMString fExcludeFileExtensions;

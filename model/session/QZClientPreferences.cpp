@@ -31,7 +31,7 @@ namespace QZClientPreferences {
 std::string Save(const PMString& className, const char* method, const PMString& preferenceName,
                  const PMString& encodedDocument) {
   PMString form("preferenceName=");
-  form.Append(preferenceName);
+  form.Append(FileUtils::PMStringToURL(preferenceName));
   form.Append("&preferenceData=");
   form.Append(encodedDocument);
   return Call(className, method, kSavePath, form, IQZServerFacade::kMethodPost);
@@ -39,11 +39,9 @@ std::string Save(const PMString& className, const char* method, const PMString& 
 
 std::string Get(const PMString& className, const char* method, const PMString& preferenceName) {
   PMString query("preferenceName=");
-  query.Append(preferenceName);
+  query.Append(FileUtils::PMStringToURL(preferenceName));
   return Call(className, method, kGetPath, query, IQZServerFacade::kMethodGet);
 }
-
-PMString Encode(const PMString& document) { return FileUtils::PMStringToURL(document); }
 
 PMString StoredDocument(const std::string& reply) {
   if (reply.empty()) return PMString();

@@ -13,11 +13,10 @@ constexpr const char* kGetPath = "/home/rest/clientPreference/get.xml";
 
 // The server's reply; "" without a session workspace or server facade. A
 // transport failure is thrown (QuzaraException) to the caller.
-// `preferenceName` goes into the request as it is given; the document must
-// be URL-encoded already (Encode).
+// `preferenceName` is URL-encoded here; the document must be URL-encoded
+// already (FileUtils::PMStringToURL, the one encoder of request values).
 std::string Save(const PMString& className, const char* method, const PMString& preferenceName,
                  const PMString& encodedDocument);
-PMString Encode(const PMString& document);
 std::string Get(const PMString& className, const char* method, const PMString& preferenceName);
 
 // The stored document of a get reply: the text of its "string" element.

@@ -8,6 +8,7 @@
 #include "ComponentModel.h"
 #include "IIDXMLDOMNode.h"
 #include "IQZServerResponseData.h"
+#include "QZJson.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ class QZServerResponseData : public CPMUnknown<IQZServerResponseData> {
     if (reply.IsEmpty()) return;
     const std::string bytes = reply.GetUTF8String();
     rapidjson::Document document;
-    document.Parse(bytes.data(), bytes.size());
-    if (document.HasParseError()) {
-      // A proxy's error page: the user gets to see what came back.
+    std::string error;
+    if (!qzjson::Parse(document, bytes, &error)) {
+      // A proxy's error page: the user gets to see what came back. A reply
+      // nested too deeply to read is named as such, not echoed.
       fSuccess = kFalse;
-      fMessage = reply;
+      fMessage = qzjson::NestingDepth(bytes.data(), bytes.size()) > qzjson::kMaxJsonDepth ? PMString(error) : reply;
       return;
     }
     // The envelope is chosen by the reply's structure: a root object with a

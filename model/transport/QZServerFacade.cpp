@@ -1,5 +1,6 @@
 #include "QZServerFacade.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,6 +19,7 @@
 #include "QZCurlHandles.h"
 #include "QZLogRedaction.h"
 #include "QZShareHandle.h"
+#include "QZTransportSettings.h"
 #include "QZDownloadTemporaries.h"
 #include "QZServices.h"
 #include "QZVerboseSwitch.h"
@@ -355,7 +357,9 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     QZCurl::SetOption(handle, CURLOPT_DEBUGFUNCTION, &QZServerFacade::VerboseLoggingCallback);
     QZCurl::SetOption(handle, CURLOPT_VERBOSE, 1L);
   }
+  long long stalledMs = 0;
   for (int32 attempt = 1;; ++attempt) {
+    const auto attemptStart = std::chrono::steady_clock::now();
     outcome.status = 0;
     outcome.reply.clear();
     errorBuffer[0] = '\0';
@@ -376,6 +380,13 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ExportCookies(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
     if (!ShouldRetry(attempt, outcome.code, outcome.status, policy)) break;
+    // A server that stalls gets its attempts only within the stall budget; a
+    // request's attempt that timed out counts as stalled throughout.
+    if (outcome.code == CURLE_OPERATION_TIMEDOUT) {
+      const long long stall = QZTransport::ElapsedMs(attemptStart);
+      stalledMs += stall;
+      if (!QZTransport::MayRetryTimeOut(stalledMs, stall)) break;
+    }
   }
   return outcome;
 }
@@ -471,11 +482,27 @@ std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std
   throw QuzaraException(result);
 }
 
+// The user reads the cause in plain words; the error code stays what the
+// caller's handling keys on.
 PMString QZServerFacade::MapTransportError(CURLcode code) {
-  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
-    return Key("0x1a4f00kCouldNotConnectToServerErrorKey");
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return Key("0x1a4f00kQZMServerNotFoundErrorKey");
+    case CURLE_COULDNT_CONNECT:
+      return Key("0x1a4f00kCouldNotConnectToServerErrorKey");
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return Key("0x1a4f00kQZMCertificateNotTrustedErrorKey");
+    case CURLE_OPERATION_TIMEDOUT:
+      return Key("0x1a4f00kQZMServerTimedOutErrorKey");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      return Key("0x1a4f00kQZMConnectionCutErrorKey");
+    default:
+      return Key("0x1a4f00kCommunicatingErrorKey");
   }
-  return Key("0x1a4f00kCommunicatingErrorKey");
 }
 
 std::string QZServerFacade::GetForbiddenErrorResponse(const std::string& defaultReply, const std::string& reply) {

@@ -1,4 +1,5 @@
 // The facade's file download: queued on the transfer thread, polled here.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "QZDownloadTemporaries.h"
 #include "QZPathConvert.h"
 #include "QZServices.h"
+#include "QZTransportSettings.h"
 #include "QuzaraException.h"
 #include "TransferInfo.h"
 #include "TransferWorker.h"
@@ -102,6 +104,7 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   int64 status = 0;
   int32 result = 0;
   std::string responseText;
+  long long stalledMs = 0;
   for (int32 attempt = 1;; ++attempt) {
     auto record = std::make_shared<TransferInfo>(url, temporaryPath, verbose);
     abandoned.Watch(record);
@@ -109,11 +112,14 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
     fQueue.push(record);
+    // Since when nothing has arrived: what a time-out spent stalled.
+    auto lastProgress = std::chrono::steady_clock::now();
 
     auto reportProgress = [&] {
       TransferInfo::Progress progress;
       record->pollProgress(&progress);
       if (!progress.bytesChanged) return;
+      lastProgress = std::chrono::steady_clock::now();
       if (verbose) ModelLogInfo(ClassName(), "DownloadFile", "bytesChanged = true");
       if (progressTarget && progress.downloadedDelta != 0) {
         progressTarget->SetTransferType(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
@@ -142,7 +148,16 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     responseText = record->responseText();
     record.reset();
 
-    const bool retry = attempt < kMaxTransferAttempts &&
+    // A stalled server is tried again only while the stall budget lasts, so
+    // that the stalls of all attempts together end within it; time spent
+    // receiving bytes does not count.
+    bool withinBudget = true;
+    if (result == CURLE_OPERATION_TIMEDOUT) {
+      const long long stall = QZTransport::ElapsedMs(lastProgress);
+      stalledMs += stall;
+      withinBudget = QZTransport::MayRetryTimeOut(stalledMs, stall);
+    }
+    const bool retry = attempt < kMaxTransferAttempts && withinBudget &&
                        ((result != 0 && IsTransientTransportError(result)) || status == 408 ||
                         (status == 403 && attempt == 1));
     if (result != 0) LogCurlError(static_cast<CURLcode>(result), "DownloadFile", nullptr);
@@ -159,10 +174,11 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   if (!done) DeleteDestinationFile(temporaryPath);
 
   if (status == 503 || status == 404) utils->SetErrorCode(kLostConnectionErrorCode);
-  // Unreachable servers and HTTP errors are mapped as for every request.
-  // Other transport failures (time-outs, cut connections, an abort) end
-  // with false: no reply exists to map.
-  if (result == 0 || result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT) {
+  // Transport failures and HTTP errors reach the caller as for every
+  // request: the error reply names the cause. Only an abort (the user's, or
+  // a poller that left) and a destination that cannot be written end with
+  // false: neither is the server's doing.
+  if (result != CURLE_ABORTED_BY_CALLBACK && result != CURLE_WRITE_ERROR) {
     try {
       HandleResponse(static_cast<CURLcode>(result), static_cast<long>(status), responseText);
     } catch (const QuzaraException& e) {

@@ -1,5 +1,6 @@
 #include "QZTransportSettings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -8,9 +9,10 @@ namespace QZTransport {
 
 namespace {
 
-constexpr long kDefaultConnectTimeoutMs = 300L * 1000L;
+constexpr long kDefaultConnectTimeoutMs = 15L * 1000L;
 constexpr long kDefaultLowSpeedBytesPerSecond = 1;
-constexpr long kDefaultLowSpeedSeconds = 300;
+constexpr long kDefaultLowSpeedSeconds = 30;
+constexpr long kDefaultStallBudgetMs = 120L * 1000L;
 // libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
 constexpr long kDefaultTlsVersionOption = 6;
 
@@ -29,6 +31,16 @@ std::atomic<long> gTransferTimeoutMs{0};
 std::atomic<long> gLowSpeedBytesPerSecond{kDefaultLowSpeedBytesPerSecond};
 std::atomic<long> gLowSpeedSeconds{kDefaultLowSpeedSeconds};
 std::atomic<long> gTlsVersionOption{kDefaultTlsVersionOption};
+std::atomic<long> gStallBudgetMs{kDefaultStallBudgetMs};
+
+// A positive whole number from the environment, or 0.
+long FromEnvironment(const char* name) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end && *end == '\0' && value > 0 && value <= 24L * 3600L ? value : 0;
+}
 
 }  // namespace
 
@@ -50,7 +62,10 @@ void SetConnectTimeoutMs(long milliseconds) {
   gConnectTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultConnectTimeoutMs;
 }
 
-long GetConnectTimeoutMs() { return gConnectTimeoutMs; }
+long GetConnectTimeoutMs() {
+  const long seconds = FromEnvironment("QZ_CONNECT_TIMEOUT_SECONDS");
+  return seconds > 0 ? seconds * 1000L : gConnectTimeoutMs.load();
+}
 
 void SetTransferTimeoutMs(long milliseconds) { gTransferTimeoutMs = milliseconds > 0 ? milliseconds : 0; }
 
@@ -62,7 +77,19 @@ void SetLowSpeedLimit(long bytesPerSecond, long seconds) {
 }
 
 long GetLowSpeedBytesPerSecond() { return gLowSpeedBytesPerSecond; }
-long GetLowSpeedSeconds() { return gLowSpeedSeconds; }
+long GetLowSpeedSeconds() {
+  const long seconds = FromEnvironment("QZ_STALL_SECONDS");
+  return seconds > 0 ? seconds : gLowSpeedSeconds.load();
+}
+
+void SetStallBudgetMs(long milliseconds) { gStallBudgetMs = milliseconds > 0 ? milliseconds : kDefaultStallBudgetMs; }
+long GetStallBudgetMs() { return gStallBudgetMs; }
+
+bool MayRetryTimeOut(long long stalledMs, long long lastStallMs) {
+  const long long next =
+      std::max<long long>({GetLowSpeedSeconds() * 1000LL, static_cast<long long>(GetConnectTimeoutMs()), lastStallMs});
+  return stalledMs + next < GetStallBudgetMs();
+}
 
 void SetTlsVersionOption(long value) { gTlsVersionOption = value; }
 long GetTlsVersionOption() { return gTlsVersionOption; }
@@ -74,6 +101,7 @@ void ResetSettings() {
   gLowSpeedBytesPerSecond = kDefaultLowSpeedBytesPerSecond;
   gLowSpeedSeconds = kDefaultLowSpeedSeconds;
   gTlsVersionOption = kDefaultTlsVersionOption;
+  gStallBudgetMs = kDefaultStallBudgetMs;
 }
 
 }  // namespace QZTransport

@@ -2,6 +2,7 @@
 // Process-wide settings of the model's HTTP transport, read when a request
 // handle is made. Defaults suit the field; tests shorten the time-outs and
 // point the transport at their own certificate authority.
+#include <chrono>
 #include <string>
 
 namespace QZTransport {
@@ -11,7 +12,9 @@ namespace QZTransport {
 void SetCABundlePath(const std::string& path);
 std::string GetCABundlePath();
 
-// Time allowed for connecting, in milliseconds (default 300 000).
+// Time allowed for connecting, in milliseconds (default 15 000). The
+// environment's QZ_CONNECT_TIMEOUT_SECONDS, when a positive number, wins over
+// any value set here.
 void SetConnectTimeoutMs(long milliseconds);
 long GetConnectTimeoutMs();
 
@@ -20,13 +23,28 @@ long GetConnectTimeoutMs();
 void SetTransferTimeoutMs(long milliseconds);
 long GetTransferTimeoutMs();
 
-// A transfer slower than `bytesPerSecond` for `seconds` on end fails with a
-// time-out: a server that stops sending (or reading) cannot block its caller
-// forever. Defaults: 1 byte per second for 300 seconds; values below 1 take
-// the default.
+// A transfer slower than `bytesPerSecond` for `seconds` on end (the stall
+// window) fails with a time-out: a server that stops sending (or reading)
+// cannot block its caller for long. Defaults: 1 byte per second for 30
+// seconds; values below 1 take the default. The environment's
+// QZ_STALL_SECONDS, when a positive number, wins over the window set here.
 void SetLowSpeedLimit(long bytesPerSecond, long seconds);
 long GetLowSpeedBytesPerSecond();
 long GetLowSpeedSeconds();
+
+// The time the attempts of one transfer may spend stalled together, in
+// milliseconds (default 120 000): a time-out is tried again only while one
+// more stall still fits in it, as long as the stall window, the connect
+// time-out or the last stall (libcurl measures speed over a few seconds, so
+// a stall is noticed somewhat after the window), whichever is longest.
+void SetStallBudgetMs(long milliseconds);
+long GetStallBudgetMs();
+// Whether another attempt may follow a time-out, after `stalledMs` spent
+// stalled in all, `lastStallMs` of it in the attempt that just ended.
+bool MayRetryTimeOut(long long stalledMs, long long lastStallMs);
+inline long long ElapsedMs(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
 
 // The TLS versions a connection may use, as libcurl's CURLOPT_SSLVERSION
 // value (default: TLS 1.2 or later). A value libcurl refuses fails every

@@ -59,4 +59,12 @@ class IQZQuzaraPreference : public IPMUnknown {
   virtual void SetFileLocations(const PMString& locations) = 0;
   // Whether an auto-refresh tick is armed.
   virtual bool16 IsAutoRefreshTimerRunning() const = 0;
+  // How long a transfer may stall, and a connection take, in seconds before
+  // it fails (0: the transport's default). Kept on this machine with the
+  // workspace and applied to every transfer made afterwards; the
+  // environment's QZ_STALL_SECONDS and QZ_CONNECT_TIMEOUT_SECONDS win over them.
+  virtual void SetTransferStallSeconds(int32 seconds) = 0;
+  virtual int32 GetTransferStallSeconds() const = 0;
+  virtual void SetConnectTimeoutSeconds(int32 seconds) = 0;
+  virtual int32 GetConnectTimeoutSeconds() const = 0;
 };

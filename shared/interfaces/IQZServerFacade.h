@@ -45,7 +45,9 @@ class IQZServerFacade : public IPMUnknown {
                                            K2Vector<PMString> files, const CQZJobTO* job) = 0;
   virtual void SetConnected() = 0;
   // Downloads `sourceURL` into `destination`; true when the server answered
-  // with a 2xx status and the file is complete.
+  // with a 2xx status and the file is complete. An HTTP error or a transport
+  // failure throws QuzaraException with the error reply that names the cause;
+  // an abort and a destination that cannot be written answer false.
   virtual bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) = 0;
   virtual PMString GetCurlVersion() = 0;
   virtual bool16 IsConnected() = 0;

@@ -101,6 +101,33 @@ TEST_F(JobCleanupTest, TheSweepKeepsWhatIsInUseOrYoungAndRemovesTheRest) {
   EXPECT_TRUE(fs::exists(work_)) << "the tenant work folder itself stays";
 }
 
+// Job folders name the ID with ":", "/", "\\" and control characters as "_":
+// a job the user holds, on the server or in the jobs model, keeps its old
+// working file whatever its ID holds.
+TEST_F(JobCleanupTest, AHeldJobKeepsItsFileWhateverItsIDHolds) {
+  const char* const heldOnServer[] = {"ns:631", "dept/632", "a\\633", "tab\t634"};
+  for (const char* id : heldOnServer) {
+    SCOPED_TRACE(id);
+    Seed(id, "1");
+    Put(CJobFileManager::GetSafePathSegment(PMString(id)).GetUTF8String() + "/held.txt", 30 * kTicksPerDay);
+  }
+  // Held in the jobs model only (the server's list no longer names it).
+  Seed("ns:635", "1");
+  InterfacePtr<IQZJobsModel> jobsModel(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(jobsModel);
+  jobsModel->UpdateJobs(K2Vector<CQZJobTO>{Record("ns:635")});
+  Store().Update("ns:635", [](qzserver::StoredJob& job) { job.checkedOutByID.clear(); });
+  Put("ns_635/in use.txt", 30 * kTicksPerDay);
+  Put("ns_636/old.txt", 30 * kTicksPerDay);  // no one's: goes
+
+  CJobFileManager::DeleteOldFiles();
+
+  for (const char* path : {"ns_631/held.txt", "dept_632/held.txt", "a_633/held.txt", "tab_634/held.txt",
+                           "ns_635/in use.txt"})
+    EXPECT_TRUE(Exists(path)) << path;
+  EXPECT_FALSE(Exists("ns_636"));
+}
+
 TEST_F(JobCleanupTest, WithoutTheCheckedOutListNothingIsDeleted) {
   const Fault faults[] = {Fault{503, qzserver::ErrorEnvelopeXml(503, "unavailable")},
                           Fault{200, qzserver::ErrorEnvelopeXml(500, "query failed")},

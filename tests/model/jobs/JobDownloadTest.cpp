@@ -11,6 +11,7 @@
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
+#include "HostDesktop.h"
 #include "IDTime.h"
 #include "IQZMCheckoutJobsData.h"
 #include "JobRoutes.h"
@@ -110,25 +111,35 @@ TEST_F(JobDownloadTest, AShortFileThatIsNoErrorReplyIsTaken) {
   EXPECT_EQ(RequestsTo(FilePath("jf-504-1")), 1u);
 }
 
-// What a fetched file must look like to be fetched again. Sizes are 64-bit:
-// a 3 GiB file is far from "1024 bytes or less".
-TEST_F(JobDownloadTest, OnlyAnEmptyOrShortErrorReplyIsFetchedAgain) {
+// What a fetched file must look like to be fetched again: any length other
+// than the job record's, or the server's error envelope of any length. Sizes
+// are 64-bit: a 3 GiB file is far from anything a 32-bit size could hold.
+TEST_F(JobDownloadTest, AFileOfTheWrongLengthOrAnErrorReplyOfAnyLengthIsFetchedAgain) {
   struct RetryCase {
     const char* name;
     std::string text;      // the file's start
     uint64_t size;         // the file's size (sparse beyond the text)
-    int64 jobSize;
+    int64 jobSize;         // 0: the record has no size
     bool retry;
   };
   const std::string envelope = "{\"serverResponse\":{}}";
+  const std::string xmlEnvelope = "<?xml version=\"1.0\"?>\n<ServerResponse><success>false</success>";
   const RetryCase cases[] = {
-      {"1024 bytes of error reply", envelope, 1024, 2048, true},
-      {"1025 bytes of error reply", envelope, 1025, 2048, false},
-      {"another member name", "{\"ServerResponse\":{}}", 512, 2048, false},
-      {"error reply as long as the job", envelope, 512, 512, false},
+      {"short JSON error reply", envelope, 1024, 2048, true},
+      {"JSON error reply as long as the job", envelope, 4096, 4096, true},
+      {"XML error reply as long as the job", xmlEnvelope, 4096, 4096, true},
+      {"JSON error reply, record without a size", "\xEF\xBB\xBF \n{ \"serverResponse\":{}}", 300, 0, true},
+      {"half of the job's bytes", "plain text", 22, 44, true},
+      {"more than the job's bytes", "plain text", 45, 44, true},
+      {"the job's bytes", "plain text", 44, 44, false},
+      {"the word inside a JSON file", "{\"note\":\"serverResponse\"}", 512, 512, false},
+      {"another member name", "{\"ServerResponse\":{}}", 512, 512, false},
+      {"an XML file that is no envelope", "<?xml version=\"1.0\"?><doc>ServerResponse</doc>", 512, 512, false},
+      {"an element named like the envelope's start", "<ServerResponseLog/>", 512, 512, false},
       {"empty for a job with bytes", "", 0, 10, true},
       {"empty for an empty job", "", 0, 0, false},
-      {"3 GiB", envelope, 3ULL << 30, 4LL << 30, false},
+      {"3 GiB", "plain text", 3ULL << 30, 3LL << 30, false},
+      {"3 GiB of a 4 GiB job", "plain text", 3ULL << 30, 4LL << 30, true},
   };
   const std::string path = documents_.str() + "/fetched.bin";
   for (const RetryCase& c : cases) {
@@ -140,6 +151,54 @@ TEST_F(JobDownloadTest, OnlyAnEmptyOrShortErrorReplyIsFetchedAgain) {
     job.SetTrueFileSize(c.jobSize);
     EXPECT_EQ(CJobFileManager::CanRetryDownload(job, PMString(path)) != kFalse, c.retry);
   }
+}
+
+// A body cut short with a length header that matches it, and an error reply
+// longer than the file it would replace: neither becomes the working file,
+// each is fetched three times, and the user's file stays as it was.
+TEST_F(JobDownloadTest, AShortBodyOrALongErrorReplyNeverReplacesTheWorkingFile) {
+  struct BadReply {
+    const char* name;
+    Fault fault;
+  };
+  std::string longJson = "{\"serverResponse\":{\"success\":false,\"message\":\"" + std::string(3000, 'x') + "\"}}";
+  const BadReply replies[] = {
+      {"22 of 44 bytes", Fault{200, std::string(22, 's'), "application/octet-stream"}},
+      {"a long JSON error reply", Fault{200, longJson, "application/json"}},
+      {"a long XML error reply", Fault{200, qzserver::ErrorEnvelopeXml(500, std::string(3000, 'x'))}},
+  };
+  int n = 0;
+  for (const BadReply& reply : replies) {
+    SCOPED_TRACE(reply.name);
+    const std::string id = std::to_string(520 + n++);
+    const CQZJobTO held = HeldJobWithEdits(id);
+    CQZJobTO job = held;
+    if (std::string(reply.name) == "22 of 44 bytes") job.SetTrueFileSize(44);
+    const std::string file = FilePath(JobStore::FileIDFor(id, 1));
+    server_->SetFault(file, reply.fault);
+    EXPECT_EQ(Download(job), "");
+    EXPECT_EQ(RequestsTo(file), 3u);
+    EXPECT_EQ(ReadFile(local_), kUserEdits);
+    EXPECT_TRUE(Leftovers(fs::path(local_).parent_path().string()).empty());
+  }
+}
+
+// Download, then open: a text file goes to its default application. A
+// download that gave no file opens nothing.
+TEST_F(JobDownloadTest, DownloadAndOpenOpensOnlyWhatArrived) {
+  HostDesktop::Reset();
+  Seed("530", "");
+  const CQZJobTO job = Record("530");
+  const std::string path = CJobFileManager::DownloadAndOpen(job, kTrue, K2::kSuppressUI, -1).GetUTF8String();
+  EXPECT_EQ(path, job.GetLocalFile().GetUTF8String());
+  EXPECT_EQ(ReadFile(path), "server bytes");
+  EXPECT_EQ(HostDesktop::OpenedFiles(), std::vector<std::string>{path});
+
+  Seed("531", "", "story.txt", kServerBytes);
+  const CQZJobTO broken = Record("531");
+  server_->SetFault(FilePath("jf-531-1"), Fault{200, kErrorBody});
+  EXPECT_EQ(CJobFileManager::DownloadAndOpen(broken, kTrue, K2::kSuppressUI, -1).GetUTF8String(), "");
+  EXPECT_EQ(HostDesktop::OpenedFiles(), std::vector<std::string>{path}) << "nothing more opened";
 }
 
 TEST_F(JobDownloadTest, AFirst404RefreshesTheJobAndFetchesItsNewFileOnce) {
@@ -191,9 +250,10 @@ TEST_F(JobDownloadTest, ReadOnlyAndPreviousVersionCopiesGoBesideTheWorkingFile) 
   EXPECT_EQ(previous, job.GetReadOnlyPrevVersionFilePath().GetUTF8String());
   EXPECT_EQ(ReadFile(previous), kServerBytes);
 
-  // A failed read-only fetch removes its own copy only.
+  // A failed read-only fetch removes its own copy only; the cut connection
+  // reaches the caller.
   server_->SetFault(FilePath("jf-508-1"), Fault{0, "", "", 0, true});
-  EXPECT_EQ(Download(job, kTrue), "");
+  EXPECT_THROW(Download(job, kTrue), QuzaraException);
   EXPECT_FALSE(fs::exists(previous));
   EXPECT_TRUE(fs::exists(readOnly));
   EXPECT_EQ(ReadFile(local_), kUserEdits);

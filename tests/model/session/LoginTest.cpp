@@ -166,6 +166,18 @@ TEST_F(LoginTest, WrongPasswordStoresNothingAndKeepsTheServersMessage) {
   }
 }
 
+// A JSON sign-in reply nested far deeper than any real one (150 KB of "[") is
+// refused with a message that says why; it must not exhaust the stack.
+TEST_F(LoginTest, ADeeplyNestedSignInReplyIsRefusedAndNamedAsSuch) {
+  for (const std::string& reply : {"{\"a\":" + std::string(150 * 1024, '['), "{\"serverResponse\":" + std::string(150 * 1024, '[')}) {
+    server_->SetFault("/home/signIn", qzserver::Fault{200, reply, "application/json"});
+    EXPECT_FALSE(utils_->Login("demo", "demo", ""));
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_NE(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)).find("nested more than"),
+              std::string::npos);
+  }
+}
+
 // A script has no login dialog: the server's message reaches the user through
 // the host's alert, once the queue runs, and nothing of the attempt is kept.
 TEST_F(LoginTest, AScriptLoginWithAWrongPasswordShowsTheServersMessage) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -298,6 +300,29 @@ TEST_F(PanelPreferenceTest, AResetSavesTheDefaultLayoutOncePerFilterName) {
   EXPECT_EQ(workspaceGrid->GetPanelName().GetUTF8String(), "Current");
   EXPECT_EQ(workspaceGrid->GetColumnWidth(1), 150) << "reset width";
   EXPECT_NE(Stored("Cover").find("<panelName>Cover</panelName>"), std::string::npos);
+}
+
+// The workspace file is replaced, never rewritten in place: a reader that
+// opened the previous file goes on reading it whole.
+TEST_F(PanelPreferenceTest, TheWorkspaceFileIsReplacedWhole) {
+  InterfacePtr<IWorkspaceWriter> writer(QueryHostApplication<IWorkspaceWriter>());
+  ASSERT_TRUE(writer);
+  const std::filesystem::path file = documents_.path() / "scratch.ws";
+  writer->SetLayoutText("<workspace>old</workspace>");
+  ASSERT_EQ(writer->WriteWorkspace(IDFile(file.string()), kTrue, kTrue), kSuccess);
+  std::ifstream reader(file, std::ios::binary);
+  ASSERT_TRUE(reader);
+  writer->SetLayoutText("<workspace>the new one</workspace>");
+  ASSERT_EQ(writer->WriteWorkspace(IDFile(file.string()), kTrue, kTrue), kSuccess);
+  const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(seen, "<workspace>old</workspace>");
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+            "<workspace>the new one</workspace>");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(documents_.path()))
+    entries += entry.path().filename().string().rfind("scratch.ws", 0) == 0;
+  EXPECT_EQ(entries, 1u) << "no temporary left beside it";
 }
 
 TEST_F(PanelPreferenceTest, TheUserWorkspaceSendsTheDocksOfJobsPanels) {

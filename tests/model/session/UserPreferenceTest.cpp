@@ -3,7 +3,10 @@
 // 60-second activity and auto-refresh tick on the host's virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -284,6 +287,74 @@ TEST(UserPreferencePersistenceTest, OnlyTheVerboseSwitchSurvivesReopeningTheWork
   {
     ScopedHostSession session;
     EXPECT_FALSE(qztest::WorkspaceData<IQZQuzaraPreference>()->IsVerboseCommunicationsLoggingEnabled());
+  }
+}
+
+// Only the record that turning the switch on writes turns it on: a damaged
+// file of any other content leaves verbose logging off.
+TEST(UserPreferencePersistenceTest, AGarbageSwitchFileReadsAsOff) {
+  const int16_t on = 1;
+  const int16_t two = 2;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool verbose;
+  } cases[] = {
+      {"the record of on", std::string(reinterpret_cast<const char*>(&on), sizeof on), true},
+      {"garbage", "garbage", false},
+      {"one byte", "\x01", false},
+      {"another number", std::string(reinterpret_cast<const char*>(&two), sizeof two), false},
+      {"on followed by more", std::string(reinterpret_cast<const char*>(&on), sizeof on) + "x", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qztest::TempDir documents;
+    qztest::ScopedEnv docs("QZ_DOCUMENTS_DIR", documents.str());
+    const std::filesystem::path file = documents.path() / "Quzara" / "workspace" / "QuzaraPreference.dat";
+    std::filesystem::create_directories(file.parent_path());
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << c.bytes;
+    }
+    ScopedHostSession session;
+    EXPECT_EQ(qztest::WorkspaceData<IQZQuzaraPreference>()->IsVerboseCommunicationsLoggingEnabled() != kFalse,
+              c.verbose);
+  }
+}
+
+// The transfer windows the user chose are read back with the workspace; a
+// damaged line counts as no choice.
+TEST(UserPreferencePersistenceTest, TheTransferWindowsSurviveReopeningTheWorkspace) {
+  qztest::TempDir documents;
+  qztest::ScopedEnv docs("QZ_DOCUMENTS_DIR", documents.str());
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    ASSERT_TRUE(preferences);
+    EXPECT_EQ(preferences->GetTransferStallSeconds(), 0);
+    preferences->SetTransferStallSeconds(9);
+    preferences->SetConnectTimeoutSeconds(-5);
+    EXPECT_EQ(preferences->GetConnectTimeoutSeconds(), 0);
+  }
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    EXPECT_EQ(preferences->GetTransferStallSeconds(), 9);
+    EXPECT_EQ(preferences->GetConnectTimeoutSeconds(), 0);
+  }
+  {
+    std::ofstream out(documents.path() / "Quzara" / "workspace" / "QuzaraTransport.txt");
+    out << "stall=12x\nconnect=7\n";
+  }
+  {
+    ScopedHostSession session;
+    auto preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+    EXPECT_EQ(preferences->GetTransferStallSeconds(), 0);
+    EXPECT_EQ(preferences->GetConnectTimeoutSeconds(), 7);
+    // The transport gets its defaults back for the tests that follow.
+    preferences->SetTransferStallSeconds(0);
+    preferences->SetConnectTimeoutSeconds(0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "CQZJobTO.h"
 #include "FileUtils.h"
 #include "IQZMCheckoutJobsData.h"
+#include "IQZQuzaraPreference.h"
 #include "IQZTransferData.h"
 #include "ISubject.h"
 #include "QZCurlHandles.h"
@@ -91,15 +92,15 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     bool withFault;
     qzserver::Fault fault;
     size_t attempts;
-    int32 errCode;  // of the exception; 0: no exception, the result is false
+    int32 errCode;  // of the exception
   };
   const Case cases[] = {
       {"missing file", "no-such-file", false, {}, 1, 404},
       {"503", id, true, StatusFault(503), 1, 503},
       {"403 twice", id, true, StatusFault(403), 2, 403},
       {"409", id, true, StatusFault(409), 1, 409},
-      {"cut mid-body", id, true, cut, 1, 0},
-      {"time-out", id, true, slow, 4, 0},
+      {"cut mid-body", id, true, cut, 1, -1},
+      {"time-out", id, true, slow, 4, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,19 +111,95 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
     // machine must not turn a slow answer into an extra attempt.
     QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
     WriteFile(Destination(), "older content");
-    if (c.errCode == 0) {
-      EXPECT_FALSE(Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3));
-    } else {
-      const std::string thrown =
-          ThrownText([&] { Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3); });
-      EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
-    }
+    const std::string thrown =
+        ThrownText([&] { Facade()->DownloadFile(FileURL(c.fileID), PMString(Destination()), "J1", 3); });
+    EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
     EXPECT_EQ(RequestsTo(kFileStreamPath + c.fileID).size(), c.attempts);
     EXPECT_EQ(ReadFile(Destination()), "older content");
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"work file.indd"});
     EXPECT_EQ(Utils()->GetPanelState(), -1);
     EXPECT_TRUE(Facade()->IsConnected());
   }
+}
+
+// A server that stops sending: each attempt ends after the stall window (set
+// here through the environment, as a user would), and the attempts together
+// end within the stall budget: a retry is made only while one more window
+// still fits. The failure names the time-out.
+TEST_F(DownloadTest, AStalledDownloadIsRetriedOnlyWithinTheStallBudget) {
+  const std::string id = GeneratedFileID(100000, 15);
+  qzserver::Fault stall;
+  stall.stallAfter = 0;  // headers, then nothing: libcurl sees no speed at all
+  Server().SetFault(kFileStreamPath + id, stall);
+  ScopedEnv window("QZ_STALL_SECONDS", "1");
+  struct Case {
+    long budgetMs;
+    size_t attempts;
+  };
+  // Every attempt stalls at least the window: a 1.5 s budget leaves no room
+  // for a second one; a long budget keeps all of them.
+  for (const Case& c : {Case{1500, 1}, Case{60000, static_cast<size_t>(kMaxTransferAttempts)}}) {
+    SCOPED_TRACE(c.budgetMs);
+    Server().ClearRequests();
+    QZTransport::SetStallBudgetMs(c.budgetMs);
+    WriteFile(Destination(), "older content");
+    const std::string thrown =
+        ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
+    EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+    EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), c.attempts);
+    EXPECT_EQ(ReadFile(Destination()), "older content");
+  }
+}
+
+// The user's preference sets the windows for the transfers that follow and
+// is kept with the workspace; a stalled download then fails after the
+// preferred window, not the default one.
+TEST_F(DownloadTest, ThePreferredStallWindowAppliesAndIsKept) {
+  InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
+  ASSERT_TRUE(preferences);
+  preferences->SetTransferStallSeconds(1);
+  preferences->SetConnectTimeoutSeconds(4);
+  EXPECT_EQ(QZTransport::GetLowSpeedSeconds(), 1);
+  EXPECT_EQ(QZTransport::GetConnectTimeoutMs(), 4000);
+  EXPECT_EQ(ReadFile((documents_.path() / "Quzara" / "workspace" / "QuzaraTransport.txt").string()),
+            "stall=1\nconnect=4\n");
+
+  const std::string id = GeneratedFileID(1000, 16);
+  qzserver::Fault stall;
+  stall.stallAfter = 0;
+  Server().SetFault(kFileStreamPath + id, stall);
+  QZTransport::SetStallBudgetMs(1500);
+  const std::string thrown = ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
+  EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+  EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), 1u);
+
+  // 0 hands the transport its defaults back.
+  preferences->SetTransferStallSeconds(0);
+  preferences->SetConnectTimeoutSeconds(0);
+  EXPECT_EQ(QZTransport::GetLowSpeedSeconds(), 30);
+  EXPECT_EQ(QZTransport::GetConnectTimeoutMs(), 15000);
+}
+
+// The defaults bound a frozen server to two minutes in all, and the user's
+// environment sets the windows.
+TEST(TransportWindowsTest, DefaultsFitTheBudgetAndTheEnvironmentSetsTheWindows) {
+  QZTransport::ResetSettings();
+  EXPECT_EQ(QZTransport::GetStallBudgetMs(), 120000);
+  const long window = std::max(QZTransport::GetLowSpeedSeconds() * 1000, QZTransport::GetConnectTimeoutMs());
+  EXPECT_LE(window * 3, QZTransport::GetStallBudgetMs()) << "three attempts fit";
+  {
+    ScopedEnv stall("QZ_STALL_SECONDS", "7");
+    ScopedEnv connect("QZ_CONNECT_TIMEOUT_SECONDS", "4");
+    QZTransport::SetLowSpeedLimit(1, 50);
+    EXPECT_EQ(QZTransport::GetLowSpeedSeconds(), 7);
+    EXPECT_EQ(QZTransport::GetConnectTimeoutMs(), 4000);
+  }
+  for (const char* garbage : {"", "0", "-3", "12abc", "999999999"}) {
+    ScopedEnv stall("QZ_STALL_SECONDS", garbage);
+    EXPECT_EQ(QZTransport::GetLowSpeedSeconds(), 50) << garbage;
+  }
+  QZTransport::ResetSettings();
 }
 
 TEST_F(DownloadTest, AFailedFirstAttemptIsRepeated) {
@@ -160,18 +237,23 @@ TEST_F(DownloadTest, AnAbortedDownloadEndsWithoutAFile) {
   EXPECT_LE(RequestsTo(kFileStreamPath + GeneratedFileID(8 << 20, 14)).size(), 1u);  // not repeated
 }
 
-TEST_F(DownloadTest, ARedirectLoopOrARefusedOptionFailsWithoutAFile) {
+TEST_F(DownloadTest, ARedirectLoopOrARefusedOptionThrowsAndLeavesNoFile) {
   for (const char* status : {"307", "302"}) {
     SCOPED_TRACE(status);
     Server().ClearRequests();
     const std::string path = std::string(qzserver::kRedirectLoopPath) + status;
-    EXPECT_FALSE(Facade()->DownloadFile(PMString(Server().BaseURL() + path), PMString(Destination()), "", -1));
+    const std::string thrown = ThrownText(
+        [&] { Facade()->DownloadFile(PMString(Server().BaseURL() + path), PMString(Destination()), "", -1); });
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kCommunicatingErrorKey") << thrown;
     EXPECT_EQ(RequestsTo(path).size(), static_cast<size_t>(QZCurl::kMaxRedirects + 1));  // and not repeated
     EXPECT_TRUE(FolderNames().empty());
   }
   Server().ClearRequests();
   QZTransport::SetTlsVersionOption(0x7fff);
-  EXPECT_FALSE(Facade()->DownloadFile(FileURL(GeneratedFileID(10, 1)), PMString(Destination()), "", -1));
+  EXPECT_EQ(ErrorCodeOf(ThrownText([&] {
+              Facade()->DownloadFile(FileURL(GeneratedFileID(10, 1)), PMString(Destination()), "", -1);
+            })),
+            -1);
   EXPECT_TRUE(Server().Requests().empty());
   EXPECT_TRUE(FolderNames().empty());
 }

@@ -1,5 +1,8 @@
 // The job file manager's file services on real files.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "CJobFileManager.h"
 #include "ModelTestSupport.h"
@@ -17,6 +20,22 @@ TEST_F(JobFileManagerTest, SizesBeyondFourGigabytesAreExact) {
   EXPECT_EQ(CJobFileManager::GetCurrentSizeOfFile(PMString(path.string())), static_cast<int64>(size));
   EXPECT_TRUE(CJobFileManager::DoesFileExist(PMString(path.string())));
   EXPECT_EQ(CJobFileManager::GetCurrentSizeOfFile(PMString((documents_.path() / "none").string())), 0);
+}
+
+// A placeholder replaces the file whole: a reader of the file that was there
+// goes on reading it, and no temporary stays beside it.
+TEST_F(JobFileManagerTest, APlaceholderReplacesTheFileWhole) {
+  const auto path = documents_.path() / "story.txt";
+  WriteFile(path, "the old file");
+  std::ifstream reader(path, std::ios::binary);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(CJobFileManager::CreateFileFromResourceID(200, PMString(path.string())));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()), "the old file");
+  EXPECT_NE(ReadFile(path), "the old file");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(documents_.path()))
+    entries += entry.path().filename().string().rfind("story.txt", 0) == 0;
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(JobFileManagerTest, PreviewFolderLiesInTheTenantWorkFolder) {

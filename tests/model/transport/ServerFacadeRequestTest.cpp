@@ -263,7 +263,74 @@ TEST_F(RequestTest, TransportFailureNeverReturnsAPartialBody) {
   const std::string thrown =
       ThrownText([&] { Facade()->CallServlet(Base(), qzserver::StandInServer::kVersionPath, "", 0); });
   EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
-  EXPECT_EQ(MessageOf(thrown), "0x1a4f00kCommunicatingErrorKey");
+  EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMConnectionCutErrorKey");
+}
+
+// Each transport failure keeps its error code and tells the user its cause,
+// for a request and for a download alike.
+TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
+  qzserver::Fault slow;
+  slow.delayMs = 5000;
+  qzserver::Fault truncated;
+  truncated.status = 200;
+  truncated.body = std::string(4000, 'x');
+  truncated.truncateAfter = 20;
+  struct Case {
+    const char* name;
+    std::string base;  // "": the stand-in server
+    qzserver::Fault fault;
+    bool serverDown;
+    int32 errCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"host not found", "http://no-such-host.invalid", {}, false, 100, "0x1a4f00kQZMServerNotFoundErrorKey"},
+      {"refused connection", "", {}, true, 100, "0x1a4f00kCouldNotConnectToServerErrorKey"},
+      {"time-out", "", slow, false, -1, "0x1a4f00kQZMServerTimedOutErrorKey"},
+      {"cut before the reply", "", CutFault(), false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
+      {"cut reply", "", truncated, false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
+  };
+  const auto destination = documents_.path() / "file.bin";
+  for (const bool download : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (download ? " (download)" : " (request)"));
+      Server().ClearFaults();
+      if (c.serverDown) Server().Stop();
+      Server().SetFault(kEchoPath, c.fault);
+      QZTransport::SetTransferTimeoutMs(c.fault.delayMs > 0 ? 300 : 10000);
+      const PMString base = c.base.empty() ? Base() : PMString(c.base);
+      const std::string thrown = ThrownText([&] {
+        if (download) {
+          Facade()->DownloadFile(base + kEchoPath, PMString(destination.string()), "J1", -1);
+        } else {
+          Facade()->CallServlet(base, kEchoPath, "", 0);
+        }
+      });
+      EXPECT_EQ(ErrorCodeOf(thrown), c.errCode) << thrown;
+      EXPECT_EQ(MessageOf(thrown), c.message) << thrown;
+      if (c.serverDown) Server().Start();
+      Facade()->SetConnected();
+    }
+  }
+}
+
+// A GET that stalls is sent again only while one more stall fits in the
+// stall budget; the window comes from the user's environment.
+TEST_F(RequestTest, AStalledGetIsRepeatedOnlyWithinTheStallBudget) {
+  qzserver::Fault stall;
+  stall.status = 200;
+  stall.body = "<ServerResponse/>";
+  stall.stallAfter = 0;
+  Server().SetFault(kEchoPath, stall);
+  ScopedEnv window("QZ_STALL_SECONDS", "1");
+  for (const auto& [budgetMs, attempts] : {std::pair<long, size_t>{1500, 1}, {60000, kMaxTransferAttempts}}) {
+    SCOPED_TRACE(budgetMs);
+    Server().ClearRequests();
+    QZTransport::SetStallBudgetMs(budgetMs);
+    const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
+    EXPECT_EQ(RequestsTo(kEchoPath).size(), attempts);
+  }
 }
 
 // --- cookies and logs ---
@@ -386,9 +453,9 @@ TEST_F(RequestTest, FailedUploadsThrowTheErrorReplyRequestsThrow) {
   };
   const Case cases[] = {
       {"refused connection", {}, true, 100, "0x1a4f00kCouldNotConnectToServerErrorKey"},
-      {"time-out", slow, false, -1, "0x1a4f00kCommunicatingErrorKey"},
-      {"cut before the reply", CutFault(), false, -1, "0x1a4f00kCommunicatingErrorKey"},
-      {"cut reply", truncated, false, -1, "0x1a4f00kCommunicatingErrorKey"},
+      {"time-out", slow, false, -1, "0x1a4f00kQZMServerTimedOutErrorKey"},
+      {"cut before the reply", CutFault(), false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
+      {"cut reply", truncated, false, -1, "0x1a4f00kQZMConnectionCutErrorKey"},
       {"404", StatusFault(404), false, 404, "0x1a4f00kHTTPServerErrorKey404"},
       {"500", StatusFault(500), false, 500, "0x1a4f00kHTTPServerErrorKey500"},
   };

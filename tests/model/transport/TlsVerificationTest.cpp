@@ -24,10 +24,19 @@ class TlsTest : public TransportTest {
   std::unique_ptr<qzserver::TlsTestServer> tls_;
 };
 
-TEST_F(TlsTest, AnUntrustedCertificateIsRefused) {
+TEST_F(TlsTest, AnUntrustedCertificateIsRefusedAndNamedAsTheCause) {
   const std::string thrown = ThrownText([&] { FetchVersion(); });
   EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
+  EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMCertificateNotTrustedErrorKey") << thrown;
   EXPECT_TRUE(Facade()->IsConnected());
+
+  const std::string destination = folder_.str() + "/file.bin";
+  const std::string refused = ThrownText([&] {
+    Facade()->DownloadFile(PMString(tls_->BaseURL() + qzserver::StandInServer::kVersionPath), PMString(destination),
+                           "J1", -1);
+  });
+  EXPECT_EQ(MessageOf(refused), "0x1a4f00kQZMCertificateNotTrustedErrorKey") << refused;
+  EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
 TEST_F(TlsTest, ATrustedCertificateIsAcceptedBySettingOrEnvironment) {
