@@ -103,6 +103,39 @@ TEST_F(PanelModelsTest, RemovingJobsTakesThemAndTheirDescendantsFromEveryModel) 
   EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 0) << "jobs the models hold are not fetched";
 }
 
+// The jobs of a session that ended are no one's to see: the logout empties
+// the workspace's list (through its controller), every panel's past a closed
+// one and the scripts' list, and the next user's list holds only what the
+// server lists for them.
+TEST_F(PanelModelsTest, ALogoutLeavesNoJobOfTheEndedSessionInAnyModel) {
+  LogInToNewServer([](qzserver::StandInServer& server) {
+    server.Data().users.push_back(qzserver::UserRecord{"bea", "bea", "2", "Bea Second", {}});
+  });
+  IQZJobsModel* first = AddPanel(41, "MyJobsFilterID");
+  qztest::TestUI().panelIDs.push_back(kClosedPanel);
+  IQZJobsModel* second = AddPanel(42, "Q-7");
+  InterfacePtr<IQZJobsModel> script(
+      static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+  ASSERT_TRUE(script);
+  prefs_->SetScriptJobsModel(script.get());
+  const std::vector<IQZJobsModel*> models = {workspace_.get(), first, second, script.get()};
+  for (IQZJobsModel* model : models) model->UpdateJobs(Tree());
+
+  utils_->Logout();
+
+  for (size_t i = 0; i < models.size(); ++i) {
+    EXPECT_TRUE(models[i]->GetJobList().empty()) << "model " << i;
+    EXPECT_FALSE(Holds(models[i], "G")) << "model " << i;
+  }
+
+  ASSERT_TRUE(utils_->Login("bea", "bea", ""));
+  workspace_->ListJobs(1, kTrue);
+  EXPECT_FALSE(workspace_->GetJobList().empty()) << "the second user's own jobs are listed";
+  for (size_t i = 0; i < models.size(); ++i)
+    for (const char* old : {"R", "C", "G", "S"}) EXPECT_FALSE(Holds(models[i], old)) << "model " << i << ": " << old;
+  prefs_->SetScriptJobsModel(nullptr);
+}
+
 TEST_F(PanelModelsTest, BroadcastingJobsUpdatesEveryPanelsModel) {
   qztest::TestUI().panelIDs.push_back(kClosedPanel);
   IQZJobsModel* first = AddPanel(21, "MyJobsFilterID");
