@@ -203,8 +203,9 @@ bool16 CanCheckIn(const PMString& jobID) {
 }
 
 int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) {
-  return FromJob(jobID, int32(2),
-                 [&](const CQZJobTO& job) { return job.GetJobCheckedoutState(contextTest, item); });
+  return FromModel(jobID, int32(2), [&](IQZJobsModel& model, const PMString& id) {
+    return model.GetJobCheckedoutState(id, contextTest, item);
+  });
 }
 
 PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) {
