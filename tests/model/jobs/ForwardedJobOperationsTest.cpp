@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BroadcastRecorder.h"
+#include "CQZCustomMetaDataValueTO.h"
+#include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostSession.h"
@@ -332,12 +334,37 @@ TEST_F(ForwardedJobOperationsTest, DetailsAndCancellingGoThroughTheWorkspaceCont
 }
 
 // A changed metadata value is announced to the panels; one that the job does
-// not carry changes nothing and is not.
+// not carry changes nothing and is not. Job "M" carries the field "Desk".
 TEST_F(ForwardedJobOperationsTest, AMetadataChangeIsAnnouncedOnlyWhenTheModelMadeIt) {
-  LoadTree();
-  EXPECT_FALSE(utils_->UpdateCustomMetaData("H21", "No Such Field", "2"));
-  qztest::BroadcastRecorder::Drain();
-  EXPECT_TRUE(recorder_.Take().empty());
+  Seed("M", "");
+  CQZJobTO held = Record("M");
+  const std::string values =
+      "<customMetaDataValueListTO><name>cmd</name><uniqueIdentifier>CMD-1</uniqueIdentifier><customMetaDataListTO>"
+      "<CustomMetaDataValueTO><name>Desk</name><uniqueIdentifier>V-1</uniqueIdentifier>"
+      "<value class=\"string\">News</value><customMetaDataFieldRef><name>Desk</name>"
+      "<uniqueIdentifier>F-desk</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>"
+      "</customMetaDataListTO></customMetaDataValueListTO>";
+  std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(PMString(values));
+  ASSERT_TRUE(document);
+  CQZCustomMetaDataValueListTO list;
+  list.ParseMetaDataValueListTONode(document->GetDocumentElement());
+  held.SetCustomMetaDataValue(list);
+  workspace_->UpdateJobs(K2Vector<CQZJobTO>{held});
+  const struct {
+    const char* field;
+    bool changed;
+  } cases[] = {{"No Such Field", false}, {"Desk", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(utils_->UpdateCustomMetaData("M", c.field, "Sports") != kFalse, c.changed);
+    qztest::BroadcastRecorder::Drain();
+    const auto delivered = recorder_.Take();
+    ASSERT_EQ(delivered.size(), c.changed ? 1u : 0u);
+    if (c.changed) {
+      EXPECT_EQ(delivered[0].messageID, kQZMJobDetailsChangedMsg);
+      EXPECT_EQ(delivered[0].text, "");
+    }
+  }
 }
 
 }  // namespace
