@@ -134,7 +134,7 @@ bool16 IsJobCheckedOut(const PMString& jobID) {
   return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobCheckedOut(); });
 }
 bool16 IsJobDeleted(const PMString& jobID) {
-  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobDeleted(); });
+  return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsJobDeleted(id, kFalse); });
 }
 bool16 IsTextJob(const PMString& jobID) {
   return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsNonICMLTextJob(id); });
