@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "BroadcastRecorder.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "IControlView.h"
 #include "IPanelMgr.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
@@ -134,6 +136,43 @@ TEST_F(PanelModelsTest, ALogoutLeavesNoJobOfTheEndedSessionInAnyModel) {
   for (size_t i = 0; i < models.size(); ++i)
     for (const char* old : {"R", "C", "G", "S"}) EXPECT_FALSE(Holds(models[i], old)) << "model " << i << ": " << old;
   prefs_->SetScriptJobsModel(nullptr);
+}
+
+// Fetched jobs reach every model and the panels hear of them; without the
+// flag a job some model holds already is not fetched again.
+TEST_F(PanelModelsTest, FetchedJobsReachEveryModelAndKnownOnesAreFetchedOnlyWhenAsked) {
+  for (const char* id : {"61", "62"}) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.name = std::string("Job ") + id;
+    server_->Jobs().Put(job);
+  }
+  IQZJobsModel* panel = AddPanel(51, "MyJobsFilterID");
+  const struct {
+    int16 includeKnownJobs;
+    std::string asked;  // the IDs the details request names
+  } cases[] = {{0, "62"}, {1, "61,62"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.includeKnownJobs);
+    workspace_->Clear();
+    panel->Clear();
+    workspace_->UpdateJobs(K2Vector<CQZJobTO>{Job("61", "Held")});
+    CmdUtils::ProcessScheduledCmds();
+    qztest::BroadcastRecorder recorder;
+    server_->ClearRequests();
+
+    utils_->FetchJobsAndUpdate(qztest::IDList({"61", "62"}), c.includeKnownJobs);
+
+    std::vector<std::string> asked;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kJobDetailsPath) asked.push_back(request.QueryValue("jobIdentifier"));
+    EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+    for (IQZJobsModel* model : {workspace_.get(), panel}) EXPECT_TRUE(Holds(model, "62"));
+    qztest::BroadcastRecorder::Drain();
+    const auto delivered = recorder.Take();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].messageID, IQZJobsController::kJobsUpdatedMsg);
+  }
 }
 
 TEST_F(PanelModelsTest, BroadcastingJobsUpdatesEveryPanelsModel) {
