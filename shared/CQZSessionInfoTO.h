@@ -4,6 +4,7 @@
 // per workflow status; and the status records of the configuration with their
 // rights per group.
 #include "CQZReferenceTO.h"
+#include "FileUtils.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
@@ -91,7 +92,8 @@ class CQZStatusTO {
   CQZStatusTO() = default;
   explicit CQZStatusTO(IIDXMLDOMNode* node);
 
-  PMString GetName() const { return fName; }
+  // The server sends the name URL-encoded.
+  PMString GetName() const { return FileUtils::URLToPMString(PMString(fName.GetPlatformString())); }
   PMString GetID() const { return fID; }
   PMString GetWorkflowCount() const { return fWorkflowCount; }
   K2Vector<CQZGroupStatusTOs> GetGroupStatusTOs() const { return fGroupStatuses; }

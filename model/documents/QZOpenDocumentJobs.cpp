@@ -120,8 +120,14 @@ bool16 VerifyDocumentJob(IQZUtils& utils, const PMString& jobID) {
   return kFalse;
 }
 
-// The queue is emptied only once its jobs were handed to a check-in: without
-// the workspace's controller and model they wait for the next chance.
+// A queued check-in leaves the queue only once it ran: a job whose check-in
+// is running, or which the user no longer holds, has nothing left to wait
+// for; a job still held with no check-in running (the check-in could not
+// start) stays queued for the next chance, after any job queued meanwhile.
+// The queue is taken out before the hand-over, so that a check-in which
+// processes the pending check-ins when it ends does not hand them again.
+// Without the workspace's controller and model nothing is handed over and
+// the queue stays as it is.
 void ProcessPendingCheckIns(IQZUtils& utils) {
   const K2Vector<PMString> queued = utils.GetArticleCheckInQueue();
   if (queued.empty()) return;
@@ -130,12 +136,17 @@ void ProcessPendingCheckIns(IQZUtils& utils) {
   InterfacePtr<IQZJobsController> controller(workspace.get(), IID_IQZJOBSCONTROLLER);
   InterfacePtr<IQZJobsModel> jobsModel(workspace.get(), IID_IQZJOBSMODEL);
   if (!controller || !jobsModel) return;
+  utils.ClearArticleCheckInQueue();
   // A background process would not finish before the application goes.
   if (utils.IsQuitting())
     jobsModel->CheckInForeground(queued, -1);
   else
     controller->CheckIn(queued);
-  utils.ClearArticleCheckInQueue();
+  constexpr int32 kCheckedOutByCurrentUser = 0;
+  for (const PMString& id : queued)
+    if (!utils.IsCheckinInProcess(id) &&
+        jobsModel->GetJobCheckedoutState(id, kFalse, kInvalidUIDRef) == kCheckedOutByCurrentUser)
+      utils.AddArticleJobToCheckIn(id);
 }
 
 void VerifyVersionJob(IQZUtils& utils, const CQZVersionInfoTO& version) {

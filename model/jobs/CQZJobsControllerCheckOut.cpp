@@ -40,10 +40,19 @@ int32 CQZJobsController::AbortCheckout(const K2Vector<PMString>& jobIDs) {
                [&](IQZJobsModel& m) { return m.AbortCheckout(jobIDs, kTrue, kTrue); });
 }
 
+// The model's save-version answers nothing, so what was done is read from
+// what it left: a save-version process it started (the running-process
+// counter rose) takes every job that could save a version when handed over;
+// a save run in the foreground leaves its jobs with nothing new to save; a
+// save-version that did not start saved nothing.
 int32 CQZJobsController::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) {
   return Count("SaveVersion", "nSaveVersionJobsCount : ", [&](IQZJobsModel& m) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    const int32 savable = m.CanSaveVersion(jobIDs);
+    const int32 processes = utils ? utils->GetRunningThreadCount() : 0;
     m.SaveVersion(jobIDs, panelID, notify);
-    return static_cast<int32>(jobIDs.size());
+    if (utils && utils->GetRunningThreadCount() > processes) return savable;
+    return std::max(savable - m.CanSaveVersion(jobIDs), int32(0));
   });
 }
 

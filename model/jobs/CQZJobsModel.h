@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +111,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   K2Vector<PMString> BuildJobNames(const K2Vector<CQZJobTO>& jobs) override;
   PMString GetParentJobID(const PMString& jobID) override;
   CQZJobTO* GetJobByPath(const PMString& path) override;
+  bool16 IsJobDeleted(const PMString& jobID, int16 updateModels) override;
   CQZJobTO* GetChildJobByName(const PMString& name, const PMString& parentJobID) override;
   bool16 DoesNameChildJobExist(const PMString& jobID, const PMString& name) override;
   K2Vector<CQZJobTO> BuildJobList(const K2Vector<PMString>& jobIDs) override;

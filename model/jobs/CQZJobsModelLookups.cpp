@@ -383,3 +383,34 @@ const CQZJobTO* CQZJobsModel::FindRoot(const PMString& jobID) const {
     if (job.GetJobID() == jobID) return &job;
   return nullptr;
 }
+
+// Only the server's word that it holds no such job, or holds it deleted,
+// counts: a request that failed or was refused says nothing about the job,
+// and taking it for deleted would clear its links and its local files. The
+// model's own lists are not consulted.
+bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
+  ModelLogInfo(ClassName(), "IsJobDeleted", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return kFalse;
+  CQZJobTO probe;
+  probe.SetJobID(WithoutAtSuffix(jobID));
+  const PMString query =
+      PMString("jobIdentifier=") + FileUtils::PMStringToURL(probe.GetTrueJobID()) + "&filterLinks=false";
+  PMString reply;
+  try {
+    reply = PMString(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/details.xml", query,
+                                         IQZServerFacade::kMethodGet));
+  } catch (const std::exception& failure) {
+    ModelLogError(ClassName(), "IsJobDeleted", PMString(failure.what()));
+    return kFalse;
+  }
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    ModelLogError(ClassName(), "IsJobDeleted", reply);
+    return kFalse;
+  }
+  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
+  if (jobs.empty()) return kTrue;
+  if (updateModels) utils->Broadcast(-1, jobs);
+  return jobs[0].IsJobDeleted();
+}

@@ -17,6 +17,7 @@ void CQZJobsModel::UpdateJob(const CQZJobTO& job) {
       qzjobs::MergeJob(fJobList, fExtraJobList, fFilterID, utils ? utils->GetUserID() : PMString(), job);
   if (merged.addedToExtra && fExtraJobList.size() > kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
   SortList();
+  NotifyObserver(kJobsModelChangedMsg);
 }
 
 bool16 CQZJobsModel::UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName, const PMString& value) {
@@ -26,10 +27,15 @@ bool16 CQZJobsModel::UpdateCustomMetaDataByName(const PMString& jobID, const PMS
 
 void CQZJobsModel::ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "ResetCheckForUpdateJobsTimestamp", PMString());
-  for (const CQZJobTO& given : jobs)
-    if (CQZJobTO* held = LookUpJob(given.GetJobID(), kTrue)) *held = given;
-  // A whole record may bring other children than the one it replaces.
-  InvalidateIndex();
+  for (const CQZJobTO& given : jobs) {
+    CQZJobTO* held = LookUpJob(given.GetJobID(), kTrue);
+    if (!held) continue;
+    *held = given;
+    // A whole record may bring other children than the one it replaces, in
+    // other places: the index points into the old ones, so the next lookup
+    // must not use it.
+    InvalidateIndex();
+  }
 }
 
 void CQZJobsModel::ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) {

@@ -1,6 +1,9 @@
 #include "QZJobFiles.h"
 
+#include <memory>
+
 #include "CJobFileManager.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
@@ -25,12 +28,29 @@ K2Vector<CQZJobTO> GetCheckedOutJobs() {
   return jobs;
 }
 
-void FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 /*flag*/) {
+// Without includeKnownJobs only the jobs no jobs model holds are fetched.
+// The fetched records are broadcast as updated jobs: every jobs model takes
+// them and the panels hear of it.
+void FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 includeKnownJobs) {
   ModelLogInfo(kClassName, "FetchJobsAndUpdate", PMString());
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  if (!jobsModel || jobIDs.empty()) return;
-  const K2Vector<CQZJobTO> jobs = qzjobs::GetJobDetails(jobIDs, kClassName);
-  if (!jobs.empty()) jobsModel->UpdateJobs(jobs);
+  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  if (!jobsModel || !utils) return;
+  K2Vector<PMString> wanted;
+  for (const PMString& id : jobIDs) {
+    if (!includeKnownJobs) {
+      bool held = false;
+      for (CQZJobTO* copy : utils->FindJobInAllModels(id)) {
+        const std::unique_ptr<CQZJobTO> owned(copy);
+        held = true;
+      }
+      if (held) continue;
+    }
+    wanted.push_back(id);
+  }
+  if (wanted.empty()) return;
+  const K2Vector<CQZJobTO> jobs = qzjobs::GetJobDetails(wanted, kClassName);
+  if (!jobs.empty()) utils->Broadcast(IQZJobsController::kJobsUpdatedMsg, jobs);
 }
 
 }  // namespace QZJobFiles

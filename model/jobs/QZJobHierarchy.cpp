@@ -29,7 +29,11 @@ bool ReplaceInJobList(K2Vector<CQZJobTO>& jobList, const PMString& filterID, con
   bool childHit = false;
   for (CQZJobTO& root : jobList) {
     if (root.GetTrueJobID() == trueID) {
+      // An appended copy keeps its "~n": two roots with one ID would be one
+      // job to every lookup and tree node.
+      const PMString heldID = root.GetJobID();
       root = job;
+      root.SetJobID(heldID);
       rootHit = true;
       if (!everyRoot) break;
     } else if (root.UpdateJob(&job)) {

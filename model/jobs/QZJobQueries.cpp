@@ -133,7 +133,7 @@ bool16 IsJobCheckedOut(const PMString& jobID) {
   return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobCheckedOut(); });
 }
 bool16 IsJobDeleted(const PMString& jobID) {
-  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobDeleted(); });
+  return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsJobDeleted(id, kFalse); });
 }
 bool16 IsTextJob(const PMString& jobID) {
   return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsNonICMLTextJob(id); });
@@ -202,8 +202,9 @@ bool16 CanCheckIn(const PMString& jobID) {
 }
 
 int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) {
-  return FromJob(jobID, int32(2),
-                 [&](const CQZJobTO& job) { return job.GetJobCheckedoutState(contextTest, item); });
+  return FromModel(jobID, int32(2), [&](IQZJobsModel& model, const PMString& id) {
+    return model.GetJobCheckedoutState(id, contextTest, item);
+  });
 }
 
 PMString GetPlacedLinkID(const UIDRef& document, const PMString& linkToID) {

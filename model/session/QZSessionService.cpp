@@ -10,10 +10,14 @@
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "HostSession.h"
+#include "IControlView.h"
 #include "IQZConfigurationData.h"
 #include "IQZCookieListData.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZServerResponseData.h"
+#include "IQZUIFacade.h"
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "ISubject.h"
@@ -53,6 +57,23 @@ using QZServices::Utils;
 void Broadcast(int32 messageID) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Broadcast(messageID, PMString());
+}
+
+// The jobs of a session that ends are no one's to see: the workspace's list,
+// every jobs panel's list and the scripts' list are emptied, each through the
+// controller of its own boss where there is one.
+void ClearEveryJobList(IQZUtils* utils) {
+  const auto clear = [](IPMUnknown* boss) {
+    if (!boss) return;
+    if (InterfacePtr<IQZJobsController> controller{boss, IID_IQZJOBSCONTROLLER}) return controller->ClearJobs();
+    if (InterfacePtr<IQZJobsModel> model{boss, IID_IQZJOBSMODEL}) model->Clear();
+  };
+  if (InterfacePtr<IQZJobsModel> workspaceModel = Workspace<IQZJobsModel>(IID_IQZJOBSMODEL)) clear(workspaceModel.get());
+  InterfacePtr<IQZUIFacade> ui(Workspace<IQZUIFacade>(IID_IQZUIFACADE));
+  if (ui && utils)
+    for (int32 widgetID : ui->GetPanelIDs()) clear(utils->GetPanelByWidgetID(widgetID));
+  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
+  if (IQZJobsModel* scriptModel = prefs ? prefs->GetScriptJobsModel() : nullptr) clear(scriptModel);
 }
 
 PMString BaseURL() {
@@ -355,6 +376,7 @@ bool16 QZSessionService::Logout() {
     utils->ClearOpenReadOnlyJobs();
     utils->StartAutoRefreshTimer(kFalse);
   }
+  ClearEveryJobList(utils.get());
   CJobFileManager::StartDeletePreviewFileProcess(kFalse);
   Broadcast(kQZMLoggedOutMsg);
   return result;

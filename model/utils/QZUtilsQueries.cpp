@@ -35,6 +35,9 @@ K2Vector<CQZDNATO> QZUtils::GetChildProfiles(const PMString& profileID) { return
 CQZDNATO QZUtils::GetDNADetails(const PMString& profileID) { return QZJobQueries::GetDNADetails(profileID); }
 bool16 QZUtils::CanProfileHaveContent(const PMString& profileID) { return QZJobQueries::CanProfileHaveContent(profileID); }
 bool16 QZUtils::IsProfileFlagSet(const PMString& profileID) { return QZJobQueries::IsProfileFlagSet(profileID); }
+// The jobs model's own answer, 3 for a job it cannot find; only without a
+// model is a job taken for one nobody holds.
 int32 QZUtils::GetJobCheckedoutState(const PMString& jobID, int16 contextTest, IDataBase* db, UID item) {
+  Log("INFO", ClassName(), "GetJobCheckedoutState", PMString());
   return QZJobQueries::GetJobCheckedoutState(jobID, contextTest, UIDRef(db, item));
 }

@@ -55,12 +55,10 @@ bool16 QZUtils::CanMove(const PMString& id) {
   return StatusRight(id, [&](IQZMPrefData& p) { return p.CanMove(id); });
 }
 
-// Asked for a job nobody holds, where a job without a status must not pass
-// for a readable one: so without the empty-ID shortcut.
-bool16 QZUtils::IsStatusAccessible(const PMString& id) {
-  if (id.IsEmpty()) return kFalse;
-  return WithPrefs(bool16(kFalse), [&](IQZMPrefData& p) { return p.CanAccessReadOnly(id); });
-}
+// The job record asks this of a story nobody holds: the same test as the
+// read-only path's, so a job without a status (which no status can forbid)
+// is accessible, and nothing is without preference data to judge by.
+bool16 QZUtils::IsStatusAccessible(const PMString& id) { return IsReadOnlyAccessAllowedForStatus(id); }
 
 bool16 QZUtils::CanOverrideJob() {
   return WithPrefs(bool16(kFalse), [](IQZMPrefData& p) { return p.HasJobOverrideRole(); });

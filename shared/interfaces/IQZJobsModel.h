@@ -208,6 +208,10 @@ class IQZJobsModel : public IPMUnknown {
   // The job's check-out state code; 3 for a job the model cannot find.
   virtual int32 GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) = 0;
   virtual PMString GetJobIcon(const PMString& jobID) = 0;
+  // Asks the server: true only when it returns no such job or the job marked
+  // deleted; a failed or refused request answers false. With updateModels
+  // set, the fetched record also reaches every jobs model.
+  virtual bool16 IsJobDeleted(const PMString& jobID, int16 updateModels) = 0;
   virtual PMString GetPreviewFile(const PMString& jobID) = 0;
   virtual K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;

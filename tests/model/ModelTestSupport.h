@@ -58,12 +58,15 @@ inline K2Vector<PMString> IDList(std::initializer_list<const char*> ids) {
   return list;
 }
 
-// A job as the server lists it: an InDesign working file, a workflow status
-// and, when `holderID` is given, the user holding it checked out.
-inline std::string JobXml(const std::string& id, const std::string& holderID, const std::string& status) {
+// A job as the server lists it: a working file (an InDesign document named
+// after the job unless `fileName` is given), a workflow status and, when
+// `holderID` is given, the user holding it checked out.
+inline std::string JobXml(const std::string& id, const std::string& holderID, const std::string& status,
+                          const std::string& fileName = "") {
   std::string xml = "<modelObjectTO class=\"JobTO\"><name>Job " + id + "</name><uniqueIdentifier>" + id +
-                    "</uniqueIdentifier><revisionFiles><RevisionFilesTO><trueFileName>" + id +
-                    ".indd</trueFileName></RevisionFilesTO></revisionFiles><workflowStatusRef><name>" + status +
+                    "</uniqueIdentifier><revisionFiles><uniqueIdentifier>R-" + id +
+                    "</uniqueIdentifier><fileInfos><FileInfoTO><name>" + (fileName.empty() ? id + ".indd" : fileName) +
+                    "</name></FileInfoTO></fileInfos></revisionFiles><workflowStatusRef><name>" + status +
                     "</name><uniqueIdentifier>" + status + "</uniqueIdentifier></workflowStatusRef>";
   if (!holderID.empty())
     xml += "<checkOutBy><name>" + holderID + "</name><uniqueIdentifier>" + holderID + "</uniqueIdentifier></checkOutBy>";

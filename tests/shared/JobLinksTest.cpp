@@ -10,6 +10,7 @@
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "ILink.h"
+#include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
@@ -208,8 +209,18 @@ TEST_F(JobPlacementsTest, TheOpenDocumentsThatShowAJob) {
 
 TEST_F(JobPlacementsTest, APlacedJobInAStatusTheUserMayNotOpen) {
   EXPECT_EQ(Layout({}).HasInAccessiblePlacedJobs(), 0) << "nothing placed";
-  EXPECT_EQ(Layout({Link("L1", "J-UNKNOWN")}).HasInAccessiblePlacedJobs(), 1)
-      << "a job without a known status cannot be opened";
+  EXPECT_EQ(Layout({Link("L1", "J-UNKNOWN")}).HasInAccessiblePlacedJobs(), 0)
+      << "a job without a status has no status to refuse it";
+  CQZJobTO shut;
+  shut.SetJobID("J-SHUT");
+  CQZWorkflowStatusRef status;
+  status.SetID("SHUT");
+  shut.SetWorkflowStatusRef(status);
+  InterfacePtr<IQZJobsModel> model = qztest::SessionWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  model->UpdateJobs(K2Vector<CQZJobTO>{shut});
+  EXPECT_EQ(Layout({Link("L1", "J-UNKNOWN"), Link("L2", "J-SHUT")}).HasInAccessiblePlacedJobs(), 1)
+      << "a status the session does not grant read-only access";
 }
 
 }  // namespace

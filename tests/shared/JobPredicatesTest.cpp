@@ -98,7 +98,7 @@ TEST_F(JobPredicatesTest, CheckoutStateCodes) {
       {"J1", false, false, "", "", "OPEN", 1, "a.indd", "", 2},
       {"J1", false, false, "", "", "LOCKED", 1, "a.indd", "", 6},
       {"J1", false, false, "", "", "GONE", 1, "a.indd", "", 6},  // a status the session does not list
-      {"J1", false, false, "", "", "", 1, "a.indd", "", 6},      // no shortcut for the empty status
+      {"J1", false, false, "", "", "", 1, "a.indd", "", 2},      // no status refuses a job without one
       {"J1", false, false, "U-2", "other", "OPEN", 1, "a.indd", "", 1},
       {"J1", false, false, "u-1", "me", "OPEN", 0, "a.indd", "", 1},  // case counts here
       {"J1", false, false, "U-1", "me", "OPEN", 1, "a.indd", "", 0},

@@ -219,11 +219,18 @@ TEST_F(LayoutDocumentsTest, UpdatingPlacedJobsReadsThemAgainAndTellsThePanels) {
   EXPECT_EQ(delivered[0].messageID, IQZJobsController::kJobsUpdatedMsg);
 }
 
+// A placed job whose status grants no read-only access is out of reach; a
+// job without a status is not (no status forbids it).
 TEST_F(LayoutDocumentsTest, PlacedJobsTheUserCannotReachAreWarnedAbout) {
+  StoredJob shut;
+  shut.id = "405";
+  shut.name = "Image 405";
+  shut.statusID = shut.statusName = "SHUT";
+  server_->Jobs().Put(shut);
   for (const bool unreachable : {false, true}) {
     HostAlerts::ClearRecord();
-    std::vector<std::string> placed{kStory};
-    if (unreachable) placed.push_back("404");
+    std::vector<std::string> placed{kStory, "404"};
+    if (unreachable) placed.push_back("405");
     LayoutPlacing("L2", placed);
     const UIDRef doc = OpenCopy("L2");
     facade_->WarnInAccessiblePlacedJobs(doc.GetDataBase(), doc.GetUID());

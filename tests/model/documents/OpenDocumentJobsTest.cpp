@@ -67,7 +67,10 @@ class OpenDocumentJobsTest : public NumberedStoryTest {
   }
 };
 
-TEST_F(OpenDocumentJobsTest, PendingCheckInsAreHandedToACheckInAndTheQueueIsEmptiedAfterwards) {
+// The story kOtherStory is held by the user, kStory by nobody. The jobs
+// model's check-ins do not run yet, so a held job must stay queued: emptying
+// the queue would lose its check-in and leave it checked out.
+TEST_F(OpenDocumentJobsTest, AQueuedCheckInLeavesTheQueueOnlyOnceItRan) {
   InterfacePtr<IQZMArticleCheckInQueue> queue(
       qztest::WorkspaceData<IQZMArticleCheckInQueue>(IID_IQZMARTICLECHECKINQUEUE));
   ASSERT_TRUE(queue);
@@ -75,23 +78,30 @@ TEST_F(OpenDocumentJobsTest, PendingCheckInsAreHandedToACheckInAndTheQueueIsEmpt
     const char* what;
     std::vector<const char*> queued;
     int32 quitting;
+    const char* running;        // a job whose check-in runs already, or ""
     size_t backgroundCheckIns;  // check-ins the workspace's controller started
+    std::vector<std::string> left;
   } cases[] = {
-      {"nothing queued", {}, 0, 0},
-      {"two jobs while working", {kStory, kOtherStory}, 0, 1},
-      {"while the application quits", {kStory}, 1, 0},
+      {"nothing queued", {}, 0, "", 0, {}},
+      {"the held job waits, the free one has nothing to check in", {kStory, kOtherStory}, 0, "", 1, {kOtherStory}},
+      {"a job whose check-in is running leaves", {kOtherStory}, 0, kOtherStory, 1, {}},
+      {"while the application quits, in the foreground", {kOtherStory}, 1, "", 0, {kOtherStory}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    queue->Clear();
     for (const char* id : c.queued) queue->AddJob(PMString(id));
     utils_->SetQuitting(c.quitting);
+    if (*c.running) utils_->AddJobToCheckinProcess(PMString(c.running));
     const size_t before = LoggedLines("17CQZJobsController", "CheckIn");
 
     utils_->ProcessPendingCheckIns();
 
-    EXPECT_TRUE(utils_->GetArticleCheckInQueue().empty());
+    EXPECT_EQ(qztest::ToStrings(utils_->GetArticleCheckInQueue()), c.left);
     EXPECT_EQ(LoggedLines("17CQZJobsController", "CheckIn") - before, c.backgroundCheckIns);
+    if (*c.running) utils_->RemoveFromCheckinProcess(PMString(c.running));
   }
+  queue->Clear();
 }
 
 TEST_F(OpenDocumentJobsTest, TheLayoutsPlacingAStoryAreRefreshedWithTheJobsPlacedInThem) {

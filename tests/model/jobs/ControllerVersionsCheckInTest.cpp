@@ -99,4 +99,21 @@ TEST_F(ControllerVersionsCheckInTest, WithAModelCheckInAndSavingPassTheModelsAns
   EXPECT_EQ(LogLinesOf("12CQZJobsModel - SaveJobDetails"), 1);
 }
 
+// The count names the versions saved or being saved, not the jobs asked
+// for: a save-version that did not start saved none.
+TEST_F(ControllerVersionsCheckInTest, SavingVersionsCountsOnlyWhatWasSaved) {
+  const struct {
+    const char* what;
+    ClassID boss;
+  } cases[] = {{"a model whose save-version does not run", kQZMJobsModelBoss}, {"no model", kBareControllerBoss}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InterfacePtr<IQZJobsController> controller = ControllerOn(c.boss);
+    ASSERT_TRUE(controller);
+    const int before = LogLinesOf("17CQZJobsController - SaveVersion : nSaveVersionJobsCount : 0");
+    EXPECT_EQ(controller->SaveVersion(qztest::IDList({"H21", "H1"}), -1, kTrue), 0);
+    EXPECT_EQ(LogLinesOf("17CQZJobsController - SaveVersion : nSaveVersionJobsCount : 0") - before, 1);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BroadcastRecorder.h"
+#include "CQZCustomMetaDataValueTO.h"
+#include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostSession.h"
@@ -332,13 +334,76 @@ TEST_F(ForwardedJobOperationsTest, DetailsAndCancellingGoThroughTheWorkspaceCont
   EXPECT_EQ(Holder("101"), "") << "the check-out is cancelled on the server";
 }
 
+// Whether a job is deleted is the server's word, asked each time: a job it
+// no longer returns or holds deleted is; a request that failed or was
+// refused tells nothing, and the job is not taken for deleted.
+TEST_F(ForwardedJobOperationsTest, AJobIsDeletedOnlyWhenTheServerSaysSo) {
+  Seed("A", "");
+  Seed("D", "");
+  Store().Update("D", [](qzserver::StoredJob& job) { job.deleted = true; });
+  workspace_->UpdateJobs(K2Vector<CQZJobTO>{Record("A"), Record("D")});
+  qzserver::Fault serverError;
+  serverError.status = 500;
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  qzserver::Fault refused{200, "<ServerResponse><success>false</success><message>Try later.</message>"
+                               "<errorCode>503</errorCode></ServerResponse>"};
+  const struct {
+    const char* what;
+    const char* id;
+    const qzserver::Fault* fault;
+    bool deleted;
+  } cases[] = {
+      {"a job the server holds", "A", nullptr, false},
+      {"a job the server holds deleted, though the model's copy is not", "D", nullptr, true},
+      {"a job the server no longer returns", "777", nullptr, true},
+      {"a tree node's ID of a job the server holds", "A@node", nullptr, false},
+      {"a server error", "777", &serverError, false},
+      {"a cut connection", "777", &cut, false},
+      {"a refusal", "777", &refused, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fault) server_->SetFault(qzserver::kJobDetailsPath, *c.fault);
+    server_->ClearRequests();
+    EXPECT_EQ(utils_->IsJobDeleted(c.id) != kFalse, c.deleted);
+    EXPECT_GE(RequestsTo(qzserver::kJobDetailsPath), 1u) << "asked of the server, not of the model's copy";
+    server_->ClearFaults();
+  }
+}
+
 // A changed metadata value is announced to the panels; one that the job does
-// not carry changes nothing and is not.
+// not carry changes nothing and is not. Job "M" carries the field "Desk".
 TEST_F(ForwardedJobOperationsTest, AMetadataChangeIsAnnouncedOnlyWhenTheModelMadeIt) {
-  LoadTree();
-  EXPECT_FALSE(utils_->UpdateCustomMetaData("H21", "No Such Field", "2"));
-  qztest::BroadcastRecorder::Drain();
-  EXPECT_TRUE(recorder_.Take().empty());
+  Seed("M", "");
+  CQZJobTO held = Record("M");
+  const std::string values =
+      "<customMetaDataValueListTO><name>cmd</name><uniqueIdentifier>CMD-1</uniqueIdentifier><customMetaDataListTO>"
+      "<CustomMetaDataValueTO><name>Desk</name><uniqueIdentifier>V-1</uniqueIdentifier>"
+      "<value class=\"string\">News</value><customMetaDataFieldRef><name>Desk</name>"
+      "<uniqueIdentifier>F-desk</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>"
+      "</customMetaDataListTO></customMetaDataValueListTO>";
+  std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(PMString(values));
+  ASSERT_TRUE(document);
+  CQZCustomMetaDataValueListTO list;
+  list.ParseMetaDataValueListTONode(document->GetDocumentElement());
+  held.SetCustomMetaDataValue(list);
+  workspace_->UpdateJobs(K2Vector<CQZJobTO>{held});
+  const struct {
+    const char* field;
+    bool changed;
+  } cases[] = {{"No Such Field", false}, {"Desk", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(utils_->UpdateCustomMetaData("M", c.field, "Sports") != kFalse, c.changed);
+    qztest::BroadcastRecorder::Drain();
+    const auto delivered = recorder_.Take();
+    ASSERT_EQ(delivered.size(), c.changed ? 1u : 0u);
+    if (c.changed) {
+      EXPECT_EQ(delivered[0].messageID, kQZMJobDetailsChangedMsg);
+      EXPECT_EQ(delivered[0].text, "");
+    }
+  }
 }
 
 }  // namespace

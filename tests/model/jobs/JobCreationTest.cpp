@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -491,6 +493,43 @@ TEST_F(JobCreationTest, CreatingAtOnceSendsTheFileWithTheJobOrALayoutAsItsFirstR
     EXPECT_EQ(qztest::ReadFile(U8(file)), std::string("bytes of ") + c.fileName);
   }
   EXPECT_EQ(Store().Get("9002")->name, "Scripted (2)") << "the server makes the second name unique";
+}
+
+// The check-out and notify switches reach the server each as itself, on the
+// road that creates at once and through the utility service.
+TEST_F(JobCreationTest, TheCheckOutAndNotifySwitchesReachTheServerEachAsItself) {
+  const struct {
+    int16 checkOut;
+    int16 notify;
+  } cases[] = {{1, 0}, {0, 1}};
+  const std::function<void(int16, int16)> roads[] = {
+      [this](int16 checkOut, int16 notify) {
+        CQZMCreateOrUpdateJobData data = NewJob("Switched", PMString());
+        data.SetParentJobID("101");
+        data.SetCheckOutJob(checkOut);
+        data.SetNotifyAssignee(notify);
+        ASSERT_TRUE(workspace_->CreateNewJob(data, PMString()));
+      },
+      [this](int16 checkOut, int16 notify) {
+        CQZJobTO job;
+        job.SetJobName("Switched");
+        utils_->CreateJobWithDetails(job, "101", checkOut, notify, PMString(), PMString());
+      },
+  };
+  for (const auto& c : cases) {
+    for (size_t road = 0; road < std::size(roads); ++road) {
+      SCOPED_TRACE("check out " + std::to_string(c.checkOut) + ", notify " + std::to_string(c.notify) + ", road " +
+                   std::to_string(road));
+      Store().ClearUploads();
+      roads[road](c.checkOut, c.notify);
+      const auto uploads = Store().Uploads();
+      ASSERT_EQ(uploads.size(), 1u);
+      auto fields = Fields(uploads[0]);
+      EXPECT_EQ(fields["checkOutJob"], c.checkOut ? "true" : "false");
+      EXPECT_EQ(fields["notifyAssignee"], c.notify ? "true" : "false");
+      EXPECT_EQ(fields["alwaysNotify"], c.notify ? "true" : "false");
+    }
+  }
 }
 
 TEST_F(JobCreationTest, TheUtilityServiceCreatesAJobWithoutAFileBelowItsParent) {

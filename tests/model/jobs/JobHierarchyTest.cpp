@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
@@ -177,8 +180,8 @@ TEST_F(JobHierarchyTest, TheViewDecidesWhereTheRecordGoes) {
   const std::string mine = HierarchyReply(JobXml({"8", "Eight", {}, "1"}));
   const std::string theirs = HierarchyReply(JobXml({"8", "Eight", {}, "2"}));
   const MergeCase cases[] = {
-      {"own jobs: every root copy", "", copies, fresh, true, "5:New 5:New"},
-      {"my jobs: every root copy", "MyJobsFilterID", copies, fresh, true, "5:New 5:New"},
+      {"own jobs: every root copy, each keeping its ID", "", copies, fresh, true, "5:New 5~0:New"},
+      {"my jobs: every root copy, each keeping its ID", "MyJobsFilterID", copies, fresh, true, "5:New 5~0:New"},
       {"a saved query: the first root only", "Q-7", copies, fresh, true, "5:New 5~0:Old"},
       {"all jobs: a new root", "AllJobsFilterID", parent, newRoot, true, "5:Parent 8:Eight"},
       {"all jobs: under its held parent", "AllJobsFilterID", parent, newChild, true, "5:Parent[8:Eight]"},
@@ -199,10 +202,76 @@ TEST_F(JobHierarchyTest, TheViewDecidesWhereTheRecordGoes) {
     InterfacePtr<IQZJobsModel> model = ModelWithFilter(c.filterID);
     ASSERT_TRUE(model);
     Load(model.get(), c.held);
+    CmdUtils::ProcessScheduledCmds();
+    const int32 queued = CmdUtils::CountScheduledCmds();
     EXPECT_EQ(model->UpdateFromHierarchy(PMString(c.reply)) != kFalse, c.merged);
     EXPECT_EQ(Describe(model.get()), c.after);
+    EXPECT_EQ(CmdUtils::CountScheduledCmds() - queued, c.merged ? 1 : 0) << "a merge is announced to the panel";
+    CmdUtils::ProcessScheduledCmds();
   }
   EXPECT_TRUE(HierarchyRequests().empty()) << "applying a reply sends nothing";
+}
+
+// Whole records copied over the held ones, in the order given: a parent's
+// record brings its own children, so a child's record copied after it must
+// land on the child the parent holds now. Children are sorted by name.
+TEST_F(JobHierarchyTest, WholeRecordsCopiedOverTheTreeLandOnTheJobsTheTreeHoldsNow) {
+  struct Case {
+    const char* label;
+    std::string held;
+    std::vector<std::string> given;  // one record each, handed over in this order
+    std::string after;
+    std::vector<std::pair<std::string, std::string>> found;  // ID, name a lookup then finds
+  };
+  const auto child = [](const char* id, const char* name) { return JobXml({id, name, {"5"}}); };
+  const Case cases[] = {
+      {"the parent's children change places, then a child's record",
+       JobXml({"5", "P", {}, "", child("11", "A") + child("12", "B")}),
+       {JobXml({"5", "P2", {}, "", child("11", "Z") + child("12", "B2")}), child("11", "Z2")},
+       "5:P2[12:B2,11:Z2]",
+       {{"11", "Z2"}, {"12", "B2"}}},
+      {"the parent gains children, then a child's record",
+       JobXml({"5", "P", {}, "", child("11", "A")}),
+       {JobXml({"5", "P2", {}, "", child("11", "A2") + child("12", "B2") + child("13", "C2")}), child("11", "A3")},
+       "5:P2[11:A3,12:B2,13:C2]",
+       {{"11", "A3"}, {"13", "C2"}}},
+      {"the parent loses a child, then the other child's record",
+       JobXml({"5", "P", {}, "", child("11", "A") + child("12", "B")}),
+       {JobXml({"5", "P2", {}, "", child("12", "B2")}), child("12", "B3")},
+       "5:P2[12:B3]",
+       {{"12", "B3"}}},
+      {"a child's record, then its parent's",
+       JobXml({"5", "P", {}, "", child("11", "A")}),
+       {child("11", "A3"), JobXml({"5", "P2", {}, "", child("11", "A2")})},
+       "5:P2[11:A2]",
+       {{"11", "A2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    InterfacePtr<IQZJobsModel> model = ModelWithFilter("AllJobsFilterID");
+    ASSERT_TRUE(model);
+    Load(model.get(), c.held);
+    const std::unique_ptr<CQZJobTO> indexed(model->FindJobInList("11"));  // the index is built now
+    ASSERT_TRUE(indexed);
+    K2Vector<CQZJobTO> records;
+    for (const std::string& xml : c.given) {
+      InterfacePtr<IQZJobsModel> scratch = ModelWithFilter("AllJobsFilterID");
+      Load(scratch.get(), xml);
+      ASSERT_EQ(scratch->GetJobList().size(), 1u);
+      records.push_back(scratch->GetJobList()[0]);
+    }
+    server_->ClearRequests();
+
+    model->ResetCheckForUpdateJobsTimestamp(records);
+
+    EXPECT_EQ(Describe(model.get()), c.after);
+    for (const auto& [id, name] : c.found) {
+      const std::unique_ptr<CQZJobTO> job(model->FindJobInList(PMString(id.c_str())));
+      ASSERT_TRUE(job) << id;
+      EXPECT_EQ(U8(job->GetJobName()), name) << id;
+    }
+    EXPECT_TRUE(server_->Requests().empty()) << "every record was held";
+  }
 }
 
 // A record kept outside the tree still answers lookups, without a request.

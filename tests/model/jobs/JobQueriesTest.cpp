@@ -2,10 +2,12 @@
 // workspace jobs model, profiles from the stand-in server over HTTP.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HostSession.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZServerFacade.h"
@@ -142,12 +144,20 @@ TEST_F(JobQueriesTest, HolderQuestionsByID) {
     bool checkedOut, canCheckIn;
     int32 state;
   } cases[] = {{"held-by-U-1", true, true, 0}, {"held-by-U-2", true, false, 1}, {"held-by-", false, false, 2},
-               {"unknown", false, false, 2}};
+               {"unknown", false, false, 3}};  // the model's answer for a job it cannot find
   for (const auto& c : cases) {
     EXPECT_EQ(utils_->IsJobCheckedOut(c.id), c.checkedOut ? kTrue : kFalse) << c.id;
     EXPECT_EQ(utils_->CanCheckIn(c.id), c.canCheckIn ? kTrue : kFalse) << c.id;
     EXPECT_EQ(utils_->GetJobCheckedoutState(c.id, 0, nullptr, kInvalidUID), c.state) << c.id;
   }
+  HostSession::SetWorkspaceAvailable(false);
+  EXPECT_EQ(utils_->GetJobCheckedoutState("held-by-U-1", 0, nullptr, kInvalidUID), 2) << "no jobs model: nobody holds it";
+  HostSession::SetWorkspaceAvailable(true);
+  size_t logged = 0;
+  for (const std::string& line :
+       qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+    logged += line.find("INFO\t7QZUtils - GetJobCheckedoutState") != std::string::npos;
+  EXPECT_EQ(logged, std::size(cases) + 1) << "every question is logged, with or without a model";
 }
 
 TEST_F(JobQueriesTest, ARunsEndClearsTheWorkspacesProgress) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -273,6 +274,40 @@ TEST_F(JobsModelTest, APeekedJobIsTheTreesOwnRecordAndFollowsARebuild) {
   peeked = model->PeekJob("H1113");
   ASSERT_TRUE(peeked);
   EXPECT_EQ(U8(peeked->GetJobName()), "New");
+}
+
+// Children loaded on demand are new nodes of a tree the model has indexed:
+// a lookup right after finds each of them in the model's own list, by every
+// road that loads them.
+TEST_F(JobsModelTest, ChildrenLoadedOnDemandAreFoundByTheNextLookup) {
+  const struct {
+    const char* road;
+    std::function<void(IQZJobsModel&)> load;
+  } roads[] = {
+      {"the children's IDs", [](IQZJobsModel& m) { m.GetChildrenJobIDs("H11"); }},
+      {"the count with fetching", [](IQZJobsModel& m) { m.GetJobCount("H11", kTrue); }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    InterfacePtr<IQZJobsModel> model = NewModel();
+    model->Create("<ServerResponse><success>true</success><resultList><modelObjectTO class=\"JobTO\"><name>Parent"
+                  "</name><uniqueIdentifier>H11</uniqueIdentifier><details><hasSubJobs>true</hasSubJobs></details>"
+                  "</modelObjectTO></resultList></ServerResponse>");
+    const std::unique_ptr<CQZJobTO> before(model->FindJobInList("H11"));  // the index is built now
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->GetChildCount(), 0);
+
+    r.load(*model);
+
+    const std::unique_ptr<CQZJobTO> parent(model->FindJobInList("H11"));
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(parent->GetChildCount(), 3);
+    for (const CQZJobTO& child : parent->GetChildJobs()) {
+      const std::unique_ptr<CQZJobTO> found(model->FindJobInList(child.GetJobID()));
+      ASSERT_TRUE(found) << U8(child.GetJobID());
+      EXPECT_EQ(U8(found->GetJobName()), U8(child.GetJobName()));
+    }
+  }
 }
 
 TEST_F(JobsModelTest, PositionsAndParentsAreReadFromTheTreeWithoutRunningOffItsEnds) {

@@ -316,6 +316,8 @@ TEST_F(LinkInterrogationTest, ALinkIsNeverReleasedAfterAPassingFailure) {
     server_->ClearFaults();
   }
   utils_->Logout();
+  // The logout empties the model; a layout still open is asked about anyway.
+  model_->UpdateJobs({layout});
   EXPECT_THROW(layout.InterrogateDocumentLinks(doc_, model_.get(), 0), QuzaraException) << "logged out";
   EXPECT_THROW(layout.InterrogateLinks(doc_, model_.get(), 0), QuzaraException) << "logged out";
   EXPECT_EQ(Tag(link, kJobKey), "21");

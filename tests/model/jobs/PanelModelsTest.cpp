@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "BroadcastRecorder.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "IControlView.h"
 #include "IPanelMgr.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
@@ -101,6 +103,76 @@ TEST_F(PanelModelsTest, RemovingJobsTakesThemAndTheirDescendantsFromEveryModel) 
     EXPECT_TRUE(Holds(model, "S"));
   }
   EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 0) << "jobs the models hold are not fetched";
+}
+
+// The jobs of a session that ended are no one's to see: the logout empties
+// the workspace's list (through its controller), every panel's past a closed
+// one and the scripts' list, and the next user's list holds only what the
+// server lists for them.
+TEST_F(PanelModelsTest, ALogoutLeavesNoJobOfTheEndedSessionInAnyModel) {
+  LogInToNewServer([](qzserver::StandInServer& server) {
+    server.Data().users.push_back(qzserver::UserRecord{"bea", "bea", "2", "Bea Second", {}});
+  });
+  IQZJobsModel* first = AddPanel(41, "MyJobsFilterID");
+  qztest::TestUI().panelIDs.push_back(kClosedPanel);
+  IQZJobsModel* second = AddPanel(42, "Q-7");
+  InterfacePtr<IQZJobsModel> script(
+      static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+  ASSERT_TRUE(script);
+  prefs_->SetScriptJobsModel(script.get());
+  const std::vector<IQZJobsModel*> models = {workspace_.get(), first, second, script.get()};
+  for (IQZJobsModel* model : models) model->UpdateJobs(Tree());
+
+  utils_->Logout();
+
+  for (size_t i = 0; i < models.size(); ++i) {
+    EXPECT_TRUE(models[i]->GetJobList().empty()) << "model " << i;
+    EXPECT_FALSE(Holds(models[i], "G")) << "model " << i;
+  }
+
+  ASSERT_TRUE(utils_->Login("bea", "bea", ""));
+  workspace_->ListJobs(1, kTrue);
+  EXPECT_FALSE(workspace_->GetJobList().empty()) << "the second user's own jobs are listed";
+  for (size_t i = 0; i < models.size(); ++i)
+    for (const char* old : {"R", "C", "G", "S"}) EXPECT_FALSE(Holds(models[i], old)) << "model " << i << ": " << old;
+  prefs_->SetScriptJobsModel(nullptr);
+}
+
+// Fetched jobs reach every model and the panels hear of them; without the
+// flag a job some model holds already is not fetched again.
+TEST_F(PanelModelsTest, FetchedJobsReachEveryModelAndKnownOnesAreFetchedOnlyWhenAsked) {
+  for (const char* id : {"61", "62"}) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.name = std::string("Job ") + id;
+    server_->Jobs().Put(job);
+  }
+  IQZJobsModel* panel = AddPanel(51, "MyJobsFilterID");
+  const struct {
+    int16 includeKnownJobs;
+    std::string asked;  // the IDs the details request names
+  } cases[] = {{0, "62"}, {1, "61,62"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.includeKnownJobs);
+    workspace_->Clear();
+    panel->Clear();
+    workspace_->UpdateJobs(K2Vector<CQZJobTO>{Job("61", "Held")});
+    CmdUtils::ProcessScheduledCmds();
+    qztest::BroadcastRecorder recorder;
+    server_->ClearRequests();
+
+    utils_->FetchJobsAndUpdate(qztest::IDList({"61", "62"}), c.includeKnownJobs);
+
+    std::vector<std::string> asked;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kJobDetailsPath) asked.push_back(request.QueryValue("jobIdentifier"));
+    EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+    for (IQZJobsModel* model : {workspace_.get(), panel}) EXPECT_TRUE(Holds(model, "62"));
+    qztest::BroadcastRecorder::Drain();
+    const auto delivered = recorder.Take();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].messageID, IQZJobsController::kJobsUpdatedMsg);
+  }
 }
 
 TEST_F(PanelModelsTest, BroadcastingJobsUpdatesEveryPanelsModel) {

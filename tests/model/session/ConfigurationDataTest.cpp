@@ -30,7 +30,8 @@ const char* const kFirstLoad = R"(<ServerResponse><success>true</success>
       <statusTORef><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier></statusTORef></WorkflowStatusTO>
   </workflowStatusTOList></WorkflowTO>
 </wfList>
-<statusList><StatusTO><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier></StatusTO></statusList>
+<statusList><StatusTO><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier></StatusTO>
+  <StatusTO><name>In%20Review</name><uniqueIdentifier>S-review</uniqueIdentifier></StatusTO></statusList>
 <compressableTypes>
   <type><extension>jpg</extension><mimeType>image/jpeg</mimeType></type>
   <type><extension>png</extension><mimeType></mimeType></type>
@@ -58,7 +59,11 @@ class ConfigurationDataTest : public qztest::SessionTest {
 TEST_F(ConfigurationDataTest, AFirstLoadFillsEverythingAndARefreshReplacesOnlyWhatItCarries) {
   EXPECT_EQ(configuration_->GetDNAList().size(), 2u);
   EXPECT_EQ(configuration_->GetWorkflowList().size(), 1u);
-  EXPECT_EQ(configuration_->GetStatusList().size(), 1u);
+  const K2Vector<CQZStatusTO> statuses = configuration_->GetStatusList();
+  ASSERT_EQ(statuses.size(), 2u);
+  EXPECT_EQ(U8(statuses[0].GetName()), "Draft");
+  EXPECT_EQ(U8(statuses[1].GetName()), "In Review") << "names come URL-encoded";
+  EXPECT_EQ(U8(statuses[1].GetID()), "S-review");
   EXPECT_EQ(configuration_->GetLatestUpdated(), 1767225600000LL);
   const CQZTenantInfoTO tenant = configuration_->GetTenantInfo();
   EXPECT_EQ(U8(tenant.GetName()), "Daily News");

@@ -381,7 +381,8 @@ TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
   EXPECT_FALSE(RequestsTo("/home/logout").empty());
   EXPECT_TRUE(prefs_->GetTenantID().IsEmpty());
   EXPECT_FALSE(utils_->IsLoggedIn());
-  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1) << "the LoggedOut broadcast waits for the queue";
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 2)
+      << "the LoggedOut broadcast and the emptied jobs list's announcement wait for the queue";
   EXPECT_EQ(Delivered(kQZMLoggedOutMsg), 1);
 
   server_->ClearRequests();

@@ -102,8 +102,16 @@ TEST_F(JobRightsTest, StatusRightsAndStatusTestsHaveOppositeFallbacks) {
   EXPECT_FALSE(utils_->IsCheckOutAllowedForStatus("LOCKED"));
   EXPECT_TRUE(utils_->IsReadOnlyAccessAllowedForStatus("OPEN"));
   EXPECT_FALSE(utils_->IsReadOnlyAccessAllowedForStatus("LOCKED"));
+  const auto accessAlike = [&](const char* when) {
+    for (const char* status : {"", "OPEN", "LOCKED", "UNLISTED"})
+      EXPECT_EQ(utils_->IsStatusAccessible(status), utils_->IsReadOnlyAccessAllowedForStatus(status))
+          << when << ", status \"" << status << "\"";
+  };
+  accessAlike("with preference data");
+  EXPECT_TRUE(utils_->IsStatusAccessible("")) << "a job without a status is accessible";
 
   HostSession::SetWorkspaceAvailable(false);
+  accessAlike("without a workspace");
   for (const auto& [name, right] : StatusRights()) EXPECT_TRUE(right(*utils_, "LOCKED")) << name;
   EXPECT_FALSE(utils_->IsCheckOutAllowedForStatus(""));
   EXPECT_FALSE(utils_->IsReadOnlyAccessAllowedForStatus("OPEN"));
@@ -135,9 +143,33 @@ TEST_F(JobRightsTest, EditingAndCheckingOutLogTheQuestionAndTheAnswer) {
   EXPECT_FALSE(utils_->CanCheckOut("SHUT")) << "its status grants no check-out";
   EXPECT_FALSE(utils_->CanCheckOut("GONE"));
   EXPECT_EQ(InfoLines("7QZUtils - CanCheckOut : bCanCheckOut = True"), 1u);
-  // Without a layout among them the jobs are not edited, whatever the rights.
-  EXPECT_FALSE(utils_->CanEditJobs(IDList({"MINE", "FREE"})));
-  EXPECT_FALSE(utils_->CanEditJobs({}));
+}
+
+// Jobs are edited when a layout is among them and the user may edit one of
+// them (one nobody else holds). STORY is a story the user holds.
+TEST_F(JobRightsTest, JobsAreEditedWhenALayoutIsAmongThemAndOneMayBeEdited) {
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("FREE", "", "OPEN") +
+                          JobXml("MINE", "U-1", "OPEN") + JobXml("THEIRS", "U-2", "OPEN") +
+                          JobXml("SHUT", "", "LOCKED") + JobXml("STORY", "U-1", "OPEN", "Story.icml") +
+                          "</resultList></ServerResponse>"));
+  const struct {
+    std::vector<const char*> jobs;
+    bool edited;
+  } cases[] = {
+      {{"MINE", "FREE"}, true},
+      {{"FREE"}, true},             // a layout nobody holds
+      {{"THEIRS"}, false},          // a layout held by somebody else
+      {{"STORY"}, false},           // no layout among them, though the user holds it
+      {{"THEIRS", "STORY"}, true},  // a layout among them, and a job the user may edit
+      {{"GONE", "THEIRS"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    K2Vector<PMString> ids;
+    std::string text;
+    for (const char* id : c.jobs) ids.push_back(id), text += std::string(id) + " ";
+    EXPECT_EQ(utils_->CanEditJobs(ids) != kFalse, c.edited) << text;
+  }
 }
 
 TEST_F(JobRightsTest, ADocumentClosesWhenItsJobAllowsAndNoModalDialogIsOpen) {
