@@ -8,12 +8,15 @@ trap 'rm -rf "$tmp"' EXIT
 
 make_tree() {
   rm -rf "$tmp/tree"
-  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/utils,ui/shell,tools/demo}
+  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/jobs,model/processes,model/utils,ui/shell,tools/demo}
   echo '#pragma once' > "$tmp/tree/host/include/PMString.h"
   echo '#include "PMString.h"' > "$tmp/tree/shared/CQZNoteTO.h"
   echo '#include "CQZNoteTO.h"' > "$tmp/tree/shared/interfaces/IQZUtils.h"
   printf '#include "IQZUtils.h"\n' > "$tmp/tree/model/transport/Facade.h"
   printf '#include "Facade.h"\n#include "IQZUtils.h"\n' > "$tmp/tree/model/utils/QZUtils.cpp"
+  printf '#include "Facade.h"\n' > "$tmp/tree/model/jobs/QZJobCreation.h"
+  # The processes build on the jobs area and the transport.
+  printf '#include "QZJobCreation.h"\n#include "Facade.h"\n' > "$tmp/tree/model/processes/CQZMUploadProcess.h"
   printf '#include "IQZUtils.h"\n' > "$tmp/tree/ui/shell/Shell.cpp"
   printf '#include "IQZUtils.h"\n' > "$tmp/tree/tools/demo/demo.cpp"
 }
@@ -35,6 +38,8 @@ cases=(
   "host/include/PMString.h|CQZNoteTO.h|host/include/PMString.h:2"
   "model/transport/Facade.h|QZUtils.cpp|model/transport/Facade.h:2"
   "tools/demo/demo.cpp|Facade.h|tools/demo/demo.cpp:2"
+  "model/jobs/QZJobCreation.h|CQZMUploadProcess.h|model/jobs/QZJobCreation.h:2"
+  "model/transport/Facade.h|CQZMUploadProcess.h|model/transport/Facade.h:2"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file header where <<<"$c"
