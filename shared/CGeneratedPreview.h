@@ -7,7 +7,9 @@
 #include "PMString.h"
 #include "PMTypes.h"
 
-class CGeneratedPreview {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CGeneratedPreview final {
  public:
   CGeneratedPreview() = default;
 

@@ -13,7 +13,9 @@ class CQZAssignmentCompare {
   bool operator()(const CQZReferenceTO& a, const CQZReferenceTO& b) const;
 };
 
-class CQZAssignmentDataTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZAssignmentDataTO final {
  public:
   CQZAssignmentDataTO() = default;
   // A reply that does not parse or holds no "assignment" element gives two empty lists.

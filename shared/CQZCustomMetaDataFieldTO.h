@@ -9,7 +9,9 @@
 
 class IIDXMLDOMNode;
 
-class CQZCustomMetaDataFieldTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZCustomMetaDataFieldTO final {
  public:
   CQZCustomMetaDataFieldTO() = default;
   explicit CQZCustomMetaDataFieldTO(IIDXMLDOMNode* node);

@@ -15,7 +15,9 @@ class CQZCustomMetaDataFieldTO;
 class IIDXMLDOMNode;
 class IQZJobsModel;
 
-class CQZCustomMetaDataValueTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZCustomMetaDataValueTO final {
  public:
   // Which value a custom metadata value holds; stored as a 32-bit integer.
   enum ValueType : int32 {

@@ -22,7 +22,9 @@ class CQZChildDNARefTOs : public CQZGenericListOfReferenceTO {
 };
 
 // One profile of the tenant ("DNATO").
-class CQZDNATO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZDNATO final {
  public:
   CQZDNATO() = default;
   // From a whole reply: its first "DNATO" element; the empty profile when
@@ -148,7 +150,9 @@ class CQZDnaRefTO {
 };
 
 // A media type a job can be meant for.
-class CQZTargetMediaTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZTargetMediaTO final {
  public:
   CQZTargetMediaTO() = default;
   explicit CQZTargetMediaTO(IIDXMLDOMNode* node);

@@ -10,7 +10,9 @@ class IIDXMLDOMNode;
 
 // One stored file. Read from any element handed to it (the lists hand it
 // the children of "fileInfos"); written as "FileInfoTO".
-class CQZFileInfoTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZFileInfoTO final {
  public:
   CQZFileInfoTO() = default;
   explicit CQZFileInfoTO(IIDXMLDOMNode* node);

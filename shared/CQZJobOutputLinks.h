@@ -9,7 +9,9 @@ class IIDXMLDOMNode;
 
 // One output link. Read from any child of "jobOutputLinkTOs"; its output
 // type is read from "outputTypeRefTO" and written back as "jobRefTO".
-class CQZJobOutputLinkTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZJobOutputLinkTO final {
  public:
   CQZJobOutputLinkTO();
   explicit CQZJobOutputLinkTO(IIDXMLDOMNode* node);

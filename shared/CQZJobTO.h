@@ -34,7 +34,9 @@ class IDFile;
 class IIDXMLDOMNode;
 class IQZJobsModel;
 
-class CQZJobTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZJobTO final {
  public:
   CQZJobTO();
   // Reads a job element of the server's XML (an item of a reply's

@@ -18,7 +18,9 @@ class IIDXMLDOMNode;
 // (the host link's UID), "assetid" (job ID "/" file name), "parentid" (the
 // placed page item's UID), "linktoid", "promise" and "fileid". Documents and
 // the server hold it in this form, so it is kept as it is.
-class CQZLinkTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZLinkTO final {
  public:
   // A new link with a fresh link-to ID and link kind -1.
   CQZLinkTO();

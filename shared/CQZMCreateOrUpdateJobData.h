@@ -13,7 +13,9 @@
 // A link of the working file that points to no job yet, with the user's
 // choice whether a job is made for it, with which profile, and whether that
 // job is checked out.
-class CUnmanagedLinkInfo {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CUnmanagedLinkInfo final {
  public:
   virtual void SetUnmanagedLinkUID(UIDRef link);
   virtual UIDRef GetUnmanagedLinkUID() const;

@@ -6,7 +6,9 @@
 
 class IIDXMLDOMNode;
 
-class CQZNoteTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZNoteTO final {
  public:
   CQZNoteTO() { Init(); }
   explicit CQZNoteTO(IIDXMLDOMNode* node);

@@ -7,7 +7,9 @@
 class IIDXMLDOMNode;
 
 // Any server object; the item of every reference list ("ReferenceTO").
-class CQZReferenceTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZReferenceTO final {
  public:
   CQZReferenceTO() = default;
   explicit CQZReferenceTO(IIDXMLDOMNode* node);

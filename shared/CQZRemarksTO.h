@@ -8,7 +8,9 @@
 class IIDXMLDOMNode;
 
 // One remark ("remarks").
-class CQZRemarksTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZRemarksTO final {
  public:
   CQZRemarksTO() { Initialize(); }
   explicit CQZRemarksTO(IIDXMLDOMNode* node);

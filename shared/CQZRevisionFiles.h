@@ -58,7 +58,9 @@ class CQZRevisionFiles {
 };
 
 // One output file of a job.
-class CQZOutputFileTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZOutputFileTO final {
  public:
   CQZOutputFileTO() = default;
   explicit CQZOutputFileTO(IIDXMLDOMNode* node);

@@ -7,7 +7,9 @@
 
 class IIDXMLDOMNode;
 
-class CQZVersionInfoTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZVersionInfoTO final {
  public:
   CQZVersionInfoTO() = default;
   explicit CQZVersionInfoTO(IIDXMLDOMNode* node);

@@ -30,7 +30,9 @@ class CQZStatusTORef {
 };
 
 // A named move of a job to its target status.
-class CQZTransitionTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZTransitionTO final {
  public:
   CQZTransitionTO();
   explicit CQZTransitionTO(IIDXMLDOMNode* node);
@@ -59,7 +61,9 @@ class CQZTransitionTO {
 };
 
 // One step of a workflow: the status it stands for and its transitions.
-class CQZWorkflowStatusTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZWorkflowStatusTO final {
  public:
   CQZWorkflowStatusTO() = default;
   explicit CQZWorkflowStatusTO(IIDXMLDOMNode* node);
@@ -117,7 +121,9 @@ class CQZWorkflowRefTO {
 };
 
 // A workflow of the tenant's configuration.
-class CQZWorkflowTO {
+// Final: a value, never a base. Its operations are virtual but its destructor
+// is not, so nothing may derive from it.
+class CQZWorkflowTO final {
  public:
   CQZWorkflowTO() = default;
   explicit CQZWorkflowTO(IIDXMLDOMNode* node);

@@ -45,6 +45,40 @@ struct ListedBoss {
   std::vector<BossInterfaceEntry> interfaces;
 };
 std::vector<ListedBoss> ListBosses();
+
+// For tests: stand-ins that win over what the plug-ins register, for as long
+// as the object lives. A plain registration cannot do that: the first factory
+// of an ID is kept, and a boss answers an interface from the first table that
+// lists it, so a stand-in registered after the real code would be ignored
+// without a word. Overrides nest (the newest wins) and each removes only
+// itself. A boss takes its interfaces when it is made and each factory when an
+// interface is first queried, so an override is for bosses made while it lives.
+
+// While alive, `impl` is made by `factory` whatever factory is registered.
+class ScopedFactoryOverride {
+ public:
+  ScopedFactoryOverride(ImplementationID impl, const char* implName, ImplementationFactory factory);
+  ~ScopedFactoryOverride();
+  ScopedFactoryOverride(const ScopedFactoryOverride&) = delete;
+  ScopedFactoryOverride& operator=(const ScopedFactoryOverride&) = delete;
+
+ private:
+  uint64 token_;
+};
+
+// While alive, a boss of class `classID` has exactly `interfaces`, in place of
+// what every table gives the class (the class need not be in any table). With
+// no interfaces the class answers none: the way to test "no such boss".
+class ScopedBossOverride {
+ public:
+  ScopedBossOverride(ClassID classID, std::vector<BossInterfaceEntry> interfaces);
+  ~ScopedBossOverride();
+  ScopedBossOverride(const ScopedBossOverride&) = delete;
+  ScopedBossOverride& operator=(const ScopedBossOverride&) = delete;
+
+ private:
+  uint64 token_;
+};
 }  // namespace ComponentRegistry
 
 // Creates a boss of the given class and returns its interface `iid` with one

@@ -18,15 +18,46 @@ struct OwnedTable {
   std::vector<BossDefinition> bosses;
 };
 
+struct FactoryOverride {
+  uint64 token;
+  uint32 impl;
+  FactoryEntry entry;
+};
+
+struct BossOverride {
+  uint64 token;
+  ClassID classID;
+  std::vector<BossInterfaceEntry> interfaces;
+};
+
 struct Registry {
   std::mutex mutex;
   std::map<uint32, FactoryEntry> factories;
   std::vector<OwnedTable> tables;
+  // Tests' scoped stand-ins, newest last; they win over the two above.
+  std::vector<FactoryOverride> factoryOverrides;
+  std::vector<BossOverride> bossOverrides;
+  uint64 nextToken = 1;
 };
 
 Registry& TheRegistry() {
   static Registry* registry = new Registry;  // never destroyed: static destructors of plug-ins may still ask
   return *registry;
+}
+
+// The factory entry of an implementation ID, or nullptr; the caller holds the mutex.
+const FactoryEntry* FindFactory(const Registry& r, uint32 impl) {
+  for (auto it = r.factoryOverrides.rbegin(); it != r.factoryOverrides.rend(); ++it)
+    if (it->impl == impl) return &it->entry;
+  auto it = r.factories.find(impl);
+  return it == r.factories.end() ? nullptr : &it->second;
+}
+
+template <class Override>
+void RemoveOverride(std::vector<Override>& overrides, uint64 token) {
+  overrides.erase(std::remove_if(overrides.begin(), overrides.end(),
+                                 [&](const Override& o) { return o.token == token; }),
+                  overrides.end());
 }
 
 std::atomic<int> gLiveBosses{0};
@@ -82,8 +113,7 @@ class Boss final : public IPMUnknown {
     {
       Registry& r = TheRegistry();
       std::lock_guard<std::mutex> regLock(r.mutex);
-      auto it = r.factories.find(implID.Get());
-      if (it != r.factories.end()) factory = it->second.factory;
+      if (const FactoryEntry* entry = FindFactory(r, implID.Get())) factory = entry->factory;
     }
     if (!factory) return nullptr;
     IPMUnknown* impl = factory(this);
@@ -114,6 +144,11 @@ class Boss final : public IPMUnknown {
 bool InterfacesOf(ClassID cls, std::vector<BossInterfaceEntry>* all) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
+  for (auto it = r.bossOverrides.rbegin(); it != r.bossOverrides.rend(); ++it)
+    if (it->classID == cls) {
+      *all = it->interfaces;
+      return true;
+    }
   bool known = false;
   for (const auto& table : r.tables)
     for (const auto& boss : table.bosses)
@@ -156,14 +191,14 @@ void UnregisterOwner(const char* owner) {
 bool HasFactory(ImplementationID impl) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  return r.factories.count(impl.Get()) != 0;
+  return FindFactory(r, impl.Get()) != nullptr;
 }
 
 std::string ImplementationName(ImplementationID impl) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.factories.find(impl.Get());
-  return it == r.factories.end() ? std::string() : it->second.name;
+  const FactoryEntry* entry = FindFactory(r, impl.Get());
+  return entry ? entry->name : std::string();
 }
 
 std::vector<ListedBoss> ListBosses() {
@@ -174,6 +209,33 @@ std::vector<ListedBoss> ListBosses() {
     for (const auto& boss : table.bosses)
       out.push_back(ListedBoss{table.owner, boss.classID, boss.name, boss.interfaces});
   return out;
+}
+
+ScopedFactoryOverride::ScopedFactoryOverride(ImplementationID impl, const char* implName,
+                                             ImplementationFactory factory) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  token_ = r.nextToken++;
+  r.factoryOverrides.push_back(FactoryOverride{token_, impl.Get(), FactoryEntry{implName, factory}});
+}
+
+ScopedFactoryOverride::~ScopedFactoryOverride() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  RemoveOverride(r.factoryOverrides, token_);
+}
+
+ScopedBossOverride::ScopedBossOverride(ClassID classID, std::vector<BossInterfaceEntry> interfaces) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  token_ = r.nextToken++;
+  r.bossOverrides.push_back(BossOverride{token_, classID, std::move(interfaces)});
+}
+
+ScopedBossOverride::~ScopedBossOverride() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  RemoveOverride(r.bossOverrides, token_);
 }
 
 }  // namespace ComponentRegistry

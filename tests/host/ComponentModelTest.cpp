@@ -113,4 +113,71 @@ TEST_F(ComponentModelTest, MovedAndReassignedPointersKeepCountsExact) {
   EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
 }
 
+// A stand-in counter: counts from 100, so the test can tell which one it got.
+class StandInCounter : public CPMUnknown<ICounter> {
+ public:
+  explicit StandInCounter(IPMUnknown* boss) : CPMUnknown(boss) {}
+  int Next() override { return n_ += 100; }
+
+ private:
+  int n_ = 0;
+};
+constexpr ImplementationID kStandInCounterImpl{0x7F0022};
+CREATE_PMINTERFACE(StandInCounter, kStandInCounterImpl)
+
+IPMUnknown* MakeStandInCounter(IPMUnknown* boss) { return new StandInCounter(boss); }
+
+// The first counter value of a new boss of the class; 0 when it has no counter.
+int FirstCount(ClassID cls) {
+  InterfacePtr<ICounter> counter(CreateObject2<ICounter>(cls));
+  return counter ? counter->Next() : 0;
+}
+
+// Overrides: what tests use so that their stand-ins run even when the real
+// implementations were registered first, and only while the test runs.
+TEST_F(ComponentModelTest, ABossOverrideWinsOverEveryTableAndGoesWithItsScope) {
+  // A later table for the class does not win: the reason overrides exist.
+  ComponentRegistry::RegisterBossTable("Late", {{kTestBoss, "kTestBoss", {{IID_ICOUNTER, kStandInCounterImpl}}}});
+  EXPECT_EQ(FirstCount(kTestBoss), 1);
+  {
+    ComponentRegistry::ScopedBossOverride outer(kTestBoss, {{IID_ICOUNTER, kStandInCounterImpl}, {IID_INAME, kNameImpl}});
+    EXPECT_EQ(FirstCount(kTestBoss), 100);
+    InterfacePtr<IName> name(CreateObject2<IName>(kTestBoss));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->CounterNext(), 100) << "siblings are reached through the override too";
+    {
+      ComponentRegistry::ScopedBossOverride none(kTestBoss, {});
+      EXPECT_EQ(FirstCount(kTestBoss), 0) << "the newest override wins; without interfaces the class answers none";
+    }
+    EXPECT_EQ(FirstCount(kTestBoss), 100) << "the inner override removed itself only";
+    constexpr ClassID kNewBoss{0x7F0002};
+    EXPECT_EQ(FirstCount(kNewBoss), 0);
+    ComponentRegistry::ScopedBossOverride added(kNewBoss, {{IID_ICOUNTER, kCounterImpl}});
+    EXPECT_EQ(FirstCount(kNewBoss), 1) << "a class no table knows";
+  }
+  EXPECT_EQ(FirstCount(kTestBoss), 1);
+  EXPECT_EQ(FirstCount(ClassID(0x7F0002)), 0);
+  ComponentRegistry::UnregisterOwner("Late");
+}
+
+TEST_F(ComponentModelTest, AFactoryOverrideWinsOverTheRegisteredFactoryAndGoesWithItsScope) {
+  const int before = HostDiagnostics::LiveBossCount();
+  // A second registration of an ID keeps the first: it cannot replace it.
+  ComponentRegistry::RegisterFactory(kCounterImpl, "StandInCounter", &MakeStandInCounter);
+  EXPECT_EQ(FirstCount(kTestBoss), 1);
+  {
+    ComponentRegistry::ScopedFactoryOverride standIn(kCounterImpl, "StandInCounter", &MakeStandInCounter);
+    EXPECT_EQ(FirstCount(kTestBoss), 100);
+    EXPECT_EQ(ComponentRegistry::ImplementationName(kCounterImpl), "StandInCounter");
+    constexpr ImplementationID kUnregistered{0x7F0023};
+    EXPECT_FALSE(ComponentRegistry::HasFactory(kUnregistered));
+    ComponentRegistry::ScopedFactoryOverride fresh(kUnregistered, "StandInCounter", &MakeStandInCounter);
+    EXPECT_TRUE(ComponentRegistry::HasFactory(kUnregistered));
+  }
+  EXPECT_EQ(FirstCount(kTestBoss), 1);
+  EXPECT_EQ(ComponentRegistry::ImplementationName(kCounterImpl), "Counter");
+  EXPECT_FALSE(ComponentRegistry::HasFactory(ImplementationID(0x7F0023)));
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
+}
+
 }  // namespace

@@ -257,13 +257,13 @@ TEST_F(OpenDocumentJobsTest, AWorkingFileMustNotBeAReadOnlyCopy) {
 
 // What the server says now about the open documents' jobs reaches the jobs
 // models. The server's records come through the utility service's job
-// details; while that answers nothing there is nothing to compare with.
+// details, so a service that answers none is a failure of every case here.
 class ServerRecordsTest : public OpenDocumentJobsTest {
  protected:
   void SetUp() override {
     OpenDocumentJobsTest::SetUp();
-    if (utils_->GetJobDetails(qztest::IDList({"101"})).empty())
-      GTEST_SKIP() << "the utility service gives no job details yet";
+    ASSERT_FALSE(utils_->GetJobDetails(qztest::IDList({"101"})).empty())
+        << "the utility service gives no job details of a job the server holds";
   }
   std::string HolderInModel(const char* id) {
     for (const CQZJobTO& job : Model()->GetJobList())

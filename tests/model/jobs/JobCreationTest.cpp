@@ -1,7 +1,7 @@
 // Creating jobs, saving job details and new revisions through the jobs
 // model, against the stand-in server's job store over loopback: the requests
-// the model sends, the processes it starts (stand-ins registered on the
-// process bosses record what they are handed), the lists of the workspace's
+// the model sends, the processes it starts (stand-ins put in place of the
+// process bosses by overrides record what they are handed), the lists of the workspace's
 // and an open panel's models, the broadcasts queued, and what is left when
 // the host cannot create a process or the server answers a success without a
 // job.
@@ -47,7 +47,6 @@ constexpr ImplementationID kStandInIdleTaskImpl{0x7F51C3};
 constexpr ImplementationID kStandInSetRevisionImpl{0x7F51C4};
 constexpr ClassID kCreationPanelBoss{0x7F51C5};
 constexpr int32 kPanelID = 41;
-const char* const kProcessOwner = "JobCreationTestProcesses";
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
@@ -133,19 +132,25 @@ const bool gPanelTable = [] {
   return true;
 }();
 
-// The host knows the process bosses only while this is registered.
-void RegisterProcesses() {
+// The process bosses made of the stand-ins (or of nothing, for a host that
+// cannot create a process) while the returned overrides live. Overrides, not a
+// table: a table of the real processes would win over one registered here.
+std::vector<std::unique_ptr<ComponentRegistry::ScopedBossOverride>> OverrideProcesses(bool withStandIns) {
   const std::vector<BossInterfaceEntry> upload = {{IID_IQZMPROCESSTASK, kStandInProcessTaskImpl},
                                                   {IID_IQZMUPLOADPROCESS, kStandInUploadSetupImpl},
                                                   {IID_IIDLETASK, kStandInIdleTaskImpl}};
-  ComponentRegistry::RegisterBossTable(
-      kProcessOwner,
-      {{kQZMCreateJobProcessBoss, "kQZMCreateJobProcessBoss", upload},
-       {kQZMCreateInDesignJobProcessBoss, "kQZMCreateInDesignJobProcessBoss", upload},
-       {kQZMUpdateJobProcessBoss, "kQZMUpdateJobProcessBoss", upload},
-       {kQZMSetRevisionForJobsProcessBoss,
-        "kQZMSetRevisionForJobsProcessBoss",
-        {{IID_IQZMPROCESSTASK, kStandInProcessTaskImpl}, {IID_IQZMSETREVISIONPROCESS, kStandInSetRevisionImpl}}}});
+  const std::vector<BossInterfaceEntry> setRevision = {{IID_IQZMPROCESSTASK, kStandInProcessTaskImpl},
+                                                       {IID_IQZMSETREVISIONPROCESS, kStandInSetRevisionImpl}};
+  const std::pair<ClassID, const std::vector<BossInterfaceEntry>*> bosses[] = {
+      {kQZMCreateJobProcessBoss, &upload},
+      {kQZMCreateInDesignJobProcessBoss, &upload},
+      {kQZMUpdateJobProcessBoss, &upload},
+      {kQZMSetRevisionForJobsProcessBoss, &setRevision}};
+  std::vector<std::unique_ptr<ComponentRegistry::ScopedBossOverride>> overrides;
+  for (const auto& [boss, interfaces] : bosses)
+    overrides.push_back(std::make_unique<ComponentRegistry::ScopedBossOverride>(
+        boss, withStandIns ? *interfaces : std::vector<BossInterfaceEntry>()));
+  return overrides;
 }
 
 class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
@@ -155,7 +160,7 @@ class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobSta
     HostAlerts::Reset();
     gStarted.clear();
     gRevisions.clear();
-    RegisterProcesses();
+    processes_ = OverrideProcesses(true);
     Seed("101", "1", "a.txt", "A bytes");
     Seed("102", "1", "b.txt", "B bytes");
     Seed("103", "", "c.txt", "C bytes");
@@ -172,9 +177,15 @@ class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobSta
     Store().ClearUploads();
   }
   void TearDown() override {
-    ComponentRegistry::UnregisterOwner(kProcessOwner);
+    processes_.clear();
     CmdUtils::ProcessScheduledCmds();
     HostAlerts::Reset();
+  }
+
+  // The host can create none of the processes from here on.
+  void RemoveProcesses() {
+    processes_.clear();
+    processes_ = OverrideProcesses(false);
   }
 
   IQZJobsModel* AddPanel() {
@@ -244,6 +255,7 @@ class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobSta
   }
 
   qztest::TempDir folder_;
+  std::vector<std::unique_ptr<ComponentRegistry::ScopedBossOverride>> processes_;
   InterfacePtr<IQZJobsModel> workspace_;
   IQZJobsModel* panel_ = nullptr;
   qztest::BroadcastRecorder recorder_;
@@ -390,7 +402,7 @@ TEST_F(JobCreationTest, TheSizeCheckCountsTheWorkingFileTheLinksAndTheFieldFiles
 // --- faults: no process, and a success without a job ---------------------------
 
 TEST_F(JobCreationTest, WithoutAProcessNothingIsSentAndTheUserIsTold) {
-  ComponentRegistry::UnregisterOwner(kProcessOwner);
+  RemoveProcesses();
   const PMString file = UserFile("page.indd", "layout bytes");
 
   EXPECT_FALSE(workspace_->CreateNewJob(NewJob("Lost?", file)));
@@ -603,7 +615,7 @@ TEST_F(JobCreationTest, ARevisionThatCannotBeUploadedAnswersFalse) {
   EXPECT_FALSE(workspace_->CreateNewRevision("Job Nowhere", IDFile(file)));
   EXPECT_EQ(utils_->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA), qzjobs::kJobPathNotFoundErrorCode);
 
-  ComponentRegistry::UnregisterOwner(kProcessOwner);
+  RemoveProcesses();
   EXPECT_FALSE(workspace_->CreateNewRevision("Job 101", IDFile(file))) << "not handed over is not started";
   EXPECT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(Store().Get("101")->revisions.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,23 +121,22 @@ class JobsModelDownloadsTest : public ScopedTestUIPlugIn, public JobStateTest {
     HostAlerts::Reset();
     HostClock::UseVirtualClock();
     gProcess = ProcessLog();
-    ComponentRegistry::RegisterBossTable(
-        "JobsModelDownloadsTest",
-        {{kQZMDownloadProcessBoss,
-          "kQZMDownloadProcessBoss",
-          {{IID_IIDLETASK, kTestDownloadTaskImpl},
-           {IID_IQZDOWNLOADPROCESS, kQZMIntDataImpl},
-           {IID_IQZMPROCESSDATA, kTestProcessDataImpl},
-           {IID_IQZMPROCESSPANELDATA, kTestPanelDataImpl}}},
-         {kQZMExportJobToICMLProcessBoss,
-          "kQZMExportJobToICMLProcessBoss",
-          {{IID_IIDLETASK, kTestExportTaskImpl}, {IID_IQZMPROCESSTASK, kTestExportProcessImpl}}}});
+    // Overrides, not a table: the real processes' tables would win over a table.
+    downloadProcess_.emplace(kQZMDownloadProcessBoss,
+                             std::vector<BossInterfaceEntry>{{IID_IIDLETASK, kTestDownloadTaskImpl},
+                                                             {IID_IQZDOWNLOADPROCESS, kQZMIntDataImpl},
+                                                             {IID_IQZMPROCESSDATA, kTestProcessDataImpl},
+                                                             {IID_IQZMPROCESSPANELDATA, kTestPanelDataImpl}});
+    exportProcess_.emplace(kQZMExportJobToICMLProcessBoss,
+                           std::vector<BossInterfaceEntry>{{IID_IIDLETASK, kTestExportTaskImpl},
+                                                           {IID_IQZMPROCESSTASK, kTestExportProcessImpl}});
     model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
     transfers_ = WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
     ASSERT_TRUE(model_ && transfers_);
   }
   void TearDown() override {
-    ComponentRegistry::UnregisterOwner("JobsModelDownloadsTest");
+    exportProcess_.reset();
+    downloadProcess_.reset();
     HostAlerts::Reset();
   }
 
@@ -149,6 +149,8 @@ class JobsModelDownloadsTest : public ScopedTestUIPlugIn, public JobStateTest {
   }
   int32 RunningProcesses() { return utils_->GetRunningThreadCount(); }
 
+  std::optional<ComponentRegistry::ScopedBossOverride> downloadProcess_;
+  std::optional<ComponentRegistry::ScopedBossOverride> exportProcess_;
   InterfacePtr<IQZJobsModel> model_;
   InterfacePtr<IQZTransferData> transfers_;
 };

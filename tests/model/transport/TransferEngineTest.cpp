@@ -3,7 +3,6 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "TransferInfo.h"
 #include "TransferQueue.h"
@@ -35,9 +34,18 @@ struct Engine {
 
   // Waits (bounded) for the record's final state.
   bool WaitFinal(const TransferInfo& record, int seconds = 20) {
+    return WaitUntil(record, [&] { return record.isFinished(); }, seconds);
+  }
+
+  // Waits (bounded) until `condition` holds or the record is finished; answers
+  // the condition, so a transfer that never gets there fails the test instead
+  // of hanging it.
+  template <class Condition>
+  bool WaitUntil(const TransferInfo& record, Condition condition, int seconds = 20) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!record.isFinished() && std::chrono::steady_clock::now() < deadline) queue.waitForChange(record, 100);
-    return record.isFinished();
+    while (!condition() && !record.isFinished() && std::chrono::steady_clock::now() < deadline)
+      queue.waitForChange(record, 10);
+    return condition();
   }
 };
 
@@ -72,8 +80,9 @@ TEST_F(EngineTest, QueuedRecordsRunOneAtATimeInQueueOrder) {
     if (records[2]->state() != TransferInfo::kQueued) {
       EXPECT_TRUE(records[1]->isFinished());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.queue.waitForChange(*records[2], 1);
   }
+  ASSERT_TRUE(records[2]->isFinished()) << "the queue did not get through in time";
   EXPECT_EQ(maxRunning, 1);
 
   const auto requests = Server().Requests();
@@ -98,7 +107,7 @@ TEST_F(EngineTest, StoppingLetsTheRunningTransferFinishAndStartsNoOther) {
   auto engine = std::make_unique<Engine>();
   engine->queue.push(runningRecord);
   engine->queue.push(waitingRecord);
-  while (running.state() == TransferInfo::kQueued) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(engine->WaitUntil(running, [&] { return running.state() != TransferInfo::kQueued; }));
 
   engine->Stop();  // returns only once the thread has ended
   EXPECT_TRUE(running.isDone());
@@ -166,7 +175,7 @@ TEST_F(EngineTest, CancelEndsTheRunningTransfer) {
   TransferInfo& record = *shared;
   Engine engine;
   engine.queue.push(shared);
-  while (record.downloaded() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(engine.WaitUntil(record, [&] { return record.downloaded() > 0; }));
   record.cancel();
   ASSERT_TRUE(engine.WaitFinal(record));
   EXPECT_EQ(record.state(), TransferInfo::kFailed);
@@ -181,7 +190,9 @@ TEST_F(EngineTest, ProgressDeltasAddUpToTheFile) {
   engine.queue.push(shared);
   int64 sum = 0;
   TransferInfo::Progress progress;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (record.isActive()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the transfer did not end";
     record.pollProgress(&progress);
     sum += progress.downloadedDelta;
     engine.queue.waitForChange(record, 10);

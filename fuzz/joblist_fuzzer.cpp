@@ -1,0 +1,114 @@
+// Arbitrary bytes as an XML job list reply through the streaming reader.
+//
+// CQZJobListReader reads a reply element by element through the host's SAX
+// engine (XmlElementStream over libxml2's push parser); the whole-document
+// road (CQZMXmlUtils::ParseXML and CQZJobTO(IIDXMLDOMNode*)) is what it must
+// agree with. For both shapes of list (the flat "resultList" and the view
+// record's "children") the streamed jobs, their children and every member
+// the record writes, the envelope answers and the list flags must be those of
+// the document road; a reply broken off anywhere keeps no job; and a crash or
+// sanitizer report is a fault too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "CQZJobListReader.h"
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
+#include "FuzzSession.h"
+#include "IIDXMLDOMNode.h"
+#include "PMString.h"
+#include "QZRecordXml.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& streamed, const std::string& document) {
+  std::fprintf(stderr, "joblist_fuzzer: %s\n  streamed: %s\n  document: %s\n", what.c_str(), streamed.c_str(),
+               document.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
+
+// A job and its subtree as text: identity, the members the record writes,
+// and the children in order.
+std::string Describe(const CQZJobTO& job) {
+  std::string text = U8(job.GetJobID()) + "|" + U8(job.GetJobName()) + "|" + std::to_string(job.GetChildCount()) +
+                     "|" + U8(job.GenerateXML()) + "{";
+  for (const CQZJobTO& child : job.GetChildJobs()) text += Describe(child) + ";";
+  return text + "}";
+}
+
+std::string Describe(const K2Vector<CQZJobTO>& jobs) {
+  std::string text;
+  for (const CQZJobTO& job : jobs) text += Describe(job) + "\n";
+  return text;
+}
+
+// The jobs the document road gives for the shape.
+K2Vector<CQZJobTO> DocumentJobs(IIDXMLDOMNode* list, CQZJobListReader::Jobs shape) {
+  K2Vector<CQZJobTO> jobs;
+  if (!list) return jobs;
+  if (shape == CQZJobListReader::Jobs::kResultList) {
+    qz::ForEachChildElement(list, [&jobs](IIDXMLDOMNode* job) { jobs.emplace_back(job); });
+    return jobs;
+  }
+  IIDXMLDOMNode* view = list->GetFirstChild();
+  qz::ForEachChildElement(view, [&jobs](IIDXMLDOMNode* field) {
+    if (field->GetNodeNameUTF8() == "children")
+      qz::ForEachChildElement(field, [&jobs](IIDXMLDOMNode* job) { jobs.emplace_back(job); });
+  });
+  return jobs;
+}
+
+void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
+  const CQZJobListReply reply = CQZJobListReader::Read(bytes, shape);
+  const PMString text(bytes);
+  const std::unique_ptr<IIDXMLDOMDocument> document(CQZMXmlUtils::ParseXML(text));
+  if (!reply.parsed) {
+    if (!reply.jobs.empty()) Fail("a reply that did not parse kept jobs", Describe(reply.jobs), "");
+    return;
+  }
+  if (!document) Fail("the stream parsed a reply the document road refuses", U8(reply.error), "");
+
+  if (reply.IsSuccess() != CQZMXmlUtils::IsSuccess(text))
+    Fail("success differs", U8(reply.success), std::to_string(CQZMXmlUtils::IsSuccess(text)));
+  if (reply.message != CQZMXmlUtils::GetMessage(text))
+    Fail("message differs", U8(reply.message), U8(CQZMXmlUtils::GetMessage(text)));
+  if (reply.GetErrorCode() != CQZMXmlUtils::GetErrorCode(text))
+    Fail("error code differs", U8(reply.errCode), std::to_string(CQZMXmlUtils::GetErrorCode(text)));
+
+  IIDXMLDOMNode* list = CQZMXmlUtils::GetNodeByName(PMString("resultList"), document.get());
+  if (static_cast<bool>(reply.hasList) != (list != nullptr))
+    Fail("whether there is a list differs", std::to_string(reply.hasList), std::to_string(list != nullptr));
+  if (static_cast<bool>(reply.listHasChildNodes) != (list && list->GetChildCount() > 0))
+    Fail("whether the list has nodes differs", std::to_string(reply.listHasChildNodes), "");
+  const std::string streamed = Describe(reply.jobs);
+  const std::string whole = Describe(DocumentJobs(list, shape));
+  if (streamed != whole) Fail("the jobs differ", streamed, whole);
+}
+
+}  // namespace
+
+QZ_FUZZ_UBSAN_OPTIONS
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qzfuzz::StartSessionOnce("qz-joblist-fuzzer");
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // What the reader is handed: the document road's own texts (XML that
+  // begins with "<" and has no document type declaration up front).
+  if (bytes.empty() || bytes[0] != '<' || bytes.find("<!DOCTYPE") != std::string::npos) {
+    // Still read: anything else must end as a reply that did not parse or
+    // as one without jobs, not as a crash.
+    qzfuzz::Use(CQZJobListReader::Read(bytes).jobs);
+    return 0;
+  }
+  Compare(bytes, CQZJobListReader::Jobs::kResultList);
+  Compare(bytes, CQZJobListReader::Jobs::kViewRecordChildren);
+  return 0;
+}
