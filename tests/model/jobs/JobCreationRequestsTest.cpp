@@ -21,10 +21,12 @@ namespace {
 
 std::string U8(const PMString& text) { return text.GetUTF8String(); }
 
-// The decoded items of a request, in the order they were sent.
+// The decoded items an operation sent, in order (the transport's own
+// correlation ID left out).
 std::vector<std::pair<std::string, std::string>> Items(const qzserver::NameValueList& items) {
   std::vector<std::pair<std::string, std::string>> out;
-  for (const auto& item : items) out.emplace_back(item.first, item.second);
+  for (const auto& item : items)
+    if (item.first != "correlationId") out.emplace_back(item.first, item.second);
   return out;
 }
 
@@ -156,8 +158,7 @@ TEST_F(JobCreationRequestsTest, CreateJobWithDetailsSendsTheFileAsItsFieldsSay) 
     }
     EXPECT_EQ(fields["incrementName"], "true");
     EXPECT_EQ(fields["checkOutJob"], "true");
-    EXPECT_EQ(fields.count("compressed"), c.gzipped ? 1u : 0u);
-    if (c.gzipped) EXPECT_EQ(fields["compressed"], "gz");
+    EXPECT_EQ(fields.count("compressed") ? fields["compressed"] : "(none)", c.gzipped ? "gz" : "(none)");
     if (!*c.fileName) {
       EXPECT_EQ(file, nullptr);
       EXPECT_EQ(fields.count("utcDateString"), 0u);

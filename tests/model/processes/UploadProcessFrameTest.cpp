@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,12 @@ std::atomic<int> gYieldsInUpload{0};
 class FaultyUploadProcess : public CQZMCreateJobProcess {
  public:
   using CQZMCreateJobProcess::CQZMCreateJobProcess;
+  // Holds its job in the check-in list while it works, as the check-in
+  // processes do.
+  void DoUpload(uint32 appFlags) override {
+    HoldCheckInJob(GetJobData().GetJobTOs()[0].GetJobID());
+    CQZMCreateJobProcess::DoUpload(appFlags);
+  }
   int16 YieldToEventLoop(uint32 timeoutMs) override {
     ++gYieldsInUpload;
     if (gAtYield == AtYield::kThrowStandard) throw std::runtime_error("The connection broke during the upload");
@@ -50,18 +57,12 @@ class UploadProcessFrameTest : public qztest::ProcessTest {
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
-    ComponentRegistry::RegisterBossTable(
-        "UploadProcessFrameTest",
-        {{kFaultyUploadProcessBoss,
-          "kFaultyUploadProcessBoss",
-          {{IID_IIDLETASK, kFaultyUploadProcessImpl},
-           {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
-           {IID_IQZMUPLOADPROCESS, kQZMUploadProcessSetupImpl}}}});
+    // The real process's faces, on a process that fails where told.
+    faulty_ = std::make_unique<ComponentRegistry::ScopedBossOverride>(
+        kFaultyUploadProcessBoss, std::vector<BossInterfaceEntry>{{IID_IIDLETASK, kFaultyUploadProcessImpl},
+                                                                  {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
+                                                                  {IID_IQZMUPLOADPROCESS, kQZMUploadProcessSetupImpl}});
     gYieldsInUpload = 0;
-  }
-  void TearDown() override {
-    ComponentRegistry::UnregisterOwner("UploadProcessFrameTest");
-    ProcessTest::TearDown();
   }
 
   // A layout (always sent gzipped, through a copy) large enough that its
@@ -112,6 +113,8 @@ class UploadProcessFrameTest : public qztest::ProcessTest {
     transfers->RemoveUpload("OTHER");
     return transfers->IsTransferComplete() != kFalse;
   }
+
+  std::unique_ptr<ComponentRegistry::ScopedBossOverride> faulty_;
 };
 
 TEST_F(UploadProcessFrameTest, AnUploadThatThrowsEndsTheRunAndGivesBackOnlyWhatTheProcessTook) {
@@ -131,6 +134,7 @@ TEST_F(UploadProcessFrameTest, AnUploadThatThrowsEndsTheRunAndGivesBackOnlyWhatT
 
   EXPECT_TRUE(OnlyTheOtherEntryWasLeft());
   EXPECT_TRUE(utils_->IsCheckinInProcess("OTHER-CHECKIN"));
+  EXPECT_FALSE(utils_->IsCheckinInProcess("800")) << "the process's own job left the check-in list";
   EXPECT_TRUE(GzipFiles().empty());
 
   std::vector<std::string> exceptions;
@@ -158,6 +162,7 @@ TEST_F(UploadProcessFrameTest, AProcessStoppedDuringItsUploadEndsCleanly) {
   EXPECT_EQ(RunningProcesses(), 0);
   EXPECT_FALSE(utils_->IsHandlingUpload());
   EXPECT_FALSE(Uploading());
+  EXPECT_FALSE(utils_->IsCheckinInProcess("801"));
   EXPECT_TRUE(GzipFiles().empty());
   EXPECT_TRUE(run.To(qzserver::kAssignPath).empty()) << "nothing after the cut upload";
   for (const std::string& call : run.uiCalls) EXPECT_NE(call.rfind("HandleException", 0), 0u) << call;
