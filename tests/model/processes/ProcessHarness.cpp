@@ -170,15 +170,4 @@ PMString ProcessTest::UserFile(const std::string& name, const std::string& bytes
   return PMString(path.string());
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-    pclose(pipe);
-  }
-  return output;
-}
-
 }  // namespace qztest

@@ -106,8 +106,4 @@ class ProcessTest : public ScopedTestUIPlugIn, public LoggedInTest {
   TransferNoticeRecorder noticeRecorder_;
 };
 
-// Runs the program `command` (through the shell) and answers its standard
-// output; for checking a file with the tool a user would open it with.
-std::string CommandOutput(const std::string& command);
-
 }  // namespace qztest
