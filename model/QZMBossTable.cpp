@@ -4,6 +4,7 @@
 #include "HostIDs.h"
 #include "IQZProfileDetails.h"
 #include "QZMID.h"
+#include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"
 
@@ -97,6 +98,13 @@ const bool gRegistered = [] {
             {IID_ISUBJECT, kSubjectImpl},
             {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
           // --- end of jobs model ---
+          // Job processes: the idle task itself, and the faces the jobs model
+          // sets it up through and the utility service asks.
+          {kQZMCreateJobProcessBoss,
+           "kQZMCreateJobProcessBoss",
+           {{IID_IIDLETASK, kQZMCreateJobProcessImpl},
+            {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
+            {IID_IQZMUPLOADPROCESS, kQZMUploadProcessSetupImpl}}},
       });
   return true;
 }();

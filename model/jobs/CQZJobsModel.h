@@ -232,6 +232,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int16 CreateNewRevision(const PMString& jobPath, const IDFile& file) override;
   PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
                                 const PMString& workFile, const PMString& parentJobPath) override;
+  // Job creation requests (CQZJobsModelCreation.cpp).
+  PMString AddJobSimple(const PMString& jobName, const PMString& parentJobID, const PMString& dnaID,
+                        int16 checkOutJob, int16 incrementName) override;
+  PMString AssignAndAddNote(const PMString& jobID, const PMString& assigneeID, int16 notifyAssignee,
+                            PMString note) override;
+  bool16 CanUploadFiles(const K2Vector<IDFile>& files) override;
+  void StartUpload(CQZJobTO job) override;
   PMString SaveProfileDetails(const PMString& jobID, const PMString& profileID) override;
   PMString SetProfile(const PMString& jobID, const PMString& profileID) override;
 

@@ -10,15 +10,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QZMID.h"
-
-// Boss classes of the processes.
-constexpr ClassID kQZMCreateJobProcessBoss{0x1A4F13};
-constexpr ClassID kQZMCreateInDesignJobProcessBoss{0x1A4F14};
-constexpr ClassID kQZMUpdateJobProcessBoss{0x1A4F15};
-constexpr ClassID kQZMSetRevisionForJobsProcessBoss{0x1A4F1E};
-
-constexpr PMIID IID_IQZMUPLOADPROCESS{0x1A4F84};       // no fixed number elsewhere
-constexpr PMIID IID_IQZMSETREVISIONPROCESS{0x1A4F85};  // no fixed number elsewhere
+#include "QZMProcessIDs.h"
 
 // A create or update process, set up before it is installed as an idle task.
 class IQZMUploadProcess : public IPMUnknown {

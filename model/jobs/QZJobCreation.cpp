@@ -16,6 +16,8 @@
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
 #include "IQZServerFacade.h"
+#include "IQZTransferData.h"
+#include "FileUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -98,13 +100,17 @@ InterfacePtr<IQZMSetRevisionProcess> CreateSetRevisionProcess() {
   return InterfacePtr<IQZMSetRevisionProcess>(task.get(), IID_IQZMSETREVISIONPROCESS);
 }
 
-// The job the server created, from its reply; false, logged, for a success
-// that holds no job: it must not pass for an empty first job.
+// The job the server created, from its reply, as the model's only record of
+// it: a success without a job must not pass for an empty first job.
 bool CreatedJobs(IQZJobsModel& model, const char* method, const PMString& reply, K2Vector<CQZJobTO>& jobs) {
-  jobs = model.BuildJobTOArray(reply);
-  if (!jobs.empty()) return true;
-  return LogNoJob(ClassNameOf(model), method, PMString("The server's reply holds no job: ") + reply);
+  CQZJobTO job;
+  if (!JobOfReply(model, ClassNameOf(model), method, reply, job)) return false;
+  jobs.clear();
+  jobs.push_back(job);
+  return true;
 }
+
+std::string TrueOrFalse(int16 flag) { return flag ? "true" : "false"; }
 
 // The working file goes into the new job's folder as the job's own copy; the
 // file the user picked stays where it is, as it is.
@@ -210,6 +216,73 @@ bool SaveJobsOnServer(IQZJobsModel& model, CQZMCreateOrUpdateJobData& data, int3
 }
 
 }  // namespace
+
+bool JobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
+                CQZJobTO& job) {
+  if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+  const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
+  if (jobs.empty()) return LogNoJob(className, method, PMString("The server's reply holds no job: ") + reply);
+  job = jobs[0];
+  return true;
+}
+
+PMString AddJobSimple(const PMString& className, const PMString& jobName, const PMString& parentJobID,
+                      const PMString& dnaID, int16 checkOutJob, int16 incrementName) {
+  ModelLogInfo(className, "AddJobSimple", PMString());
+  ModelLogInfo(className, "AddJobSimple", PMString("strJobName = ") + jobName);
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  // Every value is query text: an ID with "&" or "=" in it must not start a
+  // parameter of its own.
+  PMString query("jobName=");
+  query.Append(FileUtils::PMStringToURL(jobName));
+  if (!parentJobID.IsEmpty()) query.Append(PMString("&jobParentID=") + FileUtils::PMStringToURL(parentJobID));
+  if (!dnaID.IsEmpty()) query.Append(PMString("&dnaID=") + FileUtils::PMStringToURL(dnaID));
+  query.Append(PMString("&checkOutJob=") + TrueOrFalse(checkOutJob).c_str());
+  query.Append(PMString("&incrementName=") + TrueOrFalse(incrementName).c_str());
+  const PMString reply(
+      facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/addBasic.xml", query, IQZServerFacade::kMethodPost));
+  const bool16 success = CQZMXmlUtils::IsSuccess(reply);
+  ModelLogInfo(className, "AddJobSimple", PMString("bSuccess : ") + utils->GetBoolAsString(success));
+  if (!success) ModelLogError(className, "AddJobSimple", PMString("strResponse : ") + reply);
+  return reply;
+}
+
+PMString AssignAndAddNote(const PMString& className, const PMString& jobID, const PMString& assigneeID,
+                          int16 notifyAssignee, PMString note) {
+  ModelLogInfo(className, "AssignAndAddNote", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  if (!utils || !facade) return PMString();
+  IQZServerFacade::ParameterMap parameters;
+  parameters["jobIdentifier"] = jobID.GetUTF8String();
+  if (!assigneeID.IsEmpty()) parameters["assignee"] = assigneeID.GetUTF8String();
+  note.StripWhiteSpace();
+  if (!note.IsEmpty()) parameters["note"] = utils->StripInvalidXMLCharacters(note).GetUTF8String();
+  parameters["notifyAssignee"] = TrueOrFalse(notifyAssignee);
+  parameters["alwaysNotify"] = TrueOrFalse(notifyAssignee);
+  const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/assignAndAddNote.xml", parameters,
+                                           IQZServerFacade::kMethodPost));
+  if (CQZMXmlUtils::IsSuccess(reply))
+    ModelLogInfo(className, "AssignAndAddNote", " - bSuccess : True");
+  else
+    ModelLogError(className, "AssignAndAddNote", PMString(" - strResponse : ") + reply);
+  return reply;
+}
+
+bool16 CanUploadFiles(IQZJobsModel& model, const K2Vector<IDFile>& files) {
+  int64 total = 0;
+  for (const IDFile& file : files) total += CJobFileManager::GetCurrentSizeOfFile(file.GetPathString());
+  return model.CanUpload(total, PMString()) ? kTrue : kFalse;
+}
+
+void StartUpload(const CQZJobTO& job) {
+  InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (!transfers || !transfers->AddWorkFileUpload(job)) return;
+  transfers->SetUploadStartTime(0);
+  transfers->SetTransferType(HostStrings::Translate("0x1a4f00kUploadingStringKey"));
+}
 
 int64 GetUploadSize(const CQZMCreateOrUpdateJobData& data) {
   int64 size = 0;

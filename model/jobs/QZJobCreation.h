@@ -65,4 +65,19 @@ bool SetSimpleRevisionForJob(const CQZJobTO& job, const PMString& filePath);
 PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob, int16 notifyAssignee,
                               const PMString& workFile, const PMString& parentJobPath);
 
+// The job a reply concerns: true, with `job` set to its first record, only
+// when the reply is a success that holds one. A success without a record is
+// no job and a failure, logged under `className` and `method`.
+bool JobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
+                CQZJobTO& job);
+
+// The job creation requests; each returns the server's reply as it came and
+// leaves the reaction to the caller.
+PMString AddJobSimple(const PMString& className, const PMString& jobName, const PMString& parentJobID,
+                      const PMString& dnaID, int16 checkOutJob, int16 incrementName);
+PMString AssignAndAddNote(const PMString& className, const PMString& jobID, const PMString& assigneeID,
+                          int16 notifyAssignee, PMString note);
+bool16 CanUploadFiles(IQZJobsModel& model, const K2Vector<IDFile>& files);
+void StartUpload(const CQZJobTO& job);
+
 }  // namespace qzjobs

@@ -93,9 +93,17 @@ void QZUtils::SetQuitting(int32 quitting) { fQuitting = quitting != 0 ? 1 : 0; }
 
 bool16 QZUtils::IsQuitting() { return fQuitting; }
 
-void QZUtils::SetHandlingUpload(int32 handling) { fHandlingUpload = handling != 0 ? 1 : 0; }
+// A count, not a flag: each running upload process adds one as it begins
+// and takes it back as it ends, so the first to finish does not clear it
+// while another still uploads. It never drops below zero.
+void QZUtils::SetHandlingUpload(int32 handling) {
+  if (handling != 0)
+    ++fHandlingUpload;
+  else if (fHandlingUpload > 0)
+    --fHandlingUpload;
+}
 
-bool16 QZUtils::IsHandlingUpload() { return fHandlingUpload; }
+bool16 QZUtils::IsHandlingUpload() { return fHandlingUpload > 0 ? kTrue : kFalse; }
 
 void QZUtils::SetHandlingInCopyCheckout(int32 handling) { fHandlingInCopyCheckout = handling != 0 ? 1 : 0; }
 

@@ -596,6 +596,6 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   int16 fSwitchingTenant = 0;
   QZRandomGenerator fRandomGenerator;
   int16 fQuitting = 0;
-  int16 fHandlingUpload = 0;
+  int32 fHandlingUpload = 0;  // running uploads, see SetHandlingUpload
   int16 fHandlingInCopyCheckout = 0;
 };

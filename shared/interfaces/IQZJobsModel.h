@@ -301,6 +301,19 @@ class IQZJobsModel : public IPMUnknown {
   virtual PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 checkOutJob,
                                         int16 notifyAssignee, const PMString& workFile,
                                         const PMString& parentJobPath) = 0;
+  // A bare job from a name, below a parent and with a profile when given
+  // ("/home/rest/job/addBasic.xml"); the reply as it came.
+  virtual PMString AddJobSimple(const PMString& jobName, const PMString& parentJobID, const PMString& dnaID,
+                                int16 checkOutJob, int16 incrementName) = 0;
+  // Assigns a freshly created job and adds the creator's note (a note of
+  // white space only is left out); the reply as it came.
+  virtual PMString AssignAndAddNote(const PMString& jobID, const PMString& assigneeID, int16 notifyAssignee,
+                                    PMString note) = 0;
+  // CanUpload for the summed size of the files, without a job.
+  virtual bool16 CanUploadFiles(const K2Vector<IDFile>& files) = 0;
+  // An upload entry for the job's local file in the workspace's progress;
+  // nothing for a job without a local file.
+  virtual void StartUpload(CQZJobTO job) = 0;
   // Starts the ICML export of the job, or answers the script error code.
   virtual ErrorCode ProcessScriptExportToICML(const PMString& jobID) = 0;
   virtual void UpdateDesign(const PMString& jobID) = 0;

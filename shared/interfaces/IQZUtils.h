@@ -159,6 +159,8 @@ class IQZUtils : public IPMUnknown {
   virtual bool16 IsJobBeingReplaced(const PMString& jobID) = 0;
   virtual void SetQuitting(int32 quitting) = 0;
   virtual bool16 IsQuitting() = 0;
+  // The uploads running: non-zero begins one, zero ends one;
+  // IsHandlingUpload holds while any runs.
   virtual void SetHandlingUpload(int32 handling) = 0;
   virtual bool16 IsHandlingUpload() = 0;
   virtual void SetHandlingInCopyCheckout(int32 handling) = 0;

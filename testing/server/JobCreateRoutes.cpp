@@ -41,15 +41,42 @@ bool NameTaken(const JobStore& store, const std::string& name) {
   return false;
 }
 
+// False, with the refusal in the response, for an unknown or deleted parent.
+bool ParentAccepted(const JobStore& store, const std::string& parentID, Response& response) {
+  if (parentID.empty()) return true;
+  const std::optional<StoredJob> parent = store.Get(parentID);
+  if (!parent) {
+    Refuse(response, 404, "No such parent job: " + parentID + ".");
+    return false;
+  }
+  if (parent->deleted) {
+    Refuse(response, kErrDeleted, "Job '" + parent->name + "' is deleted.");
+    return false;
+  }
+  return true;
+}
+
+// A new job in the store under the next free ID, its name made unique when
+// asked, held by the user when it is checked out.
+StoredJob NewJob(JobStore& store, const std::string& name, bool incrementName, bool checkOut, const SessionUser& user) {
+  StoredJob job;
+  job.name = name;
+  if (incrementName)
+    for (int n = 2; NameTaken(store, job.name); ++n) job.name = name + " (" + std::to_string(n) + ")";
+  int number = 9001;
+  while (store.Get(std::to_string(number))) ++number;
+  job.id = std::to_string(number);
+  if (checkOut) {
+    job.checkedOutByID = user.id;
+    job.checkedOutByName = user.name;
+  }
+  return job;
+}
+
 void Create(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
   const std::optional<std::string> name = JobName(FieldOf(request, "jobXML"));
   if (!name || name->empty()) return Refuse(response, kErrBadUpload, "The job XML cannot be read or names no job.");
-  const std::string parentID = FieldOf(request, "jobParentID");
-  if (!parentID.empty()) {
-    const std::optional<StoredJob> parent = store.Get(parentID);
-    if (!parent) return Refuse(response, 404, "No such parent job: " + parentID + ".");
-    if (parent->deleted) return Refuse(response, kErrDeleted, "Job '" + parent->name + "' is deleted.");
-  }
+  if (!ParentAccepted(store, FieldOf(request, "jobParentID"), response)) return;
   const FormPart* file = nullptr;
   for (const FormPart& part : request.parts)
     if (part.name == "file" && !part.filename.empty()) file = &part;
@@ -62,17 +89,8 @@ void Create(JobStore& store, const Request& request, Response& response, const S
     bytes = file->content;
   }
 
-  StoredJob job;
-  job.name = *name;
-  if (FieldOf(request, "incrementName") == "true")
-    for (int n = 2; NameTaken(store, job.name); ++n) job.name = *name + " (" + std::to_string(n) + ")";
-  int number = 9001;
-  while (store.Get(std::to_string(number))) ++number;
-  job.id = std::to_string(number);
-  if (FieldOf(request, "checkOutJob") == "true") {
-    job.checkedOutByID = user.id;
-    job.checkedOutByName = user.name;
-  }
+  const StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
+                              FieldOf(request, "checkOutJob") == "true", user);
   store.Put(job);
   if (file)
     store.AddRevision(job.id, file->filename, bytes, std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10),
@@ -82,10 +100,34 @@ void Create(JobStore& store, const Request& request, Response& response, const S
   response.SetEnvelope(envelope);
 }
 
+// A bare job: a name, optionally a parent and a profile, no file.
+void AddBasic(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+  const std::string name = request.Param("jobName");
+  if (name.empty()) return Refuse(response, 400, "No job name.");
+  if (!ParentAccepted(store, request.Param("jobParentID"), response)) return;
+  StoredJob job = NewJob(store, name, request.Param("incrementName") == "true", request.Param("checkOutJob") == "true", user);
+  const std::string profileID = request.Param("dnaID");
+  if (!profileID.empty()) {
+    job.profileID = profileID;
+    job.profileName = profileID;
+  }
+  store.Put(job);
+  Envelope envelope;
+  envelope.resultList = JobStore::JobXml(*store.Get(job.id));
+  response.SetEnvelope(envelope);
+}
+
 }  // namespace
 
 void InstallJobCreateRoutes(StandInServer& server) {
   StandInServer* owner = &server;
+  server.AddPost(kAddBasicPath, [owner](const Request& request, Response& response) {
+    const SessionUser user = SessionUserOf(*owner, request);
+    if (user.id.empty())
+      response.SetEnvelope(Envelope{false, "Not logged in.", "", "", "", 401}, 401);
+    else
+      AddBasic(owner->Jobs(), request, response, user);
+  });
   server.AddPost(kAddWithDetailsPath, [owner](const Request& request, Response& response) {
     const SessionUser user = SessionUserOf(*owner, request);
     if (user.id.empty())

@@ -12,6 +12,10 @@
 //      and nothing stored: job XML that cannot be read or has no name
 //      (kErrBadUpload), an unknown parent (404) or a deleted one (kErrDeleted).
 //      Every form is recorded in the store (JobStore::Uploads) as it arrived.
+// POST kAddBasicPath, form with "jobName", optional "jobParentID" and
+//      "dnaID" (the profile), "checkOutJob" and "incrementName": a new job
+//      without a file, as above; refused for an empty name or an unknown or
+//      deleted parent.
 // The pre-upload size check, job detail saves and revisions are the
 // check-in routes' (CheckinRoutes.h).
 #include <string>
@@ -21,6 +25,7 @@ namespace qzserver {
 class StandInServer;
 
 constexpr const char* kAddWithDetailsPath = "/home/rest/job/addWithDetails.xml";
+constexpr const char* kAddBasicPath = "/home/rest/job/addBasic.xml";
 
 void InstallJobCreateRoutes(StandInServer& server);
 

@@ -107,15 +107,17 @@ void InstallJobTreeRoutes(StandInServer& server) {
   server.AddPost(kAssignPath, WithUser(owner, [store, state](const Request& request, Response& response) {
     const std::vector<std::string> ids = SplitIDs(request.Param("jobIdentifier"));
     const std::string assignee = request.Param("assignee");
-    if (ids.empty() || assignee.empty()) return Refuse(response, 400, "No jobs or no assignee.");
+    if (ids.empty()) return Refuse(response, 400, "No jobs.");
     for (const std::string& id : ids)
       if (!LiveJob(*store, id, response)) return;
     std::vector<StoredJob> assigned;
     for (const std::string& id : ids) {
-      store->Update(id, [&assignee](StoredJob& job) {
-        job.assigneeName = assignee;
-        job.assigneeID = "U-" + assignee;
-      });
+      // Without an assignee only the note is added; the job keeps its own.
+      if (!assignee.empty())
+        store->Update(id, [&assignee](StoredJob& job) {
+          job.assigneeName = assignee;
+          job.assigneeID = "U-" + assignee;
+        });
       assigned.push_back(*store->Get(id));
       std::lock_guard<std::mutex> lock(state->mutex);
       state->notes[id] = request.Param("note");

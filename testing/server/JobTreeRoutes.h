@@ -3,10 +3,11 @@
 //
 // GET  kAssignmentDataPath with "jobIdentifierList" (IDs joined by ","): the
 //      groups and users the jobs can go to (kAssignableGroups/kAssignableUsers).
-// POST kAssignPath with "jobIdentifier" (joined by ","), "assignee",
-//      "notifyAssignee" and an optional "note": every job goes to the
-//      assignee, or none does when one is unknown or deleted. The note is
-//      kept as the assignment note of each job (AssignmentNote).
+// POST kAssignPath with "jobIdentifier" (joined by ","), an optional
+//      "assignee", "notifyAssignee" and an optional "note": every job goes to
+//      the assignee (without one each keeps its own), or none does when one
+//      is unknown or deleted. The note is kept as the assignment note of
+//      each job (AssignmentNote).
 // POST kRenameWorkingFilePath with "jobIdentifier" and "fileName": the
 //      current working file takes the name; a job without one is refused.
 // POST kDuplicateJobPath with "jobIdentifier", an optional

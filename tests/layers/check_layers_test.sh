@@ -8,7 +8,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 make_tree() {
   rm -rf "$tmp/tree"
-  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/utils,ui/include,ui/utils,ui/shell,ui/dialogs,tools/demo}
+  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/jobs,model/processes,model/utils,ui/include,ui/utils,ui/shell,ui/dialogs,tools/demo}
   echo '#pragma once' > "$tmp/tree/host/include/PMString.h"
   echo '#include "PMString.h"' > "$tmp/tree/shared/CQZNoteTO.h"
   echo '#include "CQZNoteTO.h"' > "$tmp/tree/shared/interfaces/IQZUtils.h"
@@ -18,6 +18,9 @@ make_tree() {
   printf '#include "IQZUtils.h"\n#include "QZUIID.h"\n' > "$tmp/tree/ui/utils/UIUtils.h"
   printf '#include "UIUtils.h"\n' > "$tmp/tree/ui/shell/Shell.cpp"
   printf '#include "UIUtils.h"\n' > "$tmp/tree/ui/dialogs/Dialog.h"
+  printf '#include "Facade.h"\n' > "$tmp/tree/model/jobs/QZJobCreation.h"
+  # The processes build on the jobs area and the transport.
+  printf '#include "QZJobCreation.h"\n#include "Facade.h"\n' > "$tmp/tree/model/processes/CQZMUploadProcess.h"
   printf '#include "IQZUtils.h"\n' > "$tmp/tree/tools/demo/demo.cpp"
 }
 
@@ -40,6 +43,8 @@ cases=(
   "host/include/PMString.h|CQZNoteTO.h|host/include/PMString.h:2"
   "model/transport/Facade.h|QZUtils.cpp|model/transport/Facade.h:2"
   "tools/demo/demo.cpp|Facade.h|tools/demo/demo.cpp:2"
+  "model/jobs/QZJobCreation.h|CQZMUploadProcess.h|model/jobs/QZJobCreation.h:2"
+  "model/transport/Facade.h|CQZMUploadProcess.h|model/transport/Facade.h:2"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file header where <<<"$c"

@@ -8,6 +8,7 @@
 #include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "ModelTestSupport.h"
+#include "QuzaraException.h"
 #include "QZJobActions.h"
 #include "TestSupport.h"
 
@@ -75,7 +76,10 @@ TEST_F(JobActionsTest, ANewJobTakesTheFirstProfileOfItsNameAndTheFirstStatusOfIt
 // the model does no exports yet: each answer is its neutral one, never a
 // success.
 TEST_F(JobActionsTest, ActionsTheModelCannotDoYetAnswerFailure) {
-  EXPECT_FALSE(utils_->CreateJob("Lead", "Story", IDFile(std::string("/tmp/lead.icml")), "P-9", "/Issue 9"));
+  // The create process exists now: the creation goes as far as its first
+  // request, which the transport cannot send without a server.
+  EXPECT_THROW(utils_->CreateJob("Lead", "Story", IDFile(std::string("/tmp/lead.icml")), "P-9", "/Issue 9"),
+               QuzaraException);
   EXPECT_EQ(utils_->ExportToICML("J-1"), kFailure);
   EXPECT_EQ(utils_->GetOpenDocRef("J-1"), kInvalidUIDRef);
   const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");

@@ -23,7 +23,8 @@ class QZUtilsFrameTest : public qztest::SessionTest {
   InterfacePtr<IQZUtils> utils_ = qztest::Utils();
 };
 
-// The three flags, each with its setter and getter.
+// The two flags, each with its setter and getter (the handling-upload state
+// is a count, tested on its own).
 struct Flag {
   const char* name;
   void (IQZUtils::*set)(int32);
@@ -31,7 +32,6 @@ struct Flag {
 };
 const Flag kFlags[] = {
     {"Quitting", &IQZUtils::SetQuitting, &IQZUtils::IsQuitting},
-    {"HandlingUpload", &IQZUtils::SetHandlingUpload, &IQZUtils::IsHandlingUpload},
     {"HandlingInCopyCheckout", &IQZUtils::SetHandlingInCopyCheckout, &IQZUtils::IsHandlingInCopyCheckout},
 };
 
@@ -52,11 +52,27 @@ TEST_F(QZUtilsFrameTest, FlagsStartClearAndFollowTheirSetters) {
   }
   // Each flag is its own.
   utils_->SetQuitting(0);
-  utils_->SetHandlingUpload(0);
   utils_->SetHandlingInCopyCheckout(1);
   EXPECT_FALSE(utils_->IsQuitting());
   EXPECT_FALSE(utils_->IsHandlingUpload());
   EXPECT_TRUE(utils_->IsHandlingInCopyCheckout());
+}
+
+// Two uploads overlap: the first to end must not clear the state while the
+// other still runs, and an end too many leaves it clear, not negative.
+TEST_F(QZUtilsFrameTest, HandlingUploadHoldsWhileAnyUploadRuns) {
+  EXPECT_FALSE(utils_->IsHandlingUpload());
+  utils_->SetHandlingUpload(1);
+  utils_->SetHandlingUpload(1);
+  utils_->SetHandlingUpload(0);
+  EXPECT_TRUE(utils_->IsHandlingUpload()) << "one upload still runs";
+  utils_->SetHandlingUpload(0);
+  EXPECT_FALSE(utils_->IsHandlingUpload());
+  utils_->SetHandlingUpload(0);
+  utils_->SetHandlingUpload(1);
+  EXPECT_TRUE(utils_->IsHandlingUpload()) << "the extra end did not go below zero";
+  utils_->SetHandlingUpload(0);
+  EXPECT_FALSE(utils_->IsHandlingUpload());
 }
 
 TEST_F(QZUtilsFrameTest, TheUtilitiesBossHandsOutOneObjectThatKeepsItsState) {

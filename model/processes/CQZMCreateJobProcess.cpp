@@ -1,0 +1,194 @@
+#include "CQZMCreateJobProcess.h"
+
+#include "CmdUtils.h"
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "ICommand.h"
+#include "IQZJobsModel.h"
+#include "IQZUtils.h"
+#include "IStringData.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZJobCreation.h"
+#include "QZMID.h"
+#include "QZMProcessIDs.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+// The command that turns a page frame into a managed frame of a job.
+constexpr ClassID kQZMConvertToManagedFrameCmdBoss{0x1A4F1A};
+constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kMessageDialogID = 40400;
+
+}  // namespace
+
+void CQZMCreateJobProcess::SetJobData(const CQZMCreateOrUpdateJobData& data) { fJobData = data; }
+
+void CQZMCreateJobProcess::DoUpload(uint32 /*appFlags*/) {
+  ModelLogInfo(ClassName(), "DoUpload", PMString());
+  ProcessJob();
+}
+
+void CQZMCreateJobProcess::ProcessJob() {
+  ModelLogInfo(ClassName(), "ProcessJob", PMString());
+  PMString reply;
+  CQZJobTO job = GetNewJob(reply);
+  if (job.GetJobID().IsEmpty()) return;
+  CQZJobTO entryJob(job);
+  SetupTransferData(entryJob, fJobData.GetWorkFile(), fJobData.GetCMDValueTOs());
+
+  // Steps after the creation do not stop the process, but the user hears
+  // which of them failed: the job exists, without part of what was asked.
+  K2Vector<PMString> failedSteps;
+  const K2Vector<CQZCustomMetaDataValueTO> values = fJobData.GetCMDValueTOs();
+  if (!values.empty() && !CQZMXmlUtils::IsSuccess(job.AddCMDFiles(values)))
+    failedSteps.push_back("0x1a4f00kQZMCMDFilesStepKey");
+  if (!SetRevision(job)) return;
+  if (!AssignAndAddNote(job)) failedSteps.push_back("0x1a4f00kQZMAssignStepKey");
+  ConvertToManagedFrame(job);
+
+  const char* finalStep = nullptr;
+  if (fJobData.ShouldCheckOutJob()) {
+    reply = job.SaveRevision();
+    finalStep = "0x1a4f00kQZMSaveRevisionStepKey";
+  } else if (job.IsJobCheckedOutBycurrentUser()) {
+    reply = job.CheckIn();
+    finalStep = "0x1a4f00kQZMCheckInStepKey";
+  }
+  if (finalStep) {
+    InterfacePtr<IQZJobsModel> model(GetJobsModel());
+    CQZJobTO replied;
+    if (model && qzjobs::JobOfReply(*model, ClassName(), "ProcessJob", reply, replied))
+      job = replied;
+    else
+      failedSteps.push_back(finalStep);
+  }
+  RemoveTransferData(job.GetJobID());
+  BroadCast(reply);
+
+  K2Vector<CQZJobTO> toOpen;
+  if (fJobData.ShouldCheckOutJob()) toOpen.push_back(job);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->OpenJobs(toOpen, kQZMOpenJobsMsg);
+  ReportFailedSteps(job, failedSteps);
+}
+
+CQZJobTO CQZMCreateJobProcess::GetNewJob(PMString& reply) {
+  ModelLogInfo(ClassName(), "GetNewJob", PMString());
+  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
+  CQZJobTO job = jobs.empty() ? CQZJobTO() : jobs[0];
+  if (!job.GetJobID().IsEmpty()) return job;
+  reply = MakeServerCall();
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  CQZJobTO created;
+  if (model && qzjobs::JobOfReply(*model, ClassName(), "GetNewJob", reply, created)) return created;
+  HandleFailure(reply);
+  job.SetJobID(PMString());
+  return job;
+}
+
+PMString CQZMCreateJobProcess::MakeServerCall() {
+  ModelLogInfo(ClassName(), "MakeServerCall", PMString());
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
+  if (!model || jobs.empty()) return PMString();
+  CQZJobTO job = jobs[0];
+  return model->CreateJobWithDetails(job, fJobData.GetParentJobID(), fJobData.ShouldCheckOutJob(),
+                                     fJobData.ShouldNotifyAssignee(), fJobData.GetWorkFile(),
+                                     fJobData.GetParentJobPath());
+}
+
+void CQZMCreateJobProcess::SetupTransferData(CQZJobTO& job, const PMString& workFile,
+                                             const K2Vector<CQZCustomMetaDataValueTO>& values) {
+  ModelLogInfo(ClassName(), "SetupTransferData", PMString());
+  if (!workFile.IsEmpty()) {
+    job.SetWorkFile(workFile);
+    AddUploadTransferData(CQZJobTO(job));
+  }
+  for (const CQZCustomMetaDataValueTO& value : values) AddUploadTransferData(CQZJobTO(job), value.GetValueAsString());
+}
+
+int16 CQZMCreateJobProcess::SetRevision(CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "SetRevision", PMString());
+  const PMString workFile = fJobData.GetWorkFile();
+  if (workFile.IsEmpty()) return kTrue;
+  const PMString reply = job.SetSimpleRevisionForJob(workFile, -1, 0);
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  CQZJobTO uploaded;
+  if (model && qzjobs::JobOfReply(*model, ClassName(), "SetRevision", reply, uploaded)) {
+    job = uploaded;
+    return kTrue;
+  }
+  HandleFailure(reply);
+  RemoveTransferData(job.GetJobID());
+  return kFalse;
+}
+
+bool16 CQZMCreateJobProcess::AssignAndAddNote(CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "AssignAndAddNote", PMString());
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  if (!model) return kFalse;
+  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
+  CQZJobTO first = jobs.empty() ? CQZJobTO() : jobs[0];
+  const PMString assigneeID = first.GetAssignedTo()->GetAssignedToID();
+  const PMString reply =
+      model->AssignAndAddNote(job.GetJobID(), assigneeID, fJobData.ShouldNotifyAssignee(), fJobData.GetNote());
+  CQZJobTO assigned;
+  if (!qzjobs::JobOfReply(*model, ClassName(), "AssignAndAddNote", reply, assigned)) return kFalse;
+  job = assigned;
+  return kTrue;
+}
+
+void CQZMCreateJobProcess::ConvertToManagedFrame(const CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "ConvertToManagedFrame", PMString());
+  const UIDRef frame = fJobData.GetFrameUIDRef();
+  if (!frame.GetDataBase() || frame.GetUID() == kInvalidUID) return;
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMConvertToManagedFrameCmdBoss));
+  InterfacePtr<IStringData> jobID(cmd.get(), IID_ISTRINGDATA);
+  if (!cmd || !jobID) {
+    ModelLogError(ClassName(), "ConvertToManagedFrame", "The host has no command that converts the frame");
+    return;
+  }
+  jobID->Set(job.GetJobID());
+  cmd->SetItemList(UIDList(frame));
+  CmdUtils::ScheduleCommand(cmd.get(), 1);
+}
+
+void CQZMCreateJobProcess::HandleFailure(const PMString& reply) {
+  ModelLogInfo(ClassName(), "HandleFailure", PMString());
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->HandleErrorResponse(reply, fJobData);
+}
+
+int16 CQZMCreateJobProcess::IsICMLJobsExist(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "IsICMLJobsExist", PMString());
+  for (const CQZJobTO& job : jobs)
+    if (CJobFileManager::IsInCopyFile(job.GetWorkFile())) return kTrue;
+  return kFalse;
+}
+
+void CQZMCreateJobProcess::BroadCast(const PMString& reply) {
+  const K2Vector<CQZJobTO> jobs = GetJobsFromReply(reply);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->Broadcast(kQZMJobCreatedMsg, jobs);
+  if (!jobs.empty()) utils->RelinkLinkCommand(jobs, kTrue);
+}
+
+void CQZMCreateJobProcess::ReportFailedSteps(const CQZJobTO& job, const K2Vector<PMString>& stepKeys) {
+  if (stepKeys.empty()) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  PMString message =
+      utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMCreateJobStepsFailedMsgKey"), "%jobname%", job.GetJobName());
+  for (const PMString& key : stepKeys) {
+    message.Append("\n");
+    message.Append(HostStrings::Translate(key));
+  }
+  ModelLogError(ClassName(), "ProcessJob", message);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+}
+
+CREATE_PMINTERFACE(CQZMCreateJobProcess, kQZMCreateJobProcessImpl)

@@ -1,0 +1,20 @@
+#pragma once
+// The job processes' boss classes, the interfaces the jobs model sets them up
+// through and the implementations the model plug-in binds to them (its boss
+// table and the processes area share these numbers).
+#include "PMTypes.h"
+
+// Boss classes of the processes.
+constexpr ClassID kQZMCreateJobProcessBoss{0x1A4F13};
+constexpr ClassID kQZMCreateInDesignJobProcessBoss{0x1A4F14};
+constexpr ClassID kQZMUpdateJobProcessBoss{0x1A4F15};
+constexpr ClassID kQZMSetRevisionForJobsProcessBoss{0x1A4F1E};
+
+constexpr PMIID IID_IQZMUPLOADPROCESS{0x1A4F84};       // no fixed number elsewhere
+constexpr PMIID IID_IQZMSETREVISIONPROCESS{0x1A4F85};  // no fixed number elsewhere
+
+// The create-job process itself (the idle task), and the two faces the jobs
+// model and the utility service reach it through.
+constexpr ImplementationID kQZMCreateJobProcessImpl{0x1A4F33};
+constexpr ImplementationID kQZMProcessTaskImpl{0x1A4FD0};         // no fixed number elsewhere
+constexpr ImplementationID kQZMUploadProcessSetupImpl{0x1A4FD1};  // no fixed number elsewhere

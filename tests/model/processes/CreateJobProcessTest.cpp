@@ -1,0 +1,248 @@
+// The create-job process, run as the host runs it against the stand-in
+// server: the order of its requests, where it stops, what the user hears.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "CheckinRoutes.h"
+#include "IQZJobsModel.h"
+#include "IQZMUploadProcess.h"
+#include "JobCreateRoutes.h"
+#include "JobStateRoutes.h"
+#include "JobTreeRoutes.h"
+#include "ProcessHarness.h"
+#include "ServerEnvelope.h"
+
+namespace {
+
+using qzserver::kAddWithDetailsPath;
+using qzserver::kAssignPath;
+using qzserver::kCheckInJobPath;
+using qzserver::kSaveRevisionPath;
+using qzserver::kSetRevisionPath;
+
+constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+
+class CreateJobProcessTest : public qztest::ProcessTest {
+ protected:
+  static CQZMCreateOrUpdateJobData NewJob(const std::string& name, const PMString& workFile, bool checkOut) {
+    CQZJobTO job;
+    job.SetJobName(PMString(name));
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(workFile);
+    data.SetCheckOutJob(checkOut ? kTrue : kFalse);
+    data.SetNote("Please proof");
+    return data;
+  }
+
+  static std::string Holder(qzserver::JobStore& store, const std::string& id) {
+    const auto job = store.Get(id);
+    return job ? job->checkedOutByID : "(none)";
+  }
+};
+
+// --- the road ---------------------------------------------------------------
+
+TEST_F(CreateJobProcessTest, CreatesUploadsAssignsThenKeepsOrChecksInTheJob) {
+  struct Road {
+    const char* name;
+    bool existing;  // the job exists already, held by the user
+    bool withFile;
+    bool checkOut;
+    std::vector<std::string> paths;
+    const char* holder;  // who holds the job at the end
+    bool opened;
+  };
+  const Road roads[] = {
+      {"new job with a file, kept", false, true, true,
+       {kAddWithDetailsPath, kSetRevisionPath, kAssignPath, kSaveRevisionPath}, "1", true},
+      {"existing job with a file, checked in", true, true, false, {kSetRevisionPath, kAssignPath, kCheckInJobPath}, "",
+       false},
+      {"new job without a file, kept", false, false, true, {kAddWithDetailsPath, kAssignPath, kSaveRevisionPath}, "1",
+       true},
+      {"new job without a file, never held", false, false, false, {kAddWithDetailsPath, kAssignPath}, "", false},
+  };
+  int n = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string name = "Story " + std::to_string(++n);
+    CQZMCreateOrUpdateJobData data =
+        NewJob(name, road.withFile ? UserFile(name + ".txt", "words of " + name) : PMString(), road.checkOut);
+    if (road.existing) {
+      K2Vector<CQZJobTO> jobs;
+      jobs.push_back(HeldJob(std::to_string(500 + n)));
+      data.SetJobTOs(jobs);
+    }
+    server_->ClearRequests();
+    const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
+    ASSERT_TRUE(run.created);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.Paths(), road.paths);
+
+    const std::string id = road.existing ? std::to_string(500 + n) : "";
+    const auto assign = run.To(kAssignPath);
+    ASSERT_EQ(assign.size(), 1u);
+    const std::string jobID = assign[0].FormValue("jobIdentifier");
+    EXPECT_FALSE(jobID.empty());
+    if (road.existing) {
+      EXPECT_EQ(jobID, id);
+    }
+    EXPECT_EQ(assign[0].FormValue("note"), "Please proof");
+    EXPECT_EQ(Holder(Store(), jobID), road.holder);
+    if (road.withFile) {
+      const auto job = Store().Get(jobID);
+      ASSERT_TRUE(job && job->Current());
+      EXPECT_EQ(job->Current()->bytes, "words of " + name);
+    }
+    EXPECT_TRUE(run.Broadcast(kJobCreatedMsg));
+    EXPECT_TRUE(run.Broadcast(kDocumentJobsChangedMsg));
+    EXPECT_EQ(run.opened.size(), road.opened ? 1u : 0u);
+    EXPECT_TRUE(run.alerts.empty());
+    EXPECT_TRUE(run.reopenedDialogs.empty());
+    EXPECT_EQ(RunningProcesses(), 0);
+    EXPECT_FALSE(utils_->IsHandlingUpload());
+    // The upload entry went with the upload.
+    // The upload entry was made, and its removal completed the upload list.
+    EXPECT_EQ(run.progressNotices.size(), road.withFile ? 1u : 0u);
+    if (!run.progress.empty()) {
+      EXPECT_EQ(run.progress.back(), "|none") << "no upload is left listed";
+    }
+  }
+}
+
+// --- refusals -----------------------------------------------------------------
+
+// The user's data goes back into the details dialog: as a new job (mode 2)
+// or as a new child job (mode 5); nothing is sent after the refusal.
+TEST_F(CreateJobProcessTest, ARefusedCreateReopensTheDialogAndSendsNothingMore) {
+  struct Case {
+    const char* name;
+    const char* parentID;
+    int32 mode;
+  };
+  for (const Case& c : {Case{"top level", "", 2}, Case{"child of an unknown job", "77777", 5}}) {
+    SCOPED_TRACE(c.name);
+    qztest::TestUI().jobDetailsDialogs.clear();
+    // A job XML without a name is refused; so is an unknown parent.
+    CQZMCreateOrUpdateJobData data = NewJob(*c.parentID ? "Child" : "", UserFile("x.txt", "x"), true);
+    data.SetParentJobID(c.parentID);
+    server_->ClearRequests();
+    const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.Paths(), std::vector<std::string>{kAddWithDetailsPath});
+    ASSERT_EQ(run.reopenedDialogs.size(), 1u);
+    EXPECT_EQ(run.reopenedDialogs[0].functionType, c.mode);
+    EXPECT_EQ(run.reopenedDialogs[0].parentJobID.GetUTF8String(), c.parentID);
+    EXPECT_FALSE(run.Broadcast(kJobCreatedMsg));
+    EXPECT_TRUE(run.Broadcast(kDocumentJobsChangedMsg));
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
+}
+
+// Steps after the creation do not stop the process, but the user hears, in
+// one message, which of them failed (the test binary shows string keys).
+TEST_F(CreateJobProcessTest, StepsThatFailAfterTheCreationAreNamedInOneMessage) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> faultPaths;
+    bool checkOut;
+    std::vector<std::string> lines;
+  };
+  const std::string head = "0x1a4f00kQZMCreateJobStepsFailedMsgKey";
+  const Case cases[] = {
+      {"assignment", {kAssignPath}, false, {head, "0x1a4f00kQZMAssignStepKey"}},
+      {"check-in", {kCheckInJobPath}, false, {head, "0x1a4f00kQZMCheckInStepKey"}},
+      {"assignment and saved revision",
+       {kAssignPath, kSaveRevisionPath},
+       true,
+       {head, "0x1a4f00kQZMAssignStepKey", "0x1a4f00kQZMSaveRevisionStepKey"}},
+      {"nothing", {}, false, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    server_->ClearFaults();
+    // The server refuses, as it refuses what it will not do.
+    qzserver::Fault fault;
+    fault.status = 200;
+    fault.body = qzserver::ErrorEnvelopeXml(4003, "Refused for the test.");
+    for (const char* path : c.faultPaths) server_->SetFault(path, fault);
+    CQZMCreateOrUpdateJobData data = NewJob("Failing " + std::to_string(++n), PMString(), c.checkOut);
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(HeldJob(std::to_string(600 + n)));
+    data.SetJobTOs(jobs);
+    const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.Broadcast(kJobCreatedMsg));
+    if (c.lines.empty()) {
+      EXPECT_TRUE(run.alerts.empty());
+      continue;
+    }
+    ASSERT_EQ(run.alerts.size(), 1u);
+    std::vector<std::string> lines;
+    const std::string message = run.alerts[0].message.GetUTF8String();
+    for (size_t begin = 0, end; begin <= message.size(); begin = end + 1) {
+      end = message.find('\n', begin);
+      if (end == std::string::npos) end = message.size();
+      lines.push_back(message.substr(begin, end - begin));
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+  server_->ClearFaults();
+}
+
+// A success that holds no job is no job: the process stops as for a refusal.
+TEST_F(CreateJobProcessTest, ARevisionReplyWithoutAJobStopsTheProcess) {
+  qzserver::Fault empty;
+  empty.status = 200;
+  empty.body = qzserver::EnvelopeXml(qzserver::Envelope{});
+  server_->SetFault(kSetRevisionPath, empty);
+  CQZMCreateOrUpdateJobData data = NewJob("Empty reply", UserFile("e.txt", "e"), false);
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(HeldJob("700"));
+  data.SetJobTOs(jobs);
+  const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.Paths(), std::vector<std::string>{kSetRevisionPath});
+  EXPECT_FALSE(run.Broadcast(kJobCreatedMsg));
+  EXPECT_EQ(Holder(Store(), "700"), "1") << "the job was left as it was";
+  EXPECT_EQ(run.progressNotices.size(), 1u) << "the upload entry went";
+}
+
+// --- the jobs model's creation through the process ------------------------------
+
+// The jobs model creates the job (without its file), then the process uploads
+// the file, assigns it and checks it in.
+TEST_F(CreateJobProcessTest, TheJobsModelCreatesTheJobAndTheProcessFinishesIt) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const CQZMCreateOrUpdateJobData data = NewJob("Road story", UserFile("road.txt", "road words"), false);
+  ASSERT_TRUE(model->CreateNewJob(data));
+  EXPECT_EQ(RunningProcesses(), 1);
+  const qztest::ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  // The model reads the created job's details before it hands it over.
+  EXPECT_EQ(run.Paths(), (std::vector<std::string>{qzserver::kPreUploadCheckPath, kAddWithDetailsPath,
+                                                   "/home/rest/job/details.xml", kSetRevisionPath, kAssignPath,
+                                                   kCheckInJobPath}));
+  const auto create = run.To(kAddWithDetailsPath);
+  ASSERT_EQ(create.size(), 1u);
+  bool filePart = false;
+  for (const auto& part : create[0].parts) filePart = filePart || part.name == "file";
+  EXPECT_FALSE(filePart) << "the file goes up as the revision, once";
+  const std::string jobID = run.To(kAssignPath)[0].FormValue("jobIdentifier");
+  const auto job = Store().Get(jobID);
+  ASSERT_TRUE(job && job->Current());
+  EXPECT_EQ(job->Current()->bytes, "road words");
+  EXPECT_EQ(job->checkedOutByID, "");
+  EXPECT_EQ(RunningProcesses(), 0);
+  EXPECT_TRUE(run.Broadcast(kJobCreatedMsg));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "ProcessHarness.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostClock.h"
+#include "ICommand.h"
+#include "CIdleTaskThread.h"
+#include "IQZMProcessTask.h"
+#include "IQZMUploadProcess.h"
+#include "IQZTransferData.h"
+#include "MainLoop.h"
+#include "ServerEnvelope.h"
+
+namespace qztest {
+
+namespace {
+
+// Virtual time per turn, and the turns a process may take: far more than
+// any of them needs, so only a process that never ends runs out.
+constexpr int64 kTurnMs = 50;
+constexpr int kMaxTurns = 20000;
+
+int32 LiveTasks() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
+  return tasks ? tasks->GetNumTasks() : 0;
+}
+
+std::string ProgressNow() {
+  InterfacePtr<IQZTransferData> transfers(WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (!transfers) return std::string();
+  return transfers->GetTransferType().GetUTF8String() + (transfers->IsTransferComplete() ? "|none" : "|uploading");
+}
+
+}  // namespace
+
+OpenJobsRecorder::OpenJobsRecorder() : subject_(WorkspaceData<ISubject>(IID_ISUBJECT)) {
+  if (subject_) subject_->AttachObserver(this, PMIID(kQZMOpenJobsMsg));
+}
+
+OpenJobsRecorder::~OpenJobsRecorder() {
+  if (subject_) subject_->DetachObserver(this, PMIID(kQZMOpenJobsMsg));
+}
+
+void OpenJobsRecorder::Update(ClassID, ISubject*, PMIID protocol, void* changedBy) {
+  if (protocol == PMIID(kQZMOpenJobsMsg) && changedBy) heard.push_back(static_cast<PMString*>(changedBy)->GetUTF8String());
+}
+
+TransferNoticeRecorder::TransferNoticeRecorder() : subject_(WorkspaceData<ISubject>(IID_ISUBJECT)) {
+  if (subject_) subject_->AttachObserver(this, kQZMTransferProgressMsg);
+}
+
+TransferNoticeRecorder::~TransferNoticeRecorder() {
+  if (subject_) subject_->DetachObserver(this, kQZMTransferProgressMsg);
+}
+
+void TransferNoticeRecorder::Update(ClassID, ISubject*, PMIID protocol, void*) {
+  if (protocol != kQZMTransferProgressMsg) return;
+  InterfacePtr<IQZTransferData> transfers(WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  heard.push_back(transfers ? transfers->GetProgressText().GetUTF8String() : std::string());
+}
+
+std::vector<std::string> ProcessRun::Paths() const {
+  std::vector<std::string> paths;
+  for (const auto& request : requests) paths.push_back(request.path);
+  return paths;
+}
+
+std::vector<qzserver::RecordedRequest> ProcessRun::To(const std::string& path) const {
+  std::vector<qzserver::RecordedRequest> found;
+  for (const auto& request : requests)
+    if (request.path == path) found.push_back(request);
+  return found;
+}
+
+std::vector<int32> ProcessRun::BroadcastIDs() const {
+  std::vector<int32> ids;
+  for (const auto& delivery : broadcasts) ids.push_back(delivery.messageID);
+  return ids;
+}
+
+bool ProcessRun::Broadcast(int32 messageID) const {
+  for (const auto& delivery : broadcasts)
+    if (delivery.messageID == messageID) return true;
+  return false;
+}
+
+void ProcessTest::SetUp() {
+  LogInToNewServer();
+  utils_->PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  HostClock::UseVirtualClock();
+  HostAlerts::Reset();
+  recorder_.Take();
+  openRecorder_.heard.clear();
+  noticeRecorder_.heard.clear();
+  server_->ClearRequests();
+}
+
+void ProcessTest::TearDown() {
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  HostAlerts::Reset();
+}
+
+ProcessRun ProcessTest::Run(ClassID boss, const CQZMCreateOrUpdateJobData& data, int32 panelID,
+                            const std::function<void()>& onTurn) {
+  ProcessRun run;
+  {
+    InterfacePtr<IQZMProcessTask> task(CreateObject2<IQZMProcessTask>(boss, IID_IQZMPROCESSTASK));
+    InterfacePtr<IQZMUploadProcess> setup(task.get(), IID_IQZMUPLOADPROCESS);
+    InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
+    if (!task || !setup || !idle) return run;
+    run.created = true;
+    setup->SetJobData(data);
+    setup->SetPanelID(panelID);
+    idle->InstallTask(1000);
+    utils_->IncrementRunningThreadCount();
+  }
+  ProcessRun pumped = Pump(onTurn);
+  pumped.created = true;
+  return pumped;
+}
+
+ProcessRun ProcessTest::Pump(const std::function<void()>& onTurn) {
+  ProcessRun run;
+  std::string last = ProgressNow();
+  for (int turn = 0; turn < kMaxTurns && LiveTasks() > 0; ++turn) {
+    HostClock::Advance(kTurnMs);
+    HostMainLoop::RunOnce(0);
+    const std::string now = ProgressNow();
+      if (now != last) run.progress.push_back(last = now);
+    if (onTurn && LiveTasks() > 0) onTurn();
+  }
+  run.ended = LiveTasks() == 0;
+  // What the process scheduled runs now, as the main loop would run it next.
+  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+  }
+  BroadcastRecorder::Drain();
+  run.requests = server_->Requests();
+  run.broadcasts = recorder_.Take();
+  run.alerts = HostAlerts::GetRecord();
+  run.uiCalls = TestUI().calls;
+  run.reopenedDialogs = TestUI().jobDetailsDialogs;
+  run.opened = openRecorder_.heard;
+  openRecorder_.heard.clear();
+  run.progressNotices = noticeRecorder_.heard;
+  noticeRecorder_.heard.clear();
+  return run;
+}
+
+CQZJobTO ProcessTest::HeldJob(const std::string& id) {
+  qzserver::StoredJob stored;
+  stored.id = id;
+  stored.name = "Job " + id;
+  stored.checkedOutByID = "1";
+  stored.checkedOutByName = "demo";
+  Store().Put(stored);
+  qzserver::Envelope envelope;
+  envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+  const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+  return jobs.empty() ? CQZJobTO() : jobs[0];
+}
+
+PMString ProcessTest::UserFile(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = folder_.path() / name;
+  WriteFile(path, bytes);
+  return PMString(path.string());
+}
+
+}  // namespace qztest

@@ -1,0 +1,109 @@
+#pragma once
+// Runs a job process the way the jobs model starts it and the host runs it:
+// the process boss is made by its class ID, handed its data and panel,
+// installed with its first delay and counted as running; then the host's
+// main loop is pumped on the virtual clock until the idle task has ended
+// and the commands it scheduled have run. What comes back is what the
+// stand-in server received, the broadcasts the panels got, the alerts the
+// user saw, the calls that reached the UI and the upload progress shown
+// at each turn the main loop had meanwhile.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BroadcastRecorder.h"
+#include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "HostAlerts.h"
+#include "ISubject.h"
+#include "ModelTestSupport.h"
+#include "StandInServer.h"
+#include "TestUIFacade.h"
+
+namespace qztest {
+
+struct ProcessRun {
+  bool created = false;  // the host made the boss with every face
+  bool ended = false;    // the idle task ended within the turns allowed
+  std::vector<qzserver::RecordedRequest> requests;
+  std::vector<BroadcastRecorder::Delivery> broadcasts;
+  std::vector<HostAlerts::Record> alerts;
+  std::vector<std::string> uiCalls;
+  std::vector<TestUIState::JobDetailsDialog> reopenedDialogs;
+  // The job keys the UI was asked to open (kQZMOpenJobsMsg on the workspace).
+  std::vector<std::string> opened;
+  // The workspace's transfer progress ("status|uploading" or "status|none")
+  // at each main-loop turn the process left, each change once.
+  std::vector<std::string> progress;
+  // The progress text at each notice the transfer progress gave the panels
+  // (an upload list that empties announces its completion).
+  std::vector<std::string> progressNotices;
+
+  // The servlet paths in the order the server received them.
+  std::vector<std::string> Paths() const;
+  // The requests to one path.
+  std::vector<qzserver::RecordedRequest> To(const std::string& path) const;
+  std::vector<int32> BroadcastIDs() const;
+  bool Broadcast(int32 messageID) const;
+};
+
+// Hears what the open-jobs notification tells the workspace.
+class OpenJobsRecorder : public CObserver {
+ public:
+  OpenJobsRecorder();
+  ~OpenJobsRecorder() override;
+  OpenJobsRecorder(const OpenJobsRecorder&) = delete;
+  OpenJobsRecorder& operator=(const OpenJobsRecorder&) = delete;
+  void Update(ClassID, ISubject*, PMIID protocol, void* changedBy) override;
+  std::vector<std::string> heard;
+
+ private:
+  InterfacePtr<ISubject> subject_;
+};
+
+// Hears the transfer progress's notices to the panels.
+class TransferNoticeRecorder : public CObserver {
+ public:
+  TransferNoticeRecorder();
+  ~TransferNoticeRecorder() override;
+  TransferNoticeRecorder(const TransferNoticeRecorder&) = delete;
+  TransferNoticeRecorder& operator=(const TransferNoticeRecorder&) = delete;
+  void Update(ClassID, ISubject*, PMIID protocol, void* changedBy) override;
+  std::vector<std::string> heard;
+
+ private:
+  InterfacePtr<ISubject> subject_;
+};
+
+// A session logged in on a stand-in server of its own, with the UI plug-in's
+// stand-in facade, on the virtual clock.
+class ProcessTest : public ScopedTestUIPlugIn, public LoggedInTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the process of `boss` with `data` as a creator does (first delay
+  // 1000 ms) and runs it to its end. `onTurn` runs at each turn the main loop
+  // gets while the process is alive; it may stop the host's idle tasks.
+  ProcessRun Run(ClassID boss, const CQZMCreateOrUpdateJobData& data, int32 panelID = -1,
+                 const std::function<void()>& onTurn = nullptr);
+  // Runs the main loop until the idle tasks have ended and the scheduled
+  // commands have run, recording as Run does (for a process that a jobs
+  // model operation started).
+  ProcessRun Pump(const std::function<void()>& onTurn = nullptr);
+
+  qzserver::JobStore& Store() { return server_->Jobs(); }
+  int32 RunningProcesses() { return utils_->GetRunningThreadCount(); }
+  // A job on the server that the user holds, read as the client reads it.
+  CQZJobTO HeldJob(const std::string& id);
+  // A file the user picked, outside the client's tree.
+  PMString UserFile(const std::string& name, const std::string& bytes);
+
+  TempDir folder_;
+
+  BroadcastRecorder recorder_;
+  OpenJobsRecorder openRecorder_;
+  TransferNoticeRecorder noticeRecorder_;
+};
+
+}  // namespace qztest
