@@ -13,6 +13,7 @@
 #include "IQZConfigurationData.h"
 #include "IQZCookieListData.h"
 #include "IQZMPrefData.h"
+#include "IQZProfileDetails.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -188,7 +189,12 @@ bool16 QZSessionService::SetTenant(const PMString& tenantID) {
     record->SetXMLResponse(reply);
     success = record->IsSuccess();
   }
-  if (success) SetTenantID(tenantID);
+  if (success) {
+    SetTenantID(tenantID);
+    // Profiles are the tenant's own: another tenant may use the same IDs.
+    InterfacePtr<IQZProfileDetails> profiles(Workspace<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
+    if (profiles) profiles->ClearProfileDetails();
+  }
   // Whatever the answer, the jobs grid shows the custom-metadata columns of
   // the tenant the session is in now.
   InterfacePtr<IQZUtils> utils(Utils());
@@ -355,6 +361,9 @@ bool16 QZSessionService::Logout() {
     utils->ClearOpenReadOnlyJobs();
     utils->StartAutoRefreshTimer(kFalse);
   }
+  // The next session may be another user's or tenant's, with other profiles.
+  InterfacePtr<IQZProfileDetails> profiles(Workspace<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
+  if (profiles) profiles->ClearProfileDetails();
   CJobFileManager::StartDeletePreviewFileProcess(kFalse);
   Broadcast(kQZMLoggedOutMsg);
   return result;

@@ -180,4 +180,12 @@ class IQZMDocumentUtils : public IPMUnknown {
   // name of what it places) is exactly `name`; with `unmanagedOnly`, links
   // with a job ID label are passed over. kInvalidUIDRef when none.
   virtual UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) = 0;
+  // The object holding the front document's first link to the file at
+  // `path`; kInvalidUIDRef when no link of the front document has it.
+  virtual UIDRef GetLinkedFrameUIDRef(const PMString& path) = 0;
+  // The document's first link to the file at `path`; kInvalidUIDRef for none.
+  virtual UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) = 0;
+  // The version number the document's name carries: the digits after its
+  // last "-v", right before the extension; "" for a name without one.
+  virtual PMString GetVersionNumber(const UIDRef& doc) = 0;
 };
