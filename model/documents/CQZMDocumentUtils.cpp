@@ -192,6 +192,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "GetDocumentLinks", PMString());
     return QZDocumentLinks::GetDocumentLinks(doc);
   }
+  std::map<PMString, PMString> GetPlacedJobIDMap(const UIDRef& doc) override {
+    std::map<PMString, PMString> placed;
+    for (const auto& entry : QZDocumentLinks::GetDocumentLinks(doc)) {
+      const PMString jobID = GetItemJobID(entry.second);
+      placed.emplace(jobID, jobID);
+    }
+    return placed;
+  }
   void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) override {
     ModelLogInfo(ClassName(), "UpdateLinkToID", oldID + " -> " + newID);
     QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);

@@ -128,6 +128,10 @@ class IQZMDocumentUtils : public IPMUnknown {
   // Every link of the document with a link-to ID label, by that label as
   // UTF-8 text.
   virtual std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) = 0;
+  // The job ID labels of the links of GetDocumentLinks, each as key and
+  // value ("" for such a link without one), in ascending order: the set of
+  // jobs placed in the document.
+  virtual std::map<PMString, PMString> GetPlacedJobIDMap(const UIDRef& doc) = 0;
   // The document link labelled `oldID` is labelled `newID`.
   virtual void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) = 0;
   // Empties the link's job, link, link-to, promise and tenant labels: it is

@@ -163,4 +163,38 @@ TEST_F(DocumentUtilsTest, TheLinkedFrameOfAFileIsTheHolderOfTheFrontDocumentsFir
   documents_->CloseDoc(layout);
 }
 
+TEST_F(DocumentUtilsTest, PlacedJobsAreTheJobLabelsOfTheLinksWithALinkToIDInAscendingOrder) {
+  const UIDRef layout = Open("Layout.indd", {kJobIDKey, "L1"});
+  EXPECT_TRUE(utils_->GetPlacedJobIDMap(layout).empty()) << "no links";
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  ASSERT_TRUE(pages);
+  const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
+  // (job ID, link-to ID) of each link, in link order.
+  const std::vector<std::pair<const char*, const char*>> links = {
+      {"J2", "LT-1"}, {"J1", "LT-2"}, {"", "LT-3"}, {"J9", ""}, {"J3", "LT-1"}, {"J1", "LT-4"}};
+  std::vector<UIDRef> made;
+  for (size_t i = 0; i < links.size(); ++i) {
+    UID link = kInvalidUID;
+    HostLayout::PlaceFile(page, PMRect(0, 20.0 * i, 10, 20.0 * i + 10),
+                          URI::FromFile(IDFile(PMString("/work/x/" + std::to_string(i) + ".jpg"))), &link);
+    made.emplace_back(layout.GetDataBase(), link);
+    if (*links[i].first) utils_->UpdateScriptTagValue(made.back(), kJobIDKey, links[i].first);
+    if (*links[i].second) utils_->UpdateScriptTagValue(made.back(), kLinkToIDKey, links[i].second);
+  }
+  const auto byLinkTo = utils_->GetDocumentLinks(layout);
+  ASSERT_EQ(byLinkTo.size(), 4u);
+  EXPECT_EQ(byLinkTo.at("LT-1"), made[0]) << "the first link of a link-to ID wins";
+  EXPECT_EQ(byLinkTo.at("LT-3"), made[2]);
+
+  std::vector<std::string> keys;
+  for (const auto& entry : utils_->GetPlacedJobIDMap(layout)) {
+    EXPECT_EQ(entry.first, entry.second);
+    keys.push_back(entry.first.GetUTF8String());
+  }
+  // J3 only shares LT-1 with an earlier link; J9 has no link-to ID.
+  EXPECT_EQ(keys, (std::vector<std::string>{"", "J1", "J2"}));
+  EXPECT_TRUE(utils_->GetPlacedJobIDMap(kInvalidUIDRef).empty());
+  documents_->CloseDoc(layout);
+}
+
 }  // namespace
