@@ -14,6 +14,11 @@ class ISubject : public IPMUnknown {
   virtual void DetachObserver(IObserver* observer, PMIID protocol) = 0;
   virtual bool16 IsAttached(IObserver* observer, PMIID protocol) const = 0;
   virtual void Change(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
+  // A change told later: lazy changes pile up until the command queue has
+  // run empty, then each observer of the protocol is told of each changed
+  // ID once, in ascending order of ID, with no changedBy (whatever made the
+  // change is gone by then).
+  virtual void LazyChange(ClassID theChange, PMIID protocol) = 0;
 };
 
 class IObserver : public IPMUnknown {

@@ -36,9 +36,34 @@ void ReportEscaped(ICommand* cmd, const char* what) {
                static_cast<unsigned>(cmd->GetClass().Get()), what);
 }
 
+bool QueueIsEmpty() {
+  CommandQueue& q = TheQueue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  return q.queued.empty();
+}
+
+// How many commands are running, one inside another.
+int gRunning = 0;
+
+ErrorCode RunOne(ICommand* cmd);
+
+// Runs the command; when the outermost command has run and nothing is
+// queued, the lazy changes piled up so far are told.
+ErrorCode Run(ICommand* cmd) {
+  ++gRunning;
+  const ErrorCode result = RunOne(cmd);
+  --gRunning;
+  if (gRunning == 0 && QueueIsEmpty()) {
+    const ErrorCode kept = ErrorUtils::PMGetGlobalErrorCode();
+    HostRuntime::FlushLazyChanges();
+    ErrorUtils::PMSetGlobalErrorCode(kept);
+  }
+  return result;
+}
+
 // Do, and DoNotify after a clean Do; an exception is a failure of the command,
 // never of the processor's caller.
-ErrorCode Run(ICommand* cmd) {
+ErrorCode RunOne(ICommand* cmd) {
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
   try {
     cmd->Do();

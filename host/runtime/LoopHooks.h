@@ -9,4 +9,9 @@ void DropScheduledCommands();
 // Forgets what the desktop openers, the story workflow and the script runner
 // recorded (a new session starts with none).
 void ResetRecorders();
+// Tells the observers of every subject the lazy changes piled up since the
+// last time (see ISubject::LazyChange).
+void FlushLazyChanges();
+// Forgets the lazy changes not yet told.
+void DropLazyChanges();
 }  // namespace HostRuntime

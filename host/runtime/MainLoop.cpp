@@ -184,6 +184,7 @@ void Reset() {
   // commands' bosses must be released outside the loop's lock.
   HostRuntime::StopIdleTasks();
   HostRuntime::DropScheduledCommands();
+  HostRuntime::DropLazyChanges();
   Loop& l = TheLoop();
   std::deque<Task> tasks;
   std::map<TimerID, Timer> timers;

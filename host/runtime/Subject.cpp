@@ -1,12 +1,23 @@
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "ISubject.h"
+#include "InterfacePtr.h"
+#include "LoopHooks.h"
 
 namespace {
+
+class Subject;
+// Subjects with lazy changes not yet told, each held until it is told.
+std::vector<InterfacePtr<Subject>>& Waiting() {
+  static auto* waiting = new std::vector<InterfacePtr<Subject>>;
+  return *waiting;
+}
 
 class Subject : public CPMUnknown<ISubject> {
  public:
@@ -37,13 +48,49 @@ class Subject : public CPMUnknown<ISubject> {
     }
   }
 
+  void LazyChange(ClassID theChange, PMIID protocol) override {
+    if (pending_.empty()) {
+      AddRef();
+      Waiting().emplace_back(this);
+    }
+    pending_[protocol].insert(theChange.Get());
+  }
+
+  void TellLazyChanges() {
+    std::map<PMIID, std::set<uint32>> told;
+    told.swap(pending_);
+    for (const auto& protocol : told)
+      for (uint32 id : protocol.second) Change(ClassID(id), protocol.first, nullptr);
+  }
+
+  void ForgetLazyChanges() { pending_.clear(); }
+
  private:
   struct Entry {
     IObserver* observer;
     PMIID protocol;
   };
   std::vector<Entry> observers_;
+  std::map<PMIID, std::set<uint32>> pending_;
 };
 CREATE_PMINTERFACE(Subject, kSubjectImpl)
 
 }  // namespace
+
+namespace HostRuntime {
+
+void FlushLazyChanges() {
+  // An observer told now may make further lazy changes: they wait for the
+  // next time the queue runs empty.
+  std::vector<InterfacePtr<Subject>> now;
+  now.swap(Waiting());
+  for (const auto& subject : now) subject->TellLazyChanges();
+}
+
+void DropLazyChanges() {
+  std::vector<InterfacePtr<Subject>> dropped;
+  dropped.swap(Waiting());
+  for (const auto& subject : dropped) subject->ForgetLazyChanges();
+}
+
+}  // namespace HostRuntime

@@ -52,7 +52,9 @@ class CQZMBroadcastCmd : public Command {
     InterfacePtr<IBoolData> carriesData(this, IID_IBOOLDATA);
     if (broadcastText && (!text.IsEmpty() || (carriesData && carriesData->Get()))) broadcastText->Set(text);
     InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject) subject->Change(ClassID(messageID), kQZMLazyBroadcastMsg, static_cast<ICommand*>(this));
+    // Lazy: broadcasts that pile up reach each panel once per ID, in
+    // ascending order of ID, once the queue has run.
+    if (subject) subject->LazyChange(ClassID(messageID), kQZMLazyBroadcastMsg);
   }
 
  private:

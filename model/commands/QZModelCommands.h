@@ -4,9 +4,10 @@
 // travels in the data interfaces of the command's own boss, so a command
 // queued behind another carries its own values to the moment it runs.
 //
-// A broadcast reaches observers of the workspace subject as a change under
-// kQZMLazyBroadcastMsg whose changedBy is the broadcast's ICommand: a receiver
-// reads the text (IID_IQZMBROADCASTMSGTEXTDATA) from that command.
+// A broadcast reaches observers of the workspace subject as a lazy change
+// under kQZMLazyBroadcastMsg once the queue has run: once per message ID, in
+// ascending order of ID, without changedBy. A receiver reads the text of the
+// latest broadcast that had one from the workspace (IID_IQZMBROADCASTTEXT).
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"

@@ -9,6 +9,7 @@
 #include "IDataBase.h"
 #include "HostLayout.h"
 #include "HostStoryExport.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
 #include "ILink.h"
 #include "IPageItem.h"
@@ -191,6 +192,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     ModelLogInfo(ClassName(), "GetDocumentLinks", PMString());
     return QZDocumentLinks::GetDocumentLinks(doc);
   }
+  std::map<PMString, PMString> GetPlacedJobIDMap(const UIDRef& doc) override {
+    std::map<PMString, PMString> placed;
+    for (const auto& entry : QZDocumentLinks::GetDocumentLinks(doc)) {
+      const PMString jobID = GetItemJobID(entry.second);
+      placed.emplace(jobID, jobID);
+    }
+    return placed;
+  }
   void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) override {
     ModelLogInfo(ClassName(), "UpdateLinkToID", oldID + " -> " + newID);
     QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
@@ -244,6 +253,20 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) override {
     ModelLogInfo(ClassName(), "GetMatchingLink", PMString());
     return QZMatchingLinks::GetMatchingLink(doc, name, unmanagedOnly ? kTrue : kFalse);
+  }
+  UIDRef GetLinkedFrameUIDRef(const PMString& path) override {
+    ModelLogInfo(ClassName(), "GetLinkedFrameUIDRef", path);
+    return QZMatchingLinks::GetLinkedFrameUIDRef(path);
+  }
+  UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) override {
+    ModelLogInfo(ClassName(), "GetLinkUIDRef", path);
+    return QZMatchingLinks::GetLinkUIDRef(path, doc);
+  }
+  PMString GetVersionNumber(const UIDRef& doc) override {
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    const PMString version = document ? qzdocs::VersionNumberOfName(document->GetName()) : PMString();
+    ModelLogInfo(ClassName(), "GetVersionNumber", PMString("strVersionNumber :") + version);
+    return version;
   }
 
  private:

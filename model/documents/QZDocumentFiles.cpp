@@ -115,3 +115,18 @@ int16 ExportToICML(const PMString& path) {
 }
 
 }  // namespace qzdocs
+
+namespace qzdocs {
+
+PMString VersionNumberOfName(const PMString& name) {
+  const std::string text = name.GetUTF8String();
+  const size_t dot = text.find_last_of('.');
+  const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
+  const size_t marker = stem.rfind("-v");
+  if (marker == std::string::npos || marker == 0) return PMString();
+  const std::string digits = stem.substr(marker + 2);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return PMString();
+  return PMString(digits);
+}
+
+}  // namespace qzdocs

@@ -15,4 +15,9 @@ bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file);
 void ManageMissingDocFile(const UIDRef& doc);
 PMString GetCacheFile(const IDFile& workFile);
 int16 ExportToICML(const PMString& path);
+// The version a working file's name carries: the digits after its last "-v"
+// when they end the name or stand right before its extension
+// ("Pre-view-v2.indd" gives "2"); "" for any other name, and for a name that
+// begins with "-v".
+PMString VersionNumberOfName(const PMString& name);
 }  // namespace qzdocs

@@ -10,6 +10,7 @@
 #include "IScriptLabel.h"
 #include "InterfacePtr.h"
 #include "QZLabelKeys.h"
+#include "QZDocumentFiles.h"
 #include "URI.h"
 
 namespace QZMatchingLinks {
@@ -37,6 +38,26 @@ UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, bool16 unmanaged
     return link;
   }
   return kInvalidUIDRef;
+}
+
+UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) {
+  if (path.IsEmpty() || !doc.GetDataBase()) return kInvalidUIDRef;
+  const std::string wanted = URI::FromFile(IDFile(path)).GetURI();
+  const UIDList links = QZDocumentLinks::AllLinks(doc);
+  for (int32 i = 0; i < links.Length(); ++i) {
+    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(links.GetRef(i));
+    if (hostLink && hostLink->GetResourceURI().GetURI() == wanted) return links.GetRef(i);
+  }
+  return kInvalidUIDRef;
+}
+
+UIDRef GetLinkedFrameUIDRef(const PMString& path) {
+  const UIDRef front = qzdocs::GetFrontDocRef();
+  const UIDRef link = GetLinkUIDRef(path, front);
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  // No link to the file: no object, rather than one made of a stale UID.
+  if (!hostLink) return kInvalidUIDRef;
+  return UIDRef(front.GetDataBase(), hostLink->GetObject());
 }
 
 }  // namespace QZMatchingLinks

@@ -13,5 +13,12 @@ PMString GetLinkName(const UIDRef& link);
 // `unmanagedOnly`, links that carry a job ID label are passed over.
 // kInvalidUIDRef when none.
 UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, bool16 unmanagedOnly);
+// The first link of the document, in link order, whose resource is the file
+// at `path`; kInvalidUIDRef for an empty path, a document without links or
+// no such link.
+UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc);
+// The object that holds the front document's first link to the file at
+// `path`; kInvalidUIDRef when no link of the front document has it.
+UIDRef GetLinkedFrameUIDRef(const PMString& path);
 
 }  // namespace QZMatchingLinks

@@ -26,6 +26,8 @@ class CQZProfileDetails : public CPMUnknown<IQZProfileDetails> {
     return new CQZDNATO(fetched);
   }
 
+  void ClearProfileDetails() override { fProfiles.clear(); }
+
  private:
   K2Vector<CQZDNATO> fProfiles;
 };

@@ -16,6 +16,7 @@
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
+#include "IQZProfileDetails.h"
 #include "IQZServerResponseData.h"
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
@@ -209,7 +210,12 @@ bool16 QZSessionService::SetTenant(const PMString& tenantID) {
     record->SetXMLResponse(reply);
     success = record->IsSuccess();
   }
-  if (success) SetTenantID(tenantID);
+  if (success) {
+    SetTenantID(tenantID);
+    // Profiles are the tenant's own: another tenant may use the same IDs.
+    InterfacePtr<IQZProfileDetails> profiles(Workspace<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
+    if (profiles) profiles->ClearProfileDetails();
+  }
   // Whatever the answer, the jobs grid shows the custom-metadata columns of
   // the tenant the session is in now.
   InterfacePtr<IQZUtils> utils(Utils());
@@ -377,6 +383,9 @@ bool16 QZSessionService::Logout() {
     utils->StartAutoRefreshTimer(kFalse);
   }
   ClearEveryJobList(utils.get());
+  // The next session may be another user's or tenant's, with other profiles.
+  InterfacePtr<IQZProfileDetails> profiles(Workspace<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
+  if (profiles) profiles->ClearProfileDetails();
   CJobFileManager::StartDeletePreviewFileProcess(kFalse);
   Broadcast(kQZMLoggedOutMsg);
   return result;

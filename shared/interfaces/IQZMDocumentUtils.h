@@ -128,6 +128,10 @@ class IQZMDocumentUtils : public IPMUnknown {
   // Every link of the document with a link-to ID label, by that label as
   // UTF-8 text.
   virtual std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) = 0;
+  // The job ID labels of the links of GetDocumentLinks, each as key and
+  // value ("" for such a link without one), in ascending order: the set of
+  // jobs placed in the document.
+  virtual std::map<PMString, PMString> GetPlacedJobIDMap(const UIDRef& doc) = 0;
   // The document link labelled `oldID` is labelled `newID`.
   virtual void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) = 0;
   // Empties the link's job, link, link-to, promise and tenant labels: it is
@@ -180,4 +184,12 @@ class IQZMDocumentUtils : public IPMUnknown {
   // name of what it places) is exactly `name`; with `unmanagedOnly`, links
   // with a job ID label are passed over. kInvalidUIDRef when none.
   virtual UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) = 0;
+  // The object holding the front document's first link to the file at
+  // `path`; kInvalidUIDRef when no link of the front document has it.
+  virtual UIDRef GetLinkedFrameUIDRef(const PMString& path) = 0;
+  // The document's first link to the file at `path`; kInvalidUIDRef for none.
+  virtual UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) = 0;
+  // The version number the document's name carries: the digits after its
+  // last "-v", right before the extension; "" for a name without one.
+  virtual PMString GetVersionNumber(const UIDRef& doc) = 0;
 };

@@ -18,4 +18,6 @@ class IQZProfileDetails : public IPMUnknown {
   // A new copy (the caller deletes it) of the first kept profile with that
   // ID; one not kept is fetched (IQZUtils::GetDNADetails) and kept first.
   virtual CQZDNATO* FindProfileDetails(const PMString& profileID) = 0;
+  // Forgets every kept profile: profiles belong to one tenant's session.
+  virtual void ClearProfileDetails() = 0;
 };

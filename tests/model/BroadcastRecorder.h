@@ -1,8 +1,7 @@
 #pragma once
 // Records the broadcasts delivered on the session workspace's subject, the way
-// a jobs panel's observer receives them: the message ID as the change, the
-// text from the broadcast command that delivered it, and the workspace's
-// broadcast text as it stood at that moment.
+// a jobs panel's observer receives them: the message ID as the change and the
+// workspace's broadcast text as it stood at that moment.
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ class BroadcastRecorder : public CObserver {
  public:
   struct Delivery {
     int32 messageID = 0;
-    std::string text;           // carried by the command
     std::string workspaceText;  // the workspace's broadcast text when delivered
   };
 
@@ -31,13 +29,10 @@ class BroadcastRecorder : public CObserver {
   BroadcastRecorder(const BroadcastRecorder&) = delete;
   BroadcastRecorder& operator=(const BroadcastRecorder&) = delete;
 
-  void Update(ClassID theChange, ISubject*, PMIID protocol, void* changedBy) override {
+  void Update(ClassID theChange, ISubject*, PMIID protocol, void*) override {
     if (protocol != kQZMLazyBroadcastMsg) return;
     Delivery d;
     d.messageID = static_cast<int32>(theChange.Get());
-    auto* cmd = static_cast<ICommand*>(changedBy);
-    InterfacePtr<IStringData> text(cmd, IID_IQZMBROADCASTMSGTEXTDATA);
-    if (text) d.text = text->Get().GetUTF8String();
     InterfacePtr<IStringData> stored(WorkspaceData<IStringData>(IID_IQZMBROADCASTTEXT));
     if (stored) d.workspaceText = stored->Get().GetUTF8String();
     delivered_.push_back(d);

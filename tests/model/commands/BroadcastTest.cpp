@@ -67,14 +67,14 @@ TEST_F(BroadcastTest, ABroadcastWaitsForTheQueueAndCarriesItsIDAndText) {
   EXPECT_EQ(recorder_.Drain(), 1);
   ASSERT_EQ(recorder_.Delivered().size(), 1u);
   EXPECT_EQ(recorder_.Delivered()[0].messageID, kJobsCheckedOutMsg);
-  EXPECT_EQ(recorder_.Delivered()[0].text, "J1,J2");
   EXPECT_EQ(recorder_.Delivered()[0].workspaceText, "J1,J2");
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0);
 }
 
-// Each row queues every broadcast before the queue runs; each delivery must
-// see its own data, in the order sent.
-TEST_F(BroadcastTest, BroadcastsQueuedTogetherEachDeliverTheirOwnData) {
+// Each row queues every broadcast before the queue runs: the panels are told
+// once per ID, in ascending order of ID, after the last command has run, and
+// read the text the latest broadcast with a text (or with data) left.
+TEST_F(BroadcastTest, BroadcastsQueuedTogetherReachThePanelsOncePerIDInAscendingOrder) {
   enum Kind { kPlain, kWithData };
   struct Send {
     Kind kind;
@@ -84,24 +84,20 @@ TEST_F(BroadcastTest, BroadcastsQueuedTogetherEachDeliverTheirOwnData) {
   struct Row {
     const char* name;
     std::vector<Send> sends;
-    // (command text, workspace text at delivery) per delivery
-    std::vector<std::pair<std::string, std::string>> seen;
+    std::vector<int32> told;
+    const char* workspaceText;
   };
   const std::vector<Row> rows = {
+      {"updated, checked in, updated",
+       {{kPlain, kJobsUpdatedMsg, ""}, {kPlain, kJobsCheckedInMsg, ""}, {kPlain, kJobsUpdatedMsg, ""}},
+       {kJobsCheckedInMsg, kJobsUpdatedMsg}, ""},
       {"two texts", {{kPlain, kJobsUpdatedMsg, "first"}, {kPlain, kJobsCheckedInMsg, "second"}},
-       {{"first", "first"}, {"second", "second"}}},
-      {"two with data", {{kWithData, 0x1A4F2B, "doc-1"}, {kWithData, 0x1A4F2B, "doc-2"}},
-       {{"doc-1", "doc-1"}, {"doc-2", "doc-2"}}},
-      {"data then empty keeps the data",
-       {{kWithData, 0x1A4F2B, "doc-3"}, {kPlain, kRefreshAllMsg, ""}},
-       {{"doc-3", "doc-3"}, {"", "doc-3"}}},
+       {kJobsCheckedInMsg, kJobsUpdatedMsg}, "second"},
+      {"two with data", {{kWithData, 0x1A4F2B, "doc-1"}, {kWithData, 0x1A4F2B, "doc-2"}}, {0x1A4F2B}, "doc-2"},
+      {"data then empty keeps the data", {{kWithData, 0x1A4F2B, "doc-3"}, {kPlain, kRefreshAllMsg, ""}},
+       {kRefreshAllMsg, 0x1A4F2B}, "doc-3"},
       // Empty data is data: it replaces what an earlier broadcast left.
-      {"empty data after data", {{kWithData, 0x1A4F2B, ""}}, {{"", ""}}},
-      {"data then empty data", {{kWithData, 0x1A4F2B, "doc-4"}, {kWithData, 0x1A4F2B, ""}},
-       {{"doc-4", "doc-4"}, {"", ""}}},
-      // A plain broadcast queued just before data is read with that data.
-      {"empty then data", {{kPlain, 0x1A4F2B, ""}, {kWithData, 0x1A4F2B, "doc-5"}},
-       {{"", "doc-5"}, {"doc-5", "doc-5"}}},
+      {"data then empty data", {{kWithData, 0x1A4F2B, "doc-4"}, {kWithData, 0x1A4F2B, ""}}, {0x1A4F2B}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -109,14 +105,21 @@ TEST_F(BroadcastTest, BroadcastsQueuedTogetherEachDeliverTheirOwnData) {
       if (s.kind == kPlain) utils_->Broadcast(s.id, s.data);
       else utils_->BroadcastWithData(s.data, s.id);
     }
-    EXPECT_EQ(recorder_.Drain(), static_cast<int32>(row.sends.size()));
+    EXPECT_TRUE(recorder_.Delivered().empty()) << "nothing is told before the queue runs";
+    ASSERT_EQ(CmdUtils::CountScheduledCmds(), static_cast<int32>(row.sends.size()));
+    // Running all but the last command tells nothing yet.
+    for (size_t i = 0; i + 1 < row.sends.size(); ++i) ASSERT_TRUE(CmdUtils::ProcessNextScheduledCmd());
+    EXPECT_TRUE(recorder_.Delivered().empty()) << "told only once the queue is empty";
+    EXPECT_EQ(recorder_.Drain(), 1);
     const auto delivered = recorder_.Take();
-    ASSERT_EQ(delivered.size(), row.seen.size());
-    for (size_t i = 0; i < delivered.size(); ++i) {
-      EXPECT_EQ(delivered[i].messageID, row.sends[i].id) << i;
-      EXPECT_EQ(delivered[i].text, row.seen[i].first) << i;
-      EXPECT_EQ(delivered[i].workspaceText, row.seen[i].second) << i;
+    std::vector<int32> told;
+    for (const auto& d : delivered) {
+      told.push_back(d.messageID);
+      EXPECT_EQ(d.workspaceText, row.workspaceText);
     }
+    EXPECT_EQ(told, row.told);
+    EXPECT_EQ(recorder_.Drain(), 0);
+    EXPECT_TRUE(recorder_.Delivered().empty()) << "told once";
   }
 }
 
@@ -246,7 +249,8 @@ TEST_F(BroadcastWithUITest, JobsReloadedAsksForThePanelsBeforeItIsQueued) {
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 2);
   recorder_.Drain();
   ASSERT_EQ(recorder_.Delivered().size(), 2u);
-  EXPECT_EQ(recorder_.Delivered()[1].messageID, kQZMJobsReloadedMsg);
+  EXPECT_EQ(recorder_.Delivered()[0].messageID, kQZMJobsReloadedMsg) << "the lower ID is told first";
+  EXPECT_EQ(recorder_.Delivered()[1].messageID, kJobsUpdatedMsg);
 }
 
 TEST_F(BroadcastWithUITest, TheJobsOverloadUpdatesTheModelThenBroadcastsAnEmptyText) {
@@ -263,7 +267,6 @@ TEST_F(BroadcastWithUITest, TheJobsOverloadUpdatesTheModelThenBroadcastsAnEmptyT
   EXPECT_EQ(recorder_.Drain(), 1);
   ASSERT_EQ(recorder_.Delivered().size(), 2u);
   EXPECT_EQ(recorder_.Delivered()[1].messageID, kJobsUpdatedMsg);
-  EXPECT_EQ(recorder_.Delivered()[1].text, "");
   EXPECT_EQ(recorder_.Delivered()[1].workspaceText, "keep me");
 }
 

@@ -6,6 +6,10 @@
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
+#include "HostLayout.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "URI.h"
 #include "IQZMDocumentUtils.h"
 #include "IScriptLabel.h"
 #include "QZServices.h"
@@ -105,6 +109,92 @@ TEST_F(DocumentUtilsTest, WritesLabelsAndKeepsALinksFirstLinkToID) {
   utils_->UpdateScriptTagValue(linkRef, kJobIDKey, "J7");
   EXPECT_EQ(utils_->GetItemJobID(linkRef).GetUTF8String(), "J7") << "links carry job IDs as documents do";
   EXPECT_EQ(utils_->GetItemJobID(doc).GetUTF8String(), "L1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentUtilsTest, TheVersionNumberIsTheDigitsAfterTheLastVersionMarker) {
+  const struct {
+    const char* name;
+    const char* version;
+  } cases[] = {
+      {"Story-v12.indd", "12"},  {"Layout-v3", "3"},        {"Pre-view-v2.indd", "2"},
+      {"A-v1-v2.indd", "2"},     {"-v2.indd", ""},          {"Plain.indd", ""},
+      {"Draft-v.indd", ""},      {"Draft-vb.indd", ""},     {"Draft-v2.backup.indd", ""},
+  };
+  for (const auto& c : cases) {
+    const UIDRef doc = documents_->NewDoc(c.name);
+    EXPECT_EQ(utils_->GetVersionNumber(doc).GetUTF8String(), c.version) << c.name;
+    documents_->CloseDoc(doc);
+  }
+  EXPECT_EQ(utils_->GetVersionNumber(kInvalidUIDRef).GetUTF8String(), "");
+}
+
+TEST_F(DocumentUtilsTest, TheLinkedFrameOfAFileIsTheHolderOfTheFrontDocumentsFirstLinkToIt) {
+  EXPECT_EQ(utils_->GetLinkedFrameUIDRef("/work/J1/photo.jpg"), kInvalidUIDRef) << "no document open";
+  const UIDRef layout = documents_->NewDoc("Layout.indd");
+  ASSERT_EQ(documents_->SetFrontDoc(layout), kSuccess);
+  EXPECT_EQ(utils_->GetLinkedFrameUIDRef("/work/J1/photo.jpg"), kInvalidUIDRef) << "a document without links";
+
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  ASSERT_TRUE(pages);
+  const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
+  HostLayout::PlaceFile(page, PMRect(0, 0, 10, 10), URI::FromFile(IDFile(PMString("/work/J2/other.jpg"))));
+  UID first = kInvalidUID;
+  HostLayout::PlaceFile(page, PMRect(0, 20, 10, 30), URI::FromFile(IDFile(PMString("/work/J1/photo.jpg"))), &first);
+  HostLayout::PlaceFile(page, PMRect(0, 40, 10, 50), URI::FromFile(IDFile(PMString("/work/J1/photo.jpg"))));
+
+  InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(layout.GetDataBase(), first));
+  ASSERT_TRUE(link);
+  const UIDRef found = utils_->GetLinkedFrameUIDRef("/work/J1/photo.jpg");
+  EXPECT_EQ(found, UIDRef(layout.GetDataBase(), link->GetObject())) << "the first link's holder";
+  EXPECT_NE(found.GetUID(), kInvalidUID);
+  EXPECT_EQ(utils_->GetLinkUIDRef("/work/J1/photo.jpg", layout), UIDRef(layout.GetDataBase(), first));
+  const struct {
+    const char* path;
+  } misses[] = {{""}, {"/work/J1/photo.jpeg"}, {"/work/J1"}, {"photo.jpg"}};
+  for (const auto& c : misses) {
+    EXPECT_EQ(utils_->GetLinkedFrameUIDRef(c.path), kInvalidUIDRef) << c.path;
+    EXPECT_EQ(utils_->GetLinkUIDRef(c.path, layout), kInvalidUIDRef) << c.path;
+  }
+  EXPECT_EQ(utils_->GetLinkUIDRef("/work/J1/photo.jpg", kInvalidUIDRef), kInvalidUIDRef);
+  documents_->CloseDoc(layout);
+}
+
+TEST_F(DocumentUtilsTest, PlacedJobsAreTheJobLabelsOfTheLinksWithALinkToIDInAscendingOrder) {
+  const UIDRef layout = Open("Layout.indd", {kJobIDKey, "L1"});
+  EXPECT_TRUE(utils_->GetPlacedJobIDMap(layout).empty()) << "no links";
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  ASSERT_TRUE(pages);
+  const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
+  // (job ID, link-to ID) of each link, in link order.
+  const std::vector<std::pair<const char*, const char*>> links = {
+      {"J2", "LT-1"}, {"J1", "LT-2"}, {"", "LT-3"}, {"J9", ""}, {"J3", "LT-1"}, {"J1", "LT-4"}};
+  std::vector<UIDRef> made;
+  for (size_t i = 0; i < links.size(); ++i) {
+    UID link = kInvalidUID;
+    HostLayout::PlaceFile(page, PMRect(0, 20.0 * i, 10, 20.0 * i + 10),
+                          URI::FromFile(IDFile(PMString("/work/x/" + std::to_string(i) + ".jpg"))), &link);
+    made.emplace_back(layout.GetDataBase(), link);
+    if (*links[i].first) utils_->UpdateScriptTagValue(made.back(), kJobIDKey, links[i].first);
+    if (*links[i].second) utils_->UpdateScriptTagValue(made.back(), kLinkToIDKey, links[i].second);
+  }
+  const auto byLinkTo = utils_->GetDocumentLinks(layout);
+  ASSERT_EQ(byLinkTo.size(), 4u);
+  EXPECT_EQ(byLinkTo.at("LT-1"), made[0]) << "the first link of a link-to ID wins";
+  EXPECT_EQ(byLinkTo.at("LT-3"), made[2]);
+
+  std::vector<std::string> keys;
+  for (const auto& entry : utils_->GetPlacedJobIDMap(layout)) {
+    EXPECT_EQ(entry.first, entry.second);
+    keys.push_back(entry.first.GetUTF8String());
+  }
+  // J3 only shares LT-1 with an earlier link; J9 has no link-to ID.
+  EXPECT_EQ(keys, (std::vector<std::string>{"", "J1", "J2"}));
+  EXPECT_TRUE(utils_->GetPlacedJobIDMap(kInvalidUIDRef).empty());
+  documents_->CloseDoc(layout);
 }
 
 }  // namespace

@@ -152,6 +152,31 @@ TEST_F(JobFieldQueriesTest, ProfileDetailsAreFetchedOnceAndKeptForTheSession) {
   EXPECT_EQ(asked, (std::vector<std::string>{"D-server", "D-unknown", "D-unknown"}));
 }
 
+TEST_F(JobFieldQueriesTest, ProfileDetailsAreForgottenAtTenantSwitchAndLogout) {
+  server_->Data().profiles = {{"D-server", "From the server", {}, false, true}};
+  const auto askedTimes = [this] {
+    int n = 0;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kProfileDetailsPath) ++n;
+    return n;
+  };
+  const auto find = [this] {
+    std::unique_ptr<CQZDNATO> found(utils_->FindProfileDetails("D-server"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(U8(found->GetDNA_name()), "From the server");
+  };
+  find();
+  find();
+  EXPECT_EQ(askedTimes(), 1);
+  ASSERT_TRUE(utils_->SetTenant("7"));
+  find();
+  EXPECT_EQ(askedTimes(), 2) << "another tenant's profile may share the ID";
+  utils_->Logout();
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  find();
+  EXPECT_EQ(askedTimes(), 3) << "a new session asks again";
+}
+
 TEST_F(JobFieldQueriesTest, StoryStateAndSelectionComeFromTheUIPlugIn) {
   IDataBase* db = reinterpret_cast<IDataBase*>(this);  // only compared, never used
   const UIDRef story(db, UID(7));
