@@ -10,6 +10,10 @@ if ldd "$qzhost" | grep -q libQt6; then
   echo "qzhost links Qt: the headless host must not load it" >&2
   exit 1
 fi
+# Under the sanitizers: the font configuration library Qt loads keeps its
+# allocations for the life of the process, by design.
+printf 'leak:libfontconfig.so\n' >"$tmp/lsan.supp"
+export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 out=$(QT_QPA_PLATFORM=offscreen "$qzhost" --gui --screenshot "$tmp/window.png")
 echo "$out"
 echo "$out" | grep -q "plug-ins loaded from"
