@@ -401,7 +401,7 @@ TEST_F(ForwardedJobOperationsTest, AMetadataChangeIsAnnouncedOnlyWhenTheModelMad
     ASSERT_EQ(delivered.size(), c.changed ? 1u : 0u);
     if (c.changed) {
       EXPECT_EQ(delivered[0].messageID, kQZMJobDetailsChangedMsg);
-      EXPECT_EQ(delivered[0].text, "");
+      EXPECT_EQ(delivered[0].workspaceText, "");
     }
   }
 }
