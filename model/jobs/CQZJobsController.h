@@ -22,13 +22,12 @@
 #include "QZHeldJobLinks.h"
 #include "QZJobDetails.h"
 #include "QZRecordXml.h"
+#include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QZMID.h"
 #include "UtilsBoss.h"
 
 namespace qzjobscontroller {
-
-inline InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
 // The records of the child elements of a successful reply's "resultList".
 template <class Record>

@@ -1,11 +1,26 @@
 // The jobs controller's assignment.
 #include "CQZJobsController.h"
 
-using qzjobscontroller::Utils;
+using QZServices::Utils;
+
+namespace {
+
+// Each ID encoded on its own, so an ID holding "," or "&" stays one item.
+PMString EncodedList(const K2Vector<PMString>& ids) {
+  PMString joined;
+  joined.SetTranslatable(kFalse);
+  for (const PMString& id : ids) {
+    if (!joined.IsEmpty()) joined.Append(",");
+    joined.Append(FileUtils::PMStringToURL(id));
+  }
+  return joined;
+}
+
+}  // namespace
 
 CQZAssignmentDataTO* CQZJobsController::GetAssignedToList(const K2Vector<PMString>& jobIDs) {
   Log("GetAssignedToList");
-  const PMString query = jobIDs.empty() ? PMString() : PMString("jobIdentifierList=") + JoinStrings(jobIDs, ",");
+  const PMString query = jobIDs.empty() ? PMString() : PMString("jobIdentifierList=") + EncodedList(jobIDs);
   return new CQZAssignmentDataTO(Get("/home/rest/job/assignmentData.xml", query));
 }
 
@@ -15,7 +30,7 @@ PMString CQZJobsController::AssignJobs(const PMString& assignee, const K2Vector<
   InterfacePtr<IQZJobsModel> model = Model();
   if (!model) return PMString();
   PMString body("jobIdentifier=");
-  body.Append(JoinStrings(jobIDs, ","));
+  body.Append(EncodedList(jobIDs));
   body.Append("&assignee=");
   body.Append(FileUtils::PMStringToURL(assignee));
   body.Append("&notifyAssignee=");

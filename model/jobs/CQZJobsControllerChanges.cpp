@@ -1,12 +1,12 @@
 // The jobs controller's deleting, renaming, duplicating, moving and converting names.
 #include "CQZJobsController.h"
 
-using qzjobscontroller::Utils;
+using QZServices::Utils;
 
 PMString CQZJobsController::DoDeleteJobs(const K2Vector<PMString>& jobIDs) {
   Log("DoDeleteJobs");
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   std::string ids;
   for (const PMString& id : jobIDs) ids += (ids.empty() ? "" : ",") + id.GetUTF8String();
@@ -35,7 +35,7 @@ PMString CQZJobsController::DeleteJobs(const K2Vector<PMString>& jobIDs) {
 PMString CQZJobsController::RenameWorkingFile(const PMString& jobID, const PMString& fileName) {
   Log("RenameWorkingFile");
   const PMString reply =
-      Post("/home/rest/job/renameWorkingFile.xml", PMString("jobIdentifier=") + jobID + "&fileName=" + FileUtils::PMStringToURL(fileName));
+      Post("/home/rest/job/renameWorkingFile.xml", PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID) + "&fileName=" + FileUtils::PMStringToURL(fileName));
   if (!CQZMXmlUtils::IsSuccess(reply)) return reply;
   std::unique_ptr<CQZJobTO> job(ParseJobFromReply(reply));
   if (!job) return reply;
@@ -56,8 +56,8 @@ PMString CQZJobsController::DuplicateJobs(const K2Vector<PMString>& jobIDs, int1
   K2Vector<CQZJobTO> duplicates;
   for (const PMString& id : jobIDs) {
     PMString body("jobIdentifier=");
-    body.Append(id);
-    if (!newParentID.IsEmpty()) body.Append(PMString("&newParentIdentifer=") + newParentID);
+    body.Append(FileUtils::PMStringToURL(id));
+    if (!newParentID.IsEmpty()) body.Append(PMString("&newParentIdentifer=") + FileUtils::PMStringToURL(newParentID));
     body.Append(children == 1 ? "&children=true" : "&children=false");
     body.Append(assertDuplicate ? "&assertDuplicate=true" : "&assertDuplicate=false");
     body.Append("&filterLinks=false");
@@ -79,7 +79,7 @@ PMString CQZJobsController::DuplicateJobs(const K2Vector<PMString>& jobIDs, int1
 PMString CQZJobsController::MoveJob(const PMString& jobID, const PMString& newParentID, int16 assertMove) {
   Log("MoveJob");
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   const IQZServerFacade::ParameterMap parameters{{"assertMove", assertMove ? "true" : "false"},
                                                  {"jobIdentifier", jobID.GetUTF8String()},

@@ -1,7 +1,7 @@
 // The jobs controller's check-out, check-in, versions and locks.
 #include "CQZJobsController.h"
 
-using qzjobscontroller::Utils;
+using QZServices::Utils;
 
 int32 CQZJobsController::Checkout(const K2Vector<PMString>& jobIDs, int32 option) {
   Log("Checkout");

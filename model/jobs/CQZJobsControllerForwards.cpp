@@ -1,7 +1,7 @@
 // The jobs controller's operations handed to the model of this boss.
 #include "CQZJobsController.h"
 
-using qzjobscontroller::Utils;
+using QZServices::Utils;
 
 K2Vector<PMString> CQZJobsController::BuildJobNames(const K2Vector<CQZJobTO>& jobs) {
   Log("BuildJobNames");

@@ -2,7 +2,7 @@
 #include "CQZJobsController.h"
 
 using qzjobscontroller::ResultRecords;
-using qzjobscontroller::Utils;
+using QZServices::Utils;
 
 void CQZJobsController::ListJobs(int32 mode) {
   Log("ListJobs");

@@ -1,7 +1,7 @@
 // The jobs controller's requests, replies and the log.
 #include "CQZJobsController.h"
 
-using qzjobscontroller::Utils;
+using QZServices::Utils;
 
 PMString CQZJobsController::JoinStrings(const K2Vector<PMString>& list, const PMString& separator) {
   PMString joined;
@@ -47,7 +47,7 @@ K2Vector<PMString> CQZJobsController::GetJobIDsFromReply(const PMString& reply) 
 
 PMString CQZJobsController::Post(const char* path, const PMString& body) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   return PMString(facade->CallServlet(utils->GetBaseURL(), path, body, IQZServerFacade::kMethodPost));
 }
@@ -68,7 +68,7 @@ InterfacePtr<IQZJobsModel> CQZJobsController::Model() const { return InterfacePt
 
 PMString CQZJobsController::Get(const char* path, const PMString& query) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   return PMString(facade->CallServlet(utils->GetBaseURL(), path, query, IQZServerFacade::kMethodGet));
 }

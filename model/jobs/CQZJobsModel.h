@@ -328,7 +328,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void ClearLists();
 
   // --- lookups (CQZJobsModelLookups.cpp) ---
-  static InterfacePtr<IQZUtils> Utils();
   static PMString WithoutAtSuffix(const PMString& jobID);
   PMString ClassName() const;
   QZJobPlacement::JobLookup Lookup();

@@ -1,5 +1,8 @@
 // The jobs model's check-in, versions and WordsFlow updates.
 #include "CQZJobsModel.h"
+#include "QZServices.h"
+
+using QZServices::Utils;
 
 void CQZJobsModel::CheckIn(const K2Vector<PMString>&, int32, const PMString&) { qzmodel::NotBuiltIn(kClassName, "CheckIn"); }
 
@@ -10,9 +13,9 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>&, int32, int16) { qzmode
 PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& versionName) {
   ModelLogInfo(ClassName(), "RestoreToVersion", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
-  const PMString body = PMString("jobIdentifier=") + jobID + "&versionName=" + FileUtils::PMStringToURL(versionName) +
+  const PMString body = PMString("jobIdentifier=") + FileUtils::PMStringToURL(jobID) + "&versionName=" + FileUtils::PMStringToURL(versionName) +
                         "&filterLinks=false";
   const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/restoreToVersion.xml", body,
                                            IQZServerFacade::kMethodPost));

@@ -1,5 +1,8 @@
 // The jobs model's details saved to the server: names, notes, profiles, new jobs.
 #include "CQZJobsModel.h"
+#include "QZServices.h"
+
+using QZServices::Utils;
 
 PMString CQZJobsModel::AddNoteToJob(const PMString& note, const PMString& jobID) {
   CQZJobTO* job = LookUpJob(jobID, kTrue);

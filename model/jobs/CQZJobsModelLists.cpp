@@ -1,5 +1,8 @@
 // The jobs model's lists: fetching, building, sorting and emptying them, and the view they are fetched for.
 #include "CQZJobsModel.h"
+#include "QZServices.h"
+
+using QZServices::Utils;
 
 void CQZJobsModel::ListJobs(int32 hierarchyMode, bool16 loadUserJobs) {
   InterfacePtr<IQZUtils> utils(Utils());
@@ -151,7 +154,7 @@ IQZServerFacade::ParameterMap CQZJobsModel::HierarchyParameters() {
 
 std::string CQZJobsModel::SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return std::string();
   return facade->CallServlet(utils->GetBaseURL(), path, parameters, IQZServerFacade::kMethodGet);
 }

@@ -1,7 +1,8 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
 #include "CQZJobsModel.h"
+#include "QZServices.h"
 
-InterfacePtr<IQZUtils> CQZJobsModel::Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 PMString CQZJobsModel::WithoutAtSuffix(const PMString& jobID) {
   const int32 at = jobID.IndexOfString("@");
@@ -327,7 +328,7 @@ CQZJobTO* CQZJobsModel::FetchJobDetails(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::FindJobIDInPanelModels(const PMString& path) {
-  InterfacePtr<IQZUIFacade> ui(QueryWorkspaceData<IQZUIFacade>(IID_IQZUIFACADE));
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!ui || !utils) return PMString();
   for (int32 panelID : ui->GetPanelIDs()) {
@@ -341,7 +342,7 @@ PMString CQZJobsModel::FindJobIDInPanelModels(const PMString& path) {
 
 PMString CQZJobsModel::FetchJobIDByPath(const PMString& path) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   PMString trimmed = path;
   if (!trimmed.IsEmpty() && trimmed.Substring(0, 1) == "/") trimmed = trimmed.Substring(1);
@@ -391,7 +392,7 @@ const CQZJobTO* CQZJobsModel::FindRoot(const PMString& jobID) const {
 bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   ModelLogInfo(ClassName(), "IsJobDeleted", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return kFalse;
   CQZJobTO probe;
   probe.SetJobID(WithoutAtSuffix(jobID));

@@ -1,5 +1,8 @@
 // The jobs model's merges: replies, records and removals folded into the lists.
 #include "CQZJobsModel.h"
+#include "QZServices.h"
+
+using QZServices::Utils;
 
 void CQZJobsModel::SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) {
   if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->SetCanConfirmForClose(canConfirm);

@@ -1,5 +1,8 @@
 // The jobs model's predicates: what the listed jobs allow, and per-job permission answers.
 #include "CQZJobsModel.h"
+#include "QZServices.h"
+
+using QZServices::Utils;
 
 bool16 CQZJobsModel::CanHaveNewChildren(const PMString& jobID, const PMString& profileID) {
   const CQZJobTO* job = PeekJob(jobID);
@@ -23,7 +26,7 @@ bool16 CQZJobsModel::IsProfileAllowed(const PMString& jobID, const PMString& pro
 
 int16 CQZJobsModel::CanUpload(int64 fileSize, const PMString& jobID) {
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return 0;
   IQZServerFacade::ParameterMap parameters{{"fileSize", std::to_string(static_cast<long long>(fileSize))}};
   if (!jobID.IsEmpty()) parameters["jobIdentifier"] = jobID.GetUTF8String();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "CQZAssignmentDataTO.h"
 #include "CQZJobTO.h"
 #include "ComponentModel.h"
 #include "IQZJobsController.h"
@@ -59,6 +60,8 @@ TEST_F(RequestEncodingTest, AHostileIDReachesTheServerWhole) {
     const char* path;
     const char* field;
     std::function<void()> send;
+    // The "children" fields the request carries of its own.
+    size_t children = 0;
   };
   const Case cases[] = {
       {"check-out", "/home/rest/job/checkOutJobs.xml", "jobIdentifiers", [&] { job.CheckOut(); }},
@@ -74,6 +77,18 @@ TEST_F(RequestEncodingTest, AHostileIDReachesTheServerWhole) {
        [&] { controller->GetStatusList(K2Vector<PMString>{id}, kFalse); }},
       {"profiles", "/home/rest/job/dnas.xml", "jobIdentifier", [&] { controller->GetProfiles(id); }},
       {"versions", "/home/rest/job/fetchAllVersions.xml", "jobIdentifier", [&] { controller->FetchAllVersions(id); }},
+      {"assignees", "/home/rest/job/assignmentData.xml", "jobIdentifierList",
+       [&] { std::unique_ptr<CQZAssignmentDataTO> data(controller->GetAssignedToList(K2Vector<PMString>{id})); }},
+      {"assign", "/home/rest/job/assignAndAddNote.xml", "jobIdentifier",
+       [&] { controller->AssignJobs("someone", K2Vector<PMString>{id}, kFalse, PMString()); }},
+      {"rename working file", "/home/rest/job/renameWorkingFile.xml", "jobIdentifier",
+       [&] { controller->RenameWorkingFile(id, "renamed.indd"); }},
+      {"duplicate: job", "/home/rest/job/duplicateJob.xml", "jobIdentifier",
+       [&] { controller->DuplicateJobs(K2Vector<PMString>{id}, 0, id, kFalse); }, 1},
+      {"duplicate: new parent", "/home/rest/job/duplicateJob.xml", "newParentIdentifer",
+       [&] { controller->DuplicateJobs(K2Vector<PMString>{id}, 0, id, kFalse); }, 1},
+      {"restore version", "/home/rest/job/restoreToVersion.xml", "jobIdentifier",
+       [&] { controller->RestoreToVersion(id, "1"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +101,7 @@ TEST_F(RequestEncodingTest, AHostileIDReachesTheServerWhole) {
     const auto [value, count] = Received(c.path, c.field);
     EXPECT_EQ(value, kHostileID);
     EXPECT_EQ(count, 1u);
-    EXPECT_EQ(Received(c.path, "children").second, 0u) << "no field of the ID's making";
+    EXPECT_EQ(Received(c.path, "children").second, c.children) << "no field of the ID's making";
   }
 }
 
