@@ -90,7 +90,7 @@ bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
   if (!utils || !facade) return kFalse;
   try {
     const PMString reply(
-        facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/checkedOut.xml", "filterLinks=false",
+        facade->CallServlet(utils->GetBaseURL(), "/home//rest/job/checkedOut.xml", "filterLinks=false",
                             IQZServerFacade::kMethodGet));
     if (!CQZMXmlUtils::IsSuccess(reply)) {
       Log("ERROR", "FetchCheckedOutJobs", reply);

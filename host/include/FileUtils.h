@@ -26,6 +26,9 @@ PMString URLToPMString(const PMString& url);
 PMString PMStringToURL(const PMString& text);
 // The application's documents folder: $QZ_DOCUMENTS_DIR, else $HOME/Documents.
 IDFile GetDocumentsFolder();
+// The user's roaming application data folder for the application name:
+// $XDG_DATA_HOME/<name>, else $HOME/.local/share/<name>. Not created here.
+IDFile GetAppRoamingDataFolder(const PMString& appName);
 PMString GetDirectorySeparator();
 // `folder` + separator + `name` (no doubled separator).
 IDFile AppendPath(const IDFile& folder, const PMString& name);

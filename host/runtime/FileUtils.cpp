@@ -191,6 +191,17 @@ PMString PMStringToURL(const PMString& text) {
   return encoded;
 }
 
+IDFile GetAppRoamingDataFolder(const PMString& appName) {
+  IDFile base;
+  if (const char* dir = std::getenv("XDG_DATA_HOME"); dir && *dir) {
+    base = IDFile(std::string(dir));
+  } else {
+    const std::string home = HomeFolder();
+    base = home.empty() ? IDFile(std::string(".local/share")) : AppendPath(IDFile(home), PMString(".local/share"));
+  }
+  return AppendPath(base, appName);
+}
+
 IDFile GetDocumentsFolder() {
   if (const char* dir = std::getenv("QZ_DOCUMENTS_DIR"); dir && *dir) return IDFile(std::string(dir));
   const std::string home = HomeFolder();

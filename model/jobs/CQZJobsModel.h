@@ -105,6 +105,15 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString GetCheckedOutByUserName(const PMString& jobID) override;
   PMString GetWorkFile(const PMString& jobID) override;
   PMString GetLocalFile(const PMString& jobID) override;
+  PMString GetCustomMetaDataValue(const PMString& fieldName, const PMString& jobID) override;
+  PMString GetJobContent(const PMString& jobID) override;
+  bool16 HasParent(const PMString& jobID) override;
+  bool16 IsConverted(const PMString& jobID) override;
+  void SetConverted(const PMString& jobID, const UIDRef& docRef) override;
+  bool16 IsVornithProfile(const PMString& jobID) override;
+  bool16 IsVornithTextComponentType(const PMString& jobID) override;
+  bool16 IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) override;
+  void PrepareForEditing(const PMString& jobID) override;
   // Those of the check-out, check-in, version, placement and WordsFlow roads
   // run in the job processes; until they are there each says so once and
   // answers its neutral value.
@@ -180,6 +189,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // before the files go.
   void PostDeleteJobProcess(const PMString& jobID) override;
   void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) override;
+  void NotifyNewJobAssignments(int64 lastResultTime) override;
+  K2Vector<CQZJobTO> GetNewJobAssignments() override;
 
   // --- check-out, opening, aborting and locking (CQZJobsModelCheckOut.cpp) ---
   void BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
@@ -247,7 +258,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 DownloadPlacedJobs(const PMString&) override;
   PMString GetScriptJobPath(const PMString& jobID) override;
   int32 CanPlace(const K2Vector<PMString>& ids) override;
-  PMString GetJobIcon(const PMString&) override;
+  PMString GetJobIcon(const PMString& jobID) override;
   PMString GetPreviewFile(const PMString&) override;
   K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>&) override;
   K2Vector<CQZJobTO> FetchModfiedJobs(const PMString&) override;
@@ -329,6 +340,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // --- lookups (CQZJobsModelLookups.cpp) ---
   static PMString WithoutAtSuffix(const PMString& jobID);
+  // The per-user folder the job icons are kept in, created when missing;
+  // ends with the directory separator.
+  static PMString GetIconFolder();
   PMString ClassName() const;
   QZJobPlacement::JobLookup Lookup();
   // Only this boss's controller: a panel's model never asks the workspace's.

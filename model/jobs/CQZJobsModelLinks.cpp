@@ -18,7 +18,18 @@ PMString CQZJobsModel::GetScriptJobPath(const PMString& jobID) {
 
 int32 CQZJobsModel::CanPlace(const K2Vector<PMString>& ids) { return QZJobPlacement::CanPlace(*this, Lookup(), ids); }
 
-PMString CQZJobsModel::GetJobIcon(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "GetJobIcon", PMString()); }
+PMString CQZJobsModel::GetJobIcon(const PMString& jobID) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetJobIcon(GetIconFolder()) : PMString();
+}
+
+PMString CQZJobsModel::GetIconFolder() {
+  const IDFile folder = FileUtils::GetAppRoamingDataFolder(PMString("Quzara"));
+  FileUtils::CreateFolderIfNeeded(folder);
+  PMString path(folder.GetPath().c_str());
+  path.Append(FileUtils::GetDirectorySeparator());
+  return path;
+}
 
 PMString CQZJobsModel::GetPreviewFile(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }
 

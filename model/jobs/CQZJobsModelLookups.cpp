@@ -181,6 +181,59 @@ PMString CQZJobsModel::GetLocalFile(const PMString& jobID) {
   return job ? job->GetLocalFile() : PMString();
 }
 
+PMString CQZJobsModel::GetCustomMetaDataValue(const PMString& fieldName, const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetCustomMetaDataValue(fieldName) : PMString();
+}
+
+// The content is read from the local file, so a job whose file was never
+// downloaded is downloaded first.
+PMString CQZJobsModel::GetJobContent(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return PMString();
+  const CQZJobTO copy(*job);
+  CJobFileManager::Download(copy, -1, kFalse);
+  job = LookUpJob(jobID, kTrue);
+  return job ? job->GetJobContent() : PMString();
+}
+
+bool16 CQZJobsModel::HasParent(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->HasParent() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsConverted(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsConverted() ? kTrue : kFalse;
+}
+
+void CQZJobsModel::SetConverted(const PMString& jobID, const UIDRef& docRef) {
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return;
+  job->SetDocRef(docRef);
+  job->SetConverted(kTrue);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kQZMJobConvertedMsg, jobID);
+}
+
+bool16 CQZJobsModel::IsVornithProfile(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsVornithProfile() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsVornithTextComponentType(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsVornithTextComponentType() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsICMLJobCheckedOutByCurrentUser() ? kTrue : kFalse;
+}
+
+void CQZJobsModel::PrepareForEditing(const PMString& jobID) {
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->PrepareForEditing();
+}
+
 K2Vector<PMString> CQZJobsModel::BuildJobNames(const K2Vector<CQZJobTO>& jobs) {
   K2Vector<PMString> names;
   names.reserve(jobs.size());

@@ -139,6 +139,39 @@ void CQZJobsModel::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
   NotifyObserver(kJobsModelChangedMsg);
 }
 
+// A job stands in the tree more than once when a root copy of it (its ID
+// with a "~" suffix) was added for the user's assigned children, and the
+// popup would then name it twice: a job already in the list is not added
+// again, by its true ID.
+void CQZJobsModel::NotifyNewJobAssignments(int64 lastResultTime) {
+  ModelLogInfo(ClassName(), "NotifyNewJobAssignments", PMString());
+  PMString text("nLastResultTime = ");
+  text.AppendNumber(lastResultTime);
+  ModelLogInfo(ClassName(), "NotifyNewJobAssignments", text);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils || !utils->IsNewAssignmentNotificationEnabled()) return;
+  const int64 since = utils->GetServerTime(lastResultTime);
+  PMString sinceText("LastResultTime based on ServerTime = ");
+  sinceText.AppendNumber(since);
+  ModelLogInfo(ClassName(), "NotifyNewJobAssignments", sinceText);
+  K2Vector<CQZJobTO> found;
+  for (const CQZJobTO& root : fJobList) root.AddNewAssignments(found, since);
+  for (const CQZJobTO& job : found) {
+    const PMString trueID = job.GetTrueJobID();
+    const bool listed = std::any_of(fNewAssignmentList.begin(), fNewAssignmentList.end(),
+                                    [&trueID](const CQZJobTO& held) { return held.GetTrueJobID() == trueID; });
+    if (!listed) fNewAssignmentList.push_back(job);
+  }
+  PMString size("ResultList size = ");
+  size.AppendNumber(static_cast<int32>(fNewAssignmentList.size()));
+  ModelLogInfo("QZUIUtils", "NotifyNewJobAssignments", size);
+  if (fNewAssignmentList.empty()) return;
+  utils->SetNewAssignmentsDialogOpen(kTrue);
+  NotifyObserver(kQZMNewJobAssignmentsMsg);
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::GetNewJobAssignments() { return fNewAssignmentList; }
+
 void CQZJobsModel::FindFirstNodes(const K2Vector<CQZJobTO>& jobs, FirstNodes& wanted) {
   for (const CQZJobTO& job : jobs) {
     const auto hit = wanted.find(job.GetJobID().GetUTF16());

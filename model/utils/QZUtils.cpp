@@ -131,6 +131,11 @@ int64 QZUtils::GetServerTime(int64 milliseconds) {
   return prefs ? milliseconds - prefs->GetTimeDifference() : milliseconds;
 }
 
+IQZJobsModel* QZUtils::GetScriptJobsModel() {
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  return prefs ? prefs->GetScriptJobsModel() : nullptr;
+}
+
 // --- session, user and configuration ---
 
 PMString QZUtils::GetBaseURL() {

@@ -58,6 +58,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   CQZDNATO GetDNAInfo(const PMString& profileID) override;
   CQZCustomMetaDataFieldTO GetCustomMetaDataField(const PMString& fieldID) override;
   IQZJobsModel* GetJobsModel(int32 widgetID) override;
+  IQZJobsModel* GetScriptJobsModel() override;
   PMString GetJobProperty(const PMString& jobID) override;
   PMString BuildLinkInfoString(const PMString& jobID, const PMString& linkToID, const PMString& fileName,
                                bool16 isPromise, UID link, UID parent) override;

@@ -112,6 +112,23 @@ class IQZJobsModel : public IPMUnknown {
   virtual bool16 IsJobPlacedInActiveDocument(const PMString& jobID) = 0;
   virtual bool16 IsNonICMLTextJob(const PMString& jobID) = 0;
   virtual bool16 IsTxtJob(const PMString& jobID) = 0;
+  // The value of the custom field of that name (visible fields only).
+  virtual PMString GetCustomMetaDataValue(const PMString& fieldName, const PMString& jobID) = 0;
+  // The text of a text job's working file, downloaded first when missing.
+  virtual PMString GetJobContent(const PMString& jobID) = 0;
+  virtual bool16 HasParent(const PMString& jobID) = 0;
+  virtual bool16 IsConverted(const PMString& jobID) = 0;
+  // Marks the job's document as converted and tells the panels
+  // (kQZMJobConvertedMsg with the job ID).
+  virtual void SetConverted(const PMString& jobID, const UIDRef& docRef) = 0;
+  virtual bool16 IsVornithProfile(const PMString& jobID) = 0;
+  virtual bool16 IsVornithTextComponentType(const PMString& jobID) = 0;
+  virtual bool16 IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) = 0;
+  virtual void PrepareForEditing(const PMString& jobID) = 0;
+  // Collects the jobs assigned after the time (milliseconds) into the
+  // new-assignments list, each job once, and tells the panel when any wait.
+  virtual void NotifyNewJobAssignments(int64 lastResultTime) = 0;
+  virtual K2Vector<CQZJobTO> GetNewJobAssignments() = 0;
   // Whether closing the job's document asks the user first.
   virtual void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) = 0;
   // Downloads the placed (non-text) jobs of the job whose local files are

@@ -87,6 +87,9 @@ class IQZUtils : public IPMUnknown {
   // The jobs model of the jobs panel holding `widgetID`, else the workspace's;
   // null without either. The caller releases it.
   virtual IQZJobsModel* GetJobsModel(int32 widgetID) = 0;
+  // The jobs model the UI's start-up made for script calls; no reference is
+  // added for the caller; null without preference data or before it is set.
+  virtual IQZJobsModel* GetScriptJobsModel() = 0;
   // The server's identifier of the job's working file, as the workspace's
   // jobs model knows the job; "" without it.
   virtual PMString GetJobProperty(const PMString& jobID) = 0;

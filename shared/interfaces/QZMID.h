@@ -94,6 +94,10 @@ constexpr PMIID kQZMLazyBroadcastMsg{0x1A4F14};
 constexpr int32 kQZMLoggedOutMsg = 0x1A4F01;
 constexpr int32 kQZMLoggedInMsg = 0x1A4F10;
 constexpr int32 kQZMJobsReloadedMsg = 0x1A4F23;
+// A job's document was converted (text: the job ID).
+constexpr int32 kQZMJobConvertedMsg = 0x1A4F19;
+// New assignments wait in the jobs model (its NotifyObserver code).
+constexpr int32 kQZMNewJobAssignmentsMsg = 0x1A4F3F;
 constexpr int32 kQZMSetToolboxMenuEnabledMsg = 0x1A4F25;
 constexpr int32 kQZMDeferredInvalidateOpenDocsMsg = 0x1A4F27;
 constexpr int32 kQZMDeferredRemoveToolboxMenuMsg = 0x1A4F28;

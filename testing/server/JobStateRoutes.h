@@ -25,7 +25,7 @@ constexpr const char* kCheckInJobPath = "/home/rest/job/checkInJob.xml";
 constexpr const char* kJobPermissionsPath = "/home/rest/job/permissions.xml";
 // Served by the link routes (LinkRoutes.h).
 constexpr const char* kLinkedJobsPath = "/home/rest/job/linkedTo.xml";
-constexpr const char* kCheckedOutJobsPath = "/home/rest/job/checkedOut.xml";
+constexpr const char* kCheckedOutJobsPath = "/home//rest/job/checkedOut.xml";
 
 constexpr int kErrHeldByOther = 4001;
 constexpr int kErrNotHolder = 4003;

@@ -122,6 +122,22 @@ TEST(FileUtils, DocumentsFolderFromEnvironment) {
   EXPECT_EQ(FileUtils::GetDocumentsFolder().GetPath(), "/home/tester/Documents");
 }
 
+TEST(FileUtils, RoamingDataFolderFromEnvironment) {
+  struct Case {
+    const char* dataHome;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/data/home", "/home/tester", "/data/home/Quzara"},
+      {"", "/home/tester", "/home/tester/.local/share/Quzara"},
+  };
+  for (const auto& c : cases) {
+    qztest::ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+    qztest::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(FileUtils::GetAppRoamingDataFolder(PMString("Quzara")).GetPath(), c.folder) << c.dataHome;
+  }
+}
+
 TEST(FileUtils, PathsAndSeparator) {
   EXPECT_EQ(FileUtils::GetDirectorySeparator(), "/");
   struct Case {

@@ -5,6 +5,7 @@
 // a real jobs model, listed by the stand-in UI facade.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -216,6 +217,71 @@ TEST_F(ForwardedJobOperationsTest, QueriesAreAnsweredByTheWorkspaceJobsModel) {
   for (const Case& c : cases) EXPECT_EQ(c.call(*utils_), c.expected) << c.name;
   EXPECT_EQ(U8(utils_->GetLocalFile("H21")), U8(workspace_->GetLocalFile("H21")));
   EXPECT_FALSE(utils_->GetLocalFile("H21").IsEmpty());
+}
+
+// The per-job questions of the jobs model: answered from the job it finds,
+// the empty answer for a job nobody knows.
+TEST_F(ForwardedJobOperationsTest, PerJobQuestionsAreAnsweredFromTheJobTheModelFinds) {
+  LoadTree();
+  struct ModelCase {
+    const char* name;
+    std::function<std::string(IQZJobsModel&)> call;
+    std::string expected;
+  };
+  const std::vector<ModelCase> cases = {
+      {"a child has a parent", [](IQZJobsModel& m) { return Bool(m.HasParent("H21")); }, "true"},
+      {"a palette node has its job's parent", [](IQZJobsModel& m) { return Bool(m.HasParent("H21@H2")); }, "true"},
+      {"a root has none", [](IQZJobsModel& m) { return Bool(m.HasParent("H2")); }, "false"},
+      {"unknown has none", [](IQZJobsModel& m) { return Bool(m.HasParent("NOBODY")); }, "false"},
+      {"not converted", [](IQZJobsModel& m) { return Bool(m.IsConverted("H21")); }, "false"},
+      {"unknown not converted", [](IQZJobsModel& m) { return Bool(m.IsConverted("NOBODY")); }, "false"},
+      {"an image profile", [](IQZJobsModel& m) { return Bool(m.IsVornithProfile("H21")); }, "false"},
+      {"no text component", [](IQZJobsModel& m) { return Bool(m.IsVornithTextComponentType("H21")); }, "false"},
+      {"no story held", [](IQZJobsModel& m) { return Bool(m.IsICMLJobCheckedOutByCurrentUser("H21")); }, "false"},
+      {"unknown holds no story",
+       [](IQZJobsModel& m) { return Bool(m.IsICMLJobCheckedOutByCurrentUser("NOBODY")); }, "false"},
+      {"a field the job lacks gives the record's placeholder",
+       [](IQZJobsModel& m) { return U8(m.GetCustomMetaDataValue("Size", "H21")); }, "--"},
+      {"field of unknown", [](IQZJobsModel& m) { return U8(m.GetCustomMetaDataValue("Size", "NOBODY")); }, ""},
+      {"content of unknown", [](IQZJobsModel& m) { return U8(m.GetJobContent("NOBODY")); }, ""},
+      {"icon of unknown", [](IQZJobsModel& m) { return U8(m.GetJobIcon("NOBODY")); }, ""},
+  };
+  for (const ModelCase& c : cases) EXPECT_EQ(c.call(*workspace_), c.expected) << c.name;
+}
+
+// Converting marks the job and tells the panels which job it was; a job
+// nobody knows is not announced.
+TEST_F(ForwardedJobOperationsTest, ConvertingMarksTheJobAndAnnouncesItsID) {
+  LoadTree();
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef document = documents->NewDoc("banner");
+  workspace_->SetConverted("NOBODY", document);
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_TRUE(recorder_.Take().empty());
+
+  workspace_->SetConverted("H21", document);
+  EXPECT_TRUE(workspace_->IsConverted("H21"));
+  const CQZJobTO* job = workspace_->PeekJob("H21");
+  ASSERT_TRUE(job);
+  EXPECT_TRUE(job->GetDocRef() == document);
+  qztest::BroadcastRecorder::Drain();
+  const auto delivered = recorder_.Take();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].messageID, kQZMJobConvertedMsg);
+  EXPECT_EQ(delivered[0].workspaceText, "H21");
+}
+
+// The icon is named inside the user's data folder for the application, which
+// is made when missing.
+TEST_F(ForwardedJobOperationsTest, TheJobIconLiesInTheApplicationDataFolder) {
+  LoadTree();
+  const std::string dataHome = (documents_.path() / "data").string();
+  qztest::ScopedEnv env("XDG_DATA_HOME", dataHome);
+  const std::string icon = U8(workspace_->GetJobIcon("H21"));
+  const std::string folder = dataHome + "/Quzara/";
+  EXPECT_EQ(icon.compare(0, folder.size(), folder), 0) << icon;
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 // A layout whose stories nobody edits may be closed, so it may be checked

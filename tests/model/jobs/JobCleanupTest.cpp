@@ -86,7 +86,8 @@ TEST_F(JobCleanupTest, TheSweepKeepsWhatIsInUseOrYoungAndRemovesTheRest) {
 
   CJobFileManager::DeleteOldFiles();
 
-  EXPECT_EQ(RequestsTo(qzserver::kCheckedOutJobsPath), 1u);
+  // The server answers this request under its path with the doubled slash.
+  EXPECT_EQ(RequestsTo("/home//rest/job/checkedOut.xml"), 1u);
   struct Expectation {
     const char* path;
     bool kept;

@@ -140,13 +140,15 @@ TEST_F(JobsControllerSelectionTest, ACheckOutSplitsTheSelectionIntoJobsToCheckOu
   EXPECT_EQ(qztest::ToStrings(toOpen), (std::vector<std::string>{"THEIRS", "MINE"}));
 
   controller->Checkout(IDList({"THEIRS", "FREE", "MINE"}), 0);
-  // The model's check-out is asked first, the opening of the others after it.
-  const int checkout = Position("CQZJobsModel - Checkout : not built");
+  // The opening of the jobs that cannot be checked out follows the check-out;
+  // the controller's own entries show it, whatever else the process logged
+  // before.
+  const int checkout = Position("CQZJobsController - Checkout");
   const int openFiles = Position("CQZJobsController - OpenFiles");
-  const int openFile = Position("CQZJobsModel - OpenFile : not built");
+  const int count = Position("CQZJobsController - Checkout : nCheckedOutJobsCount");
   ASSERT_GE(checkout, 0);
   EXPECT_GT(openFiles, checkout);
-  EXPECT_GT(openFile, openFiles);
+  EXPECT_GT(count, openFiles);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "CmdUtils.h"
 #include "HostAlerts.h"
 #include "IQZMCheckoutJobsData.h"
+#include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZQuzaraPreference.h"
 #include "IQZServerResponseData.h"
@@ -175,6 +176,20 @@ TEST_F(QZUtilsSessionTest, SessionValuesComeFromTheModelPreferenceData) {
   EXPECT_TRUE(utils_->IsLoggedIn());
   EXPECT_EQ(utils_->SetSessionID(""), kSuccess);
   EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
+// The script jobs model is the one the preference data holds, handed out
+// without a reference of its own, and none without a workspace.
+TEST_F(QZUtilsSessionTest, ScriptJobsModelIsThePreferenceDataOne) {
+  EXPECT_EQ(utils_->GetScriptJobsModel(), nullptr);
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  prefs_->SetScriptJobsModel(model.get());
+  EXPECT_EQ(utils_->GetScriptJobsModel(), model.get());
+  HostSession::SetWorkspaceAvailable(false);
+  EXPECT_EQ(utils_->GetScriptJobsModel(), nullptr);
+  HostSession::SetWorkspaceAvailable(true);
+  prefs_->SetScriptJobsModel(nullptr);
 }
 
 TEST_F(QZUtilsSessionTest, UniqueStampIsUserTenantAndClock) {
