@@ -63,15 +63,23 @@ void ShowReadOnlyPrompt(const char* titleKey, const char* messageKey, const PMSt
 }
 }  // namespace
 
-bool16 QZUIUtils::ShowMessageDialog(PMString title, PMString message, int32 dialogRsrcID) {
-  InterfacePtr<IDialog> dialog = CreateDialog(dialogRsrcID);
+namespace {
+// A message dialog's run: its title and text shown, opened modally, and the
+// flag the user's answer left in the panel read back.
+bool16 RunMessageDialog(IDialog* dialog, const PMString& title, const PMString& message, PMIID answerIID) {
   if (!dialog) return kFalse;
-  SetDialogTitle(dialog.get(), title);
+  QZUIUtils::SetDialogTitle(dialog, title);
   IControlView* panel = dialog->GetDialogPanel();
   if (!panel) return kFalse;
   StoreText(panel, IID_IQZUIMESSAGETEXT, ForDialog(message));
   dialog->Open(nullptr, kTrue);
-  return ReadFlag(panel, IID_IQZUIDIALOGRESULT);
+  return ReadFlag(panel, answerIID);
+}
+}  // namespace
+
+bool16 QZUIUtils::ShowMessageDialog(PMString title, PMString message, int32 dialogRsrcID) {
+  InterfacePtr<IDialog> dialog = CreateDialog(dialogRsrcID);
+  return RunMessageDialog(dialog.get(), title, message, IID_IQZUIDIALOGRESULT);
 }
 
 int32 QZUIUtils::ShowCustomMessageDialog(int32 dialogRsrcID, PMString title, PMString message) {
@@ -87,13 +95,7 @@ int32 QZUIUtils::ShowCustomMessageDialog(int32 dialogRsrcID, PMString title, PMS
 
 bool16 QZUIUtils::ShowAlertWithDoNotShowAgainOption(PMString title, PMString message, int32 dialogRsrcID) {
   InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(dialogRsrcID, 0));
-  if (!dialog) return kFalse;
-  SetDialogTitle(dialog.get(), title);
-  IControlView* panel = dialog->GetDialogPanel();
-  if (!panel) return kFalse;
-  StoreText(panel, IID_IQZUIMESSAGETEXT, ForDialog(message));
-  dialog->Open(nullptr, kTrue);
-  return ReadFlag(panel, IID_IQZUIDONOTSHOWAGAIN);
+  return RunMessageDialog(dialog.get(), title, message, IID_IQZUIDONOTSHOWAGAIN);
 }
 
 bool16 QZUIUtils::ShowUpgradePluginMsgDialog(int32 dialogRsrcID, PMString pluginVersion, PMString requiredVersion) {
