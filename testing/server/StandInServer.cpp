@@ -633,9 +633,3 @@ bool StandInServer::NeedsSession(const std::string& path) {
 }
 
 }  // namespace qzserver
-
-// Under the thread sanitizer: the HTTP library shares a buffer between two of
-// its own worker threads when a client drops an upload halfway through its
-// body. None of our code is on those stacks, and the client side under test is
-// checked in full, so only that library's reports are left out.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
