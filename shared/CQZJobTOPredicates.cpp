@@ -217,7 +217,7 @@ bool16 CQZJobTO::CanSaveVersion() const {
 
 bool16 CQZJobTO::IsJobInEditMode() const {
   bool16 result = kFalse;
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (documentUtils && CJobFileManager::IsInCopyFile(GetWorkFile())) {
     const UIDRef story = GetInCopyStoryUIDRef(kInvalidUIDRef);
     // Whether the user may check the story in is the UI's to say; without

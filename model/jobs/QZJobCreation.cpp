@@ -127,7 +127,7 @@ void AttachWorkFileToCreatedJob(IQZJobsModel& model, const CQZMCreateOrUpdateJob
   model.UpdateJob(*job);
   // The frame the job was made from shows the job's own copy from now on.
   const UIDRef frame = data.GetFrameUIDRef();
-  InterfacePtr<IQZMDocumentUtils> documentUtils(UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS));
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!frame.GetDataBase() || frame.GetUID() == kInvalidUID || !documentUtils) return;
   const UIDRef link = documentUtils->GetLinkFromItemRef(frame);
   if (!link.GetDataBase()) return;
@@ -231,7 +231,7 @@ PMString AddJobSimple(const PMString& className, const PMString& jobName, const 
   ModelLogInfo(className, "AddJobSimple", PMString());
   ModelLogInfo(className, "AddJobSimple", PMString("strJobName = ") + jobName);
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   // Every value is query text: an ID with "&" or "=" in it must not start a
   // parameter of its own.
@@ -253,7 +253,7 @@ PMString AssignAndAddNote(const PMString& className, const PMString& jobID, cons
                           int16 notifyAssignee, PMString note) {
   ModelLogInfo(className, "AssignAndAddNote", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
-  InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   IQZServerFacade::ParameterMap parameters;
   parameters["jobIdentifier"] = jobID.GetUTF8String();

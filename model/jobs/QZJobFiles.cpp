@@ -1,3 +1,4 @@
+#include "QZServices.h"
 #include "QZJobFiles.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ K2Vector<CQZJobTO> GetCheckedOutJobs() {
 void FetchJobsAndUpdate(const K2Vector<PMString>& jobIDs, int16 includeKnownJobs) {
   ModelLogInfo(kClassName, "FetchJobsAndUpdate", PMString());
   InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>(IID_IQZUTILS));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!jobsModel || !utils) return;
   K2Vector<PMString> wanted;
   for (const PMString& id : jobIDs) {

@@ -1,3 +1,4 @@
+#include "QZServices.h"
 #include "CQZMCreateJobProcess.h"
 
 #include "CmdUtils.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 // The command that turns a page frame into a managed frame of a job.
 constexpr ClassID kQZMConvertToManagedFrameCmdBoss{0x1A4F1A};

@@ -1,3 +1,4 @@
+#include "QZServices.h"
 #include "CQZMUploadProcess.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 
 namespace {
 
-InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+using QZServices::Utils;
 
 void Forget(K2Vector<PMString>& ids, const PMString& id) {
   ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());

@@ -341,7 +341,7 @@ void MultiPartServlet::OnProgress(int64 uploadTotal, int64 uploadNow) {
   // The upload process sending the form gives the main loop its turns while
   // the bytes go out; the host ending it throws here, which ends the
   // transfer (see Perform).
-  if (InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS)) utils->YieldDuringUpload();
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->YieldDuringUpload();
   ++fProgressCalls;
   if (fProgressCalls % 5 != 0) return;
   ++fProgressSamples;

@@ -2,6 +2,7 @@
 // period. An empty field is one below 1 (minute and second: below 0).
 #include <ctime>
 
+#include "QZServices.h"
 #include "HostClock.h"
 #include "IDTime.h"
 #include "IQZUtils.h"
@@ -79,7 +80,7 @@ int32 QZUIUtils::GetValidDay(int32 year, int32 month, int32 day) {
 
 void QZUIUtils::GetDateValues(int64 timeInMilliseconds, int32& year, int32& month, int32& day, int32& hour,
                               int32& minute, int32& second) {
-  InterfacePtr<IQZUtils> utils = UtilsBoss::Query<IQZUtils>(IID_IQZUTILS);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (utils) {
     const IDTime time = utils->ConvertUnixTimeToIDTime(static_cast<uint64>(timeInMilliseconds));
     time.GetTime(&year, &month, &day, &hour, &minute, &second);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "CQZJobTO.h"
 #include "CheckinRoutes.h"
 #include "CQZMXmlUtils.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-std::string U8(const PMString& text) { return text.GetUTF8String(); }
+using qztest::U8;
 
 // The decoded items an operation sent, in order (the transport's own
 // correlation ID left out).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "QZServices.h"
 #include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "HostSession.h"
@@ -76,7 +77,7 @@ class LoginTest : public qztest::SessionTest {
   // A session opened the single-sign-on way: the web sign-in hands out a
   // one-time value, the client continues with it and marks the session.
   void SignInWithSingleSignOn(const char* userName) {
-    InterfacePtr<IQZServerFacade> facade(UtilsBoss::Query<IQZServerFacade>(IID_IQZSERVERFACADE));
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
     ASSERT_TRUE(facade);
     const std::string shot = std::string("shot-") + userName;
     facade->CallServlet(PMString(server_->BaseURL()), "/home/login/issueShot",
