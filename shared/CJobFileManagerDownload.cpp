@@ -24,6 +24,7 @@
 #include "InterfacePtr.h"
 #include "QZClassLog.h"
 #include "QZServices.h"
+#include "QZTextHelpers.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 
@@ -281,15 +282,17 @@ bool16 CJobFileManager::CanRetryDownload(const CQZJobTO& job, const PMString& pa
   if (expected > 0 && size != expected) {
     Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
     retry = kTrue;
-  } else if (size > 0 && IsErrorReply(ReadHead(path))) {
+  } else if (size > 0) {
     // The server's error envelope, sent with 200: never a working file,
     // however long it is.
-    Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
-    Log("ERROR", "CanRetryDownload", PMString(ReadHead(path)));
-    retry = kTrue;
+    const std::string head = ReadHead(path);
+    if (IsErrorReply(head)) {
+      Log("ERROR", "CanRetryDownload", GetErrorMessage(job, size));
+      Log("ERROR", "CanRetryDownload", PMString(head));
+      retry = kTrue;
+    }
   }
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (utils) Log("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + utils->GetBoolAsString(retry));
+  Log("INFO", "CanRetryDownload", PMString("bCanRetryDownload : ") + qz::GetBoolAsString(retry));
   return retry;
 }
 

@@ -36,6 +36,16 @@ struct ViewResource {
 };
 
 namespace HostWidgets {
+// A widget of a kind with its ID and text, the rest as a new spec has it: how
+// resources are declared, one widget a line.
+inline WidgetSpec Widget(WidgetKind kind, WidgetID widgetID, const char* text = "") {
+  WidgetSpec spec;
+  spec.kind = kind;
+  spec.widgetID = widgetID;
+  spec.text = PMString(text);
+  return spec;
+}
+
 // Declares a resource; a second declaration of one (plug-in, ID) replaces it.
 void RegisterViewResource(const ViewResource& resource);
 void UnregisterViewResources(PluginID plugInID);

@@ -5,13 +5,7 @@
 #include "QZUIID.h"
 
 namespace {
-WidgetSpec Widget(WidgetKind kind, WidgetID widgetID, const char* text = "") {
-  WidgetSpec spec;
-  spec.kind = kind;
-  spec.widgetID = widgetID;
-  spec.text = PMString(text);
-  return spec;
-}
+using HostWidgets::Widget;
 
 WidgetSpec Buttons(bool withCancel) {
   WidgetSpec row = Widget(WidgetKind::kPanel, kInvalidWidgetID);

@@ -170,13 +170,7 @@ const bool gTable = [] {
   return true;
 }();
 
-WidgetSpec Widget(WidgetKind kind, WidgetID id, const char* text = "") {
-  WidgetSpec spec;
-  spec.kind = kind;
-  spec.widgetID = id;
-  spec.text = PMString(text);
-  return spec;
-}
+using HostWidgets::Widget;
 
 WidgetSpec Buttons() {
   WidgetSpec row = Widget(WidgetKind::kPanel, 0x1B55F0);

@@ -40,13 +40,7 @@ const bool gTable = [] {
   return true;
 }();
 
-WidgetSpec Widget(WidgetKind kind, WidgetID id, const char* text = "") {
-  WidgetSpec spec;
-  spec.kind = kind;
-  spec.widgetID = id;
-  spec.text = PMString(text);
-  return spec;
-}
+using HostWidgets::Widget;
 
 // Dialogs a later part of the plug-in declares: a custom message dialog with
 // two message buttons and the link-warning box, and a dialog that lists jobs.

@@ -20,13 +20,7 @@ constexpr WidgetID kCheckBoxID = 0x1B5902;
 constexpr WidgetID kTextID = 0x1B5903;
 constexpr WidgetID kInnerPanelID = 0x1B5904;
 
-WidgetSpec Spec(WidgetKind kind, WidgetID id, const char* text = "") {
-  WidgetSpec spec;
-  spec.kind = kind;
-  spec.widgetID = id;
-  spec.text = PMString(text);
-  return spec;
-}
+using HostWidgets::Widget;
 
 // Counts the changes a widget's subject tells its observers.
 class ChangeCounter : public IObserver {
@@ -45,13 +39,13 @@ class ChangeCounter : public IObserver {
 class WidgetHelpersTest : public qzuitest::UISessionTest {
  protected:
   WidgetHelpersTest() {
-    WidgetSpec root = Spec(WidgetKind::kPanel, 0x1B5900);
-    WidgetSpec dropDown = Spec(WidgetKind::kDropDown, kDropDownID);
+    WidgetSpec root = Widget(WidgetKind::kPanel, 0x1B5900);
+    WidgetSpec dropDown = Widget(WidgetKind::kDropDown, kDropDownID);
     for (const char* name : {"Ann", "Bob", "0x1aa100kUnassignedUserKey"}) dropDown.strings.push_back(PMString(name));
     root.children.push_back(dropDown);
-    root.children.push_back(Spec(WidgetKind::kCheckBox, kCheckBoxID));
-    WidgetSpec inner = Spec(WidgetKind::kPanel, kInnerPanelID);
-    inner.children.push_back(Spec(WidgetKind::kStaticText, kTextID, "old"));
+    root.children.push_back(Widget(WidgetKind::kCheckBox, kCheckBoxID));
+    WidgetSpec inner = Widget(WidgetKind::kPanel, kInnerPanelID);
+    inner.children.push_back(Widget(WidgetKind::kStaticText, kTextID, "old"));
     root.children.push_back(inner);
     root_ = InterfacePtr<IControlView>(HostWidgets::CreateWidget(root));
     panel_ = InterfacePtr<IPanelControlData>(root_.get(), IID_IPANELCONTROLDATA);
