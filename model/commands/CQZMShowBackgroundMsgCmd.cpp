@@ -34,11 +34,11 @@ class CQZMShowBackgroundMsgCmd : public Command {
   }
 
  private:
-  static void Show(PMString title, PMString text, int32 dialogID) {
-    // The message is the server's or the process's own text, shown as it
-    // stands. Callers name the title by its string key: it is translated
-    // here, once, and then shown as it stands too.
-    text.SetTranslatable(kFalse);
+  static void Show(PMString title, const PMString& text, int32 dialogID) {
+    // The message keeps the state its sender gave it: a server's text comes
+    // marked as shown as it stands, the model's own report of a code without
+    // a message is the code's string key. Callers name the title by its
+    // string key: it is translated here, once, and then shown as it stands.
     title.Translate();
     title.SetTranslatable(kFalse);
     InterfacePtr<IQZUtils> utils = qzcommands::Utils();

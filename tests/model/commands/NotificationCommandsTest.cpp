@@ -273,21 +273,16 @@ TEST_F(NotificationCommandsTest, AnOpenJobsCommandWithAnEmptyListStillTellsAnEmp
   EXPECT_EQ(opened.heard[0].value, "");
 }
 
-// A background message is the process's or the server's own text: shown as
-// it stands, whatever its characters, even when it reads like a string key.
-TEST_F(NotificationCommandsTest, ABackgroundMessageIsShownAsItStands) {
+// A background message with a server's text beyond ASCII shows it intact.
+TEST_F(NotificationCommandsTest, ABackgroundMessageShowsTheServersTextIntact) {
   HostAlerts::Reset();
-  HostStrings::AddTranslation("0x1a4f00kTestNotATranslationKey", "translated");
-  for (const char* text : {"Datei \xc2\xab" "B\xc3\xbcro\xc2\xbb gesperrt \xe2\x80\x93 \xe6\x9d\xb1\xe4\xba\xac",
-                           "0x1a4f00kTestNotATranslationKey"}) {
-    SCOPED_TRACE(text);
-    HostAlerts::Reset();
-    ASSERT_EQ(utils_->ShowBackgroundMessage(text, "", 40400), kSuccess);
-    Drain();
-    const auto alerts = HostAlerts::GetRecord();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(U8(alerts[0].message), text);
-  }
+  PMString text = PMString::Verbatim("Datei \xc2\xab" "B\xc3\xbcro\xc2\xbb gesperrt \xe2\x80\x93 \xe6\x9d\xb1\xe4\xba\xac");
+  ASSERT_EQ(utils_->ShowBackgroundMessage(text, "", 40400), kSuccess);
+  EXPECT_TRUE(HostAlerts::GetRecord().empty());
+  Drain();
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(U8(alerts[0].message), U8(text));
   HostAlerts::Reset();
 }
 
