@@ -45,7 +45,7 @@ PMString GetStoryJobID(const UIDRef& story) {
   return PMString();
 }
 
-K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) {
+K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc) {
   K2Vector<PMString> jobs;
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {

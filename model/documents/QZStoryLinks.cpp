@@ -39,7 +39,7 @@ bool IsStoryJob(const CQZJobTO& job) {
 
 }  // namespace
 
-std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) {
+std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> links;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return links;
@@ -105,7 +105,8 @@ K2Vector<PMString> GetOpenQuzaraDocJobs() {
     // A story in the text editor is known by its folder in the job tree,
     // never by a label it may carry.
     if (inCopy) {
-      if (CJobFileManager::IsInCopyFile(file.GetPathString())) jobID = CJobFileManager::GetJobIDFromFile(file);
+      InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+      if (documents) jobID = documents->GetICMLJobID(doc);
     } else if (!CJobFileManager::GetJobIDFromFile(file).IsEmpty()) {
       jobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
     }
