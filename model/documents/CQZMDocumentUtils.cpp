@@ -44,8 +44,6 @@ const PMString kReadOnlyKey(QZLabelKeys::kReadOnly, PMString::kDontTranslateDuri
 const PMString kReadOnlyPrevVersionKey(QZLabelKeys::kReadOnlyPrevVersion, PMString::kDontTranslateDuringCall);
 // The label format this release writes; older documents are migrated.
 const PMString kLabelFormatVersion("5");
-const char kVersionKey[] = "com.corvash.quzara.version";
-const char kJobNameKey[] = "com.corvash.quzara.jobname";
 const char kSelf[] = "CQZMDocumentUtils";
 
 bool16 Bool(bool value) { return value ? kTrue : kFalse; }
@@ -512,9 +510,9 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     const PMString tenantID = utils ? utils->GetTenantID() : PMString();
     // The four labels change together or, for the host's undo, not at all.
     db->BeginTransaction();
-    UpdateScriptTagValue(doc, PMString(kVersionKey, PMString::kDontTranslateDuringCall), kLabelFormatVersion);
+    UpdateScriptTagValue(doc, PMString(QZLabelKeys::kVersion, PMString::kDontTranslateDuringCall), kLabelFormatVersion);
     UpdateScriptTagValue(doc, kJobIDKey, job.GetJobID());
-    UpdateScriptTagValue(doc, PMString(kJobNameKey, PMString::kDontTranslateDuringCall), job.GetJobName());
+    UpdateScriptTagValue(doc, PMString(QZLabelKeys::kJobName, PMString::kDontTranslateDuringCall), job.GetJobName());
     UpdateScriptTagValue(doc, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall), tenantID);
     db->EndTransaction();
   }
