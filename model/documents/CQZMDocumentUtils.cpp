@@ -28,6 +28,7 @@
 #include "ModelLog.h"
 #include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
+#include "QZLabels.h"
 #include "QZLinkRelinks.h"
 #include "QZMatchingLinks.h"
 #include "QZNotBuilt.h"
@@ -307,10 +308,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
     return hostLink ? link : kInvalidUIDRef;
   }
-  PMString GetScriptTagValue(const UIDRef& item, const PMString& key) override {
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-    return label ? label->GetTag(key) : PMString();
-  }
+  PMString GetScriptTagValue(const UIDRef& item, const PMString& key) override { return QZLabels::Read(item, key); }
   K2Vector<PMString> GetSelectedJobIDs() override {
     Log("GetSelectedJobIDs");
     K2Vector<PMString> ids;
@@ -524,8 +522,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   void UpdatePlacedICMLStates(const PMString&) override { qzmodel::NotBuiltIn(kSelf, "UpdatePlacedICMLStates"); }
   void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) override {
     Log("UpdateScriptTagValue", TagMessage(key, value));
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-    if (label) label->SetTag(key, value);
+    QZLabels::Write(item, key, value);
   }
   void UpdateScriptTagValueCmd(IDataBase* db, UID item, const PMString& key, const PMString& value) override {
     Log("UpdateScriptTagValueCmd", TagMessage(key, value));
