@@ -15,6 +15,8 @@ const bool gRegistered = [] {
       "QuzaraModel",
       {
           {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}}},
+          // Each document's flag that its check for updated placed jobs is skipped.
+          {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}}},
           {kWorkspaceBoss,
            "kWorkspaceBoss",
            {
@@ -36,6 +38,7 @@ const bool gRegistered = [] {
                {IID_IQZCONFIGURATIONDATA, kQZMConfigurationDataImpl},
                {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl},
                {IID_IQZMBROADCASTTEXT, kStringDataImpl},
+               {IID_IQZMWITHDRAWNDOCPATH, kStringDataImpl},
                // Shared session state: counters, queues, lists and saved filters.
                {IID_IQZMRUNNINGPROCESSCOUNT, kQZMCounterDataImpl},
                {IID_IQZMARTICLECHECKINQUEUE, kQZMArticleCheckInQueueImpl},
@@ -98,6 +101,11 @@ const bool gRegistered = [] {
           {kQZMSaveACopyCmdBoss,
            "kQZMSaveACopyCmdBoss",
            {{IID_ICOMMAND, kQZMSaveACopyCmdImpl}, {IID_IQZMSAVEACOPYDATA, kStringDataImpl}}},
+          {kQZMSetLinkScriptTagCmdBoss,
+           "kQZMSetLinkScriptTagCmdBoss",
+           {{IID_ICOMMAND, kQZMSetLinkScriptTagCmdImpl},
+            {IID_IQZMTAGKEYDATA, kStringDataImpl},
+            {IID_IQZMTAGVALUEDATA, kStringDataImpl}}},
           // --- Jobs model ---
           {kQZMNotifyObserverCmdBoss,
            "kQZMNotifyObserverCmdBoss",

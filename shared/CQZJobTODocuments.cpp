@@ -149,7 +149,7 @@ int16 CQZJobTO::Close(int16 save) {
   const UIDRef document = IsValid(fDocRef) ? fDocRef : OpenDocumentOf(*utils, local);
   if (!IsValid(document)) return 0;
   documentUtils->ManageMissingDocFile(document);
-  if (save && documentUtils->IsDocumentConverted(document) && FileUtils::DoesFileExist(IDFile(local))) {
+  if (save && documentUtils->IsConvertedDocument(document) && FileUtils::DoesFileExist(IDFile(local))) {
     // A converted document cannot be saved over its file: the save-as writes
     // it in the current format. When that fails the document stays open
     // rather than losing its changes.

@@ -118,7 +118,7 @@ int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
   // the target all the same, so it is labelled like any relinked link.
   const int32 answer = documentUtils->RelinkLink(link, target, modFile);
   const int32 result = answer == 1 ? 0 : answer;
-  if (CanSetResourceModTime(modFile)) documentUtils->SetLinkResourceModTime(link, modFile);
+  if (CanSetResourceModTime(modFile)) documentUtils->UpdateLinkResourceModTime(link, modFile);
   // The host may make a new link object on a relink: the frame names it.
   UIDRef relinked = frame.GetDataBase() ? documentUtils->GetLinkFromItemRef(frame) : kInvalidUIDRef;
   if (!relinked.GetDataBase()) relinked = link;

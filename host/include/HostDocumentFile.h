@@ -7,12 +7,14 @@
 //     <labels><label key="k" value="v"/>...</labels>           the document's labels
 //     <sections><section uid="U" start="0" name="" prefix=""/>...</sections>
 //     <pages><page uid="U" width="612" height="792"/>...</pages>   in page order
+//     <spreads><spread uid="U" firstpage="U"/>...</spreads>    the spreads after the first (optional)
 //     <stories>
 //       <story uid="U" edited="0|1" checkedout="0|1"><text>...</text><labels>...</labels></story>
 //     </stories>
 //     <items>
 //       <item uid="U" page="U" layer="Layer 1" left=".." top=".." right=".." bottom=".."
 //             content="U" grey="0..255"><labels>...</labels></item>
+//       <item ... kind="group" members="U U ..."/>     a group and its members in order
 //     </items>
 //     <links>
 //       <link uid="U" class="file|story" uri="..." object="U" state="0..5" modtime="ticks">

@@ -17,6 +17,8 @@ constexpr ClassID kPlacedStoryLinkBoss{0x8C44};
 constexpr ClassID kPageBoss{0x0106};               // a page of a document
 constexpr ClassID kStoryBoss{0x0107};              // a story (the text of one or more frames)
 constexpr ClassID kSectionBoss{0x0108};            // a section of a document's pages
+constexpr ClassID kGroupItemBoss{0x0109};          // a group of page items (IHierarchy holds its members)
+constexpr ClassID kSpreadBoss{0x010A};             // a spread after a document's first (its root)
 // Commands
 constexpr ClassID kSetWorkspaceBoolPrefCmdBoss{0x0273};  // sets IWorkspaceBoolPref of a workspace
 
@@ -45,6 +47,8 @@ constexpr PMIID IID_IPAGELIST{0x052C};        // on a document: its pages in ord
 constexpr PMIID IID_ISECTIONLIST{0x4C02};     // on a document: its sections
 constexpr PMIID IID_IGEOMETRY{0x16C8};        // bounds of a page or a page item
 constexpr PMIID IID_ISPREAD{0x0502};          // on a document: its pages on the pasteboard
+constexpr PMIID IID_ISPREADLIST{0x0501};      // on a document: its spreads in order
+constexpr PMIID IID_IHIERARCHY{0x2C04};       // a page item's group and a group's members
 constexpr PMIID IID_IPAGEITEM{0x0E10};        // a frame's page, layer and content
 constexpr PMIID IID_ISTORYTEXT{0x0E11};       // a story's text
 constexpr PMIID IID_ISTORYSTATE{0x2C50};      // a story's edited state
@@ -94,6 +98,8 @@ constexpr ImplementationID kDisplaySettingImpl{0x023B};
 constexpr ImplementationID kWorkspaceBoolPrefImpl{0x023C};
 constexpr ImplementationID kSetWorkspaceBoolPrefCmdImpl{0x023D};
 constexpr ImplementationID kSpreadImpl{0x023E};
+constexpr ImplementationID kHierarchyImpl{0x023F};
+constexpr ImplementationID kSpreadListImpl{0x0245};
 constexpr ImplementationID kDocFileHandlerImpl{0x0240};
 constexpr ImplementationID kDocumentCommandsImpl{0x0241};
 constexpr ImplementationID kLinkFacadeImpl{0x0242};

@@ -20,6 +20,11 @@ UID PlaceStory(const UIDRef& page, const PMRect& bounds, const PMString& text, c
 UID PlaceFile(const UIDRef& page, const PMRect& bounds, const URI& resource, UID* link = nullptr);
 // The frames of the document that show `content`, in UID order.
 UIDList GetFramesShowing(const UIDRef& doc, UID content);
-// The frames on a page, in UID order.
+// The frames on a page, in UID order (group members too, groups not).
 UIDList GetFramesOnPage(const UIDRef& page);
+// Groups the items (page items or groups of one page of one document, each
+// lying directly on the page) into a new group on that page: its members in
+// the list's order, its bounds the union of theirs. kInvalidUID, grouping
+// nothing, for an empty list or any item that does not qualify.
+UID GroupItems(const UIDList& items);
 }  // namespace HostLayout

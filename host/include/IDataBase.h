@@ -35,6 +35,16 @@ class IDataBase {
   // Whether the document was opened read-only: it cannot be saved over its
   // file (a save-as to another file is allowed and ends the read-only state).
   virtual bool16 IsReadOnly() const = 0;
+  // Changes are kept in steps, as the host's undo takes them back: every
+  // change made inside a transaction belongs to that transaction's one step,
+  // a change outside any transaction is a step of its own. Transactions
+  // nest; the outermost EndTransaction closes the step (a transaction that
+  // changed nothing makes none). An EndTransaction without a begin is ignored.
+  virtual void BeginTransaction() = 0;
+  virtual void EndTransaction() = 0;
+  virtual bool16 IsInTransaction() const = 0;
+  // The steps closed since the document was made or read.
+  virtual int32 GetChangeSteps() const = 0;
 
  protected:
   // Owned by the document list; never deleted through this interface.

@@ -1,3 +1,4 @@
+#include <algorithm>
 // Reading and writing the host's document file format (HostDocumentFile.h).
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -18,6 +19,8 @@
 #include "HostDocumentFile.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IHierarchy.h"
+#include "ISpread.h"
 #include "IHostSettings.h"
 #include "ILink.h"
 #include "IPageItem.h"
@@ -203,6 +206,21 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
   }
   w.End();
 
+  // The spreads after the first, each by the page it starts at.
+  InterfacePtr<ISpreadList> spreads = InstantiateInterface<ISpreadList>(doc);
+  if (spreads && spreads->GetSpreadCount() > 1) {
+    w.Start("spreads");
+    for (int32 i = 1; i < spreads->GetSpreadCount(); ++i) {
+      const UID s = spreads->GetNthSpreadUID(i);
+      InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(UIDRef(db, s));
+      w.Start("spread");
+      w.Attr("uid", s);
+      w.Attr("firstpage", spread ? spread->GetNthPageUID(0) : kInvalidUID);
+      w.End();
+    }
+    w.End();
+  }
+
   w.Start("stories");
   for (UID s : db->UIDsOfClass(kStoryBoss)) {
     InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, s));
@@ -220,7 +238,11 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
   w.End();
 
   w.Start("items");
-  for (UID item : db->UIDsOfClass(kPageItemBoss)) {
+  std::vector<UID> items = db->UIDsOfClass(kPageItemBoss);
+  const std::vector<UID> groups = db->UIDsOfClass(kGroupItemBoss);
+  items.insert(items.end(), groups.begin(), groups.end());
+  std::sort(items.begin(), items.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+  for (UID item : items) {
     InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
     InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, item));
     if (!placed || !geometry) return false;
@@ -235,6 +257,14 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
     w.Real("bottom", b.Bottom());
     w.Attr("content", placed->GetContentUID());
     w.Attr("grey", static_cast<int64>(placed->GetFillGrey()));
+    if (db->GetClass(item) == kGroupItemBoss) {
+      InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, item));
+      std::string members;
+      for (int32 m = 0; hierarchy && m < hierarchy->GetChildCount(); ++m)
+        members += (m ? " " : "") + std::to_string(hierarchy->GetChildUID(m).Get());
+      w.Attr("kind", std::string("group"));
+      w.Attr("members", members);
+    }
     WriteLabels(w, db, item);
     w.End();
   }
@@ -363,6 +393,37 @@ class Reader {
   void ExpectAny(UID uid) {
     if (uid != kInvalidUID) refs_.push_back({uid, kInvalidClass});
   }
+  // Each group's members, once every item is there: page items or groups
+  // that no other group holds, and no group inside itself.
+  bool Groups() {
+    for (const auto& g : groups_) {
+      InterfacePtr<IHierarchy> group = InstantiateInterface<IHierarchy>(UIDRef(db_, g.uid));
+      std::istringstream in(g.members);
+      in.imbue(std::locale::classic());
+      int32 member = 0;
+      while (in >> member) {
+        const UIDRef ref(db_, UID(member));
+        const ClassID cls = db_->GetClass(ref.GetUID());
+        InterfacePtr<IHierarchy> child = InstantiateInterface<IHierarchy>(ref);
+        if ((cls != kPageItemBoss && cls != kGroupItemBoss) || !child || child->GetParentUID() != kInvalidUID ||
+            ref.GetUID() == g.uid)
+          return false;
+        child->SetParentUID(g.uid);
+        group->AppendChild(ref.GetUID());
+      }
+      if (!in.eof()) return false;
+    }
+    for (const auto& g : groups_) {
+      UID up = g.uid;
+      for (size_t steps = 0; up != kInvalidUID; ++steps) {
+        InterfacePtr<IHierarchy> h = InstantiateInterface<IHierarchy>(UIDRef(db_, up));
+        up = h ? h->GetParentUID() : kInvalidUID;
+        if (up == g.uid || steps > groups_.size()) return false;
+      }
+    }
+    return true;
+  }
+
   bool ReferencesHold() const {
     for (const auto& r : refs_) {
       if (!db_->IsValidUID(r.uid)) return false;
@@ -409,6 +470,16 @@ class Reader {
       HostDocs::RestorePage(db_, uid);
     }
 
+    if (xmlNodePtr spreadsNode = Section(root, "spreads")) {
+      const auto spreads = Children(spreadsNode, "spread");
+      if (!spreads) return false;
+      for (xmlNodePtr s : *spreads) {
+        const auto uid = Number<int32>(s, "uid");
+        const auto first = Number<int32>(s, "firstpage");
+        if (!uid || !first || !HostDocs::RestoreSpread(db_, UID(*uid), UID(*first))) return false;
+      }
+    }
+
     if (xmlNodePtr storiesNode = Section(root, "stories")) {
       const auto stories = Children(storiesNode, "story");
       if (!stories) return false;
@@ -447,8 +518,16 @@ class Reader {
         const auto grey = Number<int32>(i, "grey");
         const auto layer = Attr(i, "layer");
         const auto l = Real(i, "left"), t = Real(i, "top"), r = Real(i, "right"), b = Real(i, "bottom");
-        if (!Object(i, kPageItemBoss, &uid) || !page || !content || !grey || !layer || !l || !t || !r || !b)
+        const auto kind = Attr(i, "kind");
+        if (kind && *kind != "group") return false;
+        if (!Object(i, kind ? kGroupItemBoss : kPageItemBoss, &uid) || !page || !content || !grey || !layer || !l ||
+            !t || !r || !b)
           return false;
+        if (kind) {
+          const auto members = Attr(i, "members");
+          if (!members) return false;
+          groups_.push_back({uid, *members});
+        }
         if (*page != 0) Expect(UID(*page), kPageBoss);
         ExpectAny(UID(*content));
         InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db_, uid));
@@ -462,6 +541,8 @@ class Reader {
         if (!Labels(i, uid)) return false;
       }
     }
+
+    if (!Groups()) return false;
 
     if (xmlNodePtr linksNode = Section(root, "links")) {
       const auto links = Children(linksNode, "link");
@@ -505,8 +586,13 @@ class Reader {
     UID uid;
     ClassID cls;
   };
+  struct Group {
+    UID uid;
+    std::string members;
+  };
   DataBase* db_;
   std::vector<Ref> refs_;
+  std::vector<Group> groups_;
 };
 
 bool ReadBytes(const IDFile& file, std::string* bytes) {

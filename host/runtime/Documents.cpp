@@ -16,6 +16,7 @@
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
+#include "IHierarchy.h"
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
@@ -187,6 +188,38 @@ class PageItem : public CPMUnknown<IPageItem> {
 };
 CREATE_PMINTERFACE(PageItem, kPageItemImpl)
 
+class Hierarchy : public CPMUnknown<IHierarchy> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UID GetParentUID() const override { return fParent; }
+  void SetParentUID(UID parent) override {
+    fParent = parent;
+    Touch(GetBoss());
+  }
+  int32 GetChildCount() const override { return static_cast<int32>(Live().size()); }
+  UID GetChildUID(int32 n) const override {
+    const std::vector<UID>& children = Live();
+    return n < 0 || n >= static_cast<int32>(children.size()) ? kInvalidUID : children[static_cast<size_t>(n)];
+  }
+  void AppendChild(UID child) override {
+    fChildren.push_back(child);
+    Touch(GetBoss());
+  }
+
+ private:
+  // A member deleted through the database drops out.
+  const std::vector<UID>& Live() const {
+    const DataBase* db = OwnerOf(GetBoss());
+    fChildren.erase(std::remove_if(fChildren.begin(), fChildren.end(),
+                                   [db](UID u) { return !db || !db->IsValidUID(u); }),
+                    fChildren.end());
+    return fChildren;
+  }
+  UID fParent;
+  mutable std::vector<UID> fChildren;
+};
+CREATE_PMINTERFACE(Hierarchy, kHierarchyImpl)
+
 class StoryText : public CPMUnknown<IStoryText> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -300,10 +333,11 @@ class PageList : public CPMUnknown<IPageList> {
   ErrorCode RemovePage(UID page) override {
     DataBase* db = OwnerOf(GetBoss());
     if (!db || GetPageIndex(page) < 0 || GetPageCount() <= 1) return kFailure;
-    for (UID item : db->UIDsOfClass(kPageItemBoss)) {
-      InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
-      if (placed && placed->GetPageUID() == page) db->DeleteUID(item);
-    }
+    for (ClassID cls : {kPageItemBoss, kGroupItemBoss})
+      for (UID item : db->UIDsOfClass(cls)) {
+        InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
+        if (placed && placed->GetPageUID() == page) db->DeleteUID(item);
+      }
     fPages.Remove(page);
     db->DeleteUID(page);
     return kSuccess;
@@ -366,21 +400,102 @@ class SectionList : public CPMUnknown<ISectionList> {
 };
 CREATE_PMINTERFACE(SectionList, kSectionListImpl)
 
-// The document's one spread: its page list, laid out top to bottom.
+// The spreads after the document's first: each with the page it starts at.
+class SpreadList : public CPMUnknown<ISpreadList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetSpreadCount() const override { return static_cast<int32>(Ordered().size()); }
+  UID GetNthSpreadUID(int32 n) const override {
+    const std::vector<UID> spreads = Ordered();
+    return n < 0 || n >= static_cast<int32>(spreads.size()) ? kInvalidUID : spreads[static_cast<size_t>(n)];
+  }
+  UID AddSpread(UID firstPage) override {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db || !CanStart(firstPage)) return kInvalidUID;
+    const UID spread = db->NewUID(kSpreadBoss);
+    fStarts.emplace_back(spread, firstPage);
+    Touch(GetBoss());
+    return spread;
+  }
+  // A reader puts a spread back under its own UID.
+  bool Restore(UID spread, UID firstPage) {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db || !CanStart(firstPage) || !db->NewUIDAt(spread, kSpreadBoss)) return false;
+    fStarts.emplace_back(spread, firstPage);
+    return true;
+  }
+  // A page other than the first that starts no spread yet.
+  bool CanStart(UID firstPage) const {
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    if (!pages || pages->GetPageIndex(firstPage) <= 0) return false;
+    for (const auto& entry : fStarts)
+      if (entry.second == firstPage) return false;
+    return true;
+  }
+
+  // The page index the spread starts at: 0 for the root, -1 for a spread
+  // whose first page has gone or that is no spread of the document.
+  int32 StartOf(UID spread) const {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db) return -1;
+    if (spread == db->GetRootUID()) return 0;
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    for (const auto& entry : fStarts)
+      if (entry.first == spread && db->GetClass(spread) == kSpreadBoss)
+        return pages ? pages->GetPageIndex(entry.second) : -1;
+    return -1;
+  }
+  // The index of the first page after the spread's run.
+  int32 EndOf(UID spread) const {
+    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    const int32 start = StartOf(spread);
+    int32 end = pages ? pages->GetPageCount() : 0;
+    if (start < 0) return start;
+    for (UID other : Ordered()) {
+      const int32 s = StartOf(other);
+      if (s > start && s < end) end = s;
+    }
+    return end;
+  }
+
+ private:
+  // The root first, then the live spreads by the page they start at.
+  std::vector<UID> Ordered() const {
+    std::vector<UID> spreads;
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db) return spreads;
+    std::vector<std::pair<int32, UID>> started;
+    for (const auto& entry : fStarts) {
+      const int32 start = StartOf(entry.first);
+      if (start > 0) started.emplace_back(start, entry.first);
+    }
+    std::sort(started.begin(), started.end());
+    spreads.push_back(db->GetRootUID());
+    for (const auto& s : started) spreads.push_back(s.second);
+    return spreads;
+  }
+  std::vector<std::pair<UID, UID>> fStarts;  // spread, its first page
+};
+CREATE_PMINTERFACE(SpreadList, kSpreadListImpl)
+
+// A spread: a run of the document's pages (all of them while it has one
+// spread); every page lies on the document's one pasteboard, top to bottom.
 class Spread : public CPMUnknown<ISpread> {
  public:
   using CPMUnknown::CPMUnknown;
   int32 GetNumPages() const override {
-    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
-    return pages ? pages->GetPageCount() : 0;
+    const auto run = Run();
+    return run.second - run.first;
   }
   UID GetNthPageUID(int32 n) const override {
-    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
-    return pages ? pages->GetNthPageUID(n) : kInvalidUID;
+    const auto run = Run();
+    InterfacePtr<IPageList> pages = Pages();
+    if (!pages || n < 0 || n >= run.second - run.first) return kInvalidUID;
+    return pages->GetNthPageUID(run.first + n);
   }
   bool16 GetPagePasteboardBounds(UID page, PMRect& bounds) const override {
     const std::vector<PMRect> all = Layout();
-    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    InterfacePtr<IPageList> pages = Pages();
     const int32 index = pages ? pages->GetPageIndex(page) : -1;
     if (index < 0 || index >= static_cast<int32>(all.size())) return kFalse;
     bounds = all[static_cast<size_t>(index)];
@@ -388,24 +503,65 @@ class Spread : public CPMUnknown<ISpread> {
   }
   int32 GetNearestPageIndex(const PMPoint& point) const override {
     const std::vector<PMRect> all = Layout();
+    const auto run = Run();
     int32 nearest = -1;
     double best = 0.0;
-    for (size_t i = 0; i < all.size(); ++i) {
-      const double distance = Distance(all[i], point);
+    for (int32 i = run.first; i < run.second && i < static_cast<int32>(all.size()); ++i) {
+      const double distance = Distance(all[static_cast<size_t>(i)], point);
       if (nearest < 0 || distance < best) {
-        nearest = static_cast<int32>(i);
+        nearest = i - run.first;
         best = distance;
       }
     }
     return nearest;
   }
+  UIDList GetItemsOnPage(int32 n) const override {
+    DataBase* db = OwnerOf(GetBoss());
+    UIDList items(db);
+    const UID page = GetNthPageUID(n);
+    if (!db || page == kInvalidUID) return items;
+    std::vector<UID> all = db->UIDsOfClass(kPageItemBoss);
+    const std::vector<UID> groups = db->UIDsOfClass(kGroupItemBoss);
+    all.insert(all.end(), groups.begin(), groups.end());
+    std::sort(all.begin(), all.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+    for (UID uid : all) {
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, uid));
+      InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, uid));
+      if (item && item->GetPageUID() == page && (!hierarchy || hierarchy->GetParentUID() == kInvalidUID))
+        items.Append(uid);
+    }
+    return items;
+  }
 
  private:
+  InterfacePtr<IPageList> Pages() const {
+    DataBase* db = OwnerOf(GetBoss());
+    return db ? InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())) : InterfacePtr<IPageList>();
+  }
+  // This spread's pages as [first, end) indices of the document's pages.
+  std::pair<int32, int32> Run() const {
+    DataBase* db = OwnerOf(GetBoss());
+    if (!db) return {0, 0};
+    InterfacePtr<ISpreadList> spreads = InstantiateInterface<ISpreadList>(UIDRef(db, db->GetRootUID()));
+    auto* list = static_cast<SpreadList*>(spreads.get());
+    const UID self = Self(db);
+    if (!list || self == kInvalidUID) return {0, 0};
+    const int32 start = list->StartOf(self);
+    return start < 0 ? std::make_pair(0, 0) : std::make_pair(start, list->EndOf(self));
+  }
+  // The UID of the spread object this is: the root, or a spread added later.
+  UID Self(DataBase* db) const {
+    const UID root = db->GetRootUID();
+    if (InterfacePtr<ISpread>(static_cast<ISpread*>(db->Instantiate(root, IID_ISPREAD))).get() == this) return root;
+    for (UID uid : db->UIDsOfClass(kSpreadBoss))
+      if (InterfacePtr<ISpread>(static_cast<ISpread*>(db->Instantiate(uid, IID_ISPREAD))).get() == this) return uid;
+    return kInvalidUID;
+  }
   // Each page's pasteboard bounds, in page order.
   std::vector<PMRect> Layout() const {
     std::vector<PMRect> bounds;
     DataBase* db = OwnerOf(GetBoss());
-    InterfacePtr<IPageList> pages(GetBoss(), IID_IPAGELIST);
+    InterfacePtr<IPageList> pages = Pages();
     if (!db || !pages) return bounds;
     double top = 0.0;
     for (int32 i = 0; i < pages->GetPageCount(); ++i) {
@@ -539,6 +695,7 @@ const bool gDocumentBossesRegistered = [] {
                     {IID_ISCRIPTLABEL, kScriptLabelImpl},
                     {IID_IPAGELIST, kPageListImpl},
                     {IID_ISPREAD, kSpreadImpl},
+                    {IID_ISPREADLIST, kSpreadListImpl},
                     {IID_ISECTIONLIST, kSectionListImpl},
                     {IID_IINCOPYSTORYLIST, kInCopyStoryListImpl},
                     {IID_ILINKMANAGER, kLinkManagerImpl},
@@ -550,7 +707,15 @@ const bool gDocumentBossesRegistered = [] {
                    "kPageItemBoss",
                    {{IID_ISCRIPTLABEL, kScriptLabelImpl},
                     {IID_IGEOMETRY, kGeometryImpl},
-                    {IID_IPAGEITEM, kPageItemImpl}}},
+                    {IID_IPAGEITEM, kPageItemImpl},
+                    {IID_IHIERARCHY, kHierarchyImpl}}},
+                  {kGroupItemBoss,
+                   "kGroupItemBoss",
+                   {{IID_ISCRIPTLABEL, kScriptLabelImpl},
+                    {IID_IGEOMETRY, kGeometryImpl},
+                    {IID_IPAGEITEM, kPageItemImpl},
+                    {IID_IHIERARCHY, kHierarchyImpl}}},
+                  {kSpreadBoss, "kSpreadBoss", {{IID_ISPREAD, kSpreadImpl}}},
                   {kStoryBoss,
                    "kStoryBoss",
                    {{IID_ISCRIPTLABEL, kScriptLabelImpl},
@@ -652,6 +817,10 @@ UIDRef AdoptDocument(std::unique_ptr<DataBase> db) {
 void RestorePage(DataBase* db, UID page) {
   if (InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())))
     static_cast<PageList*>(pages.get())->AppendExisting(page);
+}
+bool RestoreSpread(DataBase* db, UID spread, UID firstPage) {
+  InterfacePtr<ISpreadList> spreads = InstantiateInterface<ISpreadList>(UIDRef(db, db->GetRootUID()));
+  return spreads && static_cast<SpreadList*>(spreads.get())->Restore(spread, firstPage);
 }
 void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name, const PMString& prefix) {
   if (InterfacePtr<ISectionList> sections = InstantiateInterface<ISectionList>(UIDRef(db, db->GetRootUID())))

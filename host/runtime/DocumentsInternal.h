@@ -31,6 +31,14 @@ class DataBase final : public IDataBase {
   void SetModified(bool16 modified) override { fModified = modified != kFalse; }
   IDFile GetSysFile() const override { return fFile; }
   bool16 IsReadOnly() const override { return fReadOnly ? kTrue : kFalse; }
+  void BeginTransaction() override { ++fTransactionDepth; }
+  void EndTransaction() override {
+    if (fTransactionDepth == 0 || --fTransactionDepth > 0) return;
+    if (fTransactionChanged) ++fSteps;
+    fTransactionChanged = false;
+  }
+  bool16 IsInTransaction() const override { return fTransactionDepth > 0 ? kTrue : kFalse; }
+  int32 GetChangeSteps() const override { return fSteps; }
 
   // Makes an object under a given UID (a document being read); false when
   // the UID is taken or not positive, or the class unknown.
@@ -45,7 +53,14 @@ class DataBase final : public IDataBase {
   void SetConverted(bool converted) { fConverted = converted; }
   // While a document is read, changes do not mark it modified.
   void SetLoading(bool loading) { fLoading = loading; }
-  void Touch() { if (!fLoading) fModified = true; }
+  void Touch() {
+    if (fLoading) return;
+    fModified = true;
+    if (fTransactionDepth > 0)
+      fTransactionChanged = true;
+    else
+      ++fSteps;
+  }
 
  private:
   std::map<int32, IPMUnknown*> fObjects;  // UID -> boss, one reference each
@@ -57,6 +72,9 @@ class DataBase final : public IDataBase {
   bool fConverted = false;
   bool fModified = false;
   bool fLoading = false;
+  int32 fTransactionDepth = 0;
+  bool fTransactionChanged = false;
+  int32 fSteps = 0;
 };
 
 // The database an object of a document belongs to; nullptr for a boss that
@@ -76,4 +94,7 @@ namespace HostDocs {
 // A reader puts pages and sections back in their order under their own UIDs.
 void RestorePage(DataBase* db, UID page);
 void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name, const PMString& prefix);
+// A spread starting at `firstPage` under its own UID; false when the page
+// cannot start a spread or the UID is taken.
+bool RestoreSpread(DataBase* db, UID spread, UID firstPage);
 }  // namespace HostDocs

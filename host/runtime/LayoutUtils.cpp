@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "DocumentsInternal.h"
 #include "HostLayout.h"
 #include "IGeometry.h"
+#include "IHierarchy.h"
 #include "ILink.h"
 #include "IPageItem.h"
 #include "IStory.h"
@@ -76,6 +79,43 @@ UIDList GetFramesShowing(const UIDRef& doc, UID content) {
 UIDList GetFramesOnPage(const UIDRef& page) {
   const UID uid = page.GetUID();
   return Frames(page.GetDataBase(), [uid](IPageItem* item) { return item->GetPageUID() == uid; });
+}
+
+UID GroupItems(const UIDList& items) {
+  auto* db = dynamic_cast<HostDocs::DataBase*>(items.GetDataBase());
+  if (!db || items.Length() == 0) return kInvalidUID;
+  UID page;
+  PMRect bounds;
+  for (int32 i = 0; i < items.Length(); ++i) {
+    const UIDRef member = items.GetRef(i);
+    const ClassID cls = db->GetClass(member.GetUID());
+    InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(member);
+    InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(member);
+    InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(member);
+    if ((cls != kPageItemBoss && cls != kGroupItemBoss) || !item || !hierarchy || !geometry ||
+        hierarchy->GetParentUID() != kInvalidUID || (i > 0 && item->GetPageUID() != page))
+      return kInvalidUID;
+    for (int32 j = 0; j < i; ++j)
+      if (items[j] == items[i]) return kInvalidUID;
+    page = item->GetPageUID();
+    const PMRect b = geometry->GetStrokeBoundingBox();
+    bounds = i == 0 ? b
+                    : PMRect(std::min(bounds.Left(), b.Left()), std::min(bounds.Top(), b.Top()),
+                             std::max(bounds.Right(), b.Right()), std::max(bounds.Bottom(), b.Bottom()));
+  }
+  const UID group = db->NewUID(kGroupItemBoss);
+  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, group));
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, group));
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, group));
+  if (!item || !geometry || !hierarchy) return kInvalidUID;
+  item->SetPageUID(page);
+  geometry->SetBounds(bounds);
+  for (int32 i = 0; i < items.Length(); ++i) {
+    InterfacePtr<IHierarchy> member = InstantiateInterface<IHierarchy>(items.GetRef(i));
+    member->SetParentUID(group);
+    hierarchy->AppendChild(items[i]);
+  }
+  return group;
 }
 
 }  // namespace HostLayout

@@ -45,7 +45,7 @@ PMString GetStoryJobID(const UIDRef& story) {
   return PMString();
 }
 
-K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) {
+K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc) {
   K2Vector<PMString> jobs;
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
@@ -84,18 +84,15 @@ void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& ne
   const UIDList all = AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
     if (!QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID).IsEqual(oldID)) continue;
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(all.GetRef(i));
-    label->SetTag(PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall), newID);
+    QZLabels::Write(all.GetRef(i), QZLabelKeys::kLinkToID, newID);
     return;
   }
 }
 
 void ClearQuzaraLinkReferences(const UIDRef& link) {
-  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
-  if (!label) return;
   for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kLinkID, QZLabelKeys::kLinkToID, QZLabelKeys::kIsPromise,
                           QZLabelKeys::kTenantID})
-    label->SetTag(PMString(key, PMString::kDontTranslateDuringCall), PMString());
+    QZLabels::Write(link, key, PMString());
 }
 
 void ConvertWebLinkToLocalLink(const UIDRef& link) {

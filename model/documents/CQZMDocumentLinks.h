@@ -19,7 +19,7 @@ UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID);
 // The job ID label of the link that feeds the story; "" when none does.
 PMString GetStoryJobID(const UIDRef& story);
 // The job IDs the document's links carry, each once, in link order.
-K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc);
+K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc);
 PMString GetLinkPath(const UIDRef& doc, UID link);
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);

@@ -1,43 +1,179 @@
-// The document utilities: finding a job's open document and reading and
-// writing the labels that tie documents and links to jobs.
+// The document utilities: documents, their labels, page items, stories and
+// links, for the model and the UI. The operations are defined in the
+// interface's order; the longer ones live in the area's topic files
+// (QZDocumentFiles, QZPageItems, CQZMDocumentLinks, QZPlacementDocs,
+// QZLinkRelinks, QZMatchingLinks, QZStoryLinks). Operations of topics not
+// built yet answer their failure value through the "not built" helper.
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 
+#include "CJobFileManager.h"
 #include "CPMUnknown.h"
 #include "CQZMDocumentLinks.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
-#include "IDataBase.h"
-#include "HostLayout.h"
 #include "HostStoryExport.h"
+#include "IBoolData.h"
+#include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "ILink.h"
-#include "IPageItem.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZUIFacade.h"
+#include "IQZUtils.h"
 #include "IScriptLabel.h"
 #include "IStory.h"
+#include "IStringData.h"
 #include "ModelLog.h"
 #include "QZDocumentFiles.h"
-#include "QZPlacementDocs.h"
 #include "QZLabelKeys.h"
-#include "QZStoryLinks.h"
-#include "QZNotBuilt.h"
+#include "QZLabels.h"
 #include "QZLinkRelinks.h"
 #include "QZMatchingLinks.h"
+#include "QZNotBuilt.h"
+#include "QZPageItems.h"
+#include "QZPlacementDocs.h"
+#include "QZServices.h"
+#include "QZStoryLinks.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 const PMString kJobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
 const PMString kLinkToIDKey(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall);
 const PMString kReadOnlyKey(QZLabelKeys::kReadOnly, PMString::kDontTranslateDuringCall);
 const PMString kReadOnlyPrevVersionKey(QZLabelKeys::kReadOnlyPrevVersion, PMString::kDontTranslateDuringCall);
+// The label format this release writes; older documents are migrated.
+const PMString kLabelFormatVersion("5");
+const char kSelf[] = "CQZMDocumentUtils";
+
+bool16 Bool(bool value) { return value ? kTrue : kFalse; }
+
+PMString BoolText(bool value) { return PMString(value ? "True" : "False"); }
+
+UIDRef RootOf(IDataBase* db) { return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef; }
+
+void AppendOnce(K2Vector<PMString>& list, const PMString& text) {
+  if (!text.IsEmpty() && std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+}
 }  // namespace
 
 class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
  public:
   explicit CQZMDocumentUtils(IPMUnknown* boss) : CPMUnknown<IQZMDocumentUtils>(boss) {}
 
+  void AbortLoadedPlaceGun(const UIDRef& doc) override {
+    Log("AbortLoadedPlaceGun");
+    QZPlacementDocs::AbortLoadedPlaceGun(doc);
+  }
+  void AddPlacedICMLJobs(K2Vector<PMString>&) override { qzmodel::NotBuiltIn(kSelf, "AddPlacedICMLJobs"); }
+  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
+                            const PMString& fileID) override {
+    Log("AddScriptTagsForLink");
+    IDataBase* db = link.GetDataBase();
+    if (db) db->BeginTransaction();
+    QZPlacementDocs::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
+    if (db) db->EndTransaction();
+  }
+  void BringLayoutToFront(const PMString& jobID) override {
+    Log("BringLayoutToFront");
+    InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
+    if (ui) ui->BringLayoutToFront(jobID);
+  }
+  bool16 IsExcludedLink(const UIDRef&) override { return qzmodel::NotBuiltIn(kSelf, "IsExcludedLink", kFalse); }
+  void CleanDocument(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "CleanDocument"); }
+  void ClearLinkReferences(const UIDRef&, const PMString&) override {
+    qzmodel::NotBuiltIn(kSelf, "ClearLinkReferences");
+  }
+  void ClearQuzaraLinkReferences(const UIDRef& link, const PMString&) override {
+    Log("ClearQuzaraLinkReferences");
+    QZDocumentLinks::ClearQuzaraLinkReferences(link);
+  }
+  void CovertLocalLinksToWebLinks() override { qzmodel::NotBuiltIn(kSelf, "CovertLocalLinksToWebLinks"); }
+  bool16 ConvertToWeblink(const UIDRef&, const UIDRef&) override {
+    return qzmodel::NotBuiltIn(kSelf, "ConvertToWeblink", kFalse);
+  }
+  void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
+    Log("ConvertWebLinkToLocalLink");
+    QZDocumentLinks::ConvertWebLinkToLocalLink(link);
+  }
+  void CovertWebLinkToLocalLinks() override { qzmodel::NotBuiltIn(kSelf, "CovertWebLinkToLocalLinks"); }
+  void UnlinkItems(const UIDList&) override { qzmodel::NotBuiltIn(kSelf, "UnlinkItems"); }
+  void DeselectPageItems() override { QZPlacementDocs::DeselectPageItems(); }
+  void DetachDatabaseObserver(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "DetachDatabaseObserver"); }
+  int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
+  UIDList GetAllItemsUIDList(const UIDRef& doc) override {
+    Log("GetAllItemsUIDList");
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    return document ? QZPageItems::GetAllItemsUIDList(doc) : UIDList(doc.GetDataBase());
+  }
+  PMString GetAssetIdFromPath(const PMString& path) override {
+    const PMString assetID = QZLinkRelinks::GetAssetIdFromPath(path);
+    Log("GetAssetIdFromPath", assetID);
+    return assetID;
+  }
+  PMString GetCacheFile(const IDFile& workFile) override { return qzdocs::GetCacheFile(workFile); }
+  UIDRef GetDocRefOfItem(const UIDRef& item) override { return QZLinkRelinks::GetDocRefOfItem(item); }
+  UIDRef GetDocRefFromFilePath(const PMString& path) override {
+    Log("GetDocRefFromFilePath", PMString("strDocFilePath :") + path);
+    return qzdocs::GetDocRefFromFilePath(path);
+  }
+  std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) override {
+    Log("GetDocumentLinks");
+    return QZDocumentLinks::GetDocumentLinks(doc);
+  }
+  K2Vector<CQZJobTO> GetPlacedJobsForJob(const PMString& jobID) override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const UIDRef doc = GetJobDocRef(jobID, kTrue);
+    if (!utils || !doc.GetDataBase()) return K2Vector<CQZJobTO>();
+    return utils->BuildJobTOArray(GetPlacedJobIDs(doc));
+  }
+  K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc) override { return QZDocumentLinks::GetPlacedJobIDs(doc); }
+  std::map<PMString, PMString> GetPlacedJobIDMap(const UIDRef& doc) override {
+    std::map<PMString, PMString> placed;
+    for (const auto& entry : QZDocumentLinks::GetDocumentLinks(doc)) {
+      const PMString jobID = GetItemJobID(entry.second);
+      placed.emplace(jobID, jobID);
+    }
+    return placed;
+  }
+  UIDRef GetFrontDocRef() override { return qzdocs::GetFrontDocRef(); }
+  PMString GetICMLJobID(const UIDRef& doc) override {
+    PMString jobID;
+    IDataBase* db = doc.GetDataBase();
+    if (db && !HasJobIDTag(RootOf(db))) jobID = ICMLJobIDOfFile(db->GetSysFile());
+    Log("GetICMLJobID", PMString("strJobID :") + jobID);
+    return jobID;
+  }
+  PMRect GetItemBoundsOnPage(const UIDRef& item) override { return QZPageItems::GetItemBoundsOnPage(item); }
+  UIDRef GetStoryFrameRef(const UIDRef& story) override { return QZPageItems::GetStoryFrameRef(story); }
+  UIDRef GetOwningFrameRef(const UIDRef& item) override { return QZPageItems::GetOwningFrameRef(item); }
+  K2Vector<UIDRef> GetFrameUIDList(const PMString& jobID) override {
+    Log("GetFrameUIDList");
+    K2Vector<UIDRef> frames;
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    for (int32 d = 0; documents && d < documents->GetDocCount(); ++d) {
+      const UIDList items = QZPageItems::GetAllItemsUIDList(documents->GetNthDoc(d));
+      for (int32 i = 0; i < items.Length(); ++i)
+        if (GetFrameJobID(items.GetRef(i)).IsEqual(jobID)) frames.push_back(items.GetRef(i));
+    }
+    return frames;
+  }
+  UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) override {
+    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+    if (!hostLink) return kInvalidUIDRef;
+    return QZPageItems::GetOwningFrameRef(UIDRef(link.GetDataBase(), hostLink->GetObject()));
+  }
+  IDFile GetDocFile(IPMUnknown* doc) override {
+    InterfacePtr<IDocument> document(doc, IID_IDOCUMENT);
+    IDataBase* db = document ? document->GetDocDataBase() : nullptr;
+    return GetDocFile(RootOf(db));
+  }
+  IDFile GetDocFile(const UIDRef& doc) override { return QZPlacementDocs::GetDocFile(doc); }
+  PMString GetFrontDocJobID() override { return GetItemJobID(GetFrontDocRef()); }
+
   UIDRef GetJobDocRef(const PMString& jobID, bool16 skipReadOnly) override {
-    ModelLogInfo(ClassName(), "GetJobDocRef", PMString());
+    Log("GetJobDocRef");
     // An unmanaged document carries no job ID: it is no job's document.
     if (jobID.IsEmpty()) return kInvalidUIDRef;
     InterfacePtr<IDocumentList> documents = QueryDocumentList();
@@ -50,247 +186,419 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     }
     return kInvalidUIDRef;
   }
-
   PMString GetItemJobID(const UIDRef& item) override { return GetScriptTagValue(item, kJobIDKey); }
-
-  PMString GetScriptTagValue(const UIDRef& item, const PMString& key) override {
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-    return label ? label->GetTag(key) : PMString();
+  PMString GetDocFolderName(const UIDRef& doc) override {
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    const IDFile file = document ? GetDocFile(doc) : IDFile();
+    return file.IsEmpty() ? PMString() : file.GetParent().GetFileName();
   }
-
+  PMString GetFrameJobID(const UIDRef& frame) override { return QZPageItems::GetFrameJobID(frame); }
+  PMString GetStoryJobID(const UIDRef& story) override { return QZDocumentLinks::GetStoryJobID(story); }
+  PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) override {
+    Log("GetJobIDFromLinkPath");
+    return QZLinkRelinks::GetJobIDFromLinkPath(doc, link);
+  }
+  PMString GetItemLinkJobID(const UIDRef& item) override {
+    const UIDRef link = GetLinkFromItemRef(item);
+    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+    if (!hostLink) return PMString();
+    return QZLinkRelinks::GetJobIDFromLinkPath(link, link.GetUID());
+  }
+  UIDList GetJobItems(const PMString& jobID) override {
+    Log("GetJobItems");
+    return JobItemsOf(GetFrontDocRef(), jobID);
+  }
+  UIDList GetJobItems(const UIDRef& doc, const PMString& jobID) override {
+    Log("GetJobItems");
+    return JobItemsOf(doc, jobID);
+  }
+  K2Vector<PMString> GetOpenQuzaraDocJobs() override { return QZStoryLinks::GetOpenQuzaraDocJobs(); }
+  PMString GetItemLinkToID(const UIDRef& item) override {
+    const UIDRef link = GetLinkFromItemRef(item);
+    return link.GetDataBase() && link.GetUID() != kInvalidUID ? GetScriptTagValue(link, kLinkToIDKey) : PMString();
+  }
+  UIDRef GetLinkedFrameUIDRef(const PMString& path) override {
+    Log("GetLinkedFrameUIDRef");
+    return QZMatchingLinks::GetLinkedFrameUIDRef(path);
+  }
+  UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) override {
+    Log("GetLinkUIDRef");
+    return QZMatchingLinks::GetLinkUIDRef(path, doc);
+  }
+  K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) override {
+    Log("GetLinkedJobs");
+    return QZLinkRelinks::GetLinkedJobs(jobID);
+  }
+  UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
+    Log("GetLinksOfJob");
+    return QZDocumentLinks::GetLinksOfJob(doc, jobID);
+  }
+  PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) override {
+    return QZDocumentLinks::GetPlacedLinkID(doc, jobID);
+  }
+  PMString GetLinkName(const UIDRef& doc, UID link) override {
+    const PMString name = QZMatchingLinks::GetLinkName(UIDRef(doc.GetDataBase(), link));
+    Log("GetLinkName", PMString("strLinkName :") + name);
+    return name;
+  }
+  PMString GetLinkPath(const UIDRef& doc, UID link) override {
+    const PMString path = QZDocumentLinks::GetLinkPath(doc, link);
+    Log("GetLinkPath", PMString("strFilePath :") + path);
+    return path;
+  }
+  PMString GetLinkPath(const UIDRef& frame) override {
+    const UIDRef link = GetLinkFromItemRef(frame);
+    const PMString path =
+        link.GetDataBase() && link.GetUID() != kInvalidUID ? QZDocumentLinks::GetLinkPath(link, link.GetUID()) : PMString();
+    Log("GetLinkPath", PMString("strLinkPath :") + path);
+    return path;
+  }
+  UIDList GetDocLinkUIDList(const UIDRef& doc) override { return QZDocumentLinks::AllLinks(doc); }
+  UIDRef GetLinkFromItemRef(const UIDRef& item) override {
+    Log("GetLinkFromItemRef");
+    return QZPageItems::GetLinkFromItemRef(item);
+  }
+  UIDList GetItemLinks(const UIDRef& item) override { return QZPageItems::GetItemLinks(item); }
+  int32 GetManagedLayoutsCount() override {
+    int32 count = 0;
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    for (int32 i = 0; documents && i < documents->GetDocCount(); ++i)
+      if (HasJobIDTag(documents->GetNthDoc(i))) ++count;
+    PMString message("nCount :");
+    message.AppendNumber(count);
+    Log("GetManagedLayoutsCount", message);
+    return count;
+  }
+  UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) override {
+    Log("GetMatchingLink");
+    return QZMatchingLinks::GetMatchingLink(doc, name, unmanagedOnly ? kTrue : kFalse);
+  }
+  UIDRef GetMatchingLink(const UIDRef&, const PMString&, const UIDRef&, const UIDRef&) override {
+    return qzmodel::NotBuiltIn(kSelf, "GetMatchingLink", kInvalidUIDRef);
+  }
+  std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc) override {
+    return QZStoryLinks::GetUnregisteredTextJobLinks(doc);
+  }
+  int32 GetOpenDocCount() override {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const int32 count = documents ? documents->GetDocCount() : 0;
+    PMString message("nDocCount : ");
+    message.AppendNumber(count);
+    Log("GetOpenDocCount", message);
+    return count;
+  }
+  UID GetOwnerPageUID(const UIDRef& item) override { return QZPageItems::GetOwnerPageUID(item); }
+  K2Vector<PMString> GetPlacedICMLJobsForCheckOut(const UIDRef&) override {
+    return qzmodel::NotBuiltIn(kSelf, "GetPlacedICMLJobsForCheckOut", K2Vector<PMString>());
+  }
+  K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) override {
+    return QZStoryLinks::GetPlacedICMLJobsForCheckIn(doc);
+  }
+  K2Vector<PMString> GetPlacedICMLJobsForSaveVersion(const UIDRef&) override {
+    return qzmodel::NotBuiltIn(kSelf, "GetPlacedICMLJobsForSaveVersion", K2Vector<PMString>());
+  }
+  K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) override {
+    Log("GetPlacedQZJobs");
+    K2Vector<PMString> jobs;
+    const UIDList items = QZPageItems::GetAllItemsUIDList(doc);
+    for (int32 i = 0; i < items.Length(); ++i) AppendOnce(jobs, GetFrameJobID(items.GetRef(i)));
+    return jobs;
+  }
+  UIDRef GetLinkResourceRef(const UIDRef& link) override {
+    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+    return hostLink ? link : kInvalidUIDRef;
+  }
+  PMString GetScriptTagValue(const UIDRef& item, const PMString& key) override { return QZLabels::Read(item, key); }
+  K2Vector<PMString> GetSelectedJobIDs() override {
+    Log("GetSelectedJobIDs");
+    K2Vector<PMString> ids;
+    // A selection in a document the workflow does not manage names no job.
+    if (!HasJobIDTag(GetFrontDocRef())) return ids;
+    const UIDList selected = HostSelection::GetSelectedItems();
+    for (int32 i = 0; i < selected.Length(); ++i) {
+      const PMString id = GetFrameJobID(selected.GetRef(i));
+      if (!id.IsEmpty()) ids.push_back(id);
+    }
+    return ids;
+  }
+  UIDList GetTextFrames(const UIDList& items) override {
+    UIDList frames(items.GetDataBase());
+    for (int32 i = 0; i < items.Length(); ++i) {
+      IDataBase* db = items.GetDataBase();
+      if (!db || !db->IsValidUID(items[i])) break;
+      if (QZPageItems::IsTextFrame(items.GetRef(i))) frames.Append(items[i]);
+    }
+    return frames;
+  }
+  IStoryText* QueryFrameTextModel(const UIDRef& frame) override { return QZPageItems::QueryFrameTextModel(frame); }
+  K2Vector<PMString> GetUniqueQZLinkNames(const UIDRef& doc, const UIDList& links) override {
+    Log("GetUniqueQZLinkNames");
+    K2Vector<PMString> names;
+    for (int32 i = 0; i < links.Length(); ++i)
+      if (IsManagedItem(links.GetRef(i))) AppendOnce(names, QZMatchingLinks::GetLinkName(UIDRef(doc.GetDataBase(), links[i])));
+    return names;
+  }
+  UIDList GetUnManagedLinks(const UIDRef& doc, bool16 all) override {
+    Log("GetUnManagedLinks");
+    UIDList unmanaged(doc.GetDataBase());
+    std::vector<std::string> seen;
+    const UIDList links = QZDocumentLinks::AllLinks(doc);
+    for (int32 i = 0; i < links.Length(); ++i) {
+      const UIDRef link = links.GetRef(i);
+      if (IsExcludedLink(link)) continue;
+      if (!all) {
+        // Links to one resource belong together: the first of them, managed
+        // or not, stands for all.
+        InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+        const std::string key = hostLink ? hostLink->GetResourceURI().GetURI() : std::string();
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+      }
+      if (IsSkippedLinkFrame(GetFrameUIDRefFromLinkID(link))) continue;
+      if (GetItemJobID(link).IsEmpty()) unmanaged.Append(links[i]);
+    }
+    return unmanaged;
+  }
+  PMString GetVersionNumber(const UIDRef& doc) override {
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    const PMString version = document ? qzdocs::VersionNumberOfName(document->GetName()) : PMString();
+    Log("GetVersionNumber", PMString("strVersionNumber :") + version);
+    return version;
+  }
+  bool16 HasFrameText(const UIDRef& frame) override { return QZPageItems::HasFrameText(frame); }
+  bool16 HasManagedLinks(const UIDRef& doc) override {
+    bool managed = false;
+    const UIDList links = QZDocumentLinks::AllLinks(doc);
+    for (int32 i = 0; i < links.Length() && !managed; ++i) managed = !GetItemJobID(links.GetRef(i)).IsEmpty();
+    Log("HasManagedLinks", PMString("bHasManagedLinks :") + BoolText(managed));
+    return Bool(managed);
+  }
+  ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int32 uiFlags) override {
+    Log("ImportImageAndLoadPlaceGun", PMString(resource.GetURI().c_str()));
+    return QZPlacementDocs::ImportImageAndLoadPlaceGun(doc, resource, uiFlags);
+  }
+  bool16 IsConvertedDocument(const UIDRef& doc) override { return qzdocs::IsDocumentConverted(doc); }
+  bool16 IsUpdateCheckSuppressed(const UIDRef& doc) override {
+    InterfacePtr<IBoolData> flag = InstantiateInterface<IBoolData>(doc, IID_IQZMUPDATECHECKSUPPRESSED);
+    return flag ? flag->Get() : kFalse;
+  }
+  bool16 IsReadOnlyDocument(const UIDRef& doc) override {
+    return Bool(HasReadOnlyTag(doc) || CJobFileManager::IsReadOnlyFile(GetDocFile(doc)));
+  }
+  bool16 IsJobDocumentOpen(const PMString& jobID) override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (utils && utils->IsLayoutOpen(jobID)) return kTrue;
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    for (int32 i = 0; documents && i < documents->GetDocCount(); ++i) {
+      const IDFile file = GetDocFile(documents->GetNthDoc(i));
+      if (CJobFileManager::IsInDesignFile(file.GetPathString()) &&
+          CJobFileManager::GetJobIDFromFile(file).IsEqual(jobID))
+        return kTrue;
+    }
+    return kFalse;
+  }
+  bool16 IsLinkedTextFrame(const UIDRef& item) override {
+    return Bool(QZPageItems::IsTextFrame(item) && QZPageItems::GetItemLinks(item).Length() > 0);
+  }
+  bool16 IsLinkModfied(const UIDRef& doc, const PMString& linkName) override {
+    const bool found = GetMatchingLink(doc, linkName, 0).GetDataBase() != nullptr;
+    // The answer comes from the host's script, which is not built yet.
+    const bool modified = found && qzmodel::NotBuiltIn(kSelf, "IsLinkModfied", false);
+    Log("IsLinkModfied", PMString("bLinkModified :") + BoolText(modified));
+    return Bool(modified);
+  }
+  bool16 IsLinkValid(const UIDRef& doc, const PMString& linkName) override {
+    const bool found = GetMatchingLink(doc, linkName, 0).GetDataBase() != nullptr;
+    const bool valid = found && qzmodel::NotBuiltIn(kSelf, "IsLinkValid", false);
+    Log("IsLinkValid", PMString("bValidLink :") + BoolText(valid));
+    return Bool(valid);
+  }
+  int16 IsStoryModified(const UIDRef& story) override {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+    const int16 modified = state && !state->IsUpToDate(kTrue) ? 1 : 0;
+    Log("IsStoryModified", PMString("bStoryModified :") + (modified ? "1" : "0"));
+    return modified;
+  }
+  bool16 IsTextFrame(const UIDRef& item) override {
+    const bool16 textFrame = QZPageItems::IsTextFrame(item);
+    Log("IsTextFrame", PMString("bIsTextFrame :") + BoolText(textFrame));
+    return textFrame;
+  }
   bool16 HasReadOnlyTag(const UIDRef& doc) override {
-    return GetScriptTagValue(doc, kReadOnlyKey) == PMString("true") ? kTrue : kFalse;
+    return Bool(GetScriptTagValue(doc, kReadOnlyKey) == PMString("true"));
   }
-
+  bool16 IsQZReadOnlyDoc(IDataBase* db) override {
+    const bool16 readOnly = db ? HasReadOnlyTag(RootOf(db)) : kFalse;
+    Log("IsQZReadOnlyDoc", PMString("bIsReadOnlyDoc :") + BoolText(readOnly));
+    return readOnly;
+  }
   bool16 HasReadOnlyPrevVersionTag(const UIDRef& doc) override {
-    return GetScriptTagValue(doc, kReadOnlyPrevVersionKey) == PMString("true") ? kTrue : kFalse;
+    return Bool(GetScriptTagValue(doc, kReadOnlyPrevVersionKey) == PMString("true"));
   }
-
+  bool16 IsQZReadOnlyPrevVersionDoc(IDataBase* db) override {
+    const bool16 readOnly = db ? HasReadOnlyPrevVersionTag(RootOf(db)) : kFalse;
+    Log("IsQZReadOnlyPrevVersionDoc", PMString("ReadOnlyPrevVersion :") + BoolText(readOnly));
+    return readOnly;
+  }
+  bool16 HasJobIDTag(const UIDRef& doc) override { return Bool(!GetItemJobID(doc).IsEmpty()); }
+  bool16 IsQuzaraManagedICML(IPMUnknown*) override {
+    return qzmodel::NotBuiltIn(kSelf, "IsQuzaraManagedICML", kFalse);
+  }
+  bool16 IsQuzaraManagedICML(const UIDRef&) override {
+    return qzmodel::NotBuiltIn(kSelf, "IsQuzaraManagedICML", kFalse);
+  }
+  bool16 IsManagedFrame(const UIDRef& item) override { return Bool(!GetFrameJobID(item).IsEmpty()); }
+  int16 IsManagedItem(const UIDRef& item) override { return GetItemJobID(item).IsEmpty() ? 0 : 1; }
+  int16 IsQuzaraLink(const UIDRef& link) override {
+    return QZDocumentLinks::GetLinkPath(link, link.GetUID()).Contains("quzara://") ? 1 : 0;
+  }
+  void ManageMissingDocFile(const PMString&) override { qzmodel::NotBuiltIn(kSelf, "ManageMissingDocFile"); }
+  void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }
+  ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32,
+                                       const PMString& jobID) override {
+    Log("PlaceItemIntoSelectedFrame", file.GetPathString());
+    return QZPlacementDocs::PlaceItemIntoSelectedFrame(frame, file, jobID);
+  }
+  void PrepareForCheckInAllICMLJobs(const UIDRef&) override {
+    qzmodel::NotBuiltIn(kSelf, "PrepareForCheckInAllICMLJobs");
+  }
+  bool16 ProcessPlacedItem(const UIDRef&) override { return qzmodel::NotBuiltIn(kSelf, "ProcessPlacedItem", kFalse); }
+  void ReLink(const UIDRef&, const CQZJobTO&) override { qzmodel::NotBuiltIn(kSelf, "ReLink"); }
+  int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString&) override {
+    Log("RelinkLink", target);
+    return QZLinkRelinks::RelinkLink(link, target);
+  }
+  ErrorCode RelinkResource(const UIDRef& link, const PMString& path) override {
+    Log("RelinkResource", path);
+    return QZPlacementDocs::RelinkResource(link, path);
+  }
+  ErrorCode RelinkResourceLinks(const UIDRef&, const PMString&) override {
+    return qzmodel::NotBuiltIn(kSelf, "RelinkResourceLinks", ErrorCode(kFailure));
+  }
+  int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
+  bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
+  void SelectText(const UIDRef& item) override { QZPlacementDocs::SelectText(item); }
+  void SetWithdrawnDocumentPath(const PMString& path) override {
+    InterfacePtr<IStringData> data(QueryWorkspaceData<IStringData>(IID_IQZMWITHDRAWNDOCPATH));
+    if (data) data->Set(path);
+  }
+  void SetUpdateCheckSuppressed(const UIDRef& doc, bool16 suppressed) override {
+    InterfacePtr<IBoolData> flag = InstantiateInterface<IBoolData>(doc, IID_IQZMUPDATECHECKSUPPRESSED);
+    if (flag) flag->Set(suppressed);
+  }
+  void SetStoryModified(const UIDRef&, bool16) override { qzmodel::NotBuiltIn(kSelf, "SetStoryModified"); }
+  void UnCacheWebLinks(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "UnCacheWebLinks"); }
+  ErrorCode UpdateConvertedDoc(const UIDRef&, const PMString&) override {
+    return qzmodel::NotBuiltIn(kSelf, "UpdateConvertedDoc", ErrorCode(kFailure));
+  }
   void UpdateDocLink(const UIDRef& doc, UID link, const PMString& linkToID) override {
-    ModelLogInfo(ClassName(), "UpdateDocLink", PMString());
+    Log("UpdateDocLink");
     const UIDRef linkRef(doc.GetDataBase(), link);
     InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(linkRef);
     if (!label) return;
     // A link keeps the link-to ID it was first given.
     if (label->GetTag(kLinkToIDKey).IsEmpty()) UpdateScriptTagValue(linkRef, kLinkToIDKey, linkToID);
   }
-
-  void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) override {
-    PMString message("strTagKey :");
-    message.Append(key);
-    message.Append(" strTagValue : ");
-    message.Append(value);
-    ModelLogInfo(ClassName(), "UpdateScriptTagValue", message);
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-    if (label) label->SetTag(key, value);
+  void RefreshDocumentLinks(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "RefreshDocumentLinks"); }
+  void UpdateDocScriptTags(const UIDRef& doc, const CQZJobTO& job) override {
+    Log("UpdateDocScriptTags");
+    IDataBase* db = doc.GetDataBase();
+    if (!db) return;
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    const PMString tenantID = utils ? utils->GetTenantID() : PMString();
+    // The four labels change together or, for the host's undo, not at all.
+    db->BeginTransaction();
+    UpdateScriptTagValue(doc, PMString(QZLabelKeys::kVersion, PMString::kDontTranslateDuringCall), kLabelFormatVersion);
+    UpdateScriptTagValue(doc, kJobIDKey, job.GetJobID());
+    UpdateScriptTagValue(doc, PMString(QZLabelKeys::kJobName, PMString::kDontTranslateDuringCall), job.GetJobName());
+    UpdateScriptTagValue(doc, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall), tenantID);
+    db->EndTransaction();
   }
-
-  UIDRef GetDocRefFromFilePath(const PMString& path) override { return qzdocs::GetDocRefFromFilePath(path); }
-  UIDRef GetFrontDocRef() override { return qzdocs::GetFrontDocRef(); }
-  bool16 IsDocumentConverted(const UIDRef& doc) override { return qzdocs::IsDocumentConverted(doc); }
-  void DetachDatabaseObserver(const UIDRef&) override { qzmodel::NotBuiltIn("CQZMDocumentUtils", "DetachDatabaseObserver"); }
-  int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
-  bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
-  void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }
-  PMString GetCacheFile(const IDFile& workFile) override { return qzdocs::GetCacheFile(workFile); }
-  int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
-
-  K2Vector<PMString> GetSelectedJobIDs() override {
-    K2Vector<PMString> ids;
-    const UIDList selected = HostSelection::GetSelectedItems();
-    for (int32 i = 0; i < selected.Length(); ++i) {
-      const PMString id = JobIDOfItem(selected.GetRef(i));
-      if (!id.IsEmpty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    }
-    return ids;
-  }
-  // --- placing jobs into the front layout (QZPlacementDocs.cpp) ---
-  IDFile GetDocFile(const UIDRef& doc) override { return QZPlacementDocs::GetDocFile(doc); }
-  bool16 HasJobIDTag(const UIDRef& doc) override { return GetItemJobID(doc).IsEmpty() ? kFalse : kTrue; }
-  void AbortLoadedPlaceGun(const UIDRef& doc) override {
-    ModelLogInfo(ClassName(), "AbortLoadedPlaceGun", PMString());
-    QZPlacementDocs::AbortLoadedPlaceGun(doc);
-  }
-  ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int32 uiFlags) override {
-    ModelLogInfo(ClassName(), "ImportImageAndLoadPlaceGun", PMString(resource.GetURI().c_str()));
-    return QZPlacementDocs::ImportImageAndLoadPlaceGun(doc, resource, uiFlags);
-  }
-  void DeselectPageItems() override { QZPlacementDocs::DeselectPageItems(); }
-  void SelectText(const UIDRef& item) override { QZPlacementDocs::SelectText(item); }
-  ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32,
-                                       const PMString& jobID) override {
-    ModelLogInfo(ClassName(), "PlaceItemIntoSelectedFrame", file.GetPathString());
-    return QZPlacementDocs::PlaceItemIntoSelectedFrame(frame, file, jobID);
-  }
-  UIDRef GetLinkFromItemRef(const UIDRef& item) override { return QZPlacementDocs::GetLinkFromItemRef(item); }
-  UIDRef GetLinkResourceRef(const UIDRef& link) override { return link; }
-  bool16 IsLinkedTextResource(const UIDRef& resource) override {
-    return QZPlacementDocs::IsLinkedTextResource(resource);
-  }
-  PMString GetLinkPath(const UIDRef& frame) override {
-    const UIDRef link = QZPlacementDocs::GetLinkFromItemRef(frame);
-    return link.GetDataBase() ? GetLinkPath(link, link.GetUID()) : PMString();
-  }
-  bool16 IsTextFrame(const UIDRef& item) override { return QZPlacementDocs::IsTextFrame(item); }
-  bool16 HasStoryText(const UIDRef& frame) override { return QZPlacementDocs::HasStoryText(frame); }
-  PMString GetFrameJobID(const UIDRef& frame) override { return JobIDOfItem(frame); }
-  UIDList GetJobItems(const PMString& jobID) override {
-    ModelLogInfo(ClassName(), "GetJobItems", PMString());
-    const UIDRef front = GetFrontDocRef();
-    UIDList items(front.GetDataBase());
-    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(front);
-    if (!links || jobID.IsEmpty()) return items;
-    // Every frame that shows what a link of the job feeds, each once.
-    const UIDList jobLinks = GetLinksOfJob(front, jobID);
-    for (int32 i = 0; i < jobLinks.Length(); ++i) {
-      const UIDRef frame = GetFrameUIDRefFromLinkID(jobLinks.GetRef(i));
-      if (frame.GetDataBase() && !items.Contains(frame.GetUID()) && GetFrameJobID(frame) == jobID)
-        items.Append(frame.GetUID());
-    }
-    return items;
-  }
-  ErrorCode RelinkResource(const UIDRef& link, const PMString& path) override {
-    ModelLogInfo(ClassName(), "RelinkResource", path);
-    return QZPlacementDocs::RelinkResource(link, path);
-  }
-  void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
-                            const PMString& fileID) override {
-    ModelLogInfo(ClassName(), "AddScriptTagsForLink", PMString());
-    QZPlacementDocs::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
-  }
-
-  // --- links of documents to placed jobs (CQZMDocumentLinks.cpp) ---
-  UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) override {
-    return QZDocumentLinks::GetLinksOfJob(doc, jobID);
-  }
-  PMString GetStoryJobID(const UIDRef& story) override { return QZDocumentLinks::GetStoryJobID(story); }
-  int16 IsStoryModified(const UIDRef& story) override {
-    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
-    const int16 modified = state && !state->IsUpToDate(kTrue) ? 1 : 0;
-    ModelLogInfo(ClassName(), "IsStoryModified", PMString("bStoryModified :") + (modified ? "1" : "0"));
-    return modified;
-  }
-  K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) override { return QZDocumentLinks::GetPlacedQZJobs(doc); }
-  UIDRef GetFrameUIDRefFromLinkID(const UIDRef& link) override {
-    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
-    if (!hostLink || !link.GetDataBase()) return kInvalidUIDRef;
-    IDataBase* db = link.GetDataBase();
-    const UIDRef object(db, hostLink->GetObject());
-    if (InterfacePtr<IPageItem>(InstantiateInterface<IPageItem>(object))) return object;
-    const UIDList frames = HostLayout::GetFramesShowing(UIDRef(db, db->GetRootUID()), object.GetUID());
-    return frames.Length() > 0 ? frames.GetRef(0) : kInvalidUIDRef;
-  }
-  PMString GetLinkPath(const UIDRef& doc, UID link) override {
-    const PMString path = QZDocumentLinks::GetLinkPath(doc, link);
-    ModelLogInfo(ClassName(), "GetLinkPath", path);
-    return path;
-  }
-  PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) override {
-    return QZDocumentLinks::GetPlacedLinkID(doc, jobID);
-  }
-  std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) override {
-    ModelLogInfo(ClassName(), "GetDocumentLinks", PMString());
-    return QZDocumentLinks::GetDocumentLinks(doc);
-  }
-  std::map<PMString, PMString> GetPlacedJobIDMap(const UIDRef& doc) override {
-    std::map<PMString, PMString> placed;
-    for (const auto& entry : QZDocumentLinks::GetDocumentLinks(doc)) {
-      const PMString jobID = GetItemJobID(entry.second);
-      placed.emplace(jobID, jobID);
-    }
-    return placed;
-  }
+  void UpdateLink(const UIDRef&, const PMString&) override { qzmodel::NotBuiltIn(kSelf, "UpdateLink"); }
   void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) override {
-    ModelLogInfo(ClassName(), "UpdateLinkToID", oldID + " -> " + newID);
+    Log("UpdateLinkToID", oldID + " -> " + newID);
     QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
   }
-  void ClearQuzaraLinkReferences(const UIDRef& link, const PMString&) override {
-    ModelLogInfo(ClassName(), "ClearQuzaraLinkReferences", PMString());
-    QZDocumentLinks::ClearQuzaraLinkReferences(link);
+  void UpdatePlacedICMLStates(const PMString&) override { qzmodel::NotBuiltIn(kSelf, "UpdatePlacedICMLStates"); }
+  void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) override {
+    Log("UpdateScriptTagValue", TagMessage(key, value));
+    QZLabels::Write(item, key, value);
   }
-  std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) override {
-    return QZStoryLinks::GetNewStoryLinks(doc);
+  void UpdateScriptTagValueCmd(IDataBase* db, UID item, const PMString& key, const PMString& value) override {
+    Log("UpdateScriptTagValueCmd", TagMessage(key, value));
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMSetLinkScriptTagCmdBoss));
+    if (!command) return;
+    InterfacePtr<IStringData> keyData(command.get(), IID_IQZMTAGKEYDATA);
+    InterfacePtr<IStringData> valueData(command.get(), IID_IQZMTAGVALUEDATA);
+    if (!keyData || !valueData) return;
+    keyData->Set(key);
+    valueData->Set(value);
+    command->SetItemList(UIDList(UIDRef(db, item)));
+    command->SetUndoability(ICommand::kRegularUndo);
+    CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
   }
-  K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) override {
-    return QZStoryLinks::GetPlacedICMLJobsForCheckIn(doc);
+  void SetIgnoreLinkChanges(bool16) override { qzmodel::NotBuiltIn(kSelf, "SetIgnoreLinkChanges"); }
+  void UpdateLinkResourceModTime(const UIDRef& link, const PMString& path) override {
+    QZLinkRelinks::SetLinkResourceModTime(link, path);
   }
-  K2Vector<PMString> GetOpenQuzaraDocJobs() override { return QZStoryLinks::GetOpenQuzaraDocJobs(); }
+  PMString GetLinkPathFromLink(const UIDRef& link) override {
+    const PMString path =
+        link.GetDataBase() && link.GetUID() != kInvalidUID ? QZDocumentLinks::GetLinkPath(link, link.GetUID()) : PMString();
+    Log("GetLinkPathFromLink", PMString("strLinkPath :") + path);
+    return path;
+  }
+  bool16 IsSkippedLinkFrame(const UIDRef&) override {
+    return qzmodel::NotBuiltIn(kSelf, "IsSkippedLinkFrame", kFalse);
+  }
 
-  void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
-    ModelLogInfo(ClassName(), "ConvertWebLinkToLocalLink", PMString());
-    QZDocumentLinks::ConvertWebLinkToLocalLink(link);
-  }
-
-  // --- relinking placed jobs' links (QZLinkRelinks.cpp) ---
-  UIDList GetDocLinkUIDList(const UIDRef& doc) override { return QZDocumentLinks::AllLinks(doc); }
-  UIDRef GetDocRefOfItem(const UIDRef& item) override { return QZLinkRelinks::GetDocRefOfItem(item); }
-  int16 IsManagedItem(const UIDRef& item) override { return GetItemJobID(item).IsEmpty() ? 0 : 1; }
-  int16 IsQuzaraLink(const UIDRef& link) override {
-    return QZDocumentLinks::GetLinkPath(link, link.GetUID()).Contains("quzara://") ? 1 : 0;
-  }
-  PMString GetAssetIdFromPath(const PMString& path) override {
-    const PMString assetID = QZLinkRelinks::GetAssetIdFromPath(path);
-    ModelLogInfo(ClassName(), "GetAssetIdFromPath", assetID);
-    return assetID;
-  }
-  PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) override {
-    return QZLinkRelinks::GetJobIDFromLinkPath(doc, link);
+  // --- asked by the job record and the jobs area ---
+  bool16 IsLinkedTextResource(const UIDRef& resource) override {
+    return QZPlacementDocs::IsLinkedTextResource(resource);
   }
   std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) override {
     return QZLinkRelinks::GetPlacedJobLinkMap(doc);
   }
-  K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) override {
-    ModelLogInfo(ClassName(), "GetLinkedJobs", PMString());
-    return QZLinkRelinks::GetLinkedJobs(jobID);
-  }
-  int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString&) override {
-    ModelLogInfo(ClassName(), "RelinkLink", target);
-    return QZLinkRelinks::RelinkLink(link, target);
-  }
-  void SetLinkResourceModTime(const UIDRef& link, const PMString& path) override {
-    QZLinkRelinks::SetLinkResourceModTime(link, path);
-  }
-  UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, int16 unmanagedOnly) override {
-    ModelLogInfo(ClassName(), "GetMatchingLink", PMString());
-    return QZMatchingLinks::GetMatchingLink(doc, name, unmanagedOnly ? kTrue : kFalse);
-  }
-  UIDRef GetLinkedFrameUIDRef(const PMString& path) override {
-    ModelLogInfo(ClassName(), "GetLinkedFrameUIDRef", path);
-    return QZMatchingLinks::GetLinkedFrameUIDRef(path);
-  }
-  UIDRef GetLinkUIDRef(const PMString& path, const UIDRef& doc) override {
-    ModelLogInfo(ClassName(), "GetLinkUIDRef", path);
-    return QZMatchingLinks::GetLinkUIDRef(path, doc);
-  }
-  PMString GetVersionNumber(const UIDRef& doc) override {
-    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
-    const PMString version = document ? qzdocs::VersionNumberOfName(document->GetName()) : PMString();
-    ModelLogInfo(ClassName(), "GetVersionNumber", PMString("strVersionNumber :") + version);
-    return version;
+  UIDRef GetStoryOfFrame(IDataBase* db, UID frame) override {
+    return QZPageItems::GetStoryOfFrame(UIDRef(db, frame));
   }
 
  private:
-  // A frame's own job label, else that of the first link feeding it or the
-  // story it shows.
-  PMString JobIDOfItem(const UIDRef& item) {
-    const PMString own = GetItemJobID(item);
-    if (!own.IsEmpty() || !item.GetDataBase()) return own;
-    IDataBase* db = item.GetDataBase();
-    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
-    if (!links) return PMString();
-    InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(item);
-    for (UID object : {item.GetUID(), frame ? frame->GetContentUID() : kInvalidUID}) {
-      if (object == kInvalidUID) continue;
-      const UIDList fed = links->GetLinksOfObject(object);
-      for (int32 i = 0; i < fed.Length(); ++i) {
-        const PMString id = GetItemJobID(fed.GetRef(i));
-        if (!id.IsEmpty()) return id;
-      }
-    }
-    return PMString();
+  UIDList JobItemsOf(const UIDRef& doc, const PMString& jobID) {
+    UIDList items(doc.GetDataBase());
+    const UIDList all = QZPageItems::GetAllItemsUIDList(doc);
+    for (int32 i = 0; i < all.Length(); ++i)
+      if (GetFrameJobID(all.GetRef(i)).IsEqual(jobID)) items.Append(all[i]);
+    return items;
   }
 
-  PMString ClassName() const { return PMString(typeid(*this).name()); }
+  // The job of a story file in a job folder of the current tenant's work
+  // tree: the folder's name, when it is numeric and the user may check the
+  // job in.
+  PMString ICMLJobIDOfFile(const IDFile& file) {
+    PMString extension = CJobFileManager::GetFileExtension(file.GetPathString());
+    extension.ToLower();
+    if (file.IsEmpty() || !extension.Contains("icml")) return PMString();
+    const PMString folder = file.GetParent().GetPathString();
+    const PMString workPath = CJobFileManager::GetWorkPath(PMString(), PMString());
+    if (folder.Contains("QuzaraSavedJobs") || workPath.IsEmpty() || !(folder + "/").Contains(workPath))
+      return PMString();
+    const PMString candidate = file.GetParent().GetFileName();
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (!utils || !utils->IsNumeric(candidate) || !utils->CanCheckIn(candidate)) return PMString();
+    return candidate;
+  }
+
+  static PMString TagMessage(const PMString& key, const PMString& value) {
+    PMString message("strTagKey :");
+    message.Append(key);
+    message.Append(" strTagValue : ");
+    message.Append(value);
+    return message;
+  }
+
+  void Log(const char* method, const PMString& message = PMString()) const {
+    ModelLogInfo(PMString(typeid(*this).name()), method, message);
+  }
 };
 
 CREATE_PMINTERFACE(CQZMDocumentUtils, kQZMDocumentUtilsImpl)

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
+#include "QZLabels.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -68,8 +69,7 @@ bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) {
 }
 
 void ManageMissingDocFile(const UIDRef& doc) {
-  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
-  if (!labels || labels->GetTag(PMString(QZLabelKeys::kJobID)).IsEmpty() || !doc.GetDataBase()) {
+  if (QZLabels::Read(doc, QZLabelKeys::kJobID).IsEmpty() || !doc.GetDataBase()) {
     Info("ManageMissingDocFile", PMString("Not a Managed Document"));
     return;
   }

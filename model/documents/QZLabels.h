@@ -8,14 +8,23 @@
 
 namespace QZLabels {
 
-inline PMString Read(const UIDRef& item, const char* key) {
+// The object's label `key`; "" for a null database, an object without
+// labels or a key never set (an empty label and no label read alike).
+inline PMString Read(const UIDRef& item, const PMString& key) {
   InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-  return label ? label->GetTag(PMString(key, PMString::kDontTranslateDuringCall)) : PMString();
+  return label ? label->GetTag(key) : PMString();
+}
+inline PMString Read(const UIDRef& item, const char* key) {
+  return Read(item, PMString(key, PMString::kDontTranslateDuringCall));
 }
 
-inline void Write(const UIDRef& item, const char* key, const PMString& value) {
+// Sets the label at once; nothing for an object without labels.
+inline void Write(const UIDRef& item, const PMString& key, const PMString& value) {
   InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(item);
-  if (label) label->SetTag(PMString(key, PMString::kDontTranslateDuringCall), value);
+  if (label) label->SetTag(key, value);
+}
+inline void Write(const UIDRef& item, const char* key, const PMString& value) {
+  Write(item, PMString(key, PMString::kDontTranslateDuringCall), value);
 }
 
 }  // namespace QZLabels

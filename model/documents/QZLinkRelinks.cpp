@@ -14,6 +14,7 @@
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
 #include "QZLabelKeys.h"
+#include "QZLabels.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "URI.h"
@@ -62,11 +63,8 @@ std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) {
   std::map<PMString, PMString> placed;
   const UIDList all = QZDocumentLinks::AllLinks(doc);
   for (int32 i = 0; i < all.Length(); ++i) {
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(all.GetRef(i));
-    if (!label) continue;
-    const PMString jobID = label->GetTag(PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall));
-    if (!jobID.IsEmpty())
-      placed.emplace(jobID, label->GetTag(PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall)));
+    const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
+    if (!jobID.IsEmpty()) placed.emplace(jobID, QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID));
   }
   return placed;
 }

@@ -10,6 +10,7 @@
 #include "IScriptLabel.h"
 #include "InterfacePtr.h"
 #include "QZLabelKeys.h"
+#include "QZLabels.h"
 #include "QZDocumentFiles.h"
 #include "URI.h"
 
@@ -30,11 +31,7 @@ UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, bool16 unmanaged
   for (int32 i = 0; i < links.Length(); ++i) {
     const UIDRef link = links.GetRef(i);
     if (GetLinkName(link) != name) continue;
-    if (unmanagedOnly) {
-      InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(link);
-      if (label && !label->GetTag(PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall)).IsEmpty())
-        continue;
-    }
+    if (unmanagedOnly && !QZLabels::Read(link, QZLabelKeys::kJobID).IsEmpty()) continue;
     return link;
   }
   return kInvalidUIDRef;

@@ -24,17 +24,6 @@ UIDRef Root(const UIDRef& any) {
 
 InterfacePtr<ILinkManager> LinksOf(const UIDRef& any) { return InstantiateInterface<ILinkManager>(Root(any)); }
 
-// What a frame shows: its story, or itself when a file link feeds it.
-UID ContentOf(const UIDRef& frame) {
-  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);
-  return item ? item->GetContentUID() : kInvalidUID;
-}
-
-bool IsStory(const UIDRef& any, UID uid) {
-  IDataBase* db = any.GetDataBase();
-  return db && uid != kInvalidUID && db->IsValidUID(uid) && db->GetClass(uid) == kStoryBoss;
-}
-
 }  // namespace
 
 IDFile GetDocFile(const UIDRef& doc) {
@@ -83,17 +72,6 @@ ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, co
   return kSuccess;
 }
 
-UIDRef GetLinkFromItemRef(const UIDRef& item) {
-  InterfacePtr<ILinkManager> links = LinksOf(item);
-  if (!links) return kInvalidUIDRef;
-  for (UID object : {item.GetUID(), ContentOf(item)}) {
-    if (object == kInvalidUID) continue;
-    const UIDList fed = links->GetLinksOfObject(object);
-    if (fed.Length() > 0) return fed.GetRef(0);
-  }
-  return kInvalidUIDRef;
-}
-
 ErrorCode RelinkResource(const UIDRef& link, const PMString& path) {
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   if (!facade || path.IsEmpty()) return kFailure;
@@ -104,18 +82,6 @@ bool16 IsLinkedTextResource(const UIDRef& resource) {
   IDataBase* db = resource.GetDataBase();
   return db && db->IsValidUID(resource.GetUID()) && db->GetClass(resource.GetUID()) == kPlacedStoryLinkBoss ? kTrue
                                                                                                             : kFalse;
-}
-
-bool16 IsTextFrame(const UIDRef& item) { return IsStory(item, ContentOf(item)) ? kTrue : kFalse; }
-
-bool16 HasStoryText(const UIDRef& frame) {
-  const UID content = ContentOf(frame);
-  if (!IsStory(frame, content)) return kFalse;
-  InterfacePtr<IStoryText> story = InstantiateInterface<IStoryText>(UIDRef(frame.GetDataBase(), content));
-  if (!story) return kFalse;
-  PMString text = story->GetText();
-  text.StripWhiteSpace();
-  return text.IsEmpty() ? kFalse : kTrue;
 }
 
 void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,

@@ -15,11 +15,8 @@ ErrorCode ImportImageAndLoadPlaceGun(const UIDRef& doc, const URI& resource, int
 void DeselectPageItems();
 void SelectText(const UIDRef& item);
 ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, const PMString& jobID);
-UIDRef GetLinkFromItemRef(const UIDRef& item);
 ErrorCode RelinkResource(const UIDRef& link, const PMString& path);
 bool16 IsLinkedTextResource(const UIDRef& resource);
-bool16 IsTextFrame(const UIDRef& item);
-bool16 HasStoryText(const UIDRef& frame);
 void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
                           const PMString& fileID);
 

@@ -8,6 +8,7 @@
 
 #include "HostIDs.h"
 #include "HostLayout.h"
+#include "QZPageItems.h"
 #include "HostScripts.h"
 #include "ILink.h"
 #include "IPageItem.h"
@@ -176,12 +177,7 @@ std::string ToScriptPath(const PMString& path) {
 // Whether a link feeds the frame: a placed file's link names the frame, a
 // placed story's the story the frame shows.
 bool HoldsLink(IDataBase* db, UID frame) {
-  if (!db) return false;
-  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
-  if (!links) return false;
-  if (links->GetLinksOfObject(frame).Length() > 0) return true;
-  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, frame));
-  return item && item->GetContentUID() != kInvalidUID && links->GetLinksOfObject(item->GetContentUID()).Length() > 0;
+  return db && QZPageItems::GetItemLinks(UIDRef(db, frame)).Length() > 0;
 }
 
 }  // namespace
@@ -253,11 +249,8 @@ bool16 IsLayerExists(const PMString& layerName) {
 
 UIDRef GetPlacementTarget(IDataBase* db, UID item) {
   if (!db) return kInvalidUIDRef;
-  if (db->GetClass(item) == kStoryBoss) {
-    const UIDList frames = HostLayout::GetFramesShowing(UIDRef(db, db->GetRootUID()), item);
-    if (frames.Length() > 0) return frames.GetRef(0);
-  }
-  return UIDRef(db, item);
+  const UIDRef frame = QZPageItems::GetStoryFrameRef(UIDRef(db, item));
+  return frame.GetDataBase() ? frame : UIDRef(db, item);
 }
 
 bool16 PlaceJob(Support& support, const PMString& jobID, IDataBase* db, UID item) {

@@ -80,7 +80,7 @@ int16 HandleInCopyCheckout(IQZUtils& utils, const K2Vector<PMString>& jobIDs, in
   const UIDRef front = documents->GetFrontDocRef();
   const PMString frontJobID = IsOpen(front) ? documents->GetItemJobID(front) : PMString();
   if (frontJobID.IsEmpty()) return kGoOn;
-  const std::map<std::string, UIDRef> storyLinks = documents->GetNewStoryLinks(front);
+  const std::map<std::string, UIDRef> storyLinks = documents->GetUnregisteredTextJobLinks(front);
   if (storyLinks.empty()) return kGoOn;
   bool placedHere = false;
   for (const PMString& jobID : jobIDs) {

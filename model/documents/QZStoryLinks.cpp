@@ -26,9 +26,6 @@ namespace {
 const char kClassName[] = "17CQZMDocumentUtils";
 
 
-bool16 IsReadOnlyCopy(const UIDRef& doc) {
-  return QZLabels::Read(doc, QZLabelKeys::kReadOnly) == PMString("true") ? kTrue : kFalse;
-}
 
 // The job of a story link is one whose text the layout places: an ICML story,
 // a text job or a Word document.
@@ -39,7 +36,7 @@ bool IsStoryJob(const CQZJobTO& job) {
 
 }  // namespace
 
-std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc) {
+std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> links;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return links;
@@ -100,12 +97,13 @@ K2Vector<PMString> GetOpenQuzaraDocJobs() {
     IDataBase* db = doc.GetDataBase();
     if (!db) continue;
     const IDFile file = db->GetSysFile();
-    if (IsReadOnlyCopy(doc) || CJobFileManager::IsReadOnlyFile(file)) continue;
+    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+    if (!documents || documents->HasReadOnlyTag(doc) || CJobFileManager::IsReadOnlyFile(file)) continue;
     PMString jobID;
     // A story in the text editor is known by its folder in the job tree,
     // never by a label it may carry.
     if (inCopy) {
-      if (CJobFileManager::IsInCopyFile(file.GetPathString())) jobID = CJobFileManager::GetJobIDFromFile(file);
+      jobID = documents->GetICMLJobID(doc);
     } else if (!CJobFileManager::GetJobIDFromFile(file).IsEmpty()) {
       jobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
     }

@@ -12,7 +12,7 @@
 
 namespace QZStoryLinks {
 
-std::map<std::string, UIDRef> GetNewStoryLinks(const UIDRef& doc);
+std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc);
 K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc);
 K2Vector<PMString> GetOpenQuzaraDocJobs();
 

@@ -62,7 +62,7 @@ bool16 CanPlaceInFrames(const JobLookup& lookUp, IQZMDocumentUtils& documentUtil
 int16 CheckTextFramesForPlace(IQZUtils& utils, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
   for (int32 i = 0; i < frames.Length(); ++i) {
     const UIDRef frame = frames.GetRef(i);
-    if (!documentUtils.IsTextFrame(frame) || !documentUtils.HasStoryText(frame)) continue;
+    if (!documentUtils.IsTextFrame(frame) || !documentUtils.HasFrameText(frame)) continue;
     const UIDRef resource = documentUtils.GetLinkResourceRef(documentUtils.GetLinkFromItemRef(frame));
     if (resource.GetDataBase() && documentUtils.IsLinkedTextResource(resource)) {
       Alert(utils, "0x1a4f00kQZMFrameWithLinkedTextErrorMsgKey");

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "CJobFileManager.h"
+#include "IInCopyWorkflowUtils.h"
 #include "IQZJobsModel.h"
+#include "ModelLog.h"
+#include "QZServices.h"
+#include "UtilsBoss.h"
 #include "QZStoryCheckouts.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
@@ -20,7 +24,25 @@ bool16 QZUtils::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) {
 }
 
 void QZUtils::AbortInCopyCheckout(const PMString& jobID) {
-  if (const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID)) job->AbortInCopyCheckout();
+  ModelLogInfo(ClassName(), "AbortInCopyCheckout", PMString());
+  if (const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID)) {
+    job->AbortInCopyCheckout();
+    return;
+  }
+  // A job the workspace does not hold is found by its frames: the story of
+  // its first frame in the open documents is the one checked out.
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  if (!documents) return;
+  const K2Vector<UIDRef> frames = documents->GetFrameUIDList(jobID);
+  if (frames.empty()) return;
+  const UIDRef story = documents->GetStoryOfFrame(frames[0].GetDataBase(), frames[0].GetUID());
+  if (!story.GetDataBase()) return;
+  InterfacePtr<IInCopyWorkflowUtils> workflow(UtilsBoss::Query<IInCopyWorkflowUtils>(IID_IINCOPYWORKFLOWUTILS));
+  UIDList stories(story.GetDataBase());
+  stories.Append(story.GetUID());
+  const ErrorCode result = workflow ? workflow->DoRelease(stories, 1, 1, 0, 2) : ErrorCode(kFailure);
+  if (result != kSuccess) LogError(result, ClassName(), PMString("AbortInCopyCheckout"));
+  ClearUndoStack(story);
 }
 
 // --- stories placed in layouts: the check-out guards and the upkeep of their

@@ -21,6 +21,10 @@ inline constexpr char kTenantID[] = "com.corvash.quzara.tenantid";
 inline constexpr char kReadOnly[] = "com.corvash.quzara.readOnly";
 // "true" on a read-only copy of a job's previous version.
 inline constexpr char kReadOnlyPrevVersion[] = "com.corvash.quzara.readOnlyPrevVersion";
+// The label format version a document's labels were written in, on a document.
+inline constexpr char kVersion[] = "com.corvash.quzara.version";
+// The job's name, on a document.
+inline constexpr char kJobName[] = "com.corvash.quzara.jobname";
 // The link's path before it was converted, on a link.
 inline constexpr char kOriginalLinkPath[] = "com.corvash.quzara.originalLinkPath";
 

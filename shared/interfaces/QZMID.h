@@ -89,6 +89,16 @@ constexpr ClassID kQZMSaveACopyCmdBoss{0x1A4F05};
 constexpr PMIID IID_IQZMSAVEACOPYDATA{0x1A4F19};
 constexpr ImplementationID kQZMSaveACopyCmdImpl{0x1A4F13};
 constexpr ImplementationID kQZMRelinkDataImpl{0x1A4F93};            // no fixed number elsewhere
+// Set one label of a document, link or page item from the command queue: the
+// key and the value in its two string data, the object its item list.
+constexpr ClassID kQZMSetLinkScriptTagCmdBoss{0x1A4F04};
+constexpr ImplementationID kQZMSetLinkScriptTagCmdImpl{0x1A4F0E};
+constexpr PMIID IID_IQZMTAGKEYDATA{0x1A4F11};
+constexpr PMIID IID_IQZMTAGVALUEDATA{0x1A4F12};
+// On each document: its check for updated placed jobs is suppressed.
+constexpr PMIID IID_IQZMUPDATECHECKSUPPRESSED{0x1A4F55};
+// On the workspace: the path of the copy a withdraw or save-a-copy just made.
+constexpr PMIID IID_IQZMWITHDRAWNDOCPATH{0x1A4F18};
 // The broadcast protocol on the workspace subject; each change is a message ID.
 constexpr PMIID kQZMLazyBroadcastMsg{0x1A4F14};
 constexpr int32 kQZMLoggedOutMsg = 0x1A4F01;

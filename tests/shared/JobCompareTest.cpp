@@ -248,21 +248,22 @@ class JobSortTest : public qztest::SessionTest {
     }
     ASSERT_EQ(jobs_.Length(), 20);
     // The selection of the front document is no part of the job's XML:
-    // frames of J02, J04 and J06 labelled themselves, and one of J16 known
-    // by the label of the link that feeds it.
+    // frames of J02, J04, J06 and J16, each known by the label of the link
+    // that feeds it; a frame of J20 labelled only itself is no job's.
     InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(front);
     ASSERT_TRUE(pages);
     const UIDRef page(front.GetDataBase(), pages->GetNthPageUID(0));
     UIDList selection(front.GetDataBase());
-    for (const char* id : {"J02", "J04", "J06"}) {
-      const UID frame = HostLayout::CreateFrame(page, PMRect(0, 0, 10, 10));
-      InstantiateInterface<IScriptLabel>(UIDRef(front.GetDataBase(), frame))->SetTag("com.corvash.quzara.jobid", id);
-      selection.Append(frame);
+    for (const char* id : {"J02", "J04", "J06", "J16"}) {
+      UID link = kInvalidUID;
+      const UID placed = HostLayout::PlaceFile(page, PMRect(20, 20, 40, 40),
+                                               URI(std::string("weblink://") + id + "/photo.jpg"), &link);
+      InstantiateInterface<IScriptLabel>(UIDRef(front.GetDataBase(), link))->SetTag("com.corvash.quzara.jobid", id);
+      selection.Append(placed);
     }
-    UID link = kInvalidUID;
-    const UID placed = HostLayout::PlaceFile(page, PMRect(20, 20, 40, 40), URI("weblink://J16/photo.jpg"), &link);
-    InstantiateInterface<IScriptLabel>(UIDRef(front.GetDataBase(), link))->SetTag("com.corvash.quzara.jobid", "J16");
-    selection.Append(placed);
+    const UID unlinked = HostLayout::CreateFrame(page, PMRect(0, 0, 10, 10));
+    InstantiateInterface<IScriptLabel>(UIDRef(front.GetDataBase(), unlinked))->SetTag("com.corvash.quzara.jobid", "J20");
+    selection.Append(unlinked);
     HostSelection::Select(selection);
   }
 

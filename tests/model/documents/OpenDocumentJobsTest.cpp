@@ -174,11 +174,24 @@ TEST_F(OpenDocumentJobsTest, TheOpenManagedDocumentsGiveTheirJobsReadOnlyCopiesP
       << "a previous version's copy is no read-only copy here";
 
   Run(App::kTextEditor);
+  // The story 201 the user holds, in its job folder; the story kStory in a
+  // folder whose name is no job number.
+  StoredJob held = *server_->Jobs().Get("201");
+  held.checkedOutByID = "1", held.checkedOutByName = "Demo User";
+  server_->Jobs().Put(held);
+  Model()->UpdateJobs(K2Vector<CQZJobTO>{ServerRecord("201")});
+  std::unique_ptr<CQZJobTO> numbered(Model()->FindJob("201"));
+  const std::string numberedPath = U8(numbered->GetLocalFile());
+  fs::create_directories(fs::path(numberedPath).parent_path());
+  const UIDRef draft = documents_list_->NewDoc("Story.icml");
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(numberedPath)), kSuccess);
+  documents_list_->CloseDoc(draft);
+  Open(numberedPath);
   std::unique_ptr<CQZJobTO> story(Model()->FindJob(PMString(kStory)));
   Open(U8(story->GetLocalFile()));
   OpenLayout("L1");
-  EXPECT_EQ(qztest::ToStrings(DocumentUtils()->GetOpenQuzaraDocJobs()), (std::vector<std::string>{kStory}))
-      << "the text editor knows its stories by their folder";
+  EXPECT_EQ(qztest::ToStrings(DocumentUtils()->GetOpenQuzaraDocJobs()), (std::vector<std::string>{"201"}))
+      << "the text editor knows its stories by their numbered job folder";
 }
 
 TEST_F(OpenDocumentJobsTest, AVersionOfADeletedJobIsRefusedWithAnAlert) {

@@ -229,13 +229,13 @@ TEST_F(StoryGuardsTest, NewStoryLinksAreThoseTheLayoutsServerRecordDoesNotLink) 
   const UIDList links = documentUtils->GetLinksOfJob(layout, PMString("201"));
   ASSERT_EQ(links.Length(), 1);
   documentUtils->UpdateScriptTagValue(links.GetRef(0), "com.corvash.quzara.linktoid", "LT-1");
-  const std::map<std::string, UIDRef> fresh = documentUtils->GetNewStoryLinks(layout);
+  const std::map<std::string, UIDRef> fresh = documentUtils->GetUnregisteredTextJobLinks(layout);
   ASSERT_EQ(fresh.size(), 2u);
   ASSERT_EQ(fresh.count("201"), 1u);
   EXPECT_TRUE(fresh.at("201") == links.GetRef(0));
   EXPECT_EQ(fresh.count("202"), 1u);
   // A document that is no job's has no server record to compare with.
-  EXPECT_TRUE(documentUtils->GetNewStoryLinks(documents_list_->NewDoc("Untitled")).empty());
+  EXPECT_TRUE(documentUtils->GetUnregisteredTextJobLinks(documents_list_->NewDoc("Untitled")).empty());
 }
 
 // Only stories the user checked out through this layout go in with it; a
