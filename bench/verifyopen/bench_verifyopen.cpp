@@ -60,9 +60,8 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-// Words drawn at random, as a long story holds them.
-PMString Text(size_t bytes) {
-  std::mt19937 random(20261212);
+// Words drawn at random, as a story holds them.
+PMString Text(std::mt19937& random, size_t bytes) {
   std::string text;
   text.reserve(bytes + 16);
   while (text.size() < bytes) {
@@ -74,14 +73,20 @@ PMString Text(size_t bytes) {
   return PMString(text.c_str());
 }
 
-// A layout of one page holding a story of about `bytes` of text, written in
-// the host's document format.
+// A layout holding `bytes` of text in stories of 64 KiB, as a long
+// publication's layout holds many stories, written in the host's document
+// format.
 bool WriteLayout(const fs::path& path, size_t bytes) {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const UIDRef doc = documents->NewDoc(PMString(path.filename().c_str()));
   IDataBase* db = doc.GetDataBase();
-  const UID story = db->NewUID(kStoryBoss);
-  if (InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, story))) text->SetText(Text(bytes));
+  std::mt19937 random(20261212);
+  constexpr size_t kStoryBytes = 64u << 10;
+  for (size_t written = 0; written < bytes; written += kStoryBytes) {
+    const UID story = db->NewUID(kStoryBoss);
+    if (InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, story)))
+      text->SetText(Text(random, std::min(kStoryBytes, bytes - written)));
+  }
   fs::create_directories(path.parent_path());
   const bool written = HostDocumentFile::Write(doc, IDFile(PMString(path.c_str()))) == kSuccess;
   documents->CloseDoc(doc);
