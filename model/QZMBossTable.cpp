@@ -6,6 +6,7 @@
 #include "IResponder.h"
 #include "QZMDocResponderIDs.h"
 #include "QZMID.h"
+#include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"
@@ -91,6 +92,16 @@ const bool gRegistered = [] {
            {{IID_ICOMMAND, kQZMNotifySelectJobsCmdImpl},
             {IID_IQZMNOTIFYOBSERVERDATA, kQZMNotifyObserverDataImpl},
             {IID_IQZMBROADCASTJOBIDSDATA, kStringDataImpl}}},
+          // Notifications of single workflow events, told from the queue.
+          {kQZMNotifyCheckOutJobCmdBoss,
+           "kQZMNotifyCheckOutJobCmdBoss",
+           {{IID_ICOMMAND, kQZMNotifyCheckOutJobCmdImpl}, {IID_IQZMBROADCASTJOBIDSDATA, kStringDataImpl}}},
+          {kQZMNotifyDocumentDownloadedCmdBoss,
+           "kQZMNotifyDocumentDownloadedCmdBoss",
+           {{IID_ICOMMAND, kQZMNotifyDocumentDownloadedCmdImpl}, {IID_IQZMDOWNLOADEDJOBIDSDATA, kStringDataImpl}}},
+          {kQZMNotifyInitiateUploadJobCmdBoss,
+           "kQZMNotifyInitiateUploadJobCmdBoss",
+           {{IID_ICOMMAND, kQZMNotifyInitiateUploadJobCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}}},
           {kQZMSaveACopyCmdBoss,
            "kQZMSaveACopyCmdBoss",
            {{IID_ICOMMAND, kQZMSaveACopyCmdImpl}, {IID_IQZMSAVEACOPYDATA, kStringDataImpl}}},
