@@ -3,6 +3,8 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IQZProfileDetails.h"
+#include "IResponder.h"
+#include "QZMDocResponderIDs.h"
 #include "QZMID.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
@@ -47,6 +49,11 @@ const bool gRegistered = [] {
                {IID_IQZSAVEDFILTERS, kQZMQuzaraFilterDataInfoImpl},
                {IID_IQZPROFILEDETAILS, kQZMProfileDetailsImpl},
            }},
+          // The host sends it the signals of documents opening, saving and
+          // closing, and of links added, replaced and removed.
+          {kQZMDocResponderServiceBoss,
+           "kQZMDocResponderServiceBoss",
+           {{IID_IK2SERVICEPROVIDER, kQZMDocWchServiceProviderImpl}, {IID_IRESPONDER, kQZMHostDocumentAdapterImpl}}},
           {kQZMAutoRefreshPanelCmdBoss, "kQZMAutoRefreshPanelCmdBoss", {{IID_ICOMMAND, kQZMAutoRefreshPanelCmdImpl}}},
           // Model commands: their arguments travel in the data of their own boss.
           {kQZMBroadcastCmdBoss,

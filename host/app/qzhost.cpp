@@ -7,18 +7,24 @@
 
 #include "ComponentModel.h"
 #include "HostSession.h"
+#include "FileUtils.h"
 #include "HostUI.h"
+#include "IDocumentCommands.h"
+#include "InterfacePtr.h"
 #include "MainLoop.h"
 #include "PlugInLoader.h"
+#include "UtilsBoss.h"
 
 namespace {
 
 void Usage() {
   std::printf(
-      "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--gui [--screenshot FILE]]\n"
+      "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--open FILE]... [--gui [--screenshot FILE]]\n"
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzhost)\n"
       "  --app NAME     the application to act as (default: indesign)\n"
       "  --list         list each plug-in's bosses and implementations\n"
+      "  --open FILE    open the document file as the user would (the plug-ins' responders verify it);\n"
+      "                 it is closed again when the session ends\n"
       "  --gui          show the application's window, menus and palettes (Qt; a desktop or Xvfb)\n"
       "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n");
 }
@@ -45,6 +51,20 @@ void ListBosses() {
   }
 }
 
+// Opens the file as a document through the host's own command, which sends
+// the document signals; reports the outcome.
+UIDRef OpenDocument(const std::string& path) {
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
+  UIDRef doc = kInvalidUIDRef;
+  const ErrorCode result =
+      commands ? commands->Open(&doc, FileUtils::PosixPathToSysFile(PMString(path.c_str())), K2::kFullUI,
+                                IDocumentCommands::kOpenDefault, IDocumentCommands::kDontLock, kTrue, 0)
+               : kFailure;
+  if (result == kSuccess) std::printf("opened %s\n", path.c_str());
+  else std::fprintf(stderr, "qzhost: could not open %s (error 0x%X)\n", path.c_str(), static_cast<unsigned>(result));
+  return result == kSuccess ? doc : kInvalidUIDRef;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,11 +73,13 @@ int main(int argc, char** argv) {
   bool list = false;
   bool gui = false;
   std::string screenshot;
+  std::vector<std::string> toOpen;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--plugins" && i + 1 < argc) plugInFolder = argv[++i];
     else if (a == "--app" && i + 1 < argc) app = argv[++i];
     else if (a == "--list") list = true;
+    else if (a == "--open" && i + 1 < argc) toOpen.push_back(argv[++i]);
     else if (a == "--gui") gui = true;
     else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else if (a == "--help" || a == "-h") { Usage(); return 0; }
@@ -98,11 +120,25 @@ int main(int argc, char** argv) {
   while (HostMainLoop::RunOnce(0) > 0) {
   }
   int status = 0;
+  std::vector<UIDRef> opened;
+  for (const std::string& path : toOpen) {
+    const UIDRef doc = OpenDocument(path);
+    if (doc == kInvalidUIDRef) status = 1;
+    else opened.push_back(doc);
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
+  }
   if (gui) {
     std::string text = "Plug-ins loaded from " + plugInFolder + ":\n";
     for (const auto& p : plugIns) text += "  " + p.name + "\n";
     status = HostUI::GetBackend()->RunApplication(PMString("qzhost (" + app + ")"), PMString(text), screenshot);
     if (status == 0 && !screenshot.empty()) std::printf("window written to %s\n", screenshot.c_str());
+  }
+  // Closed as the user would, so the responders see each go.
+  for (const UIDRef& doc : opened) {
+    if (InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>()) commands->Close(doc, K2::kSuppressUI);
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
   }
   HostSession::Stop();
   return status;

@@ -2,6 +2,9 @@
 // The command processor.
 #include "ICommand.h"
 
+// An open command sequence (see below).
+class ICommandSequence;
+
 namespace CmdUtils {
 // A new command of boss class `commandClass` with one reference, or nullptr
 // when the class is unknown or carries no ICommand.
@@ -27,4 +30,21 @@ int32 ProcessScheduledCmds(int32 priority = ICommand::kLowPriority);
 bool16 ProcessNextScheduledCmd(int32 priority = ICommand::kLowPriority);
 // The number of queued commands.
 int32 CountScheduledCmds();
+
+// --- command sequences ---
+// A sequence groups the changes made to documents while it is open (label
+// writes, with the modified state of the document before each), so that
+// they can be undone together. Sequences nest: an inner one that ends hands
+// its changes to the one around it. Commands scheduled inside run later,
+// outside it.
+// Opens a sequence; its handle stays valid until it is ended or aborted.
+ICommandSequence* BeginAbortableCmdSeq();
+// Keeps the changes made inside and closes the sequence (and any sequence
+// begun inside it and left open).
+void EndCommandSequence(ICommandSequence* sequence);
+// Undoes the changes made inside, newest first, the documents' modified
+// state with them, and closes the sequence (and any left open inside it).
+void AbortCommandSequence(ICommandSequence* sequence);
+// How many sequences are open.
+int32 CountOpenCommandSequences();
 }  // namespace CmdUtils

@@ -1,10 +1,14 @@
-// Opening files as documents, saving and closing them.
+// Opening files as documents, saving and closing them, with the signals
+// responders receive (HostResponders.h).
+#include <vector>
+
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "HostDocumentFile.h"
+#include "HostResponders.h"
 #include "IDocument.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
@@ -53,7 +57,7 @@ ErrorCode Answer(ErrorCode code) {
 class DocumentCommands : public CPMUnknown<IDocumentCommands> {
  public:
   using CPMUnknown::CPMUnknown;
-  ErrorCode Open(UIDRef* doc, const IDFile& file, int32, int32 openFlags, int32, bool16, int32) override {
+  ErrorCode Open(UIDRef* doc, const IDFile& file, int32 uiFlags, int32 openFlags, int32, bool16, int32) override {
     if (doc) *doc = kInvalidUIDRef;
     InterfacePtr<IDocumentList> list = QueryDocumentList();
     if (!list) return Answer(kFailure);
@@ -65,6 +69,7 @@ class DocumentCommands : public CPMUnknown<IDocumentCommands> {
       if (doc) *doc = open;
       return Answer(kSuccess);
     }
+    HostResponders::SendDocumentSignal(HostSignals::kBeforeOpenDocSignal, kInvalidUIDRef, file, uiFlags);
     std::unique_ptr<DataBase> db = HostDocs::ReadDocumentFile(file, HostDocumentKinds::IsStoryFile(file));
     if (!db) return Answer(kDocumentFormatError);
     db->SetSysFile(file, (openFlags & kOpenReadOnly) != 0);
@@ -72,8 +77,21 @@ class DocumentCommands : public CPMUnknown<IDocumentCommands> {
       document->SetName(file.GetFileName());
     db->SetModified(kFalse);
     const UIDRef opened = HostDocs::AdoptDocument(std::move(db));
+    if (opened == kInvalidUIDRef) return Answer(kFailure);
+    HostResponders::SendDocumentSignal(HostSignals::kDuringOpenDocSignal, opened, file, uiFlags);
+    // A responder refuses the document by leaving an error code: the open
+    // fails and the document goes again, without close signals, as it was
+    // never open for the user.
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    HostResponders::SendDocumentSignal(HostSignals::kAfterOpenDocSignal, opened, file, uiFlags);
+    const ErrorCode verdict = ErrorUtils::PMGetGlobalErrorCode();
+    if (!OpenDataBase(opened)) return Answer(verdict == kSuccess ? kFailure : verdict);  // a responder closed it
+    if (verdict != kSuccess) {
+      list->CloseDoc(opened);
+      return Answer(verdict);
+    }
     if (doc) *doc = opened;
-    return Answer(opened == kInvalidUIDRef ? kFailure : kSuccess);
+    return Answer(kSuccess);
   }
 
   UIDRef New(const PMString& name) override {
@@ -96,22 +114,29 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
     return db && db->IsModified() && Writable(db) ? kTrue : kFalse;
   }
 
-  ErrorCode Save(const UIDRef& doc, int32) override {
+  ErrorCode Save(const UIDRef& doc, int32 uiFlags) override {
     DataBase* db = OpenDataBase(doc);
     if (!db || !Writable(db)) return Answer(kFailure);
     if (!db->IsModified()) return Answer(kSuccess);
-    if (HostDocumentFile::Write(doc, db->GetSysFile()) != kSuccess) return Answer(kFailure);
+    const IDFile file = db->GetSysFile();
+    HostResponders::SendDocumentSignal(HostSignals::kBeforeSaveDocSignal, doc, file, uiFlags);
+    if (OpenDataBase(doc) != db) return Answer(kFailure);  // a responder closed it
+    if (HostDocumentFile::Write(doc, file) != kSuccess) return Answer(kFailure);
     db->SetModified(kFalse);
+    HostResponders::SendDocumentSignal(HostSignals::kAfterSaveDocSignal, doc, file, uiFlags);
     return Answer(kSuccess);
   }
 
-  ErrorCode SaveAs(const UIDRef& doc, const IDFile& file, int32) override {
+  ErrorCode SaveAs(const UIDRef& doc, const IDFile& file, int32 uiFlags) override {
     DataBase* db = OpenDataBase(doc);
-    if (!db || file.IsEmpty() || HostDocumentFile::Write(doc, file) != kSuccess) return Answer(kFailure);
+    if (!db || file.IsEmpty()) return Answer(kFailure);
+    HostResponders::SendDocumentSignal(HostSignals::kBeforeSaveDocSignal, doc, file, uiFlags);
+    if (OpenDataBase(doc) != db || HostDocumentFile::Write(doc, file) != kSuccess) return Answer(kFailure);
     db->SetSysFile(file, false);
     db->SetConverted(false);
     if (InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc)) document->SetName(file.GetFileName());
     db->SetModified(kFalse);
+    HostResponders::SendDocumentSignal(HostSignals::kAfterSaveDocSignal, doc, file, uiFlags);
     return Answer(kSuccess);
   }
 
@@ -122,10 +147,22 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
 
   bool16 CanClose(const UIDRef& doc) const override { return OpenDataBase(doc) ? kTrue : kFalse; }
 
-  ErrorCode Close(const UIDRef& doc, int32, bool16, int32) override {
+  ErrorCode Close(const UIDRef& doc, int32 uiFlags, bool16, int32) override {
     InterfacePtr<IDocumentList> list = QueryDocumentList();
-    if (!list || !OpenDataBase(doc)) return Answer(kFailure);
-    return Answer(list->CloseDoc(doc));
+    DataBase* db = OpenDataBase(doc);
+    if (!list || !db) return Answer(kFailure);
+    // A responder to before-close that closes the same document again only
+    // ends up here: the signals go once.
+    for (const DataBase* closing : fClosing)
+      if (closing == db) return Answer(kFailure);
+    const IDFile file = db->GetSysFile();
+    fClosing.push_back(db);
+    HostResponders::SendDocumentSignal(HostSignals::kBeforeCloseDocSignal, doc, file, uiFlags);
+    fClosing.pop_back();
+    if (OpenDataBase(doc) != db) return Answer(kSuccess);  // a responder closed it
+    const ErrorCode result = list->CloseDoc(doc);
+    HostResponders::SendDocumentSignal(HostSignals::kAfterCloseDocSignal, kInvalidUIDRef, file, uiFlags);
+    return Answer(result);
   }
 
   ErrorCode CloseDocument(const UIDRef& doc, bool16 save, int32 uiFlags, bool16 allowCancel,
@@ -141,6 +178,8 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
   static bool Writable(const DataBase* db) {
     return !db->GetSysFile().IsEmpty() && !db->IsReadOnly() && !db->IsConverted();
   }
+
+  std::vector<const DataBase*> fClosing;  // documents whose before-close signal runs
 };
 CREATE_PMINTERFACE(DocFileHandler, kDocFileHandlerImpl)
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CPMUnknown.h"
+#include "CommandSequencesInternal.h"
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "IDocument.h"
@@ -78,11 +79,14 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
     return it == fTags.end() ? PMString() : it->second;
   }
   void SetTag(const PMString& key, const PMString& value) override {
+    RecordUndo(key);
     fTags[key] = value;
     Touch(GetBoss());
   }
   ErrorCode RemoveTag(const PMString& key) override {
-    if (fTags.erase(key) == 0) return kFailure;
+    if (fTags.count(key) == 0) return kFailure;
+    RecordUndo(key);
+    fTags.erase(key);
     Touch(GetBoss());
     return kSuccess;
   }
@@ -93,6 +97,24 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
   }
 
  private:
+  // Inside a command sequence: how to put the key back as it is now, and
+  // the document's modified state with it.
+  void RecordUndo(const PMString& key) {
+    if (!HostRuntime::IsRecordingUndo()) return;
+    const auto it = fTags.find(key);
+    const bool had = it != fTags.end();
+    const PMString before = had ? it->second : PMString();
+    const DataBase* db = OwnerOf(GetBoss());
+    const bool modified = db && db->IsModified();
+    InterfacePtr<IScriptLabel> self(this, IID_ISCRIPTLABEL);  // the object lives as long as the undo may run
+    HostRuntime::RecordUndo([self, key, had, before, modified] {
+      auto* label = static_cast<ScriptLabel*>(self.get());
+      if (had) label->fTags[key] = before;
+      else label->fTags.erase(key);
+      if (DataBase* owner = OwnerOf(label->GetBoss())) owner->SetModified(modified ? kTrue : kFalse);
+    });
+  }
+
   std::map<PMString, PMString> fTags;
 };
 CREATE_PMINTERFACE(ScriptLabel, kScriptLabelImpl)

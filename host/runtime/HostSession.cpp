@@ -1,11 +1,14 @@
 #include "HostSession.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 #include "CPMUnknown.h"
+#include "CommandSequencesInternal.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
+#include "IResponder.h"
 #include "IServiceRegistry.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -62,11 +65,57 @@ CREATE_PMINTERFACE(Workspace, kWorkspaceImpl)
 class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
  public:
   using CPMUnknown::CPMUnknown;
+  ~ServiceRegistry() override {
+    // The newest first: a provider made later may use an earlier one.
+    while (!fProviders.empty()) {
+      fProviders.back().second->Release();
+      fProviders.pop_back();
+    }
+  }
   IPMUnknown* QueryServiceProviderByClassID(uint32 serviceID, ClassID providerClass) const override {
     if (serviceID == kXMLParserService && providerClass == kXMLParserServiceBoss)
       return CreateBoss(providerClass);
     return nullptr;
   }
+  int32 GetServiceProviderCount(uint32 serviceID) override {
+    return static_cast<int32>(ProvidersOf(serviceID).size());
+  }
+  IPMUnknown* QueryNthServiceProvider(uint32 serviceID, int32 n) override {
+    const std::vector<IPMUnknown*> providers = ProvidersOf(serviceID);
+    if (n < 0 || n >= static_cast<int32>(providers.size())) return nullptr;
+    providers[static_cast<size_t>(n)]->AddRef();
+    return providers[static_cast<size_t>(n)];
+  }
+
+ private:
+  // Every boss class declaring a service provider gets its one boss, made
+  // when first seen (plug-ins may add their tables while the session runs).
+  std::vector<IPMUnknown*> ProvidersOf(uint32 serviceID) {
+    std::vector<IPMUnknown*> serving;
+    for (const auto& boss : ComponentRegistry::ListBosses()) {
+      bool provides = false;
+      for (const auto& entry : boss.interfaces) provides = provides || entry.iid == IID_IK2SERVICEPROVIDER;
+      if (!provides) continue;
+      IPMUnknown* provider = Held(boss.classID);
+      if (!provider || std::find(serving.begin(), serving.end(), provider) != serving.end()) continue;
+      InterfacePtr<IK2ServiceProvider> service(provider, IID_IK2SERVICEPROVIDER);
+      if (!service) continue;
+      K2Vector<ServiceID> ids;
+      service->GetServiceIDs(ids);
+      if (std::find(ids.begin(), ids.end(), serviceID) != ids.end()) serving.push_back(provider);
+    }
+    return serving;
+  }
+
+  IPMUnknown* Held(ClassID cls) {
+    for (const auto& held : fProviders)
+      if (held.first == cls) return held.second;
+    IPMUnknown* boss = CreateBoss(cls);
+    if (boss) fProviders.emplace_back(cls, boss);
+    return boss;
+  }
+
+  std::vector<std::pair<ClassID, IPMUnknown*>> fProviders;  // one reference each
 };
 CREATE_PMINTERFACE(ServiceRegistry, kServiceRegistryImpl)
 
@@ -106,6 +155,7 @@ void Start() {
 void Stop() {
   // Tasks use the session's services: they end while those still exist.
   HostRuntime::StopIdleTasks();
+  HostRuntime::DropCommandSequences();
   IPMUnknown* session = nullptr;
   IPMUnknown* workspace = nullptr;
   IPMUnknown* utils = nullptr;

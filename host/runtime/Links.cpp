@@ -9,6 +9,7 @@
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "FileUtils.h"
+#include "HostResponders.h"
 #include "ILink.h"
 #include "IPlaceGun.h"
 #include "HostAlerts.h"
@@ -104,11 +105,17 @@ class LinkManager : public CPMUnknown<ILinkManager> {
     link->SetObject(object);
     link->SetResourceURI(resource);
     Refresh(link);
+    HostResponders::SendLinkSignal(HostSignals::kAfterAddLinkSignal, UIDList(UIDRef(db, object)));
     return uid;
   }
   ErrorCode DeleteLink(UID link) override {
     DataBase* db = OwnerOf(GetBoss());
     if (!db || !IsLinkClass(db->GetClass(link))) return kFailure;
+    // Responders read the labels of the links that go.
+    const UIDList removed(UIDRef(db, link));
+    HostResponders::SendLinkSignal(HostSignals::kBeforeRemoveLinksSignal, removed);
+    HostResponders::SendLinkSignal(HostSignals::kRemoveLinksSignal, removed);
+    if (OwnerOf(GetBoss()) != db || !db->IsValidUID(link)) return kFailure;  // a responder closed or removed it
     return db->DeleteUID(link);
   }
   UIDList GetLinksOfObject(UID object) const override {
@@ -165,7 +172,11 @@ class LinkFacade : public CPMUnknown<ILinkFacade> {
     if (!link || resource.IsEmpty()) return kFailure;
     link->SetResourceURI(resource);
     link->SetResourceModTime(IDTime());
-    return Refresh(link);
+    const ErrorCode result = Refresh(link);
+    if (result == kSuccess)
+      HostResponders::SendLinkSignal(HostSignals::kAfterReplaceLinkSignal,
+                                     UIDList(UIDRef(ref.GetDataBase(), link->GetObject())));
+    return result;
   }
   ErrorCode SetResourceModTime(const UIDRef& ref, const IDTime& time) override {
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(ref);

@@ -12,6 +12,8 @@
 
 #include "ComponentModel.h"
 #include "PlugInLoader.h"
+#include "TestSupport.h"
+#include "ToolRun.h"
 
 namespace {
 
@@ -104,6 +106,31 @@ TEST(Deliverables, HostLoadsBothModulesAndTheirBossTables) {
   for (const auto& boss : ComponentRegistry::ListBosses()) owners.push_back(boss.owner);
   EXPECT_TRUE(Contains(owners, "QuzaraModel"));
   EXPECT_TRUE(Contains(owners, "QuzaraUI"));
+}
+
+// A document qzhost opens reaches the model plug-in's responder: a job's
+// working file is backed up to the cache folder before it is read.
+TEST(Deliverables, HostOpensDocumentsThroughThePlugInsResponders) {
+  qztest::TempDir documents;
+  const std::string tail = "/InDesign/host/7/123/123.indd";
+  const std::string work = documents.str() + "/Quzara/work" + tail;
+  const std::string layout =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hostdocument format=\"2\" kind=\"layout\" name=\"123.indd\" "
+      "nextuid=\"4\" workspaceflag=\"0\"><sections><section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/></sections>"
+      "<pages><page uid=\"3\" width=\"612\" height=\"792\"/></pages><stories/><items/><links/><storylist/>"
+      "</hostdocument>\n";
+  qztest::WriteFile(work, layout);
+  const qztest::ToolRun run = qztest::RunTool("QZ_DOCUMENTS_DIR=" + qztest::Quoted(documents.str()) + " " +
+                                              qztest::Quoted(QZHOST_BIN) + " --plugins " + qztest::Quoted(QZ_PLUGIN_DIR) +
+                                              " --open " + qztest::Quoted(work));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("opened " + work), std::string::npos) << run.output;
+  EXPECT_EQ(qztest::ReadFile(documents.str() + "/Quzara/cache" + tail), layout) << "the responder's backup copy";
+
+  const qztest::ToolRun missing = qztest::RunTool(qztest::Quoted(QZHOST_BIN) + " --plugins " +
+                                                  qztest::Quoted(QZ_PLUGIN_DIR) + " --open " +
+                                                  qztest::Quoted(documents.str() + "/none.indd"));
+  EXPECT_EQ(missing.status, 1) << "a file that does not open fails the run";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
 #include "HostDesktop.h"
@@ -18,7 +20,10 @@ TestUIState& TestUI() {
 
 namespace {
 
-void Called(const std::string& name) { TestUI().calls.push_back(name); }
+void Called(const std::string& name) {
+  TestUI().calls.push_back(name);
+  if (!TestUI().throwOnCall.empty() && name == TestUI().throwOnCall) throw std::runtime_error("UI fault in " + name);
+}
 
 class TestUIFacade : public CPMUnknown<IQZUIFacade> {
  public:

@@ -27,6 +27,8 @@ struct TestUIState {
   PMString remarksXML;
   // The forwarded calls the facade received, by name, in order.
   std::vector<std::string> calls;
+  // A call of this name throws std::runtime_error once recorded (a UI fault).
+  std::string throwOnCall;
   // The answers of the facade's yes/no questions.
   bool16 documentVisible = kFalse;
   bool16 loginAnswer = kFalse;

@@ -29,6 +29,7 @@
 #include "IStory.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
+#include "NoDocResponder.h"
 #include "PreviewRoutes.h"
 #include "TestSupport.h"
 #include "ToolRun.h"
@@ -53,6 +54,10 @@ constexpr const char* kSessionInfo =
 
 class JobDocumentTest : public qztest::LoggedInTest {
  protected:
+  // Job IDs like "S1" get no details from the server: the documents these
+  // tests open are not verified.
+  qztest::ScopedNoDocResponder noDocResponder_;
+
   void SetUp() override {
     LogInToNewServer();
     prefs_->SetSessionInfo(PMString(kSessionInfo));

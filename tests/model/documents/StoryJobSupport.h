@@ -27,6 +27,7 @@
 #include "IStory.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
+#include "NoDocResponder.h"
 #include "QZServices.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
@@ -173,6 +174,9 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
   std::unique_ptr<CQZJobTO> story_;
   std::map<std::string, CQZJobTO> layouts_;
   InterfacePtr<IDocumentList> documents_list_;
+  // Job IDs like "L1" get no details from the server: the documents these
+  // tests open are not verified (a fixture that wants it lifts this first).
+  qztest::ScopedNoDocResponder noDocResponder_;
 };
 
 }  // namespace storytest
