@@ -16,8 +16,10 @@
 #include "ICommand.h"
 #include "IQZJobsModel.h"
 #include "IQZQuzaraPreference.h"
+#include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
 #include "TestSupport.h"
+#include "TestUIFacade.h"
 
 namespace qztest {
 namespace {
@@ -270,6 +272,69 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
 
   }
   preferences->SetTransferStallSeconds(0);
+}
+
+}  // namespace
+}  // namespace qztest
+
+namespace qztest {
+namespace {
+
+// A script's check-out goes to the server at once, without a download; with
+// the layout-only flag anything but a layout is given back with an alert.
+class ScriptCheckOutTest : public ScopedTestUIPlugIn, public JobStateTest {
+ protected:
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostAlerts::Reset();
+  }
+};
+
+TEST_F(ScriptCheckOutTest, ChecksOutAtOnceAndGivesBackWhatIsNoLayout) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* holder;  // before
+    bool layoutOnly;
+    int replyError;      // a refusal the server answers instead, 0 for none
+    int16 result;
+    const char* holderAfter;
+    const char* alert;   // the alert's message key, "" for none
+  };
+  const Case cases[] = {
+      {"story", "story.txt", "", false, 0, 1, "1", ""},
+      {"story, layout only", "story.txt", "", true, 0, 0, "", "0x1a4f00kQZMNonIDJobErrorMsgKey"},
+      {"layout, layout only", "cover.indd", "", true, 0, 1, "1", ""},
+      {"permission refused", "story.txt", "", false, 5007, 0, "", "0x1aa100kQZUIDeniedJobPermissionErrorKey"},
+      {"held by another", "story.txt", "7", false, 0, 0, "7", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "80" + std::to_string(++n);
+    SeedIn("S1", id, c.holder, c.file);
+    if (c.replyError) {
+      qzserver::Fault refusal;
+      refusal.status = 200;
+      refusal.body = qzserver::ErrorEnvelopeXml(c.replyError, "Not allowed.");
+      refusal.times = 1;
+      server_->SetFault(qzserver::kCheckOutJobsPath, refusal);
+    }
+    EXPECT_EQ(model->CheckOutJobForScriptCall(PMString(id), c.layoutOnly ? kTrue : kFalse), c.result);
+    EXPECT_EQ(Holder(id), c.holderAfter);
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+    if (std::string(c.alert).empty()) {
+      EXPECT_TRUE(alerts.empty());
+    } else {
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(U8(alerts[0].message), c.alert);
+    }
+    EXPECT_EQ(RequestsTo(qzserver::kCheckOutPairsPath), 0u) << "no download process";
+  }
 }
 
 }  // namespace
