@@ -107,11 +107,13 @@ void CQZMDownloadProcess::RunThread(uint32) {
         break;
       default:
         CheckoutJobs(jobs);
-        // Layouts stay on the list until their document opens; every other
-        // job, and a layout this application could not take, is done with.
+        // Layouts announced as downloaded stay on the list until their
+        // document opens; every other job is done with: one that is no
+        // layout, one this application could not take, one the server did
+        // not hand out or whose download failed.
         for (const CQZJobTO& job : jobs) {
-          const bool layoutKept = CJobFileManager::IsInDesignFile(job.GetWorkFile()) &&
-                                  CJobFileManager::GetApplicationName().Contains(PMString("indesign"));
+          const bool layoutKept =
+              CJobFileManager::IsInDesignFile(job.GetWorkFile()) && Holds(fAnnounced, job.GetJobID());
           if (layoutKept || !utils) continue;
           utils->RemoveFromCheckoutProcess(job.GetJobID());
           Forget(fCheckoutJobs, job.GetJobID());
@@ -259,6 +261,7 @@ bool16 CQZMDownloadProcess::CheckoutJobs(K2Vector<CQZJobTO> jobs) {
   const bool16 ok = model->CheckoutJobs(jobs, checkedOut);
   if (!ok) return ok;
   UpdateJobs(checkedOut);
+  for (const CQZJobTO& job : checkedOut) fAnnounced.push_back(job.GetJobID());
   OpenFiles(checkedOut);
   utils->HandleUndoRedo();
   return ok;

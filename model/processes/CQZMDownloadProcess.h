@@ -60,4 +60,5 @@ class CQZMDownloadProcess : public CIdleTaskThread {
   K2Vector<PMString> fCheckoutJobs;     // its jobs on the running check-out list
   K2Vector<PMString> fReadOnlyJobs;     // true IDs it put on the read-only list
   K2Vector<PMString> fPrevVersionJobs;  // true IDs it put on the earlier-version list
+  K2Vector<PMString> fAnnounced;        // jobs of its check-out announced as downloaded
 };

@@ -232,7 +232,8 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
     downloaded_.heard.clear();
     const std::string bad = "60" + std::to_string(++n);
     const std::string good = "61" + std::to_string(n);
-    Seed(bad, "bad.txt", "new server words");
+    // A layout, which a good download would keep on the running list.
+    Seed(bad, "bad.indd", "new server words");
     Seed(good, "good.txt", "good words");
     const std::string local = U8(Record(bad).GetLocalFile());
     WriteFile(local, "old local words");
@@ -248,7 +249,7 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
     EXPECT_NE(U8(run.alerts[0].message).find("Job " + bad), std::string::npos) << U8(run.alerts[0].message);
     EXPECT_EQ(ReadFile(local), "old local words");
     for (const auto& entry : fs::directory_iterator(fs::path(local).parent_path()))
-      EXPECT_EQ(entry.path().filename().string(), "bad.txt") << "no partial file is left";
+      EXPECT_EQ(entry.path().filename().string(), "bad.indd") << "no partial file is left";
     EXPECT_EQ(Store().Get(bad)->checkedOutByID, "") << "cancelled on the server";
     const CQZJobTO* held = model_->PeekJob(PMString(bad));
     ASSERT_NE(held, nullptr);
