@@ -5,6 +5,7 @@
 #include "IQZMProcessData.h"
 #include "IQZProfileDetails.h"
 #include "QZMID.h"
+#include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"

@@ -1,22 +1,18 @@
-// Tells the workspace's observers, job by job, that a checked-out job's
-// working file is on disk, once the download process that fetched it has
-// moved on. The record lives on the command's stack for the length of the
-// change: receivers copy what they keep.
+// Tells the UI, job by job, that the working files of a download arrived, so
+// that it opens them: from the command queue, after the download process's
+// idle task has finished with them.
 #include <exception>
 #include <memory>
 #include <typeinfo>
 
+#include "CQZJobTO.h"
 #include "Command.h"
 #include "ComponentModel.h"
-#include "CQZJobTO.h"
 #include "IQZJobsModel.h"
-#include "IQZUtils.h"
 #include "IStringData.h"
-#include "ISubject.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
-#include "QZMProcessIDs.h"
-#include "QZServices.h"
+#include "QZMNotificationIDs.h"
 
 class CQZMNotifyDocumentDownloadedCmd : public Command {
  public:
@@ -25,31 +21,20 @@ class CQZMNotifyDocumentDownloadedCmd : public Command {
   void Do() override {
     ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
     try {
-      Notify();
+      InterfacePtr<IStringData> joined(this, IID_IQZMDOWNLOADEDJOBIDSDATA);
+      if (!joined) return;
+      InterfacePtr<IQZJobsModel> model(qzcommands::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+      InterfacePtr<IQZUtils> utils = qzcommands::Utils();
+      if (!model || !utils) return;
+      for (const PMString& jobID : utils->BuildStringList(joined->Get(), ",")) {
+        // Each record is this command's: freed here after the observers
+        // returned, whether they were none, one or several.
+        std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+        if (!job) continue;
+        if (!qzcommands::NotifyWorkspace(kQZMDocumentDownloadedMsg, job.get())) break;
+      }
     } catch (const std::exception& e) {
-      if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->HandleException(e);
-    }
-  }
-
- private:
-  void Notify() {
-    InterfacePtr<IWorkspace> workspace(qzcommands::Workspace());
-    InterfacePtr<IStringData> ids(this, IID_IQZMDOWNLOADEDJOBIDSDATA);
-    if (!workspace || !ids) return;
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    InterfacePtr<IQZJobsModel> model(workspace.get(), IID_IQZJOBSMODEL);
-    if (!subject || !model) return;
-    const std::u16string joined = ids->Get().GetUTF16();
-    size_t at = 0;
-    while (at <= joined.size()) {
-      size_t end = joined.find(u',', at);
-      if (end == std::u16string::npos) end = joined.size();
-      const PMString id(joined.substr(at, end - at));
-      at = end + 1;
-      if (id.IsEmpty()) continue;
-      std::unique_ptr<CQZJobTO> job(model->FindJob(id));
-      if (!job || job->GetJobID().IsEmpty()) continue;
-      subject->Change(kQZMNotifyDocumentDownloadedCmdBoss, PMIID(kQZMDocumentDownloadedMsg), job.get());
+      if (InterfacePtr<IQZUtils> utils = qzcommands::Utils()) utils->HandleException(e);
     }
   }
 };

@@ -21,6 +21,7 @@
 #include "IStringData.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
@@ -373,23 +374,6 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
 
 namespace {
 
-// The process's jobs and mode, handed over by its creator.
-class CQZMProcessData : public CPMUnknown<IQZMProcessData> {
- public:
-  explicit CQZMProcessData(IPMUnknown* boss) : CPMUnknown<IQZMProcessData>(boss) {}
-  void AddJob(const CQZJobTO& job) override { fJobs.push_back(job); }
-  void AddJobs(const K2Vector<CQZJobTO>& jobs) override {
-    for (const CQZJobTO& job : jobs) fJobs.push_back(job);
-  }
-  K2Vector<CQZJobTO> GetJobs() const override { return fJobs; }
-  void SetDownloadMode(int32 mode) override { fMode = mode; }
-  int32 GetDownloadMode() const override { return fMode; }
-
- private:
-  K2Vector<CQZJobTO> fJobs;
-  int32 fMode = IQZMProcessData::kCheckOutMode;
-};
-
 // What the creators create the boss by and the utility service finds the
 // running download by; the work is the boss's idle task.
 class CQZMDownloadTaskFace : public CPMUnknown<IPMUnknown> {
@@ -400,5 +384,4 @@ class CQZMDownloadTaskFace : public CPMUnknown<IPMUnknown> {
 }  // namespace
 
 CREATE_PMINTERFACE(CQZMDownloadProcess, kQZMDownloadProcessImpl)
-CREATE_PMINTERFACE(CQZMProcessData, kQZMProcessDataImpl)
 CREATE_PMINTERFACE(CQZMDownloadTaskFace, kQZMDownloadTaskFaceImpl)

@@ -10,6 +10,8 @@
 
 constexpr ClassID kQZMDownloadProcessBoss{0x1A4F07};
 constexpr PMIID IID_IQZMPROCESSDATA{0x1A4F1E};
+// The data's implementation, for the process's boss definition.
+constexpr ImplementationID kQZMProcessDataImpl{0x1A4F1D};
 
 class IQZMProcessData : public IPMUnknown {
  public:
@@ -29,6 +31,6 @@ class IQZMProcessData : public IPMUnknown {
   virtual void AddJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   virtual K2Vector<CQZJobTO> GetJobs() const = 0;
   // 0 after construction.
-  virtual void SetDownloadMode(int32 mode) = 0;
   virtual int32 GetDownloadMode() const = 0;
+  virtual void SetDownloadMode(int32 mode) = 0;
 };

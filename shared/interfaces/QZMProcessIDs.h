@@ -20,18 +20,7 @@ constexpr ImplementationID kQZMProcessTaskImpl{0x1A4FD0};         // no fixed nu
 constexpr ImplementationID kQZMUploadProcessSetupImpl{0x1A4FD1};  // no fixed number elsewhere
 
 // The download process (kQZMDownloadProcessBoss, IQZMProcessData.h): the
-// idle task itself, its process data and the face its creators and the
-// utility service find it by (IID_IQZDOWNLOADPROCESS).
+// idle task itself, and the face its creators and the utility service find
+// it by (IID_IQZDOWNLOADPROCESS). Its process data is kQZMProcessDataImpl.
 constexpr ImplementationID kQZMDownloadProcessImpl{0x1A4F1C};
-constexpr ImplementationID kQZMProcessDataImpl{0x1A4F1D};
 constexpr ImplementationID kQZMDownloadTaskFaceImpl{0x1A4FD2};  // no fixed number elsewhere
-
-// The notify-document-downloaded command: the downloaded jobs' IDs joined by
-// "," in its IID_IQZMDOWNLOADEDJOBIDSDATA (an IStringData). When it runs the
-// workspace's subject is changed with kQZMDocumentDownloadedMsg once per job
-// the workspace's jobs model finds, the job's record as the change's data
-// (a CQZJobTO* valid for the length of the change).
-constexpr ClassID kQZMNotifyDocumentDownloadedCmdBoss{0x1A4F0A};
-constexpr ImplementationID kQZMNotifyDocumentDownloadedCmdImpl{0x1A4FD3};  // no fixed number elsewhere
-constexpr PMIID IID_IQZMDOWNLOADEDJOBIDSDATA{0x1A4F22};
-constexpr int32 kQZMDocumentDownloadedMsg = 0x1A4F21;

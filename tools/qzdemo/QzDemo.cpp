@@ -13,6 +13,7 @@
 #include "CJobFileManager.h"
 #include "IQZJobsController.h"
 #include "MainLoop.h"
+#include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "IDocumentCommands.h"
 #include "CQZJobListReader.h"

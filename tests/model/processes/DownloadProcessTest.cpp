@@ -26,6 +26,7 @@
 #include "ISubject.h"
 #include "JobStateRoutes.h"
 #include "ProcessHarness.h"
+#include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "TestSupport.h"
 #include "TransportRoutes.h"
