@@ -13,6 +13,9 @@ class ISubject : public IPMUnknown {
   virtual void AttachObserver(IObserver* observer, PMIID protocol) = 0;
   virtual void DetachObserver(IObserver* observer, PMIID protocol) = 0;
   virtual bool16 IsAttached(IObserver* observer, PMIID protocol) const = 0;
+  // `changedBy` stays the caller's: it has to live until the call returns,
+  // and an observer copies what it keeps and never frees it, so that the
+  // value is freed once whether none, one or several observers are attached.
   virtual void Change(ClassID theChange, PMIID protocol, void* changedBy = nullptr) = 0;
   // A change told later: lazy changes pile up until the command queue has
   // run empty, then each observer of the protocol is told of each changed

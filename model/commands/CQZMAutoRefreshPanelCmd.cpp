@@ -3,7 +3,6 @@
 #include "CmdUtils.h"
 #include "Command.h"
 #include "ComponentModel.h"
-#include "ISubject.h"
 #include "ModelLog.h"
 #include "QZAutoRefreshCmd.h"
 #include "QZCommandSupport.h"
@@ -15,10 +14,7 @@ class CQZMAutoRefreshPanelCmd : public Command {
 
   void Do() override {
     ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
-    InterfacePtr<IWorkspace> workspace(qzcommands::Workspace());
-    if (!workspace) return;
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject) subject->Change(kQZMAutoRefreshPanelCmdBoss, kQZMAutoRefreshMsg, nullptr);
+    qzcommands::NotifyWorkspace(kQZMAutoRefreshMsg, nullptr);
   }
 };
 

@@ -13,16 +13,14 @@
 class CQZMRelinkData : public CPMUnknown<IQZMRelinkData> {
  public:
   explicit CQZMRelinkData(IPMUnknown* boss) : CPMUnknown<IQZMRelinkData>(boss) {}
-  void Set(const K2Vector<CQZJobTO>& jobs, bool16 reload) override {
-    fJobs = jobs;
-    fReload = reload;
-  }
+  void SetJobs(const K2Vector<CQZJobTO>& jobs) override { fJobs = jobs; }
   K2Vector<CQZJobTO> GetJobs() const override { return fJobs; }
-  bool16 GetReload() const override { return fReload; }
+  int32 GetReloadFlag() const override { return fReload; }
+  void SetReloadFlag(int32 reload) override { fReload = reload; }
 
  private:
   K2Vector<CQZJobTO> fJobs;
-  bool16 fReload = kFalse;
+  int32 fReload = 1;
 };
 
 CREATE_PMINTERFACE(CQZMRelinkData, kQZMRelinkDataImpl)
@@ -37,7 +35,7 @@ class CQZMRelinkLinkCmd : public Command {
     InterfacePtr<IQZUtils> utils = qzcommands::Utils();
     if (!data || !utils) return;
     try {
-      utils->UpdateLinks(data->GetJobs(), data->GetReload());
+      utils->UpdateLinks(data->GetJobs(), data->GetReloadFlag() != 0 ? kTrue : kFalse);
     } catch (const std::exception& e) {
       utils->HandleException(e);
     }

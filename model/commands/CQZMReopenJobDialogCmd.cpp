@@ -1,11 +1,13 @@
 // The job-details dialog comes back with the user's entries after the server
 // refused a creation or a check-in. The model may be on a process's thread
 // when it learns of the refusal; the dialog opens from the command queue.
+#include <exception>
 #include <typeinfo>
 
 #include "CPMUnknown.h"
 #include "Command.h"
 #include "ComponentModel.h"
+#include "ErrorUtils.h"
 #include "IQZMJobDetailData.h"
 #include "IQZUIFacade.h"
 #include "ModelLog.h"
@@ -15,10 +17,10 @@
 class CQZMJobDetailData : public CPMUnknown<IQZMJobDetailData> {
  public:
   explicit CQZMJobDetailData(IPMUnknown* boss) : CPMUnknown<IQZMJobDetailData>(boss) {}
-  void SetJobData(const CQZMCreateOrUpdateJobData& data) override { fData = data; }
+  int32 GetFunctionType() const override { return fFunctionType; }
   CQZMCreateOrUpdateJobData GetJobData() const override { return fData; }
   void SetFunctionType(int32 functionType) override { fFunctionType = functionType; }
-  int32 GetFunctionType() const override { return fFunctionType; }
+  void SetJobData(const CQZMCreateOrUpdateJobData& data) override { fData = data; }
 
  private:
   CQZMCreateOrUpdateJobData fData;
@@ -33,8 +35,16 @@ class CQZMReopenJobDialogCmd : public Command {
   void Do() override {
     ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
     InterfacePtr<IQZMJobDetailData> data(this, IID_IQZMJOBDETAILDATA);
-    InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
-    if (data && ui) ui->OpenJobDetailsDlg(data->GetJobData(), data->GetFunctionType());
+    if (!data) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    try {
+      InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
+      if (ui) ui->OpenJobDetailsDlg(data->GetJobData(), data->GetFunctionType());
+    } catch (const std::exception& e) {
+      if (InterfacePtr<IQZUtils> utils = qzcommands::Utils()) utils->HandleException(e);
+    }
   }
 };
 CREATE_PMINTERFACE(CQZMReopenJobDialogCmd, kQZMReopenJobDialogCmdImpl)

@@ -1,7 +1,6 @@
 // The set-user-data command: the user name and the saved-login flag into the
 // model preference data of the session workspace.
 #include <exception>
-#include <typeinfo>
 
 #include "Command.h"
 #include "ComponentModel.h"
@@ -9,7 +8,6 @@
 #include "IBoolData.h"
 #include "IQZMPrefData.h"
 #include "IStringData.h"
-#include "ModelLog.h"
 #include "QZCommandSupport.h"
 
 class CQZMSetUserDataCmd : public Command {
@@ -17,7 +15,7 @@ class CQZMSetUserDataCmd : public Command {
   explicit CQZMSetUserDataCmd(IPMUnknown* boss) : Command(boss) {}
 
   void Do() override {
-    ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
+    // The only command that writes no log line: the user name stays out of it.
     try {
       InterfacePtr<IStringData> userName(this, IID_ISTRINGDATA);
       InterfacePtr<IBoolData> savedLogin(this, IID_IBOOLDATA);

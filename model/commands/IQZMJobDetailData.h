@@ -9,8 +9,9 @@ class IQZMJobDetailData : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1A4F30 };
 
-  virtual void SetJobData(const CQZMCreateOrUpdateJobData& data) = 0;
+  virtual int32 GetFunctionType() const = 0;
   virtual CQZMCreateOrUpdateJobData GetJobData() const = 0;
   virtual void SetFunctionType(int32 functionType) = 0;
-  virtual int32 GetFunctionType() const = 0;
+  // Replaces the stored data with a copy.
+  virtual void SetJobData(const CQZMCreateOrUpdateJobData& data) = 0;
 };

@@ -146,7 +146,8 @@ ErrorCode QZModelCommands::RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 re
   InterfacePtr<ICommand> cmd(Create(kQZMRelinkLinkCmdBoss));
   InterfacePtr<IQZMRelinkData> data(cmd, IID_IQZMRELINKDATA);
   if (!cmd || !data) return kFailure;
-  data->Set(jobs, reload);
+  data->SetJobs(jobs);
+  data->SetReloadFlag(reload ? 1 : 0);
   return Schedule(cmd) ? kSuccess : kFailure;
 }
 

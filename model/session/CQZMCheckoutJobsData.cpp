@@ -23,8 +23,10 @@ void RemoveAll(K2Vector<PMString>& list, const PMString& jobID) {
 
 // The check-out list may hold a job more than once (one entry per running
 // check-out); the aborted list holds each job once. An abort mark belongs to
-// the download that was running: it goes when the job leaves the check-out
-// list or a new download of it starts, so it can never stop a later one.
+// the download that was running: it goes when that download takes it, when
+// the job leaves the check-out list or a new check-out of it starts, so it
+// can never stop a later one. Emptying the check-out list (at log-out) keeps
+// the marks: a download still running must stop as the user asked.
 class CQZMCheckoutJobsData : public CPMUnknown<IQZMCheckoutJobsData> {
  public:
   explicit CQZMCheckoutJobsData(IPMUnknown* boss) : CPMUnknown<IQZMCheckoutJobsData>(boss) {}
@@ -37,10 +39,7 @@ class CQZMCheckoutJobsData : public CPMUnknown<IQZMCheckoutJobsData> {
     fCheckoutJobs.Append(jobID);
   }
   bool16 CanAbortDownload(const PMString& jobID) const override { return Holds(fAbortedJobs, jobID); }
-  void ClearJobs() override {
-    fCheckoutJobs.clear();
-    fAbortedJobs.clear();
-  }
+  void ClearJobs() override { fCheckoutJobs.clear(); }
   bool16 ContainsJob(const PMString& jobID) const override { return Holds(fCheckoutJobs, jobID); }
   void RemoveJob(const PMString& jobID) override {
     RemoveAll(fCheckoutJobs, jobID);

@@ -42,9 +42,11 @@ CREATE_PMINTERFACE(CQZMCounterData, kQZMCounterDataImpl)
 class CQZMArticleCheckInQueue : public CPMUnknown<IQZMArticleCheckInQueue> {
  public:
   explicit CQZMArticleCheckInQueue(IPMUnknown* boss) : CPMUnknown<IQZMArticleCheckInQueue>(boss) {}
-  void AddJob(const PMString& jobID) override { AddOnce(fJobs, jobID); }
-  K2Vector<PMString> GetJobs() const override { return fJobs; }
+  void AddJob(const PMString& jobID) override {
+    if (!jobID.IsEmpty()) AddOnce(fJobs, jobID);
+  }
   void Clear() override { fJobs.clear(); }
+  K2Vector<PMString> GetJobs() const override { return fJobs; }
 
  private:
   K2Vector<PMString> fJobs;

@@ -11,12 +11,12 @@ class CQZProfileDetails : public CPMUnknown<IQZProfileDetails> {
  public:
   explicit CQZProfileDetails(IPMUnknown* boss) : CPMUnknown<IQZProfileDetails>(boss) {}
 
-  void AddProfileDetails(const CQZDNATO& profile) override { fProfiles.push_back(profile); }
+  void AddProfile(const CQZDNATO& profile) override { fProfiles.push_back(profile); }
 
   // A profile the server could not give is answered as the empty profile
   // and not kept: keeping it would add an entry that no ID finds on every
   // miss, and the next question may find the server answering again.
-  CQZDNATO* FindProfileDetails(const PMString& profileID) override {
+  CQZDNATO* FindProfile(const PMString& profileID) override {
     for (const CQZDNATO& profile : fProfiles)
       if (profile.GetDNA_ID() == profileID) return new CQZDNATO(profile);
     InterfacePtr<IQZUtils> utils(QZServices::Utils());

@@ -445,6 +445,11 @@ ErrorCode QZSessionService::SetTenantID(const PMString& tenantID) {
   ModelLogDebug(kClassName, "SetTenantID", PMString(" - strTenantID :") + tenantID);
   InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>());
   if (!prefs) return kFailure;
+  // Another tenant's profiles may carry the same IDs: the kept ones go.
+  if (prefs->GetTenantID() != tenantID) {
+    InterfacePtr<IQZProfileDetails> profiles(Workspace<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
+    if (profiles) profiles->ClearProfileDetails();
+  }
   prefs->SetTenantID(tenantID);
   return kSuccess;
 }

@@ -325,7 +325,8 @@ std::string QZUtils::ProcessServerResponse(const std::string& reply, bool16 chec
   if (text.IndexOfString("{") == 0) return copy;
   if (text.IndexOfString("<") == 0 && text.IndexOfString("<!DOCTYPE") != 0) return copy;
   // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.
-  throw QuzaraException(GetErrorResponse(text, -1).GetPlatformString());
+  // Exception texts are UTF-8 wherever they are made and read.
+  throw QuzaraException(GetErrorResponse(text, -1).GetUTF8String());
 }
 
 PMString QZUtils::GetErrorResponse(const PMString& message, int32 code) {
@@ -398,9 +399,9 @@ void QZUtils::SetServerResponseMessage(PMIID iid, const PMString& message) {
 bool16 QZUtils::HandleException(const std::exception& e) {
   // Reported from the command queue, never on the thread that caught it; the
   // caller never retries, whatever happens to the report.
-  PMString text(e.what());
-  text.SetTranslatable(kFalse);
-  QZModelCommands::HandleException(text);
+  // what() is UTF-8 (QuzaraException's texts are made so) and is shown as it
+  // stands.
+  QZModelCommands::HandleException(PMString::Verbatim(e.what()));
   return kFalse;
 }
 

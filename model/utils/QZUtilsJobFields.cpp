@@ -25,12 +25,12 @@ PMString QZUtils::GetNamedItemValue(const PMString& fieldName, const PMString& j
 
 void QZUtils::AddProfileDetails(const CQZDNATO& profile) {
   InterfacePtr<IQZProfileDetails> cache(QueryWorkspaceData<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
-  if (cache) cache->AddProfileDetails(profile);
+  if (cache) cache->AddProfile(profile);
 }
 
 CQZDNATO* QZUtils::FindProfileDetails(const PMString& profileID) {
   InterfacePtr<IQZProfileDetails> cache(QueryWorkspaceData<IQZProfileDetails>(IID_IQZPROFILEDETAILS));
-  return cache ? cache->FindProfileDetails(profileID) : nullptr;
+  return cache ? cache->FindProfile(profileID) : nullptr;
 }
 
 bool16 QZUtils::IsStoryCheckedOut(const UIDRef& story) {

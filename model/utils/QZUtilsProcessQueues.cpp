@@ -38,7 +38,7 @@ bool16 QZUtils::IsCheckinInProcess(const PMString& jobID) {
 }
 void QZUtils::AddJobToCheckinProcess(const PMString& jobID) {
   ModelLogInfo(ClassName(), "AddJobToCheckinProcess", JobIDText(jobID));
-  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { jobs.AddJob(jobID); });
+  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { jobs.AddJobToCheckinProcess(jobID); });
 }
 void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) {
   if (jobID.IsEmpty()) return;
@@ -46,13 +46,15 @@ void QZUtils::RemoveFromCheckinProcess(const PMString& jobID) {
 }
 void QZUtils::AbortCheckInProcess(const PMString& jobID) {
   ModelLogInfo(ClassName(), "AbortCheckInProcess", PMString());
-  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) {
-    if (jobs.ContainsJob(jobID)) jobs.RemoveJob(jobID);
-  });
+  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { jobs.AbortCheckInProcess(jobID); });
 }
 // A check-in goes on with a job only while the user has not taken it out of
 // the queue.
-bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) { return IsCheckinInProcess(jobID); }
+bool16 QZUtils::CanContinueCheckIn(const PMString& jobID) {
+  bool16 can = kFalse;
+  WithCheckinJobs([&](IQZMCheckinJobsData& jobs) { can = jobs.CanContinueCheckIn(jobID); });
+  return can;
+}
 void QZUtils::ClearCheckinJobs() {
   WithCheckinJobs([](IQZMCheckinJobsData& jobs) { jobs.ClearJobs(); });
 }

@@ -10,8 +10,8 @@ class IQZMArticleCheckInQueue : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1A4F41 };
 
-  // An ID already queued (compared with case) is not added again.
+  // An empty ID, or one already queued (compared with case), is not added.
   virtual void AddJob(const PMString& jobID) = 0;
-  virtual K2Vector<PMString> GetJobs() const = 0;
   virtual void Clear() = 0;
+  virtual K2Vector<PMString> GetJobs() const = 0;
 };

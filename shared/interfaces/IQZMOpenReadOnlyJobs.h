@@ -12,10 +12,10 @@ class IQZMOpenReadOnlyJobs : public IPMUnknown {
 
   virtual void AddToOpenReadOnlyJobs(const PMString& jobID) = 0;
   virtual void AddToOpenReadOnlyPrevVersionJobs(const PMString& jobID) = 0;
+  // Empties the jobs opened read-only; the earlier versions stay.
+  virtual void ClearOpenReadOnlyJobs() = 0;
   virtual bool16 IsOpenReadOnly(const PMString& jobID) const = 0;
   virtual bool16 IsOpenReadOnlyPrevVersion(const PMString& jobID) const = 0;
   virtual void RemoveFromOpenReadOnlyJobs(const PMString& jobID) = 0;
   virtual void RemoveFromOpenReadOnlyPrevVersionJobs(const PMString& jobID) = 0;
-  // Empties the jobs opened read-only; the earlier versions stay.
-  virtual void ClearOpenReadOnlyJobs() = 0;
 };

@@ -9,7 +9,11 @@
 class IQZMRelinkData : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1A4F2F };
-  virtual void Set(const K2Vector<CQZJobTO>& jobs, bool16 reload) = 0;
+  // Replaces the jobs with a copy.
+  virtual void SetJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   virtual K2Vector<CQZJobTO> GetJobs() const = 0;
-  virtual bool16 GetReload() const = 0;
+  // Whether the placed jobs are reloaded (1, the value it starts with) or
+  // relinked to their local files (0).
+  virtual int32 GetReloadFlag() const = 0;
+  virtual void SetReloadFlag(int32 reload) = 0;
 };

@@ -14,10 +14,13 @@ class IQZProfileDetails : public IPMUnknown {
   enum { kDefaultIID = 0x1A4F16 };
 
   // Keeps a copy; a profile already kept is kept again.
-  virtual void AddProfileDetails(const CQZDNATO& profile) = 0;
+  virtual void AddProfile(const CQZDNATO& profile) = 0;
   // A new copy (the caller deletes it) of the first kept profile with that
-  // ID; one not kept is fetched (IQZUtils::GetDNADetails) and kept first.
-  virtual CQZDNATO* FindProfileDetails(const PMString& profileID) = 0;
+  // ID; one not kept is fetched (IQZUtils::GetDNADetails) and kept when the
+  // server gave a profile. A failed or empty answer is returned, as the empty
+  // profile, and not kept, so the next question asks the server again; a
+  // failed request throws and keeps nothing.
+  virtual CQZDNATO* FindProfile(const PMString& profileID) = 0;
   // Forgets every kept profile: profiles belong to one tenant's session.
   virtual void ClearProfileDetails() = 0;
 };

@@ -79,7 +79,7 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     return TestUI().documentVisible;
   }
   void BringLayoutToFront(const PMString&) override {}
-  void InvalidateOpenDocs() override {}
+  void InvalidateOpenDocs() override { Called("InvalidateOpenDocs"); }
   void ClearUndoStack(const UIDRef& item) override {
     Called("ClearUndoStack");
     TestUI().undoCleared.push_back(item);

@@ -207,11 +207,13 @@ TEST_F(BroadcastTest, ARelinkIsQueuedWithItsOwnCopyOfTheJobs) {
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMRelinkLinkCmdBoss));
   InterfacePtr<IQZMRelinkData> data(cmd, IID_IQZMRELINKDATA);
   ASSERT_TRUE(data);
-  data->Set(jobs, kFalse);
+  EXPECT_EQ(data->GetReloadFlag(), 1) << "a relink reloads unless told otherwise";
+  data->SetJobs(jobs);
+  data->SetReloadFlag(0);
   jobs.clear();
   ASSERT_EQ(data->GetJobs().size(), 2u);
   EXPECT_EQ(data->GetJobs()[0].GetJobName().GetUTF8String(), "changed after queueing");
-  EXPECT_FALSE(data->GetReload());
+  EXPECT_EQ(data->GetReloadFlag(), 0);
   EXPECT_EQ(recorder_.Drain(), 1);
 }
 
