@@ -125,9 +125,6 @@ const bool gRegistered = [] {
             {IID_IQZDOWNLOADPROCESS, kQZMDownloadTaskFaceImpl},
             {IID_IQZMPROCESSDATA, kQZMProcessDataImpl},
             {IID_IQZMPROCESSPANELDATA, kQZMIntDataImpl}}},
-          {kQZMNotifyDocumentDownloadedCmdBoss,
-           "kQZMNotifyDocumentDownloadedCmdBoss",
-           {{IID_ICOMMAND, kQZMNotifyDocumentDownloadedCmdImpl}, {IID_IQZMDOWNLOADEDJOBIDSDATA, kStringDataImpl}}},
       });
   return true;
 }();
