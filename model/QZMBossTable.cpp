@@ -2,6 +2,7 @@
 // boss class carries under which interface ID.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZMProcessData.h"
 #include "IQZProfileDetails.h"
 #include "IResponder.h"
 #include "QZMDocResponderIDs.h"
@@ -131,6 +132,14 @@ const bool gRegistered = [] {
            {{IID_IIDLETASK, kQZMCreateJobProcessImpl},
             {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
             {IID_IQZMUPLOADPROCESS, kQZMUploadProcessSetupImpl}}},
+          // The download process: its creators make it by its face and set it
+          // up through its process data and panel data.
+          {kQZMDownloadProcessBoss,
+           "kQZMDownloadProcessBoss",
+           {{IID_IIDLETASK, kQZMDownloadProcessImpl},
+            {IID_IQZDOWNLOADPROCESS, kQZMDownloadTaskFaceImpl},
+            {IID_IQZMPROCESSDATA, kQZMProcessDataImpl},
+            {IID_IQZMPROCESSPANELDATA, kQZMIntDataImpl}}},
       });
   return true;
 }();

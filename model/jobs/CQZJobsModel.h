@@ -208,6 +208,15 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override;
   UIDRef GetOpenDocRef(const PMString&) override;
 
+  // --- check-out on the server by job and context, InCopy stories (CQZJobsModelCheckOutPairs.cpp) ---
+  bool16 CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) override;
+  bool16 MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) override;
+  bool16 CheckoutAllInCopyStories(const K2Vector<PMString>& jobIDs) override;
+  void SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
+  void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
+  bool16 HasContext(const PMString& jobID, const PMString& context) override;
+  PMString GetCheckoutContext(const PMString& jobID) override;
+
   // --- check-in, versions and WordsFlow updates (CQZJobsModelCheckIn.cpp) ---
   void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override;
   bool16 CheckIn(const CQZMCreateOrUpdateJobData&) override;
@@ -370,6 +379,16 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   static bool HoldsName(const CQZJobTO& job, const PMString& name);
   static std::string LowerTrueFileName(const CQZJobTO& job);
   const CQZJobTO* FindRoot(const PMString& jobID) const;
+
+  // --- check-out (CQZJobsModelCheckOut.cpp) ---
+  // Hands the jobs that may go to one new download process and installs it;
+  // the number handed over (0: no process runs).
+  int32 AddToDownloadProcess(K2Vector<CQZJobTO> jobs);
+
+  // --- check-out pairs (CQZJobsModelCheckOutPairs.cpp) ---
+  // A job without a context takes the server link through which the front
+  // document places it; a context it has stays.
+  void FixCheckoutContext(CQZJobTO& job);
 
   // --- predicates (CQZJobsModelPredicates.cpp) ---
   void LogCount(const char* method, const char* prefix, int32 count) const;

@@ -1,6 +1,14 @@
 // The jobs model's check-out, opening, aborting and locking.
 #include "CQZJobsModel.h"
 
+#include <string>
+
+#include "CIdleTaskThread.h"
+#include "IQZMIntData.h"
+#include "IQZMProcessData.h"
+#include "QZProcessTimer.h"
+#include "QZServices.h"
+
 void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
                               K2Vector<PMString>& toOpen) {
   for (const PMString& id : jobIDs) {
@@ -10,7 +18,59 @@ void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2
   }
 }
 
-int32 CQZJobsModel::Checkout(const K2Vector<PMString>&, int32) { return qzmodel::NotBuiltIn(kClassName, "Checkout", int32(0)); }
+// The count is what the download process was handed: jobs dropped on the way
+// (a Vornith job the user may not take, a job already being checked out)
+// are not counted as checked out, nor is anything when no process started.
+int32 CQZJobsModel::Checkout(const K2Vector<PMString>& jobIDs, int32) {
+  ModelLogInfo(ClassName(), "Checkout", PMString());
+  StartProcessTimer();
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(jobIDs);
+  int32 count = 0;
+  if (jobIDs.empty()) {
+    if (utils) utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, PMString());
+  } else {
+    K2Vector<CQZJobTO> selected;
+    for (const CQZJobTO& job : jobs)
+      if (job.CanCheckout() || job.CanCheckIn()) selected.push_back(job);
+    if (!selected.empty()) {
+      count = AddToDownloadProcess(selected);
+    } else if (utils) {
+      utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, jobs);
+      for (CQZJobTO job : jobs) {
+        if (job.CanDownload(job.GetLocalFile())) DownloadJob(job.GetJobID(), kTrue, PMString());
+        job.UpdatePlacedICMLState();
+      }
+    }
+  }
+  ModelLogDebug(ClassName(), "Checkout", PMString(" - nCheckedOutJobsCount : ") + PMString(std::to_string(count)));
+  StopProcessTimer();
+  return count;
+}
+
+int32 CQZJobsModel::AddToDownloadProcess(K2Vector<CQZJobTO> jobs) {
+  ModelLogInfo(ClassName(), "AddToDownloadProcess", PMString());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IPMUnknown> process(CreateObject(kQZMDownloadProcessBoss, IID_IQZDOWNLOADPROCESS));
+  InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
+  InterfacePtr<IQZMProcessData> data(process.get(), IID_IQZMPROCESSDATA);
+  InterfacePtr<IQZMIntData> panel(process.get(), IID_IQZMPROCESSPANELDATA);
+  if (!utils || !task || !data) return 0;
+  int32 added = 0;
+  for (CQZJobTO& job : jobs) {
+    if (!job.CanCheckoutVornithJob() || utils->IsCheckoutInProcess(job.GetJobID())) continue;
+    FixCheckoutContext(job);
+    data->AddJob(job);
+    utils->AddJobToCheckoutProcess(job.GetJobID());
+    ++added;
+  }
+  if (added == 0) return 0;
+  task->InstallTask(0);
+  utils->IncrementRunningThreadCount();
+  if (panel) panel->Set(QZJobDownloads::GetPanelID(*this));
+  utils->SetJobInTransfer(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
+  return added;
+}
 
 bool16 CQZJobsModel::OpenFile(const PMString&, int16, int32, int16) { return qzmodel::NotBuiltIn(kClassName, "OpenFile", kFalse); }
 
@@ -28,8 +88,30 @@ PMString CQZJobsModel::DownloadJob(const PMString&, int16, const PMString&) {
   return qzmodel::NotBuiltIn(kClassName, "DownloadJob", PMString());
 }
 
-int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString&, int16) {
-  return qzmodel::NotBuiltIn(kClassName, "CheckOutJobForScriptCall", int16(0));
+int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) {
+  ModelLogInfo(ClassName(), "CheckOutJobForScriptCall", PMString());
+  CQZJobTO* found = LookUpJob(jobID, kTrue);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!found || !utils) return kFalse;
+  CQZJobTO job(*found);
+  const PMString reply = job.CheckOut();
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    if (CQZMXmlUtils::GetErrorCode(reply) == 5007)
+      utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1aa100kQZUIDeniedJobPermissionErrorKey", 40400);
+    return kFalse;
+  }
+  const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(reply);
+  utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, jobs);
+  if (!layoutOnly) return kTrue;
+  // A success without a record names no file to test: the job asked for is
+  // taken as the one checked out.
+  const CQZJobTO& checkedOut = jobs.empty() ? job : jobs[0];
+  if (CJobFileManager::IsInDesignFile(checkedOut.GetWorkFile())) return kTrue;
+  K2Vector<PMString> ids;
+  ids.push_back(checkedOut.GetJobID());
+  AbortCheckout(ids, kTrue, kTrue);
+  utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1a4f00kQZMNonIDJobErrorMsgKey", 40400);
+  return kFalse;
 }
 
 void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) {

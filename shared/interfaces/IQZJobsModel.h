@@ -234,6 +234,27 @@ class IQZJobsModel : public IPMUnknown {
   virtual K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<CQZJobTO> FetchModfiedJobs(const PMString& jobTimes) = 0;
   virtual void DownloadAndUpdateLinks(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) = 0;
+  // --- check-out on the server by job and context ---
+  // Checks the jobs out on the server with the context each is checked out
+  // in, in requests of at most 20 jobs; `checkedOut` receives the records the
+  // server returned. Jobs it did not return leave the running check-out list
+  // and are refreshed. True when any request succeeded; failed or warned
+  // requests are summed up in one alert shown later. No request for no jobs.
+  virtual bool16 CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) = 0;
+  // The requests of CheckoutJobs alone; appends to `checkedOut`.
+  virtual bool16 MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) = 0;
+  // Checks out every listed story in the context it is placed in, merges
+  // them, downloads them on this thread and brings them into their
+  // checked-out state in the open documents.
+  virtual bool16 CheckoutAllInCopyStories(const K2Vector<PMString>& jobIDs) = 0;
+  // The job's context becomes the server link through which the layout job
+  // places it (may be empty); nothing for an unknown job or layout.
+  virtual void SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) = 0;
+  virtual void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) = 0;
+  // Whether a link of the job's link list carries the context.
+  virtual bool16 HasContext(const PMString& jobID, const PMString& context) = 0;
+  virtual PMString GetCheckoutContext(const PMString& jobID) = 0;
+
   // The number of jobs handed to the download process.
   virtual int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) = 0;
   virtual bool16 OpenFile(const PMString& jobID, int16 openFlag, int32 uiFlags, int16 reportErrors) = 0;

@@ -18,3 +18,9 @@ constexpr PMIID IID_IQZMSETREVISIONPROCESS{0x1A4F85};  // no fixed number elsewh
 constexpr ImplementationID kQZMCreateJobProcessImpl{0x1A4F33};
 constexpr ImplementationID kQZMProcessTaskImpl{0x1A4FD0};         // no fixed number elsewhere
 constexpr ImplementationID kQZMUploadProcessSetupImpl{0x1A4FD1};  // no fixed number elsewhere
+
+// The download process (kQZMDownloadProcessBoss, IQZMProcessData.h): the
+// idle task itself, and the face its creators and the utility service find
+// it by (IID_IQZDOWNLOADPROCESS). Its process data is kQZMProcessDataImpl.
+constexpr ImplementationID kQZMDownloadProcessImpl{0x1A4F1C};
+constexpr ImplementationID kQZMDownloadTaskFaceImpl{0x1A4FD2};  // no fixed number elsewhere

@@ -2,6 +2,7 @@
 // the server needs its types.
 #include "StandInServer.h"
 #include "CheckinRoutes.h"
+#include "CheckOutRoutes.h"
 #include "HierarchyRoutes.h"
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
@@ -558,6 +559,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallUploadRoutes(*this);
   InstallCheckinRoutes(*this);
   InstallJobStateRoutes(*this);
+  InstallCheckOutRoutes(*this);
   InstallLinkRoutes(*this);
   InstallJobTreeRoutes(*this);
   InstallJobCreateRoutes(*this);

@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     qzserver::StoredJob story;
     story.id = "7001";
     story.name = "Harbour & Mayor";
+    // Draft as the session's rights name it: a status the user may check out in.
+    story.statusID = "S1";
     server.Jobs().Put(story);
     server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
                               1767225600000LL);

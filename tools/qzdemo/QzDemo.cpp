@@ -1,5 +1,6 @@
 #include "QzDemo.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CJobFileManager.h"
+#include "IQZJobsController.h"
+#include "MainLoop.h"
+#include "QZMNotificationIDs.h"
+#include "QZMProcessIDs.h"
+#include "IDocumentCommands.h"
 #include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
 #include "CQZJobTO.h"
@@ -65,6 +72,50 @@ void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
     PrintJobTree(children[i], indent + (last ? "    " : "|   "), i + 1 == children.size());
 }
 
+
+// A failure as the user should read it: the server's own message for an
+// error reply, the status and title of an HTML error page (a proxy's), else
+// the text's first line, cut short.
+std::string Describe(const std::string& text) {
+  const std::string lower = [&] {
+    std::string l(text);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  }();
+  const size_t html = lower.find("<html");
+  if (html != std::string::npos) {
+    std::string title;
+    const size_t open = lower.find("<title>", html);
+    const size_t close = open == std::string::npos ? std::string::npos : lower.find("</title>", open);
+    if (close != std::string::npos) title = text.substr(open + 7, close - open - 7);
+    std::string status = text.substr(0, html);
+    while (!status.empty() && (std::isspace(static_cast<unsigned char>(status.back())) || status.back() == ':'))
+      status.pop_back();
+    std::string described = "an error page from the server or a proxy";
+    if (!title.empty()) described += ": " + title;
+    if (!status.empty() && status.size() < 120) described = status + " (" + described + ")";
+    return described;
+  }
+  const PMString reply(text);
+  if (text.find("<success>false</success>") != std::string::npos) {
+    const std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
+    return "the server refused: " + (message.empty() ? std::string("no reason given") : message) + " (error " +
+           std::to_string(CQZMXmlUtils::GetErrorCode(reply)) + ")";
+  }
+  std::string line = text.substr(0, text.find('\n'));
+  if (line.size() > 200) line = line.substr(0, 200) + "...";
+  return line;
+}
+
+// Hears the download process announce the jobs it checked out and downloaded.
+class DownloadedListener : public CObserver {
+ public:
+  void Update(ClassID, ISubject*, PMIID protocol, void* changedBy) override {
+    if (protocol != PMIID(kQZMDocumentDownloadedMsg) || !changedBy) return;
+    jobs.push_back(*static_cast<CQZJobTO*>(changedBy));
+  }
+  std::vector<CQZJobTO> jobs;
+};
 }  // namespace
 
 namespace QzDemo {
@@ -147,13 +198,18 @@ bool ListJobs(const std::string& server) {
   try {
     reply = facade->CallServlet(PMString(server), "/home/rest/job/viewRoot.xml", PMString(), IQZServerFacade::kMethodGet);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzdemo: the job hierarchy could not be fetched: %s\n", e.what());
+    std::fprintf(stderr, "qzdemo: list jobs: the job hierarchy could not be fetched: %s\n", Describe(e.what()).c_str());
+    return false;
+  }
+  // A refusal is an error, never an empty tree.
+  if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
+    std::fprintf(stderr, "qzdemo: list jobs: %s\n", Describe(reply).c_str());
     return false;
   }
   // The whole hierarchy comes in one reply: read as a stream, job by job.
   const CQZJobListReply jobs = CQZJobListReader::Read(std::string_view(reply));
   if (!jobs.parsed || !jobs.hasList) {
-    std::fprintf(stderr, "qzdemo: the job hierarchy reply holds no result list\n");
+    std::fprintf(stderr, "qzdemo: list jobs: the job hierarchy reply holds no result list\n");
     return false;
   }
   std::printf("jobs:\n");
@@ -228,40 +284,97 @@ bool RunTransfers(const std::string& server) {
 
 bool CheckOutEditCheckIn() {
   InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
-  if (!jobs) {
+  InterfacePtr<IQZJobsController> controller(Workspace<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!jobs || !controller || !subject || !utils) {
     std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
     return false;
   }
+  const PMString storyID("7001");
+  std::unique_ptr<CQZJobTO> job;
   try {
     // Found on the server: the workspace's list does not hold it yet.
-    std::unique_ptr<CQZJobTO> job(jobs->FindJob("7001"));
-    if (!job) {
-      std::fprintf(stderr, "qzdemo: the demo story is not on the server\n");
-      return false;
+    job.reset(jobs->FindJob(storyID));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzdemo: check-out: the demo story could not be looked up: %s\n", Describe(e.what()).c_str());
+    return false;
+  }
+  if (!job || job->GetJobID().IsEmpty()) {
+    std::fprintf(stderr, "qzdemo: check-out: the demo story is not on the server\n");
+    return false;
+  }
+
+  // The check-out as the user starts it: the jobs controller hands the job to
+  // the download process, which checks it out, downloads its working file
+  // (never over a newer local copy of a job the user holds) and announces it.
+  std::printf("check-out: \"%s\" through the jobs controller\n", job->GetJobName().GetUTF8String().c_str());
+  ProgressPrinter printer;
+  DownloadedListener downloaded;
+  subject->AttachObserver(&printer, kQZMTransferProgressMsg);
+  subject->AttachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+  int32 handed = 0;
+  bool ended = false;
+  try {
+    handed = controller->Checkout(K2Vector<PMString>{storyID}, 0);
+    ended = HostMainLoop::RunUntil([&] { return utils->GetRunningThreadCount() == 0; }, 60000);
+    // What the process scheduled (the announcement, messages) runs now.
+    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
     }
-    std::printf("check-out: \"%s\"\n", job->GetJobName().GetUTF8String().c_str());
-    if (!job->Lock()) {
-      std::fprintf(stderr, "qzdemo: the check-out was refused\n");
-      return false;
-    }
-    const PMString local = CJobFileManager::Download(*job, -1, kTrue);
-    if (local.IsEmpty()) {
-      std::fprintf(stderr, "qzdemo: the working file could not be downloaded\n");
-      return false;
-    }
-    std::printf("  working file: %s (%llu bytes)\n", local.GetUTF8String().c_str(),
-                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
+  } catch (const std::exception& e) {
+    subject->DetachObserver(&printer, kQZMTransferProgressMsg);
+    subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+    std::fprintf(stderr, "qzdemo: check-out: %s\n", Describe(e.what()).c_str());
+    return false;
+  }
+  subject->DetachObserver(&printer, kQZMTransferProgressMsg);
+  subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+  if (handed == 0) {
+    std::fprintf(stderr, "qzdemo: check-out: the job could not be checked out (held by someone else, or busy)\n");
+    return false;
+  }
+  if (!ended) {
+    std::fprintf(stderr, "qzdemo: download: the download process did not end within a minute\n");
+    return false;
+  }
+  if (downloaded.jobs.empty()) {
+    std::fprintf(stderr, "qzdemo: download: the working file did not arrive (the server refused or failed)\n");
+    return false;
+  }
+  CQZJobTO held = downloaded.jobs[0];
+  const PMString local = held.GetLocalFile();
+  std::error_code missing;
+  const auto size = std::filesystem::file_size(local.GetUTF8String(), missing);
+  if (local.IsEmpty() || missing) {
+    std::fprintf(stderr, "qzdemo: download: the working file is not in the job folder\n");
+    return false;
+  }
+  std::printf("  checked out by: %s\n", held.GetCheckedOutByUserName().GetUTF8String().c_str());
+  std::printf("  working file: %s (%llu bytes)\n", local.GetUTF8String().c_str(), static_cast<unsigned long long>(size));
+  // The host opens the downloaded document as the UI's notification would.
+  UIDRef document;
+  const int32 opened = held.Open(document, local, 1, K2::kSuppressUI);
+  if (opened == 0)
+    std::printf("  opened in the host\n");
+  else
+    std::printf("  the host does not open this kind of file (error %d); edited on disk\n", static_cast<int>(opened));
+  if (opened == 0 && document != kInvalidUIDRef) held.Close(0);
+
+  try {
     {
       std::FILE* file = std::fopen(local.GetUTF8String().c_str(), "ab");
-      if (!file) return false;
+      if (!file) {
+        std::fprintf(stderr, "qzdemo: edit: the working file cannot be written\n");
+        return false;
+      }
       std::fputs("Crowds lined the quay until late in the evening.\n", file);
       std::fclose(file);
     }
     std::printf("  edited: %llu bytes\n",
                 static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
-    const PMString reply = job->UnifiedCheckin("to-Approved", 0, "  second paragraph added  ", -1, 1);
+    const PMString reply = held.UnifiedCheckin("to-Approved", 0, "  second paragraph added  ", -1, 1);
     if (!CQZMXmlUtils::IsSuccess(reply)) {
-      std::fprintf(stderr, "qzdemo: the check-in was refused: %s\n", CQZMXmlUtils::GetMessage(reply).GetUTF8String().c_str());
+      std::fprintf(stderr, "qzdemo: check-in: %s\n", Describe(reply.GetUTF8String()).c_str());
       return false;
     }
     const CQZJobListReply returned = CQZJobListReader::Read(std::string_view(reply.GetUTF8String()));
@@ -273,7 +386,7 @@ bool CheckOutEditCheckIn() {
     else
       std::printf("check-in: accepted\n");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzdemo: the check-in road failed: %s\n", e.what());
+    std::fprintf(stderr, "qzdemo: check-in: %s\n", Describe(e.what()).c_str());
     return false;
   }
   return true;

@@ -1,0 +1,226 @@
+// The jobs model's check-out on the server: jobs sent with the context each
+// is checked out in, in requests of at most 20 jobs; the clean-up of jobs the
+// server did not hand out; the InCopy stories of a layout; the contexts.
+//
+// A request that fails on the way (a reply cut short, a gateway's time-out)
+// may have been carried out by the server all the same. Such a failure is
+// never taken for a refusal: the jobs' state is read back from the server and
+// the check-out follows what the server holds.
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "CQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "QZServices.h"
+#include "QuzaraException.h"
+
+namespace {
+
+using QZServices::Utils;
+
+constexpr size_t kPairsPerRequest = 20;
+constexpr int32 kMessageDialogID = 40400;
+const char kCheckOutPairsPath[] = "/home/rest/job/checkOutJobContextPairs.xml";
+
+// "ID:context" with each part encoded; the separators stay as they are, so
+// that a "," or ":" inside an ID cannot split a pair.
+PMString ContextPair(const CQZJobTO& job) {
+  PMString pair = FileUtils::PMStringToURL(job.GetJobID());
+  pair.Append(":");
+  pair.Append(FileUtils::PMStringToURL(job.GetCheckoutContext()));
+  return pair;
+}
+
+PMString RequestBody(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::const_iterator last) {
+  PMString body("jobContextPair=");
+  for (auto it = first; it != last; ++it) {
+    if (it != first) body.Append(",");
+    body.Append(ContextPair(*it));
+  }
+  body.Append("&filterLinks=false");
+  body.SetTranslatable(kFalse);
+  return body;
+}
+
+bool Lists(const K2Vector<CQZJobTO>& jobs, const PMString& trueJobID) {
+  return std::any_of(jobs.begin(), jobs.end(),
+                     [&](const CQZJobTO& job) { return job.GetTrueJobID() == trueJobID; });
+}
+
+// The server's own word on the jobs of a request that failed on the way: the
+// records of those the current user holds now. Throws when the server cannot
+// be asked either.
+K2Vector<CQZJobTO> ReadBackHeldJobs(K2Vector<CQZJobTO>::const_iterator first,
+                                    K2Vector<CQZJobTO>::const_iterator last) {
+  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  K2Vector<CQZJobTO> held;
+  if (!controller) return held;
+  K2Vector<PMString> ids;
+  for (auto it = first; it != last; ++it) ids.push_back(it->GetJobID());
+  for (const CQZJobTO& job : controller->GetJobDetails(ids))
+    if (job.IsJobCheckedOutBycurrentUser()) held.push_back(job);
+  return held;
+}
+
+// A local working file that is not the server's current revision and that
+// the download to come would not replace (it is not older than the server's)
+// holds edits the server has not seen: it is moved aside under a name of its
+// own, so that the check-out opens the server's file and the edits are kept.
+// An older copy stays where it is: the download replaces it whole, and keeps
+// it should the download fail.
+void SetNewerLocalFileAside(const CQZJobTO& job) {
+  const PMString local = job.GetLocalFile();
+  if (local.IsEmpty() || !CJobFileManager::DoesFileExist(local)) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  const int64 localMs = utils->GetFileModifiedTime(local);
+  if (localMs / 1000 < static_cast<int64>(job.GetTrueFileModifiedDate() / 1000)) return;
+  const PMString name = CJobFileManager::GetSafePathSegment(job.GetTrueFileName());
+  PMString backup = FileUtils::GetBaseFileName(name);
+  backup.Append("_LocalCopy.");
+  backup.Append(FileUtils::GetExtension(name));
+  const PMString target = IDFile(local).GetParent().GetPathString() + FileUtils::GetDirectorySeparator() +
+                          CJobFileManager::GetSafePathSegment(backup);
+  if (FileUtils::RenameFile(IDFile(local), IDFile(target))) return;
+  // Could it not be kept, it is not lost either: the copy stays in place.
+  ModelLogError(PMString("CQZJobsModel"), "CheckoutJobs", PMString("Cannot keep '") + local + "'");
+}
+
+}  // namespace
+
+bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) {
+  ModelLogInfo(ClassName(), "CheckoutJobs", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  K2Vector<CQZJobTO> returned;
+  const bool16 ok = MakeServerCall(jobs, returned);
+  // Only a job the server handed out has its stray local copy set aside: a
+  // refused check-out leaves the user's files as they were.
+  for (const CQZJobTO& job : jobs) {
+    if (job.CanCheckIn() || job.IsSameWorkFile() || !Lists(returned, job.GetTrueJobID())) continue;
+    SetNewerLocalFileAside(job);
+  }
+  for (const CQZJobTO& job : returned) checkedOut.push_back(job);
+  if (!utils) return ok;
+  if (!returned.empty()) utils->RelinkLinkCommand(returned, kTrue);
+  K2Vector<PMString> leftOut;
+  for (const CQZJobTO& job : jobs) {
+    if (Lists(returned, job.GetTrueJobID())) continue;
+    utils->RemoveFromCheckoutProcess(job.GetJobID());
+    leftOut.push_back(job.GetJobID());
+  }
+  if (!leftOut.empty()) {
+    utils->FetchJobsAndUpdate(leftOut, 1);
+    utils->UpdateAdornments(leftOut);
+  }
+  return ok;
+}
+
+bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& checkedOut) {
+  ModelLogInfo(ClassName(), "MakeServerCall", PMString());
+  // Nothing to check out asks the server nothing.
+  if (jobs.empty()) return kFalse;
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade) return kFalse;
+  const PMString baseURL = utils->GetBaseURL();
+  PMString messages;
+  PMString warnings;
+  bool16 ok = kFalse;
+  // A refused request is told even when another went through: its jobs
+  // would otherwise stay free without a word.
+  bool refused = false;
+  for (size_t start = 0; start < jobs.size(); start += kPairsPerRequest) {
+    const auto first = jobs.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), start + kPairsPerRequest));
+    PMString reply;
+    try {
+      reply = PMString(facade->CallServlet(baseURL, kCheckOutPairsPath, RequestBody(first, last),
+                                           IQZServerFacade::kMethodPost));
+    } catch (const QuzaraException& failure) {
+      ModelLogError(ClassName(), "MakeServerCall", PMString(failure.what()));
+      // The server may have checked the jobs out before the reply was lost;
+      // what it holds now decides. Could it not be asked, the failure stands.
+      const K2Vector<CQZJobTO> held = ReadBackHeldJobs(first, last);
+      for (const CQZJobTO& job : held) checkedOut.push_back(job);
+      if (!held.empty()) ok = kTrue;
+      if (held.size() < static_cast<size_t>(last - first)) {
+        PMString text(failure.what());
+        text.SetTranslatable(kFalse);
+        messages.Append(text);
+        refused = true;
+      }
+      continue;
+    }
+    const bool16 success = CQZMXmlUtils::IsSuccess(reply);
+    if (success) {
+      for (const CQZJobTO& job : utils->BuildJobTOArray(reply)) checkedOut.push_back(job);
+      ok = kTrue;
+    } else {
+      ModelLogError(ClassName(), "MakeServerCall", PMString(" - strResponse : ") + reply);
+    }
+    const PMString warning = CQZMXmlUtils::GetWarningMessage(reply);
+    if (!success || !warning.IsEmpty()) {
+      refused = refused || !success;
+      warnings.Append(warning);
+      messages.Append(CQZMXmlUtils::GetMessage(reply));
+    }
+  }
+  if (!ok || refused || !warnings.IsEmpty()) {
+    PMString message = messages;
+    if (message.IsEmpty()) message = HostStrings::Translate("0x1aa100kQZUIExclusiveCheckOutMsgKey");
+    message.SetTranslatable(kFalse);
+    utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
+  }
+  return ok;
+}
+
+bool16 CQZJobsModel::CheckoutAllInCopyStories(const K2Vector<PMString>& jobIDs) {
+  ModelLogInfo(ClassName(), "CheckoutAllInCopyStories", PMString());
+  K2Vector<CQZJobTO> jobs = BuildJobTOArray(jobIDs);
+  for (CQZJobTO& job : jobs) FixCheckoutContext(job);
+  K2Vector<CQZJobTO> checkedOut;
+  const bool16 ok = CheckoutJobs(jobs, checkedOut);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!ok || !utils) return ok;
+  utils->UpdateAssignedJobs(checkedOut);
+  DownloadForeground(utils->GetJobVersionKeys(checkedOut), -1);
+  for (CQZJobTO& job : checkedOut) job.HandleInCopyCheckOut(1, K2::kFullUI, 0, 0);
+  return ok;
+}
+
+void CQZJobsModel::FixCheckoutContext(CQZJobTO& job) {
+  if (!job.GetCheckoutContext().IsEmpty()) return;
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!documents || !utils) return;
+  const UIDRef front = documents->GetFrontDocRef();
+  if (front == kInvalidUIDRef) return;
+  const PMString linkToID = documents->GetPlacedLinkID(front, job.GetJobID());
+  if (linkToID.IsEmpty()) return;
+  job.SetCheckoutContext(utils->GetPlacedLinkID(front, linkToID));
+}
+
+void CQZJobsModel::SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) {
+  ModelLogInfo(ClassName(), "SetCheckoutContext", PMString());
+  const CQZJobTO* layout = LookUpJob(layoutJobID, kTrue);
+  if (!layout) return;
+  // Read before the job's lookup, which may move the layout's record.
+  const PMString context = layout->GetServerLinkTOID(layout->GetLinkID(WithoutAtSuffix(jobID), kInvalidUID));
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->SetCheckoutContext(context);
+}
+
+void CQZJobsModel::SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) {
+  SetCheckoutContext(jobID, layoutJobID);
+}
+
+bool16 CQZJobsModel::HasContext(const PMString& jobID, const PMString& context) {
+  ModelLogInfo(ClassName(), "HasContext", PMString());
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->HasContext(context) : kFalse;
+}
+
+PMString CQZJobsModel::GetCheckoutContext(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetCheckoutContext() : PMString();
+}

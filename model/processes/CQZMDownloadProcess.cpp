@@ -1,0 +1,387 @@
+#include "CQZMDownloadProcess.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CmdUtils.h"
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "FileUtils.h"
+#include "HostSession.h"
+#include "ICommand.h"
+#include "IQZJobsModel.h"
+#include "IQZMIntData.h"
+#include "IQZMProcessData.h"
+#include "IQZServerFacade.h"
+#include "IQZTransferData.h"
+#include "IQZUtils.h"
+#include "IStringData.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZMNotificationIDs.h"
+#include "QZMProcessIDs.h"
+#include "QZServices.h"
+#include "QZWorkspaceData.h"
+#include "QuzaraException.h"
+
+namespace {
+
+using QZServices::Utils;
+
+constexpr int32 kMessageDialogID = 40400;
+constexpr int32 kNoBroadcastMsg = static_cast<int32>(0xFFFFFFFF);
+
+bool Holds(const K2Vector<PMString>& ids, const PMString& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void Forget(K2Vector<PMString>& ids, const PMString& id) {
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+PMString Downloading() { return PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall); }
+
+InterfacePtr<IQZTransferData> Transfers() { return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA); }
+
+// Gives back the running-process count on every way out of RunThread, also
+// when the host stopping the task unwinds it.
+class RunningCount {
+ public:
+  RunningCount() = default;
+  ~RunningCount() {
+    try {
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->DecrementRunningThreadCount();
+    } catch (...) {
+    }
+  }
+  RunningCount(const RunningCount&) = delete;
+  RunningCount& operator=(const RunningCount&) = delete;
+};
+
+}  // namespace
+
+CQZMDownloadProcess::CQZMDownloadProcess(IPMUnknown* boss) : CIdleTaskThread(boss) {}
+
+CQZMDownloadProcess::~CQZMDownloadProcess() { UninstallTask(); }
+
+void CQZMDownloadProcess::InstallTask(uint32 firstDelayMs) { CIdleTaskThread::InstallTask(firstDelayMs); }
+
+void CQZMDownloadProcess::UninstallTask() { CIdleTaskThread::UninstallTask(); }
+
+PMString CQZMDownloadProcess::ClassName() const { return PMString(typeid(*this).name()); }
+
+int32 CQZMDownloadProcess::GetPanelID() const {
+  InterfacePtr<IQZMIntData> panel(this, IID_IQZMPROCESSPANELDATA);
+  return panel ? panel->Get() : -1;
+}
+
+void CQZMDownloadProcess::RunThread(uint32) {
+  ModelLogInfo(ClassName(), "RunThread", PMString("ENTER"));
+  RunningCount count;
+  InterfacePtr<IQZUtils> utils(Utils());
+  try {
+    InterfacePtr<IQZMProcessData> data(this, IID_IQZMPROCESSDATA);
+    const int32 mode = data ? data->GetDownloadMode() : IQZMProcessData::kCheckOutMode;
+    const K2Vector<CQZJobTO> jobs = data ? data->GetJobs() : K2Vector<CQZJobTO>();
+    if (mode == IQZMProcessData::kCheckOutMode || mode < 1 || mode > 5)
+      for (const CQZJobTO& job : jobs) fCheckoutJobs.push_back(job.GetJobID());
+    FetchLinkedJobs(jobs);
+    SetTransferData(jobs);
+    switch (mode) {
+      case IQZMProcessData::kPlacedAssetsMode:
+        DownloadPlacedAssets(jobs);
+        break;
+      case IQZMProcessData::kFilesMode:
+        ProcessDownloadFiles(jobs);
+        break;
+      case IQZMProcessData::kReadOnlyMode:
+        DownloadAndOpenReadOnly(jobs);
+        break;
+      case IQZMProcessData::kPreviousVersionMode:
+        DownloadAndOpenReadOnlyVersion(jobs);
+        break;
+      case IQZMProcessData::kOpenMode:
+        DownloadAndOpenFile(jobs);
+        break;
+      default:
+        CheckoutJobs(jobs);
+        // Layouts announced as downloaded stay on the list until their
+        // document opens; every other job is done with: one that is no
+        // layout, one this application could not take, one the server did
+        // not hand out or whose download failed.
+        for (const CQZJobTO& job : jobs) {
+          const bool layoutKept =
+              CJobFileManager::IsInDesignFile(job.GetWorkFile()) && Holds(fAnnounced, job.GetJobID());
+          if (layoutKept || !utils) continue;
+          utils->RemoveFromCheckoutProcess(job.GetJobID());
+          Forget(fCheckoutJobs, job.GetJobID());
+        }
+        break;
+    }
+    RemoveFromTransferData(jobs);
+  } catch (const std::exception& e) {
+    ReleaseOwnState();
+    if (utils) utils->HandleException(e);
+  } catch (...) {
+    // The host ending the task: the entries go, the stop goes on.
+    ReleaseOwnState();
+    throw;
+  }
+  // The entries of this run only: another download may still be running.
+  if (InterfacePtr<IQZTransferData> transfers = Transfers())
+    for (const PMString& id : K2Vector<PMString>(fOwnDownloads)) transfers->RemoveDownload(id);
+  fOwnDownloads.clear();
+  ModelLogInfo(ClassName(), "RunThread", PMString("EXIT"));
+}
+
+void CQZMDownloadProcess::ReleaseOwnState() {
+  ModelLogInfo(ClassName(), "ReleaseOwnState", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) {
+    for (const PMString& id : fCheckoutJobs) utils->RemoveFromCheckoutProcess(id);
+    for (const PMString& id : fReadOnlyJobs) utils->RemoveFromOpenReadOnlyJobs(id);
+    for (const PMString& id : fPrevVersionJobs) utils->RemoveFromOpenReadOnlyPrevVersionJobs(id);
+  }
+  fCheckoutJobs.clear();
+  fReadOnlyJobs.clear();
+  fPrevVersionJobs.clear();
+  if (InterfacePtr<IQZTransferData> transfers = Transfers())
+    for (const PMString& id : fOwnDownloads) transfers->RemoveDownload(id);
+  fOwnDownloads.clear();
+}
+
+void CQZMDownloadProcess::FetchLinkedJobs(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "FetchLinkedJobs", PMString());
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!model || !utils) return;
+  for (const CQZJobTO& job : jobs) {
+    if (!CJobFileManager::IsInDesignFile(job.GetWorkFile())) continue;
+    utils->Broadcast(kNoBroadcastMsg, model->GetLinkedJobTOs(job.GetJobID()));
+  }
+}
+
+void CQZMDownloadProcess::SetTransferData(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "SetTransferData", PMString());
+  InterfacePtr<IQZTransferData> transfers(Transfers());
+  if (!transfers) return;
+  int32 added = 0;
+  for (const CQZJobTO& job : jobs) {
+    if (job.GetTrueFileName().IsEmpty() || !transfers->AddDownload(job)) continue;
+    if (!Holds(fOwnDownloads, job.GetJobID())) fOwnDownloads.push_back(job.GetJobID());
+    ++added;
+  }
+  if (added == 0) return;
+  transfers->SetDownloadStartTime(0);
+  transfers->SetTransferType(Downloading());
+}
+
+void CQZMDownloadProcess::DownloadPlacedAssets(K2Vector<CQZJobTO> jobs) {
+  ModelLogInfo(ClassName(), "DownloadPlacedAssets", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZJobsModel> model(utils ? utils->GetJobsModel(GetPanelID()) : nullptr);
+  if (!model) return;
+  for (CQZJobTO& job : jobs) {
+    CJobFileManager::Download(job, GetPanelID(), kTrue);
+    std::unique_ptr<CQZJobTO> fresh(model->FindJob(job.GetJobID()));
+    job = fresh ? *fresh : CQZJobTO();
+  }
+  utils->RelinkLinkCommand(jobs, kFalse);
+}
+
+void CQZMDownloadProcess::ProcessDownloadFiles(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "ProcessDownloadFiles", PMString());
+  for (const CQZJobTO& job : jobs) {
+    const PMString trueName = job.GetTrueFileName();
+    const PMString local = job.GetLocalFile();
+    if (trueName.IsEmpty() || local.IsEmpty()) continue;
+    // The file comes in under a name of its own beside the working file and
+    // replaces it only once it is whole; names from the server stay inside
+    // the job's folder.
+    const PMString localName = IDFile(local).GetFileName();
+    PMString temporary = FileUtils::GetBaseFileName(localName);
+    temporary.Append("_downlaoding.");
+    temporary.Append(FileUtils::GetExtension(localName));
+    CQZJobTO copy(job);
+    copy.SetTrueFileName(CJobFileManager::GetSafePathSegment(temporary));
+    const PMString path = CJobFileManager::Download(copy, GetPanelID(), kTrue);
+    // No file came (a deleted job, a job without assets): the working file stays.
+    if (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) continue;
+    FileUtils::RenameFile(IDFile(path), IDFile(local));
+  }
+}
+
+void CQZMDownloadProcess::ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  for (const CQZJobTO& job : jobs) {
+    const PMString trueID = job.GetTrueJobID();
+    if (previousVersion) {
+      if (!utils->IsOpenReadOnlyPrevVersion(trueID)) fPrevVersionJobs.push_back(trueID);
+      utils->AddToOpenReadOnlyVersionJobs(trueID);
+    } else {
+      if (!utils->IsOpenReadOnly(trueID)) fReadOnlyJobs.push_back(trueID);
+      utils->AddToOpenReadOnlyJobs(trueID);
+    }
+    CJobFileManager::Download(job, GetPanelID(), kFalse);
+  }
+  utils->OpenJobs(jobs, previousVersion ? kQZUIOpenPrevVersionJobsMsg : kQZMOpenReadOnlyJobsMsg);
+  // Handed to the UI: the lists are theirs to keep from here on.
+  fReadOnlyJobs.clear();
+  fPrevVersionJobs.clear();
+}
+
+void CQZMDownloadProcess::DownloadAndOpenReadOnly(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "DownloadAndOpenReadOnly", PMString());
+  ReadOnlyDownloads(jobs, false);
+}
+
+void CQZMDownloadProcess::DownloadAndOpenReadOnlyVersion(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "DownloadAndOpenReadOnlyVersion", PMString());
+  ReadOnlyDownloads(jobs, true);
+}
+
+void CQZMDownloadProcess::DownloadAndOpenFile(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "DownloadAndOpenFile", PMString());
+  if (jobs.empty()) return;
+  for (const CQZJobTO& job : jobs) CJobFileManager::Download(job, GetPanelID(), kTrue);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->OpenJobs(jobs, kQZMOpenJobsMsg);
+}
+
+bool16 CQZMDownloadProcess::CheckoutJobs(K2Vector<CQZJobTO> jobs) {
+  ModelLogInfo(ClassName(), "CheckoutJobs", PMString());
+  FilterJobs(jobs);
+  PrioritizeJobs(jobs);
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZJobsModel> model(utils ? utils->GetJobsModel(GetPanelID()) : nullptr);
+  if (!model) return kFalse;
+  K2Vector<CQZJobTO> checkedOut;
+  const bool16 ok = model->CheckoutJobs(jobs, checkedOut);
+  if (!ok) return ok;
+  UpdateJobs(checkedOut);
+  for (const CQZJobTO& job : checkedOut) fAnnounced.push_back(job.GetJobID());
+  OpenFiles(checkedOut);
+  utils->HandleUndoRedo();
+  return ok;
+}
+
+void CQZMDownloadProcess::FilterJobs(K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "FilterJobs", PMString());
+  if (CJobFileManager::GetApplicationName().Contains(PMString("indesign"))) return;
+  for (size_t i = jobs.size(); i-- > 0;)
+    if (CJobFileManager::IsInDesignFile(jobs[i].GetWorkFile())) jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void CQZMDownloadProcess::PrioritizeJobs(K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "PrioritizeJobs", PMString());
+  K2Vector<CQZJobTO> last;
+  for (size_t i = jobs.size(); i-- > 0;) {
+    if (!jobs[i].IsVornithTextComponentType()) continue;
+    last.push_back(jobs[i]);
+    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (const CQZJobTO& job : last) jobs.push_back(job);
+}
+
+void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "UpdateJobs", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  utils->UpdateAssignedJobs(jobs);
+  for (size_t i = jobs.size(); i-- > 0;) {
+    if (jobs[i].IsVornithProfile()) continue;
+    try {
+      const PMString path = CJobFileManager::Download(jobs[i], GetPanelID(), kFalse);
+      // No file although the job has one: what came were error replies.
+      if (path.IsEmpty() && jobs[i].HasAssets() && !jobs[i].IsJobDeleted())
+        throw QuzaraException(jobs[i].GetJobName().GetUTF8String().c_str());
+    } catch (const QuzaraException& failure) {
+      const PMString id = jobs[i].GetJobID();
+      InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+      if (facade && facade->IsConnected()) {
+        jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+        // Each report names the failure it is about; an earlier one has been
+        // reported and its check-out cancelled already.
+        K2Vector<PMString> failed;
+        failed.push_back(id);
+        ReportDownloadFailure(failed);
+        continue;
+      }
+      // The server is gone: this job and those not reached yet were not
+      // downloaded and are not announced as downloaded.
+      K2Vector<CQZJobTO> announced;
+      for (size_t k = 0; k < jobs.size(); ++k)
+        if (k > i || jobs[k].IsVornithProfile()) announced.push_back(jobs[k]);
+      jobs = announced;
+      utils->HandleException(failure);
+      break;
+    }
+  }
+}
+
+void CQZMDownloadProcess::OpenFiles(const K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "OpenFiles", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  // The one-time token opens Vornith jobs in the browser; only such a job needs it.
+  if (std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) { return job.IsVornithProfile(); }))
+    utils->StoreToken(utils->GetToken());
+  if (jobs.empty()) return;
+  K2Vector<PMString> ids;
+  for (const CQZJobTO& job : jobs) ids.push_back(job.GetJobID());
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMNotifyDocumentDownloadedCmdBoss));
+  InterfacePtr<IStringData> data(cmd, IID_IQZMDOWNLOADEDJOBIDSDATA);
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  if (!cmd || !data || !workspace) return;
+  PMString joined = utils->BuildStringFromList(ids, PMString(","));
+  joined.SetTranslatable(kFalse);
+  data->Set(joined);
+  // No item: the command's item is the workspace.
+  cmd->SetItemList(UIDList());
+  cmd->SetUndoability(ICommand::kRegularUndo);
+  CmdUtils::ScheduleCommand(cmd, ICommand::kNormalPriority);
+}
+
+void CQZMDownloadProcess::RemoveFromTransferData(const K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZTransferData> transfers(Transfers());
+  for (const CQZJobTO& job : jobs) {
+    if (!Holds(fOwnDownloads, job.GetJobID())) continue;
+    Forget(fOwnDownloads, job.GetJobID());
+    if (transfers) transfers->RemoveDownload(job.GetJobID());
+  }
+}
+
+void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs) {
+  if (jobIDs.empty()) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  PMString text = HostStrings::Translate("0x1a4f00kQZMDownloadFailureMessageKey");
+  text.Append(utils->BuildStringFromList(utils->GetJobNames(jobIDs), PMString(",")));
+  text.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!facade || !facade->IsConnected()) return;
+  utils->CancelCheckout(jobIDs);
+  // The models take the server's word on the jobs, whatever the cancel did.
+  utils->FetchJobsAndUpdate(jobIDs, 1);
+}
+
+// --- the boss's other faces -------------------------------------------------
+
+namespace {
+
+// What the creators create the boss by and the utility service finds the
+// running download by; the work is the boss's idle task.
+class CQZMDownloadTaskFace : public CPMUnknown<IPMUnknown> {
+ public:
+  explicit CQZMDownloadTaskFace(IPMUnknown* boss) : CPMUnknown<IPMUnknown>(boss) {}
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(CQZMDownloadProcess, kQZMDownloadProcessImpl)
+CREATE_PMINTERFACE(CQZMDownloadTaskFace, kQZMDownloadTaskFaceImpl)

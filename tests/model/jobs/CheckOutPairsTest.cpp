@@ -1,0 +1,341 @@
+// The jobs model's check-out on the server by job and context, against the
+// stand-in server: how the jobs are cut into requests and written, what the
+// user is told, which jobs stay on the running check-out list, what happens
+// to local files, and a request that fails on the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CJobFileManager.h"
+#include "CheckOutRoutes.h"
+#include "CmdUtils.h"
+#include "FileUtils.h"
+#include "HostAlerts.h"
+#include "ICommand.h"
+#include "IQZJobsModel.h"
+#include "IQZQuzaraPreference.h"
+#include "JobStateRoutes.h"
+#include "JobStateTestSupport.h"
+#include "TestSupport.h"
+#include "TestUIFacade.h"
+
+namespace qztest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CheckOutPairsTest : public JobStateTest {
+ protected:
+  void SetUp() override {
+    JobStateTest::SetUp();
+    HostAlerts::Reset();
+    model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    ASSERT_TRUE(model_);
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostAlerts::Reset();
+  }
+
+  // Jobs "<prefix>1" .. "<prefix>n", free on the server, on the running
+  // check-out list as a check-out hands them to its process. IDs are
+  // numbers, as the server's are.
+  K2Vector<CQZJobTO> FreeJobs(const std::string& prefix, int count) {
+    K2Vector<CQZJobTO> jobs;
+    for (int i = 1; i <= count; ++i) {
+      const std::string id = prefix + std::to_string(i);
+      Seed(id, "");
+      jobs.push_back(Record(id));
+      utils_->AddJobToCheckoutProcess(PMString(id));
+    }
+    return jobs;
+  }
+
+  std::vector<std::string> Bodies() const {
+    std::vector<std::string> bodies;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kCheckOutPairsPath)
+        // The transport's own tracing item goes last; what the model wrote comes before it.
+        bodies.push_back(request.body.substr(0, request.body.find("&correlationId=")));
+    return bodies;
+  }
+
+  // The alerts the scheduled messages showed.
+  std::vector<HostAlerts::Record> Alerts() {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    return HostAlerts::GetRecord();
+  }
+
+  static std::vector<std::string> IDs(const K2Vector<CQZJobTO>& jobs) {
+    std::vector<std::string> ids;
+    for (const CQZJobTO& job : jobs) ids.push_back(U8(job.GetJobID()));
+    return ids;
+  }
+
+  static std::string Pairs(const std::string& prefix, int from, int to) {
+    std::string pairs;
+    for (int i = from; i <= to; ++i) pairs += (i == from ? "" : ",") + prefix + std::to_string(i) + ":";
+    return "jobContextPair=" + pairs + "&filterLinks=false";
+  }
+
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+TEST_F(CheckOutPairsTest, JobsGoInRequestsOfTwentyPairs) {
+  struct Case {
+    int jobs;
+    std::string prefix;
+    std::vector<std::string> bodies;
+  };
+  const Case cases[] = {
+      {1, "1010", {Pairs("1010", 1, 1)}},
+      {20, "1200", {Pairs("1200", 1, 20)}},
+      {21, "1210", {Pairs("1210", 1, 20), Pairs("1210", 21, 21)}},
+      {40, "1400", {Pairs("1400", 1, 20), Pairs("1400", 21, 40)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jobs);
+    const std::string& prefix = c.prefix;
+    const K2Vector<CQZJobTO> jobs = FreeJobs(prefix, c.jobs);
+    server_->ClearRequests();
+    K2Vector<CQZJobTO> out;
+    EXPECT_TRUE(model_->CheckoutJobs(jobs, out));
+    EXPECT_EQ(Bodies(), c.bodies);
+    EXPECT_EQ(out.size(), static_cast<size_t>(c.jobs));
+    for (int i = 1; i <= c.jobs; ++i) {
+      const std::string id = prefix + std::to_string(i);
+      EXPECT_EQ(Holder(id), "1") << id;
+      // Checked out: the download process takes it off the list later.
+      EXPECT_TRUE(utils_->IsCheckoutInProcess(PMString(id))) << id;
+    }
+    EXPECT_TRUE(Alerts().empty());
+  }
+}
+
+// Each ID and context is encoded on its own; the separators are not, so the
+// server takes the pair apart as it was meant.
+TEST_F(CheckOutPairsTest, EachPairIsEncodedPartByPart) {
+  Seed("a,b:c d&x=1", "");
+  CQZJobTO job = Record("a,b:c d&x=1");
+  job.SetCheckoutContext(PMString("L 1/2"));
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(job);
+  K2Vector<CQZJobTO> out;
+  EXPECT_TRUE(model_->CheckoutJobs(jobs, out));
+  ASSERT_EQ(Bodies().size(), 1u);
+  EXPECT_EQ(Bodies()[0], "jobContextPair=a%2Cb%3Ac%20d%26x%3D1:L%201%2F2&filterLinks=false");
+  EXPECT_EQ(Holder("a,b:c d&x=1"), "1");
+}
+
+TEST_F(CheckOutPairsTest, NoJobsAskNothing) {
+  K2Vector<CQZJobTO> out;
+  EXPECT_FALSE(model_->CheckoutJobs(K2Vector<CQZJobTO>(), out));
+  EXPECT_TRUE(Bodies().empty());
+  EXPECT_TRUE(out.empty());
+}
+
+// Refused and warned requests give one alert with the server's messages; a
+// job the server did not return leaves the running list at once, a returned
+// one stays.
+TEST_F(CheckOutPairsTest, RefusedOrWarnedRequestsGiveOneAlertAndFreeTheJobsLeftOut) {
+  struct Case {
+    const char* name;
+    int free;         // jobs nobody holds, first
+    int heldByOther;  // then jobs another user holds
+    bool ok;
+    size_t alerts;
+  };
+  const Case cases[] = {
+      {"all free", 3, 0, true, 0},
+      {"one held by another: warned", 2, 1, true, 1},
+      {"all held by another: refused", 0, 2, false, 1},
+      {"second request refused", 20, 2, true, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string prefix = "2" + std::to_string(++n) + "0";
+    K2Vector<CQZJobTO> jobs = FreeJobs(prefix, c.free);
+    std::vector<std::string> others;
+    for (int i = 1; i <= c.heldByOther; ++i) {
+      const std::string id = prefix + "9" + std::to_string(i);
+      Seed(id, "7");
+      jobs.push_back(Record(id));
+      utils_->AddJobToCheckoutProcess(PMString(id));
+      others.push_back(id);
+    }
+    K2Vector<CQZJobTO> out;
+    EXPECT_EQ(model_->CheckoutJobs(jobs, out), c.ok ? kTrue : kFalse);
+    EXPECT_EQ(out.size(), static_cast<size_t>(c.free));
+    for (const std::string& id : others) {
+      EXPECT_EQ(Holder(id), "7");
+      EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(id))) << id;
+    }
+    for (int i = 1; i <= c.free; ++i) EXPECT_TRUE(utils_->IsCheckoutInProcess(PMString(prefix + std::to_string(i))));
+    const std::vector<HostAlerts::Record> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), c.alerts);
+    if (c.alerts) {
+      EXPECT_EQ(U8(alerts[0].title), "0x1a4f00kQZMCheckoutWarningKey");
+      EXPECT_NE(U8(alerts[0].message).find("checked out by User 7"), std::string::npos) << U8(alerts[0].message);
+    }
+  }
+}
+
+// A copy of a job the user did not hold that the download would not replace
+// (not older than the server's) is set aside once the server has handed the
+// job out; an older copy stays for the download to replace; a refused
+// check-out leaves every file.
+TEST_F(CheckOutPairsTest, LocalCopiesGoOnlyAfterTheCheckOutAndNewerOnesAreKept) {
+  struct Case {
+    const char* name;
+    const char* holder;
+    int64 localAgeMs;  // local file time minus the server's
+    bool fileLeft;
+    bool backup;
+  };
+  const Case cases[] = {
+      {"older copy, granted", "", -60000, true, false},
+      {"newer copy, granted", "", 60000, false, true},
+      {"older copy, refused", "7", -60000, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "30" + std::to_string(++n);
+    Seed(id, c.holder, "story.txt");
+    const CQZJobTO job = Record(id);
+    const std::string local = U8(job.GetLocalFile());
+    WriteFile(local, "local words");
+    CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerFileTimeMs + c.localAgeMs));
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(job);
+    K2Vector<CQZJobTO> out;
+    model_->CheckoutJobs(jobs, out);
+    EXPECT_EQ(fs::exists(local), c.fileLeft);
+    const fs::path backup = fs::path(local).parent_path() / "story_LocalCopy.txt";
+    EXPECT_EQ(fs::exists(backup), c.backup);
+    if (c.backup) {
+      EXPECT_EQ(ReadFile(backup), "local words");
+    }
+  }
+}
+
+// A request lost on the way is no refusal: what the server holds afterwards
+// decides, and only jobs it does not hold are reported and freed.
+TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
+  InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
+  ASSERT_TRUE(preferences);
+  preferences->SetTransferStallSeconds(1);
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool granted;  // the server carried the check-out out
+  };
+  qzserver::Fault cut;
+  cut.truncateAfter = 40;
+  qzserver::Fault stall;
+  stall.stallAfter = 10;
+  qzserver::Fault gateway;
+  gateway.status = 504;
+  gateway.body = "<html><head><title>504 Gateway Time-out</title></head><body>nginx</body></html>";
+  gateway.contentType = "text/html";
+  qzserver::Fault error;
+  error.status = 500;
+  const Case cases[] = {
+      {"reply cut short", cut, true},
+      {"reply stalled", stall, true},
+      {"gateway time-out", gateway, false},
+      {"server error", error, false},
+  };
+  int n = 0;
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "40" + std::to_string(++n);
+    const K2Vector<CQZJobTO> jobs = FreeJobs(id + "0", 1);
+    c.fault.times = 1;
+    server_->SetFault(qzserver::kCheckOutPairsPath, c.fault);
+    K2Vector<CQZJobTO> out;
+    const bool16 ok = model_->CheckoutJobs(jobs, out);
+    const std::string jobID = id + "01";
+    EXPECT_EQ(Holder(jobID), c.granted ? "1" : "");
+    EXPECT_EQ(ok, c.granted ? kTrue : kFalse);
+    EXPECT_EQ(IDs(out), c.granted ? std::vector<std::string>{jobID} : std::vector<std::string>{});
+    EXPECT_EQ(utils_->IsCheckoutInProcess(PMString(jobID)), c.granted ? kTrue : kFalse);
+    // Told when the check-out did not come about.
+    const std::vector<HostAlerts::Record> alerts = Alerts();
+    EXPECT_EQ(alerts.size(), c.granted ? 0u : 1u);
+
+
+  }
+  preferences->SetTransferStallSeconds(0);
+}
+
+}  // namespace
+}  // namespace qztest
+
+namespace qztest {
+namespace {
+
+// A script's check-out goes to the server at once, without a download; with
+// the layout-only flag anything but a layout is given back with an alert.
+class ScriptCheckOutTest : public ScopedTestUIPlugIn, public JobStateTest {
+ protected:
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostAlerts::Reset();
+  }
+};
+
+TEST_F(ScriptCheckOutTest, ChecksOutAtOnceAndGivesBackWhatIsNoLayout) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* holder;  // before
+    bool layoutOnly;
+    int replyError;      // a refusal the server answers instead, 0 for none
+    int16 result;
+    const char* holderAfter;
+    const char* alert;   // the alert's message key, "" for none
+  };
+  const Case cases[] = {
+      {"story", "story.txt", "", false, 0, 1, "1", ""},
+      {"story, layout only", "story.txt", "", true, 0, 0, "", "0x1a4f00kQZMNonIDJobErrorMsgKey"},
+      {"layout, layout only", "cover.indd", "", true, 0, 1, "1", ""},
+      {"permission refused", "story.txt", "", false, 5007, 0, "", "0x1aa100kQZUIDeniedJobPermissionErrorKey"},
+      {"held by another", "story.txt", "7", false, 0, 0, "7", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "80" + std::to_string(++n);
+    SeedIn("S1", id, c.holder, c.file);
+    if (c.replyError) {
+      qzserver::Fault refusal;
+      refusal.status = 200;
+      refusal.body = qzserver::ErrorEnvelopeXml(c.replyError, "Not allowed.");
+      refusal.times = 1;
+      server_->SetFault(qzserver::kCheckOutJobsPath, refusal);
+    }
+    EXPECT_EQ(model->CheckOutJobForScriptCall(PMString(id), c.layoutOnly ? kTrue : kFalse), c.result);
+    EXPECT_EQ(Holder(id), c.holderAfter);
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+    if (std::string(c.alert).empty()) {
+      EXPECT_TRUE(alerts.empty());
+    } else {
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(U8(alerts[0].message), c.alert);
+    }
+    EXPECT_EQ(RequestsTo(qzserver::kCheckOutPairsPath), 0u) << "no download process";
+  }
+}
+
+}  // namespace
+}  // namespace qztest

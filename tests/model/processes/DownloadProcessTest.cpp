@@ -1,0 +1,321 @@
+// The download process, started as the jobs model starts it and run as the
+// host runs it against the stand-in server: the check-out of a selection,
+// the files in the job folders, the running check-out list and the transfer
+// entries afterwards, what the user is told when a download fails, and the
+// other download modes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CJobFileManager.h"
+#include "CheckOutRoutes.h"
+#include "ComponentModel.h"
+#include "FileUtils.h"
+#include "HostAlerts.h"
+#include "HostSession.h"
+#include "IQZJobsModel.h"
+#include "IQZMIntData.h"
+#include "IQZMProcessData.h"
+#include "IQZQuzaraPreference.h"
+#include "IQZTransferData.h"
+#include "ISubject.h"
+#include "JobStateRoutes.h"
+#include "ProcessHarness.h"
+#include "QZMNotificationIDs.h"
+#include "QZMProcessIDs.h"
+#include "TestSupport.h"
+#include "TransportRoutes.h"
+
+namespace qztest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64 kServerTimeMs = 1767225600000LL;
+const char kTokenPath[] = "/home/login/token.xml";
+
+// Hears the document-downloaded notification on the workspace.
+class DownloadedRecorder : public CObserver {
+ public:
+  DownloadedRecorder() : subject_(WorkspaceData<ISubject>(IID_ISUBJECT)) {
+    if (subject_) subject_->AttachObserver(this, PMIID(kQZMDocumentDownloadedMsg));
+  }
+  ~DownloadedRecorder() override {
+    if (subject_) subject_->DetachObserver(this, PMIID(kQZMDocumentDownloadedMsg));
+  }
+  void Update(ClassID, ISubject*, PMIID protocol, void* changedBy) override {
+    if (protocol == PMIID(kQZMDocumentDownloadedMsg) && changedBy)
+      heard.push_back(static_cast<CQZJobTO*>(changedBy)->GetJobID().GetUTF8String());
+  }
+  std::vector<std::string> heard;
+
+ private:
+  InterfacePtr<ISubject> subject_;
+};
+
+class DownloadProcessTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    transfers_ = WorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
+    ASSERT_TRUE(model_ && transfers_);
+  }
+  void TearDown() override {
+    HostSession::SetApplicationName("indesign");
+    if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
+      preferences->SetTransferStallSeconds(0);
+    ProcessTest::TearDown();
+  }
+
+  // A job on the server with one revision of its file, in a status that
+  // lets the user check it out; `holder` "" for nobody.
+  void Seed(const std::string& id, const std::string& fileName, const std::string& bytes,
+            const std::string& holder = "") {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.statusID = "S1";
+    job.name = "Job " + id;
+    job.checkedOutByID = holder;
+    job.checkedOutByName = holder.empty() ? "" : "User " + holder;
+    Store().Put(job);
+    Store().AddRevision(id, fileName, bytes, kServerTimeMs);
+  }
+
+  CQZJobTO Record(const std::string& id) {
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+    return jobs.empty() ? CQZJobTO() : jobs[0];
+  }
+
+  static K2Vector<PMString> Ids(std::initializer_list<const char*> ids) {
+    K2Vector<PMString> list;
+    for (const char* id : ids) list.push_back(PMString(id));
+    return list;
+  }
+
+  // Starts a download process in `mode` with the jobs, as a creator does.
+  void Start(const K2Vector<CQZJobTO>& jobs, int32 mode) {
+    InterfacePtr<IPMUnknown> process(CreateObject(kQZMDownloadProcessBoss, IID_IQZDOWNLOADPROCESS));
+    InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
+    InterfacePtr<IQZMProcessData> data(process.get(), IID_IQZMPROCESSDATA);
+    ASSERT_TRUE(task && data);
+    for (const CQZJobTO& job : jobs) data->AddJob(job);
+    data->SetDownloadMode(mode);
+    task->InstallTask(0);
+    utils_->IncrementRunningThreadCount();
+  }
+
+  size_t Count(const ProcessRun& run, const std::string& prefix) const {
+    size_t n = 0;
+    for (const std::string& path : run.Paths()) n += path.compare(0, prefix.size(), prefix) == 0;
+    return n;
+  }
+
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IQZTransferData> transfers_;
+  DownloadedRecorder downloaded_;
+};
+
+// The road: one process for the selection, one check-out request, one
+// download per job into its folder, non-layout jobs off the running list,
+// only the process's own transfer entries gone, the jobs announced.
+TEST_F(DownloadProcessTest, ACheckOutDownloadsIntoTheJobFoldersAndAnnouncesTheJobs) {
+  Seed("5001", "one.txt", "first story");
+  Seed("5002", "two.txt", "second story");
+  Seed("5003", "cover.indd", "layout bytes");
+  // Another process's download entry.
+  Seed("5009", "other.txt", "other");
+  ASSERT_TRUE(transfers_->AddDownload(Record("5009")));
+
+  EXPECT_EQ(model_->Checkout(Ids({"5001", "5002", "5003"}), 0), 3);
+  EXPECT_EQ(RunningProcesses(), 1);
+  EXPECT_TRUE(utils_->IsCheckoutInProcess(PMString("5001")));
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(RunningProcesses(), 0);
+
+  EXPECT_EQ(run.To(qzserver::kCheckOutPairsPath).size(), 1u);
+  EXPECT_EQ(Count(run, qzserver::kFileStreamPath), 3u);
+  EXPECT_EQ(run.To(kTokenPath).size(), 0u) << "no Vornith job, no token";
+  for (const char* id : {"5001", "5002", "5003"}) EXPECT_EQ(Store().Get(id)->checkedOutByID, "1") << id;
+  EXPECT_EQ(ReadFile(U8(Record("5001").GetLocalFile())), "first story");
+  EXPECT_EQ(ReadFile(U8(Record("5003").GetLocalFile())), "layout bytes");
+
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString("5001")));
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString("5002")));
+  // A layout leaves the list when its document opens.
+  EXPECT_TRUE(utils_->IsCheckoutInProcess(PMString("5003")));
+  EXPECT_GE(transfers_->IsJobDownloading(PMString("5009")), 0);
+  EXPECT_LT(transfers_->IsJobDownloading(PMString("5001")), 0);
+
+  std::vector<std::string> heard = downloaded_.heard;
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"5001", "5002", "5003"}));
+  EXPECT_TRUE(run.alerts.empty());
+}
+
+// What Checkout answers is what the process was handed.
+TEST_F(DownloadProcessTest, CheckoutCountsTheJobsHandedToTheProcess) {
+  Seed("5101", "c1.txt", "c1");
+  Seed("5102", "c2.txt", "c2");
+  Seed("5103", "c3.txt", "c3", "7");
+  EXPECT_EQ(model_->Checkout(Ids({"5101", "5102", "5103", "5199"}), 0), 2);
+  // The same jobs again before the first process ran: nothing new is handed over.
+  EXPECT_EQ(model_->Checkout(Ids({"5101", "5102"}), 0), 0);
+  EXPECT_EQ(RunningProcesses(), 1);
+  // Nothing asked: nothing sent.
+  EXPECT_EQ(model_->Checkout(K2Vector<PMString>(), 0), 0);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.To(qzserver::kCheckOutPairsPath).size(), 1u);
+  EXPECT_EQ(Store().Get("5103")->checkedOutByID, "7");
+}
+
+// A layout handed to a check-out in the text editor, which cannot open it,
+// is left out of the check-out and leaves the running list with the others
+// (it is no longer busy).
+TEST_F(DownloadProcessTest, ALayoutFilteredOutInTheTextEditorLeavesTheRunningList) {
+  HostSession::SetApplicationName("incopy");
+  Seed("5201", "story.txt", "words");
+  Seed("5202", "cover.indd", "layout");
+  for (const char* id : {"5201", "5202"}) utils_->AddJobToCheckoutProcess(PMString(id));
+  Start({Record("5201"), Record("5202")}, IQZMProcessData::kCheckOutMode);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Store().Get("5202")->checkedOutByID, "");
+  EXPECT_EQ(Store().Get("5201")->checkedOutByID, "1");
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString("5202")));
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString("5201")));
+  EXPECT_FALSE(model_->IsJobBusy(PMString("5202")));
+}
+
+// A download that fails while the server answers: the user is told, the
+// check-out is cancelled on the server and in the model, the job is not
+// announced, the old local file is kept whole and the others go on.
+TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
+  InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
+  ASSERT_TRUE(preferences);
+  preferences->SetTransferStallSeconds(1);
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+  };
+  std::vector<Case> cases;
+  qzserver::Fault error;
+  error.status = 500;
+  cases.push_back({"server error", error});
+  qzserver::Fault page;
+  page.status = 502;
+  page.contentType = "text/html";
+  page.body = "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>";
+  cases.push_back({"proxy's error page", page});
+  qzserver::Fault cut;
+  cut.truncateAfter = 5;
+  cases.push_back({"body cut short", cut});
+  qzserver::Fault stall;
+  stall.stallAfter = 3;
+  cases.push_back({"stall", stall});
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(5001, "Storage unavailable.");
+  cases.push_back({"server error code", refused});
+  int n = 0;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    downloaded_.heard.clear();
+    const std::string bad = "60" + std::to_string(++n);
+    const std::string good = "61" + std::to_string(n);
+    // A layout, which a good download would keep on the running list.
+    Seed(bad, "bad.indd", "new server words");
+    Seed(good, "good.txt", "good words");
+    const std::string local = U8(Record(bad).GetLocalFile());
+    WriteFile(local, "old local words");
+    CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerTimeMs - 3600000));
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(bad, 1), c.fault);
+
+    ASSERT_EQ(model_->Checkout(Ids({bad.c_str(), good.c_str()}), 0), 2);
+    const ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.alerts.size(), 1u);
+    EXPECT_EQ(U8(run.alerts[0].title), "0x1a4f00kQZMErrorOccurredDlgTitleKey");
+    EXPECT_NE(U8(run.alerts[0].message).find("Job " + bad), std::string::npos) << U8(run.alerts[0].message);
+    EXPECT_EQ(ReadFile(local), "old local words");
+    for (const auto& entry : fs::directory_iterator(fs::path(local).parent_path()))
+      EXPECT_EQ(entry.path().filename().string(), "bad.indd") << "no partial file is left";
+    EXPECT_EQ(Store().Get(bad)->checkedOutByID, "") << "cancelled on the server";
+    const CQZJobTO* held = model_->PeekJob(PMString(bad));
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(held->IsJobCheckedOut()) << "the model follows the server";
+    EXPECT_EQ(downloaded_.heard, std::vector<std::string>{good});
+    EXPECT_EQ(ReadFile(U8(Record(good).GetLocalFile())), "good words");
+    EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(bad)));
+  }
+}
+
+// Names the server gives become names inside the job's folder only.
+TEST_F(DownloadProcessTest, ServerFileNamesStayInsideTheJobFolder) {
+  const char* names[] = {"../../escape.txt", "a/b.txt", "..\\up.txt", ".."};
+  int n = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string id = "70" + std::to_string(++n);
+    Seed(id, name, "contents");
+    EXPECT_EQ(model_->Checkout(Ids({id.c_str()}), 0), 1);
+    ASSERT_TRUE(Pump().ended);
+    const fs::path folder = fs::path(U8(Record(id).GetJobIDFolderPath()));
+    const fs::path local = fs::path(U8(Record(id).GetLocalFile()));
+    EXPECT_EQ(local.parent_path(), folder.parent_path()) << local;
+    EXPECT_EQ(ReadFile(local), "contents");
+    EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "escape.txt"));
+  }
+}
+
+// The other modes: files replaced whole, read-only copies beside them, files
+// fetched to open; each announced as its mode announces.
+TEST_F(DownloadProcessTest, TheOtherModesFetchTheirCopies) {
+  Seed("5302", "file.txt", "fresh");
+  const std::string local = U8(Record("5302").GetLocalFile());
+  WriteFile(local, "stale");
+  Start({Record("5302")}, IQZMProcessData::kFilesMode);
+  ASSERT_TRUE(Pump().ended);
+  EXPECT_EQ(ReadFile(local), "fresh");
+  EXPECT_FALSE(fs::exists(fs::path(local).parent_path() / "file_downlaoding.txt"));
+
+  Seed("5303", "Cover.indd", "layout");
+  Start({Record("5303")}, IQZMProcessData::kReadOnlyMode);
+  ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(ReadFile(fs::path(U8(Record("5303").GetJobIDFolderPath())) / "Cover_ReadOnly.indd"), "layout");
+
+  Seed("5305", "open.txt", "to open");
+  Start({Record("5305")}, IQZMProcessData::kOpenMode);
+  run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(ReadFile(U8(Record("5305").GetLocalFile())), "to open");
+  EXPECT_EQ(run.opened, std::vector<std::string>{"5305"});
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// A mode 2 job without a file gives no file and keeps the one there.
+TEST_F(DownloadProcessTest, ReplacingAFileWithNothingKeepsTheFile) {
+  Seed("5401", "kept.txt", "server");
+  CQZJobTO job = Record("5401");
+  const std::string local = U8(job.GetLocalFile());
+  WriteFile(local, "mine");
+  Store().Update("5401", [](qzserver::StoredJob& stored) { stored.deleted = true; });
+  Start({Record("5401")}, IQZMProcessData::kFilesMode);
+  ASSERT_TRUE(Pump().ended);
+  EXPECT_EQ(ReadFile(local), "mine");
+}
+
+}  // namespace
+}  // namespace qztest
