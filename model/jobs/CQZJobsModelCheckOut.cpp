@@ -12,21 +12,9 @@ void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2
 
 int32 CQZJobsModel::Checkout(const K2Vector<PMString>&, int32) { return qzmodel::NotBuiltIn(kClassName, "Checkout", int32(0)); }
 
-bool16 CQZJobsModel::OpenFile(const PMString&, int16, int32, int16) { return qzmodel::NotBuiltIn(kClassName, "OpenFile", kFalse); }
-
-int32 CQZJobsModel::AbortCheckout(const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments) {
-  return qzjobs::AbortCheckout(*this, jobIDs, onServer, closeDocuments);
-}
-
 int32 CQZJobsModel::Lock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }
 
 int32 CQZJobsModel::UnLock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "UnLock", int32(0)); }
-
-void CQZJobsModel::OpenCheckedoutJob(const PMString&, int16, int32) { qzmodel::NotBuiltIn(kClassName, "OpenCheckedoutJob"); }
-
-PMString CQZJobsModel::DownloadJob(const PMString&, int16, const PMString&) {
-  return qzmodel::NotBuiltIn(kClassName, "DownloadJob", PMString());
-}
 
 int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString&, int16) {
   return qzmodel::NotBuiltIn(kClassName, "CheckOutJobForScriptCall", int16(0));
@@ -35,8 +23,6 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString&, int16) {
 void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) {
   qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
 }
-
-void CQZJobsModel::ViewVersion(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ViewVersion"); }
 
 void CQZJobsModel::WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) {
   qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");
