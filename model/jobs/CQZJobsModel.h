@@ -192,7 +192,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void NotifyNewJobAssignments(int64 lastResultTime) override;
   K2Vector<CQZJobTO> GetNewJobAssignments() override;
 
-  // --- check-out, opening, aborting and locking (CQZJobsModelCheckOut.cpp) ---
+  // --- check-out, locking and withdrawing (CQZJobsModelCheckOut.cpp) ---
   void BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
                                 K2Vector<PMString>& toOpen) override;
   int32 Checkout(const K2Vector<PMString>&, int32) override;

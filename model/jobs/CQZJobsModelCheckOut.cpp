@@ -1,4 +1,4 @@
-// The jobs model's check-out, opening, aborting and locking.
+// The jobs model's check-out, locking and withdrawing.
 #include "CQZJobsModel.h"
 
 void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
