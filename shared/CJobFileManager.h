@@ -93,8 +93,9 @@ class CJobFileManager {
   static bool16 IsOpen(const IDFile& file);
   static bool16 IsForDeleteReadOnly(const IDFile& file);
   static bool16 IsCheckedOutJob(const K2Vector<CQZJobTO>& checkedOutJobs, const IDFile& file);
-  // Unused (time attribute 1) for seven days and its job not listed by the
-  // model, or listed and free to go; false on any failure.
+  // Unused (time attribute 1) for seven days and its job free to go: as the
+  // model lists it, else as the server describes it; the job of a file the
+  // server no longer has goes too. False on any failure.
   static bool16 CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile& file);
   // Stamped (time attribute 2) more than 48 hours back.
   static bool16 CanDeletePreviewFile(const IDFile& file);

@@ -213,22 +213,29 @@ bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile&
   if (!IsOlderThan(file, AFile::kAccessTime, kWorkFileAgeTicks)) return kFalse;
   if (!jobsModel) return kFalse;
   try {
-    // Only the model's own lists count: a job it does not list is not in use
-    // here. The folder's name is the mapped ID: every listed job whose ID
-    // maps to it has its say.
+    // The folder's name is the mapped ID: every listed job whose ID maps to
+    // it has its say.
     const PMString folderName = GetJobIDFromFile(file);
     std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(folderName));
     if (job && !job->CanDeleteWorkFile()) return kFalse;
+    bool listed = job != nullptr;
     std::vector<const CQZJobTO*> pending;
     const K2Vector<CQZJobTO> jobs = jobsModel->GetJobList();
-    for (const CQZJobTO& listed : jobs) pending.push_back(&listed);
+    for (const CQZJobTO& root : jobs) pending.push_back(&root);
     while (!pending.empty()) {
-      const CQZJobTO* listed = pending.back();
+      const CQZJobTO* next = pending.back();
       pending.pop_back();
-      for (const CQZJobTO& child : listed->GetChildJobs()) pending.push_back(&child);
-      if (GetSafePathSegment(listed->GetJobID()) == folderName && !listed->CanDeleteWorkFile()) return kFalse;
+      for (const CQZJobTO& child : next->GetChildJobs()) pending.push_back(&child);
+      if (GetSafePathSegment(next->GetJobID()) != folderName) continue;
+      if (!next->CanDeleteWorkFile()) return kFalse;
+      listed = true;
     }
-    return kTrue;
+    if (listed) return kTrue;
+    // A job the model has not loaded may still be in use (placed in a layout
+    // the user holds open): the server's record decides. A job the server no
+    // longer has is gone; when the server could not say, the file stays.
+    if (const CQZJobTO* fetched = jobsModel->PeekJob(folderName)) return fetched->CanDeleteWorkFile();
+    return jobsModel->IsJobDeleted(folderName, kFalse);
   } catch (...) {
     return kFalse;
   }

@@ -192,19 +192,14 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void NotifyNewJobAssignments(int64 lastResultTime) override;
   K2Vector<CQZJobTO> GetNewJobAssignments() override;
 
-  // --- check-out, opening, aborting and locking (CQZJobsModelCheckOut.cpp) ---
+  // --- check-out, locking and withdrawing (CQZJobsModelCheckOut.cpp) ---
   void BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
                                 K2Vector<PMString>& toOpen) override;
   int32 Checkout(const K2Vector<PMString>&, int32) override;
-  bool16 OpenFile(const PMString&, int16, int32, int16) override;
-  int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments) override;
   int32 Lock(const K2Vector<PMString>&) override;
   int32 UnLock(const K2Vector<PMString>&) override;
-  void OpenCheckedoutJob(const PMString&, int16, int32) override;
-  PMString DownloadJob(const PMString&, int16, const PMString&) override;
   int16 CheckOutJobForScriptCall(const PMString&, int16) override;
   void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override;
-  void ViewVersion(const CQZJobTO&) override;
   void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override;
   UIDRef GetOpenDocRef(const PMString&) override;
 
@@ -216,6 +211,31 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
   bool16 HasContext(const PMString& jobID, const PMString& context) override;
   PMString GetCheckoutContext(const PMString& jobID) override;
+
+  // --- cancelling check-outs (CQZJobsModelCancel.cpp) ---
+  // The server first: only jobs it cancelled are put right locally, so a
+  // refused cancel leaves documents, edits and files as they were.
+  int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 closeLayouts, int16 processResults) override;
+
+  // --- opening and downloading working files (CQZJobsModelOpen.cpp) ---
+  // Asks the server for the job first; opens the local file, or hands the
+  // job to a download process that opens it once it arrived. True when the
+  // file opened or its download started.
+  bool16 OpenFile(const PMString& jobID, int16 openMode, int32 uiFlags, int16 toolboxCall) override;
+  // Opens the job; a story's frames in the front document are relinked to
+  // the file.
+  void OpenCheckedoutJob(const PMString& jobID, int16 openMode, int32 uiFlags) override;
+  // The path the job is open as; a non-empty location becomes the job's.
+  PMString DownloadJob(const PMString& jobID, int16 force, const PMString& location) override;
+
+  // --- read-only copies, versions and previews (CQZJobsModelReadOnly.cpp) ---
+  // The copies are downloaded and opened by a download process.
+  void OpenReadOnly(const K2Vector<PMString>& jobIDs) override;
+  void ViewVersion(const CQZJobTO& job) override;
+  PMString GetReadOnlyFilePath(const PMString& jobID, const PMString& versionNumber) override;
+  // The job's small preview; a preview the server no longer serves is asked
+  // for once more with the job fetched afresh, which every model then takes.
+  PMString GetPreviewFile(const PMString& jobID) override;
 
   // --- check-in, versions and WordsFlow updates (CQZJobsModelCheckIn.cpp) ---
   void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override;
@@ -268,7 +288,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString GetScriptJobPath(const PMString& jobID) override;
   int32 CanPlace(const K2Vector<PMString>& ids) override;
   PMString GetJobIcon(const PMString& jobID) override;
-  PMString GetPreviewFile(const PMString&) override;
   K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>&) override;
   K2Vector<CQZJobTO> FetchModfiedJobs(const PMString&) override;
   void DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) override;
@@ -389,6 +408,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // A job without a context takes the server link through which the front
   // document places it; a context it has stays.
   void FixCheckoutContext(CQZJobTO& job);
+
+  // --- opening (CQZJobsModelOpen.cpp) ---
+  // Whether the fetched job's file must be downloaded before it opens from
+  // `localPath`.
+  static bool16 IsDownloadNeeded(const CQZJobTO& job, const PMString& localPath);
 
   // --- predicates (CQZJobsModelPredicates.cpp) ---
   void LogCount(const char* method, const char* prefix, int32 count) const;

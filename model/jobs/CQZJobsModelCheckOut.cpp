@@ -1,4 +1,4 @@
-// The jobs model's check-out, opening, aborting and locking.
+// The jobs model's check-out, locking and withdrawing.
 #include "CQZJobsModel.h"
 
 #include <string>
@@ -72,21 +72,9 @@ int32 CQZJobsModel::AddToDownloadProcess(K2Vector<CQZJobTO> jobs) {
   return added;
 }
 
-bool16 CQZJobsModel::OpenFile(const PMString&, int16, int32, int16) { return qzmodel::NotBuiltIn(kClassName, "OpenFile", kFalse); }
-
-int32 CQZJobsModel::AbortCheckout(const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments) {
-  return qzjobs::AbortCheckout(*this, jobIDs, onServer, closeDocuments);
-}
-
 int32 CQZJobsModel::Lock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }
 
 int32 CQZJobsModel::UnLock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "UnLock", int32(0)); }
-
-void CQZJobsModel::OpenCheckedoutJob(const PMString&, int16, int32) { qzmodel::NotBuiltIn(kClassName, "OpenCheckedoutJob"); }
-
-PMString CQZJobsModel::DownloadJob(const PMString&, int16, const PMString&) {
-  return qzmodel::NotBuiltIn(kClassName, "DownloadJob", PMString());
-}
 
 int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) {
   ModelLogInfo(ClassName(), "CheckOutJobForScriptCall", PMString());
@@ -117,8 +105,6 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layout
 void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) {
   qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
 }
-
-void CQZJobsModel::ViewVersion(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ViewVersion"); }
 
 void CQZJobsModel::WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) {
   qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");

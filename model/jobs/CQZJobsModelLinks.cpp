@@ -31,8 +31,6 @@ PMString CQZJobsModel::GetIconFolder() {
   return path;
 }
 
-PMString CQZJobsModel::GetPreviewFile(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "GetPreviewFile", PMString()); }
-
 K2Vector<PMString> CQZJobsModel::GetDocJobsToUpdate(const K2Vector<PMString>&) {
   return qzmodel::NotBuiltIn(kClassName, "GetDocJobsToUpdate", K2Vector<PMString>());
 }

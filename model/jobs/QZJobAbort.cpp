@@ -1,38 +1,233 @@
 #include "QZJobAbort.h"
 
+#include <algorithm>
 #include <exception>
-#include <memory>
+#include <map>
+#include <string>
+#include <typeinfo>
 
-#include "CQZJobTO.h"
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
+#include "FileUtils.h"
+#include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZServerFacade.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "ModelLog.h"
 #include "QZServices.h"
+#include "QZWorkspaceData.h"
 
-int32 qzjobs::AbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 onServer,
-                            int16 closeDocuments) {
+namespace qzjobs {
+
+namespace {
+
+constexpr const char* kCancelCheckoutPath = "/home/rest/job/cancelCheckout.xml";
+constexpr int32 kMessageDialog = 40400;
+constexpr int32 kReloadJobsMsg = 0x1A4F08;
+
+PMString ClassOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
+
+PMString Number(size_t value) {
+  PMString text(std::to_string(value));
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+void LogCount(IQZJobsModel& model, const char* method, const char* label, size_t count) {
+  ModelLogDebug(ClassOf(model), method, PMString(label) + Number(count));
+}
+
+// IDs are compared as the server knows them: a root copy's "~n" is no
+// server ID.
+std::u16string ServerID(const PMString& jobID) {
+  CQZJobTO probe;
+  probe.SetJobID(jobID);
+  return probe.GetTrueJobID().GetUTF16();
+}
+
+bool IsLayout(const CQZJobTO& job) {
+  return CJobFileManager::GetFileExtension(job.GetWorkFile()) == PMString("indd");
+}
+
+PMString BatchQuery(const K2Vector<PMString>& jobIDs, size_t first, size_t end) {
+  PMString query("jobIdentifier=");
+  for (size_t i = first; i < end; ++i) {
+    if (i > first) query.Append(",");
+    query.Append(FileUtils::PMStringToURL(jobIDs[i]));
+  }
+  query.Append("&filterLinks=false");
+  return query;
+}
+
+// After a request whose outcome is unknown: the batch's jobs that nobody
+// holds any more were cancelled. Empty when they cannot be read back.
+K2Vector<CQZJobTO> ReadBackReleased(const K2Vector<PMString>& batch) {
+  K2Vector<CQZJobTO> released;
+  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  if (!controller) return released;
+  try {
+    for (const CQZJobTO& job : controller->GetJobDetails(batch))
+      if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) released.push_back(job);
+  } catch (const std::exception&) {
+    released.clear();
+  }
+  return released;
+}
+
+void AddBatchReply(CancelReplies& replies, const PMString& reply, bool granted) {
+  const PMString warning = CQZMXmlUtils::GetWarningMessage(reply);
+  if (!granted || !warning.IsEmpty()) {
+    replies.warnings.Append(warning);
+    replies.messages.Append(CQZMXmlUtils::GetMessage(reply));
+  }
+}
+
+// The message of a failed cancel that gave none: the key's text, then each
+// job that did not come back cancelled on a line of its own, quoted.
+PMString ComposeFailureMessage(IQZJobsModel& model, const CancelReplies& replies, const K2Vector<PMString>& jobIDs) {
+  PMString message = HostStrings::Translate("0x1a4f00kCancelCheckoutJobsErrorMsgKey");
+  K2Vector<PMString> missing;
+  for (const PMString& id : jobIDs) {
+    bool cancelled = false;
+    for (const CQZJobTO& job : replies.cancelled) cancelled = cancelled || ServerID(job.GetJobID()) == ServerID(id);
+    if (!cancelled) missing.push_back(id);
+  }
+  for (const PMString& name : model.GetJobNames(missing)) {
+    message.Append("\n\"");
+    message.Append(name);
+    message.Append("\"");
+  }
+  return message;
+}
+
+// The local side of a job the server cancelled, told from the model's
+// record of it as it was before the cancel.
+void ReleaseLocally(IQZUtils& utils, CQZJobTO& before, int16 closeLayouts) {
+  const PMString id = before.GetJobID();
+  before.AbortInCopyCheckout();
+  if (utils.IsCheckinInProcess(id)) utils.AbortCheckInProcess(id);
+  utils.AbortCheckoutProcess(id);
+  if (closeLayouts && IsLayout(before)) before.Close(kFalse);
+}
+
+}  // namespace
+
+CancelReplies SendCancelRequests(const K2Vector<PMString>& jobIDs) {
+  CancelReplies replies;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade || jobIDs.empty()) return replies;
+  const PMString baseURL = utils->GetBaseURL();
+  for (size_t first = 0; first < jobIDs.size(); first += kCancelBatchSize) {
+    const size_t end = std::min(jobIDs.size(), first + kCancelBatchSize);
+    PMString reply;
+    bool answered = false;
+    try {
+      reply = PMString(facade->CallServlet(baseURL, kCancelCheckoutPath, BatchQuery(jobIDs, first, end),
+                                           IQZServerFacade::kMethodPost));
+      answered = true;
+    } catch (const std::exception& failure) {
+      reply = PMString(failure.what());
+    }
+    const bool granted = answered && CQZMXmlUtils::IsSuccess(reply);
+    if (granted) {
+      for (const CQZJobTO& job : utils->BuildJobTOArray(reply)) replies.cancelled.push_back(job);
+      replies.success = true;
+    } else if (!answered) {
+      const K2Vector<PMString> batch(jobIDs.begin() + first, jobIDs.begin() + end);
+      const K2Vector<CQZJobTO> released = ReadBackReleased(batch);
+      for (const CQZJobTO& job : released) replies.cancelled.push_back(job);
+      if (!released.empty()) replies.success = true;
+      ModelLogError(PMString("CQZJobsModel"), PMString("ProcessAbortCheckout"), PMString(" - strResponse : ") + reply);
+      // What the server did is known now; only a batch it left undone is a failure.
+      if (released.size() == batch.size()) continue;
+    }
+    AddBatchReply(replies, reply, granted);
+  }
+  return replies;
+}
+
+int32 PostAbortJobsProcess(IQZJobsModel& model, const CancelReplies& replies, const K2Vector<PMString>& jobIDs,
+                           int16 processResults) {
+  ModelLogInfo(ClassOf(model), "PostAbortJobsProcess", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return 0;
-  utils->Log("INFO", "CQZJobsModel", "AbortCheckout", PMString());
-  int32 aborted = 0;
-  for (const PMString& jobID : jobIDs) {
-    const std::unique_ptr<CQZJobTO> job(model.FindJob(jobID));
-    if (!job || !job->CanAbortCheckout()) continue;
-    if (onServer) {
-      try {
-        const PMString reply = job->CancelCheckout();
-        if (!CQZMXmlUtils::IsSuccess(reply)) {
-          utils->Log("ERROR", "CQZJobsModel", "AbortCheckout", reply);
-          continue;
-        }
-      } catch (const std::exception& e) {
-        utils->HandleException(e);
-        continue;
+  if (!replies.success || !replies.warnings.IsEmpty()) {
+    PMString message = replies.messages;
+    if (message.IsEmpty()) message = ComposeFailureMessage(model, replies, jobIDs);
+    message.SetTranslatable(kFalse);
+    utils->ShowAlert(PMString(), message, kMessageDialog);
+    if (!replies.success) {
+      LogCount(model, "PostAbortJobsProcess", " - nAbortedCount : ", 0);
+      return 0;
+    }
+  }
+  bool anyLayout = false;
+  for (const CQZJobTO& job : replies.cancelled) anyLayout = anyLayout || IsLayout(job);
+  if (anyLayout) {
+    utils->ListJobs();
+    utils->Broadcast(kReloadJobsMsg, replies.cancelled);
+  } else {
+    utils->UpdateAssignedJobs(replies.cancelled);
+  }
+  size_t result = 0;
+  if (processResults) {
+    for (const CQZJobTO& cancelled : replies.cancelled) {
+      CQZJobTO job(cancelled);
+      job.UpdatePlacedICMLState();
+      const PMString placement = job.GetPlacementState();
+      const bool inActiveLayout = placement == PMString("0x1a4f00kQZMPlacedJobInActiveLayoutKey") ||
+                                  placement == PMString("0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey");
+      if (!inActiveLayout || job.IsWorkFileModified()) {
+        CJobFileManager::Delete(job);
+        model.ReloadPlacedJob(CQZJobTO(job));
       }
     }
-    if (closeDocuments) job->Close(0);
-    ++aborted;
+    result = replies.cancelled.size();
   }
-  return aborted;
+  LogCount(model, "PostAbortJobsProcess", " - nAbortedCount : ", result);
+  return static_cast<int32>(result);
 }
+
+int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 processResults) {
+  ModelLogInfo(ClassOf(model), "ProcessAbortCheckout", PMString());
+  if (jobIDs.empty()) return 0;
+  return PostAbortJobsProcess(model, SendCancelRequests(jobIDs), jobIDs, processResults);
+}
+
+int32 AbortCheckout(IQZJobsModel& model, K2Vector<PMString> jobIDs, int16 closeLayouts, int16 processResults) {
+  ModelLogInfo(ClassOf(model), "AbortCheckout", PMString());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return 0;
+  // The model's records as they were before the cancel, by server ID: the
+  // local side of a story or a layout is told from them afterwards.
+  std::map<std::u16string, CQZJobTO> before;
+  const size_t walked = jobIDs.size();
+  for (size_t i = walked; i-- > 0;) {
+    const CQZJobTO* found = model.PeekJob(jobIDs[i]);
+    if (!found || !found->CanAbortCheckout()) {
+      jobIDs.erase(jobIDs.begin() + i);
+      continue;
+    }
+    const CQZJobTO job(*found);
+    before.emplace(ServerID(job.GetJobID()), job);
+    if (!IsLayout(job)) continue;
+    for (const PMString& story : job.GetCheckedOutICMLJobs())
+      if (!utils->IsStringInList(jobIDs, story)) jobIDs.push_back(story);
+  }
+  int32 count = 0;
+  if (!jobIDs.empty()) {
+    const CancelReplies replies = SendCancelRequests(jobIDs);
+    for (const CQZJobTO& cancelled : replies.cancelled) {
+      const auto held = before.find(ServerID(cancelled.GetJobID()));
+      if (held != before.end()) ReleaseLocally(*utils, held->second, closeLayouts);
+    }
+    count = PostAbortJobsProcess(model, replies, jobIDs, processResults);
+    utils->ProcessPendingCheckIns();
+  }
+  LogCount(model, "AbortCheckout", " - nAbortCheckoutCount : ", static_cast<size_t>(count));
+  return count;
+}
+
+}  // namespace qzjobs

@@ -1,15 +1,54 @@
 #pragma once
-// Cancelling the check-out of jobs a model knows.
+// Cancelling the check-out of jobs a model knows: the server first, in
+// batches; then, only for the jobs the server gave back as cancelled, the
+// local side (stories, running check-ins and downloads, open layouts, the
+// lists and the local working files).
+#include "CQZJobTO.h"
 #include "K2Vector.h"
 #include "PMString.h"
 
 class IQZJobsModel;
 
 namespace qzjobs {
-// For every listed job the model knows and whose check-out may be
-// cancelled: with `onServer` the server gives the job up; with
-// `closeDocuments` its open document closes without saving. The number of
-// jobs aborted. A failed request goes to the exception handler and that job
-// does not count.
-int32 AbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 onServer, int16 closeDocuments);
+
+// What the cancel requests of one list brought back.
+struct CancelReplies {
+  bool success = false;           // at least one batch was granted
+  K2Vector<CQZJobTO> cancelled;   // the records the server returned
+  PMString messages;              // of the batches that failed or warned
+  PMString warnings;
+};
+
+// IDs per cancel request.
+constexpr size_t kCancelBatchSize = 20;
+
+// Every listed job the model finds and whose check-out the user may cancel,
+// with the InCopy stories a listed layout holds checked out in its context,
+// is cancelled on the server. Nothing is sent for an empty list. For each job
+// the server cancelled: its story check-out in open documents and a running
+// check-in or download end, and a layout's document closes without saving
+// when `closeLayouts` is set; the lists follow the server. With
+// `processResults` the local files are put right too (see
+// PostAbortJobsProcess) and the result is the number cancelled, else 0.
+int32 AbortCheckout(IQZJobsModel& model, K2Vector<PMString> jobIDs, int16 closeLayouts, int16 processResults);
+
+// The server half alone, for IDs already chosen: the requests, then
+// PostAbortJobsProcess. Nothing is sent for an empty list.
+int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 processResults);
+
+// One request per batch of kCancelBatchSize IDs, in list order. A request
+// whose reply is lost (a cut reply, a server or gateway error, a time-out)
+// may still have been carried out: the batch's jobs are then read back from
+// the server and those no longer held by the user count as cancelled.
+CancelReplies SendCancelRequests(const K2Vector<PMString>& jobIDs);
+
+// Tells the user of failed or warned batches (naming the jobs that did not
+// come back cancelled when the server gave no message); without success
+// nothing else happens. Otherwise the lists take the cancelled records and,
+// with `processResults`, each cancelled job keeps its local working file only
+// when the file is unchanged and the job is placed in the active layout;
+// any other is deleted and the job's placements reloaded.
+int32 PostAbortJobsProcess(IQZJobsModel& model, const CancelReplies& replies, const K2Vector<PMString>& jobIDs,
+                           int16 processResults);
+
 }  // namespace qzjobs

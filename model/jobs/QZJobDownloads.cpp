@@ -36,23 +36,6 @@ std::optional<CQZJobTO> LookUp(IQZJobsModel& model, const PMString& jobID) {
 
 PMString Downloading() { return PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall); }
 
-void RegisterDownloads(const K2Vector<CQZJobTO>& jobs) {
-  InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
-  if (!transfers) return;
-  int32 added = 0;
-  for (const CQZJobTO& job : jobs)
-    if (!job.GetTrueFileName().IsEmpty() && transfers->AddDownload(job)) ++added;
-  if (added == 0) return;
-  transfers->SetDownloadStartTime(0);
-  transfers->SetTransferType(Downloading());
-}
-
-void UnregisterDownloads(const K2Vector<CQZJobTO>& jobs) {
-  InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
-  if (!transfers) return;
-  for (const CQZJobTO& job : jobs) transfers->RemoveDownload(job.GetJobID());
-}
-
 // The jobs of the list the model finds whose local file is to be fetched.
 K2Vector<CQZJobTO> DownloadableJobs(IQZJobsModel& model, const K2Vector<PMString>& jobIDs) {
   K2Vector<CQZJobTO> kept;
@@ -104,6 +87,23 @@ PMString GetCannotExportMessage(IQZUtils& utils, const CQZJobTO& job) {
 
 }  // namespace
 
+void RegisterDownloads(const K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (!transfers) return;
+  int32 added = 0;
+  for (const CQZJobTO& job : jobs)
+    if (!job.GetTrueFileName().IsEmpty() && transfers->AddDownload(job)) ++added;
+  if (added == 0) return;
+  transfers->SetDownloadStartTime(0);
+  transfers->SetTransferType(Downloading());
+}
+
+void UnregisterDownloads(const K2Vector<CQZJobTO>& jobs) {
+  InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
+  if (!transfers) return;
+  for (const CQZJobTO& job : jobs) transfers->RemoveDownload(job.GetJobID());
+}
+
 int32 GetPanelID(IQZJobsModel& model) {
   InterfacePtr<IControlView> panel(&model, IID_ICONTROLVIEW);
   return panel ? panel->GetWidgetID() : -1;
@@ -141,22 +141,28 @@ void DownloadForeground(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, i
   UnregisterDownloads(kept);
 }
 
-void DownloadBackground(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int32 panelID, int32 mode) {
-  LogEntry(model, "DownloadBackground");
-  const K2Vector<CQZJobTO> kept = DownloadableJobs(model, jobIDs);
+bool16 InstallDownloadProcess(const K2Vector<CQZJobTO>& jobs, std::optional<int32> panelID, int32 mode,
+                              bool16 announce) {
   InterfacePtr<IQZUtils> utils(Utils());
-  if (kept.empty() || !utils) return;
+  if (jobs.empty() || !utils) return kFalse;
   InterfacePtr<IPMUnknown> process(CreateObject(kQZMDownloadProcessBoss, IID_IQZDOWNLOADPROCESS));
   InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
   InterfacePtr<IQZMProcessData> data(process.get(), IID_IQZMPROCESSDATA);
   InterfacePtr<IQZMIntData> panel(process.get(), IID_IQZMPROCESSPANELDATA);
-  if (!task || !data || !panel) return;
-  for (const CQZJobTO& job : kept) data->AddJob(job);
-  panel->Set(ChoosePanelID(model, panelID));
+  if (!task || !data || (panelID && !panel)) return kFalse;
+  for (const CQZJobTO& job : jobs) data->AddJob(job);
+  if (panelID) panel->Set(*panelID);
   data->SetDownloadMode(mode);
   task->InstallTask(0);
   utils->IncrementRunningThreadCount();
-  if ((mode & ~4) == IQZMProcessData::kPlacedAssetsMode) utils->SetJobInTransfer(Downloading());
+  if (announce) utils->SetJobInTransfer(Downloading());
+  return kTrue;
+}
+
+bool16 DownloadBackground(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int32 panelID, int32 mode) {
+  LogEntry(model, "DownloadBackground");
+  return InstallDownloadProcess(DownloadableJobs(model, jobIDs), ChoosePanelID(model, panelID), mode,
+                                (mode & ~4) == IQZMProcessData::kPlacedAssetsMode ? kTrue : kFalse);
 }
 
 void ExportToICML(IQZJobsModel& model, const UIDRef& frame, int32 panelID) {

@@ -387,6 +387,11 @@ class IQZJobsModel : public IPMUnknown {
   virtual void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 warn) = 0;
   // Downloads the version the record's version number names and opens it.
   virtual void ViewVersion(const CQZJobTO& job) = 0;
+  // Downloads read-only copies of the listed jobs that allow it and opens them.
+  virtual void OpenReadOnly(const K2Vector<PMString>& jobIDs) = 0;
+  // The job's read-only copy, or with a version number the copy of that
+  // version (which the model's record then keeps); "" for no job.
+  virtual PMString GetReadOnlyFilePath(const PMString& jobID, const PMString& versionNumber) = 0;
   // Withdraws the job's open document: releases or aborts the check-out as
   // the switches say, updates the client data and broadcasts.
   virtual void WithdrawDocument(IDataBase* db, UID document, const PMString& jobID, int16 first, int16 second,

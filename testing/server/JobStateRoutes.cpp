@@ -78,6 +78,41 @@ bool Release(JobStore& store, const Request& request, Response& response, const 
   return true;
 }
 
+// Gives up every job of "jobIdentifier" (IDs joined by ",") that the user
+// may give up. None: the first refusal. Some: a success listing them, with a
+// warning naming the others' refusals.
+void ReleaseAll(JobStore& store, const Request& request, Response& response, const SessionUser& user) {
+  std::vector<StoredJob> released;
+  std::string warning;
+  int firstRefusal = 0;
+  std::string firstMessage = "No job was named.";
+  for (const std::string& id : SplitAtCommas(FieldOf(request, "jobIdentifier"))) {
+    std::string message;
+    const int refusal = ReleaseRefusal(store.Get(id), user, &message);
+    if (refusal != 0) {
+      if (firstRefusal == 0) {
+        firstRefusal = refusal;
+        firstMessage = message;
+      }
+      warning += (warning.empty() ? "" : " ") + message;
+      continue;
+    }
+    store.Update(id, [](StoredJob& job) {
+      job.checkedOutByID.clear();
+      job.checkedOutByName.clear();
+    });
+    released.push_back(*store.Get(id));
+  }
+  if (released.empty()) return Refuse(response, firstRefusal == 0 ? 404 : firstRefusal, firstMessage);
+  Envelope envelope;
+  for (const StoredJob& job : released) envelope.resultList += JobStore::JobXml(job);
+  response.SetEnvelope(envelope);
+  if (warning.empty()) return;
+  const std::string afterMessage = "</message>";
+  response.body.insert(response.body.find(afterMessage) + afterMessage.size(),
+                       "<warning>" + XmlEscape(warning) + "</warning>");
+}
+
 }  // namespace
 
 SessionUser SessionUserOf(const StandInServer& server, const Request& request) {
@@ -114,7 +149,7 @@ void InstallJobStateRoutes(StandInServer& server) {
 
   server.AddPost(kCancelCheckoutPath,
                  WithUser(owner, [store](const Request& request, Response& response, const SessionUser& user) {
-                   Release(*store, request, response, user);
+                   ReleaseAll(*store, request, response, user);
                  }));
 
   server.AddPost(kCheckInJobPath,

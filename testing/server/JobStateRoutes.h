@@ -34,7 +34,10 @@ constexpr int kErrDeleted = 4004;
 // POST kCheckOutJobsPath with "jobIdentifiers" (IDs joined by ","): every
 // listed job becomes held by the session's user; nothing changes when one of
 // them is refused. Checking out a job one already holds succeeds.
-// POST kCancelCheckoutPath with "jobIdentifier": the holder gives the job up.
+// POST kCancelCheckoutPath with "jobIdentifier" (IDs joined by ","): the
+// holder gives up each listed job they hold; a success lists those, with a
+// "warning" naming why the others were not; when none was, the refusal of
+// the first.
 // POST kCheckInJobPath, a multipart form with "jobIdentifier": the holder
 // gives the job up without a new file; the form is recorded in the store.
 // GET kJobPermissionsPath with "jobIdentifier": success with "canEdit" true

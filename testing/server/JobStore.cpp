@@ -144,6 +144,13 @@ std::string JobStore::JobXml(const StoredJob& job) {
     }
     xml += "</linkTOs></linkListTO>";
   }
+  if (!job.placedIn.empty()) {
+    xml += "<jobsLinkedToThis>";
+    for (const auto& [layoutID, layoutName] : job.placedIn)
+      xml += "<ReferenceTO><name>" + XmlEscape(layoutName) + "</name><uniqueIdentifier>" + XmlEscape(layoutID) +
+             "</uniqueIdentifier></ReferenceTO>";
+    xml += "</jobsLinkedToThis>";
+  }
   return xml + "<jobPath/></details></modelObjectTO>";
 }
 

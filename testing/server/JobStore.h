@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ServerTypes.h"
@@ -58,6 +59,8 @@ struct StoredJob {
   bool deleted = false;
   // The links of a layout, in order.
   std::vector<StoredLink> links;
+  // The layouts (ID, name) the job is placed in, as its record lists them.
+  std::vector<std::pair<std::string, std::string>> placedIn;
   int64_t lastModifiedMs = 1767225600000LL;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
