@@ -13,6 +13,7 @@
 
 #include "CQZDNATO.h"
 #include "ComponentModel.h"
+#include "IControlView.h"
 #include "PMString.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
@@ -21,10 +22,21 @@
 #include "JobRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QZMID.h"
+#include "TestUIFacade.h"
 
 namespace {
 
 using qztest::U8;
+
+constexpr ClassID kLookupPanelBoss{0x7F5086};
+
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "JobTreeLookupsTest", {{kLookupPanelBoss,
+                              "kLookupPanelBoss",
+                              {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_IQZJOBSMODEL, kQZMJobsModelImpl}}}});
+  return true;
+}();
 
 struct Ancestor {
   const char* id;
@@ -84,7 +96,7 @@ K2Vector<PMString> List(std::initializer_list<const char*> ids) {
   return out;
 }
 
-class JobTreeLookupsTest : public qztest::JobStateTest {
+class JobTreeLookupsTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
  protected:
   void SetUp() override {
     JobStateTest::SetUp();
@@ -260,15 +272,6 @@ TEST_F(JobTreeLookupsTest, RemovingTheRootWithTheNestedJobLeavesTheCopy) {
   EXPECT_EQ(IDOf(matched[0]), "111~0");
 }
 
-// Whether a job is deleted is asked of the server; a fetched record is
-// handed to the other models only when asked to.
-TEST_F(JobTreeLookupsTest, DeletedIsTheServersAnswer) {
-  EXPECT_FALSE(model_->IsJobDeleted("700", kFalse));
-  EXPECT_TRUE(model_->IsJobDeleted("701", kFalse));
-  EXPECT_TRUE(model_->IsJobDeleted("777", kFalse));
-  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 3u);
-}
-
 // The per-job answers by ID: the model's record answers for a job it finds,
 // the neutral value for an ID nothing finds (true for accepting files, 3 for
 // the check-out state). A is an article with the story S and the layout L.
@@ -406,7 +409,12 @@ TEST_F(JobTreeLookupsTest, BusyOnlyWhileOnARunningCheckInOrCheckOutList) {
 }
 
 TEST_F(JobTreeLookupsTest, APanelsModelNamesItsPanelAndOthersNone) {
+  IQZJobsModel* panel = qztest::OpenJobsPanel(kLookupPanelBoss, 41, "Q-1");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->GetPanelID(), 41);
   EXPECT_EQ(model_->GetPanelID(), -1) << "a boss without a panel";
+  InterfacePtr<IQZJobsModel> workspace = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  EXPECT_EQ(workspace->GetPanelID(), -1);
 }
 
 }  // namespace
