@@ -49,7 +49,9 @@ UIDRef FrontDocument() {
 static_assert(std::is_nothrow_move_constructible<CQZJobTO>::value, "records must move without copying");
 static_assert(std::is_nothrow_move_assignable<CQZJobTO>::value, "records must move without copying");
 
-CQZJobTO::CQZJobTO() { Initialize(); }
+// The members' own initial values are those Initialize gives: a list of
+// thousands of records is read into records made this way.
+CQZJobTO::CQZJobTO() = default;
 
 CQZJobTO::CQZJobTO(const CQZJobTO* source) {
   if (!source) {
@@ -57,7 +59,7 @@ CQZJobTO::CQZJobTO(const CQZJobTO* source) {
     return;
   }
   *this = *source;
-  fDNATO = CQZDNATO();
+  fDNATO.reset();
   fCreatorVersion.clear();
   fDeletedLinksJobsList.clear();
 }
@@ -71,7 +73,7 @@ void CQZJobTO::Initialize() {
   fJobID.clear();
   fRevisionNumber = 0;
   fHasSubJobs = 0;
-  fLastModified = "0";
+  fLastModified = PMString(std::u16string(u"0"));
   fAssigneeLastModified = 0;
   fRelinkChildren = 0;
   fCanEditPermissions = 0;
@@ -81,8 +83,8 @@ void CQZJobTO::Initialize() {
   fChildrenFetched = 0;
   fCanCloseOnCheckin = 1;
   fCanConfirmForClose = 1;
-  fCharacters = "0";
-  fWords = "0";
+  fCharacters = PMString(std::u16string(u"0"));
+  fWords = PMString(std::u16string(u"0"));
   fGeneratedPreviewFile.clear();
   fSmallPreviewFile.clear();
   fJobLocked = 0;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -860,7 +861,7 @@ class CQZJobTO final {
   K2Vector<CQZJobTO> fChildJobs;
   CQZAssignedTo fAssignedTo;
   int16 fHasSubJobs = 0;
-  PMString fLastModified = "0";
+  PMString fLastModified{std::u16string(u"0")};
   int64 fAssigneeLastModified = 0;
   K2Vector<CQZNoteTO> fNoteList;
   int16 fRelinkChildren = 0;
@@ -876,8 +877,11 @@ class CQZJobTO final {
   CQZListOfJobsLinkedToThis fJobsLinkedToThis;
   CQZPreviewFiles fPreviewFiles;
   CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
-  // The full profile, a cache filled from fDnaRefTO.
-  CQZDNATO fDNATO;
+  // The full profile, a cache filled from fDnaRefTO when the icon is first
+  // asked for. Held apart from the record, and shared by its copies (it is
+  // replaced, never changed): most records never need it, and a list of
+  // thousands is built, sorted and freed record by record.
+  std::shared_ptr<const CQZDNATO> fDNATO;
   CQZDeletedBy fDeletedBy;
   PMString fDeletedOn;
   UIDRef fDocRef = kInvalidUIDRef;
@@ -885,8 +889,8 @@ class CQZJobTO final {
   int16 fChildrenFetched = 0;
   int16 fCanCloseOnCheckin = 1;
   int16 fCanConfirmForClose = 1;
-  PMString fCharacters = "0";
-  PMString fWords = "0";
+  PMString fCharacters{std::u16string(u"0")};
+  PMString fWords{std::u16string(u"0")};
   PMString fGeneratedPreviewFile;
   PMString fSmallPreviewFile;
   // The ancestors, outermost first.

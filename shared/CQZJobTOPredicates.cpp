@@ -3,6 +3,7 @@
 // roles, status rights) through the utility service, the running
 // application and the open documents; nothing is cached, so a changed
 // session or document list answers at once.
+#include <memory>
 #include <typeinfo>
 
 #include "CJobFileManager.h"
@@ -373,8 +374,8 @@ int32 CQZJobTO::GetVornithComponentType() const {
 }
 
 PMString CQZJobTO::GetJobIcon(const PMString& iconFolder) {
-  if (fDNATO.GetDNA_ID().IsEmpty()) fDNATO = fDnaRefTO.GetDNADetails();
-  return fDNATO.GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
+  if (!fDNATO || fDNATO->GetDNA_ID().IsEmpty()) fDNATO = std::make_shared<const CQZDNATO>(fDnaRefTO.GetDNADetails());
+  return fDNATO->GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
 }
 
 bool16 CQZJobTO::CanMoveToRoot() const {

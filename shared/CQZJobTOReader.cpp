@@ -163,15 +163,9 @@ int32 Int32Member(const rapidjson::Value& object, const char* name) {
 
 // --- construction -----------------------------------------------------------
 
-CQZJobTO::CQZJobTO(IIDXMLDOMNode* jobElement) {
-  Initialize();
-  ParseNode(jobElement);
-}
+CQZJobTO::CQZJobTO(IIDXMLDOMNode* jobElement) { ParseNode(jobElement); }
 
-CQZJobTO::CQZJobTO(const rapidjson::Value& jobObject) {
-  Initialize();
-  ParseNode(jobObject);
-}
+CQZJobTO::CQZJobTO(const rapidjson::Value& jobObject) { ParseNode(jobObject); }
 
 // --- XML --------------------------------------------------------------------
 
@@ -190,7 +184,8 @@ void CQZJobTO::ProcessElement(IIDXMLDOMNode* element) {
   const JobElement kind = ElementOf(element);
   switch (kind) {
     case JobElement::kName:
-      SetJobName(qz::ElementText(element));
+      // Taken, not copied: the record is final and its setters only store.
+      fJobName = qz::ElementText(element);
       break;
     case JobElement::kUniqueIdentifier:
       fJobID = qz::ElementText(element);
@@ -229,7 +224,7 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       SetRevisionNumber(qz::ElementInt(element));
       break;
     case JobElement::kCreatorVersion:
-      SetCreatorVersion(qz::ElementText(element));
+      fCreatorVersion = qz::ElementText(element);
       break;
     case JobElement::kRevisionFiles:
       ProcessRevisionFiles(element);

@@ -33,6 +33,9 @@
 // the other's memory went back to the system pays its page faults, and the
 // order decides the ratio.
 //
+// Times are the reading thread's processor time (CLOCK_THREAD_CPUTIME_ID),
+// so that the ratio holds on a machine busy with other work.
+//
 // Prints per reply the median times and their ratio, and the memory: "rss"
 // the peak growth while reading (reader and records together), "bare rss"
 // that of libxml2's whole document alone, "kept" what the records hold once
@@ -51,10 +54,10 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -388,9 +391,20 @@ int32 CountJobs(const K2Vector<CQZJobTO>& jobs) {
   return count;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// The time the calling thread ran (user and system, page faults included),
+// not the wall clock: on a machine that runs other work a run of a few
+// hundred milliseconds is taken off the processor for slices of its own,
+// and whichever side lost more of them would decide the ratio.
+struct CpuClock {
+  using time_point = double;
+  static double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+};
+
+double Seconds(double since) { return CpuClock::now() - since; }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -421,10 +435,10 @@ double LookupVsIndex(IQZJobsModel* model) {
   std::vector<double> ratios;
   size_t found = 0;
   for (int run = 0; run < 9; ++run) {
-    auto start = std::chrono::steady_clock::now();
+    auto start = CpuClock::now();
     for (const PMString& id : ids) found += !model->GetProfileName(id).IsEmpty();
     const double viaModel = Seconds(start);
-    start = std::chrono::steady_clock::now();
+    start = CpuClock::now();
     for (const PMString& id : ids) {
       const auto hit = index.find(id.GetUTF8String());
       found += hit != index.end() && !hit->second->GetProfileName().IsEmpty();
@@ -597,12 +611,12 @@ int main(int argc, char** argv) {
       InterfacePtr<IQZJobsModel> model = NewJobsModel();
       const PMString text(reply);
       auto timeBare = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuClock::now();
         BareParse(reply);
         return Seconds(start);
       };
       auto timeOurs = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuClock::now();
         BuildList(model.get(), text, hierarchy);
         const double seconds = Seconds(start);
         CmdUtils::ProcessScheduledCmds();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a jobs model's list from a flat reply and a four-level hierarchy of
 # 10,000 jobs, against libxml2's bare parse of the same bytes; the last lines
-# are "joblist_vs_bare_parse: R" (our time / bare parse time, median),
+# are "joblist_vs_bare_parse: R" (our processor time / the bare parse's, median),
 # "joblist_peak_rss_vs_reply: M" (peak resident memory growth / reply size)
 # and "lookup_vs_index: L" (1,000 lookups by ID through the model / the same
 # through a hash map of the tree).

@@ -127,6 +127,13 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString GetJobFileIdentifier(const PMString& jobID) override;
   PMString GetTrueFileName(const PMString& jobID) override;
   K2Vector<CQZJobTO> BuildJobTOArray(const K2Vector<PMString>& jobIDs) override;
+  bool16 IsJobInList(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) override;
+  K2Vector<CQZJobTO> GetCurrentJobs(const K2Vector<CQZJobTO>& jobs) override;
+  K2Vector<CQZJobTO*> GetMatchedJobs(const PMString& jobID) override;
+  PMString GenerateTreeNodeID(const PMString& jobID) override;
+  void RemoveJobFromRoot(const PMString& jobID) override;
+  K2Vector<PMString> GetDeletedJobs(const K2Vector<PMString>& jobIDs) override;
+  PMString GetDeletedJobMessage(const PMString& jobID) override;
 
   // --- predicates: what the listed jobs allow, and per-job permission answers (CQZJobsModelPredicates.cpp) ---
   bool16 CanHaveNewChildren(const PMString& jobID, const PMString& profileID) override;
@@ -168,6 +175,25 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int16 CanConfirmForClose(const PMString& jobID) override;
   bool16 CanCheckOut(const PMString& jobID) override;
   bool16 IsNoFilterSelected() override;
+  bool16 IsArticleTypeJob(const PMString& jobID) override;
+  bool16 IsArticleComponentJob(const PMString& jobID) override;
+  bool16 IsArticleComponentICMLJob(const PMString& jobID) override;
+  bool16 CanEnableInCopyCheckout(const PMString& jobID) override;
+  bool16 CanSetProfile(const PMString& jobID) override;
+  bool16 HasAssets(const PMString& jobID) override;
+  bool16 IsTextFile(const PMString& jobID) override;
+  bool16 IsWorkFileModified(const PMString& jobID) override;
+  bool16 IsJobCheckedOut(const PMString& jobID) override;
+  bool16 IsJobCheckedOutByCurrentUser(const PMString& jobID) override;
+  bool16 IsLayoutJob(const PMString& jobID) override;
+  bool16 IsInCopyJob(const PMString& jobID) override;
+  PMString GetUITrueFileName(const PMString& jobID) override;
+  PMString GetUTCModifiedDateString(const PMString& jobID) override;
+  void SetTrueFileName(const PMString& jobID, const PMString& fileName) override;
+  void Save(const PMString& jobID) override;
+  bool16 CanMoveToRoot(const K2Vector<PMString>& jobIDs) override;
+  bool16 CanDeleteJobs(const K2Vector<PMString>& jobIDs) override;
+  int32 GetPanelID() override;
 
   // --- merges: replies, records and removals folded into the lists (CQZJobsModelMerges.cpp) ---
   void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) override;
@@ -395,7 +421,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString FindJobIDInPanelModels(const PMString& path);
   PMString FetchJobIDByPath(const PMString& path);
   static PMString EncodeJobPath(const PMString& path);
-  static bool HoldsName(const CQZJobTO& job, const PMString& name);
   static std::string LowerTrueFileName(const CQZJobTO& job);
   const CQZJobTO* FindRoot(const PMString& jobID) const;
 
@@ -425,7 +450,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // out only the last root that is the job, and a copy of the job below an
   // earlier root than that is left where it is.
   void RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCounts& removals);
-  void FetchSubJobs(const PMString& jobID);
+  void FetchSubJobs(const PMString& jobID) override;
   void AddAssignedChildrenToRoot();
 
   // --- links (CQZJobsModelLinks.cpp) ---

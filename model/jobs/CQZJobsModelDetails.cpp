@@ -22,26 +22,17 @@ bool16 CQZJobsModel::SaveJobName(CQZJobTO* job, int32 checkInState) {
   ModelLogInfo(ClassName(), "SaveJobName", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!job || !utils) return kFalse;
-  K2Vector<PMString> ids;
-  ids.push_back(job->GetJobID());
-  const K2Vector<CQZJobTO> details = qzjobs::GetJobDetails(ids, ClassName());
-  if (details.empty() || details[0].IsJobDeleted()) {
+  // Only the server's word that the job is gone stops the save: a request
+  // that failed says nothing about the job, and the save reports its own
+  // failure.
+  if (IsJobDeleted(job->GetJobID(), kFalse)) {
     utils->ShowAlert("0x1aa100kQZUIWarningStringKey", HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey"), 40400);
     return kFalse;
   }
   const PMString reply = job->SaveJobDetails(PMString(), kFalse, PMString(), PMString(),
                                              static_cast<CQZJobTO::QZJobCheckInState>(checkInState), -1);
-  if (!CQZMXmlUtils::IsSuccess(reply)) return kFalse;
-  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
-  if (jobs.empty()) {
-    ModelLogError(ClassName(), "SaveJobName", PMString("The server's reply holds no job: ") + reply);
-    return kFalse;
-  }
-  CQZJobTO saved = jobs[0];
-  if (checkInState == CQZJobTO::kQZJobSaveOnly && job->CanCheckoutForEdit()) {
-    saved.SetJobLock(job->IsJobLocked());
-    saved.SetCheckedOutBy(job->GetCheckedOutBy());
-  }
+  CQZJobTO saved;
+  if (!qzjobs::SavedJobOfReply(*this, ClassName(), "SaveJobName", reply, *job, checkInState, saved)) return kFalse;
   K2Vector<CQZJobTO> list;
   list.push_back(saved);
   utils->Broadcast(kJobNameSavedMsg, list);

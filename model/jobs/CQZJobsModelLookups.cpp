@@ -59,7 +59,7 @@ PMString CQZJobsModel::GetJobIDByPath(const PMString& path) {
 
 PMString CQZJobsModel::GetJobIDByName(const PMString& name) {
   for (CQZJobTO& root : fJobList)
-    if (HoldsName(root, name)) return root.GetJobID();
+    if (const CQZJobTO* hit = root.GetJobByName(name)) return hit->GetJobID();
   return PMString();
 }
 
@@ -269,12 +269,62 @@ K2Vector<CQZJobTO> CQZJobsModel::BuildJobList(const K2Vector<PMString>& jobIDs) 
   K2Vector<CQZJobTO> jobs;
   for (const PMString& id : jobIDs) {
     const CQZJobTO* job = LookUpJob(id, kTrue);
-    if (!job) continue;
-    const bool listed = std::any_of(jobs.begin(), jobs.end(),
-                                    [job](const CQZJobTO& held) { return held.GetJobID() == job->GetJobID(); });
-    if (!listed) jobs.push_back(*job);
+    if (job && !IsJobInList(job->GetJobID(), jobs)) jobs.push_back(*job);
   }
   return jobs;
+}
+
+bool16 CQZJobsModel::IsJobInList(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) {
+  return std::any_of(jobs.begin(), jobs.end(), [&jobID](const CQZJobTO& job) { return job.GetJobID() == jobID; })
+             ? kTrue
+             : kFalse;
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::GetCurrentJobs(const K2Vector<CQZJobTO>& jobs) {
+  K2Vector<CQZJobTO> current;
+  for (const CQZJobTO& given : jobs)
+    if (const CQZJobTO* job = LookUpJob(given.GetJobID(), kTrue)) current.push_back(*job);
+  return current;
+}
+
+K2Vector<CQZJobTO*> CQZJobsModel::GetMatchedJobs(const PMString& jobID) {
+  K2Vector<CQZJobTO*> matched;
+  for (CQZJobTO& root : fJobList)
+    if (CQZJobTO* hit = root.GetMatchedJob(jobID)) matched.push_back(hit);
+  return matched;
+}
+
+PMString CQZJobsModel::GenerateTreeNodeID(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GenerateTreeNodeID() : PMString();
+}
+
+// From the last entry to the first, so that every match goes however many
+// "~" copies of the job stand at the top.
+void CQZJobsModel::RemoveJobFromRoot(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "RemoveJobFromRoot", PMString());
+  const size_t before = fJobList.size();
+  for (size_t i = fJobList.size(); i-- > 0;)
+    if (fJobList[i].GetTrueJobID() == jobID) fJobList.erase(fJobList.begin() + static_cast<std::ptrdiff_t>(i));
+  if (fJobList.size() != before) InvalidateIndex();
+}
+
+K2Vector<PMString> CQZJobsModel::GetDeletedJobs(const K2Vector<PMString>& jobIDs) {
+  K2Vector<PMString> deleted;
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = LookUpJob(id, kTrue);
+    if (!job || job->IsJobDeleted()) deleted.push_back(id);
+  }
+  return deleted;
+}
+
+PMString CQZJobsModel::GetDeletedJobMessage(const PMString& jobID) {
+  PMString message = HostStrings::Translate("0x1a4f00kQZMJobDeletedMsgKey");
+  message.Append("(");
+  message.Append(GetJobName(jobID));
+  message.Append(")");
+  message.SetTranslatable(kFalse);
+  return message;
 }
 
 PMString CQZJobsModel::GetJobFileIdentifier(const PMString& jobID) {
@@ -283,10 +333,11 @@ PMString CQZJobsModel::GetJobFileIdentifier(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::GetTrueFileName(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "GetTrueFileName", PMString());
   PMString message(" - strJobID : ");
   message.Append(jobID);
-  ModelLogInfo(ClassName(), "GetTrueFileName", message);
-  const CQZJobTO* job = LookUpJob(jobID, kFalse);
+  ModelLogDebug(ClassName(), "GetTrueFileName", message);
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
   return job ? job->GetTrueFileName() : PMString();
 }
 
@@ -404,8 +455,8 @@ PMString CQZJobsModel::FetchJobIDByPath(const PMString& path) {
   const PMString reply(facade->CallServlet(utils->GetBaseURL(), "/home/rest/job/path.xml", query,
                                            IQZServerFacade::kMethodGet));
   if (!CQZMXmlUtils::IsSuccess(reply)) return PMString();
-  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
-  return jobs.empty() ? PMString() : jobs[0].GetJobID();
+  CQZJobTO job;
+  return qzjobs::JobOfReply(*this, ClassName(), "FetchJobIDByPath", reply, job) ? job.GetJobID() : PMString();
 }
 
 PMString CQZJobsModel::EncodeJobPath(const PMString& path) {
@@ -417,13 +468,6 @@ PMString CQZJobsModel::EncodeJobPath(const PMString& path) {
     encoded.Append(FileUtils::PMStringToURL(part));
   }
   return encoded;
-}
-
-bool CQZJobsModel::HoldsName(const CQZJobTO& job, const PMString& name) {
-  if (job.GetJobName() == name) return true;
-  for (const CQZJobTO& child : job.GetChildJobs())
-    if (HoldsName(child, name)) return true;
-  return false;
 }
 
 std::string CQZJobsModel::LowerTrueFileName(const CQZJobTO& job) {
@@ -463,8 +507,9 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
     ModelLogError(ClassName(), "IsJobDeleted", reply);
     return kFalse;
   }
-  const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
-  if (jobs.empty()) return kTrue;
-  if (updateModels) utils->Broadcast(-1, jobs);
-  return jobs[0].IsJobDeleted();
+  // A success without a job: the server no longer returns it.
+  CQZJobTO job;
+  if (!qzjobs::JobOfReply(*this, ClassName(), "IsJobDeleted", reply, job)) return kTrue;
+  if (updateModels) utils->Broadcast(-1, K2Vector<CQZJobTO>{job});
+  return job.IsJobDeleted();
 }

@@ -210,3 +210,108 @@ void CQZJobsModel::LogCount(const char* method, const char* prefix, int32 count)
   message.AppendNumber(count);
   ModelLogInfo(ClassName(), method, message);
 }
+
+bool16 CQZJobsModel::IsArticleTypeJob(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsArticleTypeJob() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsArticleComponentJob(const PMString& jobID) {
+  const PMString parentID = GetParentJobID(jobID);
+  return !parentID.IsEmpty() && IsArticleTypeJob(parentID) ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsArticleComponentICMLJob(const PMString& jobID) {
+  return IsArticleComponentJob(jobID) && CJobFileManager::IsInCopyFile(GetWorkFile(jobID)) ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::CanEnableInCopyCheckout(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->CanEnableInCopyCheckout() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::CanSetProfile(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->CanSetProfile() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::HasAssets(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->HasAssets() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsTextFile(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsTextFile() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsWorkFileModified(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsWorkFileModified() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsJobCheckedOut(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsJobCheckedOut() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsJobCheckedOutByCurrentUser(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsJobCheckedOutBycurrentUser() ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsLayoutJob(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && CJobFileManager::IsInDesignFile(job->GetWorkFile()) ? kTrue : kFalse;
+}
+
+bool16 CQZJobsModel::IsInCopyJob(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && CJobFileManager::IsInCopyFile(job->GetWorkFile()) ? kTrue : kFalse;
+}
+
+PMString CQZJobsModel::GetUITrueFileName(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetUITrueFileName() : PMString();
+}
+
+PMString CQZJobsModel::GetUTCModifiedDateString(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetUTCModifiedDateString() : PMString();
+}
+
+void CQZJobsModel::SetTrueFileName(const PMString& jobID, const PMString& fileName) {
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->SetTrueFileName(fileName);
+}
+
+void CQZJobsModel::Save(const PMString& jobID) {
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->Save();
+}
+
+bool16 CQZJobsModel::CanMoveToRoot(const K2Vector<PMString>& jobIDs) {
+  bool16 anyFound = kFalse;
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = LookUpJob(id, kTrue);
+    if (!job) continue;
+    if (!job->CanMoveToRoot()) return kFalse;
+    anyFound = kTrue;
+  }
+  return anyFound;
+}
+
+// The first listed job decides when nothing finds it; a later unknown ID
+// leaves the answer as it stood.
+bool16 CQZJobsModel::CanDeleteJobs(const K2Vector<PMString>& jobIDs) {
+  if (jobIDs.empty()) return kFalse;
+  for (size_t i = 0; i < jobIDs.size(); ++i) {
+    const CQZJobTO* job = LookUpJob(jobIDs[i], kTrue);
+    if (!job) {
+      if (i == 0) return kFalse;
+      continue;
+    }
+    if (!job->CanDeleteJob()) return kFalse;
+  }
+  return kTrue;
+}
+
+int32 CQZJobsModel::GetPanelID() { return QZJobDownloads::GetPanelID(*this); }

@@ -36,12 +36,6 @@ using QZServices::Utils;
 
 PMString ClassNameOf(IQZJobsModel& model) { return PMString(typeid(model).name()); }
 
-// The panel the model stands behind: -1 for the workspace's and any other
-// model whose boss is no panel.
-int32 PanelIDOf(IQZJobsModel& model) {
-  InterfacePtr<IControlView> panel(&model, IID_ICONTROLVIEW);
-  return panel ? panel->GetWidgetID() : -1;
-}
 
 // A create or update process, before it is installed. Valid only when the
 // host made the boss with every interface the model hands work to.
@@ -72,7 +66,7 @@ void ReportProcessNotCreated(const PMString& className, const char* method, Clas
 // that the host keeps alive; the local reference goes with `process`.
 void StartProcess(UploadProcess& process, IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data,
                   int32 checkInState, bool showUploading) {
-  int32 panelID = PanelIDOf(model);
+  int32 panelID = model.GetPanelID();
   process.setup->SetJobData(CQZMCreateOrUpdateJobData(data));
   if (panelID == -1) panelID = data.GetPanelID();
   process.setup->SetPanelID(panelID);
@@ -180,25 +174,22 @@ bool KeepSavableJobs(IQZJobsModel& model, K2Vector<CQZJobTO>& jobs) {
 }
 
 // One job's details on the server, without its file (the update process
-// uploads that). On success the record becomes the server's; with check-in
-// state 1 a job held for editing keeps its lock and holder, which the reply
-// may lack.
+// uploads that). On success the record becomes the server's. A refusal
+// shows the server's message, when it gave one.
 bool SaveJobOnServer(IQZJobsModel& model, CQZJobTO& job, const CQZMCreateOrUpdateJobData& data, int32 checkInState) {
   const PMString reply = job.SaveJobDetails(data.GetTransitionID(), data.ShouldNotifyAssignee(), data.GetNote(),
                                             PMString(), static_cast<CQZJobTO::QZJobCheckInState>(checkInState),
                                             data.GetPanelID());
   if (!CQZMXmlUtils::IsSuccess(reply)) {
-    if (InterfacePtr<IQZUtils> utils = Utils())
-      utils->ShowAlert(PMString(), CQZMXmlUtils::GetMessage(reply), kMessageDialogID);
+    const PMString message = CQZMXmlUtils::GetMessage(reply);
+    if (InterfacePtr<IQZUtils> utils = Utils(); utils && !message.IsEmpty())
+      utils->ShowAlert(PMString(), message, kMessageDialogID);
     return false;
   }
-  K2Vector<CQZJobTO> saved;
-  if (!CreatedJobs(model, "SaveJobOnServer", reply, saved)) return false;
-  if (checkInState == CQZJobTO::kQZJobSaveOnly && job.CanCheckoutForEdit()) {
-    saved[0].SetJobLock(job.IsJobLocked());
-    saved[0].SetCheckedOutBy(job.GetCheckedOutBy());
-  }
-  job = saved[0];
+  CQZJobTO saved;
+  if (!SavedJobOfReply(model, ClassNameOf(model), "SaveJobDetailsForJob", reply, job, checkInState, saved))
+    return false;
+  job = std::move(saved);
   return true;
 }
 
@@ -223,6 +214,16 @@ bool JobOfReply(IQZJobsModel& model, const PMString& className, const char* meth
   const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
   if (jobs.empty()) return LogNoJob(className, method, PMString("The server's reply holds no job: ") + reply);
   job = jobs[0];
+  return true;
+}
+
+bool SavedJobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
+                     const CQZJobTO& job, int32 checkInState, CQZJobTO& saved) {
+  if (!JobOfReply(model, className, method, reply, saved)) return false;
+  if (checkInState == CQZJobTO::kQZJobSaveOnly && job.CanCheckoutForEdit()) {
+    saved.SetJobLock(job.IsJobLocked());
+    saved.SetCheckedOutBy(job.GetCheckedOutBy());
+  }
   return true;
 }
 

@@ -71,6 +71,12 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
 bool JobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
                 CQZJobTO& job);
 
+// The record a save reply gives the saved `job`: false, as JobOfReply, for a
+// failure or a success without a job. With check-in state 1 a job held for
+// editing keeps its lock flag and its holder, whatever the reply says.
+bool SavedJobOfReply(IQZJobsModel& model, const PMString& className, const char* method, const PMString& reply,
+                     const CQZJobTO& job, int32 checkInState, CQZJobTO& saved);
+
 // The job creation requests; each returns the server's reply as it came and
 // leaves the reaction to the caller.
 PMString AddJobSimple(const PMString& className, const PMString& jobName, const PMString& parentJobID,

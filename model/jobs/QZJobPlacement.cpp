@@ -78,24 +78,26 @@ int16 CheckTextFramesForPlace(IQZUtils& utils, IQZMDocumentUtils& documentUtils,
 }
 
 // The stories of an article, not articles themselves, that the front layout
-// can take.
-void AddArticleComponents(const JobLookup& lookUp, const CQZJobTO& article, const IDFile& docFile,
-                          K2Vector<PMString>& ids) {
-  for (const PMString& childID : article.GetChildJobIDs()) {
+// can take. An article whose children were never loaded has them loaded
+// now: placing it must not place nothing.
+void AddPlaceableArticleComponents(IQZJobsModel& model, const JobLookup& lookUp, const PMString& articleID,
+                                   const IDFile& docFile, K2Vector<PMString>& ids) {
+  for (const PMString& childID : model.GetChildrenJobIDs(articleID)) {
     const CQZJobTO* child = lookUp(childID);
     if (!child || child->IsArticleTypeJob() || !child->CanPlace(docFile) ||
-        !CJobFileManager::IsInCopyFile(child->GetTrueFileName()) || IsListed(ids, childID))
+        !CJobFileManager::IsInCopyFile(child->GetWorkFile()) || IsListed(ids, childID))
       continue;
     ids.push_back(childID);
   }
 }
 
-K2Vector<PMString> ExpandArticleJobs(const JobLookup& lookUp, const K2Vector<PMString>& jobIDs, const IDFile& docFile) {
+K2Vector<PMString> ExpandArticleJobs(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs,
+                                     const IDFile& docFile) {
   K2Vector<PMString> expanded;
   for (const PMString& id : jobIDs) {
     const std::optional<CQZJobTO> job = Copy(lookUp, id);
     if (job && job->IsArticleTypeJob())
-      AddArticleComponents(lookUp, *job, docFile, expanded);
+      AddPlaceableArticleComponents(model, lookUp, job->GetJobID(), docFile, expanded);
     else if (!IsListed(expanded, id))
       expanded.push_back(id);
   }
@@ -280,7 +282,7 @@ ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>
   if (IsAnyArticle(lookUp, jobIDs)) {
     documentUtils->DeselectPageItems();
     frames = UIDList(frames.GetDataBase());
-    jobIDs = ExpandArticleJobs(lookUp, jobIDs, documentUtils->GetDocFile(document));
+    jobIDs = ExpandArticleJobs(model, lookUp, jobIDs, documentUtils->GetDocFile(document));
   }
   for (const PMString& id : jobIDs) {
     const CQZJobTO* job = lookUp(id);

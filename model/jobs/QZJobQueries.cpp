@@ -112,13 +112,14 @@ PMString GetStatusName(const PMString& jobID) {
   return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetStatusName(id); });
 }
 PMString GetStatusTORefID(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetStatusTORefID(); });
+  return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetStatusTORefID(id); });
 }
 PMString GetMediaTypeValues(const PMString& jobID) {
   return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetMediaType(id); });
 }
 PMString GetUTCModifiedDateString(const PMString& jobID) {
-  return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetUTCModifiedDateString(); });
+  return FromModel(jobID, PMString(),
+                   [](IQZJobsModel& model, const PMString& id) { return model.GetUTCModifiedDateString(id); });
 }
 PMString GetJobAttribute(const PMString& jobID) {
   return FromModel(jobID, PMString(), [](IQZJobsModel& model, const PMString& id) { return model.GetScriptJobPath(id); });
@@ -130,7 +131,7 @@ PMString GetCheckoutContext(const PMString& jobID) {
   return FromJob(jobID, PMString(), [](const CQZJobTO& job) { return job.GetCheckoutContext(); });
 }
 bool16 IsJobCheckedOut(const PMString& jobID) {
-  return FromJob(jobID, bool16(kFalse), [](const CQZJobTO& job) { return job.IsJobCheckedOut(); });
+  return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsJobCheckedOut(id); });
 }
 bool16 IsJobDeleted(const PMString& jobID) {
   return FromModel(jobID, bool16(kFalse), [](IQZJobsModel& model, const PMString& id) { return model.IsJobDeleted(id, kFalse); });

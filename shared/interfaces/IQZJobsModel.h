@@ -148,6 +148,61 @@ class IQZJobsModel : public IPMUnknown {
   // The number of root jobs of that name.
   virtual int32 GetJobCountByName(const PMString& name) = 0;
 
+  // --- The job tree: copies, names and node identifiers ---
+  // A job is looked up as FindJob does (fetched when no model holds it).
+  // Whether a job of the list has exactly this ID ("J~0" is not "J"); the
+  // model's own lists are not asked.
+  virtual bool16 IsJobInList(const PMString& jobID, const K2Vector<CQZJobTO>& jobs) = 0;
+  // Fresh copies of the given jobs as the model holds them, in order; jobs
+  // no lookup finds are left out.
+  virtual K2Vector<CQZJobTO> GetCurrentJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // Per root entry, the entry itself when its true ID is the ID, else the
+  // first match below it: pointers into the lists, valid until they change.
+  virtual K2Vector<CQZJobTO*> GetMatchedJobs(const PMString& jobID) = 0;
+  // The tree view's node identifier: the true ID, then "@" and the ID of
+  // each ancestor from the direct parent up; "" for a job no lookup finds.
+  virtual PMString GenerateTreeNodeID(const PMString& jobID) = 0;
+  // Takes out every root entry that is the job, its "~" copies included;
+  // jobs deeper in the tree and the extra list stay; nobody is told.
+  virtual void RemoveJobFromRoot(const PMString& jobID) = 0;
+  // Loads the job's children from the server and sorts them as the model sorts.
+  virtual void FetchSubJobs(const PMString& jobID) = 0;
+  // The IDs, unchanged, of jobs no lookup finds or that are marked deleted.
+  virtual K2Vector<PMString> GetDeletedJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // "The job was deleted" followed by "(name)", ready to show.
+  virtual PMString GetDeletedJobMessage(const PMString& jobID) = 0;
+
+  // --- Per-job answers of the record, by ID (false or "" without a job) ---
+  virtual bool16 IsArticleTypeJob(const PMString& jobID) = 0;
+  // The parent is an article.
+  virtual bool16 IsArticleComponentJob(const PMString& jobID) = 0;
+  // An article's component whose working file is an InCopy story.
+  virtual bool16 IsArticleComponentICMLJob(const PMString& jobID) = 0;
+  virtual bool16 CanEnableInCopyCheckout(const PMString& jobID) = 0;
+  virtual bool16 CanSetProfile(const PMString& jobID) = 0;
+  virtual bool16 HasAssets(const PMString& jobID) = 0;
+  virtual bool16 IsTextFile(const PMString& jobID) = 0;
+  virtual bool16 IsWorkFileModified(const PMString& jobID) = 0;
+  virtual bool16 IsJobCheckedOut(const PMString& jobID) = 0;
+  virtual bool16 IsJobCheckedOutByCurrentUser(const PMString& jobID) = 0;
+  // By the working file's extension: "indd", "icml".
+  virtual bool16 IsLayoutJob(const PMString& jobID) = 0;
+  virtual bool16 IsInCopyJob(const PMString& jobID) = 0;
+  virtual PMString GetUITrueFileName(const PMString& jobID) = 0;
+  virtual PMString GetUTCModifiedDateString(const PMString& jobID) = 0;
+  // Changes the model's own record; nothing for a job no lookup finds.
+  virtual void SetTrueFileName(const PMString& jobID, const PMString& fileName) = 0;
+  virtual void Save(const PMString& jobID) = 0;
+  // False at the first found job that may not move to the top; else whether
+  // any listed job was found.
+  virtual bool16 CanMoveToRoot(const K2Vector<PMString>& jobIDs) = 0;
+  // False at the first found job that may not be deleted, and when the
+  // first listed job is not found; a later unknown ID changes nothing.
+  virtual bool16 CanDeleteJobs(const K2Vector<PMString>& jobIDs) = 0;
+  // The widget ID of the panel that owns the model (the boss's integer
+  // data); -1 without one.
+  virtual int32 GetPanelID() = 0;
+
   // --- What the utility service hands over for scripts and dialogs ---
   // The direct parent's ID; empty for a root job or a job no lookup finds.
   virtual PMString GetParentJobID(const PMString& jobID) = 0;

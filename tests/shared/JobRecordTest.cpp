@@ -31,7 +31,7 @@ CQZJobTO FullJob() {
   K2Vector<CQZJobTO> jobs = JobsOfReply(xml);
   CQZJobTO job = jobs.at(0);
   job.AddChildJob(Job("C1", "Child"));
-  A::Profile(job).SetDNA_ID("P-LAY");
+  A::SetProfile(job, "P-LAY");
   A::DeletedLinksJobs(job).push_back("H1111");
   A::DocRef(job) = UIDRef(reinterpret_cast<IDataBase*>(0x10), UID(7));
   A::Flag(job, "converted") = 1;

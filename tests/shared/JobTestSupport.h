@@ -4,6 +4,7 @@
 // compared member by member), and small job trees.
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@
 
 // The record's members without accessors of their own.
 struct CQZJobTOTestAccess {
-  static CQZDNATO& Profile(CQZJobTO& job) { return job.fDNATO; }
+  static void SetProfile(CQZJobTO& job, const PMString& profileID) {
+    CQZDNATO profile;
+    profile.SetDNA_ID(profileID);
+    job.fDNATO = std::make_shared<const CQZDNATO>(profile);
+  }
   static K2Vector<PMString>& DeletedLinksJobs(CQZJobTO& job) { return job.fDeletedLinksJobsList; }
   static K2Vector<CQZReferenceTO>& JobPath(CQZJobTO& job) { return job.fJobPath; }
   static K2Vector<CQZNoteTO>& Notes(CQZJobTO& job) { return job.fNoteList; }
@@ -43,7 +48,8 @@ struct CQZJobTOTestAccess {
   static int16 Locked(const CQZJobTO& job) { return job.fJobLocked; }
   static PMString CheckoutContext(const CQZJobTO& job) { return job.fCheckoutContext; }
   static PMString CreatorVersion(const CQZJobTO& job) { return job.fCreatorVersion; }
-  static const CQZDNATO& Profile(const CQZJobTO& job) { return job.fDNATO; }
+  // The cached profile; an empty one while nothing is cached.
+  static CQZDNATO Profile(const CQZJobTO& job) { return job.fDNATO ? *job.fDNATO : CQZDNATO(); }
   static const K2Vector<PMString>& DeletedLinksJobs(const CQZJobTO& job) { return job.fDeletedLinksJobsList; }
 };
 

@@ -18,6 +18,7 @@
 #include "IQZJobsModel.h"
 #include "IQZConfigurationData.h"
 #include "IScriptLabel.h"
+#include "JobRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QZJobPlacement.h"
 #include "QZLabelKeys.h"
@@ -248,6 +249,33 @@ TEST_F(JobPlacementTest, ArticlesArePlacedAsTheirStoriesIntoTheGun) {
       << "the article's own stories, each once; a picture or a nested article is no story of it";
   EXPECT_EQ(frames.Length(), 0);
   EXPECT_EQ(Gun()->GetItemCount(), 3);
+}
+
+// An article listed without its children (the server says it has some) has
+// them loaded when it is placed: placing it must not place nothing.
+TEST_F(JobPlacementTest, AnArticleWhoseStoriesWereNeverLoadedHasThemLoadedToPlace) {
+  InterfacePtr<IQZConfigurationData> configuration(WorkspaceData<IQZConfigurationData>());
+  configuration->ParseConfigurationData(
+      "<ServerResponse><success>true</success><resultList><dnaList><DNATO><name>Article</name><uniqueIdentifier>"
+      "ART-P</uniqueIdentifier><primaryType>3</primaryType><subType>-1</subType></DNATO><DNATO><name>Story"
+      "</name><uniqueIdentifier>STORY-P</uniqueIdentifier></DNATO></dnaList></resultList></ServerResponse>");
+  const std::string stories = JobElement("ST1", "one.icml", "STORY-P") + JobElement("PIC", "pic.jpg", "STORY-P");
+  std::string article = JobElement("ART", "", "ART-P");
+  article.replace(article.find("<hasSubJobs>false"), 17, "<hasSubJobs>true");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + article +
+                          "</resultList></ServerResponse>"));
+  ASSERT_FALSE(model_->PeekJob("ST1")) << "the stories are not loaded yet";
+  qzserver::Fault children;
+  children.status = 200;
+  children.body = "<ServerResponse><success>true</success><resultList>" + stories + "</resultList></ServerResponse>";
+  server_->SetFault(qzserver::kJobChildrenPath, children);
+
+  K2Vector<PMString> ids = IDList({"ART"});
+  UIDList frames(layout_.GetDataBase());
+  model_->Place(ids, frames, 0, kFalse, kFalse);
+
+  EXPECT_EQ(ToStrings(ids), (std::vector<std::string>{"ST1"}));
+  EXPECT_EQ(Gun()->GetItemCount(), 1);
 }
 
 TEST_F(JobPlacementTest, AFrameShowingAWordDocumentIsRelinkedNotPlacedAnew) {
