@@ -326,7 +326,7 @@ class Verifier {
     }
     Info(method);
     UpdateScriptTagValueCmd(jobID, key, PMString("true"));
-    if (!fDocs->IsDocumentConverted(fDoc) && FileUtils::DoesFileExist(fFile) && fUtils->IsInCopy())
+    if (!fDocs->IsConvertedDocument(fDoc) && FileUtils::DoesFileExist(fFile) && fUtils->IsInCopy())
       fDocs->SaveDocument(fDoc, kTrue);
     else
       fDocs->SaveDocumentAs(fDoc, fFile);
@@ -370,7 +370,7 @@ class Verifier {
 
   void SaveDocument(const PMString& jobID) {
     Info("SaveDocument");
-    if (fDocs->IsDocumentConverted(fDoc)) {
+    if (fDocs->IsConvertedDocument(fDoc)) {
       if (InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL))
         model->SetConverted(jobID, fDoc);
       return;

@@ -365,7 +365,11 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade || !facade->IsConnected()) return;
-  utils->CancelCheckout(jobIDs);
+  // The check-out is given back on the server without the local clean-up a
+  // user's cancel does: the old working file stays whole beside the failed
+  // download.
+  if (InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL))
+    model->AbortCheckout(jobIDs, kFalse, kFalse);
   // The models take the server's word on the jobs, whatever the cancel did.
   utils->FetchJobsAndUpdate(jobIDs, 1);
 }
