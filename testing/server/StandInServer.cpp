@@ -3,6 +3,7 @@
 #include "StandInServer.h"
 #include "CheckinRoutes.h"
 #include "HierarchyRoutes.h"
+#include "FilterRoutes.h"
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
@@ -572,6 +573,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
   InstallHierarchyRoutes(*this);
+  InstallFilterRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }
