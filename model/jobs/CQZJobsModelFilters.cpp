@@ -1,6 +1,9 @@
 // The jobs model's filters: which request fills a view's list (saved queries,
 // document filters, the script's query) and the sort the jobs grid asks for.
 #include "CQZJobsModel.h"
+
+#include <iterator>
+
 #include "IQZJobGridColumnInfo.h"
 #include "IQZMDocumentUtils.h"
 #include "IQuzaraFilterData.h"
@@ -51,11 +54,21 @@ void CQZJobsModel::RunFilter(const PMString& filterID) {
     if (fFilterID == kAllJobsFilterID) return ProcessAllJobs(1);
     if (IsDocumentFilter()) return ListDocumentJobs(fFilterID);
     BuildFromHierarchy(RunSavedQuery(kFalse), kFalse, kFalse);
-    // The roots were sorted as they were read, and the copies are taken from
-    // sorted subtrees: only the roots need sorting again.
+    // The roots were sorted as they were read and the copies are taken from
+    // sorted subtrees: the copies are sorted among themselves and merged in,
+    // instead of sorting the whole list again.
     const size_t roots = fJobList.size();
     AddAllChildrenToRoot();
-    if (fJobList.size() != roots) CQZJobCompare(this).Sort(fJobList);
+    if (fJobList.size() != roots) {
+      const CQZJobCompare compare(this);
+      K2Vector<CQZJobTO> copies;
+      copies.reserve(fJobList.size() - roots);
+      std::move(fJobList.begin() + static_cast<std::ptrdiff_t>(roots), fJobList.end(), std::back_inserter(copies));
+      compare.Sort(copies);
+      std::move(copies.begin(), copies.end(), fJobList.begin() + static_cast<std::ptrdiff_t>(roots));
+      std::inplace_merge(fJobList.begin(), fJobList.begin() + static_cast<std::ptrdiff_t>(roots), fJobList.end(),
+                         compare);
+    }
     InvalidateIndex();
     NotifyObserver(kJobsModelChangedMsg);
   } catch (const std::exception& failure) {
