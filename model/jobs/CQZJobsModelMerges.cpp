@@ -147,7 +147,16 @@ void CQZJobsModel::PostDeleteJobProcess(const PMString& jobID) {
 // my jobs place the user's jobs and drop the others.
 void CQZJobsModel::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "UpdateAssignedJobs", PMString());
-  if (!fSearchString.IsEmpty()) return ListJobs(1, kFalse);
+  if (!fSearchString.IsEmpty()) {
+    // Every panel is given the jobs in turn: one whose search fails keeps
+    // its list and says so, and the panels after it still get them.
+    try {
+      ListJobs(1, kFalse);
+    } catch (const std::exception& failure) {
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->HandleException(failure);
+    }
+    return;
+  }
   if (fFilterID == kAllJobsFilterID) return UpdateJobs(jobs);
   if (!fFilterID.IsEmpty() && fFilterID != kMyJobsFilterID) return ListJobs(1, kFalse);
   for (const CQZJobTO& job : jobs) MergeAssignedJob(CQZJobTO(job));

@@ -61,8 +61,9 @@ class IQZJobsModel : public IPMUnknown {
   enum QZJobSortOrder : int32 { kSortAscending = 0, kSortDescending = 1 };
 
   // Rebuilds the list for the view: the search text first, then the filter.
-  // hierarchyMode 0 flat, 1 hierarchical. A failed request throws and leaves
-  // the lists as they were.
+  // hierarchyMode 0 flat, 1 hierarchical. A failed request leaves the lists
+  // as they were; it throws, except on the roads of RunFilter (a saved query,
+  // "0", a document filter), which report it.
   virtual void ListJobs(int32 hierarchyMode, bool16 loadUserJobs) = 0;
   virtual void ProcessAllJobs(int32 notify) = 0;
   virtual void Clear() = 0;

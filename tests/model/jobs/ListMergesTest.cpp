@@ -250,6 +250,19 @@ TEST_F(ListMergesTest, AnAssignmentReachesEachViewItsOwnWay) {
   }
 }
 
+// A search that fails on the server keeps the panel's list and does not
+// stop the caller, who goes on to the next panel.
+TEST_F(ListMergesTest, ASearchThatFailsAgainKeepsItsListAndThrowsNothing) {
+  InterfacePtr<IQZJobsModel> model = Model("AllJobsFilterID");
+  model->SetSearchString("x");
+  qzserver::Fault fault;
+  fault.status = 500;
+  server_->SetFault(qzserver::kJobSearchPath, fault);
+  EXPECT_NO_THROW(model->UpdateAssignedJobs(Records({{"N", "New", "", "U-me", ""}})));
+  EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"P", "Z"}));
+  EXPECT_GE(RequestsTo(qzserver::kJobSearchPath), 1) << "the search was asked again";
+}
+
 // A job the workspace's model finds (fetching it when no model holds it)
 // reaches the panel's list; one found nowhere changes nothing.
 TEST_F(ListMergesTest, AJobFromTheWorkspaceReachesThePanelAndAnUnknownOneChangesNothing) {
