@@ -9,6 +9,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <rapidjson/document.h>
 #include "CJobFileManager.h"
@@ -69,7 +70,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString GetSearchString() override;
   void SetSortColumn(const PMString& columnKey) override;
   PMString GetSortColumn() override;
-  void SetSortDirection(int32 order) override;
   int32 GetSortDirection() override;
   PMString GetJobListXML() override;
   int64 GetLastResultTime() override;
@@ -77,6 +77,16 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int64 GetAssigneeLastResultTime() override;
   void SetJobTO(const CQZJobTO& job) override;
   CQZJobTO GetJobTO() override;
+
+  // --- filters: the saved query, document and script lists, and the sort the grid asks for (CQZJobsModelFilters.cpp) ---
+  void SelectFilter(int32 widgetKey) override;
+  void SetFilter(const PMString& filterName) override;
+  void RunFilter(const PMString& filterID) override;
+  void RunScriptFilter() override;
+  bool16 IsDocumentFilter() override;
+  bool16 IsMyJobFilter() override;
+  bool16 CanAutoRefresh() override;
+  void SetSortDirection(const PMString& columnKey, int32 order) override;
 
   // --- lookups: the index, held and fetched jobs, IDs, names, paths (CQZJobsModelLookups.cpp) ---
   K2Vector<CQZJobTO> BuildJobTOArray(const PMString& reply) override;
@@ -200,6 +210,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   PMString GetHierarchy(const PMString& jobIDs) override;
   bool16 UpdateFromHierarchy(const PMString& reply) override;
   void UpdateJob(const CQZJobTO& job) override;
+  void UpdateJobsFromXML(const PMString& reply) override;
+  void UpdateJobFromWorkSpace(const PMString& jobID) override;
   bool16 UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName, const PMString& value) override;
   void ResetCheckForUpdateJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override;
   void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) override;
@@ -380,10 +392,6 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SearchJobs(const PMString& searchText, int32 hierarchyMode);
   void ListJobsForUser(int32 hierarchyMode);
   void CopyMyJobListFromWorkSpace();
-  // Saved queries and document filters run with the rest of the model's
-  // filters; until then such a view keeps its list.
-  void RunFilter(const PMString&);
-  bool16 IsDocumentFilter();
   // Sort() reads each root's key once and moves each record once; a
   // comparison sort of the records themselves would read the keys at every
   // comparison and move whole records at every swap.
@@ -391,6 +399,19 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void StampResultTimes();
   void SetLastResultTime(int64 time);
   void ClearLists();
+
+  // --- filters (CQZJobsModelFilters.cpp) ---
+  // The saved query's request, the query text in the server's order, the
+  // identifier encoded; with or without the matches' descendants.
+  std::string RunSavedQuery(bool16 withDescendants);
+  // The jobs placed in the open document of the job become the list (the
+  // other lists stay); no open document gives an empty list.
+  void ListDocumentJobs(const PMString& documentJobID);
+  // Every descendant of the roots that is no root itself is appended as a
+  // root copy "ID~n" (n its place among the descendants, depth first).
+  void AddAllChildrenToRoot();
+  // The panel layout of the model's boss names its filter.
+  void SetGridPanelName(const PMString& name);
 
   // --- lookups (CQZJobsModelLookups.cpp) ---
   static PMString WithoutAtSuffix(const PMString& jobID);
@@ -451,7 +472,19 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // earlier root than that is left where it is.
   void RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCounts& removals);
   void FetchSubJobs(const PMString& jobID) override;
+  // The batch merged into the lists, neither sorted nor announced.
+  void MergeJobs(const K2Vector<CQZJobTO>& jobs);
+  // A job whose assignment changed: out of the roots unless it is the
+  // user's, merged, then under each copy of its parent and, when it is the
+  // user's and no root yet, a root of its own ("ID~seconds" below a parent).
+  void MergeAssignedJob(const CQZJobTO& job);
+  void PlaceAssignedJob(CQZJobTO job);
+  // Each root tree's copy of the job's direct parent; none without a path.
+  K2Vector<CQZJobTO*> GetParentOccurrences(const CQZJobTO& job);
   void AddAssignedChildrenToRoot();
+  // Appends each collected job that is not a root already as a root copy
+  // whose ID ends in "~" and its place in the collection.
+  void AppendRootCopies(K2Vector<CQZJobTO>& collected);
 
   // --- links (CQZJobsModelLinks.cpp) ---
   // Only a link whose file ends in ".docx" is placed as a Word document.

@@ -94,8 +94,6 @@ void CQZJobsModel::SetSortColumn(const PMString& columnKey) { fSortColumn = colu
 
 PMString CQZJobsModel::GetSortColumn() { return fSortColumn; }
 
-void CQZJobsModel::SetSortDirection(int32 order) { fSortOrder = order; }
-
 int32 CQZJobsModel::GetSortDirection() { return fSortOrder; }
 
 PMString CQZJobsModel::GetJobListXML() { return PMString(fJobListXML); }
@@ -199,10 +197,6 @@ void CQZJobsModel::CopyMyJobListFromWorkSpace() {
   NotifyObserver(kJobsModelChangedMsg);
   StampResultTimes();
 }
-
-void CQZJobsModel::RunFilter(const PMString&) { qzmodel::NotBuiltIn(kClassName, "RunFilter"); }
-
-bool16 CQZJobsModel::IsDocumentFilter() { return qzmodel::NotBuiltIn(kClassName, "IsDocumentFilter", kFalse); }
 
 void CQZJobsModel::SortList() {
   const CQZJobCompare compare(this);

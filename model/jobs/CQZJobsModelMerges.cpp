@@ -14,13 +14,15 @@ bool16 CQZJobsModel::UpdateFromHierarchy(const PMString& reply) {
   return qzjobs::UpdateFromHierarchy(*this, reply) ? kTrue : kFalse;
 }
 
-void CQZJobsModel::UpdateJob(const CQZJobTO& job) {
-  InterfacePtr<IQZUtils> utils(Utils());
-  const qzjobs::MergeResult merged =
-      qzjobs::MergeJob(fJobList, fExtraJobList, fFilterID, utils ? utils->GetUserID() : PMString(), job);
-  if (merged.addedToExtra && fExtraJobList.size() > kExtraJobLimit) fExtraJobList.erase(fExtraJobList.begin());
-  SortList();
-  NotifyObserver(kJobsModelChangedMsg);
+void CQZJobsModel::UpdateJob(const CQZJobTO& job) { UpdateJobs(K2Vector<CQZJobTO>{job}); }
+
+void CQZJobsModel::UpdateJobsFromXML(const PMString& reply) { UpdateJobs(BuildJobTOArray(reply)); }
+
+void CQZJobsModel::UpdateJobFromWorkSpace(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!workspaceModel) return;
+  const std::unique_ptr<CQZJobTO> copy(workspaceModel->FindJob(jobID));
+  if (copy && !copy->GetJobID().IsEmpty()) UpdateJob(*copy);
 }
 
 bool16 CQZJobsModel::UpdateCustomMetaDataByName(const PMString& jobID, const PMString& fieldName, const PMString& value) {
@@ -76,17 +78,24 @@ void CQZJobsModel::ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) {
   }
 }
 
+// A batch is sorted and announced once: a broadcast of many changed jobs
+// reaches every model, and a sort and a panel redraw per job would cost each
+// model as many whole-list sorts as there are jobs.
 void CQZJobsModel::UpdateJobs(const K2Vector<CQZJobTO>& jobs) {
-  for (const CQZJobTO& job : jobs) {
-    bool replaced = false;
-    for (CQZJobTO& held : fJobList) {
-      if (held.GetJobID() == job.GetJobID()) {
-        held = job;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) fJobList.push_back(job);
+  MergeJobs(jobs);
+  SortList();
+  NotifyObserver(kJobsModelChangedMsg);
+}
+
+void CQZJobsModel::MergeJobs(const K2Vector<CQZJobTO>& jobs) {
+  if (jobs.empty()) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  const size_t added =
+      qzjobs::MergeJobs(fJobList, fExtraJobList, fFilterID, utils ? utils->GetUserID() : PMString(), jobs);
+  // The oldest finds go first, as many as the batch added beyond the limit.
+  if (added && fExtraJobList.size() > kExtraJobLimit) {
+    const size_t over = std::min(added, fExtraJobList.size() - kExtraJobLimit);
+    fExtraJobList.erase(fExtraJobList.begin(), fExtraJobList.begin() + static_cast<std::ptrdiff_t>(over));
   }
   InvalidateIndex();
 }
@@ -133,10 +142,63 @@ void CQZJobsModel::PostDeleteJobProcess(const PMString& jobID) {
   CJobFileManager::Delete(job);
 }
 
+// A search result or a saved query is the server's to decide: it is asked
+// again. All jobs take the records as any update; the workspace's list and
+// my jobs place the user's jobs and drop the others.
 void CQZJobsModel::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "UpdateAssignedJobs", PMString());
-  UpdateJobs(jobs);
+  if (!fSearchString.IsEmpty()) {
+    // Every panel is given the jobs in turn: one whose search fails keeps
+    // its list and says so, and the panels after it still get them.
+    try {
+      ListJobs(1, kFalse);
+    } catch (const std::exception& failure) {
+      if (InterfacePtr<IQZUtils> utils = Utils()) utils->HandleException(failure);
+    }
+    return;
+  }
+  if (fFilterID == kAllJobsFilterID) return UpdateJobs(jobs);
+  if (!fFilterID.IsEmpty() && fFilterID != kMyJobsFilterID) return ListJobs(1, kFalse);
+  for (const CQZJobTO& job : jobs) MergeAssignedJob(CQZJobTO(job));
+  SortList();
   NotifyObserver(kJobsModelChangedMsg);
+}
+
+void CQZJobsModel::MergeAssignedJob(const CQZJobTO& job) {
+  if (!job.CanBeInMyJobs()) {
+    const PMString trueID = job.GetTrueJobID();
+    fJobList.erase(std::remove_if(fJobList.begin(), fJobList.end(),
+                                  [&trueID](const CQZJobTO& root) { return root.GetTrueJobID() == trueID; }),
+                   fJobList.end());
+    InvalidateIndex();
+  }
+  MergeJobs(K2Vector<CQZJobTO>{job});
+  PlaceAssignedJob(CQZJobTO(job));
+}
+
+void CQZJobsModel::PlaceAssignedJob(CQZJobTO job) {
+  for (CQZJobTO* parent : GetParentOccurrences(job)) parent->AddChildJob(job);
+  InvalidateIndex();
+  if (!job.CanBeInMyJobs() || GetChildIndex(PMString(), job.GetJobID()) >= 0) return;
+  if (job.HasParent()) {
+    InterfacePtr<IQZUtils> utils(Utils());
+    PMString id = job.GetJobID();
+    id.Append("~");
+    id.AppendNumber(static_cast<int32>(utils ? utils->GetCurrentTimeInSeconds() : 0));
+    job.SetJobID(id);
+  }
+  fJobList.push_back(std::move(job));
+  InvalidateIndex();
+}
+
+K2Vector<CQZJobTO*> CQZJobsModel::GetParentOccurrences(const CQZJobTO& job) {
+  K2Vector<CQZJobTO*> parents;
+  const K2Vector<CQZReferenceTO> path = job.GetJobPathArray();
+  if (path.empty()) return parents;
+  const PMString parentID = path.back().GetReferenceID();
+  for (CQZJobTO& root : fJobList)
+    if (CQZJobTO* parent = root.GetMatchedJob(parentID)) parents.push_back(parent);
+  return parents;
 }
 
 // A job stands in the tree more than once when a root copy of it (its ID
@@ -232,16 +294,21 @@ void CQZJobsModel::AddAssignedChildrenToRoot() {
   const PMString user = utils ? utils->GetUserID() : PMString();
   K2Vector<CQZJobTO> assigned;
   for (const CQZJobTO& root : fJobList) root.AddAssignedChildren(assigned, user);
-  std::unordered_map<std::string, bool> rootIDs;
-  for (const CQZJobTO& root : fJobList) rootIDs.emplace(root.GetJobID().GetUTF8String(), true);
-  for (size_t n = 0; n < assigned.size(); ++n) {
-    CQZJobTO& job = assigned[n];
-    const PMString id = job.GetJobID();
-    if (rootIDs.count(id.GetUTF8String())) continue;
-    PMString suffixed = id;
-    suffixed.Append("~");
-    suffixed.AppendNumber(static_cast<int32>(n));
-    job.SetJobID(suffixed);
+  AppendRootCopies(assigned);
+}
+
+void CQZJobsModel::AppendRootCopies(K2Vector<CQZJobTO>& collected) {
+  std::unordered_set<std::u16string> rootIDs;
+  rootIDs.reserve(fJobList.size());
+  for (const CQZJobTO& root : fJobList) rootIDs.insert(root.GetJobID().GetUTF16());
+  fJobList.reserve(fJobList.size() + collected.size());
+  for (size_t n = 0; n < collected.size(); ++n) {
+    CQZJobTO& job = collected[n];
+    PMString id = job.GetJobID();
+    if (rootIDs.count(id.GetUTF16())) continue;
+    id.Append("~");
+    id.AppendNumber(static_cast<int32>(n));
+    job.SetJobID(id);
     fJobList.push_back(std::move(job));
   }
   InvalidateIndex();

@@ -26,16 +26,16 @@ bool UpdateFromHierarchy(IQZJobsModel& model, const PMString& reply);
 K2Vector<PMString> GetCheckedOutByUsers(IQZJobsModel& model, const K2Vector<PMString>& jobIDs,
                                         const PMString& className);
 
-// What a merge did to the lists.
-struct MergeResult {
-  bool addedToExtra = false;  // the job was held nowhere and went to the extra list
-};
-
-// Replaces every copy of the job in the model's trees and extra list; a job
-// held nowhere goes to the extra list and, when the view admits it (all
-// jobs; my jobs for a job assigned to or held by `userID`), into the tree
-// under its parent, or as a root when it has no path. The caller re-sorts.
-MergeResult MergeJob(K2Vector<CQZJobTO>& jobList, K2Vector<CQZJobTO>& extraList, const PMString& filterID,
-                     const PMString& userID, const CQZJobTO& job);
+// Merges changed or new job records into a model's lists, in order, each
+// as if alone: every copy of the job in the trees and the extra list is
+// replaced (the empty view and my jobs replace every root that is the job,
+// other views the first); a job held nowhere goes to the extra list and,
+// when the view admits it (all jobs; my jobs for a job assigned to or held
+// by `userID`), into the tree under its parent, or as a root when it has no
+// path. The trees are indexed once per batch, so a batch costs one walk of
+// the lists, not one per job. The caller re-sorts. Answers how many jobs
+// went to the extra list.
+size_t MergeJobs(K2Vector<CQZJobTO>& jobList, K2Vector<CQZJobTO>& extraList, const PMString& filterID,
+                 const PMString& userID, const K2Vector<CQZJobTO>& jobs);
 
 }  // namespace qzjobs

@@ -317,14 +317,14 @@ int32 QZUtils::DownloadFile(const PMString& address, const PMString& localPath) 
 
 // --- server replies and errors ---
 
+// The reply's first characters decide: a list reply of megabytes is neither
+// turned into a wide string nor searched whole to learn how it begins.
 std::string QZUtils::ProcessServerResponse(const std::string& reply, bool16 check) {
-  std::string copy = reply;
+  if (!check || reply.empty() || reply[0] == '{') return reply;
+  if (reply[0] == '<' && reply.compare(0, 9, "<!DOCTYPE") != 0) return reply;
+  // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.
   PMString text(reply);
   text.SetTranslatable(kFalse);
-  if (!check || text.IsEmpty()) return copy;
-  if (text.IndexOfString("{") == 0) return copy;
-  if (text.IndexOfString("<") == 0 && text.IndexOfString("<!DOCTYPE") != 0) return copy;
-  // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.
   // Exception texts are UTF-8 wherever they are made and read.
   throw QuzaraException(GetErrorResponse(text, -1).GetUTF8String());
 }

@@ -41,9 +41,15 @@ class IQZJobsModel : public IPMUnknown {
   virtual void UpdateJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   // Puts a changed or new job record wherever the model holds the job (every
   // copy, in the trees and the extra list); a job it holds nowhere is kept
-  // for lookups and joins the tree when the view admits it. Re-sorts; does
-  // not notify.
+  // for lookups and joins the tree when the view admits it (all jobs; my
+  // jobs for the user's own). UpdateJobs merges the whole batch, then
+  // re-sorts once and schedules one notification; UpdateJob is a batch of one.
   virtual void UpdateJob(const CQZJobTO& job) = 0;
+  // UpdateJobs with the records of a list reply's "resultList".
+  virtual void UpdateJobsFromXML(const PMString& reply) = 0;
+  // UpdateJob with the workspace model's copy of the job (fetched when no
+  // model holds it); nothing when the job is found nowhere.
+  virtual void UpdateJobFromWorkSpace(const PMString& jobID) = 0;
 
   // --- The model's own list, its view and its lookups ---
   // Protocol and change of the model's boss when its list was rebuilt.
@@ -55,8 +61,9 @@ class IQZJobsModel : public IPMUnknown {
   enum QZJobSortOrder : int32 { kSortAscending = 0, kSortDescending = 1 };
 
   // Rebuilds the list for the view: the search text first, then the filter.
-  // hierarchyMode 0 flat, 1 hierarchical. A failed request throws and leaves
-  // the lists as they were.
+  // hierarchyMode 0 flat, 1 hierarchical. A failed request leaves the lists
+  // as they were; it throws, except on the roads of RunFilter (a saved query,
+  // "0", a document filter), which report it.
   virtual void ListJobs(int32 hierarchyMode, bool16 loadUserJobs) = 0;
   virtual void ProcessAllJobs(int32 notify) = 0;
   virtual void Clear() = 0;
@@ -80,7 +87,10 @@ class IQZJobsModel : public IPMUnknown {
   virtual PMString GetSearchString() = 0;
   virtual void SetSortColumn(const PMString& columnKey) = 0;
   virtual PMString GetSortColumn() = 0;
-  virtual void SetSortDirection(int32 order) = 0;
+  // Sorts by the column in that direction and tells the panel, when the
+  // model's boss keeps a panel layout (which then records both); without
+  // one only the model's values change.
+  virtual void SetSortDirection(const PMString& columnKey, int32 order) = 0;
   virtual int32 GetSortDirection() = 0;
   virtual PMString GetJobListXML() = 0;
   virtual int64 GetLastResultTime() = 0;
@@ -88,6 +98,30 @@ class IQZJobsModel : public IPMUnknown {
   virtual int64 GetAssigneeLastResultTime() = 0;
   virtual void SetJobTO(const CQZJobTO& job) = 0;
   virtual CQZJobTO GetJobTO() = 0;
+
+  // --- Filters: which request fills the list ---
+  // The saved filter bound to the panel widget, or the one of that name,
+  // becomes the filter (empty when there is none) and names the panel's
+  // layout; the list is not refreshed.
+  virtual void SelectFilter(int32 widgetKey) = 0;
+  virtual void SetFilter(const PMString& filterName) = 0;
+  // Refreshes the list for the filter, a non-empty ID becoming the filter
+  // first: the search text wins, then my jobs, all jobs, a document filter
+  // (the jobs placed in that job's open document), else the saved query of
+  // that ID, whose nested matches are listed at the top too ("~n" copies).
+  // Never throws: a failed request is reported (IQZUtils::HandleException)
+  // and the list stays as it was.
+  virtual void RunFilter(const PMString& filterID) = 0;
+  // The filter's saved query for a script, its matches with their
+  // descendants: rebuilt and sorted, nothing raised to the top, no panel
+  // told; a failed request throws and leaves the list as it was.
+  virtual void RunScriptFilter() = 0;
+  // Whether the filter is the job ID of an open document's filter entry.
+  virtual bool16 IsDocumentFilter() = 0;
+  virtual bool16 IsMyJobFilter() = 0;
+  // Whether the user's automatic-refresh interval has passed since the
+  // list was last rebuilt.
+  virtual bool16 CanAutoRefresh() = 0;
 
   // A copy of the root jobs with their children.
   virtual K2Vector<CQZJobTO> GetJobList() = 0;
@@ -374,7 +408,10 @@ class IQZJobsModel : public IPMUnknown {
   // After the server deleted the job: its open layout is closed and its
   // local files are deleted.
   virtual void PostDeleteJobProcess(const PMString& jobID) = 0;
-  // Merges newly assigned jobs into the list.
+  // Jobs whose assignment changed: a search or a saved query is listed
+  // again; all jobs merges them; the workspace's list and my jobs take the
+  // user's jobs in (under each copy of the parent, and as a root copy) and
+  // drop the others from the roots. Sorted and announced once.
   virtual void UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   // False for the active document panel's model; else whether no filter is
   // chosen (an empty filter ID or "0").

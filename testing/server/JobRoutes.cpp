@@ -116,16 +116,6 @@ bool HasClientStamp(const Request& request) {
   return std::regex_match(request.QueryValue("correlationId"), stamp);
 }
 
-// Requests of the job roads without the client's stamp are refused, so a
-// test sees a missing or malformed one as a failed request.
-Handler Stamped(Handler handler) {
-  return [handler](const Request& request, Response& response) {
-    if (!HasClientStamp(request))
-      return response.SetEnvelope(Envelope{false, "Missing or malformed correlationId.", "", "", "", 400}, 400);
-    handler(request, response);
-  };
-}
-
 void InstallRoutes(StandInServer& server, std::shared_ptr<JobReplies> replies) {
   server.AddGet(kJobSearchPath, Stamped([replies](const Request& request, Response& response) {
     SetReply(response, request.QueryValue("wantsHierarchy") == "true" ? replies->hierarchy : replies->list);
@@ -243,6 +233,16 @@ struct Generator {
 };
 
 }  // namespace
+
+// Requests of the job roads without the client's stamp are refused, so a
+// test sees a missing or malformed one as a failed request.
+Handler Stamped(Handler handler) {
+  return [handler](const Request& request, Response& response) {
+    if (!HasClientStamp(request))
+      return response.SetEnvelope(Envelope{false, "Missing or malformed correlationId.", "", "", "", 400}, 400);
+    handler(request, response);
+  };
+}
 
 std::string GeneratedJobHierarchy(int jobCount, int depth) {
   int branching = 1;

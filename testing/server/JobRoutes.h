@@ -4,6 +4,8 @@
 // and the children of one job.
 #include <string>
 
+#include "ServerTypes.h"
+
 namespace qzserver {
 
 class StandInServer;
@@ -42,6 +44,10 @@ std::string JobFixturesDir();
 // client's stamp form (user, tenant, milliseconds: "dddddddddd_dddddddddd_d+");
 // without it the reply is an error envelope with status 400.
 void InstallJobRoutes(StandInServer& server);
+
+// The handler, for requests that carry the client's stamp; the others get
+// an error envelope with status 400.
+Handler Stamped(Handler handler);
 
 // Serves a generated hierarchy in place of the fixtures: `jobCount` jobs with
 // numeric IDs from 1001 on, `depth` levels below the view record, each job

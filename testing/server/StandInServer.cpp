@@ -4,6 +4,7 @@
 #include "CheckinRoutes.h"
 #include "CheckOutRoutes.h"
 #include "HierarchyRoutes.h"
+#include "FilterRoutes.h"
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
@@ -574,6 +575,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallRemarkRoutes(*this);
   InstallPreferenceRoutes(*this);
   InstallHierarchyRoutes(*this);
+  InstallFilterRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

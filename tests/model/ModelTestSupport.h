@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "IQZUtils.h"
 #include "PMString.h"
@@ -71,6 +72,17 @@ inline std::string JobXml(const std::string& id, const std::string& holderID, co
   if (!holderID.empty())
     xml += "<checkOutBy><name>" + holderID + "</name><uniqueIdentifier>" + holderID + "</uniqueIdentifier></checkOutBy>";
   return xml + "</modelObjectTO>";
+}
+
+// Puts the jobs into the model's tree as a list the server sent would hold
+// them (a job with an empty path at the top, the others below their
+// parent), whatever view the model shows: UpdateJobs takes a job the model
+// did not hold into the tree only where the view admits it.
+inline void HoldJobs(IQZJobsModel* model, const K2Vector<CQZJobTO>& jobs) {
+  const PMString filter = model->GetFilterID();
+  model->SetFilterID("AllJobsFilterID");
+  model->UpdateJobs(jobs);
+  model->SetFilterID(filter);
 }
 
 inline std::vector<std::string> ToStrings(const K2Vector<PMString>& items) {

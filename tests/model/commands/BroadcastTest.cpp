@@ -147,10 +147,10 @@ TEST_F(BroadcastTest, WithoutTheUIPlugInTheJobsOverloadUpdatesTheWorkspaceModelO
   std::unique_ptr<CQZJobTO> found(model->FindJob("J7"));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->GetJobName().GetUTF8String(), "seven");
-  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "no panels to tell without the UI";
+  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 1) << "only the workspace model's own notice: no panels without the UI";
 
   utils_->Broadcast(kQZMJobsReloadedMsg, "");
-  EXPECT_EQ(recorder_.Drain(), 1) << "the reloaded broadcast still goes out";
+  EXPECT_EQ(recorder_.Drain(), 2) << "the model's notice and the reloaded broadcast, which still goes out";
 }
 
 TEST_F(BroadcastTest, ABackgroundMessageIsShownOnlyWhenTheQueueRuns) {
@@ -265,8 +265,9 @@ TEST_F(BroadcastWithUITest, TheJobsOverloadUpdatesTheModelThenBroadcastsAnEmptyT
   std::unique_ptr<CQZJobTO> found(model->FindJob("J9"));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->GetJobName().GetUTF8String(), "nine");
-  EXPECT_EQ(qztest::TestUI().queuedWhenPanelsAsked, std::vector<int32>{0}) << "panels reached before the queue";
-  EXPECT_EQ(recorder_.Drain(), 1);
+  EXPECT_EQ(qztest::TestUI().queuedWhenPanelsAsked, std::vector<int32>{1})
+      << "panels reached before the queue ran (only the workspace model's notice waits)";
+  EXPECT_EQ(recorder_.Drain(), 2) << "the model's notice and the broadcast";
   ASSERT_EQ(recorder_.Delivered().size(), 2u);
   EXPECT_EQ(recorder_.Delivered()[1].messageID, kJobsUpdatedMsg);
   EXPECT_EQ(recorder_.Delivered()[1].workspaceText, "keep me");

@@ -111,7 +111,7 @@ TEST_F(OpenDocumentJobsTest, TheLayoutsPlacingAStoryAreRefreshedWithTheJobsPlace
   CQZListOfJobsLinkedToThis layouts;
   for (const char* id : {"101", "L1"}) layouts.AddLinkedJob(PMString(id), PMString("Job"));
   story.SetJobsLinkedToThis(layouts);
-  Model()->UpdateJobs(K2Vector<CQZJobTO>{story});
+  qztest::HoldJobs(Model().get(), K2Vector<CQZJobTO>{story});
   OpenNumberedLayout();
   const struct {
     const char* what;
@@ -289,10 +289,11 @@ class ServerRecordsTest : public OpenDocumentJobsTest {
     ASSERT_FALSE(utils_->GetJobDetails(qztest::IDList({"101"})).empty())
         << "the utility service gives no job details of a job the server holds";
   }
+  // The workspace's record of the job, in its tree or kept beside it: the
+  // workspace's view takes no job into its tree on an update.
   std::string HolderInModel(const char* id) {
-    for (const CQZJobTO& job : Model()->GetJobList())
-      if (U8(job.GetJobID()) == id) return U8(job.GetCheckedOutBy().GetCheckOutByID());
-    return "(not held)";
+    const CQZJobTO* job = Model()->PeekJob(id);
+    return job ? U8(job->GetCheckedOutBy().GetCheckOutByID()) : "(not held)";
   }
 };
 

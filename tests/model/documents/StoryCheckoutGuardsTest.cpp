@@ -76,7 +76,7 @@ class StoryGuardsTest : public NumberedStoryTest {
     holder.SetCheckOutByID(PMString(holderID));
     if (*holderID) holder.SetCheckOutByName(PMString(std::string("User ") + holderID));
     record->SetCheckOutBy(holder);
-    Model()->UpdateJobs(K2Vector<CQZJobTO>{*record});
+    qztest::HoldJobs(Model().get(), K2Vector<CQZJobTO>{*record});
   }
 
   // The layout's record links one placed job under the server link ID `serverLinkID`.
@@ -88,7 +88,7 @@ class StoryGuardsTest : public NumberedStoryTest {
     std::unique_ptr<CQZJobTO> record(Model()->FindJob(PMString(layout)));
     ASSERT_TRUE(record);
     record->SetLinkListTO(CQZLinkListTO(CQZMXmlUtils::GetNodeByName("linkListTO", document.get())));
-    Model()->UpdateJobs(K2Vector<CQZJobTO>{*record});
+    qztest::HoldJobs(Model().get(), K2Vector<CQZJobTO>{*record});
   }
 
   void HoldLayout(const char* layout, const char* holderID) { Record(layout, {}, "", holderID); }
@@ -289,7 +289,7 @@ TEST_F(StoryGuardsTest, TheHolderIsWrittenIntoEveryJobsModelPassingOverMissingPa
     panel->SetWidgetID(widgetID);
     InterfacePtr<IPanelMgr>(QueryPanelMgr())->RegisterPanel(panel.get());
     InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
-    if (model && holdsStory) model->UpdateJobs(K2Vector<CQZJobTO>{*story_});
+    if (model && holdsStory) qztest::HoldJobs(model.get(), K2Vector<CQZJobTO>{*story_});
   };
   addPanel(kStoryPanelBoss, 1, true);
   addPanel(kControllerOnlyPanelBoss, 2, false);

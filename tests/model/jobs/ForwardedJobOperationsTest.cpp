@@ -349,7 +349,7 @@ TEST_F(ForwardedJobOperationsTest, TimestampResetsReachEveryModelPastAMissingPan
   qztest::TestUI().panelIDs.push_back(kClosedPanel);
   IQZJobsModel* second = AddPanel(12);
   const std::vector<IQZJobsModel*> models = {workspace_.get(), first, second};
-  for (IQZJobsModel* model : models) model->UpdateJobs(K2Vector<CQZJobTO>{original});
+  for (IQZJobsModel* model : models) qztest::HoldJobs(model, K2Vector<CQZJobTO>{original});
 
   CQZJobTO changed(original);
   changed.SetJobName("Renamed");
@@ -380,7 +380,7 @@ TEST_F(ForwardedJobOperationsTest, TimestampResetsReachEveryModelPastAMissingPan
 // warning as well, is no success.
 TEST_F(ForwardedJobOperationsTest, AssigningAJobSucceedsOnlyWithoutAMessage) {
   Seed("A", "");
-  workspace_->UpdateJobs(K2Vector<CQZJobTO>{Record("A")});
+  qztest::HoldJobs(workspace_.get(), K2Vector<CQZJobTO>{Record("A")});
   EXPECT_TRUE(utils_->AssignJob("A", "Carol Diaz"));
   EXPECT_EQ(Store().Get("A")->assigneeName, "Carol Diaz");
   EXPECT_FALSE(utils_->AssignJob("missing", "Bea & Co")) << "a job the server lacks is refused with a message";
@@ -391,7 +391,7 @@ TEST_F(ForwardedJobOperationsTest, AssigningAJobSucceedsOnlyWithoutAMessage) {
 TEST_F(ForwardedJobOperationsTest, DetailsAndCancellingGoThroughTheWorkspaceControllerAndModel) {
   Seed("101", "1");
   Seed("102", "");
-  workspace_->UpdateJobs(K2Vector<CQZJobTO>{Record("101"), Record("102")});
+  qztest::HoldJobs(workspace_.get(), K2Vector<CQZJobTO>{Record("101"), Record("102")});
   const K2Vector<CQZJobTO> details = utils_->GetJobDetails(qztest::IDList({"102", "101"}));
   ASSERT_EQ(details.size(), 2u);
   EXPECT_EQ(U8(details[0].GetJobID()) + "," + U8(details[1].GetJobID()), "102,101");
@@ -407,7 +407,7 @@ TEST_F(ForwardedJobOperationsTest, AJobIsDeletedOnlyWhenTheServerSaysSo) {
   Seed("A", "");
   Seed("D", "");
   Store().Update("D", [](qzserver::StoredJob& job) { job.deleted = true; });
-  workspace_->UpdateJobs(K2Vector<CQZJobTO>{Record("A"), Record("D")});
+  qztest::HoldJobs(workspace_.get(), K2Vector<CQZJobTO>{Record("A"), Record("D")});
   qzserver::Fault serverError;
   serverError.status = 500;
   qzserver::Fault cut;
@@ -454,7 +454,7 @@ TEST_F(ForwardedJobOperationsTest, AMetadataChangeIsAnnouncedOnlyWhenTheModelMad
   CQZCustomMetaDataValueListTO list;
   list.ParseMetaDataValueListTONode(document->GetDocumentElement());
   held.SetCustomMetaDataValue(list);
-  workspace_->UpdateJobs(K2Vector<CQZJobTO>{held});
+  qztest::HoldJobs(workspace_.get(), K2Vector<CQZJobTO>{held});
   const struct {
     const char* field;
     bool changed;

@@ -80,7 +80,7 @@ TEST_F(JobCleanupTest, TheSweepKeepsWhatIsInUseOrYoungAndRemovesTheRest) {
   Seed("607", "1");
   InterfacePtr<IQZJobsModel> jobsModel(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   ASSERT_TRUE(jobsModel);
-  jobsModel->UpdateJobs(K2Vector<CQZJobTO>{Record("607")});
+  qztest::HoldJobs(jobsModel.get(), K2Vector<CQZJobTO>{Record("607")});
   Store().Update("607", [](qzserver::StoredJob& job) { job.checkedOutByID.clear(); });
   Put("607/in use.txt", 30 * kTicksPerDay);
 
@@ -116,7 +116,7 @@ TEST_F(JobCleanupTest, AHeldJobKeepsItsFileWhateverItsIDHolds) {
   Seed("ns:635", "1");
   InterfacePtr<IQZJobsModel> jobsModel(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   ASSERT_TRUE(jobsModel);
-  jobsModel->UpdateJobs(K2Vector<CQZJobTO>{Record("ns:635")});
+  qztest::HoldJobs(jobsModel.get(), K2Vector<CQZJobTO>{Record("ns:635")});
   Store().Update("ns:635", [](qzserver::StoredJob& job) { job.checkedOutByID.clear(); });
   Put("ns_635/in use.txt", 30 * kTicksPerDay);
   Put("ns_636/old.txt", 30 * kTicksPerDay);  // no one's: goes

@@ -172,7 +172,7 @@ class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobSta
     workspace_->Clear();
     K2Vector<CQZJobTO> jobs;
     for (const char* id : {"101", "102", "103"}) jobs.push_back(Record(id));
-    for (IQZJobsModel* model : Models()) model->UpdateJobs(jobs);
+    for (IQZJobsModel* model : Models()) qztest::HoldJobs(model, jobs);
     qztest::BroadcastRecorder::Drain();
     recorder_.Take();
     server_->ClearRequests();
@@ -602,7 +602,13 @@ TEST_F(JobCreationTest, SavingDetailsSavesTheHeldJobsBroadcastsThemAndStartsTheU
   EXPECT_EQ(Store().Get("101")->name, "A renamed");
   EXPECT_EQ(Store().Get("101")->checkedOutByID, "1");
   EXPECT_EQ(Broadcasts(), std::vector<int32>{qzjobs::kQZMJobSavedMsg});
-  for (const std::string& list : Lists()) EXPECT_NE(list.find("101:A renamed "), std::string::npos) << list;
+  // The workspace's refreshed list lacks the job; it keeps the saved record
+  // beside its tree.
+  for (IQZJobsModel* model : Models()) {
+    const CQZJobTO* saved = model->PeekJob("101");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(U8(saved->GetJobName()), "A renamed");
+  }
 
   ASSERT_EQ(gStarted.size(), 1u);
   EXPECT_EQ(gStarted[0].boss, kQZMUpdateJobProcessBoss);

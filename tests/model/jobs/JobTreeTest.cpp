@@ -67,7 +67,7 @@ class JobTreeTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTe
     workspace_->Clear();
     K2Vector<CQZJobTO> jobs;
     for (const char* id : {"A", "B", "C", "D", "E"}) jobs.push_back(Record(id));
-    for (IQZJobsModel* model : Models()) model->UpdateJobs(jobs);
+    for (IQZJobsModel* model : Models()) qztest::HoldJobs(model, jobs);
     server_->ClearRequests();
   }
   void TearDown() override {
@@ -264,7 +264,8 @@ TEST_F(JobTreeTest, DuplicationStopsAtTheFirstRefusalAndReportsWhatWasDuplicated
   const std::vector<int32> broadcasts = Broadcasts();
   EXPECT_NE(std::find(broadcasts.begin(), broadcasts.end(), IQZJobsController::kJobsDuplicatedMsg), broadcasts.end());
   for (IQZJobsModel* model : Models()) {
-    std::unique_ptr<CQZJobTO> copy(model->FindJobInList("A-copy1"));
+    // In the tree where the view admits a new job, else kept beside it.
+    const CQZJobTO* copy = model->PeekJob("A-copy1");
     ASSERT_TRUE(copy) << "the duplicates reach every model";
     EXPECT_EQ(U8(copy->GetJobName()), "Copy of Job A");
   }
@@ -328,7 +329,7 @@ TEST_F(JobTreeTest, MovingToTheRootSkipsNamesInUseAndAlertsFailures) {
   Store().Update("M", [](qzserver::StoredJob& job) { job.name = "Magazine 2027"; });
   K2Vector<CQZJobTO> named;
   named.push_back(Record("M"));
-  workspace_->UpdateJobs(named);
+  qztest::HoldJobs(workspace_.get(), named);
   server_->ClearRequests();
   HostAlerts::QueueAnswer({HostAlerts::kOK, std::nullopt});  // the name in use
   HostAlerts::QueueAnswer({1, std::nullopt});                 // no to moving the held job
@@ -371,7 +372,7 @@ TEST_P(JobRestoreTest, TheLocalCopyGoesOnlyAfterTheServerRestored) {
   if (GetParam().restored) {
     EXPECT_FALSE(std::filesystem::exists(local));
     EXPECT_EQ(Store().Get("A")->Current()->bytes, "server bytes");
-    std::unique_ptr<CQZJobTO> held(workspace_->FindJobInList("A"));
+    const CQZJobTO* held = workspace_->PeekJob("A");
     ASSERT_TRUE(held);
     EXPECT_EQ(U8(held->GetFileIdentifier()), U8(Record("A").GetFileIdentifier())) << "the restored job is merged";
   } else {
@@ -408,7 +409,7 @@ TEST_F(JobTreeTest, RestoringALayoutAnnouncesItAndATextJobIsMergedQuietly) {
   Store().AddRevision("L", "page.indd", "layout two", qztest::kServerFileTimeMs + 1000);
   K2Vector<CQZJobTO> layout;
   layout.push_back(Record("L"));
-  workspace_->UpdateJobs(layout);
+  qztest::HoldJobs(workspace_.get(), layout);
   Broadcasts();
 
   EXPECT_TRUE(CQZMXmlUtils::IsSuccess(workspace_->RestoreToVersion("L", "1 L")));
@@ -436,7 +437,7 @@ class JobNameSaveTest : public JobTreeTest {
     Seed("101", "");
     K2Vector<CQZJobTO> jobs;
     jobs.push_back(Record("101"));
-    for (IQZJobsModel* model : Models()) model->UpdateJobs(jobs);
+    for (IQZJobsModel* model : Models()) qztest::HoldJobs(model, jobs);
     server_->ClearRequests();
   }
   CQZJobTO Renamed(const char* id) {
@@ -516,7 +517,7 @@ class ConvertFileNameTest : public JobTreeTest {
       job.SetJobName(std::string("Gone ") + id);
       jobs.push_back(job);
     }
-    for (IQZJobsModel* model : Models()) model->UpdateJobs(jobs);
+    for (IQZJobsModel* model : Models()) qztest::HoldJobs(model, jobs);
     server_->ClearRequests();
   }
   std::vector<std::string> Alerts() {

@@ -163,7 +163,9 @@ TEST_F(JobsControllerTest, AJobTextReachesTheWorkspaceListWithoutARequest) {
   controller->UpdateJob("not XML");
   controller->UpdateJob("<reply><JobTO><name>Fresh</name><uniqueIdentifier>77</uniqueIdentifier></JobTO></reply>");
   InterfacePtr<IQZJobsModel> workspaceModel = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
-  std::unique_ptr<CQZJobTO> fresh(workspaceModel->FindJobInList("77"));
+  // Kept for lookups: the workspace's view (no filter) takes no new job
+  // into its tree.
+  const CQZJobTO* fresh = workspaceModel->PeekJob("77");
   ASSERT_TRUE(fresh);
   EXPECT_EQ(U8(fresh->GetJobName()), "Fresh");
   EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1u) << "a job text needs no request";

@@ -75,6 +75,9 @@ class PanelModelsTest : public qztest::ScopedTestUIPlugIn, public qztest::Logged
     std::unique_ptr<CQZJobTO> job(model->FindJobInList(jobID));
     return job != nullptr;
   }
+  // In the tree or kept for lookups beside it (a lookup also copies what
+  // another model holds).
+  static bool Knows(IQZJobsModel* model, const char* jobID) { return model->PeekJob(jobID) != nullptr; }
 
   int RequestsTo(const char* path) const {
     int count = 0;
@@ -90,7 +93,7 @@ TEST_F(PanelModelsTest, RemovingJobsTakesThemAndTheirDescendantsFromEveryModel) 
   qztest::TestUI().panelIDs.push_back(kClosedPanel);  // first in the list, and skipped
   IQZJobsModel* myJobs = AddPanel(11, "MyJobsFilterID");
   IQZJobsModel* search = AddPanel(12, "Q-7");
-  for (IQZJobsModel* model : {workspace_.get(), myJobs, search}) model->UpdateJobs(Tree());
+  for (IQZJobsModel* model : {workspace_.get(), myJobs, search}) qztest::HoldJobs(model, Tree());
 
   K2Vector<PMString> ids;
   ids.push_back("C");
@@ -121,7 +124,7 @@ TEST_F(PanelModelsTest, ALogoutLeavesNoJobOfTheEndedSessionInAnyModel) {
   ASSERT_TRUE(script);
   prefs_->SetScriptJobsModel(script.get());
   const std::vector<IQZJobsModel*> models = {workspace_.get(), first, second, script.get()};
-  for (IQZJobsModel* model : models) model->UpdateJobs(Tree());
+  for (IQZJobsModel* model : models) qztest::HoldJobs(model, Tree());
 
   utils_->Logout();
 
@@ -156,7 +159,7 @@ TEST_F(PanelModelsTest, FetchedJobsReachEveryModelAndKnownOnesAreFetchedOnlyWhen
     SCOPED_TRACE(c.includeKnownJobs);
     workspace_->Clear();
     panel->Clear();
-    workspace_->UpdateJobs(K2Vector<CQZJobTO>{Job("61", "Held")});
+    qztest::HoldJobs(workspace_.get(), K2Vector<CQZJobTO>{Job("61", "Held")});
     CmdUtils::ProcessScheduledCmds();
     qztest::BroadcastRecorder recorder;
     server_->ClearRequests();
@@ -167,7 +170,7 @@ TEST_F(PanelModelsTest, FetchedJobsReachEveryModelAndKnownOnesAreFetchedOnlyWhen
     for (const auto& request : server_->Requests())
       if (request.path == qzserver::kJobDetailsPath) asked.push_back(request.QueryValue("jobIdentifier"));
     EXPECT_EQ(asked, std::vector<std::string>{c.asked});
-    for (IQZJobsModel* model : {workspace_.get(), panel}) EXPECT_TRUE(Holds(model, "62"));
+    for (IQZJobsModel* model : {workspace_.get(), panel}) EXPECT_TRUE(Knows(model, "62"));
     qztest::BroadcastRecorder::Drain();
     const auto delivered = recorder.Take();
     ASSERT_EQ(delivered.size(), 1u);
@@ -183,14 +186,14 @@ TEST_F(PanelModelsTest, BroadcastingJobsUpdatesEveryPanelsModel) {
   utils_->Broadcast(-1, Tree());
 
   for (IQZJobsModel* model : {workspace_.get(), first, second}) {
-    EXPECT_TRUE(Holds(model, "G"));
-    EXPECT_TRUE(Holds(model, "S"));
+    EXPECT_TRUE(Knows(model, "G"));
+    EXPECT_TRUE(Knows(model, "S"));
   }
 }
 
 // A panel that is gone is passed over and the later panels still get the jobs;
 // a panel without a filter (or with "0") shows no assignment list and is left
-// alone.
+// alone; a saved query is asked again.
 TEST_F(PanelModelsTest, NewAssignmentsReachEveryPanelWithAFilterPastAClosedOne) {
   qztest::TestUI().panelIDs.push_back(kClosedPanel);
   IQZJobsModel* myJobs = AddPanel(31, "MyJobsFilterID");
@@ -200,11 +203,13 @@ TEST_F(PanelModelsTest, NewAssignmentsReachEveryPanelWithAFilterPastAClosedOne) 
 
   K2Vector<CQZJobTO> assigned;
   assigned.push_back(Job("N1", "New One"));
+  server_->ClearRequests();
   utils_->UpdateAssignedJobs(assigned);
 
-  EXPECT_TRUE(Holds(workspace_.get(), "N1"));
-  EXPECT_TRUE(Holds(myJobs, "N1"));
-  EXPECT_TRUE(Holds(search, "N1"));
+  EXPECT_TRUE(Knows(workspace_.get(), "N1"));
+  EXPECT_TRUE(Knows(myJobs, "N1"));
+  EXPECT_EQ(RequestsTo("/home/rest/query/runWithIdentifier.xml"), 1) << "the saved query runs again";
+  EXPECT_FALSE(Holds(search, "N1"));
   EXPECT_FALSE(Holds(unfiltered, "N1"));
   EXPECT_FALSE(Holds(zero, "N1"));
 }
@@ -233,7 +238,7 @@ TEST_F(PanelModelsTest, RefreshingListsTheWorkspaceAndEachPanelWithAFilter) {
 // Records by ID come from the workspace's model, in the order asked; a job it
 // lacks is asked of the server, and left out when the server does not know it.
 TEST_F(PanelModelsTest, RecordsByIDAreTheWorkspaceModelsInTheOrderAsked) {
-  workspace_->UpdateJobs(Tree());
+  qztest::HoldJobs(workspace_.get(), Tree());
   K2Vector<PMString> ids;
   for (const char* id : {"S", "404", "G"}) ids.push_back(id);
   const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(ids);

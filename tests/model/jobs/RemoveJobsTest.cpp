@@ -39,6 +39,31 @@ K2Vector<CQZJobTO> Tree(const std::string& text) {
   return Parse(text, at);
 }
 
+// The jobs as a list reply holds them: each root where the text puts it,
+// even a job that stands elsewhere in the tree too (a merge would replace
+// that copy instead); names in the text's order, so the sort keeps it.
+std::string ReplyItems(const K2Vector<CQZJobTO>& jobs, int& made) {
+  std::string xml;
+  for (const CQZJobTO& job : jobs) {
+    const std::string name = std::to_string(1000 + made++);
+    xml += "<modelObjectTO class=\"JobTO\"><name>" + name + "</name><uniqueIdentifier>" +
+           job.GetJobID().GetUTF8String() + "</uniqueIdentifier>";
+    if (!job.GetChildJobs().empty())
+      xml += "<details><hasSubJobs>true</hasSubJobs></details><children>" + ReplyItems(job.GetChildJobs(), made) +
+             "</children>";
+    xml += "</modelObjectTO>";
+  }
+  return xml;
+}
+
+void Hold(IQZJobsModel* model, const std::string& text) {
+  int made = 0;
+  model->CreateFromHierarchy(PMString("<ServerResponse><success>true</success><resultList><modelObjectTO>"
+                                      "<name>View</name><uniqueIdentifier>V</uniqueIdentifier><children>" +
+                                      ReplyItems(Tree(text), made) + "</children></modelObjectTO></resultList></ServerResponse>"),
+                             kFalse, kFalse);
+}
+
 std::string Shape(const K2Vector<CQZJobTO>& jobs) {
   std::string out;
   for (const CQZJobTO& job : jobs) {
@@ -75,7 +100,7 @@ TEST_F(RemoveJobsTest, TheListLeftFollowsTheFilterRule) {
     InterfacePtr<IQZJobsModel> model(static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
     ASSERT_TRUE(model);
     model->SetFilterID(c.filter);
-    model->UpdateJobs(Tree(c.tree));
+    Hold(model.get(), c.tree);
     K2Vector<PMString> ids;
     for (const char* id : c.removed) ids.push_back(id);
     model->RemoveJobs(ids);
@@ -86,7 +111,7 @@ TEST_F(RemoveJobsTest, TheListLeftFollowsTheFilterRule) {
 TEST_F(RemoveJobsTest, AParentLeftWithoutChildrenHasNoSubJobs) {
   InterfacePtr<IQZJobsModel> model(static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
   ASSERT_TRUE(model);
-  model->UpdateJobs(Tree("R[C[G]],S[T]"));
+  Hold(model.get(), "R[C[G]],S[T]");
   K2Vector<PMString> ids;
   ids.push_back("C");
   model->RemoveJobs(ids);

@@ -110,7 +110,7 @@ TEST(TransferProgressTest, BytesDoneStopAtTheTotalAndTheFirstNamedValueStays) {
 }
 
 TEST_F(TransferDataTest, DeltasAddUpToTheFileSizesAndCompletionIsNotifiedOnce) {
-  jobs_->UpdateJobs(K2Vector<CQZJobTO>{Job("IMG", "Photo", 300000), Job("TXT", "Story", 200000)});
+  qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{Job("IMG", "Photo", 300000), Job("TXT", "Story", 200000)});
   ASSERT_TRUE(data_->AddDownload(Job("LAY", "Layout", 500000, {"IMG", "TXT", "UNKNOWN"})));
   EXPECT_FALSE(data_->AddDownload(Job("LAY", "Layout", 500000)));
   EXPECT_FALSE(data_->AddDownload(Job("IMG", "Photo", 1)));  // already listed through its parent
@@ -158,7 +158,7 @@ TEST_F(TransferDataTest, DeltasAddUpToTheFileSizesAndCompletionIsNotifiedOnce) {
 TEST_F(TransferDataTest, LinkedJobsFoldIntoTheirParentsEntry) {
   CQZJobTO refused = Job("OLD", "Old image", 777);
   refused.SetDeletedOn("2026-01-01");  // a deleted job is never fetched
-  jobs_->UpdateJobs(K2Vector<CQZJobTO>{Job("IMG", "Photo", 300), refused});
+  qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{Job("IMG", "Photo", 300), refused});
   CQZTransferProgress entry;
   jobs_->AddLinksTransferInfo(Job("LAY", "Layout", 1000, {"IMG", "OLD", "NOT-IN-MODEL"}), entry);
   EXPECT_EQ(entry.GetTotalFiles(), 1);
@@ -172,7 +172,7 @@ TEST_F(TransferDataTest, LinkedJobsFoldIntoTheirParentsEntry) {
 }
 
 TEST_F(TransferDataTest, TheProgressLineReadsAsSpecified) {
-  jobs_->UpdateJobs(K2Vector<CQZJobTO>{Job("IMG", "Photo", 2000000)});
+  qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{Job("IMG", "Photo", 2000000)});
   ASSERT_TRUE(data_->AddDownload(Job("LAY", "Layout A", 3000000, {"IMG"})));
   data_->SetDownloadStartTime(Now() - 100);
   data_->SetTransferType(kDownloading);
@@ -306,7 +306,7 @@ TEST_F(TransferDataTest, ClearingNotifiesAndLeavesAFreshState) {
 }
 
 TEST_F(TransferDataTest, JobsModelFindsJobsWithoutTheirSuffix) {
-  jobs_->UpdateJobs(K2Vector<CQZJobTO>{Job("J1", "One", 10)});
+  qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{Job("J1", "One", 10)});
   std::unique_ptr<CQZJobTO> found(jobs_->FindJob("J1@copy-2"));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->GetJobName(), PMString("One"));

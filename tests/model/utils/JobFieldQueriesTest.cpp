@@ -66,7 +66,7 @@ class JobFieldQueriesTest : public qztest::ScopedTestUIPlugIn, public qztest::Lo
     job.SetJobName(name);
     job.SetTrueFileName(fileName);
     job.SetCustomMetaDataValue(DeskAndBudget());
-    model_->UpdateJobs(K2Vector<CQZJobTO>{job});
+    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{job});
   }
   std::vector<std::string> LogLines() const {
     return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
