@@ -3,8 +3,11 @@
 // documents, which name a document by a handle valid for the run and its
 // objects by UID.
 //
-// Duktape throws by longjmp: a native call finishes its C++ work in an inner
-// scope and raises errors only after that scope has closed.
+// Duktape throws by longjmp, which would skip C++ destructors: a native call
+// does its work in a function of its own that answers false with the error's
+// text in the run state, and the wrapper (Call) raises the error once that
+// function has returned. While a native call runs, the heap does not refuse
+// memory for the time limit, so its pushes do not throw either.
 #include <duktape.h>
 
 #include <algorithm>
@@ -34,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 struct RunState {
   Clock::time_point deadline;
   bool expired = false;
+  bool inNative = false;
   const HostScripts::Output* output = nullptr;
   std::vector<IDataBase*> docs;  // handle -> document, for this run
   char error[512] = {0};         // the text of an error a native call raises
@@ -46,12 +50,13 @@ bool Expired(RunState* state) {
 
 // Past the deadline the heap refuses to grow, which stops any script that
 // keeps allocating with an error.
+bool Refuses(RunState* state) { return !state->inNative && Expired(state); }
 void* Alloc(void* udata, duk_size_t size) {
-  if (Expired(static_cast<RunState*>(udata))) return nullptr;
+  if (Refuses(static_cast<RunState*>(udata))) return nullptr;
   return std::malloc(size);
 }
 void* Realloc(void* udata, void* ptr, duk_size_t size) {
-  if (size > 0 && Expired(static_cast<RunState*>(udata))) return nullptr;
+  if (size > 0 && Refuses(static_cast<RunState*>(udata))) return nullptr;
   return std::realloc(ptr, size);
 }
 void Free(void*, void* ptr) { std::free(ptr); }
@@ -71,12 +76,21 @@ RunState* State(duk_context* ctx) {
   std::abort();  // not reached: duk_error does not return
 }
 
-// Every native call starts here: past the deadline the script stops.
-RunState* Enter(duk_context* ctx) {
+using NativeFn = bool (*)(duk_context* ctx, RunState* state);
+
+// Every native call goes through here: past the deadline the script stops.
+// `F` pushes its one result and answers true, or answers false with the
+// error's text set.
+template <NativeFn F>
+duk_ret_t Call(duk_context* ctx) {
   RunState* state = State(ctx);
   if (Expired(state)) Raise(ctx, "the script ran past its time limit");
   state->error[0] = 0;
-  return state;
+  state->inNative = true;
+  const bool ok = F(ctx, state);
+  state->inNative = false;
+  if (!ok) Raise(ctx, state->error[0] ? state->error : "the host call failed");
+  return 1;
 }
 
 void SetError(RunState* state, const char* text) { std::snprintf(state->error, sizeof state->error, "%s", text); }
@@ -129,8 +143,7 @@ std::string StringArg(duk_context* ctx, duk_idx_t idx) {
 
 // --- natives ---------------------------------------------------------------
 
-duk_ret_t NDocs(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NDocs(duk_context* ctx, RunState* state) {
   std::vector<int32> handles;
   int32 front = -1;
   {
@@ -143,36 +156,33 @@ duk_ret_t NDocs(duk_context* ctx) {
   PushUIDs(ctx, handles);
   duk_push_int(ctx, front);
   duk_put_prop_string(ctx, -2, "front");
-  return 1;
+  return true;
 }
 
-duk_ret_t NDocName(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NDocName(duk_context* ctx, RunState* state) {
   std::string name;
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
     InterfacePtr<IDocument> doc = InstantiateInterface<IDocument>(UIDRef(db, db->GetRootUID()));
     if (doc) name = doc->GetName().GetUTF8String();
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   duk_push_lstring(ctx, name.data(), name.size());
-  return 1;
+  return true;
 }
 
-duk_ret_t NPages(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NPages(duk_context* ctx, RunState* state) {
   std::vector<int32> pages;
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
     InterfacePtr<IPageList> list = InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID()));
     for (int32 i = 0; list && i < list->GetPageCount(); ++i) pages.push_back(list->GetNthPageUID(i).Get());
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   PushUIDs(ctx, pages);
-  return 1;
+  return true;
 }
 
 // (doc, page UID or 0): the page items on the page, or all of the document's.
-duk_ret_t NItems(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NItems(duk_context* ctx, RunState* state) {
   std::vector<int32> items;
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
     const UID page = UIDArg(ctx, 1);
@@ -181,14 +191,13 @@ duk_ret_t NItems(duk_context* ctx) {
       if (item && (page == kInvalidUID || item->GetPageUID() == page)) items.push_back(uid.Get());
     }
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   PushUIDs(ctx, items);
-  return 1;
+  return true;
 }
 
 // (doc, UID): {page, layer, bounds: [top, left, bottom, right], content, text}.
-duk_ret_t NItem(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NItem(duk_context* ctx, RunState* state) {
   int32 page = 0, content = 0;
   bool text = false;
   std::string layer;
@@ -212,7 +221,7 @@ duk_ret_t NItem(duk_context* ctx) {
       bounds[3] = r.Right().GetValue();
     }
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   duk_push_object(ctx);
   duk_push_int(ctx, page);
   duk_put_prop_string(ctx, -2, "page");
@@ -227,12 +236,11 @@ duk_ret_t NItem(duk_context* ctx) {
     duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
   }
   duk_put_prop_string(ctx, -2, "bounds");
-  return 1;
+  return true;
 }
 
 // (doc): the layer names: the default layer, then those of the page items.
-duk_ret_t NLayers(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NLayers(duk_context* ctx, RunState* state) {
   std::vector<std::string> names{"Layer 1"};
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
     for (UID uid : db->UIDsOfClass(kPageItemBoss)) {
@@ -241,30 +249,28 @@ duk_ret_t NLayers(duk_context* ctx) {
       if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   const duk_idx_t arr = duk_push_array(ctx);
   for (size_t i = 0; i < names.size(); ++i) {
     duk_push_lstring(ctx, names[i].data(), names[i].size());
     duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
   }
-  return 1;
+  return true;
 }
 
-duk_ret_t NLinks(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NLinks(duk_context* ctx, RunState* state) {
   std::vector<int32> links;
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
     InterfacePtr<ILinkManager> manager = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
     for (int32 i = 0; manager && i < manager->GetLinkCount(); ++i) links.push_back(manager->GetNthLinkUID(i).Get());
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   PushUIDs(ctx, links);
-  return 1;
+  return true;
 }
 
 // (doc, UID): {object, path, story, edited}; null when the UID is no link.
-duk_ret_t NLink(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NLink(duk_context* ctx, RunState* state) {
   bool found = false, story = false, edited = false;
   int32 object = 0;
   std::string path;
@@ -285,10 +291,10 @@ duk_ret_t NLink(duk_context* ctx) {
       edited = storyState && !storyState->IsUpToDate(kTrue);
     }
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   if (!found) {
     duk_push_null(ctx);
-    return 1;
+    return true;
   }
   duk_push_object(ctx);
   duk_push_int(ctx, object);
@@ -298,12 +304,11 @@ duk_ret_t NLink(duk_context* ctx) {
   duk_push_boolean(ctx, edited);
   duk_put_prop_string(ctx, -2, "edited");
   PutString(ctx, "path", path);
-  return 1;
+  return true;
 }
 
 // (doc, story UID): {text, frames}.
-duk_ret_t NStory(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NStory(duk_context* ctx, RunState* state) {
   std::string text;
   std::vector<int32> frames;
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
@@ -319,20 +324,19 @@ duk_ret_t NStory(duk_context* ctx) {
       for (int32 i = 0; i < shown.Length(); ++i) frames.push_back(shown[i].Get());
     }
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   duk_push_object(ctx);
   PutString(ctx, "text", text);
   PushUIDs(ctx, frames);
   duk_put_prop_string(ctx, -2, "frames");
-  return 1;
+  return true;
 }
 
 // (doc, target UID, path, [top, left, bottom, right] or null, layer name):
 // places the file. On a page: a new rectangle fed by a link to the file.
 // Into a page item: the item's links are replaced by one to the file.
 // Returns the rectangle's UID.
-duk_ret_t NPlace(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NPlace(duk_context* ctx, RunState* state) {
   int32 placed = 0;
   if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
     const UID target = UIDArg(ctx, 1);
@@ -374,24 +378,22 @@ duk_ret_t NPlace(duk_context* ctx) {
       SetError(state, "Object is invalid: no page or page item to place into");
     }
   }
-  if (state->error[0]) Raise(ctx, state->error);
+  if (state->error[0]) return false;
   duk_push_int(ctx, placed);
-  return 1;
+  return true;
 }
 
-duk_ret_t NFileExists(duk_context* ctx) {
-  Enter(ctx);
+bool NFileExists(duk_context* ctx, RunState* state) {
   bool exists = false;
   {
     std::error_code ec;
     exists = std::filesystem::exists(StringArg(ctx, 0), ec);
   }
   duk_push_boolean(ctx, exists);
-  return 1;
+  return true;
 }
 
-duk_ret_t NArgGet(duk_context* ctx) {
-  Enter(ctx);
+bool NArgGet(duk_context* ctx, RunState* state) {
   bool has = false;
   std::string value;
   {
@@ -403,24 +405,23 @@ duk_ret_t NArgGet(duk_context* ctx) {
     duk_push_lstring(ctx, value.data(), value.size());
   else
     duk_push_undefined(ctx);
-  return 1;
+  return true;
 }
 
-duk_ret_t NArgSet(duk_context* ctx) {
-  Enter(ctx);
+bool NArgSet(duk_context* ctx, RunState* state) {
   HostScripts::SetScriptArg(StringArg(ctx, 0), StringArg(ctx, 1));
-  return 0;
+  duk_push_undefined(ctx);
+  return true;
 }
 
-duk_ret_t NArgClear(duk_context* ctx) {
-  Enter(ctx);
+bool NArgClear(duk_context* ctx, RunState* state) {
   HostScripts::ClearScriptArgs();
-  return 0;
+  duk_push_undefined(ctx);
+  return true;
 }
 
 // print(...): its arguments as text, separated by blanks, as one line.
-duk_ret_t NPrint(duk_context* ctx) {
-  RunState* state = Enter(ctx);
+bool NPrint(duk_context* ctx, RunState* state) {
   const duk_idx_t n = duk_get_top(ctx);
   std::string line;
   for (duk_idx_t i = 0; i < n; ++i) {
@@ -428,7 +429,8 @@ duk_ret_t NPrint(duk_context* ctx) {
     line += StringArg(ctx, i);
   }
   if (state->output && *state->output) (*state->output)(line);
-  return 0;
+  duk_push_undefined(ctx);
+  return true;
 }
 
 // The object model, as the host's scripts see it. `H` holds the natives; the
@@ -562,7 +564,9 @@ const char kPrelude[] = R"JS((function (H, G) {
     if (this.index < 0) throw new Error('Object is invalid: the page no longer exists');
     var x = point && point.length >= 2 ? Number(point[0]) : 0, y = point && point.length >= 2 ? Number(point[1]) : 0;
     var bounds = [y, x, y + 100, x + 100];
-    if (properties && properties.geometricBounds && properties.geometricBounds.length === 4) bounds = properties.geometricBounds;
+    var g = properties && properties.geometricBounds;
+    // Plain numbers for the host: the record's own array could run code as it is read.
+    if (g && g.length === 4) bounds = [Number(g[0]), Number(g[1]), Number(g[2]), Number(g[3])];
     var layerName = null;
     if (layer instanceof Layer) layerName = layer.name;
     else if (typeof layer === 'string' && layer !== '') layerName = this.parent.layers.item(layer).name;
@@ -639,11 +643,11 @@ struct Native {
   duk_idx_t nargs;
 };
 const Native kNatives[] = {
-    {"docs", NDocs, 0},         {"docName", NDocName, 1},   {"pages", NPages, 1},
-    {"items", NItems, 2},       {"item", NItem, 2},         {"layers", NLayers, 1},
-    {"links", NLinks, 1},       {"link", NLink, 2},         {"story", NStory, 2},
-    {"place", NPlace, 5},       {"fileExists", NFileExists, 1}, {"argGet", NArgGet, 1},
-    {"argSet", NArgSet, 2},     {"argClear", NArgClear, 0}, {"print", NPrint, DUK_VARARGS},
+    {"docs", Call<NDocs>, 0},         {"docName", Call<NDocName>, 1},   {"pages", Call<NPages>, 1},
+    {"items", Call<NItems>, 2},       {"item", Call<NItem>, 2},         {"layers", Call<NLayers>, 1},
+    {"links", Call<NLinks>, 1},       {"link", Call<NLink>, 2},         {"story", Call<NStory>, 2},
+    {"place", Call<NPlace>, 5},       {"fileExists", Call<NFileExists>, 1}, {"argGet", Call<NArgGet>, 1},
+    {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, DUK_VARARGS},
 };
 
 // The text and line of the error on top of the stack.
