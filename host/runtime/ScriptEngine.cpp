@@ -650,12 +650,19 @@ const Native kNatives[] = {
     {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, DUK_VARARGS},
 };
 
-// The text and line of the error on top of the stack.
+duk_ret_t ReadLineNumber(duk_context* ctx, void*) {
+  duk_get_prop_string(ctx, -1, "lineNumber");
+  return 1;
+}
+
+// The text and line of the error on top of the stack. Both are read
+// protected: a script's own error object may throw as it is read.
 void TakeError(duk_context* ctx, HostScripts::Result& result) {
   result.error = kFailure;
   if (duk_is_error(ctx, -1)) {
-    duk_get_prop_string(ctx, -1, "lineNumber");
-    result.line = duk_is_number(ctx, -1) ? static_cast<int32>(duk_get_int(ctx, -1)) : 0;
+    duk_dup(ctx, -1);
+    if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
+      result.line = static_cast<int32>(duk_get_int(ctx, -1));
     duk_pop(ctx);
   }
   result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
@@ -701,12 +708,15 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
   if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||
       duk_pcall(ctx, 0) != 0) {
     TakeError(ctx, result);
-    if (state.expired) {
-      result.value = PMString::Verbatim("Error: the script ran past its time limit of " +
-                                        std::to_string(limit.count()) + " ms");
-    }
   } else if (!duk_is_undefined(ctx, -1)) {
+    // May run the script's own toString, still under the time limit.
     result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
+  }
+  if (state.expired) {
+    result.error = kFailure;
+    result.line = 0;
+    result.value = PMString::Verbatim("Error: the script ran past its time limit of " + std::to_string(limit.count()) +
+                                      " ms");
   }
   duk_destroy_heap(ctx);
   return result;

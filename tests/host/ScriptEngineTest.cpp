@@ -66,6 +66,11 @@ TEST_F(ScriptEngineTest, AnswersTheLastStatementsValueOrTheErrorWithItsLine) {
       {"var a = 1;\n\nnull.x;", kFailure, "TypeError", 3},
       {"throw new Error('mine');", kFailure, "Error: mine", 1},
       {"app.activeDocument.pages[5].name", kFailure, "TypeError", 1},
+      // Values of the script's own that throw as the host reads them.
+      {"var e = new Error('x');\nObject.defineProperty(e, 'lineNumber', {get: function () { throw 1; }});\nthrow e;",
+       kFailure, "Error: x", 0},
+      {"throw {toString: function () { throw new Error('inner'); }};", kFailure, "", 0},
+      {"({toString: function () { throw new Error('no'); }})", kSuccess, "Error: no", 0},
   };
   for (const Case& c : cases) {
     const HostScripts::Result r = RunScript(c.script);
@@ -254,6 +259,8 @@ TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
       "var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; }",
       "for (;;) { app.documents.length; }",
       "var a = []; while (true) a.push({});",
+      "({toString: function () { var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; } }})",
+      "try { for (;;) app.documents.length; } catch (e) { 'caught'; }",
   };
   for (const char* script : runaways) {
     const HostScripts::Result r = RunScript(script);
