@@ -420,14 +420,9 @@ bool NArgClear(duk_context* ctx, RunState* state) {
   return true;
 }
 
-// print(...): its arguments as text, separated by blanks, as one line.
+// print(line): one line of the script's output.
 bool NPrint(duk_context* ctx, RunState* state) {
-  const duk_idx_t n = duk_get_top(ctx);
-  std::string line;
-  for (duk_idx_t i = 0; i < n; ++i) {
-    if (i) line += ' ';
-    line += StringArg(ctx, i);
-  }
+  const std::string line = StringArg(ctx, 0);
   if (state->output && *state->output) (*state->output)(line);
   duk_push_undefined(ctx);
   return true;
@@ -634,7 +629,13 @@ const char kPrelude[] = R"JS((function (H, G) {
   });
   G.app = app;
   G.File = File;
-  G.print = H.print;
+  // The arguments become text here, in the script, so no script code runs
+  // inside the host's call.
+  G.print = function () {
+    var parts = [];
+    for (var i = 0; i < arguments.length; ++i) parts.push(String(arguments[i]));
+    H.print(parts.join(' '));
+  };
 }))JS";
 
 struct Native {
@@ -647,7 +648,7 @@ const Native kNatives[] = {
     {"items", Call<NItems>, 2},       {"item", Call<NItem>, 2},         {"layers", Call<NLayers>, 1},
     {"links", Call<NLinks>, 1},       {"link", Call<NLink>, 2},         {"story", Call<NStory>, 2},
     {"place", Call<NPlace>, 5},       {"fileExists", Call<NFileExists>, 1}, {"argGet", Call<NArgGet>, 1},
-    {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, DUK_VARARGS},
+    {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, 1},
 };
 
 duk_ret_t ReadLineNumber(duk_context* ctx, void*) {
