@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ComponentModel.h"
+#include "HostScripts.h"
 #include "HostSession.h"
 #include "FileUtils.h"
 #include "HostUI.h"
@@ -20,13 +21,16 @@ namespace {
 void Usage() {
   std::printf(
       "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--open FILE]... [--gui [--screenshot FILE]]\n"
+      "              [--script FILE [name=value ...]]\n"
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzhost)\n"
       "  --app NAME     the application to act as (default: indesign)\n"
       "  --list         list each plug-in's bosses and implementations\n"
       "  --open FILE    open the document file as the user would (the plug-ins' responders verify it);\n"
       "                 it is closed again when the session ends\n"
       "  --gui          show the application's window, menus and palettes (Qt; a desktop or Xvfb)\n"
-      "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n");
+      "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n"
+      "  --script FILE [name=value ...]  run a JavaScript file with those script arguments\n"
+      "                 (app.scriptArgs), print what it prints; exits 1 on a script error\n");
 }
 
 std::string Hex(uint32 v) {
@@ -69,6 +73,8 @@ UIDRef OpenDocument(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string plugInFolder = PlugInLoader::DefaultFolder(argv[0]);
+  std::string script;
+  std::vector<std::pair<std::string, std::string>> scriptArgs;
   std::string app = "indesign";
   bool list = false;
   bool gui = false;
@@ -82,6 +88,19 @@ int main(int argc, char** argv) {
     else if (a == "--open" && i + 1 < argc) toOpen.push_back(argv[++i]);
     else if (a == "--gui") gui = true;
     else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    else if (a == "--script" && i + 1 < argc) {
+      script = argv[++i];
+      // The script's arguments follow it, up to the next option.
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+        const std::string arg = argv[++i];
+        const size_t eq = arg.find('=');
+        if (eq == std::string::npos || eq == 0) {
+          std::fprintf(stderr, "qzhost: a script argument is name=value, not %s\n", arg.c_str());
+          return 2;
+        }
+        scriptArgs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+      }
+    }
     else if (a == "--help" || a == "-h") { Usage(); return 0; }
     else { std::fprintf(stderr, "qzhost: unknown argument %s\n", a.c_str()); Usage(); return 2; }
   }
@@ -113,8 +132,10 @@ int main(int argc, char** argv) {
   }
   HostSession::SetApplicationName(app);
   HostSession::Start();
-  std::printf("qzhost (%s): %zu plug-ins loaded from %s\n", app.c_str(), plugIns.size(), plugInFolder.c_str());
-  for (const auto& p : plugIns) std::printf("  %s\n", p.name.c_str());
+  // A script's output is its own: the banner goes to the error stream then.
+  FILE* banner = script.empty() ? stdout : stderr;
+  std::fprintf(banner, "qzhost (%s): %zu plug-ins loaded from %s\n", app.c_str(), plugIns.size(), plugInFolder.c_str());
+  for (const auto& p : plugIns) std::fprintf(banner, "  %s\n", p.name.c_str());
   if (list) ListBosses();
   // Whatever the plug-ins queued while loading runs before the session ends.
   while (HostMainLoop::RunOnce(0) > 0) {
@@ -128,11 +149,28 @@ int main(int argc, char** argv) {
     while (HostMainLoop::RunOnce(0) > 0) {
     }
   }
+  if (!script.empty()) {
+    HostScripts::ClearScriptArgs();
+    for (const auto& [name, value] : scriptArgs) HostScripts::SetScriptArg(name, value);
+    const HostScripts::Result result = HostScripts::RunScriptFile(script, [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    // What the script left to do on the main loop runs before the session ends.
+    while (HostMainLoop::RunOnce(0) > 0) {
+    }
+    if (result.error != kSuccess) {
+      std::fprintf(stderr, "qzhost: %s:%d: %s\n", script.c_str(), static_cast<int>(result.line),
+                   result.value.GetUTF8String().c_str());
+      status = 1;
+    }
+  }
   if (gui) {
     std::string text = "Plug-ins loaded from " + plugInFolder + ":\n";
     for (const auto& p : plugIns) text += "  " + p.name + "\n";
-    status = HostUI::GetBackend()->RunApplication(PMString("qzhost (" + app + ")"), PMString(text), screenshot);
-    if (status == 0 && !screenshot.empty()) std::printf("window written to %s\n", screenshot.c_str());
+    const int shown = HostUI::GetBackend()->RunApplication(PMString("qzhost (" + app + ")"), PMString(text), screenshot);
+    if (shown != 0) status = shown;
+    if (shown == 0 && !screenshot.empty()) std::printf("window written to %s\n", screenshot.c_str());
   }
   // Closed as the user would, so the responders see each go.
   for (const UIDRef& doc : opened) {

@@ -1,8 +1,10 @@
 #pragma once
-// The host's JavaScript runner. There is no script engine here: every script
-// is recorded, in the order run, and answered by the responder a test or the
-// driver installs (success with an empty value without one), until the
+// The host's JavaScript runner. Every script is recorded, in the order run.
+// A script runs on the host's JavaScript engine against the host's object
+// model (app, its documents, pages, layers, frames and links), unless a test
+// or the driver installed a responder: then the responder answers, until the
 // session ends.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,12 +15,37 @@ namespace HostScripts {
 
 struct Result {
   ErrorCode error = kSuccess;
-  // The value of the script's last statement, as text.
+  // The value of the script's last statement, as text (empty when it has
+  // no value); on a script error, the error's text.
   PMString value;
+  // On a script error, the script's line the error names (0 when unknown).
+  int32 line = 0;
 };
 
 // Runs the script against the front document.
 Result RunJavaScript(const PMString& script);
+
+// What a script writes with print(); without one, it goes nowhere.
+using Output = std::function<void(const std::string& line)>;
+// Runs a script file's text on the engine (a responder answers in its place
+// when installed); errors name the file and the line. A file that cannot be
+// read fails with its reason.
+Result RunScriptFile(const std::string& path, const Output& output);
+
+// The script arguments a running script reads as app.scriptArgs: callers
+// pass names and paths here instead of splicing them into script text. The
+// store is the host's and outlives a run; a new session empties it.
+void SetScriptArg(const std::string& name, const std::string& value);
+// The value set for a name; empty when none.
+std::string GetScriptArg(const std::string& name);
+bool HasScriptArg(const std::string& name);
+void ClearScriptArgs();
+
+// A script that runs longer stops with an error. The engine checks the
+// limit whenever the script allocates or calls into the host: a loop that
+// does neither cannot be stopped (the engine is built without an
+// instruction-count hook). Defaults to 10 seconds.
+void SetTimeLimit(std::chrono::milliseconds limit);
 
 using Responder = std::function<Result(const std::string& script)>;
 // Answers later scripts; an empty responder restores the default answer.
@@ -26,7 +53,8 @@ void SetResponder(Responder responder);
 
 // The scripts run, oldest first.
 std::vector<std::string> RecordedScripts();
-// Forgets the recordings and the responder (a new session does too).
+// Forgets the recordings, the responder and the script arguments (a new
+// session does too).
 void Reset();
 
 }  // namespace HostScripts

@@ -1,7 +1,12 @@
-// The JavaScript runner, recorded: no engine runs the scripts.
+// The JavaScript runner: records every script, then answers through the
+// responder a test installed, or runs it on the engine.
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 
 #include "HostScripts.h"
+#include "ScriptEngine.h"
 
 namespace {
 
@@ -9,10 +14,21 @@ struct Recorded {
   std::mutex mutex;
   std::vector<std::string> scripts;
   HostScripts::Responder responder;
+  std::map<std::string, std::string> args;
+  std::chrono::milliseconds limit{10000};
 };
 Recorded& Runner() {
   static Recorded* recorded = new Recorded;
   return *recorded;
+}
+
+// Records the script; the responder to answer it, if any.
+HostScripts::Responder Record(const std::string& script, std::chrono::milliseconds* limit) {
+  Recorded& r = Runner();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.scripts.push_back(script);
+  *limit = r.limit;
+  return r.responder;
 }
 
 }  // namespace
@@ -20,15 +36,59 @@ Recorded& Runner() {
 namespace HostScripts {
 
 Result RunJavaScript(const PMString& script) {
-  Recorded& r = Runner();
-  Responder responder;
-  {
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.scripts.push_back(script.GetUTF8String());
-    responder = r.responder;
+  const std::string text = script.GetUTF8String();
+  std::chrono::milliseconds limit{};
+  const Responder responder = Record(text, &limit);
+  // Outside the lock: a responder or the script may run scripts of its own.
+  if (responder) return responder(text);
+  return HostScriptEngine::Run(text, "script", Output(), limit);
+}
+
+Result RunScriptFile(const std::string& path, const Output& output) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Result failed;
+    failed.error = kFailure;
+    failed.value = PMString::Verbatim("cannot read the script file " + path);
+    return failed;
   }
-  // Outside the lock: a responder may run scripts of its own.
-  return responder ? responder(script.GetUTF8String()) : Result();
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::chrono::milliseconds limit{};
+  const Responder responder = Record(text.str(), &limit);
+  if (responder) return responder(text.str());
+  return HostScriptEngine::Run(text.str(), path, output, limit);
+}
+
+void SetScriptArg(const std::string& name, const std::string& value) {
+  Recorded& r = Runner();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.args[name] = value;
+}
+
+std::string GetScriptArg(const std::string& name) {
+  Recorded& r = Runner();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.args.find(name);
+  return it == r.args.end() ? std::string() : it->second;
+}
+
+bool HasScriptArg(const std::string& name) {
+  Recorded& r = Runner();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.args.count(name) > 0;
+}
+
+void ClearScriptArgs() {
+  Recorded& r = Runner();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.args.clear();
+}
+
+void SetTimeLimit(std::chrono::milliseconds limit) {
+  Recorded& r = Runner();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.limit = limit;
 }
 
 void SetResponder(Responder responder) {
@@ -48,6 +108,8 @@ void Reset() {
   std::lock_guard<std::mutex> lock(r.mutex);
   r.scripts.clear();
   r.responder = nullptr;
+  r.args.clear();
+  r.limit = std::chrono::milliseconds(10000);
 }
 
 }  // namespace HostScripts

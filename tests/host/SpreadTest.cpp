@@ -77,7 +77,7 @@ TEST_F(SpreadTest, PasteboardPointsInPageAndItemCoordinates) {
 
 TEST(ScriptRunnerTest, ScriptsAreRecordedAndAnsweredByTheResponder) {
   ScopedHostSession session;
-  EXPECT_EQ(HostScripts::RunJavaScript("a;").error, kSuccess) << "the default answer";
+  EXPECT_EQ(HostScripts::RunJavaScript("a;").error, kFailure) << "without a responder the engine runs it: no a";
   HostScripts::SetResponder([](const std::string& script) {
     return HostScripts::Result{script == "b;" ? kFailure : kSuccess, PMString("value of ") + PMString(script)};
   });
@@ -95,7 +95,7 @@ TEST(ScriptRunnerTest, ANewSessionForgetsScriptsAndResponder) {
   }
   ScopedHostSession session;
   EXPECT_TRUE(HostScripts::RecordedScripts().empty());
-  EXPECT_EQ(HostScripts::RunJavaScript("new;").error, kSuccess);
+  EXPECT_EQ(HostScripts::RunJavaScript("old;").error, kFailure) << "the engine answers: no old";
 }
 
 }  // namespace

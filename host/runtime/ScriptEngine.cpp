@@ -1,0 +1,726 @@
+// The host's JavaScript engine (duktape). Each run gets a fresh heap; the
+// object model is a small script (kPrelude) over native calls on the host's
+// documents, which name a document by a handle valid for the run and its
+// objects by UID.
+//
+// Duktape throws by longjmp, which would skip C++ destructors: a native call
+// does its work in a function of its own that answers false with the error's
+// text in the run state, and the wrapper (Call) raises the error once that
+// function has returned. While a native call runs, the heap does not refuse
+// memory for the time limit, so its pushes do not throw either.
+#include <duktape.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "DocumentsInternal.h"
+#include "HostLayout.h"
+#include "IDFile.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
+#include "ILink.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "IStory.h"
+#include "ScriptEngine.h"
+#include "URI.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct RunState {
+  Clock::time_point deadline;
+  bool expired = false;
+  bool inNative = false;
+  const HostScripts::Output* output = nullptr;
+  std::vector<IDataBase*> docs;  // handle -> document, for this run
+  char error[512] = {0};         // the text of an error a native call raises
+};
+
+bool Expired(RunState* state) {
+  if (!state->expired && Clock::now() > state->deadline) state->expired = true;
+  return state->expired;
+}
+
+// Past the deadline the heap refuses to grow, which stops any script that
+// keeps allocating with an error.
+bool Refuses(RunState* state) { return !state->inNative && Expired(state); }
+void* Alloc(void* udata, duk_size_t size) {
+  if (Refuses(static_cast<RunState*>(udata))) return nullptr;
+  return std::malloc(size);
+}
+void* Realloc(void* udata, void* ptr, duk_size_t size) {
+  if (size > 0 && Refuses(static_cast<RunState*>(udata))) return nullptr;
+  return std::realloc(ptr, size);
+}
+void Free(void*, void* ptr) { std::free(ptr); }
+void Fatal(void*, const char* msg) {
+  std::fprintf(stderr, "script engine: fatal error: %s\n", msg ? msg : "");
+  std::abort();
+}
+
+RunState* State(duk_context* ctx) {
+  duk_memory_functions funcs;
+  duk_get_memory_functions(ctx, &funcs);
+  return static_cast<RunState*>(funcs.udata);
+}
+
+[[noreturn]] void Raise(duk_context* ctx, const char* text) {
+  (void)duk_error(ctx, DUK_ERR_ERROR, "%s", text);
+  std::abort();  // not reached: duk_error does not return
+}
+
+using NativeFn = bool (*)(duk_context* ctx, RunState* state);
+
+// Every native call goes through here: past the deadline the script stops.
+// `F` pushes its one result and answers true, or answers false with the
+// error's text set.
+template <NativeFn F>
+duk_ret_t Call(duk_context* ctx) {
+  RunState* state = State(ctx);
+  if (Expired(state)) Raise(ctx, "the script ran past its time limit");
+  state->error[0] = 0;
+  state->inNative = true;
+  const bool ok = F(ctx, state);
+  state->inNative = false;
+  if (!ok) Raise(ctx, state->error[0] ? state->error : "the host call failed");
+  return 1;
+}
+
+void SetError(RunState* state, const char* text) { std::snprintf(state->error, sizeof state->error, "%s", text); }
+
+bool IsOpen(IDataBase* db) {
+  InterfacePtr<IDocumentList> list = QueryDocumentList();
+  if (!list) return false;
+  for (int32 i = 0; i < list->GetDocCount(); ++i)
+    if (list->GetNthDoc(i).GetDataBase() == db) return true;
+  return false;
+}
+
+int32 HandleOf(RunState* state, IDataBase* db) {
+  const auto it = std::find(state->docs.begin(), state->docs.end(), db);
+  if (it != state->docs.end()) return static_cast<int32>(it - state->docs.begin());
+  state->docs.push_back(db);
+  return static_cast<int32>(state->docs.size() - 1);
+}
+
+// The open document of a handle argument; nullptr with the error set.
+HostDocs::DataBase* DocArg(duk_context* ctx, RunState* state, duk_idx_t idx) {
+  const duk_int_t h = duk_get_int(ctx, idx);
+  if (h < 0 || static_cast<size_t>(h) >= state->docs.size() || !IsOpen(state->docs[h])) {
+    SetError(state, "Object is invalid: the document is not open");
+    return nullptr;
+  }
+  return dynamic_cast<HostDocs::DataBase*>(state->docs[h]);
+}
+
+UID UIDArg(duk_context* ctx, duk_idx_t idx) { return UID(static_cast<int32>(duk_get_int(ctx, idx))); }
+
+void PushUIDs(duk_context* ctx, const std::vector<int32>& uids) {
+  const duk_idx_t arr = duk_push_array(ctx);
+  for (size_t i = 0; i < uids.size(); ++i) {
+    duk_push_int(ctx, uids[i]);
+    duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
+  }
+}
+
+void PutString(duk_context* ctx, const char* key, const std::string& value) {
+  duk_push_lstring(ctx, value.data(), value.size());
+  duk_put_prop_string(ctx, -2, key);
+}
+
+std::string StringArg(duk_context* ctx, duk_idx_t idx) {
+  duk_size_t len = 0;
+  const char* s = duk_safe_to_lstring(ctx, idx, &len);
+  return std::string(s, len);
+}
+
+// --- natives ---------------------------------------------------------------
+
+bool NDocs(duk_context* ctx, RunState* state) {
+  std::vector<int32> handles;
+  int32 front = -1;
+  {
+    InterfacePtr<IDocumentList> list = QueryDocumentList();
+    if (list) {
+      for (int32 i = 0; i < list->GetDocCount(); ++i) handles.push_back(HandleOf(state, list->GetNthDoc(i).GetDataBase()));
+      if (IDataBase* db = list->GetFrontDoc().GetDataBase()) front = HandleOf(state, db);
+    }
+  }
+  PushUIDs(ctx, handles);
+  duk_push_int(ctx, front);
+  duk_put_prop_string(ctx, -2, "front");
+  return true;
+}
+
+bool NDocName(duk_context* ctx, RunState* state) {
+  std::string name;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    InterfacePtr<IDocument> doc = InstantiateInterface<IDocument>(UIDRef(db, db->GetRootUID()));
+    if (doc) name = doc->GetName().GetUTF8String();
+  }
+  if (state->error[0]) return false;
+  duk_push_lstring(ctx, name.data(), name.size());
+  return true;
+}
+
+bool NPages(duk_context* ctx, RunState* state) {
+  std::vector<int32> pages;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    InterfacePtr<IPageList> list = InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID()));
+    for (int32 i = 0; list && i < list->GetPageCount(); ++i) pages.push_back(list->GetNthPageUID(i).Get());
+  }
+  if (state->error[0]) return false;
+  PushUIDs(ctx, pages);
+  return true;
+}
+
+// (doc, page UID or 0): the page items on the page, or all of the document's.
+bool NItems(duk_context* ctx, RunState* state) {
+  std::vector<int32> items;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    const UID page = UIDArg(ctx, 1);
+    for (UID uid : db->UIDsOfClass(kPageItemBoss)) {
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, uid));
+      if (item && (page == kInvalidUID || item->GetPageUID() == page)) items.push_back(uid.Get());
+    }
+  }
+  if (state->error[0]) return false;
+  PushUIDs(ctx, items);
+  return true;
+}
+
+// (doc, UID): {page, layer, bounds: [top, left, bottom, right], content, text}.
+bool NItem(duk_context* ctx, RunState* state) {
+  int32 page = 0, content = 0;
+  bool text = false;
+  std::string layer;
+  double bounds[4] = {0, 0, 0, 0};
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    const UID uid = UIDArg(ctx, 1);
+    InterfacePtr<IPageItem> item =
+        db->GetClass(uid) == kPageItemBoss ? InstantiateInterface<IPageItem>(UIDRef(db, uid)) : InterfacePtr<IPageItem>();
+    InterfacePtr<IGeometry> geometry = item ? InstantiateInterface<IGeometry>(UIDRef(db, uid)) : InterfacePtr<IGeometry>();
+    if (!item || !geometry) {
+      SetError(state, "Object is invalid: the page item no longer exists");
+    } else {
+      page = item->GetPageUID().Get();
+      content = item->GetContentUID().Get();
+      text = content != 0 && db->GetClass(item->GetContentUID()) == kStoryBoss;
+      layer = item->GetLayerName().GetUTF8String();
+      const PMRect r = geometry->GetStrokeBoundingBox();
+      bounds[0] = r.Top().GetValue();
+      bounds[1] = r.Left().GetValue();
+      bounds[2] = r.Bottom().GetValue();
+      bounds[3] = r.Right().GetValue();
+    }
+  }
+  if (state->error[0]) return false;
+  duk_push_object(ctx);
+  duk_push_int(ctx, page);
+  duk_put_prop_string(ctx, -2, "page");
+  duk_push_int(ctx, content);
+  duk_put_prop_string(ctx, -2, "content");
+  duk_push_boolean(ctx, text);
+  duk_put_prop_string(ctx, -2, "text");
+  PutString(ctx, "layer", layer);
+  const duk_idx_t arr = duk_push_array(ctx);
+  for (int i = 0; i < 4; ++i) {
+    duk_push_number(ctx, bounds[i]);
+    duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
+  }
+  duk_put_prop_string(ctx, -2, "bounds");
+  return true;
+}
+
+// (doc): the layer names: the default layer, then those of the page items.
+bool NLayers(duk_context* ctx, RunState* state) {
+  std::vector<std::string> names{"Layer 1"};
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    for (UID uid : db->UIDsOfClass(kPageItemBoss)) {
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, uid));
+      const std::string name = item ? item->GetLayerName().GetUTF8String() : std::string();
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  if (state->error[0]) return false;
+  const duk_idx_t arr = duk_push_array(ctx);
+  for (size_t i = 0; i < names.size(); ++i) {
+    duk_push_lstring(ctx, names[i].data(), names[i].size());
+    duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
+  }
+  return true;
+}
+
+bool NLinks(duk_context* ctx, RunState* state) {
+  std::vector<int32> links;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    InterfacePtr<ILinkManager> manager = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+    for (int32 i = 0; manager && i < manager->GetLinkCount(); ++i) links.push_back(manager->GetNthLinkUID(i).Get());
+  }
+  if (state->error[0]) return false;
+  PushUIDs(ctx, links);
+  return true;
+}
+
+// (doc, UID): {object, path, story, edited}; null when the UID is no link.
+bool NLink(duk_context* ctx, RunState* state) {
+  bool found = false, story = false, edited = false;
+  int32 object = 0;
+  std::string path;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    const UID uid = UIDArg(ctx, 1);
+    const ClassID cls = db->IsValidUID(uid) ? db->GetClass(uid) : ClassID();
+    InterfacePtr<ILink> link = cls == kPlacedFileLinkBoss || cls == kPlacedStoryLinkBoss
+                                   ? InstantiateInterface<ILink>(UIDRef(db, uid))
+                                   : InterfacePtr<ILink>();
+    if (link) {
+      found = true;
+      story = cls == kPlacedStoryLinkBoss;
+      object = link->GetObject().Get();
+      path = link->GetResourcePath().GetUTF8String();
+      // A story link is edited while its story holds edits not saved back.
+      InterfacePtr<IStoryState> storyState =
+          story ? InstantiateInterface<IStoryState>(UIDRef(db, link->GetObject())) : InterfacePtr<IStoryState>();
+      edited = storyState && !storyState->IsUpToDate(kTrue);
+    }
+  }
+  if (state->error[0]) return false;
+  if (!found) {
+    duk_push_null(ctx);
+    return true;
+  }
+  duk_push_object(ctx);
+  duk_push_int(ctx, object);
+  duk_put_prop_string(ctx, -2, "object");
+  duk_push_boolean(ctx, story);
+  duk_put_prop_string(ctx, -2, "story");
+  duk_push_boolean(ctx, edited);
+  duk_put_prop_string(ctx, -2, "edited");
+  PutString(ctx, "path", path);
+  return true;
+}
+
+// (doc, story UID): {text, frames}.
+bool NStory(duk_context* ctx, RunState* state) {
+  std::string text;
+  std::vector<int32> frames;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    const UID uid = UIDArg(ctx, 1);
+    InterfacePtr<IStoryText> story = db->IsValidUID(uid) && db->GetClass(uid) == kStoryBoss
+                                         ? InstantiateInterface<IStoryText>(UIDRef(db, uid))
+                                         : InterfacePtr<IStoryText>();
+    if (!story) {
+      SetError(state, "Object is invalid: the story no longer exists");
+    } else {
+      text = story->GetText().GetUTF8String();
+      const UIDList shown = HostLayout::GetFramesShowing(UIDRef(db, db->GetRootUID()), uid);
+      for (int32 i = 0; i < shown.Length(); ++i) frames.push_back(shown[i].Get());
+    }
+  }
+  if (state->error[0]) return false;
+  duk_push_object(ctx);
+  PutString(ctx, "text", text);
+  PushUIDs(ctx, frames);
+  duk_put_prop_string(ctx, -2, "frames");
+  return true;
+}
+
+// (doc, target UID, path, [top, left, bottom, right] or null, layer name):
+// places the file. On a page: a new rectangle fed by a link to the file.
+// Into a page item: the item's links are replaced by one to the file.
+// Returns the rectangle's UID.
+bool NPlace(duk_context* ctx, RunState* state) {
+  int32 placed = 0;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    const UID target = UIDArg(ctx, 1);
+    const std::string path = StringArg(ctx, 2);
+    double b[4] = {0, 0, 0, 0};
+    const bool hasBounds = duk_is_array(ctx, 3);
+    for (int i = 0; hasBounds && i < 4; ++i) {
+      duk_get_prop_index(ctx, 3, static_cast<duk_uarridx_t>(i));
+      b[i] = duk_to_number(ctx, -1);
+      duk_pop(ctx);
+    }
+    const std::string layer = duk_is_string(ctx, 4) ? StringArg(ctx, 4) : std::string();
+    const ClassID cls = db->IsValidUID(target) ? db->GetClass(target) : ClassID();
+    const URI resource = URI::FromFile(IDFile(path));
+    if (path.empty()) {
+      SetError(state, "place: no file given");
+    } else if (cls == kPageBoss) {
+      UID link;
+      const UID frame = HostLayout::PlaceFile(UIDRef(db, target), PMRect(b[1], b[0], b[3], b[2]), resource, &link);
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, frame));
+      if (item && !layer.empty()) item->SetLayerName(PMString::Verbatim(layer));
+      placed = frame.Get();
+      if (frame == kInvalidUID || link == kInvalidUID) SetError(state, "place: the file could not be placed");
+    } else if (cls == kPageItemBoss) {
+      InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, target));
+      if (!links || !item) {
+        SetError(state, "place: the page item cannot hold a file");
+      } else {
+        const UIDList old = links->GetLinksOfObject(target);
+        for (int32 i = 0; i < old.Length(); ++i) links->DeleteLink(old[i]);
+        // The frame now shows the file, no longer a story.
+        item->SetContentUID(kInvalidUID);
+        if (links->CreateLink(kPlacedFileLinkBoss, resource, target) == kInvalidUID)
+          SetError(state, "place: the file could not be placed");
+        placed = target.Get();
+      }
+    } else {
+      SetError(state, "Object is invalid: no page or page item to place into");
+    }
+  }
+  if (state->error[0]) return false;
+  duk_push_int(ctx, placed);
+  return true;
+}
+
+bool NFileExists(duk_context* ctx, RunState* state) {
+  bool exists = false;
+  {
+    std::error_code ec;
+    exists = std::filesystem::exists(StringArg(ctx, 0), ec);
+  }
+  duk_push_boolean(ctx, exists);
+  return true;
+}
+
+bool NArgGet(duk_context* ctx, RunState* state) {
+  bool has = false;
+  std::string value;
+  {
+    const std::string name = StringArg(ctx, 0);
+    has = HostScripts::HasScriptArg(name);
+    value = HostScripts::GetScriptArg(name);
+  }
+  if (has)
+    duk_push_lstring(ctx, value.data(), value.size());
+  else
+    duk_push_undefined(ctx);
+  return true;
+}
+
+bool NArgSet(duk_context* ctx, RunState* state) {
+  HostScripts::SetScriptArg(StringArg(ctx, 0), StringArg(ctx, 1));
+  duk_push_undefined(ctx);
+  return true;
+}
+
+bool NArgClear(duk_context* ctx, RunState* state) {
+  HostScripts::ClearScriptArgs();
+  duk_push_undefined(ctx);
+  return true;
+}
+
+// print(line): one line of the script's output.
+bool NPrint(duk_context* ctx, RunState* state) {
+  const std::string line = StringArg(ctx, 0);
+  if (state->output && *state->output) (*state->output)(line);
+  duk_push_undefined(ctx);
+  return true;
+}
+
+// The object model, as the host's scripts see it. `H` holds the natives; the
+// script sees only what this function puts on the global object.
+const char kPrelude[] = R"JS((function (H, G) {
+  function getters(proto, map) {
+    for (var k in map) Object.defineProperty(proto, k, {get: map[k], enumerable: true, configurable: true});
+  }
+  function collection(items, byName) {
+    items.item = function (x) {
+      if (typeof x === 'number') {
+        if (x < 0) x += items.length;
+        if (x < 0 || x >= items.length) throw new Error('Object is invalid: no item at index ' + x);
+        return items[x];
+      }
+      return byName ? byName(x) : undefined;
+    };
+    items.count = function () { return items.length; };
+    items.itemByID = function (id) {
+      for (var i = 0; i < items.length; ++i) if (items[i].id === id) return items[i];
+      throw new Error('Object is invalid: no item with ID ' + id);
+    };
+    items.firstItem = function () { return items.item(0); };
+    items.lastItem = function () { return items.item(-1); };
+    return items;
+  }
+  function tag(cls, name) { cls.prototype.toString = function () { return '[object ' + name + ']'; }; }
+
+  function File(path) {
+    if (!(this instanceof File)) return new File(path);
+    this.fsName = String(path);
+    this.fullName = this.fsName;
+    this.name = this.fsName.replace(/^.*\//, '');
+  }
+  getters(File.prototype, {exists: function () { return H.fileExists(this.fsName); }});
+  File.prototype.toString = function () { return this.fsName; };
+
+  function Document(h) { this._h = h; }
+  tag(Document, 'Document');
+  function Page(h, uid) { this._h = h; this.id = uid; }
+  tag(Page, 'Page');
+  function Layer(h, name, valid) { this._h = h; this._name = name; this.isValid = valid; }
+  tag(Layer, 'Layer');
+  function Rectangle(h, uid) { this._h = h; this.id = uid; }
+  tag(Rectangle, 'Rectangle');
+  function TextFrame(h, uid) { this._h = h; this.id = uid; }
+  tag(TextFrame, 'TextFrame');
+  function Story(h, uid) { this._h = h; this.id = uid; }
+  tag(Story, 'Story');
+  function Link(h, uid) { this._h = h; this.id = uid; }
+  tag(Link, 'Link');
+
+  function pageItem(h, uid) { return H.item(h, uid).text ? new TextFrame(h, uid) : new Rectangle(h, uid); }
+  function items(h, page, kind) {
+    var uids = H.items(h, page), out = [];
+    for (var i = 0; i < uids.length; ++i) {
+      var o = pageItem(h, uids[i]);
+      if (!kind || o instanceof kind) out.push(o);
+    }
+    return collection(out);
+  }
+  function itemGetters(proto) {
+    getters(proto, {
+      isValid: function () { try { H.item(this._h, this.id); return true; } catch (e) { return false; } },
+      geometricBounds: function () { return H.item(this._h, this.id).bounds; },
+      parent: function () { return new Page(this._h, H.item(this._h, this.id).page); },
+      itemLayer: function () { return new Layer(this._h, H.item(this._h, this.id).layer, true); },
+      links: function () {
+        var all = H.links(this._h), out = [];
+        for (var i = 0; i < all.length; ++i)
+          if (H.link(this._h, all[i]).object === this.id) out.push(new Link(this._h, all[i]));
+        return collection(out);
+      }
+    });
+    proto.place = function (file) {
+      var uid = H.place(this._h, this.id, file instanceof File ? file.fsName : String(file), null, null);
+      return [new Rectangle(this._h, uid)];
+    };
+  }
+  itemGetters(Rectangle.prototype);
+  itemGetters(TextFrame.prototype);
+  getters(TextFrame.prototype, {
+    parentStory: function () { return new Story(this._h, H.item(this._h, this.id).content); }
+  });
+
+  getters(Story.prototype, {
+    contents: function () { return H.story(this._h, this.id).text; },
+    textFrames: function () {
+      var uids = H.story(this._h, this.id).frames, out = [];
+      for (var i = 0; i < uids.length; ++i) out.push(new TextFrame(this._h, uids[i]));
+      return collection(out);
+    }
+  });
+
+  function linkInfo(l) {
+    var info = H.link(l._h, l.id);
+    if (!info) throw new Error('Object is invalid: no link with ID ' + l.id);
+    return info;
+  }
+  getters(Link.prototype, {
+    isValid: function () { return H.link(this._h, this.id) !== null; },
+    name: function () { return linkInfo(this).path.replace(/^.*\//, ''); },
+    filePath: function () { return linkInfo(this).path; },
+    edited: function () { return linkInfo(this).edited; },
+    parent: function () {
+      var info = linkInfo(this);
+      return info.story ? new Story(this._h, info.object) : pageItem(this._h, info.object);
+    }
+  });
+
+  getters(Layer.prototype, {
+    name: function () {
+      if (!this.isValid) throw new Error('Object is invalid: no layer named ' + this._name);
+      return this._name;
+    }
+  });
+
+  getters(Page.prototype, {
+    index: function () { return H.pages(this._h).indexOf(this.id); },
+    name: function () { return String(this.index + 1); },
+    isValid: function () { return this.index >= 0; },
+    parent: function () { return new Document(this._h); },
+    allPageItems: function () { return items(this._h, this.id); },
+    pageItems: function () { return items(this._h, this.id); },
+    rectangles: function () { return items(this._h, this.id, Rectangle); },
+    textFrames: function () { return items(this._h, this.id, TextFrame); }
+  });
+  // place(file, [x, y], layer, showingOptions, autoflowing, withProperties):
+  // a new rectangle on the page at the point, on the layer when one is given.
+  Page.prototype.place = function (file, point, layer, showingOptions, autoflowing, properties) {
+    if (this.index < 0) throw new Error('Object is invalid: the page no longer exists');
+    var x = point && point.length >= 2 ? Number(point[0]) : 0, y = point && point.length >= 2 ? Number(point[1]) : 0;
+    var bounds = [y, x, y + 100, x + 100];
+    var g = properties && properties.geometricBounds;
+    // Plain numbers for the host: the record's own array could run code as it is read.
+    if (g && g.length === 4) bounds = [Number(g[0]), Number(g[1]), Number(g[2]), Number(g[3])];
+    var layerName = null;
+    if (layer instanceof Layer) layerName = layer.name;
+    else if (typeof layer === 'string' && layer !== '') layerName = this.parent.layers.item(layer).name;
+    var uid = H.place(this._h, this.id, file instanceof File ? file.fsName : String(file), bounds, layerName);
+    return [new Rectangle(this._h, uid)];
+  };
+
+  getters(Document.prototype, {
+    name: function () { return H.docName(this._h); },
+    index: function () { return H.docs().indexOf(this._h); },
+    isValid: function () { return this.index >= 0; },
+    pages: function () {
+      var uids = H.pages(this._h), out = [];
+      for (var i = 0; i < uids.length; ++i) out.push(new Page(this._h, uids[i]));
+      return collection(out);
+    },
+    layers: function () {
+      var h = this._h, names = H.layers(h), out = [];
+      for (var i = 0; i < names.length; ++i) out.push(new Layer(h, names[i], true));
+      return collection(out, function (name) {
+        var n = String(name);
+        return new Layer(h, n, names.indexOf(n) >= 0);
+      });
+    },
+    links: function () {
+      var h = this._h, uids = H.links(h), out = [];
+      for (var i = 0; i < uids.length; ++i) out.push(new Link(h, uids[i]));
+      collection(out);
+      // Any link of the document by its ID, as a number or as text.
+      out.itemByID = function (id) {
+        var l = new Link(h, Number(id));
+        if (!l.isValid) throw new Error('Object is invalid: no link with ID ' + id);
+        return l;
+      };
+      return out;
+    },
+    allPageItems: function () { return items(this._h, 0); },
+    rectangles: function () { return items(this._h, 0, Rectangle); },
+    textFrames: function () { return items(this._h, 0, TextFrame); }
+  });
+
+  var scriptArgs = {
+    getValue: function (name) { var v = H.argGet(String(name)); return v === undefined ? '' : v; },
+    get: function (name) { return this.getValue(name); },
+    setValue: function (name, value) { H.argSet(String(name), String(value)); },
+    set: function (name, value) { H.argSet(String(name), String(value)); },
+    isDefined: function (name) { return H.argGet(String(name)) !== undefined; },
+    clear: function () { H.argClear(); }
+  };
+  var app = {name: 'qzhost', scriptArgs: scriptArgs};
+  getters(app, {
+    documents: function () {
+      var hs = H.docs(), out = [];
+      for (var i = 0; i < hs.length; ++i) out.push(new Document(hs[i]));
+      return collection(out, function (name) {
+        for (var i = 0; i < out.length; ++i) if (out[i].name === name) return out[i];
+        throw new Error('Object is invalid: no document named ' + name);
+      });
+    },
+    activeDocument: function () {
+      var front = H.docs().front;
+      if (front < 0) throw new Error('No documents are open.');
+      return new Document(front);
+    }
+  });
+  G.app = app;
+  G.File = File;
+  // The arguments become text here, in the script, so no script code runs
+  // inside the host's call.
+  G.print = function () {
+    var parts = [];
+    for (var i = 0; i < arguments.length; ++i) parts.push(String(arguments[i]));
+    H.print(parts.join(' '));
+  };
+}))JS";
+
+struct Native {
+  const char* name;
+  duk_c_function fn;
+  duk_idx_t nargs;
+};
+const Native kNatives[] = {
+    {"docs", Call<NDocs>, 0},         {"docName", Call<NDocName>, 1},   {"pages", Call<NPages>, 1},
+    {"items", Call<NItems>, 2},       {"item", Call<NItem>, 2},         {"layers", Call<NLayers>, 1},
+    {"links", Call<NLinks>, 1},       {"link", Call<NLink>, 2},         {"story", Call<NStory>, 2},
+    {"place", Call<NPlace>, 5},       {"fileExists", Call<NFileExists>, 1}, {"argGet", Call<NArgGet>, 1},
+    {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, 1},
+};
+
+duk_ret_t ReadLineNumber(duk_context* ctx, void*) {
+  duk_get_prop_string(ctx, -1, "lineNumber");
+  return 1;
+}
+
+// The text and line of the error on top of the stack. Both are read
+// protected: a script's own error object may throw as it is read.
+void TakeError(duk_context* ctx, HostScripts::Result& result) {
+  result.error = kFailure;
+  if (duk_is_error(ctx, -1)) {
+    duk_dup(ctx, -1);
+    if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
+      result.line = static_cast<int32>(duk_get_int(ctx, -1));
+    duk_pop(ctx);
+  }
+  result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
+}
+
+}  // namespace
+
+namespace HostScriptEngine {
+
+HostScripts::Result Run(const std::string& source, const std::string& fileName, const HostScripts::Output& output,
+                        std::chrono::milliseconds limit) {
+  HostScripts::Result result;
+  RunState state;
+  state.deadline = Clock::now() + limit;
+  state.output = &output;
+  duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &state, Fatal);
+  if (!ctx) {
+    result.error = kFailure;
+    result.value = PMString::Verbatim("the script engine could not start");
+    return result;
+  }
+  // The object model: the prelude called with the natives and the global object.
+  duk_push_string(ctx, "host");
+  if (duk_pcompile_string_filename(ctx, DUK_COMPILE_EVAL, kPrelude) != 0 || duk_pcall(ctx, 0) != 0) {
+    TakeError(ctx, result);
+    duk_destroy_heap(ctx);
+    return result;
+  }
+  duk_push_object(ctx);
+  for (const Native& n : kNatives) {
+    duk_push_c_function(ctx, n.fn, n.nargs);
+    duk_put_prop_string(ctx, -2, n.name);
+  }
+  duk_push_global_object(ctx);
+  if (duk_pcall(ctx, 2) != 0) {
+    TakeError(ctx, result);
+    duk_destroy_heap(ctx);
+    return result;
+  }
+  duk_pop(ctx);
+
+  duk_push_lstring(ctx, fileName.data(), fileName.size());
+  if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||
+      duk_pcall(ctx, 0) != 0) {
+    TakeError(ctx, result);
+  } else if (!duk_is_undefined(ctx, -1)) {
+    // May run the script's own toString, still under the time limit.
+    result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
+  }
+  if (state.expired) {
+    result.error = kFailure;
+    result.line = 0;
+    result.value = PMString::Verbatim("Error: the script ran past its time limit of " + std::to_string(limit.count()) +
+                                      " ms");
+  }
+  duk_destroy_heap(ctx);
+  return result;
+}
+
+}  // namespace HostScriptEngine

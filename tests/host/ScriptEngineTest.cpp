@@ -1,0 +1,325 @@
+// The host's JavaScript engine: scripts run against the host's documents,
+// the scripts the model plug-in builds run as built, arguments reach scripts
+// as data, and a runaway script stops.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostLayout.h"
+#include "HostScripts.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
+#include "ILink.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "IStory.h"
+#include "TestSupport.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HostScripts::Result RunScript(const std::string& script) { return HostScripts::RunJavaScript(PMString::Verbatim(script)); }
+std::string Value(const std::string& script) {
+  const HostScripts::Result r = RunScript(script);
+  EXPECT_EQ(r.error, kSuccess) << script << " -> " << r.value.GetUTF8String();
+  return r.value.GetUTF8String();
+}
+
+class ScriptEngineTest : public qztest::SessionTest {
+ protected:
+  ScriptEngineTest() {
+    doc_ = UtilsBoss::Query<IDocumentCommands>()->New("Layout.indd");
+    db_ = doc_.GetDataBase();
+    page_ = UIDRef(db_, InstantiateInterface<IPageList>(doc_)->GetNthPageUID(0));
+  }
+  std::string MakeFile(const std::string& name) {
+    const fs::path path = documents_.path() / name;
+    qztest::WriteFile(path, name);
+    return path.string();
+  }
+  // The page items on the first page.
+  UIDList Frames() const { return HostLayout::GetFramesOnPage(page_); }
+  UIDRef doc_;
+  IDataBase* db_ = nullptr;
+  UIDRef page_;
+};
+
+TEST_F(ScriptEngineTest, AnswersTheLastStatementsValueOrTheErrorWithItsLine) {
+  struct Case {
+    const char* script;
+    ErrorCode error;
+    const char* value;  // the value, or a part of the error's text
+    int32 line;
+  } cases[] = {
+      {"1 + 2", kSuccess, "3", 0},
+      {"var a = 'x'; a + 'y';", kSuccess, "xy", 0},
+      {"var nothing;", kSuccess, "", 0},
+      {"[1, 2].join('-')", kSuccess, "1-2", 0},
+      {"var a = 1;\nvar = ;\n", kFailure, "SyntaxError", 2},
+      {"var a = 1;\n\nnull.x;", kFailure, "TypeError", 3},
+      {"throw new Error('mine');", kFailure, "Error: mine", 1},
+      {"app.activeDocument.pages[5].name", kFailure, "TypeError", 1},
+      // Values of the script's own that throw as the host reads them.
+      {"var e = new Error('x');\nObject.defineProperty(e, 'lineNumber', {get: function () { throw 1; }});\nthrow e;",
+       kFailure, "Error: x", 0},
+      {"throw {toString: function () { throw new Error('inner'); }};", kFailure, "", 0},
+      {"({toString: function () { throw new Error('no'); }})", kSuccess, "Error: no", 0},
+  };
+  for (const Case& c : cases) {
+    const HostScripts::Result r = RunScript(c.script);
+    EXPECT_EQ(r.error, c.error) << c.script;
+    if (c.error == kSuccess)
+      EXPECT_EQ(r.value.GetUTF8String(), c.value) << c.script;
+    else
+      EXPECT_NE(r.value.GetUTF8String().find(c.value), std::string::npos) << c.script << " -> " << r.value.GetUTF8String();
+    EXPECT_EQ(r.line, c.line) << c.script;
+  }
+}
+
+TEST_F(ScriptEngineTest, TheResponderStillAnswersAndEveryScriptIsRecorded) {
+  HostScripts::SetResponder([](const std::string&) { return HostScripts::Result{kSuccess, PMString("answered")}; });
+  EXPECT_EQ(Value("app.activeDocument.pages.length"), "answered");
+  HostScripts::SetResponder(nullptr);
+  EXPECT_EQ(Value("app.activeDocument.pages.length"), "1");
+  EXPECT_EQ(HostScripts::RecordedScripts(),
+            (std::vector<std::string>{"app.activeDocument.pages.length", "app.activeDocument.pages.length"}));
+}
+
+TEST_F(ScriptEngineTest, ReadsTheDocumentsPagesFramesAndLayers) {
+  UIDRef second = UtilsBoss::Query<IDocumentCommands>()->New("Second.indd");
+  InterfacePtr<IPageList>(InstantiateInterface<IPageList>(second))->InsertPage(1, 400, 300);
+  const UID frame = HostLayout::CreateFrame(page_, PMRect(10, 20, 110, 70));
+  InstantiateInterface<IPageItem>(UIDRef(db_, frame))->SetLayerName("Pictures");
+  HostLayout::PlaceStory(page_, PMRect(0, 100, 200, 300), "Text", URI::FromFile(IDFile(MakeFile("story.txt"))));
+
+  EXPECT_EQ(Value("app.documents.length + ',' + app.documents.count()"), "2,2");
+  EXPECT_EQ(Value("app.documents.item(0).name + ',' + app.documents[1].name + ',' + app.documents.item(1).index"),
+            "Layout.indd,Second.indd,1");
+  EXPECT_EQ(Value("app.documents.item('Second.indd').pages.length"), "2");
+  EXPECT_EQ(Value("app.activeDocument.name"), "Second.indd") << "the new document is in front";
+
+  InterfacePtr<IDocumentList>(QueryDocumentList())->SetFrontDoc(doc_);
+  EXPECT_EQ(Value("var p = app.activeDocument.pages[0]; p.rectangles.length + ',' + p.textFrames.length"), "1,1");
+  EXPECT_EQ(Value("app.activeDocument.rectangles[0].geometricBounds.join(',')"), "20,10,70,110")
+      << "top, left, bottom, right";
+  EXPECT_EQ(Value("app.activeDocument.rectangles[0].parent.name"), "1");
+  EXPECT_EQ(Value("app.activeDocument.textFrames[0].parentStory.contents"), "Text");
+  EXPECT_EQ(Value("var names = []; var ls = app.activeDocument.layers;"
+                  "for (var i = 0; i < ls.length; ++i) names.push(ls[i].name); names.join('|')"),
+            "Layer 1|Pictures");
+  EXPECT_EQ(Value("app.activeDocument.rectangles[0].itemLayer.name"), "Pictures");
+  EXPECT_EQ(Value("app.hasOwnProperty('documents') + ',' + app.hasOwnProperty('wordsflow')"), "true,false");
+}
+
+TEST_F(ScriptEngineTest, WithoutADocumentTheActiveDocumentIsAnError) {
+  ASSERT_EQ(UtilsBoss::Query<IDocumentCommands>()->Close(doc_, 0), kSuccess);
+  EXPECT_EQ(Value("app.documents.length"), "0");
+  const HostScripts::Result r = RunScript("app.activeDocument.name");
+  EXPECT_EQ(r.error, kFailure);
+  EXPECT_NE(r.value.GetUTF8String().find("No documents are open"), std::string::npos);
+}
+
+// The model's layer check, as it builds it.
+std::string LayerCheck(const std::string& literal) {
+  return " var oResult = \"false\"; var oLayer = app.activeDocument.layers.item(" + literal +
+         "); if(oLayer.isValid) oResult = \"true\"; oResult;";
+}
+
+TEST_F(ScriptEngineTest, TheModelsLayerCheckAnswersFromTheDocumentsLayers) {
+  const UID frame = HostLayout::CreateFrame(page_, PMRect(0, 0, 10, 10));
+  InstantiateInterface<IPageItem>(UIDRef(db_, frame))->SetLayerName("Bob's \"text\"");
+  EXPECT_EQ(Value(LayerCheck("\"Layer 1\"")), "true");
+  EXPECT_EQ(Value(LayerCheck("\"Bob\\'s \\\"text\\\"\"")), "true") << "the model's escaped literal";
+  EXPECT_EQ(Value(LayerCheck("\"Missing\"")), "false");
+}
+
+// The model's placement on a page, as it builds it.
+std::string PlaceOnPage(int page, const std::string& path, const std::string& point, const std::string& layer,
+                        const std::string& record) {
+  std::string script = "var nPageItemCount = app.activeDocument.pages.length;var oResult = \"\";";
+  script += "if (nPageItemCount > 0)oResult = app.activeDocument.pages[" + std::to_string(page) + "].place(File (";
+  script += "'" + path + "')," + point;
+  script += layer.empty() ? std::string(",\"\"") : ", app.activeDocument.layers.item(\"" + layer + "\")";
+  script += std::string(",") + "false" + "," + "false";
+  if (!record.empty()) script += "," + record;
+  script += ");oResult;";
+  return script;
+}
+
+TEST_F(ScriptEngineTest, TheModelsPlacementPutsARectangleWithTheFilesLinkOnThePage) {
+  const std::string pdf = MakeFile("job 1.pdf");
+  const HostScripts::Result r = RunScript(PlaceOnPage(0, pdf, "[36,72]", "", ""));
+  ASSERT_EQ(r.error, kSuccess) << r.value.GetUTF8String();
+  EXPECT_EQ(r.value.GetUTF8String(), "[object Rectangle]");
+  const UIDList frames = Frames();
+  ASSERT_EQ(frames.Length(), 1) << "the page now holds the rectangle";
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc_);
+  const UIDList fed = links->GetLinksOfObject(frames[0]);
+  ASSERT_EQ(fed.Length(), 1);
+  EXPECT_EQ(InstantiateInterface<ILink>(UIDRef(db_, fed[0]))->GetResourcePath().GetUTF8String(), pdf);
+  const PMRect bounds = InstantiateInterface<IGeometry>(frames.GetRef(0))->GetStrokeBoundingBox();
+  EXPECT_EQ(bounds.Left(), 36.0);
+  EXPECT_EQ(bounds.Top(), 72.0);
+
+  // On a named layer, with the bounds of the properties record.
+  const UID other = HostLayout::CreateFrame(page_, PMRect(0, 0, 10, 10));
+  InstantiateInterface<IPageItem>(UIDRef(db_, other))->SetLayerName("Art");
+  ASSERT_EQ(RunScript(PlaceOnPage(0, pdf, "[0,0]", "Art", "{geometricBounds:[5,6,7,8]}")).error, kSuccess);
+  EXPECT_EQ(Value("var r = app.activeDocument.rectangles; var l = r[r.length - 1];"
+                  "l.itemLayer.name + ' ' + l.geometricBounds.join(',') + ' ' + l.links[0].name"),
+            "Art 5,6,7,8 job 1.pdf");
+
+  const HostScripts::Result missing = RunScript(PlaceOnPage(0, pdf, "[0,0]", "Nowhere", ""));
+  EXPECT_EQ(missing.error, kFailure) << "a layer the document lacks places nothing";
+  EXPECT_EQ(Frames().Length(), 3);
+}
+
+TEST_F(ScriptEngineTest, PlacingIntoAFrameReplacesWhatItShows) {
+  HostLayout::PlaceStory(page_, PMRect(0, 0, 100, 100), "Text", URI::FromFile(IDFile(MakeFile("story.txt"))));
+  const std::string image = MakeFile("photo.jpg");
+  HostScripts::SetScriptArg("path", image);
+  EXPECT_EQ(Value("var f = app.activeDocument.textFrames[0]; f.place(File(app.scriptArgs.getValue('path')));"
+                  "var r = app.activeDocument.rectangles[0]; r.links.length + ' ' + r.links[0].filePath"),
+            "1 " + image);
+  EXPECT_EQ(Value("app.activeDocument.textFrames.length"), "0");
+}
+
+// The link scripts of the script facade, as it builds them: the link's ID
+// arrives as the argument "LinkID".
+std::string LinkScript(const std::string& body) {
+  return std::string("var strResult = \"\";try{") + "var oDocument = app.activeDocument;" +
+         "var strLinkId =  app.scriptArgs.getValue('" + "LinkID" +
+         "');var oLink = oDocument.links.itemByID (parseInt(strLinkId));" + body + "catch (oException){" +
+         "strResult = oException;}" + "strResult;";
+}
+
+TEST_F(ScriptEngineTest, TheFacadesLinkScriptsReadTheDocumentsLinks) {
+  UID storyLink, fileLink;
+  const UID story = HostLayout::PlaceStory(page_, PMRect(0, 0, 100, 100), "Text",
+                                           URI::FromFile(IDFile(MakeFile("story.docx"))), nullptr, &storyLink);
+  HostLayout::PlaceFile(page_, PMRect(0, 0, 10, 10), URI::FromFile(IDFile(MakeFile("photo.jpg"))), &fileLink);
+  const std::string modified = LinkScript("strResult = oLink.edited == true ? \"true\":\"false\";}");
+  const std::string valid = LinkScript("var strType = oLink.parent.textFrames;strResult = \"true\";}");
+
+  HostScripts::SetScriptArg("LinkID", std::to_string(storyLink.Get()));
+  EXPECT_EQ(Value(modified), "false");
+  InstantiateInterface<IStoryText>(UIDRef(db_, story))->SetText("Edited");
+  EXPECT_EQ(Value(modified), "true") << "the story holds edits";
+  EXPECT_EQ(Value(valid), "true");
+  EXPECT_EQ(Value("app.activeDocument.links.itemByID(" + std::to_string(storyLink.Get()) + ").parent.textFrames.length"),
+            "1");
+
+  HostScripts::SetScriptArg("LinkID", std::to_string(fileLink.Get()));
+  EXPECT_EQ(Value(modified), "false");
+  EXPECT_EQ(Value("var l = app.activeDocument.links.itemByID(" + std::to_string(fileLink.Get()) +
+                  "); l.name + ' ' + l.parent + ' ' + l.parent.parent.name"),
+            "photo.jpg [object Rectangle] 1");
+
+  HostScripts::SetScriptArg("LinkID", "999");
+  const std::string answer = Value(modified);
+  EXPECT_NE(answer.find("Object is invalid"), std::string::npos) << "the exception's text: " << answer;
+  EXPECT_EQ(answer.find("true"), std::string::npos);
+  EXPECT_EQ(Value("var strResult = app.hasOwnProperty (\"wordsflow\") ? 'true' : 'false';strResult;"), "false");
+}
+
+TEST_F(ScriptEngineTest, ArgumentsAreDataNeverCode) {
+  const std::string names[] = {
+      "Bob's layer",
+      "back\\slash",
+      "two\nlines",
+      "'); app.injected = true; ('",
+      "\"); app.injected = true; (\"",
+      "end\\",
+  };
+  for (const std::string& name : names) {
+    HostScripts::ClearScriptArgs();
+    HostScripts::SetScriptArg("name", name);
+    EXPECT_EQ(Value("app.scriptArgs.getValue('name')"), name);
+    EXPECT_EQ(Value("app.scriptArgs.isDefined('name') + ',' + (typeof app.injected)"), "true,undefined");
+    // A layer looked up by the argument: no such layer, and no error.
+    EXPECT_EQ(RunScript("app.activeDocument.layers.item(app.scriptArgs.getValue('name')).isValid").value.GetUTF8String(),
+              "false");
+  }
+  EXPECT_EQ(Value("app.scriptArgs.set('a', 'b'); app.scriptArgs.get('a')"), "b");
+  EXPECT_EQ(HostScripts::GetScriptArg("a"), "b") << "the store is the host's";
+  EXPECT_EQ(Value("app.scriptArgs.clear(); app.scriptArgs.isDefined('a') + ',' + app.scriptArgs.getValue('a')"),
+            "false,");
+}
+
+TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
+  HostScripts::SetTimeLimit(std::chrono::milliseconds(100));
+  const char* runaways[] = {
+      "var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; }",
+      "for (;;) { app.documents.length; }",
+      "var a = []; while (true) a.push({});",
+      "({toString: function () { var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; } }})",
+      "try { for (;;) app.documents.length; } catch (e) { 'caught'; }",
+  };
+  for (const char* script : runaways) {
+    const HostScripts::Result r = RunScript(script);
+    EXPECT_EQ(r.error, kFailure) << script;
+    EXPECT_NE(r.value.GetUTF8String().find("time limit"), std::string::npos) << r.value.GetUTF8String();
+  }
+  EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
+}
+
+TEST_F(ScriptEngineTest, AScriptFilePrintsAndNamesItsFileInErrors) {
+  const fs::path file = documents_.path() / "print.js";
+  qztest::WriteFile(file, "print('pages', app.activeDocument.pages.length);\nprint(app.scriptArgs.getValue('who'));\n'done';");
+  HostScripts::SetScriptArg("who", "me");
+  std::vector<std::string> printed;
+  const HostScripts::Result r =
+      HostScripts::RunScriptFile(file.string(), [&](const std::string& line) { printed.push_back(line); });
+  EXPECT_EQ(r.error, kSuccess);
+  EXPECT_EQ(r.value.GetUTF8String(), "done");
+  EXPECT_EQ(printed, (std::vector<std::string>{"pages 1", "me"}));
+  EXPECT_EQ(HostScripts::RunScriptFile((documents_.path() / "none.js").string(), nullptr).error, kFailure);
+}
+
+// qzhost --script runs a file with its arguments and exits non-zero, naming
+// the line, on a script error.
+struct Ran {
+  int status;
+  std::string out;
+};
+Ran RunHost(const std::string& args) {
+  Ran ran{-1, std::string()};
+  FILE* pipe = popen((std::string(QZ_QZHOST_PATH) + " --plugins " + QZ_EMPTY_DIR + " " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return ran;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe)) ran.out += buf;
+  const int status = pclose(pipe);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+TEST_F(ScriptEngineTest, QzhostRunsAScriptFileWithArguments) {
+  const fs::path ok = documents_.path() / "ok.js";
+  qztest::WriteFile(ok, "print('hello ' + app.scriptArgs.getValue('name') + ' ' + app.documents.length);");
+  Ran ran = RunHost("--script '" + ok.string() + "' \"name=O'Brien \\\\ x\"");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("hello O'Brien \\ x 0\n"), std::string::npos) << ran.out;
+
+  const fs::path bad = documents_.path() / "bad.js";
+  qztest::WriteFile(bad, "print('first');\nvar x = 1;\nvar = ;\n");
+  ran = RunHost("--script '" + bad.string() + "'");
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("bad.js:3: SyntaxError"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find("first"), std::string::npos) << "a script that does not compile does not run";
+
+  const fs::path thrown = documents_.path() / "thrown.js";
+  qztest::WriteFile(thrown, "print('first');\nthrow new Error('stop');\n");
+  ran = RunHost("--script '" + thrown.string() + "'");
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("first"), std::string::npos);
+  EXPECT_NE(ran.out.find("thrown.js:2: Error: stop"), std::string::npos) << ran.out;
+}
+
+}  // namespace
