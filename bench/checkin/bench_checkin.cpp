@@ -36,9 +36,14 @@
 #include "QuzaraException.h"
 #include "StandInServer.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using qzbench::Median;
+using qzbench::Quoted;
 
 // Text of words drawn at random from a small vocabulary: it compresses about
 // as well as a story does, so gzip does real work on it.
@@ -63,17 +68,6 @@ void GenerateText(const fs::path& path, size_t bytes) {
     out.write(block.data(), static_cast<std::streamsize>(chunk));
     written += chunk;
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 // A job of the store held by the demo user (ID "1"), with no file yet.

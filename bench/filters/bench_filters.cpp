@@ -60,9 +60,13 @@
 #include "QZWorkspaceData.h"
 #include "StandInServer.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using qzbench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,11 +81,6 @@ const char kQuery[] =
     "&filterLinks=false&correlationId=1767225600_0000000007_1";
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // --- a saved query's reply ----------------------------------------------------
 

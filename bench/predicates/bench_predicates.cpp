@@ -27,16 +27,15 @@
 #include "QZMID.h"
 #include "QZServices.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qzbench::Median;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using Clock = std::chrono::steady_clock;
 
 // Roots of 100 jobs each, every tenth of them a folder of ten more; one job
 // in three held by the user, one in five by somebody else.

@@ -27,9 +27,13 @@
 #include "JobRoutes.h"
 #include "QZMID.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using qzbench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,11 +49,6 @@ const bool gTable = [] {
         {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_IQZJOBSMODEL, kQZMJobsModelImpl}}}});
   return true;
 }();
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void CollectIDs(const K2Vector<CQZJobTO>& jobs, std::vector<std::string>* ids) {
   for (const CQZJobTO& job : jobs) {

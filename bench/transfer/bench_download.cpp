@@ -28,14 +28,13 @@
 #include "QuzaraException.h"
 #include "TransportRoutes.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using qzbench::Median;
 
 double ThreadCpuSeconds() {
   rusage usage{};

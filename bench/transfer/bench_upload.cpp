@@ -39,9 +39,14 @@
 #include "StandInServer.h"
 #include "UploadRoutes.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using qzbench::Median;
+using qzbench::Quoted;
 
 void GenerateFile(const fs::path& path, size_t bytes) {
   std::mt19937_64 random(20240607);
@@ -53,17 +58,6 @@ void GenerateFile(const fs::path& path, size_t bytes) {
     out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(chunk));
     written += chunk;
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 // curl's own transfer time for one upload of the form, in seconds (process

@@ -45,20 +45,14 @@
 #include "StandInServer.h"
 #include "UtilsBoss.h"
 
+#include "BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using qzbench::Median;
+using qzbench::Quoted;
 
 // Words drawn at random, as a story holds them.
 PMString Text(std::mt19937& random, size_t bytes) {

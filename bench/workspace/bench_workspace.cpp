@@ -16,14 +16,13 @@
 
 #include "QZWorkspaceDocks.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qzbench::Median;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using Clock = std::chrono::steady_clock;
 
 std::string Palette(int id, const char* menu) {
   return "<palette id=\"" + std::to_string(id) + "\" name=\"Panel " + std::to_string(id) +
