@@ -35,8 +35,10 @@ class QZNotifyObserverCmd : public Command {
     if (!data || !data->GetTarget()) return;
     InterfacePtr<ISubject> subject(data->GetTarget(), IID_ISUBJECT);
     if (!subject) return;
+    // The change is the class of the boss told, as with every notification;
+    // the protocol says what changed.
     const uint32 code = static_cast<uint32>(data->GetCode());
-    subject->Change(ClassID(code), PMIID(code), nullptr);
+    subject->Change(GetBossClass(data->GetTarget()), PMIID(code), nullptr);
   }
 };
 

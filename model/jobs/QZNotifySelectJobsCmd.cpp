@@ -25,7 +25,8 @@ class QZNotifySelectJobsCmd : public Command {
     InterfacePtr<ISubject> subject(target->GetTarget(), IID_ISUBJECT);
     if (!subject) return;
     PMString joined = jobIDs->Get();
-    subject->Change(kQZMNotifySelectJobsCmdBoss, PMIID(static_cast<uint32>(target->GetCode())), &joined);
+    // The change is the class of the boss told; the text stays this command's.
+    subject->Change(GetBossClass(target->GetTarget()), PMIID(static_cast<uint32>(target->GetCode())), &joined);
   }
 };
 

@@ -47,9 +47,13 @@ const bool gTable = [] {
 class ChangeCounter : public CObserver {
  public:
   void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
-    if (change.Get() == static_cast<uint32>(kChanged) && protocol.Get() == static_cast<uint32>(kChanged)) ++seen;
+    // The change is the class of the model's boss; the protocol says what changed.
+    if (protocol.Get() != static_cast<uint32>(kChanged)) return;
+    ++seen;
+    lastChange = change;
   }
   int seen = 0;
+  ClassID lastChange{0};
 };
 
 std::string Job(const std::string& id, const std::string& name, const std::string& children = "") {

@@ -30,9 +30,13 @@ constexpr int32 kChanged = IQZJobsModel::kJobsModelChangedMsg;
 class CountingObserver : public CObserver {
  public:
   void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
-    if (change.Get() == static_cast<uint32>(kChanged) && protocol.Get() == static_cast<uint32>(kChanged)) ++seen;
+    // The change is the class of the model's boss; the protocol says what changed.
+    if (protocol.Get() != static_cast<uint32>(kChanged)) return;
+    ++seen;
+    lastChange = change;
   }
   int seen = 0;
+  ClassID lastChange{0};
 };
 
 using qztest::U8;
@@ -164,6 +168,7 @@ TEST_F(JobsModelTest, ObserversHearOfTheNewListOnlyWhenTheCommandQueueRuns) {
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), queuedBefore + 1);
   CmdUtils::ProcessScheduledCmds();
   EXPECT_EQ(observer.seen, 1);
+  EXPECT_EQ(observer.lastChange.Get(), GetBossClass(model.get()).Get()) << "told as the model's boss";
   EXPECT_FALSE(model->GetJobList().empty());
 
   model->CreateFromHierarchy("", kFalse, kFalse);

@@ -27,9 +27,13 @@ constexpr int32 kChanged = IQZJobsModel::kJobsModelChangedMsg;
 class ChangeCounter : public CObserver {
  public:
   void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
-    if (change.Get() == static_cast<uint32>(kChanged) && protocol.Get() == static_cast<uint32>(kChanged)) ++seen;
+    // The change is the class of the model's boss; the protocol says what changed.
+    if (protocol.Get() != static_cast<uint32>(kChanged)) return;
+    ++seen;
+    lastChange = change;
   }
   int seen = 0;
+  ClassID lastChange{0};
 };
 
 struct Spec {
