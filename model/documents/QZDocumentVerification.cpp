@@ -12,7 +12,6 @@
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
-#include "IBoolData.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IQZJobsController.h"
@@ -35,9 +34,8 @@ namespace {
 bool16 gVerifying = kFalse;
 
 // Interfaces the verification uses when they are there: the document's
-// update-check flag, its observer, and the utilities' label migration and
+// observer, and the utilities' label migration and
 // remarks.
-constexpr PMIID IID_IQZMUPDATECHECKSUPPRESSED{0x1A4F55};
 constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 constexpr PMIID IID_IQZMDOCUMENTMIGRATIONUTIL{0x1A4F44};
 constexpr PMIID IID_IQZREMARKSUTIL{0x1A4F51};
@@ -111,7 +109,7 @@ class Verifier {
   void Error(const char* method, const PMString& message) const { ModelLogError(fClass, method, message); }
 
   void ProcessAfterOpen(const IDocumentSignalData& data) {
-    SetUpdateCheckSuppressed(kFalse);
+    fDocs->SetUpdateCheckSuppressed(fDoc, kFalse);
     if (!ShouldProcessAfterOpen(data)) return;
     const PMString jobID = CJobFileManager::GetJobIDFromFile(fFile);
     const PMString tenantID = CJobFileManager::GetTenantIDFromFile(fFile);
@@ -178,7 +176,7 @@ class Verifier {
     Info("HandleQuzaraDocument");
     const PMString jobID = CJobFileManager::GetJobIDFromFile(fFile);
     int32 code = VerifyOnOpen(jobID);
-    fDocs->UpdateScriptTagValue(fDoc, Key(kCheckoutStateIgnoredKey), PMString(code == kNotVerified ? "true" : "false"));
+    fDocs->UpdateScriptTagValue(fDoc, Key(QZLabelKeys::kCheckoutStateIgnored), PMString(code == kNotVerified ? "true" : "false"));
     if (code == kNotVerified) return;
     if (fDocs->HasJobIDTag(fDoc)) MigrateDocument();
     const bool inDesignFile = CJobFileManager::IsInDesignFile(fFile.GetPathString());
@@ -380,12 +378,6 @@ class Verifier {
 
   // --- the document utilities' operations this needs that they do not
   // offer yet ---
-
-  // The document's update-check flag (nothing when it has none).
-  void SetUpdateCheckSuppressed(bool16 suppressed) {
-    if (InterfacePtr<IBoolData> flag = InstantiateInterface<IBoolData>(fDoc, IID_IQZMUPDATECHECKSUPPRESSED))
-      flag->Set(suppressed);
-  }
 
   // A story file in the job folder tree, whatever its labels say.
   bool IsQuzaraManagedICML() const {
