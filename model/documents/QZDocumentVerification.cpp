@@ -311,7 +311,7 @@ class Verifier {
   void SetReadOnlyVersionTag() { MarkCopy("SetReadOnlyVersionTag", QZLabelKeys::kReadOnlyPrevVersion, true); }
 
   void MarkCopy(const char* method, const char* key, bool previousVersion) {
-    if (!fDocs->HasJobIDTag(fDoc) && !IsQuzaraManagedICML()) return;
+    if (!fDocs->HasJobIDTag(fDoc) && !fDocs->IsQuzaraManagedICML(fDoc)) return;
     const PMString jobID = CJobFileManager::GetJobIDFromFile(fFile);
     const PMString workingName = fUtils->GetWorkingFileName(jobID);
     const PMString fileName = Untranslated(fFile.GetFileName());
@@ -378,13 +378,6 @@ class Verifier {
 
   // --- the document utilities' operations this needs that they do not
   // offer yet ---
-
-  // A story file in the job folder tree, whatever its labels say.
-  bool IsQuzaraManagedICML() const {
-    PMString ext = CJobFileManager::GetFileExtension(fFile.GetPathString());
-    ext.ToLower();
-    return ext == PMString("icml") && !CJobFileManager::GetJobIDFromFile(fFile).IsEmpty();
-  }
 
   // The label command's effect, at once.
   void UpdateScriptTagValueCmd(const PMString& jobID, const char* key, const PMString& value) {
