@@ -376,10 +376,11 @@ class Verifier {
     fDocs->SaveDocument(fDoc, kTrue);
   }
 
-  // --- the document utilities' operations this needs that they do not
-  // offer yet ---
+  // --- what the document utilities do not offer in the form this needs ---
 
-  // The label command's effect, at once.
+  // The label command's effect, at once. The utilities' UpdateScriptTagValueCmd
+  // schedules the command: its label would land after the save that follows,
+  // so the saved file would lack it and the document would stay modified.
   void UpdateScriptTagValueCmd(const PMString& jobID, const char* key, const PMString& value) {
     fDocs->UpdateScriptTagValue(fDoc, Key(key), value);
     if (PMString(key) == PMString(QZLabelKeys::kReadOnlyPrevVersion)) fUtils->RemoveFromOpenReadOnlyPrevVersionJobs(jobID);
@@ -387,7 +388,8 @@ class Verifier {
   }
 
   // The document is no job's: its job labels are emptied, its links' too.
-  // (Of the document's labels, those the label keys name so far.)
+  // (Of the document's labels, those the label keys name so far.) The
+  // utilities' CleanDocument is not built yet.
   void CleanDocument() {
     for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kTenantID, QZLabelKeys::kReadOnly}) {
       if (!fDocs->GetLabel(fDoc, key).IsEmpty()) fDocs->UpdateScriptTagValue(fDoc, Key(key), PMString());
