@@ -441,11 +441,23 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     return readOnly;
   }
   bool16 HasJobIDTag(const UIDRef& doc) override { return Bool(!GetItemJobID(doc).IsEmpty()); }
-  bool16 IsQuzaraManagedICML(IPMUnknown*) override {
-    return qzmodel::NotBuiltIn(kSelf, "IsQuzaraManagedICML", kFalse);
+  // A story file in the job folder tree, whatever its labels say.
+  bool16 IsQuzaraManagedICML(IPMUnknown* doc) override {
+    bool managed = false;
+    if (doc) {
+      const IDFile file = GetDocFile(doc);
+      PMString ext = CJobFileManager::GetFileExtension(file.GetPathString());
+      ext.ToLower();
+      managed = ext == PMString("icml") && !CJobFileManager::GetJobIDFromFile(file).IsEmpty();
+    }
+    Log("IsQuzaraManagedICML", PMString("bQuzaraManagedICML :") + BoolText(managed));
+    return Bool(managed);
   }
-  bool16 IsQuzaraManagedICML(const UIDRef&) override {
-    return qzmodel::NotBuiltIn(kSelf, "IsQuzaraManagedICML", kFalse);
+  bool16 IsQuzaraManagedICML(const UIDRef& doc) override {
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    const bool16 managed = IsQuzaraManagedICML(document.get());
+    Log("IsQuzaraManagedICML", PMString("bQuzaraManagedICML :") + BoolText(managed != kFalse));
+    return managed;
   }
   bool16 IsManagedFrame(const UIDRef& item) override { return Bool(!GetFrameJobID(item).IsEmpty()); }
   int16 IsManagedItem(const UIDRef& item) override { return GetItemJobID(item).IsEmpty() ? 0 : 1; }

@@ -12,7 +12,6 @@
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
-#include "IBoolData.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IQZJobsController.h"
@@ -35,9 +34,8 @@ namespace {
 bool16 gVerifying = kFalse;
 
 // Interfaces the verification uses when they are there: the document's
-// update-check flag, its observer, and the utilities' label migration and
+// observer, and the utilities' label migration and
 // remarks.
-constexpr PMIID IID_IQZMUPDATECHECKSUPPRESSED{0x1A4F55};
 constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 constexpr PMIID IID_IQZMDOCUMENTMIGRATIONUTIL{0x1A4F44};
 constexpr PMIID IID_IQZREMARKSUTIL{0x1A4F51};
@@ -111,7 +109,7 @@ class Verifier {
   void Error(const char* method, const PMString& message) const { ModelLogError(fClass, method, message); }
 
   void ProcessAfterOpen(const IDocumentSignalData& data) {
-    SetUpdateCheckSuppressed(kFalse);
+    fDocs->SetUpdateCheckSuppressed(fDoc, kFalse);
     if (!ShouldProcessAfterOpen(data)) return;
     const PMString jobID = CJobFileManager::GetJobIDFromFile(fFile);
     const PMString tenantID = CJobFileManager::GetTenantIDFromFile(fFile);
@@ -178,7 +176,7 @@ class Verifier {
     Info("HandleQuzaraDocument");
     const PMString jobID = CJobFileManager::GetJobIDFromFile(fFile);
     int32 code = VerifyOnOpen(jobID);
-    fDocs->UpdateScriptTagValue(fDoc, Key(kCheckoutStateIgnoredKey), PMString(code == kNotVerified ? "true" : "false"));
+    fDocs->UpdateScriptTagValue(fDoc, Key(QZLabelKeys::kCheckoutStateIgnored), PMString(code == kNotVerified ? "true" : "false"));
     if (code == kNotVerified) return;
     if (fDocs->HasJobIDTag(fDoc)) MigrateDocument();
     const bool inDesignFile = CJobFileManager::IsInDesignFile(fFile.GetPathString());
@@ -313,7 +311,7 @@ class Verifier {
   void SetReadOnlyVersionTag() { MarkCopy("SetReadOnlyVersionTag", QZLabelKeys::kReadOnlyPrevVersion, true); }
 
   void MarkCopy(const char* method, const char* key, bool previousVersion) {
-    if (!fDocs->HasJobIDTag(fDoc) && !IsQuzaraManagedICML()) return;
+    if (!fDocs->HasJobIDTag(fDoc) && !fDocs->IsQuzaraManagedICML(fDoc)) return;
     const PMString jobID = CJobFileManager::GetJobIDFromFile(fFile);
     const PMString workingName = fUtils->GetWorkingFileName(jobID);
     const PMString fileName = Untranslated(fFile.GetFileName());
@@ -378,23 +376,11 @@ class Verifier {
     fDocs->SaveDocument(fDoc, kTrue);
   }
 
-  // --- the document utilities' operations this needs that they do not
-  // offer yet ---
+  // --- what the document utilities do not offer in the form this needs ---
 
-  // The document's update-check flag (nothing when it has none).
-  void SetUpdateCheckSuppressed(bool16 suppressed) {
-    if (InterfacePtr<IBoolData> flag = InstantiateInterface<IBoolData>(fDoc, IID_IQZMUPDATECHECKSUPPRESSED))
-      flag->Set(suppressed);
-  }
-
-  // A story file in the job folder tree, whatever its labels say.
-  bool IsQuzaraManagedICML() const {
-    PMString ext = CJobFileManager::GetFileExtension(fFile.GetPathString());
-    ext.ToLower();
-    return ext == PMString("icml") && !CJobFileManager::GetJobIDFromFile(fFile).IsEmpty();
-  }
-
-  // The label command's effect, at once.
+  // The label command's effect, at once. The utilities' UpdateScriptTagValueCmd
+  // schedules the command: its label would land after the save that follows,
+  // so the saved file would lack it and the document would stay modified.
   void UpdateScriptTagValueCmd(const PMString& jobID, const char* key, const PMString& value) {
     fDocs->UpdateScriptTagValue(fDoc, Key(key), value);
     if (PMString(key) == PMString(QZLabelKeys::kReadOnlyPrevVersion)) fUtils->RemoveFromOpenReadOnlyPrevVersionJobs(jobID);
@@ -402,7 +388,8 @@ class Verifier {
   }
 
   // The document is no job's: its job labels are emptied, its links' too.
-  // (Of the document's labels, those the label keys name so far.)
+  // (Of the document's labels, those the label keys name so far.) The
+  // utilities' CleanDocument is not built yet.
   void CleanDocument() {
     for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kTenantID, QZLabelKeys::kReadOnly}) {
       if (!fDocs->GetLabel(fDoc, key).IsEmpty()) fDocs->UpdateScriptTagValue(fDoc, Key(key), PMString());

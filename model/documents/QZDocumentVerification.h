@@ -18,10 +18,6 @@ enum Code : int32 {
   kNotVerified = 5,   // the check was skipped (not logged in, another file...): the open goes on
 };
 
-// The label that tells the UI the document was opened without the check of
-// its job's check-out state ("true" or "false").
-inline constexpr char kCheckoutStateIgnoredKey[] = "CheckoutStateIgnored";
-
 // Set while a valid managed document is being prepared after open: link
 // signals are not given to the link steps then. Process-wide, main thread.
 bool16 IsVerifying();

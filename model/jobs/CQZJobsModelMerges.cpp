@@ -165,13 +165,7 @@ void CQZJobsModel::UpdateAssignedJobs(const K2Vector<CQZJobTO>& jobs) {
 }
 
 void CQZJobsModel::MergeAssignedJob(const CQZJobTO& job) {
-  if (!job.CanBeInMyJobs()) {
-    const PMString trueID = job.GetTrueJobID();
-    fJobList.erase(std::remove_if(fJobList.begin(), fJobList.end(),
-                                  [&trueID](const CQZJobTO& root) { return root.GetTrueJobID() == trueID; }),
-                   fJobList.end());
-    InvalidateIndex();
-  }
+  if (!job.CanBeInMyJobs()) RemoveJobFromRoot(job.GetTrueJobID());
   MergeJobs(K2Vector<CQZJobTO>{job});
   PlaceAssignedJob(CQZJobTO(job));
 }
@@ -192,13 +186,8 @@ void CQZJobsModel::PlaceAssignedJob(CQZJobTO job) {
 }
 
 K2Vector<CQZJobTO*> CQZJobsModel::GetParentOccurrences(const CQZJobTO& job) {
-  K2Vector<CQZJobTO*> parents;
   const K2Vector<CQZReferenceTO> path = job.GetJobPathArray();
-  if (path.empty()) return parents;
-  const PMString parentID = path.back().GetReferenceID();
-  for (CQZJobTO& root : fJobList)
-    if (CQZJobTO* parent = root.GetMatchedJob(parentID)) parents.push_back(parent);
-  return parents;
+  return path.empty() ? K2Vector<CQZJobTO*>() : GetMatchedJobs(path.back().GetReferenceID());
 }
 
 // A job stands in the tree more than once when a root copy of it (its ID

@@ -10,6 +10,7 @@
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZMID.h"
+#include "QZJobCreation.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 
@@ -26,6 +27,13 @@ K2Vector<CQZJobTO> JobsOf(const PMString& reply) {
   if (!CQZMXmlUtils::IsSuccess(reply)) return K2Vector<CQZJobTO>();
   InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   return model ? model->BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
+}
+
+// The job a successful reply holds, as the workspace jobs model reads it: a
+// reply without one is no job, and logged.
+bool JobOf(const char* method, const PMString& reply, CQZJobTO& job) {
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return model && qzjobs::JobOfReply(*model, kClassName, method, reply, job);
 }
 
 PMString AskCanCheckIn(const char* method, const PMString& jobID) {
@@ -46,15 +54,16 @@ PMString AskCanCheckIn(const char* method, const PMString& jobID) {
 }  // namespace
 
 K2Vector<CQZJobTO*> GetLatestJobTOFromServer(const PMString& jobID) {
-  const K2Vector<CQZJobTO> jobs = JobsOf(AskCanCheckIn("GetLatestJobTOFromServer", jobID));
+  CQZJobTO job;
   K2Vector<CQZJobTO*> latest;
-  if (!jobs.empty()) latest.push_back(new CQZJobTO(jobs[0]));
+  if (JobOf("GetLatestJobTOFromServer", AskCanCheckIn("GetLatestJobTOFromServer", jobID), job))
+    latest.push_back(new CQZJobTO(job));
   return latest;
 }
 
 CQZJobTO ValidateCanCheckin(const PMString& jobID) {
-  const K2Vector<CQZJobTO> jobs = JobsOf(AskCanCheckIn("ValidateCanCheckin", jobID));
-  return jobs.empty() ? CQZJobTO() : jobs[0];
+  CQZJobTO job;
+  return JobOf("ValidateCanCheckin", AskCanCheckIn("ValidateCanCheckin", jobID), job) ? job : CQZJobTO();
 }
 
 K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) {

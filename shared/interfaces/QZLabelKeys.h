@@ -27,5 +27,8 @@ inline constexpr char kVersion[] = "com.corvash.quzara.version";
 inline constexpr char kJobName[] = "com.corvash.quzara.jobname";
 // The link's path before it was converted, on a link.
 inline constexpr char kOriginalLinkPath[] = "com.corvash.quzara.originalLinkPath";
+// "true" on a document opened without the check of its job's check-out
+// state, "false" on one that was checked; the UI reads it.
+inline constexpr char kCheckoutStateIgnored[] = "CheckoutStateIgnored";
 
 }  // namespace QZLabelKeys

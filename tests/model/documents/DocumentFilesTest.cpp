@@ -69,6 +69,31 @@ TEST_F(DocumentFilesTest, AnUnlabelledStoryFileIsTheJobOfItsNumberedFolderWhenTh
   EXPECT_EQ(U8(docUtils_->GetICMLJobID(kInvalidUIDRef)), "");
 }
 
+// A managed story is told by its file alone: the labels play no part.
+TEST_F(DocumentFilesTest, AManagedStoryIsAnICMLFileInTheJobFolderTree) {
+  const struct {
+    const char* what;
+    std::string path;
+    const char* label;
+    bool managed;
+  } cases[] = {
+      {"a story in a job's folder", WorkPath() + "201/Story.icml", nullptr, true},
+      {"an upper-case extension", WorkPath() + "202/Upper.ICML", nullptr, true},
+      {"a layout in a job's folder", WorkPath() + "201/Layout.indd", "201", false},
+      {"a labelled story outside the work folder", (documents_.path() / "Elsewhere" / "201" / "Story.icml").string(),
+       "201", false},
+  };
+  for (const auto& c : cases) {
+    const UIDRef doc = OpenAt(c.path, c.label);
+    InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+    EXPECT_EQ(docUtils_->IsQuzaraManagedICML(doc) != kFalse, c.managed) << c.what;
+    EXPECT_EQ(docUtils_->IsQuzaraManagedICML(document.get()) != kFalse, c.managed) << c.what;
+    documents_list_->CloseDoc(doc);
+  }
+  EXPECT_FALSE(docUtils_->IsQuzaraManagedICML(kInvalidUIDRef));
+  EXPECT_FALSE(docUtils_->IsQuzaraManagedICML(static_cast<IPMUnknown*>(nullptr)));
+}
+
 TEST_F(DocumentFilesTest, ALayoutIsOpenByItsJobFolderAndADocumentKnowsItsFolder) {
   EXPECT_FALSE(docUtils_->IsJobDocumentOpen("101"));
   const UIDRef layout = OpenNumberedLayout();
