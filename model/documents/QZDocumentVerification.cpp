@@ -237,6 +237,10 @@ class Verifier {
     // Freed on every way out, an exception's too.
     const std::unique_ptr<CQZJobTO> job(GetJobForDocument(jobID, forCheckout));
     if (!job) {
+      // Only a job the server no longer has takes the document's job labels
+      // with it: a request that failed or was refused says nothing of the
+      // job, and a working file stripped of its labels is lost to its job.
+      if (!forCheckout && !IsGoneFromServer(jobID)) return kNotVerified;
       CleanDocument();
       return kVerified;
     }
@@ -262,6 +266,11 @@ class Verifier {
     fUtils->AddRouteArticlesDynamicMenu(fDoc);
     fUtils->ClearUndoStack(fDoc);
     return kVerified;
+  }
+
+  bool IsGoneFromServer(const PMString& jobID) {
+    InterfacePtr<IQZJobsModel> model(fUtils->GetJobsModel(-1));
+    return model && model->IsJobDeleted(jobID, kFalse);
   }
 
   CQZJobTO* GetJobForDocument(const PMString& jobID, bool16 forCheckout) {
