@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "CIdleTaskThread.h"
-#include "IQZMIntData.h"
 #include "IQZMProcessData.h"
 #include "QZProcessTimer.h"
 #include "QZServices.h"
@@ -51,25 +49,21 @@ int32 CQZJobsModel::Checkout(const K2Vector<PMString>& jobIDs, int32) {
 int32 CQZJobsModel::AddToDownloadProcess(K2Vector<CQZJobTO> jobs) {
   ModelLogInfo(ClassName(), "AddToDownloadProcess", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  InterfacePtr<IPMUnknown> process(CreateObject(kQZMDownloadProcessBoss, IID_IQZDOWNLOADPROCESS));
-  InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
-  InterfacePtr<IQZMProcessData> data(process.get(), IID_IQZMPROCESSDATA);
-  InterfacePtr<IQZMIntData> panel(process.get(), IID_IQZMPROCESSPANELDATA);
-  if (!utils || !task || !data) return 0;
-  int32 added = 0;
+  if (!utils) return 0;
+  // Registered as they are chosen, so a job listed twice goes once.
+  K2Vector<CQZJobTO> handed;
   for (CQZJobTO& job : jobs) {
     if (!job.CanCheckoutVornithJob() || utils->IsCheckoutInProcess(job.GetJobID())) continue;
     FixCheckoutContext(job);
-    data->AddJob(job);
     utils->AddJobToCheckoutProcess(job.GetJobID());
-    ++added;
+    handed.push_back(job);
   }
-  if (added == 0) return 0;
-  task->InstallTask(0);
-  utils->IncrementRunningThreadCount();
-  if (panel) panel->Set(QZJobDownloads::GetPanelID(*this));
-  utils->SetJobInTransfer(PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall));
-  return added;
+  if (QZJobDownloads::InstallDownloadProcess(handed, QZJobDownloads::GetPanelID(*this),
+                                             IQZMProcessData::kCheckOutMode, kTrue))
+    return static_cast<int32>(handed.size());
+  // No process runs: nothing may stay "busy" on the running list.
+  for (const CQZJobTO& job : handed) utils->RemoveFromCheckoutProcess(job.GetJobID());
+  return 0;
 }
 
 int32 CQZJobsModel::Lock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }

@@ -4,6 +4,7 @@
 // them; the files are written into the running application's work tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -78,19 +79,26 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
   // The story job, the layouts L1..L3 that may place it, the other story
   // (held by the user) and the jobs model that knows them all; the story is
   // held by nobody.
-  void SeedJobs() {
+  void SeedJobs() { SeedJobList({"L1", "L2", "L3"}, {kStory, kOtherStory}, kOtherStory); }
+
+  // Layouts and stories put on the server and into the workspace's jobs
+  // model; the first story becomes `story_`, the layouts `layouts_`; the
+  // job `held` is held by the user.
+  void SeedJobList(const std::vector<std::string>& layouts, const std::vector<std::string>& stories,
+                   const std::string& held = std::string()) {
     std::string results;
-    for (const char* id : {"L1", "L2", "L3", kStory, kOtherStory}) {
+    auto add = [&](const std::string& id, const std::string& file) {
       StoredJob job;
       job.id = id;
-      job.name = std::string("Job ") + id;
+      job.name = "Job " + id;
       job.statusID = job.statusName = "OPEN";
-      if (id == std::string(kOtherStory)) job.checkedOutByID = "1", job.checkedOutByName = "Demo User";
+      if (id == held) job.checkedOutByID = "1", job.checkedOutByName = "Demo User";
       server_->Jobs().Put(job);
-      server_->Jobs().AddRevision(id, id[0] == 'S' ? "Story.icml" : std::string(id) + ".indd", "x",
-                                  1767225600000LL);
+      server_->Jobs().AddRevision(id, file, "x", 1767225600000LL);
       results += qzserver::JobStore::JobXml(*server_->Jobs().Get(id));
-    }
+    };
+    for (const std::string& id : layouts) add(id, id + ".indd");
+    for (const std::string& id : stories) add(id, "Story.icml");
     const std::string reply = "<ServerResponse><success>true</success><resultList>" + results +
                               "</resultList></ServerResponse>";
     InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
@@ -100,8 +108,9 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
     ASSERT_NE(root, nullptr);
     for (int32 i = 0; i < root->GetChildCount(); ++i) {
       CQZJobTO job(root->GetChildNode(i));
-      if (U8(job.GetJobID()) == kStory) story_ = std::make_unique<CQZJobTO>(job);
-      else if (U8(job.GetJobID())[0] == 'L') layouts_.emplace(U8(job.GetJobID()), job);
+      const std::string id = U8(job.GetJobID());
+      if (!stories.empty() && id == stories.front()) story_ = std::make_unique<CQZJobTO>(job);
+      else if (std::find(layouts.begin(), layouts.end(), id) != layouts.end()) layouts_.emplace(id, job);
     }
     ASSERT_TRUE(story_);
   }
