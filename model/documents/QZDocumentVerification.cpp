@@ -16,6 +16,7 @@
 #include "IDocument.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMLayoutJobProcessor.h"
 #include "IQZUIFacade.h"
 #include "IQuzaraFilterData.h"
 #include "IScriptLabel.h"
@@ -39,7 +40,6 @@ bool16 gVerifying = kFalse;
 constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 constexpr PMIID IID_IQZMDOCUMENTMIGRATIONUTIL{0x1A4F44};
 constexpr PMIID IID_IQZREMARKSUTIL{0x1A4F51};
-constexpr PMIID IID_IQZMLAYOUTJOBPROCESSOR{0x1A4F31};
 
 PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 
