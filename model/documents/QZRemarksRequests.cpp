@@ -100,7 +100,11 @@ bool16 ProcessJobLog(const PMString& userID, const PMString& jobID, const PMStri
   const PMString base = utils->GetBaseURL();
   LogRequest("ProcessJobLog", base, kJobLogPath, PMString("jobLogListTO=") + xml);
   try {
-    return CQZMXmlUtils::IsSuccess(PMString::Verbatim(facade->CallServletWithRequestBody(base, kJobLogPath, xml)));
+    // A form body: the facade escapes the value, so "&", "+" and "%" in an
+    // entry reach the server as they were written.
+    const IQZServerFacade::ParameterMap form{{"jobLogListTO", xml.GetUTF8String()}};
+    return CQZMXmlUtils::IsSuccess(
+        PMString::Verbatim(facade->CallServlet(base, kJobLogPath, form, IQZServerFacade::kMethodPost)));
   } catch (const std::exception& e) {
     ModelLogError(kClassName, "ProcessJobLog", PMString(e.what()));
   } catch (...) {

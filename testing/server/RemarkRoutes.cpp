@@ -44,7 +44,7 @@ void InstallRemarkRoutes(StandInServer& server) {
     response.SetEnvelope(envelope);
   });
   server.AddPost(kJobLogPath, [](const Request& request, Response& response) {
-    if (!StartsWithElement(request.body, "jobLogList")) {
+    if (!StartsWithElement(request.FormValue("jobLogListTO"), "jobLogList")) {
       response.body = ErrorEnvelopeXml(400, "a jobLogList body is required");
       return;
     }

@@ -16,8 +16,8 @@ constexpr const char* kJobLogPath = "/home/rest/job/log.xml";
 // document as the body: keeps it as the job's remarks (of every revision).
 // GET kRemarksPath with "jobIdentifier" (and "revisionIdentifier"): the
 // kept "remarkList" in the result list; an empty one for a job without.
-// POST kJobLogPath with a "jobLogList" document as the body: success; any
-// other body is refused with code 400.
+// POST kJobLogPath with a form whose "jobLogListTO" item is a "jobLogList"
+// document: success; anything else is refused with code 400.
 void InstallRemarkRoutes(StandInServer& server);
 
 }  // namespace qzserver

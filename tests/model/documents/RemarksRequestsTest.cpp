@@ -81,20 +81,28 @@ TEST_F(RemarksRequestsTest, ASaveTheServerCannotTakeThrowsTheUniformReplyWithCod
   EXPECT_FALSE(utils_->ProcessJobLog("J1", "open", K2Vector<PMString>()));
 }
 
-TEST_F(RemarksRequestsTest, AJobLogEntryIsTheWholeBodyAndOnlyASuccessCounts) {
+TEST_F(RemarksRequestsTest, AJobLogEntryIsAFormItemThatArrivesIntactAndOnlyASuccessCounts) {
   K2Vector<PMString> params;
   params.push_back("a=b");
   params.push_back("c");
+  // Form-significant characters in a value must survive the form body.
+  params.push_back("note=50% & 1+1");
   EXPECT_TRUE(utils_->ProcessJobLog("J1", "open", params));
-  std::string body;
+  std::string xml;
+  std::string contentType;
   for (const auto& request : server_->Requests())
-    if (request.path == qzserver::kJobLogPath) body = request.body;
-  EXPECT_EQ(body.rfind("<jobLogList><jobRef><name></name></jobRef><jobLog><name></name><userID>", 0), 0u) << body;
-  EXPECT_NE(body.find("<jobID>J1</jobID><action>open</action><params><entry><string>a</string><string>b</string>"
-                      "</entry><entry><string>c</string><string>c</string></entry></params></jobLog></jobLogList>"),
+    if (request.path == qzserver::kJobLogPath) {
+      xml = request.FormValue("jobLogListTO");
+      contentType = request.contentType;
+    }
+  EXPECT_NE(contentType.find("application/x-www-form-urlencoded"), std::string::npos) << contentType;
+  EXPECT_EQ(xml.rfind("<jobLogList><jobRef><name></name></jobRef><jobLog><name></name><userID>", 0), 0u) << xml;
+  EXPECT_NE(xml.find("<jobID>J1</jobID><action>open</action><params><entry><string>a</string><string>b</string>"
+                     "</entry><entry><string>c</string><string>c</string></entry><entry><string>note</string>"
+                     "<string>50% &amp; 1+1</string></entry></params></jobLog></jobLogList>"),
             std::string::npos)
-      << body;
-  const auto lint = qztest::RunTool("printf '%s' " + qztest::Quoted(body) + " | xmllint --noout -");
+      << xml;
+  const auto lint = qztest::RunTool("printf '%s' " + qztest::Quoted(xml) + " | xmllint --noout -");
   EXPECT_EQ(lint.status, 0) << lint.output;
 
   qzserver::Fault fault;
