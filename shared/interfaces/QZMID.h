@@ -89,6 +89,10 @@ constexpr ClassID kQZMSaveACopyCmdBoss{0x1A4F05};
 constexpr PMIID IID_IQZMSAVEACOPYDATA{0x1A4F19};
 constexpr ImplementationID kQZMSaveACopyCmdImpl{0x1A4F13};
 constexpr ImplementationID kQZMRelinkDataImpl{0x1A4F93};            // no fixed number elsewhere
+// Save one document in place from the command queue: the document in its
+// UID data.
+constexpr ClassID kQZMSaveDocumentCmdBoss{0x1A4FA2};  // no fixed number elsewhere
+constexpr ImplementationID kQZMSaveDocumentCmdImpl{0x1A4F56};
 // Set one label of a document, link or page item from the command queue: the
 // key and the value in its two string data, the object its item list.
 constexpr ClassID kQZMSetLinkScriptTagCmdBoss{0x1A4F04};

@@ -27,6 +27,8 @@
 #include "IQZMPrefData.h"
 #include "IScriptLabel.h"
 #include "IStory.h"
+#include "IUIDData.h"
+#include "QZMID.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
 #include "NoDocResponder.h"
@@ -516,3 +518,23 @@ TEST_F(JobDocumentTest, TheSelectedStoryIsExportedBesideTheWorkingFileWithItsLas
 }
 
 }  // namespace
+
+TEST_F(JobDocumentTest, TheSaveDocumentCommandSavesItsDocumentWhenTheQueueRunsAndNotBefore) {
+  CQZJobTO job = Seed("S2", "Queued.indd");
+  const std::string path = U8(job.GetLocalFile());
+  WriteLayout(path, {{612, 792}});
+  UIDRef doc;
+  ASSERT_EQ(job.Open(doc, PMString(path), 1, K2::kSuppressUI), 0);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("note", "queued");
+  doc.GetDataBase()->SetModified(kTrue);
+
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMSaveDocumentCmdBoss));
+  ASSERT_TRUE(command);
+  InterfacePtr<IUIDData>(command.get(), IID_IUIDDATA)->Set(doc);
+  CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
+  EXPECT_EQ(qztest::ReadFile(path).find("queued"), std::string::npos) << "nothing is saved before the queue runs";
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_NE(qztest::ReadFile(path).find("queued"), std::string::npos);
+  EXPECT_FALSE(doc.GetDataBase()->IsModified());
+  documents_list_->CloseDoc(doc);
+}
