@@ -3,8 +3,6 @@
 // them need their placed items updated, and the per-job questions of the
 // placed-item update.
 #include "CQZJobsModel.h"
-#include <optional>
-
 #include "QZServices.h"
 #include "QZTextHelpers.h"
 
@@ -72,37 +70,30 @@ const CQZJobTO* CQZJobsModel::GetEarliestJobCopy(const PMString& jobID,
 PMString CQZJobsModel::BuildJobTimeList(const K2Vector<PMString>& jobIDs) {
   InterfacePtr<IQZUtils> utils(Utils());
   const std::vector<InterfacePtr<IQZJobsModel>> models = PollingModels();
-  K2Vector<PMString> ids(jobIDs);
-  // Each date is read as soon as its copy is found: the article lookups
-  // below may move the records of the extra list.
-  std::vector<std::optional<std::string>> dates;
-  dates.reserve(ids.size());
-  auto dateOf = [&](const PMString& id, const CQZJobTO** found) {
-    std::unique_ptr<CQZJobTO> held;
-    const CQZJobTO* copy = GetEarliestJobCopy(id, models, held);
-    if (found) *found = copy;
-    return copy ? std::optional<std::string>(copy->GetUTCModifiedDateString().GetUTF8String()) : std::nullopt;
-  };
   // A story component changes with its article: the article is asked for
   // too. Only IDs the caller gave are examined; a job whose copy is no story
   // is passed over before its parents are looked up.
+  K2Vector<PMString> ids(jobIDs);
   const size_t listed = ids.size();
   for (size_t i = 0; i < listed; ++i) {
-    const CQZJobTO* copy = nullptr;
-    dates.push_back(dateOf(ids[i], &copy));
-    const bool story = !copy || CJobFileManager::IsInCopyFile(copy->GetWorkFile());
-    if (!story || !IsArticleComponentICMLJob(ids[i])) continue;
+    std::unique_ptr<CQZJobTO> held;
+    const CQZJobTO* copy = GetEarliestJobCopy(ids[i], models, held);
+    if (copy && !CJobFileManager::IsInCopyFile(copy->GetWorkFile())) continue;
+    if (!IsArticleComponentICMLJob(ids[i])) continue;
     const PMString parentID = GetParentJobID(ids[i]);
     if (utils && !parentID.IsEmpty() && !utils->IsStringInList(ids, parentID)) ids.push_back(parentID);
   }
-  for (size_t i = listed; i < ids.size(); ++i) dates.push_back(dateOf(ids[i], nullptr));
+  // Each date is read as soon as its copy is found: a copy may sit in a
+  // list that a later lookup changes.
   std::string list;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (!dates[i]) continue;
+  for (const PMString& id : ids) {
+    std::unique_ptr<CQZJobTO> held;
+    const CQZJobTO* copy = GetEarliestJobCopy(id, models, held);
+    if (!copy) continue;
     if (!list.empty()) list += ',';
-    list += ids[i].GetUTF8String();
+    list += id.GetUTF8String();
     list += ':';
-    list += *dates[i];
+    list += copy->GetUTCModifiedDateString().GetUTF8String();
   }
   return PMString(list.c_str());
 }
