@@ -75,7 +75,12 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
       const PMString jobID = job.GetJobID();
       utils->AddJobToCheckinProcess(jobID);
       const PMString reply = qzjobs::SaveJobVersion(job, GetPanelID());
-      if (!CQZMXmlUtils::IsSuccess(reply)) qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", reply, false);
+      // The models take the saved job at once, so that it reads as saved
+      // (nothing left to version) to whoever asks before the host is gone.
+      if (CQZMXmlUtils::IsSuccess(reply))
+        utils->Broadcast(qzjobs::kQZMVersionSavedMsg, BuildJobTOArray(reply));
+      else
+        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", reply, false);
       utils->RemoveFromCheckinProcess(jobID);
     }
     return;

@@ -3,10 +3,14 @@
 // save while the host quits) and the set-revision process it runs at once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CheckinRoutes.h"
+#include "HostDocumentFile.h"
+#include "IDocumentList.h"
+#include "PreviewRoutes.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMProcessTask.h"
@@ -17,6 +21,7 @@
 
 namespace {
 
+using qzserver::kAddPreviewsPath;
 using qzserver::kSaveRevisionPath;
 using qzserver::kSetRevisionPath;
 using qzserver::kUnifiedSavePath;
@@ -157,7 +162,9 @@ TEST_F(VersionProcessesTest, WhileTheHostQuitsTheVersionIsSavedInTheForeground) 
   server_->SetFault(kSetRevisionPath, once);
   server_->ClearRequests();
   HostAlerts::Reset();
-  model_->SaveVersion(qztest::IDList({"830", "831"}), -1, kTrue);
+  InterfacePtr<IQZJobsController> controller(qztest::WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(controller->SaveVersion(qztest::IDList({"830", "831"}), -1, kTrue), 1) << "the one version saved";
   EXPECT_EQ(RunningProcesses(), 0) << "no process was installed";
   const auto requests = server_->Requests();
   std::vector<std::string> paths;
@@ -170,6 +177,35 @@ TEST_F(VersionProcessesTest, WhileTheHostQuitsTheVersionIsSavedInTheForeground) 
   EXPECT_EQ(Store().Get("831")->Current()->bytes, "edited 831");
   EXPECT_FALSE(utils_->IsCheckinInProcess("830"));
   EXPECT_FALSE(utils_->IsCheckinInProcess("831"));
+}
+
+// A layout's pages go up as previews between its file and the version.
+TEST_F(VersionProcessesTest, ALayoutsPreviewsGoUpBeforeItsVersion) {
+  HeldJob("850");
+  Store().AddRevision("850", "page.indd", "server bytes", kServerFileTimeMs);
+  const CQZJobTO job = Record("850");
+  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{job});
+  const std::string path = job.GetLocalFile().GetUTF8String();
+  {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    ASSERT_TRUE(documents);
+    const UIDRef document = documents->NewDoc(IDFile(path).GetFileName());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(HostDocumentFile::Write(document, IDFile(path), HostDocumentFile::kCurrentFormat), kSuccess);
+    documents->CloseDoc(document);
+  }
+  model_->SaveVersion(qztest::IDList({"850"}), -1, kTrue);
+  const qztest::ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  // The document opened for its previews asks its own questions; the
+  // uploads go in this order.
+  std::vector<std::string> uploads;
+  for (const std::string& path : run.Paths())
+    if (path == kUnifiedSavePath || path == kSetRevisionPath || path == kAddPreviewsPath || path == kSaveRevisionPath)
+      uploads.push_back(path);
+  EXPECT_EQ(uploads, (std::vector<std::string>{kUnifiedSavePath, kSetRevisionPath, kAddPreviewsPath,
+                                               kSaveRevisionPath}));
+  EXPECT_TRUE(run.Broadcast(kVersionSavedMsg));
 }
 
 // The set-revision process runs on the caller's thread: a file for every
