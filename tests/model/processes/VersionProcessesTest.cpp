@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CQZMUploadProcess.h"
 #include "CheckinRoutes.h"
 #include "HostDocumentFile.h"
 #include "IDocumentList.h"
@@ -225,6 +226,12 @@ TEST_F(VersionProcessesTest, SetRevisionUploadsEachJobsFileAndSavesAVersionOfHel
                                                                     IID_IQZMPROCESSTASK));
   InterfacePtr<IQZMSetRevisionProcess> process(task.get(), IID_IQZMSETREVISIONPROCESS);
   ASSERT_TRUE(process);
+  // Its creator never names a panel: the revisions go for none, and replies
+  // are read by the workspace's model.
+  InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
+  const auto* frame = dynamic_cast<const CQZMUploadProcess*>(idle.get());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->GetPanelID(), -1);
 
   // One path short: nothing goes.
   server_->ClearRequests();
