@@ -135,6 +135,17 @@ const bool gRegistered = [] {
            {{IID_IIDLETASK, kQZMCreateJobProcessImpl},
             {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
             {IID_IQZMUPLOADPROCESS, kQZMUploadProcessSetupImpl}}},
+          // The save-version process: installed by the jobs model, which sets
+          // it up through its process face.
+          {kQZMSaveVersionProcessBoss,
+           "kQZMSaveVersionProcessBoss",
+           {{IID_IIDLETASK, kQZMSaveVersionProcessImpl}, {IID_IQZMPROCESSTASK, kQZMSaveVersionTaskFaceImpl}}},
+          // The set-revision process: never installed, run through its face.
+          {kQZMSetRevisionForJobsProcessBoss,
+           "kQZMSetRevisionForJobsProcessBoss",
+           {{IID_IIDLETASK, kQZMSetRevisionForJobsProcessImpl},
+            {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
+            {IID_IQZMSETREVISIONPROCESS, kQZMSetRevisionSetupImpl}}},
           // The download process: its creators make it by its face and set it
           // up through its process data and panel data.
           {kQZMDownloadProcessBoss,

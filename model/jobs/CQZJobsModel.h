@@ -490,6 +490,27 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // Only a link whose file ends in ".docx" is placed as a Word document.
   bool16 IsDocXFile(const PMString& linkPath) const;
 
+  // --- change polling (CQZJobsModelPolling.cpp) ---
+  // The jobs models whose lists a poll reads: the workspace's, then each
+  // open panel's, each once.
+  std::vector<InterfacePtr<IQZJobsModel>> PollingModels();
+  // The copy with the earliest modification date among the models' lists
+  // and this model's extra list (the first of equal dates); null for none.
+  // Points into a model, valid until a list changes, or into `held`.
+  const CQZJobTO* GetEarliestJobCopy(const PMString& jobID, const std::vector<InterfacePtr<IQZJobsModel>>& models,
+                                     std::unique_ptr<CQZJobTO>& held);
+  // The listed jobs and the article of each story component among them,
+  // each with the oldest date the client holds for it; "" when none is held.
+  PMString BuildJobTimeList(const K2Vector<PMString>& jobIDs);
+  // The server's changed jobs among the listed ones; no request (and "")
+  // when the client holds none of them.
+  std::string RequestModifiedJobs(const K2Vector<PMString>& jobIDs);
+  std::string FetchModifiedJobsOfJob(const PMString& jobID);
+  // Takes out of `jobs` those whose placed items need no update (not a newer
+  // revision, or a status the user may not read), and returns them, last
+  // first.
+  K2Vector<CQZJobTO> RemoveUpToDateJobs(K2Vector<CQZJobTO>& jobs);
+
   // How many of the listed jobs the model finds and `allows` admits.
   template <class Allows>
   int32 CountJobs(const K2Vector<PMString>& jobIDs, Allows&& allows) {

@@ -8,7 +8,6 @@ void CQZJobsModel::CheckIn(const K2Vector<PMString>&, int32, const PMString&) { 
 
 bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData&) { return qzmodel::NotBuiltIn(kClassName, "CheckIn", kFalse); }
 
-void CQZJobsModel::SaveVersion(const K2Vector<PMString>&, int32, int16) { qzmodel::NotBuiltIn(kClassName, "SaveVersion"); }
 
 PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& versionName) {
   ModelLogInfo(ClassName(), "RestoreToVersion", PMString());

@@ -66,9 +66,7 @@ int32 CQZJobsModel::AddToDownloadProcess(K2Vector<CQZJobTO> jobs) {
   return 0;
 }
 
-int32 CQZJobsModel::Lock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "Lock", int32(0)); }
 
-int32 CQZJobsModel::UnLock(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "UnLock", int32(0)); }
 
 int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) {
   ModelLogInfo(ClassName(), "CheckOutJobForScriptCall", PMString());

@@ -31,20 +31,8 @@ PMString CQZJobsModel::GetIconFolder() {
   return path;
 }
 
-K2Vector<PMString> CQZJobsModel::GetDocJobsToUpdate(const K2Vector<PMString>&) {
-  return qzmodel::NotBuiltIn(kClassName, "GetDocJobsToUpdate", K2Vector<PMString>());
-}
-
-K2Vector<CQZJobTO> CQZJobsModel::FetchModfiedJobs(const PMString&) {
-  return qzmodel::NotBuiltIn(kClassName, "FetchModfiedJobs", K2Vector<CQZJobTO>());
-}
-
 void CQZJobsModel::DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) {
   qzmodel::NotBuiltIn(kClassName, "DownloadAndUpdateLinks");
-}
-
-K2Vector<PMString> CQZJobsModel::UpdatePlacedItemsForActiveQuzaraDoc(const PMString&) {
-  return qzmodel::NotBuiltIn(kClassName, "UpdatePlacedItemsForActiveQuzaraDoc", K2Vector<PMString>());
 }
 
 void CQZJobsModel::InterrogateLinks(IDataBase* db, UID document) {

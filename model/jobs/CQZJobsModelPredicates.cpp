@@ -127,8 +127,6 @@ bool16 CQZJobsModel::CanManageVersions(const PMString& jobID) {
   return IsJobBusy(jobID) ? kFalse : kTrue;
 }
 
-bool16 CQZJobsModel::CanUpdateJobs(const K2Vector<PMString>&) { return qzmodel::NotBuiltIn(kClassName, "CanUpdateJobs", kFalse); }
-
 K2Vector<PMString> CQZJobsModel::GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) {
   return qzjobs::GetCheckedOutByUsers(*this, jobIDs, ClassName());
 }

@@ -24,3 +24,12 @@ constexpr ImplementationID kQZMUploadProcessSetupImpl{0x1A4FD1};  // no fixed nu
 // it by (IID_IQZDOWNLOADPROCESS). Its process data is kQZMProcessDataImpl.
 constexpr ImplementationID kQZMDownloadProcessImpl{0x1A4F1C};
 constexpr ImplementationID kQZMDownloadTaskFaceImpl{0x1A4FD2};  // no fixed number elsewhere
+
+// The save-version process (IQZMSaveVersionProcess under IID_IQZMPROCESSTASK)
+// and the set-revision process (IQZMSetRevisionProcess), each with the face
+// its creator sets it up through.
+constexpr ClassID kQZMSaveVersionProcessBoss{0x1A4F1C};
+constexpr ImplementationID kQZMSaveVersionProcessImpl{0x1A4F3E};
+constexpr ImplementationID kQZMSetRevisionForJobsProcessImpl{0x1A4F40};
+constexpr ImplementationID kQZMSaveVersionTaskFaceImpl{0x1A4FDA};  // no fixed number elsewhere
+constexpr ImplementationID kQZMSetRevisionSetupImpl{0x1A4FDB};     // no fixed number elsewhere

@@ -5,6 +5,7 @@
 #include "CheckOutRoutes.h"
 #include "HierarchyRoutes.h"
 #include "FilterRoutes.h"
+#include "ModifiedJobsRoutes.h"
 #include "JobRoutes.h"
 #include "PreferenceRoutes.h"
 #include "JobStateRoutes.h"
@@ -576,6 +577,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallPreferenceRoutes(*this);
   InstallHierarchyRoutes(*this);
   InstallFilterRoutes(*this);
+  InstallModifiedJobsRoutes(*this);
 }
 
 StandInServer::~StandInServer() { Stop(); }

@@ -1,0 +1,127 @@
+// The jobs model's versions and locks: saving a version of checked-out jobs
+// (handed to the save-version process, or in the foreground while the host
+// quits), locking and unlocking jobs.
+#include "CIdleTaskThread.h"
+#include "CQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "IQZMSaveVersionProcess.h"
+#include "QZJobVersions.h"
+#include "QZServices.h"
+
+using QZServices::Utils;
+
+namespace {
+
+constexpr uint32 kSaveVersionFirstDelayMs = 1000;
+
+// The record as it is to go up: the remarks of its pages, the links its
+// open document places (and those it no longer does), its document saved
+// and its page previews made.
+void PrepareForVersion(CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (utils) {
+    const PMString remarks = utils->GetRemarksXML(job.GetJobID());
+    if (!remarks.IsEmpty()) job.SetRemarksXML(remarks);
+  }
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  const UIDRef document = documents ? documents->GetJobDocRef(job.GetJobID(), kTrue) : kInvalidUIDRef;
+  if (document.GetDataBase()) {
+    InterfacePtr<IQZMLayoutJobProcessor> processor(
+        static_cast<IQZMLayoutJobProcessor*>(UtilsBoss::QueryUtils(IID_IQZMLAYOUTJOBPROCESSOR)));
+    // Without the processor the record keeps the links the server knows.
+    if (processor) {
+      CQZLinkListTO links = job.GetLinkListTO();
+      links.SetLinkTOs(processor->ProcessLayoutJobItems(document.GetDataBase(), document.GetUID()));
+      job.CreateDeletedLinkList(document);
+      job.SetLinkListTO(links);
+    } else {
+      job.CreateDeletedLinkList(document);
+    }
+  }
+  job.Save();
+  job.ExportPreview(0, PMString());
+}
+
+}  // namespace
+
+void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 closeDocuments) {
+  ModelLogInfo(ClassName(), "SaveVersion", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZJobsController> controller(OwnController());
+  if (!utils || !controller) return;
+  // The server's word on each job, not the list's: a job another user took
+  // over since it was listed has no version of this user's to save.
+  K2Vector<CQZJobTO> jobs;
+  for (const CQZJobTO& job : controller->GetJobDetails(jobIDs))
+    if (job.CanSaveVersion()) jobs.push_back(job);
+  if (!jobs.empty()) {
+    utils->Broadcast(IQZJobsController::kJobsUpdatedMsg, jobs);
+    CheckForNotCheckedOutJobs(jobs, closeDocuments);
+  }
+  for (size_t i = jobs.size(); i-- > 0;) {
+    if (!jobs[i].CanSaveVersion()) {
+      jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    PrepareForVersion(jobs[i]);
+  }
+  if (jobs.empty()) return;
+
+  if (utils->IsQuitting()) {
+    // No idle task runs any more: the versions go up now, one after another.
+    for (CQZJobTO& job : jobs) {
+      if (!job.CanCheckIn() && !job.CanCheckout()) continue;
+      const PMString jobID = job.GetJobID();
+      utils->AddJobToCheckinProcess(jobID);
+      const PMString reply = qzjobs::SaveJobVersion(job, GetPanelID());
+      // The models take the saved job at once, so that it reads as saved
+      // (nothing left to version) to whoever asks before the host is gone.
+      if (CQZMXmlUtils::IsSuccess(reply))
+        utils->Broadcast(qzjobs::kQZMVersionSavedMsg, BuildJobTOArray(reply));
+      else
+        qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", reply, false);
+      utils->RemoveFromCheckinProcess(jobID);
+    }
+    return;
+  }
+
+  InterfacePtr<IQZMSaveVersionProcess> process(
+      static_cast<IQZMSaveVersionProcess*>(CreateObject(kQZMSaveVersionProcessBoss, IID_IQZMPROCESSTASK)));
+  InterfacePtr<IIdleTask> task(process.get(), IID_IIDLETASK);
+  if (!process || !task) {
+    // The documents stay saved here; nothing went to the server.
+    ModelLogError(ClassName(), "SaveVersion", "The host could not create the save-version process");
+    return;
+  }
+  process->SetJobs(jobs);
+  process->SetPanelID(GetPanelID() != -1 ? GetPanelID() : panelID);
+  task->InstallTask(kSaveVersionFirstDelayMs);
+  utils->IncrementRunningThreadCount();
+  utils->SetJobInTransfer(HostStrings::Translate("0x1a4f00kUploadingStringKey"));
+}
+
+// A failure leaves the later jobs as they are: a lock taken halfway through
+// a selection stops there.
+int32 CQZJobsModel::Lock(const K2Vector<PMString>& jobIDs) {
+  ModelLogInfo(ClassName(), "Lock", PMString());
+  int32 locked = 0;
+  for (const PMString& id : jobIDs) {
+    CQZJobTO* job = LookUpJob(id, kTrue);
+    if (!job || !job->Lock()) break;
+    ++locked;
+  }
+  return locked;
+}
+
+// Every lock is given back that can be: one refusal keeps no other job
+// locked.
+int32 CQZJobsModel::UnLock(const K2Vector<PMString>& jobIDs) {
+  ModelLogInfo(ClassName(), "UnLock", PMString());
+  int32 unlocked = 0;
+  for (const PMString& id : jobIDs) {
+    CQZJobTO* job = LookUpJob(id, kTrue);
+    if (job && job->UnLock()) ++unlocked;
+  }
+  return unlocked;
+}

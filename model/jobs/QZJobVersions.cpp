@@ -1,0 +1,40 @@
+#include "QZJobVersions.h"
+
+#include "CQZMXmlUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZServices.h"
+
+namespace qzjobs {
+
+namespace {
+constexpr int32 kMessageDialogID = 40400;
+}  // namespace
+
+PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
+  job.ClearRelinkChildrenFlag();
+  const PMString details =
+      job.SaveJobDetails(PMString(), 0, PMString(), PMString(), CQZJobTO::kQZJobCheckInIfLocked, -1);
+  if (!CQZMXmlUtils::IsSuccess(details)) return details;
+  job.SetPreviewTransferData();
+  const PMString revision = job.SetSimpleRevisionForJob(job.GetLocalFile(), panelID, 0);
+  if (!CQZMXmlUtils::IsSuccess(revision)) return revision;
+  // Previews are the pages' pictures only: a failed upload of them leaves
+  // the saved file and the version sound.
+  job.UploadPreviews();
+  return job.SaveRevision();
+}
+
+void ReportRefusedVersion(const PMString& className, const char* method, const PMString& reply, bool background) {
+  ModelLogError(className, method, PMString(" - strResponse : ") + reply);
+  const PMString message = CQZMXmlUtils::GetMessage(reply);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (CQZMXmlUtils::IsSuccess(reply) || message.IsEmpty() || !utils) return;
+  if (background)
+    utils->ShowBackgroundMessage(message, kVersionWarningTitleKey, kMessageDialogID);
+  else
+    utils->ShowAlert(kVersionWarningTitleKey, message, kMessageDialogID);
+}
+
+}  // namespace qzjobs

@@ -1,0 +1,26 @@
+#pragma once
+// Saving a version of a checked-out job, as the jobs model does it in the
+// foreground while the host quits and the save-version process does it in
+// the background: one road for both.
+#include "CQZJobTO.h"
+#include "PMString.h"
+
+namespace qzjobs {
+
+// Broadcast with the saved jobs once a version is saved.
+constexpr int32 kQZMVersionSavedMsg = 0x1A4F09;
+constexpr const char* kVersionWarningTitleKey = "0x1a4f00kQZMCheckoutWarningKey";
+
+// Saves the job's details (the job stays checked out), uploads its local
+// working file as a new revision and its previews, then has the server make
+// the version. A refused details save or revision upload ends it there: no
+// version is made of a state the server did not take. Answers the reply
+// that ended it: the version's reply when both uploads went through.
+PMString SaveJobVersion(CQZJobTO& job, int32 panelID);
+
+// A refused save to the user: the server's message (untranslated) under the
+// warning title, at once or later from the command queue; a reply without a
+// message shows nothing. The reply is logged either way.
+void ReportRefusedVersion(const PMString& className, const char* method, const PMString& reply, bool background);
+
+}  // namespace qzjobs

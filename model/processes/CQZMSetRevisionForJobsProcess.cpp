@@ -1,0 +1,146 @@
+#include "CQZMSetRevisionForJobsProcess.h"
+
+#include "CJobFileManager.h"
+#include "CPMUnknown.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "HostIDs.h"
+#include "IQZJobsModel.h"
+#include "IQZMUploadProcess.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZJobVersions.h"
+#include "QZMID.h"
+#include "QZMProcessIDs.h"
+#include "QZServices.h"
+#include "QZWorkspaceData.h"
+
+using QZServices::Utils;
+
+namespace {
+
+constexpr int32 kQZMJobUpdatedMsg = 0x1A4F1A;
+constexpr int32 kMessageDialogID = 40400;
+
+}  // namespace
+
+void CQZMSetRevisionForJobsProcess::SetJobs(const K2Vector<CQZJobTO>& jobs) {
+  if (&jobs != &fJobs) fJobs = jobs;
+}
+
+void CQZMSetRevisionForJobsProcess::SetFiles(const K2Vector<PMString>& files) {
+  if (&files != &fFiles) fFiles = files;
+}
+
+void CQZMSetRevisionForJobsProcess::SetRevisionForJobs(const K2Vector<CQZJobTO>& jobs,
+                                                       const K2Vector<PMString>& files) {
+  // Each job takes the file at its own position: with a path missing, later
+  // jobs would take no file or another job's.
+  if (files.size() < jobs.size()) {
+    PMString message("Fewer files than jobs: ");
+    message.AppendNumber(static_cast<int32>(files.size()));
+    message.Append(" for ");
+    message.AppendNumber(static_cast<int32>(jobs.size()));
+    ModelLogError(ClassName(), "SetRevisionForJobs", message);
+    return;
+  }
+  SetJobs(jobs);
+  fReload = 0;
+  const K2Vector<CQZJobTO> stored = fJobs;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    CQZJobTO job = stored[i];
+    const PMString file = files[i];
+    if (!file.IsEmpty() && job.SetWorkFile(file)) DoProcess(job, file);
+  }
+}
+
+void CQZMSetRevisionForJobsProcess::DoUpload(uint32 /*appFlags*/) {
+  ModelLogInfo(ClassName(), "DoUpload", PMString());
+  ProcessJobs();
+}
+
+void CQZMSetRevisionForJobsProcess::ProcessJobs() {
+  ModelLogInfo(ClassName(), "ProcessJobs", PMString());
+  if (fFiles.size() < fJobs.size()) {
+    ModelLogError(ClassName(), "ProcessJobs", "Fewer files than jobs");
+    return;
+  }
+  SetupTransferData();
+  for (size_t i = 0; i < fJobs.size(); ++i) DoProcess(fJobs[i], fFiles[i]);
+  RemoveTransferData(fJobs);
+}
+
+void CQZMSetRevisionForJobsProcess::SetupTransferData() {
+  ModelLogInfo(ClassName(), "SetupTransferData", PMString());
+  for (size_t i = 0; i < fJobs.size() && i < fFiles.size(); ++i) {
+    CQZJobTO job = fJobs[i];
+    job.SetWorkFile(fFiles[i]);
+    AddUploadTransferData(job);
+  }
+}
+
+void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
+  ModelLogInfo(ClassName(), "DoProcess", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  // Only another file takes the job's links away: the job's own file
+  // uploaded again keeps its placements.
+  const bool16 clearLinks = !file.IsEmpty() && file != job.GetLocalFile() ? kTrue : kFalse;
+  file = CJobFileManager::AddFileToJobFolder(CQZJobTO(job), IDFile(file));
+  if (file.IsEmpty()) {
+    ModelLogError(ClassName(), "DoProcess", "The file could not be copied into the job's folder");
+    return;
+  }
+  const PMString jobID = job.GetJobID();
+  utils->AddJobToCheckinProcess(jobID);
+  job.SetPreviewTransferData();
+  const PMString reply = job.SetSimpleRevisionForJob(file, GetPanelID(), clearLinks);
+  if (CQZMXmlUtils::IsSuccess(reply)) {
+    job.UploadPreviews();
+    const K2Vector<CQZJobTO> replied = utils->BuildJobTOArray(reply);
+    if (!replied.empty() && replied[0].CanCheckIn())
+      ProcessSaveVersion(CQZJobTO(job));
+    else
+      BroadCastWithMessage(reply, fReload ? kQZMJobsReloadedMsg : kQZMJobUpdatedMsg);
+  } else {
+    ModelLogError(ClassName(), "DoProcess", PMString(" - strResponse : ") + reply);
+    const PMString message = CQZMXmlUtils::GetMessage(reply);
+    if (!message.IsEmpty())
+      utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", kMessageDialogID);
+  }
+  utils->RemoveFromCheckinProcess(jobID);
+}
+
+void CQZMSetRevisionForJobsProcess::ProcessSaveVersion(const CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "ProcessSaveVersion", PMString());
+  InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!workspaceModel || !utils) return;
+  const PMString reply = CQZJobTO(job).SaveRevision();
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    ModelLogError(ClassName(), "ProcessSaveVersion", PMString(" - strResponse : ") + reply);
+    return;
+  }
+  utils->Broadcast(qzjobs::kQZMVersionSavedMsg, GetJobsFromReply(reply));
+  utils->UpdatePlacedJobs(CQZJobTO(job), workspaceModel.get());
+}
+
+namespace {
+
+// The face the jobs model hands the jobs and files through, forwarding to
+// the boss's idle task (which is never installed).
+class CQZMSetRevisionSetup : public CPMUnknown<IQZMSetRevisionProcess> {
+ public:
+  explicit CQZMSetRevisionSetup(IPMUnknown* boss) : CPMUnknown<IQZMSetRevisionProcess>(boss) {}
+  void SetRevisionForJobs(const K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& filePaths) override {
+    InterfacePtr<IIdleTask> task(this, IID_IIDLETASK);
+    if (auto* process = dynamic_cast<CQZMSetRevisionForJobsProcess*>(task.get()))
+      process->SetRevisionForJobs(jobs, filePaths);
+  }
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(CQZMSetRevisionForJobsProcess, kQZMSetRevisionForJobsProcessImpl)
+CREATE_PMINTERFACE(CQZMSetRevisionSetup, kQZMSetRevisionSetupImpl)
