@@ -78,7 +78,7 @@ void CQZJobsModel::WithdrawDocument(IDataBase* db, UID document, const PMString&
   // The withdrawal is queued (or done) before anything below can queue the
   // document's close: the copy is made from the document while it is open.
   if (schedule)
-    CmdUtils::ScheduleCommand(command.get(), ICommand::kLowPriority);
+    CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
   else
     CmdUtils::ProcessCommand(command.get());
 

@@ -222,7 +222,7 @@ void CQZMLayoutJobProcessor::CloseDocumentCmd(IDataBase* db, UID document, const
   keep->Set(keepCloseConfirmation ? kTrue : kFalse);
   // The workspace is the command's item, as for the other model commands.
   command->SetItemList(UIDList());
-  CmdUtils::ScheduleCommand(command.get(), ICommand::kLowPriority);
+  CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
 }
 
 void CQZMLayoutJobProcessor::ProcessInCopyCheckOut(UIDList* stories) {
