@@ -199,8 +199,11 @@ int main(int argc, char** argv) {
     data.SetUnManagedLinks(infos);
     server.ClearRequests();
     processor->PreInDesignJobCreateProcess(data);
-    const size_t requests = server.Requests().size();
+    const auto sent = server.Requests();
+    const size_t requests = sent.size();
     std::printf("requests: %zu for %zu files\n", requests, distinctFiles);
+    for (const auto& request : sent)
+      if (request.path != "/home/rest/job/addWithDetails.xml") std::printf("other request: %s\n", request.path.c_str());
     std::printf("layoutlinks_vs_map: %.2f\n", Median(ours) / std::max(Median(baseline), 1e-9));
     std::printf("layoutlinks_requests_vs_ideal: %.2f\n", double(requests) / double(std::max<size_t>(1, distinctFiles)));
   }
