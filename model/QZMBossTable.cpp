@@ -6,7 +6,9 @@
 #include "IQZProfileDetails.h"
 #include "IResponder.h"
 #include "QZMDocResponderIDs.h"
+#include "QZMDocumentCmdIDs.h"
 #include "QZMID.h"
+#include "IQZMLayoutJobProcessor.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
@@ -17,7 +19,7 @@ const bool gRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraModel",
       {
-          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}}},
+          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}}},
           // Each document's flag that its check for updated placed jobs is skipped.
           {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}}},
           {kWorkspaceBoss,
@@ -117,6 +119,20 @@ const bool gRegistered = [] {
            {{IID_ICOMMAND, kQZMSetLinkScriptTagCmdImpl},
             {IID_IQZMTAGKEYDATA, kStringDataImpl},
             {IID_IQZMTAGVALUEDATA, kStringDataImpl}}},
+          // Document commands: closing, withdrawing, and story check-outs.
+          {kQZMCloseDocumentCmdBoss,
+           "kQZMCloseDocumentCmdBoss",
+           {{IID_ICOMMAND, kQZMCloseDocumentCmdImpl},
+            {IID_IQZMCLOSEDOCPATHDATA, kStringDataImpl},
+            {IID_IUIDDATA, kUIDDataImpl},
+            {IID_IBOOLDATA, kBoolDataImpl},
+            {IID_IQZMKEEPCLOSECONFIRMDATA, kBoolDataImpl}}},
+          {kQZMWithdrawDocumentCmdBoss,
+           "kQZMWithdrawDocumentCmdBoss",
+           {{IID_ICOMMAND, kQZMWithdrawDocumentCmdImpl},
+            {IID_IQZMWITHDRAWDOCPATHDATA, kStringDataImpl},
+            {IID_IQZMWITHDRAWLOCALFILEDATA, kStringDataImpl}}},
+          {kQZMIncopyCheckoutCmdBoss, "kQZMIncopyCheckoutCmdBoss", {{IID_ICOMMAND, kQZMIncopyCheckoutCmdImpl}}},
           // --- Jobs model ---
           {kQZMNotifyObserverCmdBoss,
            "kQZMNotifyObserverCmdBoss",

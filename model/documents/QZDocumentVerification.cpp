@@ -341,10 +341,10 @@ class Verifier {
 
   void HandleIncopyCheckOuts() {
     Info("HandleIncopyCheckOuts");
-    // The layout job processor prepares the placed stories' check-outs;
-    // until it is there, nothing is prepared.
-    InterfacePtr<IPMUnknown> processor(UtilsBoss::QueryUtils(IID_IQZMLAYOUTJOBPROCESSOR));
-    if (!processor) qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "HandleIncopyCheckOuts");
+    UIDList items = fDocs->GetAllItemsUIDList(fDoc);
+    if (items.Length() == 0) return;
+    if (InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>())
+      processor->ProcessInCopyCheckOut(&items);
   }
 
   void AttachDocumentObserver() {

@@ -207,6 +207,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
 
   // --- merges: replies, records and removals folded into the lists (CQZJobsModelMerges.cpp) ---
   void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) override;
+  // --- closing and withdrawing job documents (CQZJobsModelClose.cpp) ---
+  void SetCanConfirmForCloseOnWorkSpace(const CQZJobTO& job, int16 canConfirm) override;
+  int16 CloseJob(const PMString& jobID, int16 canConfirm, int16 save) override;
   PMString GetHierarchy(const PMString& jobIDs) override;
   bool16 UpdateFromHierarchy(const PMString& reply) override;
   void UpdateJob(const CQZJobTO& job) override;

@@ -45,7 +45,6 @@ int16 CQZJobsModel::ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32)
   return qzmodel::NotBuiltIn(kClassName, "ReplaceWordsFlowJob", int16(0));
 }
 
-void CQZJobsModel::SetCanCloseOnCheckin(const K2Vector<PMString>&, int16) { qzmodel::NotBuiltIn(kClassName, "SetCanCloseOnCheckin"); }
 
 K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>&, int16) {
   return qzmodel::NotBuiltIn(kClassName, "GetJobsToCheckIn", K2Vector<CQZJobTO>());

@@ -93,13 +93,3 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layout
   utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1a4f00kQZMNonIDJobErrorMsgKey", 40400);
   return kFalse;
 }
-
-void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) {
-  qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
-}
-
-void CQZJobsModel::WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) {
-  qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");
-}
-
-UIDRef CQZJobsModel::GetOpenDocRef(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "GetOpenDocRef", kInvalidUIDRef); }

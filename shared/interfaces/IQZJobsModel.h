@@ -165,6 +165,13 @@ class IQZJobsModel : public IPMUnknown {
   virtual K2Vector<CQZJobTO> GetNewJobAssignments() = 0;
   // Whether closing the job's document asks the user first.
   virtual void SetCanConfirmForClose(const PMString& jobID, int16 canConfirm) = 0;
+  // The same flag in the workspace's jobs model, which the document
+  // integration asks; nothing without one.
+  virtual void SetCanConfirmForCloseOnWorkSpace(const CQZJobTO& job, int16 canConfirm) = 0;
+  // Closes the job's open document (saving it first with `save`), the
+  // workspace's confirm-before-close flag set to `canConfirm` first; true
+  // when it was closed, false for a job the model cannot find.
+  virtual int16 CloseJob(const PMString& jobID, int16 canConfirm, int16 save) = 0;
   // Downloads the placed (non-text) jobs of the job whose local files are
   // missing.
   virtual bool16 DownloadPlacedJobs(const PMString& jobID) = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "TestUIFacade.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,13 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
       if (visible == widgetID) return kTrue;
     return kFalse;
   }
-  void ShowOrHidePanel(int32, int16) override { Called("ShowOrHidePanel"); }
+  // The panel's visibility follows what the model asks.
+  void ShowOrHidePanel(int32 widgetID, int16 show) override {
+    Called("ShowOrHidePanel");
+    K2Vector<int32>& visible = TestUI().visiblePanelIDs;
+    visible.erase(std::remove(visible.begin(), visible.end(), widgetID), visible.end());
+    if (show) visible.push_back(widgetID);
+  }
   int32 GetQuzaraPanelID() override { return 0; }
   void SetPanelNotification(PMString&) override { Called("SetPanelNotification"); }
   void ClearPanelNotification() override { Called("ClearPanelNotification"); }

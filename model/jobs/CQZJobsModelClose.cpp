@@ -1,0 +1,129 @@
+// The jobs model's closing and withdrawing of job documents: the flags that
+// decide whether closing asks the user, closing a job's document, giving up
+// an open document through a withdrawn copy, and what happens to documents
+// of jobs the user no longer holds.
+#include "CQZJobsModel.h"
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "IStringData.h"
+#include "QZMDocumentCmdIDs.h"
+#include "QZServices.h"
+
+namespace {
+
+// Every panel reloads its jobs.
+constexpr int32 kQZMReloadJobsMsg = 0x1A4F08;
+
+bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
+
+PMString FileNameOf(const PMString& path) {
+  const std::string text = path.GetUTF8String();
+  const std::string::size_type slash = text.find_last_of("/\\:");
+  return PMString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str(),
+                  PMString::kDontTranslateDuringCall);
+}
+
+}  // namespace
+
+void CQZJobsModel::SetCanConfirmForCloseOnWorkSpace(const CQZJobTO& job, int16 canConfirm) {
+  InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (workspaceModel) workspaceModel->SetCanConfirmForClose(job.GetJobID(), canConfirm);
+}
+
+int16 CQZJobsModel::CloseJob(const PMString& jobID, int16 canConfirm, int16 save) {
+  ModelLogInfo(ClassName(), "CloseJob", PMString());
+  ModelLogDebug(ClassName(), "CloseJob", PMString(" - strJobID : ") + jobID);
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return kFalse;
+  CQZJobTO copy(*job);
+  SetCanConfirmForCloseOnWorkSpace(copy, canConfirm);
+  return copy.Close(save);
+}
+
+void CQZJobsModel::SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 value) {
+  for (const PMString& id : jobIDs)
+    if (CQZJobTO* job = LookUpJob(id, kTrue)) job->SetCanCloseOnCheckin(value);
+}
+
+UIDRef CQZJobsModel::GetOpenDocRef(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetOpenDocRef() : kInvalidUIDRef;
+}
+
+void CQZJobsModel::WithdrawDocument(IDataBase* db, UID document, const PMString& jobID, int16 readOnlyCopy,
+                                    int16 readOnlyPrevVersionCopy, int16 closeDocument, int16 cancelOwnCheckout,
+                                    int16 schedule) {
+  ModelLogInfo(ClassName(), "WithdrawDocument", PMString());
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMWithdrawDocumentCmdBoss));
+  if (!command) return;
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  if (!workspace) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  const UIDRef doc(db, document);
+  PMString docPath;
+  if (!IsValidDoc(doc))
+    docPath = utils ? utils->GetLocalFile(jobID) : PMString();
+  else if (documents)
+    docPath = PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall);
+  InterfacePtr<IStringData> docPathData(command.get(), IID_IQZMWITHDRAWDOCPATHDATA);
+  InterfacePtr<IStringData> localFileData(command.get(), IID_IQZMWITHDRAWLOCALFILEDATA);
+  if (!docPathData || !localFileData) return;
+  docPathData->Set(docPath);
+  localFileData->Set(GetLocalFile(jobID));
+  command->SetItemList(UIDList());
+  // The withdrawal is queued (or done) before anything below can queue the
+  // document's close: the copy is made from the document while it is open.
+  if (schedule)
+    CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
+  else
+    CmdUtils::ProcessCommand(command.get());
+
+  const CQZJobTO* found = LookUpJob(jobID, kTrue);
+  const bool hasJob = found != nullptr;
+  const CQZJobTO job = hasJob ? *found : CQZJobTO();
+  if (hasJob) SetCanConfirmForCloseOnWorkSpace(job, kFalse);
+  if (closeDocument) {
+    if (InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>())
+      processor->CloseDocumentCmd(db, document, PMString(), kTrue, kFalse);
+  }
+  // A read-only copy is not the user's working document: giving it up never
+  // gives up the user's check-out of the job.
+  if (readOnlyCopy || readOnlyPrevVersionCopy || !cancelOwnCheckout || !hasJob || !utils) return;
+  const PMString holder = job.GetCheckedOutBy().GetCheckOutByID();
+  if (holder.IsEmpty() || !holder.IsEqual(utils->GetUserID(), kFalse)) return;
+  K2Vector<PMString> ids;
+  ids.push_back(jobID);
+  AbortCheckout(ids, kFalse, closeDocument ? kFalse : kTrue);
+  utils->Broadcast(kQZMReloadJobsMsg, PMString());
+}
+
+void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 closeDocument) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  if (!utils || !documents) return;
+  for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
+    const CQZJobTO& job = *it;
+    if (job.CanCheckIn()) continue;
+    const PMString workFile = job.GetWorkFile();
+    if (!CJobFileManager::IsInDesignFile(workFile)) continue;
+    const PMString trueID = job.GetTrueJobID();
+    const UIDRef doc = documents->GetJobDocRef(job.GetJobID(), kTrue);
+    const bool found = IsValidDoc(doc);
+    const PMString docName = found ? FileNameOf(PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall)) : PMString();
+    if (docName == job.GetTrueFileName() && !CJobFileManager::DoesFileExist(workFile)) continue;
+    if (utils->IsQuitting()) continue;
+    PMString message("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey", PMString::kTranslateDuringCall);
+    message = utils->ReplaceFirst(message, "%jobname%", job.GetJobName());
+    message.SetTranslatable(kFalse);
+    utils->ShowAlert("0x1aa100kQZUIWarningStringKey", message, 40400);
+    if (found) CJobFileManager::SaveDocument(doc);
+    K2Vector<PMString> stories = found ? documents->GetPlacedICMLJobsForCheckIn(doc) : K2Vector<PMString>();
+    if (!stories.empty()) CheckIn(stories, -1, PMString());
+    WithdrawDocument(found ? doc.GetDataBase() : nullptr, found ? doc.GetUID() : kInvalidUID, trueID, kFalse, kFalse,
+                     closeDocument, kFalse, kTrue);
+  }
+}

@@ -1,0 +1,193 @@
+// The layout job processor's link work: the layout job's link list from the
+// document's managed links, the labels of a link that now places a child
+// job, and child jobs on the server for the layout's unmanaged links.
+#include "QZLayoutLinks.h"
+
+#include <set>
+#include <typeinfo>
+
+#include "CJobFileManager.h"
+#include "CQZMLayoutJobProcessor.h"
+#include "CQZMXmlUtils.h"
+#include "IDataBase.h"
+#include "ILink.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
+#include "ModelLog.h"
+#include "QZJobCreation.h"
+#include "QZLabelKeys.h"
+#include "QZServices.h"
+#include "QZWorkspaceData.h"
+
+namespace QZLayoutLinks {
+
+std::map<std::string, UIDList> UnmanagedLinksByFile(IQZMDocumentUtils& documents, const UIDRef& document) {
+  std::map<std::string, UIDList> byFile;
+  const UIDList links = documents.GetDocLinkUIDList(document);
+  for (int32 i = 0; i < links.Length(); ++i) {
+    const UIDRef link = links.GetRef(i);
+    if (!documents.GetLabel(link, QZLabelKeys::kJobID).IsEmpty()) continue;
+    const std::string path = documents.GetLinkPath(document, link.GetUID()).GetUTF8String();
+    auto entry = byFile.find(path);
+    if (entry == byFile.end()) entry = byFile.emplace(path, UIDList(links.GetDataBase())).first;
+    entry->second.Append(link.GetUID());
+  }
+  return byFile;
+}
+
+}  // namespace QZLayoutLinks
+
+namespace {
+
+constexpr int32 kMessageDialogID = 40400;
+
+bool IsValidRef(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+
+}  // namespace
+
+K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db, UID document) {
+  K2Vector<CQZLinkTO> result;
+  const UIDRef doc(db, document);
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!documents || !utils || !IsValidRef(doc)) return result;
+  for (const auto& entry : documents->GetDocumentLinks(doc)) {
+    const UIDRef& link = entry.second;
+    InterfacePtr<IScriptLabel> label(InstantiateInterface<IScriptLabel>(link));
+    if (!label) continue;
+    PMString key(entry.first.c_str(), PMString::kDontTranslateDuringCall);
+    key.SetTranslatable(kFalse);
+    const PMString jobID = label->GetTag(PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall));
+    const bool16 promise =
+        label->GetTag(PMString(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall)) == PMString("true");
+    CQZLinkTO record;
+    record.SetLinkToID(key);
+    record.SetServerLinkToID(utils->GetPlacedLinkID(doc, key));
+    CQZJobRefTO jobRef;
+    jobRef.SetJobRefID(jobID);
+    record.SetJobRefTO(jobRef);
+    K2Vector<PMString> ids;
+    ids.push_back(jobID);
+    const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(ids);
+    if (!jobs.empty()) {
+      const UIDRef frame = documents->GetFrameUIDRefFromLinkID(link);
+      record.SetClientData(utils->BuildLinkInfoString(jobs[0].GetJobID(), key, jobs[0].GetTrueFileName(), promise,
+                                                      link.GetUID(), frame.GetUID()));
+    }
+    result.push_back(record);
+  }
+  return result;
+}
+
+void CQZMLayoutJobProcessor::AddLinkAndScriptTags(CQZJobTO& parentJob, CQZJobTO& newJob, IDataBase* db, UID link) {
+  Info("AddLinkAndScriptTags");
+  if (!db) return;
+  const UIDRef linkRef(db, link);
+  InterfacePtr<ILink> hostLink(InstantiateInterface<ILink>(linkRef));
+  if (!hostLink) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  if (!utils || !documents) return;
+  const PMString linkToID = utils->GenerateUUID();
+  documents->AddScriptTagsForLink(newJob.GetJobID(), linkToID, linkRef, newJob.HasAssets() ? kFalse : kTrue,
+                                  parentJob.GetFileID(linkToID));
+  utils->Broadcast(IQZJobsController::kJobsUpdatedMsg, PMString());
+}
+
+UIDList CQZMLayoutJobProcessor::GetUnmanagedLinksForFile(IDataBase* db, UID document, const PMString& filePath) {
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  if (!documents) return UIDList(db);
+  const auto byFile = QZLayoutLinks::UnmanagedLinksByFile(*documents, UIDRef(db, document));
+  const auto found = byFile.find(filePath.GetUTF8String());
+  return found == byFile.end() ? UIDList(db) : found->second;
+}
+
+void CQZMLayoutJobProcessor::ProcessUnmanagedLinks(CQZMCreateOrUpdateJobData& data, CQZJobTO& layoutJob,
+                                                   const UIDRef& document) {
+  Info("ProcessUnmanagedLinks");
+  const K2Vector<CUnmanagedLinkInfo> links = data.GetUnManagedLinks();
+  if (links.empty()) return;
+  K2Vector<CQZJobTO> newJobs;
+  K2Vector<PMString> failedNames;
+  CreateJobsForUnmanagedLinks(layoutJob, document, links, newJobs, failedNames);
+  SetJobsToOpen(data, newJobs);
+  ReportJobCreationFailure(failedNames);
+}
+
+void CQZMLayoutJobProcessor::CreateJobsForUnmanagedLinks(CQZJobTO& layoutJob, const UIDRef& document,
+                                                         K2Vector<CUnmanagedLinkInfo> links,
+                                                         K2Vector<CQZJobTO>& newJobs,
+                                                         K2Vector<PMString>& failedNames) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!utils || !documents || !model) return;
+  const int32 panel = QZLayoutLinks::kLinksPanelWidgetID;
+  const bool16 visible = utils->IsPanelWithWidgetIDVisible(panel);
+  // Every relink would redraw the panel: it stays hidden while they happen.
+  if (visible && !links.empty()) utils->ShowOrHidePanel(panel, kFalse);
+
+  // One walk over the document's links instead of one per handed-over link.
+  std::map<std::string, UIDList> byFile = QZLayoutLinks::UnmanagedLinksByFile(*documents, document);
+  std::set<std::string> created;
+  try {
+    for (const CUnmanagedLinkInfo& info : links) {
+      const std::string file = info.GetLinkFile().GetUTF8String();
+      // A second hand-over of a file already made a job in this run would
+      // make an orphan job: its placements are that first job's now.
+      if (created.count(file)) continue;
+      const PMString jobName = CJobFileManager::GetJobName(info.GetLinkName());
+      CQZJobTO job;
+      job.SetJobName(jobName);
+      job.GetDnaRefTo()->SetDnaRefName(info.GetSelectedProfile());
+      job.GetDnaRefTo()->SetDnaRefID(info.GetProfileID());
+      const PMString reply = utils->CreateJobWithDetails(CQZJobTO(job), layoutJob.GetJobID(), info.GetCheckOut(),
+                                                         kFalse, info.GetLinkFile(), PMString());
+      CQZJobTO createdJob;
+      if (!qzjobs::JobOfReply(*model, PMString(typeid(*this).name()), "CreateJobsForUnmanagedLinks", reply,
+                              createdJob)) {
+        failedNames.push_back(jobName);
+        continue;
+      }
+      created.insert(file);
+      newJobs.push_back(createdJob);
+      K2Vector<CQZJobTO> one;
+      one.push_back(createdJob);
+      utils->Broadcast(IQZJobsController::kJobsUpdatedMsg, one);
+      const PMString linkToID = utils->GenerateUUID();
+      const auto placements = byFile.find(file);
+      if (placements == byFile.end()) continue;
+      const UIDList same = placements->second;
+      byFile.erase(placements);
+      for (int32 i = 0; i < same.Length(); ++i) {
+        const UIDRef link = same.GetRef(i);
+        documents->AddScriptTagsForLink(createdJob.GetJobID(), linkToID, link,
+                                        createdJob.HasAssets() ? kFalse : kTrue, layoutJob.GetFileID(linkToID));
+        createdJob.RelinkLink(link, 0);
+      }
+    }
+  } catch (...) {
+    if (visible && !links.empty()) utils->ShowOrHidePanel(panel, kTrue);
+    throw;
+  }
+  if (visible && !links.empty()) utils->ShowOrHidePanel(panel, kTrue);
+}
+
+void CQZMLayoutJobProcessor::SetJobsToOpen(CQZMCreateOrUpdateJobData& data, const K2Vector<CQZJobTO>& jobs) {
+  Info("SetJobsToOpen");
+  K2Vector<CQZJobTO> toOpen;
+  for (const CQZJobTO& job : jobs)
+    if (!job.GetCheckedOutBy().GetCheckOutByID().IsEmpty()) toOpen.push_back(job);
+  data.SetJobsToOpen(toOpen);
+}
+
+void CQZMLayoutJobProcessor::ReportJobCreationFailure(const K2Vector<PMString>& names) {
+  if (names.empty()) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString text("0x1a4f00kQZMJobCreationFailureMessageKey", PMString::kTranslateDuringCall);
+  text.Append(utils->BuildStringFromList(names, PMString(",")));
+  text.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+}

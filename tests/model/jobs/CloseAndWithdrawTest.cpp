@@ -1,0 +1,104 @@
+// Closing and withdrawing a job's open document: the workspace's
+// confirm-before-close flag, the withdrawal queued before the document's
+// close, and the user's own check-out given up only for the working
+// document itself. Real documents, the stand-in server over HTTP.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CJobFileManager.h"
+#include "IDocumentList.h"
+#include "IQZJobsModel.h"
+#include "JobStateRoutes.h"
+#include "JobStateTestSupport.h"
+#include "QZServices.h"
+
+namespace qztest {
+namespace {
+
+class CloseAndWithdrawTest : public JobStateTest {
+ protected:
+  void SetUp() override {
+    JobStateTest::SetUp();
+    HostStrings::AddTranslation("0x1a4f00kWithdrawnSuffix", "_withdrawn");
+    documents_ = QueryDocumentList();
+    model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    ASSERT_TRUE(documents_);
+    ASSERT_TRUE(model_);
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+
+  // The layout job "100", held by the user, open from its working file.
+  UIDRef OpenHeldLayout() {
+    Seed("100", "1", "layout.indd", "layout bytes");
+    const CQZJobTO job = Record("100");
+    model_->UpdateJobs({job});
+    const UIDRef doc = documents_->NewDoc("layout.indd");
+    InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
+    std::filesystem::create_directories(std::filesystem::path(job.GetLocalFile().GetUTF8String()).parent_path());
+    EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(job.GetLocalFile())));
+    utils->UpdateDocScriptTags(doc, job);
+    return doc;
+  }
+
+  InterfacePtr<IDocumentList> documents_;
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+TEST_F(CloseAndWithdrawTest, ClosingAJobSetsTheWorkspaceConfirmationFirst) {
+  EXPECT_FALSE(model_->CloseJob("404", 1, 0)) << "a job nobody knows";
+  for (const int16 confirm : {int16(1), int16(0)}) {
+    SCOPED_TRACE(confirm);
+    OpenHeldLayout();
+    EXPECT_TRUE(model_->CloseJob("100", confirm, 0));
+    EXPECT_EQ(documents_->GetDocCount(), 0);
+    EXPECT_EQ(model_->CanConfirmForClose("100"), confirm);
+  }
+}
+
+TEST_F(CloseAndWithdrawTest, WithdrawingQueuesTheCopyBeforeTheCloseAndGivesUpOnlyTheUsersOwnWorkingCopy) {
+  const struct {
+    const char* what;
+    int16 readOnly, readOnlyPrevious, close, cancelOwn;
+    bool cancelled;  // the check-out was given up on the server
+    int docsAfter;   // open documents once the queue ran (without the UI plug-in the copy is not opened)
+  } cases[] = {
+      {"withdraw and close the working copy", 0, 0, 1, 1, true, 0},
+      {"withdraw and keep it open, the check-out kept", 0, 0, 0, 0, false, 1},
+      {"a read-only copy", 1, 0, 1, 1, false, 0},
+      {"a previous version's copy", 0, 1, 1, 1, false, 0},
+      {"without giving up the check-out", 0, 0, 1, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UIDRef doc = OpenHeldLayout();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    server_->ClearRequests();
+
+    model_->WithdrawDocument(doc.GetDataBase(), doc.GetUID(), "100", c.readOnly, c.readOnlyPrevious, c.close,
+                             c.cancelOwn, 1);
+
+    EXPECT_EQ(RequestsTo(qzserver::kCancelCheckoutPath) > 0, c.cancelled);
+    EXPECT_EQ(Holder("100"), c.cancelled ? "" : "1");
+    EXPECT_FALSE(model_->CanConfirmForClose("100"));
+    EXPECT_EQ(documents_->GetDocCount(), 1) << "both wait on the queue";
+    // The withdrawal runs first: the copy is made while the document is open.
+    ASSERT_TRUE(CmdUtils::ProcessNextScheduledCmd(ICommand::kLowPriority));
+    const std::string copy =
+        (std::filesystem::path(Record("100").GetLocalFile().GetUTF8String()).parent_path() / "layout_withdrawn.indd")
+            .string();
+    EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
+    EXPECT_EQ(documents_->GetDocCount(), 1) << "the document is still open when its copy is made";
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    EXPECT_EQ(documents_->GetDocCount(), c.docsAfter);
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+    std::filesystem::remove(copy);
+  }
+}
+
+}  // namespace
+}  // namespace qztest
