@@ -39,7 +39,7 @@ class ScriptRoadTest : public qztest::LoggedInTest {
   }
 
   std::vector<std::string> ModelLog() {
-    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "indesign") / "QuzaraModel.log");
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
   }
 };
 
@@ -80,12 +80,12 @@ TEST_F(ScriptRoadTest, CreateJobDecodesItsNameAndReturnsAJobObject) {
 
 TEST_F(ScriptRoadTest, JobObjectsStandForTheJobsTheyName) {
   const ScriptRun run = RunScript(
-      "var path = app.CreateJob('/', 'Holder').jobPath;\n"
-      "var j = app.GetJobDetailsByPath(path);\n"
-      "print(j.jobName);\n"
+      "var made = app.CreateJob('/', 'Holder');\n"
+      "var j = made.GetJobDetails();\n"
+      "print(j.jobName + ' ' + (j !== made) + ' ' + (j.jobID === made.jobID));\n"
       "try { app.GetJobDetailsByPath('/no/such/job'); } catch (e) { print('path ' + e.number); }\n");
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
-  EXPECT_EQ(run.Out(), "Holder\npath " + std::to_string(kPathNotFoundError) + "\n");
+  EXPECT_EQ(run.Out(), "Holder true true\npath " + std::to_string(kPathNotFoundError) + "\n");
 }
 
 TEST_F(ScriptRoadTest, ZipThenUnzipGivesTheSameFiles) {
