@@ -1047,17 +1047,22 @@ void TakeError(duk_context* ctx, HostScripts::Result& result, const std::string&
       result.line = static_cast<int32>(duk_get_int(ctx, -1));
     duk_pop(ctx);
     duk_dup(ctx, -1);
-    if (duk_safe_call(ctx, ReadStack, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1)) {
+    bool coded = false;
+    if (duk_safe_call(ctx, [](duk_context* c, void*) -> duk_ret_t { duk_get_prop_string(c, -1, "number"); return 1; },
+                      nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1)) {
+      result.error = static_cast<ErrorCode>(duk_get_int(ctx, -1));
+      coded = true;
+    }
+    duk_pop(ctx);
+    if (result.error == kSuccess) result.error = kFailure;
+    // A plug-in's error is made inside the host's own code: its line is
+    // that of the script's call.
+    duk_dup(ctx, -1);
+    if (coded && duk_safe_call(ctx, ReadStack, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1)) {
       const int32 line = LineInFile(duk_get_string(ctx, -1), fileName);
       if (line > 0) result.line = line;
     }
     duk_pop(ctx);
-    duk_dup(ctx, -1);
-    if (duk_safe_call(ctx, [](duk_context* c, void*) -> duk_ret_t { duk_get_prop_string(c, -1, "number"); return 1; },
-                      nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
-      result.error = static_cast<ErrorCode>(duk_get_int(ctx, -1));
-    duk_pop(ctx);
-    if (result.error == kSuccess) result.error = kFailure;
   }
   result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
 }

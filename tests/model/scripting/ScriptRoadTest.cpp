@@ -229,3 +229,24 @@ TEST_F(ScheduledScriptTest, AScriptThatSchedulesAnotherWhileRunningIsStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example script of the repository walks the main road.
+TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
+  HostScripts::ClearScriptArgs();
+  HostScripts::SetScriptArg("user", "demo");
+  HostScripts::SetScriptArg("password", "demo");
+  ScriptRun run;
+  run.result = HostScripts::RunScriptFile(QZ_SOURCE_DIR "/examples/road.js",
+                                          [&](const std::string& line) { run.printed.push_back(line); });
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  const std::string out = run.Out();
+  EXPECT_NE(out.find("logged in: true\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("job: Road job\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("checked out: "), std::string::npos) << out;
+  EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
+}
+
+}  // namespace
