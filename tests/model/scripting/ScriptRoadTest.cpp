@@ -6,7 +6,12 @@
 #include <fstream>
 
 #include "HostClock.h"
+#include "HostLayout.h"
 #include "HostScripts.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IPageList.h"
+#include "UtilsBoss.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "QZMScriptIDs.h"
@@ -247,6 +252,64 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   EXPECT_NE(out.find("checked out: "), std::string::npos) << out;
   EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
+}
+
+}  // namespace
+
+namespace {
+
+// Placing a job from a script: on the page the script names, in that page's
+// own document, whichever document is in front.
+class ScriptPlacementTest : public ScriptRoadTest {
+ protected:
+  void SetUp() override {
+    ScriptRoadTest::SetUp();
+    qzserver::StoredJob job;
+    job.id = "501";
+    job.name = "Photo";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision("501", "photo.jpg", "jpeg bytes", 1767225600000LL);
+    first_ = UtilsBoss::Query<IDocumentCommands>()->New("First.indd");
+    second_ = UtilsBoss::Query<IDocumentCommands>()->New("Second.indd");
+  }
+  int32 ItemsOn(const UIDRef& doc) {
+    const UID page = InstantiateInterface<IPageList>(doc)->GetNthPageUID(0);
+    return HostLayout::GetFramesOnPage(UIDRef(doc.GetDataBase(), page)).Length();
+  }
+  UIDRef first_, second_;
+};
+
+TEST_F(ScriptPlacementTest, PlaceJobOnPagePlacesInThePagesOwnDocument) {
+  ASSERT_EQ(ItemsOn(first_), 0);
+  const ScriptRun run = RunScript(
+      "var page = app.documents.item('First.indd').pages.item(0);\n"
+      "var placed = page.PlaceJobOnPage('501', '(10,20)');\n"
+      "print(placed.length + ' ' + app.activeDocument.name);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(ItemsOn(first_), 1);
+  EXPECT_EQ(ItemsOn(second_), 0) << "the front document is left alone";
+}
+
+TEST_F(ScriptPlacementTest, LayerArgumentsAreCheckedAndNeverRunAsCode) {
+  HostScripts::SetScriptArg("odd", "it's \\ a\nlayer'); app.Logout(); ('");
+  const ScriptRun run = RunScript(
+      "var page = app.activeDocument.pages.item(0);\n"
+      "try { page.PlaceJobOnPage('501', '', app.activeDocument.layers.item(app.scriptArgs.getValue('odd'))); }\n"
+      "catch (e) { print(e.number); }\n"
+      "print(app.IsLoggedIn());\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), std::to_string(kServerCode9995Error) + "\ntrue\n");
+  EXPECT_EQ(ItemsOn(second_), 0);
+}
+
+TEST_F(ScriptPlacementTest, ADeletedJobIsNotPlacedIntoAPageItem) {
+  server_->Jobs().Update("501", [](qzserver::StoredJob& j) { j.deleted = true; });
+  const ScriptRun run = RunScript(
+      "var page = app.activeDocument.pages.item(0);\n"
+      "var frame = page.place(new File('/tmp/any.jpg'))[0];\n"
+      "try { frame.PlaceJobOnPageItem('501'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), std::to_string(kServerCode9996Error) + "\n");
 }
 
 }  // namespace
