@@ -8,6 +8,7 @@
 #include "ITimer.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZMScriptFacade.h"
 #include "QZServices.h"
 
 namespace {
@@ -39,27 +40,13 @@ void TimerCallBack(void* data) {
   std::unique_ptr<QZMRunScriptObject> run = std::move(a.execution);
   if (a.timer) a.timer->Stop();
   (void)data;
-  if (run) RunScriptFileWithArgs(run->GetScriptPath(), {});
+  if (run) QZMScriptFacade::RunScript(IDFile(run->GetScriptPath()), QZMScriptFacade::Args());
   // Whatever the script armed while it ran is stopped too: an execution
   // runs once and never sets off another.
   ReleaseTimer();
 }
 
 }  // namespace
-
-PMString RunScriptFileWithArgs(const PMString& path, const K2Vector<std::pair<PMString, PMString>>& args) {
-  ModelLogInfo(PMString::Verbatim("16CQZMScriptFacade"), PMString::Verbatim("RunScript"), PMString());
-  std::error_code ec;
-  if (path.IsEmpty() || !std::filesystem::is_regular_file(path.GetUTF8String(), ec)) return PMString();
-  HostScripts::ClearScriptArgs();
-  for (const auto& [name, value] : args) HostScripts::SetScriptArg(name.GetUTF8String(), value.GetUTF8String());
-  try {
-    const HostScripts::Result result = HostScripts::RunScriptFile(path.GetUTF8String(), HostScripts::Output());
-    return result.error == kSuccess ? result.value : PMString();
-  } catch (const std::exception&) {
-    return PMString();
-  }
-}
 
 QZMRunScriptObject::QZMRunScriptObject(const PMString& scriptPath, int32 seconds)
     : fScriptPath(scriptPath), fInterval(seconds) {

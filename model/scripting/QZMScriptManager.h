@@ -45,6 +45,3 @@ class QZMScriptManager {
   K2Vector<QZMRunScriptObject> fExecutions;
 };
 
-// Runs a script file with named arguments on the host's engine; the
-// script's value as text, empty when it failed or could not be read.
-PMString RunScriptFileWithArgs(const PMString& path, const K2Vector<std::pair<PMString, PMString>>& args);
