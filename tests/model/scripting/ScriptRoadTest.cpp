@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FilterRoutes.h"
 #include "HostClock.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IPageList.h"
+#include "IQuzaraFilterData.h"
 #include "UtilsBoss.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
@@ -310,6 +312,51 @@ TEST_F(ScriptPlacementTest, ADeletedJobIsNotPlacedIntoAPageItem) {
       "try { frame.PlaceJobOnPageItem('501'); } catch (e) { print(e.number); }\n");
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
   EXPECT_EQ(run.Out(), std::to_string(kServerCode9996Error) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A saved filter's jobs come back as one job object each, and a filter the
+// model cannot set runs nothing.
+class ExecuteFilterTest : public ScriptRoadTest {
+ protected:
+  void SetUp() override {
+    auto queries = std::make_shared<qzserver::SavedQueryReplies>();
+    queries->Put("Q-7", qzserver::SavedQueryReply(qztest::JobXml("71", "", "S-draft") + qztest::JobXml("72", "", "S-draft")));
+    LogInToNewServer([&](qzserver::StandInServer& server) { qzserver::InstallFilterRoutes(server, queries); });
+    InterfacePtr<IQuzaraFilterData> filters(qztest::WorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS));
+    ASSERT_TRUE(filters);
+    filters->SetFilterList(PMString(
+        "<ServerResponse><success>true</success><resultList>"
+        "<QueryTO><name>Seventies</name><uniqueIdentifier>Q-7</uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
+        "<QueryTO><name>Broken</name><uniqueIdentifier></uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
+        "</resultList></ServerResponse>"));
+  }
+};
+
+TEST_F(ExecuteFilterTest, TheFiltersJobsComeBackAsJobObjects) {
+  const ScriptRun run = RunScript(
+      "var a = app.ExecuteFilter('Seventies'), b = app.ExecuteFilter('Seventies');\n"
+      "var ids = [];\n"
+      "for (var i = 0; i < a.length; ++i) ids.push(a[i].jobID);\n"
+      "print(ids.join(',') + ' ' + (a[0] !== b[0]) + ' ' + (a[0].jobID === b[0].jobID));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "71,72 true true\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecuteFilterTest, AFilterTheModelCannotSetRunsNothing) {
+  server_->ClearRequests();
+  const ScriptRun run = RunScript("try { app.ExecuteFilter('Broken'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), std::to_string(kFilterError) + "\n");
+  for (const auto& request : server_->Requests())
+    EXPECT_EQ(request.path.find("query"), std::string::npos) << request.path;
 }
 
 }  // namespace
