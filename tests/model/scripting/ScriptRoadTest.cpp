@@ -360,3 +360,26 @@ TEST_F(ExecuteFilterTest, AFilterTheModelCannotSetRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptRoadTest, CreateChildJobDecodesItsNameAndReturnsTheNewJob) {
+  const ScriptRun run = RunScript(
+      "var parent = app.CreateJob('/', 'Parent');\n"
+      "var kid = parent.CreateChildJob('Kid%20one');\n"
+      "print(kid.jobName + ' ' + (kid.jobID !== parent.jobID));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "Kid one true\n");
+}
+
+TEST_F(ScriptRoadTest, TheReadOnlyFlagNeedsAFrontDocument) {
+  const ScriptRun none = RunScript("try { app.isReadOnly; } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(none.result.error, kSuccess) << none.result.value.GetUTF8String();
+  EXPECT_EQ(none.Out(), std::to_string(kReadOnlyPropertyError) + "\n");
+  UtilsBoss::Query<IDocumentCommands>()->New("Layout.indd");
+  const ScriptRun open = RunScript("print(app.isReadOnly);\n");
+  ASSERT_EQ(open.result.error, kSuccess) << open.result.value.GetUTF8String();
+  EXPECT_EQ(open.Out(), "false\n");
+}
+
+}  // namespace
