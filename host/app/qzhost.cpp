@@ -160,8 +160,9 @@ int main(int argc, char** argv) {
     while (HostMainLoop::RunOnce(0) > 0) {
     }
     if (result.error != kSuccess) {
-      std::fprintf(stderr, "qzhost: %s:%d: %s\n", script.c_str(), static_cast<int>(result.line),
-                   result.value.GetUTF8String().c_str());
+      std::fprintf(stderr, "qzhost: %s:%d: %s (error %d, 0x%X)\n", script.c_str(), static_cast<int>(result.line),
+                   result.value.GetUTF8String().c_str(), static_cast<int>(result.error),
+                   static_cast<unsigned>(result.error));
       status = 1;
     }
   }

@@ -10,16 +10,22 @@
 #include <vector>
 
 #include "PMString.h"
+#include "ScriptData.h"
 
 namespace HostScripts {
 
 struct Result {
+  // On a script error: the error's own `number` when it has one (the code
+  // of a plug-in's method), else kFailure.
   ErrorCode error = kSuccess;
   // The value of the script's last statement, as text (empty when it has
   // no value); on a script error, the error's text.
   PMString value;
   // On a script error, the script's line the error names (0 when unknown).
   int32 line = 0;
+  // The value of the last statement as data: the objects a script returns
+  // (page items it placed, say) reach the caller here.
+  ScriptData data = ScriptData();
 };
 
 // Runs the script against the front document.

@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "DocumentsInternal.h"
+#include "HostScriptProvider.h"
 #include "HostLayout.h"
 #include "IDFile.h"
 #include "IDocument.h"
@@ -40,6 +42,7 @@ struct RunState {
   bool inNative = false;
   const HostScripts::Output* output = nullptr;
   std::vector<IDataBase*> docs;  // handle -> document, for this run
+  std::vector<IScript*> proxies;  // index -> a plug-in's object the script holds, for this run
   char error[512] = {0};         // the text of an error a native call raises
 };
 
@@ -150,7 +153,11 @@ bool NDocs(duk_context* ctx, RunState* state) {
     InterfacePtr<IDocumentList> list = QueryDocumentList();
     if (list) {
       for (int32 i = 0; i < list->GetDocCount(); ++i) handles.push_back(HandleOf(state, list->GetNthDoc(i).GetDataBase()));
-      if (IDataBase* db = list->GetFrontDoc().GetDataBase()) front = HandleOf(state, db);
+      IDataBase* active = HostScripting::ActiveDocumentOverride();
+      if (active && IsOpen(active))
+        front = HandleOf(state, active);
+      else if (IDataBase* db = list->GetFrontDoc().GetDataBase())
+        front = HandleOf(state, db);
     }
   }
   PushUIDs(ctx, handles);
@@ -428,6 +435,282 @@ bool NPrint(duk_context* ctx, RunState* state) {
   return true;
 }
 
+
+// --- the plug-ins' script objects ---------------------------------------------
+
+std::string TypeText(ScriptID id) {
+  std::string t(4, ' ');
+  for (int i = 0; i < 4; ++i) t[i] = static_cast<char>((id >> (8 * (3 - i))) & 0xFF);
+  return t;
+}
+ScriptID TypeID(const std::string& t) {
+  if (t.size() != 4) return 0;
+  return (uint32(uint8_t(t[0])) << 24) | (uint32(uint8_t(t[1])) << 16) | (uint32(uint8_t(t[2])) << 8) | uint8_t(t[3]);
+}
+
+std::string GetStringProp(duk_context* ctx, duk_idx_t idx, const char* key) {
+  std::string out;
+  if (duk_get_prop_string(ctx, idx, key) && duk_is_string(ctx, -1)) out = StringArg(ctx, -1);
+  duk_pop(ctx);
+  return out;
+}
+int32 GetIntProp(duk_context* ctx, duk_idx_t idx, const char* key) {
+  duk_get_prop_string(ctx, idx, key);
+  const int32 v = static_cast<int32>(duk_get_int(ctx, -1));
+  duk_pop(ctx);
+  return v;
+}
+
+// The object a descriptor {t, h, id, p, name} names (a new reference), or
+// null when it names nothing that is still there.
+IScript* ObjectOf(duk_context* ctx, RunState* state, duk_idx_t idx) {
+  const ScriptID type = TypeID(GetStringProp(ctx, idx, "t"));
+  if (type == kApplicationObjectType) return HostScripting::QueryApplicationObject();
+  if (type == kDocumentObjectType || type == kPageObjectType || type == kPageItemObjectType ||
+      type == kStoryObjectType || type == kLayerObjectType) {
+    const int32 h = GetIntProp(ctx, idx, "h");
+    if (h < 0 || static_cast<size_t>(h) >= state->docs.size() || !IsOpen(state->docs[h])) return nullptr;
+    IDataBase* db = state->docs[h];
+    const UID uid = (type == kDocumentObjectType || type == kLayerObjectType) ? db->GetRootUID() : UID(GetIntProp(ctx, idx, "id"));
+    IScript* object = new IScript(type, UIDRef(db, uid));
+    if (type == kLayerObjectType) object->SetName(PMString::Verbatim(GetStringProp(ctx, idx, "name")));
+    return object;
+  }
+  const int32 p = GetIntProp(ctx, idx, "p");
+  if (p < 0 || static_cast<size_t>(p) >= state->proxies.size()) return nullptr;
+  state->proxies[p]->AddRef();
+  return state->proxies[p];
+}
+
+// A script value, in the form the prelude hands it over, as a ScriptData;
+// false when the value is absent (undefined or null).
+bool ToData(duk_context* ctx, RunState* state, duk_idx_t idx, ScriptData& out) {
+  idx = duk_normalize_index(ctx, idx);
+  if (duk_is_undefined(ctx, idx) || duk_is_null(ctx, idx)) return false;
+  if (duk_is_boolean(ctx, idx)) {
+    out.SetBoolean(duk_get_boolean(ctx, idx) ? kTrue : kFalse);
+  } else if (duk_is_number(ctx, idx)) {
+    const double n = duk_get_number(ctx, idx);
+    if (n == static_cast<double>(static_cast<int32>(n)))
+      out.SetInt32(static_cast<int32>(n));
+    else
+      out.SetReal(n);
+  } else if (duk_is_string(ctx, idx)) {
+    out.SetPMString(PMString::Verbatim(StringArg(ctx, idx)));
+  } else if (duk_is_array(ctx, idx)) {
+    std::vector<ScriptData> items;
+    const duk_size_t n = duk_get_length(ctx, idx);
+    for (duk_size_t i = 0; i < n; ++i) {
+      duk_get_prop_index(ctx, idx, static_cast<duk_uarridx_t>(i));
+      ScriptData item;
+      ToData(ctx, state, -1, item);
+      items.push_back(item);
+      duk_pop(ctx);
+    }
+    out.SetList(items);
+  } else if (duk_is_object(ctx, idx) && duk_has_prop_string(ctx, idx, "t")) {
+    IScript* object = ObjectOf(ctx, state, idx);
+    out.SetObject(object);
+    if (object) object->Release();
+  } else if (duk_is_object(ctx, idx)) {
+    out.SetObject(nullptr, PMString::Verbatim(GetStringProp(ctx, idx, "r")));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void PushObject(duk_context* ctx, RunState* state, IScript* object) {
+  if (!object) {
+    duk_push_null(ctx);
+    return;
+  }
+  const ScriptID type = object->GetObjectType();
+  duk_push_object(ctx);
+  PutString(ctx, "t", TypeText(type));
+  if (type == kApplicationObjectType) return;
+  if (type == kDocumentObjectType || type == kPageObjectType || type == kPageItemObjectType ||
+      type == kStoryObjectType || type == kLayerObjectType) {
+    duk_push_int(ctx, object->GetUIDRef().GetDataBase() ? HandleOf(state, object->GetUIDRef().GetDataBase()) : -1);
+    duk_put_prop_string(ctx, -2, "h");
+    duk_push_int(ctx, object->GetUIDRef().GetUID().Get());
+    duk_put_prop_string(ctx, -2, "id");
+    PutString(ctx, "name", object->GetName().GetUTF8String());
+    return;
+  }
+  object->AddRef();
+  state->proxies.push_back(object);
+  duk_push_int(ctx, static_cast<duk_int_t>(state->proxies.size() - 1));
+  duk_put_prop_string(ctx, -2, "p");
+}
+
+void PushData(duk_context* ctx, RunState* state, const ScriptData& data) {
+  switch (data.GetType()) {
+    case ScriptData::kBoolean: {
+      bool16 b = kFalse;
+      data.GetBoolean(b);
+      duk_push_boolean(ctx, b != kFalse);
+      return;
+    }
+    case ScriptData::kString: {
+      PMString t;
+      data.GetPMString(t);
+      const std::string u = t.GetUTF8String();
+      duk_push_lstring(ctx, u.data(), u.size());
+      return;
+    }
+    case ScriptData::kInteger:
+    case ScriptData::kReal:
+    case ScriptData::kEnumeration: {
+      double n = 0;
+      ScriptID e = 0;
+      if (data.GetReal(n) != kSuccess && data.GetEnumeration(e) == kSuccess) n = e;
+      duk_push_number(ctx, n);
+      return;
+    }
+    case ScriptData::kObject:
+    case ScriptData::kObjectReference: {
+      IScript* object = data.QueryObject();
+      PushObject(ctx, state, object);
+      if (object) object->Release();
+      return;
+    }
+    case ScriptData::kList: {
+      std::vector<ScriptData> items;
+      data.GetList(items);
+      const duk_idx_t arr = duk_push_array(ctx);
+      for (size_t i = 0; i < items.size(); ++i) {
+        PushData(ctx, state, items[i]);
+        duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
+      }
+      return;
+    }
+    default:
+      duk_push_undefined(ctx);
+  }
+}
+
+// {methods: [{id, name, objects}], properties: [...]}: what the plug-ins offer.
+bool NPlugin(duk_context* ctx, RunState*) {
+  const auto methods = HostScripting::RegisteredMethods();
+  const auto properties = HostScripting::RegisteredProperties();
+  duk_push_object(ctx);
+  for (int kind = 0; kind < 2; ++kind) {
+    const duk_idx_t arr = duk_push_array(ctx);
+    const size_t n = kind == 0 ? methods.size() : properties.size();
+    for (size_t i = 0; i < n; ++i) {
+      const ScriptID id = kind == 0 ? methods[i].id : properties[i].id;
+      const std::string& name = kind == 0 ? methods[i].name : properties[i].name;
+      const std::vector<ScriptID>& objects = kind == 0 ? methods[i].objects : properties[i].objects;
+      duk_push_object(ctx);
+      duk_push_number(ctx, id);
+      duk_put_prop_string(ctx, -2, "id");
+      PutString(ctx, "name", name);
+      const duk_idx_t on = duk_push_array(ctx);
+      for (size_t j = 0; j < objects.size(); ++j) {
+        const std::string t = TypeText(objects[j]);
+        duk_push_lstring(ctx, t.data(), t.size());
+        duk_put_prop_index(ctx, on, static_cast<duk_uarridx_t>(j));
+      }
+      duk_put_prop_string(ctx, -2, "objects");
+      duk_put_prop_index(ctx, arr, static_cast<duk_uarridx_t>(i));
+    }
+    duk_put_prop_string(ctx, -2, kind == 0 ? "methods" : "properties");
+  }
+  return true;
+}
+
+// The request of one call from a script: the parameters by position.
+class EngineRequest final : public IScriptRequestData {
+ public:
+  EngineRequest(std::map<ScriptID, ScriptData> params, bool16 get) : fParams(std::move(params)), fGet(get) {}
+  ErrorCode ExtractRequestData(ScriptID parameter, ScriptData& out) override {
+    const auto it = fParams.find(parameter);
+    if (it == fParams.end()) return kScriptErrorParameterMissing;
+    out = it->second;
+    return kSuccess;
+  }
+  void AppendReturnData(IScript*, ScriptID, const ScriptData& value) override { fReturns.push_back(value); }
+  bool16 IsPropertyGet() const override { return fGet; }
+  const std::vector<ScriptData>& GetReturnData() const override { return fReturns; }
+
+ private:
+  std::map<ScriptID, ScriptData> fParams;
+  bool16 fGet;
+  std::vector<ScriptData> fReturns;
+};
+
+// The answer of a call: {v: value} or {e: code, text}.
+void PushAnswer(duk_context* ctx, RunState* state, ErrorCode code, const EngineRequest& request) {
+  duk_push_object(ctx);
+  if (code != kSuccess) {
+    duk_push_int(ctx, code);
+    duk_put_prop_string(ctx, -2, "e");
+    PutString(ctx, "text", HostScripting::GetErrorString(code).GetUTF8String());
+    return;
+  }
+  if (!request.GetReturnData().empty()) {
+    PushData(ctx, state, request.GetReturnData().front());
+    duk_put_prop_string(ctx, -2, "v");
+  }
+}
+
+// (method ID, target descriptor, [arguments]): a plug-in's method.
+bool NCall(duk_context* ctx, RunState* state) {
+  try {
+    const ScriptID id = static_cast<ScriptID>(duk_get_number(ctx, 0));
+    std::vector<ScriptID> parameters;
+    for (const auto& m : HostScripting::RegisteredMethods())
+      if (m.id == id) parameters = m.parameters;
+    std::map<ScriptID, ScriptData> params;
+    const duk_size_t n = duk_is_array(ctx, 2) ? duk_get_length(ctx, 2) : 0;
+    for (duk_size_t i = 0; i < n && i < parameters.size(); ++i) {
+      duk_get_prop_index(ctx, 2, static_cast<duk_uarridx_t>(i));
+      ScriptData value;
+      if (ToData(ctx, state, -1, value)) params[parameters[i]] = value;
+      duk_pop(ctx);
+    }
+    IScript* target = ObjectOf(ctx, state, 1);
+    if (!target) {
+      SetError(state, "Object is invalid: the object no longer exists");
+      return false;
+    }
+    EngineRequest request(std::move(params), kTrue);
+    const ErrorCode code = HostScripting::CallMethod(id, &request, target);
+    target->Release();
+    PushAnswer(ctx, state, code, request);
+    return true;
+  } catch (const std::exception& e) {
+    SetError(state, e.what());
+  } catch (...) {
+    SetError(state, "the host call failed");
+  }
+  return false;
+}
+
+// (property ID, target descriptor, value or undefined for a read).
+bool NProp(duk_context* ctx, RunState* state) {
+  try {
+    const ScriptID id = static_cast<ScriptID>(duk_get_number(ctx, 0));
+    const bool get = duk_is_undefined(ctx, 2);
+    IScript* target = ObjectOf(ctx, state, 1);
+    if (!target) {
+      SetError(state, "Object is invalid: the object no longer exists");
+      return false;
+    }
+    EngineRequest request({}, get ? kTrue : kFalse);
+    const ErrorCode code = HostScripting::CallProperty(id, &request, target);
+    target->Release();
+    PushAnswer(ctx, state, code, request);
+    return true;
+  } catch (const std::exception& e) {
+    SetError(state, e.what());
+  } catch (...) {
+    SetError(state, "the host call failed");
+  }
+  return false;
+}
+
 // The object model, as the host's scripts see it. `H` holds the natives; the
 // script sees only what this function puts on the global object.
 const char kPrelude[] = R"JS((function (H, G) {
@@ -627,6 +910,88 @@ const char kPrelude[] = R"JS((function (H, G) {
       return new Document(front);
     }
   });
+
+  // The plug-ins' methods and properties, on the objects that carry them. A
+  // call hands the host plain descriptors of the objects involved; what
+  // comes back is wrapped into the same classes the script already knows.
+  var proxyClasses = {};
+  function proxyClass(t) {
+    if (!proxyClasses[t]) {
+      var C = function (p) { this._p = p; };
+      C.prototype._t = t;
+      C.prototype.toString = function () { return '[object ' + t + ']'; };
+      proxyClasses[t] = C;
+    }
+    return proxyClasses[t];
+  }
+  function prototypesOf(t) {
+    if (t === 'capp') return [app];
+    if (t === 'docu') return [Document.prototype];
+    if (t === 'page') return [Page.prototype];
+    if (t === 'pitm') return [Rectangle.prototype, TextFrame.prototype];
+    if (t === 'stry') return [Story.prototype];
+    return [proxyClass(t).prototype];
+  }
+  function describe(o) {
+    if (o === app) return {t: 'capp'};
+    if (o instanceof Document) return {t: 'docu', h: o._h};
+    if (o instanceof Page) return {t: 'page', h: o._h, id: o.id};
+    if (o instanceof Rectangle || o instanceof TextFrame) return {t: 'pitm', h: o._h, id: o.id};
+    if (o instanceof Story) return {t: 'stry', h: o._h, id: o.id};
+    if (o instanceof Layer) return {t: 'layr', h: o._h, name: o._name};
+    if (o && typeof o._t === 'string' && typeof o._p === 'number') return {t: o._t, p: o._p};
+    return null;
+  }
+  function argument(v) {
+    if (v === null || v === undefined) return undefined;
+    if (v instanceof File) return v.fsName;
+    if (v instanceof Array) { var a = []; for (var i = 0; i < v.length; ++i) a.push(argument(v[i])); return a; }
+    if (typeof v === 'object') { var d = describe(v); return d ? d : {r: JSON.stringify(v)}; }
+    if (typeof v === 'function') return undefined;
+    return v;
+  }
+  function wrap(v) {
+    if (v === null || typeof v !== 'object') return v;
+    if (v instanceof Array) { var a = []; for (var i = 0; i < v.length; ++i) a.push(wrap(v[i])); return a; }
+    if (v.t === 'capp') return app;
+    if (v.t === 'docu') return new Document(v.h);
+    if (v.t === 'page') return new Page(v.h, v.id);
+    if (v.t === 'pitm') return pageItem(v.h, v.id);
+    if (v.t === 'stry') return new Story(v.h, v.id);
+    if (v.t === 'layr') return new Layer(v.h, v.name, true);
+    var C = proxyClass(v.t);
+    return new C(v.p);
+  }
+  function answer(r) {
+    if (r.e !== undefined) { var e = new Error(r.text); e.number = r.e; throw e; }
+    return wrap(r.v);
+  }
+  H.desc = argument;
+  var plugin = H.plugin();
+  plugin.methods.forEach(function (m) {
+    var f = function () {
+      var args = [];
+      for (var i = 0; i < arguments.length; ++i) args.push(argument(arguments[i]));
+      var self = describe(this);
+      if (!self) throw new Error('Object is invalid: ' + m.name + ' needs a script object');
+      return answer(H.call(m.id, self, args));
+    };
+    m.objects.forEach(function (t) {
+      prototypesOf(t).forEach(function (proto) {
+        Object.defineProperty(proto, m.name, {value: f, writable: true, configurable: true});
+      });
+    });
+  });
+  plugin.properties.forEach(function (p) {
+    p.objects.forEach(function (t) {
+      prototypesOf(t).forEach(function (proto) {
+        Object.defineProperty(proto, p.name, {
+          get: function () { return answer(H.prop(p.id, describe(this))); },
+          set: function (v) { answer(H.prop(p.id, describe(this), argument(v) === undefined ? '' : argument(v))); },
+          enumerable: true, configurable: true});
+      });
+    });
+  });
   G.app = app;
   G.File = File;
   // The arguments become text here, in the script, so no script code runs
@@ -649,6 +1014,7 @@ const Native kNatives[] = {
     {"links", Call<NLinks>, 1},       {"link", Call<NLink>, 2},         {"story", Call<NStory>, 2},
     {"place", Call<NPlace>, 5},       {"fileExists", Call<NFileExists>, 1}, {"argGet", Call<NArgGet>, 1},
     {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, 1},
+    {"plugin", Call<NPlugin>, 0},     {"call", Call<NCall>, 3},         {"prop", Call<NProp>, 3},
 };
 
 duk_ret_t ReadLineNumber(duk_context* ctx, void*) {
@@ -658,12 +1024,44 @@ duk_ret_t ReadLineNumber(duk_context* ctx, void*) {
 
 // The text and line of the error on top of the stack. Both are read
 // protected: a script's own error object may throw as it is read.
-void TakeError(duk_context* ctx, HostScripts::Result& result) {
+duk_ret_t ReadStack(duk_context* ctx, void*) {
+  duk_get_prop_string(ctx, -1, "stack");
+  return 1;
+}
+
+// The line of the innermost frame of `fileName` in an error's stack text:
+// an error a plug-in's method raises is made inside the host's own code, and
+// the script's author wants the line of the call.
+int32 LineInFile(const std::string& stack, const std::string& fileName) {
+  const std::string key = "(" + fileName + ":";
+  const size_t at = fileName.empty() ? std::string::npos : stack.find(key);
+  if (at == std::string::npos) return 0;
+  return static_cast<int32>(std::atoi(stack.c_str() + at + key.size()));
+}
+
+void TakeError(duk_context* ctx, HostScripts::Result& result, const std::string& fileName = std::string()) {
   result.error = kFailure;
   if (duk_is_error(ctx, -1)) {
     duk_dup(ctx, -1);
     if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
       result.line = static_cast<int32>(duk_get_int(ctx, -1));
+    duk_pop(ctx);
+    duk_dup(ctx, -1);
+    bool coded = false;
+    if (duk_safe_call(ctx, [](duk_context* c, void*) -> duk_ret_t { duk_get_prop_string(c, -1, "number"); return 1; },
+                      nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1)) {
+      result.error = static_cast<ErrorCode>(duk_get_int(ctx, -1));
+      coded = true;
+    }
+    duk_pop(ctx);
+    if (result.error == kSuccess) result.error = kFailure;
+    // A plug-in's error is made inside the host's own code: its line is
+    // that of the script's call.
+    duk_dup(ctx, -1);
+    if (coded && duk_safe_call(ctx, ReadStack, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1)) {
+      const int32 line = LineInFile(duk_get_string(ctx, -1), fileName);
+      if (line > 0) result.line = line;
+    }
     duk_pop(ctx);
   }
   result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
@@ -697,6 +1095,11 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
     duk_push_c_function(ctx, n.fn, n.nargs);
     duk_put_prop_string(ctx, -2, n.name);
   }
+  // Kept where scripts cannot reach it: the run reads its last value through it.
+  duk_push_global_stash(ctx);
+  duk_dup(ctx, -2);
+  duk_put_prop_string(ctx, -2, "H");
+  duk_pop(ctx);
   duk_push_global_object(ctx);
   if (duk_pcall(ctx, 2) != 0) {
     TakeError(ctx, result);
@@ -708,8 +1111,20 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
   duk_push_lstring(ctx, fileName.data(), fileName.size());
   if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||
       duk_pcall(ctx, 0) != 0) {
-    TakeError(ctx, result);
+    TakeError(ctx, result, fileName);
   } else if (!duk_is_undefined(ctx, -1)) {
+    // The value as data too (objects the script returns, for the caller to
+    // hold); an object's own getters may throw, so this runs protected.
+    if (duk_is_object(ctx, -1)) {
+      duk_push_global_stash(ctx);
+      duk_get_prop_string(ctx, -1, "H");
+      duk_get_prop_string(ctx, -1, "desc");
+      duk_dup(ctx, -4);
+      if (duk_pcall(ctx, 1) == DUK_EXEC_SUCCESS) ToData(ctx, &state, -1, result.data);
+      duk_pop_3(ctx);
+    } else {
+      ToData(ctx, &state, -1, result.data);
+    }
     // May run the script's own toString, still under the time limit.
     result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
   }
@@ -720,6 +1135,7 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
                                       " ms");
   }
   duk_destroy_heap(ctx);
+  for (IScript* proxy : state.proxies) proxy->Release();
   return result;
 }
 

@@ -1,0 +1,432 @@
+// Script methods for jobs and job files, and the jobs of script objects.
+#include <memory>
+
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "FileUtils.h"
+#include "IDataBase.h"
+#include "IQZConfigurationData.h"
+#include "IQZJobsModel.h"
+#include "ModelLog.h"
+#include "QZMID.h"
+#include "QZMScriptIDs.h"
+#include "QZMScriptProvider.h"
+#include "QZServices.h"
+
+using namespace qzscript;
+
+namespace {
+
+bool LoggedIn() {
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  return utils && utils->IsLoggedIn();
+}
+
+bool IsDocument(IScript* target) { return target && target->GetObjectType() == kDocumentObjectType; }
+
+PMString BoolText(bool16 b) { return Text(b ? "true" : "false"); }
+
+// A job name as scripts pass it: URL-encoded UTF-8.
+PMString DecodeJobName(const PMString& name) { return FileUtils::URLToPMString(name); }
+
+}  // namespace
+
+// --- the jobs of script objects ---------------------------------------------------
+
+PMString QZMScriptProvider::GetDocumentJobID(IScript* target) {
+  if (!LoggedIn() || !IsDocument(target)) return PMString();
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  PMString id = docs ? docs->GetItemJobID(target->GetUIDRef()) : PMString();
+  if (id.IsEmpty()) {
+    std::string app = CJobFileManager::GetApplicationName().GetUTF8String();
+    for (char& c : app) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (app.find("incopy") != std::string::npos) id = GetJobIDFromDocumentFile(target);
+  }
+  return id;
+}
+
+PMString QZMScriptProvider::GetJobIDFromDocumentFile(IScript* target) {
+  if (!IsDocument(target)) return PMString();
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!docs || !utils) return PMString();
+  const PMString id = CJobFileManager::GetJobIDFromFile(docs->GetDocFile(target->GetUIDRef()));
+  return !id.IsEmpty() && utils->IsNumeric(id) ? id : PMString();
+}
+
+PMString QZMScriptProvider::GetStoryJobID(IScript* target) {
+  if (!target || target->GetObjectType() != kStoryObjectType) return PMString();
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  return docs ? docs->GetStoryJobID(target->GetUIDRef()) : PMString();
+}
+
+PMString QZMScriptProvider::GetScriptObjectJobID(IScript* target) {
+  if (!target) return PMString();
+  PMString id;
+  if (IsDocument(target)) {
+    id = GetDocumentJobID(target);
+  } else if (target->GetUIDRef().GetDataBase()) {
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    if (docs) id = target->GetObjectType() == kStoryObjectType ? docs->GetStoryJobID(target->GetUIDRef())
+                                                                : docs->GetFrameJobID(target->GetUIDRef());
+  }
+  if (id.IsEmpty()) target->GetStringData(IID_JOBIDDATA, id);
+  if (id.IsEmpty() && IsDocument(target)) {
+    std::string app = CJobFileManager::GetApplicationName().GetUTF8String();
+    for (char& c : app) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (app.find("incopy") != std::string::npos) id = GetJobIDFromDocumentFile(target);
+  }
+  return id;
+}
+
+CQZJobTO* QZMScriptProvider::FindJobByID(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return model ? model->FindJob(jobID) : nullptr;
+}
+
+IScript* QZMScriptProvider::CreateJobObject(const PMString& jobID) {
+  IScript* app = HostScripting::QueryApplicationObject();
+  IScript* proxy = app ? HostScripting::CreateProxyScriptObject(kJobObject, app) : nullptr;
+  if (proxy) proxy->SetStringData(IID_JOBIDDATA, jobID);
+  if (app) app->Release();
+  return proxy;
+}
+
+void QZMScriptProvider::AppendJobObject(const CQZJobTO& job, IScriptRequestData* request, IScript* target,
+                                        ScriptID method) {
+  IScript* proxy = CreateJobObject(job.GetJobID());
+  if (!proxy) return;
+  ScriptData data;
+  data.SetObject(proxy);
+  request->AppendReturnData(target, method, data);
+  proxy->Release();
+}
+
+// --- custom metadata --------------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::GetCMDFieldValue(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetCMDFieldValue");
+  PMString field;
+  ReadText(request, ID("qzPp"), field);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  ErrorCode result = kCustomMetaDataFieldError;
+  if (utils && utils->IsConfigurationItemName(field)) {
+    AppendText(request, target, method, NoTranslate(utils->GetNamedItemValue(field, GetScriptObjectJobID(target))));
+    result = kSuccess;
+  }
+  Debug("GetCMDFieldValue", Text(result == kSuccess ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::SetCMDFieldValue(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("SetCMDFieldValue");
+  PMString field;
+  ReadText(request, ID("qzPp"), field);
+  ScriptData value;
+  request->ExtractRequestData(ID("qzQe"), value);
+  const PMString jobID = GetScriptObjectJobID(target);
+  InterfacePtr<IQZConfigurationData> config(QueryWorkspaceData<IQZConfigurationData>(IID_IQZCONFIGURATIONDATA));
+  if (!config || !config->HasCustomMetaDataField(jobID, field)) return kCustomMetaDataFieldError;
+  if (!config->IsValidCustomMetaDataValue(jobID, field, value)) return kCustomMetaDataValueError;
+  PMString text;
+  if (value.GetType() == ScriptData::kString) value.GetPMString(text);
+  else value.GetValueAsString(text);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool16 ok = utils ? utils->UpdateCustomMetaData(jobID, field, text) : kFalse;
+  AppendBool(request, target, method, ok);
+  PMString line = Text("SetCMDFieldValue :");
+  line.Append(BoolText(ok));
+  Info("SetCMDFieldValue", line);
+  return kSuccess;
+}
+
+// --- creating jobs ------------------------------------------------------------------------
+
+namespace {
+
+ErrorCode AppendNewJob(IScriptRequestData* request, IScript* target, ScriptID method) {
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const K2Vector<CQZJobTO> latest = utils ? utils->GetLatestJobTOs() : K2Vector<CQZJobTO>();
+  if (!latest.empty()) QZMScriptProvider::AppendJobObject(latest.front(), request, target, method);
+  return kSuccess;
+}
+
+}  // namespace
+
+ErrorCode QZMScriptProvider::CreateChildJob(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("CreateChildJob");
+  PMString name, profile;
+  IDFile file;
+  ReadText(request, ID("qzPq"), name);
+  name = DecodeJobName(name);
+  ReadText(request, ID("qzPk"), profile);
+  ReadFile(request, ID("qzPr"), file);
+  const PMString parentID = GetScriptObjectJobID(target);
+  PMString line = Text("strJobName :");
+  line.Append(name);
+  Info("CreateChildJob", line);
+  line = Text("strProfileName :");
+  line.Append(profile);
+  Info("CreateChildJob", line);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!utils) return kFailure;
+  if (!file.IsEmpty()) file = utils->MakeAbsoluteFile(file);
+  const ErrorCode valid = file.IsEmpty() ? CanProcessCreateChildJob(file, parentID, profile)
+                                         : CanProcessCreateChildJobWithFile(file, parentID, profile);
+  if (valid != kSuccess) return valid;
+  const bool16 ok = utils->CreateJob(name, profile, file, parentID, PMString());
+  line = Text("bSuccess :");
+  line.Append(BoolText(ok));
+  Info("CreateChildJob", line);
+  return ok ? AppendNewJob(request, target, method) : GetErrorResponse();
+}
+
+ErrorCode QZMScriptProvider::CreateJob(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("CreateJob");
+  PMString name, profile, parentPath;
+  IDFile file;
+  ReadText(request, ID("qzPs"), parentPath);
+  ReadText(request, ID("qzPq"), name);
+  // UTF-8, as for child jobs: a name reads the same whichever method made it.
+  name = DecodeJobName(name);
+  ReadText(request, ID("qzPk"), profile);
+  ReadFile(request, ID("qzPr"), file);
+  PMString line = Text("strJobName :");
+  line.Append(name);
+  Info("CreateJob", line);
+  line = Text("strProfileName :");
+  line.Append(profile);
+  Info("CreateJob", line);
+  line = Text("strParentJobPath :");
+  line.Append(parentPath);
+  Info("CreateJob", line);
+  ErrorCode result = kFailure;
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils) {
+    if (!file.IsEmpty()) file = utils->MakeAbsoluteFile(file);
+    result = file.IsEmpty() ? CanProcessCreateJob(file, parentPath, profile)
+                            : CanProcessCreateJobWithFile(file, parentPath, profile);
+    if (result == kSuccess) {
+      const bool16 ok = utils->CreateJob(name, profile, file, PMString(), parentPath);
+      line = Text("bSuccess :");
+      line.Append(BoolText(ok));
+      Info("CreateJob", line);
+      result = ok ? AppendNewJob(request, target, method) : GetErrorResponse();
+    }
+  }
+  LogScriptResult(result, Text("CreateJob"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::DoesNameChildJobExist(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("DoesNameChildJobExist");
+  PMString name;
+  ReadText(request, ID("qzPq"), name);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool16 exists = utils ? utils->DoesNameChildJobExist(GetDocumentJobID(target), name) : kFalse;
+  AppendBool(request, target, method, exists);
+  PMString line = Text("bDoesNameChildJobExist :");
+  line.Append(BoolText(exists));
+  Info("DoesNameChildJobExist", line);
+  return kSuccess;
+}
+
+// --- finding jobs ---------------------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::GetJobDetailsByPath(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetJobDetailsByPath");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString path;
+  ReadText(request, ID("qzPx"), path);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const CQZJobTO* job = utils->GetJobByPath(path);  // the model's own record
+  if (!job) return GetErrorResponse();
+  AppendJobObject(*job, request, target, method);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetJobDetails(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetJobDetails");
+  if (!LoggedIn()) return kNotLoggedInError;
+  const PMString jobID = GetScriptObjectJobID(target);
+  if (jobID.IsEmpty()) return IsDocument(target) ? kDocumentHasNoJobError : kItemHasNoJobError;
+  const std::unique_ptr<CQZJobTO> job(FindJobByID(jobID));
+  if (!job) return GetErrorResponse();
+  AppendJobObject(*job, request, target, method);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetParentJob(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetParentJob");
+  if (!LoggedIn()) return kNotLoggedInError;
+  const PMString jobID = GetScriptObjectJobID(target);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils->GetParentJobID(jobID).IsEmpty()) return kNoParentJobError;
+  const std::unique_ptr<CQZJobTO> parent(utils->GetParentJob(jobID));
+  if (!parent) return GetErrorResponse();
+  AppendJobObject(*parent, request, target, method);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetChildJobs(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetChildJobs");
+  if (!LoggedIn()) return kNotLoggedInError;
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const K2Vector<PMString> children = utils->GetChildJobIDs(GetScriptObjectJobID(target));
+  std::vector<IScript*> objects;
+  for (const PMString& id : children)
+    if (IScript* proxy = CreateJobObject(id)) objects.push_back(proxy);
+  ScriptData data;
+  data.SetObjectList(objects);
+  for (IScript* o : objects) o->Release();
+  request->AppendReturnData(target, method, data);
+  return kSuccess;
+}
+
+// --- links and placed jobs ------------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::CreateJobLink(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("CreateJobLink");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString jobID;
+  ReadText(request, ID("qzQf"), jobID);
+  const UIDRef item = target ? target->GetUIDRef() : UIDRef();
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!docs || !item.GetDataBase() || docs->GetItemJobID(UIDRef(item.GetDataBase(), item.GetDataBase()->GetRootUID())).IsEmpty())
+    return kCreateJobLinkError;
+  if (!docs->GetFrameJobID(item).IsEmpty()) {
+    AppendBool(request, target, method, kTrue);
+    return kSuccess;
+  }
+  const bool16 ok = utils->CreateLinkForFrame(jobID, item.GetDataBase(), item.GetUID());
+  AppendBool(request, target, method, ok);
+  PMString line = Text("CreateJobLink :");
+  line.Append(BoolText(ok));
+  Info("CreateJobLink", line);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::DownloadPlacedJobs(IScriptRequestData*, IScript* target, ScriptID) {
+  Info("DownloadPlacedJobs");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool16 ok = utils ? utils->DownloadPlacedJobs(GetDocumentJobID(target)) : kFalse;
+  PMString line = Text("bSuccess :");
+  line.Append(BoolText(ok));
+  Info("DownloadPlacedJobs", line);
+  return ok ? kSuccess : GetErrorResponse();
+}
+
+ErrorCode QZMScriptProvider::ConvertToLocalLinks(IScriptRequestData*, IScript* target, ScriptID) {
+  Info("ConvertToLocalLinks");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool16 ok = utils ? utils->ConvertToLocalLinks(GetDocumentJobID(target)) : kFalse;
+  PMString line = Text("bSuccess :");
+  line.Append(BoolText(ok));
+  Info("ConvertToLocalLinks", line);
+  return ok ? kSuccess : GetErrorResponse();
+}
+
+ErrorCode QZMScriptProvider::ConvertToWebLinks(IScriptRequestData*, IScript* target, ScriptID) {
+  Info("ConvertToWebLinks");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool16 ok = utils ? utils->ConvertToWebLinks(GetDocumentJobID(target)) : kFalse;
+  PMString line = Text("bSuccess :");
+  line.Append(BoolText(ok));
+  Info("ConvertToWebLinks", line);
+  return ok ? kSuccess : GetErrorResponse();
+}
+
+// --- revisions and ICML -----------------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::CreateNewRevision(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("CreateNewRevision");
+  ErrorCode result = kNotLoggedInError;
+  if (LoggedIn()) {
+    PMString jobID;
+    IDFile file;
+    ReadText(request, ID("qzng"), jobID);
+    ReadFile(request, ID("qzPr"), file);
+    result = CanProcessCreateRevision(file);
+    if (result == kSuccess) {
+      InterfacePtr<IQZUtils> utils = QZServices::Utils();
+      if (utils->CreateNewRevision(jobID, file)) AppendBool(request, target, method, kTrue);
+      else result = GetErrorResponse();
+    }
+  }
+  LogScriptResult(result, Text("CreateNewRevision"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::ExportStoryToICML(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("ExportStoryToICML");
+  ErrorCode result = kNotLoggedInError;
+  if (LoggedIn()) {
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    result = kSuccess;
+    if (target && target->GetObjectType() == kStoryObjectType && docs) {
+      IDataBase* db = target->GetUIDRef().GetDataBase();
+      if (docs->GetItemJobID(UIDRef(db, db->GetRootUID())).IsEmpty()) result = kNonQuzaraDocumentError;
+      else if (GetStoryJobID(target).IsEmpty()) result = kStoryNotInQuzaraDocumentError;
+    }
+    LogScriptResult(result, Text("CanProcessExportStoryToICML"));
+    if (result == kSuccess) {
+      InterfacePtr<IQZUtils> utils = QZServices::Utils();
+      result = utils->ExportToICML(GetStoryJobID(target));
+      if (result == kSuccess) AppendBool(request, target, method, kTrue);
+    }
+  }
+  LogScriptResult(result, Text("ExportStoryToICML"));
+  return result;
+}
+
+// --- filter context, zip and unzip ---------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::SetFilterContext(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("SetFilterContext");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString name;
+  ReadText(request, ID("qzQk"), name);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!utils->IsFilterAvailable(name)) return kFilterError;
+  const ErrorCode set = SetScriptFilterContext(name);
+  if (set != kSuccess) return set;
+  AppendBool(request, target, method, kFalse);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::ZipFolder(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("ZipFolder");
+  PMString folder, zipName, targetFolder, include, exclude;
+  ReadText(request, ID("qzPy"), folder);
+  ReadText(request, ID("qzPz"), zipName);
+  ReadText(request, ID("qzQa"), targetFolder);
+  ReadText(request, ID("qzQb"), include);
+  ReadText(request, ID("qzQc"), exclude);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  InterfacePtr<IQZZipUtils> zip = QZServices::ZipUtils();
+  if (!utils || !zip) return kFailure;
+  folder = utils->MakeAbsolutePath(folder);
+  targetFolder = utils->MakeAbsolutePath(targetFolder);
+  ErrorCode result = CanProcessZipFolder(folder, targetFolder);
+  if (result == kSuccess) result = zip->ZipFolder(folder, zipName, targetFolder, include, exclude) == 0 ? kSuccess : kFailure;
+  if (result == kSuccess) AppendBool(request, target, method, kTrue);
+  LogScriptResult(result, Text("ZipFolder"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::UnZipFile(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("UnZipFile");
+  PMString folder;
+  IDFile archive;
+  ReadText(request, ID("qzQd"), folder);
+  ReadFile(request, ID("qzPr"), archive);
+  InterfacePtr<IQZZipUtils> zip = QZServices::ZipUtils();
+  if (!zip) return kFailure;
+  ErrorCode result = CanProcessUnZip(archive, folder);
+  // The archive area refuses entries whose names leave the folder.
+  if (result == kSuccess) result = zip->Unzip(archive, folder) == 0 ? kSuccess : kFailure;
+  if (result == kSuccess) AppendBool(request, target, method, kTrue);
+  LogScriptResult(result, Text("UnZipFile"));
+  return result;
+}

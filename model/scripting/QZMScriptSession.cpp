@@ -1,0 +1,160 @@
+// Script methods for login, server and tenant.
+#include "CQZTenantInfoTO.h"
+#include "IQZServerFacade.h"
+#include "ModelLog.h"
+#include "QZMID.h"
+#include "QZMScriptIDs.h"
+#include "QZMScriptProvider.h"
+#include "QZServices.h"
+
+using namespace qzscript;
+
+ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("Login");
+  PMString user, password, tenant;
+  ReadText(request, ID("qzPa"), user);
+  ReadText(request, ID("qzPb"), password);
+  ReadText(request, ID("qzQq"), tenant);
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  // The password goes to the model's login only; no line here carries it.
+  const bool16 ok = utils ? utils->LoginScriptCall(user, password, tenant) : kFalse;
+  PMString line = Text(" - strResponse :");
+  line.Append(GetServerMessage(IID_IQZLOGINRESPONSEDATA));
+  Debug("Login", line);
+  ErrorCode result = kLoginFailedError;
+  if (ok) {
+    AppendBool(request, target, method, kTrue);
+    result = kSuccess;
+  }
+  Debug("Login", Text(ok ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::Logout(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("Logout");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  bool16 ok = kFalse;
+  if (utils) ok = utils->IsUIPluginLoaded() ? utils->LogoutThroughUI() : utils->Logout();
+  ErrorCode result = kLogoutFailedError;
+  if (ok) {
+    utils->ClearFilterData();
+    AppendBool(request, target, method, kTrue);
+    result = kSuccess;
+  }
+  Debug("Logout", Text(ok ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::GetLoginURL(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetLoginURL");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const PMString url = NoTranslate(utils ? utils->GetLoginURL() : PMString());
+  AppendText(request, target, method, url);
+  PMString line = Text(" - strLoginUrl :");
+  line.Append(url);
+  Debug("GetLoginURL", line);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::SetTenant(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("SetTenant");
+  PMString tenantID;
+  ReadText(request, ID("qzPc"), tenantID);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils) utils->SetTenant(tenantID);
+  AppendText(request, target, method, GetServerMessage(IID_IQZTENANTLISTRESPONSEDATA));
+  Debug("SetTenant", Text("Success"));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::IsLoggedIn(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("IsLoggedIn");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool16 in = utils && utils->IsLoggedIn() ? kTrue : kFalse;
+  Debug("IsLoggedIn", Text(in ? " - bIsLoggedIn :Success" : " - bIsLoggedIn :Failure!"));
+  AppendBool(request, target, method, in);
+  Debug("IsLoggedIn", Text("Success"));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::SetQuzaraServer(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("SetQuzaraServer");
+  PMString server;
+  ReadText(request, ID("qzPe"), server);
+  PMString line = Text(" - strQuzaraServer :");
+  line.Append(server);
+  Debug("SetQuzaraServer", line);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const ErrorCode result = utils ? utils->SetQuzaraServer(server) : kFailure;
+  // The text goes back on failure too, for a script that catches the error.
+  AppendText(request, target, method, NoTranslate(Text(result == kSuccess ? "Success" : "Failure!")));
+  Debug("SetQuzaraServer", Text(result == kSuccess ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::ShowQuzaraLogFolder(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("ShowQuzaraLogFolder");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const ErrorCode result = utils ? utils->ShowQuzaraLogFolder() : kFailure;
+  AppendText(request, target, method, NoTranslate(Text(result == kSuccess ? "Success" : "Failure!")));
+  Debug("ShowQuzaraLogFolder", Text(result == kSuccess ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::GetQuzaraServer(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetQuzaraServer");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const PMString server = NoTranslate(utils ? utils->GetQuzaraServer() : PMString());
+  AppendText(request, target, method, server);
+  PMString line = Text(" - strQuzaraServer :");
+  line.Append(server);
+  Debug("GetQuzaraServer", line);
+  Debug("GetQuzaraServer", Text("Success"));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetTenant(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetTenant");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const PMString tenant = NoTranslate(utils ? utils->GetTenantName() : PMString());
+  AppendText(request, target, method, tenant);
+  PMString line = Text(" - strTenant :");
+  line.Append(tenant);
+  Debug("GetTenant", line);
+  Debug("GetTenant", Text("Success"));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetTenantFlag(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetTenantFlag");
+  ErrorCode result = kNotLoggedInError;
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils && utils->IsLoggedIn()) {
+    ScriptData data;
+    ScriptID flag = 0;
+    result = request->ExtractRequestData(ID("qzPt"), data);
+    if (result == kSuccess) result = data.GetEnumeration(flag);
+    if (result == kSuccess) {
+      const CQZTenantInfoTO tenant = utils->GetTenantInfo();
+      bool16 answer = kFalse;
+      if (flag == ID("qzna")) answer = tenant.IsDPSEnabled();
+      else if (flag == ID("qznb")) answer = tenant.IsHTMLEditorEnabled();
+      else if (flag == ID("qzne")) answer = tenant.IsToolboxExportEnabled();
+      else if (flag == ID("qznf")) answer = tenant.IsToolboxTaggingEnabled();
+      AppendBool(request, target, method, answer);
+    }
+  }
+  LogScriptResult(result, Text("GetTenantFlag"));
+  return result;
+}
+
+PMString QZMScriptProvider::GetServerMessage(PMIID iid) {
+  Info("GetServerMessage");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const PMString message = utils ? utils->GetServerResponseMessage(iid) : PMString();
+  PMString line = Text("Server Message : ");
+  line.Append(message);
+  Debug("GetServerMessage", line);
+  return message;
+}

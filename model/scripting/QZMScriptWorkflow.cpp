@@ -1,0 +1,319 @@
+// Script methods for scheduled scripts, filters, the log, the workflow of a
+// job and placement.
+#include <memory>
+
+#include "CQZJobTO.h"
+#include "HostScriptProvider.h"
+#include "IQZUIFacade.h"
+#include "ModelLog.h"
+#include "QZMScriptIDs.h"
+#include "QZMScriptManager.h"
+#include "QZMScriptProvider.h"
+#include "QZServices.h"
+
+using namespace qzscript;
+
+namespace {
+bool LoggedIn() {
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  return utils && utils->IsLoggedIn();
+}
+}  // namespace
+
+// --- scheduled scripts ----------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::ScheduleScriptExecutionOnInterval(IScriptRequestData* request, IScript* target,
+                                                               ScriptID method) {
+  Info("ScheduleScriptExecutionOnInterval");
+  int32 seconds = 0;
+  IDFile file;
+  ScriptData interval;
+  if (request->ExtractRequestData(ID("qzQl"), interval) == kSuccess) {
+    double value = 0;
+    // A count of seconds the timer cannot hold, or a negative one, is refused
+    // rather than wrapped into another delay.
+    if (interval.GetReal(value) != kSuccess || value < 0 || value > QZMScriptManager::kMaxIntervalSeconds ||
+        value != static_cast<double>(static_cast<int32>(value)))
+      return kInvalidIntervalError;
+    seconds = static_cast<int32>(value);
+  }
+  ReadFile(request, ID("qzPr"), file);
+  if (!FileExists(file)) return kFileNotFoundError;
+  AppendText(request, target, method, NoTranslate(ScheduleScriptExecution(file, seconds)));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetScheduleScriptExecutions(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetScheduleScriptExecutions");
+  AppendTexts(request, target, method, GetScheduledExecutionIDs());
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetScheduledScriptExecutionDetails(IScriptRequestData* request, IScript* target,
+                                                                ScriptID method) {
+  Info("GetScheduledScriptExecutionDetails");
+  PMString id;
+  ReadText(request, ID("qzQm"), id);
+  if (!HasScheduledExecution(id)) return kScheduledScriptNotFoundError;
+  IScript* app = HostScripting::QueryApplicationObject();
+  IScript* proxy = HostScripting::CreateProxyScriptObject(kScheduleObject, app);
+  app->Release();
+  proxy->SetStringData(IID_EXECUTIONIDDATA, id);
+  ScriptData data;
+  data.SetObject(proxy);
+  proxy->Release();
+  request->AppendReturnData(target, method, data);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::DeleteScheduledScriptExecution(IScriptRequestData* request, IScript* target,
+                                                            ScriptID method) {
+  Info("DeleteScheduledScriptExecution");
+  PMString id;
+  ReadText(request, ID("qzQm"), id);
+  if (!HasScheduledExecution(id)) return kScheduledScriptNotFoundError;
+  AppendBool(request, target, method, DeleteScheduledExecution(id));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::DeleteAllScheduledScriptExecution(IScriptRequestData* request, IScript* target,
+                                                               ScriptID method) {
+  Info("DeleteAllScheduledScriptExecution");
+  AppendBool(request, target, method, QZMScriptManager::Get().RemoveAllScriptExecutions());
+  return kSuccess;
+}
+
+// --- filters -----------------------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::ExecuteFilter(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("ExecuteFilter");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString name;
+  ReadText(request, ID("qzQk"), name);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!utils->IsFilterAvailable(name)) return kFilterError;
+  K2Vector<PMString> ids;
+  const ErrorCode code = GetFilterJobIDs(name, ids);
+  if (code != kSuccess) return code;
+  std::vector<ScriptData> list;
+  list.reserve(ids.size());
+  for (const PMString& id : ids) {
+    if (IScript* proxy = CreateJobObject(id)) {
+      ScriptData item;
+      item.SetObject(proxy);
+      proxy->Release();
+      list.push_back(std::move(item));
+    }
+  }
+  ScriptData data;
+  data.SetList(list);
+  request->AppendReturnData(target, method, data);
+  return kSuccess;
+}
+
+// --- the job's workflow ----------------------------------------------------------------------
+
+ErrorCode QZMScriptProvider::ExportWorkingFile(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("ExportWorkingFile");
+  if (!LoggedIn()) return kNotLoggedInError;
+  const PMString jobID = GetScriptObjectJobID(target);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
+  IDFile file;
+  ReadFile(request, ID("qzQr"), file);
+  AppendBool(request, target, method, utils->DownloadJob(jobID, file.GetPathString(), kTrue));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::WriteToLog(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("WriteToLog");
+  PMString message;
+  ReadText(request, ID("qzQy"), message);
+  ScriptData levelData;
+  ScriptID level = 0;
+  if (request->ExtractRequestData(ID("qzQx"), levelData) == kSuccess) levelData.GetEnumeration(level);
+  const char* levelText = level == ID("qzRa") ? "WARN" : level == ID("qzRb") ? "ERROR" : level == ID("qzRc") ? "DEBUG" : "INFO";
+  // A script's message is one line: a line break in it would forge lines
+  // of its own in the log.
+  std::string text = message.GetUTF8String();
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  const bool ok = utils && utils->Log(Text(levelText), ClassName(), Text("WriteToLog"), Text(text));
+  ErrorCode result = kWriteToLogError;
+  if (ok) {
+    AppendBool(request, target, method, kTrue);
+    result = kSuccess;
+  }
+  Debug("WriteToLog", Text(ok ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::CheckOut(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("CheckOut");
+  if (!LoggedIn()) return kNotLoggedInError;
+  const PMString jobID = GetScriptObjectJobID(target);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
+  AppendBool(request, target, method, utils->CheckOutJobForScriptCall(jobID, kFalse) ? kTrue : kFalse);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::Assign(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("Assign");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString name;
+  bool16 isGroup = kFalse;
+  ReadText(request, ID("qzRd"), name);
+  ReadBool(request, ID("qzRe"), isGroup);
+  const PMString jobID = GetScriptObjectJobID(target);
+  PMString assigneeID;
+  const ErrorCode code = GetAssigneeID(jobID, name, isGroup, assigneeID);
+  if (code != kSuccess) return code;
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  AppendBool(request, target, method, utils->AssignJob(jobID, assigneeID));
+  Debug("Assign", Text("Success"));
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::CheckIn(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("CheckIn");
+  if (!LoggedIn()) return kNotLoggedInError;
+  const PMString jobID = GetScriptObjectJobID(target);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
+  IDFile file;
+  PMString name, status, assignee, note;
+  bool16 isGroup = kFalse, notify = kFalse;
+  ReadFile(request, ID("qzPr"), file);
+  ReadText(request, ID("qzPq"), name);
+  ReadText(request, ID("qzPo"), status);
+  ReadText(request, ID("qzQs"), assignee);
+  ReadBool(request, ID("qzQt"), isGroup);
+  ReadBool(request, ID("qzQu"), notify);
+  ScriptData listData;
+  std::vector<ScriptData> list;
+  if (request->ExtractRequestData(ID("qzQv"), listData) == kSuccess) listData.GetList(list);
+  ReadText(request, ID("qzQw"), note);
+  const PMString mediaTypes = JoinStringList(list);
+  const ErrorCode code = CanProcessCheckin(jobID, file, status, assignee, isGroup, mediaTypes);
+  if (code != kSuccess) return code;
+  const int16 started =
+      utils->CheckInJobForScriptCall(jobID, name, status, assignee, isGroup, notify, file, mediaTypes, note);
+  AppendBool(request, target, method, started != 0 ? kTrue : kFalse);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::SetProfile(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("SetProfile");
+  ErrorCode result = kNotLoggedInError;
+  if (LoggedIn()) {
+    PMString name;
+    ReadText(request, ID("qzPk"), name);
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    const PMString profileID = utils->GetProfileID(name);
+    if (profileID.IsEmpty()) {
+      result = kSetProfileError;
+    } else {
+      AppendBool(request, target, method, utils->SetProfile(GetScriptObjectJobID(target), profileID));
+      result = kSuccess;
+    }
+  }
+  Debug("SetProfile", Text(result == kSuccess ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::GetLocalizedString(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetLocalizedString");
+  PMString name, text;
+  ReadText(request, ID("qzRf"), name);
+  const ErrorCode result = GetToolboxMessageKey(name, text);
+  if (result == kSuccess) AppendText(request, target, method, text);
+  Debug("GetLocalizedString", Text(result == kSuccess ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::ProcessJobLog(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("ProcessJobLog");
+  ErrorCode result = kNotLoggedInError;
+  if (LoggedIn()) {
+    PMString jobID, action;
+    ReadText(request, ID("qzQf"), jobID);
+    ReadText(request, ID("qzRh"), action);
+    ScriptData listData;
+    std::vector<ScriptData> list;
+    result = request->ExtractRequestData(ID("qzRi"), listData);
+    if (result == kSuccess) result = listData.GetList(list);
+    if (result == kSuccess) {
+      InterfacePtr<IQZUtils> utils = QZServices::Utils();
+      AppendBool(request, target, method, utils->ProcessJobLog(jobID, action, GetStringList(list)));
+    }
+  }
+  Debug("ProcessJobLog", Text(result == kSuccess ? "Success" : "Failure!"));
+  return result;
+}
+
+ErrorCode QZMScriptProvider::GetCookieValue(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetCookieValue");
+  PMString name;
+  ReadText(request, ID("qzPf"), name);
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  AppendText(request, target, method, utils ? utils->GetCookieValue(name) : PMString());
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::PlaceJobOnPageItem(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("PlaceJobOnPageItem");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString jobID;
+  ReadText(request, ID("qzQf"), jobID);
+  const UIDRef item = target ? target->GetUIDRef() : UIDRef();
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!utils->PlaceJob(jobID, item.GetDataBase(), item.GetUID())) return GetErrorResponse();
+  AppendBool(request, target, method, kTrue);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::PlaceJobOnPage(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("PlaceJobOnPage");
+  if (!LoggedIn()) return kNotLoggedInError;
+  PMString jobID, point, properties, layerName;
+  ReadText(request, ID("qzQf"), jobID);
+  ReadText(request, ID("qzRl"), point);
+  ReadText(request, ID("qzRp"), properties);
+  ScriptData layer;
+  if (request->ExtractRequestData(ID("qzRm"), layer) == kSuccess && !IsTextOrEmptyObjectValue(layer)) {
+    layerName = GetReferencedObjectName(layer);
+    if (layerName.IsEmpty()) return kServerCode9995Error;
+  }
+  bool16 showing = kFalse, autoflow = kFalse;
+  ReadBool(request, ID("qzRn"), showing);
+  ReadBool(request, ID("qzRo"), autoflow);
+  const UIDRef page = target ? target->GetUIDRef() : UIDRef();
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  K2Vector<IScript*> placed;
+  ErrorCode code = kFailure;
+  {
+    // The placement script works on the active document: for the length of
+    // the call that is the page's own document, whichever is in front.
+    HostScripting::ScopedActiveDocument active(page.GetDataBase());
+    code = utils->PlaceJobWithScript(placed, page.GetDataBase(), page.GetUID(), jobID, point, layerName, showing,
+                                     autoflow, properties);
+  }
+  if (code != kSuccess) {
+    for (IScript* o : placed) o->Release();
+    return GetErrorResponse();
+  }
+  ScriptData data;
+  data.SetObjectList(std::vector<IScript*>(placed.begin(), placed.end()));
+  for (IScript* o : placed) o->Release();
+  request->AppendReturnData(target, method, data);
+  return kSuccess;
+}
+
+ErrorCode QZMScriptProvider::GetSelectedJobIDs(IScriptRequestData* request, IScript* target, ScriptID method) {
+  Info("GetSelectedJobIDs");
+  InterfacePtr<IQZUIFacade> facade = QZServices::UIFacade();
+  AppendTexts(request, target, method, facade ? facade->GetSelectedJobs() : K2Vector<PMString>());
+  return kSuccess;
+}

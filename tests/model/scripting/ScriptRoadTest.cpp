@@ -1,0 +1,385 @@
+// The plug-in's scripting objects driven from JavaScript on the host's
+// engine against the stand-in server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "FilterRoutes.h"
+#include "HostClock.h"
+#include "HostLayout.h"
+#include "HostScripts.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IPageList.h"
+#include "IQuzaraFilterData.h"
+#include "UtilsBoss.h"
+#include "MainLoop.h"
+#include "ModelTestSupport.h"
+#include "QZMScriptIDs.h"
+#include "QZMScriptManager.h"
+
+namespace {
+
+using namespace qzscript;
+
+struct ScriptRun {
+  HostScripts::Result result;
+  std::vector<std::string> printed;
+  std::string Out() const {
+    std::string all;
+    for (const auto& l : printed) all += l + "\n";
+    return all;
+  }
+};
+
+class ScriptRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override { LogInToNewServer(); }
+
+  ScriptRun RunScript(const std::string& source) {
+    const auto path = documents_ / "script.js";
+    qztest::WriteFile(path, source);
+    ScriptRun run;
+    run.result = HostScripts::RunScriptFile(path.string(), [&](const std::string& line) { run.printed.push_back(line); });
+    return run;
+  }
+
+  std::vector<std::string> ModelLog() {
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+  }
+};
+
+TEST_F(ScriptRoadTest, LoginTenantAndServerAnswerFromTheModel) {
+  const ScriptRun run = RunScript(
+      "print(app.IsLoggedIn());\n"
+      "print(app.Logout());\n"
+      "print(app.IsLoggedIn());\n"
+      "try { app.Login('demo', 'wrong-secret-xyz'); } catch (e) { print('refused ' + e.number); }\n"
+      "print(app.Login('demo', 'demo'));\n"
+      "print(app.GetQuzaraServer() !== '');\n"
+      "print(typeof app.GetTenant());\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), "true\ntrue\nfalse\nrefused " + std::to_string(kLoginFailedError) + "\ntrue\ntrue\nstring\n");
+  for (const std::string& line : ModelLog()) EXPECT_EQ(line.find("wrong-secret-xyz"), std::string::npos) << line;
+}
+
+TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
+  const ScriptRun run = RunScript("var a = 1;\n\napp.SetFilterContext('All Jobs');\n");
+  EXPECT_EQ(run.result.error, kFilterError);
+  EXPECT_EQ(run.result.line, 3);
+  EXPECT_NE(run.result.value.GetUTF8String().find("filter"), std::string::npos) << run.result.value.GetUTF8String();
+}
+
+TEST_F(ScriptRoadTest, CreateJobDecodesItsNameAndReturnsAJobObject) {
+  const ScriptRun run = RunScript(
+      "var job = app.CreateJob('/', 'a%20b%C3%A9');\n"
+      "print(job.jobName);\n"
+      "print(job.jobID !== '');\n"
+      "try { job.GetParentJob(); } catch (e) { print('parent ' + e.number); }\n"
+      "print(job.GetChildJobs().length);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), std::string("a b\xC3\xA9\ntrue\nparent ") + std::to_string(kNoParentJobError) + "\n0\n");
+  bool stored = false;
+  for (const auto& job : server_->Jobs().All()) stored = stored || job.name == "a b\xC3\xA9";
+  EXPECT_TRUE(stored);
+}
+
+TEST_F(ScriptRoadTest, JobObjectsStandForTheJobsTheyName) {
+  const ScriptRun run = RunScript(
+      "var made = app.CreateJob('/', 'Holder');\n"
+      "var j = made.GetJobDetails();\n"
+      "print(j.jobName + ' ' + (j !== made) + ' ' + (j.jobID === made.jobID));\n"
+      "try { app.GetJobDetailsByPath('/no/such/job'); } catch (e) { print('path ' + e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "Holder true true\npath " + std::to_string(kPathNotFoundError) + "\n");
+}
+
+TEST_F(ScriptRoadTest, ZipThenUnzipGivesTheSameFiles) {
+  const auto src = documents_ / "src";
+  std::filesystem::create_directories(src / "sub");
+  qztest::WriteFile(src / "a.txt", "alpha");
+  qztest::WriteFile(src / "sub" / "b.bin", std::string("\0\1\2 beta", 9));
+  std::filesystem::create_directories(documents_ / "zips");
+  std::filesystem::create_directories(documents_ / "out");
+  HostScripts::SetScriptArg("src", src.string());
+  HostScripts::SetScriptArg("zips", (documents_ / "zips").string());
+  HostScripts::SetScriptArg("out", (documents_ / "out").string());
+  const ScriptRun run = RunScript(
+      "var a = app.scriptArgs;\n"
+      "print(app.ZipFolder(a.getValue('src'), 'bundle.zip', a.getValue('zips')));\n"
+      "print(app.UnZipFile(new File(a.getValue('zips') + '/bundle.zip'), a.getValue('out')));\n"
+      "try { app.ZipFolder(a.getValue('src'), 'x.zip', a.getValue('zips') + '/none'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "true\ntrue\n" + std::to_string(kTargetPathNotFoundError) + "\n");
+  const auto out = documents_ / "out";
+  auto find = [&](const std::string& name) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(out))
+      if (e.path().filename() == name) return qztest::ReadFile(e.path());
+    return std::string("<missing>");
+  };
+  EXPECT_EQ(find("a.txt"), "alpha");
+  EXPECT_EQ(find("b.bin"), std::string("\0\1\2 beta", 9));
+}
+
+TEST_F(ScriptRoadTest, WriteToLogKeepsAMessageOnOneLine) {
+  const ScriptRun run = RunScript("print(app.WriteToLog('first\\r\\nINFO forged line', 'qzRa'));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  int hits = 0;
+  for (const std::string& line : ModelLog()) {
+    if (line.find("forged line") == std::string::npos) continue;
+    ++hits;
+    EXPECT_NE(line.find("first"), std::string::npos) << line;
+    EXPECT_NE(line.find("WriteToLog"), std::string::npos) << line;
+    EXPECT_NE(line.find("WARN"), std::string::npos) << line;
+  }
+  EXPECT_EQ(hits, 1);
+}
+
+TEST_F(ScriptRoadTest, PropertiesAnswerEmptyWhenLoggedOutAndIgnoreWrites) {
+  const ScriptRun run = RunScript(
+      "var job = app.CreateJob('/', 'Props');\n"
+      "job.jobName = 'changed';\n"
+      "print(job.jobName);\n"
+      "app.Logout();\n"
+      "print('[' + job.jobName + ']');\n"
+      "try { app.isReadOnly; } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "Props\n[]\n");
+}
+
+TEST_F(ScriptRoadTest, ExecuteFilterRefusesAFilterItCannotSet) {
+  const ScriptRun run = RunScript(
+      "try { app.ExecuteFilter('All Jobs'); } catch (e) { print(e.number); }\n"
+      "try { app.ExecuteFilter('No such saved filter'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), std::to_string(kFilterError) + "\n" + std::to_string(kFilterError) + "\n");
+}
+
+// Scheduled executions on the virtual clock.
+class ScheduledScriptTest : public ScriptRoadTest {
+ protected:
+  void SetUp() override {
+    ScriptRoadTest::SetUp();
+    HostClock::UseVirtualClock();
+  }
+  void TearDown() override {
+    QZMScriptManager::Get().RemoveAllScriptExecutions();
+    ScriptRoadTest::TearDown();
+  }
+  // A script that appends its name to a file when it runs.
+  std::string Marker(const std::string& name) {
+    const auto path = documents_ / (name + ".js");
+    qztest::WriteFile(path, "app.WriteToLog('ran " + name + "');\n");
+    return path.string();
+  }
+  int Ran(const std::string& name) {
+    int n = 0;
+    for (const std::string& line : ModelLog()) n += line.find("ran " + name) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(ScheduledScriptTest, OnlyTheLastAddedRunsAndBothStayListed) {
+  HostScripts::SetScriptArg("a", Marker("A"));
+  HostScripts::SetScriptArg("b", Marker("B"));
+  const ScriptRun run = RunScript(
+      "app.ScheduleScriptExecutionOnInterval(app.scriptArgs.getValue('a'), 5);\n"
+      "app.ScheduleScriptExecutionOnInterval(app.scriptArgs.getValue('b'), 10);\n"
+      "print(app.GetScheduleScriptExecutions().length);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  HostClock::Advance(20000);
+  EXPECT_EQ(Ran("A"), 0);
+  EXPECT_EQ(Ran("B"), 1);
+  EXPECT_EQ(QZMScriptManager::Get().GetScriptExecutionIDs().size(), 2u);
+  EXPECT_FALSE(QZMScriptManager::IsArmed());
+}
+
+TEST_F(ScheduledScriptTest, IntervalZeroFiresOnTheNextTickAndRemovingCancels) {
+  const PMString zero = QZMScriptManager::Get().AddScriptExecution(PMString(Marker("Z")), 0);
+  HostClock::Advance(1);
+  EXPECT_EQ(Ran("Z"), 1);
+  const PMString later = QZMScriptManager::Get().AddScriptExecution(PMString(Marker("L")), 30);
+  EXPECT_TRUE(QZMScriptManager::IsArmed());
+  // Removing any execution, even one that ran, stops the armed one.
+  EXPECT_TRUE(QZMScriptManager::Get().RemoveScriptExecution(zero));
+  EXPECT_FALSE(QZMScriptManager::IsArmed());
+  HostClock::Advance(60000);
+  EXPECT_EQ(Ran("L"), 0);
+  EXPECT_TRUE(QZMScriptManager::Get().HasScriptExecution(later));
+}
+
+TEST_F(ScheduledScriptTest, IntervalsTheTimerCannotHoldAreRefused) {
+  HostScripts::SetScriptArg("a", Marker("A"));
+  const ScriptRun run = RunScript(
+      "var f = app.scriptArgs.getValue('a');\n"
+      "[-1, 2147484, 3000000000, 1.5].forEach(function (s) {\n"
+      "  try { app.ScheduleScriptExecutionOnInterval(f, s); print('accepted ' + s); } catch (e) { print(e.number); }\n"
+      "});\n"
+      "print(app.GetScheduleScriptExecutions().length);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  const std::string refused = std::to_string(kInvalidIntervalError) + "\n";
+  EXPECT_EQ(run.Out(), refused + refused + refused + refused + "0\n");
+}
+
+TEST_F(ScheduledScriptTest, AScriptThatSchedulesAnotherWhileRunningIsStopped) {
+  const std::string inner = Marker("Inner");
+  const auto outer = documents_ / "outer.js";
+  qztest::WriteFile(outer, "app.WriteToLog('ran Outer'); app.ScheduleScriptExecutionOnInterval(" +
+                               std::string("'") + inner + "', 1);\n");
+  QZMScriptManager::Get().AddScriptExecution(PMString(outer.string()), 1);
+  HostClock::Advance(5000);
+  EXPECT_EQ(Ran("Outer"), 1);
+  EXPECT_EQ(Ran("Inner"), 0);
+  EXPECT_EQ(QZMScriptManager::Get().GetScriptExecutionIDs().size(), 2u);
+  EXPECT_FALSE(QZMScriptManager::IsArmed());
+}
+
+}  // namespace
+
+namespace {
+
+// The example script of the repository walks the main road.
+TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
+  HostScripts::ClearScriptArgs();
+  HostScripts::SetScriptArg("user", "demo");
+  HostScripts::SetScriptArg("password", "demo");
+  ScriptRun run;
+  run.result = HostScripts::RunScriptFile(QZ_SOURCE_DIR "/examples/road.js",
+                                          [&](const std::string& line) { run.printed.push_back(line); });
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  const std::string out = run.Out();
+  EXPECT_NE(out.find("logged in: true\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("job: Road job\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("checked out: "), std::string::npos) << out;
+  EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
+}
+
+}  // namespace
+
+namespace {
+
+// Placing a job from a script: on the page the script names, in that page's
+// own document, whichever document is in front.
+class ScriptPlacementTest : public ScriptRoadTest {
+ protected:
+  void SetUp() override {
+    ScriptRoadTest::SetUp();
+    qzserver::StoredJob job;
+    job.id = "501";
+    job.name = "Photo";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision("501", "photo.jpg", "jpeg bytes", 1767225600000LL);
+    first_ = UtilsBoss::Query<IDocumentCommands>()->New("First.indd");
+    second_ = UtilsBoss::Query<IDocumentCommands>()->New("Second.indd");
+  }
+  int32 ItemsOn(const UIDRef& doc) {
+    const UID page = InstantiateInterface<IPageList>(doc)->GetNthPageUID(0);
+    return HostLayout::GetFramesOnPage(UIDRef(doc.GetDataBase(), page)).Length();
+  }
+  UIDRef first_, second_;
+};
+
+TEST_F(ScriptPlacementTest, PlaceJobOnPagePlacesInThePagesOwnDocument) {
+  ASSERT_EQ(ItemsOn(first_), 0);
+  const ScriptRun run = RunScript(
+      "var page = app.documents.item('First.indd').pages.item(0);\n"
+      "var placed = page.PlaceJobOnPage('501', '(10,20)');\n"
+      "print(placed.length + ' ' + app.activeDocument.name);\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(ItemsOn(first_), 1);
+  EXPECT_EQ(ItemsOn(second_), 0) << "the front document is left alone";
+}
+
+TEST_F(ScriptPlacementTest, LayerArgumentsAreCheckedAndNeverRunAsCode) {
+  HostScripts::SetScriptArg("odd", "it's \\ a\nlayer'); app.Logout(); ('");
+  const ScriptRun run = RunScript(
+      "var page = app.activeDocument.pages.item(0);\n"
+      "try { page.PlaceJobOnPage('501', '', app.activeDocument.layers.item(app.scriptArgs.getValue('odd'))); }\n"
+      "catch (e) { print(e.number); }\n"
+      "print(app.IsLoggedIn());\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), std::to_string(kServerCode9995Error) + "\ntrue\n");
+  EXPECT_EQ(ItemsOn(second_), 0);
+}
+
+TEST_F(ScriptPlacementTest, ADeletedJobIsNotPlacedIntoAPageItem) {
+  server_->Jobs().Update("501", [](qzserver::StoredJob& j) { j.deleted = true; });
+  const ScriptRun run = RunScript(
+      "var page = app.activeDocument.pages.item(0);\n"
+      "var frame = page.place(new File('/tmp/any.jpg'))[0];\n"
+      "try { frame.PlaceJobOnPageItem('501'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), std::to_string(kServerCode9996Error) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A saved filter's jobs come back as one job object each, and a filter the
+// model cannot set runs nothing.
+class ExecuteFilterTest : public ScriptRoadTest {
+ protected:
+  void SetUp() override {
+    auto queries = std::make_shared<qzserver::SavedQueryReplies>();
+    queries->Put("Q-7", qzserver::SavedQueryReply(qztest::JobXml("71", "", "S-draft") + qztest::JobXml("72", "", "S-draft")));
+    LogInToNewServer([&](qzserver::StandInServer& server) { qzserver::InstallFilterRoutes(server, queries); });
+    InterfacePtr<IQuzaraFilterData> filters(qztest::WorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS));
+    ASSERT_TRUE(filters);
+    filters->SetFilterList(PMString(
+        "<ServerResponse><success>true</success><resultList>"
+        "<QueryTO><name>Seventies</name><uniqueIdentifier>Q-7</uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
+        "<QueryTO><name>Broken</name><uniqueIdentifier></uniqueIdentifier><isGlobal>false</isGlobal></QueryTO>"
+        "</resultList></ServerResponse>"));
+  }
+};
+
+TEST_F(ExecuteFilterTest, TheFiltersJobsComeBackAsJobObjects) {
+  const ScriptRun run = RunScript(
+      "var a = app.ExecuteFilter('Seventies'), b = app.ExecuteFilter('Seventies');\n"
+      "var ids = [];\n"
+      "for (var i = 0; i < a.length; ++i) ids.push(a[i].jobID);\n"
+      "print(ids.join(',') + ' ' + (a[0] !== b[0]) + ' ' + (a[0].jobID === b[0].jobID));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "71,72 true true\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecuteFilterTest, AFilterTheModelCannotSetRunsNothing) {
+  server_->ClearRequests();
+  const ScriptRun run = RunScript("try { app.ExecuteFilter('Broken'); } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
+  EXPECT_EQ(run.Out(), std::to_string(kFilterError) + "\n");
+  for (const auto& request : server_->Requests())
+    EXPECT_EQ(request.path.find("query"), std::string::npos) << request.path;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRoadTest, CreateChildJobDecodesItsNameAndReturnsTheNewJob) {
+  const ScriptRun run = RunScript(
+      "var parent = app.CreateJob('/', 'Parent');\n"
+      "var kid = parent.CreateChildJob('Kid%20one');\n"
+      "print(kid.jobName + ' ' + (kid.jobID !== parent.jobID));\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "Kid one true\n");
+}
+
+TEST_F(ScriptRoadTest, TheReadOnlyFlagNeedsAFrontDocument) {
+  const ScriptRun none = RunScript("try { app.isReadOnly; } catch (e) { print(e.number); }\n");
+  ASSERT_EQ(none.result.error, kSuccess) << none.result.value.GetUTF8String();
+  EXPECT_EQ(none.Out(), std::to_string(kReadOnlyPropertyError) + "\n");
+  UtilsBoss::Query<IDocumentCommands>()->New("Layout.indd");
+  const ScriptRun open = RunScript("print(app.isReadOnly);\n");
+  ASSERT_EQ(open.result.error, kSuccess) << open.result.value.GetUTF8String();
+  EXPECT_EQ(open.Out(), "false\n");
+}
+
+}  // namespace
