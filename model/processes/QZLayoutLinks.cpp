@@ -87,11 +87,10 @@ void CQZMLayoutJobProcessor::AddLinkAndScriptTags(CQZJobTO& parentJob, CQZJobTO&
   InterfacePtr<ILink> hostLink(InstantiateInterface<ILink>(linkRef));
   if (!hostLink) return;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
-  if (!utils || !documents) return;
-  const PMString linkToID = utils->GenerateUUID();
-  documents->AddScriptTagsForLink(newJob.GetJobID(), linkToID, linkRef, newJob.HasAssets() ? kFalse : kTrue,
-                                  parentJob.GetFileID(linkToID));
+  if (!utils) return;
+  // The layout's record labels the link and takes the link into its list
+  // (a new link-to ID for a link it does not know yet).
+  parentJob.AddLinkAndScriptTags(newJob, linkRef);
   utils->Broadcast(IQZJobsController::kJobsUpdatedMsg, PMString());
 }
 

@@ -277,6 +277,8 @@ TEST_F(LayoutJobProcessorTest, AddingLinkTagsNeedsAHostLink) {
   processor_->AddLinkAndScriptTags(parent, child, doc.GetDataBase(), link.GetUID());
   EXPECT_EQ(Tag(link, kJobKey), "201");
   EXPECT_FALSE(Tag(link, kLinkToKey).empty());
+  ASSERT_EQ(parent.GetLinkListTO().GetLinkTOs().size(), 1u) << "the layout's record takes the link";
+  EXPECT_EQ(U8(parent.GetLinkListTO().GetLinkTOs()[0].GetLinkToID()), Tag(link, kLinkToKey));
   CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
   size_t updated = 0;
   for (const auto& delivery : recorder_.Take()) updated += delivery.messageID == 0x1A4F26;
