@@ -63,6 +63,7 @@ class ScriptData {
   // A text value read as a file path.
   ErrorCode GetFile(IDFile& out) const;
   ErrorCode GetList(std::vector<ScriptData>& out) const;
+  // Appends the objects of a list (new references the caller releases).
   ErrorCode GetObjectList(std::vector<IScript*>& out) const;
   // Any value as text: numbers in decimal, booleans as true or false, lists
   // joined with ",", an object as its text form.
