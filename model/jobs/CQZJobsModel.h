@@ -362,6 +362,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
                         const UIDRef& link) override;
   void ProcessRemoveJobLink(IDataBase* db, UID item) override;
 
+  // --- versions, revisions and locks (CQZJobsModelVersions.cpp; SaveVersion, Lock and UnLock above) ---
+  void UpdateRevisionData(const PMString& jobID, const PMString& filePath) override;
+
  private:
   static constexpr char kClassName[] = "CQZJobsModel";
   static constexpr const char* kMyJobsFilterID = "MyJobsFilterID";

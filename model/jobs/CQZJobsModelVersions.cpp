@@ -6,6 +6,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZMLayoutJobProcessor.h"
 #include "IQZMSaveVersionProcess.h"
+#include "QZJobCreation.h"
 #include "QZJobVersions.h"
 #include "QZServices.h"
 
@@ -124,4 +125,14 @@ int32 CQZJobsModel::UnLock(const K2Vector<PMString>& jobIDs) {
     if (job && job->UnLock()) ++unlocked;
   }
   return unlocked;
+}
+
+void CQZJobsModel::UpdateRevisionData(const PMString& jobID, const PMString& filePath) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job || filePath.IsEmpty()) return;
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(*job);
+  K2Vector<PMString> files;
+  files.push_back(filePath);
+  qzjobs::SetRevisionForJobs(jobs, files);
 }

@@ -510,4 +510,8 @@ class IQZJobsModel : public IPMUnknown {
   // The link, or the frame a link feeds, is leaving its managed layout: the
   // panels are told that the layout's jobs changed.
   virtual void ProcessRemoveJobLink(IDataBase* db, UID item) = 0;
+  // The file (the job's document, closed and saved by the UI) goes up at once
+  // as the job's next revision; a job the user still holds gets a version
+  // too. Nothing for a job that cannot be found or an empty path.
+  virtual void UpdateRevisionData(const PMString& jobID, const PMString& filePath) = 0;
 };

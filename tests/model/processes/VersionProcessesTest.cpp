@@ -256,4 +256,19 @@ TEST_F(VersionProcessesTest, SetRevisionUploadsEachJobsFileAndSavesAVersionOfHel
   EXPECT_EQ(RunningProcesses(), 0) << "never installed, never counted";
 }
 
+// The UI's new revision of a job from its saved file: the revision goes up
+// at once; an unknown job or no file sends nothing.
+TEST_F(VersionProcessesTest, UpdateRevisionDataUploadsTheFileAtOnce) {
+  const CQZJobTO job = EditedJob("860", "saved by the UI");
+  server_->ClearRequests();
+  model_->UpdateRevisionData("860", PMString());
+  model_->UpdateRevisionData("", job.GetLocalFile());
+  EXPECT_TRUE(server_->Requests().empty());
+  model_->UpdateRevisionData("860", job.GetLocalFile());
+  const qztest::ProcessRun run = Pump();
+  ASSERT_EQ(run.To(kSetRevisionPath).size(), 1u);
+  EXPECT_EQ(Store().Get("860")->Current()->bytes, "saved by the UI");
+  EXPECT_TRUE(run.Broadcast(kVersionSavedMsg)) << "the user still holds the job";
+}
+
 }  // namespace
