@@ -19,7 +19,7 @@ const bool gRegistered = [] {
       {
           {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}}},
           // Each document's flag that its check for updated placed jobs is skipped.
-          {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}}},
+          {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}, {IID_IQZMDOCUMENTREVERTED, kBoolDataImpl}}},
           {kWorkspaceBoss,
            "kWorkspaceBoss",
            {
