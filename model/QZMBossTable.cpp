@@ -10,6 +10,7 @@
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
+#include "QZMWithdrawIDs.h"
 #include "QZMWorkspaceStateIDs.h"
 
 namespace {
@@ -70,6 +71,12 @@ const bool gRegistered = [] {
            {{IID_ICOMMAND, kQZMNotifyOpenJobsCmdImpl},
             {IID_IQZMBROADCASTJOBIDSDATA, kStringDataImpl},
             {IID_IQZMOPENJOBSPROTOCOLDATA, kQZMIntDataImpl}}},
+          // Withdraw a job's document into an unmanaged copy.
+          {kQZMWithdrawDocumentCmdBoss,
+           "kQZMWithdrawDocumentCmdBoss",
+           {{IID_ICOMMAND, kQZMWithdrawDocumentCmdImpl},
+            {IID_IQZMWITHDRAWDOCPATHDATA, kStringDataImpl},
+            {IID_IQZMWITHDRAWWORKFILEDATA, kStringDataImpl}}},
           {kQZMSetServerCmdBoss,
            "kQZMSetServerCmdBoss",
            {{IID_ICOMMAND, kQZMSetServerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}, {IID_IQZREGIONSTRINGDATA, kStringDataImpl}}},

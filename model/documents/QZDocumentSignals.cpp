@@ -31,6 +31,7 @@ constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 constexpr int32 kQZUISaveOnCloseDocumentMsg = 0x1AA13A;
 constexpr int32 kQZMClearFilterMsg = 0x1A4F15;
 constexpr int32 kQZMClearFilterPanelMsg = 0x1A4F25;
+constexpr int32 kRelinkFailureDialogID = 64120;
 
 PMString Quoted(const PMString& path) { return PMString("'") + path + PMString("'"); }
 
@@ -186,7 +187,27 @@ class Signals {
     if (fUtils) fUtils->Broadcast(kQZMDeferredInvalidateOpenDocsMsg, PMString());
   }
 
+  void HandleRelinkFailureLinks(const UIDRef& doc, const UIDList& links) {
+    Info("HandleRelinkFailureLinks");
+    if (!fDocs || !fUtils) return;
+    const K2Vector<PMString> names = fDocs->GetUniqueQZLinkNames(doc, links);
+    if (names.empty()) return;
+    PMString message = Translated("0x1a4f00kQZMRelinkFailureMsgKey");
+    message.Append("\n");
+    message.Append(fUtils->BuildStringFromList(names, PMString("\n")));
+    message.Append("\n\n");
+    message.Append(Translated("0x1a4f00kQZMRelinkFailureConfirmationMsgKey"));
+    if (!fUtils->ShowAlert(PMString("0x1a4f00kQZMRelinkFailureTitleKey"), message, kRelinkFailureDialogID)) return;
+    for (int32 i = 0; i < links.Length(); ++i) fDocs->ClearQuzaraLinkReferences(links.GetRef(i), PMString());
+  }
+
  private:
+  static PMString Translated(const char* key) {
+    PMString text(key);
+    text.Translate();
+    return text;
+  }
+
   PMString fClass;
   InterfacePtr<IQZUtils> fUtils = QZServices::Utils();
   InterfacePtr<IQZMDocumentUtils> fDocs = QZServices::DocumentUtils();
@@ -205,6 +226,9 @@ void ProcessBeforeClose(const PMString& className, const UIDRef& doc, const IDFi
 }
 void HandleAddOrReplaceLink(const PMString& className, ISignalMgr& signalMgr) {
   Signals(className).HandleAddOrReplaceLink(signalMgr);
+}
+void HandleRelinkFailureLinks(const PMString& className, const UIDRef& doc, const UIDList& links) {
+  Signals(className).HandleRelinkFailureLinks(doc, links);
 }
 
 }  // namespace QZDocumentSignals

@@ -5,6 +5,7 @@
 // released, and the placed items' job links registered.
 #include "IResponder.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 namespace QZDocumentSignals {
 
@@ -13,5 +14,10 @@ void ProcessAfterSave(const PMString& className, const IDocumentSignalData& data
 void ProcessBeforeClose(const PMString& className, const UIDRef& doc, const IDFile& file, int32 uiFlags);
 // The signal's every item goes to the document's job.
 void HandleAddOrReplaceLink(const PMString& className, ISignalMgr& signalMgr);
+
+// Asks whether the managed links a relinking left unmatched are cut loose
+// from the workflow; when the user agrees, every link of the list loses its
+// job labels.
+void HandleRelinkFailureLinks(const PMString& className, const UIDRef& doc, const UIDList& links);
 
 }  // namespace QZDocumentSignals

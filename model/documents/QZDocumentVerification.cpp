@@ -3,6 +3,8 @@
 // makes it fit for work or fails the host's open.
 #include "QZDocumentVerification.h"
 
+#include "QZDuplicatedLinks.h"
+
 #include <memory>
 #include <utility>
 
@@ -257,7 +259,7 @@ class Verifier {
     fUtils->HandleDocumentFilterPanel();
     RebuildRemarks();
     fUtils->WarnInAccessiblePlacedJobs(fDoc.GetDataBase(), fDoc.GetUID());
-    qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "HandleDuplicatedJobWithChildren");
+    QZDuplicatedLinks::HandleDuplicatedJobWithChildren(fClass, jobID, fDoc);
     fUtils->InterrogateLinks(fDoc.GetDataBase(), fDoc.GetUID());
     qzmodel::NotBuiltIn("CQZMDocumentUtils", "UnCacheWebLinks");
     AddDocumentFilter(*job);

@@ -97,6 +97,12 @@ class DocumentSignalsTest : public StoryJobTest {
     });
   }
 
+  size_t RedrawsLogged() {
+    const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find(" - InvalidateOpenDocs") != std::string::npos; });
+  }
+
   InterfacePtr<IDocFileHandler> files_ = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
 };
 
@@ -190,6 +196,48 @@ TEST_F(DocumentSignalsTest, ACacheFolderThatStillHoldsFilesStays) {
   ASSERT_EQ(files_->Close(doc, K2::kSuppressUI, kFalse, 0), kSuccess);
   EXPECT_FALSE(fs::exists(CacheOf("501")));
   EXPECT_TRUE(fs::exists(other));
+}
+
+// Added or replaced links are taken up, with the open documents redrawn,
+// unless the UI has the document utilities ignore link changes or the
+// document is a read-only copy; the same holds for removed links.
+TEST_F(DocumentSignalsTest, LinkSignalsAreLeftAloneWhileIgnoredAndOnReadOnlyCopies) {
+  InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+  const struct {
+    const char* what;
+    bool ignoring;
+    bool readOnly;
+    bool taken;
+  } rows[] = {
+      {"a managed layout", false, false, true},
+      {"while the UI writes a document out", true, false, false},
+      {"a read-only copy", false, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const UIDRef doc = documents_list_->NewDoc("Links.indd");
+    InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.jobid", "501");
+    if (row.readOnly) InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.readOnly", "true");
+    IDataBase* db = doc.GetDataBase();
+    UIDList items(db);
+    items.Append(db->NewUID(kPageItemBoss));
+    items.Append(db->NewUID(kPageItemBoss));
+    docs->SetIgnoreLinkChanges(row.ignoring ? kTrue : kFalse);
+    const size_t redrawsBefore = RedrawsLogged();
+    const size_t addedBefore = ResponderLogged("HandleAddOrReplaceLink");
+    const size_t removedBefore = ResponderLogged("ProcessRemoveJobLink");
+
+    HostResponders::SendLinkSignal(HostSignals::kAfterAddLinkSignal, items);
+    HostResponders::SendLinkSignal(HostSignals::kRemoveLinksSignal, items);
+    docs->SetIgnoreLinkChanges(kFalse);
+    qztest::BroadcastRecorder::Drain();
+
+    EXPECT_EQ(ResponderLogged("HandleAddOrReplaceLink") - addedBefore, row.taken ? 1u : 0u);
+    EXPECT_EQ(ResponderLogged("ProcessRemoveJobLink") - removedBefore, row.taken ? 1u : 0u);
+    // The broadcast has the open documents redrawn from the queue.
+    EXPECT_EQ(RedrawsLogged() > redrawsBefore, row.taken);
+    documents_list_->CloseDoc(doc);
+  }
 }
 
 }  // namespace
