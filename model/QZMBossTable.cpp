@@ -12,6 +12,7 @@
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
+#include "QZMWithdrawIDs.h"
 #include "QZMWorkspaceStateIDs.h"
 
 namespace {
@@ -21,7 +22,7 @@ const bool gRegistered = [] {
       {
           {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}}},
           // Each document's flag that its check for updated placed jobs is skipped.
-          {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}}},
+          {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}, {IID_IQZMDOCUMENTREVERTED, kBoolDataImpl}}},
           {kWorkspaceBoss,
            "kWorkspaceBoss",
            {
@@ -72,6 +73,12 @@ const bool gRegistered = [] {
            {{IID_ICOMMAND, kQZMNotifyOpenJobsCmdImpl},
             {IID_IQZMBROADCASTJOBIDSDATA, kStringDataImpl},
             {IID_IQZMOPENJOBSPROTOCOLDATA, kQZMIntDataImpl}}},
+          // Withdraw a job's document into an unmanaged copy.
+          {kQZMWithdrawDocumentCmdBoss,
+           "kQZMWithdrawDocumentCmdBoss",
+           {{IID_ICOMMAND, kQZMWithdrawDocumentCmdImpl},
+            {IID_IQZMWITHDRAWDOCPATHDATA, kStringDataImpl},
+            {IID_IQZMWITHDRAWWORKFILEDATA, kStringDataImpl}}},
           {kQZMSetServerCmdBoss,
            "kQZMSetServerCmdBoss",
            {{IID_ICOMMAND, kQZMSetServerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}, {IID_IQZREGIONSTRINGDATA, kStringDataImpl}}},

@@ -1,24 +1,89 @@
-// Save a copy of a document file as a new job, from the command queue. Taking
-// the copy over as a job is not built yet: the command says so and fails.
+// Save a copy of a document file as a new job, from the command queue: the
+// job is created on the server, the copy goes into its folder and opens as
+// its working file, stripped of the old job and labelled for the new one,
+// and is uploaded as the new job's revision.
+#include <exception>
 #include <typeinfo>
 
+#include "CJobFileManager.h"
+#include "CQZJobTO.h"
+#include "CQZMXmlUtils.h"
 #include "Command.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
+#include "IDocumentCommands.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
 #include "QZMID.h"
-#include "QZNotBuilt.h"
+#include "UtilsBoss.h"
+
+namespace {
+// Every panel refreshes: a job appeared.
+constexpr int32 kQZMRefreshAllMsg = 0x1A4F0F;
+
+// The new job is named after the copy's file, without its extension.
+PMString JobNameOf(const IDFile& file) {
+  const std::string name = file.GetFileName().GetUTF8String();
+  const size_t dot = name.rfind('.');
+  return PMString((dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)).c_str());
+}
+}  // namespace
 
 class CQZMSaveACopyCmd : public Command {
  public:
   explicit CQZMSaveACopyCmd(IPMUnknown* boss) : Command(boss) {}
 
   void Do() override {
-    InterfacePtr<IStringData> path(this, IID_IQZMSAVEACOPYDATA);
-    ModelLogInfo(PMString(typeid(*this).name()), "Do", path ? path->Get() : PMString());
-    ErrorUtils::PMSetGlobalErrorCode(qzmodel::NotBuiltIn("CQZMSaveACopyCmd", "Do", kFailure));
+    ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
+    try {
+      InterfacePtr<IStringData> path(this, IID_IQZMSAVEACOPYDATA);
+      if (!path || !SaveACopy(path->Get())) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    } catch (const std::exception& e) {
+      if (InterfacePtr<IQZUtils> utils = qzcommands::Utils()) utils->HandleException(e);
+    }
+  }
+
+ private:
+  bool SaveACopy(const PMString& path) {
+    InterfacePtr<IQZJobsModel> model(qzcommands::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+    InterfacePtr<IQZUtils> utils = qzcommands::Utils();
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    if (path.IsEmpty() || !model || !utils || !docs) return false;
+    const IDFile file(path);
+    const PMString reply = model->AddJobSimple(JobNameOf(file), PMString(), PMString(), kTrue, kFalse);
+    if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+    K2Vector<CQZJobTO> jobs = model->BuildJobTOArray(reply);
+    if (jobs.empty()) return false;
+    CQZJobTO& job = jobs.front();
+    const PMString copyPath = CJobFileManager::AddFileToJobFolder(job, file);
+    if (copyPath.IsEmpty()) return false;
+
+    docs->SetWithdrawnDocumentPath(copyPath);
+    const bool opened = OpenAsNewJob(job, copyPath, *utils, *docs);
+    docs->SetWithdrawnDocumentPath(PMString());
+    if (opened) utils->Broadcast(kQZMRefreshAllMsg, PMString());
+    return opened;
+  }
+
+  bool OpenAsNewJob(CQZJobTO& job, const PMString& copyPath, IQZUtils& utils, IQZMDocumentUtils& docs) {
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    if (!commands) return false;
+    UIDRef doc = kInvalidUIDRef;
+    if (commands->Open(&doc, IDFile(copyPath), K2::kFullUI, IDocumentCommands::kOpenDefault,
+                       IDocumentCommands::kDontLock, kTrue, 0) != kSuccess ||
+        !doc.GetDataBase())
+      return false;
+    docs.CleanDocument(doc);
+    docs.UpdateDocScriptTags(doc, job);
+    CJobFileManager::SaveDocument(doc);
+    // The reply is not examined: the copy is the user's working file either
+    // way and goes up with the next check-in.
+    job.SetSimpleRevisionForJob(copyPath, utils.GetQuzaraPanelID(), kFalse);
+    utils.InvalidateOpenDocs();
+    return true;
   }
 };
 

@@ -12,10 +12,11 @@
 #include "IQZJobsModel.h"
 #include "IResponder.h"
 #include "ModelLog.h"
+#include "QZDocumentCleaning.h"
+#include "QZDocumentSignals.h"
 #include "QZDocumentVerification.h"
 #include "QZMDocResponderIDs.h"
 #include "QZMID.h"
-#include "QZNotBuilt.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 
@@ -80,10 +81,10 @@ class CQZMHostDocumentAdapter : public CPMUnknown<CResponder> {
         QZDocumentVerification::ProcessAfterOpen(ClassName(), *data);
         break;
       case HostSignals::kBeforeSaveDocSignal:
-        qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "ProcessBeforeSave");
+        QZDocumentSignals::ProcessBeforeSave(ClassName(), *data);
         break;
       case HostSignals::kAfterSaveDocSignal:
-        qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "ProcessAfterSave");
+        QZDocumentSignals::ProcessAfterSave(ClassName(), *data);
         break;
       case HostSignals::kBeforeCloseDocSignal:
         ProcessBeforeClose(data->GetDocument(), data->GetFile(), uiFlags);
@@ -103,7 +104,7 @@ class CQZMHostDocumentAdapter : public CPMUnknown<CResponder> {
     switch (id) {
       case HostSignals::kAfterAddLinkSignal:
       case HostSignals::kAfterReplaceLinkSignal:
-        qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "HandleAddOrReplaceLink");
+        QZDocumentSignals::HandleAddOrReplaceLink(ClassName(), signalMgr);
         return true;
       case HostSignals::kRemoveLinksSignal:
         ProcessRemoveJobLink(signalMgr);
@@ -115,6 +116,7 @@ class CQZMHostDocumentAdapter : public CPMUnknown<CResponder> {
 
   // Each removed link's job link leaves the document's job.
   void ProcessRemoveJobLink(ISignalMgr& signalMgr) {
+    if (QZDocumentCleaning::IsIgnoringLinkChanges()) return;
     InterfacePtr<IRemovedLinksData> removed(&signalMgr, IID_IREMOVEDLINKSDATA);
     if (!removed) return;
     const UIDList links = removed->GetLinks();
@@ -129,8 +131,8 @@ class CQZMHostDocumentAdapter : public CPMUnknown<CResponder> {
     for (int32 i = 0; i < links.Length(); ++i) model->ProcessRemoveJobLink(db, links[i]);
   }
 
-  void ProcessBeforeClose(const UIDRef&, const IDFile&, int32) {
-    qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "ProcessBeforeClose");
+  void ProcessBeforeClose(const UIDRef& doc, const IDFile& file, int32 uiFlags) {
+    QZDocumentSignals::ProcessBeforeClose(ClassName(), doc, file, uiFlags);
   }
 };
 CREATE_PMINTERFACE(CQZMHostDocumentAdapter, kQZMHostDocumentAdapterImpl)

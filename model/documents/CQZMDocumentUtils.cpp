@@ -26,6 +26,7 @@
 #include "IStory.h"
 #include "IStringData.h"
 #include "ModelLog.h"
+#include "QZDocumentCleaning.h"
 #include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
 #include "QZLabels.h"
@@ -33,6 +34,7 @@
 #include "QZMatchingLinks.h"
 #include "QZNotBuilt.h"
 #include "QZPageItems.h"
+#include "QZPlacedICMLJobs.h"
 #include "QZPlacementDocs.h"
 #include "QZServices.h"
 #include "QZStoryLinks.h"
@@ -66,7 +68,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     Log("AbortLoadedPlaceGun");
     QZPlacementDocs::AbortLoadedPlaceGun(doc);
   }
-  void AddPlacedICMLJobs(K2Vector<PMString>&) override { qzmodel::NotBuiltIn(kSelf, "AddPlacedICMLJobs"); }
+  void AddPlacedICMLJobs(K2Vector<PMString>& jobIDs) override { QZPlacedICMLJobs::AddPlacedICMLJobs(jobIDs); }
   void AddScriptTagsForLink(const PMString& jobID, const PMString& linkToID, const UIDRef& link, bool16 isPromise,
                             const PMString& fileID) override {
     Log("AddScriptTagsForLink");
@@ -81,7 +83,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     if (ui) ui->BringLayoutToFront(jobID);
   }
   bool16 IsExcludedLink(const UIDRef&) override { return qzmodel::NotBuiltIn(kSelf, "IsExcludedLink", kFalse); }
-  void CleanDocument(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "CleanDocument"); }
+  void CleanDocument(const UIDRef& doc) override { QZDocumentCleaning::CleanDocument(doc); }
   void ClearLinkReferences(const UIDRef&, const PMString&) override {
     qzmodel::NotBuiltIn(kSelf, "ClearLinkReferences");
   }
@@ -288,15 +290,11 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     return count;
   }
   UID GetOwnerPageUID(const UIDRef& item) override { return QZPageItems::GetOwnerPageUID(item); }
-  K2Vector<PMString> GetPlacedICMLJobsForCheckOut(const UIDRef&) override {
-    return qzmodel::NotBuiltIn(kSelf, "GetPlacedICMLJobsForCheckOut", K2Vector<PMString>());
-  }
+  K2Vector<PMString> GetPlacedICMLJobsForCheckOut(const UIDRef& doc) override { return QZPlacedICMLJobs::ForCheckOut(doc); }
   K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) override {
     return QZStoryLinks::GetPlacedICMLJobsForCheckIn(doc);
   }
-  K2Vector<PMString> GetPlacedICMLJobsForSaveVersion(const UIDRef&) override {
-    return qzmodel::NotBuiltIn(kSelf, "GetPlacedICMLJobsForSaveVersion", K2Vector<PMString>());
-  }
+  K2Vector<PMString> GetPlacedICMLJobsForSaveVersion(const UIDRef& doc) override { return QZPlacedICMLJobs::ForSaveVersion(doc); }
   K2Vector<PMString> GetPlacedQZJobs(const UIDRef& doc) override {
     Log("GetPlacedQZJobs");
     K2Vector<PMString> jobs;
@@ -464,16 +462,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   int16 IsQuzaraLink(const UIDRef& link) override {
     return QZDocumentLinks::GetLinkPath(link, link.GetUID()).Contains("quzara://") ? 1 : 0;
   }
-  void ManageMissingDocFile(const PMString&) override { qzmodel::NotBuiltIn(kSelf, "ManageMissingDocFile"); }
+  void ManageMissingDocFile(const PMString& path) override { QZDocumentCleaning::ManageMissingDocFile(path); }
   void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }
   ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32,
                                        const PMString& jobID) override {
     Log("PlaceItemIntoSelectedFrame", file.GetPathString());
     return QZPlacementDocs::PlaceItemIntoSelectedFrame(frame, file, jobID);
   }
-  void PrepareForCheckInAllICMLJobs(const UIDRef&) override {
-    qzmodel::NotBuiltIn(kSelf, "PrepareForCheckInAllICMLJobs");
-  }
+  void PrepareForCheckInAllICMLJobs(const UIDRef& doc) override { QZPlacedICMLJobs::PrepareForCheckInAllICMLJobs(doc); }
   bool16 ProcessPlacedItem(const UIDRef&) override { return qzmodel::NotBuiltIn(kSelf, "ProcessPlacedItem", kFalse); }
   void ReLink(const UIDRef&, const CQZJobTO&) override { qzmodel::NotBuiltIn(kSelf, "ReLink"); }
   int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString&) override {
@@ -498,7 +494,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     InterfacePtr<IBoolData> flag = InstantiateInterface<IBoolData>(doc, IID_IQZMUPDATECHECKSUPPRESSED);
     if (flag) flag->Set(suppressed);
   }
-  void SetStoryModified(const UIDRef&, bool16) override { qzmodel::NotBuiltIn(kSelf, "SetStoryModified"); }
+  void SetStoryModified(const UIDRef& story, bool16 modified) override { QZDocumentCleaning::SetStoryModified(story, modified); }
   void UnCacheWebLinks(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "UnCacheWebLinks"); }
   ErrorCode UpdateConvertedDoc(const UIDRef&, const PMString&) override {
     return qzmodel::NotBuiltIn(kSelf, "UpdateConvertedDoc", ErrorCode(kFailure));
@@ -549,7 +545,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     command->SetUndoability(ICommand::kRegularUndo);
     CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
   }
-  void SetIgnoreLinkChanges(bool16) override { qzmodel::NotBuiltIn(kSelf, "SetIgnoreLinkChanges"); }
+  void SetIgnoreLinkChanges(bool16 ignore) override { QZDocumentCleaning::SetIgnoreLinkChanges(ignore); }
   void UpdateLinkResourceModTime(const UIDRef& link, const PMString& path) override {
     QZLinkRelinks::SetLinkResourceModTime(link, path);
   }

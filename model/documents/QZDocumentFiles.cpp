@@ -1,5 +1,7 @@
 #include "QZDocumentFiles.h"
 
+#include "QZDocumentCleaning.h"
+
 #include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "HostStoryExport.h"
@@ -74,18 +76,7 @@ void ManageMissingDocFile(const UIDRef& doc) {
     return;
   }
   // The managed document's own file is the job's local working file.
-  const IDFile work = doc.GetDataBase()->GetSysFile();
-  if (work.GetPath().empty() || FileUtils::DoesFileExist(work)) return;
-  ModelLogError(kClassName, "ManageMissingDocFile",
-           Quoted(work.GetPathString()) + PMString(" is missing while saving the document!"));
-  const PMString cache = GetCacheFile(work);
-  if (cache.IsEmpty() || !FileUtils::DoesFileExist(IDFile(cache))) {
-    Info("ManageMissingDocFile", PMString("Could not get the cache file for ") + Quoted(work.GetPathString()));
-    return;
-  }
-  Info("ManageMissingDocFile", PMString("Copying ") + Quoted(cache) + PMString(" to ") + Quoted(work.GetPathString()));
-  FileUtils::CreateFolderIfNeeded(work.GetParent());
-  if (!FileUtils::CopyFile(IDFile(cache), work)) ModelLogError(kClassName, "ManageMissingDocFile", PMString("Copy Failed!"));
+  QZDocumentCleaning::ManageMissingDocFile(doc.GetDataBase()->GetSysFile().GetPathString());
 }
 
 PMString GetCacheFile(const IDFile& workFile) {

@@ -3,6 +3,8 @@
 // makes it fit for work or fails the host's open.
 #include "QZDocumentVerification.h"
 
+#include "QZDuplicatedLinks.h"
+
 #include <memory>
 #include <utility>
 
@@ -257,7 +259,7 @@ class Verifier {
     fUtils->HandleDocumentFilterPanel();
     RebuildRemarks();
     fUtils->WarnInAccessiblePlacedJobs(fDoc.GetDataBase(), fDoc.GetUID());
-    qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "HandleDuplicatedJobWithChildren");
+    QZDuplicatedLinks::HandleDuplicatedJobWithChildren(fClass, jobID, fDoc);
     fUtils->InterrogateLinks(fDoc.GetDataBase(), fDoc.GetUID());
     qzmodel::NotBuiltIn("CQZMDocumentUtils", "UnCacheWebLinks");
     AddDocumentFilter(*job);
@@ -397,19 +399,7 @@ class Verifier {
   }
 
   // The document is no job's: its job labels are emptied, its links' too.
-  // (Of the document's labels, those the label keys name so far.) The
-  // utilities' CleanDocument is not built yet.
-  void CleanDocument() {
-    for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kTenantID, QZLabelKeys::kReadOnly}) {
-      if (!fDocs->GetLabel(fDoc, key).IsEmpty()) fDocs->UpdateScriptTagValue(fDoc, Key(key), PMString());
-    }
-    const UIDList links = fDocs->GetDocLinkUIDList(fDoc);
-    for (int32 i = 0; i < links.Length(); ++i) {
-      const UIDRef link = links.GetRef(i);
-      if (fDocs->GetItemJobID(link).IsEmpty()) continue;
-      fDocs->ClearQuzaraLinkReferences(link, fDocs->GetLabel(link, QZLabelKeys::kTenantID));
-    }
-  }
+  void CleanDocument() { fDocs->CleanDocument(fDoc); }
 
   PMString fClass;
   UIDRef fDoc;

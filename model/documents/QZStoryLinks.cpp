@@ -17,6 +17,7 @@
 #include "QZLabelKeys.h"
 #include "QZWorkspaceData.h"
 #include "QZLabels.h"
+#include "QZPlacedICMLJobs.h"
 #include "QZServices.h"
 
 namespace QZStoryLinks {
@@ -59,32 +60,7 @@ std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc) {
   return links;
 }
 
-// Only stories checked out through this layout go in with it: a story the
-// user checked out on its own is checked in on its own.
-K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) {
-  ModelLogInfo(kClassName, "GetPlacedICMLJobsForCheckIn", PMString());
-  K2Vector<PMString> jobs;
-  InterfacePtr<IQZJobsModel> jobsModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!jobsModel || !utils) return jobs;
-  const PMString layoutJobID = QZLabels::Read(doc, QZLabelKeys::kJobID);
-  if (layoutJobID.IsEmpty()) return jobs;
-  const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layoutJobID));
-  if (!layout) return jobs;
-  std::set<PMString> placed;
-  const UIDList all = QZDocumentLinks::AllLinks(doc);
-  for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
-    if (!jobID.IsEmpty() && !QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID).IsEmpty()) placed.insert(jobID);
-  }
-  for (const PMString& jobID : placed) {
-    const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
-    if (!job || !CJobFileManager::IsInCopyFile(job->GetTrueFileName())) continue;
-    const PMString context = job->GetCheckoutContext();
-    if (job->CanCheckIn() && !context.IsEmpty() && utils->HasContext(layoutJobID, context)) jobs.push_back(jobID);
-  }
-  return jobs;
-}
+K2Vector<PMString> GetPlacedICMLJobsForCheckIn(const UIDRef& doc) { return QZPlacedICMLJobs::ForCheckIn(doc); }
 
 K2Vector<PMString> GetOpenQuzaraDocJobs() {
   ModelLogInfo(kClassName, "GetOpenQuzaraDocJobs", PMString());

@@ -101,6 +101,9 @@ constexpr PMIID IID_IQZMTAGKEYDATA{0x1A4F11};
 constexpr PMIID IID_IQZMTAGVALUEDATA{0x1A4F12};
 // On each document: its check for updated placed jobs is suppressed.
 constexpr PMIID IID_IQZMUPDATECHECKSUPPRESSED{0x1A4F55};
+// On each document: set by the UI while the host reverts it, so that its
+// close offers no check-in.
+constexpr PMIID IID_IQZMDOCUMENTREVERTED{0x1A4F3C};
 // On the workspace: the path of the copy a withdraw or save-a-copy just made.
 constexpr PMIID IID_IQZMWITHDRAWNDOCPATH{0x1A4F18};
 // The broadcast protocol on the workspace subject; each change is a message ID.

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include "TestUIFacade.h"
 
+#include "UtilsBoss.h"
+
+#include "IDocumentCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -37,7 +41,8 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   // The question dialog offers Yes and No and answers non-zero for Yes, as
   // the UI plug-in's does; the others are answered with their button.
   int16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override {
-    if (dialogID == kQuestionDialogID || dialogID == kSaveLayoutVersionDialogID || dialogID == kUpdatePlacementsDialogID)
+    if (dialogID == kQuestionDialogID || dialogID == kSaveLayoutVersionDialogID || dialogID == kUpdatePlacementsDialogID ||
+        dialogID == kRelinkFailureDialogID)
       return HostAlerts::ShowAlert(title, message, dialogID, {"Yes", "No"}) == 0 ? 1 : 0;
     return static_cast<int16>(HostAlerts::ShowAlert(title, message, dialogID));
   }
@@ -85,7 +90,13 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void SaveOnClose(const PMString&) override {}
   // The UI plug-in opens addresses in the desktop's browser.
   void OpenURL(const PMString& url) override { HostDesktop::OpenURL(url); }
-  int32 OpenWithDrawnDoc(UIDRef*, const PMString&) override { return 1; }
+  int32 OpenWithDrawnDoc(UIDRef* doc, const PMString& path) override {
+    if (!TestUI().opensWithdrawnCopies) return 1;
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    return commands ? commands->Open(doc, IDFile(path), K2::kSuppressUI, IDocumentCommands::kOpenDefault,
+                                     IDocumentCommands::kDontLock, kTrue, 0)
+                    : 1;
+  }
   bool16 IsDocumentVisible(const UIDRef&) override {
     Called("IsDocumentVisible");
     return TestUI().documentVisible;

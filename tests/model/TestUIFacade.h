@@ -61,6 +61,9 @@ struct TestUIState {
     PMString parentJobID;
   };
   std::vector<JobDetailsDialog> jobDetailsDialogs;
+  // Whether the UI opens a withdrawn copy it is asked to (through the host's
+  // open, without user interface); otherwise it answers an error.
+  bool16 opensWithdrawnCopies = kFalse;
 };
 TestUIState& TestUI();
 
@@ -75,6 +78,8 @@ constexpr int32 kQuestionDialogID = 60400;
 // layout is versioned first, or its placements are updated first.
 constexpr int32 kSaveLayoutVersionDialogID = 64180;
 constexpr int32 kUpdatePlacementsDialogID = 64210;
+// Whether the links a relinking left unmatched leave the workflow.
+constexpr int32 kRelinkFailureDialogID = 64120;
 
 // Puts the facade on every workspace made while it lives.
 class ScopedTestUIPlugIn {
