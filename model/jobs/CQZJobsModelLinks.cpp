@@ -9,8 +9,6 @@ bool16 CQZJobsModel::IsJobPlacedInActiveDocument(const PMString& jobID) {
          state == "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey";
 }
 
-bool16 CQZJobsModel::DownloadPlacedJobs(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "DownloadPlacedJobs", kFalse); }
-
 PMString CQZJobsModel::GetScriptJobPath(const PMString& jobID) {
   std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID));
   return job && !jobID.IsEmpty() ? job->GetScriptJobPath() : PMString();
@@ -37,10 +35,6 @@ K2Vector<PMString> CQZJobsModel::GetDocJobsToUpdate(const K2Vector<PMString>&) {
 
 K2Vector<CQZJobTO> CQZJobsModel::FetchModfiedJobs(const PMString&) {
   return qzmodel::NotBuiltIn(kClassName, "FetchModfiedJobs", K2Vector<CQZJobTO>());
-}
-
-void CQZJobsModel::DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) {
-  qzmodel::NotBuiltIn(kClassName, "DownloadAndUpdateLinks");
 }
 
 K2Vector<PMString> CQZJobsModel::UpdatePlacedItemsForActiveQuzaraDoc(const PMString&) {
@@ -70,10 +64,6 @@ void CQZJobsModel::AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progr
     progress.SetValue(linked->GetJobID(), linked->GetJobName());
   }
 }
-
-void CQZJobsModel::ReloadPlacedJob(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ReloadPlacedJob"); }
-
-void CQZJobsModel::ReLinkPlacedJob(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ReLinkPlacedJob"); }
 
 ErrorCode CQZJobsModel::ProcessScriptExportToICML(const PMString& jobID) {
   return QZJobDownloads::ProcessScriptExportToICML(*this, jobID);
