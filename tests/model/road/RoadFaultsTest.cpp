@@ -7,10 +7,8 @@
 // when the road stops, and no password or session value reaches a log.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +244,21 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     return text;
   }
 
+  // The session values the client sent back to the server.
+  std::vector<std::string> SessionValues() {
+    std::vector<std::string> values;
+    const std::string name = std::string(qzserver::StandInServer::kSessionCookie) + "=";
+    for (const auto& request : server_->Requests()) {
+      const std::string cookie = request.Header("Cookie");
+      const size_t at = cookie.find(name);
+      if (at == std::string::npos) continue;
+      const size_t begin = at + name.size();
+      const size_t end = cookie.find(';', begin);
+      values.push_back(cookie.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    }
+    return values;
+  }
+
   size_t Sent(const std::string& path) {
     size_t n = 0;
     for (const auto& request : server_->Requests()) n += request.path == path;
@@ -306,17 +319,8 @@ TEST_P(RoadFaultsTest, TheUsersWorkSurvivesTheFault) {
   // Secrets stay out of the logs.
   const std::string logs = AllLogText();
   EXPECT_EQ(logs.find(kPassword), std::string::npos) << "password in a log";
-  for (const auto& request : server_->Requests()) {
-    const std::string cookie = request.Header("Cookie");
-    const size_t at = cookie.find("QUZARA_SESSION=");
-    if (at == std::string::npos) continue;
-    const std::string value = cookie.substr(at + 15, cookie.find(';', at) == std::string::npos
-                                                         ? std::string::npos
-                                                         : cookie.find(';', at) - at - 15);
-    if (value.size() >= 8) {
-      EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
-    }
-  }
+  for (const std::string& value : SessionValues())
+    EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
 }
 
 TEST_F(RoadFaultsTest, WithoutFaultsTheRoadEndsWithTheEditedRevisionOnTheServer) {
@@ -329,6 +333,12 @@ TEST_F(RoadFaultsTest, WithoutFaultsTheRoadEndsWithTheEditedRevisionOnTheServer)
   EXPECT_EQ(stored.checkedOutByID, "");
   EXPECT_FALSE(model_->IsJobCheckedOutByCurrentUser(kJobID)) << "the model follows the check-in";
   EXPECT_TRUE(HostAlerts::GetRecord().empty());
+  const std::vector<std::string> sessions = SessionValues();
+  ASSERT_FALSE(sessions.empty()) << "the session went back to the server";
+  const std::string logs = AllLogText();
+  EXPECT_NE(logs.find("12CQZJobsModel"), std::string::npos) << "the logs are read";
+  for (const std::string& value : sessions) EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
+  EXPECT_EQ(logs.find(kPassword), std::string::npos);
   for (const char* write : {kCheckOutPath, qzserver::kSetRevisionPath, qzserver::kUnifiedCheckinPath})
     EXPECT_EQ(Sent(write), 1u) << write;
 }
