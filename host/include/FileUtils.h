@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 
 #include "IDFile.h"
 #include "IDTime.h"
@@ -48,6 +49,12 @@ bool16 OpenFileInEditor(const IDFile& file, const PMString& application = PMStri
 // Shows the file selected in the desktop's file browser
 // (HostDesktop::RevealFile); an empty file leaves the choice to the browser.
 ErrorCode ShowFile(const IDFile& file);
+// Free space, in KiB, of the volume that holds the file (or, while it does
+// not exist yet, its nearest existing folder); -1 when the volume cannot be
+// asked. A test may stand in for the file system with SetSpaceAvailSource
+// (an empty function gives the file system back).
+int64 SpaceAvail(const IDFile& file);
+void SetSpaceAvailSource(std::function<int64(const IDFile&)> source);
 }  // namespace FileUtils
 
 // File attributes: the time attribute 2 is the modification time (what

@@ -299,6 +299,25 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SetUpdateDesignFlag(const PMString&, int16) override;
   bool16 IsUpdateDesignFlagSet(const PMString&) override;
 
+  // --- articles and their components (CQZJobsModelArticles.cpp) ---
+  // The checked-out InCopy components of the article, in the order of its
+  // children: only those the user may check in when asked, and (once) those
+  // the article's own holder holds.
+  K2Vector<PMString> GetAllCheckedOutComponentJobs(const PMString& articleID, int16 onlyCheckable, int16 addSameHolder);
+  // Components of the listed jobs' articles that an open document edits
+  // without the user holding them: the user refreshes or checks them out.
+  void ValidateComponentsOfArticleJobs(const K2Vector<PMString>& jobIDs);
+  // The article of each InCopy component among the IDs (once per component).
+  K2Vector<CQZJobTO> GetArticleJobsOfComponents(const K2Vector<PMString>& jobIDs);
+  // Fresh records of the articles' InCopy components, each once.
+  K2Vector<CQZJobTO> GetComponentJobsOfArticles(const K2Vector<CQZJobTO>& articles);
+  K2Vector<CQZJobTO> GetEditedComponentsNotHeld(const K2Vector<PMString>& jobIDs);
+
+  // --- placed jobs: reloading, relinking, downloading (CQZJobsModelPlacedJobs.cpp) ---
+  // Refused with error 9997 (false) when the volume of the job's own file
+  // has fewer KiB free than the missing files need.
+  static constexpr int32 kOutOfDiskError = 9997;
+
   // --- details saved to the server: names, notes, profiles, new jobs (CQZJobsModelDetails.cpp) ---
   // The note goes to the server through the job's own record; its notes
   // follow the server's list.

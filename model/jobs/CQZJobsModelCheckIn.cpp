@@ -52,15 +52,6 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>&, int
 
 void CQZJobsModel::CheckInForeground(const K2Vector<PMString>&, int32) { qzmodel::NotBuiltIn(kClassName, "CheckInForeground"); }
 
-void CQZJobsModel::AddToArticleCheckInData(const PMString&) { qzmodel::NotBuiltIn(kClassName, "AddToArticleCheckInData"); }
-
-int16 CQZJobsModel::CheckInJobForScriptCall(const PMString&, const PMString&, const PMString&, const PMString&, int16, int16,
-                              const IDFile&, const PMString&, const PMString&) {
-  return qzmodel::NotBuiltIn(kClassName, "CheckInJobForScriptCall", int16(0));
-}
-
-void CQZJobsModel::UpdateDesign(const PMString&) { qzmodel::NotBuiltIn(kClassName, "UpdateDesign"); }
-
 void CQZJobsModel::SetUpdateDesignFlag(const PMString&, int16) { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
 
 bool16 CQZJobsModel::IsUpdateDesignFlagSet(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "IsUpdateDesignFlagSet", kFalse); }

@@ -9,8 +9,6 @@ bool16 CQZJobsModel::IsJobPlacedInActiveDocument(const PMString& jobID) {
          state == "0x1a4f00kQZMPlacedJobInActiveAndOtherLayoutsKey";
 }
 
-bool16 CQZJobsModel::DownloadPlacedJobs(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "DownloadPlacedJobs", kFalse); }
-
 PMString CQZJobsModel::GetScriptJobPath(const PMString& jobID) {
   std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID));
   return job && !jobID.IsEmpty() ? job->GetScriptJobPath() : PMString();
@@ -29,10 +27,6 @@ PMString CQZJobsModel::GetIconFolder() {
   PMString path(folder.GetPath().c_str());
   path.Append(FileUtils::GetDirectorySeparator());
   return path;
-}
-
-void CQZJobsModel::DownloadAndUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&) {
-  qzmodel::NotBuiltIn(kClassName, "DownloadAndUpdateLinks");
 }
 
 void CQZJobsModel::InterrogateLinks(IDataBase* db, UID document) {
@@ -58,10 +52,6 @@ void CQZJobsModel::AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progr
     progress.SetValue(linked->GetJobID(), linked->GetJobName());
   }
 }
-
-void CQZJobsModel::ReloadPlacedJob(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ReloadPlacedJob"); }
-
-void CQZJobsModel::ReLinkPlacedJob(const CQZJobTO&) { qzmodel::NotBuiltIn(kClassName, "ReLinkPlacedJob"); }
 
 ErrorCode CQZJobsModel::ProcessScriptExportToICML(const PMString& jobID) {
   return QZJobDownloads::ProcessScriptExportToICML(*this, jobID);

@@ -29,6 +29,26 @@
 
 namespace {
 
+// The file comes in under a name of its own beside the working file and
+// replaces it only once it is whole; names from the server stay inside the
+// job's folder. False when the job names no working file to fetch this way;
+// a fetch that fails (or a deleted job, or one without assets) leaves the
+// working file as it was.
+bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID) {
+  const PMString trueName = job.GetTrueFileName();
+  const PMString local = job.GetLocalFile();
+  if (trueName.IsEmpty() || local.IsEmpty()) return false;
+  const PMString localName = IDFile(local).GetFileName();
+  PMString temporary = FileUtils::GetBaseFileName(localName);
+  temporary.Append("_downlaoding.");
+  temporary.Append(FileUtils::GetExtension(localName));
+  CQZJobTO copy(job);
+  copy.SetTrueFileName(CJobFileManager::GetSafePathSegment(temporary));
+  const PMString path = CJobFileManager::Download(copy, panelID, kTrue);
+  if (!path.IsEmpty() && CJobFileManager::DoesFileExist(path)) FileUtils::RenameFile(IDFile(path), IDFile(local));
+  return true;
+}
+
 using QZServices::Utils;
 
 constexpr int32 kMessageDialogID = 40400;
@@ -185,7 +205,8 @@ void CQZMDownloadProcess::DownloadPlacedAssets(K2Vector<CQZJobTO> jobs) {
   InterfacePtr<IQZJobsModel> model(utils ? utils->GetJobsModel(GetPanelID()) : nullptr);
   if (!model) return;
   for (CQZJobTO& job : jobs) {
-    CJobFileManager::Download(job, GetPanelID(), kTrue);
+    // A placed file that fails to come keeps the layout's link to the old one.
+    if (!DownloadBesideWorkingFile(job, GetPanelID())) CJobFileManager::Download(job, GetPanelID(), kTrue);
     std::unique_ptr<CQZJobTO> fresh(model->FindJob(job.GetJobID()));
     job = fresh ? *fresh : CQZJobTO();
   }
@@ -194,24 +215,7 @@ void CQZMDownloadProcess::DownloadPlacedAssets(K2Vector<CQZJobTO> jobs) {
 
 void CQZMDownloadProcess::ProcessDownloadFiles(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "ProcessDownloadFiles", PMString());
-  for (const CQZJobTO& job : jobs) {
-    const PMString trueName = job.GetTrueFileName();
-    const PMString local = job.GetLocalFile();
-    if (trueName.IsEmpty() || local.IsEmpty()) continue;
-    // The file comes in under a name of its own beside the working file and
-    // replaces it only once it is whole; names from the server stay inside
-    // the job's folder.
-    const PMString localName = IDFile(local).GetFileName();
-    PMString temporary = FileUtils::GetBaseFileName(localName);
-    temporary.Append("_downlaoding.");
-    temporary.Append(FileUtils::GetExtension(localName));
-    CQZJobTO copy(job);
-    copy.SetTrueFileName(CJobFileManager::GetSafePathSegment(temporary));
-    const PMString path = CJobFileManager::Download(copy, GetPanelID(), kTrue);
-    // No file came (a deleted job, a job without assets): the working file stays.
-    if (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) continue;
-    FileUtils::RenameFile(IDFile(path), IDFile(local));
-  }
+  for (const CQZJobTO& job : jobs) DownloadBesideWorkingFile(job, GetPanelID());
 }
 
 void CQZMDownloadProcess::ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "FaultSchedule.h"
 #include "JobStore.h"
 #include "StandInServer.h"
 
@@ -17,11 +19,15 @@ namespace {
 void Usage(std::FILE* out) {
   std::fprintf(out,
       "usage: qz-standin-server [--port N] [--data DIR] [--port-file FILE] [--require-session] [--quiet]\n"
+      "                         [--fault PATH=ITEM[,ITEM...]]...\n"
       "  --port N           port on 127.0.0.1 (default 0: an ephemeral port)\n"
       "  --data DIR         data folder (default: the source tree's testing/server/data)\n"
       "  --port-file FILE   write the bound port there once listening\n"
       "  --require-session  refuse REST requests without a live session cookie\n"
       "  --quiet            no line per request on stderr\n"
+      "  --fault PATH=...   a fault on that route (repeat for more routes):\n"
+      "                     status=N, html=N (a proxy's error page), envelope=CODE[:MESSAGE],\n"
+      "                     notxml, delay=MS, cut=BYTES, stall=BYTES, close, times=N\n"
       "Runs until SIGTERM or SIGINT.\n");
 }
 
@@ -53,6 +59,7 @@ int main(int argc, char** argv) {
   qzserver::StandInServer::Options options;
   options.logRequests = true;
   std::string portFile;
+  std::vector<qzserver::ScheduledFault> faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -66,6 +73,14 @@ int main(int argc, char** argv) {
       portFile = argv[++i];
     } else if (arg == "--require-session") {
       options.requireSession = true;
+    } else if (arg == "--fault" && i + 1 < argc) {
+      qzserver::ScheduledFault fault;
+      std::string error;
+      if (!qzserver::ParseFaultEntry(argv[++i], &fault, &error)) {
+        std::fprintf(stderr, "qz-standin-server: %s\n", error.c_str());
+        return 2;
+      }
+      faults.push_back(std::move(fault));
     } else if (arg == "--quiet") {
       options.logRequests = false;
     } else if (arg == "--help" || arg == "-h") {
@@ -100,6 +115,7 @@ int main(int argc, char** argv) {
     server.Jobs().Put(story);
     server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
                               1767225600000LL);
+    for (const qzserver::ScheduledFault& fault : faults) server.SetFault(fault.path, fault.fault);
     server.Start();
     if (!portFile.empty() && !WritePortFile(portFile, server.Port())) {
       std::fprintf(stderr, "qz-standin-server: cannot write %s\n", portFile.c_str());

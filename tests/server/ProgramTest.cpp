@@ -100,6 +100,7 @@ TEST(StandInProgramTest, MissingDataFolderOrBadPortEndsWithAnError) {
       {"missing data folder", {QZ_STANDIN_SERVER_BIN, "--data", (dir / "absent").string()}, 1},
       {"bad port", {QZ_STANDIN_SERVER_BIN, "--port", "70000"}, 2},
       {"unknown argument", {QZ_STANDIN_SERVER_BIN, "--frobnicate"}, 2},
+      {"malformed fault", {QZ_STANDIN_SERVER_BIN, "--fault", "/home/info/version.txt=status=9000"}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +108,31 @@ TEST(StandInProgramTest, MissingDataFolderOrBadPortEndsWithAnError) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), c.exitCode);
   }
+}
+
+// The fault schedule on the command line, as scripts run the demo under faults.
+TEST(StandInProgramTest, FaultsGivenOnTheCommandLineAnswerTheirRoutes) {
+  TempDir dir;
+  WriteFile(dir / "data" / "version.txt", "8.0.1\n");
+  WriteFile(dir / "data" / "apiVersion.txt", "5.22.0\n");
+  const auto portFile = dir / "port";
+  const pid_t pid = Spawn({QZ_STANDIN_SERVER_BIN, "--port-file", portFile.string(), "--data",
+                           (dir / "data").string(), "--quiet", "--fault", "/home/info/version.txt=html=504,times=1",
+                           "--fault", "/home/info/apiVersion.txt=envelope=5013:Too large"});
+  ASSERT_GT(pid, 0);
+  const int port = WaitForPortFile(portFile, pid);
+  ASSERT_GT(port, 0);
+  {
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    CurlClient client;
+    CurlReply gateway = client.Get(base + "/home/info/version.txt");
+    EXPECT_EQ(gateway.status, 504);
+    EXPECT_NE(gateway.body.find("<html>"), std::string::npos);
+    EXPECT_EQ(client.Get(base + "/home/info/version.txt").body, "8.0.1") << "times=1: once only";
+    EXPECT_NE(client.Get(base + "/home/info/apiVersion.txt").body.find("<errCode>5013</errCode>"), std::string::npos);
+  }
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), 0);
 }
 
 TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswer) {

@@ -178,7 +178,8 @@ TEST_F(CancelCheckoutTest, NothingCancellableSendsNoRequestAndShowsNoAlert) {
 }
 
 // A cancelled job keeps its local file only when the file is unchanged and
-// the job is placed in the layout in front; otherwise the file goes.
+// the job is placed in the layout in front; otherwise the file goes, and one
+// placed in the layout in front comes again as the server keeps it.
 TEST_F(CancelCheckoutTest, WhetherTheLocalFileStaysFollowsChangesAndPlacement) {
   struct Case {
     const char* name;
@@ -205,7 +206,15 @@ TEST_F(CancelCheckoutTest, WhetherTheLocalFileStaysFollowsChangesAndPlacement) {
     const std::string local = PutLocalFile(id, c.changed);
 
     EXPECT_EQ(model_->AbortCheckout(IDList({id.c_str()}), kTrue, kTrue), 1) << c.name;
-    EXPECT_EQ(fs::exists(local), c.kept) << c.name;
+    const bool reloaded = c.changed && !c.placedIn.empty() && c.placedIn[0].first == "L";
+    if (reloaded) {
+      EXPECT_EQ(ReadFile(local), "server bytes") << c.name << ": the edits go, the server's copy comes";
+    } else {
+      EXPECT_EQ(fs::exists(local), c.kept) << c.name;
+      if (c.kept) {
+        EXPECT_EQ(ReadFile(local), "local bytes of " + id) << c.name;
+      }
+    }
     EXPECT_EQ(Holder(id), "") << c.name;
   }
   EXPECT_TRUE(Alerts().empty());

@@ -319,3 +319,32 @@ TEST_F(DownloadProcessTest, ReplacingAFileWithNothingKeepsTheFile) {
 
 }  // namespace
 }  // namespace qztest
+
+namespace qztest {
+namespace {
+
+// Placed files downloaded again: one the server fails to send keeps the file
+// the layout links to; one that arrives replaces its old copy.
+TEST_F(DownloadProcessTest, APlacedFileThatFailsToComeKeepsTheCopyTheLayoutLinks) {
+  Seed("5701", "photo.jpg", "new photo");
+  Seed("5702", "logo.jpg", "new logo");
+  const std::string photo = U8(Record("5701").GetLocalFile());
+  const std::string logo = U8(Record("5702").GetLocalFile());
+  WriteFile(photo, "old photo");
+  WriteFile(logo, "old logo");
+  qzserver::Fault refused;
+  refused.status = 500;
+  refused.body = "<html><body>Internal error</body></html>";
+  refused.contentType = "text/html";
+  server_->SetFault("/home/rest/fileStream/retrieveFile/" + U8(Record("5701").GetFileIdentifier()), refused);
+
+  Start({Record("5702"), Record("5701")}, IQZMProcessData::kPlacedAssetsMode);
+  Pump();
+
+  EXPECT_EQ(ReadFile(photo), "old photo") << "never deleted, never replaced by the error page";
+  EXPECT_EQ(ReadFile(logo), "new logo");
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+}  // namespace
+}  // namespace qztest

@@ -1,0 +1,34 @@
+#pragma once
+// Faults for the stand-in server given as text, as its program takes them on
+// the command line: "PATH=ITEM[,ITEM...]", one route per entry. Items:
+//   status=N        reply with HTTP status N and an empty body (the route does not run)
+//   html=N          reply with HTTP status N and a proxy's HTML error page
+//   envelope=C[:M]  HTTP 200 with a failed envelope of error code C (message M)
+//   notxml          HTTP 200 with a body that is no XML
+//   delay=MS        wait MS milliseconds before answering
+//   cut=N           send N bytes of the (announced) reply, then close
+//   stall=N         send N bytes of the (announced) reply, then nothing more
+//   close           close the connection without a reply
+//   times=N         apply to the next N requests only (default: every request)
+// cut and stall without a status cut the route's own reply: the route runs
+// (and commits what it does) before its answer is lost.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ServerTypes.h"
+
+namespace qzserver {
+
+struct ScheduledFault {
+  std::string path;
+  Fault fault;
+};
+
+// The entry as a fault on its path; false with `*error` saying what is wrong.
+bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string* error);
+
+// The page a proxy in front of the server answers with.
+std::string HtmlErrorPage(int status);
+
+}  // namespace qzserver

@@ -1,0 +1,350 @@
+// The whole road a user takes (log in, list, check out and download, edit,
+// check in, log out) against the stand-in server, with one fault on one step
+// per cell. Whatever the fault, the user's work survives: the edited file
+// stays byte for byte, the job stays checked out by the user until a
+// check-in really succeeded (on the server and in the model alike), a write
+// is not sent again beyond the transport's retry rules, the user is told
+// when the road stops, and no password or session value reaches a log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "CheckinRoutes.h"
+#include "CmdUtils.h"
+#include "FaultSchedule.h"
+#include "HostAlerts.h"
+#include "ICommand.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZQuzaraPreference.h"
+#include "IQZServerResponseData.h"
+#include "ModelTestSupport.h"
+#include "ProcessHarness.h"
+#include "QZMID.h"
+#include "ServerEnvelope.h"
+
+namespace qztest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUser = "roadie";
+constexpr const char* kPassword = "Pw-7f3a9c-secret";
+constexpr const char* kJobID = "8801";
+// What the panels are told of jobs checked in.
+constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
+constexpr const char* kServerBytes = "The harbour story as the server keeps it.\n";
+
+// The routes of the road's steps.
+constexpr const char* kLoginPath = "/home/signIn";
+constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
+constexpr const char* kFilePrefix = "/home/rest/fileStream/retrieveFile/";
+
+enum class Step { kLogin, kList, kCheckOut, kDownload, kUpload, kCheckInRequest, kLogout };
+
+const char* StepName(Step step) {
+  switch (step) {
+    case Step::kLogin: return "login";
+    case Step::kList: return "list";
+    case Step::kCheckOut: return "checkout";
+    case Step::kDownload: return "download";
+    case Step::kUpload: return "upload";
+    case Step::kCheckInRequest: return "checkin";
+    case Step::kLogout: return "logout";
+  }
+  return "?";
+}
+
+struct FaultKind {
+  const char* name;
+  const char* items;  // as the server program takes them
+};
+
+const FaultKind kFaults[] = {
+    {"status500", "status=500"},
+    {"proxy502", "html=502"},
+    {"gateway504", "html=504"},
+    {"cutBody", "cut=40"},
+    {"stall", "stall=20"},
+    {"killed", "close"},
+    {"errorEnvelope", "envelope=5013:Refused by the server"},
+    {"notXml", "notxml"},
+};
+
+struct Cell {
+  Step step;
+  FaultKind fault;
+};
+
+std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
+  return std::string(StepName(info.param.step)) + "_" + info.param.fault.name;
+}
+
+// Cells that fail on today's road for a fault of the client, each with its
+// reason; they run with --gtest_also_run_disabled_tests:
+// - list, failed envelope: a refused job list leaves the list empty and
+//   nobody is told why (no alert, no message kept, nothing thrown).
+// - check-in request, body cut or stalled: the server checked the job in,
+//   but its reply was lost; the check-in reads as failed and the model keeps
+//   the job as checked out by the user. The job's state must be read back
+//   from the server before the user is told.
+bool IsKnownFault(const Cell& cell) {
+  const std::string fault = cell.fault.name;
+  return (cell.step == Step::kList && fault == "errorEnvelope") ||
+         (cell.step == Step::kCheckInRequest && (fault == "cutBody" || fault == "stall"));
+}
+
+std::vector<Cell> Cells(bool knownFaults) {
+  std::vector<Cell> cells;
+  for (Step step : {Step::kLogin, Step::kList, Step::kCheckOut, Step::kDownload, Step::kUpload,
+                    Step::kCheckInRequest, Step::kLogout})
+    for (const FaultKind& fault : kFaults)
+      if (IsKnownFault({step, fault}) == knownFaults) cells.push_back({step, fault});
+  return cells;
+}
+
+// What the road knows of the job while it runs.
+struct RoadState {
+  CQZJobTO job;         // the model's record, as the road last read it
+  std::string local;    // the working file
+  std::string edited;   // the bytes the user wrote ("" before the edit)
+  std::string thrown;   // the failure handed to the caller, if any
+};
+
+class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<Cell> {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});
+    InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
+    ASSERT_TRUE(preferences);
+    preferences->SetTransferStallSeconds(1);
+    model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    controller_ = WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+    ASSERT_TRUE(model_ && controller_);
+    utils_->Logout();
+    qzserver::StoredJob job;
+    job.id = kJobID;
+    job.name = "Harbour";
+    job.statusID = "S1";
+    Store().Put(job);
+    Store().AddRevision(kJobID, "harbour.txt", kServerBytes, 1767225600000LL);
+    server_->ClearRequests();
+    utils_->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+    utils_->ClearServerResponseData(IID_IQZLOGINRESPONSEDATA);
+    HostAlerts::Reset();
+  }
+  void TearDown() override {
+    if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
+      preferences->SetTransferStallSeconds(0);
+    HostAlerts::Reset();
+    ProcessTest::TearDown();
+  }
+
+  // The path a fault on the step is put on.
+  std::string PathOf(Step step) {
+    switch (step) {
+      case Step::kLogin: return kLoginPath;
+      case Step::kList: return listPath_;
+      case Step::kCheckOut: return kCheckOutPath;
+      case Step::kDownload: return std::string(kFilePrefix) + Store().Get(kJobID)->revisions.back().fileID;
+      case Step::kUpload: return qzserver::kSetRevisionPath;
+      case Step::kCheckInRequest: return qzserver::kUnifiedCheckinPath;
+      case Step::kLogout: return logoutPath_;
+    }
+    return "";
+  }
+
+  // The check-in of the edited job, as the client does it today: the file
+  // goes up as the job's new revision, then the check-in request gives the
+  // job back; the records the server returns reach every model. True when
+  // the server confirmed both. The suite's one place to point at another
+  // check-in road.
+  std::function<bool(RoadState&)> checkIn_ = [this](RoadState& road) {
+    // A failure the transport throws goes on to the caller.
+    PMString reply = road.job.SetRevisionForJob();
+    if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+    // The job as the server holds it now: the check-in names its new revision.
+    const K2Vector<CQZJobTO> revised = utils_->BuildJobTOArray(reply);
+    if (!revised.empty()) road.job = revised[0];
+    reply = road.job.UnifiedCheckin(PMString(), 0, "edited on the road", -1, 0);
+    if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+    utils_->Broadcast(kJobsCheckedInMsg, utils_->BuildJobTOArray(reply));
+    return true;
+  };
+
+  // The road up to the first step that fails; the step reached. A failure
+  // the model hands to its caller as an exception stops the road there: the
+  // UI shows the exception's message, so the user is told.
+  int Drive(RoadState& road) {
+    int reached = 0;
+    try {
+      return DriveSteps(road, reached);
+    } catch (const std::exception& failure) {
+      road.thrown = failure.what();
+      return reached;
+    }
+  }
+
+  int DriveSteps(RoadState& road, int& reached) {
+    auto settle = [] { CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority); };
+    if (!utils_->Login(kUser, kPassword, "")) return reached;
+    // What the UI plug-in runs once the login is through.
+    utils_->PostLoginProcess();
+    settle();
+    reached = 1;
+    controller_->ListWorkSpaceJobs(1);
+    settle();
+    // The list is the server's tree of all jobs (its fixture); the road's
+    // job is one the server holds beside it and is asked for by its ID.
+    if (model_->GetJobList().empty()) return reached;
+    reached = 2;
+    if (model_->Checkout(IDList({kJobID}), 0) != 1) return reached;
+    Pump();
+    if (const CQZJobTO* held = model_->PeekJob(kJobID)) road.job = *held;
+    road.local = U8(road.job.GetLocalFile());
+    if (!model_->IsJobCheckedOutByCurrentUser(kJobID) || ReadFile(road.local) != kServerBytes) return reached;
+    reached = 3;
+    road.edited = std::string(kServerBytes) + std::string(60000, 'e') + "\nThe end.\n";
+    WriteFile(road.local, road.edited);
+    if (!checkIn_(road)) {
+      settle();
+      return reached;
+    }
+    settle();
+    reached = 4;
+    if (!utils_->Logout()) return reached;
+    settle();
+    return 5;
+  }
+
+  // Every file of the client's logs.
+  std::string AllLogText() {
+    FlushModelLog();
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(documents_.path()))
+      if (entry.is_regular_file() && entry.path().string().find("/logs/") != std::string::npos)
+        text += ReadFile(entry.path());
+    return text;
+  }
+
+  // The server's message the model keeps for the UI to show: a refused
+  // login's for the login dialog, a refused operation's for its caller.
+  std::string ErrorMessage() {
+    std::string text;
+    for (PMIID iid : {IID_IQZLOGINRESPONSEDATA, IID_IQZSERVERERRORRESPONSEDATA}) {
+      InterfacePtr<IQZServerResponseData> data(WorkspaceData<IQZServerResponseData>(iid));
+      if (data && !data->IsSuccess()) text += U8(data->GetMessage());
+    }
+    return text;
+  }
+
+  // The session values the client sent back to the server.
+  std::vector<std::string> SessionValues() {
+    std::vector<std::string> values;
+    const std::string name = std::string(qzserver::StandInServer::kSessionCookie) + "=";
+    for (const auto& request : server_->Requests()) {
+      const std::string cookie = request.Header("Cookie");
+      const size_t at = cookie.find(name);
+      if (at == std::string::npos) continue;
+      const size_t begin = at + name.size();
+      const size_t end = cookie.find(';', begin);
+      values.push_back(cookie.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    }
+    return values;
+  }
+
+  size_t Sent(const std::string& path) {
+    size_t n = 0;
+    for (const auto& request : server_->Requests()) n += request.path == path;
+    return n;
+  }
+
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IQZJobsController> controller_;
+  std::string listPath_ = "/home/rest/job/forUser.xml";
+  std::string logoutPath_ = "/home/logout";
+};
+
+TEST_P(RoadFaultsTest, TheUsersWorkSurvivesTheFault) {
+  const Cell cell = GetParam();
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(PathOf(cell.step) + "=" + cell.fault.items, &scheduled, &error)) << error;
+  server_->SetFault(scheduled.path, scheduled.fault);
+
+  RoadState road;
+  const int reached = Drive(road);
+  server_->ClearFaults();
+  const qzserver::StoredJob stored = *Store().Get(kJobID);
+  const bool committed = stored.revisions.size() > 1;
+
+  // The working file: never lost, never half-written, never an error page.
+  if (!road.edited.empty()) {
+    EXPECT_EQ(ReadFile(road.local), road.edited) << "the edit survives";
+  } else if (!road.local.empty() && fs::exists(road.local)) {
+    EXPECT_EQ(ReadFile(road.local), kServerBytes) << "only a whole file from the server";
+  }
+  // The server: a new revision only with the edited bytes, and the job given
+  // back only with it.
+  if (committed) {
+    EXPECT_EQ(stored.Current()->bytes, road.edited);
+  }
+  if (!road.edited.empty() && !committed) {
+    EXPECT_EQ(stored.checkedOutByID, "21") << "still the user's";
+  }
+  if (stored.checkedOutByID.empty() && !road.edited.empty()) {
+    EXPECT_TRUE(committed) << "given back without the edit";
+  }
+  // The model agrees with the server.
+  if (reached >= 2) {
+    EXPECT_EQ(model_->IsJobCheckedOutByCurrentUser(kJobID) ? "21" : "", stored.checkedOutByID)
+        << "the model's holder follows the server's";
+  }
+  // Writes are sent at most once (no retry of a request the server may have acted on).
+  EXPECT_LE(Sent(kCheckOutPath), 1u);
+  EXPECT_LE(Sent(qzserver::kSetRevisionPath), 1u);
+  EXPECT_LE(Sent(qzserver::kUnifiedCheckinPath), 1u);
+  // Told when the road stopped short of its end (the logout itself may fail quietly).
+  const bool stopped = reached < 4;
+  if (stopped) {
+    EXPECT_TRUE(!HostAlerts::GetRecord().empty() || !road.thrown.empty() || !ErrorMessage().empty())
+        << "the user is told, the road stopped at " << reached;
+  }
+  // Secrets stay out of the logs.
+  const std::string logs = AllLogText();
+  EXPECT_EQ(logs.find(kPassword), std::string::npos) << "password in a log";
+  for (const std::string& value : SessionValues())
+    EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
+}
+
+TEST_F(RoadFaultsTest, WithoutFaultsTheRoadEndsWithTheEditedRevisionOnTheServer) {
+  RoadState road;
+  const int reached = Drive(road);
+  EXPECT_EQ(reached, 5);
+  const qzserver::StoredJob stored = *Store().Get(kJobID);
+  ASSERT_EQ(stored.revisions.size(), 2u);
+  EXPECT_EQ(stored.Current()->bytes, road.edited);
+  EXPECT_EQ(stored.checkedOutByID, "");
+  EXPECT_FALSE(model_->IsJobCheckedOutByCurrentUser(kJobID)) << "the model follows the check-in";
+  EXPECT_TRUE(HostAlerts::GetRecord().empty());
+  const std::vector<std::string> sessions = SessionValues();
+  ASSERT_FALSE(sessions.empty()) << "the session went back to the server";
+  const std::string logs = AllLogText();
+  EXPECT_NE(logs.find("12CQZJobsModel"), std::string::npos) << "the logs are read";
+  for (const std::string& value : sessions) EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
+  EXPECT_EQ(logs.find(kPassword), std::string::npos);
+  for (const char* write : {kCheckOutPath, qzserver::kSetRevisionPath, qzserver::kUnifiedCheckinPath})
+    EXPECT_EQ(Sent(write), 1u) << write;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, RoadFaultsTest, ::testing::ValuesIn(Cells(false)), CellName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoadFaultsTest, ::testing::ValuesIn(Cells(true)), CellName);
+
+}  // namespace
+}  // namespace qztest

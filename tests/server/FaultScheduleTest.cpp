@@ -1,0 +1,94 @@
+// Faults given as text, as the server program takes them from its command
+// line: each entry reaches a real client as the fault it names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CurlClient.h"
+#include "FaultSchedule.h"
+#include "ServerFixture.h"
+
+namespace qztest {
+namespace {
+
+class FaultScheduleTest : public ServerTest {};
+
+const char* const kVersion = "/home/info/version.txt";
+
+TEST_F(FaultScheduleTest, EachEntryReachesTheClientAsItsFault) {
+  struct Case {
+    const char* items;
+    long status;
+    CURLcode code;
+    // What the body must hold (empty: anything).
+    std::string bodyHas;
+  } cases[] = {
+      {"status=500", 500, CURLE_OK, ""},
+      {"html=502", 502, CURLE_OK, "<title>502 Bad Gateway</title>"},
+      {"html=504", 504, CURLE_OK, "<title>504 Gateway Time-out</title>"},
+      {"envelope=5013:File too large", 200, CURLE_OK, "<errCode>5013</errCode>"},
+      {"notxml", 200, CURLE_OK, "Service temporarily unavailable"},
+      {"close", 0, CURLE_GOT_NOTHING, ""},
+      {"cut=2", 200, CURLE_PARTIAL_FILE, ""},
+      {"html=502,cut=20", 502, CURLE_PARTIAL_FILE, ""},
+      {"stall=1", 200, CURLE_OPERATION_TIMEDOUT, ""},
+  };
+  for (const Case& c : cases) {
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=" + c.items, &scheduled, &error)) << error;
+    EXPECT_EQ(scheduled.path, kVersion);
+    Server().SetFault(scheduled.path, scheduled.fault);
+    CurlClient client;
+    client.SetTimeoutMs(1500);
+    const CurlReply reply = client.Get(Url(kVersion));
+    Server().ClearFaults();
+    EXPECT_EQ(reply.code, c.code) << c.items;
+    if (c.code == CURLE_OK || c.code == CURLE_PARTIAL_FILE) {
+      EXPECT_EQ(reply.status, c.status) << c.items;
+    }
+    if (!c.bodyHas.empty()) {
+      EXPECT_NE(reply.body.find(c.bodyHas), std::string::npos) << c.items << ": " << reply.body;
+    }
+  }
+}
+
+TEST_F(FaultScheduleTest, TimesAndDelayShapeWhenAndHowOftenItApplies) {
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=status=503,times=2,delay=1", &scheduled, &error));
+  EXPECT_EQ(scheduled.fault.delayMs, 1);
+  Server().SetFault(scheduled.path, scheduled.fault);
+  CurlClient client;
+  EXPECT_EQ(client.Get(Url(kVersion)).status, 503);
+  EXPECT_EQ(client.Get(Url(kVersion)).status, 503);
+  EXPECT_EQ(client.Get(Url(kVersion)).status, 200) << "the fault ends after the given number of requests";
+}
+
+TEST(FaultScheduleParse, MalformedEntriesAreRefusedWithTheReason) {
+  const struct {
+    const char* entry;
+    const char* reasonHas;
+  } cases[] = {
+      {"status=500", "PATH=ITEM"},
+      {"/a", "PATH=ITEM"},
+      {"/a=", "no fault"},
+      {"/a=status", "bad value for status"},
+      {"/a=status=abc", "bad value for status"},
+      {"/a=status=99", "bad value for status"},
+      {"/a=cut=-1", "bad value for cut"},
+      {"/a=times=0", "bad value for times"},
+      {"/a=envelope=", "bad value for envelope"},
+      {"/a=status=500,teapot", "unknown fault item"},
+      {"/a=notxml=1", "unknown fault item"},
+  };
+  for (const auto& c : cases) {
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    EXPECT_FALSE(qzserver::ParseFaultEntry(c.entry, &scheduled, &error)) << c.entry;
+    EXPECT_NE(error.find(c.reasonHas), std::string::npos) << c.entry << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace qztest
