@@ -134,11 +134,6 @@ const bool gRegistered = [] {
             {IID_IUIDDATA, kUIDDataImpl},
             {IID_IBOOLDATA, kBoolDataImpl},
             {IID_IQZMKEEPCLOSECONFIRMDATA, kBoolDataImpl}}},
-          {kQZMWithdrawDocumentCmdBoss,
-           "kQZMWithdrawDocumentCmdBoss",
-           {{IID_ICOMMAND, kQZMWithdrawDocumentCmdImpl},
-            {IID_IQZMWITHDRAWDOCPATHDATA, kStringDataImpl},
-            {IID_IQZMWITHDRAWLOCALFILEDATA, kStringDataImpl}}},
           {kQZMIncopyCheckoutCmdBoss, "kQZMIncopyCheckoutCmdBoss", {{IID_ICOMMAND, kQZMIncopyCheckoutCmdImpl}}},
           // --- Jobs model ---
           {kQZMNotifyObserverCmdBoss,

@@ -1,5 +1,5 @@
-// The commands that close a document, withdraw one through a copy of its
-// file, and check the placed stories of a layout out, from the command queue.
+// The commands that close a document and check the placed stories of a
+// layout out, from the command queue (the withdraw command has its own file).
 #include <exception>
 #include <typeinfo>
 
@@ -22,16 +22,6 @@
 namespace {
 
 bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
-
-// `path` with `insert` put before its first ".indd"; at the end when it has none.
-PMString InsertBeforeExtension(const PMString& path, const PMString& insert) {
-  std::string text = path.GetUTF8String();
-  const std::string::size_type dot = text.find(".indd");
-  text.insert(dot == std::string::npos ? text.size() : dot, insert.GetUTF8String());
-  PMString result(text.c_str(), PMString::kDontTranslateDuringCall);
-  result.SetTranslatable(kFalse);
-  return result;
-}
 
 }  // namespace
 
@@ -71,58 +61,6 @@ class CQZMCloseDocumentCmd : public Command {
 };
 
 CREATE_PMINTERFACE(CQZMCloseDocumentCmd, kQZMCloseDocumentCmdImpl)
-
-class CQZMWithdrawDocumentCmd : public Command {
- public:
-  explicit CQZMWithdrawDocumentCmd(IPMUnknown* boss) : Command(boss) {}
-
-  void Do() override {
-    ModelLogInfo(PMString(typeid(*this).name()), "Do", PMString());
-    if (!qzcommands::Workspace()) return;
-    if (!qzcommands::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL)) return;
-    InterfacePtr<IStringData> docPath(this, IID_IQZMWITHDRAWDOCPATHDATA);
-    InterfacePtr<IStringData> localFile(this, IID_IQZMWITHDRAWLOCALFILEDATA);
-    InterfacePtr<IQZUtils> utils = qzcommands::Utils();
-    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
-    if (!docPath || !localFile || !utils || !documents) return;
-    const PMString suffix("0x1a4f00kWithdrawnSuffix", PMString::kTranslateDuringCall);
-    const PMString withdrawn = InsertBeforeExtension(localFile->Get(), suffix);
-    PMString target = withdrawn;
-    for (int32 n = 1; CJobFileManager::DoesFileExist(target); ++n)
-      target = InsertBeforeExtension(withdrawn, PMString(("-" + std::to_string(n)).c_str()));
-    if (!FileUtils::CopyFile(IDFile(docPath->Get()), IDFile(target))) {
-      Fail(*utils);
-      return;
-    }
-    documents->SetWithdrawnDocumentPath(target);
-    UIDRef opened = kInvalidUIDRef;
-    // The UI plug-in opens the copy; any answer but kSuccess is a failure.
-    if (utils->OpenFile(&opened, target) != kSuccess) {
-      Fail(*utils);
-      return;
-    }
-    if (IsValidDoc(opened)) {
-      opened.GetDataBase()->BeginTransaction();
-      documents->CleanDocument(opened);
-      opened.GetDataBase()->EndTransaction();
-      documents->SetWithdrawnDocumentPath(PMString());
-      CJobFileManager::SaveDocument(opened);
-      utils->Broadcast(kQZMDocumentWithdrawnMsg, PMString());
-      utils->InvalidateOpenDocs();
-    }
-  }
-
- private:
-  static constexpr int32 kQZMDocumentWithdrawnMsg = 0x1A4F2E;
-  void Fail(IQZUtils& utils) {
-    PMString message("0x1a4f00kQZMWithdrawFailedAlertMsgKey", PMString::kTranslateDuringCall);
-    message.SetTranslatable(kFalse);
-    utils.ShowBackgroundMessage(message, PMString("0x1a4f00kQZMOperationFailedKey"), 40400);
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-  }
-};
-
-CREATE_PMINTERFACE(CQZMWithdrawDocumentCmd, kQZMWithdrawDocumentCmdImpl)
 
 // Checks out, or gives back, the stories placed in a layout's frames as
 // their jobs' check-out states say.

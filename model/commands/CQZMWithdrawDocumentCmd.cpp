@@ -51,13 +51,16 @@ class CQZMWithdrawDocumentCmd : public Command {
     suffix.Translate();
     const PMString withdrawn = QZWithdrawnCopies::WithdrawnPath(
         workPath, suffix, [](const PMString& path) { return CJobFileManager::DoesFileExist(path) != kFalse; });
-    FileUtils::CopyFile(IDFile(docPath), IDFile(withdrawn));
+    // A copy that failed leaves nothing to open: the user is told, and no
+    // stale file of that name is opened in its place.
+    if (!FileUtils::CopyFile(IDFile(docPath), IDFile(withdrawn))) {
+      Fail(*utils);
+      return;
+    }
     docs->SetWithdrawnDocumentPath(withdrawn);
     UIDRef doc = kInvalidUIDRef;
     if (utils->OpenFile(&doc, withdrawn) != 0) {
-      PMString message("0x1a4f00kQZMWithdrawFailedAlertMsgKey");
-      message.Translate();
-      utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMOperationFailedKey"), kWithdrawFailedDialogID);
+      Fail(*utils);
       return;
     }
     // Opening succeeds without a document while the application quits.
@@ -70,6 +73,12 @@ class CQZMWithdrawDocumentCmd : public Command {
     CJobFileManager::SaveDocument(doc);
     utils->Broadcast(kQZMDocumentWithdrawnMsg, PMString());
     utils->InvalidateOpenDocs();
+  }
+
+  static void Fail(IQZUtils& utils) {
+    PMString message("0x1a4f00kQZMWithdrawFailedAlertMsgKey");
+    message.Translate();
+    utils.ShowBackgroundMessage(message, PMString("0x1a4f00kQZMOperationFailedKey"), kWithdrawFailedDialogID);
   }
 };
 

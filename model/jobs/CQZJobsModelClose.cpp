@@ -70,7 +70,7 @@ void CQZJobsModel::WithdrawDocument(IDataBase* db, UID document, const PMString&
   else if (documents)
     docPath = PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall);
   InterfacePtr<IStringData> docPathData(command.get(), IID_IQZMWITHDRAWDOCPATHDATA);
-  InterfacePtr<IStringData> localFileData(command.get(), IID_IQZMWITHDRAWLOCALFILEDATA);
+  InterfacePtr<IStringData> localFileData(command.get(), IID_IQZMWITHDRAWWORKFILEDATA);
   if (!docPathData || !localFileData) return;
   docPathData->Set(docPath);
   localFileData->Set(GetLocalFile(jobID));

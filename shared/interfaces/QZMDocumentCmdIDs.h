@@ -1,6 +1,6 @@
 #pragma once
-// The commands that close, withdraw and check out documents from the command
-// queue, their data, and the layout job processor on the utilities boss.
+// The commands that close and check out documents from the command queue,
+// their data, and the layout job processor on the utilities boss.
 #include "PMTypes.h"
 
 // Closes a document: its path to save an unsaved document to (string data),
@@ -15,11 +15,7 @@ constexpr ImplementationID kQZMCloseDocumentCmdImpl{0x1A4F39};
 constexpr ClassID kQZMIncopyCheckoutCmdBoss{0x1A4F21};
 constexpr ImplementationID kQZMIncopyCheckoutCmdImpl{0x1A4F42};
 
-// Withdraws a document through a copy of its file: the document's file path
-// and the job's local file path (string data).
-constexpr ClassID kQZMWithdrawDocumentCmdBoss{0x1A4F09};
-constexpr PMIID IID_IQZMWITHDRAWDOCPATHDATA{0x1A4F20};
-constexpr PMIID IID_IQZMWITHDRAWLOCALFILEDATA{0x1A4F4B};
-constexpr ImplementationID kQZMWithdrawDocumentCmdImpl{0x1A4F20};
+// The withdraw command's IDs are in QZMWithdrawIDs.h.
+#include "QZMWithdrawIDs.h"
 
 constexpr ImplementationID kQZMLayoutJobProcessorImpl{0x1A4F3A};
