@@ -96,9 +96,6 @@ int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layout
   return kFalse;
 }
 
-void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) {
-  qzmodel::NotBuiltIn(kClassName, "CheckForNotCheckedOutJobs");
-}
 
 void CQZJobsModel::WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) {
   qzmodel::NotBuiltIn(kClassName, "WithdrawDocument");
