@@ -382,14 +382,26 @@ bool CheckOutEditCheckIn() {
     data.SetWorkFile(local);
     data.SetTransitionID("to-Approved");
     data.SetNote("  second paragraph added  ");
-    ProgressPrinter uploads;
-    subject->AttachObserver(&uploads, kQZMTransferProgressMsg);
+    // The upload progress the panels show, each change once.
+    InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
+    std::string shown;
+    const auto showProgress = [&] {
+      if (!transfers) return;
+      if (transfers->GetTransferType().IsEmpty()) return;
+      const std::string now = transfers->GetTransferType().GetUTF8String() + " " +
+                              (transfers->IsTransferComplete() ? "complete" : "in progress");
+      if (now != shown) std::printf("  progress: %s\n", (shown = now).c_str());
+    };
+    std::printf("  uploading: %llu bytes with the details and the check-in\n",
+                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
     const bool16 started = controller->CheckIn(data);
-    const bool finished =
-        started && HostMainLoop::RunUntil([&] { return utils->GetRunningThreadCount() == 0; }, 60000);
+    const bool finished = started && HostMainLoop::RunUntil([&] {
+      showProgress();
+      return utils->GetRunningThreadCount() == 0;
+    }, 60000);
     for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
     }
-    subject->DetachObserver(&uploads, kQZMTransferProgressMsg);
+    showProgress();
     if (!started || !finished) {
       std::fprintf(stderr, "qzdemo: check-in: the check-in process %s\n", started ? "did not end" : "did not start");
       return false;
