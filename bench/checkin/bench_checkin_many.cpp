@@ -67,7 +67,7 @@ std::string Text(size_t bytes, uint32_t seed) {
   return text;
 }
 
-// Jobs "<prefix>1".."<prefix>n" held by the demo user (ID "1").
+// Jobs "<prefix>1".."<prefix>n" held by the demo user (ID "1"), read as a list.
 K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, const std::string& prefix, size_t count) {
   qzserver::Envelope envelope;
   for (size_t i = 1; i <= count; ++i) {
@@ -75,6 +75,8 @@ K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, co
     job.id = prefix + std::to_string(i);
     job.name = "Story " + job.id;
     job.statusID = "S1";
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "Demo User";
     server.Jobs().Put(job);
     server.Jobs().AddRevision(job.id, "story.txt", "first draft", 1767225600000LL);
     envelope.resultList += qzserver::JobStore::JobXml(*server.Jobs().Get(job.id));
@@ -102,6 +104,13 @@ double OursSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJobTO
   model.UpdateJobs(jobs);
   K2Vector<PMString> ids;
   for (const CQZJobTO& job : jobs) ids.push_back(job.GetJobID());
+  if (std::getenv("QZ_BENCH_DEBUG")) {
+    const K2Vector<CQZJobTO> got = model.GetJobsToCheckIn(ids, kTrue);
+    std::fprintf(stderr, "DEBUG %zu jobs; first can check in %d holder '%s' user '%s'\n", got.size(),
+                 got.empty() ? -1 : int(got[0].CanCheckIn()),
+                 got.empty() ? "" : got[0].GetCheckedOutBy().GetCheckOutByID().GetUTF8String().c_str(),
+                 utils.GetUserID().GetUTF8String().c_str());
+  }
   const auto start = std::chrono::steady_clock::now();
   model.CheckIn(ids, -1, PMString());
   if (!HostMainLoop::RunUntil([&] { return utils.GetRunningThreadCount() == 0; }, 600000)) {
@@ -188,7 +197,9 @@ int main(int argc, char** argv) {
       const double seconds = OursSeconds(*model, *utils, ours);
       requests = server.Requests().size();
       if (seconds < 0 || !AllArrived(server, ours, bytes)) {
-        std::fprintf(stderr, "bench_checkin_many: our check-in of %zu jobs failed\n", count);
+        std::fprintf(stderr, "bench_checkin_many: our check-in of %zu jobs failed; requests:", count);
+        for (const auto& request : server.Requests()) std::fprintf(stderr, " %s", request.path.c_str());
+        std::fprintf(stderr, "\n");
         status = 1;
         break;
       }

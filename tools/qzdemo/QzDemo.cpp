@@ -388,6 +388,7 @@ bool CheckOutEditCheckIn() {
     const auto showProgress = [&] {
       if (!transfers) return;
       if (transfers->GetTransferType().IsEmpty()) return;
+      if (shown.empty() && transfers->IsTransferComplete()) return;  // not begun yet
       const std::string now = transfers->GetTransferType().GetUTF8String() + " " +
                               (transfers->IsTransferComplete() ? "complete" : "in progress");
       if (now != shown) std::printf("  progress: %s\n", (shown = now).c_str());
