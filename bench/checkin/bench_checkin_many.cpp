@@ -67,12 +67,13 @@ std::string Text(size_t bytes, uint32_t seed) {
   return text;
 }
 
-// Jobs "<prefix>1".."<prefix>n" held by the demo user (ID "1"), read as a list.
-K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, const std::string& prefix, size_t count) {
+// Jobs "<first>".."<first + n - 1>" (the details request takes numeric IDs)
+// held by the demo user (ID "1"), read as a list.
+K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, size_t first, size_t count) {
   qzserver::Envelope envelope;
-  for (size_t i = 1; i <= count; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     qzserver::StoredJob job;
-    job.id = prefix + std::to_string(i);
+    job.id = std::to_string(first + i);
     job.name = "Story " + job.id;
     job.statusID = "S1";
     job.checkedOutByID = "1";
@@ -104,13 +105,6 @@ double OursSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJobTO
   model.UpdateJobs(jobs);
   K2Vector<PMString> ids;
   for (const CQZJobTO& job : jobs) ids.push_back(job.GetJobID());
-  if (std::getenv("QZ_BENCH_DEBUG")) {
-    const K2Vector<CQZJobTO> got = model.GetJobsToCheckIn(ids, kTrue);
-    std::fprintf(stderr, "DEBUG %zu jobs; first can check in %d holder '%s' user '%s'\n", got.size(),
-                 got.empty() ? -1 : int(got[0].CanCheckIn()),
-                 got.empty() ? "" : got[0].GetCheckedOutBy().GetCheckOutByID().GetUTF8String().c_str(),
-                 utils.GetUserID().GetUTF8String().c_str());
-  }
   const auto start = std::chrono::steady_clock::now();
   model.CheckIn(ids, -1, PMString());
   if (!HostMainLoop::RunUntil([&] { return utils.GetRunningThreadCount() == 0; }, 600000)) {
@@ -122,7 +116,7 @@ double OursSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJobTO
 
 // The tools: each file gzipped into curl's form, one after another.
 double ToolsSeconds(const std::string& url, const std::string& session, const std::vector<fs::path>& files,
-                    const std::vector<std::string>& ids, const fs::path& folder) {
+                    const std::vector<std::string>& ids, const std::vector<fs::path>& jobXmls, const fs::path& folder) {
   const fs::path script = folder / "tools.sh";
   {
     std::ofstream out(script);
@@ -130,7 +124,7 @@ double ToolsSeconds(const std::string& url, const std::string& session, const st
     for (size_t i = 0; i < files.size(); ++i)
       out << "gzip -c " << Quoted(files[i].string()) << " | curl -s -f -o /dev/null -b "
           << Quoted("QUZARA_SESSION=" + session) << " -F 'file=@-;filename=story.txt' -F compressed=gz"
-          << " -F filterLinks=false -F " << Quoted("jobIdentifier=" + ids[i]) << " -F 'jobXML=<JobTO/>' "
+          << " -F filterLinks=false -F " << Quoted("jobIdentifier=" + ids[i]) << " -F " << Quoted("jobXML=<" + jobXmls[i].string()) << " "
           << Quoted(url) << "\n";
   }
   const auto start = std::chrono::steady_clock::now();
@@ -176,16 +170,19 @@ int main(int argc, char** argv) {
     configuration->SetCompressableTypes({{PMString("txt"), PMString("text/plain")}});
     const std::string toolsSession = server.Sessions().Create("demo");
 
-    const K2Vector<CQZJobTO> ours = SeedJobs(server, *utils, "J", count);
-    const K2Vector<CQZJobTO> theirs = SeedJobs(server, *utils, "T", count);
+    const K2Vector<CQZJobTO> ours = SeedJobs(server, *utils, 100000, count);
+    const K2Vector<CQZJobTO> theirs = SeedJobs(server, *utils, 200000, count);
     std::vector<fs::path> files;
     std::vector<std::string> toolIDs;
+    std::vector<fs::path> toolXmls;
     for (size_t i = 0; i < ours.size(); ++i) {
       const fs::path local(ours[i].GetLocalFile().GetUTF8String());
       fs::create_directories(local.parent_path());
       std::ofstream(local, std::ios::binary) << Text(bytes, static_cast<uint32_t>(i + 1));
       files.push_back(local);
       toolIDs.push_back(theirs[i].GetJobID().GetUTF8String());
+      toolXmls.push_back(folder / ("job" + std::to_string(i) + ".xml"));
+      std::ofstream(toolXmls.back(), std::ios::binary) << CQZJobTO(theirs[i]).GenerateXML().GetUTF8String();
     }
 
     std::vector<double> ourTimes, toolTimes;
@@ -203,7 +200,7 @@ int main(int argc, char** argv) {
         status = 1;
         break;
       }
-      const double tools = ToolsSeconds(url, toolsSession, files, toolIDs, folder);
+      const double tools = ToolsSeconds(url, toolsSession, files, toolIDs, toolXmls, folder);
       if (tools < 0 || !AllArrived(server, theirs, bytes)) {
         std::fprintf(stderr, "bench_checkin_many: the tools' check-in failed\n");
         status = 1;
