@@ -865,6 +865,9 @@ class CQZJobTO final {
   int64 fAssigneeLastModified = 0;
   K2Vector<CQZNoteTO> fNoteList;
   int16 fRelinkChildren = 0;
+  // The host's side of the story's check-in ran for this record and the
+  // check-in request that follows must not run it again.
+  int16 fStoryHandedToHost = 0;
   int16 fCanEditPermissions = 0;
   CQZDnaRefTO fDnaRefTO;
   CQZRevisionFiles fRevisionFiles;

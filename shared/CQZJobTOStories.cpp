@@ -230,6 +230,7 @@ int16 CQZJobTO::HandleInCopyCheckIn(int16 fromThread) {
   } else if (HandleInCopyCheckInID() == 0) {
     return -1;
   }
+  fStoryHandedToHost = 1;
   return 1;
 }
 

@@ -155,7 +155,10 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   const PMString localPath = GetLocalFile();
   // A story the host could not save and check in would go up as its last
   // saved file: the check-in stops with no reply.
-  if (withFile && HandleInCopyCheckIn(0) < 0) return PMString();
+  // When the caller ran it already, the story is saved and given up: a
+  // second run would only repeat the host's work on other layouts.
+  if (withFile && !fStoryHandedToHost && HandleInCopyCheckIn(0) < 0) return PMString();
+  fStoryHandedToHost = 0;
   ClearRelinkChildrenFlag();
 
   Fields fields = DetailFields(*this, transitionID, notify, *utils);

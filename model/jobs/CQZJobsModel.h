@@ -470,6 +470,11 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   static std::string LowerTrueFileName(const CQZJobTO& job);
   const CQZJobTO* FindRoot(const PMString& jobID) const;
 
+  // --- check-in (CQZJobsModelCheckIn.cpp) ---
+  // The jobs a list check-in hands its process, their layouts prepared and
+  // the upload size allowed; `trueIDs` their true IDs, last job first.
+  K2Vector<CQZJobTO> PrepareListCheckIn(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& trueIDs);
+
   // --- check-out (CQZJobsModelCheckOut.cpp) ---
   // Hands the jobs that may go to one new download process and installs it;
   // the number handed over (0: no process runs).

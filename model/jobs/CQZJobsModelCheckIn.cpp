@@ -2,11 +2,71 @@
 #include "CQZJobsModel.h"
 #include "QZServices.h"
 
+#include "CJobFileManager.h"
+#include "CmdUtils.h"
+#include "IDocumentCommands.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "IQZMProcessTask.h"
+#include "IQZMUploadProcess.h"
+#include "CIdleTaskThread.h"
+#include "QZJobCreation.h"
+#include "UtilsBoss.h"
+
 using QZServices::Utils;
 
-void CQZJobsModel::CheckIn(const K2Vector<PMString>&, int32, const PMString&) { qzmodel::NotBuiltIn(kClassName, "CheckIn"); }
+namespace {
 
-bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData&) { return qzmodel::NotBuiltIn(kClassName, "CheckIn", kFalse); }
+constexpr int32 kPlacedICMLStateChangedMsg = 0x1A4F2C;
+constexpr int32 kMessageDialog = 40400;
+constexpr const char* kWarningTitle = "0x1aa100kQZUIWarningStringKey";
+
+// A check-in process made by its boss, with the faces it is set up through.
+struct CheckInProcess {
+  InterfacePtr<IQZMProcessTask> task;
+  InterfacePtr<IQZMUploadProcess> setup;
+  InterfacePtr<IIdleTask> idle;
+  InterfacePtr<IQZMMultiJobCheckIn> multi;
+
+  explicit CheckInProcess(ClassID boss)
+      : task(static_cast<IQZMProcessTask*>(CreateObject(boss, IID_IQZMPROCESSTASK))),
+        setup(task.get(), IID_IQZMUPLOADPROCESS),
+        idle(task.get(), IID_IIDLETASK),
+        multi(task.get(), IID_IQZMMULTIJOBCHECKIN) {}
+  bool IsValid(bool needsMulti) const { return task && setup && idle && (!needsMulti || multi); }
+};
+
+// Nothing was sent: the user hears that the check-in did not begin, and
+// the job stays checked out with its file as it is.
+void ReportNotStarted(const PMString& className, const char* method) {
+  ModelLogError(className, method, "The host could not create the check-in process; nothing was sent");
+  if (InterfacePtr<IQZUtils> utils = Utils())
+    utils->ShowAlert(kWarningTitle, HostStrings::Translate("0x1a4f00kQZMUploadNotStartedMsgKey"), kMessageDialog);
+}
+
+IQZMLayoutJobProcessor* LayoutProcessor() { return UtilsBoss::Query<IQZMLayoutJobProcessor>(); }
+
+bool IsOpen(const UIDRef& document) { return document.GetDataBase() != nullptr && document.GetUID() != kInvalidUID; }
+
+// Deleted jobs go, named in one warning (last record first, as they are met).
+void RemoveDeletedJobs(K2Vector<CQZJobTO>& jobs) {
+  K2Vector<PMString> names;
+  for (int32 i = static_cast<int32>(jobs.size()) - 1; i >= 0; --i) {
+    if (!jobs[i].IsJobDeleted()) continue;
+    names.push_back(jobs[i].GetJobName());
+    jobs.erase(jobs.begin() + i);
+  }
+  if (names.empty()) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate("0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey");
+  message.Append("\n");
+  message.Append(utils->BuildStringFromList(names, "\n"));
+  message.SetTranslatable(kFalse);
+  utils->ShowAlert(kWarningTitle, message, kMessageDialog);
+}
+
+}  // namespace
 
 
 PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& versionName) {
@@ -46,12 +106,204 @@ int16 CQZJobsModel::ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32)
 }
 
 
-K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>&, int16) {
-  return qzmodel::NotBuiltIn(kClassName, "GetJobsToCheckIn", K2Vector<CQZJobTO>());
-}
-
-void CQZJobsModel::CheckInForeground(const K2Vector<PMString>&, int32) { qzmodel::NotBuiltIn(kClassName, "CheckInForeground"); }
-
 void CQZJobsModel::SetUpdateDesignFlag(const PMString&, int16) { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
 
 bool16 CQZJobsModel::IsUpdateDesignFlagSet(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "IsUpdateDesignFlagSet", kFalse); }
+
+// --- check-in orchestration ---
+
+K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments) {
+  InterfacePtr<IQZJobsController> controller(OwnController());
+  K2Vector<PMString> ids(jobIDs);
+  for (int32 i = static_cast<int32>(ids.size()) - 1; i >= 0; --i) {
+    const CQZJobTO* job = LookUpJob(ids[i], kTrue);
+    if (job && !job->CanCheckIn()) ids.erase(ids.begin() + i);
+  }
+  K2Vector<CQZJobTO> jobs;
+  if (!ids.empty() && controller) jobs = controller->GetJobDetails(ids);
+  if (jobs.empty()) return jobs;
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kPlacedICMLStateChangedMsg, K2Vector<CQZJobTO>(jobs));
+  RemoveDeletedJobs(jobs);
+  CheckForNotCheckedOutJobs(jobs, closeDocuments);
+  return jobs;
+}
+
+// CheckForNotCheckedOutJobs and SetCanCloseOnCheckin live with the closing
+// and withdrawing of job documents (CQZJobsModelClose.cpp).
+
+namespace {
+
+// The size of the working files of the jobs, as the server will receive them.
+int64 LocalFilesSize(IQZJobsModel& model, const K2Vector<PMString>& jobIDs) {
+  int64 total = 0;
+  for (const PMString& id : jobIDs) {
+    const std::unique_ptr<CQZJobTO> job(model.FindJob(id));
+    if (job) total += CJobFileManager::GetCurrentSizeOfFile(job->GetLocalFile());
+  }
+  return total;
+}
+
+bool HandleMultipleUpload(IQZJobsModel& model, const K2Vector<PMString>& jobIDs) {
+  if (jobIDs.empty()) return true;
+  if (model.CanUpload(LocalFilesSize(model, jobIDs), PMString())) return true;
+  if (InterfacePtr<IQZUtils> utils = Utils())
+    utils->ShowAlert(PMString(), utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA), kMessageDialog);
+  return false;
+}
+
+// A layout of the list gets its link list from its document and its page
+// previews, its document opened for that when it was closed.
+void PrepareLayout(const PMString& className, CQZJobTO& job, CQZJobTO* held) {
+  const PMString local = job.GetLocalFile();
+  if (!CJobFileManager::IsInDesignFile(local)) return;
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZMLayoutJobProcessor> processor(LayoutProcessor());
+  if (!documents) return;
+  if (!processor) {
+    ModelLogError(className, "ProcessInDesignDocument",
+                  "No layout job processor: the layout goes in without new links and previews");
+    return;
+  }
+  documents->ManageMissingDocFile(local);
+  UIDRef document = documents->GetJobDocRef(job.GetJobID(), kTrue);
+  bool opened = false;
+  if (!IsOpen(document)) {
+    if (job.Open(document, local, kFalse, K2::kSuppressUI) != 0) return;
+    opened = true;
+    document = documents->GetJobDocRef(job.GetJobID(), kTrue);
+  }
+  if (IsOpen(document)) {
+    CQZLinkListTO links;
+    links.SetLinkTOs(processor->ProcessLayoutJobItems(document.GetDataBase(), document.GetUID()));
+    if (held) held->SetLinkListTO(links);
+    job.SetLinkListTO(links);
+  }
+  processor->CreatePreview(job, document.GetDataBase(), document.GetUID(), local);
+  if (opened) processor->CloseDocumentCmd(document.GetDataBase(), document.GetUID(), local, kTrue, kFalse);
+}
+
+}  // namespace
+
+// The jobs that go into a list check-in, their layouts prepared; empty when
+// nothing is to be done (the user was told where there was a reason).
+K2Vector<CQZJobTO> CQZJobsModel::PrepareListCheckIn(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& trueIDs) {
+  K2Vector<CQZJobTO> jobs = GetJobsToCheckIn(jobIDs, kTrue);
+  trueIDs.clear();
+  for (int32 i = static_cast<int32>(jobs.size()) - 1; i >= 0; --i) {
+    trueIDs.push_back(jobs[i].GetTrueJobID());
+    if (CJobFileManager::IsInDesignFile(jobs[i].GetLocalFile()))
+      PrepareLayout(ClassName(), jobs[i], LookUpJob(jobs[i].GetJobID(), kTrue));
+  }
+  if (trueIDs.empty()) return K2Vector<CQZJobTO>();
+  if (!HandleMultipleUpload(*this, trueIDs)) return K2Vector<CQZJobTO>();
+  return jobs;
+}
+
+void CQZJobsModel::CheckIn(const K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) {
+  ModelLogInfo(ClassName(), "CheckIn", "arrJobIDs : ENTER");
+  K2Vector<PMString> trueIDs;
+  const K2Vector<CQZJobTO> jobs = PrepareListCheckIn(jobIDs, trueIDs);
+  if (jobs.empty()) return;
+  CheckInProcess process(kQZMMultiJobCheckInProcessBoss);
+  if (!process.IsValid(true)) {
+    ReportNotStarted(ClassName(), "CheckIn");
+    return;
+  }
+  process.multi->SetJobs(jobs);
+  process.setup->SetPanelID(panelID > 0 ? panelID : GetPanelID());
+  process.multi->SetCheckInText(text);
+  process.idle->InstallTask(0);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->IncrementRunningThreadCount();
+  ModelLogInfo(ClassName(), "CheckIn", "arrJobIDs : EXIT");
+}
+
+void CQZJobsModel::CheckInForeground(const K2Vector<PMString>& jobIDs, int32 panelID) {
+  ModelLogInfo(ClassName(), "CheckInForeground", "arrJobIDs");
+  K2Vector<PMString> trueIDs;
+  const K2Vector<CQZJobTO> jobs = PrepareListCheckIn(jobIDs, trueIDs);
+  if (jobs.empty()) return;
+  CheckInProcess process(kQZMMultiJobCheckInProcessBoss);
+  if (!process.IsValid(true)) {
+    ReportNotStarted(ClassName(), "CheckInForeground");
+    return;
+  }
+  process.multi->SetJobs(jobs);
+  const int32 own = GetPanelID();
+  process.setup->SetPanelID(own != -1 ? own : panelID);
+  // The host is quitting: the check-in runs here, to its end, before the
+  // call returns. The process gives back the running count it takes, so it
+  // is counted as running for its run.
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->IncrementRunningThreadCount();
+  process.idle->RunThread(0);
+}
+
+bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
+  ModelLogInfo(ClassName(), "CheckIn", "oCheckInJobData");
+  CQZMCreateOrUpdateJobData data(request);
+  const K2Vector<CQZJobTO> jobs = data.GetJobTOs();
+  if (jobs.empty()) return kFalse;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return kFalse;
+  K2Vector<PMString> ids;
+  ids.push_back(jobs[0].GetJobID());
+  // Nothing checkable: nothing was done, and the caller must not read it
+  // as a check-in that went on.
+  if (GetJobsToCheckIn(ids, kTrue).empty()) return kFalse;
+  // The server refuses the check-in (the job is another's, deleted or
+  // unknown): the user hears its reason and nothing is sent.
+  const CQZJobTO validated = utils->ValidateCanCheckin(jobs[0].GetJobID());
+  if (validated.GetJobID().IsEmpty()) {
+    PMString reason = utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
+    PMString message =
+        utils->ReplaceFirst(HostStrings::Translate("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey"), "%jobname%", jobs[0].GetJobName());
+    if (!reason.IsEmpty()) {
+      message.Append("\n");
+      message.Append(reason);
+    }
+    message.SetTranslatable(kFalse);
+    utils->ShowAlert(kWarningTitle, message, kMessageDialog);
+    return kFalse;
+  }
+  if (!qzjobs::CheckUploadSize(*this, data)) return kFalse;
+  const PMString remarks = utils->GetRemarksXML(validated.GetJobID());
+  if (!remarks.IsEmpty()) data.SetRemarksXML(remarks);
+  if (jobs[0].GetLocalFile() != data.GetWorkFile()) {
+    const UIDRef open = utils->GetDocumentByPath(jobs[0].GetLocalFile());
+    InterfacePtr<IQZMLayoutJobProcessor> processor(LayoutProcessor());
+    if (IsOpen(open) && processor)
+      processor->CloseDocumentCmd(open.GetDataBase(), open.GetUID(), jobs[0].GetLocalFile(), kTrue, kTrue);
+  }
+  const bool layout = CJobFileManager::IsInDesignFile(data.GetWorkFile()) != kFalse;
+  CheckInProcess process(layout ? kQZMSingleInDesignJobCheckInProcessBoss : kQZMSingleJobCheckInProcessBoss);
+  if (!process.IsValid(false)) {
+    ReportNotStarted(ClassName(), "CheckIn");
+    return kFalse;
+  }
+  if (layout) {
+    ModelLogInfo(ClassName(), "CheckInInDesignJob", "oCheckInJobData");
+    InterfacePtr<IQZMLayoutJobProcessor> processor(LayoutProcessor());
+    if (processor)
+      processor->PreInDesignJobCheckInProcess(data);
+    else
+      ModelLogError(ClassName(), "CheckInInDesignJob", "No layout job processor: the layout goes in unprepared");
+    CQZJobTO job = data.GetJobTOs()[0];
+    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+    const UIDRef document = documents ? documents->GetJobDocRef(job.GetJobID(), kTrue) : UIDRef();
+    if (IsOpen(document) && processor) {
+      CQZLinkListTO links;
+      links.SetLinkTOs(processor->ProcessLayoutJobItems(document.GetDataBase(), document.GetUID()));
+      job.SetLinkListTO(links);
+      K2Vector<CQZJobTO> only;
+      only.push_back(job);
+      data.SetJobTOs(only);
+    }
+  }
+  const int32 own = GetPanelID();
+  process.setup->SetJobData(data);
+  process.setup->SetPanelID(own == -1 ? data.GetPanelID() : own);
+  process.idle->InstallTask(1000);
+  utils->IncrementRunningThreadCount();
+  if (layout || !data.GetWorkFile().IsEmpty() || data.IsCMDFilePresent())
+    utils->SetJobInTransfer(HostStrings::Translate("0x1a4f00kUploadingStringKey"));
+  return kTrue;
+}

@@ -37,3 +37,16 @@ class IQZMSetRevisionProcess : public IPMUnknown {
   // leaves its job alone.
   virtual void SetRevisionForJobs(const K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& filePaths) = 0;
 };
+
+// The multi-job check-in, set up before it is installed (or run at once in
+// the foreground). Its panel comes through IQZMUploadProcess::SetPanelID.
+class IQZMMultiJobCheckIn : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1A4F86 };
+
+  // The process keeps its own copies, in this order.
+  virtual void SetJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // A non-empty text leaves the article components of the checked-in jobs
+  // unqueued.
+  virtual void SetCheckInText(const PMString& text) = 0;
+};

@@ -13,6 +13,7 @@
 #include "ModelLog.h"
 #include "QZJobCreation.h"
 #include "QZMID.h"
+#include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "UtilsBoss.h"
 
@@ -168,6 +169,19 @@ int16 CQZMCreateJobProcess::IsICMLJobsExist(const K2Vector<CQZJobTO>& jobs) {
   for (const CQZJobTO& job : jobs)
     if (CJobFileManager::IsInCopyFile(job.GetWorkFile())) return kTrue;
   return kFalse;
+}
+
+void CQZMCreateJobProcess::CheckOutIDJob(const CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "CheckOutIDJob", PMString());
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMNotifyCheckOutJobCmdBoss));
+  InterfacePtr<IStringData> jobIDs(cmd.get(), IID_IQZMBROADCASTJOBIDSDATA);
+  if (!cmd || !jobIDs) {
+    ModelLogError(ClassName(), "CheckOutIDJob", "The host has no command that asks for the check-out");
+    return;
+  }
+  jobIDs->Set(job.GetJobID());
+  cmd->SetItemList(UIDList());
+  CmdUtils::ScheduleCommand(cmd.get(), 1);
 }
 
 void CQZMCreateJobProcess::BroadCast(const PMString& reply) {

@@ -33,6 +33,8 @@ class CQZMCreateJobProcess : public CQZMUploadProcess {
   virtual void SetupTransferData(CQZJobTO& job, const PMString& workFile,
                                  const K2Vector<CQZCustomMetaDataValueTO>& values);
   virtual int16 IsICMLJobsExist(const K2Vector<CQZJobTO>& jobs);
+  // Asks the UI (from the command queue) to check the layout job out.
+  virtual void CheckOutIDJob(const CQZJobTO& job);
 
   // Uploads the record's work file as the job's revision; false, reported,
   // when the server refused it.

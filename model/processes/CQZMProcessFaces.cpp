@@ -5,6 +5,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "CQZMCreateJobProcess.h"
+#include "CQZMMultiJobCheckInProcess.h"
 #include "HostIDs.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
@@ -41,7 +42,20 @@ class CQZMUploadProcessSetup : public CPMUnknown<IQZMUploadProcess> {
   void SetCheckInState(int32 /*checkInState*/) override {}
 };
 
+class CQZMMultiJobCheckInFace : public CPMUnknown<IQZMMultiJobCheckIn> {
+ public:
+  explicit CQZMMultiJobCheckInFace(IPMUnknown* boss) : CPMUnknown<IQZMMultiJobCheckIn>(boss) {}
+  void SetJobs(const K2Vector<CQZJobTO>& jobs) override {
+    if (CQZMMultiJobCheckInProcess* process = ProcessOf<CQZMMultiJobCheckInProcess>(*this)) process->SetJobs(jobs);
+  }
+  void SetCheckInText(const PMString& text) override {
+    if (CQZMMultiJobCheckInProcess* process = ProcessOf<CQZMMultiJobCheckInProcess>(*this))
+      process->SetCheckInText(text);
+  }
+};
+
 }  // namespace
 
+CREATE_PMINTERFACE(CQZMMultiJobCheckInFace, kQZMMultiJobCheckInFaceImpl)
 CREATE_PMINTERFACE(CQZMProcessTask, kQZMProcessTaskImpl)
 CREATE_PMINTERFACE(CQZMUploadProcessSetup, kQZMUploadProcessSetupImpl)

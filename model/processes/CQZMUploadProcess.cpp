@@ -121,6 +121,8 @@ void CQZMUploadProcess::ReleaseCheckInJob(const PMString& jobID) {
   if (InterfacePtr<IQZUtils> utils = Utils()) utils->RemoveFromCheckinProcess(jobID);
 }
 
+void CQZMUploadProcess::ForgetCheckInJob(const PMString& jobID) { Forget(fHeldCheckInJobs, jobID); }
+
 void CQZMUploadProcess::AddUploadTransferData(const CQZJobTO& job) {
   InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
   if (!transfers || !transfers->AddWorkFileUpload(job)) return;

@@ -66,6 +66,10 @@ class CQZMUploadProcess : public CIdleTaskThread {
   // when it is held already (by this or another process).
   bool16 HoldCheckInJob(const PMString& jobID);
   void ReleaseCheckInJob(const PMString& jobID);
+  // The job left the check-in list without this process (the user aborted
+  // it): it is no longer this process's to give back, and another check-in
+  // may hold it by now.
+  void ForgetCheckInJob(const PMString& jobID);
   // The run-time type name the log lines carry.
   PMString ClassName() const;
 

@@ -9,13 +9,22 @@ constexpr ClassID kQZMCreateJobProcessBoss{0x1A4F13};
 constexpr ClassID kQZMCreateInDesignJobProcessBoss{0x1A4F14};
 constexpr ClassID kQZMUpdateJobProcessBoss{0x1A4F15};
 constexpr ClassID kQZMSetRevisionForJobsProcessBoss{0x1A4F1E};
+constexpr ClassID kQZMMultiJobCheckInProcessBoss{0x1A4F16};
+constexpr ClassID kQZMSingleJobCheckInProcessBoss{0x1A4F17};
+constexpr ClassID kQZMSingleInDesignJobCheckInProcessBoss{0x1A4F18};
 
 constexpr PMIID IID_IQZMUPLOADPROCESS{0x1A4F84};       // no fixed number elsewhere
 constexpr PMIID IID_IQZMSETREVISIONPROCESS{0x1A4F85};  // no fixed number elsewhere
+constexpr PMIID IID_IQZMMULTIJOBCHECKIN{0x1A4F86};     // no fixed number elsewhere
 
 // The create-job process itself (the idle task), and the two faces the jobs
 // model and the utility service reach it through.
 constexpr ImplementationID kQZMCreateJobProcessImpl{0x1A4F33};
+constexpr ImplementationID kQZMCreateInDesignJobProcessImpl{0x1A4F34};
+constexpr ImplementationID kQZMSingleJobCheckInProcessImpl{0x1A4F36};
+constexpr ImplementationID kQZMSingleInDesignJobCheckInProcessImpl{0x1A4F37};
+constexpr ImplementationID kQZMMultiJobCheckInProcessImpl{0x1A4F38};
+constexpr ImplementationID kQZMMultiJobCheckInFaceImpl{0x1A4FD3};  // no fixed number elsewhere
 constexpr ImplementationID kQZMProcessTaskImpl{0x1A4FD0};         // no fixed number elsewhere
 constexpr ImplementationID kQZMUploadProcessSetupImpl{0x1A4FD1};  // no fixed number elsewhere
 

@@ -19,6 +19,7 @@
 #include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "CQZSessionInfoTO.h"
 #include "IQZMPrefData.h"
 #include "FileUtils.h"
@@ -372,19 +373,48 @@ bool CheckOutEditCheckIn() {
     }
     std::printf("  edited: %llu bytes\n",
                 static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
-    const PMString reply = held.UnifiedCheckin("to-Approved", 0, "  second paragraph added  ", -1, 1);
-    if (!CQZMXmlUtils::IsSuccess(reply)) {
-      std::fprintf(stderr, "qzdemo: check-in: %s\n", Describe(reply.GetUTF8String()).c_str());
+    // The check-in as the check-in dialog starts it: the jobs controller
+    // hands the job with the user's values to the check-in process, which
+    // sends the details, the working file and the check-in in one request.
+    std::printf("check-in: \"%s\" through the jobs controller\n", held.GetJobName().GetUTF8String().c_str());
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(held);
+    data.SetWorkFile(local);
+    data.SetTransitionID("to-Approved");
+    data.SetNote("  second paragraph added  ");
+    // The upload progress the panels show, each change once.
+    InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
+    std::string shown;
+    const auto showProgress = [&] {
+      if (!transfers) return;
+      if (transfers->GetTransferType().IsEmpty()) return;
+      if (shown.empty() && transfers->IsTransferComplete()) return;  // not begun yet
+      const std::string now = transfers->GetTransferType().GetUTF8String() + " " +
+                              (transfers->IsTransferComplete() ? "complete" : "in progress");
+      if (now != shown) std::printf("  progress: %s\n", (shown = now).c_str());
+    };
+    std::printf("  uploading: %llu bytes with the details and the check-in\n",
+                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
+    const bool16 started = controller->CheckIn(data);
+    const bool finished = started && HostMainLoop::RunUntil([&] {
+      showProgress();
+      return utils->GetRunningThreadCount() == 0;
+    }, 60000);
+    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+    }
+    showProgress();
+    if (!started || !finished) {
+      std::fprintf(stderr, "qzdemo: check-in: the check-in process %s\n", started ? "did not end" : "did not start");
       return false;
     }
-    const CQZJobListReply returned = CQZJobListReader::Read(std::string_view(reply.GetUTF8String()));
-    if (returned.jobs.size() == 1)
-      std::printf("check-in: revision %d, status %s, %lld bytes on the server\n",
-                  static_cast<int>(returned.jobs[0].GetRevisionNumber()),
-                  returned.jobs[0].GetStatusName().GetUTF8String().c_str(),
-                  static_cast<long long>(returned.jobs[0].GetTrueFileSize()));
-    else
-      std::printf("check-in: accepted\n");
+    const K2Vector<CQZJobTO> fresh = controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
+    if (fresh.empty() || fresh[0].IsJobCheckedOut()) {
+      std::fprintf(stderr, "qzdemo: check-in: the job is still checked out on the server\n");
+      return false;
+    }
+    std::printf("check-in: revision %d, status %s, %lld bytes on the server\n",
+                static_cast<int>(fresh[0].GetRevisionNumber()), fresh[0].GetStatusName().GetUTF8String().c_str(),
+                static_cast<long long>(fresh[0].GetTrueFileSize()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qzdemo: check-in: %s\n", Describe(e.what()).c_str());
     return false;

@@ -251,3 +251,27 @@ TEST_F(StoryJobTest, AStoryJobHeldByTheUserIsKnownAsSuchOnlyForAStoryFile) {
 }
 
 }  // namespace
+
+// A check-in that ran the host's side of the story first sends the story
+// without running it again; a later check-in of the same record runs it anew.
+TEST_F(StoryCheckInTest, TheHostCheckInOfAStoryRunsOnceWhenTheCheckInRanItFirst) {
+  HostSession::SetApplication(App::kLayout);
+  WriteFiles();
+  PlaceIn({"L1"});
+  const UIDRef l1 = OpenLayout("L1", {kStory});
+  const UIDRef story(l1.GetDataBase(), PlacedStory(l1, kStory));
+  SetEdited(story);
+  ASSERT_EQ(story_->HandleInCopyCheckIn(1), 1);
+  EXPECT_EQ(Ops(), "save(2) check-in(1,0,0,1,0) release(0,1,0,0)");
+
+  HostStoryWorkflow::Reset();
+  SetEdited(story);  // as the host would find it again, were it asked twice
+  server_->ClearRequests();
+  story_->UnifiedCheckin(PMString(), 0, PMString(), 0, 1);
+  EXPECT_EQ(Ops(), "") << "the host's side ran once";
+  EXPECT_TRUE(UploadReached());
+
+  HostStoryWorkflow::Reset();
+  story_->UnifiedCheckin(PMString(), 0, PMString(), 0, 1);
+  EXPECT_EQ(Ops(), "save(2) check-in(1,0,0,1,0) release(0,1,0,0)") << "a new check-in runs it again";
+}

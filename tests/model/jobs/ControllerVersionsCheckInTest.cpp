@@ -95,8 +95,7 @@ TEST_F(ControllerVersionsCheckInTest, WithAModelCheckInAndSavingPassTheModelsAns
   CQZMCreateOrUpdateJobData data;
   EXPECT_FALSE(controller->CheckIn(data)) << "the model did not start it";
   EXPECT_TRUE(controller->SaveJobDetails(data, 0)) << "a record without jobs leaves nothing unsaved";
-  // Logged once per run: an earlier test of this binary may have met it first.
-  EXPECT_LE(LogLinesOf("CheckIn : not built"), 1);
+  EXPECT_EQ(LogLinesOf("12CQZJobsModel - CheckIn"), 1);
   EXPECT_EQ(LogLinesOf("12CQZJobsModel - SaveJobDetails"), 1);
 }
 

@@ -1,0 +1,121 @@
+#include "QZServices.h"
+#include "CQZMCreateInDesignJobProcess.h"
+
+#include "CQZLinkTO.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "IQZJobsModel.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZJobCreation.h"
+#include "QZMID.h"
+#include "QZMProcessIDs.h"
+
+namespace {
+
+using QZServices::Utils;
+
+constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
+
+}  // namespace
+
+void CQZMCreateInDesignJobProcess::DoUpload(uint32 /*appFlags*/) {
+  ModelLogInfo(ClassName(), "DoUpload", PMString());
+  ProcessJob();
+}
+
+void CQZMCreateInDesignJobProcess::ProcessJob() {
+  ModelLogInfo(ClassName(), "ProcessJob", PMString());
+  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
+  if (jobs.empty()) return;
+  CQZJobTO job = jobs[0];
+  K2Vector<CQZJobTO> toOpen = fJobData.GetJobsToOpen();
+  const K2Vector<CQZJobTO> toUpload = fJobData.GetJobsToUpload();
+
+  SetupInDesignJobTransferData(job, fJobData.GetCMDValueTOs(), toUpload);
+  YieldToEventLoop(100);
+  if (!fJobData.GetCMDValueTOs().empty()) job.AddCMDFiles(fJobData.GetCMDValueTOs());
+  YieldToEventLoop(100);
+  job.SaveJobDetails(PMString(), 0, PMString(), PMString(), CQZJobTO::kQZJobCheckInIfLocked, -1);
+
+  // A layout whose revision the server refused is no finished job: the user
+  // was told, and nothing announces it as created or opens it.
+  const bool16 uploaded = UploadInDesignJob(job);
+  if (uploaded) {
+    if (IsICMLJobsExist(toOpen)) CheckOutIDJob(job);
+    AssignAndAddNote(job);
+    // Kept or checked in last, once the job is assigned as the user asked.
+    FinishInDesignJob(job);
+    InterfacePtr<IQZUtils> utils(Utils());
+    K2Vector<CQZJobTO> created;
+    created.push_back(job);
+    if (utils) utils->Broadcast(kQZMJobCreatedMsg, created);
+  }
+  RemoveTransferData(job.GetJobID());
+  RemoveTransferData(toUpload);
+  if (!uploaded) return;
+  if (fJobData.ShouldCheckOutJob()) toOpen.push_back(job);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->OpenJobs(toOpen, kQZMOpenJobsMsg);
+}
+
+void CQZMCreateInDesignJobProcess::SetupInDesignJobTransferData(const CQZJobTO& job,
+                                                                const K2Vector<CQZCustomMetaDataValueTO>& values,
+                                                                const K2Vector<CQZJobTO>& jobsToUpload) {
+  ModelLogInfo(ClassName(), "SetupInDesignJobTransferData", PMString());
+  if (!job.GetLocalFile().IsEmpty()) AddUploadTransferData(CQZJobTO(job));
+  for (const CQZCustomMetaDataValueTO& value : values) AddUploadTransferData(CQZJobTO(job), value.GetValueAsString());
+  for (const CQZJobTO& upload : jobsToUpload) AddUploadTransferData(CQZJobTO(upload));
+}
+
+bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "UploadInDesignJob", PMString());
+  job.SetPreviewTransferData();
+  PMString reply = job.SetSimpleRevisionForJob(job.GetLocalFile(), -1, 0);
+  YieldToEventLoop(100);
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  CQZJobTO replied;
+  if (!model || !qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied)) {
+    ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
+    HandleFailure(reply);
+    return kFalse;
+  }
+  job = replied;
+  const CQZJobTO kept(job);
+  reply = job.UploadPreviews();
+  if (qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied)) {
+    job = replied;
+  } else {
+    ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
+    job = kept;
+  }
+  CheckOutJobsToOpen(job);
+  return kTrue;
+}
+
+void CQZMCreateInDesignJobProcess::FinishInDesignJob(CQZJobTO& job) {
+  ModelLogInfo(ClassName(), "FinishInDesignJob", PMString());
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const PMString reply = fJobData.ShouldCheckOutJob() ? job.SaveRevision() : job.CheckIn();
+  CQZJobTO replied;
+  if (model && qzjobs::JobOfReply(*model, ClassName(), "FinishInDesignJob", reply, replied)) job = replied;
+}
+
+void CQZMCreateInDesignJobProcess::CheckOutJobsToOpen(const CQZJobTO& layoutJob) {
+  ModelLogInfo(ClassName(), "CheckOutJobsToOpen", PMString());
+  K2Vector<CQZJobTO> placed = fJobData.GetJobsToOpen();
+  if (placed.empty()) return;
+  for (CQZJobTO& job : placed) job.SetCheckoutContext(GetServerLinkToIDForJob(layoutJob, job.GetJobID()));
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZJobsModel> model(utils ? utils->GetJobsModel(GetPanelID()) : nullptr);
+  K2Vector<CQZJobTO> checkedOut;
+  if (model) model->MakeServerCall(placed, checkedOut);
+}
+
+PMString CQZMCreateInDesignJobProcess::GetServerLinkToIDForJob(const CQZJobTO& layoutJob, const PMString& jobID) {
+  for (const CQZLinkTO& link : layoutJob.GetLinkListTO().GetLinkTOs())
+    if (link.GetJobRefTO().GetJobRefID() == jobID) return link.GetServerLinkToID();
+  return PMString();
+}
+
+CREATE_PMINTERFACE(CQZMCreateInDesignJobProcess, kQZMCreateInDesignJobProcessImpl)

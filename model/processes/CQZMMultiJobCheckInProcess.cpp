@@ -1,0 +1,191 @@
+#include "QZServices.h"
+#include "CQZMMultiJobCheckInProcess.h"
+
+#include <memory>
+
+#include "CJobFileManager.h"
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZMID.h"
+#include "QZMProcessIDs.h"
+#include "QuzaraException.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+using QZServices::Utils;
+
+constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
+
+}  // namespace
+
+int16 CQZMMultiJobCheckInProcess::IsCheckInAborted(const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils && !utils->CanContinueCheckIn(jobID) ? kTrue : kFalse;
+}
+
+void CQZMMultiJobCheckInProcess::SetJobs(const K2Vector<CQZJobTO>& jobs) {
+  if (&jobs != &fJobs) fJobs = jobs;
+}
+
+void CQZMMultiJobCheckInProcess::SetCheckInText(const PMString& text) {
+  if (&text != &fCheckInText) fCheckInText = text;
+}
+
+void CQZMMultiJobCheckInProcess::DoUpload(uint32 /*appFlags*/) {
+  ModelLogInfo(ClassName(), "DoUpload", PMString());
+  ProcessJobs();
+}
+
+K2Vector<CQZJobTO> CQZMMultiJobCheckInProcess::SelectJobsForCheckIn() {
+  K2Vector<CQZJobTO> selected;
+  for (const CQZJobTO& job : fJobs)
+    if (HoldCheckInJob(job.GetJobID())) selected.push_back(job);
+  return selected;
+}
+
+void CQZMMultiJobCheckInProcess::RemoveJobsFromCheckinProcess(const K2Vector<PMString>& jobIDs) {
+  for (const PMString& id : jobIDs) ReleaseCheckInJob(id);
+}
+
+void CQZMMultiJobCheckInProcess::ProcessJobs() {
+  ModelLogInfo(ClassName(), "ProcessJobs", "ENTER");
+  const K2Vector<CQZJobTO> jobs = SelectJobsForCheckIn();
+  K2Vector<PMString> jobIDs;
+  for (const CQZJobTO& job : jobs) jobIDs.push_back(job.GetJobID());
+  SetupMultiJobTransferData(jobIDs);
+  K2Vector<CQZJobTO> checkedIn;
+  fFailureLines.clear();
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  int32 index = 0;
+  try {
+    ModelLogInfo(ClassName(), "ProcessJobs", PMString("arrJobIDs.size() : ") + utils->GetAsString(int32(jobIDs.size())));
+    for (index = 0; index < static_cast<int32>(jobs.size()); ++index) {
+      const PMString id = jobs[index].GetJobID();
+      if (!utils->CanContinueCheckIn(id)) {
+        // Aborted by the user: out of the list already, and no longer ours.
+        ForgetCheckInJob(id);
+        continue;
+      }
+      DoProcess(jobs[index], checkedIn);
+    }
+    utils->UpdateAdornments(utils->GetJobVersionKeys(checkedIn));
+    utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
+    RemoveJobsFromCheckinProcess(jobIDs);
+    utils->RelinkLinkCommand(checkedIn, kTrue);
+    RemoveTransferData(jobIDs);
+    qzcheckin::ReportFailures(fFailureLines);
+    if (fCheckInText.IsEmpty()) {
+      for (const CQZJobTO& job : checkedIn) utils->AddToArticleCheckInData(job.GetJobID());
+      utils->ProcessPendingCheckIns();
+    }
+  } catch (const std::exception& e) {
+    const PMString message = utils->BuildCheckinAbortedMessage(index, jobIDs, e);
+    utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
+    throw QuzaraException(message.GetUTF8String());
+  }
+  ModelLogInfo(ClassName(), "ProcessJobs", "EXIT");
+}
+
+void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMString>& jobIDs) {
+  ModelLogInfo(ClassName(), "SetupMultiJobTransferData", PMString());
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  if (!model) return;
+  for (const PMString& id : jobIDs) {
+    const std::unique_ptr<CQZJobTO> found(model->FindJob(id));
+    if (found) AddUploadTransferData(CQZJobTO(*found));
+  }
+}
+
+void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome) {
+  ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
+  if (outcome.unreachable) throw QuzaraException(outcome.reason.GetUTF8String());
+  fFailureLines.push_back(qzcheckin::FailureLine(job, outcome.reason));
+}
+
+void CQZMMultiJobCheckInProcess::DoProcess(CQZJobTO job, K2Vector<CQZJobTO>& checkedIn) {
+  ModelLogInfo(ClassName(), "DoProcess", PMString());
+  if (CJobFileManager::IsInDesignFile(job.GetWorkFile())) {
+    HandleInDesignJob(job, checkedIn);
+    return;
+  }
+  InterfacePtr<IQZUtils> utils(Utils());
+  // The host's side of a story's check-in runs here once; the check-in
+  // request below does not run it again.
+  if (job.HandleInCopyCheckIn(kTrue) < 0) {
+    ModelLogInfo(ClassName(), "DoProcess", PMString("Not Checked in JobName : ") + job.GetJobName());
+    fFailureLines.push_back(qzcheckin::FailureLine(job, PMString()));
+    return;
+  }
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(
+      model.get(), job.GetJobID(), [&] { return job.UnifiedCheckin(PMString(), kFalse, PMString(), -1, kTrue); });
+  if (outcome.checkedIn) {
+    if (utils) utils->AddJobs(checkedIn, outcome.jobs);
+    ModelLogInfo(ClassName(), "DoProcess", PMString("Checked in JobName : ") + job.GetJobName());
+    return;
+  }
+  ModelLogInfo(ClassName(), "DoProcess", PMString("Not Checked in JobName : ") + job.GetJobName());
+  Failed(job, "DoProcess", outcome);
+}
+
+void CQZMMultiJobCheckInProcess::HandleInDesignJob(CQZJobTO job, K2Vector<CQZJobTO>& checkedIn) {
+  ModelLogInfo(ClassName(), "HandleInDesignJob", PMString());
+  K2Vector<CQZJobTO> icmlJobs;
+  ProcessInDesignDocument(job, icmlJobs);
+  const qzcheckin::Outcome outcome = CheckInIDJob(job);
+  if (outcome.checkedIn) {
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->AddJobs(checkedIn, outcome.jobs);
+  } else {
+    Failed(job, "HandleInDesignJob", outcome);
+  }
+  try {
+    CheckInICMLJobs(icmlJobs, checkedIn);
+  } catch (...) {
+    // A story that could not go in stays checked out; the layout's own
+    // check-in stands.
+  }
+}
+
+void CQZMMultiJobCheckInProcess::ProcessInDesignDocument(CQZJobTO& job, K2Vector<CQZJobTO>& icmlJobs) {
+  ModelLogInfo(ClassName(), "ProcessInDesignDocument", PMString());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  if (!documents) return;
+  UIDRef document = documents->GetJobDocRef(job.GetJobID(), kTrue);
+  const bool wasOpen = document.GetDataBase() != nullptr;
+  const PMString local = job.GetLocalFile();
+  if (!wasOpen && (job.Open(document, local, kFalse, K2::kSuppressUI) != 0 || !document.GetDataBase())) return;
+  InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
+  if (!processor) {
+    // Without the layout's preparation no story is collected; the layout
+    // itself still goes in with its file.
+    ModelLogError(ClassName(), "ProcessInDesignDocument", "No layout job processor: the layout goes in unprepared");
+  } else {
+    processor->CheckInNormal(job, document.GetDataBase(), document.GetUID(), icmlJobs);
+  }
+  if (wasOpen) return;
+  if (processor)
+    processor->CloseDocumentCmd(document.GetDataBase(), document.GetUID(), local, kTrue, kFalse);
+}
+
+qzcheckin::Outcome CQZMMultiJobCheckInProcess::CheckInIDJob(CQZJobTO job) {
+  ModelLogInfo(ClassName(), "CheckInIDJob", PMString());
+  YieldToEventLoop(100);
+  job.SetPreviewTransferData();
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  const qzcheckin::Outcome outcome = qzcheckin::CheckIn(model.get(), job.GetJobID(), [&] {
+    return job.UnifiedCheckin(PMString(), kFalse, PMString(), GetPanelID(), kTrue);
+  });
+  if (outcome.checkedIn) job.UploadPreviews();
+  YieldToEventLoop(100);
+  return outcome;
+}
+
+CREATE_PMINTERFACE(CQZMMultiJobCheckInProcess, kQZMMultiJobCheckInProcessImpl)

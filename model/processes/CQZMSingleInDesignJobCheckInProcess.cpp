@@ -1,0 +1,196 @@
+#include "QZServices.h"
+#include "CQZMSingleInDesignJobCheckInProcess.h"
+
+#include "CQZMXmlUtils.h"
+#include "ComponentModel.h"
+#include "IQZJobsModel.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QZMID.h"
+#include "QZMProcessIDs.h"
+#include "QuzaraException.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+using QZServices::Utils;
+
+constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
+
+bool Contains(const K2Vector<CQZJobTO>& jobs, const PMString& jobID) {
+  for (const CQZJobTO& job : jobs)
+    if (job.GetJobID() == jobID) return true;
+  return false;
+}
+
+}  // namespace
+
+int16 CQZMSingleInDesignJobCheckInProcess::IsCheckInAborted(const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils && !utils->CanContinueCheckIn(jobID) ? kTrue : kFalse;
+}
+
+void CQZMSingleInDesignJobCheckInProcess::DoUpload(uint32 /*appFlags*/) {
+  ModelLogInfo(ClassName(), "DoUpload", PMString());
+  CheckInJob();
+}
+
+void CQZMSingleInDesignJobCheckInProcess::CheckInJob() {
+  ModelLogInfo(ClassName(), "CheckInJob", PMString());
+  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
+  if (jobs.empty()) return;
+  const PMString jobID = jobs[0].GetJobID();
+  // Held by another check-in of the same job: that one goes on alone.
+  if (!HoldCheckInJob(jobID)) return;
+  ProcessJob();
+  ReleaseCheckInJob(jobID);
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  K2Vector<PMString> ids;
+  ids.push_back(jobID);
+  utils->UpdateAdornments(ids);
+  utils->ProcessPendingCheckIns();
+}
+
+void CQZMSingleInDesignJobCheckInProcess::ProcessJob() {
+  ModelLogInfo(ClassName(), "ProcessJob", PMString());
+  const K2Vector<CQZJobTO> jobs = fJobData.GetJobTOs();
+  if (jobs.empty()) return;
+  const CQZJobTO layout = jobs[0];
+  const K2Vector<CQZJobTO> icmlJobs = fJobData.GetICMLJobsToCheckIn();
+  const K2Vector<CQZJobTO> toOpen = fJobData.GetJobsToOpen();
+  const K2Vector<CQZJobTO> toUpload = fJobData.GetJobsToUpload();
+  fFailureLines.clear();
+  YieldToEventLoop(100);
+  SetupCheckInTransferData(layout, fJobData.GetCMDValueTOs(), toUpload, icmlJobs);
+  YieldToEventLoop(100);
+  CQZJobTO job(layout);
+  if (!fJobData.GetCMDValueTOs().empty()) job.AddCMDFiles(fJobData.GetCMDValueTOs());
+  YieldToEventLoop(100);
+
+  K2Vector<CQZJobTO> checkedIn;
+  if (CheckInIDJob(layout, checkedIn)) {
+    CheckInICMLJobs(icmlJobs, checkedIn);
+    InterfacePtr<IQZUtils> utils(Utils());
+    if (utils) {
+      const UIDRef document = utils->GetDocumentByPath(layout.GetLocalFile());
+      InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
+      if (document.GetDataBase() && processor)
+        processor->CloseDocumentCmd(document.GetDataBase(), document.GetUID(), layout.GetLocalFile(), kTrue, kFalse);
+      else if (document.GetDataBase())
+        ModelLogError(ClassName(), "ProcessJob", "No layout job processor: the checked-in document stays open");
+    }
+    if (!checkedIn.empty()) CheckOutJobsToOpen(checkedIn[0]);
+    if (IsICMLJobsExist(toOpen)) CheckOutIDJob(layout);
+    if (utils) {
+      utils->OpenJobs(toOpen, kQZMOpenJobsMsg);
+      utils->ListJobs();
+      utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
+      for (const CQZJobTO& icml : icmlJobs) utils->AddToArticleCheckInData(icml.GetJobID());
+    }
+    qzcheckin::ReportFailures(fFailureLines);
+  }
+  RemoveTransferData(layout.GetJobID());
+  RemoveTransferData(toUpload);
+  RemoveTransferData(icmlJobs);
+}
+
+int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<CQZJobTO>& checkedIn) {
+  ModelLogInfo(ClassName(), "CheckInIDJob", PMString());
+  job.SetPreviewTransferData();
+  // The layout goes up first as the new revision; the check-in after it
+  // sends no file. Without the revision the check-in would give the job
+  // back without the user's edits, so a refused upload ends here with the
+  // job still held and the document open.
+  PMString reply;
+  PMString reason;
+  try {
+    reply = job.SetSimpleRevisionForJob(job.GetJobID(), job.GetLocalFile(), -1, nullptr, kFalse);
+  } catch (const std::exception& e) {
+    reason = qzcheckin::ReasonOf(PMString(e.what()));
+    if (reason.IsEmpty()) reason = PMString(e.what());
+  }
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + reply);
+    ReportUnreported(job, reply, reason);
+    return kFalse;
+  }
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  // The revision changed the job on the server: the check-in carries the
+  // record the server answered, or it would be refused as stale.
+  const K2Vector<CQZJobTO> revised = model ? model->BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
+  if (!revised.empty()) job = revised[0];
+  job.UploadPreviews();
+  const qzcheckin::Outcome outcome =
+      qzcheckin::CheckIn(model.get(), job.GetJobID(), [&] { return CallUnifiedCheckin(job); });
+  if (outcome.checkedIn) {
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->AddJobs(checkedIn, outcome.jobs);
+    return kTrue;
+  }
+  ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + outcome.reply);
+  if (outcome.unreachable) throw QuzaraException(outcome.reason.GetUTF8String());
+  ReportUnreported(job, outcome.reply, outcome.reason);
+  return kFalse;
+}
+
+void CQZMSingleInDesignJobCheckInProcess::ReportUnreported(const CQZJobTO& job, const PMString& reply,
+                                                           const PMString& reason) {
+  HandleFailure(reply);
+  // The server's error report reopened the dialog with its message; any
+  // other failure (a reply cut short, not the server's) is told here.
+  const bool told = CQZMXmlUtils::IsValidXML(reply) && CQZMXmlUtils::GetErrorCode(reply) >= 1;
+  if (told) return;
+  K2Vector<PMString> lines;
+  lines.push_back(qzcheckin::FailureLine(job, reason));
+  qzcheckin::ReportFailures(lines);
+}
+
+PMString CQZMSingleInDesignJobCheckInProcess::CallUnifiedCheckin(CQZJobTO job) {
+  ModelLogInfo(ClassName(), "CallUnifiedCheckin", PMString());
+  job.SetRemarksXML(fJobData.GetRemarksXML());
+  return job.UnifiedCheckin(fJobData.GetTransitionID(), fJobData.ShouldNotifyAssignee(), fJobData.GetNote(),
+                            fJobData.GetPanelID(), kFalse);
+}
+
+void CQZMSingleInDesignJobCheckInProcess::CheckInICMLJobs(const K2Vector<CQZJobTO>& icmlJobs,
+                                                          K2Vector<CQZJobTO>& checkedIn) {
+  ModelLogInfo(ClassName(), "CheckInICMLJobs", PMString());
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZJobsModel> model(GetJobsModel());
+  for (const CQZJobTO& icml : icmlJobs) {
+    const PMString id = icml.GetJobID();
+    if (!HoldCheckInJob(id)) continue;
+    if (!Contains(checkedIn, id)) {
+      CQZJobTO story(icml);
+      const qzcheckin::Outcome outcome = qzcheckin::CheckIn(
+          model.get(), id, [&] { return story.UnifiedCheckin(PMString(), kFalse, PMString(), -1, kTrue); });
+      if (outcome.checkedIn) {
+        if (utils) utils->AddJobs(checkedIn, outcome.jobs);
+      } else {
+        ModelLogError(ClassName(), "CheckInICMLJobs", PMString(" - strResponse : ") + outcome.reply);
+        fFailureLines.push_back(qzcheckin::FailureLine(icml, outcome.reason));
+      }
+    }
+    ReleaseCheckInJob(id);
+  }
+}
+
+void CQZMSingleInDesignJobCheckInProcess::HandleFailure(const PMString& reply) {
+  ModelLogInfo(ClassName(), "HandleFailure", PMString());
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->HandleUploadErrorResponse(reply, fJobData);
+}
+
+void CQZMSingleInDesignJobCheckInProcess::SetupCheckInTransferData(const CQZJobTO& job,
+                                                                   const K2Vector<CQZCustomMetaDataValueTO>& values,
+                                                                   const K2Vector<CQZJobTO>& jobsToUpload,
+                                                                   const K2Vector<CQZJobTO>& icmlJobs) {
+  ModelLogInfo(ClassName(), "SetupCheckInTransferData", PMString());
+  if (!job.GetLocalFile().IsEmpty()) AddUploadTransferData(CQZJobTO(job));
+  for (const CQZJobTO& upload : jobsToUpload) AddUploadTransferData(CQZJobTO(upload));
+  for (const CQZCustomMetaDataValueTO& value : values) AddUploadTransferData(CQZJobTO(job), value.GetValueAsString());
+  for (const CQZJobTO& icml : icmlJobs) AddUploadTransferData(CQZJobTO(icml));
+}
+
+CREATE_PMINTERFACE(CQZMSingleInDesignJobCheckInProcess, kQZMSingleInDesignJobCheckInProcessImpl)

@@ -1,0 +1,105 @@
+#include "QZServices.h"
+#include "QZCheckInOutcome.h"
+
+#include <memory>
+
+#include "CQZMXmlUtils.h"
+#include "IQZJobsModel.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "ModelLog.h"
+#include "QuzaraException.h"
+
+namespace qzcheckin {
+
+namespace {
+
+constexpr const char* kClass = "QZCheckInOutcome";
+
+// The job as the server holds it now; false when it could not be read.
+bool ReadBack(const PMString& jobID, CQZJobTO& job) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return false;
+  try {
+    K2Vector<CQZJobTO*> found = utils->GetLatestJobTOFromServer(jobID);
+    std::vector<std::unique_ptr<CQZJobTO>> owned;
+    for (CQZJobTO* record : found) owned.emplace_back(record);
+    if (owned.empty() || !owned[0]) return false;
+    job = *owned[0];
+    return true;
+  } catch (const std::exception& e) {
+    ModelLogError(kClass, "ReadBack", PMString(e.what()));
+    return false;
+  }
+}
+
+}  // namespace
+
+PMString ReasonOf(const PMString& reply) {
+  if (reply.IsEmpty() || !CQZMXmlUtils::IsValidXML(reply)) return PMString();
+  return CQZMXmlUtils::GetMessage(reply);
+}
+
+Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send) {
+  Outcome outcome;
+  bool exchangeFailed = false;
+  try {
+    outcome.reply = send();
+  } catch (const std::exception& e) {
+    exchangeFailed = true;
+    outcome.reason = PMString(e.what());
+    const PMString serverReason = ReasonOf(outcome.reason);
+    if (!serverReason.IsEmpty()) outcome.reason = serverReason;
+  }
+  if (!exchangeFailed && CQZMXmlUtils::IsSuccess(outcome.reply)) {
+    outcome.checkedIn = true;
+    if (model) outcome.jobs = model->BuildJobTOArray(outcome.reply);
+    return outcome;
+  }
+  // The server said no in its own words: nothing was committed.
+  if (!exchangeFailed && CQZMXmlUtils::IsValidXML(outcome.reply) && CQZMXmlUtils::GetErrorCode(outcome.reply) >= 1) {
+    outcome.reason = ReasonOf(outcome.reply);
+    return outcome;
+  }
+  CQZJobTO now;
+  if (!ReadBack(jobID, now)) {
+    outcome.unreachable = exchangeFailed;
+    return outcome;
+  }
+  if (!now.IsJobDeleted() && !now.IsJobCheckedOutBycurrentUser()) {
+    ModelLogInfo(kClass, "CheckIn", PMString("The server committed the check-in of ") + jobID);
+    outcome.checkedIn = true;
+    outcome.reason = PMString();
+    outcome.jobs.push_back(now);
+  }
+  return outcome;
+}
+
+}  // namespace qzcheckin
+
+namespace qzcheckin {
+
+PMString FailureLine(const CQZJobTO& job, const PMString& reason) {
+  PMString line = job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName();
+  if (!reason.IsEmpty()) {
+    line.Append(": ");
+    line.Append(reason);
+  }
+  return line;
+}
+
+void ReportFailures(const K2Vector<PMString>& lines) {
+  if (lines.empty()) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate("0x1a4f00kQZMCheckInFailedJobsMsgKey");
+  for (const PMString& line : lines) {
+    message.Append("\n");
+    message.Append(line);
+  }
+  message.SetTranslatable(kFalse);
+  ModelLogError(kClass, "ReportFailures", message);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", 40400);
+}
+
+}  // namespace qzcheckin

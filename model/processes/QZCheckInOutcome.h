@@ -1,0 +1,47 @@
+#pragma once
+// What a check-in request really did. A reply cut short, lost behind a
+// gateway or not the server's may hide a check-in the server committed; so
+// before anyone is told, the job's state is read back from the server: a job
+// the user no longer holds was checked in, a job still held was not (and
+// stays checked out). A clean refusal (the server's error code) needs no
+// reading back.
+#include <functional>
+
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+
+class IQZJobsModel;
+
+namespace qzcheckin {
+
+struct Outcome {
+  bool checkedIn = false;
+  // The check-in request's reply ("" when the exchange failed).
+  PMString reply;
+  // The checked-in jobs: the reply's, or the record read back.
+  K2Vector<CQZJobTO> jobs;
+  // Why it failed, for the user: the server's message or the transport's.
+  PMString reason;
+  // The exchange failed and the job's state could not be read back either:
+  // the server is out of reach.
+  bool unreachable = false;
+};
+
+// Runs `send` (one check-in request of the job `jobID`) and settles what it did.
+Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send);
+
+// The server's message of a reply, "" when it has none.
+PMString ReasonOf(const PMString& reply);
+
+}  // namespace qzcheckin
+
+namespace qzcheckin {
+
+// One line of the failure summary: the job's name and, when known, why.
+PMString FailureLine(const CQZJobTO& job, const PMString& reason);
+// One message, shown from the command queue, naming every job of `lines`
+// that was not checked in; nothing when there is none.
+void ReportFailures(const K2Vector<PMString>& lines);
+
+}  // namespace qzcheckin

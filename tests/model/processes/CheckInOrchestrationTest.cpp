@@ -1,0 +1,188 @@
+// The jobs model's check-in operations against the stand-in server: which
+// jobs reach a check-in process, what the user hears before one starts, the
+// routing of one job's check-in, the foreground check-in while the host
+// quits, and the queued check-ins handed to the real check-in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "CheckinRoutes.h"
+#include "IQZJobsModel.h"
+#include "JobRoutes.h"
+#include "ProcessHarness.h"
+#include "ServerEnvelope.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qztest::ProcessRun;
+
+constexpr int64_t kServerTimeMs = 1767225600000LL;
+
+class CheckInOrchestrationTest : public qztest::ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    model_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    ASSERT_TRUE(model_);
+  }
+
+  // A job on the server held by `holder`, its file checked out and edited on
+  // disk when the user holds it.
+  CQZJobTO Seed(const std::string& id, const std::string& fileName, const std::string& holder = "1",
+                bool deleted = false) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.statusID = "S1";
+    job.name = "Job " + id;
+    job.checkedOutByID = holder;
+    job.checkedOutByName = holder.empty() ? "" : "User " + holder;
+    job.deleted = deleted;
+    Store().Put(job);
+    Store().AddRevision(id, fileName, "server copy of " + id, kServerTimeMs);
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+    CQZJobTO record = jobs.empty() ? CQZJobTO() : jobs[0];
+    const fs::path local(record.GetLocalFile().GetUTF8String());
+    fs::create_directories(local.parent_path());
+    qztest::WriteFile(local, "edited " + id);
+    return record;
+  }
+
+  std::string Holder(const std::string& id) {
+    const auto job = Store().Get(id);
+    return job ? job->checkedOutByID : "(none)";
+  }
+
+  static K2Vector<PMString> Ids(std::initializer_list<const char*> ids) {
+    K2Vector<PMString> list;
+    for (const char* id : ids) list.push_back(PMString(id));
+    return list;
+  }
+
+  static std::string Messages() {
+    std::string all;
+    for (const auto& alert : HostAlerts::GetRecord()) all += alert.message.GetUTF8String() + "\n";
+    return all;
+  }
+
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+// A selection: the job another user holds is dropped without a word, the
+// deleted ones are named in one warning, the rest go to one process.
+TEST_F(CheckInOrchestrationTest, ASelectionDropsWhatCannotGoInAndChecksInTheRest) {
+  Seed("8001", "a.txt");
+  Seed("8002", "b.txt", "2");
+  Seed("8003", "c.txt", "1", true);
+  Seed("8004", "d.txt", "1", true);
+  Seed("8005", "e.txt");
+  model_->CheckIn(Ids({"8001", "8002", "8003", "8004", "8005"}), -1, PMString());
+  const std::string warnings = Messages();
+  EXPECT_EQ(HostAlerts::GetRecord().size(), 1u) << warnings;
+  // Named as met, from the last job back.
+  EXPECT_NE(warnings.find("Job 8004\nJob 8003"), std::string::npos) << warnings;
+  EXPECT_EQ(RunningProcesses(), 1);
+
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  std::vector<std::string> sent;
+  for (const auto& request : run.To(qzserver::kUnifiedCheckinPath))
+    for (const auto& part : request.parts)
+      if (part.name == "jobIdentifier") sent.push_back(part.content);
+  EXPECT_EQ(sent, (std::vector<std::string>{"8001", "8005"}));
+  EXPECT_EQ(Holder("8001"), "");
+  EXPECT_EQ(Holder("8005"), "");
+  EXPECT_EQ(Holder("8002"), "2");
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+TEST_F(CheckInOrchestrationTest, ARefusedUploadSizeShowsTheServersMessageAndStartsNothing) {
+  Seed("8101", "a.txt");
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(qzserver::kErrUploadRefused, "Uploads are limited to 1 MB");
+  server_->SetFault(qzserver::kPreUploadCheckPath, refused);
+  model_->CheckIn(Ids({"8101"}), -1, PMString());
+  server_->ClearFaults();
+  EXPECT_NE(Messages().find("Uploads are limited to 1 MB"), std::string::npos) << Messages();
+  EXPECT_EQ(RunningProcesses(), 0);
+  const ProcessRun run = Pump();
+  EXPECT_TRUE(run.To(qzserver::kUnifiedCheckinPath).empty());
+  EXPECT_EQ(Holder("8101"), "1");
+}
+
+TEST_F(CheckInOrchestrationTest, TheForegroundCheckInIsDoneWhenItReturns) {
+  Seed("8201", "a.txt");
+  Seed("8202", "b.txt");
+  model_->CheckInForeground(Ids({"8201", "8202"}), -1);
+  EXPECT_EQ(Holder("8201"), "");
+  EXPECT_EQ(Holder("8202"), "");
+  EXPECT_EQ(Store().Get("8201")->Current()->bytes, "edited 8201");
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// One job with the dialog's values: a job that cannot be checked in starts
+// nothing and says so (false); a layout goes to the layout check-in, every
+// other file to the single check-in.
+TEST_F(CheckInOrchestrationTest, OneJobsCheckInIsRoutedByItsWorkFileOrRefused) {
+  struct Case {
+    const char* name;
+    const char* fileName;
+    const char* holder;
+    bool started;
+    const char* firstPath;
+  };
+  const Case cases[] = {
+      {"story", "story.txt", "1", true, qzserver::kUnifiedSavePath},
+      {"layout", "page.indd", "1", true, qzserver::kSetRevisionPath},
+      {"held by another user", "story.txt", "2", false, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(8300 + n++);
+    const CQZJobTO job = Seed(id, c.fileName, c.holder);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(job.GetLocalFile());
+    server_->ClearRequests();
+    EXPECT_EQ(model_->CheckIn(data), c.started ? kTrue : kFalse);
+    EXPECT_EQ(RunningProcesses(), c.started ? 1 : 0);
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    std::vector<std::string> uploads;
+    for (const std::string& path : run.Paths())
+      if (path == qzserver::kUnifiedSavePath || path == qzserver::kSetRevisionPath ||
+          path == qzserver::kUnifiedCheckinPath)
+        uploads.push_back(path);
+    if (c.started) {
+      ASSERT_FALSE(uploads.empty());
+      EXPECT_EQ(uploads[0], c.firstPath);
+      EXPECT_EQ(Holder(id), "");
+      EXPECT_EQ(Store().Get(id)->Current()->bytes, "edited " + id);
+    } else {
+      EXPECT_TRUE(uploads.empty());
+      EXPECT_EQ(Holder(id), c.holder);
+    }
+  }
+}
+
+TEST_F(CheckInOrchestrationTest, QueuedCheckInsAreHandedToTheCheckInAndLeaveTheQueueAsTheyRun) {
+  Seed("8401", "a.txt");
+  utils_->AddArticleJobToCheckIn("8401");
+  utils_->ProcessPendingCheckIns();
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Holder("8401"), "");
+  EXPECT_EQ(run.To(qzserver::kUnifiedCheckinPath).size(), 1u);
+  utils_->ProcessPendingCheckIns();
+  Pump();
+  EXPECT_TRUE(utils_->GetArticleCheckInQueue().empty());
+}
+
+}  // namespace

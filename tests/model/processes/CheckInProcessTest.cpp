@@ -1,0 +1,417 @@
+// The check-in processes, run as the host runs them against the stand-in
+// server: what reaches the server, what the user hears, and that a check-in
+// never loses the user's work — a job whose check-in did not go through
+// stays checked out, its edited file untouched on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CQZJobTO.h"
+#include "AssignmentQueryRoutes.h"
+#include "CheckOutRoutes.h"
+#include "CheckinRoutes.h"
+#include "IQZJobsModel.h"
+#include "IQZMProcessTask.h"
+#include "IQZMUploadProcess.h"
+#include "JobTreeRoutes.h"
+#include "JobStateRoutes.h"
+#include "PreviewRoutes.h"
+#include "ProcessHarness.h"
+#include "ServerEnvelope.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qztest::ProcessRun;
+using qzserver::kUnifiedCheckinPath;
+
+constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
+constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+constexpr int64_t kServerTimeMs = 1767225600000LL;
+
+class CheckInProcessTest : public qztest::ProcessTest {
+ protected:
+  // A job the user holds, its working file checked out and edited on disk.
+  CQZJobTO Edited(const std::string& id, const std::string& fileName, const std::string& edited) {
+    qzserver::StoredJob job;
+    job.id = id;
+    job.statusID = "S1";
+    job.name = "Job " + id;
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "demo";
+    Store().Put(job);
+    Store().AddRevision(id, fileName, "server copy of " + id, kServerTimeMs);
+    CQZJobTO record = Record(id);
+    const fs::path local(record.GetLocalFile().GetUTF8String());
+    fs::create_directories(local.parent_path());
+    qztest::WriteFile(local, edited);
+    return record;
+  }
+
+  CQZJobTO Record(const std::string& id) {
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+    return jobs.empty() ? CQZJobTO() : jobs[0];
+  }
+
+  std::string Holder(const std::string& id) {
+    const auto job = Store().Get(id);
+    return job ? job->checkedOutByID : "(none)";
+  }
+
+  std::string ServerBytes(const std::string& id) {
+    const auto job = Store().Get(id);
+    return job && job->Current() ? job->Current()->bytes : "(none)";
+  }
+
+  // Starts the multi-job check-in as the jobs model does and runs it.
+  ProcessRun RunMulti(const std::vector<CQZJobTO>& list, const std::function<void()>& onTurn = nullptr) {
+    {
+      InterfacePtr<IQZMProcessTask> task(
+          CreateObject2<IQZMProcessTask>(kQZMMultiJobCheckInProcessBoss, IID_IQZMPROCESSTASK));
+      InterfacePtr<IQZMMultiJobCheckIn> multi(task.get(), IID_IQZMMULTIJOBCHECKIN);
+      InterfacePtr<IQZMUploadProcess> setup(task.get(), IID_IQZMUPLOADPROCESS);
+      InterfacePtr<IIdleTask> idle(task.get(), IID_IIDLETASK);
+      if (!multi || !setup || !idle) return ProcessRun();
+      K2Vector<CQZJobTO> jobs(list.begin(), list.end());
+      multi->SetJobs(jobs);
+      setup->SetPanelID(-1);
+      idle->InstallTask(0);
+      utils_->IncrementRunningThreadCount();
+    }
+    ProcessRun run = Pump(onTurn);
+    run.created = true;
+    return run;
+  }
+
+  // A multipart field's content; "(missing)" without one.
+  static std::string Part(const qzserver::RecordedRequest& request, const std::string& name) {
+    for (const auto& part : request.parts)
+      if (part.name == name) return part.content;
+    return "(missing)";
+  }
+
+  static size_t Count(const ProcessRun& run, const std::string& path) { return run.To(path).size(); }
+
+  static std::string AlertText(const ProcessRun& run) {
+    std::string all;
+    for (const auto& alert : run.alerts) all += alert.message.GetUTF8String() + "\n";
+    return all;
+  }
+
+};
+
+// --- the multi-job check-in -----------------------------------------------
+
+TEST_F(CheckInProcessTest, AListGoesInJobByJobWithItsEditedFilesAndIsAnnouncedOnce) {
+  const CQZJobTO a = Edited("7001", "a.txt", "edited a");
+  const CQZJobTO b = Edited("7002", "b.txt", "edited b");
+  const ProcessRun run = RunMulti({a, b});
+  ASSERT_TRUE(run.created);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Count(run, kUnifiedCheckinPath), 2u);
+  for (const char* id : {"7001", "7002"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Holder(id), "");
+  }
+  EXPECT_EQ(ServerBytes("7001"), "edited a");
+  EXPECT_EQ(ServerBytes("7002"), "edited b");
+  EXPECT_TRUE(run.Broadcast(kJobsCheckedInMsg));
+  EXPECT_TRUE(run.alerts.empty()) << AlertText(run);
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7001"));
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// Each way a check-in can fail for one job of the list: the others go in,
+// and one message names the job that did not; it stays held, its file kept.
+// A reply lost after the server committed counts as a check-in.
+TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessage) {
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool committed;  // the server did check the job in
+  };
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(4009, "The job changed on the server");
+  qzserver::Fault error500;
+  error500.status = 500;
+  error500.body = "<html><body>Internal error</body></html>";
+  error500.contentType = "text/html";
+  qzserver::Fault gateway;
+  gateway.status = 504;
+  gateway.body = "<html><body>Gateway Time-out</body></html>";
+  gateway.contentType = "text/html";
+  qzserver::Fault cut;
+  cut.truncateAfter = 20;
+  const Case cases[] = {
+      {"refused by the server", refused, false},
+      {"HTTP 500 page", error500, false},
+      {"gateway time-out page", gateway, false},
+      {"reply cut short after the commit", cut, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = std::to_string(7100 + 2 * n), second = std::to_string(7101 + 2 * n);
+    ++n;
+    const CQZJobTO a = Edited(first, "a.txt", "edited " + first);
+    const CQZJobTO b = Edited(second, "b.txt", "edited " + second);
+    qzserver::Fault fault = c.fault;
+    fault.times = 1;
+    server_->SetFault(kUnifiedCheckinPath, fault);
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    const ProcessRun run = RunMulti({a, b});
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(Holder(second), "");
+    EXPECT_EQ(ServerBytes(second), "edited " + second);
+    EXPECT_EQ(qztest::ReadFile(a.GetLocalFile().GetUTF8String()), "edited " + first) << "the user's file is kept";
+    if (c.committed) {
+      EXPECT_EQ(Holder(first), "");
+      EXPECT_TRUE(run.alerts.empty()) << AlertText(run);
+    } else {
+      EXPECT_EQ(Holder(first), "1") << "still checked out to the user";
+      EXPECT_EQ(ServerBytes(first), "server copy of " + first);
+      ASSERT_EQ(run.alerts.size(), 1u) << AlertText(run);
+      EXPECT_NE(run.alerts[0].message.GetUTF8String().find("Job " + first), std::string::npos) << AlertText(run);
+      EXPECT_EQ(run.alerts[0].message.GetUTF8String().find("Job " + second), std::string::npos) << AlertText(run);
+    }
+    EXPECT_EQ(Count(run, kUnifiedCheckinPath), 2u) << "no check-in is sent twice";
+    EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(first)));
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
+}
+
+// A job another check-in holds is left out, and left held for it.
+TEST_F(CheckInProcessTest, OverlappingCheckInsNeverTakeEachOthersJobs) {
+  const CQZJobTO a = Edited("7201", "a.txt", "edited a");
+  const CQZJobTO b = Edited("7202", "b.txt", "edited b");
+  ASSERT_TRUE(utils_->CanProcessCheckIn("7201"));  // another check-in holds it
+  const ProcessRun run = RunMulti({a, b});
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(Count(run, kUnifiedCheckinPath), 1u) << "only the job this check-in holds goes in";
+  EXPECT_EQ(Part(run.To(kUnifiedCheckinPath)[0], "jobIdentifier"), "7202");
+  EXPECT_EQ(Holder("7202"), "");
+  EXPECT_EQ(Holder("7201"), "1");
+  EXPECT_TRUE(utils_->IsCheckinInProcess("7201")) << "the other check-in still holds it";
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7202"));
+  utils_->RemoveFromCheckinProcess("7201");
+}
+
+TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
+  const CQZJobTO a = Edited("7301", "a.txt", "edited a");
+  const CQZJobTO b = Edited("7302", "b.txt", "edited b");
+  qzserver::Fault closed;
+  closed.closeConnection = true;
+  server_->SetFault(kUnifiedCheckinPath, closed);
+  server_->SetFault(qzserver::kCanCheckInPath, closed);
+  const ProcessRun run = RunMulti({a, b});
+  server_->ClearFaults();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Count(run, kUnifiedCheckinPath), 1u) << "the list stops at the first job";
+  EXPECT_EQ(Holder("7301"), "1");
+  EXPECT_EQ(Holder("7302"), "1");
+  EXPECT_EQ(qztest::ReadFile(b.GetLocalFile().GetUTF8String()), "edited b");
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7301"));
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7302"));
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// --- the single-job check-in ------------------------------------------------
+
+TEST_F(CheckInProcessTest, ASingleCheckInSendsDetailsAndFileInOneRequestOrKeepsTheJob) {
+  struct Case {
+    const char* name;
+    int faultStatus;  // 0: none
+    const char* holder;
+    bool dialogReopened;
+    size_t messages;
+  };
+  const Case cases[] = {
+      {"accepted", 0, "", false, 0},
+      {"refused with the server's code", 200, "1", true, 1},
+      {"an HTML error page", 502, "1", false, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(7400 + n++);
+    const CQZJobTO job = Edited(id, "story.txt", "edited " + id);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(job.GetLocalFile());
+    data.SetNote("checked in by the test");
+    if (c.faultStatus) {
+      qzserver::Fault fault;
+      fault.status = c.faultStatus;
+      fault.times = 1;
+      if (c.faultStatus == 200) {
+        fault.body = qzserver::ErrorEnvelopeXml(4009, "The job changed on the server");
+      } else {
+        fault.body = "<html>Bad Gateway</html>";
+        fault.contentType = "text/html";
+      }
+      server_->SetFault(qzserver::kUnifiedSavePath, fault);
+    }
+    HostAlerts::Reset();
+    qztest::TestUI() = qztest::TestUIState();
+    server_->ClearRequests();
+    const ProcessRun run = Run(kQZMSingleJobCheckInProcessBoss, data);
+    server_->ClearFaults();
+    ASSERT_TRUE(run.created);
+    ASSERT_TRUE(run.ended);
+    const auto saves = run.To(qzserver::kUnifiedSavePath);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(Part(saves[0], "doCheckIn"), "true");
+    EXPECT_EQ(Holder(id), c.holder);
+    EXPECT_EQ(ServerBytes(id), c.faultStatus ? "server copy of " + id : "edited " + id);
+    EXPECT_EQ(qztest::ReadFile(job.GetLocalFile().GetUTF8String()), "edited " + id);
+    EXPECT_EQ(run.reopenedDialogs.size(), c.dialogReopened ? 1u : 0u);
+    EXPECT_EQ(run.alerts.size(), c.messages) << AlertText(run);
+    EXPECT_EQ(run.Broadcast(kJobsCheckedInMsg), c.faultStatus == 0);
+    EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
+}
+
+TEST_F(CheckInProcessTest, ASecondCheckInOfAJobBeingCheckedInSendsNothing) {
+  const CQZJobTO job = Edited("7501", "story.txt", "edited");
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(job.GetLocalFile());
+  ASSERT_TRUE(utils_->CanProcessCheckIn("7501"));
+  for (ClassID boss : {kQZMSingleJobCheckInProcessBoss, kQZMSingleInDesignJobCheckInProcessBoss}) {
+    const ProcessRun run = Run(boss, data);
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.requests.empty());
+    EXPECT_TRUE(utils_->IsCheckinInProcess("7501")) << "the first check-in still holds it";
+  }
+  utils_->RemoveFromCheckinProcess("7501");
+}
+
+// --- the layout check-in ------------------------------------------------------
+
+// The layout goes up as a revision before the check-in, which sends no file
+// again. A refused revision stops there: the check-in would give the job
+// back without the user's edits.
+TEST_F(CheckInProcessTest, ALayoutCheckInStopsWhenItsRevisionIsRefused) {
+  struct Case {
+    const char* name;
+    int status;
+    std::vector<std::string> paths;
+    const char* holder;
+  };
+  const Case cases[] = {
+      {"accepted", 0, {qzserver::kSetRevisionPath, kUnifiedCheckinPath}, ""},
+      {"file refused (5013)", 200, {qzserver::kSetRevisionPath}, "1"},
+      {"HTTP 500", 500, {qzserver::kSetRevisionPath}, "1"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(7600 + n++);
+    const CQZJobTO job = Edited(id, "page.indd", "edited layout " + id);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(job.GetLocalFile());
+    if (c.status) {
+      qzserver::Fault fault;
+      fault.status = c.status;
+      fault.body = c.status == 200 ? qzserver::ErrorEnvelopeXml(qzserver::kErrUploadRefused, "The file is too large")
+                                   : "<html>error</html>";
+      if (c.status != 200) fault.contentType = "text/html";
+      server_->SetFault(qzserver::kSetRevisionPath, fault);
+    }
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    const ProcessRun run = Run(kQZMSingleInDesignJobCheckInProcessBoss, data);
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    std::vector<std::string> uploads;
+    for (const std::string& path : run.Paths())
+      if (path == qzserver::kSetRevisionPath || path == kUnifiedCheckinPath) uploads.push_back(path);
+    EXPECT_EQ(uploads, c.paths);
+    EXPECT_EQ(Holder(id), c.holder);
+    if (c.status) {
+      EXPECT_EQ(ServerBytes(id), "server copy of " + id);
+      EXPECT_FALSE(run.alerts.empty() && run.reopenedDialogs.empty()) << "the user is told";
+      EXPECT_FALSE(run.Broadcast(kJobsCheckedInMsg));
+    } else {
+      EXPECT_EQ(ServerBytes(id), "edited layout " + id);
+      const auto checkins = run.To(kUnifiedCheckinPath);
+      ASSERT_EQ(checkins.size(), 1u);
+      EXPECT_EQ(Part(checkins[0], "file"), "(missing)") << "the file went up as the revision";
+      EXPECT_TRUE(run.Broadcast(kJobsCheckedInMsg));
+    }
+    EXPECT_EQ(qztest::ReadFile(job.GetLocalFile().GetUTF8String()), "edited layout " + id);
+    EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
+  }
+}
+
+// --- the layout creation ------------------------------------------------------
+
+TEST_F(CheckInProcessTest, ALayoutJobIsFinishedInTheServersOrderOrReportedWithoutBeingAnnounced) {
+  struct Case {
+    const char* name;
+    bool keep;
+    bool refuseRevision;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"checked in", false, false,
+       {qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath, qzserver::kCheckOutPairsPath, qzserver::kAssignPath,
+        qzserver::kCheckInJobPath}},
+      {"kept", true, false,
+       {qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath, qzserver::kCheckOutPairsPath, qzserver::kAssignPath,
+        qzserver::kSaveRevisionPath}},
+      {"revision refused", false, true, {qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(7700 + 2 * n), placed = std::to_string(7701 + 2 * n);
+    ++n;
+    const CQZJobTO layout = Edited(id, "page.indd", "new layout " + id);
+    qzserver::StoredJob story;
+    story.id = placed;
+    story.name = "Story " + placed;
+    Store().Put(story);
+    Store().AddRevision(placed, "story.icml", "<story/>", kServerTimeMs);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(layout);
+    data.SetWorkFile(layout.GetLocalFile());
+    data.SetCheckOutJob(c.keep ? kTrue : kFalse);
+    K2Vector<CQZJobTO> toOpen;
+    toOpen.push_back(Record(placed));
+    data.SetJobsToOpen(toOpen);
+    if (c.refuseRevision) {
+      qzserver::Fault fault;
+      fault.status = 200;
+      fault.body = qzserver::ErrorEnvelopeXml(qzserver::kErrBadUpload, "Not a layout");
+      server_->SetFault(qzserver::kSetRevisionPath, fault);
+    }
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    const ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.Paths(), c.paths);
+    EXPECT_EQ(run.Broadcast(kJobCreatedMsg), !c.refuseRevision);
+    if (c.refuseRevision) {
+      EXPECT_TRUE(run.opened.empty());
+      EXPECT_FALSE(run.alerts.empty() && run.reopenedDialogs.empty()) << "the user is told";
+    } else {
+      EXPECT_EQ(ServerBytes(id), "new layout " + id);
+      EXPECT_EQ(Holder(id), c.keep ? "1" : "");
+      EXPECT_FALSE(run.opened.empty());
+    }
+  }
+}
+
+}  // namespace
