@@ -88,11 +88,14 @@ PMString GetJobID(const URI& uri) {
 PMString GetLocalPath(const PMString& workFolder, const URI& uri) {
   if (workFolder.IsEmpty()) return PMString();
   const PMString jobID = GetJobID(uri);
-  const std::vector<std::string> names = RawNames(uri);
-  if (jobID.IsEmpty() || names.empty()) return PMString();
+  if (jobID.IsEmpty()) return PMString();
   std::string folder = workFolder.GetUTF8String();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string jobFolder = folder + "/" + jobID.GetUTF8String();
+  // The job's own weblink folder, "weblink://J/", stands for its folder.
+  if (uri.GetPath() == "/") return PMString(jobFolder);
+  const std::vector<std::string> names = RawNames(uri);
+  if (names.empty()) return PMString();
   bool plain = false;
   std::string path = Join(jobFolder, names, true, &plain);
   if (!plain) return PMString();

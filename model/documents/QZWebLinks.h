@@ -19,7 +19,8 @@ URI GetFileURI(const PMString& path);
 PMString GetJobID(const URI& uri);
 // The local file a weblink names below `workFolder` (which ends with the
 // host's separator): the job's folder, then the path's names, each decoded.
-// "" when the URI names no job, when a name is empty, "." or "..", or holds a
+// The job's folder for the path "/" alone. "" when the URI names no job, when
+// a name is empty, "." or "..", or holds a
 // separator once decoded, or when the file found lies outside `workFolder`:
 // links come from shared documents and must never reach a file outside the
 // work tree. Links written before names were encoded resolve as they were.
