@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -105,10 +107,15 @@ class FileReadStream final : public IPMStream {
 
 namespace StreamUtil {
 IPMStream* CreateFileStreamRead(const IDFile& file, int32, uint32, uint32) {
-  if (file.IsEmpty() || FileUtils::IsDirectory(file)) return nullptr;
+  if (file.IsEmpty()) return nullptr;
   std::FILE* opened = FileUtils::OpenFile(file, "rb");
   if (!opened) return nullptr;
-  return new FileReadStream(opened, static_cast<size_t>(FileUtils::GetFileSize(file)));
+  struct stat info;
+  if (::fstat(::fileno(opened), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(opened);
+    return nullptr;
+  }
+  return new FileReadStream(opened, static_cast<size_t>(info.st_size));
 }
 
 IPMStream* CreatePointerStreamRead(const char* bytes, size_t length) {

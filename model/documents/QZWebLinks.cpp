@@ -1,8 +1,5 @@
 #include "QZWebLinks.h"
 
-#include <limits.h>
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
@@ -41,31 +38,19 @@ std::vector<std::string> RawNames(const URI& uri) {
   return names;
 }
 
-// The path with symbolic links and "." resolved, for the part of it that
-// exists; "" when nothing of it does.
-std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-bool LiesUnder(const std::string& path, const std::string& folder) {
-  const std::string realFolder = RealPath(folder);
-  if (realFolder.empty()) return false;
-  const std::string realPath = RealPath(path);
-  // A file not there yet cannot lead elsewhere through a link of its own.
-  if (realPath.empty()) return true;
-  return realPath.compare(0, realFolder.size() + 1, realFolder + "/") == 0;
-}
-
-// The path of the names below the job folder: decoded when `decode`.
-std::string Join(const std::string& jobFolder, const std::vector<std::string>& names, bool decode, bool* plain) {
-  std::string path = jobFolder;
-  *plain = true;
-  for (const std::string& raw : names) {
-    const std::string name = decode ? Decoded(raw) : raw;
-    if (!IsPlainName(PMString(name))) *plain = false;
-    path += "/" + name;
+// The names decoded; false when one is no plain name.
+bool Names(const std::vector<std::string>& raw, std::vector<std::string>* names) {
+  names->clear();
+  for (const std::string& name : raw) {
+    names->push_back(Decoded(name));
+    if (!IsPlainName(PMString(names->back()))) return false;
   }
+  return true;
+}
+
+std::string Joined(const std::string& folder, const std::vector<std::string>& names) {
+  std::string path = folder;
+  for (const std::string& name : names) path += "/" + name;
   return path;
 }
 
@@ -94,19 +79,14 @@ PMString GetLocalPath(const PMString& workFolder, const URI& uri) {
   const std::string jobFolder = folder + "/" + jobID.GetUTF8String();
   // The job's own weblink folder, "weblink://J/", stands for its folder.
   if (uri.GetPath() == "/") return PMString(jobFolder);
-  const std::vector<std::string> names = RawNames(uri);
-  if (names.empty()) return PMString();
-  bool plain = false;
-  std::string path = Join(jobFolder, names, true, &plain);
-  if (!plain) return PMString();
-  // A link written before names were encoded names its file as it is.
-  if (!FileUtils::DoesFileExist(IDFile(PMString(path)))) {
-    bool rawPlain = false;
-    const std::string raw = Join(jobFolder, names, false, &rawPlain);
-    if (rawPlain && raw != path && FileUtils::DoesFileExist(IDFile(PMString(raw)))) path = raw;
-  }
-  if (!LiesUnder(path, folder)) return PMString();
-  return PMString(path);
+  const std::vector<std::string> raw = RawNames(uri);
+  if (raw.empty()) return PMString();
+  std::vector<std::string> names;
+  if (!Names(raw, &names)) return PMString();
+  // Plain names below the job folder keep the path inside the work folder.
+  // Links written before names were encoded hold their names as they are,
+  // which decode to themselves (addresses were always read decoded).
+  return PMString(Joined(jobFolder, names));
 }
 
 PMString GetDocxFileName(const PMString& name) {

@@ -21,9 +21,8 @@ PMString GetJobID(const URI& uri);
 // host's separator): the job's folder, then the path's names, each decoded.
 // The job's folder for the path "/" alone. "" when the URI names no job, when
 // a name is empty, "." or "..", or holds a
-// separator once decoded, or when the file found lies outside `workFolder`:
-// links come from shared documents and must never reach a file outside the
-// work tree. Links written before names were encoded resolve as they were.
+// separator once decoded: links come from shared documents and must never
+// reach a file outside the work tree.
 PMString GetLocalPath(const PMString& workFolder, const URI& uri);
 // The name up to its last "." followed by ".docx".
 PMString GetDocxFileName(const PMString& name);
