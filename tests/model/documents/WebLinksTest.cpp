@@ -295,3 +295,46 @@ TEST_F(WebLinksTest, TheJobLabelsOnlyARealRelink) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each placement is a link record of its own: placing one file into two
+// frames labels two links with two link-to IDs, as promises of the job.
+TEST_F(WebLinksTest, EachPlacedItemGetsAFreshLinkToID) {
+  const std::string local = WorkFile("J7/a.jpg", "a");
+  IDataBase* db = doc_.GetDataBase();
+  const UIDRef frames[] = {UIDRef(db, db->NewUID(kPageItemBoss)), UIDRef(db, db->NewUID(kPageItemBoss))};
+  std::vector<std::string> linkToIDs;
+  for (const UIDRef& frame : frames) {
+    ASSERT_EQ(documents_utils_->PlaceItemIntoSelectedFrame(frame, IDFile(PMString(local.c_str())), 0, "J7"), kSuccess);
+    const UIDRef link = documents_utils_->GetLinkFromItemRef(frame);
+    ASSERT_TRUE(link.GetDataBase());
+    EXPECT_EQ(ResourceOf(link), FileURI(local));
+    EXPECT_EQ(documents_utils_->GetItemJobID(link).GetUTF8String(), "J7");
+    EXPECT_EQ(documents_utils_->GetScriptTagValue(link, QZLabelKeys::kIsPromise).GetUTF8String(), "true");
+    linkToIDs.push_back(documents_utils_->GetScriptTagValue(link, QZLabelKeys::kLinkToID).GetUTF8String());
+    EXPECT_FALSE(linkToIDs.back().empty());
+  }
+  EXPECT_NE(linkToIDs[0], linkToIDs[1]);
+
+  // A file the host cannot load changes nothing and labels nothing.
+  const UIDRef link = documents_utils_->GetLinkFromItemRef(frames[0]);
+  EXPECT_NE(documents_utils_->PlaceItemIntoSelectedFrame(frames[0], IDFile(PMString("relative.jpg")), 0, "J8"), kSuccess);
+  EXPECT_EQ(documents_utils_->GetItemJobID(documents_utils_->GetLinkFromItemRef(frames[0])).GetUTF8String(), "J7");
+  EXPECT_EQ(documents_utils_->GetLinkFromItemRef(frames[0]), link);
+  EXPECT_EQ(documents_utils_->PlaceItemIntoSelectedFrame(kInvalidUIDRef, IDFile(PMString(local.c_str())), 0, "J7"),
+            kFailure);
+}
+
+// Without a managed front document there is nothing to convert: the
+// conversions stop without touching the open documents' links.
+TEST_F(WebLinksTest, ConversionsWithoutAManagedFrontDocumentStop) {
+  const std::string local = WorkFile("J7/a.jpg", "a");
+  const UIDRef link = Place(URI::FromFile(IDFile(PMString(local.c_str()))));
+  documents_utils_->CovertLocalLinksToWebLinks();
+  documents_utils_->CovertWebLinkToLocalLinks();
+  EXPECT_EQ(ResourceOf(link), FileURI(local));
+  EXPECT_FALSE(documents_utils_->ConvertToWeblink(Place("weblink://J7/a.jpg"), doc_)) << "already a weblink";
+}
+
+}  // namespace
