@@ -2,6 +2,7 @@
 
 #include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "FileUtils.h"
 #include "HostIDs.h"
 #include "ICommand.h"
 #include "IQZJobsModel.h"
@@ -132,8 +133,13 @@ ErrorCode PlaceFileInFrame(const IDFile& file, const UIDRef& frame, int32 uiFlag
 
 ErrorCode RelinkResource(const UIDRef& link, const PMString& path) {
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
-  if (!facade || path.IsEmpty()) return kFailure;
-  return facade->RelinkLink(link, URI::FromFile(IDFile(path)), 0);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!facade || !utils || path.IsEmpty()) return kFailure;
+  // A weblink's file is the local file it stands for.
+  const URI resource = utils->GetFileURI(path);
+  const PMString local = utils->IsWebLink(path) ? utils->GetLocalPathFromURI(resource) : path;
+  if (!resource.IsValid() || local.IsEmpty() || !FileUtils::DoesFileExist(IDFile(local))) return kFailure;
+  return facade->RelinkLink(link, resource, 0);
 }
 
 bool16 IsLinkedTextResource(const UIDRef& resource) {

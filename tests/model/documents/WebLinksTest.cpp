@@ -11,6 +11,11 @@
 #include "CJobFileManager.h"
 #include "CPMUnknown.h"
 #include "CQZJobTO.h"
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IQZJobsModel.h"
+#include "IStringData.h"
+#include "QZMLinkCommandIDs.h"
 #include "Command.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
@@ -335,6 +340,51 @@ TEST_F(WebLinksTest, ConversionsWithoutAManagedFrontDocumentStop) {
   documents_utils_->CovertWebLinkToLocalLinks();
   EXPECT_EQ(ResourceOf(link), FileURI(local));
   EXPECT_FALSE(documents_utils_->ConvertToWeblink(Place("weblink://J7/a.jpg"), doc_)) << "already a weblink";
+}
+
+}  // namespace
+
+namespace {
+
+// A frame showing a file becomes a frame of the job: the file is copied to
+// the job's local file and the frame's link points at the job's working
+// file, in the frame's own document even when another one is in front.
+// Without a good copy the frame keeps its link.
+TEST_F(WebLinksTest, AFrameBecomesAManagedFrameOnlyWithAGoodCopy) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  CQZJobTO job;
+  job.SetJobID("J9");
+  job.SetTrueFileName("pic.jpg");
+  qztest::HoldJobs(model.get(), K2Vector<CQZJobTO>{job});
+  const fs::path outside = fs::path(documents_.path()) / "outside";
+  fs::create_directories(outside);
+  qztest::WriteFile((outside / "pic.jpg").string(), "picture");
+  const auto convert = [](const UIDRef& frame) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(QZMLinkCommands::kConvertToManagedFrameCmdBoss));
+    InterfacePtr<IStringData> jobID(command.get(), IID_ISTRINGDATA);
+    ASSERT_TRUE(command && jobID);
+    jobID->Set("J9");
+    command->SetItemList(UIDList(frame));
+    CmdUtils::ProcessCommand(command.get());
+  };
+  IDataBase* db = doc_.GetDataBase();
+  const UIDRef missing(db, links_->CreateLink(kPlacedFileLinkBoss, URI::FromFile(IDFile(PMString((outside / "gone.jpg").c_str()))),
+                                              db->NewUID(kPageItemBoss)));
+  const UIDRef shown(db, links_->CreateLink(kPlacedFileLinkBoss, URI::FromFile(IDFile(PMString((outside / "pic.jpg").c_str()))),
+                                            db->NewUID(kPageItemBoss)));
+  list_->NewDoc("front.indd");  // the frames' document is no longer in front
+
+  InterfacePtr<ILink> missingLink = InstantiateInterface<ILink>(missing);
+  const std::string before = ResourceOf(missing);
+  convert(UIDRef(db, missingLink->GetObject()));
+  EXPECT_EQ(ResourceOf(missing), before);
+  EXPECT_FALSE(fs::exists(fs::path(work_) / "J9" / "pic.jpg"));
+
+  InterfacePtr<ILink> shownLink = InstantiateInterface<ILink>(shown);
+  convert(UIDRef(db, shownLink->GetObject()));
+  EXPECT_EQ(qztest::ReadFile((fs::path(work_) / "J9" / "pic.jpg").string()), "picture");
+  EXPECT_EQ(ResourceOf(shown), "weblink://J9/pic.jpg");
 }
 
 }  // namespace
