@@ -132,7 +132,8 @@ bool16 CQZJobTO::IsEPSJob() const {
 PMString CQZJobTO::GetWebLinkPath() const {
   if (GetJobID().IsEmpty()) return PMString();
   PMString address("weblink://");
-  address.Append(SafeName(GetJobID()));
+  // Encoded, so that a "#", "?" or "%" in a name stays part of it.
+  address.Append(FileUtils::PMStringToURL(SafeName(GetJobID())));
   address.Append("/");
   return address;
 }
@@ -177,7 +178,7 @@ PMString CQZJobTO::GetWorkFile() const {
   const bool local = IsTextJob() || IsEPSJob() || IsWordFile() || CJobFileManager::IsInDesignFile(name);
   const PMString folder = local ? GetJobIDFolderPath() : GetWebLinkPath();
   if (folder.IsEmpty()) return PMString();
-  return folder + SafeName(name);
+  return folder + (local ? SafeName(name) : FileUtils::PMStringToURL(SafeName(name)));
 }
 
 bool16 CQZJobTO::SetWorkFile(const PMString& path) {

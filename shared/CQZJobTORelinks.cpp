@@ -114,10 +114,9 @@ int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
   const PMString linkToID = documentUtils->GetLabel(link, QZLabelKeys::kLinkToID);
   const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
   const UIDRef document = documentUtils->GetDocRefOfItem(link);
-  // A weblink already in place was only refreshed (answer 1): it points at
-  // the target all the same, so it is labelled like any relinked link.
-  const int32 answer = documentUtils->RelinkLink(link, target, modFile);
-  const int32 result = answer == 1 ? 0 : answer;
+  // Only a link that was really relinked is labelled anew: one that already
+  // pointed there (-1) keeps its labels, a failed one stays as it was.
+  const int32 result = documentUtils->RelinkLink(link, target, modFile);
   if (CanSetResourceModTime(modFile)) documentUtils->UpdateLinkResourceModTime(link, modFile);
   // The host may make a new link object on a relink: the frame names it.
   UIDRef relinked = frame.GetDataBase() ? documentUtils->GetLinkFromItemRef(frame) : kInvalidUIDRef;

@@ -7,6 +7,7 @@
 
 #include "HostIDs.h"
 #include "IDTime.h"
+#include "IPMStream.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
 #include "URI.h"
@@ -78,6 +79,23 @@ class ILinkFacade : public IPMUnknown {
   virtual ErrorCode RelinkLink(const UIDRef& link, const URI& resource, int32 uiFlags) = 0;
   // Records the resource's modification time in the link.
   virtual ErrorCode SetResourceModTime(const UIDRef& link, const IDTime& time) = 0;
+  // Whether the host lets the link be pointed at `resource`: not when it
+  // points there already and its resource is in order (nothing would change).
+  virtual bool16 CanRelinkLink(const UIDRef& link, const URI& resource) = 0;
+  // Removes the links of the list from their document; what their objects
+  // show stays.
+  virtual void UnlinkLinks(const UIDList& links) = 0;
+  // A read stream on the link's resource, owned by the caller: the file of a
+  // "file:" URI, else what the scheme's handler streams; nullptr when there
+  // is nothing to read.
+  virtual IPMStream* CreateResourceReadStream(const UIDRef& link) = 0;
+  // The name the host shows for the link: a file's name, else the scheme
+  // handler's short name; "" when there is none.
+  virtual PMString GetShortResourceName(const UIDRef& link) = 0;
+  // Has the scheme's state updater bring the link's state up to date; its
+  // error code. kSuccess with nothing done for a "file:" resource or a
+  // scheme without an updater.
+  virtual ErrorCode UpdateResourceState(const UIDRef& link) = 0;
 };
 
 // Resources of a scheme other than "file" are read by the handler of their

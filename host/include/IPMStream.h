@@ -30,4 +30,8 @@ IPMStream* CreatePointerStreamRead(const char* bytes, size_t length);
 // the temporary goes and an old file stays as it was. nullptr when the file cannot be made. The
 // mode, file type and creator are accepted for the caller's sake.
 IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode = 0, uint32 fileType = 0, uint32 creator = 0);
+// A read stream over a regular file's bytes, read as they are asked for;
+// nullptr when the file is missing, a folder or cannot be opened. The mode,
+// file type and creator are accepted for the caller's sake.
+IPMStream* CreateFileStreamRead(const IDFile& file, int32 mode = 0, uint32 fileType = 0, uint32 creator = 0);
 }  // namespace StreamUtil

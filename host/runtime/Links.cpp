@@ -14,6 +14,7 @@
 #include "IPlaceGun.h"
 #include "HostAlerts.h"
 #include "IDocumentCommands.h"
+#include "ILinkResource.h"
 
 namespace {
 
@@ -54,12 +55,62 @@ std::map<std::string, LinkResources::Handler>& Handlers() {
   static std::map<std::string, LinkResources::Handler> handlers;
   return handlers;
 }
+std::map<std::string, ClassID>& Factories() {
+  static std::map<std::string, ClassID> factories;
+  return factories;
+}
+
+// The factory registered for the scheme, when it lists the scheme.
+ILinkResourceFactory* QueryFactory(const std::string& scheme) {
+  ClassID boss;
+  {
+    std::lock_guard<std::mutex> lock(gHandlersMutex);
+    const auto found = Factories().find(scheme);
+    if (found == Factories().end()) return nullptr;
+    boss = found->second;
+  }
+  InterfacePtr<ILinkResourceFactory> factory(CreateObject2<ILinkResourceFactory>(boss));
+  if (!factory) return nullptr;
+  K2Vector<WideString> schemes;
+  factory->GetSchemes(schemes);
+  // Schemes are compared as written: the factory names the ones it serves.
+  for (const WideString& listed : schemes)
+    if (listed.GetUTF8String() == scheme) return factory.forget();
+  return nullptr;
+}
+
+struct KnownFileType {
+  const char* extension;
+  uint32 code;
+};
+constexpr uint32 FourChars(const char (&c)[5]) {
+  return (uint32(uint8(c[0])) << 24) | (uint32(uint8(c[1])) << 16) | (uint32(uint8(c[2])) << 8) | uint32(uint8(c[3]));
+}
+const KnownFileType kKnownFileTypes[] = {
+    {"indd", FourChars("IDd4")}, {"icml", FourChars("ICML")}, {"pdf", FourChars("PDF ")},
+    {"jpg", FourChars("JPEG")},  {"jpeg", FourChars("JPEG")}, {"png", FourChars("PNGf")},
+    {"tif", FourChars("TIFF")},  {"tiff", FourChars("TIFF")}, {"gif", FourChars("GIFf")},
+    {"eps", FourChars("EPSF")},  {"psd", FourChars("8BPS")},  {"ai", FourChars("PDF ")},
+    {"txt", FourChars("TEXT")},  {"rtf", FourChars("RTF ")},  {"doc", FourChars("W8BN")},
+    {"docx", FourChars("WXBN")},
+};
 
 // What the resource's file looks like on disk now; the stored state for a
 // resource whose file no handler names.
 int32 CurrentState(const ILink* link, IDTime* diskTime) {
   const PMString path = LinkResources::LocalFileOf(link->GetResourceURI());
-  if (path.IsEmpty()) return link->GetStoredState();
+  if (path.IsEmpty()) {
+    // A resource its scheme's handler can stream nothing of is missing.
+    const URI uri = link->GetResourceURI();
+    const auto* impl = dynamic_cast<const CPMUnknown<ILink>*>(link);
+    const UIDRef ref(impl ? OwnerOf(impl->GetBoss()) : nullptr, kInvalidUID);
+    InterfacePtr<ILinkResourceHandler> handler(LinkResources::QueryHandler(ref, uri));
+    if (handler) {
+      InterfacePtr<IPMStream> stream(handler->CreateResourceReadStream(ref, uri));
+      if (!stream) return ILink::kMissing;
+    }
+    return link->GetStoredState();
+  }
   const IDFile file(path);
   if (!FileUtils::DoesFileExist(file) || FileUtils::IsDirectory(file)) return ILink::kMissing;
   if (::access(file.GetPath().c_str(), R_OK) != 0) return ILink::kInaccessible;
@@ -184,6 +235,47 @@ class LinkFacade : public CPMUnknown<ILinkFacade> {
     link->SetResourceModTime(time);
     return kSuccess;
   }
+  bool16 CanRelinkLink(const UIDRef& ref, const URI& resource) override {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(ref);
+    if (!link || resource.IsEmpty()) return kFalse;
+    if (!(link->GetResourceURI() == resource)) return kTrue;
+    return CurrentState(link, nullptr) == ILink::kNormal ? kFalse : kTrue;
+  }
+  void UnlinkLinks(const UIDList& links) override {
+    InterfacePtr<ILinkManager> manager =
+        InstantiateInterface<ILinkManager>(UIDRef(links.GetDataBase(), links.GetDataBase() ? links.GetDataBase()->GetRootUID() : kInvalidUID));
+    if (!manager) return;
+    for (int32 i = 0; i < links.Length(); ++i) manager->DeleteLink(links[i]);
+  }
+  IPMStream* CreateResourceReadStream(const UIDRef& ref) override {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(ref);
+    if (!link) return nullptr;
+    const URI uri = link->GetResourceURI();
+    if (uri.GetScheme() == "file") return StreamUtil::CreateFileStreamRead(IDFile(PMString(uri.GetPath())));
+    InterfacePtr<ILinkResourceHandler> handler(LinkResources::QueryHandler(ref, uri));
+    if (!handler || !handler->CanReadResource(ref, uri) || !handler->CanCreateResourceStream(ref, uri)) return nullptr;
+    return handler->CreateResourceReadStream(ref, uri);
+  }
+  PMString GetShortResourceName(const UIDRef& ref) override {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(ref);
+    if (!link) return PMString();
+    const URI uri = link->GetResourceURI();
+    if (uri.GetScheme() == "file") return IDFile(PMString(uri.GetPath())).GetFileName();
+    InterfacePtr<ILinkResourceHandler> handler(LinkResources::QueryHandler(ref, uri));
+    return handler ? PMString(handler->GetShortResourceName(ref, uri, kTrue).GetUTF16()) : PMString();
+  }
+  ErrorCode UpdateResourceState(const UIDRef& ref) override {
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(ref);
+    if (!link) return kFailure;
+    const URI uri = link->GetResourceURI();
+    if (uri.GetScheme() == "file") return kSuccess;
+    InterfacePtr<ILinkResourceStateUpdater> updater(LinkResources::QueryStateUpdater(uri));
+    if (!updater) return kSuccess;
+    // The update may finish later for another host; this one waits for it.
+    const ErrorCode result = updater->UpdateResourceStateAsync(ref);
+    updater->WaitForUpdateResourceStateCompletion(ref);
+    return result;
+  }
 };
 CREATE_PMINTERFACE(LinkFacade, kLinkFacadeImpl)
 
@@ -230,7 +322,54 @@ const bool gLinkBossesRegistered = [] {
 
 }  // namespace
 
+namespace FileTypeRegistry {
+
+uint32 GetFileTypeInfoIDForFile(const IDFile& file) {
+  PMString extension = FileUtils::GetExtension(file.GetPathString());
+  extension.ToLower();
+  for (size_t i = 0; i < sizeof(kKnownFileTypes) / sizeof(kKnownFileTypes[0]); ++i)
+    if (extension == PMString(kKnownFileTypes[i].extension)) return static_cast<uint32>(i + 1);
+  return 0;
+}
+
+FileTypeInfo GetCurrentFileTypeInfo(uint32 id) {
+  FileTypeInfo info;
+  if (id == 0 || id > sizeof(kKnownFileTypes) / sizeof(kKnownFileTypes[0])) return info;
+  info.fFileType = kKnownFileTypes[id - 1].code;
+  info.fExtension = PMString(kKnownFileTypes[id - 1].extension);
+  return info;
+}
+
+}  // namespace FileTypeRegistry
+
 namespace LinkResources {
+
+void RegisterFactory(const std::string& scheme, ClassID factoryBoss) {
+  std::lock_guard<std::mutex> lock(gHandlersMutex);
+  Factories()[scheme] = factoryBoss;
+}
+
+void UnregisterFactory(const std::string& scheme) {
+  std::lock_guard<std::mutex> lock(gHandlersMutex);
+  Factories().erase(scheme);
+}
+
+ILinkResourceHandler* QueryHandler(const UIDRef& link, const URI& uri) {
+  const std::string scheme = uri.GetScheme();
+  if (scheme.empty() || scheme == "file") return nullptr;
+  InterfacePtr<ILinkResourceFactory> factory(QueryFactory(scheme));
+  if (!factory) return nullptr;
+  InterfacePtr<ILinkResourceHandler> handler(factory->QueryHandler(WideString(scheme.c_str())));
+  if (!handler || !handler->Init(link, uri)) return nullptr;
+  return handler.forget();
+}
+
+ILinkResourceStateUpdater* QueryStateUpdater(const URI& uri) {
+  const std::string scheme = uri.GetScheme();
+  if (scheme.empty() || scheme == "file") return nullptr;
+  InterfacePtr<ILinkResourceFactory> factory(QueryFactory(scheme));
+  return factory ? factory->QueryStateUpdater(WideString(scheme.c_str())) : nullptr;
+}
 
 void RegisterScheme(const std::string& scheme, Handler handler) {
   std::lock_guard<std::mutex> lock(gHandlersMutex);

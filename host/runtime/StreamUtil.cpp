@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "AtomicWrite.h"
+#include "FileUtils.h"
 #include "IPMStream.h"
 
 namespace {
@@ -74,9 +77,47 @@ class FileWriteStream final : public IPMStream {
   mutable std::atomic<int> refs_{1};
 };
 
+// A read stream over a file it holds open.
+class FileReadStream final : public IPMStream {
+ public:
+  FileReadStream(std::FILE* file, size_t length) : file_(file), length_(length) {}
+  ~FileReadStream() override { std::fclose(file_); }
+
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<FileReadStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+
+  size_t XferByte(unsigned char* buffer, size_t size) override { return std::fread(buffer, 1, size, file_); }
+  size_t GetLength() const override { return length_; }
+  const char* GetBuffer() const override { return nullptr; }
+
+ private:
+  std::FILE* file_;
+  size_t length_;
+  mutable std::atomic<int> refs_{1};
+};
+
 }  // namespace
 
 namespace StreamUtil {
+IPMStream* CreateFileStreamRead(const IDFile& file, int32, uint32, uint32) {
+  if (file.IsEmpty()) return nullptr;
+  std::FILE* opened = FileUtils::OpenFile(file, "rb");
+  if (!opened) return nullptr;
+  struct stat info;
+  if (::fstat(::fileno(opened), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(opened);
+    return nullptr;
+  }
+  return new FileReadStream(opened, static_cast<size_t>(info.st_size));
+}
+
 IPMStream* CreatePointerStreamRead(const char* bytes, size_t length) {
   if (!bytes && length) return nullptr;
   return new PointerReadStream(bytes ? bytes : "", length);

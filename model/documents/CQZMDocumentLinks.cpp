@@ -1,6 +1,9 @@
 #include "CQZMDocumentLinks.h"
 
+#include "CJobFileManager.h"
 #include "ComponentModel.h"
+#include "FileUtils.h"
+#include "QZWebLinks.h"
 #include "IDFile.h"
 #include "IDocumentCommands.h"
 #include "IQZUtils.h"
@@ -89,22 +92,30 @@ void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& ne
   }
 }
 
-void ClearQuzaraLinkReferences(const UIDRef& link) {
-  for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kLinkID, QZLabelKeys::kLinkToID, QZLabelKeys::kIsPromise,
-                          QZLabelKeys::kTenantID})
+void ClearQuzaraLinkReferences(const UIDRef& link, const PMString& tenantID) {
+  for (const char* key : {QZLabelKeys::kJobID, QZLabelKeys::kLinkID, QZLabelKeys::kLinkToID, QZLabelKeys::kIsPromise})
     QZLabels::Write(link, key, PMString());
+  // The tenant the link's file was last known under.
+  QZLabels::Write(link, QZLabelKeys::kTenantID, tenantID);
 }
 
-void ConvertWebLinkToLocalLink(const UIDRef& link) {
+void ConvertWebLinkToLocalLink(const UIDRef& link, const PMString& tenantID) {
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   if (!hostLink || !utils || !facade) return;
-  const URI web = hostLink->GetResourceURI();
-  if (!utils->IsWebLink(PMString(web.GetURI()))) return;
-  const PMString local = utils->GetLocalPathFromURI(web);
+  const PMString path = GetLinkPath(link, link.GetUID());
+  if (!utils->IsWebLink(path)) return;
+  // The tenant's work folder, the current tenant's for none. A weblink
+  // that names no plain job and file there is left alone: no folder is made
+  // for it.
+  const PMString local = QZWebLinks::GetLocalPath(CJobFileManager::GetWorkPath(tenantID, PMString()),
+                                                  URI(path.GetUTF8String()));
   if (local.IsEmpty()) return;
-  facade->RelinkLink(link, URI::FromFile(IDFile(local)), K2::kSuppressUI);
+  FileUtils::CreateFolderIfNeeded(IDFile(local).GetParent());
+  const ErrorCode result = facade->RelinkLink(link, utils->GetFileURI(local), K2::kSuppressUI);
+  if (result != kSuccess)
+    utils->LogError(result, PMString("CQZMDocumentUtils"), PMString("ConvertWebLinkToLocalLink"));
 }
 
 }  // namespace QZDocumentLinks

@@ -24,7 +24,9 @@ PMString GetLinkPath(const UIDRef& doc, UID link);
 PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID);
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc);
 void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID);
-void ClearQuzaraLinkReferences(const UIDRef& link);
-void ConvertWebLinkToLocalLink(const UIDRef& link);
+void ClearQuzaraLinkReferences(const UIDRef& link, const PMString& tenantID);
+// A weblink relinked to the local file it names in the tenant's work folder
+// (the current tenant's for ""); any other link is left as it is.
+void ConvertWebLinkToLocalLink(const UIDRef& link, const PMString& tenantID);
 
 }  // namespace QZDocumentLinks

@@ -31,6 +31,7 @@
 #include "QZLabelKeys.h"
 #include "QZLabels.h"
 #include "QZLinkRelinks.h"
+#include "QZLinkUpkeep.h"
 #include "QZMatchingLinks.h"
 #include "QZNotBuilt.h"
 #include "QZPageItems.h"
@@ -82,25 +83,21 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
     if (ui) ui->BringLayoutToFront(jobID);
   }
-  bool16 IsExcludedLink(const UIDRef&) override { return qzmodel::NotBuiltIn(kSelf, "IsExcludedLink", kFalse); }
+  bool16 IsExcludedLink(const UIDRef& link) override { return QZLinkUpkeep::IsExcludedLink(link); }
   void CleanDocument(const UIDRef& doc) override { QZDocumentCleaning::CleanDocument(doc); }
-  void ClearLinkReferences(const UIDRef&, const PMString&) override {
-    qzmodel::NotBuiltIn(kSelf, "ClearLinkReferences");
-  }
-  void ClearQuzaraLinkReferences(const UIDRef& link, const PMString&) override {
+  void ClearLinkReferences(const UIDRef& doc, const PMString& jobID) override { QZLinkUpkeep::ClearLinkReferences(doc, jobID); }
+  void ClearQuzaraLinkReferences(const UIDRef& link, const PMString& tenantID) override {
     Log("ClearQuzaraLinkReferences");
-    QZDocumentLinks::ClearQuzaraLinkReferences(link);
+    QZDocumentLinks::ClearQuzaraLinkReferences(link, tenantID);
   }
-  void CovertLocalLinksToWebLinks() override { qzmodel::NotBuiltIn(kSelf, "CovertLocalLinksToWebLinks"); }
-  bool16 ConvertToWeblink(const UIDRef&, const UIDRef&) override {
-    return qzmodel::NotBuiltIn(kSelf, "ConvertToWeblink", kFalse);
-  }
-  void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString&) override {
+  void CovertLocalLinksToWebLinks() override { QZLinkUpkeep::CovertLocalLinksToWebLinks(); }
+  bool16 ConvertToWeblink(const UIDRef& link, const UIDRef& doc) override { return QZLinkUpkeep::ConvertToWeblink(link, doc); }
+  void ConvertWebLinkToLocalLink(const UIDRef& link, const UIDRef&, const PMString& tenantID) override {
     Log("ConvertWebLinkToLocalLink");
-    QZDocumentLinks::ConvertWebLinkToLocalLink(link);
+    QZDocumentLinks::ConvertWebLinkToLocalLink(link, tenantID);
   }
-  void CovertWebLinkToLocalLinks() override { qzmodel::NotBuiltIn(kSelf, "CovertWebLinkToLocalLinks"); }
-  void UnlinkItems(const UIDList&) override { qzmodel::NotBuiltIn(kSelf, "UnlinkItems"); }
+  void CovertWebLinkToLocalLinks() override { QZLinkUpkeep::CovertWebLinkToLocalLinks(); }
+  void UnlinkItems(const UIDList& items) override { QZLinkUpkeep::UnlinkItems(items); }
   void DeselectPageItems() override { QZPlacementDocs::DeselectPageItems(); }
   void DetachDatabaseObserver(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "DetachDatabaseObserver"); }
   int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
@@ -275,9 +272,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     Log("GetMatchingLink");
     return QZMatchingLinks::GetMatchingLink(doc, name, unmanagedOnly ? kTrue : kFalse);
   }
-  UIDRef GetMatchingLink(const UIDRef&, const PMString&, const UIDRef&, const UIDRef&) override {
-    return qzmodel::NotBuiltIn(kSelf, "GetMatchingLink", kInvalidUIDRef);
-  }
+  UIDRef GetMatchingLink(const UIDRef& doc, const PMString& name, const UIDRef& a, const UIDRef& b) override { return QZLinkUpkeep::GetMatchingLink(doc, name, a, b); }
   std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc) override {
     return QZStoryLinks::GetUnregisteredTextJobLinks(doc);
   }
@@ -464,25 +459,23 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   }
   void ManageMissingDocFile(const PMString& path) override { QZDocumentCleaning::ManageMissingDocFile(path); }
   void ManageMissingDocFile(const UIDRef& doc) override { qzdocs::ManageMissingDocFile(doc); }
-  ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32,
+  ErrorCode PlaceItemIntoSelectedFrame(const UIDRef& frame, const IDFile& file, int32 uiFlags,
                                        const PMString& jobID) override {
     Log("PlaceItemIntoSelectedFrame", file.GetPathString());
-    return QZPlacementDocs::PlaceItemIntoSelectedFrame(frame, file, jobID);
+    return QZPlacementDocs::PlaceItemIntoSelectedFrame(frame, file, uiFlags, jobID);
   }
   void PrepareForCheckInAllICMLJobs(const UIDRef& doc) override { QZPlacedICMLJobs::PrepareForCheckInAllICMLJobs(doc); }
-  bool16 ProcessPlacedItem(const UIDRef&) override { return qzmodel::NotBuiltIn(kSelf, "ProcessPlacedItem", kFalse); }
-  void ReLink(const UIDRef&, const CQZJobTO&) override { qzmodel::NotBuiltIn(kSelf, "ReLink"); }
-  int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString&) override {
+  bool16 ProcessPlacedItem(const UIDRef& item) override { return QZLinkUpkeep::ProcessPlacedItem(item); }
+  void ReLink(const UIDRef& doc, const CQZJobTO& job) override { QZLinkUpkeep::ReLink(doc, job); }
+  int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString& localFile) override {
     Log("RelinkLink", target);
-    return QZLinkRelinks::RelinkLink(link, target);
+    return QZLinkRelinks::RelinkLink(link, target, localFile);
   }
   ErrorCode RelinkResource(const UIDRef& link, const PMString& path) override {
     Log("RelinkResource", path);
     return QZPlacementDocs::RelinkResource(link, path);
   }
-  ErrorCode RelinkResourceLinks(const UIDRef&, const PMString&) override {
-    return qzmodel::NotBuiltIn(kSelf, "RelinkResourceLinks", ErrorCode(kFailure));
-  }
+  ErrorCode RelinkResourceLinks(const UIDRef& resource, const PMString& workFile) override { return QZLinkUpkeep::RelinkResourceLinks(resource, workFile); }
   int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
   bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
   void SelectText(const UIDRef& item) override { QZPlacementDocs::SelectText(item); }
@@ -496,9 +489,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   }
   void SetStoryModified(const UIDRef& story, bool16 modified) override { QZDocumentCleaning::SetStoryModified(story, modified); }
   void UnCacheWebLinks(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "UnCacheWebLinks"); }
-  ErrorCode UpdateConvertedDoc(const UIDRef&, const PMString&) override {
-    return qzmodel::NotBuiltIn(kSelf, "UpdateConvertedDoc", ErrorCode(kFailure));
-  }
+  ErrorCode UpdateConvertedDoc(const UIDRef& doc, const PMString& path) override { return QZLinkUpkeep::UpdateConvertedDoc(doc, path); }
   void UpdateDocLink(const UIDRef& doc, UID link, const PMString& linkToID) override {
     Log("UpdateDocLink");
     const UIDRef linkRef(doc.GetDataBase(), link);
@@ -507,7 +498,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     // A link keeps the link-to ID it was first given.
     if (label->GetTag(kLinkToIDKey).IsEmpty()) UpdateScriptTagValue(linkRef, kLinkToIDKey, linkToID);
   }
-  void RefreshDocumentLinks(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "RefreshDocumentLinks"); }
+  void RefreshDocumentLinks(const UIDRef& doc) override { QZLinkUpkeep::RefreshDocumentLinks(doc); }
   void UpdateDocScriptTags(const UIDRef& doc, const CQZJobTO& job) override {
     Log("UpdateDocScriptTags");
     IDataBase* db = doc.GetDataBase();
@@ -522,7 +513,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     UpdateScriptTagValue(doc, PMString(QZLabelKeys::kTenantID, PMString::kDontTranslateDuringCall), tenantID);
     db->EndTransaction();
   }
-  void UpdateLink(const UIDRef&, const PMString&) override { qzmodel::NotBuiltIn(kSelf, "UpdateLink"); }
+  void UpdateLink(const UIDRef& doc, const PMString& jobID) override { QZLinkUpkeep::UpdateLink(doc, jobID); }
   void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) override {
     Log("UpdateLinkToID", oldID + " -> " + newID);
     QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
@@ -555,9 +546,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     Log("GetLinkPathFromLink", PMString("strLinkPath :") + path);
     return path;
   }
-  bool16 IsSkippedLinkFrame(const UIDRef&) override {
-    return qzmodel::NotBuiltIn(kSelf, "IsSkippedLinkFrame", kFalse);
-  }
+  bool16 IsSkippedLinkFrame(const UIDRef& item) override { return QZLinkUpkeep::IsSkippedLinkFrame(item); }
 
   // --- asked by the job record and the jobs area ---
   bool16 IsLinkedTextResource(const UIDRef& resource) override {

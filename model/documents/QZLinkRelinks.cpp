@@ -19,6 +19,9 @@
 #include "QZWorkspaceData.h"
 #include "URI.h"
 #include "UtilsBoss.h"
+#include "ErrorUtils.h"
+#include "ModelLog.h"
+#include "QZWebLinks.h"
 
 namespace QZLinkRelinks {
 
@@ -31,7 +34,8 @@ UIDRef GetDocRefOfItem(const UIDRef& item) {
 }
 
 PMString GetAssetIdFromPath(const PMString& path) {
-  const std::u16string text = path.GetUTF16();
+  // A weblink's names are encoded; the asset ID is the same for both forms.
+  const std::u16string text = (QZWebLinks::IsWebLink(path) ? FileUtils::URLToPMString(path) : path).GetUTF16();
   std::u16string names[2];
   std::u16string current;
   const auto take = [&]() {
@@ -55,7 +59,7 @@ PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) {
   const PMString path = QZDocumentLinks::GetLinkPath(doc, link);
   if (path.IsEmpty()) return PMString();
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (utils && utils->IsWebLink(path)) return PMString(URI(path.GetUTF8String()).GetAuthority());
+  if (utils && utils->IsWebLink(path)) return QZWebLinks::GetJobID(URI(path.GetUTF8String()));
   return CJobFileManager::GetJobIDFromFile(IDFile(path));
 }
 
@@ -77,28 +81,73 @@ K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) {
   return model->BuildJobTOArray(reply);
 }
 
-int32 RelinkLink(const UIDRef& link, const PMString& target) {
+namespace {
+
+const char kSelf[] = "CQZMDocumentUtils";
+
+// Whether the new path names another file than the link's current path.
+bool Differs(const PMString& newPath, const PMString& current) {
+  if (QZWebLinks::IsWebLink(newPath) || QZWebLinks::IsWebLink(current)) return !(newPath == current);
+  return !(IDFile(newPath) == IDFile(current));
+}
+
+}  // namespace
+
+int32 DoRelinkLink(const UIDRef& link, const URI& resource, bool16 isWeb, const PMString& newPath,
+                   const PMString&) {
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!hostLink || !facade || !utils || target.IsEmpty()) return 2;
-  const URI resource = utils->GetFileURI(target);
-  if (resource.IsEmpty()) return 2;
-  // A weblink already in place only needs its state brought up to date.
-  if (utils->IsWebLink(target) && hostLink->GetResourceURI() == resource) {
+  if (!hostLink || !facade || !utils) return isWeb ? -1 : kFailure;
+  const bool differs = Differs(newPath, QZDocumentLinks::GetLinkPath(link, link.GetUID()));
+  // Nothing would change: the link points at that file already. A weblink's
+  // state is brought up to date all the same.
+  if (!differs && isWeb) {
     facade->UpdateLinks(UIDList(link), kTrue, K2::kSuppressUI);
-    return 1;
+    return -1;
   }
+  if (!differs && !facade->CanRelinkLink(link, resource)) return -1;
   const URI before = hostLink->GetResourceURI();
-  if (facade->RelinkLink(link, resource, K2::kSuppressUI) != kSuccess) {
+  const ErrorCode result = facade->RelinkLink(link, resource, 0);
+  if (result != kSuccess) {
     // A resource that is not there is no relink: the link keeps what it had.
     if (!(hostLink->GetResourceURI() == before)) {
       hostLink->SetResourceURI(before);
       facade->UpdateLinks(UIDList(link), kTrue, K2::kSuppressUI);
     }
-    return 2;
+    utils->LogError(result, PMString(kSelf), PMString("DoRelinkLink"));
+    return result;
   }
+  facade->UpdateLinks(UIDList(link), kTrue, K2::kSuppressUI);
   return 0;
+}
+
+int32 RelinkLink(const UIDRef& link, const PMString& newPath, const PMString& localFilePath) {
+  const ErrorCode pending = ErrorUtils::PMGetGlobalErrorCode();
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
+  if (!utils || !facade || !hostLink) return kFailure;
+  const URI resource = utils->GetFileURI(newPath);
+  ModelLogInfo(PMString(kSelf), "RelinkLink", PMString("oFileURI = ") + PMString(resource.GetURI()));
+  const bool16 isWeb = utils->IsWebLink(newPath);
+  const bool differs = Differs(newPath, QZDocumentLinks::GetLinkPath(link, link.GetUID()));
+  const bool relink = resource.IsValid() && (isWeb || (differs && CJobFileManager::DoesFileExist(localFilePath)));
+  if (pending != kSuccess) utils->LogError(pending, PMString(kSelf), PMString("RelinkLink"));
+  int32 result;
+  if (relink) {
+    result = DoRelinkLink(link, resource, isWeb, newPath, localFilePath);
+  } else if (newPath.IndexOfString("weblink") == 0) {
+    // A weblink whose address is no URI: only its state is brought up to date.
+    facade->UpdateLinks(UIDList(link), kTrue, K2::kSuppressUI);
+    return kFailure;
+  } else {
+    // Nothing was relinked: the link already points there (-1) or the new
+    // file is missing (1); a host error already pending is passed on.
+    result = pending != kSuccess ? pending : (differs ? kFailure : -1);
+  }
+  if (result == 0) utils->ClearUndoStack(link);
+  return result;
 }
 
 void SetLinkResourceModTime(const UIDRef& link, const PMString& path) {

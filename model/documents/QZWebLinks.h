@@ -1,7 +1,8 @@
 #pragma once
 // Weblink addresses of managed links and the local files they stand for.
-// A weblink is "weblink://" + job ID + "/" + file name; the file lies in the
-// job's folder of the current server's and tenant's work tree.
+// A weblink is "weblink://" + job ID + "/" + file name, each of the two
+// percent-encoded; the file lies in the job's folder of the current
+// server's and tenant's work tree.
 #include "PMString.h"
 #include "URI.h"
 
@@ -12,10 +13,15 @@ namespace QZWebLinks {
 bool16 IsWebLink(const PMString& text);
 // A weblink text as the URI it names; any other path as its file URI.
 URI GetFileURI(const PMString& path);
+// The job ID a weblink names, decoded; "" when it names none of the form a
+// job folder can have (empty, a name of dots, separators or control
+// characters inside).
+PMString GetJobID(const URI& uri);
 // The local file a weblink names below `workFolder` (which ends with the
-// host's separator): the job's folder, then the path's names. "" when the
-// URI names no job or its path would leave the job's folder (".", "..", or
-// an authority that is no single folder name): a document's link must never
+// host's separator): the job's folder, then the path's names, each decoded.
+// The job's folder for the path "/" alone. "" when the URI names no job, when
+// a name is empty, "." or "..", or holds a
+// separator once decoded: links come from shared documents and must never
 // reach a file outside the work tree.
 PMString GetLocalPath(const PMString& workFolder, const URI& uri);
 // The name up to its last "." followed by ".docx".

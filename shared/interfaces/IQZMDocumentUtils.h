@@ -277,9 +277,10 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual void PrepareForCheckInAllICMLJobs(const UIDRef& doc) = 0;
   virtual bool16 ProcessPlacedItem(const UIDRef& item) = 0;
   virtual void ReLink(const UIDRef& doc, const CQZJobTO& job) = 0;
-  // Points the link at `target` (a path or weblink address): 0 when it was
-  // relinked, 1 when it already pointed at that weblink and was only
-  // refreshed, 2 when the relink failed (the link is left as it was).
+  // Points the link at `target` (a path or weblink address; a local target
+  // only when `modFile` exists): 0 only after a real relink, -1 when the
+  // link already points there, 1 when the target is missing, else a host
+  // error code; a failed relink leaves the link as it was.
   virtual int32 RelinkLink(const UIDRef& link, const PMString& target, const PMString& modFile) = 0;
   // Points the link at the file at `path`; the host's error code.
   virtual ErrorCode RelinkResource(const UIDRef& link, const PMString& path) = 0;

@@ -325,9 +325,10 @@ TEST_F(LinkInterrogationTest, ALinkIsNeverReleasedAfterAPassingFailure) {
 }
 
 // Where a relink points: the local file or the weblink of a job with a file,
-// the promise file of a job without one; the link is labelled for the job,
-// also when it already pointed at its weblink. A relink to a local file that
-// is not there fails and leaves the link and its labels as they were.
+// the promise file of a job without one; the link is labelled for the job
+// once relinked. A link that already pointed at its weblink is left alone
+// (-1) with the labels it has; a relink to a local file that is not there
+// fails and leaves the link and its labels as they were.
 TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
   SeedPlaced("11", "a.jpg");
   SeedPlaced("12", "b.jpg");  // never downloaded
@@ -339,12 +340,13 @@ TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
     const char* jobID;
     int16 useLocalFiles;
     std::string start;  // the link's resource before the relink
-    char target;        // 'l' its local file, 'w' its weblink, 'p' its promise file, 's' where it started
+    char target;        // 'l' its local file, 'w' its weblink, 'p' its promise file, 's' where it started,
+                        // 'a' already at its weblink
     const char* promise;
   } cases[] = {
       {"11", 1, nowhere, 'l', "false"},
       {"11", 0, nowhere, 'w', "false"},
-      {"11", 0, Web("11"), 'w', "false"},
+      {"11", 0, Web("11"), 'a', ""},
       {"16", 1, nowhere, 'p', "true"},
       {"16", 0, nowhere, 'p', "true"},
       {"12", 1, nowhere, 's', ""},
@@ -356,7 +358,7 @@ TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
     CQZJobTO placed = Record(c.jobID);
     const int32 result = placed.RelinkLink(link, c.useLocalFiles);
     const std::string expected = c.target == 'l'   ? LocalURI(c.jobID)
-                                 : c.target == 'w' ? Web(c.jobID)
+                                 : c.target == 'w' || c.target == 'a' ? Web(c.jobID)
                                  : c.target == 'p' ? PromiseURI(c.jobID)
                                                    : c.start;
     EXPECT_EQ(Resource(link), expected);
@@ -365,6 +367,9 @@ TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
     if (c.target == 's') {
       EXPECT_NE(result, 0) << "the local file is missing";
       EXPECT_EQ(Tag(link, kJobKey), "") << "a failed relink labels nothing";
+    } else if (c.target == 'a') {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(Tag(link, kJobKey), "") << "only a real relink labels";
     } else {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(Tag(link, kJobKey), c.jobID);
