@@ -359,6 +359,17 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
                         const UIDRef& link) override;
   void ProcessRemoveJobLink(IDataBase* db, UID item) override;
 
+  // --- job links in frames (CQZJobsModelFrameLinks.cpp) ---
+  void RemoveJobLink(const PMString& layoutJobID, const PMString& linkToID) override;
+  int16 CanPlaceInFrames(const UIDList& frames) override;
+  int16 IsLinkedToJob(const PMString& linkToID, const PMString& jobID) override;
+
+  // --- new job documents and link jobs (CQZJobsModelNewDocs.cpp) ---
+  PMString ProcessDocument(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& job) override;
+  PMString CreateLinksToJob(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& parentJob,
+                            const UIDRef& document) override;
+
+
  private:
   static constexpr char kClassName[] = "CQZJobsModel";
   static constexpr const char* kMyJobsFilterID = "MyJobsFilterID";
@@ -485,6 +496,14 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // Appends each collected job that is not a root already as a root copy
   // whose ID ends in "~" and its place in the collection.
   void AppendRootCopies(K2Vector<CQZJobTO>& collected);
+
+  // --- WordsFlow jobs (CQZJobsModelWordsFlow.cpp) ---
+  // The checks and updates take the layout document as its database (the
+  // pointer's bits) and its UID, as the controller hands it on.
+  // Uploads the job's local working file as its new revision, checked out
+  // and in around it when nobody held the job; true only when every reply
+  // succeeded.
+  bool CommitWordsFlowRevision(const PMString& jobID);
 
   // --- links (CQZJobsModelLinks.cpp) ---
   // Only a link whose file ends in ".docx" is placed as a Word document.

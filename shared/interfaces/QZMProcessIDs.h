@@ -24,3 +24,13 @@ constexpr ImplementationID kQZMUploadProcessSetupImpl{0x1A4FD1};  // no fixed nu
 // it by (IID_IQZDOWNLOADPROCESS). Its process data is kQZMProcessDataImpl.
 constexpr ImplementationID kQZMDownloadProcessImpl{0x1A4F1C};
 constexpr ImplementationID kQZMDownloadTaskFaceImpl{0x1A4FD2};  // no fixed number elsewhere
+
+// The update-job process (kQZMUpdateJobProcessBoss): the idle task itself;
+// its faces are the create-job process's.
+constexpr ImplementationID kQZMUpdateJobProcessImpl{0x1A4F35};
+
+// The ICML export process (kQZMExportJobToICMLProcessBoss,
+// IQZMExportICMLProcess.h): the idle task itself, and the face its creator
+// sets it up through (IID_IQZMPROCESSTASK).
+constexpr ImplementationID kQZMExportJobToICMLProcessImpl{0x1A4F41};
+constexpr ImplementationID kQZMExportICMLProcessFaceImpl{0x1A4FDA};  // no fixed number elsewhere
