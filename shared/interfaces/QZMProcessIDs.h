@@ -33,4 +33,4 @@ constexpr ImplementationID kQZMUpdateJobProcessImpl{0x1A4F35};
 // IQZMExportICMLProcess.h): the idle task itself, and the face its creator
 // sets it up through (IID_IQZMPROCESSTASK).
 constexpr ImplementationID kQZMExportJobToICMLProcessImpl{0x1A4F41};
-constexpr ImplementationID kQZMExportICMLProcessFaceImpl{0x1A4FDA};  // no fixed number elsewhere
+constexpr ImplementationID kQZMExportICMLProcessFaceImpl{0x1A4FDE};  // no fixed number elsewhere
