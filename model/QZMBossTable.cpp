@@ -2,7 +2,9 @@
 // boss class carries under which interface ID.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZMExportICMLProcess.h"
 #include "IQZMProcessData.h"
+#include "IQZMScriptFacade.h"
 #include "IQZProfileDetails.h"
 #include "IResponder.h"
 #include "QZMDocResponderIDs.h"
@@ -20,7 +22,7 @@ const bool gRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraModel",
       {
-          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}}},
+          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}, {IID_IQZMSCRIPTFACADE, kQZMScriptFacadeImpl}}},
           // Each document's flag that its check for updated placed jobs is skipped.
           {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}, {IID_IQZMDOCUMENTREVERTED, kBoolDataImpl}}},
           {kWorkspaceBoss,
@@ -193,6 +195,16 @@ const bool gRegistered = [] {
             {IID_IQZDOWNLOADPROCESS, kQZMDownloadTaskFaceImpl},
             {IID_IQZMPROCESSDATA, kQZMProcessDataImpl},
             {IID_IQZMPROCESSPANELDATA, kQZMIntDataImpl}}},
+          // The update-job process: set up as the create-job process is.
+          {kQZMUpdateJobProcessBoss,
+           "kQZMUpdateJobProcessBoss",
+           {{IID_IIDLETASK, kQZMUpdateJobProcessImpl},
+            {IID_IQZMPROCESSTASK, kQZMProcessTaskImpl},
+            {IID_IQZMUPLOADPROCESS, kQZMUploadProcessSetupImpl}}},
+          // The ICML export process: its creator sets it up through its face.
+          {kQZMExportJobToICMLProcessBoss,
+           "kQZMExportJobToICMLProcessBoss",
+           {{IID_IIDLETASK, kQZMExportJobToICMLProcessImpl}, {IID_IQZMPROCESSTASK, kQZMExportICMLProcessFaceImpl}}},
       });
   return true;
 }();

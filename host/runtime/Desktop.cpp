@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "HostDesktop.h"
 #include "HostScripts.h"
+#include "HostWordsFlow.h"
 #include "IInCopyWorkflowUtils.h"
 #include "LoopHooks.h"
 
@@ -96,5 +97,6 @@ void ResetRecorders() {
   HostDesktop::Reset();
   HostStoryWorkflow::Reset();
   HostScripts::Reset();
+  HostWordsFlow::Reset();
 }
 }  // namespace HostRuntime

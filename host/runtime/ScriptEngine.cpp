@@ -21,6 +21,7 @@
 #include "DocumentsInternal.h"
 #include "HostScriptProvider.h"
 #include "HostLayout.h"
+#include "HostWordsFlow.h"
 #include "IDFile.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
@@ -427,6 +428,54 @@ bool NArgClear(duk_context* ctx, RunState* state) {
   return true;
 }
 
+// wordsFlowInstalled(): whether the Word-document plug-in is there.
+bool NWordsFlowInstalled(duk_context* ctx, RunState*) {
+  duk_push_boolean(ctx, HostWordsFlow::IsInstalled());
+  return true;
+}
+
+// wordsFlow(doc, UID, method, format, path): the plug-in's call on a link
+// (updateLinkedDocument: its story goes to the link's file) or on a story
+// (exportWithWordsFlow: the story goes to `path`). Fails with the plug-in's
+// error text.
+bool NWordsFlow(duk_context* ctx, RunState* state) {
+  HostWordsFlow::Call call;
+  call.method = StringArg(ctx, 2);
+  call.format = StringArg(ctx, 3);
+  call.path = StringArg(ctx, 4);
+  bool found = false;
+  if (HostDocs::DataBase* db = DocArg(ctx, state, 0)) {
+    UID story = UIDArg(ctx, 1);
+    call.object = story.Get();
+    if (call.method == "updateLinkedDocument") {
+      InterfacePtr<ILink> link = db->IsValidUID(story) && db->GetClass(story) == kPlacedStoryLinkBoss
+                                     ? InstantiateInterface<ILink>(UIDRef(db, story))
+                                     : InterfacePtr<ILink>();
+      story = link ? link->GetObject() : kInvalidUID;
+      if (link) call.path = link->GetResourcePath().GetUTF8String();
+    }
+    InterfacePtr<IStoryText> text = story != kInvalidUID && db->IsValidUID(story) && db->GetClass(story) == kStoryBoss
+                                        ? InstantiateInterface<IStoryText>(UIDRef(db, story))
+                                        : InterfacePtr<IStoryText>();
+    if (text) {
+      found = true;
+      call.text = text->GetText().GetUTF8String();
+    }
+  }
+  if (state->error[0]) return false;
+  if (!found) {
+    SetError(state, "Object is invalid: no linked story to write");
+    return false;
+  }
+  const std::string error = HostWordsFlow::Perform(call);
+  if (!error.empty()) {
+    SetError(state, error.c_str());
+    return false;
+  }
+  duk_push_undefined(ctx);
+  return true;
+}
+
 // print(line): one line of the script's output.
 bool NPrint(duk_context* ctx, RunState* state) {
   const std::string line = StringArg(ctx, 0);
@@ -819,6 +868,16 @@ const char kPrelude[] = R"JS((function (H, G) {
     }
   });
 
+  // The Word-document plug-in adds its methods only where it is installed.
+  if (H.wordsFlowInstalled()) {
+    Link.prototype.updateLinkedDocument = function () {
+      H.wordsFlow(this._h, this.id, 'updateLinkedDocument', '', '');
+    };
+    Story.prototype.exportWithWordsFlow = function (format, file) {
+      H.wordsFlow(this._h, this.id, 'exportWithWordsFlow', String(format), file instanceof File ? file.fsName : String(file));
+    };
+  }
+
   getters(Layer.prototype, {
     name: function () {
       if (!this.isValid) throw new Error('Object is invalid: no layer named ' + this._name);
@@ -895,6 +954,8 @@ const char kPrelude[] = R"JS((function (H, G) {
     clear: function () { H.argClear(); }
   };
   var app = {name: 'qzhost', scriptArgs: scriptArgs};
+  // The Word-document plug-in announces itself on the application.
+  if (H.wordsFlowInstalled()) app.wordsflow = {name: 'WordsFlow'};
   getters(app, {
     documents: function () {
       var hs = H.docs(), out = [];
@@ -1015,6 +1076,7 @@ const Native kNatives[] = {
     {"place", Call<NPlace>, 5},       {"fileExists", Call<NFileExists>, 1}, {"argGet", Call<NArgGet>, 1},
     {"argSet", Call<NArgSet>, 2},     {"argClear", Call<NArgClear>, 0}, {"print", Call<NPrint>, 1},
     {"plugin", Call<NPlugin>, 0},     {"call", Call<NCall>, 3},         {"prop", Call<NProp>, 3},
+    {"wordsFlowInstalled", Call<NWordsFlowInstalled>, 0}, {"wordsFlow", Call<NWordsFlow>, 5},
 };
 
 duk_ret_t ReadLineNumber(duk_context* ctx, void*) {

@@ -39,6 +39,7 @@
 #include "QZPlacementDocs.h"
 #include "QZServices.h"
 #include "QZStoryLinks.h"
+#include "QZWordsFlowScripts.h"
 #include "QZWorkspaceData.h"
 
 namespace {
@@ -394,15 +395,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     return Bool(QZPageItems::IsTextFrame(item) && QZPageItems::GetItemLinks(item).Length() > 0);
   }
   bool16 IsLinkModfied(const UIDRef& doc, const PMString& linkName) override {
-    const bool found = GetMatchingLink(doc, linkName, 0).GetDataBase() != nullptr;
-    // The answer comes from the host's script, which is not built yet.
-    const bool modified = found && qzmodel::NotBuiltIn(kSelf, "IsLinkModfied", false);
+    const UIDRef link = GetMatchingLink(doc, linkName, 0);
+    const bool modified = link.GetDataBase() && QZWordsFlowScripts::IsLinkEdited(link.GetUID());
     Log("IsLinkModfied", PMString("bLinkModified :") + BoolText(modified));
     return Bool(modified);
   }
   bool16 IsLinkValid(const UIDRef& doc, const PMString& linkName) override {
-    const bool found = GetMatchingLink(doc, linkName, 0).GetDataBase() != nullptr;
-    const bool valid = found && qzmodel::NotBuiltIn(kSelf, "IsLinkValid", false);
+    const UIDRef link = GetMatchingLink(doc, linkName, 0);
+    const bool valid = link.GetDataBase() && QZWordsFlowScripts::IsLinkStoryReadable(link.GetUID());
     Log("IsLinkValid", PMString("bValidLink :") + BoolText(valid));
     return Bool(valid);
   }

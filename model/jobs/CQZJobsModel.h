@@ -384,6 +384,17 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // --- versions, revisions and locks (CQZJobsModelVersions.cpp; SaveVersion, Lock and UnLock above) ---
   void UpdateRevisionData(const PMString& jobID, const PMString& filePath) override;
 
+  // --- job links in frames (CQZJobsModelFrameLinks.cpp) ---
+  void RemoveJobLink(const PMString& layoutJobID, const PMString& linkToID) override;
+  int16 CanPlaceInFrames(const UIDList& frames) override;
+  int16 IsLinkedToJob(const PMString& linkToID, const PMString& jobID) override;
+
+  // --- new job documents and link jobs (CQZJobsModelNewDocs.cpp) ---
+  PMString ProcessDocument(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& job) override;
+  PMString CreateLinksToJob(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& parentJob,
+                            const UIDRef& document) override;
+
+
  private:
   static constexpr char kClassName[] = "CQZJobsModel";
   static constexpr const char* kMyJobsFilterID = "MyJobsFilterID";
@@ -515,6 +526,14 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // Appends each collected job that is not a root already as a root copy
   // whose ID ends in "~" and its place in the collection.
   void AppendRootCopies(K2Vector<CQZJobTO>& collected);
+
+  // --- WordsFlow jobs (CQZJobsModelWordsFlow.cpp) ---
+  // The checks and updates take the layout document as its database (the
+  // pointer's bits) and its UID, as the controller hands it on.
+  // Uploads the job's local working file as its new revision, checked out
+  // and in around it when nobody held the job; true only when every reply
+  // succeeded.
+  bool CommitWordsFlowRevision(const PMString& jobID);
 
   // --- links (CQZJobsModelLinks.cpp) ---
   // Only a link whose file ends in ".docx" is placed as a Word document.

@@ -97,14 +97,6 @@ PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& v
   return reply;
 }
 
-int16 CQZJobsModel::UpdateWordsFlowJob(const K2Vector<PMString>&, int64, int32) {
-  return qzmodel::NotBuiltIn(kClassName, "UpdateWordsFlowJob", int16(0));
-}
-
-int16 CQZJobsModel::ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32) {
-  return qzmodel::NotBuiltIn(kClassName, "ReplaceWordsFlowJob", int16(0));
-}
-
 
 void CQZJobsModel::SetUpdateDesignFlag(const PMString&, int16) { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
 

@@ -136,14 +136,6 @@ bool16 CQZJobsModel::CanRestoreVersion(const PMString& jobID) {
   return job && job->CanRestoreVersion() ? kTrue : kFalse;
 }
 
-bool16 CQZJobsModel::CanUpdateWFJob(const K2Vector<PMString>&, int64, int32) {
-  return qzmodel::NotBuiltIn(kClassName, "CanUpdateWFJob", kFalse);
-}
-
-bool16 CQZJobsModel::CanReplaceWFJob(const K2Vector<PMString>&, int64, int32) {
-  return qzmodel::NotBuiltIn(kClassName, "CanReplaceWFJob", kFalse);
-}
-
 bool16 CQZJobsModel::DoesJobAcceptsFiles(const PMString& jobID) {
   ModelLogInfo(ClassName(), "DoesJobAcceptsFiles", PMString());
   const CQZJobTO* job = LookUpJob(jobID, kTrue);

@@ -1,6 +1,10 @@
 #include "QZJobLinkRemoval.h"
 
+#include <typeinfo>
+
+#include "CQZMXmlUtils.h"
 #include "HostIDs.h"
+#include "IQZJobsModel.h"
 #include "IDataBase.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
@@ -39,6 +43,51 @@ void ProcessRemoveJobLink(const PMString& className, IDataBase* db, UID item) {
   // that lost its job label.
   if (!placedJobID.IsEmpty() && utils->IsJobBeingReplaced(placedJobID)) return;
   utils->HandleUndoRedo();
+}
+
+LinkRemoval RemoveLayoutLink(IQZJobsModel& model, CQZJobTO& layout, const PMString& linkToID) {
+  LinkRemoval removal;
+  const CQZLinkListTO before = layout.GetLinkListTO();
+  const int32 index = before.GetLinkIndex(linkToID);
+  if (index >= 0) removal.placedJobID = before.GetLinkJobID(index);
+  if (!layout.RemoveJobLink(linkToID)) return removal;
+
+  PMString reply;
+  try {
+    reply = layout.SaveJobDetails(PMString(), kFalse, PMString(), PMString(), CQZJobTO::kQZJobCheckInIfLocked, -1);
+  } catch (...) {
+    // The exchange broke off: nothing says the server dropped the link.
+    layout.SetLinkListTO(before);
+    throw;
+  }
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!CQZMXmlUtils::IsSuccess(reply)) {
+    layout.SetLinkListTO(before);
+    ModelLogError(PMString(typeid(model).name()), "SaveLinkChanges",
+                  PMString("The layout job was not saved; its link is kept: ") + CQZMXmlUtils::GetMessage(reply));
+    const PMString message = CQZMXmlUtils::GetMessage(reply);
+    if (utils && !message.IsEmpty()) utils->ShowAlert("0x1a4f00kQZMPlaceFailedDlgTitleKey", message, 40400);
+    return removal;
+  }
+  removal.saved = true;
+  const K2Vector<CQZJobTO> jobs = model.BuildJobTOArray(reply);
+  if (!jobs.empty()) {
+    model.UpdateJob(jobs[0]);
+    K2Vector<CQZJobTO> one;
+    one.push_back(jobs[0]);
+    if (utils) utils->Broadcast(-1, one);
+  }
+  return removal;
+}
+
+void DetachPlacedJob(CQZJobTO& placed, const PMString& layoutJobID, const PMString& linkToID) {
+  constexpr int32 kQZMJobLinkRemovedMsg = 0x1A4F13;
+  placed.RemoveLinkedJob(layoutJobID);
+  if (placed.GetCheckoutContext() == linkToID) placed.SetCheckoutContext(PMString());
+  K2Vector<CQZJobTO> one;
+  one.push_back(placed);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (utils) utils->Broadcast(kQZMJobLinkRemovedMsg, one);
 }
 
 }  // namespace qzjobs

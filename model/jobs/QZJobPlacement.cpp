@@ -46,17 +46,6 @@ bool IsListed(const K2Vector<PMString>& ids, const PMString& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// A frame that shows a text job cannot take another job.
-bool16 CanPlaceInFrames(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
-  for (int32 i = 0; i < frames.Length(); ++i) {
-    const PMString id = documentUtils.GetFrameJobID(frames.GetRef(i));
-    if (id.IsEmpty()) continue;
-    const CQZJobTO* job = lookUp(id);
-    if (job && job->IsTextFile()) return kFalse;
-  }
-  return kTrue;
-}
-
 // 1 to go on, 0 to stop: text the user typed into a frame is replaced only
 // when they agree, and linked text never.
 int16 CheckTextFramesForPlace(IQZUtils& utils, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
@@ -175,6 +164,16 @@ int32 LoadPlaceGun(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, co
 }
 
 }  // namespace
+
+bool16 CanPlaceInFrames(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDList& frames) {
+  for (int32 i = 0; i < frames.Length(); ++i) {
+    const PMString id = documentUtils.GetFrameJobID(frames.GetRef(i));
+    if (id.IsEmpty()) continue;
+    const CQZJobTO* job = lookUp(id);
+    if (job && job->IsTextJob()) return kFalse;
+  }
+  return kTrue;
+}
 
 bool16 IsLinkMissing(IQZJobsModel&, const JobLookup& lookUp, const PMString& jobID, const PMString& linkToID) {
   const CQZJobTO* job = lookUp(jobID);

@@ -11,6 +11,7 @@
 
 class IDataBase;
 class IQZJobsModel;
+class IQZMDocumentUtils;
 
 namespace QZJobPlacement {
 
@@ -35,6 +36,10 @@ void UpdateLinkRef(IQZJobsModel& model, const JobLookup& lookUp, const PMString&
 // The job's links in every open layout that shows it stop being managed:
 // their job labels go, the links stay.
 void ClearLinkReferencesInOpenDocs(const CQZJobTO& job);
+
+// A frame that shows a text job cannot take another job: false when one of
+// the frames does; frames without a job do not count.
+bool16 CanPlaceInFrames(const JobLookup& lookUp, IQZMDocumentUtils& documentUtils, const UIDList& frames);
 
 int32 CanPlace(IQZJobsModel& model, const JobLookup& lookUp, const K2Vector<PMString>& jobIDs);
 ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>& jobIDs, UIDList& frames, int32 uiFlags,

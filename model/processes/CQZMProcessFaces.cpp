@@ -6,6 +6,7 @@
 #include "ComponentModel.h"
 #include "CQZMCreateJobProcess.h"
 #include "CQZMMultiJobCheckInProcess.h"
+#include "CQZMUpdateJobProcess.h"
 #include "HostIDs.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
@@ -38,8 +39,10 @@ class CQZMUploadProcessSetup : public CPMUnknown<IQZMUploadProcess> {
   void SetPanelID(int32 panelID) override {
     if (CQZMUploadProcess* process = ProcessOf<CQZMUploadProcess>(*this)) process->SetPanelID(panelID);
   }
-  // Only the update process uses it, and it is not one of these.
-  void SetCheckInState(int32 /*checkInState*/) override {}
+  // Only the update process uses it; the others ignore it.
+  void SetCheckInState(int32 checkInState) override {
+    if (CQZMUpdateJobProcess* process = ProcessOf<CQZMUpdateJobProcess>(*this)) process->SetCheckInState(checkInState);
+  }
 };
 
 class CQZMMultiJobCheckInFace : public CPMUnknown<IQZMMultiJobCheckIn> {

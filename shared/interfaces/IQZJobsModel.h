@@ -514,4 +514,23 @@ class IQZJobsModel : public IPMUnknown {
   // as the job's next revision; a job the user still holds gets a version
   // too. Nothing for a job that cannot be found or an empty path.
   virtual void UpdateRevisionData(const PMString& jobID, const PMString& filePath) = 0;
+  // --- job links in frames, and new job documents ---
+  // Takes the link of that link-to ID out of the layout job, saves the job
+  // and detaches the placed job from it; a refused save puts the link back.
+  virtual void RemoveJobLink(const PMString& layoutJobID, const PMString& linkToID) = 0;
+  // 0 when one of the frames shows a text job, else 1.
+  virtual int16 CanPlaceInFrames(const UIDList& frames) = 0;
+  // Whether one of the job's links has exactly that server link-to ID; 0
+  // for an empty ID or a job the model cannot find.
+  virtual int16 IsLinkedToJob(const PMString& linkToID, const PMString& jobID) = 0;
+  // The opened document of a new job made managed: saved under its path,
+  // labelled with the job, its chosen unmanaged links made child jobs, and
+  // copied into the job's folder; the path there, empty when it could not
+  // be opened.
+  virtual PMString ProcessDocument(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& job) = 0;
+  // A child job of `parentJob` for each chosen unmanaged link of the open
+  // document, its file uploaded as the first revision; the reply to the
+  // last creation request, empty when no link was chosen.
+  virtual PMString CreateLinksToJob(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& parentJob,
+                                    const UIDRef& document) = 0;
 };

@@ -50,6 +50,7 @@ constexpr ImplementationID kQZMTransferDataImpl{0x1A4F09};
 constexpr ImplementationID kQZMJobsGridColumnInfoImpl{0x1A4F0C};
 constexpr ImplementationID kQZMQuzaraPreferenceImpl{0x1A4F12};
 constexpr ImplementationID kQZMDocumentUtilsImpl{0x1A4F17};
+constexpr ImplementationID kQZMScriptFacadeImpl{0x1A4FDF};  // no fixed number elsewhere
 constexpr ImplementationID kQZMCheckoutJobsDataImpl{0x1A4F23};
 constexpr ImplementationID kQZMConfigurationDataImpl{0x1A4F24};
 constexpr ImplementationID kQZMCheckinJobsDataImpl{0x1A4F83};  // no fixed number elsewhere

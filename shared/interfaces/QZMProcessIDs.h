@@ -42,3 +42,13 @@ constexpr ImplementationID kQZMSaveVersionProcessImpl{0x1A4F3E};
 constexpr ImplementationID kQZMSetRevisionForJobsProcessImpl{0x1A4F40};
 constexpr ImplementationID kQZMSaveVersionTaskFaceImpl{0x1A4FDA};  // no fixed number elsewhere
 constexpr ImplementationID kQZMSetRevisionSetupImpl{0x1A4FDB};     // no fixed number elsewhere
+
+// The update-job process (kQZMUpdateJobProcessBoss): the idle task itself;
+// its faces are the create-job process's.
+constexpr ImplementationID kQZMUpdateJobProcessImpl{0x1A4F35};
+
+// The ICML export process (kQZMExportJobToICMLProcessBoss,
+// IQZMExportICMLProcess.h): the idle task itself, and the face its creator
+// sets it up through (IID_IQZMPROCESSTASK).
+constexpr ImplementationID kQZMExportJobToICMLProcessImpl{0x1A4F41};
+constexpr ImplementationID kQZMExportICMLProcessFaceImpl{0x1A4FDE};  // no fixed number elsewhere

@@ -5,6 +5,7 @@
 // Each answers null when its service is absent (the model plug-in not loaded,
 // or no UI plug-in, session or workspace for the UI facade); callers cope.
 #include "IQZMDocumentUtils.h"
+#include "IQZMScriptFacade.h"
 #include "IQZServerFacade.h"
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
@@ -24,6 +25,10 @@ inline InterfacePtr<IQZServerFacade> ServerFacade() {
 
 inline InterfacePtr<IQZMDocumentUtils> DocumentUtils() {
   return UtilsBoss::Query<IQZMDocumentUtils>(IID_IQZMDOCUMENTUTILS);
+}
+
+inline InterfacePtr<IQZMScriptFacade> ScriptFacade() {
+  return UtilsBoss::Query<IQZMScriptFacade>(IID_IQZMSCRIPTFACADE);
 }
 
 inline InterfacePtr<IQZZipUtils> ZipUtils() { return UtilsBoss::Query<IQZZipUtils>(IID_IQZZIPUTILS); }

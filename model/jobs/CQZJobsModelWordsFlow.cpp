@@ -1,0 +1,126 @@
+// The jobs model's Word-document jobs: text jobs placed in a layout through
+// the Word-document plug-in's links, written back into their Word documents
+// or replaced by a Word document exported from the layout, and committed as
+// new revisions.
+#include <cstdint>
+#include <memory>
+
+#include "CQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZMScriptFacade.h"
+#include "QZServices.h"
+
+namespace {
+
+constexpr int32 kQZMWordsFlowJobUpdatedMsg = 0x1A4F17;
+constexpr int32 kQZMWordsFlowJobReplacedMsg = 0x1A4F18;
+
+// The controller hands the layout document on as its database's pointer
+// bits and its UID.
+UIDRef LayoutOf(int64 value, int32 option) {
+  return UIDRef(reinterpret_cast<IDataBase*>(static_cast<std::intptr_t>(value)), UID(option));
+}
+
+bool Succeeded(const PMString& reply) { return CQZMXmlUtils::IsSuccess(reply) ? true : false; }
+
+}  // namespace
+
+bool16 CQZJobsModel::CanUpdateWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  if (jobIDs.empty() || !documentUtils) return kFalse;
+  const UIDRef layout = LayoutOf(value, option);
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = LookUpJob(id, kTrue);
+    if (!job || !job->CanUpdateWFJob()) return kFalse;
+    if (!documentUtils->IsLinkModfied(layout, job->GetTrueFileName())) return kFalse;
+  }
+  return kTrue;
+}
+
+bool16 CQZJobsModel::CanReplaceWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  if (jobIDs.empty() || !documentUtils) return kFalse;
+  const UIDRef layout = LayoutOf(value, option);
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = LookUpJob(id, kTrue);
+    if (!job || !job->CanReplaceWFJob()) return kFalse;
+    if (!documentUtils->IsLinkValid(layout, job->GetTrueFileName())) return kFalse;
+  }
+  return kTrue;
+}
+
+int16 CQZJobsModel::UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {
+  ModelLogInfo(ClassName(), "UpdateWordsFlowJob", PMString());
+  if (jobIDs.empty()) return 1;
+  InterfacePtr<IQZMScriptFacade> facade(QZServices::ScriptFacade());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!facade || !utils) return 0;
+  const UIDRef layout = LayoutOf(value, option);
+  size_t count = 0;
+  for (const PMString& id : jobIDs) {
+    const PMString name = GetTrueFileName(id);
+    if (name.IsEmpty() || !facade->UpdateWordsFlowJob(name, layout.GetDataBase(), layout.GetUID())) continue;
+    if (CommitWordsFlowRevision(id)) ++count;
+  }
+  if (count > 0) utils->Broadcast(kQZMWordsFlowJobUpdatedMsg, PMString());
+  return count == jobIDs.size() ? 1 : 0;
+}
+
+int16 CQZJobsModel::ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {
+  ModelLogInfo(ClassName(), "ReplaceWordsFlowJob", PMString());
+  if (jobIDs.empty()) return 1;
+  InterfacePtr<IQZMScriptFacade> facade(QZServices::ScriptFacade());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!facade || !utils) return 0;
+  const UIDRef layout = LayoutOf(value, option);
+  size_t count = 0;
+  for (const PMString& id : jobIDs) {
+    utils->SetReplacingJobID(id);
+    const PMString name = GetTrueFileName(id);
+    // The record takes the Word document's name only once the document is
+    // there, and keeps it only when the server took it as the revision.
+    if (!name.IsEmpty() && facade->ReplaceWordsFlowJob(name, layout.GetDataBase(), layout.GetUID(), id)) {
+      SetTrueFileName(id, utils->GetDocxFileName(name));
+      if (CommitWordsFlowRevision(id))
+        ++count;
+      else
+        SetTrueFileName(id, name);
+    }
+    utils->ClearReplacingJobID();
+  }
+  if (count > 0) {
+    utils->ListJobs();
+    utils->Broadcast(kQZMWordsFlowJobReplacedMsg, PMString());
+  }
+  return count == jobIDs.size() ? 1 : 0;
+}
+
+bool CQZJobsModel::CommitWordsFlowRevision(const PMString& jobID) {
+  std::unique_ptr<CQZJobTO> job(FindJob(jobID));
+  if (!job) {
+    ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("No such job: ") + jobID);
+    return false;
+  }
+  if (!FileUtils::DoesFileExist(IDFile(job->GetLocalFile()))) {
+    ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("No working file to upload: ") + job->GetLocalFile());
+    return false;
+  }
+  // A job nobody holds is checked out for the upload and checked in after
+  // it; one the user holds stays held.
+  const bool lockedHere = job->CanCheckout() ? true : false;
+  if (lockedHere && !job->Lock()) {
+    ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("The job could not be checked out: ") + jobID);
+    return false;
+  }
+  bool committed = Succeeded(job->SetRevisionForJob());
+  if (committed && job->CanCheckIn()) committed = Succeeded(job->SaveRevision());
+  if (lockedHere) {
+    if (committed) {
+      committed = Succeeded(job->CheckIn());
+    } else if (!job->UnLock()) {
+      ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("The check-out could not be undone: ") + jobID);
+    }
+  }
+  if (!committed) ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("Not committed: ") + jobID);
+  return committed;
+}
