@@ -44,7 +44,7 @@ void ReportNotStarted(const PMString& className, const char* method) {
     utils->ShowAlert(kWarningTitle, HostStrings::Translate("0x1a4f00kQZMUploadNotStartedMsgKey"), kMessageDialog);
 }
 
-IQZMLayoutJobProcessor* LayoutProcessor() { return UtilsBoss::Query<IQZMLayoutJobProcessor>(); }
+InterfacePtr<IQZMLayoutJobProcessor> LayoutProcessor() { return UtilsBoss::Query<IQZMLayoutJobProcessor>(); }
 
 bool IsOpen(const UIDRef& document) { return document.GetDataBase() != nullptr && document.GetUID() != kInvalidUID; }
 
@@ -111,6 +111,8 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
     const CQZJobTO* job = LookUpJob(ids[i], kTrue);
     if (job && !job->CanCheckIn()) ids.erase(ids.begin() + i);
   }
+  // An article's edited components go in together or the user is told.
+  ValidateComponentsOfArticleJobs(K2Vector<PMString>(ids));
   K2Vector<CQZJobTO> jobs;
   if (!ids.empty() && controller) jobs = controller->GetJobDetails(ids);
   if (jobs.empty()) return jobs;
@@ -149,7 +151,7 @@ void PrepareLayout(const PMString& className, CQZJobTO& job, CQZJobTO* held) {
   const PMString local = job.GetLocalFile();
   if (!CJobFileManager::IsInDesignFile(local)) return;
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
-  InterfacePtr<IQZMLayoutJobProcessor> processor(LayoutProcessor());
+  InterfacePtr<IQZMLayoutJobProcessor> processor = LayoutProcessor();
   if (!documents) return;
   if (!processor) {
     ModelLogError(className, "ProcessInDesignDocument",
@@ -261,7 +263,7 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
   if (!remarks.IsEmpty()) data.SetRemarksXML(remarks);
   if (jobs[0].GetLocalFile() != data.GetWorkFile()) {
     const UIDRef open = utils->GetDocumentByPath(jobs[0].GetLocalFile());
-    InterfacePtr<IQZMLayoutJobProcessor> processor(LayoutProcessor());
+    InterfacePtr<IQZMLayoutJobProcessor> processor = LayoutProcessor();
     if (IsOpen(open) && processor)
       processor->CloseDocumentCmd(open.GetDataBase(), open.GetUID(), jobs[0].GetLocalFile(), kTrue, kTrue);
   }
@@ -273,7 +275,7 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
   }
   if (layout) {
     ModelLogInfo(ClassName(), "CheckInInDesignJob", "oCheckInJobData");
-    InterfacePtr<IQZMLayoutJobProcessor> processor(LayoutProcessor());
+    InterfacePtr<IQZMLayoutJobProcessor> processor = LayoutProcessor();
     if (processor)
       processor->PreInDesignJobCheckInProcess(data);
     else

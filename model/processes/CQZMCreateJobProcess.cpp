@@ -13,6 +13,7 @@
 #include "ModelLog.h"
 #include "QZJobCreation.h"
 #include "QZMID.h"
+#include "QZMLinkCommandIDs.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "UtilsBoss.h"
@@ -21,8 +22,6 @@ namespace {
 
 using QZServices::Utils;
 
-// The command that turns a page frame into a managed frame of a job.
-constexpr ClassID kQZMConvertToManagedFrameCmdBoss{0x1A4F1A};
 constexpr int32 kQZMJobCreatedMsg = 0x1A4F1C;
 constexpr int32 kMessageDialogID = 40400;
 
@@ -148,7 +147,7 @@ void CQZMCreateJobProcess::ConvertToManagedFrame(const CQZJobTO& job) {
   ModelLogInfo(ClassName(), "ConvertToManagedFrame", PMString());
   const UIDRef frame = fJobData.GetFrameUIDRef();
   if (!frame.GetDataBase() || frame.GetUID() == kInvalidUID) return;
-  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMConvertToManagedFrameCmdBoss));
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(QZMLinkCommands::kConvertToManagedFrameCmdBoss));
   InterfacePtr<IStringData> jobID(cmd.get(), IID_ISTRINGDATA);
   if (!cmd || !jobID) {
     ModelLogError(ClassName(), "ConvertToManagedFrame", "The host has no command that converts the frame");

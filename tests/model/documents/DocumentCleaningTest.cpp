@@ -70,8 +70,10 @@ TEST_F(DocumentCleaningTest, CleaningEmptiesFiveLabelsAndTurnsWeblinksIntoLocalL
   for (const auto& label : labels) EXPECT_EQ(Label(doc, label.key), label.after) << label.key;
   for (UID link : {web, local}) {
     for (const char* key : {"com.corvash.quzara.jobid", "com.corvash.quzara.linkid", "com.corvash.quzara.linktoid",
-                            "com.corvash.quzara.ispromise", "com.corvash.quzara.tenantid"})
+                            "com.corvash.quzara.ispromise"})
       EXPECT_EQ(Label(UIDRef(db, link), key), "") << key;
+    // Each link remembers the tenant its file belonged to before the clean.
+    EXPECT_EQ(Label(UIDRef(db, link), "com.corvash.quzara.tenantid"), tenant);
   }
   InterfacePtr<ILink> webLink = InstantiateInterface<ILink>(UIDRef(db, web));
   EXPECT_EQ(webLink->GetResourceURI().GetURI(), URI::FromFile(IDFile(expectedLocal)).GetURI());

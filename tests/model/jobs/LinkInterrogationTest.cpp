@@ -192,7 +192,10 @@ TEST_F(LinkInterrogationTest, EveryKindOfLinkIsDealtWithAndTheDirtyLayoutIsSaved
   EXPECT_EQ(Resource(promise), URI::FromFile(IDFile(promisePath)).GetURI()) << "a promise is refreshed, not relinked";
 
   EXPECT_EQ(RequestsTo(qzserver::kLinkedJobsPath), 1u);
-  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 2u) << "13 and 15 are not linked: each is asked for once";
+  // 13 became known when its link was added to the open layout (an added
+  // link is registered with its job then); 15, which the server does not
+  // have, is asked for once more.
+  EXPECT_EQ(RequestsTo(qzserver::kJobDetailsPath), 1u) << "only the job still unknown is asked for";
   EXPECT_EQ(RequestsTo(qzserver::kUnifiedSavePath), 1u) << "the rewritten and new records reach the server";
   EXPECT_EQ(Downloads(), 1u) << "only the file of the link that is no weblink; web-linked older files stay";
 }
