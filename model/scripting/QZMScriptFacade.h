@@ -26,12 +26,7 @@ PMString RunScript(const IDFile& file, const Args& args);
 // releases), or the script's error code.
 ErrorCode RunPlaceJobOnPageScript(const PMString& script, std::vector<IScript*>& placed);
 
-bool16 IsWordsFlowEnabled();
-// The link of that UID (decimal text) of the active document.
-bool16 IsLinkModfied(const PMString& linkID);
-bool16 IsValidLink(const PMString& linkID);
-// Updates the Word document placed under that link name; what the script
-// answered: false when no link has the name or the update failed.
-bool16 UpdateWordsFlowJob(const PMString& linkName, const UIDRef& document);
+// The Word-document plug-in's link scripts are the document area's
+// (IQZMScriptFacade and the document utilities' link questions).
 
 }  // namespace QZMScriptFacade

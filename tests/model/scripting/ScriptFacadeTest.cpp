@@ -10,6 +10,7 @@
 #include "IPageList.h"
 #include "ModelTestSupport.h"
 #include "QZMScriptFacade.h"
+#include "QZServices.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -44,14 +45,16 @@ TEST_F(ScriptFacadeTest, LinkScriptsAnswerFromTheActiveDocumentsLinks) {
             kFalse);
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(doc.GetDataBase(), doc.GetDataBase()->GetRootUID()));
   ASSERT_TRUE(links && links->GetLinkCount() == 1);
-  const PMString id = PMString::Verbatim(std::to_string(links->GetNthLinkUID(0).Get()));
-  EXPECT_FALSE(QZMScriptFacade::IsLinkModfied(id));
-  EXPECT_FALSE(QZMScriptFacade::IsLinkModfied(PMString::Verbatim("987654")));
-  EXPECT_FALSE(QZMScriptFacade::IsValidLink(PMString::Verbatim("987654")));
-  EXPECT_FALSE(QZMScriptFacade::IsWordsFlowEnabled());
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  InterfacePtr<IQZMScriptFacade> facade = QZServices::ScriptFacade();
+  ASSERT_TRUE(docs && facade);
+  EXPECT_FALSE(docs->IsLinkModfied(doc, PMString::Verbatim("p.jpg")));
+  EXPECT_FALSE(docs->IsLinkModfied(doc, PMString::Verbatim("none.jpg")));
+  EXPECT_FALSE(docs->IsLinkValid(doc, PMString::Verbatim("none.jpg")));
+  EXPECT_FALSE(facade->IsWordsFlowEnabled());
   // No Word-document plug-in and no such link: the update is not reported done.
-  EXPECT_FALSE(QZMScriptFacade::UpdateWordsFlowJob(PMString::Verbatim("p.jpg"), doc));
-  EXPECT_FALSE(QZMScriptFacade::UpdateWordsFlowJob(PMString::Verbatim("missing.docx"), doc));
+  EXPECT_NE(facade->UpdateWordsFlowJob(PMString::Verbatim("p.jpg"), doc.GetDataBase(), doc.GetUID()), 1);
+  EXPECT_NE(facade->UpdateWordsFlowJob(PMString::Verbatim("missing.docx"), doc.GetDataBase(), doc.GetUID()), 1);
 }
 
 TEST_F(ScriptFacadeTest, ThePlacementScriptHandsBackThePlacedItems) {
