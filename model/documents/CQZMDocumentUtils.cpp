@@ -518,7 +518,14 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     Log("UpdateLinkToID", oldID + " -> " + newID);
     QZDocumentLinks::UpdateLinkToID(doc, oldID, newID);
   }
-  void UpdatePlacedICMLStates(const PMString&) override { qzmodel::NotBuiltIn(kSelf, "UpdatePlacedICMLStates"); }
+  void UpdatePlacedICMLStates(const PMString& jobID) override {
+    // Each frame of the job shows its story's check-out state anew.
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
+    if (!utils || !ui) return;
+    for (const UIDRef& frame : GetFrameUIDList(jobID))
+      ui->UpdatePlacedICMLState(utils->GetJobCheckedoutState(jobID, kTrue, frame.GetDataBase(), frame.GetUID()), frame);
+  }
   void UpdateScriptTagValue(const UIDRef& item, const PMString& key, const PMString& value) override {
     Log("UpdateScriptTagValue", TagMessage(key, value));
     QZLabels::Write(item, key, value);

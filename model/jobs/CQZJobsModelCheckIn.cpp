@@ -98,9 +98,14 @@ PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& v
 }
 
 
-void CQZJobsModel::SetUpdateDesignFlag(const PMString&, int16) { qzmodel::NotBuiltIn(kClassName, "SetUpdateDesignFlag"); }
+void CQZJobsModel::SetUpdateDesignFlag(const PMString& jobID, int16 flag) {
+  if (CQZJobTO* job = LookUpJob(jobID, kTrue)) job->SetUpdateDesignFlag(flag);
+}
 
-bool16 CQZJobsModel::IsUpdateDesignFlagSet(const PMString&) { return qzmodel::NotBuiltIn(kClassName, "IsUpdateDesignFlagSet", kFalse); }
+bool16 CQZJobsModel::IsUpdateDesignFlagSet(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->IsUpdateDesignFlagSet() ? kTrue : kFalse;
+}
 
 // --- check-in orchestration ---
 

@@ -336,6 +336,11 @@ TEST_F(JobTreeLookupsTest, PerJobAnswersForFoundAndUnknownIDs) {
   model_->SetTrueFileName("777", "x.txt");
   EXPECT_EQ(U8(model_->GetTrueFileName("T")), "renamed.txt");
   EXPECT_EQ(U8(model_->PeekJob("T")->GetTrueFileName()), "renamed.txt");
+  model_->SetUpdateDesignFlag("T", 1);
+  model_->SetUpdateDesignFlag("777", 1);
+  EXPECT_TRUE(model_->IsUpdateDesignFlagSet("T"));
+  EXPECT_TRUE(model_->PeekJob("T")->IsUpdateDesignFlagSet());
+  EXPECT_FALSE(model_->IsUpdateDesignFlagSet("777"));
 }
 
 // The list questions: moving to the top and deleting stop at the first job
