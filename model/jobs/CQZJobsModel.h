@@ -250,6 +250,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 CheckoutAllInCopyStories(const K2Vector<PMString>& jobIDs) override;
   void SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
   void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
+  void SetCheckoutContext(const PMString& jobID, const UIDRef& placedItem, const UIDRef& contextItem) override;
   bool16 HasContext(const PMString& jobID, const PMString& context) override;
   PMString GetCheckoutContext(const PMString& jobID) override;
 

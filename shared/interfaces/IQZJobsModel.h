@@ -347,6 +347,10 @@ class IQZJobsModel : public IPMUnknown {
   // places it (may be empty); nothing for an unknown job or layout.
   virtual void SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) = 0;
   virtual void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) = 0;
+  // The job's context becomes the server link that the context item's job
+  // (normally the layout) records for the placed item's link; nothing for
+  // an invalid item or an unknown job.
+  virtual void SetCheckoutContext(const PMString& jobID, const UIDRef& placedItem, const UIDRef& contextItem) = 0;
   // Whether a link of the job's link list carries the context.
   virtual bool16 HasContext(const PMString& jobID, const PMString& context) = 0;
   virtual PMString GetCheckoutContext(const PMString& jobID) = 0;
