@@ -326,6 +326,15 @@ class IQZJobsModel : public IPMUnknown {
   // set, the fetched record also reaches every jobs model.
   virtual bool16 IsJobDeleted(const PMString& jobID, int16 updateModels) = 0;
   virtual PMString GetPreviewFile(const PMString& jobID) = 0;
+  // The detail pane's preview: the small one of a text or DOCX job, the
+  // large one otherwise; a missing one is asked for once more with the job
+  // fetched afresh, which this model then takes.
+  virtual PMString GetJobPreviewFile(const PMString& jobID) = 0;
+  // The job's previews of the kind (1 large, 0 small); 0 for an unknown job.
+  virtual int32 GetPreviewCount(const PMString& jobID, int16 kind) = 0;
+  // Generates the page previews of the job's document (of `documentPath`
+  // when given) into the record and uploads them.
+  virtual void SavePreviews(CQZJobTO& job, const PMString& documentPath) = 0;
   virtual K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<CQZJobTO> FetchModfiedJobs(const PMString& jobTimes) = 0;
