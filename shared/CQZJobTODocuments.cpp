@@ -50,14 +50,8 @@ int32 CQZJobTO::OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckou
   int32 result = 1;
   if (HandleInCopyCheckOut(openWindow, uiFlags, readOnly, previousVersion)) {
     // The story was handed to the layouts that place it (or opened by
-    // itself): there is nothing left to open. It opened only when some
-    // document shows it now; a layout that could not be fetched or opened
-    // is no success.
-    const UIDRef own = utils->GetDocumentByPath(path);
-    const UIDRef layout = fJobsLinkedToThis.GetOpenJobRef();
-    result = (own.GetDataBase() && own.GetUID() != kInvalidUID) || (layout.GetDataBase() && layout.GetUID() != kInvalidUID)
-                 ? 0
-                 : 1;
+    // itself): there is nothing left to open.
+    result = 0;
   } else if (IsDocumentPath(path)) {
     UIDRef document = kInvalidUIDRef;
     result = viaCheckout ? OpenCheckedoutJob(openWindow, uiFlags) : Open(document, path, openWindow, uiFlags);

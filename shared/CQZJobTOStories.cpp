@@ -120,9 +120,8 @@ UIDRef CQZJobTO::OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2
   if (!utils) return kInvalidUIDRef;
   InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
   if (!model) return kInvalidUIDRef;
-  // A layout that is not here (or older than the server's) is fetched
-  // first: the story can only be checked out into a layout that opened.
-  const PMString path = model->DownloadJob(layoutID, 0, PMString());
+  const std::unique_ptr<CQZJobTO> layoutJob(model->FindJob(layoutID));
+  const PMString path = layoutJob ? layoutJob->GetLocalFile() : PMString();
   if (path.IsEmpty()) return kInvalidUIDRef;
   const UIDRef open = utils->GetDocumentByPath(path);
   if (IsValid(open)) return open;

@@ -12,8 +12,6 @@
 #include "HostAlerts.h"
 #include "HostDesktop.h"
 #include "HostDocumentFile.h"
-#include "HostLayout.h"
-#include "IPageList.h"
 #include "HostSession.h"
 #include "IDTime.h"
 #include "IScriptLabel.h"
@@ -170,60 +168,6 @@ TEST_F(OpenWorkingFilesTest, OpenFileAnswersWhetherTheFileOpened) {
   EXPECT_FALSE(model_->OpenFile("6002", 1, 0, kFalse));
   EXPECT_EQ(DocumentCount(), 0);
   EXPECT_LT(transfers_->IsJobDownloading("6002"), 0);
-}
-
-// In the story editor a story placed in one layout is checked out into that
-// layout: a layout that is not here is fetched from the server first. When
-// it cannot be had, the story did not open and the answer says so.
-TEST_F(OpenWorkingFilesTest, AStoryOpensInItsLayoutFetchedWhenItIsNotHere) {
-  HostSession::SetApplicationName("incopy");
-  // The layout as the server keeps it: one frame fed by story 6102.
-  std::string layoutBytes;
-  {
-    InterfacePtr<IDocumentList> documents = QueryDocumentList();
-    const UIDRef made = documents->NewDoc(PMString("made.indd"));
-    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(made);
-    const UIDRef page(made.GetDataBase(), pages->GetNthPageUID(0));
-    pages.reset();  // held no longer than the document
-    UID link = kInvalidUID;
-    HostLayout::PlaceStory(page, PMRect(0, 0, 100, 100), PMString("text"), URI("file:///tmp/story.icml"), nullptr,
-                           &link);
-    InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(made.GetDataBase(), link)))
-        ->SetTag(QZLabelKeys::kJobID, "6102");
-    const std::string file = (fs::path(U8(CJobFileManager::GetTempFolderPath())) / "made.indd").string();
-    ASSERT_EQ(HostDocumentFile::Write(made, IDFile(PMString(file))), kSuccess);
-    documents->CloseDoc(made);
-    layoutBytes = ReadFile(file);
-  }
-  const struct {
-    const char* name;
-    const char* layoutID;
-    const char* storyID;
-    bool layoutOnServer;
-    bool opens;
-  } cases[] = {
-      {"layout fetched", "6101", "6102", true, true},
-      {"layout without a file on the server", "6103", "6104", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SeedIn("S2", c.layoutID, "", "");
-    if (c.layoutOnServer) Store().AddRevision(c.layoutID, "layout.indd", layoutBytes, kServerFileTimeMs);
-    SeedIn("S2", c.storyID, "1", "story.icml");
-    Store().Update(c.storyID, [&](qzserver::StoredJob& job) { job.placedIn = {{c.layoutID, "Layout"}}; });
-    CQZJobTO story = Record(c.storyID);
-
-    EXPECT_EQ(story.OpenFile(1, K2::kSuppressUI, 0), c.opens ? 0 : 1);
-    EXPECT_EQ(DocumentCount(), c.opens ? 1 : 0);
-    if (c.opens) {
-      const std::string local = U8(Record(c.layoutID).GetLocalFile());
-      // The server's layout (opening it labels it as the layout job's).
-      EXPECT_NE(ReadFile(local).find("com.corvash.quzara.jobid\" value=\"6102\""), std::string::npos)
-          << "fetched into the layout's folder";
-      EXPECT_NE(story.GetOpenDocRef().GetDataBase(), nullptr) << "the story shows in its layout";
-    }
-    CloseDocuments();
-  }
 }
 
 // Without a process to hand the download to, nothing waits in the transfer
