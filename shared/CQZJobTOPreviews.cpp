@@ -10,6 +10,7 @@
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "IDataBase.h"
+#include "IDocumentCommands.h"
 #include "IGeometry.h"
 #include "IPageList.h"
 #include "IQZServerFacade.h"
@@ -18,6 +19,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   const bool opened = document.GetDataBase() == nullptr;
   if (opened && Open(document, file, 0, K2::kSuppressUI) != 0) return;
   DoExportPreview(flag, document, file);
-  if (opened) {
+  // The close flag may have closed the document already.
+  if (opened && utils->GetDocumentByPath(file).GetDataBase()) {
     const UIDRef before = fDocRef;
     fDocRef = document;
     Close(0);
@@ -82,7 +85,9 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
   for (int32 i = 0; i < count; ++i) {
     Notify(*utils, "0x1a4f00kGeneratingPreviewForPageKey", utils->ConvertInt64ToString(i + 1));
     const PMString jpeg = GetJpegPreviewFile(fileName, i + 1);
-    if (generator.CreatePagePreview(document, i, flag, IDFile(jpeg), 1.0, 1.0, 144.0) == 0) {
+    // The document is closed (when asked) only after its last page: a page
+    // drawn after the close would read a document that is gone.
+    if (generator.CreatePagePreview(document, i, 0, IDFile(jpeg), 1.0, 1.0, 144.0) == 0) {
       fGeneratedPreviews.push_back(BuildPreviewObject(jpeg, document, i));
     } else {
       utils->Log("ERROR", typeid(*this).name(), "DoExportPreview",
@@ -92,6 +97,10 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
   utils->SetActiveDisplaySetID(displaySetting);
   if (document.GetDataBase() == db && db->IsValidUID(document.GetUID())) db->SetModified(modified);
   Notify(*utils, "0x1a4f00kPreviewGenerationCompleteKey");
+  if (flag != 0) {
+    InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER));
+    if (files && files->CanClose(document)) files->Close(document, K2::kSuppressUI, kTrue, 1);
+  }
 }
 
 PMString CQZJobTO::GetJpegPreviewFile(const PMString& fileName, int32 pageNumber) const {

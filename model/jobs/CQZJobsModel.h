@@ -250,6 +250,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   bool16 CheckoutAllInCopyStories(const K2Vector<PMString>& jobIDs) override;
   void SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
   void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) override;
+  void SetCheckoutContext(const PMString& jobID, const UIDRef& placedItem, const UIDRef& contextItem) override;
   bool16 HasContext(const PMString& jobID, const PMString& context) override;
   PMString GetCheckoutContext(const PMString& jobID) override;
 
@@ -277,6 +278,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // The job's small preview; a preview the server no longer serves is asked
   // for once more with the job fetched afresh, which every model then takes.
   PMString GetPreviewFile(const PMString& jobID) override;
+  PMString GetJobPreviewFile(const PMString& jobID) override;
+  int32 GetPreviewCount(const PMString& jobID, int16 kind) override;
+  void SavePreviews(CQZJobTO& job, const PMString& documentPath) override;
 
   // --- check-in, versions and WordsFlow updates (CQZJobsModelCheckIn.cpp) ---
   void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override;
@@ -475,6 +479,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // One details request through the workspace's controller; the "~n" of an
   // appended root copy is no server ID.
   CQZJobTO* FetchJobDetails(const PMString& jobID);
+  // The detail pane's preview of the job fetched afresh, which the model
+  // then takes; empty when the server gives no job.
+  PMString FetchJobPreviewFile(const PMString& jobID);
   PMString FindJobIDInPanelModels(const PMString& path);
   PMString FetchJobIDByPath(const PMString& path);
   static PMString EncodeJobPath(const PMString& path);

@@ -214,6 +214,20 @@ void CQZJobsModel::SetJobCheckoutContext(const PMString& jobID, const PMString& 
   SetCheckoutContext(jobID, layoutJobID);
 }
 
+void CQZJobsModel::SetCheckoutContext(const PMString& jobID, const UIDRef& placedItem, const UIDRef& contextItem) {
+  if (placedItem == kInvalidUIDRef || contextItem == kInvalidUIDRef) return;
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return;
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!documents || !utils) return;
+  const PMString linkToID = documents->GetItemLinkToID(placedItem);
+  // The lookup of the context item's job may fetch it and move the model's
+  // records: read the answer first, then find the job again.
+  const PMString context = utils->GetPlacedLinkID(contextItem, linkToID);
+  if ((job = LookUpJob(jobID, kTrue))) job->SetCheckoutContext(context);
+}
+
 bool16 CQZJobsModel::HasContext(const PMString& jobID, const PMString& context) {
   ModelLogInfo(ClassName(), "HasContext", PMString());
   const CQZJobTO* job = LookUpJob(jobID, kTrue);

@@ -58,8 +58,15 @@ int32 CQZJobsModel::CanCheckIn(const K2Vector<PMString>& jobIDs) {
   return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanCheckIn(); });
 }
 
+// A job being checked in or downloaded is left to its process: cancelling
+// under it would fight the transfer.
 int32 CQZJobsModel::CanAbortCheckout(const K2Vector<PMString>& jobIDs) {
-  return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanAbortCheckout(); });
+  ModelLogInfo(ClassName(), "CanAbortCheckout", PMString());
+  const int32 count = CountJobs(jobIDs, [this](const CQZJobTO& job) {
+    return job.CanAbortCheckout() && !IsJobBusy(job.GetJobID());
+  });
+  LogCount("CanAbortCheckout", " - nCanAbortCheckoutCount : ", count);
+  return count;
 }
 
 int32 CQZJobsModel::CanSaveVersion(const K2Vector<PMString>& jobIDs) {
@@ -67,7 +74,10 @@ int32 CQZJobsModel::CanSaveVersion(const K2Vector<PMString>& jobIDs) {
 }
 
 int32 CQZJobsModel::CanOpenReadOnly(const K2Vector<PMString>& jobIDs) {
-  return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanOpenReadOnly(); });
+  InterfacePtr<IQZUtils> utils(Utils());
+  return CountJobs(jobIDs, [this, &utils](const CQZJobTO& job) {
+    return job.CanOpenReadOnly() && !IsJobBusy(job.GetJobID()) && !(utils && utils->IsJobDownloading(job.GetJobID()));
+  });
 }
 
 int32 CQZJobsModel::CanEdit(const K2Vector<PMString>& jobIDs) {

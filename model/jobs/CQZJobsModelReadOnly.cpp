@@ -4,6 +4,7 @@
 // GetReadOnlyPrevVersionFilePath): every name from the server in them passes
 // through CJobFileManager::GetSafePathSegment, so a copy lies in its job's
 // folder whatever the server calls the file or the version.
+#include "CJobFileManager.h"
 #include "CQZJobsModel.h"
 #include "IQZMProcessData.h"
 #include "QZServices.h"
@@ -12,6 +13,23 @@ using QZServices::Utils;
 
 namespace {
 constexpr int16 kSmallPreview = 0;
+constexpr int16 kLargePreview = 1;
+
+// A text or Word document has no page worth a large picture.
+int16 DetailPreviewKind(const CQZJobTO& job) {
+  return job.IsTextFile() || CJobFileManager::IsDocXFile(job.GetTrueFileName()) ? kSmallPreview : kLargePreview;
+}
+
+// A preview that cannot be fetched is no preview: the pane shows none
+// rather than the failure reaching the panel.
+PMString PreviewOf(const CQZJobTO& job, const char* caller) {
+  try {
+    return job.GetJobPreviewFile(DetailPreviewKind(job));
+  } catch (const std::exception& failure) {
+    ModelLogError(PMString("12CQZJobsModel"), caller, PMString(failure.what()));
+  }
+  return PMString();
+}
 }  // namespace
 
 void CQZJobsModel::OpenReadOnly(const K2Vector<PMString>& jobIDs) {
@@ -67,4 +85,30 @@ PMString CQZJobsModel::GetPreviewFile(const PMString& jobID) {
     utils->RelinkLinkCommand(jobs, kTrue);
   }
   return path;
+}
+
+PMString CQZJobsModel::GetJobPreviewFile(const PMString& jobID) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return PMString();
+  const PMString path = PreviewOf(*job, "GetJobPreviewFile");
+  return path.IsEmpty() ? FetchJobPreviewFile(jobID) : path;
+}
+
+PMString CQZJobsModel::FetchJobPreviewFile(const PMString& jobID) {
+  const std::unique_ptr<CQZJobTO> fresh(FetchJobDetails(WithoutAtSuffix(jobID)));
+  if (!fresh) return PMString();
+  const PMString path = PreviewOf(*fresh, "FetchJobPreviewFile");
+  UpdateJob(*fresh);
+  return path;
+}
+
+int32 CQZJobsModel::GetPreviewCount(const PMString& jobID, int16 kind) {
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job ? job->GetPreviewCount(kind) : 0;
+}
+
+void CQZJobsModel::SavePreviews(CQZJobTO& job, const PMString& documentPath) {
+  // The upload logs its own failures; the revision stands either way.
+  job.ExportPreview(1, documentPath);
+  job.UploadPreviews();
 }

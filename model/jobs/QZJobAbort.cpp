@@ -224,6 +224,10 @@ int32 AbortCheckout(IQZJobsModel& model, K2Vector<PMString> jobIDs, int16 closeL
       if (held != before.end()) ReleaseLocally(*utils, held->second, closeLayouts);
     }
     count = PostAbortJobsProcess(model, replies, jobIDs, processResults);
+    // A cancelled story of an article lets the article's other held
+    // components go in with the pending check-ins.
+    for (const PMString& id : jobIDs)
+      if (model.IsArticleComponentICMLJob(id)) utils->AddToArticleCheckInData(id);
     utils->ProcessPendingCheckIns();
   }
   LogCount(model, "AbortCheckout", " - nAbortCheckoutCount : ", static_cast<size_t>(count));

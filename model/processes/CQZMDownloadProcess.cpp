@@ -34,7 +34,8 @@ namespace {
 // job's folder. False when the job names no working file to fetch this way;
 // a fetch that fails (or a deleted job, or one without assets) leaves the
 // working file as it was.
-bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID) {
+// `arrived` receives the working file's path when the file came, else empty.
+bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID, PMString* arrived = nullptr) {
   const PMString trueName = job.GetTrueFileName();
   const PMString local = job.GetLocalFile();
   if (trueName.IsEmpty() || local.IsEmpty()) return false;
@@ -45,7 +46,9 @@ bool DownloadBesideWorkingFile(const CQZJobTO& job, int32 panelID) {
   CQZJobTO copy(job);
   copy.SetTrueFileName(CJobFileManager::GetSafePathSegment(temporary));
   const PMString path = CJobFileManager::Download(copy, panelID, kTrue);
-  if (!path.IsEmpty() && CJobFileManager::DoesFileExist(path)) FileUtils::RenameFile(IDFile(path), IDFile(local));
+  const bool came = !path.IsEmpty() && CJobFileManager::DoesFileExist(path);
+  if (came) FileUtils::RenameFile(IDFile(path), IDFile(local));
+  if (arrived) *arrived = came ? local : PMString();
   return true;
 }
 
@@ -65,6 +68,20 @@ void Forget(K2Vector<PMString>& ids, const PMString& id) {
 PMString Downloading() { return PMString("0x1a4f00kDownloadingStringKey", PMString::kTranslateDuringCall); }
 
 InterfacePtr<IQZTransferData> Transfers() { return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA); }
+
+// Tells the user, later from the command queue, which jobs' files did not come.
+void TellDownloadFailure(IQZUtils& utils, const K2Vector<PMString>& jobIDs) {
+  if (jobIDs.empty()) return;
+  PMString text = HostStrings::Translate("0x1a4f00kQZMDownloadFailureMessageKey");
+  text.Append(utils.BuildStringFromList(utils.GetJobNames(jobIDs), PMString(",")));
+  text.SetTranslatable(kFalse);
+  utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+}
+
+// A job that has a file on the server but whose download gave none.
+bool DownloadFailed(const CQZJobTO& job, const PMString& path) {
+  return (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) && job.HasAssets() && !job.IsJobDeleted();
+}
 
 // Gives back the running-process count on every way out of RunThread, also
 // when the host stopping the task unwinds it.
@@ -215,7 +232,15 @@ void CQZMDownloadProcess::DownloadPlacedAssets(K2Vector<CQZJobTO> jobs) {
 
 void CQZMDownloadProcess::ProcessDownloadFiles(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "ProcessDownloadFiles", PMString());
-  for (const CQZJobTO& job : jobs) DownloadBesideWorkingFile(job, GetPanelID());
+  K2Vector<PMString> failed;
+  for (const CQZJobTO& job : jobs) {
+    PMString arrived;
+    if (!DownloadBesideWorkingFile(job, GetPanelID(), &arrived)) continue;
+    // No file came: the working file stays; a job that has one on the server
+    // is reported (a deleted job or one without assets has nothing to come).
+    if (DownloadFailed(job, arrived)) failed.push_back(job.GetJobID());
+  }
+  if (InterfacePtr<IQZUtils> utils = Utils()) TellDownloadFailure(*utils, failed);
 }
 
 void CQZMDownloadProcess::ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion) {
@@ -251,8 +276,19 @@ void CQZMDownloadProcess::DownloadAndOpenReadOnlyVersion(const K2Vector<CQZJobTO
 void CQZMDownloadProcess::DownloadAndOpenFile(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "DownloadAndOpenFile", PMString());
   if (jobs.empty()) return;
-  for (const CQZJobTO& job : jobs) CJobFileManager::Download(job, GetPanelID(), kTrue);
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->OpenJobs(jobs, kQZMOpenJobsMsg);
+  // Only what came is opened; the user hears about the rest.
+  K2Vector<CQZJobTO> fetched;
+  K2Vector<PMString> failed;
+  for (const CQZJobTO& job : jobs) {
+    if (DownloadFailed(job, CJobFileManager::Download(job, GetPanelID(), kTrue)))
+      failed.push_back(job.GetJobID());
+    else
+      fetched.push_back(job);
+  }
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return;
+  TellDownloadFailure(*utils, failed);
+  if (!fetched.empty()) utils->OpenJobs(fetched, kQZMOpenJobsMsg);
 }
 
 bool16 CQZMDownloadProcess::CheckoutJobs(K2Vector<CQZJobTO> jobs) {
@@ -363,10 +399,7 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   if (jobIDs.empty()) return;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  PMString text = HostStrings::Translate("0x1a4f00kQZMDownloadFailureMessageKey");
-  text.Append(utils->BuildStringFromList(utils->GetJobNames(jobIDs), PMString(",")));
-  text.SetTranslatable(kFalse);
-  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+  TellDownloadFailure(*utils, jobIDs);
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade || !facade->IsConnected()) return;
   // The check-out is given back on the server without the local clean-up a

@@ -326,6 +326,15 @@ class IQZJobsModel : public IPMUnknown {
   // set, the fetched record also reaches every jobs model.
   virtual bool16 IsJobDeleted(const PMString& jobID, int16 updateModels) = 0;
   virtual PMString GetPreviewFile(const PMString& jobID) = 0;
+  // The detail pane's preview: the small one of a text or DOCX job, the
+  // large one otherwise; a missing one is asked for once more with the job
+  // fetched afresh, which this model then takes.
+  virtual PMString GetJobPreviewFile(const PMString& jobID) = 0;
+  // The job's previews of the kind (1 large, 0 small); 0 for an unknown job.
+  virtual int32 GetPreviewCount(const PMString& jobID, int16 kind) = 0;
+  // Generates the page previews of the job's document (of `documentPath`
+  // when given) into the record and uploads them.
+  virtual void SavePreviews(CQZJobTO& job, const PMString& documentPath) = 0;
   virtual K2Vector<PMString> GetCheckedOutByUsers(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<PMString> GetDocJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;
   virtual K2Vector<CQZJobTO> FetchModfiedJobs(const PMString& jobTimes) = 0;
@@ -347,6 +356,10 @@ class IQZJobsModel : public IPMUnknown {
   // places it (may be empty); nothing for an unknown job or layout.
   virtual void SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) = 0;
   virtual void SetJobCheckoutContext(const PMString& jobID, const PMString& layoutJobID) = 0;
+  // The job's context becomes the server link that the context item's job
+  // (normally the layout) records for the placed item's link; nothing for
+  // an invalid item or an unknown job.
+  virtual void SetCheckoutContext(const PMString& jobID, const UIDRef& placedItem, const UIDRef& contextItem) = 0;
   // Whether a link of the job's link list carries the context.
   virtual bool16 HasContext(const PMString& jobID, const PMString& context) = 0;
   virtual PMString GetCheckoutContext(const PMString& jobID) = 0;

@@ -151,6 +151,15 @@ std::string JobStore::JobXml(const StoredJob& job) {
              "</uniqueIdentifier></ReferenceTO>";
     xml += "</jobsLinkedToThis>";
   }
+  if (!job.previews.empty()) {
+    xml += "<previews><name>Previews</name><uniqueIdentifier>PV-" + XmlEscape(job.id) + "</uniqueIdentifier><fileInfos>";
+    for (const StoredPreview& preview : job.previews)
+      xml += "<FileInfoTO><name>" + XmlEscape(preview.fileName) + "</name><uniqueIdentifier>" +
+             XmlEscape(preview.fileID) + "</uniqueIdentifier><previewKind>" + std::to_string(preview.kind) +
+             "</previewKind><lastModifiedMillisUTC>" + std::to_string(job.lastModifiedMs) +
+             "</lastModifiedMillisUTC></FileInfoTO>";
+    xml += "</fileInfos></previews>";
+  }
   return xml + "<jobPath/></details></modelObjectTO>";
 }
 

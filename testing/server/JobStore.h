@@ -41,6 +41,13 @@ struct StoredLink {
   std::string clientData;
 };
 
+// One page preview of a job's current revision, served by its file ID.
+struct StoredPreview {
+  std::string fileName;
+  std::string fileID;
+  int kind = 1;  // 1 large, 0 small
+};
+
 struct StoredJob {
   std::string id;
   std::string name;
@@ -61,6 +68,8 @@ struct StoredJob {
   std::vector<StoredLink> links;
   // The layouts (ID, name) the job is placed in, as its record lists them.
   std::vector<std::pair<std::string, std::string>> placedIn;
+  // The previews its record lists, in order.
+  std::vector<StoredPreview> previews;
   int64_t lastModifiedMs = 1767225600000LL;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }

@@ -9,15 +9,22 @@
 #include <vector>
 
 #include "CJobFileManager.h"
+#include "CQZLinkTO.h"
 #include "CheckOutRoutes.h"
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
+#include "HostLayout.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IPageList.h"
 #include "ICommand.h"
 #include "IQZJobsModel.h"
 #include "IQZQuzaraPreference.h"
+#include "IScriptLabel.h"
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
+#include "QZLabelKeys.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
@@ -134,6 +141,63 @@ TEST_F(CheckOutPairsTest, NoJobsAskNothing) {
   EXPECT_FALSE(model_->CheckoutJobs(K2Vector<CQZJobTO>(), out));
   EXPECT_TRUE(Bodies().empty());
   EXPECT_TRUE(out.empty());
+}
+
+// A story checked out from a layout takes as context the server link that
+// the layout's job records for the link of the placed frame, found through
+// the frame's link-to label and the layout document's job label.
+TEST_F(CheckOutPairsTest, AContextFromAPlacedItemIsTheLayoutsServerLinkForItsLink) {
+  Seed("31", "", "layout.indd");
+  Seed("32", "", "story.icml");
+  CQZJobTO layout = Record("31");
+  CQZLinkTO link;
+  link.SetLinkToID("lt-32");
+  link.SetServerLinkToID("srv 32");
+  CQZLinkListTO links;
+  links.SetLinkTOs(K2Vector<CQZLinkTO>{link});
+  layout.SetLinkListTO(links);
+  model_->UpdateJobs(K2Vector<CQZJobTO>{layout, Record("32")});
+
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef doc = documents->NewDoc("layout.indd");
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag(QZLabelKeys::kJobID, "31");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  const UIDRef page(doc.GetDataBase(), pages->InsertPage(0, 600, 800));
+  pages.reset();  // held no longer than the document
+  // One frame placed through the recorded link, one whose link has no label.
+  UID labelled = kInvalidUID, labelledLink = kInvalidUID, bare = kInvalidUID;
+  HostLayout::PlaceStory(page, PMRect(0, 0, 100, 100), PMString("text"), URI("file:///tmp/32.icml"), &labelled,
+                         &labelledLink);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), labelledLink)))
+      ->SetTag(QZLabelKeys::kLinkToID, "lt-32");
+  HostLayout::PlaceStory(page, PMRect(0, 200, 100, 300), PMString("text"), URI("file:///tmp/33.icml"), &bare);
+  const UIDRef labelledFrame(doc.GetDataBase(), labelled), bareFrame(doc.GetDataBase(), bare);
+
+  struct Case {
+    const char* name;
+    const char* jobID;
+    UIDRef placed;
+    UIDRef context;
+    const char* expected;  // the story's context afterwards
+  };
+  const Case cases[] = {
+      {"invalid placed item", "32", kInvalidUIDRef, doc, "before"},
+      {"invalid context item", "32", labelledFrame, kInvalidUIDRef, "before"},
+      {"unknown job", "no-such-job", labelledFrame, doc, "before"},
+      {"placed through the recorded link", "32", labelledFrame, doc, "srv 32"},
+      // Whatever the lookup answers is stored, also an empty text.
+      {"placed through a link without label", "32", bareFrame, doc, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQZJobTO story = Record("32");
+    story.SetCheckoutContext(PMString("before"));
+    model_->UpdateJobs(K2Vector<CQZJobTO>{story});
+    model_->SetCheckoutContext(PMString(c.jobID), c.placed, c.context);
+    EXPECT_EQ(U8(model_->GetCheckoutContext("32")), c.expected);
+  }
+  documents->CloseDoc(doc);
 }
 
 // Refused and warned requests give one alert with the server's messages; a

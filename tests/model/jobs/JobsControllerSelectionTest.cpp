@@ -129,6 +129,23 @@ TEST_F(JobsControllerSelectionTest, ABusyJobCannotBeCheckedOutAgain) {
   EXPECT_EQ(model->GetJobCheckedoutState("nobody-has-it", 0, UIDRef()), 3);
 }
 
+// A held job whose check-in or download runs is left to that process: its
+// check-out may not be cancelled under it.
+TEST_F(JobsControllerSelectionTest, ABusyJobsCheckOutCannotBeCancelled) {
+  InterfacePtr<IQZJobsController> controller = ControllerWithJobs();
+  ASSERT_TRUE(controller);
+  InterfacePtr<IQZUtils> utils(qztest::Utils());
+  const K2Vector<PMString> mine = IDList({"MINE", "THEIRS"});
+  ASSERT_EQ(controller->CanAbortCheckout(mine), 1);
+  utils->AddJobToCheckinProcess("MINE");
+  EXPECT_EQ(controller->CanAbortCheckout(mine), 0) << "a check-in of it is running";
+  utils->RemoveFromCheckinProcess("MINE");
+  utils->AddJobToCheckoutProcess("MINE");
+  EXPECT_EQ(controller->CanAbortCheckout(mine), 0) << "a download of it is running";
+  utils->RemoveFromCheckoutProcess("MINE");
+  EXPECT_EQ(controller->CanAbortCheckout(mine), 1);
+}
+
 TEST_F(JobsControllerSelectionTest, ACheckOutSplitsTheSelectionIntoJobsToCheckOutAndJobsToOpen) {
   InterfacePtr<IQZJobsController> controller = ControllerWithJobs();
   ASSERT_TRUE(controller);

@@ -74,6 +74,42 @@ TEST_F(ReadOnlyCopiesTest, OpenReadOnlyHandsTheJobsThatAllowItToOneProcess) {
   utils_->DecrementRunningThreadCount();
 }
 
+// A job whose check-in or check-out runs, or whose file is being
+// downloaded, is not counted as one to open read-only; asked to open it
+// anyway, the model still hands it over.
+CQZJobTO gDownloading;
+
+TEST_F(ReadOnlyCopiesTest, BusyOrDownloadingJobsAreNotCountedButStillOpened) {
+  SeedIn("S2", "7021", "", "one.jpg");
+  gDownloading = Record("7021");
+  struct Case {
+    const char* name;
+    void (*start)(IQZUtils&, IQZTransferData&);
+    void (*stop)(IQZUtils&, IQZTransferData&);
+    int32 count;
+  };
+  const Case cases[] = {
+      {"idle", [](IQZUtils&, IQZTransferData&) {}, [](IQZUtils&, IQZTransferData&) {}, 1},
+      {"checked in", [](IQZUtils& u, IQZTransferData&) { u.AddJobToCheckinProcess("7021"); },
+       [](IQZUtils& u, IQZTransferData&) { u.RemoveFromCheckinProcess("7021"); }, 0},
+      {"checked out", [](IQZUtils& u, IQZTransferData&) { u.AddJobToCheckoutProcess("7021"); },
+       [](IQZUtils& u, IQZTransferData&) { u.RemoveFromCheckoutProcess("7021"); }, 0},
+      {"downloading", [](IQZUtils&, IQZTransferData& t) { t.AddDownload(gDownloading); },
+       [](IQZUtils&, IQZTransferData& t) { t.RemoveDownload("7021"); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.start(*utils_, *transfers_);
+    EXPECT_EQ(model_->CanOpenReadOnly(IDList({"7021", "missing"})), c.count);
+    DownloadProcessCapture capture;
+    model_->OpenReadOnly(IDList({"7021"}));
+    ASSERT_EQ(capture.Processes().size(), 1u);
+    EXPECT_EQ(capture.Processes()[0].jobIDs, std::vector<std::string>{"7021"});
+    utils_->DecrementRunningThreadCount();
+    c.stop(*utils_, *transfers_);
+  }
+}
+
 TEST_F(ReadOnlyCopiesTest, ViewVersionHandsTheVersionOverWithoutAPanel) {
   Seed("7005", "2", "Cover.indd");  // held by another user: a version may still be seen
   CQZJobTO version = Record("7005");

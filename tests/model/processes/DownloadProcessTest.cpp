@@ -305,6 +305,88 @@ TEST_F(DownloadProcessTest, TheOtherModesFetchTheirCopies) {
   EXPECT_EQ(RunningProcesses(), 0);
 }
 
+// Placed jobs (mode 1) are fetched again over whatever file is here, and
+// the model's record of each is read afresh for the relink.
+TEST_F(DownloadProcessTest, PlacedJobsAreFetchedAgainOverTheLocalFile) {
+  Seed("5501", "placed.jpg", "server picture");
+  Seed("5502", "other.jpg", "second picture");
+  const std::string local = U8(Record("5501").GetLocalFile());
+  WriteFile(local, "newer local picture");
+  CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerTimeMs + 3600000));
+  Start({Record("5501"), Record("5502")}, IQZMProcessData::kPlacedAssetsMode);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(ReadFile(local), "server picture") << "placed files follow the server";
+  EXPECT_EQ(ReadFile(U8(Record("5502").GetLocalFile())), "second picture");
+  EXPECT_EQ(Count(run, qzserver::kFileStreamPath), 2u);
+  EXPECT_EQ(run.To(qzserver::kCheckOutPairsPath).size(), 0u) << "nothing is checked out";
+  EXPECT_EQ(Store().Get("5501")->checkedOutByID, "");
+  EXPECT_TRUE(run.alerts.empty());
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// An earlier version (mode 4) lands in its own copy beside the working file,
+// which stays as it is, and the job is listed as open as that version.
+TEST_F(DownloadProcessTest, AnEarlierVersionLandsInItsOwnCopy) {
+  Seed("5601", "Cover.indd", "version one");
+  CQZJobTO version = Record("5601");
+  version.SetVersionNumber("1");
+  Store().AddRevision("5601", "Cover.indd", "version two", kServerTimeMs + 60000);
+  const std::string local = U8(Record("5601").GetLocalFile());
+  WriteFile(local, "working copy");
+  Start({version}, IQZMProcessData::kPreviousVersionMode);
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  const fs::path folder(U8(Record("5601").GetJobIDFolderPath()));
+  EXPECT_EQ(ReadFile(folder / "Cover_ReadOnly-v1.indd"), "version one");
+  EXPECT_EQ(ReadFile(local), "working copy");
+  EXPECT_FALSE(fs::exists(folder / "Cover_ReadOnly.indd")) << "no plain read-only copy";
+  EXPECT_TRUE(utils_->IsOpenReadOnlyPrevVersion(PMString("5601")));
+  EXPECT_FALSE(utils_->IsOpenReadOnly(PMString("5601")));
+  EXPECT_TRUE(run.opened.empty()) << "versions are opened as versions, not as working files";
+  utils_->ClearOpenReadOnlyJobs();
+}
+
+// With the server gone, no mode touches the working file; the user is told,
+// nothing is announced as downloaded or opened, and the process ends. The
+// jobs of the file modes are held: their working files are the user's work.
+TEST_F(DownloadProcessTest, WithTheServerUnreachableTheWorkingFileStaysAndTheUserIsTold) {
+  const struct {
+    const char* id;
+    int32 mode;
+    const char* holder;
+  } cases[] = {
+      {"5701", IQZMProcessData::kCheckOutMode, ""},
+      {"5702", IQZMProcessData::kFilesMode, "1"},
+      {"5703", IQZMProcessData::kOpenMode, "1"},
+  };
+  std::vector<std::pair<std::string, CQZJobTO>> jobs;
+  for (const auto& c : cases) {
+    Seed(c.id, "held.txt", "server words", c.holder);
+    const CQZJobTO job = Record(c.id);
+    WriteFile(U8(job.GetLocalFile()), "my words");
+    jobs.emplace_back(c.id, job);
+  }
+  server_->Stop();
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(cases[i].mode);
+    HostAlerts::Reset();
+    downloaded_.heard.clear();
+    utils_->AddJobToCheckoutProcess(PMString(cases[i].id));
+    Start({jobs[i].second}, cases[i].mode);
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(RunningProcesses(), 0);
+    EXPECT_FALSE(run.alerts.empty()) << "the user is told";
+    EXPECT_EQ(ReadFile(U8(jobs[i].second.GetLocalFile())), "my words");
+    for (const auto& entry : fs::directory_iterator(fs::path(U8(jobs[i].second.GetLocalFile())).parent_path()))
+      EXPECT_EQ(entry.path().filename().string(), "held.txt") << "no partial file is left";
+    EXPECT_TRUE(downloaded_.heard.empty());
+    EXPECT_TRUE(run.opened.empty());
+    utils_->RemoveFromCheckoutProcess(PMString(cases[i].id));
+  }
+}
+
 // A mode 2 job without a file gives no file and keeps the one there.
 TEST_F(DownloadProcessTest, ReplacingAFileWithNothingKeepsTheFile) {
   Seed("5401", "kept.txt", "server");

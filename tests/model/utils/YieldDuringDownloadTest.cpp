@@ -23,6 +23,17 @@ constexpr ImplementationID kMarkCmdImpl{0x7F5011};
 // What the polling task saw at each poll: whether the command had run by then.
 std::vector<bool> gCommandRunAtPoll;
 bool gCommandRan = false;
+// Whether the task goes on after its first twenty polls to count the polls
+// between two yields; set when it has counted them.
+bool gCountFromAYield = false;
+bool gCounted = false;
+
+// A fresh command for the next yield to run; false when none could be queued.
+bool ScheduleMark() {
+  gCommandRan = false;
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMarkCmdBoss));
+  return command && CmdUtils::ScheduleCommand(command.get()) == kSuccess;
+}
 
 class PollingTask : public CIdleTaskThread {
  public:
@@ -37,6 +48,19 @@ class PollingTask : public CIdleTaskThread {
       utils->YieldDuringDownload();
       gCommandRunAtPoll.push_back(gCommandRan);
     }
+    if (!gCountFromAYield) return;
+    // The counter is process-wide: poll until a yield lets a fresh command
+    // run, then count the polls from there.
+    if (!ScheduleMark()) return;
+    for (int poll = 1; poll <= 20 && !gCommandRan; ++poll) utils->YieldDuringDownload();
+    if (!gCommandRan || !ScheduleMark()) return;
+    gCommandRunAtPoll.clear();
+    for (int poll = 1; poll <= 21; ++poll) {
+      utils->YieldDuringDownload();
+      gCommandRunAtPoll.push_back(gCommandRan);
+      if (gCommandRan && poll == 20 && !ScheduleMark()) return;
+    }
+    gCounted = true;
   }
 };
 CREATE_PMINTERFACE(PollingTask, kPollingTaskImpl)
@@ -61,6 +85,8 @@ class YieldDuringDownloadTest : public qztest::SessionTest {
   void SetUp() override {
     gCommandRunAtPoll.clear();
     gCommandRan = false;
+    gCountFromAYield = false;
+    gCounted = false;
   }
   void TearDown() override { HostMainLoop::Reset(); }
 };
@@ -78,6 +104,20 @@ TEST_F(YieldDuringDownloadTest, TheDownloadTaskHandsTheEventLoopATurnWhilePollin
   const auto firstSeen = std::find(gCommandRunAtPoll.begin(), gCommandRunAtPoll.end(), true);
   ASSERT_NE(firstSeen, gCommandRunAtPoll.end()) << "the task never yielded";
   EXPECT_TRUE(std::all_of(firstSeen, gCommandRunAtPoll.end(), [](bool ran) { return ran; }));
+}
+
+// From one yield on, the next comes on exactly the twentieth poll: of
+// twenty-one polls after a yield, only the twentieth lets the command run.
+TEST_F(YieldDuringDownloadTest, AfterAYieldTheNextComesOnTheTwentiethPoll) {
+  gCountFromAYield = true;
+  InterfacePtr<IIdleTask> task(CreateObject2<IIdleTask>(kPollingTaskBoss));
+  ASSERT_TRUE(task);
+  task->InstallTask(0);
+  task.reset();
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return gCounted; }, 5000));
+  std::vector<bool> expected(21, false);
+  expected[19] = true;
+  EXPECT_EQ(gCommandRunAtPoll, expected);
 }
 
 TEST_F(YieldDuringDownloadTest, WithoutADownloadTaskPollingYieldsNothing) {
