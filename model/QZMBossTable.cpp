@@ -9,6 +9,8 @@
 #include "QZMDocumentCmdIDs.h"
 #include "QZMID.h"
 #include "IQZMLayoutJobProcessor.h"
+#include "IQZPageRemarksData.h"
+#include "IQZRemarksUtil.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZMReportCommandIDs.h"
@@ -19,7 +21,9 @@ const bool gRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraModel",
       {
-          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}}},
+          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}, {IID_IQZREMARKSUTIL, kQZMRemarksUtilImpl}}},
+          // Each page's remarks, kept in memory while the page is.
+          {kPageBoss, "kPageBoss", {{IID_IQZPAGEREMARKSDATA, kQZMPageRemarksDataImpl}}},
           // Each document's flag that its check for updated placed jobs is skipped.
           {kDocBoss, "kDocBoss", {{IID_IQZMUPDATECHECKSUPPRESSED, kBoolDataImpl}}},
           {kWorkspaceBoss,

@@ -50,6 +50,9 @@ constexpr ImplementationID kQZMTransferDataImpl{0x1A4F09};
 constexpr ImplementationID kQZMJobsGridColumnInfoImpl{0x1A4F0C};
 constexpr ImplementationID kQZMQuzaraPreferenceImpl{0x1A4F12};
 constexpr ImplementationID kQZMDocumentUtilsImpl{0x1A4F17};
+// The remarks utility on the utilities boss and each page's remark data.
+constexpr ImplementationID kQZMRemarksUtilImpl{0x1A4F61};
+constexpr ImplementationID kQZMPageRemarksDataImpl{0x1A4F62};
 constexpr ImplementationID kQZMCheckoutJobsDataImpl{0x1A4F23};
 constexpr ImplementationID kQZMConfigurationDataImpl{0x1A4F24};
 constexpr ImplementationID kQZMCheckinJobsDataImpl{0x1A4F83};  // no fixed number elsewhere
