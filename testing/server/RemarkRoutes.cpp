@@ -91,6 +91,23 @@ void InstallRemarkRoutes(StandInServer& server) {
     envelope.resultList += "</remarkList>";
     response.SetEnvelope(envelope);
   });
+  // Each asked identifier's current one is "N" followed by its first 8
+  // characters; the identifiers arrive URL-encoded and joined by ",".
+  server.AddGet(kConvertIdentPath, [](const Request& request, Response& response) {
+    const std::string asked = request.QueryValue("originalIdentifiers");
+    Envelope envelope;
+    size_t start = 0;
+    while (start <= asked.size() && !asked.empty()) {
+      const size_t comma = asked.find(',', start);
+      const std::string id = asked.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      envelope.resultList += "<item><originalIdentifier>" + XmlEscape(id) +
+                             "</originalIdentifier><currentIdentifier>N" + XmlEscape(id.substr(0, 8)) +
+                             "</currentIdentifier></item>";
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    response.SetEnvelope(envelope);
+  });
   server.AddPost(kJobLogPath, [](const Request& request, Response& response) {
     if (!StartsWithElement(request.FormValue("jobLogListTO"), "jobLogList")) {
       response.body = ErrorEnvelopeXml(400, "a jobLogList body is required");

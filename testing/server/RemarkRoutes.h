@@ -11,6 +11,7 @@ class StandInServer;
 
 constexpr const char* kRemarksPath = "/home/rest/job/remarks.xml";
 constexpr const char* kJobLogPath = "/home/rest/job/log.xml";
+constexpr const char* kConvertIdentPath = "/home/rest/job/convertIdent.xml";
 
 // POST kRemarksPath with "jobIdentifier" in the query and a "remarkList"
 // document as the body: each remark without "uniqueIdentifier" gets one
@@ -21,6 +22,8 @@ constexpr const char* kJobLogPath = "/home/rest/job/log.xml";
 // kept "remarkList" in the result list; an empty one for a job without.
 // POST kJobLogPath with a form whose "jobLogListTO" item is a "jobLogList"
 // document: success; anything else is refused with code 400.
+// GET kConvertIdentPath with "originalIdentifiers" (joined by ","): one
+// item per identifier, its current identifier "N" + its first 8 characters.
 void InstallRemarkRoutes(StandInServer& server);
 
 }  // namespace qzserver
