@@ -26,6 +26,7 @@
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
 #include "QZMID.h"
+#include "IQZRemarksUtil.h"
 #include "QZNotBuilt.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
@@ -41,7 +42,6 @@ bool16 gVerifying = kFalse;
 // remarks.
 constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
 constexpr PMIID IID_IQZMDOCUMENTMIGRATIONUTIL{0x1A4F44};
-constexpr PMIID IID_IQZREMARKSUTIL{0x1A4F51};
 
 PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 
@@ -362,8 +362,10 @@ class Verifier {
   }
 
   void RebuildRemarks() {
-    InterfacePtr<IPMUnknown> remarks(UtilsBoss::QueryUtils(IID_IQZREMARKSUTIL));
-    if (!remarks) qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "RebuildRemarks");
+    if (InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>())
+      remarks->RebuildRemarks(fDoc.GetDataBase(), fDoc.GetUID());
+    else
+      qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "RebuildRemarks");
   }
 
   void AddDocumentFilter(const CQZJobTO& job) {

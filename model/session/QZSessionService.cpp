@@ -15,6 +15,7 @@
 #include "IQZCookieListData.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMFolderMigrationUtil.h"
 #include "IQZMPrefData.h"
 #include "IQZProfileDetails.h"
 #include "IQZServerResponseData.h"
@@ -28,6 +29,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -499,6 +501,9 @@ PMString QZSessionService::GetClientType() {
 void QZSessionService::PostLoginProcess() {
   LogInfo("PostLoginProcess");
   UpdateSessionInfo();
+  // Job folders of the old layout move into this tenant's work folder.
+  if (InterfacePtr<IQZMFolderMigrationUtil> migration = UtilsBoss::Query<IQZMFolderMigrationUtil>())
+    migration->MigrateOldFolders();
   ResetConfigurationData();
   UpdateConfigurationData();
   InterfacePtr<IQZUtils> utils(Utils());

@@ -1,5 +1,8 @@
 // The remarks of job revisions and the job log, forwarded to the documents
-// area; the remarks palette's own XML comes from the UI plug-in.
+// area; the updated-remarks XML comes through the UI plug-in, or straight
+// from the remarks utility when no UI is loaded.
+#include "IDocumentList.h"
+#include "IQZRemarksUtil.h"
 #include "IQZUIFacade.h"
 #include "QZRemarksRequests.h"
 #include "QZServices.h"
@@ -13,8 +16,20 @@ CQZRemarkListTO QZUtils::GetRemarks(const PMString& jobID, const PMString& revis
 }
 CQZRemarkListTO QZUtils::BuildRemarkList(const PMString& xml) { return QZRemarksRequests::BuildRemarkList(xml); }
 PMString QZUtils::GetRemarksXML(const PMString& jobID) {
-  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
-  return ui ? ui->GetRemarksXML(jobID) : PMString();
+  if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) return ui->GetRemarksXML(jobID);
+  InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>();
+  return remarks ? remarks->GetRemarksXML(jobID) : PMString();
+}
+void QZUtils::RefreshOpenDocs() {
+  InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>();
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  if (remarks && documents) {
+    for (int32 i = 0; i < documents->GetDocCount(); ++i) {
+      const UIDRef doc = documents->GetNthDoc(i);
+      remarks->RefreshRemarks(doc.GetDataBase(), doc.GetUID());
+    }
+  }
+  InvalidateOpenDocs();
 }
 bool16 QZUtils::ProcessJobLog(const PMString& jobID, const PMString& action, const K2Vector<PMString>& params) {
   return QZRemarksRequests::ProcessJobLog(GetUserID(), jobID, action, params);

@@ -51,6 +51,11 @@ constexpr ImplementationID kQZMJobsGridColumnInfoImpl{0x1A4F0C};
 constexpr ImplementationID kQZMQuzaraPreferenceImpl{0x1A4F12};
 constexpr ImplementationID kQZMDocumentUtilsImpl{0x1A4F17};
 constexpr ImplementationID kQZMScriptFacadeImpl{0x1A4FDF};  // no fixed number elsewhere
+// The remarks utility on the utilities boss and each page's remark data.
+constexpr ImplementationID kQZMRemarksUtilImpl{0x1A4F61};
+constexpr ImplementationID kQZMPageRemarksDataImpl{0x1A4F62};
+// The post-login migration of old job folders, on the utilities boss.
+constexpr ImplementationID kQZMFolderMigrationUtilImpl{0x1A4F51};
 constexpr ImplementationID kQZMCheckoutJobsDataImpl{0x1A4F23};
 constexpr ImplementationID kQZMConfigurationDataImpl{0x1A4F24};
 constexpr ImplementationID kQZMCheckinJobsDataImpl{0x1A4F83};  // no fixed number elsewhere

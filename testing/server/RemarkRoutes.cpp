@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
@@ -14,8 +15,30 @@ namespace {
 
 struct RemarkBook {
   std::mutex mutex;
-  std::map<std::string, std::string> remarkListByJob;
+  // Each job's remarks as their "<remarks>" elements, in order of saving.
+  std::map<std::string, std::vector<std::string>> remarksByJob;
+  int nextID = 1;
 };
+
+std::string ElementText(const std::string& element, const std::string& name) {
+  const std::string open = "<" + name + ">";
+  const size_t start = element.find(open);
+  if (start == std::string::npos) return std::string();
+  const size_t end = element.find("</" + name + ">", start);
+  return end == std::string::npos ? std::string() : element.substr(start + open.size(), end - start - open.size());
+}
+
+std::vector<std::string> RemarkElements(const std::string& body) {
+  std::vector<std::string> elements;
+  const std::string close = "</remarks>";
+  for (size_t at = body.find("<remarks>"); at != std::string::npos; at = body.find("<remarks>", at)) {
+    const size_t end = body.find(close, at);
+    if (end == std::string::npos) break;
+    elements.push_back(body.substr(at, end + close.size() - at));
+    at = end + close.size();
+  }
+  return elements;
+}
 
 bool StartsWithElement(const std::string& body, const std::string& name) {
   const size_t start = body.find('<');
@@ -33,14 +56,56 @@ void InstallRemarkRoutes(StandInServer& server) {
       return;
     }
     std::lock_guard<std::mutex> lock(book->mutex);
-    book->remarkListByJob[jobID] = request.body;
-    response.SetEnvelope(Envelope());
+    std::vector<std::string>& kept = book->remarksByJob[jobID];
+    std::string saved = "<remarkList>";
+    for (std::string element : RemarkElements(request.body)) {
+      std::string id = ElementText(element, "uniqueIdentifier");
+      if (id.empty()) {
+        id = "R" + std::to_string(book->nextID++);
+        element.insert(element.size() - std::string("</remarks>").size(),
+                       "<uniqueIdentifier>" + id + "</uniqueIdentifier>");
+      }
+      saved += element;
+      const bool deleted = ElementText(element, "deleted") == "true";
+      auto same = kept.begin();
+      while (same != kept.end() && ElementText(*same, "uniqueIdentifier") != id) ++same;
+      if (deleted) {
+        if (same != kept.end()) kept.erase(same);
+      } else if (same != kept.end()) {
+        *same = element;
+      } else {
+        kept.push_back(element);
+      }
+    }
+    Envelope envelope;
+    envelope.resultList = saved + "</remarkList>";
+    response.SetEnvelope(envelope);
   });
   server.AddGet(kRemarksPath, [book](const Request& request, Response& response) {
     std::lock_guard<std::mutex> lock(book->mutex);
-    const auto found = book->remarkListByJob.find(request.QueryValue("jobIdentifier"));
+    const auto found = book->remarksByJob.find(request.QueryValue("jobIdentifier"));
     Envelope envelope;
-    envelope.resultList = found != book->remarkListByJob.end() ? found->second : "<remarkList></remarkList>";
+    envelope.resultList = "<remarkList>";
+    if (found != book->remarksByJob.end())
+      for (const std::string& element : found->second) envelope.resultList += element;
+    envelope.resultList += "</remarkList>";
+    response.SetEnvelope(envelope);
+  });
+  // Each asked identifier's current one is "N" followed by its first 8
+  // characters; the identifiers arrive URL-encoded and joined by ",".
+  server.AddGet(kConvertIdentPath, [](const Request& request, Response& response) {
+    const std::string asked = request.QueryValue("originalIdentifiers");
+    Envelope envelope;
+    size_t start = 0;
+    while (start <= asked.size() && !asked.empty()) {
+      const size_t comma = asked.find(',', start);
+      const std::string id = asked.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      envelope.resultList += "<item><originalIdentifier>" + XmlEscape(id) +
+                             "</originalIdentifier><currentIdentifier>N" + XmlEscape(id.substr(0, 8)) +
+                             "</currentIdentifier></item>";
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
     response.SetEnvelope(envelope);
   });
   server.AddPost(kJobLogPath, [](const Request& request, Response& response) {

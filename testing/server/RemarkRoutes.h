@@ -11,13 +11,19 @@ class StandInServer;
 
 constexpr const char* kRemarksPath = "/home/rest/job/remarks.xml";
 constexpr const char* kJobLogPath = "/home/rest/job/log.xml";
+constexpr const char* kConvertIdentPath = "/home/rest/job/convertIdent.xml";
 
 // POST kRemarksPath with "jobIdentifier" in the query and a "remarkList"
-// document as the body: keeps it as the job's remarks (of every revision).
+// document as the body: each remark without "uniqueIdentifier" gets one
+// ("R1", "R2", ...); a remark replaces the kept one of its identifier, a
+// deleted one removes it. The reply's result list holds the saved remarks
+// only, with their identifiers.
 // GET kRemarksPath with "jobIdentifier" (and "revisionIdentifier"): the
 // kept "remarkList" in the result list; an empty one for a job without.
 // POST kJobLogPath with a form whose "jobLogListTO" item is a "jobLogList"
 // document: success; anything else is refused with code 400.
+// GET kConvertIdentPath with "originalIdentifiers" (joined by ","): one
+// item per identifier, its current identifier "N" + its first 8 characters.
 void InstallRemarkRoutes(StandInServer& server);
 
 }  // namespace qzserver
