@@ -307,34 +307,29 @@ ErrorCode QZMScriptProvider::CreateJobLink(IScriptRequestData* request, IScript*
   return kSuccess;
 }
 
-ErrorCode QZMScriptProvider::DownloadPlacedJobs(IScriptRequestData*, IScript* target, ScriptID) {
-  Info("DownloadPlacedJobs");
+// One action of the utility service on the job of the target's document:
+// logged with its outcome, a failure answered with the recorded error.
+ErrorCode QZMScriptProvider::RunDocumentJobAction(IScript* target, const char* method,
+                                                  bool16 (IQZUtils::*action)(const PMString&)) {
+  Info(method);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  const bool16 ok = utils ? utils->DownloadPlacedJobs(GetDocumentJobID(target)) : kFalse;
+  const bool16 ok = utils ? (utils.get()->*action)(GetDocumentJobID(target)) : kFalse;
   PMString line = Text("bSuccess :");
   line.Append(BoolText(ok));
-  Info("DownloadPlacedJobs", line);
+  Info(method, line);
   return ok ? kSuccess : GetErrorResponse();
+}
+
+ErrorCode QZMScriptProvider::DownloadPlacedJobs(IScriptRequestData*, IScript* target, ScriptID) {
+  return RunDocumentJobAction(target, "DownloadPlacedJobs", &IQZUtils::DownloadPlacedJobs);
 }
 
 ErrorCode QZMScriptProvider::ConvertToLocalLinks(IScriptRequestData*, IScript* target, ScriptID) {
-  Info("ConvertToLocalLinks");
-  InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  const bool16 ok = utils ? utils->ConvertToLocalLinks(GetDocumentJobID(target)) : kFalse;
-  PMString line = Text("bSuccess :");
-  line.Append(BoolText(ok));
-  Info("ConvertToLocalLinks", line);
-  return ok ? kSuccess : GetErrorResponse();
+  return RunDocumentJobAction(target, "ConvertToLocalLinks", &IQZUtils::ConvertToLocalLinks);
 }
 
 ErrorCode QZMScriptProvider::ConvertToWebLinks(IScriptRequestData*, IScript* target, ScriptID) {
-  Info("ConvertToWebLinks");
-  InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  const bool16 ok = utils ? utils->ConvertToWebLinks(GetDocumentJobID(target)) : kFalse;
-  PMString line = Text("bSuccess :");
-  line.Append(BoolText(ok));
-  Info("ConvertToWebLinks", line);
-  return ok ? kSuccess : GetErrorResponse();
+  return RunDocumentJobAction(target, "ConvertToWebLinks", &IQZUtils::ConvertToWebLinks);
 }
 
 // --- revisions and ICML -----------------------------------------------------------------------

@@ -132,6 +132,8 @@ class QZMScriptProvider : public CScriptProvider {
   ErrorCode DownloadPlacedJobs(IScriptRequestData*, IScript*, ScriptID);
   ErrorCode ConvertToLocalLinks(IScriptRequestData*, IScript*, ScriptID);
   ErrorCode ConvertToWebLinks(IScriptRequestData*, IScript*, ScriptID);
+  ErrorCode RunDocumentJobAction(IScript* target, const char* method,
+                                 bool16 (IQZUtils::*action)(const PMString&));
   ErrorCode SetFilterContext(IScriptRequestData*, IScript*, ScriptID);
   ErrorCode ZipFolder(IScriptRequestData*, IScript*, ScriptID);
   ErrorCode UnZipFile(IScriptRequestData*, IScript*, ScriptID);
