@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct Cell {
 std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
   return std::string(StepName(info.param.step)) + "_" + info.param.fault.name;
 }
+
+// A cell reads as its step and fault in test listings and failures.
+void PrintTo(const Cell& cell, std::ostream* os) { *os << StepName(cell.step) << " / " << cell.fault.name; }
 
 // Cells that fail on today's road for a fault of the client, each with its
 // reason; they run with --gtest_also_run_disabled_tests:
