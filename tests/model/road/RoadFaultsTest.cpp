@@ -93,14 +93,9 @@ void PrintTo(const Cell& cell, std::ostream* os) { *os << StepName(cell.step) <<
 // reason; they run with --gtest_also_run_disabled_tests:
 // - list, failed envelope: a refused job list leaves the list empty and
 //   nobody is told why (no alert, no message kept, nothing thrown).
-// - check-in request, body cut or stalled: the server checked the job in,
-//   but its reply was lost; the check-in reads as failed and the model keeps
-//   the job as checked out by the user. The job's state must be read back
-//   from the server before the user is told.
 bool IsKnownFault(const Cell& cell) {
   const std::string fault = cell.fault.name;
-  return (cell.step == Step::kList && fault == "errorEnvelope") ||
-         (cell.step == Step::kCheckInRequest && (fault == "cutBody" || fault == "stall"));
+  return cell.step == Step::kList && fault == "errorEnvelope";
 }
 
 std::vector<Cell> Cells(bool knownFaults) {
@@ -157,29 +152,23 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
       case Step::kList: return listPath_;
       case Step::kCheckOut: return kCheckOutPath;
       case Step::kDownload: return std::string(kFilePrefix) + Store().Get(kJobID)->revisions.back().fileID;
-      case Step::kUpload: return qzserver::kSetRevisionPath;
+      // A story's file goes up inside its check-in request, so the upload and
+      // the request are one exchange: a fault on either lands on it.
+      case Step::kUpload: return qzserver::kUnifiedCheckinPath;
       case Step::kCheckInRequest: return qzserver::kUnifiedCheckinPath;
       case Step::kLogout: return logoutPath_;
     }
     return "";
   }
 
-  // The check-in of the edited job, as the client does it today: the file
-  // goes up as the job's new revision, then the check-in request gives the
-  // job back; the records the server returns reach every model. True when
-  // the server confirmed both. The suite's one place to point at another
-  // check-in road.
+  // The check-in of the edited job through the jobs model and its check-in
+  // process, as the user's Check In does it: the file goes up with the
+  // check-in request. True when the server has the job back.
   std::function<bool(RoadState&)> checkIn_ = [this](RoadState& road) {
-    // A failure the transport throws goes on to the caller.
-    PMString reply = road.job.SetRevisionForJob();
-    if (!CQZMXmlUtils::IsSuccess(reply)) return false;
-    // The job as the server holds it now: the check-in names its new revision.
-    const K2Vector<CQZJobTO> revised = utils_->BuildJobTOArray(reply);
-    if (!revised.empty()) road.job = revised[0];
-    reply = road.job.UnifiedCheckin(PMString(), 0, "edited on the road", -1, 0);
-    if (!CQZMXmlUtils::IsSuccess(reply)) return false;
-    utils_->Broadcast(kJobsCheckedInMsg, utils_->BuildJobTOArray(reply));
-    return true;
+    model_->CheckIn(IDList({kJobID}), -1, PMString());
+    Pump();
+    road.job = model_->PeekJob(kJobID) ? *model_->PeekJob(kJobID) : road.job;
+    return !model_->IsJobCheckedOutByCurrentUser(kJobID);
   };
 
   // The road up to the first step that fails; the step reached. A failure
@@ -343,8 +332,9 @@ TEST_F(RoadFaultsTest, WithoutFaultsTheRoadEndsWithTheEditedRevisionOnTheServer)
   EXPECT_NE(logs.find("12CQZJobsModel"), std::string::npos) << "the logs are read";
   for (const std::string& value : sessions) EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
   EXPECT_EQ(logs.find(kPassword), std::string::npos);
-  for (const char* write : {kCheckOutPath, qzserver::kSetRevisionPath, qzserver::kUnifiedCheckinPath})
-    EXPECT_EQ(Sent(write), 1u) << write;
+  // A story's file goes up with its check-in request: no separate revision.
+  for (const char* write : {kCheckOutPath, qzserver::kUnifiedCheckinPath}) EXPECT_EQ(Sent(write), 1u) << write;
+  EXPECT_EQ(Sent(qzserver::kSetRevisionPath), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, RoadFaultsTest, ::testing::ValuesIn(Cells(false)), CellName);
