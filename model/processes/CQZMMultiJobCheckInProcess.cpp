@@ -100,7 +100,11 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
   if (!model) return;
   for (const PMString& id : jobIDs) {
     const std::unique_ptr<CQZJobTO> found(model->FindJob(id));
-    if (found) AddUploadTransferData(CQZJobTO(*found));
+    if (!found) continue;
+    // The check-in closes the job's document itself (a layout it opened, or
+    // the one it checked in): the user is not asked about that close.
+    model->SetCanConfirmForCloseOnWorkSpace(*found, kFalse);
+    AddUploadTransferData(CQZJobTO(*found));
   }
 }
 

@@ -223,6 +223,26 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(RunningProcesses(), 0);
 }
 
+// The check-in closes the documents it works on itself: the workspace's
+// record of each job it takes no longer asks the user before its document
+// closes, also when the server then refuses the job.
+TEST_F(CheckInProcessTest, TheJobsOfAListNoLongerAskBeforeTheirDocumentsClose) {
+  const CQZJobTO a = Edited("7351", "a.txt", "edited a");
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  model->SetCanConfirmForClose("7351", kTrue);
+  ASSERT_TRUE(model->CanConfirmForClose("7351"));
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(4009, "The job changed on the server");
+  server_->SetFault(kUnifiedCheckinPath, refused);
+  const ProcessRun run = RunMulti({a});
+  server_->ClearFaults();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Holder("7351"), "1");
+  EXPECT_FALSE(model->CanConfirmForClose("7351"));
+}
+
 // --- the single-job check-in ------------------------------------------------
 
 TEST_F(CheckInProcessTest, ASingleCheckInSendsDetailsAndFileInOneRequestOrKeepsTheJob) {
