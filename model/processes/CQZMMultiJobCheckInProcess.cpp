@@ -175,8 +175,13 @@ void CQZMMultiJobCheckInProcess::ProcessInDesignDocument(CQZJobTO& job, K2Vector
     processor->CheckInNormal(job, document.GetDataBase(), document.GetUID(), icmlJobs);
   }
   if (wasOpen) return;
-  if (processor)
+  if (processor) {
     processor->CloseDocumentCmd(document.GetDataBase(), document.GetUID(), local, kTrue, kFalse);
+  } else if (!CJobFileManager::CloseDocument(document, kTrue, K2::kSuppressUI)) {
+    // Nobody would close the document this step opened: it closes here, as
+    // the command would have closed it, before its file goes up.
+    ModelLogError(ClassName(), "ProcessInDesignDocument", "The layout opened for the check-in did not close");
+  }
 }
 
 qzcheckin::Outcome CQZMMultiJobCheckInProcess::CheckInIDJob(CQZJobTO job) {
