@@ -110,7 +110,13 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
 
 void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome) {
   ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
-  if (outcome.unreachable) throw QuzaraException(outcome.reason.GetUTF8String());
+  // The server is out of reach: the list ends here. The message names this
+  // job with the reason; the jobs after it are named by the aborted message.
+  if (outcome.unreachable) {
+    const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
+    InterfacePtr<IQZUtils> utils(Utils());
+    throw QuzaraException((utils ? utils->GetErrorResponse(line, -1) : line).GetUTF8String());
+  }
   fFailureLines.push_back(qzcheckin::FailureLine(job, outcome.reason));
 }
 
