@@ -16,6 +16,8 @@
 #include "IDocumentList.h"
 #include "IQZJobsModel.h"
 #include "IQZMLayoutJobProcessor.h"
+#include "IDataBase.h"
+#include "IScriptLabel.h"
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
 #include "UtilsBoss.h"
@@ -93,16 +95,21 @@ class CheckInWithoutLayoutProcessorTest : private UtilsWithoutLayoutProcessor, p
 };
 
 // A selection (the list check-in opens the closed layout itself) and the
-// check-in dialog's values (revision first, then the check-in request).
+// check-in dialog's values (revision first, then the check-in request), the
+// latter also with the layout open and edited: the edit goes up, and the
+// checked-in document is closed.
 TEST_F(CheckInWithoutLayoutProcessorTest, ALayoutStillGoesInWithTheUsersBytes) {
   struct Case {
     const char* name;
     bool fromDialog;
+    bool openAndEdited;
     std::vector<std::string> uploads;
   };
   const Case cases[] = {
-      {"a selection", false, {qzserver::kUnifiedCheckinPath}},
-      {"the dialog's values", true, {qzserver::kSetRevisionPath, qzserver::kUnifiedCheckinPath}},
+      {"a selection", false, false, {qzserver::kUnifiedCheckinPath}},
+      {"the dialog's values", true, false, {qzserver::kSetRevisionPath, qzserver::kUnifiedCheckinPath}},
+      {"the dialog's values, the layout open and edited", true, true,
+       {qzserver::kSetRevisionPath, qzserver::kUnifiedCheckinPath}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -110,6 +117,12 @@ TEST_F(CheckInWithoutLayoutProcessorTest, ALayoutStillGoesInWithTheUsersBytes) {
     const std::string id = std::to_string(8601 + n++);
     CQZJobTO job;
     ASSERT_NE(HeldLayout(id, &job).find(kUsersPage), std::string::npos);
+    if (c.openAndEdited) {
+      UIDRef document = kInvalidUIDRef;
+      ASSERT_EQ(job.Open(document, job.GetLocalFile(), 0, K2::kSuppressUI), 0);
+      InstantiateInterface<IScriptLabel>(document)->SetTag("userEdit", "the user's unsaved edit");
+      document.GetDataBase()->SetModified(kTrue);
+    }
     server_->ClearRequests();
     if (c.fromDialog) {
       CQZMCreateOrUpdateJobData data;
@@ -131,6 +144,9 @@ TEST_F(CheckInWithoutLayoutProcessorTest, ALayoutStillGoesInWithTheUsersBytes) {
     const std::string local = qztest::ReadFile(job.GetLocalFile().GetUTF8String());
     EXPECT_NE(local.find(kUsersPage), std::string::npos) << local;
     EXPECT_EQ(Store().Get(id)->Current()->bytes, local);
+    if (c.openAndEdited) {
+      EXPECT_NE(local.find("the user's unsaved edit"), std::string::npos) << local;
+    }
     EXPECT_EQ(documents_->GetDocCount(), 0) << "a document the check-in opened stayed open";
     EXPECT_EQ(RunningProcesses(), 0);
     EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
