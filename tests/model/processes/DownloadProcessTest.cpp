@@ -17,7 +17,15 @@
 #include "ComponentModel.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
+#include "HostLayout.h"
 #include "HostSession.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "IScriptLabel.h"
+#include "QZLabelKeys.h"
+#include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "IQZMIntData.h"
 #include "IQZMProcessData.h"
@@ -159,6 +167,67 @@ TEST_F(DownloadProcessTest, ACheckOutDownloadsIntoTheJobFoldersAndAnnouncesTheJo
   std::sort(heard.begin(), heard.end());
   EXPECT_EQ(heard, (std::vector<std::string>{"5001", "5002", "5003"}));
   EXPECT_TRUE(run.alerts.empty());
+}
+
+// The one-time login token opens the authoring tool's jobs in the browser:
+// it is asked for once for a check-out that got such a job, and never for one
+// without (nor for one the server did not hand out). The token is asked at
+// the server's secure address, which the plain stand-in does not serve: a
+// token that cannot be had still leaves every job announced.
+TEST_F(DownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringToolJob) {
+  // The token requests the transport sent, by its log.
+  const auto tokenRequests = [this] {
+    size_t n = 0;
+    for (const std::string& line : ReadLogLines(LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      n += line.find("CallServlet : strServletPath = /home/login/token.xml") != std::string::npos;
+    return n;
+  };
+  InterfacePtr<IQZConfigurationData> configuration(WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  CQZDNATO tool;
+  tool.SetDNA_ID("TOOL-P");
+  tool.SetPrimaryType(2);
+  tool.SetSubType(-1);
+  CQZDNATO plain;
+  plain.SetDNA_ID("PLAIN-P");
+  configuration->SetDNAList(K2Vector<CQZDNATO>{tool, plain});
+  const struct {
+    const char* what;
+    const char* toolJobHolder;  // nullptr: no such job in the check-out
+    size_t tokens;
+  } cases[] = {
+      {"plain jobs only", nullptr, 0},
+      {"an authoring-tool job among them", "", 1},
+      {"an authoring-tool job someone else holds", "7", 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::string plainID = "540" + std::to_string(n);
+    const std::string toolID = "541" + std::to_string(n);
+    Seed(plainID, "plain.txt", "plain words");
+    Store().Update(plainID, [](qzserver::StoredJob& job) { job.profileID = job.profileName = "PLAIN-P"; });
+    K2Vector<CQZJobTO> jobs{Record(plainID)};
+    if (c.toolJobHolder) {
+      Seed(toolID, "tool.xml", "tool page", c.toolJobHolder);
+      Store().Update(toolID, [](qzserver::StoredJob& job) { job.profileID = job.profileName = "TOOL-P"; });
+      jobs.push_back(Record(toolID));
+      ASSERT_TRUE(jobs.back().IsVornithProfile());
+    }
+    downloaded_.heard.clear();
+    const size_t tokensBefore = tokenRequests();
+    Start(jobs, IQZMProcessData::kCheckOutMode);
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(tokenRequests() - tokensBefore, c.tokens);
+    EXPECT_EQ(Store().Get(plainID)->checkedOutByID, "1");
+    std::vector<std::string> expected{plainID};
+    if (c.tokens) expected.push_back(toolID);
+    std::vector<std::string> heard = downloaded_.heard;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, expected) << "the tool's job is announced, not downloaded";
+  }
 }
 
 // What Checkout answers is what the process was handed.
