@@ -15,6 +15,7 @@
 #include "CJobFileManager.h"
 #include "CheckOutRoutes.h"
 #include "ComponentModel.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
 #include "HostLayout.h"
@@ -228,6 +229,33 @@ TEST_F(DownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringT
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, expected) << "the tool's job is announced, not downloaded";
   }
+}
+
+// A job created at once with its check-out asked for goes through the
+// model's check-out: one download process checks it out, fetches its file
+// into its folder and announces it.
+TEST_F(DownloadProcessTest, AJobCreatedAtOnceWithItsCheckOutIsDownloadedAndAnnounced) {
+  CQZJobTO job;
+  job.SetJobName("Created");
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(UserFile("note.txt", "created words"));
+  data.SetCheckOutJob(1);
+  ASSERT_TRUE(model_->CreateNewJob(data, PMString()));
+  const std::string id = U8(model_->GetJobTO().GetJobID());
+  ASSERT_TRUE(Store().Get(id));
+  EXPECT_EQ(RunningProcesses(), 1) << "the check-out went to a download process";
+  EXPECT_TRUE(utils_->IsCheckoutInProcess(PMString(id)));
+
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.To(qzserver::kCheckOutPairsPath).size(), 1u);
+  EXPECT_EQ(Store().Get(id)->checkedOutByID, "1");
+  EXPECT_EQ(ReadFile(U8(Record(id).GetLocalFile())), "created words");
+  EXPECT_EQ(downloaded_.heard, std::vector<std::string>{id});
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(id)));
+  EXPECT_TRUE(run.alerts.empty());
+  EXPECT_EQ(RunningProcesses(), 0);
 }
 
 // What Checkout answers is what the process was handed.
