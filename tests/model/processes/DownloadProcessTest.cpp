@@ -258,6 +258,56 @@ TEST_F(DownloadProcessTest, AJobCreatedAtOnceWithItsCheckOutIsDownloadedAndAnnou
   EXPECT_EQ(RunningProcesses(), 0);
 }
 
+// A job placed into a frame of the front layout is fetched by a download
+// process (placed assets with the full UI, files otherwise): its file comes
+// into its folder and the frame's link shows it.
+TEST_F(DownloadProcessTest, APlacedJobIsFetchedByADownloadProcessAndItsFrameShowsTheFile) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  // The session's rights: the jobs' status lets them be placed.
+  prefs_->SetSessionInfo(PMString(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>demo</userName><userID>1</userID>"
+      "<statusRights><StatusRightsTO><statusTORef><name>S1</name><uniqueIdentifier>S1</uniqueIdentifier>"
+      "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO>"
+      "</statusRights></SessionInfoTO></resultList></ServerResponse>"));
+  Seed("5601", "layout.indd", "layout");
+  const UIDRef layout = documents->NewDoc(PMString("layout.indd"));
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(layout))->SetTag(QZLabelKeys::kJobID, "5601");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
+  pages.reset();
+  const struct {
+    const char* what;
+    int32 uiFlags;
+    const char* id;
+  } cases[] = {{"full UI", K2::kFullUI, "5611"}, {"no UI", 0, "5612"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Seed(c.id, "photo.jpg", std::string("picture of ") + c.id);
+    // A picture, no article: it may be placed.
+    Store().Update(c.id, [](qzserver::StoredJob& job) { job.profileID = job.profileName = "Picture"; });
+    model_->UpdateJobs(K2Vector<CQZJobTO>{Record(c.id)});
+    const UIDRef frame(layout.GetDataBase(), HostLayout::CreateFrame(page, PMRect(0, 0, 100, 100)));
+    K2Vector<PMString> ids = Ids({c.id});
+    UIDList frames(frame);
+    const ErrorCode placedResult = model_->Place(ids, frames, c.uiFlags, kFalse, kFalse);
+    EXPECT_EQ(placedResult, kSuccess);
+    EXPECT_EQ(RunningProcesses(), 1) << "the download went to a process";
+
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    const std::string local = U8(Record(c.id).GetLocalFile());
+    EXPECT_EQ(ReadFile(local), std::string("picture of ") + c.id);
+    EXPECT_TRUE(run.alerts.empty());
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout);
+    const UIDList fed = links->GetLinksOfObject(frame.GetUID());
+    ASSERT_EQ(fed.Length(), 1);
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(fed.GetRef(0));
+    EXPECT_EQ(U8(link->GetResourcePath()), local) << "the frame shows the fetched file";
+  }
+  documents->CloseDoc(layout);
+}
+
 // What Checkout answers is what the process was handed.
 TEST_F(DownloadProcessTest, CheckoutCountsTheJobsHandedToTheProcess) {
   Seed("5101", "c1.txt", "c1");
