@@ -5,6 +5,7 @@
 // real temporary folders, the stand-in server over HTTP.
 #include "HostAlerts.h"
 #include "StoryJobSupport.h"
+#include "ServerEnvelope.h"
 #include "TransportRoutes.h"
 
 namespace {
@@ -163,6 +164,39 @@ TEST_F(StoryCheckOutTest, AStoryOpensInItsLayoutFetchedFromTheServerOrFailsWithT
       EXPECT_TRUE(qztest::TestUI().placedStates.empty());
     }
   }
+  server_->ClearFaults();
+}
+
+// A story the download process checked out opens through the check-out
+// road: when its layout cannot be had the story does not stay checked out.
+TEST_F(StoryCheckOutTest, AStoryCheckedOutWhoseLayoutCannotBeHadIsGivenBack) {
+  SeedJobs();
+  HostSession::SetApplication(App::kTextEditor);
+  WriteFiles();
+  PlaceIn({"L1"});
+  fs::remove(LayoutFile("L1"));
+  server_->SetFault(std::string(qzserver::kFileStreamPath) + qzserver::JobStore::FileIDFor("L1", 1),
+                    qzserver::Fault{500, "<html>Internal error</html>"});
+  server_->Jobs().Update(kStory, [](StoredJob& job) {
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "Demo User";
+  });
+  // The model knows the story as the check-out left it: held by the user.
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  qzserver::Envelope envelope;
+  envelope.resultList = qzserver::JobStore::JobXml(*server_->Jobs().Get(kStory));
+  const K2Vector<CQZJobTO> held = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+  ASSERT_EQ(held.size(), 1u);
+  model->UpdateJobs(held);
+  CQZJobTO story(held[0]);
+  story.SetJobsLinkedToThis(story_->GetJobsLinkedToThis());
+  HostAlerts::ClearRecord();
+
+  EXPECT_NE(story.OpenCheckedoutJob(1, K2::kSuppressUI), 0);
+
+  EXPECT_EQ(server_->Jobs().Get(kStory)->checkedOutByID, "") << "given back on the server";
+  EXPECT_EQ(documents_list_->GetDocCount(), 0);
+  EXPECT_FALSE(HostAlerts::GetRecord().empty()) << "the user is told";
   server_->ClearFaults();
 }
 
