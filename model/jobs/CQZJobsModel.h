@@ -453,6 +453,19 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // The panel layout of the model's boss names its filter.
   void SetGridPanelName(const PMString& name);
 
+  // --- new job documents and link jobs (CQZJobsModelNewDocs.cpp) ---
+  // The new link job's first revision, its check-out wish, and its link to
+  // the parent once its file is on the server.
+  void ProcessUnmanagedLink(const CUnmanagedLinkInfo& link, const CQZJobTO& newJob, const UIDRef& linkRef,
+                            CQZJobTO& parentJob, K2Vector<PMString>& checkOutIDs);
+  // The last entry of `links` whose link name is `linkName`, taken out of
+  // the list so that a second link of that name finds the one before it;
+  // kInvalidUIDRef without one.
+  UIDRef FindUnmanagedLinkRef(const UIDRef& document, UIDList& links, const PMString& linkName);
+  // Records the link on the parent job on the server and labels the placed
+  // link to match; `parentJob` becomes the server's record of the parent.
+  PMString LinkNewJobToParent(const CQZJobTO& newJob, CQZJobTO& parentJob, const UIDRef& linkRef);
+
   // --- lookups (CQZJobsModelLookups.cpp) ---
   static PMString WithoutAtSuffix(const PMString& jobID);
   // The per-user folder the job icons are kept in, created when missing;
