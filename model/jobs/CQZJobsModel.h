@@ -210,6 +210,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // --- closing and withdrawing job documents (CQZJobsModelClose.cpp) ---
   void SetCanConfirmForCloseOnWorkSpace(const CQZJobTO& job, int16 canConfirm) override;
   int16 CloseJob(const PMString& jobID, int16 canConfirm, int16 save) override;
+  int16 CanCloseLayout(const PMString& jobID, IDataBase* db, UID document) override;
+  void SaveOnClose(const PMString& jobID) override;
+  void HandleInCopyClose(const PMString& jobID) override;
   PMString GetHierarchy(const PMString& jobIDs) override;
   bool16 UpdateFromHierarchy(const PMString& reply) override;
   void UpdateJob(const CQZJobTO& job) override;

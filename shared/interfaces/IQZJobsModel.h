@@ -484,6 +484,16 @@ class IQZJobsModel : public IPMUnknown {
   // Closing the job's document may be confirmed: the job allows it and could
   // be checked in.
   virtual int16 CanConfirmForClose(const PMString& jobID) = 0;
+  // Whether the job's layout (the document `document` of `db`) may be closed
+  // given the InCopy stories it holds; false without a document, its story
+  // list or the job.
+  virtual int16 CanCloseLayout(const PMString& jobID, IDataBase* db, UID document) = 0;
+  // The job's document is closing: in the layout host the user is offered
+  // to save and check the job in; the placed stories are then dealt with.
+  virtual void SaveOnClose(const PMString& jobID) = 0;
+  // In the story editor, the stories of the job's closing document that the
+  // user can check in or out leave the other layouts they are placed in.
+  virtual void HandleInCopyClose(const PMString& jobID) = 0;
   // The job's own answer; whether it is busy is not considered.
   virtual bool16 CanCheckOut(const PMString& jobID) = 0;
 

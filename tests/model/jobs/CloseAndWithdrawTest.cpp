@@ -8,7 +8,11 @@
 #include <string>
 
 #include "CJobFileManager.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
+#include "HostSession.h"
+#include "TestUIFacade.h"
 #include "IQZJobsModel.h"
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
@@ -98,6 +102,38 @@ TEST_F(CloseAndWithdrawTest, WithdrawingQueuesTheCopyBeforeTheCloseAndGivesUpOnl
     while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
     std::filesystem::remove(copy);
   }
+}
+
+// With the UI plug-in's stand-in, which records what it is asked.
+class ClosingOfferTest : public ScopedTestUIPlugIn, public CloseAndWithdrawTest {};
+
+// The layout host offers the check-in of a closing job's document and
+// nothing else; the story editor offers none. A layout may close when none
+// of its stories is edited; anything but a document of a known job may not.
+TEST_F(ClosingOfferTest, ClosingOffersTheCheckInInTheLayoutHostAndLayoutsCloseByTheirStories) {
+  const UIDRef doc = OpenHeldLayout();
+  const struct {
+    const char* application;
+    std::vector<std::string> calls;
+  } hosts[] = {{"indesign", {"SaveOnClose 100"}}, {"incopy", {}}};
+  for (const auto& host : hosts) {
+    SCOPED_TRACE(host.application);
+    HostSession::SetApplicationName(host.application);
+    TestUI().calls.clear();
+    model_->SaveOnClose("100");
+    std::vector<std::string> offers;
+    for (const std::string& call : TestUI().calls)
+      if (call.rfind("SaveOnClose", 0) == 0) offers.push_back(call);
+    EXPECT_EQ(offers, host.calls);
+  }
+  HostSession::SetApplicationName("indesign");
+
+  EXPECT_EQ(model_->CanCloseLayout("100", doc.GetDataBase(), doc.GetUID()), 1) << "no story is edited";
+  EXPECT_EQ(model_->CanCloseLayout("100", nullptr, doc.GetUID()), 0);
+  EXPECT_EQ(model_->CanCloseLayout("404", doc.GetDataBase(), doc.GetUID()), 0) << "a job nobody knows";
+  const UID page = InstantiateInterface<IPageList>(doc)->GetNthPageUID(0);
+  EXPECT_EQ(model_->CanCloseLayout("100", doc.GetDataBase(), page), 0) << "a page is no document";
+  EXPECT_EQ(utils_->CanCheckForUpdates("100", doc), 1) << "the utility service asks the jobs model";
 }
 
 }  // namespace
