@@ -243,7 +243,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 Lock(const K2Vector<PMString>&) override;
   int32 UnLock(const K2Vector<PMString>&) override;
   int16 CheckOutJobForScriptCall(const PMString&, int16) override;
-  void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override;
+  void CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>&, int16) override;
   void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override;
   UIDRef GetOpenDocRef(const PMString&) override;
 

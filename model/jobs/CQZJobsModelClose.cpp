@@ -152,20 +152,26 @@ void CQZJobsModel::WithdrawDocument(IDataBase* db, UID document, const PMString&
   utils->Broadcast(kQZMReloadJobsMsg, PMString());
 }
 
-void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 closeDocument) {
+void CQZJobsModel::CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>& jobs, int16 closeDocument) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!utils || !documents) return;
-  for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
-    const CQZJobTO& job = *it;
+  for (size_t i = jobs.size(); i-- > 0;) {
+    const CQZJobTO job = jobs[i];
     if (job.CanCheckIn()) continue;
     const PMString workFile = job.GetWorkFile();
     if (!CJobFileManager::IsInDesignFile(workFile)) continue;
     const PMString trueID = job.GetTrueJobID();
     const UIDRef doc = documents->GetJobDocRef(job.GetJobID(), kTrue);
     const bool found = IsValidDoc(doc);
-    const PMString docName = found ? FileNameOf(PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall)) : PMString();
-    if (docName == job.GetTrueFileName() && !CJobFileManager::DoesFileExist(workFile)) continue;
+    const PMString docName =
+        found ? FileNameOf(PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall))
+              : PMString();
+    // The job's working file is gone: nothing of it is left to check in.
+    if (docName == job.GetTrueFileName() && !CJobFileManager::DoesFileExist(workFile)) {
+      jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (utils->IsQuitting()) continue;
     PMString message("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey", PMString::kTranslateDuringCall);
     message = utils->ReplaceFirst(message, "%jobname%", job.GetJobName());
@@ -176,5 +182,6 @@ void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int
     if (!stories.empty()) CheckIn(stories, -1, PMString());
     WithdrawDocument(found ? doc.GetDataBase() : nullptr, found ? doc.GetUID() : kInvalidUID, trueID, kFalse, kFalse,
                      closeDocument, kFalse, kTrue);
+    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

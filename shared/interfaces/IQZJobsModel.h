@@ -504,9 +504,11 @@ class IQZJobsModel : public IPMUnknown {
   // Copies the modification stamps of the given jobs into this model's
   // records of them, so that change polling does not report them again.
   virtual void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) = 0;
-  // For each job the user can no longer check in whose document is open:
-  // warns (with `warn`) and deals with the document.
-  virtual void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 warn) = 0;
+  // For each layout job the user can no longer check in whose document is
+  // open: warns, deals with the document (closing it with `closeDocument`)
+  // and takes the record out of `jobs`; so is a record whose document's
+  // working file is gone. The caller goes on with the records left.
+  virtual void CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>& jobs, int16 closeDocument) = 0;
   // Downloads the version the record's version number names and opens it.
   virtual void ViewVersion(const CQZJobTO& job) = 0;
   // Downloads read-only copies of the listed jobs that allow it and opens them.
