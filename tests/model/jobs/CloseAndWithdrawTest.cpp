@@ -104,6 +104,32 @@ TEST_F(CloseAndWithdrawTest, WithdrawingQueuesTheCopyBeforeTheCloseAndGivesUpOnl
   }
 }
 
+// A layout the user lost while its document is open is dealt with and taken
+// out of the caller's list (its document withdrawn and closed); a job the
+// user still holds stays. While the host quits the list is left as it is.
+TEST_F(CloseAndWithdrawTest, ALostLayoutLeavesTheListWithItsDocumentWithdrawn) {
+  for (const bool quitting : {false, true}) {
+    SCOPED_TRACE(quitting ? "quitting" : "running");
+    OpenHeldLayout();
+    Seed("101", "1", "notes.txt");
+    Store().Update("100", [](qzserver::StoredJob& job) { job.checkedOutByID = "2"; });
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(Record("101"));
+    jobs.push_back(Record("100"));
+    utils_->SetQuitting(quitting ? 1 : 0);
+
+    model_->CheckForNotCheckedOutJobs(jobs, kTrue);
+    utils_->SetQuitting(0);
+
+    std::vector<std::string> left;
+    for (const CQZJobTO& job : jobs) left.push_back(job.GetJobID().GetUTF8String());
+    EXPECT_EQ(left, quitting ? (std::vector<std::string>{"101", "100"}) : (std::vector<std::string>{"101"}));
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    EXPECT_EQ(documents_->GetDocCount(), quitting ? 1 : 0) << "withdrawn and closed from the queue";
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
 // With the UI plug-in's stand-in, which records what it is asked.
 class ClosingOfferTest : public ScopedTestUIPlugIn, public CloseAndWithdrawTest {};
 
