@@ -12,6 +12,8 @@
 #include "CheckinRoutes.h"
 #include "HostDocumentFile.h"
 #include "IDocumentList.h"
+#include "IQZJobsModel.h"
+#include "JobCreateRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
 #include "QZMProcessIDs.h"
@@ -83,6 +85,42 @@ TEST_F(LayoutCreationProcessTest, ThePreviewsGoUpWithTheRevisionBeforeThePlacedJ
   EXPECT_EQ(pictures, layout.GetGeneratedPreviews().size()) << "one picture per page";
   EXPECT_TRUE(run.Broadcast(kJobCreatedMsg));
   EXPECT_TRUE(run.alerts.empty());
+}
+
+// A layout made a job at once (the creation with a parent) goes up as the
+// job's first revision, and its pages' previews follow from the document.
+TEST_F(LayoutCreationProcessTest, ALayoutCreatedAtOnceSendsItsPagesPreviewsAfterItsRevision) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const PMString path = UserFile("spread.indd", "");
+  {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef document = documents->NewDoc(PMString("spread.indd"));
+    ASSERT_EQ(HostDocumentFile::Write(document, IDFile(path), HostDocumentFile::kCurrentFormat), kSuccess);
+    documents->CloseDoc(document);
+  }
+  CQZJobTO job;
+  job.SetJobName(PMString("Spread"));
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(path);
+  server_->ClearRequests();
+
+  ASSERT_TRUE(model->CreateNewJob(data, PMString()));
+  const qztest::ProcessRun run = Pump();
+
+  std::vector<std::string> uploads;
+  for (const std::string& sent : run.Paths())
+    if (sent == qzserver::kAddWithDetailsPath || sent == qzserver::kSetRevisionPath ||
+        sent == qzserver::kAddPreviewsPath)
+      uploads.push_back(sent);
+  EXPECT_EQ(uploads, (std::vector<std::string>{qzserver::kAddWithDetailsPath, qzserver::kSetRevisionPath,
+                                               qzserver::kAddPreviewsPath}));
+  const auto previews = run.To(qzserver::kAddPreviewsPath);
+  ASSERT_EQ(previews.size(), 1u);
+  size_t pictures = 0;
+  for (const auto& part : previews[0].parts) pictures += !part.filename.empty();
+  EXPECT_GE(pictures, 1u) << "the page's picture";
 }
 
 }  // namespace
