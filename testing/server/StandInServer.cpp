@@ -18,6 +18,7 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "JobLinkRoutes.h"
 #include "ProfileRoutes.h"
 #include "AssignmentQueryRoutes.h"
 #include "PreviewRoutes.h"
@@ -576,6 +577,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallJobLinkRoutes(*this);
   InstallProfileRoutes(*this);
   InstallAssignmentQueryRoutes(*this);
   InstallPreviewRoutes(*this);
