@@ -352,8 +352,6 @@ class Verifier {
   void AttachDocumentObserver() {
     if (InterfacePtr<IObserver> observer = InstantiateInterface<IObserver>(fDoc, IID_IQZMDOCOBSERVER))
       observer->AutoAttach();
-    else
-      qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "AttachDocumentObserver");
   }
 
   void MigrateDocument() {
