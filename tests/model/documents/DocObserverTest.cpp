@@ -321,3 +321,90 @@ TEST_F(DocObserverTest, MissingWorkingFilesAreFetchedOncePerJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pasted text frame whose story comes from a job's file is registered as a
+// placement of that job in the layout, or cut loose from the file, as the
+// user's paste preference says; one from a file of no job is left alone.
+TEST_F(DocObserverTest, APastedTextFrameFollowsThePastePreference) {
+  const fs::path storyFile = WorkFile("601");
+  ASSERT_FALSE(storyFile.empty());
+  fs::create_directories(storyFile.parent_path());
+  qztest::WriteFile(storyFile, StoryFile("text"));
+  const fs::path outside = documents_.path() / "elsewhere" / "s.icml";
+  qztest::WriteFile(outside, StoryFile("text"));
+  InterfacePtr<IQZQuzaraPreference> prefs(qztest::WorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE));
+  ASSERT_TRUE(prefs);
+  const struct {
+    const char* what;
+    fs::path file;
+    int32 behaviour;
+    const char* copyLink;  // the copy's link afterwards: its job label, or "(none)"
+    bool undoCleared;
+  } rows[] = {
+      {"a job's story, pasted as a placement", storyFile, 1, "601", true},
+      {"a job's story, pasted as plain text", storyFile, 0, "(none)", false},
+      {"a story of no job", outside, 1, "", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    prefs->SetTextFramePasteBehaviour(row.behaviour);
+    const UIDRef doc = Watched();
+    IDataBase* db = doc.GetDataBase();
+    UID frame;
+    HostLayout::PlaceStory(FirstPage(doc), PMRect(0, 0, 50, 50), PMString("text"),
+                           URI::FromFile(IDFile(row.file.string())), &frame);
+    Settle();
+    qztest::TestUI().undoCleared.clear();
+
+    InterfacePtr<ICommand> paste(CmdUtils::CreateCommand(changes::kDuplicateItemsCmdBoss));
+    paste->SetItemList(UIDList(UIDRef(db, frame)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(paste.get()), kSuccess);
+    const UIDRef copy(db, (*paste->GetItemList())[0]);
+    Settle();
+
+    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+    const UIDList links = documents->GetItemLinks(copy);
+    EXPECT_EQ(links.Length() == 0 ? std::string("(none)") : JobLabel(links.GetRef(0)), row.copyLink);
+    EXPECT_EQ(!qztest::TestUI().undoCleared.empty(), row.undoCleared);
+    observer_->AutoDetach();
+    documents_list_->CloseDoc(doc);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Refreshing a story job's placed states tells the UI the job's check-out
+// state for each frame that places it, in every open document, in document
+// and page order; frames of other jobs are not told.
+TEST_F(DocObserverTest, PlacedStoryStatesAreRefreshedForEveryFrameOfTheJob) {
+  std::vector<UIDRef> frames;
+  for (const char* name : {"A.indd", "B.indd"}) {
+    const UIDRef doc = documents_list_->NewDoc(name);
+    const UIDRef page = FirstPage(doc);
+    for (const char* job : {"601", "ST9", "601"}) {
+      UID frame, link;
+      HostLayout::PlaceStory(page, PMRect(0, 0, 50, 50), PMString("text"), URI(std::string("weblink://") + job + "/s.icml"),
+                             &frame, &link);
+      InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link))->SetTag("com.corvash.quzara.jobid", job);
+      if (std::string(job) == "601") frames.push_back(UIDRef(doc.GetDataBase(), frame));
+    }
+  }
+  qztest::TestUI().placedStates.clear();
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  documents->UpdatePlacedICMLStates("601");
+  const auto& told = qztest::TestUI().placedStates;
+  ASSERT_EQ(told.size(), frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(told[i].item, frames[i]) << i;
+    EXPECT_EQ(told[i].state, 2) << "not checked out";
+  }
+  qztest::TestUI().placedStates.clear();
+  documents->UpdatePlacedICMLStates("NOJOB");
+  EXPECT_TRUE(qztest::TestUI().placedStates.empty());
+}
+
+}  // namespace
