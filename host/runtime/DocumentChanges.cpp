@@ -3,11 +3,15 @@
 // model's lazy changes.
 #include "HostDocumentChanges.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Command.h"
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
 #include "HostLayout.h"
+#include "IDatabaseObserver.h"
 #include "IGeometry.h"
 #include "ILink.h"
 #include "IPageItem.h"
@@ -22,6 +26,32 @@ namespace {
 constexpr ImplementationID kNewPageCmdImpl{0x0260};
 constexpr ImplementationID kDeletePageCmdImpl{0x0261};
 constexpr ImplementationID kDuplicateItemsCmdImpl{0x0262};
+constexpr ImplementationID kDatabaseObserverListImpl{0x0263};
+
+class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  ErrorCode AddObserver(IDatabaseObserver* observer) override {
+    if (!observer) return kFailure;
+    if (!IsObserving(observer)) fObservers.push_back(observer);
+    observer->AttachedTo(HostDocs::OwnerOf(GetBoss()));
+    return kSuccess;
+  }
+  ErrorCode RemoveObserver(IDatabaseObserver* observer) override {
+    const auto found = std::find(fObservers.begin(), fObservers.end(), observer);
+    if (found == fObservers.end()) return kFailure;
+    fObservers.erase(found);
+    return kSuccess;
+  }
+  bool16 IsObserving(const IDatabaseObserver* observer) const override {
+    return std::find(fObservers.begin(), fObservers.end(), observer) != fObservers.end() ? kTrue : kFalse;
+  }
+  int32 GetObserverCount() const override { return static_cast<int32>(fObservers.size()); }
+
+ private:
+  std::vector<const IDatabaseObserver*> fObservers;
+};
+CREATE_PMINTERFACE(DatabaseObserverList, kDatabaseObserverListImpl)
 
 void CopyLabels(const UIDRef& from, const UIDRef& to) {
   InterfacePtr<IScriptLabel> source = InstantiateInterface<IScriptLabel>(from);
@@ -162,7 +192,10 @@ CREATE_PMINTERFACE(DuplicateItemsCmd, kDuplicateItemsCmdImpl)
 
 const bool gDocumentChangeBossesRegistered = [] {
   ComponentRegistry::RegisterBossTable(
-      "Host", {{kDocBoss, "kDocBoss", {{IID_ISUBJECT, kSubjectImpl}}},
+      "Host", {{kDocBoss,
+                "kDocBoss",
+                {{IID_ISUBJECT, kSubjectImpl},
+                 {PMIID(IDatabaseObserverList::kDefaultIID), kDatabaseObserverListImpl}}},
                {HostDocumentChanges::kNewPageCmdBoss, "kNewPageCmdBoss", {{IID_ICOMMAND, kNewPageCmdImpl}}},
                {HostDocumentChanges::kDeletePageCmdBoss, "kDeletePageCmdBoss", {{IID_ICOMMAND, kDeletePageCmdImpl}}},
                {HostDocumentChanges::kDuplicateItemsCmdBoss,

@@ -13,6 +13,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostDocumentChanges.h"
+#include "IDatabaseObserver.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -27,6 +28,7 @@
 #include "QZMID.h"
 #include "QZMLinkCommandIDs.h"
 #include "QZMObserverIDs.h"
+#include "QZDocObservers.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "URI.h"
@@ -323,12 +325,51 @@ class CQZMDocObserver : public CPMUnknown<IObserver> {
 };
 CREATE_PMINTERFACE(CQZMDocObserver, kQZMDocObserverImpl)
 
+// The document database's observer: it keeps nothing but the database it
+// was attached to and asks to hear of every change.
+class CQZMDataBaseObserver : public CPMUnknown<IDatabaseObserver> {
+ public:
+  explicit CQZMDataBaseObserver(IPMUnknown* boss) : CPMUnknown<IDatabaseObserver>(boss) {}
+  void AttachedTo(IDataBase*) override {}
+  uint32 GetObservedChanges() const override { return 0xFFFFFFFF; }
+};
+CREATE_PMINTERFACE(CQZMDataBaseObserver, kQZMDataBaseObserverImpl)
+
 namespace {
 
 const bool gDocObserverRegistered = [] {
-  ComponentRegistry::RegisterBossTable(
-      "QuzaraModel", {{kDocBoss, "kDocBoss", {{IID_IQZMDOCOBSERVER, kQZMDocObserverImpl}}}});
+  ComponentRegistry::RegisterBossTable("QuzaraModel", {{kDocBoss,
+                                                        "kDocBoss",
+                                                        {{IID_IQZMDOCOBSERVER, kQZMDocObserverImpl},
+                                                         {IID_IQZMDATABASEOBSERVER, kQZMDataBaseObserverImpl}}}});
   return true;
 }();
 
+// The document's database observer and the list of its database.
+bool DatabaseObserverOf(const UIDRef& doc, InterfacePtr<IDatabaseObserver>& observer,
+                        InterfacePtr<IDatabaseObserverList>& list) {
+  IDataBase* db = doc.GetDataBase();
+  if (!db) return false;
+  const UIDRef root(db, db->GetRootUID());
+  observer = InstantiateInterface<IDatabaseObserver>(root, IID_IQZMDATABASEOBSERVER);
+  list = InstantiateInterface<IDatabaseObserverList>(root);
+  return observer && list;
+}
+
 }  // namespace
+
+namespace QZDocObservers {
+
+void AttachDatabaseObserver(const UIDRef& doc) {
+  InterfacePtr<IDatabaseObserver> observer;
+  InterfacePtr<IDatabaseObserverList> list;
+  if (DatabaseObserverOf(doc, observer, list)) list->AddObserver(observer.get());
+}
+
+void DetachDatabaseObserver(const UIDRef& doc) {
+  InterfacePtr<IDatabaseObserver> observer;
+  InterfacePtr<IDatabaseObserverList> list;
+  if (DatabaseObserverOf(doc, observer, list)) list->RemoveObserver(observer.get());
+}
+
+}  // namespace QZDocObservers

@@ -11,6 +11,7 @@
 #include "HostDocumentChanges.h"
 #include "HostLayout.h"
 #include "IDataBase.h"
+#include "IDatabaseObserver.h"
 #include "IDocumentCommands.h"
 #include "ILink.h"
 #include "IPageItem.h"
@@ -262,6 +263,30 @@ TEST_F(DocumentChangesTest, LinkChangesOfCommandsWaitForTheQueue) {
   }
   Settle();
   EXPECT_EQ(observer_.lazyCalls, before + 1);
+}
+
+// A document keeps the observers of its database while they are attached,
+// each once, and tells each the database it was attached to.
+TEST_F(DocumentChangesTest, ADocumentKeepsItsDatabaseObservers) {
+  struct Observer : IDatabaseObserver {
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    void AttachedTo(IDataBase* db) override { attachedTo = db; }
+    IDataBase* attachedTo = nullptr;
+  } observer;
+  InterfacePtr<IDatabaseObserverList> list = InstantiateInterface<IDatabaseObserverList>(doc_);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetObserverCount(), 0);
+  EXPECT_EQ(list->AddObserver(&observer), kSuccess);
+  EXPECT_EQ(list->AddObserver(&observer), kSuccess);
+  EXPECT_EQ(observer.attachedTo, db_);
+  EXPECT_EQ(list->GetObserverCount(), 1);
+  EXPECT_TRUE(list->IsObserving(&observer));
+  EXPECT_EQ(list->RemoveObserver(&observer), kSuccess);
+  EXPECT_EQ(list->RemoveObserver(&observer), kFailure);
+  EXPECT_FALSE(list->IsObserving(&observer));
+  EXPECT_EQ(list->AddObserver(nullptr), kFailure);
 }
 
 }  // namespace

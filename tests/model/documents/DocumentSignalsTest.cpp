@@ -19,6 +19,7 @@
 #include "IQuzaraFilterData.h"
 #include "QZMID.h"
 #include "HostDocumentChanges.h"
+#include "IDatabaseObserver.h"
 #include "QZMObserverIDs.h"
 #include "StoryJobSupport.h"
 
@@ -182,10 +183,14 @@ TEST_F(DocumentSignalsTest, CloseConsidersTheCheckInWhereItShouldAndAlwaysReleas
     InterfacePtr<ISubject> subject(HostDocumentChanges::QuerySubject(doc));
     ASSERT_TRUE(observer && subject);
     ASSERT_TRUE(subject->IsLazilyAttached(observer.get(), HostDocumentChanges::kLinkModelProtocol));
+    InterfacePtr<IDatabaseObserver> dbObserver = InstantiateInterface<IDatabaseObserver>(doc, IID_IQZMDATABASEOBSERVER);
+    InterfacePtr<IDatabaseObserverList> dbObservers = InstantiateInterface<IDatabaseObserverList>(doc);
+    ASSERT_TRUE(dbObserver && dbObservers && dbObservers->IsObserving(dbObserver.get()));
 
     ASSERT_EQ(files_->Close(doc, row.uiFlags, kFalse, 0), kSuccess);
     EXPECT_FALSE(subject->IsAttached(observer.get(), HostDocumentChanges::kDocumentCommandProtocol));
     EXPECT_FALSE(subject->IsLazilyAttached(observer.get(), HostDocumentChanges::kLinkModelProtocol));
+    EXPECT_FALSE(dbObservers->IsObserving(dbObserver.get()));
     qztest::BroadcastRecorder::Drain();
 
     EXPECT_EQ(ResponderLogged("SaveOnClose") > consideredBefore, row.considered);
