@@ -1,5 +1,7 @@
 #include "QZModelCommands.h"
 
+#include "IQZMDocumentUtils.h"
+
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "IBoolData.h"
@@ -164,6 +166,10 @@ ErrorCode QZModelCommands::ReopenJobDialog(const CQZMCreateOrUpdateJobData& data
 ErrorCode QZModelCommands::HandleCloseLayoutPref(const PMString& jobID, bool16 schedule, IDataBase* db, UID document) {
   InterfacePtr<ICommand> cmd(Create(kQZMHandleCloseLayoutPrefCmdBoss));
   if (!cmd) return kFailure;
+  // The layout is not checked for updated placed jobs until the command has
+  // applied the preference.
+  if (InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils())
+    documents->SetUpdateCheckSuppressed(UIDRef(db, document), kTrue);
   if (InterfacePtr<IStringData> job = InterfacePtr<IStringData>(cmd, IID_IQZMCLOSELAYOUTJOBIDDATA)) job->Set(jobID);
   UIDList layout(db);
   layout.Append(document);
