@@ -77,12 +77,13 @@ class Subject : public CPMUnknown<ISubject> {
 
   void ModelChange(PMIID protocol, const LazyNotificationData::Entry& entry) override {
     if (!HasLazyObservers(protocol)) return;
-    const bool first = !HasPending();
+    const bool waiting = HasPending();
+    const bool firstModelChange = modelPending_.empty();
     modelPending_[protocol].Add(entry);
-    if (first) Wait();
+    if (!waiting) Wait();
     // A change made outside any command is told at the next turn of the
     // loop; one made by a command, when the queue has run empty after it.
-    if (first) HostMainLoop::PostTask([] {
+    if (firstModelChange) HostMainLoop::PostTask([] {
       if (CmdUtils::CountScheduledCmds() == 0) HostRuntime::FlushLazyChanges();
     });
   }
