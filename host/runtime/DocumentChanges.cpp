@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr ImplementationID kNewPageCmdImpl{0x0260};
-constexpr ImplementationID kDeletePageCmdImpl{0x0261};
-constexpr ImplementationID kDuplicateItemsCmdImpl{0x0262};
-constexpr ImplementationID kDatabaseObserverListImpl{0x0263};
+constexpr ImplementationID kNewPageCmdImpl{0x02C0};
+constexpr ImplementationID kDeletePageCmdImpl{0x02C1};
+constexpr ImplementationID kDuplicateItemsCmdImpl{0x02C2};
+constexpr ImplementationID kDatabaseObserverListImpl{0x02C3};
 
 class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList> {
  public:
