@@ -11,6 +11,7 @@
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
+#include "QZMObserverIDs.h"
 #include "QZMReportCommandIDs.h"
 
 namespace {
@@ -92,6 +93,14 @@ bool QZModelCommands::NotifyOpenJobs(const K2Vector<PMString>& jobKeys, int32 pr
   keys->Set(PMString(joined));
   protocolData->Set(protocol);
   return Schedule(cmd);
+}
+
+ErrorCode QZModelCommands::SetActiveDisplaySetID(int32 id) {
+  InterfacePtr<ICommand> cmd(Create(kQZMSetActiveDisplaysetIDCmdBoss));
+  InterfacePtr<IQZMIntData> data(cmd, IID_IQZMDISPLAYSETIDDATA);
+  if (!cmd || !data || !Address(*cmd)) return kFailure;
+  data->Set(id);
+  return CmdUtils::ProcessCommand(cmd);
 }
 
 ErrorCode QZModelCommands::SetBaseURL(const PMString& serverURL, const PMString& regionName) {

@@ -15,3 +15,9 @@ constexpr ImplementationID kQZMDataBaseObserverImpl{0x1A4F49};
 // The remarks adornments of the document in the item list are drawn again.
 constexpr ClassID kQZMAddRemarksAdornmentCmdBoss{0x1A4F30};
 constexpr ImplementationID kQZMAddRemarksAdornmentCmdImpl{0x1A4F5D};
+
+// The workspace's display setting set inside a command: the ID in the
+// command's integer data.
+constexpr ClassID kQZMSetActiveDisplaysetIDCmdBoss{0x1A4F32};
+constexpr ImplementationID kQZMSetActiveDisplaysetIDCmdImpl{0x1A4F63};
+constexpr PMIID IID_IQZMDISPLAYSETIDDATA{0x1A4F53};
