@@ -15,6 +15,9 @@
 #include "HostAlerts.h"
 #include "IDocumentCommands.h"
 #include "ILinkResource.h"
+#include "ISubject.h"
+#include "LinkChangesInternal.h"
+#include "HostDocumentChanges.h"
 
 namespace {
 
@@ -26,23 +29,33 @@ class Link : public CPMUnknown<ILink> {
  public:
   using CPMUnknown::CPMUnknown;
   UID GetObject() const override { return fObject; }
-  void SetObject(UID object) override { Set(fObject, object); }
+  void SetObject(UID object) override { Set(fObject, object, HostDocumentChanges::kLinkObject); }
   URI GetResourceURI() const override { return fResource; }
   PMString GetResourcePath() const override {
     return fResource.GetScheme() == "file" ? PMString(fResource.GetPath()) : PMString();
   }
-  void SetResourceURI(const URI& uri) override { Set(fResource, uri); }
+  void SetResourceURI(const URI& uri) override { Set(fResource, uri, HostDocumentChanges::kLinkResourceObject); }
   int32 GetStoredState() const override { return fState; }
-  void SetStoredState(int32 state) override { Set(fState, state); }
+  void SetStoredState(int32 state) override { Set(fState, state, HostDocumentChanges::kLinkObject); }
   IDTime GetResourceModTime() const override { return fModTime; }
-  void SetResourceModTime(const IDTime& time) override { Set(fModTime, time); }
+  void SetResourceModTime(const IDTime& time) override {
+    Set(fModTime, time, HostDocumentChanges::kLinkResourceObject);
+  }
 
  private:
+  // The link model tells its lazy observers of what changed, not of what
+  // was set to what it was.
   template <class T>
-  void Set(T& field, const T& value) {
+  void Set(T& field, const T& value, int32 objectKind) {
+    const bool changed = !(field == value);
     field = value;
     Touch(GetBoss());
+    if (changed && !fMaking)
+      HostDocs::TellLinkChange(this, OwnerOf(GetBoss()), &fSelf, objectKind, LazyNotificationData::kModified);
   }
+  friend class LinkManager;
+  bool fMaking = false;  // a new link is told as added, not as modified
+  UID fSelf;
   UID fObject;
   URI fResource;
   int32 fState = kNormal;
@@ -153,9 +166,13 @@ class LinkManager : public CPMUnknown<ILinkManager> {
     const UID uid = db->NewUID(linkClass);
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db, uid));
     if (!link) return kInvalidUID;
+    auto* made = static_cast<Link*>(link.get());
+    made->fMaking = true;
     link->SetObject(object);
     link->SetResourceURI(resource);
     Refresh(link);
+    made->fMaking = false;
+    HostDocs::TellLinkChange(db, uid, HostDocumentChanges::kLinkObject, LazyNotificationData::kAdded);
     HostResponders::SendLinkSignal(HostSignals::kAfterAddLinkSignal, UIDList(UIDRef(db, object)));
     return uid;
   }
@@ -167,6 +184,7 @@ class LinkManager : public CPMUnknown<ILinkManager> {
     HostResponders::SendLinkSignal(HostSignals::kBeforeRemoveLinksSignal, removed);
     HostResponders::SendLinkSignal(HostSignals::kRemoveLinksSignal, removed);
     if (OwnerOf(GetBoss()) != db || !db->IsValidUID(link)) return kFailure;  // a responder closed or removed it
+    HostDocs::TellLinkChange(db, link, HostDocumentChanges::kLinkObject, LazyNotificationData::kDeleted);
     return db->DeleteUID(link);
   }
   UIDList GetLinksOfObject(UID object) const override {

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
+#include "MainLoop.h"
 
 namespace {
 
@@ -49,29 +51,80 @@ class Subject : public CPMUnknown<ISubject> {
   }
 
   void LazyChange(ClassID theChange, PMIID protocol) override {
-    if (pending_.empty()) {
-      AddRef();
-      Waiting().emplace_back(this);
-    }
+    if (!HasPending()) Wait();
     pending_[protocol].insert(theChange.Get());
+  }
+
+  void AttachLazyObserver(IObserver* observer, PMIID protocol) override {
+    if (!observer || IsLazilyAttached(observer, protocol)) return;
+    lazyObservers_.push_back({observer, protocol});
+  }
+
+  void DetachLazyObserver(IObserver* observer, PMIID protocol) override {
+    lazyObservers_.erase(std::remove_if(lazyObservers_.begin(), lazyObservers_.end(),
+                                        [&](const Entry& e) { return e.observer == observer && e.protocol == protocol; }),
+                         lazyObservers_.end());
+  }
+
+  bool16 IsLazilyAttached(IObserver* observer, PMIID protocol) const override {
+    return std::any_of(lazyObservers_.begin(), lazyObservers_.end(),
+                       [&](const Entry& e) { return e.observer == observer && e.protocol == protocol; });
+  }
+
+  bool16 HasLazyObservers(PMIID protocol) const override {
+    return std::any_of(lazyObservers_.begin(), lazyObservers_.end(), [&](const Entry& e) { return e.protocol == protocol; });
+  }
+
+  void ModelChange(PMIID protocol, const LazyNotificationData::Entry& entry) override {
+    if (!HasLazyObservers(protocol)) return;
+    const bool waiting = HasPending();
+    const bool firstModelChange = modelPending_.empty();
+    modelPending_[protocol].Add(entry);
+    if (!waiting) Wait();
+    // A change made outside any command is told at the next turn of the
+    // loop; one made by a command, when the queue has run empty after it.
+    if (firstModelChange) HostMainLoop::PostTask([] {
+      if (CmdUtils::CountScheduledCmds() == 0) HostRuntime::FlushLazyChanges();
+    });
   }
 
   void TellLazyChanges() {
     std::map<PMIID, std::set<uint32>> told;
     told.swap(pending_);
+    std::map<PMIID, LazyNotificationData> data;
+    data.swap(modelPending_);
     for (const auto& protocol : told)
       for (uint32 id : protocol.second) Change(ClassID(id), protocol.first, nullptr);
+    for (const auto& protocol : data) {
+      // A copy: observers may detach (or attach others) while being told.
+      const std::vector<Entry> now = lazyObservers_;
+      for (const Entry& e : now) {
+        if (e.protocol != protocol.first || !IsLazilyAttached(e.observer, e.protocol)) continue;
+        e.observer->LazyUpdate(this, protocol.first, &protocol.second);
+      }
+    }
   }
 
-  void ForgetLazyChanges() { pending_.clear(); }
+  void ForgetLazyChanges() {
+    pending_.clear();
+    modelPending_.clear();
+  }
 
  private:
+  bool HasPending() const { return !pending_.empty() || !modelPending_.empty(); }
+  void Wait() {
+    AddRef();
+    Waiting().emplace_back(this);
+  }
+
   struct Entry {
     IObserver* observer;
     PMIID protocol;
   };
   std::vector<Entry> observers_;
+  std::vector<Entry> lazyObservers_;
   std::map<PMIID, std::set<uint32>> pending_;
+  std::map<PMIID, LazyNotificationData> modelPending_;
 };
 CREATE_PMINTERFACE(Subject, kSubjectImpl)
 

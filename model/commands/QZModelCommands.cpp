@@ -1,5 +1,7 @@
 #include "QZModelCommands.h"
 
+#include "IQZMDocumentUtils.h"
+
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "IBoolData.h"
@@ -9,6 +11,7 @@
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZCommandSupport.h"
+#include "QZMObserverIDs.h"
 #include "QZMReportCommandIDs.h"
 
 namespace {
@@ -92,6 +95,14 @@ bool QZModelCommands::NotifyOpenJobs(const K2Vector<PMString>& jobKeys, int32 pr
   return Schedule(cmd);
 }
 
+ErrorCode QZModelCommands::SetActiveDisplaySetID(int32 id) {
+  InterfacePtr<ICommand> cmd(Create(kQZMSetActiveDisplaysetIDCmdBoss));
+  InterfacePtr<IQZMIntData> data(cmd, IID_IQZMDISPLAYSETIDDATA);
+  if (!cmd || !data || !Address(*cmd)) return kFailure;
+  data->Set(id);
+  return CmdUtils::ProcessCommand(cmd);
+}
+
 ErrorCode QZModelCommands::SetBaseURL(const PMString& serverURL, const PMString& regionName) {
   ModelLogInfo(kClassName, "SetBaseURLCommand", PMString());
   ErrorCode result = kFailure;
@@ -164,6 +175,10 @@ ErrorCode QZModelCommands::ReopenJobDialog(const CQZMCreateOrUpdateJobData& data
 ErrorCode QZModelCommands::HandleCloseLayoutPref(const PMString& jobID, bool16 schedule, IDataBase* db, UID document) {
   InterfacePtr<ICommand> cmd(Create(kQZMHandleCloseLayoutPrefCmdBoss));
   if (!cmd) return kFailure;
+  // The layout is not checked for updated placed jobs until the command has
+  // applied the preference.
+  if (InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils())
+    documents->SetUpdateCheckSuppressed(UIDRef(db, document), kTrue);
   if (InterfacePtr<IStringData> job = InterfacePtr<IStringData>(cmd, IID_IQZMCLOSELAYOUTJOBIDDATA)) job->Set(jobID);
   UIDList layout(db);
   layout.Append(document);

@@ -39,6 +39,7 @@ bool NotifyOpenJobs(const K2Vector<PMString>& jobKeys, int32 protocol);
 ErrorCode RelinkLinks(const K2Vector<CQZJobTO>& jobs, bool16 reload);
 
 // Processed at once; the command's error code, kFailure when not processed.
+ErrorCode SetActiveDisplaySetID(int32 id);
 ErrorCode SetBaseURL(const PMString& serverURL, const PMString& regionName);
 ErrorCode SetUserData(const PMString& userName, bool16 savedLoginFlag);
 // Scheduled; kSuccess once queued, kFailure when nothing was queued.

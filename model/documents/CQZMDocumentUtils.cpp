@@ -27,6 +27,7 @@
 #include "IStringData.h"
 #include "ModelLog.h"
 #include "QZDocumentCleaning.h"
+#include "QZDocObservers.h"
 #include "QZDocumentFiles.h"
 #include "QZLabelKeys.h"
 #include "QZLabels.h"
@@ -100,7 +101,10 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   void CovertWebLinkToLocalLinks() override { QZLinkUpkeep::CovertWebLinkToLocalLinks(); }
   void UnlinkItems(const UIDList& items) override { QZLinkUpkeep::UnlinkItems(items); }
   void DeselectPageItems() override { QZPlacementDocs::DeselectPageItems(); }
-  void DetachDatabaseObserver(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "DetachDatabaseObserver"); }
+  void DetachDatabaseObserver(const UIDRef& doc) override {
+    Log("DetachDatabaseObserver");
+    QZDocObservers::DetachDatabaseObserver(doc);
+  }
   int16 ExportToICML(const PMString& path) override { return qzdocs::ExportToICML(path); }
   UIDList GetAllItemsUIDList(const UIDRef& doc) override {
     Log("GetAllItemsUIDList");

@@ -3,6 +3,7 @@
 // makes it fit for work or fails the host's open.
 #include "QZDocumentVerification.h"
 
+#include "QZDocObservers.h"
 #include "QZDuplicatedLinks.h"
 
 #include <memory>
@@ -352,8 +353,7 @@ class Verifier {
   void AttachDocumentObserver() {
     if (InterfacePtr<IObserver> observer = InstantiateInterface<IObserver>(fDoc, IID_IQZMDOCOBSERVER))
       observer->AutoAttach();
-    else
-      qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "AttachDocumentObserver");
+    QZDocObservers::AttachDatabaseObserver(fDoc);
   }
 
   void MigrateDocument() {

@@ -8,6 +8,7 @@
 #include "IUIDData.h"
 #include "IHostSettings.h"
 #include "ModelLog.h"
+#include "QZModelCommands.h"
 #include "QZUtils.h"
 #include "QZWorkspaceData.h"
 
@@ -45,9 +46,7 @@ int32 QZUtils::GetAppPreferenceValue() {
   return display ? display->GetActiveDisplaySetID() : 0;
 }
 
-void QZUtils::SetActiveDisplaySetID(int32 id) {
-  if (InterfacePtr<IDisplaySetting> display = DisplaySettings()) display->SetActiveDisplaySetID(id);
-}
+void QZUtils::SetActiveDisplaySetID(int32 id) { QZModelCommands::SetActiveDisplaySetID(id); }
 
 bool16 QZUtils::GetLayoutFlag(IPMUnknown* document) {
   InterfacePtr<IWorkspaceBoolPref> pref(WorkspacePref(document));

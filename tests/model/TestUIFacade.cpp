@@ -74,7 +74,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   }
   int16 Logout() override { return 0; }
   int16 HandleSessionExpired() override { return 0; }
-  int16 ShowDialog(int32) override { return 0; }
+  int16 ShowDialog(int32 dialogID) override {
+    Called("ShowDialog " + std::to_string(dialogID));
+    return TestUI().dialogAnswer;
+  }
   void ShowErrorMessage(const std::string& text) override { Called("ShowErrorMessage " + text); }
   void ShowOutputPlacementWarning() override { Called("ShowOutputPlacementWarning"); }
   void HandleException(std::exception& error) override { Called(std::string("HandleException ") + error.what()); }

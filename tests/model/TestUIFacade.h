@@ -33,6 +33,8 @@ struct TestUIState {
   bool16 documentVisible = kFalse;
   bool16 loginAnswer = kFalse;
   bool16 checkoutStateAnswer = kFalse;
+  // What every dialog the model shows by its ID answers.
+  int16 dialogAnswer = 0;
   // Each placed-story state the model asked the UI to show, in order.
   struct PlacedState {
     int32 state;

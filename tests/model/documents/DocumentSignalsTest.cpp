@@ -13,9 +13,14 @@
 #include "HostAlerts.h"
 #include "HostResponders.h"
 #include "IBoolData.h"
+#include "IDialogMgr.h"
 #include "IDocumentCommands.h"
+#include "IHostApplication.h"
 #include "IQuzaraFilterData.h"
 #include "QZMID.h"
+#include "HostDocumentChanges.h"
+#include "IDatabaseObserver.h"
+#include "QZMObserverIDs.h"
 #include "StoryJobSupport.h"
 
 namespace {
@@ -24,15 +29,16 @@ using namespace storytest;
 
 constexpr PMIID kClearFilterPanelMsg{0x1A4F25};
 constexpr int32 kClearFilterMsg = 0x1A4F15;
+constexpr PMIID kQZUISaveOnCloseDocumentMsg{0x1AA13A};
 
 // The direct changes of the workspace subject: the protocol and the text.
 class WorkspaceChanges : public CObserver {
  public:
   WorkspaceChanges() : subject_(qztest::WorkspaceData<ISubject>(IID_ISUBJECT)) {
-    for (PMIID protocol : {kClearFilterPanelMsg}) subject_->AttachObserver(this, protocol);
+    for (PMIID protocol : {kClearFilterPanelMsg, kQZUISaveOnCloseDocumentMsg}) subject_->AttachObserver(this, protocol);
   }
   ~WorkspaceChanges() override {
-    for (PMIID protocol : {kClearFilterPanelMsg}) subject_->DetachObserver(this, protocol);
+    for (PMIID protocol : {kClearFilterPanelMsg, kQZUISaveOnCloseDocumentMsg}) subject_->DetachObserver(this, protocol);
   }
   void Update(ClassID, ISubject*, PMIID protocol, void* changedBy) override {
     const PMString* text = static_cast<const PMString*>(changedBy);
@@ -172,8 +178,19 @@ TEST_F(DocumentSignalsTest, CloseConsidersTheCheckInWhereItShouldAndAlwaysReleas
     WorkspaceChanges changes;
     qztest::BroadcastRecorder broadcasts;
     const size_t consideredBefore = ResponderLogged("SaveOnClose");
+    // Held past the close, to see the observer let go of the document.
+    InterfacePtr<IObserver> observer = InstantiateInterface<IObserver>(doc, IID_IQZMDOCOBSERVER);
+    InterfacePtr<ISubject> subject(HostDocumentChanges::QuerySubject(doc));
+    ASSERT_TRUE(observer && subject);
+    ASSERT_TRUE(subject->IsLazilyAttached(observer.get(), HostDocumentChanges::kLinkModelProtocol));
+    InterfacePtr<IDatabaseObserver> dbObserver = InstantiateInterface<IDatabaseObserver>(doc, IID_IQZMDATABASEOBSERVER);
+    InterfacePtr<IDatabaseObserverList> dbObservers = InstantiateInterface<IDatabaseObserverList>(doc);
+    ASSERT_TRUE(dbObserver && dbObservers && dbObservers->IsObserving(dbObserver.get()));
 
     ASSERT_EQ(files_->Close(doc, row.uiFlags, kFalse, 0), kSuccess);
+    EXPECT_FALSE(subject->IsAttached(observer.get(), HostDocumentChanges::kDocumentCommandProtocol));
+    EXPECT_FALSE(subject->IsLazilyAttached(observer.get(), HostDocumentChanges::kLinkModelProtocol));
+    EXPECT_FALSE(dbObservers->IsObserving(dbObserver.get()));
     qztest::BroadcastRecorder::Drain();
 
     EXPECT_EQ(ResponderLogged("SaveOnClose") > consideredBefore, row.considered);
@@ -237,6 +254,46 @@ TEST_F(DocumentSignalsTest, LinkSignalsAreLeftAloneWhileIgnoredAndOnReadOnlyCopi
     // The broadcast has the open documents redrawn from the queue.
     EXPECT_EQ(RedrawsLogged() > redrawsBefore, row.taken);
     documents_list_->CloseDoc(doc);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the working file of a job the user holds offers to check it in:
+// through the UI's check-in offer, or, while a modal dialog is on screen,
+// by putting the job on the UI's save-on-exit list. A job the user does not
+// hold is closed without an offer.
+TEST_F(DocumentSignalsTest, ClosingAHeldJobsFileOffersItsCheckIn) {
+  const struct {
+    const char* what;
+    const char* job;
+    bool modal;
+    bool offered;
+    bool listed;
+  } rows[] = {
+      {"the user's job", "501", false, true, false},
+      {"the user's job while a modal dialog is open", "501", true, false, true},
+      {"a job the user does not hold", "502", false, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const UIDRef doc = Open(row.job);
+    ASSERT_TRUE(doc.GetDataBase());
+    InterfacePtr<IDialogMgr> dialogs(QueryHostApplication<IDialogMgr>());
+    ASSERT_TRUE(dialogs);
+    if (row.modal) dialogs->BeginModalDialog();
+    qztest::TestUI().calls.clear();
+    WorkspaceChanges changes;
+
+    ASSERT_EQ(files_->Close(doc, K2::kFullUI, kFalse, 0), kSuccess);
+    if (row.modal) dialogs->EndModalDialog();
+
+    const auto& calls = qztest::TestUI().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("SaveOnClose ") + row.job), row.offered ? 1 : 0);
+    const std::string listed = std::to_string(kQZUISaveOnCloseDocumentMsg.Get()) + ":" + row.job;
+    EXPECT_EQ(std::count(changes.seen.begin(), changes.seen.end(), listed), row.listed ? 1 : 0);
   }
 }
 

@@ -388,3 +388,40 @@ TEST_F(WebLinksTest, AFrameBecomesAManagedFrameOnlyWithAGoodCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weblink whose working file changed: the state updater's command marks
+// the managed link modified, so the host shows it out of date; an unmanaged
+// link of the same file keeps its state, and a changed file the link has
+// not been updated from stays modified however often it is reported.
+TEST_F(WebLinksTest, AChangedWeblinkFileMarksOnlyManagedLinksModified) {
+  const std::string local = WorkFile("J7/a.jpg", "v1");
+  const UIDRef managed = Place("weblink://J7/a.jpg");
+  const UIDRef unmanaged = Place("weblink://J7/a.jpg");
+  documents_utils_->UpdateScriptTagValue(managed, PMString(QZLabelKeys::kJobID), "J7");
+  InterfacePtr<ILink> managedLink = InstantiateInterface<ILink>(managed);
+  InterfacePtr<ILink> unmanagedLink = InstantiateInterface<ILink>(unmanaged);
+  ASSERT_EQ(managedLink->GetStoredState(), ILink::kNormal);
+
+  IDTime later;
+  ASSERT_TRUE(AFile::GetAttribute(IDFile(PMString(local.c_str())), AFile::kModificationTime, &later));
+  later.SetRawTime(later.GetRawTime() + 600000000ULL);
+  ASSERT_TRUE(AFile::SetAttribute(IDFile(PMString(local.c_str())), AFile::kModificationTime, later));
+  InterfacePtr<ILinkResourceStateUpdater> updater(LinkResources::QueryStateUpdater(URI("weblink://J7/a.jpg")));
+  ASSERT_TRUE(updater);
+  EXPECT_EQ(updater->UpdateResourceStateAsync(managed), kSuccess);
+  EXPECT_EQ(updater->UpdateResourceStateAsync(unmanaged), kSuccess);
+  EXPECT_EQ(managedLink->GetStoredState(), ILink::kOutOfDate);
+  EXPECT_EQ(unmanagedLink->GetStoredState(), ILink::kNormal);
+  EXPECT_EQ(updater->UpdateResourceStateAsync(managed), kSuccess);
+  EXPECT_EQ(managedLink->GetStoredState(), ILink::kOutOfDate) << "still modified";
+
+  // Updated from the changed file, it is up to date again.
+  ASSERT_EQ(facade_->UpdateLinks(UIDList(managed), kTrue, 0), kSuccess);
+  EXPECT_EQ(managedLink->GetStoredState(), ILink::kNormal);
+  EXPECT_EQ(updater->UpdateResourceStateAsync(managed), kSuccess);
+  EXPECT_EQ(managedLink->GetStoredState(), ILink::kNormal);
+}
+
+}  // namespace

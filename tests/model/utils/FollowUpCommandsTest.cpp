@@ -76,14 +76,11 @@ TEST_F(FollowUpCommandsTest, TheLayoutClosingPreferenceRunsForTheLayoutNowOrFrom
   const UIDRef layout = documents->NewDoc("Layout.indd");
   IDataBase* db = layout.GetDataBase();
 
-  // Without the scripting side's command there is nothing to run.
-  EXPECT_EQ(utils_->ProcessStoryListCommand("S1", 0, db, layout.GetUID()), kFailure);
-
-  ComponentRegistry::RegisterBossTable(
-      "TestCloseLayoutPref",
-      {{kQZMHandleCloseLayoutPrefCmdBoss,
-        "kQZMHandleCloseLayoutPrefCmdBoss",
-        {{IID_ICOMMAND, kTestCloseLayoutPrefCmdImpl}, {IID_IQZMCLOSELAYOUTJOBIDDATA, kStringDataImpl}}}});
+  // The command's own work is tested with the documents; here, what it is
+  // given and when it runs.
+  ComponentRegistry::ScopedBossOverride command(
+      kQZMHandleCloseLayoutPrefCmdBoss,
+      {{IID_ICOMMAND, kTestCloseLayoutPrefCmdImpl}, {IID_IQZMCLOSELAYOUTJOBIDDATA, kStringDataImpl}});
   CloseLayoutRuns().clear();
   EXPECT_EQ(utils_->ProcessStoryListCommand("S1", 0, db, layout.GetUID()), kSuccess);
   ASSERT_EQ(CloseLayoutRuns().size(), 1u) << "processed at once";
@@ -96,7 +93,6 @@ TEST_F(FollowUpCommandsTest, TheLayoutClosingPreferenceRunsForTheLayoutNowOrFrom
   CmdUtils::ProcessScheduledCmds();
   ASSERT_EQ(CloseLayoutRuns().size(), 2u);
   EXPECT_EQ(CloseLayoutRuns()[1].jobID, "S2");
-  ComponentRegistry::UnregisterOwner("TestCloseLayoutPref");
   documents->CloseDoc(layout);
 }
 

@@ -3,11 +3,15 @@
 // workspaces of open documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "ComponentModel.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IHostSettings.h"
 #include "ModelTestSupport.h"
+#include "QZMObserverIDs.h"
 
 namespace {
 
@@ -41,6 +45,23 @@ TEST_F(HostSettingsTest, OnlyTheHighQualitySettingIsHighQualityDisplay) {
   const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
   ASSERT_GE(lines.size(), 3u);
   EXPECT_NE(lines.back().find("7QZUtils - IsHighQualityDisplay : True"), std::string::npos) << lines.back();
+}
+
+// The setting is changed inside the model's display-setting command: a
+// preview made around it runs between two such commands. Without the
+// command nothing changes.
+TEST_F(HostSettingsTest, TheDisplaySettingIsSetByTheModelsCommand) {
+  utils_->SetActiveDisplaySetID(IDisplaySetting::kHighQuality);
+  EXPECT_EQ(utils_->GetAppPreferenceValue(), IDisplaySetting::kHighQuality);
+  const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("28CQZMSetActiveDisplaysetIDCmd - Do") != std::string::npos;
+  }));
+  {
+    ComponentRegistry::ScopedBossOverride none(kQZMSetActiveDisplaysetIDCmdBoss, {});
+    utils_->SetActiveDisplaySetID(IDisplaySetting::kFast);
+  }
+  EXPECT_EQ(utils_->GetAppPreferenceValue(), IDisplaySetting::kHighQuality);
 }
 
 // Each workspace keeps its own flag: switching it on for one document leaves
