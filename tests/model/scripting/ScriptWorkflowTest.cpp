@@ -111,6 +111,10 @@ TEST_F(ScriptWorkflowTest, CheckOutTakesTheJobOnTheServer) {
   EXPECT_EQ(answer.code, kSuccess);
   EXPECT_EQ(answer.Flag(), "true");
   EXPECT_EQ(Stored("601").checkedOutByID, "1");
+  // The model knows it at once: the job object reads as the user's.
+  IScript* job = QZMScriptProvider::CreateJobObject(PMString("601"));
+  EXPECT_EQ(Property(ID("qzQi"), job).Flag(), "true");
+  job->Release();
   // Another's job is not taken: a false answer, not an error.
   PutJob("602", "Held");
   server_->Jobs().Update("602", [](qzserver::StoredJob& j) { j.checkedOutByID = "9", j.checkedOutByName = "Other"; });
