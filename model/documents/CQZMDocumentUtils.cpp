@@ -6,6 +6,7 @@
 // built yet answer their failure value through the "not built" helper.
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 #include "CJobFileManager.h"
@@ -20,6 +21,7 @@
 #include "IDocumentList.h"
 #include "ILink.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZMScriptFacade.h"
 #include "IQZUIFacade.h"
 #include "IQZUtils.h"
 #include "IScriptLabel.h"
@@ -40,7 +42,6 @@
 #include "QZPlacementDocs.h"
 #include "QZServices.h"
 #include "QZStoryLinks.h"
-#include "QZWordsFlowScripts.h"
 #include "QZWorkspaceData.h"
 
 namespace {
@@ -55,6 +56,11 @@ const char kSelf[] = "CQZMDocumentUtils";
 bool16 Bool(bool value) { return value ? kTrue : kFalse; }
 
 PMString BoolText(bool value) { return PMString(value ? "True" : "False"); }
+
+// A link as the script facade names it: its UID in decimal.
+PMString LinkIDText(const UIDRef& link) {
+  return PMString::Verbatim(std::to_string(link.GetUID().Get()));
+}
 
 UIDRef RootOf(IDataBase* db) { return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef; }
 
@@ -400,13 +406,15 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   }
   bool16 IsLinkModfied(const UIDRef& doc, const PMString& linkName) override {
     const UIDRef link = GetMatchingLink(doc, linkName, 0);
-    const bool modified = link.GetDataBase() && QZWordsFlowScripts::IsLinkEdited(link.GetUID());
+    InterfacePtr<IQZMScriptFacade> facade(QZServices::ScriptFacade());
+    const bool modified = link.GetDataBase() && facade && facade->IsLinkModfied(LinkIDText(link));
     Log("IsLinkModfied", PMString("bLinkModified :") + BoolText(modified));
     return Bool(modified);
   }
   bool16 IsLinkValid(const UIDRef& doc, const PMString& linkName) override {
     const UIDRef link = GetMatchingLink(doc, linkName, 0);
-    const bool valid = link.GetDataBase() && QZWordsFlowScripts::IsLinkStoryReadable(link.GetUID());
+    InterfacePtr<IQZMScriptFacade> facade(QZServices::ScriptFacade());
+    const bool valid = link.GetDataBase() && facade && facade->IsValidLink(LinkIDText(link));
     Log("IsLinkValid", PMString("bValidLink :") + BoolText(valid));
     return Bool(valid);
   }

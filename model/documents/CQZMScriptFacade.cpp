@@ -1,6 +1,8 @@
 // The script facade's calls to the Word-document plug-in: the layout's link
 // of the job's file, the plug-in's script on it, and for a replacement the
 // new Word document checked and the frame's link labelled.
+#include <string>
+
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
@@ -59,7 +61,27 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
 
   int16 IsWordsFlowEnabled() override { return QZWordsFlowScripts::IsInstalled() ? 1 : 0; }
 
+  bool16 IsLinkModfied(const PMString& linkID) override {
+    ModelLogInfo(kClassName, "IsLinkModfied", PMString());
+    UID link;
+    return ParseLinkID(linkID, link) && QZWordsFlowScripts::IsLinkEdited(link) ? kTrue : kFalse;
+  }
+
+  bool16 IsValidLink(const PMString& linkID) override {
+    ModelLogInfo(kClassName, "IsValidLink", PMString());
+    UID link;
+    return ParseLinkID(linkID, link) && QZWordsFlowScripts::IsLinkStoryReadable(link) ? kTrue : kFalse;
+  }
+
  private:
+  // A link's UID written in decimal; anything else names no link.
+  static bool ParseLinkID(const PMString& linkID, UID& link) {
+    const std::string text = linkID.GetUTF8String();
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    link = UID(static_cast<int32>(std::stol(text)));
+    return true;
+  }
+
   // The script's answer is empty when the plug-in's call went through; any
   // text is the error it raised.
   static bool Succeeded(const char* method, const QZWordsFlowScripts::Answer& answer) {

@@ -281,9 +281,9 @@ bool16 CreateLinkForFrame(Support& support, const PMString& jobID, IDataBase* db
   return support.Place(jobIDs, frames, kTrue) == kSuccess ? kTrue : kFalse;
 }
 
-ErrorCode PlaceJobWithScript(Support& support, IDataBase* db, UID page, const PMString& jobID,
-                             const PMString& placePoint, const PMString& layerName, int16 showOptions,
-                             int16 autoflow, const PMString& properties) {
+ErrorCode PlaceJobWithScript(Support& support, K2Vector<IScript*>& placed, IDataBase* db, UID page,
+                             const PMString& jobID, const PMString& placePoint, const PMString& layerName,
+                             int16 showOptions, int16 autoflow, const PMString& properties) {
   if (support.IsJobDeleted(jobID)) {
     support.SetErrorCode(kJobDeletedCode);
     return kFailure;
@@ -304,8 +304,7 @@ ErrorCode PlaceJobWithScript(Support& support, IDataBase* db, UID page, const PM
   const PMString path = hasAssets ? support.GetLocalFile(jobID) : support.GetPromiseFile(jobID);
   const PMString script = BuildPlaceOnPageScript(QZLayoutDocuments::GetDocumentPageIndex(db, page), path, placePoint,
                                                  layerName, showOptions, autoflow, properties);
-  // The host hands back no placed objects here, only whether it ran.
-  return HostScripts::RunJavaScript(script).error;
+  return support.RunPlacementScript(script, placed);
 }
 
 }  // namespace QZPlacing

@@ -7,6 +7,8 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+class IScript;
+
 namespace QZPlacing {
 
 // The codes recorded for script callers when a placement is refused.
@@ -41,6 +43,10 @@ class Support {
   virtual ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, bool16 intoFrames) = 0;
   // Records the code where script callers read it.
   virtual void SetErrorCode(int32 code) = 0;
+  // Runs the placement script on the host's engine: 0 with the page items
+  // it returned added to `placed` (new references the caller releases), or
+  // the script's error code.
+  virtual ErrorCode RunPlacementScript(const PMString& script, K2Vector<IScript*>& placed) = 0;
 };
 
 // The frame a job placed on the item goes into: the first frame showing a
@@ -57,13 +63,15 @@ bool16 PlaceJob(Support& support, const PMString& jobID, IDataBase* db, UID item
 bool16 CreateLinkForFrame(Support& support, const PMString& jobID, IDataBase* db, UID frame);
 
 // Places the job onto the page by a placement script; 0 when the host ran
-// it, 1 with a recorded code when the job or the layer refuses, 1 when the
-// properties are no single record, else the script runner's error.
+// it, with the page items it placed added to `placed` (new references the
+// caller releases); 1 with a recorded code when the job or the layer
+// refuses, 1 when the properties are no single record, else the script
+// runner's error.
 // `properties` is script code, "(key=>value, ...)": only script callers,
 // who may run any script anyway, hand it over.
-ErrorCode PlaceJobWithScript(Support& support, IDataBase* db, UID page, const PMString& jobID,
-                             const PMString& placePoint, const PMString& layerName, int16 showOptions,
-                             int16 autoflow, const PMString& properties);
+ErrorCode PlaceJobWithScript(Support& support, K2Vector<IScript*>& placed, IDataBase* db, UID page,
+                             const PMString& jobID, const PMString& placePoint, const PMString& layerName,
+                             int16 showOptions, int16 autoflow, const PMString& properties);
 
 // Whether the front document has a layer of that name, asked by a script.
 bool16 IsLayerExists(const PMString& layerName);

@@ -7,6 +7,7 @@
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "ModelLog.h"
+#include "QZMScriptFacade.h"
 #include "QZPlacing.h"
 #include "QZServices.h"
 #include "QZUtils.h"
@@ -35,6 +36,9 @@ class UtilsPlacementSupport : public QZPlacing::Support {
     return model ? model->Place(jobIDs, frames, 0, intoFrames, kFalse) : ErrorCode(kFailure);
   }
   void SetErrorCode(int32 code) override { fUtils.SetErrorCode(code); }
+  ErrorCode RunPlacementScript(const PMString& script, K2Vector<IScript*>& placed) override {
+    return QZMScriptFacade::RunPlaceJobOnPageScript(script, placed);
+  }
 
  private:
   IQZUtils& fUtils;
@@ -55,11 +59,9 @@ bool16 QZUtils::PlaceJob(const PMString& jobID, IDataBase* db, UID item) {
 ErrorCode QZUtils::PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBase* db, UID page,
                                       const PMString& jobID, const PMString& placePoint, const PMString& layerName,
                                       int16 showOptions, int16 autoflow, const PMString& properties) {
-  // The host's runner hands back no placed objects.
-  (void)scriptResult;
   ModelLogInfo(ClassName(), "PlaceJobWithScript", PMString());
   UtilsPlacementSupport support(*this);
-  return QZPlacing::PlaceJobWithScript(support, db, page, jobID, placePoint, layerName, showOptions, autoflow,
+  return QZPlacing::PlaceJobWithScript(support, scriptResult, db, page, jobID, placePoint, layerName, showOptions, autoflow,
                                        properties);
 }
 

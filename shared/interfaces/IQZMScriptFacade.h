@@ -26,4 +26,10 @@ class IQZMScriptFacade : public IPMUnknown {
   virtual int16 ReplaceWordsFlowJob(const PMString& linkName, IDataBase* db, UID document, const PMString& jobID) = 0;
   // Whether the plug-in is there.
   virtual int16 IsWordsFlowEnabled() = 0;
+  // Whether the active document's link of that ID (its UID as decimal text)
+  // holds edits the host reports; false when no link has the ID.
+  virtual bool16 IsLinkModfied(const PMString& linkID) = 0;
+  // Whether the active document's link of that ID exists and its parent can
+  // be asked for its text frames.
+  virtual bool16 IsValidLink(const PMString& linkID) = 0;
 };

@@ -662,7 +662,9 @@ class IQZUtils : public IPMUnknown {
 
   // --- placing jobs and placed links ---
   virtual bool16 PlaceJob(const PMString& jobID, IDataBase* db, UID item) = 0;
-  // For script callers: 0 on success; otherwise 1 with a code recorded for
+  // For script callers: 0 on success, with the page items the placement
+  // script returned added to `scriptResult` (new references the caller
+  // releases); otherwise 1 with a code recorded for
   // the caller (9996 deleted job, 9995 no such layer, 9994 the job takes no
   // files), 1 without a code for a point or properties that are no single
   // literal, or the host script runner's error. `properties` is script code

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HostLayout.h"
+#include "HostScriptProvider.h"
 #include "HostScripts.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
@@ -44,6 +45,11 @@ class FakeSupport : public QZPlacing::Support {
     return placeResult;
   }
   void SetErrorCode(int32 code) override { events.push_back("code " + std::to_string(code)); }
+  ErrorCode RunPlacementScript(const PMString& script, K2Vector<IScript*>& placed) override {
+    const HostScripts::Result result = HostScripts::RunJavaScript(script);
+    if (result.error == kSuccess) result.data.GetObjectList(placed);
+    return result.error;
+  }
 
   PMString localFile{"/jobs/J1/a b.jpg"};
   PMString promiseFile{"/jobs/J1/promise.pdf"};
@@ -104,8 +110,11 @@ class PlacingTest : public qztest::SessionTest {
   }
 
   ErrorCode PlaceOnPage(const char* point, const char* layer, const char* properties) {
-    return QZPlacing::PlaceJobWithScript(support_, doc_.GetDataBase(), secondPage_, "J1", point, layer, 1, 0,
-                                         properties);
+    K2Vector<IScript*> placed;
+    const ErrorCode code = QZPlacing::PlaceJobWithScript(support_, placed, doc_.GetDataBase(), secondPage_, "J1", point,
+                                                         layer, 1, 0, properties);
+    for (IScript* o : placed) o->Release();
+    return code;
   }
   std::vector<std::string> Scripts() const { return HostScripts::RecordedScripts(); }
 

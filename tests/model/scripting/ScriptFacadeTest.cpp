@@ -51,6 +51,16 @@ TEST_F(ScriptFacadeTest, LinkScriptsAnswerFromTheActiveDocumentsLinks) {
   EXPECT_FALSE(docs->IsLinkModfied(doc, PMString::Verbatim("p.jpg")));
   EXPECT_FALSE(docs->IsLinkModfied(doc, PMString::Verbatim("none.jpg")));
   EXPECT_FALSE(docs->IsLinkValid(doc, PMString::Verbatim("none.jpg")));
+  EXPECT_TRUE(docs->IsLinkValid(doc, PMString::Verbatim("p.jpg")));
+  // The facade names a link by its UID in decimal; anything else, or a UID
+  // that is no link, answers false.
+  const PMString linkID = PMString::Verbatim(std::to_string(links->GetNthLinkUID(0).Get()));
+  EXPECT_TRUE(facade->IsValidLink(linkID));
+  EXPECT_FALSE(facade->IsLinkModfied(linkID));
+  for (const char* id : {"99999", "", "1x", "-1", "12345678901234567890"}) {
+    EXPECT_FALSE(facade->IsValidLink(PMString::Verbatim(id))) << id;
+    EXPECT_FALSE(facade->IsLinkModfied(PMString::Verbatim(id))) << id;
+  }
   EXPECT_FALSE(facade->IsWordsFlowEnabled());
   // No Word-document plug-in and no such link: the update is not reported done.
   EXPECT_NE(facade->UpdateWordsFlowJob(PMString::Verbatim("p.jpg"), doc.GetDataBase(), doc.GetUID()), 1);

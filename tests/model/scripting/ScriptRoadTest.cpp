@@ -11,6 +11,7 @@
 #include "HostScripts.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
+#include "IPageItem.h"
 #include "IPageList.h"
 #include "IQuzaraFilterData.h"
 #include "UtilsBoss.h"
@@ -18,32 +19,19 @@
 #include "ModelTestSupport.h"
 #include "QZMScriptIDs.h"
 #include "QZMScriptManager.h"
+#include "ScriptTestSupport.h"
 
 namespace {
 
 using namespace qzscript;
 
-struct ScriptRun {
-  HostScripts::Result result;
-  std::vector<std::string> printed;
-  std::string Out() const {
-    std::string all;
-    for (const auto& l : printed) all += l + "\n";
-    return all;
-  }
-};
+using qztest::ScriptRun;
 
 class ScriptRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override { LogInToNewServer(); }
 
-  ScriptRun RunScript(const std::string& source) {
-    const auto path = documents_ / "script.js";
-    qztest::WriteFile(path, source);
-    ScriptRun run;
-    run.result = HostScripts::RunScriptFile(path.string(), [&](const std::string& line) { run.printed.push_back(line); });
-    return run;
-  }
+  ScriptRun RunScript(const std::string& source) { return qztest::RunScriptIn(documents_.path(), source); }
 
   std::vector<std::string> ModelLog() {
     return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
@@ -251,7 +239,7 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   const std::string out = run.Out();
   EXPECT_NE(out.find("logged in: true\n"), std::string::npos) << out;
   EXPECT_NE(out.find("job: Road job\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("checked out: "), std::string::npos) << out;
+  EXPECT_NE(out.find("checked out: true\nholder: true\ncheck-in started: true\n"), std::string::npos) << out;
   EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
 }
@@ -286,10 +274,33 @@ TEST_F(ScriptPlacementTest, PlaceJobOnPagePlacesInThePagesOwnDocument) {
   const ScriptRun run = RunScript(
       "var page = app.documents.item('First.indd').pages.item(0);\n"
       "var placed = page.PlaceJobOnPage('501', '(10,20)');\n"
-      "print(placed.length + ' ' + app.activeDocument.name);\n");
+      "print(placed.length + ' ' + placed[0].parent.parent.name + ' ' + app.activeDocument.name);\n");
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "1 First.indd Second.indd\n") << "the placed item comes back to the script";
   EXPECT_EQ(ItemsOn(first_), 1);
   EXPECT_EQ(ItemsOn(second_), 0) << "the front document is left alone";
+}
+
+TEST_F(ScriptPlacementTest, TheGeneratedScriptPlacesTheJobsFileOnTheDocumentsOwnLayer) {
+  // The first document has a layer "Art": an item lies on it.
+  ASSERT_EQ(RunScript("app.documents.item('First.indd').pages.item(0).place(new File('/tmp/art.jpg'));").result.error,
+            kSuccess);
+  const UIDRef page(first_.GetDataBase(), InstantiateInterface<IPageList>(first_)->GetNthPageUID(0));
+  const UIDList onPage = HostLayout::GetFramesOnPage(page);
+  ASSERT_EQ(onPage.Length(), 1);
+  InstantiateInterface<IPageItem>(onPage.GetRef(0))->SetLayerName(PMString("Art"));
+  const ScriptRun run = RunScript(
+      "var doc = app.documents.item('First.indd');\n"
+      "var item = doc.pages.item(0).PlaceJobOnPage('501', '(10,20)', doc.layers.item('Art'))[0];\n"
+      "print(item.itemLayer.name + ' ' + item.geometricBounds.slice(0, 2).join(','));\n"
+      "print(item.links[0].filePath.replace(/^.*\\//, ''));\n"
+      // The front document has no such layer: only the page's own counts.
+      "try { app.activeDocument.pages.item(0).PlaceJobOnPage('501', '', app.activeDocument.layers.item('Art')); }\n"
+      "catch (e) { print(e.number); }\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "Art 20,10\nphoto.jpg\n" + std::to_string(kServerCode9995Error) + "\n");
+  EXPECT_EQ(ItemsOn(first_), 2);
+  EXPECT_EQ(ItemsOn(second_), 0);
 }
 
 TEST_F(ScriptPlacementTest, LayerArgumentsAreCheckedAndNeverRunAsCode) {
