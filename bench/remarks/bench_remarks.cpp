@@ -36,6 +36,7 @@
 #include "IScriptLabel.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZLabelKeys.h"
 #include "UtilsBoss.h"
 
 #include "BenchSupport.h"
@@ -115,7 +116,7 @@ int BenchRemarksXML(int runs, int remarkCount, int pageCount, double* ratio) {
     return 1;
   }
   const UIDRef doc = documents->NewDoc("Bench-Layout.indd");
-  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("com.corvash.quzara.jobid", kJobID);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag(QZLabelKeys::kJobID, kJobID);
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
   while (pages->GetPageCount() < pageCount) pages->InsertPage(pages->GetPageCount(), 612, 792);
   std::vector<int> pageOf(remarkCount);
