@@ -11,6 +11,7 @@
 #include "QZMDocumentCmdIDs.h"
 #include "QZMID.h"
 #include "IQZMLayoutJobProcessor.h"
+#include "IQZMDocumentMigrationUtil.h"
 #include "IQZMFolderMigrationUtil.h"
 #include "IQZPageRemarksData.h"
 #include "IQZRemarksUtil.h"
@@ -25,7 +26,7 @@ const bool gRegistered = [] {
   ComponentRegistry::RegisterBossTable(
       "QuzaraModel",
       {
-          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}, {IID_IQZREMARKSUTIL, kQZMRemarksUtilImpl}, {IID_IQZMFOLDERMIGRATIONUTIL, kQZMFolderMigrationUtilImpl}, {IID_IQZMSCRIPTFACADE, kQZMScriptFacadeImpl}}},
+          {kUtilsBoss, "kUtilsBoss", {{IID_IQZUTILS, kQZMUtilsImpl}, {IID_IQZZIPUTILS, kQZMZipUtilsImpl}, {IID_IQZSERVERFACADE, kQZMServerFacadeImpl}, {IID_IQZMDOCUMENTUTILS, kQZMDocumentUtilsImpl}, {IID_IQZMLAYOUTJOBPROCESSOR, kQZMLayoutJobProcessorImpl}, {IID_IQZREMARKSUTIL, kQZMRemarksUtilImpl}, {IID_IQZMFOLDERMIGRATIONUTIL, kQZMFolderMigrationUtilImpl}, {IID_IQZMDOCUMENTMIGRATIONUTIL, kQZMDocumentMigrationUtilImpl}, {IID_IQZMSCRIPTFACADE, kQZMScriptFacadeImpl}}},
           // Each page's remarks, kept in memory while the page is.
           {kPageBoss, "kPageBoss", {{IID_IQZPAGEREMARKSDATA, kQZMPageRemarksDataImpl}}},
           // Each document's flag that its check for updated placed jobs is skipped.

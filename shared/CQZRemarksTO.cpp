@@ -69,6 +69,11 @@ void CQZRemarksTO::ProcessRemarkTOElement(IIDXMLDOMNode* child) {
   else if (name == u"userName") SetUserName(qz::ElementText(child));
   else if (name == u"replyTo") SetReplyToID(qz::ElementText(child));
   else if (name == u"created") SetCreated(qz::ElementText(child));
+  // The client's own identity of a remark and its deletion come back as
+  // they were sent: a remark the server stored under its own ID is still
+  // known as the one the client made, and a deleted one stays deleted.
+  else if (name == u"clientGeneratedUUID") SetClientGeneratedUUID(qz::ElementText(child));
+  else if (name == u"deleted") SetDeletedFlag(qz::ElementText(child) == PMString("true") ? kTrue : kFalse);
 }
 
 PMString CQZRemarksTO::GenerateXML() const {
@@ -88,7 +93,8 @@ PMString CQZRemarksTO::GenerateXML() const {
                   {"threadID", fThreadID},
                   {"uniqueIdentifier", fUniqueIdentifier},
                   {"name", fName},
-                  {"replyTo", fReplyToID}};
+                  {"replyTo", fReplyToID},
+                  {"clientGeneratedUUID", fClientGeneratedUUID}};
   for (const auto& node : optional)
     if (!node.value.IsEmpty()) xml.Append(CQZMXmlUtils::CreateNode(node.tag, node.value));
   if (fDeleted) xml.Append(CQZMXmlUtils::CreateNode("deleted", PMString("true")));

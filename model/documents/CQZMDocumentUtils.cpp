@@ -50,7 +50,7 @@ const PMString kLinkToIDKey(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuri
 const PMString kReadOnlyKey(QZLabelKeys::kReadOnly, PMString::kDontTranslateDuringCall);
 const PMString kReadOnlyPrevVersionKey(QZLabelKeys::kReadOnlyPrevVersion, PMString::kDontTranslateDuringCall);
 // The label format this release writes; older documents are migrated.
-const PMString kLabelFormatVersion("5");
+const PMString kLabelFormatVersion(QZLabelKeys::kCurrentVersion);
 const char kSelf[] = "CQZMDocumentUtils";
 
 bool16 Bool(bool value) { return value ? kTrue : kFalse; }

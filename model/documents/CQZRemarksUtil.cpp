@@ -15,9 +15,15 @@
 #include "QZMID.h"
 #include "QZServices.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 const char kClassName[] = "CQZRemarksUtil";
+// Characters a remark's XML element takes, about: its dozen nodes and a
+// sentence of text.
+constexpr size_t kRemarkXMLEstimate = 400;
 
 // The pages of a document in spread order.
 K2Vector<UID> PagesInSpreadOrder(IDataBase* db, UID document) {
@@ -99,18 +105,22 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     const UIDRef doc = docs ? docs->GetJobDocRef(jobID, kTrue) : kInvalidUIDRef;
     bool changed = false;
-    PMString xml("<updatedRemarksList>");
-    for (const CQZRemarksTO& remark : CollectRemarks(doc.GetDataBase(), doc.GetUID())) {
+    const K2Vector<CQZRemarksTO> remarks = CollectRemarks(doc.GetDataBase(), doc.GetUID());
+    // One buffer sized for the whole list up front: a list of thousands of
+    // remarks grown piece by piece spends its time copying itself.
+    std::u16string xml = u"<updatedRemarksList>";
+    xml.reserve(remarks.size() * kRemarkXMLEstimate);
+    for (const CQZRemarksTO& remark : remarks) {
       const bool unsaved = remark.GetUniqueIdentifier().IsEmpty();
       if (!remark.IsDeleted() && !unsaved) continue;
       changed = true;
       // Made and removed here: the server never knew it.
       if (remark.IsDeleted() && unsaved) continue;
-      xml.Append(remark.GenerateXML());
+      xml += remark.GenerateXML().GetUTF16();
     }
     if (!changed) return PMString();
-    xml.Append("</updatedRemarksList>");
-    return xml;
+    xml += u"</updatedRemarksList>";
+    return PMString(std::move(xml));
   }
 
   K2Vector<CQZRemarksTO> GetReplies(IDataBase* db, UID page, const PMString& remarkID) override {
@@ -156,9 +166,10 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
       InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page));
       if (!data) continue;
       const int32 index = utils->GetDocumentPageIndex(db, page);
-      for (CQZRemarksTO remark : data->GetRemarks(kFalse)) {
+      K2Vector<CQZRemarksTO> onPage = data->GetRemarks(kFalse);
+      for (CQZRemarksTO& remark : onPage) {
         remark.SetPageNumber(index);
-        all.push_back(remark);
+        all.push_back(std::move(remark));
       }
     }
     return all;

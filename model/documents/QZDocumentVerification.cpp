@@ -19,6 +19,7 @@
 #include "IDocument.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
+#include "IQZMDocumentMigrationUtil.h"
 #include "IQZMLayoutJobProcessor.h"
 #include "IQZUIFacade.h"
 #include "IQuzaraFilterData.h"
@@ -39,10 +40,8 @@ namespace {
 bool16 gVerifying = kFalse;
 
 // Interfaces the verification uses when they are there: the document's
-// observer, and the utilities' label migration and
-// remarks.
+// observer, and the utilities' remarks.
 constexpr PMIID IID_IQZMDOCOBSERVER{0x1A4F10};
-constexpr PMIID IID_IQZMDOCUMENTMIGRATIONUTIL{0x1A4F44};
 
 PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
 
@@ -357,8 +356,11 @@ class Verifier {
   }
 
   void MigrateDocument() {
-    InterfacePtr<IPMUnknown> migration(UtilsBoss::QueryUtils(IID_IQZMDOCUMENTMIGRATIONUTIL));
-    if (!migration) qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "MigrateDocument");
+    // The migration relinks and relabels links itself: taken as the user's
+    // relinks, they would be labelled again as new placements.
+    const VerifyingScope verifying;
+    if (InterfacePtr<IQZMDocumentMigrationUtil> migration = UtilsBoss::Query<IQZMDocumentMigrationUtil>())
+      migration->MigrateDocument(fDoc.GetDataBase(), fDoc.GetUID(), fFile);
   }
 
   void RebuildRemarks() {

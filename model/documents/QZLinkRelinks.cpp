@@ -74,11 +74,19 @@ std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) {
 }
 
 K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) {
+  K2Vector<CQZJobTO> jobs;
+  FetchLinkedJobs(jobID, &jobs);
+  return jobs;
+}
+
+bool FetchLinkedJobs(const PMString& jobID, K2Vector<CQZJobTO>* jobs) {
+  jobs->clear();
   InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  if (!model) return K2Vector<CQZJobTO>();
+  if (!model) return false;
   const PMString reply = model->GetLinkedJobs(jobID);
-  if (!CQZMXmlUtils::IsSuccess(reply)) return K2Vector<CQZJobTO>();
-  return model->BuildJobTOArray(reply);
+  if (!CQZMXmlUtils::IsSuccess(reply)) return false;
+  *jobs = model->BuildJobTOArray(reply);
+  return true;
 }
 
 namespace {

@@ -16,6 +16,9 @@ PMString GetAssetIdFromPath(const PMString& path);
 PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link);
 std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc);
 K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID);
+// The same, telling an answer with no jobs (true) from a request that failed
+// or a reply that is no success (false, `jobs` empty).
+bool FetchLinkedJobs(const PMString& jobID, K2Vector<CQZJobTO>* jobs);
 // Points the link at `newPath` (a path or weblink address): 0 only after a
 // real relink (the document's undo stack is then cleared), -1 when the link
 // already points there, 1 when the new file is missing or the address is no

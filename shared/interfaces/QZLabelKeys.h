@@ -23,6 +23,9 @@ inline constexpr char kReadOnly[] = "com.corvash.quzara.readOnly";
 inline constexpr char kReadOnlyPrevVersion[] = "com.corvash.quzara.readOnlyPrevVersion";
 // The label format version a document's labels were written in, on a document.
 inline constexpr char kVersion[] = "com.corvash.quzara.version";
+// The label format documents are written in now; a document whose version
+// label is empty or names an older format has its labels migrated on open.
+inline constexpr char kCurrentVersion[] = "5";
 // The job's name, on a document.
 inline constexpr char kJobName[] = "com.corvash.quzara.jobname";
 // The link's path before it was converted, on a link.

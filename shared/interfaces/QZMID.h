@@ -56,6 +56,8 @@ constexpr ImplementationID kQZMRemarksUtilImpl{0x1A4F61};
 constexpr ImplementationID kQZMPageRemarksDataImpl{0x1A4F62};
 // The post-login migration of old job folders, on the utilities boss.
 constexpr ImplementationID kQZMFolderMigrationUtilImpl{0x1A4F51};
+// The migration of old labels in documents opened, on the utilities boss.
+constexpr ImplementationID kQZMDocumentMigrationUtilImpl{0x1A4F50};
 constexpr ImplementationID kQZMCheckoutJobsDataImpl{0x1A4F23};
 constexpr ImplementationID kQZMConfigurationDataImpl{0x1A4F24};
 constexpr ImplementationID kQZMCheckinJobsDataImpl{0x1A4F83};  // no fixed number elsewhere

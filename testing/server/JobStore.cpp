@@ -117,7 +117,10 @@ bool JobStore::IsStoreFileID(const std::string& fileID) { return fileID.compare(
 
 std::string JobStore::JobXml(const StoredJob& job) {
   std::string xml = "<modelObjectTO class=\"JobTO\"><name>" + XmlEscape(job.name) + "</name><uniqueIdentifier>" +
-                    XmlEscape(job.id) + "</uniqueIdentifier><details>";
+                    XmlEscape(job.id) + "</uniqueIdentifier>" +
+                    (job.sourceID.empty() ? std::string()
+                                          : "<sourceIdentifier>" + XmlEscape(job.sourceID) + "</sourceIdentifier>") +
+                    "<details>";
   const StoredRevision* current = job.Current();
   xml += "<revisionNumber>" + std::to_string(current ? current->number : 0) + "</revisionNumber>";
   if (current) {
@@ -134,13 +137,18 @@ std::string JobStore::JobXml(const StoredJob& job) {
   xml += Reference("dnaRefTO", job.profileName, job.profileID);
   xml += Reference("workflowStatusRef", job.statusName, job.statusID);
   if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";
+  if (job.relinkChildren) xml += "<relinkChildren>true</relinkChildren>";
   if (!job.links.empty()) {
     xml += "<linkListTO><name>Links</name><uniqueIdentifier>LL-" + XmlEscape(job.id) + "</uniqueIdentifier><linkTOs>";
     for (const StoredLink& link : job.links) {
       xml += "<LinkTO><name>" + XmlEscape(link.linkToID) + "</name><uniqueIdentifier>" +
              XmlEscape(link.serverLinkID) + "</uniqueIdentifier><linkKind>4</linkKind>" +
              Reference("jobRefTO", link.jobName, link.jobID) + Reference("targetFile", "", link.targetFileID) +
-             "<clientData>" + XmlEscape(link.clientData) + "</clientData></LinkTO>";
+             "<clientData>" + XmlEscape(link.clientData) + "</clientData>" +
+             (job.linkSourceIDs.count(link.linkToID)
+                  ? "<sourceIdentifier>" + XmlEscape(job.linkSourceIDs.at(link.linkToID)) + "</sourceIdentifier>"
+                  : std::string()) +
+             "</LinkTO>";
     }
     xml += "</linkTOs></linkListTO>";
   }

@@ -9,6 +9,7 @@
 // across calls: they get copies, or change a job inside Update.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -71,6 +72,13 @@ struct StoredJob {
   // The previews its record lists, in order.
   std::vector<StoredPreview> previews;
   int64_t lastModifiedMs = 1767225600000LL;
+  // The job's identifier under the old identifier scheme ("" for none).
+  std::string sourceID;
+  // The link-to ID each placement (by its current link-to ID) had under the
+  // old identifier scheme; placements not named had none.
+  std::map<std::string, std::string> linkSourceIDs;
+  // Whether the layout's placed jobs are relinked as its children.
+  bool relinkChildren = false;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };

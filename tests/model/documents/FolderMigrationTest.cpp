@@ -133,6 +133,38 @@ TEST_F(FolderMigrationTest, HostileOrUnaskedPairsAreRefusedAndFailedMovesKeepThe
   EXPECT_NE(log.find("Failed to rename directory!"), std::string::npos);
 }
 
+// No direct call: the user's login migrates what the old layout left.
+TEST_F(FolderMigrationTest, ALoginMovesTheOldJobFoldersIntoTheTenantsWorkFolder) {
+  Touch(OldRoot() / OldID('a') / "layout.indd");
+  Touch(OldRoot() / OldID('b') / "deep" / "story.icml");
+  fs::create_directories(OldRoot() / OldID('c'));
+  Touch(documents_.path() / "Quzara" / "preview" / "p.jpg");
+  auto asked = std::make_shared<std::vector<std::string>>();
+  LogInToNewServer([asked](qzserver::StandInServer& server) {
+    server.AddGet(qzserver::kConvertIdentPath, [asked](const qzserver::Request& request, qzserver::Response& response) {
+      asked->push_back(request.query);
+      qzserver::Envelope envelope;
+      for (char c : {'a', 'b'})
+        envelope.resultList += "<item><originalIdentifier>" + OldID(c) + "</originalIdentifier><currentIdentifier>N" +
+                               std::string(1, c) + "</currentIdentifier></item>";
+      response.SetEnvelope(envelope);
+    });
+  });
+  ASSERT_TRUE(fs::exists(OldRoot() / OldID('a'))) << "the session's own sign-in runs no post-login steps";
+  // The user's login, as a script or the model without its UI runs it:
+  // signed in, then the post-login steps.
+  ASSERT_TRUE(utils_->LoginScriptCall("demo", "demo", ""));
+
+  const fs::path target = Target();
+  EXPECT_TRUE(fs::exists(target / "Na" / "layout.indd"));
+  EXPECT_TRUE(fs::exists(target / "Nb" / "deep" / "story.icml"));
+  EXPECT_FALSE(fs::exists(OldRoot() / OldID('a')));
+  EXPECT_FALSE(fs::exists(OldRoot() / OldID('c'))) << "an empty old job folder goes";
+  EXPECT_FALSE(fs::exists(documents_.path() / "Quzara" / "preview"));
+  EXPECT_TRUE(fs::exists(OldRoot()));
+  ASSERT_EQ(asked->size(), 1u) << "one request for both identifiers";
+}
+
 TEST_F(FolderMigrationTest, ManyFoldersAreAskedInBatchesOfEncodedIdentifiers) {
   LogInToNewServer();
   std::vector<std::string> ids;

@@ -121,7 +121,7 @@ TEST_F(PageRemarksTest, LocalChangesStayOnThePageAndGoOutAsTheUpdatedListLeaving
   reply.SetDeletedFlag(kTrue);
   const std::string expected = "<updatedRemarksList>" + deleted.GenerateXML().GetUTF8String() +
                                reply.GenerateXML().GetUTF8String() +
-                               Remark("", "", "new", 1).GenerateXML().GetUTF8String() + "</updatedRemarksList>";
+                               Remark("", "u-new", "new", 1).GenerateXML().GetUTF8String() + "</updatedRemarksList>";
   EXPECT_EQ(remarks_->GetRemarksXML("L1").GetUTF8String(), expected);
   EXPECT_EQ(utils_->GetRemarksXML("L1").GetUTF8String(), qztest::TestUI().remarksXML.GetUTF8String())
       << "with the UI loaded the utility service asks the UI";
@@ -186,19 +186,58 @@ TEST_F(PageRemarksTest, APositionSquareThatAbutsAMarkerIsAtThatRemark) {
   EXPECT_EQ(data->GetRemarks(kTrue).size(), 1u) << "without a position only the stored top-level remarks";
 }
 
-TEST_F(PageRemarksTest, PagesAreClampedAndTheDateTextDropsTheCentury) {
-  const UIDRef doc = Open("Layout.indd", "L1", 3);
-  InterfacePtr<IPageList> list = InstantiateInterface<IPageList>(doc);
-  EXPECT_EQ(remarks_->GetRemarkItemForPage(doc.GetDataBase(), doc.GetUID(), -3).GetUID(), list->GetNthPageUID(0));
-  EXPECT_EQ(remarks_->GetRemarkItemForPage(doc.GetDataBase(), doc.GetUID(), 7).GetUID(), list->GetNthPageUID(2));
-  EXPECT_EQ(remarks_->GetRemarkItemForPage(nullptr, kInvalidUID, 0), kInvalidUIDRef);
+TEST_F(PageRemarksTest, TheUpdatedRemarksXmlOfLocalChangesIsByteExact) {
+  const UIDRef doc = Open("Layout.indd", "L1", 2);
+  Page(doc, 0)->SetRemarks({Remark("S1", "", "saved"), Remark("S2", "", "untouched")});
+  Page(doc, 0)->DeleteRemark(Remark("S1", "", "saved"));
+  Page(doc, 1)->AddRemark(Remark("", "u-new", "new & <odd>", 1, 12.5, 40));
+  Page(doc, 1)->AddRemark(Remark("", "u-gone", "never sent", 1));
+  Page(doc, 1)->DeleteRemark(Remark("", "u-gone", "never sent", 1));
 
+  EXPECT_EQ(remarks_->GetRemarksXML("L1").GetUTF8String(),
+            "<updatedRemarksList>"
+            "<remarks><modified>1720000000000</modified><created>1720000000000</created><status>0</status>"
+            "<text>saved</text><userID></userID><xCoordinate>100.0</xCoordinate><yCoordinate>100.0</yCoordinate>"
+            "<pageNumber>0</pageNumber><uniqueIdentifier>S1</uniqueIdentifier><deleted>true</deleted></remarks>"
+            "<remarks><modified>1720000000000</modified><created>1720000000000</created><status>0</status>"
+            "<text>new &amp; &lt;odd&gt;</text><userID></userID><xCoordinate>12.5</xCoordinate>"
+            "<yCoordinate>40.0</yCoordinate><pageNumber>1</pageNumber>"
+            "<clientGeneratedUUID>u-new</clientGeneratedUUID></remarks>"
+            "</updatedRemarksList>");
+}
+
+TEST_F(PageRemarksTest, ARemarkSentWithACheckInIsNotKeptTwiceByTheNextRefresh) {
+  const UIDRef doc = Open("Layout.indd", "L1", 1);
+  Page(doc, 0)->AddRemark(Remark("", "u-sent", "sent", 0));
+  Page(doc, 0)->AddRemark(Remark("", "u-later", "made after", 0));
+  CQZRemarkListTO checkedIn;
+  checkedIn.AddRemarks(Remark("", "u-sent", "sent", 0));
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(utils_->SaveRemarks("L1", checkedIn)));
+
+  remarks_->RefreshRemarks(doc.GetDataBase(), doc.GetUID());
+
+  const K2Vector<CQZRemarksTO> all = remarks_->GetRemarks(doc.GetDataBase(), doc.GetUID(), kFalse);
+  EXPECT_EQ(Texts(all), (std::vector<std::string>{"made after@0", "sent@0"}));
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_FALSE(all[1].GetUniqueIdentifier().IsEmpty()) << "the server's copy, under the server's ID";
+  EXPECT_EQ(all[1].GetClientGeneratedUUID().GetUTF8String(), "u-sent");
+}
+
+TEST_F(PageRemarksTest, TheDateTextOf3July2024Reads7Slash3Slash24AtTheTime) {
   const int64 july3 = qztest::UtcMillis(2024, 7, 3, 14, 5, 9);
   EXPECT_EQ(remarks_->GetDateAsString(PMString(std::to_string(july3).c_str())).GetUTF8String(), "7/3/24 at 14:05:09");
   const int64 far = qztest::UtcMillis(10000, 1, 2, 0, 0, 0);
   EXPECT_EQ(remarks_->GetDateAsString(PMString(std::to_string(far).c_str())).GetUTF8String(),
             "1/2/10000 at 00:00:00")
       << "only a four-digit year loses its century";
+}
+
+TEST_F(PageRemarksTest, PagesAreClamped) {
+  const UIDRef doc = Open("Layout.indd", "L1", 3);
+  InterfacePtr<IPageList> list = InstantiateInterface<IPageList>(doc);
+  EXPECT_EQ(remarks_->GetRemarkItemForPage(doc.GetDataBase(), doc.GetUID(), -3).GetUID(), list->GetNthPageUID(0));
+  EXPECT_EQ(remarks_->GetRemarkItemForPage(doc.GetDataBase(), doc.GetUID(), 7).GetUID(), list->GetNthPageUID(2));
+  EXPECT_EQ(remarks_->GetRemarkItemForPage(nullptr, kInvalidUID, 0), kInvalidUIDRef);
 }
 
 TEST_F(PageRemarksTest, RefreshKeepsUnsavedRemarksWhileRebuildTakesTheServersList) {
