@@ -774,8 +774,10 @@ DataBase::~DataBase() {
   // Newest objects first, the document last.
   while (!fObjects.empty()) {
     auto last = std::prev(fObjects.end());
-    IPMUnknown* boss = last->second;
+    IPMUnknown* boss = last->second.boss;
+    fByClass[last->second.cls.Get()].erase(last->first);
     fObjects.erase(last);
+    ++fGeneration;
     Disown(boss);
     boss->Release();
   }
@@ -785,12 +787,12 @@ bool16 DataBase::IsValidUID(UID uid) const { return fObjects.count(uid.Get()) ? 
 
 ClassID DataBase::GetClass(UID uid) const {
   const auto it = fObjects.find(uid.Get());
-  return it == fObjects.end() ? kInvalidClass : GetBossClass(it->second);
+  return it == fObjects.end() ? kInvalidClass : it->second.cls;
 }
 
 IPMUnknown* DataBase::Instantiate(UID uid, PMIID iid) const {
   const auto it = fObjects.find(uid.Get());
-  return it == fObjects.end() ? nullptr : it->second->QueryInterface(iid);
+  return it == fObjects.end() ? nullptr : it->second.boss->QueryInterface(iid);
 }
 
 UID DataBase::NewUID(ClassID cls) {
@@ -803,7 +805,9 @@ bool DataBase::NewUIDAt(UID uid, ClassID cls) {
   if (uid.Get() <= 0 || fObjects.count(uid.Get())) return false;
   IPMUnknown* boss = CreateBoss(cls);
   if (!boss) return false;
-  fObjects.emplace(uid.Get(), boss);
+  fObjects.emplace(uid.Get(), Object{boss, cls});
+  fByClass[cls.Get()].insert(uid.Get());
+  ++fGeneration;
   Own(boss, this);
   // UIDs are never handed out twice, also after a document was read.
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() + 1;
@@ -814,8 +818,10 @@ bool DataBase::NewUIDAt(UID uid, ClassID cls) {
 ErrorCode DataBase::DeleteUID(UID uid) {
   const auto it = fObjects.find(uid.Get());
   if (it == fObjects.end() || uid == fRoot) return kFailure;
-  IPMUnknown* boss = it->second;
+  IPMUnknown* boss = it->second.boss;
+  fByClass[it->second.cls.Get()].erase(it->first);
   fObjects.erase(it);
+  ++fGeneration;
   Disown(boss);
   boss->Release();
   Touch();
@@ -824,8 +830,10 @@ ErrorCode DataBase::DeleteUID(UID uid) {
 
 std::vector<UID> DataBase::UIDsOfClass(ClassID cls) const {
   std::vector<UID> uids;
-  for (const auto& entry : fObjects)
-    if (GetBossClass(entry.second) == cls) uids.push_back(UID(entry.first));
+  const auto found = fByClass.find(cls.Get());
+  if (found == fByClass.end()) return uids;
+  uids.reserve(found->second.size());
+  for (int32 uid : found->second) uids.push_back(UID(uid));
   return uids;
 }
 

@@ -3,6 +3,7 @@
 // of the public API.
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "IDataBase.h"
@@ -45,6 +46,9 @@ class DataBase final : public IDataBase {
   bool NewUIDAt(UID uid, ClassID cls);
   // The objects of a class in UID order.
   std::vector<UID> UIDsOfClass(ClassID cls) const;
+  // Grows whenever an object is made or removed: lists derived from the
+  // objects of a class stay valid while it keeps its value.
+  uint64 Generation() const { return fGeneration; }
   int32 NextUID() const { return fNextUID; }
   void SetNextUID(int32 next) { if (next > fNextUID) fNextUID = next; }
   void SetSysFile(const IDFile& file, bool readOnly) { fFile = file; fReadOnly = readOnly; }
@@ -63,7 +67,15 @@ class DataBase final : public IDataBase {
   }
 
  private:
-  std::map<int32, IPMUnknown*> fObjects;  // UID -> boss, one reference each
+  struct Object {
+    IPMUnknown* boss;  // one reference
+    ClassID cls;
+  };
+  std::map<int32, Object> fObjects;  // by UID
+  // The UIDs of each class, so that a walk over one class (the links, the
+  // stories) does not ask every object of the document for its class.
+  std::map<uint32, std::set<int32>> fByClass;
+  uint64 fGeneration = 0;
   int32 fNextUID = 1;
   UID fRoot;
   Kind fKind;
