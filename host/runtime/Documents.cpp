@@ -28,9 +28,13 @@
 namespace HostDocs {
 namespace {
 
+struct Owner {
+  DataBase* db;
+  UID uid;
+};
 struct Owners {
   std::mutex mutex;
-  std::unordered_map<const IPMUnknown*, DataBase*> byBoss;
+  std::unordered_map<const IPMUnknown*, Owner> byBoss;
 };
 Owners& OwnerTable() {
   static Owners* owners = new Owners;
@@ -43,7 +47,15 @@ DataBase* OwnerOf(const IPMUnknown* boss) {
   Owners& o = OwnerTable();
   std::lock_guard<std::mutex> lock(o.mutex);
   const auto it = o.byBoss.find(boss);
-  return it == o.byBoss.end() ? nullptr : it->second;
+  return it == o.byBoss.end() ? nullptr : it->second.db;
+}
+
+DataBase* OwnerOf(const IPMUnknown* boss, UID* uid) {
+  Owners& o = OwnerTable();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  const auto it = o.byBoss.find(boss);
+  *uid = it == o.byBoss.end() ? kInvalidUID : it->second.uid;
+  return it == o.byBoss.end() ? nullptr : it->second.db;
 }
 
 void Touch(const IPMUnknown* boss) {
@@ -51,10 +63,10 @@ void Touch(const IPMUnknown* boss) {
 }
 
 namespace {
-void Own(const IPMUnknown* boss, DataBase* db) {
+void Own(const IPMUnknown* boss, DataBase* db, UID uid) {
   Owners& o = OwnerTable();
   std::lock_guard<std::mutex> lock(o.mutex);
-  o.byBoss[boss] = db;
+  o.byBoss[boss] = Owner{db, uid};
 }
 void Disown(const IPMUnknown* boss) {
   Owners& o = OwnerTable();
@@ -80,13 +92,13 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
   }
   void SetTag(const PMString& key, const PMString& value) override {
     RecordUndo(key);
-    fTags[key] = value;
+    Put(key, value);
     Touch(GetBoss());
   }
   ErrorCode RemoveTag(const PMString& key) override {
     if (fTags.count(key) == 0) return kFailure;
     RecordUndo(key);
-    fTags.erase(key);
+    Drop(key);
     Touch(GetBoss());
     return kSuccess;
   }
@@ -109,10 +121,32 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
     InterfacePtr<IScriptLabel> self(this, IID_ISCRIPTLABEL);  // the object lives as long as the undo may run
     HostRuntime::RecordUndo([self, key, had, before, modified] {
       auto* label = static_cast<ScriptLabel*>(self.get());
-      if (had) label->fTags[key] = before;
-      else label->fTags.erase(key);
+      if (had) label->Put(key, before);
+      else label->Drop(key);
       if (DataBase* owner = OwnerOf(label->GetBoss())) owner->SetModified(modified ? kTrue : kFalse);
     });
+  }
+
+  // Every change of a label goes through these two, which keep the
+  // document's label index.
+  void Put(const PMString& key, const PMString& value) {
+    UID uid;
+    DataBase* db = OwnerOf(GetBoss(), &uid);
+    auto it = fTags.find(key);
+    if (it == fTags.end()) {
+      it = fTags.emplace(key, value).first;
+    } else {
+      if (db) db->UnindexLabel(uid, key.GetUTF16(), it->second.GetUTF16());
+      it->second = value;
+    }
+    if (db) db->IndexLabel(uid, key.GetUTF16(), value.GetUTF16());
+  }
+  void Drop(const PMString& key) {
+    const auto it = fTags.find(key);
+    if (it == fTags.end()) return;
+    UID uid;
+    if (DataBase* db = OwnerOf(GetBoss(), &uid)) db->UnindexLabel(uid, key.GetUTF16(), it->second.GetUTF16());
+    fTags.erase(it);
   }
 
   std::map<PMString, PMString> fTags;
@@ -773,13 +807,20 @@ DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind
 DataBase::~DataBase() {
   // Newest objects first, the document last.
   while (!fObjects.empty()) {
-    auto last = std::prev(fObjects.end());
-    IPMUnknown* boss = last->second.boss;
-    fByClass[last->second.cls.Get()].erase(last->first);
-    fObjects.erase(last);
-    ++fGeneration;
-    Disown(boss);
-    boss->Release();
+    std::vector<int32> uids;
+    uids.reserve(fObjects.size());
+    for (const auto& entry : fObjects) uids.push_back(entry.first);
+    std::sort(uids.begin(), uids.end(), [](int32 a, int32 b) { return a > b; });
+    for (int32 uid : uids) {
+      const auto it = fObjects.find(uid);
+      if (it == fObjects.end()) continue;
+      IPMUnknown* boss = it->second.boss;
+      fByClass[it->second.cls.Get()].erase(uid);
+      fObjects.erase(it);
+      ++fGeneration;
+      Disown(boss);
+      boss->Release();
+    }
   }
 }
 
@@ -808,7 +849,7 @@ bool DataBase::NewUIDAt(UID uid, ClassID cls) {
   fObjects.emplace(uid.Get(), Object{boss, cls});
   fByClass[cls.Get()].insert(uid.Get());
   ++fGeneration;
-  Own(boss, this);
+  Own(boss, this, uid);
   // UIDs are never handed out twice, also after a document was read.
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() + 1;
   Touch();
@@ -819,6 +860,12 @@ ErrorCode DataBase::DeleteUID(UID uid) {
   const auto it = fObjects.find(uid.Get());
   if (it == fObjects.end() || uid == fRoot) return kFailure;
   IPMUnknown* boss = it->second.boss;
+  // The object's labels leave the index with it: the boss itself may live on
+  // in interfaces still held, but it is no object of this document now.
+  if (InterfacePtr<IScriptLabel> labels(static_cast<IScriptLabel*>(boss->QueryInterface(IID_ISCRIPTLABEL)));
+      labels) {
+    for (const PMString& key : labels->GetKeys()) UnindexLabel(uid, key.GetUTF16(), labels->GetTag(key).GetUTF16());
+  }
   fByClass[it->second.cls.Get()].erase(it->first);
   fObjects.erase(it);
   ++fGeneration;
@@ -835,6 +882,45 @@ std::vector<UID> DataBase::UIDsOfClass(ClassID cls) const {
   uids.reserve(found->second.size());
   for (int32 uid : found->second) uids.push_back(UID(uid));
   return uids;
+}
+
+void DataBase::IndexLabel(UID uid, const std::u16string& key, const std::u16string& value) {
+  if (value.empty() || !fObjects.count(uid.Get())) return;
+  LabelKeyIndex& index = fLabels[key];
+  index.byValue[value].insert(uid.Get());
+  index.byUID[uid.Get()] = value;
+}
+
+void DataBase::UnindexLabel(UID uid, const std::u16string& key, const std::u16string& value) {
+  if (value.empty()) return;
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return;
+  const auto v = k->second.byValue.find(value);
+  if (v != k->second.byValue.end()) {
+    v->second.erase(uid.Get());
+    if (v->second.empty()) k->second.byValue.erase(v);
+  }
+  k->second.byUID.erase(uid.Get());
+}
+
+std::vector<UID> DataBase::ObjectsWithLabel(const std::u16string& key, const std::u16string& value) const {
+  std::vector<UID> uids;
+  const auto k = fLabels.find(key);
+  if (value.empty() || k == fLabels.end()) return uids;
+  const auto v = k->second.byValue.find(value);
+  if (v == k->second.byValue.end()) return uids;
+  uids.reserve(v->second.size());
+  for (int32 uid : v->second) uids.push_back(UID(uid));
+  return uids;
+}
+
+std::vector<std::pair<UID, PMString>> DataBase::ObjectsWithLabelKey(const std::u16string& key) const {
+  std::vector<std::pair<UID, PMString>> found;
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return found;
+  found.reserve(k->second.byUID.size());
+  for (const auto& entry : k->second.byUID) found.emplace_back(UID(entry.first), PMString(entry.second));
+  return found;
 }
 
 UIDRef AdoptDocument(std::unique_ptr<DataBase> db) {
@@ -858,3 +944,17 @@ void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name
 }
 
 }  // namespace HostDocs
+
+namespace ScriptLabels {
+
+std::vector<UID> ObjectsWith(const IDataBase* db, const PMString& key, const PMString& value) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->ObjectsWithLabel(key.GetUTF16(), value.GetUTF16()) : std::vector<UID>();
+}
+
+std::vector<std::pair<UID, PMString>> ObjectsWithKey(const IDataBase* db, const PMString& key) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->ObjectsWithLabelKey(key.GetUTF16()) : std::vector<std::pair<UID, PMString>>();
+}
+
+}  // namespace ScriptLabels

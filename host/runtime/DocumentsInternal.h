@@ -4,6 +4,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "IDataBase.h"
@@ -46,6 +49,14 @@ class DataBase final : public IDataBase {
   bool NewUIDAt(UID uid, ClassID cls);
   // The objects of a class in UID order.
   std::vector<UID> UIDsOfClass(ClassID cls) const;
+  // The index of the objects' labels by key and value: kept by the labels
+  // as they change, so that finding the objects that carry a value (a
+  // link-to ID, a job ID) walks no object. Empty values are not indexed:
+  // an empty label reads as no label.
+  void IndexLabel(UID uid, const std::u16string& key, const std::u16string& value);
+  void UnindexLabel(UID uid, const std::u16string& key, const std::u16string& value);
+  std::vector<UID> ObjectsWithLabel(const std::u16string& key, const std::u16string& value) const;
+  std::vector<std::pair<UID, PMString>> ObjectsWithLabelKey(const std::u16string& key) const;
   // Grows whenever an object is made or removed: lists derived from the
   // objects of a class stay valid while it keeps its value.
   uint64 Generation() const { return fGeneration; }
@@ -71,11 +82,16 @@ class DataBase final : public IDataBase {
     IPMUnknown* boss;  // one reference
     ClassID cls;
   };
-  std::map<int32, Object> fObjects;  // by UID
+  std::unordered_map<int32, Object> fObjects;  // by UID
   // The UIDs of each class, so that a walk over one class (the links, the
   // stories) does not ask every object of the document for its class.
   std::map<uint32, std::set<int32>> fByClass;
   uint64 fGeneration = 0;
+  struct LabelKeyIndex {
+    std::unordered_map<std::u16string, std::set<int32>> byValue;
+    std::map<int32, std::u16string> byUID;
+  };
+  std::unordered_map<std::u16string, LabelKeyIndex> fLabels;
   int32 fNextUID = 1;
   UID fRoot;
   Kind fKind;
@@ -92,6 +108,8 @@ class DataBase final : public IDataBase {
 // The database an object of a document belongs to; nullptr for a boss that
 // is no object of an open document's database.
 DataBase* OwnerOf(const IPMUnknown* boss);
+// The same with the object's UID (kInvalidUID with no owner).
+DataBase* OwnerOf(const IPMUnknown* boss, UID* uid);
 // Marks the owner of the object modified.
 void Touch(const IPMUnknown* boss);
 // Puts a document read from a file into the session's document list, at the

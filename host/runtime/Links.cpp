@@ -28,10 +28,12 @@ class Link : public CPMUnknown<ILink> {
   UID GetObject() const override { return fObject; }
   void SetObject(UID object) override { Set(fObject, object); }
   URI GetResourceURI() const override { return fResource; }
-  PMString GetResourcePath() const override {
-    return fResource.GetScheme() == "file" ? PMString(fResource.GetPath()) : PMString();
+  PMString GetResourcePath() const override { return fPath; }
+  void SetResourceURI(const URI& uri) override {
+    // Decoded once: the path is read far more often than the link changes.
+    fPath = uri.GetScheme() == "file" ? PMString(uri.GetPath()) : PMString();
+    Set(fResource, uri);
   }
-  void SetResourceURI(const URI& uri) override { Set(fResource, uri); }
   int32 GetStoredState() const override { return fState; }
   void SetStoredState(int32 state) override { Set(fState, state); }
   IDTime GetResourceModTime() const override { return fModTime; }
@@ -45,6 +47,7 @@ class Link : public CPMUnknown<ILink> {
   }
   UID fObject;
   URI fResource;
+  PMString fPath;  // of fResource
   int32 fState = kNormal;
   IDTime fModTime;
 };
