@@ -1,7 +1,12 @@
 // The in-memory document model: the open documents of the session, the
 // database of each, and the objects in them (pages, sections, frames,
 // stories, links) with their labels.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -279,16 +284,46 @@ CREATE_PMINTERFACE(Hierarchy, kHierarchyImpl)
 class StoryText : public CPMUnknown<IStoryText> {
  public:
   using CPMUnknown::CPMUnknown;
-  PMString GetText() const override { return fText; }
+  PMString GetText() const override {
+    Load();
+    return fText;
+  }
   void SetText(const PMString& text) override {
     fText = text;
+    fLoaded = true;
+    fSpan = HostDocs::TextSpan();
     InterfacePtr<IStoryState> state(GetBoss(), IID_ISTORYSTATE);
     if (state) state->SetEdited(kTrue);
     Touch(GetBoss());
   }
 
+  void SetSpan(HostDocs::TextSpan span, bool keepText) {
+    fSpan = std::move(span);
+    if (!keepText) {
+      fText.clear();
+      fLoaded = false;
+    }
+  }
+  bool GetSpan(HostDocs::TextSpan* span) const {
+    if (!fSpan.file) return false;
+    *span = fSpan;
+    return true;
+  }
+
  private:
-  PMString fText;
+  // A text in a document's file is read when first asked for. A file that
+  // lost its bytes gives an empty text; the span stays, so that a save
+  // copying it fails rather than write the empty text.
+  void Load() const {
+    if (fLoaded) return;
+    fLoaded = true;
+    std::string bytes;
+    if (fSpan.file && fSpan.file->Read(fSpan.offset, fSpan.length, &bytes)) fText.SetUTF8String(bytes);
+  }
+
+  mutable PMString fText;
+  mutable bool fLoaded = true;
+  HostDocs::TextSpan fSpan;  // where fText lies unchanged in a document file
 };
 CREATE_PMINTERFACE(StoryText, kStoryTextImpl)
 
@@ -921,6 +956,50 @@ std::vector<std::pair<UID, PMString>> DataBase::ObjectsWithLabelKey(const std::u
   found.reserve(k->second.byUID.size());
   for (const auto& entry : k->second.byUID) found.emplace_back(UID(entry.first), PMString(entry.second));
   return found;
+}
+
+std::shared_ptr<PayloadFile> PayloadFile::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::shared_ptr<PayloadFile>(new PayloadFile(fd, static_cast<uint64>(info.st_size)));
+}
+
+PayloadFile::~PayloadFile() { ::close(fd_); }
+
+bool PayloadFile::Read(uint64 offset, uint64 length, std::string* bytes) const {
+  if (offset > size_ || length > size_ - offset) return false;
+  bytes->resize(static_cast<size_t>(length));
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, &(*bytes)[done], static_cast<size_t>(length) - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void SetStoryTextSpan(const UIDRef& story, TextSpan span) {
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  if (auto* impl = dynamic_cast<StoryText*>(text.get())) impl->SetSpan(std::move(span), false);
+}
+
+// A save that wrote the story's text to the document's file keeps the text
+// read and points the story at the file's copy.
+void SetStoryTextSaved(const UIDRef& story, TextSpan span) {
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  if (auto* impl = dynamic_cast<StoryText*>(text.get())) impl->SetSpan(std::move(span), true);
+}
+
+bool GetStoryTextSpan(const UIDRef& story, TextSpan* span) {
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  const auto* impl = dynamic_cast<const StoryText*>(text.get());
+  return impl && impl->GetSpan(span);
 }
 
 UIDRef AdoptDocument(std::unique_ptr<DataBase> db) {

@@ -117,10 +117,51 @@ void Touch(const IPMUnknown* boss);
 UIDRef AdoptDocument(std::unique_ptr<DataBase> db);
 // Reads a document file; nullptr when it is no readable document.
 std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile);
+// Saves the document to `file`, which becomes the file its stories' texts
+// are read from; kFailure when it cannot be written.
+ErrorCode SaveDocumentFile(DataBase* db, const IDFile& file);
 
 }  // namespace HostDocs
 
 namespace HostDocs {
+// A document file held open while its document is: the stories' texts are
+// read from it when first asked for, and a save copies the texts that did
+// not change from it. The host replaces a document file only by renaming a
+// new one over it, so the bytes of the file it opened stay as they were.
+class PayloadFile {
+ public:
+  // Opens the file for reading; nullptr when it cannot be opened.
+  static std::shared_ptr<PayloadFile> Open(const std::string& path);
+  ~PayloadFile();
+  PayloadFile(const PayloadFile&) = delete;
+  PayloadFile& operator=(const PayloadFile&) = delete;
+  int Descriptor() const { return fd_; }
+  uint64 Size() const { return size_; }
+  // The bytes at [offset, offset + length); false when the file holds fewer.
+  bool Read(uint64 offset, uint64 length, std::string* bytes) const;
+
+ private:
+  PayloadFile(int fd, uint64 size) : fd_(fd), size_(size) {}
+  int fd_;
+  uint64 size_;
+};
+
+// Where a story's text lies in a document file, as UTF-8.
+struct TextSpan {
+  std::shared_ptr<PayloadFile> file;
+  uint64 offset = 0;
+  uint64 length = 0;
+};
+// The story's text is the span's bytes, read when first asked for; the
+// story stays as it was (not edited, the document not modified).
+void SetStoryTextSpan(const UIDRef& story, TextSpan span);
+// The span the story's text is still the same as: false when the story has
+// none (its text was set since, or it was never read from or saved to a file).
+bool GetStoryTextSpan(const UIDRef& story, TextSpan* span);
+// After a save wrote the story's text to the document's new file: the text
+// stays as read, and is the same as the span now.
+void SetStoryTextSaved(const UIDRef& story, TextSpan span);
+
 // A reader puts pages and sections back in their order under their own UIDs.
 void RestorePage(DataBase* db, UID page);
 void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name, const PMString& prefix);
