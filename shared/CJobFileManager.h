@@ -43,11 +43,11 @@ class CJobFileManager {
   // Whether the target copy of the job must be fetched.
   static bool16 CanDownload(const CQZJobTO& job);
   // Fetches and stamps the target with the job's modification time. On a
-  // failure the target goes unless it is the working file of a job the
-  // user holds; an emptied job-ID folder goes along.
+  // failure a read-only copy that was the target goes; a working file stays
+  // as it was, whoever holds the job.
   static bool16 ProcessDownload(CQZJobTO& job, int32 panelWidgetID);
-  // After a fetch that failed (or threw): the read-only copy it was for, or
-  // the working file of a job the user does not hold, with its emptied folder.
+  // After a fetch that failed (or threw): the read-only copy it was for.
+  // Never a working file: the fetch did not write into it.
   static void RemoveAfterFailedFetch(const CQZJobTO& job, bool readOnly, bool previousVersion);
   // Up to three fetches: again while what arrived looks like an error reply
   // (three such fetches fail), once more with the job refreshed when the

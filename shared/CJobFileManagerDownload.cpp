@@ -214,16 +214,16 @@ bool16 CJobFileManager::ProcessDownload(CQZJobTO& job, int32 panelWidgetID) {
 }
 
 void CJobFileManager::RemoveAfterFailedFetch(const CQZJobTO& job, bool readOnly, bool previousVersion) {
-  // Only a copy this fetch was for goes; the working file of a job the user
-  // holds is the user's work, whatever the server answered.
-  if (readOnly || previousVersion) {
-    const PMString target = TargetPath(job, readOnly, previousVersion);
-    if (DoesFileExist(target)) {
-      Log("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
-      FileUtils::DeleteFile(IDFile(target));
-    }
-  } else if (!job.IsJobCheckedOutBycurrentUser()) {
-    Delete(job);
+  // Only a read-only copy this fetch was for goes: it is the server's bytes
+  // and comes again with the next fetch. A working file is never deleted
+  // here, whoever holds the job: the fetch never wrote into it, and it may
+  // carry edits made before the check-out was lost, be open in the host or
+  // be placed in a layout, none of which the server could give back.
+  if (!readOnly && !previousVersion) return;
+  const PMString target = TargetPath(job, readOnly, previousVersion);
+  if (DoesFileExist(target)) {
+    Log("INFO", "ProcessDownload", PMString("Deleting file '") + target + "'");
+    FileUtils::DeleteFile(IDFile(target));
   }
 }
 

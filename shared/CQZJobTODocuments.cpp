@@ -18,6 +18,7 @@
 #include "IDataBase.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
+#include "QZStoryOpenResults.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -48,7 +49,11 @@ int32 CQZJobTO::OpenFile(int16 openWindow, K2::UIFlags uiFlags, int16 viaCheckou
   const PMString path = readOnly ? GetReadOnlyFilePath() : previousVersion ? GetReadOnlyPrevVersionFilePath() : GetLocalFile();
 
   int32 result = 1;
-  if (HandleInCopyCheckOut(openWindow, uiFlags, readOnly, previousVersion)) {
+  const int16 story = HandleInCopyCheckOut(openWindow, uiFlags, readOnly, previousVersion);
+  if (story == kStoryLayoutNotHad) {
+    // The layout it opens in could not be had: nothing opened.
+    result = 1;
+  } else if (story) {
     // The story was handed to the layouts that place it (or opened by
     // itself): there is nothing left to open.
     result = 0;

@@ -1,5 +1,6 @@
 // A story job in the host: checked out into the layouts that place it (or
 // opened by itself), its placements marked with the job's check-out state.
+#include <exception>
 #include <memory>
 #include <typeinfo>
 
@@ -18,6 +19,7 @@
 #include "IStory.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
+#include "QZStoryOpenResults.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -25,6 +27,18 @@ namespace {
 using QZServices::Utils;
 
 bool IsValid(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
+
+// What a branch answers when the layout the story opens in could not be had.
+constexpr int16 kLayoutNotHad = -1;
+constexpr int32 kMessageDialog = 40400;
+
+// The user hears that the layout's file did not come (or would not open).
+void TellLayoutNotHad(IQZUtils& utils, const PMString& layoutID) {
+  PMString message("0x1a4f00kQZMDownloadFailureMessageKey", PMString::kTranslateDuringCall);
+  message.Append(utils.GetJobName(layoutID));
+  message.SetTranslatable(kFalse);
+  utils.ShowAlert(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), message, kMessageDialog);
+}
 
 // Marks one placement; without the UI plug-in nobody shows the state.
 void MarkPlacement(IQZUtils& utils, int32 state, const UIDRef& item) {
@@ -49,6 +63,8 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
   } else {
     handled = HandleInCopyCheckOutID(openOption, uiFlags);
   }
+  // Nothing opened and nothing to check out: the caller answers failure.
+  if (handled == kLayoutNotHad) return kStoryLayoutNotHad;
   if (handled == 0) return 1;
   if (readOnly || previousVersion || !CanCheckout()) {
     UpdatePlacedICMLState();
@@ -103,6 +119,7 @@ int16 CQZJobTO::HandlePlacedInSingleIC(const PMString& layoutID, int16 openOptio
     return 0;
   }
   const UIDRef layout = OpenLinkedLayout(layoutID, openOption, uiFlags);
+  if (!IsValid(layout)) return kLayoutNotHad;
   const UIDList links = documentUtils->GetLinksOfJob(layout, GetJobID());
   if (links.Length() == 0) return 0;
   const UIDRef first = links.GetRef(0);
@@ -120,14 +137,27 @@ UIDRef CQZJobTO::OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2
   if (!utils) return kInvalidUIDRef;
   InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
   if (!model) return kInvalidUIDRef;
-  const std::unique_ptr<CQZJobTO> layoutJob(model->FindJob(layoutID));
-  const PMString path = layoutJob ? layoutJob->GetLocalFile() : PMString();
-  if (path.IsEmpty()) return kInvalidUIDRef;
+  // A layout that is not here, or older than the server's, is fetched
+  // first: the story opens only inside a layout that opened.
+  PMString path;
+  try {
+    path = model->DownloadJob(layoutID, 0, PMString());
+  } catch (const std::exception& failure) {
+    LogStory("OpenLinkedLayout", PMString(failure.what()));
+    path = PMString();
+  }
+  if (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) {
+    TellLayoutNotHad(*utils, layoutID);
+    return kInvalidUIDRef;
+  }
   const UIDRef open = utils->GetDocumentByPath(path);
   if (IsValid(open)) return open;
   UIDRef document = kInvalidUIDRef;
   Open(document, path, openOption, uiFlags);
-  if (!IsValid(document)) return kInvalidUIDRef;
+  if (!IsValid(document)) {
+    TellLayoutNotHad(*utils, layoutID);
+    return kInvalidUIDRef;
+  }
   // A layout opened for the check-out presents only the stories checked
   // out through it.
   if (InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document))

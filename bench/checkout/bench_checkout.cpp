@@ -48,6 +48,14 @@ using qzbench::Quoted;
 
 constexpr size_t kPairsPerRequest = 20;
 
+// The process's resident memory now, in MiB (0 where the system does not say).
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  unsigned long long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -73,8 +81,10 @@ K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, co
 }
 
 // The check-out as the user starts it; the seconds until the process ended,
-// or -1 when it did not check out and download every job.
-double CheckOutSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJobTO>& jobs, uint64_t bytes) {
+// or -1 when it did not check out and download every job. `peakMiB`, when
+// given, gets the most resident memory seen at the main loop's turns.
+double CheckOutSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJobTO>& jobs, uint64_t bytes,
+                       double* peakMiB = nullptr) {
   model.UpdateJobs(jobs);
   K2Vector<PMString> ids;
   for (const CQZJobTO& job : jobs) ids.push_back(job.GetJobID());
@@ -84,7 +94,11 @@ double CheckOutSeconds(IQZJobsModel& model, IQZUtils& utils, const K2Vector<CQZJ
     std::fprintf(stderr, "bench_checkout: %d of %zu jobs handed to the download process\n", handed, jobs.size());
     return -1;
   }
-  if (!HostMainLoop::RunUntil([&] { return utils.GetRunningThreadCount() == 0; }, 600000)) {
+  const auto ended = [&] {
+    if (peakMiB) *peakMiB = std::max(*peakMiB, ResidentMiB());
+    return utils.GetRunningThreadCount() == 0;
+  };
+  if (!HostMainLoop::RunUntil(ended, 600000)) {
     std::fprintf(stderr, "bench_checkout: the download process did not end\n");
     return -1;
   }
@@ -212,9 +226,13 @@ int main(int argc, char** argv) {
     const K2Vector<CQZJobTO> large = SeedJobs(server, *utils, "BIG", 1, largeBytes, 900);
     ours.clear();
     tools.clear();
+    // The file goes to disk as it comes: memory stays where it was, whatever
+    // the file's size.
+    const double residentBefore = ResidentMiB();
+    double residentPeak = residentBefore;
     for (int run = 0; run < runs && status == 0; ++run) {
       Reset(server, *utils, large);
-      const double seconds = CheckOutSeconds(*model, *utils, large, largeBytes);
+      const double seconds = CheckOutSeconds(*model, *utils, large, largeBytes, &residentPeak);
       fs::remove(large[0].GetLocalFile().GetUTF8String());
       const double curl = CurlSeconds(server.BaseURL(), toolsSession, FileIDs(large), folder / "curl", largeBytes);
       fs::remove_all(folder / "curl");
@@ -229,6 +247,8 @@ int main(int argc, char** argv) {
     if (status == 0) {
       std::printf("check-out of one %llu MiB file, median of %d runs, seconds: ours %.3f  curl %.3f\n",
                   static_cast<unsigned long long>(largeBytes >> 20), runs, Median(ours), Median(tools));
+      std::printf("  resident memory, MiB: %.1f before, at most %.1f during (%+.1f)\n", residentBefore, residentPeak,
+                  residentPeak - residentBefore);
       std::printf("download_process_vs_curl: %.3f\n", Median(ours) / Median(tools));
     }
   }

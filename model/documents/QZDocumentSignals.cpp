@@ -112,8 +112,12 @@ class Signals {
       return;
     }
     fDocs->ManageMissingDocFile(doc);
-    // Both hosts end in the UI's offer to check the job in.
-    fUtils->SaveOnClose(jobID);
+    // Both hosts end in the UI's offer to check the job in; in the layout
+    // host the jobs model makes it, and deals with the placed stories.
+    if (inCopy)
+      fUtils->SaveOnClose(jobID);
+    else
+      model->SaveOnClose(jobID);
   }
 
   void CleanUpClosingDocument(const UIDRef& doc, const IDFile& file) {

@@ -102,7 +102,8 @@ void CheckOpenDocumentJobs() {
   InterfacePtr<IQZMDocumentUtils> documents(DocumentUtils());
   InterfacePtr<IQZJobsModel> jobsModel(WorkspaceJobsModel());
   if (!documents || !jobsModel) return;
-  jobsModel->CheckForNotCheckedOutJobs(jobsModel->BuildJobTOArray(documents->GetOpenQuzaraDocJobs()), kTrue);
+  K2Vector<CQZJobTO> jobs = jobsModel->BuildJobTOArray(documents->GetOpenQuzaraDocJobs());
+  jobsModel->CheckForNotCheckedOutJobs(jobs, kTrue);
 }
 
 bool16 VerifyDocumentJob(IQZUtils& utils, const PMString& jobID) {

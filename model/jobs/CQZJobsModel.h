@@ -210,6 +210,9 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // --- closing and withdrawing job documents (CQZJobsModelClose.cpp) ---
   void SetCanConfirmForCloseOnWorkSpace(const CQZJobTO& job, int16 canConfirm) override;
   int16 CloseJob(const PMString& jobID, int16 canConfirm, int16 save) override;
+  int16 CanCloseLayout(const PMString& jobID, IDataBase* db, UID document) override;
+  void SaveOnClose(const PMString& jobID) override;
+  void HandleInCopyClose(const PMString& jobID) override;
   PMString GetHierarchy(const PMString& jobIDs) override;
   bool16 UpdateFromHierarchy(const PMString& reply) override;
   void UpdateJob(const CQZJobTO& job) override;
@@ -240,7 +243,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 Lock(const K2Vector<PMString>&) override;
   int32 UnLock(const K2Vector<PMString>&) override;
   int16 CheckOutJobForScriptCall(const PMString&, int16) override;
-  void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>&, int16) override;
+  void CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>&, int16) override;
   void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override;
   UIDRef GetOpenDocRef(const PMString&) override;
 
@@ -452,6 +455,19 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void AddAllChildrenToRoot();
   // The panel layout of the model's boss names its filter.
   void SetGridPanelName(const PMString& name);
+
+  // --- new job documents and link jobs (CQZJobsModelNewDocs.cpp) ---
+  // The new link job's first revision, its check-out wish, and its link to
+  // the parent once its file is on the server.
+  void ProcessUnmanagedLink(const CUnmanagedLinkInfo& link, const CQZJobTO& newJob, const UIDRef& linkRef,
+                            CQZJobTO& parentJob, K2Vector<PMString>& checkOutIDs);
+  // The last entry of `links` whose link name is `linkName`, taken out of
+  // the list so that a second link of that name finds the one before it;
+  // kInvalidUIDRef without one.
+  UIDRef FindUnmanagedLinkRef(const UIDRef& document, UIDList& links, const PMString& linkName);
+  // Records the link on the parent job on the server and labels the placed
+  // link to match; `parentJob` becomes the server's record of the parent.
+  PMString LinkNewJobToParent(const CQZJobTO& newJob, CQZJobTO& parentJob, const UIDRef& linkRef);
 
   // --- lookups (CQZJobsModelLookups.cpp) ---
   static PMString WithoutAtSuffix(const PMString& jobID);

@@ -288,6 +288,13 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
     CQZJobTO job = data.GetJobTOs()[0];
     InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
     const UIDRef document = documents ? documents->GetJobDocRef(job.GetJobID(), kTrue) : UIDRef();
+    // The preparation saves the open layout before its file goes up; without
+    // it the file on disk would miss what the user sees in the document.
+    if (!processor && IsOpen(document) && !CJobFileManager::SaveDocument(document)) {
+      ModelLogError(ClassName(), "CheckInInDesignJob", "The open layout could not be saved; nothing was sent");
+      utils->ShowAlert(kWarningTitle, HostStrings::Translate("0x1a4f00kQZMUploadNotStartedMsgKey"), kMessageDialog);
+      return kFalse;
+    }
     if (IsOpen(document) && processor) {
       CQZLinkListTO links;
       links.SetLinkTOs(processor->ProcessLayoutJobItems(document.GetDataBase(), document.GetUID()));

@@ -6,6 +6,9 @@
 
 #include "CmdUtils.h"
 #include "ICommand.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IStory.h"
 #include "IQZMLayoutJobProcessor.h"
 #include "IStringData.h"
 #include "QZMDocumentCmdIDs.h"
@@ -17,6 +20,10 @@ namespace {
 constexpr int32 kQZMReloadJobsMsg = 0x1A4F08;
 
 bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
+
+// Closing in the layout host offers the check-in; the story editor deals
+// with the placed stories instead.
+bool IsLayoutHost() { return CJobFileManager::GetApplicationName().Contains("indesign"); }
 
 PMString FileNameOf(const PMString& path) {
   const std::string text = path.GetUTF8String();
@@ -40,6 +47,50 @@ int16 CQZJobsModel::CloseJob(const PMString& jobID, int16 canConfirm, int16 save
   CQZJobTO copy(*job);
   SetCanConfirmForCloseOnWorkSpace(copy, canConfirm);
   return copy.Close(save);
+}
+
+int16 CQZJobsModel::CanCloseLayout(const PMString& jobID, IDataBase* db, UID document) {
+  if (!db) return kFalse;
+  const UIDRef doc(db, document);
+  InterfacePtr<IDocument> hostDocument(InstantiateInterface<IDocument>(doc));
+  if (!hostDocument) return kFalse;
+  InterfacePtr<IInCopyStoryList> stories(InstantiateInterface<IInCopyStoryList>(doc));
+  if (!stories) return kFalse;
+  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  return job && job->CanCloseLayout(*stories, doc) ? kTrue : kFalse;
+}
+
+void CQZJobsModel::SaveOnClose(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "SaveOnClose", PMString());
+  if (IsLayoutHost()) {
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->SaveOnClose(jobID);
+  }
+  HandleInCopyClose(jobID);
+}
+
+void CQZJobsModel::HandleInCopyClose(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "HandleInCopyClose", PMString());
+  if (IsLayoutHost()) return;
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
+  if (!documents || !ui) return;
+  const UIDRef doc = documents->GetJobDocRef(jobID, kTrue);
+  if (!IsValidDoc(doc)) return;
+  InterfacePtr<IInCopyStoryList> stories(InstantiateInterface<IInCopyStoryList>(doc));
+  if (!stories) return;
+  // The stories are taken first: a story's job takes it out of the other
+  // layouts' lists while the walk goes on.
+  K2Vector<UIDRef> refs;
+  for (int32 i = 0; i < stories->GetUIDListLength(); ++i) refs.push_back(stories->GetNthUIDRef(i));
+  for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+    const UIDRef& story = *it;
+    if (!ui->CanCheckinStory(story) && !ui->CanCheckoutStory(story)) continue;
+    const PMString storyJobID = documents->GetStoryJobID(story);
+    if (storyJobID.IsEmpty()) continue;
+    CQZJobTO* storyJob = LookUpJob(storyJobID, kTrue);
+    if (!storyJob) break;
+    CQZJobTO(*storyJob).HandleInCopyClose();
+  }
 }
 
 void CQZJobsModel::SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 value) {
@@ -101,20 +152,26 @@ void CQZJobsModel::WithdrawDocument(IDataBase* db, UID document, const PMString&
   utils->Broadcast(kQZMReloadJobsMsg, PMString());
 }
 
-void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 closeDocument) {
+void CQZJobsModel::CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>& jobs, int16 closeDocument) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!utils || !documents) return;
-  for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
-    const CQZJobTO& job = *it;
+  for (size_t i = jobs.size(); i-- > 0;) {
+    const CQZJobTO job = jobs[i];
     if (job.CanCheckIn()) continue;
     const PMString workFile = job.GetWorkFile();
     if (!CJobFileManager::IsInDesignFile(workFile)) continue;
     const PMString trueID = job.GetTrueJobID();
     const UIDRef doc = documents->GetJobDocRef(job.GetJobID(), kTrue);
     const bool found = IsValidDoc(doc);
-    const PMString docName = found ? FileNameOf(PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall)) : PMString();
-    if (docName == job.GetTrueFileName() && !CJobFileManager::DoesFileExist(workFile)) continue;
+    const PMString docName =
+        found ? FileNameOf(PMString(documents->GetDocFile(doc).GetPath().c_str(), PMString::kDontTranslateDuringCall))
+              : PMString();
+    // The job's working file is gone: nothing of it is left to check in.
+    if (docName == job.GetTrueFileName() && !CJobFileManager::DoesFileExist(workFile)) {
+      jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (utils->IsQuitting()) continue;
     PMString message("0x1a4f00kQZMJobNotCheckedOutAlertMsgKey", PMString::kTranslateDuringCall);
     message = utils->ReplaceFirst(message, "%jobname%", job.GetJobName());
@@ -125,5 +182,6 @@ void CQZJobsModel::CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int
     if (!stories.empty()) CheckIn(stories, -1, PMString());
     WithdrawDocument(found ? doc.GetDataBase() : nullptr, found ? doc.GetUID() : kInvalidUID, trueID, kFalse, kFalse,
                      closeDocument, kFalse, kTrue);
+    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

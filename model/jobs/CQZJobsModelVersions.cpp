@@ -15,6 +15,8 @@ using QZServices::Utils;
 namespace {
 
 constexpr uint32 kSaveVersionFirstDelayMs = 1000;
+// Merges the records into every jobs model without a message to the panels.
+constexpr int32 kModelsOnly = -1;
 
 // The record as it is to go up: the remarks of its pages, the links its
 // open document places (and those it no longer does), its document saved
@@ -77,9 +79,10 @@ void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, 
       utils->AddJobToCheckinProcess(jobID);
       const PMString reply = qzjobs::SaveJobVersion(job, GetPanelID());
       // The models take the saved job at once, so that it reads as saved
-      // (nothing left to version) to whoever asks before the host is gone.
+      // (nothing left to version) to whoever asks before the host is gone;
+      // the panels that are going with the host are told nothing.
       if (CQZMXmlUtils::IsSuccess(reply))
-        utils->Broadcast(qzjobs::kQZMVersionSavedMsg, BuildJobTOArray(reply));
+        utils->Broadcast(kModelsOnly, BuildJobTOArray(reply));
       else
         qzjobs::ReportRefusedVersion(ClassName(), "SaveVersion", reply, false);
       utils->RemoveFromCheckinProcess(jobID);

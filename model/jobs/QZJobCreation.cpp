@@ -393,8 +393,14 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
   CQZJobTO created = jobs[0];
   model.SetJobTO(created);
   if (!data.GetCMDValueTOs().empty()) created.AddCMDFiles(data.GetCMDValueTOs());
-  if (layout && !SetSimpleRevisionForJob(created, workFile))
-    ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
+  if (layout) {
+    if (SetSimpleRevisionForJob(created, workFile))
+      // The revision went up without the layout's pages: their previews
+      // follow from the document itself.
+      model.SavePreviews(created, workFile);
+    else
+      ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
+  }
   utils->ListJobs();
   utils->Broadcast(kQZMJobCreatedMsg, PMString());
   if (data.ShouldCheckOutJob()) {

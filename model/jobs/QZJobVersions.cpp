@@ -20,9 +20,11 @@ PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
   job.SetPreviewTransferData();
   const PMString revision = job.SetSimpleRevisionForJob(job.GetLocalFile(), panelID, 0);
   if (!CQZMXmlUtils::IsSuccess(revision)) return revision;
-  // Previews are the pages' pictures only: a failed upload of them leaves
-  // the saved file and the version sound.
-  job.UploadPreviews();
+  // The pages' previews belong to the version: previews the server refused
+  // leave the version unmade and the user told, as a refused file does. A
+  // job without previews sends none and answers nothing.
+  const PMString previews = job.UploadPreviews();
+  if (!previews.IsEmpty() && !CQZMXmlUtils::IsSuccess(previews)) return previews;
   return job.SaveRevision();
 }
 

@@ -13,9 +13,9 @@ constexpr const char* kVersionWarningTitleKey = "0x1a4f00kQZMCheckoutWarningKey"
 
 // Saves the job's details (the job stays checked out), uploads its local
 // working file as a new revision and its previews, then has the server make
-// the version. A refused details save or revision upload ends it there: no
-// version is made of a state the server did not take. Answers the reply
-// that ended it: the version's reply when both uploads went through.
+// the version. A refused details save, revision or previews upload ends it
+// there: no version is made of a state the server did not take. Answers the
+// reply that ended it: the version's reply when the uploads went through.
 PMString SaveJobVersion(CQZJobTO& job, int32 panelID);
 
 // A refused save to the user: the server's message (untranslated) under the

@@ -80,8 +80,10 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
     HandleFailure(reply);
     return kFalse;
   }
-  job = replied;
-  const CQZJobTO kept(job);
+  // The page previews the layout's preparation made are the process's
+  // record's: the server's record of the revision carries none, so they go
+  // up from the record that has them.
+  const CQZJobTO kept(replied);
   reply = job.UploadPreviews();
   if (qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied)) {
     job = replied;

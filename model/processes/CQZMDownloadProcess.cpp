@@ -366,9 +366,16 @@ void CQZMDownloadProcess::OpenFiles(const K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "OpenFiles", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  // The one-time token opens Vornith jobs in the browser; only such a job needs it.
-  if (std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) { return job.IsVornithProfile(); }))
-    utils->StoreToken(utils->GetToken());
+  // The one-time token opens Vornith jobs in the browser; only such a job
+  // needs it. A token that cannot be had leaves those jobs to sign in
+  // themselves: the jobs that came are announced all the same.
+  if (std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) { return job.IsVornithProfile(); })) {
+    try {
+      utils->StoreToken(utils->GetToken());
+    } catch (const std::exception& failure) {
+      ModelLogError(ClassName(), "OpenFiles", PMString(" - strResponse : ") + PMString(failure.what()));
+    }
+  }
   if (jobs.empty()) return;
   K2Vector<PMString> ids;
   for (const CQZJobTO& job : jobs) ids.push_back(job.GetJobID());

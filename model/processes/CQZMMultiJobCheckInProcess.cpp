@@ -100,13 +100,23 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
   if (!model) return;
   for (const PMString& id : jobIDs) {
     const std::unique_ptr<CQZJobTO> found(model->FindJob(id));
-    if (found) AddUploadTransferData(CQZJobTO(*found));
+    if (!found) continue;
+    // The check-in closes the job's document itself (a layout it opened, or
+    // the one it checked in): the user is not asked about that close.
+    model->SetCanConfirmForCloseOnWorkSpace(*found, kFalse);
+    AddUploadTransferData(CQZJobTO(*found));
   }
 }
 
 void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome) {
   ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
-  if (outcome.unreachable) throw QuzaraException(outcome.reason.GetUTF8String());
+  // The server is out of reach: the list ends here. The message names this
+  // job with the reason; the jobs after it are named by the aborted message.
+  if (outcome.unreachable) {
+    const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
+    InterfacePtr<IQZUtils> utils(Utils());
+    throw QuzaraException((utils ? utils->GetErrorResponse(line, -1) : line).GetUTF8String());
+  }
   fFailureLines.push_back(qzcheckin::FailureLine(job, outcome.reason));
 }
 
@@ -171,8 +181,13 @@ void CQZMMultiJobCheckInProcess::ProcessInDesignDocument(CQZJobTO& job, K2Vector
     processor->CheckInNormal(job, document.GetDataBase(), document.GetUID(), icmlJobs);
   }
   if (wasOpen) return;
-  if (processor)
+  if (processor) {
     processor->CloseDocumentCmd(document.GetDataBase(), document.GetUID(), local, kTrue, kFalse);
+  } else if (!CJobFileManager::CloseDocument(document, kTrue, K2::kSuppressUI)) {
+    // Nobody would close the document this step opened: it closes here, as
+    // the command would have closed it, before its file goes up.
+    ModelLogError(ClassName(), "ProcessInDesignDocument", "The layout opened for the check-in did not close");
+  }
 }
 
 qzcheckin::Outcome CQZMMultiJobCheckInProcess::CheckInIDJob(CQZJobTO job) {

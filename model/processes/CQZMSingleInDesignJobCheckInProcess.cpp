@@ -1,6 +1,7 @@
 #include "QZServices.h"
 #include "CQZMSingleInDesignJobCheckInProcess.h"
 
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
@@ -79,8 +80,8 @@ void CQZMSingleInDesignJobCheckInProcess::ProcessJob() {
       InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
       if (document.GetDataBase() && processor)
         processor->CloseDocumentCmd(document.GetDataBase(), document.GetUID(), layout.GetLocalFile(), kTrue, kFalse);
-      else if (document.GetDataBase())
-        ModelLogError(ClassName(), "ProcessJob", "No layout job processor: the checked-in document stays open");
+      else if (document.GetDataBase() && !CJobFileManager::CloseDocument(document, kTrue, K2::kSuppressUI))
+        ModelLogError(ClassName(), "ProcessJob", "The checked-in document did not close");
     }
     if (!checkedIn.empty()) CheckOutJobsToOpen(checkedIn[0]);
     if (IsICMLJobsExist(toOpen)) CheckOutIDJob(layout);

@@ -138,11 +138,9 @@ K2Vector<CQZJobTO> QZUtils::GetJobsForCheckIn(const K2Vector<PMString>& jobIDs, 
 // Whether the layout may be closed (and so checked for updates) given the
 // stories of it that are being edited; nothing known says no.
 bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document) {
-  InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
-  InterfacePtr<IInCopyStoryList> stories(InstantiateInterface<IInCopyStoryList>(document));
-  if (!model || !stories) return kFalse;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
-  return job && job->CanCloseLayout(*stories, document) ? kTrue : kFalse;
+  return AskModel(bool16(kFalse), [&](IQZJobsModel& m) {
+    return m.CanCloseLayout(jobID, document.GetDataBase(), document.GetUID()) ? kTrue : kFalse;
+  });
 }
 
 // --- operations ---

@@ -484,6 +484,16 @@ class IQZJobsModel : public IPMUnknown {
   // Closing the job's document may be confirmed: the job allows it and could
   // be checked in.
   virtual int16 CanConfirmForClose(const PMString& jobID) = 0;
+  // Whether the job's layout (the document `document` of `db`) may be closed
+  // given the InCopy stories it holds; false without a document, its story
+  // list or the job.
+  virtual int16 CanCloseLayout(const PMString& jobID, IDataBase* db, UID document) = 0;
+  // The job's document is closing: in the layout host the user is offered
+  // to save and check the job in; the placed stories are then dealt with.
+  virtual void SaveOnClose(const PMString& jobID) = 0;
+  // In the story editor, the stories of the job's closing document that the
+  // user can check in or out leave the other layouts they are placed in.
+  virtual void HandleInCopyClose(const PMString& jobID) = 0;
   // The job's own answer; whether it is busy is not considered.
   virtual bool16 CanCheckOut(const PMString& jobID) = 0;
 
@@ -494,9 +504,11 @@ class IQZJobsModel : public IPMUnknown {
   // Copies the modification stamps of the given jobs into this model's
   // records of them, so that change polling does not report them again.
   virtual void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) = 0;
-  // For each job the user can no longer check in whose document is open:
-  // warns (with `warn`) and deals with the document.
-  virtual void CheckForNotCheckedOutJobs(const K2Vector<CQZJobTO>& jobs, int16 warn) = 0;
+  // For each layout job the user can no longer check in whose document is
+  // open: warns, deals with the document (closing it with `closeDocument`)
+  // and takes the record out of `jobs`; so is a record whose document's
+  // working file is gone. The caller goes on with the records left.
+  virtual void CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>& jobs, int16 closeDocument) = 0;
   // Downloads the version the record's version number names and opens it.
   virtual void ViewVersion(const CQZJobTO& job) = 0;
   // Downloads read-only copies of the listed jobs that allow it and opens them.

@@ -40,10 +40,6 @@ void Answer(Response& response, const std::string& jobID, const std::vector<Note
   response.SetEnvelope(envelope);
 }
 
-bool IsNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 }  // namespace
 
 void InstallNoteRoutes(StandInServer& server) {
@@ -72,14 +68,6 @@ void InstallNoteRoutes(StandInServer& server) {
       }
     }
     response.body = ErrorEnvelopeXml(404, "No note " + noteID);
-  });
-  server.AddPost(kAddLinkPath, [](const Request& request, Response& response) {
-    if (request.Param("jobIdentifier").empty() || request.Param("linkToIdentifier").empty() ||
-        !IsNumber(request.Param("linkKind"))) {
-      response.body = ErrorEnvelopeXml(400, "jobIdentifier, linkToIdentifier and a numeric linkKind are required");
-      return;
-    }
-    response.SetEnvelope(Envelope());
   });
 }
 

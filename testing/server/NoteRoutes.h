@@ -17,9 +17,7 @@ constexpr const char* kAddLinkPath = "/home/rest/job/addLink.xml";
 // the job element with its notes. An empty job ID or note is refused.
 // POST kRemoveNotePath with "noteIdentifier": removes the note and answers
 // its job with the notes left; an unknown note is refused.
-// POST kAddLinkPath with "jobIdentifier", "linkToIdentifier", "linkKind" and
-// "clientData": answers success with an empty result list; "linkKind" must
-// be a number and both IDs given.
+// kAddLinkPath is served by the job link routes (JobLinkRoutes.h).
 void InstallNoteRoutes(StandInServer& server);
 
 }  // namespace qzserver

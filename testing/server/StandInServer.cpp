@@ -18,6 +18,7 @@
 #include "UploadRoutes.h"
 #include "TransportRoutes.h"
 #include "NoteRoutes.h"
+#include "JobLinkRoutes.h"
 #include "ProfileRoutes.h"
 #include "AssignmentQueryRoutes.h"
 #include "PreviewRoutes.h"
@@ -382,6 +383,12 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
 
   Fault fault;
   const bool faulted = TakeFault(request.path, &fault);
+  // Said as the fault begins (the request line is logged only once it was
+  // answered), so that whoever drives the program sees a held request.
+  if (faulted && options.logRequests) {
+    std::fprintf(stderr, "qz-standin-server: fault on %s %s\n", in.method.c_str(), in.path.c_str());
+    std::fflush(stderr);
+  }
   if (faulted && fault.delayMs > 0 && !Wait(fault.delayMs, in.local_port, in.remote_port)) {
     // Nobody is left to read the reply (or the server stops).
     out.set_header("Connection", "close");
@@ -570,6 +577,7 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallQueryRoutes(*this);
   InstallLoginRoutes(*this);
   InstallNoteRoutes(*this);
+  InstallJobLinkRoutes(*this);
   InstallProfileRoutes(*this);
   InstallAssignmentQueryRoutes(*this);
   InstallPreviewRoutes(*this);

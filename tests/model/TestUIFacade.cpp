@@ -87,7 +87,7 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     return TestUI().selectedLayout;
   }
   void NotifyCloseDialog(const PMString& name) override { Called("NotifyCloseDialog " + name.GetUTF8String()); }
-  void SaveOnClose(const PMString&) override {}
+  void SaveOnClose(const PMString& jobID) override { Called("SaveOnClose " + jobID.GetUTF8String()); }
   // The UI plug-in opens addresses in the desktop's browser.
   void OpenURL(const PMString& url) override { HostDesktop::OpenURL(url); }
   int32 OpenWithDrawnDoc(UIDRef* doc, const PMString& path) override {

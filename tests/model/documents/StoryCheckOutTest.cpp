@@ -3,7 +3,10 @@
 // layouts' story lists then hold, whether the server is asked to check the
 // job out, and which placements the UI is told to mark. Real documents on
 // real temporary folders, the stand-in server over HTTP.
+#include "HostAlerts.h"
 #include "StoryJobSupport.h"
+#include "ServerEnvelope.h"
+#include "TransportRoutes.h"
 
 namespace {
 
@@ -106,6 +109,95 @@ TEST_F(StoryCheckOutTest, AStoryOpensWhereItsApplicationAndPlacementSayAndIsChec
       EXPECT_EQ(documents_list_->GetFrontDoc(), Layout(c.chosen)) << "the chosen layout comes to front";
     }
   }
+}
+
+// In the text editor a story placed in a layout opens inside it: a layout
+// that is not here is fetched from the server first. When the layout cannot
+// be had, the user is told, nothing opens, the story is not checked out and
+// the answer is a failure.
+TEST_F(StoryCheckOutTest, AStoryOpensInItsLayoutFetchedFromTheServerOrFailsWithTheUserTold) {
+  SeedJobs();
+  enum Server { kServed, kFails, kNotADocument };
+  const struct {
+    const char* what;
+    bool layoutHere;
+    Server server;
+    bool opens;
+  } cases[] = {
+      {"layout here", true, kServed, true},
+      {"layout not here, fetched", false, kServed, true},
+      {"layout not here, the server's file fails", false, kFails, false},
+      {"the server's layout will not open", false, kNotADocument, false},
+  };
+  const std::string layoutFile = std::string(qzserver::kFileStreamPath) + qzserver::JobStore::FileIDFor("L1", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAll();
+    HostSession::SetApplication(App::kTextEditor);
+    WriteFiles();
+    HostAlerts::ClearRecord();
+    qztest::TestUI() = qztest::TestUIState();
+    server_->Jobs().Update(kStory, [](StoredJob& job) { job.checkedOutByID = job.checkedOutByName = ""; });
+    PlaceIn({"L1"});
+    const std::string local = LayoutFile("L1");
+    if (!c.layoutHere) fs::remove(local);
+    server_->ClearFaults();
+    if (c.server == kFails) server_->SetFault(layoutFile, qzserver::Fault{500, "<html>Internal error</html>"});
+    // Whole, but no layout the host can read.
+    if (c.server == kNotADocument)
+      server_->SetFault(layoutFile, qzserver::Fault{200, std::string(LayoutBytes("L1").size(), 'x')});
+    server_->ClearRequests();
+
+    const int32 result = story_->OpenFile(1, K2::kSuppressUI, 0);
+
+    EXPECT_EQ(result == 0, c.opens) << result;
+    EXPECT_EQ(CheckOutAsked(), c.opens);
+    EXPECT_EQ(server_->Jobs().Get(kStory)->checkedOutByID == "1", c.opens);
+    if (c.opens) {
+      EXPECT_EQ(ListedJobs("L1"), "ST1");
+      EXPECT_EQ(qztest::ReadFile(local), LayoutBytes("L1")) << "the server's layout";
+      EXPECT_TRUE(HostAlerts::GetRecord().empty());
+    } else {
+      EXPECT_EQ(documents_list_->GetDocCount(), 0) << "nothing opened";
+      ASSERT_EQ(HostAlerts::GetRecord().size(), 1u) << "the user is told";
+      EXPECT_NE(U8(HostAlerts::GetRecord()[0].message).find("Job L1"), std::string::npos);
+      EXPECT_TRUE(qztest::TestUI().placedStates.empty());
+    }
+  }
+  server_->ClearFaults();
+}
+
+// A story the download process checked out opens through the check-out
+// road: when its layout cannot be had the story does not stay checked out.
+TEST_F(StoryCheckOutTest, AStoryCheckedOutWhoseLayoutCannotBeHadIsGivenBack) {
+  SeedJobs();
+  HostSession::SetApplication(App::kTextEditor);
+  WriteFiles();
+  PlaceIn({"L1"});
+  fs::remove(LayoutFile("L1"));
+  server_->SetFault(std::string(qzserver::kFileStreamPath) + qzserver::JobStore::FileIDFor("L1", 1),
+                    qzserver::Fault{500, "<html>Internal error</html>"});
+  server_->Jobs().Update(kStory, [](StoredJob& job) {
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "Demo User";
+  });
+  // The model knows the story as the check-out left it: held by the user.
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  qzserver::Envelope envelope;
+  envelope.resultList = qzserver::JobStore::JobXml(*server_->Jobs().Get(kStory));
+  const K2Vector<CQZJobTO> held = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+  ASSERT_EQ(held.size(), 1u);
+  model->UpdateJobs(held);
+  CQZJobTO story(held[0]);
+  story.SetJobsLinkedToThis(story_->GetJobsLinkedToThis());
+  HostAlerts::ClearRecord();
+
+  EXPECT_NE(story.OpenCheckedoutJob(1, K2::kSuppressUI), 0);
+
+  EXPECT_EQ(server_->Jobs().Get(kStory)->checkedOutByID, "") << "given back on the server";
+  EXPECT_EQ(documents_list_->GetDocCount(), 0);
+  EXPECT_FALSE(HostAlerts::GetRecord().empty()) << "the user is told";
+  server_->ClearFaults();
 }
 
 }  // namespace

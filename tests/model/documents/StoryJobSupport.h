@@ -53,6 +53,7 @@ constexpr const char* kSessionInfo =
 constexpr const char* kStory = "ST1";
 constexpr const char* kOtherStory = "ST9";
 constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobs.xml";
+constexpr int64 kServerFileTimeMs = 1767225600000LL;
 
 inline std::string StoryFile(const std::string& text) {
   return "<storyfile version=\"1\"><story uid=\"1\" name=\"Story\"><content>" + text +
@@ -87,18 +88,20 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
   void SeedJobList(const std::vector<std::string>& layouts, const std::vector<std::string>& stories,
                    const std::string& held = std::string()) {
     std::string results;
-    auto add = [&](const std::string& id, const std::string& file) {
+    auto add = [&](const std::string& id, const std::string& file, const std::string& bytes) {
       StoredJob job;
       job.id = id;
       job.name = "Job " + id;
       job.statusID = job.statusName = "OPEN";
       if (id == held) job.checkedOutByID = "1", job.checkedOutByName = "Demo User";
       server_->Jobs().Put(job);
-      server_->Jobs().AddRevision(id, file, "x", 1767225600000LL);
+      server_->Jobs().AddRevision(id, file, bytes, kServerFileTimeMs);
       results += qzserver::JobStore::JobXml(*server_->Jobs().Get(id));
     };
-    for (const std::string& id : layouts) add(id, id + ".indd");
-    for (const std::string& id : stories) add(id, "Story.icml");
+    // The server keeps real documents: a story opens inside a layout that
+    // is fetched from it.
+    for (const std::string& id : layouts) add(id, id + ".indd", LayoutBytes(id));
+    for (const std::string& id : stories) add(id, "Story.icml", StoryFile("server"));
     const std::string reply = "<ServerResponse><success>true</success><resultList>" + results +
                               "</resultList></ServerResponse>";
     InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
@@ -127,9 +130,16 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
     for (const auto& [id, job] : layouts_) WriteLayout(id, U8(job.GetLocalFile()));
   }
 
-  // A layout placing the story and another story job, its story list empty.
+  // A layout placing the story and another story job, its story list empty,
+  // as the host writes it.
   void WriteLayout(const std::string& id, const std::string& path) {
-    const UIDRef doc = documents_list_->NewDoc(IDFile(path).GetFileName());
+    fs::create_directories(fs::path(path).parent_path());
+    qztest::WriteFile(path, LayoutBytes(id));
+  }
+
+  std::string LayoutBytes(const std::string& id) {
+    const fs::path path = fs::path(documents_.path()) / "made" / (id + ".indd");
+    const UIDRef doc = documents_list_->NewDoc(IDFile(path.string()).GetFileName());
     InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag("com.corvash.quzara.jobid", id);
     InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
     const UIDRef page(doc.GetDataBase(), pages->GetNthPageUID(0));
@@ -140,9 +150,10 @@ class StoryJobTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInT
       InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link)))
           ->SetTag("com.corvash.quzara.jobid", job);
     }
-    fs::create_directories(fs::path(path).parent_path());
-    ASSERT_EQ(HostDocumentFile::Write(doc, IDFile(path), HostDocumentFile::kCurrentFormat), kSuccess);
+    fs::create_directories(path.parent_path());
+    EXPECT_EQ(HostDocumentFile::Write(doc, IDFile(path.string()), HostDocumentFile::kCurrentFormat), kSuccess);
     documents_list_->CloseDoc(doc);
+    return qztest::ReadFile(path.string());
   }
 
   void PlaceIn(const std::vector<std::string>& layouts) {

@@ -3,11 +3,14 @@
 // lost) do to the user's documents and local files, and what the user is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CJobFileManager.h"
+#include "CQZDNATO.h"
+#include "IQZConfigurationData.h"
 #include "HostAlerts.h"
 #include "HostDocumentFile.h"
 #include "IDataBase.h"
@@ -345,6 +348,87 @@ TEST_F(CancelCheckoutTest, TheControllerAndTheUtilityServiceCancelThroughTheMode
   EXPECT_EQ(Holder("C1"), "");
   EXPECT_EQ(Holder("C2"), "");
   EXPECT_EQ(CancelBatches(), (std::vector<std::string>{"C1", "C2"}));
+}
+
+// An article A (300) with the stories S1 (310) and S2 (311): cancelling the
+// check-out of its last story still out lets the article go in with the
+// pending check-ins; while another story is out, or for a job of no article,
+// nothing is checked in.
+TEST_F(CancelCheckoutTest, CancellingTheLastStoryOutOfAnArticleChecksTheArticleIn) {
+  InterfacePtr<IQZConfigurationData> configuration = WorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  CQZDNATO article;
+  article.SetDNA_ID("article");
+  article.SetPrimaryType(3);
+  article.SetSubType(-1);
+  CQZDNATO story;
+  story.SetDNA_ID("story");
+  story.SetPrimaryType(1);
+  story.SetSubType(-1);
+  configuration->SetDNAList(K2Vector<CQZDNATO>{article, story});
+  // A job of the tree as the server describes it, held by `holder` ("" for nobody).
+  auto job = [](const std::string& id, const std::string& name, const std::string& profile, bool inArticle,
+                const std::string& file, const std::string& holder, const std::string& children = "") {
+    std::string xml = "<modelObjectTO><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier>";
+    if (!children.empty()) xml += "<children>" + children + "</children>";
+    xml += "<details>";
+    if (!children.empty()) xml += "<hasSubJobs>true</hasSubJobs>";
+    if (!file.empty())
+      xml += "<revisionFiles><name>R</name><uniqueIdentifier>RF</uniqueIdentifier><fileInfos><FileInfoTO><name>" + file +
+             "</name><uniqueIdentifier>F" + id + "</uniqueIdentifier><size>10</size></FileInfoTO></fileInfos>"
+             "</revisionFiles>";
+    if (!holder.empty())
+      xml += "<checkOutBy><name>User " + holder + "</name><uniqueIdentifier>" + holder +
+             "</uniqueIdentifier></checkOutBy>";
+    xml += "<workflowStatusRef><name>Open</name><uniqueIdentifier>S2</uniqueIdentifier></workflowStatusRef>";
+    xml += "<dnaRefTO><name>" + profile + "</name><uniqueIdentifier>" + profile + "</uniqueIdentifier></dnaRefTO>";
+    xml += "<jobPath>";
+    if (inArticle) xml += "<ReferenceTO><name>Article A</name><uniqueIdentifier>300</uniqueIdentifier></ReferenceTO>";
+    return xml + "</jobPath></details></modelObjectTO>";
+  };
+  auto controllerCheckIns = [this] {
+    const auto lines = ReadLogLines(LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    const std::string tail = "\tINFO\t17CQZJobsController - CheckIn";
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    });
+  };
+  const struct {
+    const char* what;
+    const char* s2Holder;
+    const char* cancelled;
+    long checkIns;
+  } cases[] = {
+      {"the article's last story out", "", "310", 1},
+      {"another story of the article still out", "1", "310", 0},
+      {"a job of no article", "", "500", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    utils_->ClearArticleCheckInQueue();
+    const std::string stories =
+        job("310", "S1", "story", true, "s1.icml", "1") + job("311", "S2", "story", true, "s2.icml", c.s2Holder);
+    model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
+                            job("300", "Article A", "article", false, "", "1", stories) +
+                            job("500", "X", "story", false, "x.icml", "1") + "</resultList></ServerResponse>"));
+    // The server gives the job back released.
+    const std::string cancelledName = std::string(c.cancelled) == "500" ? "X" : "S1";
+    const std::string file = std::string(c.cancelled) == "500" ? "x.icml" : "s1.icml";
+    server_->SetFault(kCancelCheckoutPath,
+                      Fault{200, "<ServerResponse><success>true</success><resultList>" +
+                                     job(c.cancelled, cancelledName, "story", std::string(c.cancelled) != "500", file,
+                                         "") +
+                                     "</resultList></ServerResponse>"});
+    const long before = controllerCheckIns();
+
+    EXPECT_EQ(model_->AbortCheckout(ToIDs({c.cancelled}), 1, 1), 1);
+
+    EXPECT_EQ(CancelBatches(), std::vector<std::string>{c.cancelled});
+    EXPECT_EQ(controllerCheckIns() - before, c.checkIns);
+    server_->ClearFaults();
+    server_->ClearRequests();
+  }
+  utils_->ClearArticleCheckInQueue();
 }
 
 }  // namespace

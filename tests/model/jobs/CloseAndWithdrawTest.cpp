@@ -8,7 +8,11 @@
 #include <string>
 
 #include "CJobFileManager.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
+#include "HostSession.h"
+#include "TestUIFacade.h"
 #include "IQZJobsModel.h"
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
@@ -98,6 +102,64 @@ TEST_F(CloseAndWithdrawTest, WithdrawingQueuesTheCopyBeforeTheCloseAndGivesUpOnl
     while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
     std::filesystem::remove(copy);
   }
+}
+
+// A layout the user lost while its document is open is dealt with and taken
+// out of the caller's list (its document withdrawn and closed); a job the
+// user still holds stays. While the host quits the list is left as it is.
+TEST_F(CloseAndWithdrawTest, ALostLayoutLeavesTheListWithItsDocumentWithdrawn) {
+  for (const bool quitting : {false, true}) {
+    SCOPED_TRACE(quitting ? "quitting" : "running");
+    OpenHeldLayout();
+    Seed("101", "1", "notes.txt");
+    Store().Update("100", [](qzserver::StoredJob& job) { job.checkedOutByID = "2"; });
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(Record("101"));
+    jobs.push_back(Record("100"));
+    utils_->SetQuitting(quitting ? 1 : 0);
+
+    model_->CheckForNotCheckedOutJobs(jobs, kTrue);
+    utils_->SetQuitting(0);
+
+    std::vector<std::string> left;
+    for (const CQZJobTO& job : jobs) left.push_back(job.GetJobID().GetUTF8String());
+    EXPECT_EQ(left, quitting ? (std::vector<std::string>{"101", "100"}) : (std::vector<std::string>{"101"}));
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    EXPECT_EQ(documents_->GetDocCount(), quitting ? 1 : 0) << "withdrawn and closed from the queue";
+    while (documents_->GetDocCount() > 0) documents_->CloseDoc(documents_->GetNthDoc(0));
+  }
+}
+
+// With the UI plug-in's stand-in, which records what it is asked.
+class ClosingOfferTest : public ScopedTestUIPlugIn, public CloseAndWithdrawTest {};
+
+// The layout host offers the check-in of a closing job's document and
+// nothing else; the story editor offers none. A layout may close when none
+// of its stories is edited; anything but a document of a known job may not.
+TEST_F(ClosingOfferTest, ClosingOffersTheCheckInInTheLayoutHostAndLayoutsCloseByTheirStories) {
+  const UIDRef doc = OpenHeldLayout();
+  const struct {
+    const char* application;
+    std::vector<std::string> calls;
+  } hosts[] = {{"indesign", {"SaveOnClose 100"}}, {"incopy", {}}};
+  for (const auto& host : hosts) {
+    SCOPED_TRACE(host.application);
+    HostSession::SetApplicationName(host.application);
+    TestUI().calls.clear();
+    model_->SaveOnClose("100");
+    std::vector<std::string> offers;
+    for (const std::string& call : TestUI().calls)
+      if (call.rfind("SaveOnClose", 0) == 0) offers.push_back(call);
+    EXPECT_EQ(offers, host.calls);
+  }
+  HostSession::SetApplicationName("indesign");
+
+  EXPECT_EQ(model_->CanCloseLayout("100", doc.GetDataBase(), doc.GetUID()), 1) << "no story is edited";
+  EXPECT_EQ(model_->CanCloseLayout("100", nullptr, doc.GetUID()), 0);
+  EXPECT_EQ(model_->CanCloseLayout("404", doc.GetDataBase(), doc.GetUID()), 0) << "a job nobody knows";
+  const UID page = InstantiateInterface<IPageList>(doc)->GetNthPageUID(0);
+  EXPECT_EQ(model_->CanCloseLayout("100", doc.GetDataBase(), page), 0) << "a page is no document";
+  EXPECT_EQ(utils_->CanCheckForUpdates("100", doc), 1) << "the utility service asks the jobs model";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "CQZMXmlUtils.h"
 #include "FileUtils.h"
 #include "HostDesktop.h"
+#include "HostDocumentFile.h"
+#include "IDocumentList.h"
 #include "IDTime.h"
 #include "IQZMCheckoutJobsData.h"
 #include "JobRoutes.h"
@@ -199,6 +201,27 @@ TEST_F(JobDownloadTest, DownloadAndOpenOpensOnlyWhatArrived) {
   server_->SetFault(FilePath("jf-531-1"), Fault{200, kErrorBody});
   EXPECT_EQ(CJobFileManager::DownloadAndOpen(broken, kTrue, K2::kSuppressUI, -1).GetUTF8String(), "");
   EXPECT_EQ(HostDesktop::OpenedFiles(), std::vector<std::string>{path}) << "nothing more opened";
+}
+
+// A layout comes from the server and opens as a document of the host.
+TEST_F(JobDownloadTest, DownloadAndOpenOpensALayoutInTheHost) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const fs::path made = documents_.path() / "made" / "Cover.indd";
+  fs::create_directories(made.parent_path());
+  const UIDRef draft = documents->NewDoc(PMString("Cover.indd"));
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(made.string())), kSuccess);
+  documents->CloseDoc(draft);
+  Seed("532", "1", "Cover.indd", ReadFile(made));
+  const CQZJobTO job = Record("532");
+
+  const std::string path = CJobFileManager::DownloadAndOpen(job, kTrue, K2::kSuppressUI, -1).GetUTF8String();
+
+  EXPECT_EQ(path, job.GetLocalFile().GetUTF8String());
+  EXPECT_EQ(ReadFile(path), ReadFile(made));
+  const UIDRef opened = documents->FindDoc(IDFile(path));
+  EXPECT_NE(opened.GetDataBase(), nullptr) << "open in the host";
+  while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
 }
 
 TEST_F(JobDownloadTest, AFirst404RefreshesTheJobAndFetchesItsNewFileOnce) {

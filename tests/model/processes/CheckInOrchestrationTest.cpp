@@ -172,6 +172,44 @@ TEST_F(CheckInOrchestrationTest, OneJobsCheckInIsRoutedByItsWorkFileOrRefused) {
   }
 }
 
+// While the host quits, the queued check-ins run in the foreground: done
+// when the call returns, with no task left behind to be cut off. A job the
+// server refuses stays the user's, its file as the user left it, and the user
+// is told; it stays queued for the next start.
+TEST_F(CheckInOrchestrationTest, WhileTheHostQuitsQueuedCheckInsAreDoneBeforeTheCallReturns) {
+  const CQZJobTO accepted = Seed("8451", "a.txt");
+  const CQZJobTO refused = Seed("8452", "b.txt");
+  qzserver::Fault fault;
+  fault.status = 200;
+  fault.body = qzserver::ErrorEnvelopeXml(4009, "The job changed on the server");
+  fault.times = 1;
+  server_->SetFault(qzserver::kUnifiedCheckinPath, fault);
+  utils_->AddArticleJobToCheckIn("8452");
+  utils_->AddArticleJobToCheckIn("8451");
+  utils_->SetQuitting(1);
+  utils_->ProcessPendingCheckIns();
+  utils_->SetQuitting(0);
+  server_->ClearFaults();
+  // Nothing pumped: all of it happened inside the call.
+  EXPECT_EQ(Holder("8451"), "");
+  EXPECT_EQ(Store().Get("8451")->Current()->bytes, "edited 8451");
+  EXPECT_EQ(Holder("8452"), "1");
+  EXPECT_EQ(Store().Get("8452")->Current()->bytes, "server copy of 8452");
+  EXPECT_EQ(qztest::ReadFile(refused.GetLocalFile().GetUTF8String()), "edited 8452");
+  EXPECT_EQ(RunningProcesses(), 0);
+  EXPECT_FALSE(utils_->IsCheckinInProcess("8451"));
+  EXPECT_FALSE(utils_->IsCheckinInProcess("8452"));
+  const K2Vector<PMString> queue = utils_->GetArticleCheckInQueue();
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0], PMString("8452"));
+  server_->ClearRequests();
+  // The message waits for the command queue, as every message of a check-in.
+  const ProcessRun after = Pump();
+  EXPECT_TRUE(after.requests.empty()) << "no task was left to run after the call";
+  EXPECT_NE(Messages().find("Job 8452"), std::string::npos) << Messages();
+  EXPECT_EQ(Messages().find("Job 8451"), std::string::npos) << Messages();
+}
+
 TEST_F(CheckInOrchestrationTest, QueuedCheckInsAreHandedToTheCheckInAndLeaveTheQueueAsTheyRun) {
   Seed("8401", "a.txt");
   utils_->AddArticleJobToCheckIn("8401");

@@ -223,6 +223,58 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(RunningProcesses(), 0);
 }
 
+// The check-in closes the documents it works on itself: the workspace's
+// record of each job it takes no longer asks the user before its document
+// closes, also when the server then refuses the job.
+TEST_F(CheckInProcessTest, TheJobsOfAListNoLongerAskBeforeTheirDocumentsClose) {
+  const CQZJobTO a = Edited("7351", "a.txt", "edited a");
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  model->SetCanConfirmForClose("7351", kTrue);
+  ASSERT_TRUE(model->CanConfirmForClose("7351"));
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(4009, "The job changed on the server");
+  server_->SetFault(kUnifiedCheckinPath, refused);
+  const ProcessRun run = RunMulti({a});
+  server_->ClearFaults();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Holder("7351"), "1");
+  EXPECT_FALSE(model->CanConfirmForClose("7351"));
+}
+
+// The user aborts one job of a running list (the layout first in the list
+// gives the main loop its turn before the story's): that job is skipped and
+// leaves no trace, the others go in.
+TEST_F(CheckInProcessTest, AnAbortedJobOfARunningListIsSkippedAndLeavesNoTrace) {
+  const CQZJobTO layout = Edited("7361", "page.indd", "edited layout");
+  const CQZJobTO aborted = Edited("7362", "b.txt", "edited b");
+  const CQZJobTO last = Edited("7363", "c.txt", "edited c");
+  bool abortedWhileRunning = false;
+  const ProcessRun run = RunMulti({layout, aborted, last}, [&] {
+    if (abortedWhileRunning || !utils_->IsCheckinInProcess("7362")) return;
+    utils_->AbortCheckInProcess("7362");
+    abortedWhileRunning = true;
+  });
+  ASSERT_TRUE(run.ended);
+  ASSERT_TRUE(abortedWhileRunning) << "the list never gave the main loop a turn";
+  std::vector<std::string> sent;
+  for (const auto& request : run.To(kUnifiedCheckinPath)) sent.push_back(Part(request, "jobIdentifier"));
+  EXPECT_EQ(sent, (std::vector<std::string>{"7361", "7363"}));
+  EXPECT_EQ(Holder("7361"), "");
+  EXPECT_EQ(Holder("7363"), "");
+  EXPECT_EQ(Holder("7362"), "1");
+  EXPECT_EQ(ServerBytes("7362"), "server copy of 7362");
+  EXPECT_EQ(qztest::ReadFile(aborted.GetLocalFile().GetUTF8String()), "edited b");
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->IsJobCheckedOutByCurrentUser("7362")) << "the model still shows it the user's";
+  EXPECT_FALSE(model->IsJobCheckedOutByCurrentUser("7363"));
+  EXPECT_TRUE(run.alerts.empty()) << AlertText(run);
+  EXPECT_FALSE(utils_->IsCheckinInProcess("7362"));
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
 // --- the single-job check-in ------------------------------------------------
 
 TEST_F(CheckInProcessTest, ASingleCheckInSendsDetailsAndFileInOneRequestOrKeepsTheJob) {

@@ -15,9 +15,18 @@
 #include "CJobFileManager.h"
 #include "CheckOutRoutes.h"
 #include "ComponentModel.h"
+#include "CQZMCreateOrUpdateJobData.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
+#include "HostLayout.h"
 #include "HostSession.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "IScriptLabel.h"
+#include "QZLabelKeys.h"
+#include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "IQZMIntData.h"
 #include "IQZMProcessData.h"
@@ -159,6 +168,144 @@ TEST_F(DownloadProcessTest, ACheckOutDownloadsIntoTheJobFoldersAndAnnouncesTheJo
   std::sort(heard.begin(), heard.end());
   EXPECT_EQ(heard, (std::vector<std::string>{"5001", "5002", "5003"}));
   EXPECT_TRUE(run.alerts.empty());
+}
+
+// The one-time login token opens the authoring tool's jobs in the browser:
+// it is asked for once for a check-out that got such a job, and never for one
+// without (nor for one the server did not hand out). The token is asked at
+// the server's secure address, which the plain stand-in does not serve: a
+// token that cannot be had still leaves every job announced.
+TEST_F(DownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringToolJob) {
+  // The token requests the transport sent, by its log.
+  const auto tokenRequests = [this] {
+    size_t n = 0;
+    for (const std::string& line : ReadLogLines(LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      n += line.find("CallServlet : strServletPath = /home/login/token.xml") != std::string::npos;
+    return n;
+  };
+  InterfacePtr<IQZConfigurationData> configuration(WorkspaceData<IQZConfigurationData>());
+  ASSERT_TRUE(configuration);
+  CQZDNATO tool;
+  tool.SetDNA_ID("TOOL-P");
+  tool.SetPrimaryType(2);
+  tool.SetSubType(-1);
+  CQZDNATO plain;
+  plain.SetDNA_ID("PLAIN-P");
+  configuration->SetDNAList(K2Vector<CQZDNATO>{tool, plain});
+  const struct {
+    const char* what;
+    const char* toolJobHolder;  // nullptr: no such job in the check-out
+    size_t tokens;
+  } cases[] = {
+      {"plain jobs only", nullptr, 0},
+      {"an authoring-tool job among them", "", 1},
+      {"an authoring-tool job someone else holds", "7", 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::string plainID = "540" + std::to_string(n);
+    const std::string toolID = "541" + std::to_string(n);
+    Seed(plainID, "plain.txt", "plain words");
+    Store().Update(plainID, [](qzserver::StoredJob& job) { job.profileID = job.profileName = "PLAIN-P"; });
+    K2Vector<CQZJobTO> jobs{Record(plainID)};
+    if (c.toolJobHolder) {
+      Seed(toolID, "tool.xml", "tool page", c.toolJobHolder);
+      Store().Update(toolID, [](qzserver::StoredJob& job) { job.profileID = job.profileName = "TOOL-P"; });
+      jobs.push_back(Record(toolID));
+      ASSERT_TRUE(jobs.back().IsVornithProfile());
+    }
+    downloaded_.heard.clear();
+    const size_t tokensBefore = tokenRequests();
+    Start(jobs, IQZMProcessData::kCheckOutMode);
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(tokenRequests() - tokensBefore, c.tokens);
+    EXPECT_EQ(Store().Get(plainID)->checkedOutByID, "1");
+    std::vector<std::string> expected{plainID};
+    if (c.tokens) expected.push_back(toolID);
+    std::vector<std::string> heard = downloaded_.heard;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, expected) << "the tool's job is announced, not downloaded";
+  }
+}
+
+// A job created at once with its check-out asked for goes through the
+// model's check-out: one download process checks it out, fetches its file
+// into its folder and announces it.
+TEST_F(DownloadProcessTest, AJobCreatedAtOnceWithItsCheckOutIsDownloadedAndAnnounced) {
+  CQZJobTO job;
+  job.SetJobName("Created");
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(job);
+  data.SetWorkFile(UserFile("note.txt", "created words"));
+  data.SetCheckOutJob(1);
+  ASSERT_TRUE(model_->CreateNewJob(data, PMString()));
+  const std::string id = U8(model_->GetJobTO().GetJobID());
+  ASSERT_TRUE(Store().Get(id));
+  EXPECT_EQ(RunningProcesses(), 1) << "the check-out went to a download process";
+  EXPECT_TRUE(utils_->IsCheckoutInProcess(PMString(id)));
+
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.To(qzserver::kCheckOutPairsPath).size(), 1u);
+  EXPECT_EQ(Store().Get(id)->checkedOutByID, "1");
+  EXPECT_EQ(ReadFile(U8(Record(id).GetLocalFile())), "created words");
+  EXPECT_EQ(downloaded_.heard, std::vector<std::string>{id});
+  EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(id)));
+  EXPECT_TRUE(run.alerts.empty());
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// A job placed into a frame of the front layout is fetched by a download
+// process (placed assets with the full UI, files otherwise): its file comes
+// into its folder and the frame's link shows it.
+TEST_F(DownloadProcessTest, APlacedJobIsFetchedByADownloadProcessAndItsFrameShowsTheFile) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  // The session's rights: the jobs' status lets them be placed.
+  prefs_->SetSessionInfo(PMString(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>demo</userName><userID>1</userID>"
+      "<statusRights><StatusRightsTO><statusTORef><name>S1</name><uniqueIdentifier>S1</uniqueIdentifier>"
+      "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO>"
+      "</statusRights></SessionInfoTO></resultList></ServerResponse>"));
+  Seed("5601", "layout.indd", "layout");
+  const UIDRef layout = documents->NewDoc(PMString("layout.indd"));
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(layout))->SetTag(QZLabelKeys::kJobID, "5601");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UIDRef page(layout.GetDataBase(), pages->GetNthPageUID(0));
+  pages.reset();
+  const struct {
+    const char* what;
+    int32 uiFlags;
+    const char* id;
+  } cases[] = {{"full UI", K2::kFullUI, "5611"}, {"no UI", 0, "5612"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Seed(c.id, "photo.jpg", std::string("picture of ") + c.id);
+    // A picture, no article: it may be placed.
+    Store().Update(c.id, [](qzserver::StoredJob& job) { job.profileID = job.profileName = "Picture"; });
+    model_->UpdateJobs(K2Vector<CQZJobTO>{Record(c.id)});
+    const UIDRef frame(layout.GetDataBase(), HostLayout::CreateFrame(page, PMRect(0, 0, 100, 100)));
+    K2Vector<PMString> ids = Ids({c.id});
+    UIDList frames(frame);
+    const ErrorCode placedResult = model_->Place(ids, frames, c.uiFlags, kFalse, kFalse);
+    EXPECT_EQ(placedResult, kSuccess);
+    EXPECT_EQ(RunningProcesses(), 1) << "the download went to a process";
+
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    const std::string local = U8(Record(c.id).GetLocalFile());
+    EXPECT_EQ(ReadFile(local), std::string("picture of ") + c.id);
+    EXPECT_TRUE(run.alerts.empty());
+    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout);
+    const UIDList fed = links->GetLinksOfObject(frame.GetUID());
+    ASSERT_EQ(fed.Length(), 1);
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(fed.GetRef(0));
+    EXPECT_EQ(U8(link->GetResourcePath()), local) << "the frame shows the fetched file";
+  }
+  documents->CloseDoc(layout);
 }
 
 // What Checkout answers is what the process was handed.

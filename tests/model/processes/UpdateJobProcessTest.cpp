@@ -16,6 +16,7 @@
 #include "IDocumentCommands.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IQZJobsModel.h"
 #include "IQZMLayoutJobProcessor.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
@@ -109,8 +110,12 @@ class UpdateJobProcessTest : private RecordingProcessorOnUtils, public qztest::P
   }
   qztest::ProcessRun Update(const PMString& workFile, int32 checkInState,
                             const std::function<void()>& onTurn = nullptr) {
+    return Update(HeldJob("J"), workFile, checkInState, onTurn);
+  }
+  qztest::ProcessRun Update(const CQZJobTO& job, const PMString& workFile, int32 checkInState,
+                            const std::function<void()>& onTurn = nullptr) {
     CQZMCreateOrUpdateJobData data;
-    data.AddJobTO(HeldJob("J"));
+    data.AddJobTO(job);
     data.SetWorkFile(workFile);
     {
       InterfacePtr<IQZMProcessTask> task(
@@ -143,6 +148,50 @@ TEST_F(UpdateJobProcessTest, ATextFileGoesUpAsTheRevisionAndTheUpdatedJobIsAnnou
   EXPECT_EQ(Store().Get("J")->Current()->bytes, "new words");
   EXPECT_TRUE(run.Broadcast(kJobUpdatedMsg));
   EXPECT_TRUE(Log().calls.empty());
+}
+
+// Details saved without a check-in (state 1) leave a job the user may check
+// out as the user had it: the upload's reply does not hand it a holder. In
+// any other state the reply's holder stands.
+TEST_F(UpdateJobProcessTest, SavedWithoutACheckInTheJobKeepsItsHolderNotTheReplys) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const struct {
+    const char* what;
+    int32 state;
+    const char* holder;  // of the job the models hold afterwards
+  } cases[] = {{"saved only", 1, ""}, {"checked in", 2, "7"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = "F" + std::to_string(++n);
+    qzserver::StoredJob free;
+    free.id = id;
+    free.name = "Free " + id;
+    free.statusID = "S1";  // a status the user may check out in
+    free.statusName = "Draft";
+    Store().Put(free);
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get(id));
+    const CQZJobTO job = utils_->BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)))[0];
+    ASSERT_TRUE(job.CanCheckoutForEdit());
+    // The server's reply names another holder than the job had.
+    qzserver::StoredJob replied = free;
+    replied.checkedOutByID = "7";
+    replied.checkedOutByName = "someone";
+    qzserver::Envelope reply;
+    reply.resultList = qzserver::JobStore::JobXml(replied);
+    server_->SetFault(kSetRevisionPath, {200, qzserver::EnvelopeXml(reply)});
+
+    const qztest::ProcessRun run = Update(job, UserFile("notes.txt", "new words"), c.state);
+    server_->ClearFaults();
+
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.Broadcast(kJobUpdatedMsg));
+    const std::unique_ptr<CQZJobTO> held(model->FindJob(PMString(id)));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->GetCheckedOutBy().GetCheckOutByID().GetUTF8String(), c.holder);
+  }
 }
 
 TEST_F(UpdateJobProcessTest, ARefusedUploadIsReportedAndNothingIsAnnounced) {

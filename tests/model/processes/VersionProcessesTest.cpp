@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CQZMUploadProcess.h"
+#include "CmdUtils.h"
 #include "CheckinRoutes.h"
 #include "HostDocumentFile.h"
 #include "IDocumentList.h"
@@ -176,37 +177,80 @@ TEST_F(VersionProcessesTest, WhileTheHostQuitsTheVersionIsSavedInTheForeground) 
   ASSERT_EQ(HostAlerts::GetRecord().size(), 1u);
   EXPECT_EQ(HostAlerts::GetRecord()[0].message.GetUTF8String(), "No room");
   EXPECT_EQ(Store().Get("831")->Current()->bytes, "edited 831");
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  qztest::BroadcastRecorder::Drain();
+  for (const auto& delivery : recorder_.Take())
+    EXPECT_NE(delivery.messageID, kVersionSavedMsg) << "the panels going with the host are told nothing";
   EXPECT_FALSE(utils_->IsCheckinInProcess("830"));
   EXPECT_FALSE(utils_->IsCheckinInProcess("831"));
 }
 
-// A layout's pages go up as previews between its file and the version.
-TEST_F(VersionProcessesTest, ALayoutsPreviewsGoUpBeforeItsVersion) {
-  HeldJob("850");
-  Store().AddRevision("850", "page.indd", "server bytes", kServerFileTimeMs);
-  const CQZJobTO job = Record("850");
-  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{job});
-  const std::string path = job.GetLocalFile().GetUTF8String();
-  {
-    InterfacePtr<IDocumentList> documents = QueryDocumentList();
-    ASSERT_TRUE(documents);
-    const UIDRef document = documents->NewDoc(IDFile(path).GetFileName());
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_EQ(HostDocumentFile::Write(document, IDFile(path), HostDocumentFile::kCurrentFormat), kSuccess);
-    documents->CloseDoc(document);
+// A layout's pages go up as previews between its file and the version; the
+// server's refusal of them leaves the version unmade and the user told.
+TEST_F(VersionProcessesTest, ALayoutsPreviewsGoUpBeforeItsVersionOrStopIt) {
+  const struct {
+    const char* what;
+    bool refused;
+    std::vector<std::string> uploads;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"previews taken", false, {kUnifiedSavePath, kSetRevisionPath, kAddPreviewsPath, kSaveRevisionPath}, {}},
+      {"previews refused", true, {kUnifiedSavePath, kSetRevisionPath, kAddPreviewsPath}, {"No room for previews"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = std::to_string(850 + n++);
+    HeldJob(id);
+    Store().AddRevision(id, "page.indd", "server bytes", kServerFileTimeMs);
+    const CQZJobTO job = Record(id);
+    qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{job});
+    const std::string path = job.GetLocalFile().GetUTF8String();
+    {
+      InterfacePtr<IDocumentList> documents = QueryDocumentList();
+      ASSERT_TRUE(documents);
+      const UIDRef document = documents->NewDoc(IDFile(path).GetFileName());
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      ASSERT_EQ(HostDocumentFile::Write(document, IDFile(path), HostDocumentFile::kCurrentFormat), kSuccess);
+      documents->CloseDoc(document);
+    }
+    server_->ClearFaults();
+    if (c.refused) server_->SetFault(kAddPreviewsPath, {200, qzserver::ErrorEnvelopeXml(4001, "No room for previews")});
+    server_->ClearRequests();
+    HostAlerts::Reset();
+    model_->SaveVersion(qztest::IDList({id.c_str()}), -1, kTrue);
+    const qztest::ProcessRun run = Pump();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    // The document opened for its previews asks its own questions; the
+    // uploads go in this order.
+    std::vector<std::string> uploads;
+    for (const std::string& sent : run.Paths())
+      if (sent == kUnifiedSavePath || sent == kSetRevisionPath || sent == kAddPreviewsPath || sent == kSaveRevisionPath)
+        uploads.push_back(sent);
+    EXPECT_EQ(uploads, c.uploads);
+    EXPECT_EQ(run.Broadcast(kVersionSavedMsg), !c.refused);
+    EXPECT_EQ(Messages(run), c.messages);
+    EXPECT_FALSE(utils_->IsCheckinInProcess(PMString(id)));
   }
-  model_->SaveVersion(qztest::IDList({"850"}), -1, kTrue);
+}
+
+// A job another process is checking in or saving is left to it: nothing is
+// sent for it, and it stays that process's (on the check-in list).
+TEST_F(VersionProcessesTest, AJobAnotherProcessHoldsIsLeftToIt) {
+  EditedJob("870", "edited 870");
+  EditedJob("871", "edited 871");
+  utils_->AddJobToCheckinProcess("870");
+  model_->SaveVersion(qztest::IDList({"870", "871"}), -1, kTrue);
   const qztest::ProcessRun run = Pump();
   ASSERT_TRUE(run.ended);
-  // The document opened for its previews asks its own questions; the
-  // uploads go in this order.
-  std::vector<std::string> uploads;
-  for (const std::string& path : run.Paths())
-    if (path == kUnifiedSavePath || path == kSetRevisionPath || path == kAddPreviewsPath || path == kSaveRevisionPath)
-      uploads.push_back(path);
-  EXPECT_EQ(uploads, (std::vector<std::string>{kUnifiedSavePath, kSetRevisionPath, kAddPreviewsPath,
-                                               kSaveRevisionPath}));
-  EXPECT_TRUE(run.Broadcast(kVersionSavedMsg));
+  const auto saves = run.To(kSaveRevisionPath);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(Field(saves[0], "jobIdentifier"), "871");
+  for (const auto& request : run.To(kUnifiedSavePath)) EXPECT_NE(Field(request, "jobIdentifier"), "870");
+  EXPECT_TRUE(utils_->IsCheckinInProcess("870")) << "the other process still holds it";
+  EXPECT_FALSE(utils_->IsCheckinInProcess("871"));
+  utils_->RemoveFromCheckinProcess("870");
 }
 
 // The set-revision process runs on the caller's thread: a file for every

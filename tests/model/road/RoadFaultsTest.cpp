@@ -1,6 +1,6 @@
 // The whole road a user takes (log in, list, check out and download, edit,
 // check in, log out) against the stand-in server, with one fault on one step
-// per cell. Whatever the fault, the user's work survives: the edited file
+// per cell, for a story job and for a layout job. Whatever the fault, the user's work survives: the edited file
 // stays byte for byte, the job stays checked out by the user until a
 // check-in really succeeded (on the server and in the model alike), a write
 // is not sent again beyond the transport's retry rules, the user is told
@@ -48,6 +48,13 @@ constexpr const char* kFilePrefix = "/home/rest/fileStream/retrieveFile/";
 
 enum class Step { kLogin, kList, kCheckOut, kDownload, kUpload, kCheckInRequest, kLogout };
 
+// The job the road travels with. A story's file goes up inside its check-in
+// request; a layout's goes up first as the job's new revision, and the
+// check-in request after it sends no file.
+enum class Kind { kStory, kLayout };
+
+const char* FileNameOf(Kind kind) { return kind == Kind::kLayout ? "harbour.indd" : "harbour.txt"; }
+
 const char* StepName(Step step) {
   switch (step) {
     case Step::kLogin: return "login";
@@ -80,14 +87,18 @@ const FaultKind kFaults[] = {
 struct Cell {
   Step step;
   FaultKind fault;
+  Kind kind = Kind::kStory;
 };
 
 std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
-  return std::string(StepName(info.param.step)) + "_" + info.param.fault.name;
+  const std::string prefix = info.param.kind == Kind::kLayout ? "layout_" : "";
+  return prefix + StepName(info.param.step) + "_" + info.param.fault.name;
 }
 
-// A cell reads as its step and fault in test listings and failures.
-void PrintTo(const Cell& cell, std::ostream* os) { *os << StepName(cell.step) << " / " << cell.fault.name; }
+// A cell reads as its job, step and fault in test listings and failures.
+void PrintTo(const Cell& cell, std::ostream* os) {
+  *os << (cell.kind == Kind::kLayout ? "layout / " : "") << StepName(cell.step) << " / " << cell.fault.name;
+}
 
 // Cells that fail on today's road for a fault of the client, each with its
 // reason; they run with --gtest_also_run_disabled_tests:
@@ -100,10 +111,11 @@ bool IsKnownFault(const Cell& cell) {
 
 std::vector<Cell> Cells(bool knownFaults) {
   std::vector<Cell> cells;
-  for (Step step : {Step::kLogin, Step::kList, Step::kCheckOut, Step::kDownload, Step::kUpload,
-                    Step::kCheckInRequest, Step::kLogout})
-    for (const FaultKind& fault : kFaults)
-      if (IsKnownFault({step, fault}) == knownFaults) cells.push_back({step, fault});
+  for (Kind kind : {Kind::kStory, Kind::kLayout})
+    for (Step step : {Step::kLogin, Step::kList, Step::kCheckOut, Step::kDownload, Step::kUpload,
+                      Step::kCheckInRequest, Step::kLogout})
+      for (const FaultKind& fault : kFaults)
+        if (IsKnownFault({step, fault}) == knownFaults) cells.push_back({step, fault, kind});
   return cells;
 }
 
@@ -127,12 +139,6 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     controller_ = WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
     ASSERT_TRUE(model_ && controller_);
     utils_->Logout();
-    qzserver::StoredJob job;
-    job.id = kJobID;
-    job.name = "Harbour";
-    job.statusID = "S1";
-    Store().Put(job);
-    Store().AddRevision(kJobID, "harbour.txt", kServerBytes, 1767225600000LL);
     server_->ClearRequests();
     utils_->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
     utils_->ClearServerResponseData(IID_IQZLOGINRESPONSEDATA);
@@ -145,6 +151,17 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     ProcessTest::TearDown();
   }
 
+  // The road's job on the server, nobody holding it yet.
+  void Seed(Kind kind) {
+    kind_ = kind;
+    qzserver::StoredJob job;
+    job.id = kJobID;
+    job.name = "Harbour";
+    job.statusID = "S1";
+    Store().Put(job);
+    Store().AddRevision(kJobID, FileNameOf(kind), kServerBytes, 1767225600000LL);
+  }
+
   // The path a fault on the step is put on.
   std::string PathOf(Step step) {
     switch (step) {
@@ -153,8 +170,9 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
       case Step::kCheckOut: return kCheckOutPath;
       case Step::kDownload: return std::string(kFilePrefix) + Store().Get(kJobID)->revisions.back().fileID;
       // A story's file goes up inside its check-in request, so the upload and
-      // the request are one exchange: a fault on either lands on it.
-      case Step::kUpload: return qzserver::kUnifiedCheckinPath;
+      // the request are one exchange: a fault on either lands on it. A
+      // layout's goes up as its new revision before the request.
+      case Step::kUpload: return kind_ == Kind::kLayout ? qzserver::kSetRevisionPath : qzserver::kUnifiedCheckinPath;
       case Step::kCheckInRequest: return qzserver::kUnifiedCheckinPath;
       case Step::kLogout: return logoutPath_;
     }
@@ -162,10 +180,19 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
   }
 
   // The check-in of the edited job through the jobs model and its check-in
-  // process, as the user's Check In does it: the file goes up with the
-  // check-in request. True when the server has the job back.
+  // process: a story as the user's Check In of a selection does it (the file
+  // goes up with the check-in request), a layout as the check-in dialog does
+  // it (the layout goes up as its revision, then the check-in request). True
+  // when the server has the job back.
   std::function<bool(RoadState&)> checkIn_ = [this](RoadState& road) {
-    model_->CheckIn(IDList({kJobID}), -1, PMString());
+    if (kind_ == Kind::kLayout) {
+      CQZMCreateOrUpdateJobData data;
+      data.AddJobTO(road.job);
+      data.SetWorkFile(road.job.GetLocalFile());
+      model_->CheckIn(data);
+    } else {
+      model_->CheckIn(IDList({kJobID}), -1, PMString());
+    }
     Pump();
     road.job = model_->PeekJob(kJobID) ? *model_->PeekJob(kJobID) : road.job;
     return !model_->IsJobCheckedOutByCurrentUser(kJobID);
@@ -261,11 +288,13 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
   InterfacePtr<IQZJobsModel> model_;
   InterfacePtr<IQZJobsController> controller_;
   std::string listPath_ = "/home/rest/job/forUser.xml";
+  Kind kind_ = Kind::kStory;
   std::string logoutPath_ = "/home/logout";
 };
 
 TEST_P(RoadFaultsTest, TheUsersWorkSurvivesTheFault) {
   const Cell cell = GetParam();
+  Seed(cell.kind);
   qzserver::ScheduledFault scheduled;
   std::string error;
   ASSERT_TRUE(qzserver::ParseFaultEntry(PathOf(cell.step) + "=" + cell.fault.items, &scheduled, &error)) << error;
@@ -316,7 +345,11 @@ TEST_P(RoadFaultsTest, TheUsersWorkSurvivesTheFault) {
     EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
 }
 
-TEST_F(RoadFaultsTest, WithoutFaultsTheRoadEndsWithTheEditedRevisionOnTheServer) {
+class RoadWithoutFaultsTest : public RoadFaultsTest {};
+
+TEST_P(RoadWithoutFaultsTest, TheRoadEndsWithTheEditedRevisionOnTheServer) {
+  const Kind kind = GetParam().kind;
+  Seed(kind);
   RoadState road;
   const int reached = Drive(road);
   EXPECT_EQ(reached, 5);
@@ -333,9 +366,23 @@ TEST_F(RoadFaultsTest, WithoutFaultsTheRoadEndsWithTheEditedRevisionOnTheServer)
   for (const std::string& value : sessions) EXPECT_EQ(logs.find(value), std::string::npos) << "session value in a log";
   EXPECT_EQ(logs.find(kPassword), std::string::npos);
   // A story's file goes up with its check-in request: no separate revision.
+  // A layout's goes up once, as the revision, before the check-in request.
   for (const char* write : {kCheckOutPath, qzserver::kUnifiedCheckinPath}) EXPECT_EQ(Sent(write), 1u) << write;
-  EXPECT_EQ(Sent(qzserver::kSetRevisionPath), 0u);
+  EXPECT_EQ(Sent(qzserver::kSetRevisionPath), kind == Kind::kLayout ? 1u : 0u);
+  for (const auto& request : server_->Requests()) {
+    if (request.path != qzserver::kUnifiedCheckinPath) continue;
+    for (const auto& part : request.parts) {
+      EXPECT_TRUE(kind == Kind::kStory || part.name != "file") << "the layout was sent twice";
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, RoadWithoutFaultsTest,
+                         ::testing::Values(Cell{Step::kLogin, kFaults[0], Kind::kStory},
+                                           Cell{Step::kLogin, kFaults[0], Kind::kLayout}),
+                         [](const ::testing::TestParamInfo<Cell>& info) {
+                           return std::string(info.param.kind == Kind::kLayout ? "layout" : "story");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Cells, RoadFaultsTest, ::testing::ValuesIn(Cells(false)), CellName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_KnownFaults, RoadFaultsTest, ::testing::ValuesIn(Cells(true)), CellName);
