@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         CmdUtils::ProcessScheduledCmds();
         const double ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const bool verified = opened == kSuccess && doc.GetDataBase() && fs::exists(cache) &&
-                              fs::file_size(cache) == fs::file_size(original) &&
+                              fs::file_size(cache) == fs::file_size(work) &&
                               docs->GetLabel(doc, "CheckoutStateIgnored") == PMString("false") &&
                               !doc.GetDataBase()->IsModified();
         if (doc.GetDataBase()) documents->CloseDoc(doc);

@@ -21,7 +21,21 @@
 //         <labels>...</labels></link>
 //     </links>
 //     <storylist><entry uid="U"/>...</storylist>           the stories presented for editing
+//     <payload><![CDATA[...]]></payload>                    the stories' texts (see below)
+//     <payloadend length="NNNNNNNNNNNNNNNNNNNN"/>
 //   </hostdocument>
+//
+// The stories' texts are kept out of the structure, one after another in
+// the payload section, the last thing in the file: a story's <text> is then
+// empty with attributes at="A" length="L" (its UTF-8 bytes at A in the
+// section). The section is followed by exactly
+//   "]]></payload>\n <payloadend length=\"<20 digits>\"/>\n</hostdocument>\n",
+// so that a reader finds the section from the file's end and parses only
+// the structure; an open document reads a text from its file when first
+// asked for, and a save copies the texts that did not change from it. A
+// text the section cannot carry (one XML cannot carry, or one holding "]]>")
+// stays inline. Files without the section (texts inline, as written before)
+// open as well.
 //
 // Text that XML 1.0 cannot carry (control characters) is written as the hex
 // of its UTF-8 bytes: an attribute "value" then becomes "valuehex", a
@@ -45,8 +59,13 @@
 namespace HostDocumentFile {
 constexpr int32 kCurrentFormat = 2;
 constexpr int32 kOlderFormat = 1;
+// Where the stories' texts are written: in the payload section (the way
+// the host saves) or inline in <stories> (as files written before there
+// were payload sections, and every file of the older format).
+enum class TextLayout { kPayloadSection, kInline };
 // Writes the document of `doc` to `file` in the given format (tests write
-// the older format to make converted files). kFailure when it cannot be
-// written.
-ErrorCode Write(const UIDRef& doc, const IDFile& file, int32 format = kCurrentFormat);
+// the older format to make converted files, and inline texts to make files
+// as earlier releases saved them). kFailure when it cannot be written.
+ErrorCode Write(const UIDRef& doc, const IDFile& file, int32 format = kCurrentFormat,
+                TextLayout layout = TextLayout::kPayloadSection);
 }  // namespace HostDocumentFile

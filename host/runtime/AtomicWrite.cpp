@@ -1,8 +1,11 @@
 #include "AtomicWrite.h"
 
+#include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 namespace HostRuntime {
@@ -21,7 +24,46 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 bool AtomicFileWriter::Write(const void* bytes, size_t size) {
   if (!Ok()) return false;
   if (size && std::fwrite(bytes, 1, size, file_) != size) failed_ = true;
+  if (!failed_) position_ += size;
   return !failed_;
+}
+
+bool AtomicFileWriter::CopyFrom(int fd, uint64_t offset, uint64_t length) {
+  if (!Ok()) return false;
+  if (std::fflush(file_) != 0) {
+    failed_ = true;
+    return false;
+  }
+  const int out = ::fileno(file_);
+  off_t from = static_cast<off_t>(offset);
+  uint64_t left = length;
+  bool kernel = true;
+  while (left > 0) {
+    if (kernel) {
+      const ssize_t n = ::sendfile(out, fd, &from, static_cast<size_t>(std::min<uint64_t>(left, 1u << 30)));
+      if (n > 0) {
+        left -= static_cast<uint64_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) break;  // the source ends early
+      kernel = false;     // not between these files: copy through a buffer
+      continue;
+    }
+    char buffer[1 << 16];
+    const ssize_t n = ::pread(fd, buffer, static_cast<size_t>(std::min<uint64_t>(left, sizeof buffer)), from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || ::write(out, buffer, static_cast<size_t>(n)) != n) break;
+    from += n;
+    left -= static_cast<uint64_t>(n);
+  }
+  // Later writes go on after the copied bytes.
+  if (left > 0 || std::fseek(file_, 0, SEEK_END) != 0) {
+    failed_ = true;
+    return false;
+  }
+  position_ += length;
+  return true;
 }
 
 bool AtomicFileWriter::Commit() {

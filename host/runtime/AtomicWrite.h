@@ -3,6 +3,7 @@
 // one: bytes go to a temporary beside the target, renamed into place on
 // Commit. Not part of the public API.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,11 @@ class AtomicFileWriter {
   bool Ok() const { return file_ != nullptr && !failed_; }
   // Appends bytes; a short write marks the writer failed.
   bool Write(const void* bytes, size_t size);
+  // Appends `length` bytes of the open file `fd` from `offset`, copied by the
+  // kernel where it can; a short copy marks the writer failed.
+  bool CopyFrom(int fd, uint64_t offset, uint64_t length);
+  // Bytes written so far.
+  uint64_t Position() const { return position_; }
   // Flushes, closes and renames into place; false (and the target as it
   // was) after any failure.
   bool Commit();
@@ -30,6 +36,7 @@ class AtomicFileWriter {
   std::string temp_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  uint64_t position_ = 0;
 };
 
 }  // namespace HostRuntime

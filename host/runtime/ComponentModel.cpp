@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -66,7 +67,10 @@ std::atomic<int> gLiveBosses{0};
 class Boss final : public IPMUnknown {
  public:
   Boss(ClassID cls, std::vector<BossInterfaceEntry> interfaces)
-      : class_(cls), interfaces_(std::move(interfaces)) {
+      : class_(cls),
+        interfaces_(std::move(interfaces)),
+        instances_(new std::atomic<IPMUnknown*>[interfaces_.size()]) {
+    for (size_t i = 0; i < interfaces_.size(); ++i) instances_[i].store(nullptr, std::memory_order_relaxed);
     ++gLiveBosses;
   }
 
@@ -105,10 +109,12 @@ class Boss final : public IPMUnknown {
   // One instance per interface entry: a boss may carry one implementation
   // class under several interface IDs, each with its own state.
   IPMUnknown* Instantiate(size_t index) {
+    // Made once and kept: later queries take it without a lock, as a
+    // document's objects are queried for every label and link read.
+    if (IPMUnknown* made = instances_[index].load(std::memory_order_acquire)) return made;
     std::lock_guard<std::recursive_mutex> lock(createMutex_);
+    if (IPMUnknown* made = instances_[index].load(std::memory_order_acquire)) return made;
     const ImplementationID implID = interfaces_[index].impl;
-    for (auto& made : made_)
-      if (made.first == index) return made.second;
     ImplementationFactory factory = nullptr;
     {
       Registry& r = TheRegistry();
@@ -118,6 +124,7 @@ class Boss final : public IPMUnknown {
     if (!factory) return nullptr;
     IPMUnknown* impl = factory(this);
     made_.emplace_back(index, impl);
+    instances_[index].store(impl, std::memory_order_release);
     return impl;
   }
 
@@ -126,6 +133,7 @@ class Boss final : public IPMUnknown {
     // Last made goes first: later implementations may use earlier ones.
     while (!made_.empty()) {
       IPMUnknown* impl = made_.back().second;
+      instances_[made_.back().first].store(nullptr, std::memory_order_release);
       made_.pop_back();
       delete impl;
     }
@@ -134,7 +142,8 @@ class Boss final : public IPMUnknown {
 
   ClassID class_;
   std::vector<BossInterfaceEntry> interfaces_;
-  std::vector<std::pair<size_t, IPMUnknown*>> made_;  // entry index -> instance
+  std::unique_ptr<std::atomic<IPMUnknown*>[]> instances_;  // by entry index; null until made
+  std::vector<std::pair<size_t, IPMUnknown*>> made_;        // entry index -> instance, in the order made
   std::recursive_mutex createMutex_;
   mutable std::atomic<int> refs_{0};
   mutable std::atomic<bool> dying_{false};

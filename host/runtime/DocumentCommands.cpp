@@ -121,7 +121,7 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
     const IDFile file = db->GetSysFile();
     HostResponders::SendDocumentSignal(HostSignals::kBeforeSaveDocSignal, doc, file, uiFlags);
     if (OpenDataBase(doc) != db) return Answer(kFailure);  // a responder closed it
-    if (HostDocumentFile::Write(doc, file) != kSuccess) return Answer(kFailure);
+    if (HostDocs::SaveDocumentFile(db, file) != kSuccess) return Answer(kFailure);
     db->SetModified(kFalse);
     HostResponders::SendDocumentSignal(HostSignals::kAfterSaveDocSignal, doc, file, uiFlags);
     return Answer(kSuccess);
@@ -131,7 +131,7 @@ class DocFileHandler : public CPMUnknown<IDocFileHandler> {
     DataBase* db = OpenDataBase(doc);
     if (!db || file.IsEmpty()) return Answer(kFailure);
     HostResponders::SendDocumentSignal(HostSignals::kBeforeSaveDocSignal, doc, file, uiFlags);
-    if (OpenDataBase(doc) != db || HostDocumentFile::Write(doc, file) != kSuccess) return Answer(kFailure);
+    if (OpenDataBase(doc) != db || HostDocs::SaveDocumentFile(db, file) != kSuccess) return Answer(kFailure);
     db->SetSysFile(file, false);
     db->SetConverted(false);
     if (InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc)) document->SetName(file.GetFileName());

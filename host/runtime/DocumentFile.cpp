@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,6 +87,33 @@ std::optional<std::string> Unhex(const std::string& hex) {
   return bytes;
 }
 
+// A text the payload section can carry: XML text that does not end its
+// CDATA section.
+bool PayloadCanCarry(const std::string& text) { return XmlCanCarry(text) && text.find("]]>") == std::string::npos; }
+
+// The payload section closes the file: the stories' texts one after
+// another in one CDATA section, then its length in a fixed-width element,
+// so that a reader finds the section from the file's end and parses only
+// the structure before it.
+constexpr const char* kPayloadOpen = "<payload><![CDATA[";
+constexpr size_t kLengthDigits = 20;
+std::string PayloadTail(uint64 length) {
+  char digits[kLengthDigits + 1];
+  std::snprintf(digits, sizeof digits, "%020llu", static_cast<unsigned long long>(length));
+  return std::string("]]></payload>\n <payloadend length=\"") + digits + "\"/>\n</hostdocument>\n";
+}
+const size_t kPayloadTailSize = PayloadTail(0).size();
+
+// What a save writes into the payload section, in order: a story's text
+// as bytes, or copied from the file it lies in unchanged.
+struct PayloadPiece {
+  UID story;
+  std::string bytes;
+  HostDocs::TextSpan span;  // used when span.file is set
+  uint64 at = 0;            // in the section
+  uint64 Length() const { return span.file ? span.length : bytes.size(); }
+};
+
 // ---- writing
 
 class Writer {
@@ -122,6 +149,7 @@ class Writer {
     else
       Attr("content", text);  // as "contenthex"
   }
+  void CData(const std::string& text) { Check(xmlTextWriterWriteCDATA(w_, Cast(text.c_str()))); }
   void BeginDocument() {
     Check(xmlTextWriterSetIndent(w_, 1));
     Check(xmlTextWriterStartDocument(w_, nullptr, "UTF-8", nullptr));
@@ -160,7 +188,9 @@ void WriteLabels(Writer& w, IDataBase* db, UID uid) {
   w.End();
 }
 
-bool Serialize(DataBase* db, int32 format, std::string* out) {
+// With `pieces` the stories' texts that the payload section can carry go
+// there (their place and length in the structure), the others inline.
+bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<PayloadPiece>* pieces = nullptr) {
   const UID root = db->GetRootUID();
   const UIDRef doc(db, root);
   InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
@@ -222,6 +252,7 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
   }
 
   w.Start("stories");
+  uint64 payloadLength = 0;
   for (UID s : db->UIDsOfClass(kStoryBoss)) {
     InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(UIDRef(db, s));
     InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db, s));
@@ -230,7 +261,22 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
     w.Attr("edited", static_cast<int64>(state && !state->IsUpToDate(kTrue) ? 1 : 0));
     w.Attr("checkedout", static_cast<int64>(state && state->IsCheckedOut() ? 1 : 0));
     w.Start("text");
-    w.Text(text ? text->GetText().GetUTF8String() : std::string());
+    PayloadPiece piece;
+    piece.story = s;
+    piece.at = payloadLength;
+    if (pieces && HostDocs::GetStoryTextSpan(UIDRef(db, s), &piece.span)) {
+      // Unchanged since it was read or saved: copied as it lies.
+    } else {
+      piece.bytes = text ? text->GetText().GetUTF8String() : std::string();
+    }
+    if (pieces && (piece.span.file || PayloadCanCarry(piece.bytes))) {
+      w.Attr("at", piece.at);
+      w.Attr("length", piece.Length());
+      payloadLength += piece.Length();
+      pieces->push_back(std::move(piece));
+    } else {
+      w.Text(piece.bytes);
+    }
     w.End();
     WriteLabels(w, db, s);
     w.End();
@@ -296,8 +342,22 @@ bool Serialize(DataBase* db, int32 format, std::string* out) {
   }
   w.End();
 
+  if (pieces) {
+    w.Start("payload");
+    w.CData("");
+    w.End();
+  }
   w.End();
-  return w.Finish(out);
+  if (!w.Finish(out)) return false;
+  if (!pieces) return true;
+  // The section's bytes go between the two halves; the tail as a reader
+  // expects it, with the length.
+  const std::string empty = std::string(kPayloadOpen) + "]]></payload>";
+  const size_t at = out->rfind(empty);
+  if (at == std::string::npos) return false;
+  out->resize(at + std::strlen(kPayloadOpen));
+  *out += PayloadTail(payloadLength);
+  return true;
 }
 
 // ---- reading
@@ -363,6 +423,12 @@ xmlNodePtr Section(xmlNodePtr root, const char* name) {
 class Reader {
  public:
   explicit Reader(DataBase* db) : db_(db) {}
+  // The file's payload section: where it starts and how long it is.
+  void SetPayload(std::shared_ptr<HostDocs::PayloadFile> file, uint64 start, uint64 length) {
+    payload_ = std::move(file);
+    payloadStart_ = start;
+    payloadLength_ = length;
+  }
 
   bool Labels(xmlNodePtr owner, UID uid) {
     xmlNodePtr labels = nullptr;
@@ -490,18 +556,26 @@ class Reader {
         if (!Object(s, kStoryBoss, &uid) || !edited || !checkedOut) return false;
         xmlNodePtr textNode = Section(s, "text");
         std::string text;
-        if (textNode && RawAttr(textNode, "contenthex")) {
-          const auto bytes = Attr(textNode, "content");
-          if (!bytes) return false;
-          text = *bytes;
-        } else if (xmlChar* content = textNode ? xmlNodeGetContent(textNode) : nullptr) {
-          text = reinterpret_cast<const char*>(content);
-          xmlFree(content);
-        }
         InterfacePtr<IStoryText> storyText = InstantiateInterface<IStoryText>(UIDRef(db_, uid));
         InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(UIDRef(db_, uid));
         if (!storyText || !state) return false;
-        storyText->SetText(PMString(text));
+        if (textNode && RawAttr(textNode, "at")) {
+          // In the payload section, read when first asked for.
+          const auto at = Number<uint64>(textNode, "at");
+          const auto length = Number<uint64>(textNode, "length");
+          if (!payload_ || !at || !length || *at > payloadLength_ || *length > payloadLength_ - *at) return false;
+          HostDocs::SetStoryTextSpan(UIDRef(db_, uid), {payload_, payloadStart_ + *at, *length});
+        } else if (textNode && RawAttr(textNode, "contenthex")) {
+          const auto bytes = Attr(textNode, "content");
+          if (!bytes) return false;
+          storyText->SetText(PMString(*bytes));
+        } else {
+          if (xmlChar* content = textNode ? xmlNodeGetContent(textNode) : nullptr) {
+            text = reinterpret_cast<const char*>(content);
+            xmlFree(content);
+          }
+          storyText->SetText(PMString(text));
+        }
         state->SetEdited(*edited ? kTrue : kFalse);
         state->SetCheckedOut(*checkedOut ? kTrue : kFalse);
         if (!Labels(s, uid)) return false;
@@ -591,17 +665,34 @@ class Reader {
     std::string members;
   };
   DataBase* db_;
+  std::shared_ptr<HostDocs::PayloadFile> payload_;
+  uint64 payloadStart_ = 0;
+  uint64 payloadLength_ = 0;
   std::vector<Ref> refs_;
   std::vector<Group> groups_;
 };
 
-bool ReadBytes(const IDFile& file, std::string* bytes) {
-  std::ifstream in(file.GetPath(), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return false;
-  *bytes = all.str();
+// The structure of a file with a payload section: the bytes before the
+// section and its tail, joined with the section left empty; the section's
+// start and length. False for a file without one (written before there
+// were payload sections).
+bool ReadStructure(const HostDocs::PayloadFile& file, std::string* xml, uint64* start, uint64* length) {
+  const uint64 size = file.Size();
+  std::string tail;
+  if (size < kPayloadTailSize || !file.Read(size - kPayloadTailSize, kPayloadTailSize, &tail)) return false;
+  const std::string prefix = PayloadTail(0).substr(0, PayloadTail(0).find('"') + 1);
+  if (tail.compare(0, prefix.size(), prefix) != 0) return false;
+  uint64 n = 0;
+  const char* digits = tail.data() + prefix.size();
+  const auto [end, ec] = std::from_chars(digits, digits + kLengthDigits, n);
+  if (ec != std::errc() || end != digits + kLengthDigits || tail != PayloadTail(n)) return false;
+  const size_t open = std::strlen(kPayloadOpen);
+  if (n > size - kPayloadTailSize || size - kPayloadTailSize - n < open) return false;
+  *start = size - kPayloadTailSize - n;
+  *length = n;
+  if (*start > (1u << 30) || !file.Read(0, *start, xml)) return false;
+  if (xml->compare(xml->size() - open, open, kPayloadOpen) != 0) return false;
+  *xml += tail;
   return true;
 }
 
@@ -632,15 +723,22 @@ std::unique_ptr<DataBase> ForeignStory(const IDFile& file, xmlNodePtr root) {
 namespace HostDocs {
 
 std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile) {
+  const std::shared_ptr<PayloadFile> opened = PayloadFile::Open(file.GetPath());
+  if (!opened) return nullptr;
+  // Only the structure is parsed; the stories' texts stay in the file until
+  // asked for.
   std::string bytes;
-  if (!ReadBytes(file, &bytes) || bytes.empty() || bytes.size() > (1u << 30)) return nullptr;
+  uint64 payloadStart = 0, payloadLength = 0;
+  const bool payload = ReadStructure(*opened, &bytes, &payloadStart, &payloadLength);
+  if (!payload && (opened->Size() == 0 || opened->Size() > (1u << 30) || !opened->Read(0, opened->Size(), &bytes)))
+    return nullptr;
   std::unique_ptr<xmlDoc, DocFree> xml(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   // No document of ours, nor a story file, declares entities: one that has a
   // DTD is refused rather than have its entities expanded.
   xmlNodePtr root = xml && !xml->intSubset ? xmlDocGetRootElement(xml.get()) : nullptr;
   if (!root) return nullptr;
-  if (!Named(root, kRoot)) return storyFile ? ForeignStory(file, root) : nullptr;
+  if (!Named(root, kRoot)) return payload || !storyFile ? nullptr : ForeignStory(file, root);
 
   const auto format = Number<int32>(root, "format");
   const auto kind = Attr(root, "kind");
@@ -654,6 +752,13 @@ std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile) {
                                        false);
   db->SetLoading(true);
   Reader reader(db.get());
+  if (payload) {
+    // The section stands last in the document, as written.
+    xmlNodePtr last = xmlLastElementChild(root);
+    xmlNodePtr section = last ? xmlPreviousElementSibling(last) : nullptr;
+    if (!section || !Named(section, "payload") || !Named(last, "payloadend")) return nullptr;
+    reader.SetPayload(opened, payloadStart, payloadLength);
+  }
   if (!reader.ReadAll(root)) return nullptr;
   db->SetNextUID(*nextUID);
   db->SetConverted(*format != HostDocumentFile::kCurrentFormat);
@@ -664,11 +769,59 @@ std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile) {
 
 }  // namespace HostDocs
 
+namespace {
+
+// Writes the document with its payload section; with `rebind` the stories
+// then read their texts from the new file.
+ErrorCode WriteWithPayload(DataBase* db, const IDFile& file, bool rebind) {
+  std::string xml;
+  std::vector<PayloadPiece> pieces;
+  if (!Serialize(db, HostDocumentFile::kCurrentFormat, &xml, &pieces)) return kFailure;
+  const size_t head = xml.size() - kPayloadTailSize;
+  HostRuntime::AtomicFileWriter out(file.GetPath());
+  if (!out.Write(xml.data(), head)) return kFailure;
+  const uint64 start = out.Position();
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const PayloadPiece& piece = pieces[i];
+    if (!piece.span.file) {
+      if (!out.Write(piece.bytes.data(), piece.bytes.size())) return kFailure;
+      continue;
+    }
+    // Texts that lie one after another in one file go in one copy.
+    uint64 length = piece.span.length;
+    while (i + 1 < pieces.size() && pieces[i + 1].span.file == piece.span.file &&
+           pieces[i + 1].span.offset == piece.span.offset + length) {
+      length += pieces[++i].span.length;
+    }
+    if (!out.CopyFrom(piece.span.file->Descriptor(), piece.span.offset, length)) return kFailure;
+  }
+  if (out.Position() - start != (pieces.empty() ? 0 : pieces.back().at + pieces.back().Length())) return kFailure;
+  if (!out.Write(xml.data() + head, kPayloadTailSize) || !out.Commit()) return kFailure;
+  if (rebind) {
+    if (const std::shared_ptr<HostDocs::PayloadFile> written = HostDocs::PayloadFile::Open(file.GetPath()))
+      for (const PayloadPiece& piece : pieces)
+        HostDocs::SetStoryTextSaved(UIDRef(db, piece.story), {written, start + piece.at, piece.Length()});
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+namespace HostDocs {
+
+ErrorCode SaveDocumentFile(DataBase* db, const IDFile& file) {
+  if (!db || file.IsEmpty()) return kFailure;
+  return WriteWithPayload(db, file, true);
+}
+
+}  // namespace HostDocs
+
 namespace HostDocumentFile {
 
-ErrorCode Write(const UIDRef& doc, const IDFile& file, int32 format) {
+ErrorCode Write(const UIDRef& doc, const IDFile& file, int32 format, TextLayout layout) {
   auto* db = dynamic_cast<DataBase*>(doc.GetDataBase());
   if (!db || doc.GetUID() != db->GetRootUID() || file.IsEmpty()) return kFailure;
+  if (format == kCurrentFormat && layout == TextLayout::kPayloadSection) return WriteWithPayload(db, file, false);
   std::string bytes;
   if (!Serialize(db, format, &bytes)) return kFailure;
   HostRuntime::AtomicFileWriter out(file.GetPath());

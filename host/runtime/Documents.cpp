@@ -1,7 +1,12 @@
 // The in-memory document model: the open documents of the session, the
 // database of each, and the objects in them (pages, sections, frames,
 // stories, links) with their labels.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -28,9 +33,13 @@
 namespace HostDocs {
 namespace {
 
+struct Owner {
+  DataBase* db;
+  UID uid;
+};
 struct Owners {
   std::mutex mutex;
-  std::unordered_map<const IPMUnknown*, DataBase*> byBoss;
+  std::unordered_map<const IPMUnknown*, Owner> byBoss;
 };
 Owners& OwnerTable() {
   static Owners* owners = new Owners;
@@ -43,7 +52,15 @@ DataBase* OwnerOf(const IPMUnknown* boss) {
   Owners& o = OwnerTable();
   std::lock_guard<std::mutex> lock(o.mutex);
   const auto it = o.byBoss.find(boss);
-  return it == o.byBoss.end() ? nullptr : it->second;
+  return it == o.byBoss.end() ? nullptr : it->second.db;
+}
+
+DataBase* OwnerOf(const IPMUnknown* boss, UID* uid) {
+  Owners& o = OwnerTable();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  const auto it = o.byBoss.find(boss);
+  *uid = it == o.byBoss.end() ? kInvalidUID : it->second.uid;
+  return it == o.byBoss.end() ? nullptr : it->second.db;
 }
 
 void Touch(const IPMUnknown* boss) {
@@ -51,10 +68,10 @@ void Touch(const IPMUnknown* boss) {
 }
 
 namespace {
-void Own(const IPMUnknown* boss, DataBase* db) {
+void Own(const IPMUnknown* boss, DataBase* db, UID uid) {
   Owners& o = OwnerTable();
   std::lock_guard<std::mutex> lock(o.mutex);
-  o.byBoss[boss] = db;
+  o.byBoss[boss] = Owner{db, uid};
 }
 void Disown(const IPMUnknown* boss) {
   Owners& o = OwnerTable();
@@ -80,13 +97,13 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
   }
   void SetTag(const PMString& key, const PMString& value) override {
     RecordUndo(key);
-    fTags[key] = value;
+    Put(key, value);
     Touch(GetBoss());
   }
   ErrorCode RemoveTag(const PMString& key) override {
     if (fTags.count(key) == 0) return kFailure;
     RecordUndo(key);
-    fTags.erase(key);
+    Drop(key);
     Touch(GetBoss());
     return kSuccess;
   }
@@ -109,10 +126,32 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
     InterfacePtr<IScriptLabel> self(this, IID_ISCRIPTLABEL);  // the object lives as long as the undo may run
     HostRuntime::RecordUndo([self, key, had, before, modified] {
       auto* label = static_cast<ScriptLabel*>(self.get());
-      if (had) label->fTags[key] = before;
-      else label->fTags.erase(key);
+      if (had) label->Put(key, before);
+      else label->Drop(key);
       if (DataBase* owner = OwnerOf(label->GetBoss())) owner->SetModified(modified ? kTrue : kFalse);
     });
+  }
+
+  // Every change of a label goes through these two, which keep the
+  // document's label index.
+  void Put(const PMString& key, const PMString& value) {
+    UID uid;
+    DataBase* db = OwnerOf(GetBoss(), &uid);
+    auto it = fTags.find(key);
+    if (it == fTags.end()) {
+      it = fTags.emplace(key, value).first;
+    } else {
+      if (db) db->UnindexLabel(uid, key.GetUTF16(), it->second.GetUTF16());
+      it->second = value;
+    }
+    if (db) db->IndexLabel(uid, key.GetUTF16(), value.GetUTF16());
+  }
+  void Drop(const PMString& key) {
+    const auto it = fTags.find(key);
+    if (it == fTags.end()) return;
+    UID uid;
+    if (DataBase* db = OwnerOf(GetBoss(), &uid)) db->UnindexLabel(uid, key.GetUTF16(), it->second.GetUTF16());
+    fTags.erase(it);
   }
 
   std::map<PMString, PMString> fTags;
@@ -245,16 +284,46 @@ CREATE_PMINTERFACE(Hierarchy, kHierarchyImpl)
 class StoryText : public CPMUnknown<IStoryText> {
  public:
   using CPMUnknown::CPMUnknown;
-  PMString GetText() const override { return fText; }
+  PMString GetText() const override {
+    Load();
+    return fText;
+  }
   void SetText(const PMString& text) override {
     fText = text;
+    fLoaded = true;
+    fSpan = HostDocs::TextSpan();
     InterfacePtr<IStoryState> state(GetBoss(), IID_ISTORYSTATE);
     if (state) state->SetEdited(kTrue);
     Touch(GetBoss());
   }
 
+  void SetSpan(HostDocs::TextSpan span, bool keepText) {
+    fSpan = std::move(span);
+    if (!keepText) {
+      fText.clear();
+      fLoaded = false;
+    }
+  }
+  bool GetSpan(HostDocs::TextSpan* span) const {
+    if (!fSpan.file) return false;
+    *span = fSpan;
+    return true;
+  }
+
  private:
-  PMString fText;
+  // A text in a document's file is read when first asked for. A file that
+  // lost its bytes gives an empty text; the span stays, so that a save
+  // copying it fails rather than write the empty text.
+  void Load() const {
+    if (fLoaded) return;
+    fLoaded = true;
+    std::string bytes;
+    if (fSpan.file && fSpan.file->Read(fSpan.offset, fSpan.length, &bytes)) fText.SetUTF8String(bytes);
+  }
+
+  mutable PMString fText;
+  mutable bool fLoaded = true;
+  HostDocs::TextSpan fSpan;  // where fText lies unchanged in a document file
 };
 CREATE_PMINTERFACE(StoryText, kStoryTextImpl)
 
@@ -773,11 +842,20 @@ DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind
 DataBase::~DataBase() {
   // Newest objects first, the document last.
   while (!fObjects.empty()) {
-    auto last = std::prev(fObjects.end());
-    IPMUnknown* boss = last->second;
-    fObjects.erase(last);
-    Disown(boss);
-    boss->Release();
+    std::vector<int32> uids;
+    uids.reserve(fObjects.size());
+    for (const auto& entry : fObjects) uids.push_back(entry.first);
+    std::sort(uids.begin(), uids.end(), [](int32 a, int32 b) { return a > b; });
+    for (int32 uid : uids) {
+      const auto it = fObjects.find(uid);
+      if (it == fObjects.end()) continue;
+      IPMUnknown* boss = it->second.boss;
+      fByClass[it->second.cls.Get()].erase(uid);
+      fObjects.erase(it);
+      ++fGeneration;
+      Disown(boss);
+      boss->Release();
+    }
   }
 }
 
@@ -785,12 +863,12 @@ bool16 DataBase::IsValidUID(UID uid) const { return fObjects.count(uid.Get()) ? 
 
 ClassID DataBase::GetClass(UID uid) const {
   const auto it = fObjects.find(uid.Get());
-  return it == fObjects.end() ? kInvalidClass : GetBossClass(it->second);
+  return it == fObjects.end() ? kInvalidClass : it->second.cls;
 }
 
 IPMUnknown* DataBase::Instantiate(UID uid, PMIID iid) const {
   const auto it = fObjects.find(uid.Get());
-  return it == fObjects.end() ? nullptr : it->second->QueryInterface(iid);
+  return it == fObjects.end() ? nullptr : it->second.boss->QueryInterface(iid);
 }
 
 UID DataBase::NewUID(ClassID cls) {
@@ -803,8 +881,10 @@ bool DataBase::NewUIDAt(UID uid, ClassID cls) {
   if (uid.Get() <= 0 || fObjects.count(uid.Get())) return false;
   IPMUnknown* boss = CreateBoss(cls);
   if (!boss) return false;
-  fObjects.emplace(uid.Get(), boss);
-  Own(boss, this);
+  fObjects.emplace(uid.Get(), Object{boss, cls});
+  fByClass[cls.Get()].insert(uid.Get());
+  ++fGeneration;
+  Own(boss, this, uid);
   // UIDs are never handed out twice, also after a document was read.
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() + 1;
   Touch();
@@ -814,8 +894,16 @@ bool DataBase::NewUIDAt(UID uid, ClassID cls) {
 ErrorCode DataBase::DeleteUID(UID uid) {
   const auto it = fObjects.find(uid.Get());
   if (it == fObjects.end() || uid == fRoot) return kFailure;
-  IPMUnknown* boss = it->second;
+  IPMUnknown* boss = it->second.boss;
+  // The object's labels leave the index with it: the boss itself may live on
+  // in interfaces still held, but it is no object of this document now.
+  if (InterfacePtr<IScriptLabel> labels(static_cast<IScriptLabel*>(boss->QueryInterface(IID_ISCRIPTLABEL)));
+      labels) {
+    for (const PMString& key : labels->GetKeys()) UnindexLabel(uid, key.GetUTF16(), labels->GetTag(key).GetUTF16());
+  }
+  fByClass[it->second.cls.Get()].erase(it->first);
   fObjects.erase(it);
+  ++fGeneration;
   Disown(boss);
   boss->Release();
   Touch();
@@ -824,9 +912,94 @@ ErrorCode DataBase::DeleteUID(UID uid) {
 
 std::vector<UID> DataBase::UIDsOfClass(ClassID cls) const {
   std::vector<UID> uids;
-  for (const auto& entry : fObjects)
-    if (GetBossClass(entry.second) == cls) uids.push_back(UID(entry.first));
+  const auto found = fByClass.find(cls.Get());
+  if (found == fByClass.end()) return uids;
+  uids.reserve(found->second.size());
+  for (int32 uid : found->second) uids.push_back(UID(uid));
   return uids;
+}
+
+void DataBase::IndexLabel(UID uid, const std::u16string& key, const std::u16string& value) {
+  if (value.empty() || !fObjects.count(uid.Get())) return;
+  LabelKeyIndex& index = fLabels[key];
+  index.byValue[value].insert(uid.Get());
+  index.byUID[uid.Get()] = value;
+}
+
+void DataBase::UnindexLabel(UID uid, const std::u16string& key, const std::u16string& value) {
+  if (value.empty()) return;
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return;
+  const auto v = k->second.byValue.find(value);
+  if (v != k->second.byValue.end()) {
+    v->second.erase(uid.Get());
+    if (v->second.empty()) k->second.byValue.erase(v);
+  }
+  k->second.byUID.erase(uid.Get());
+}
+
+std::vector<UID> DataBase::ObjectsWithLabel(const std::u16string& key, const std::u16string& value) const {
+  std::vector<UID> uids;
+  const auto k = fLabels.find(key);
+  if (value.empty() || k == fLabels.end()) return uids;
+  const auto v = k->second.byValue.find(value);
+  if (v == k->second.byValue.end()) return uids;
+  uids.reserve(v->second.size());
+  for (int32 uid : v->second) uids.push_back(UID(uid));
+  return uids;
+}
+
+std::vector<std::pair<UID, PMString>> DataBase::ObjectsWithLabelKey(const std::u16string& key) const {
+  std::vector<std::pair<UID, PMString>> found;
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return found;
+  found.reserve(k->second.byUID.size());
+  for (const auto& entry : k->second.byUID) found.emplace_back(UID(entry.first), PMString(entry.second));
+  return found;
+}
+
+std::shared_ptr<PayloadFile> PayloadFile::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::shared_ptr<PayloadFile>(new PayloadFile(fd, static_cast<uint64>(info.st_size)));
+}
+
+PayloadFile::~PayloadFile() { ::close(fd_); }
+
+bool PayloadFile::Read(uint64 offset, uint64 length, std::string* bytes) const {
+  if (offset > size_ || length > size_ - offset) return false;
+  bytes->resize(static_cast<size_t>(length));
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, &(*bytes)[done], static_cast<size_t>(length) - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void SetStoryTextSpan(const UIDRef& story, TextSpan span) {
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  if (auto* impl = dynamic_cast<StoryText*>(text.get())) impl->SetSpan(std::move(span), false);
+}
+
+// A save that wrote the story's text to the document's file keeps the text
+// read and points the story at the file's copy.
+void SetStoryTextSaved(const UIDRef& story, TextSpan span) {
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  if (auto* impl = dynamic_cast<StoryText*>(text.get())) impl->SetSpan(std::move(span), true);
+}
+
+bool GetStoryTextSpan(const UIDRef& story, TextSpan* span) {
+  InterfacePtr<IStoryText> text = InstantiateInterface<IStoryText>(story);
+  const auto* impl = dynamic_cast<const StoryText*>(text.get());
+  return impl && impl->GetSpan(span);
 }
 
 UIDRef AdoptDocument(std::unique_ptr<DataBase> db) {
@@ -850,3 +1023,17 @@ void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name
 }
 
 }  // namespace HostDocs
+
+namespace ScriptLabels {
+
+std::vector<UID> ObjectsWith(const IDataBase* db, const PMString& key, const PMString& value) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->ObjectsWithLabel(key.GetUTF16(), value.GetUTF16()) : std::vector<UID>();
+}
+
+std::vector<std::pair<UID, PMString>> ObjectsWithKey(const IDataBase* db, const PMString& key) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->ObjectsWithLabelKey(key.GetUTF16()) : std::vector<std::pair<UID, PMString>>();
+}
+
+}  // namespace ScriptLabels

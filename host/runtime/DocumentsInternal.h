@@ -3,6 +3,10 @@
 // of the public API.
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "IDataBase.h"
@@ -45,6 +49,17 @@ class DataBase final : public IDataBase {
   bool NewUIDAt(UID uid, ClassID cls);
   // The objects of a class in UID order.
   std::vector<UID> UIDsOfClass(ClassID cls) const;
+  // The index of the objects' labels by key and value: kept by the labels
+  // as they change, so that finding the objects that carry a value (a
+  // link-to ID, a job ID) walks no object. Empty values are not indexed:
+  // an empty label reads as no label.
+  void IndexLabel(UID uid, const std::u16string& key, const std::u16string& value);
+  void UnindexLabel(UID uid, const std::u16string& key, const std::u16string& value);
+  std::vector<UID> ObjectsWithLabel(const std::u16string& key, const std::u16string& value) const;
+  std::vector<std::pair<UID, PMString>> ObjectsWithLabelKey(const std::u16string& key) const;
+  // Grows whenever an object is made or removed: lists derived from the
+  // objects of a class stay valid while it keeps its value.
+  uint64 Generation() const { return fGeneration; }
   int32 NextUID() const { return fNextUID; }
   void SetNextUID(int32 next) { if (next > fNextUID) fNextUID = next; }
   void SetSysFile(const IDFile& file, bool readOnly) { fFile = file; fReadOnly = readOnly; }
@@ -63,7 +78,20 @@ class DataBase final : public IDataBase {
   }
 
  private:
-  std::map<int32, IPMUnknown*> fObjects;  // UID -> boss, one reference each
+  struct Object {
+    IPMUnknown* boss;  // one reference
+    ClassID cls;
+  };
+  std::unordered_map<int32, Object> fObjects;  // by UID
+  // The UIDs of each class, so that a walk over one class (the links, the
+  // stories) does not ask every object of the document for its class.
+  std::map<uint32, std::set<int32>> fByClass;
+  uint64 fGeneration = 0;
+  struct LabelKeyIndex {
+    std::unordered_map<std::u16string, std::set<int32>> byValue;
+    std::map<int32, std::u16string> byUID;
+  };
+  std::unordered_map<std::u16string, LabelKeyIndex> fLabels;
   int32 fNextUID = 1;
   UID fRoot;
   Kind fKind;
@@ -80,6 +108,8 @@ class DataBase final : public IDataBase {
 // The database an object of a document belongs to; nullptr for a boss that
 // is no object of an open document's database.
 DataBase* OwnerOf(const IPMUnknown* boss);
+// The same with the object's UID (kInvalidUID with no owner).
+DataBase* OwnerOf(const IPMUnknown* boss, UID* uid);
 // Marks the owner of the object modified.
 void Touch(const IPMUnknown* boss);
 // Puts a document read from a file into the session's document list, at the
@@ -87,10 +117,51 @@ void Touch(const IPMUnknown* boss);
 UIDRef AdoptDocument(std::unique_ptr<DataBase> db);
 // Reads a document file; nullptr when it is no readable document.
 std::unique_ptr<DataBase> ReadDocumentFile(const IDFile& file, bool storyFile);
+// Saves the document to `file`, which becomes the file its stories' texts
+// are read from; kFailure when it cannot be written.
+ErrorCode SaveDocumentFile(DataBase* db, const IDFile& file);
 
 }  // namespace HostDocs
 
 namespace HostDocs {
+// A document file held open while its document is: the stories' texts are
+// read from it when first asked for, and a save copies the texts that did
+// not change from it. The host replaces a document file only by renaming a
+// new one over it, so the bytes of the file it opened stay as they were.
+class PayloadFile {
+ public:
+  // Opens the file for reading; nullptr when it cannot be opened.
+  static std::shared_ptr<PayloadFile> Open(const std::string& path);
+  ~PayloadFile();
+  PayloadFile(const PayloadFile&) = delete;
+  PayloadFile& operator=(const PayloadFile&) = delete;
+  int Descriptor() const { return fd_; }
+  uint64 Size() const { return size_; }
+  // The bytes at [offset, offset + length); false when the file holds fewer.
+  bool Read(uint64 offset, uint64 length, std::string* bytes) const;
+
+ private:
+  PayloadFile(int fd, uint64 size) : fd_(fd), size_(size) {}
+  int fd_;
+  uint64 size_;
+};
+
+// Where a story's text lies in a document file, as UTF-8.
+struct TextSpan {
+  std::shared_ptr<PayloadFile> file;
+  uint64 offset = 0;
+  uint64 length = 0;
+};
+// The story's text is the span's bytes, read when first asked for; the
+// story stays as it was (not edited, the document not modified).
+void SetStoryTextSpan(const UIDRef& story, TextSpan span);
+// The span the story's text is still the same as: false when the story has
+// none (its text was set since, or it was never read from or saved to a file).
+bool GetStoryTextSpan(const UIDRef& story, TextSpan* span);
+// After a save wrote the story's text to the document's new file: the text
+// stays as read, and is the same as the span now.
+void SetStoryTextSaved(const UIDRef& story, TextSpan span);
+
 // A reader puts pages and sections back in their order under their own UIDs.
 void RestorePage(DataBase* db, UID page);
 void RestoreSection(DataBase* db, UID section, int32 start, const PMString& name, const PMString& prefix);

@@ -31,10 +31,12 @@ class Link : public CPMUnknown<ILink> {
   UID GetObject() const override { return fObject; }
   void SetObject(UID object) override { Set(fObject, object, HostDocumentChanges::kLinkObject); }
   URI GetResourceURI() const override { return fResource; }
-  PMString GetResourcePath() const override {
-    return fResource.GetScheme() == "file" ? PMString(fResource.GetPath()) : PMString();
+  PMString GetResourcePath() const override { return fPath; }
+  void SetResourceURI(const URI& uri) override {
+    // Decoded once: the path is read far more often than the link changes.
+    fPath = uri.GetScheme() == "file" ? PMString(uri.GetPath()) : PMString();
+    Set(fResource, uri, HostDocumentChanges::kLinkResourceObject);
   }
-  void SetResourceURI(const URI& uri) override { Set(fResource, uri, HostDocumentChanges::kLinkResourceObject); }
   int32 GetStoredState() const override { return fState; }
   void SetStoredState(int32 state) override { Set(fState, state, HostDocumentChanges::kLinkObject); }
   IDTime GetResourceModTime() const override { return fModTime; }
@@ -58,6 +60,7 @@ class Link : public CPMUnknown<ILink> {
   UID fSelf;
   UID fObject;
   URI fResource;
+  PMString fPath;  // of fResource
   int32 fState = kNormal;
   IDTime fModTime;
 };
@@ -157,7 +160,7 @@ class LinkManager : public CPMUnknown<ILinkManager> {
   using CPMUnknown::CPMUnknown;
   int32 GetLinkCount() const override { return static_cast<int32>(Links().size()); }
   UID GetNthLinkUID(int32 n) const override {
-    const std::vector<UID> links = Links();
+    const std::vector<UID>& links = Links();
     return n < 0 || n >= static_cast<int32>(links.size()) ? kInvalidUID : links[static_cast<size_t>(n)];
   }
   UID CreateLink(ClassID linkClass, const URI& resource, UID object) override {
@@ -198,17 +201,27 @@ class LinkManager : public CPMUnknown<ILinkManager> {
   }
 
  private:
-  // Links in the order they were made: UIDs only grow.
-  std::vector<UID> Links() const {
-    std::vector<UID> links;
-    if (const DataBase* db = OwnerOf(GetBoss())) {
-      links = db->UIDsOfClass(kPlacedFileLinkBoss);
-      const std::vector<UID> stories = db->UIDsOfClass(kPlacedStoryLinkBoss);
-      links.insert(links.end(), stories.begin(), stories.end());
-      std::sort(links.begin(), links.end());
+  // Links in the order they were made: UIDs only grow. Kept until an object
+  // of the document is made or removed, as callers walk the links by index.
+  const std::vector<UID>& Links() const {
+    const DataBase* db = OwnerOf(GetBoss());
+    if (!db) {
+      fLinks.clear();
+      fLinksOf = nullptr;
+      return fLinks;
     }
-    return links;
+    if (fLinksOf == db && fLinksGeneration == db->Generation()) return fLinks;
+    fLinks = db->UIDsOfClass(kPlacedFileLinkBoss);
+    const std::vector<UID> stories = db->UIDsOfClass(kPlacedStoryLinkBoss);
+    fLinks.insert(fLinks.end(), stories.begin(), stories.end());
+    std::sort(fLinks.begin(), fLinks.end());
+    fLinksOf = db;
+    fLinksGeneration = db->Generation();
+    return fLinks;
   }
+  mutable std::vector<UID> fLinks;
+  mutable const DataBase* fLinksOf = nullptr;
+  mutable uint64 fLinksGeneration = 0;
 };
 CREATE_PMINTERFACE(LinkManager, kLinkManagerImpl)
 

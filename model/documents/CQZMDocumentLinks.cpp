@@ -30,12 +30,25 @@ UIDList AllLinks(const UIDRef& doc) {
   return all;
 }
 
+namespace {
+
+// Links are listed in UID order, so the host's label index, which answers
+// in UID order, gives them in link order without reading every link.
+bool IsLink(const IDataBase* db, UID uid) {
+  const ClassID cls = db->GetClass(uid);
+  return cls == kPlacedFileLinkBoss || cls == kPlacedStoryLinkBoss;
+}
+
+PMString Key(const char* key) { return PMString(key, PMString::kDontTranslateDuringCall); }
+
+}  // namespace
+
 UIDList GetLinksOfJob(const UIDRef& doc, const PMString& jobID) {
-  UIDList found(doc.GetDataBase());
-  if (jobID.IsEmpty()) return found;
-  const UIDList all = AllLinks(doc);
-  for (int32 i = 0; i < all.Length(); ++i)
-    if (QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID).IsEqual(jobID)) found.Append(all[i]);
+  IDataBase* db = doc.GetDataBase();
+  UIDList found(db);
+  if (jobID.IsEmpty() || !db) return found;
+  for (UID uid : ScriptLabels::ObjectsWith(db, Key(QZLabelKeys::kJobID), jobID))
+    if (IsLink(db, uid)) found.Append(uid);
   return found;
 }
 
@@ -50,12 +63,13 @@ PMString GetStoryJobID(const UIDRef& story) {
 
 K2Vector<PMString> GetPlacedJobIDs(const UIDRef& doc) {
   K2Vector<PMString> jobs;
-  const UIDList all = AllLinks(doc);
-  for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
-    bool known = jobID.IsEmpty();
-    for (const PMString& job : jobs) known = known || job == jobID;
-    if (!known) jobs.push_back(jobID);
+  IDataBase* db = doc.GetDataBase();
+  if (!db) return jobs;
+  for (const auto& labelled : ScriptLabels::ObjectsWithKey(db, Key(QZLabelKeys::kJobID))) {
+    if (!IsLink(db, labelled.first)) continue;
+    bool known = false;
+    for (const PMString& job : jobs) known = known || job == labelled.second;
+    if (!known) jobs.push_back(labelled.second);
   }
   return jobs;
 }
@@ -74,20 +88,20 @@ PMString GetPlacedLinkID(const UIDRef& doc, const PMString& jobID) {
 
 std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> found;
-  const UIDList all = AllLinks(doc);
-  for (int32 i = 0; i < all.Length(); ++i) {
-    const PMString linkToID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID);
-    if (!linkToID.IsEmpty()) found.emplace(linkToID.GetUTF8String(), all.GetRef(i));
-  }
+  IDataBase* db = doc.GetDataBase();
+  if (!db) return found;
+  // In link order: the first link of a link-to ID wins.
+  for (const auto& labelled : ScriptLabels::ObjectsWithKey(db, Key(QZLabelKeys::kLinkToID)))
+    if (IsLink(db, labelled.first)) found.emplace(labelled.second.GetUTF8String(), UIDRef(db, labelled.first));
   return found;
 }
 
 void UpdateLinkToID(const UIDRef& doc, const PMString& oldID, const PMString& newID) {
-  if (oldID.IsEmpty()) return;
-  const UIDList all = AllLinks(doc);
-  for (int32 i = 0; i < all.Length(); ++i) {
-    if (!QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID).IsEqual(oldID)) continue;
-    QZLabels::Write(all.GetRef(i), QZLabelKeys::kLinkToID, newID);
+  IDataBase* db = doc.GetDataBase();
+  if (oldID.IsEmpty() || !db) return;
+  for (UID uid : ScriptLabels::ObjectsWith(db, Key(QZLabelKeys::kLinkToID), oldID)) {
+    if (!IsLink(db, uid)) continue;
+    QZLabels::Write(UIDRef(db, uid), QZLabelKeys::kLinkToID, newID);
     return;
   }
 }

@@ -41,29 +41,49 @@ LinkMatcher::LinkMatcher(const UIDRef& doc, const UIDList& links) : fLinks(links
   static const PMString kOriginalKey(QZLabelKeys::kOriginalLinkPath, PMString::kDontTranslateDuringCall);
   static const PMString kIsPromiseKey(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall);
   static const PMString kTrueText("true");
-  fByLinkToID.reserve(static_cast<size_t>(links.Length()));
-  fByAssetID.reserve(static_cast<size_t>(links.Length()));
-  for (int32 i = 0; i < links.Length(); ++i) {
-    // One look at each link's labels: the documents of duplicated layouts
-    // hold thousands of links.
-    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(links.GetRef(i));
-    if (!label) continue;
-    const PMString jobID = label->GetTag(kJobIDKey);
-    if (jobID.IsEmpty()) continue;
-    const size_t position = static_cast<size_t>(i);
-    Add(fByLinkToID, label->GetTag(kLinkToIDKey).GetUTF16(), position);
-    // The link's path as the document utilities read it, from the link on
-    // the boss already at hand.
-    InterfacePtr<ILink> hostLink(label, IID_ILINK);
+  IDataBase* db = links.GetDataBase() ? links.GetDataBase() : doc.GetDataBase();
+  const size_t count = static_cast<size_t>(links.Length());
+  fByLinkToID.reserve(count);
+  fByAssetID.reserve(count);
+  if (!db) return;
+
+  // The labels come from the document's label index, not from each link:
+  // the documents of duplicated layouts hold thousands of links.
+  std::unordered_multimap<int32, size_t> positions;  // UID -> its positions in the list
+  positions.reserve(count);
+  for (size_t i = 0; i < count; ++i) positions.emplace(links[static_cast<int32>(i)].Get(), i);
+  struct Labels {
+    PMString jobID, linkToID, original;
+    bool promise = false;
+  };
+  std::vector<Labels> labels(count);
+  const auto each = [&positions](UID uid, const auto& take) {
+    const auto range = positions.equal_range(uid.Get());
+    for (auto at = range.first; at != range.second; ++at) take(at->second);
+  };
+  for (auto& labelled : ScriptLabels::ObjectsWithKey(db, kJobIDKey))
+    each(labelled.first, [&](size_t p) { labels[p].jobID = std::move(labelled.second); });
+  for (auto& labelled : ScriptLabels::ObjectsWithKey(db, kLinkToIDKey))
+    each(labelled.first, [&](size_t p) { labels[p].linkToID = std::move(labelled.second); });
+  for (auto& labelled : ScriptLabels::ObjectsWithKey(db, kOriginalKey))
+    each(labelled.first, [&](size_t p) { labels[p].original = std::move(labelled.second); });
+  for (UID uid : ScriptLabels::ObjectsWith(db, kIsPromiseKey, kTrueText))
+    each(uid, [&](size_t p) { labels[p].promise = true; });
+
+  for (size_t position = 0; position < count; ++position) {
+    const Labels& label = labels[position];
+    if (label.jobID.IsEmpty()) continue;
+    Add(fByLinkToID, label.linkToID.GetUTF16(), position);
+    // The link's path as the document utilities read it.
+    InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(UIDRef(db, links[static_cast<int32>(position)]));
     if (!hostLink) continue;
     PMString path = hostLink->GetResourcePath();
     if (path.IsEmpty()) path = PMString(hostLink->GetResourceURI().GetURI());
     Add(fByAssetID, QZLinkRelinks::GetAssetIdFromPath(path).GetUTF16(), position);
-    const PMString original = label->GetTag(kOriginalKey);
-    if (!original.IsEmpty()) Add(fByAssetID, QZLinkRelinks::GetAssetIdFromPath(original).GetUTF16(), position);
+    if (!label.original.IsEmpty()) Add(fByAssetID, QZLinkRelinks::GetAssetIdFromPath(label.original).GetUTF16(), position);
     // A promise stands for the job its own path names, and only for it.
-    if (label->GetTag(kIsPromiseKey) == kTrueText && jobID == CJobFileManager::GetJobIDFromFile(IDFile(path)))
-      Add(fByPromisedJob, jobID.GetUTF16(), position);
+    if (label.promise && label.jobID == CJobFileManager::GetJobIDFromFile(IDFile(path)))
+      Add(fByPromisedJob, label.jobID.GetUTF16(), position);
   }
 }
 

@@ -35,24 +35,29 @@ UIDRef GetDocRefOfItem(const UIDRef& item) {
 
 PMString GetAssetIdFromPath(const PMString& path) {
   // A weblink's names are encoded; the asset ID is the same for both forms.
-  const std::u16string text = (QZWebLinks::IsWebLink(path) ? FileUtils::URLToPMString(path) : path).GetUTF16();
-  std::u16string names[2];
-  std::u16string current;
-  const auto take = [&]() {
-    if (current.empty()) return;
-    names[0] = std::move(names[1]);
-    names[1] = std::move(current);
-    current.clear();
-  };
-  for (char16_t c : text) {
-    if (c == u'/' || c == u'\\' || c == u':')
-      take();
-    else
-      current.push_back(c);
+  const bool web = QZWebLinks::IsWebLink(path);
+  const PMString decoded = web ? FileUtils::URLToPMString(path) : PMString();
+  const std::u16string& text = web ? decoded.GetUTF16() : path.GetUTF16();
+  // The last two names of the path, whatever separates them.
+  const auto separator = [](char16_t c) { return c == u'/' || c == u'\\' || c == u':'; };
+  size_t end = text.size();
+  size_t names[2][2] = {{0, 0}, {0, 0}};  // [begin, end) of the last name, then the one before
+  int found = 0;
+  while (found < 2 && end > 0) {
+    while (end > 0 && separator(text[end - 1])) --end;
+    size_t begin = end;
+    while (begin > 0 && !separator(text[begin - 1])) --begin;
+    if (begin == end) break;
+    names[found][0] = begin;
+    names[found][1] = end;
+    ++found;
+    end = begin;
   }
-  take();
-  if (names[0].empty() || names[1].empty()) return PMString();
-  return PMString(names[0] + u"/" + names[1]);
+  if (found < 2) return PMString();
+  std::u16string id;
+  id.reserve(names[1][1] - names[1][0] + 1 + names[0][1] - names[0][0]);
+  id.append(text, names[1][0], names[1][1] - names[1][0]).append(1, u'/').append(text, names[0][0], names[0][1] - names[0][0]);
+  return PMString(std::move(id));
 }
 
 PMString GetJobIDFromLinkPath(const UIDRef& doc, UID link) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "InterfacePtr.h"
@@ -68,6 +72,31 @@ TEST_F(ComponentModelTest, ImplementationsAreMadeLazilyAndSharedPerBoss) {
   EXPECT_EQ(name->CounterNext(), 2) << "the same counter instance serves every query";
   EXPECT_EQ(gCounterMade, 1);
   EXPECT_EQ(GetBossClass(name), kTestBoss);
+}
+
+TEST_F(ComponentModelTest, ConcurrentFirstQueriesShareOneImplementation) {
+  // A boss queried for the first time from several threads at once (the
+  // transfer thread and the main thread) makes the implementation once.
+  for (int round = 0; round < 20; ++round) {
+    gCounterMade = 0;
+    InterfacePtr<IName> name(CreateObject2<IName>(kTestBoss));
+    ASSERT_TRUE(name);
+    constexpr int kThreads = 6;
+    std::atomic<int> waiting{kThreads};
+    std::vector<const ICounter*> got(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        --waiting;
+        while (waiting.load() > 0) std::this_thread::yield();
+        InterfacePtr<ICounter> counter(name, IID_ICOUNTER);
+        got[static_cast<size_t>(t)] = counter.get();
+      });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(gCounterMade, 1);
+    for (const ICounter* counter : got) EXPECT_EQ(counter, got[0]);
+    EXPECT_NE(got[0], nullptr);
+  }
 }
 
 TEST_F(ComponentModelTest, BossDiesWithItsLastReference) {

@@ -170,6 +170,33 @@ TEST_F(LinksTest, TheDocumentsLinksAreListedInOrderAndByObject) {
   EXPECT_FALSE(db_->IsValidUID(l1));
 }
 
+TEST_F(LinksTest, TheLinkListFollowsEveryObjectMadeOrRemovedBetweenReads) {
+  // Walked by index, as callers do: each read sees the document as it is.
+  const UID l1 = links_->CreateLink(kPlacedFileLinkBoss, URI("file:///a"), frame_);
+  ASSERT_EQ(links_->GetLinkCount(), 1);
+  const UID item = db_->NewUID(kPageItemBoss);
+  EXPECT_EQ(links_->GetLinkCount(), 1) << "a page item is no link";
+  const UID l2 = links_->CreateLink(kPlacedStoryLinkBoss, URI("file:///b"), item);
+  ASSERT_EQ(links_->GetLinkCount(), 2);
+  EXPECT_EQ(links_->GetNthLinkUID(1), l2);
+  ASSERT_EQ(db_->DeleteUID(l1), kSuccess) << "removed through the database, past the link manager";
+  ASSERT_EQ(links_->GetLinkCount(), 1);
+  EXPECT_EQ(links_->GetNthLinkUID(0), l2);
+  EXPECT_EQ(db_->GetClass(l1), kInvalidClass);
+  EXPECT_EQ(db_->GetClass(l2), kPlacedStoryLinkBoss);
+  EXPECT_EQ(links_->GetLinksOfObject(item).Length(), 1);
+  const UID l3 = links_->CreateLink(kPlacedFileLinkBoss, URI("file:///c"), frame_);
+  ASSERT_EQ(links_->GetLinkCount(), 2);
+  EXPECT_EQ(links_->GetNthLinkUID(1), l3);
+
+  // Another document's links are its own.
+  const UIDRef other = UtilsBoss::Query<IDocumentCommands>()->New("Other.indd");
+  InterfacePtr<ILinkManager> otherLinks = InstantiateInterface<ILinkManager>(other);
+  ASSERT_TRUE(otherLinks);
+  EXPECT_EQ(otherLinks->GetLinkCount(), 0);
+  EXPECT_EQ(links_->GetLinkCount(), 2);
+}
+
 TEST(URITest, PartsOfAddresses) {
   const struct {
     const char* text;
