@@ -13,6 +13,9 @@ ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape, K2Ve
       std::move(room));
   ListReplyJobs result;
   result.hasResultList = read.parsed && read.hasList;
+  // A reply without the field is taken as it always was: only the server's
+  // own "no" refuses a list.
+  result.refused = read.parsed && !read.success.IsEmpty() && !read.IsSuccess();
   if (result.hasResultList) result.jobs = std::move(read.jobs);
   return result;
 }

@@ -17,6 +17,12 @@ enum class ListShape {
 
 struct ListReplyJobs {
   bool hasResultList = false;  // the reply parsed and holds "resultList"
+  // The envelope says the server refused the request ("success" present and
+  // not "true"): whatever list it holds is no answer to it.
+  bool refused = false;
+  // The reply parsed, holds "resultList" and was not refused: the list the
+  // request asked for, even when empty.
+  bool IsList() const { return hasResultList && !refused; }
   K2Vector<CQZJobTO> jobs;
 };
 

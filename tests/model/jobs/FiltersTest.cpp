@@ -24,6 +24,7 @@
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
 #include "QuzaraException.h"
+#include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TestUIFacade.h"
 #include "URI.h"
@@ -205,10 +206,19 @@ TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
     const char* name;
     qzserver::Fault fault;
     const char* filter;
+    const char* told;  // in the report ("" not checked)
   } cases[] = {
-      {"connection cut", [] { qzserver::Fault f; f.closeConnection = true; return f; }(), kSavedQuery},
-      {"server error", [] { qzserver::Fault f; f.status = 500; return f; }(), kSavedQuery},
-      {"no such query", qzserver::Fault(), "Q-gone"},
+      {"connection cut", [] { qzserver::Fault f; f.closeConnection = true; return f; }(), kSavedQuery, ""},
+      {"server error", [] { qzserver::Fault f; f.status = 500; return f; }(), kSavedQuery, ""},
+      {"no such query", qzserver::Fault(), "Q-gone", "No such saved query."},
+      {"refused in a whole reply",
+       [] {
+         qzserver::Fault f;
+         f.status = 200;
+         f.body = qzserver::ErrorEnvelopeXml(5013, "Refused by the server");
+         return f;
+       }(),
+       kSavedQuery, "Refused by the server"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,7 +237,11 @@ TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
     EXPECT_EQ(U8(model->GetJobListXML()), reply);
     EXPECT_EQ(U8(model->GetFilterID()), c.filter) << "the filter chosen stays for the next refresh";
     CmdUtils::ProcessScheduledCmds();
-    EXPECT_EQ(ReportedFailures().size(), 1u);
+    const std::vector<std::string> reported = ReportedFailures();
+    ASSERT_EQ(reported.size(), 1u);
+    if (*c.told) {
+      EXPECT_NE(reported[0].find(c.told), std::string::npos) << reported[0];
+    }
     server_->ClearFaults();
   }
 }
@@ -246,11 +260,16 @@ TEST_F(FiltersTest, AScriptsQueryAsksForDescendantsRaisesNothingTellsNoPanelAndT
   EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"R2", "R1"}));
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), queuedBefore);
 
-  qzserver::Fault fault;
-  fault.status = 500;
-  server_->SetFault(qzserver::kRunQueryPath, fault);
-  EXPECT_THROW(model->RunScriptFilter(), QuzaraException);
-  EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"R2", "R1"}));
+  for (int status : {500, 200}) {
+    SCOPED_TRACE(status);
+    qzserver::Fault fault;
+    fault.status = status;
+    if (status == 200) fault.body = qzserver::ErrorEnvelopeXml(5013, "Refused by the server");
+    server_->SetFault(qzserver::kRunQueryPath, fault);
+    EXPECT_THROW(model->RunScriptFilter(), QuzaraException);
+    EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"R2", "R1"}));
+    server_->ClearFaults();
+  }
 }
 
 // A document's filter lists the jobs placed in its open document; a search
