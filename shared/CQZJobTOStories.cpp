@@ -120,7 +120,7 @@ UIDRef CQZJobTO::OpenLinkedLayout(const PMString& layoutID, int16 openOption, K2
   if (!utils) return kInvalidUIDRef;
   InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
   if (!model) return kInvalidUIDRef;
-  const std::unique_ptr<CQZJobTO> layoutJob(model->FindJob(layoutID));
+  const std::unique_ptr<CQZJobTO> layoutJob(IQZJobsModel::Known(model->FindJob(layoutID)));
   const PMString path = layoutJob ? layoutJob->GetLocalFile() : PMString();
   if (path.IsEmpty()) return kInvalidUIDRef;
   const UIDRef open = utils->GetDocumentByPath(path);
@@ -346,7 +346,7 @@ int16 CQZJobTO::CanCloseLayout(const IInCopyStoryList& stories, const UIDRef& la
       answer = 1;
       const PMString user = utils->GetUserID();
       for (const PMString& jobID : jobIDs) {
-        const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+        const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
         if (job && job->GetCheckedOutBy().GetCheckOutByID() == user) {
           answer = 0;
           break;

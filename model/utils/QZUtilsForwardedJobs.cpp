@@ -80,7 +80,7 @@ PMString QZUtils::GetParentJobID(const PMString& jobID) {
 CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) {
   return AskModel<CQZJobTO*>(nullptr, [&](IQZJobsModel& m) {
     const PMString parentID = m.GetParentJobID(jobID);
-    return parentID.IsEmpty() ? nullptr : m.FindJob(parentID);
+    return parentID.IsEmpty() ? nullptr : IQZJobsModel::Known(m.FindJob(parentID));
   });
 }
 
@@ -122,7 +122,7 @@ K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) {
 
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& fileName) {
   return AskModel(PMString(), [&](IQZJobsModel& m) {
-    const std::unique_ptr<CQZJobTO> job(m.FindJob(jobID));
+    const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(m.FindJob(jobID)));
     return job ? job->GetFileID(fileName) : PMString();
   });
 }
@@ -141,7 +141,7 @@ bool16 QZUtils::CanCheckForUpdates(const PMString& jobID, const UIDRef& document
   InterfacePtr<IQZJobsModel> model(WorkspaceJobsModel());
   InterfacePtr<IInCopyStoryList> stories(InstantiateInterface<IInCopyStoryList>(document));
   if (!model || !stories) return kFalse;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
   return job && job->CanCloseLayout(*stories, document) ? kTrue : kFalse;
 }
 
