@@ -423,6 +423,10 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // the server refused the request) leaves the lists, the reply kept and the
   // times as they were, tells no panel and leaves `reply` as it was: false.
   // Otherwise the lists are rebuilt from it and the reply kept: true.
+  // The old lists are emptied once the reply has said "success" ahead of
+  // its list, so that the reading takes the memory they leave instead of
+  // fresh memory beside them; a granted reply that then breaks off leaves
+  // them empty (and the panel is told), still false.
   bool BuildFlat(std::string&& reply);
   bool BuildFromHierarchy(std::string&& reply, bool16 addAssignedToRoot, bool16 notify);
   static IQZServerFacade::ParameterMap HierarchyParameters();
@@ -448,6 +452,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void StampResultTimes();
   void SetLastResultTime(int64 time);
   void ClearLists();
+  // ClearLists, handing over the emptied root list's room.
+  K2Vector<CQZJobTO> ReleaseLists();
 
   // --- filters (CQZJobsModelFilters.cpp) ---
   // The saved query's request, the query text in the server's order, the

@@ -134,8 +134,24 @@ void CQZJobsModel::ListDocumentJobs(const PMString& documentJobID) {
   NotifyObserver(kJobsModelChangedMsg);
 }
 
+namespace {
+
+// Every job below the given ones, at any depth.
+size_t DescendantCount(const K2Vector<CQZJobTO>& jobs) {
+  size_t count = 0;
+  for (const CQZJobTO& job : jobs) count += job.GetChildJobs().size() + DescendantCount(job.GetChildJobs());
+  return count;
+}
+
+}  // namespace
+
 void CQZJobsModel::AddAllChildrenToRoot() {
+  // Counted first: records are large, and a list grown as they come moves
+  // them again at every growth.
+  const size_t count = DescendantCount(fJobList);
+  if (count == 0) return;
   K2Vector<CQZJobTO> descendants;
+  descendants.reserve(count);
   for (const CQZJobTO& root : fJobList) root.AddChildren(descendants);
   if (!descendants.empty()) AppendRootCopies(descendants);
 }

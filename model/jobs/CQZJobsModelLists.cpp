@@ -127,8 +127,15 @@ CQZJobTO CQZJobsModel::GetJobTO() { return fJobTO; }
 
 bool CQZJobsModel::BuildFlat(std::string&& reply) {
   ModelLogInfo(ClassName(), "Create", PMString());
-  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat);
-  if (!parsed.IsList()) return false;
+  bool released = false;
+  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfGrantedListReply(reply, qzjobs::ListShape::kFlat, [&] {
+    released = true;
+    return ReleaseLists();
+  });
+  if (!parsed.IsList()) {
+    if (released) NotifyObserver(kJobsModelChangedMsg);
+    return false;
+  }
   ClearLists();
   StampResultTimes();
   fJobList = std::move(parsed.jobs);
@@ -140,8 +147,15 @@ bool CQZJobsModel::BuildFlat(std::string&& reply) {
 
 bool CQZJobsModel::BuildFromHierarchy(std::string&& reply, bool16 addAssignedToRoot, bool16 notify) {
   ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
-  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy);
-  if (!parsed.IsList()) return false;
+  bool released = false;
+  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfGrantedListReply(reply, qzjobs::ListShape::kHierarchy, [&] {
+    released = true;
+    return ReleaseLists();
+  });
+  if (!parsed.IsList()) {
+    if (released) NotifyObserver(kJobsModelChangedMsg);
+    return false;
+  }
   ClearLists();
   fJobListXML = std::move(reply);
   StampResultTimes();
@@ -243,6 +257,13 @@ void CQZJobsModel::SetLastResultTime(int64 time) {
   message.AppendNumber(time);
   ModelLogInfo(ClassName(), "SetLastResultTime", message);
   fLastResultTime = time;
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::ReleaseLists() {
+  ClearLists();
+  K2Vector<CQZJobTO> room = std::move(fJobList);
+  fJobList.clear();
+  return room;
 }
 
 void CQZJobsModel::ClearLists() {

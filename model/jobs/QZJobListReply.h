@@ -2,6 +2,7 @@
 // The one place where a job-list reply becomes job records. The reply is
 // read as a stream, one job element at a time, so a big list never exists
 // as a whole document beside its records.
+#include <functional>
 #include <string_view>
 
 #include "CQZJobTO.h"
@@ -29,6 +30,13 @@ struct ListReplyJobs {
 // `room`: an emptied list whose memory the jobs are read into.
 ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape,
                               K2Vector<CQZJobTO> room = K2Vector<CQZJobTO>());
+// The same for a list to be replaced: `release` (empty the old lists, give
+// the room of the one to lend) runs only once the reply has said "success"
+// before its list, so a refused reply leaves the old lists alone; the
+// reading then takes the memory they leave instead of fresh memory beside
+// them. A granted reply that breaks off after that has already released them.
+ListReplyJobs JobsOfGrantedListReply(std::string_view replyBytes, ListShape shape,
+                                     const std::function<K2Vector<CQZJobTO>()>& release);
 
 // Destroys the records of a list, keeping its room: a list of thousands of
 // records, cold in memory, is let go of a record ahead of its destructor.

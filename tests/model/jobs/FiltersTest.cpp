@@ -199,6 +199,16 @@ TEST_F(FiltersTest, EachViewTakesItsRoadAndTheStoredFilterServesAnEmptyArgument)
   EXPECT_TRUE(ReportedFailures().empty());
 }
 
+// Matches one level down are raised too, each once, however shallow the tree
+// (numbered in the order of the sorted tree).
+TEST_F(FiltersTest, MatchesRightBelowARootAreRaisedToTheTop) {
+  queries_->Put("Q-1", qzserver::SavedQueryReply(Job("R1", "Mango", Job("C1", "Apple") + Job("C2", "Zebra")) +
+                                                 Job("R2", "Kiwi", Job("C3", "Fig"))));
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->RunFilter("Q-1");
+  EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"C1~1", "C3~0", "R2", "R1", "C2~2"}));
+}
+
 // A failed request leaves the panel's list, its times and its reply as they
 // were, tells the user once and the panel nothing.
 TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
