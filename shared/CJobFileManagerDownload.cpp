@@ -304,7 +304,7 @@ void CJobFileManager::UpdateJob(CQZJobTO& job, int32 panelWidgetID) {
   K2Vector<PMString> ids;
   ids.push_back(job.GetJobID());
   utils->FetchJobsAndUpdate(ids, 1);
-  std::unique_ptr<CQZJobTO> fresh(jobsModel->FindJob(job.GetJobID()));
+  std::unique_ptr<CQZJobTO> fresh(IQZJobsModel::Known(jobsModel->FindJob(job.GetJobID())));
   // An empty record means the job is known nowhere: the old one is kept.
   if (fresh && !fresh->GetJobID().IsEmpty()) job = *fresh;
 }

@@ -37,11 +37,16 @@ struct EnvelopeFields {
 // A record is large (some 2.5 KB before its strings), and a list of
 // thousands grown one record at a time moves every record several times over
 // (and that, not the parsing, was a third of the reading). A job as the server
-// writes it takes 1.5 to 3 KB of the reply, so one record per 2 KB of the
-// reply is about the count: rarely more than one growth, and the slots
-// reserved but never filled are never touched.
-size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 2048; }
+// writes it takes from about 1 KB (a saved query's lean records) to 3 KB of
+// the reply, so one record per KB of the reply is room for every list without
+// a growth; the slots reserved but never filled are never touched, so they
+// cost address space, not memory.
+size_t ExpectedJobs(size_t replyBytes) { return replyBytes / 1024; }
 constexpr size_t kSpareRecords = 16;
+// Giving back unused room moves every record read; it is done only when the
+// room is many times what was read (a hierarchy's few roots), where the move
+// is cheap and the room large.
+bool RoomWorthGivingBack(size_t capacity, size_t size) { return capacity > 4 * size + kSpareRecords; }
 
 void LogParseError(const CQZJobListReply& reply, size_t bytes) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -157,8 +162,18 @@ CQZJobListReply CQZJobListReader::ReadText(const PMString& reply, Jobs jobs) {
 }
 
 CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which, K2Vector<CQZJobTO> room) {
-  CQZJobListReply reply;
   room.clear();
+  return ReadInto(replyBytes, which, std::move(room), nullptr);
+}
+
+CQZJobListReply CQZJobListReader::ReadGranted(std::string_view replyBytes, Jobs which,
+                                              const std::function<void(K2Vector<CQZJobTO>&)>& lendRoom) {
+  return ReadInto(replyBytes, which, K2Vector<CQZJobTO>(), lendRoom ? &lendRoom : nullptr);
+}
+
+CQZJobListReply CQZJobListReader::ReadInto(std::string_view replyBytes, Jobs which, K2Vector<CQZJobTO> room,
+                                           const std::function<void(K2Vector<CQZJobTO>&)>* lendRoom) {
+  CQZJobListReply reply;
   reply.jobs = std::move(room);
   if (replyBytes.empty() || replyBytes.front() != '<' || replyBytes.substr(0, 9) == "<!DOCTYPE") return reply;
   std::unique_ptr<XmlElementStream> stream = XmlElementStream::OverBuffer(replyBytes.data(), replyBytes.size());
@@ -180,6 +195,10 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which, 
     const std::string_view name = stream->Name();
     if (!reply.hasList && name == "resultList") {
       reply.hasList = kTrue;
+      if (lendRoom && reply.IsSuccess()) {
+        (*lendRoom)(reply.jobs);
+        reply.jobs.clear();
+      }
       stream->Enter();
       if (which == Jobs::kResultList) {
         reply.jobs.reserve(ExpectedJobs(replyBytes.size()));
@@ -212,7 +231,7 @@ CQZJobListReply CQZJobListReader::Read(std::string_view replyBytes, Jobs which, 
   }
   // Room reserved (or left by an earlier list) far beyond what was read is
   // not kept with the records: a hierarchy has few roots.
-  if (reply.jobs.capacity() > 2 * reply.jobs.size() + kSpareRecords) reply.jobs.shrink_to_fit();
+  if (RoomWorthGivingBack(reply.jobs.capacity(), reply.jobs.size())) reply.jobs.shrink_to_fit();
   if (!stream->Finished()) {
     reply.jobs.clear();
     reply.jobs.shrink_to_fit();

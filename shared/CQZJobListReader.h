@@ -3,6 +3,7 @@
 // element is built at a time (its nested child jobs one by one as well) and
 // freed before the next, so the reply is never held as a whole document and
 // the memory follows the records, not the reply.
+#include <functional>
 #include <string_view>
 
 #include "CQZJobTO.h"
@@ -51,12 +52,21 @@ class CQZJobListReader {
   // emptied lends the reading its memory, already in use by the process.
   static CQZJobListReply Read(std::string_view replyBytes, Jobs jobs = Jobs::kResultList,
                               K2Vector<CQZJobTO> room = K2Vector<CQZJobTO>());
+  // The same, where the room is lent only once the reply has shown itself
+  // granted: `lendRoom` is called when the list is reached after a
+  // "success" of "true", and may hand the emptied list it is given the room
+  // of a list it lets go of. A refused reply (or one whose list comes first)
+  // never calls it, so the caller's list outlives a refusal.
+  static CQZJobListReply ReadGranted(std::string_view replyBytes, Jobs jobs,
+                                     const std::function<void(K2Vector<CQZJobTO>&)>& lendRoom);
   // The same for a reply held as text.
   static CQZJobListReply ReadText(const PMString& reply, Jobs jobs = Jobs::kResultList);
 
   struct Context;
 
  private:
+  static CQZJobListReply ReadInto(std::string_view replyBytes, Jobs jobs, K2Vector<CQZJobTO> room,
+                                  const std::function<void(K2Vector<CQZJobTO>&)>* lendRoom);
   // The job element the stream stands on into `job` (as constructed), read
   // as CQZJobTO(IIDXMLDOMNode*) reads it, but element by element: only
   // "children" is walked into.

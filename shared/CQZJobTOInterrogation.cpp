@@ -111,7 +111,7 @@ void CQZJobTO::AddNewLink(const UIDRef& link, IQZJobsModel* model) {
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
   if (!link.GetDataBase() || !hostLink || !documentUtils || !model) return;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID)));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID))));
   if (job) AddLinkAndScriptTags(*job, link);
 }
 
@@ -140,7 +140,7 @@ void CQZJobTO::AddStateMismatchJobs(const CQZLinkTO&, const UIDRef& link, K2Vect
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils || !model) return;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID)));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(documentUtils->GetLabel(link, QZLabelKeys::kJobID))));
   if (!job || !CJobFileManager::IsInCopyFile(job->GetWorkFile())) return;
   const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
   InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(frame);

@@ -143,7 +143,7 @@ CQZJobTO* CQZJobTO::GetPlacedJobTO(const PMString& jobID, const K2Vector<CQZJobT
       break;
     }
   }
-  if (!placed && model) placed.reset(model->FindJob(jobID));
+  if (!placed && model) placed.reset(IQZJobsModel::Known(model->FindJob(jobID)));
   if (!placed) return nullptr;
   if (placed->IsJobDeleted()) {
     if (gone) *gone = 1;

@@ -137,7 +137,7 @@ void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, con
   if (!model) return;
   CQZLinkTO match = FindMatchingLinkTO(fLinkListTO.GetLinkTOs(), linkToID, link, document);
   if (match.GetLinkToID().IsEmpty()) return;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(match.GetLinkJobID()));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(match.GetLinkJobID())));
   if (!job) return;
   if (job->GetJobID().IsEmpty() || job->IsJobDeleted()) {
     documentUtils->ConvertWebLinkToLocalLink(link, document, PMString());

@@ -147,7 +147,7 @@ int16 CQZJobTO::IsAssigneeChanged(const PMString& assigneeID) const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IQZJobsModel> jobsModel(utils ? utils->GetJobsModel(-1) : nullptr);
   if (!jobsModel) return 0;
-  std::unique_ptr<CQZJobTO> copy(jobsModel->FindJob(GetTrueJobID()));
+  std::unique_ptr<CQZJobTO> copy(IQZJobsModel::Known(jobsModel->FindJob(GetTrueJobID())));
   const PMString modelAssignee = copy ? copy->GetAssignedTo()->GetAssignedToID() : PMString();
   return modelAssignee != assigneeID ? 1 : 0;
 }

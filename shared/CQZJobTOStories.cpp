@@ -376,7 +376,7 @@ int16 CQZJobTO::CanCloseLayout(const IInCopyStoryList& stories, const UIDRef& la
       answer = 1;
       const PMString user = utils->GetUserID();
       for (const PMString& jobID : jobIDs) {
-        const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+        const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
         if (job && job->GetCheckedOutBy().GetCheckOutByID() == user) {
           answer = 0;
           break;

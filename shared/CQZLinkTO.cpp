@@ -367,7 +367,7 @@ PMString CQZLinkTO::DownloadLinkedJob(int32 widgetID, const CQZJobTO& parent) co
   if (!utils) return PMString();
   InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(widgetID));
   if (!jobsModel) return PMString();
-  const std::unique_ptr<CQZJobTO> linked(jobsModel->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> linked(IQZJobsModel::Known(jobsModel->FindJob(jobID)));
   jobsModel.reset();
   if (!linked || !linked->CanDownloadLinkJob(parent)) return PMString();
   if (!utils->CanAccessReadOnly(linked->GetStatusTORefID())) return PMString();

@@ -120,7 +120,7 @@ K2Vector<CQZReferenceTO> CQZListOfJobsLinkedToThis::GetValidLayouts(bool16 edita
   InterfacePtr<IQZJobsModel> jobsModel(utils->GetJobsModel(-1));
   if (!jobsModel) return layouts;
   for (int32 i = layouts.Length() - 1; i >= 0; --i) {
-    const std::unique_ptr<CQZJobTO> layout(jobsModel->FindJob(layouts[i].GetReferenceID()));
+    const std::unique_ptr<CQZJobTO> layout(IQZJobsModel::Known(jobsModel->FindJob(layouts[i].GetReferenceID())));
     if (!layout) continue;
     const bool notEditable = editableOnly && !layout->CanCheckout() && !layout->CanCheckIn();
     const bool notVornith = vornithOnly && !layout->IsVornithProfile();

@@ -29,7 +29,7 @@ class CQZMNotifyDocumentDownloadedCmd : public Command {
       for (const PMString& jobID : utils->BuildStringList(joined->Get(), ",")) {
         // Each record is this command's: freed here after the observers
         // returned, whether they were none, one or several.
-        std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+        std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
         if (!job) continue;
         if (!qzcommands::NotifyWorkspace(kQZMDocumentDownloadedMsg, job.get())) break;
       }

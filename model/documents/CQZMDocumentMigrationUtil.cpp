@@ -96,7 +96,7 @@ class CQZMDocumentMigrationUtil : public CPMUnknown<IQZMDocumentMigrationUtil> {
   bool MigrateLinks(IQZMDocumentUtils& docs, const UIDRef& doc, const PMString& jobID) {
     InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
     if (!model) return false;
-    const std::unique_ptr<CQZJobTO> documentJob(model->FindJob(jobID));
+    const std::unique_ptr<CQZJobTO> documentJob(IQZJobsModel::Known(model->FindJob(jobID)));
     if (!documentJob) return false;
     K2Vector<CQZJobTO> linkedJobs;
     // A failed request says nothing of the links: clearing them on it would

@@ -129,7 +129,7 @@ namespace {
 
 void UpdateDuplicatedLinks(const PMString& className, const PMString& jobID, const UIDRef& doc, IQZJobsModel& model) {
   ModelLogInfo(className, "UpdateDuplicatedLinks", PMString());
-  const std::unique_ptr<CQZJobTO> job(model.FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model.FindJob(jobID)));
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!job || !docs || !utils) return;

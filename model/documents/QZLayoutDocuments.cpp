@@ -26,7 +26,7 @@ using QZServices::DocumentUtils;
 // The copies both hand out are the caller's to delete.
 std::unique_ptr<CQZJobTO> ModelJob(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> model = JobsModel();
-  return std::unique_ptr<CQZJobTO>(model ? model->FindJob(jobID) : nullptr);
+  return std::unique_ptr<CQZJobTO>(model ? IQZJobsModel::Known(model->FindJob(jobID)) : nullptr);
 }
 std::unique_ptr<CQZJobTO> ControllerJob(const PMString& jobID) {
   InterfacePtr<IQZJobsController> controller = QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);

@@ -16,7 +16,7 @@ bool16 QZLinkConversion::Convert(const char* operation, const PMString& jobID, i
   if (!jobsModel || !documents) return kFalse;
   const UIDRef document = documents->GetJobDocRef(jobID, kTrue);
   if (!document.GetDataBase() || document.GetUID() == kInvalidUID) return kTrue;
-  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(jobsModel->FindJob(jobID)));
   if (!job) return kFalse;
   // Relinking to local files changes every managed link; the document's
   // observer must not report those changes as the user's.

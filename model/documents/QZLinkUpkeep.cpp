@@ -125,7 +125,7 @@ bool16 ConvertToWeblink(const UIDRef& link, const UIDRef& doc) {
   InterfacePtr<IQZJobsModel> model = JobsModel();
   if (!model || model->IsTextFile(jobID)) return kFalse;
   model->DownloadJob(jobID, 0, PMString());
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
   if (!job) return kFalse;
   job->RelinkLink(link, 0);
   return kTrue;
@@ -152,7 +152,7 @@ void CovertLocalLinksToWebLinks() {
   PMString jobID;
   // Without a managed front document there is no job whose links could go.
   if (!model || !FrontManagedDocument(&doc, &jobID)) return;
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
   if (job) job->InterrogateLinks(doc, model.get(), 0);
 }
 
@@ -166,7 +166,7 @@ void CovertWebLinkToLocalLinks() {
   // Relinking to local files changes every managed link; the document's
   // observer must not report those changes as the user's.
   documents->DetachDatabaseObserver(doc);
-  const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(jobID)));
   if (job) job->InterrogateLinks(doc, model.get(), 1);
 }
 

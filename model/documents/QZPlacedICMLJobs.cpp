@@ -47,10 +47,10 @@ K2Vector<PMString> Select(const char* method, const UIDRef& layout, const Keep& 
   if (!model) return jobs;
   const PMString layoutJobID = QZLabels::Read(layout, QZLabelKeys::kJobID);
   if (layoutJobID.IsEmpty()) return jobs;
-  const std::unique_ptr<CQZJobTO> layoutJob(model->FindJob(layoutJobID));
+  const std::unique_ptr<CQZJobTO> layoutJob(IQZJobsModel::Known(model->FindJob(layoutJobID)));
   if (!layoutJob) return jobs;
   for (const PMString& jobID : PlacedJobIDs(layout)) {
-    const std::unique_ptr<CQZJobTO> placed(model->FindJob(jobID));
+    const std::unique_ptr<CQZJobTO> placed(IQZJobsModel::Known(model->FindJob(jobID)));
     // Only the exact extension "icml" makes a story job.
     if (!placed || !CJobFileManager::IsInCopyFile(placed->GetTrueFileName())) continue;
     if (keep(*placed, layoutJobID)) jobs.push_back(jobID);

@@ -124,7 +124,7 @@ int16 VerifyInCopyCheckout(IQZUtils& utils, const K2Vector<PMString>& jobIDs, IQ
 PMString GetLinkedJobForCheckoutContext(const PMString& jobID, IPMUnknown* jobsBoss) {
   InterfacePtr<IQZJobsModel> jobsModel(jobsBoss, IID_IQZJOBSMODEL);
   if (!jobsModel) return PMString();
-  const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(jobsModel->FindJob(jobID)));
   if (!job) return PMString();
   const PMString context = job->GetCheckoutContext();
   if (context.IsEmpty()) return job->GetJobsLinkedToThis().GetOpenDocJobID(PMString());

@@ -52,7 +52,7 @@ std::map<std::string, UIDRef> GetUnregisteredTextJobLinks(const UIDRef& doc) {
   for (int32 i = 0; i < all.Length(); ++i) {
     const PMString jobID = QZLabels::Read(all.GetRef(i), QZLabelKeys::kJobID);
     if (jobID.IsEmpty()) continue;
-    const std::unique_ptr<CQZJobTO> job(jobsModel->FindJob(jobID));
+    const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(jobsModel->FindJob(jobID)));
     if (!job || !IsStoryJob(*job)) continue;
     if (!layout->GetServerLinkTOID(QZLabels::Read(all.GetRef(i), QZLabelKeys::kLinkToID)).IsEmpty()) continue;
     links.emplace(jobID.GetUTF8String(), all.GetRef(i));

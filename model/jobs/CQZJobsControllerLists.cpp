@@ -40,7 +40,7 @@ K2Vector<PMString> CQZJobsController::GetChildrenJobIDs(const PMString& jobID) {
 
 CQZJobTO* CQZJobsController::FindJob(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> model = Model();
-  return model ? model->FindJob(jobID) : nullptr;
+  return model ? IQZJobsModel::Known(model->FindJob(jobID)) : nullptr;
 }
 
 PMString CQZJobsController::GetJobAssignee(const PMString& jobID) {

@@ -422,16 +422,29 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // from them one job at a time and the text is kept once, not again as a
   // wide string.
   //
-  // The lists are emptied whatever the reply holds, and nothing the reading
-  // asks looks at them: they are emptied first, so that the reading takes
-  // the memory they leave (the old records' own and the list's room) instead
-  // of fresh memory beside them.
-  void BuildFlat(std::string reply);
-  void BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify);
+  // A reply that is no list (it does not parse, holds no "resultList", or
+  // the server refused the request) leaves the lists, the reply kept and the
+  // times as they were, tells no panel and leaves `reply` as it was: false.
+  // Otherwise the lists are rebuilt from it and the reply kept: true.
+  // The old lists are emptied once the reply has said "success" ahead of
+  // its list, so that the reading takes the memory they leave instead of
+  // fresh memory beside them; a granted reply that then breaks off leaves
+  // them empty (and the panel is told), still false.
+  bool BuildFlat(std::string&& reply);
+  bool BuildFromHierarchy(std::string&& reply, bool16 addAssignedToRoot, bool16 notify);
   static IQZServerFacade::ParameterMap HierarchyParameters();
   // The request is sent before any list is touched, so a failure (thrown)
   // leaves the lists and times as they were.
   std::string SendListRequest(const char* path, const IQZServerFacade::ParameterMap& parameters);
+  // A list request's reply: flat (mode 0) or hierarchical (mode 1) into the
+  // lists; a reply that is no list throws as a failed transfer does
+  // (FailListRequest), the lists as they were.
+  void ListFromReply(const char* method, std::string reply, int32 hierarchyMode, bool16 addAssignedToRoot,
+                     bool16 notify);
+  // Logs the reply and throws: the server's refusal as it came (its message
+  // is the user's), anything else as the communication error in the
+  // server's envelope.
+  [[noreturn]] void FailListRequest(const char* method, const std::string& reply);
   void SearchJobs(const PMString& searchText, int32 hierarchyMode);
   void ListJobsForUser(int32 hierarchyMode);
   void CopyMyJobListFromWorkSpace();
@@ -442,6 +455,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void StampResultTimes();
   void SetLastResultTime(int64 time);
   void ClearLists();
+  // ClearLists, handing over the emptied root list's room.
+  K2Vector<CQZJobTO> ReleaseLists();
 
   // --- filters (CQZJobsModelFilters.cpp) ---
   // The saved query's request, the query text in the server's order, the

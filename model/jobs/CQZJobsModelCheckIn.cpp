@@ -136,7 +136,7 @@ namespace {
 int64 LocalFilesSize(IQZJobsModel& model, const K2Vector<PMString>& jobIDs) {
   int64 total = 0;
   for (const PMString& id : jobIDs) {
-    const std::unique_ptr<CQZJobTO> job(model.FindJob(id));
+    const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model.FindJob(id)));
     if (job) total += CJobFileManager::GetCurrentSizeOfFile(job->GetLocalFile());
   }
   return total;

@@ -42,9 +42,10 @@ void CQZJobsModel::SetFilter(const PMString& filterName) {
   SetGridPanelName(filterName);
 }
 
-// Every road sends its request before it touches a list, so a failure caught
-// here leaves the panel's list as it was; the user is told instead of being
-// shown an empty panel.
+// Every road sends its request and reads its reply before it touches a list,
+// so a failure caught here (a failed transfer, or a reply the server refused
+// or that holds no list) leaves the panel's list as it was; the user is told
+// instead of being shown an empty panel.
 void CQZJobsModel::RunFilter(const PMString& filterID) {
   ModelLogInfo(ClassName(), "RunFilter", PMString());
   if (!filterID.IsEmpty()) fFilterID = filterID;
@@ -53,7 +54,7 @@ void CQZJobsModel::RunFilter(const PMString& filterID) {
     if (fFilterID == kMyJobsFilterID) return ListJobs(1, kFalse);
     if (fFilterID == kAllJobsFilterID) return ProcessAllJobs(1);
     if (IsDocumentFilter()) return ListDocumentJobs(fFilterID);
-    BuildFromHierarchy(RunSavedQuery(kFalse), kFalse, kFalse);
+    ListFromReply("RunFilter", RunSavedQuery(kFalse), 1, kFalse, kFalse);
     // The roots were sorted as they were read and the copies are taken from
     // sorted subtrees: the copies are sorted among themselves and merged in,
     // instead of sorting the whole list again.
@@ -78,7 +79,7 @@ void CQZJobsModel::RunFilter(const PMString& filterID) {
 
 void CQZJobsModel::RunScriptFilter() {
   ModelLogInfo(ClassName(), "RunScriptFilter", PMString());
-  BuildFromHierarchy(RunSavedQuery(kTrue), kFalse, kFalse);
+  ListFromReply("RunScriptFilter", RunSavedQuery(kTrue), 1, kFalse, kFalse);
 }
 
 bool16 CQZJobsModel::IsDocumentFilter() {
@@ -133,8 +134,24 @@ void CQZJobsModel::ListDocumentJobs(const PMString& documentJobID) {
   NotifyObserver(kJobsModelChangedMsg);
 }
 
+namespace {
+
+// Every job below the given ones, at any depth.
+size_t DescendantCount(const K2Vector<CQZJobTO>& jobs) {
+  size_t count = 0;
+  for (const CQZJobTO& job : jobs) count += job.GetChildJobs().size() + DescendantCount(job.GetChildJobs());
+  return count;
+}
+
+}  // namespace
+
 void CQZJobsModel::AddAllChildrenToRoot() {
+  // Counted first: records are large, and a list grown as they come moves
+  // them again at every growth.
+  const size_t count = DescendantCount(fJobList);
+  if (count == 0) return;
   K2Vector<CQZJobTO> descendants;
+  descendants.reserve(count);
   for (const CQZJobTO& root : fJobList) root.AddChildren(descendants);
   if (!descendants.empty()) AppendRootCopies(descendants);
 }

@@ -1,6 +1,9 @@
 // The jobs model's lists: fetching, building, sorting and emptying them, and the view they are fetched for.
 #include "CQZJobsModel.h"
+#include "CQZMXmlUtils.h"
+#include "QZLogRedaction.h"
 #include "QZServices.h"
+#include "QuzaraException.h"
 
 using QZServices::Utils;
 
@@ -18,8 +21,8 @@ void CQZJobsModel::ListJobs(int32 hierarchyMode, bool16 loadUserJobs) {
 }
 
 void CQZJobsModel::ProcessAllJobs(int32 notify) {
-  BuildFromHierarchy(SendListRequest("/home/rest/job/viewRoot.xml", HierarchyParameters()), kTrue,
-                     notify != 0 ? kTrue : kFalse);
+  ListFromReply("ProcessAllJobs", SendListRequest("/home/rest/job/viewRoot.xml", HierarchyParameters()), 1, kTrue,
+                notify != 0 ? kTrue : kFalse);
 }
 
 void CQZJobsModel::Clear() {
@@ -34,10 +37,19 @@ void CQZJobsModel::ClearSearch() {
   ListJobs(1, kFalse);
 }
 
-void CQZJobsModel::Create(const PMString& reply) { BuildFlat(reply.GetUTF8String()); }
+// A reply handed in is the list to show, whatever it holds: one that is no
+// list leaves the lists empty (only the model's own requests keep the old
+// list when their reply fails).
+void CQZJobsModel::Create(const PMString& reply) {
+  if (BuildFlat(reply.GetUTF8String())) return;
+  ClearLists();
+  NotifyObserver(kJobsModelChangedMsg);
+}
 
 void CQZJobsModel::CreateFromHierarchy(const PMString& reply, bool16 addAssignedToRoot, bool16 notify) {
-  BuildFromHierarchy(reply.GetUTF8String(), addAssignedToRoot, notify);
+  if (BuildFromHierarchy(reply.GetUTF8String(), addAssignedToRoot, notify)) return;
+  ClearLists();
+  if (notify) NotifyObserver(kJobsModelChangedMsg);
 }
 
 void CQZJobsModel::CreateFromHierarchy_JSON(const PMString& reply) {
@@ -113,36 +125,69 @@ void CQZJobsModel::SetJobTO(const CQZJobTO& job) { fJobTO = job; }
 
 CQZJobTO CQZJobsModel::GetJobTO() { return fJobTO; }
 
-void CQZJobsModel::BuildFlat(std::string reply) {
+bool CQZJobsModel::BuildFlat(std::string&& reply) {
   ModelLogInfo(ClassName(), "Create", PMString());
-  ClearLists();
-  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kFlat, std::move(fJobList));
-  fJobList.clear();
-  if (parsed.hasResultList) {
-    StampResultTimes();
-    fJobList = std::move(parsed.jobs);
-    SortList();
-    fJobListXML = std::move(reply);
+  bool released = false;
+  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfGrantedListReply(reply, qzjobs::ListShape::kFlat, [&] {
+    released = true;
+    return ReleaseLists();
+  });
+  if (!parsed.IsList()) {
+    if (released) NotifyObserver(kJobsModelChangedMsg);
+    return false;
   }
+  ClearLists();
+  StampResultTimes();
+  fJobList = std::move(parsed.jobs);
+  SortList();
+  fJobListXML = std::move(reply);
   NotifyObserver(kJobsModelChangedMsg);
+  return true;
 }
 
-void CQZJobsModel::BuildFromHierarchy(std::string reply, bool16 addAssignedToRoot, bool16 notify) {
+bool CQZJobsModel::BuildFromHierarchy(std::string&& reply, bool16 addAssignedToRoot, bool16 notify) {
   ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
+  bool released = false;
+  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfGrantedListReply(reply, qzjobs::ListShape::kHierarchy, [&] {
+    released = true;
+    return ReleaseLists();
+  });
+  if (!parsed.IsList()) {
+    if (released) NotifyObserver(kJobsModelChangedMsg);
+    return false;
+  }
   ClearLists();
-  qzjobs::ListReplyJobs parsed =
-      qzjobs::JobsOfListReply(reply, qzjobs::ListShape::kHierarchy, std::move(fJobList));
-  fJobList.clear();
-  if (parsed.hasResultList) {
-    fJobListXML = std::move(reply);
-    StampResultTimes();
-    if (!parsed.jobs.empty()) {
-      fJobList = std::move(parsed.jobs);
-      if (addAssignedToRoot) AddAssignedChildrenToRoot();
-      SortList();
-    }
+  fJobListXML = std::move(reply);
+  StampResultTimes();
+  if (!parsed.jobs.empty()) {
+    fJobList = std::move(parsed.jobs);
+    if (addAssignedToRoot) AddAssignedChildrenToRoot();
+    SortList();
   }
   if (notify) NotifyObserver(kJobsModelChangedMsg);
+  return true;
+}
+
+void CQZJobsModel::FailListRequest(const char* method, const std::string& reply) {
+  ModelLogError(ClassName(), method,
+                PMString(" - strResponse : ") + PMString::Verbatim(QZLogRedaction::RedactBody(reply)));
+  // The server's own refusal goes on as it came, like a refusal the transfer
+  // throws, so the user reads the server's words; anything else that is no
+  // list is a failed exchange.
+  const PMString text = PMString::Verbatim(reply);
+  if (!CQZMXmlUtils::IsSuccess(text) && !CQZMXmlUtils::GetMessage(text).IsEmpty()) throw QuzaraException(reply);
+  InterfacePtr<IQZUtils> utils(Utils());
+  const PMString message("0x1a4f00kCommunicatingErrorKey", PMString::kTranslateDuringCall);
+  throw QuzaraException(utils ? utils->GetErrorResponse(message, -1).GetUTF8String() : message.GetUTF8String());
+}
+
+void CQZJobsModel::ListFromReply(const char* method, std::string reply, int32 hierarchyMode,
+                                 bool16 addAssignedToRoot, bool16 notify) {
+  if (hierarchyMode != 0 && hierarchyMode != 1) return;
+  // The reply is taken only when it is a list: a failure still has it to report.
+  const bool built = hierarchyMode == 0 ? BuildFlat(std::move(reply))
+                                        : BuildFromHierarchy(std::move(reply), addAssignedToRoot, notify);
+  if (!built) FailListRequest(method, reply);
 }
 
 IQZServerFacade::ParameterMap CQZJobsModel::HierarchyParameters() {
@@ -171,19 +216,13 @@ void CQZJobsModel::SearchJobs(const PMString& searchText, int32 hierarchyMode) {
     parameters["documentJobIdentifier"] = fFilterID.GetUTF8String();
   else
     parameters["queryIdentifier"] = fFilterID.GetUTF8String();
-  std::string reply = SendListRequest("/home/rest/job/search.xml", parameters);
-  if (hierarchyMode == 0)
-    BuildFlat(std::move(reply));
-  else if (hierarchyMode == 1)
-    BuildFromHierarchy(std::move(reply), kFalse, kTrue);
+  ListFromReply("SearchJobs", SendListRequest("/home/rest/job/search.xml", parameters), hierarchyMode, kFalse,
+                kTrue);
 }
 
 void CQZJobsModel::ListJobsForUser(int32 hierarchyMode) {
-  std::string reply = SendListRequest("/home/rest/job/forUser.xml", HierarchyParameters());
-  if (hierarchyMode == 0)
-    BuildFlat(std::move(reply));
-  else if (hierarchyMode == 1)
-    BuildFromHierarchy(std::move(reply), kTrue, kTrue);
+  ListFromReply("ListJobsForUser", SendListRequest("/home/rest/job/forUser.xml", HierarchyParameters()),
+                hierarchyMode, kTrue, kTrue);
 }
 
 void CQZJobsModel::CopyMyJobListFromWorkSpace() {
@@ -218,6 +257,13 @@ void CQZJobsModel::SetLastResultTime(int64 time) {
   message.AppendNumber(time);
   ModelLogInfo(ClassName(), "SetLastResultTime", message);
   fLastResultTime = time;
+}
+
+K2Vector<CQZJobTO> CQZJobsModel::ReleaseLists() {
+  ClearLists();
+  K2Vector<CQZJobTO> room = std::move(fJobList);
+  fJobList.clear();
+  return room;
 }
 
 void CQZJobsModel::ClearLists() {

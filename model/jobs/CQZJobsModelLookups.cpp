@@ -14,9 +14,11 @@ K2Vector<CQZJobTO> CQZJobsModel::BuildJobTOArray(const PMString& reply) {
   return qzjobs::JobsOfListReply(reply.GetUTF8String(), qzjobs::ListShape::kFlat).jobs;
 }
 
+// A job nobody knows answers an empty record, never null: a caller may read
+// its (empty) ID without a test first.
 CQZJobTO* CQZJobsModel::FindJob(const PMString& jobID) {
   const CQZJobTO* job = LookUpJob(jobID, kTrue);
-  return job ? new CQZJobTO(*job) : nullptr;
+  return job ? new CQZJobTO(*job) : new CQZJobTO();
 }
 
 const CQZJobTO* CQZJobsModel::PeekJob(const PMString& jobID) { return LookUpJob(jobID, kTrue); }

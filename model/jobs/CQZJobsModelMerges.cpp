@@ -21,7 +21,7 @@ void CQZJobsModel::UpdateJobsFromXML(const PMString& reply) { UpdateJobs(BuildJo
 void CQZJobsModel::UpdateJobFromWorkSpace(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   if (!workspaceModel) return;
-  const std::unique_ptr<CQZJobTO> copy(workspaceModel->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> copy(IQZJobsModel::Known(workspaceModel->FindJob(jobID)));
   if (copy && !copy->GetJobID().IsEmpty()) UpdateJob(*copy);
 }
 

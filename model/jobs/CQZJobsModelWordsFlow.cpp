@@ -96,7 +96,7 @@ int16 CQZJobsModel::ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 
 }
 
 bool CQZJobsModel::CommitWordsFlowRevision(const PMString& jobID) {
-  std::unique_ptr<CQZJobTO> job(FindJob(jobID));
+  std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(FindJob(jobID)));
   if (!job) {
     ModelLogError(ClassName(), "CommitWordsFlowRevision", PMString("No such job: ") + jobID);
     return false;

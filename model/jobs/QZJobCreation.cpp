@@ -111,7 +111,7 @@ std::string TrueOrFalse(int16 flag) { return flag ? "true" : "false"; }
 void AttachWorkFileToCreatedJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
   const PMString workFile = data.GetWorkFile();
   if (workFile.IsEmpty()) return;
-  std::unique_ptr<CQZJobTO> job(model.FindJob(data.GetJobTOs()[0].GetJobID()));
+  std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model.FindJob(data.GetJobTOs()[0].GetJobID())));
   if (!job) return;
   if (!job->SetWorkFile(workFile)) {
     ModelLogWarn(ClassNameOf(model), "AttachWorkFileToCreatedJob", PMString("Not copied into the job's folder: ") + workFile);
@@ -451,7 +451,7 @@ bool16 CreateNewRevision(IQZJobsModel& model, const PMString& jobPath, const IDF
     utils->SetErrorCode(kJobPathNotFoundErrorCode);
     return kFalse;
   }
-  const std::unique_ptr<CQZJobTO> job(model.FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model.FindJob(jobID)));
   if (!job) return kFalse;
   if (job->IsContainerOnly()) {
     utils->SetErrorCode(kJobIsContainerOnlyErrorCode);

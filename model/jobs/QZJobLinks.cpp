@@ -20,7 +20,7 @@ void InterrogateLinks(IQZJobsModel& model, IDataBase* db, UID document, const PM
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!db || !documentUtils) return;
   const UIDRef doc(db, document);
-  const std::unique_ptr<CQZJobTO> layout(model.FindJob(documentUtils->GetItemJobID(doc)));
+  const std::unique_ptr<CQZJobTO> layout(IQZJobsModel::Known(model.FindJob(documentUtils->GetItemJobID(doc))));
   if (layout) layout->InterrogateLinks(doc, &model, 0);
 }
 

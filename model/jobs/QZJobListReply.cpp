@@ -6,16 +6,40 @@
 
 namespace qzjobs {
 
+namespace {
+
+CQZJobListReader::Jobs ReaderJobs(ListShape shape) {
+  return shape == ListShape::kFlat ? CQZJobListReader::Jobs::kResultList
+                                   : CQZJobListReader::Jobs::kViewRecordChildren;
+}
+
+ListReplyJobs ResultOf(CQZJobListReply read);
+
+}  // namespace
+
 ListReplyJobs JobsOfListReply(std::string_view replyBytes, ListShape shape, K2Vector<CQZJobTO> room) {
-  CQZJobListReply read = CQZJobListReader::Read(
-      replyBytes, shape == ListShape::kFlat ? CQZJobListReader::Jobs::kResultList
-                                       : CQZJobListReader::Jobs::kViewRecordChildren,
-      std::move(room));
+  return ResultOf(CQZJobListReader::Read(replyBytes, ReaderJobs(shape), std::move(room)));
+}
+
+ListReplyJobs JobsOfGrantedListReply(std::string_view replyBytes, ListShape shape,
+                                     const std::function<K2Vector<CQZJobTO>()>& release) {
+  return ResultOf(CQZJobListReader::ReadGranted(replyBytes, ReaderJobs(shape),
+                                                [&release](K2Vector<CQZJobTO>& room) { room = release(); }));
+}
+
+namespace {
+
+ListReplyJobs ResultOf(CQZJobListReply read) {
   ListReplyJobs result;
   result.hasResultList = read.parsed && read.hasList;
+  // A reply without the field is taken as it always was: only the server's
+  // own "no" refuses a list.
+  result.refused = read.parsed && !read.success.IsEmpty() && !read.IsSuccess();
   if (result.hasResultList) result.jobs = std::move(read.jobs);
   return result;
 }
+
+}  // namespace
 
 void EmptyJobList(K2Vector<CQZJobTO>& jobs) {
   while (!jobs.empty()) {

@@ -224,7 +224,7 @@ void CQZMDownloadProcess::DownloadPlacedAssets(K2Vector<CQZJobTO> jobs) {
   for (CQZJobTO& job : jobs) {
     // A placed file that fails to come keeps the layout's link to the old one.
     if (!DownloadBesideWorkingFile(job, GetPanelID())) CJobFileManager::Download(job, GetPanelID(), kTrue);
-    std::unique_ptr<CQZJobTO> fresh(model->FindJob(job.GetJobID()));
+    std::unique_ptr<CQZJobTO> fresh(IQZJobsModel::Known(model->FindJob(job.GetJobID())));
     job = fresh ? *fresh : CQZJobTO();
   }
   utils->RelinkLinkCommand(jobs, kFalse);

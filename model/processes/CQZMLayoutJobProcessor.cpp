@@ -152,7 +152,7 @@ K2Vector<CQZJobTO> CQZMLayoutJobProcessor::GetICMLJobs(const CQZJobTO& job) {
   const UIDRef doc = documents->GetJobDocRef(job.GetJobID(), kTrue);
   if (!IsValidDoc(doc)) return result;
   for (const PMString& id : documents->GetPlacedJobIDs(doc)) {
-    std::unique_ptr<CQZJobTO> placed(model->FindJob(id));
+    std::unique_ptr<CQZJobTO> placed(IQZJobsModel::Known(model->FindJob(id)));
     if (!placed) continue;
     if (placed->GetCheckoutState(doc) == 0 && CJobFileManager::IsInCopyFile(placed->GetTrueFileName()) &&
         placed->CanCheckIn())

@@ -99,7 +99,7 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   if (!model) return;
   for (const PMString& id : jobIDs) {
-    const std::unique_ptr<CQZJobTO> found(model->FindJob(id));
+    const std::unique_ptr<CQZJobTO> found(IQZJobsModel::Known(model->FindJob(id)));
     if (!found) continue;
     // The check-in closes the job's document itself (a layout it opened, or
     // the one it checked in): the user is not asked about that close.

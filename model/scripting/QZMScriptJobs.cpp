@@ -81,7 +81,7 @@ PMString QZMScriptProvider::GetScriptObjectJobID(IScript* target) {
 
 CQZJobTO* QZMScriptProvider::FindJobByID(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
-  return model ? model->FindJob(jobID) : nullptr;
+  return model ? IQZJobsModel::Known(model->FindJob(jobID)) : nullptr;
 }
 
 IScript* QZMScriptProvider::CreateJobObject(const PMString& jobID) {

@@ -80,7 +80,7 @@ PMString QZUtils::GetParentJobID(const PMString& jobID) {
 CQZJobTO* QZUtils::GetParentJob(const PMString& jobID) {
   return AskModel<CQZJobTO*>(nullptr, [&](IQZJobsModel& m) {
     const PMString parentID = m.GetParentJobID(jobID);
-    return parentID.IsEmpty() ? nullptr : m.FindJob(parentID);
+    return parentID.IsEmpty() ? nullptr : IQZJobsModel::Known(m.FindJob(parentID));
   });
 }
 
@@ -122,7 +122,7 @@ K2Vector<PMString> QZUtils::GetJobNames(const K2Vector<PMString>& jobIDs) {
 
 PMString QZUtils::GetFileID(const PMString& jobID, const PMString& fileName) {
   return AskModel(PMString(), [&](IQZJobsModel& m) {
-    const std::unique_ptr<CQZJobTO> job(m.FindJob(jobID));
+    const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(m.FindJob(jobID)));
     return job ? job->GetFileID(fileName) : PMString();
   });
 }

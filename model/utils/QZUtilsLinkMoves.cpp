@@ -22,8 +22,8 @@ void QZUtils::MoveLinkToJob(const PMString& jobID, const PMString& linkName, IDa
   if (!link.GetDataBase()) return;
   InterfacePtr<IQZJobsModel> model(GetJobsModel(-1));
   if (!model) return;
-  const std::unique_ptr<CQZJobTO> layout(model->FindJob(layoutJobID));
-  const std::unique_ptr<CQZJobTO> target(model->FindJob(jobID));
+  const std::unique_ptr<CQZJobTO> layout(IQZJobsModel::Known(model->FindJob(layoutJobID)));
+  const std::unique_ptr<CQZJobTO> target(IQZJobsModel::Known(model->FindJob(jobID)));
   if (!layout || !target) return;
   layout->AddLinkAndScriptTags(*target, link);
   // The lookup gave a copy: the model's record takes the new link record.

@@ -18,7 +18,7 @@ inline InterfacePtr<IQZJobsModel> WorkspaceJobsModel() {
 // be); null without a model or a job. The model keeps its own record.
 inline std::unique_ptr<CQZJobTO> CopyOfWorkspaceJob(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> model = WorkspaceJobsModel();
-  return std::unique_ptr<CQZJobTO>(model ? model->FindJob(jobID) : nullptr);
+  return std::unique_ptr<CQZJobTO>(model ? IQZJobsModel::Known(model->FindJob(jobID)) : nullptr);
 }
 
 }  // namespace qzutils

@@ -24,9 +24,19 @@ class IQZJobsModel : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1A4F08 };
 
-  // A new copy of the job (the caller deletes it), or null. Text from the
-  // first "@" of the ID on is ignored.
+  // A new copy of the job (the caller deletes it); for a job no lookup finds,
+  // a new empty record (empty job ID). Text from the first "@" of the ID on
+  // is ignored.
   virtual CQZJobTO* FindJob(const PMString& jobID) = 0;
+  // FindJob's copy when it holds a job, else null (the empty record deleted):
+  // for callers that ask "found or not" of the pointer.
+  static CQZJobTO* Known(CQZJobTO* copy) {
+    if (copy && copy->GetJobID().IsEmpty()) {
+      delete copy;
+      return nullptr;
+    }
+    return copy;
+  }
   // The job FindJob would copy, without the copy: a pointer into the model's
   // own storage, or null. It stays valid only until the model's lists change
   // (any update, rebuild, clear or further lookup that adds a job), so use it

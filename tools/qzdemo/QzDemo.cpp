@@ -296,7 +296,7 @@ bool CheckOutEditCheckIn() {
   std::unique_ptr<CQZJobTO> job;
   try {
     // Found on the server: the workspace's list does not hold it yet.
-    job.reset(jobs->FindJob(storyID));
+    job.reset(IQZJobsModel::Known(jobs->FindJob(storyID)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qzdemo: check-out: the demo story could not be looked up: %s\n", Describe(e.what()).c_str());
     return false;

@@ -24,6 +24,7 @@
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
 #include "QuzaraException.h"
+#include "ServerEnvelope.h"
 #include "StandInServer.h"
 #include "TestUIFacade.h"
 #include "URI.h"
@@ -198,6 +199,16 @@ TEST_F(FiltersTest, EachViewTakesItsRoadAndTheStoredFilterServesAnEmptyArgument)
   EXPECT_TRUE(ReportedFailures().empty());
 }
 
+// Matches one level down are raised too, each once, however shallow the tree
+// (numbered in the order of the sorted tree).
+TEST_F(FiltersTest, MatchesRightBelowARootAreRaisedToTheTop) {
+  queries_->Put("Q-1", qzserver::SavedQueryReply(Job("R1", "Mango", Job("C1", "Apple") + Job("C2", "Zebra")) +
+                                                 Job("R2", "Kiwi", Job("C3", "Fig"))));
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->RunFilter("Q-1");
+  EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"C1~1", "C3~0", "R2", "R1", "C2~2"}));
+}
+
 // A failed request leaves the panel's list, its times and its reply as they
 // were, tells the user once and the panel nothing.
 TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
@@ -205,10 +216,19 @@ TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
     const char* name;
     qzserver::Fault fault;
     const char* filter;
+    const char* told;  // in the report ("" not checked)
   } cases[] = {
-      {"connection cut", [] { qzserver::Fault f; f.closeConnection = true; return f; }(), kSavedQuery},
-      {"server error", [] { qzserver::Fault f; f.status = 500; return f; }(), kSavedQuery},
-      {"no such query", qzserver::Fault(), "Q-gone"},
+      {"connection cut", [] { qzserver::Fault f; f.closeConnection = true; return f; }(), kSavedQuery, ""},
+      {"server error", [] { qzserver::Fault f; f.status = 500; return f; }(), kSavedQuery, ""},
+      {"no such query", qzserver::Fault(), "Q-gone", "No such saved query."},
+      {"refused in a whole reply",
+       [] {
+         qzserver::Fault f;
+         f.status = 200;
+         f.body = qzserver::ErrorEnvelopeXml(5013, "Refused by the server");
+         return f;
+       }(),
+       kSavedQuery, "Refused by the server"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,7 +247,11 @@ TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
     EXPECT_EQ(U8(model->GetJobListXML()), reply);
     EXPECT_EQ(U8(model->GetFilterID()), c.filter) << "the filter chosen stays for the next refresh";
     CmdUtils::ProcessScheduledCmds();
-    EXPECT_EQ(ReportedFailures().size(), 1u);
+    const std::vector<std::string> reported = ReportedFailures();
+    ASSERT_EQ(reported.size(), 1u);
+    if (*c.told) {
+      EXPECT_NE(reported[0].find(c.told), std::string::npos) << reported[0];
+    }
     server_->ClearFaults();
   }
 }
@@ -246,11 +270,16 @@ TEST_F(FiltersTest, AScriptsQueryAsksForDescendantsRaisesNothingTellsNoPanelAndT
   EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"R2", "R1"}));
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), queuedBefore);
 
-  qzserver::Fault fault;
-  fault.status = 500;
-  server_->SetFault(qzserver::kRunQueryPath, fault);
-  EXPECT_THROW(model->RunScriptFilter(), QuzaraException);
-  EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"R2", "R1"}));
+  for (int status : {500, 200}) {
+    SCOPED_TRACE(status);
+    qzserver::Fault fault;
+    fault.status = status;
+    if (status == 200) fault.body = qzserver::ErrorEnvelopeXml(5013, "Refused by the server");
+    server_->SetFault(qzserver::kRunQueryPath, fault);
+    EXPECT_THROW(model->RunScriptFilter(), QuzaraException);
+    EXPECT_EQ(RootIDs(model.get()), (std::vector<std::string>{"R2", "R1"}));
+    server_->ClearFaults();
+  }
 }
 
 // A document's filter lists the jobs placed in its open document; a search

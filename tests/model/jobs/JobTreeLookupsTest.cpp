@@ -152,8 +152,10 @@ TEST_F(JobTreeLookupsTest, LookupsOfTheTree) {
        "110,111~0"},
       {"a copy of a nested job, found in the tree before the root copy",
        [](IQZJobsModel& m) { return IDOf(std::unique_ptr<CQZJobTO>(m.FindJob("111")).get()); }, "111"},
-      {"no copy for a job nobody has",
-       [](IQZJobsModel& m) { return IDOf(std::unique_ptr<CQZJobTO>(m.FindJob("777")).get()); }, "<none>"},
+      {"an empty record, not null, for a job nobody has",
+       [](IQZJobsModel& m) { return IDOf(std::unique_ptr<CQZJobTO>(m.FindJob("777")).get()); }, ""},
+      {"callers that ask found-or-not get null for it",
+       [](IQZJobsModel& m) { return IDOf(IQZJobsModel::Known(m.FindJob("777"))); }, "<none>"},
       {"one entry per root for a job and its root copy",
        [](IQZJobsModel& m) {
          std::string out;

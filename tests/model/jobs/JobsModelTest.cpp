@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CQZMXmlUtils.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "IQZJobsModel.h"
@@ -18,6 +19,7 @@
 #include "ISubject.h"
 #include "JobRoutes.h"
 #include "ModelTestSupport.h"
+#include "ServerEnvelope.h"
 #include "QZJobDetails.h"
 #include "QuzaraException.h"
 #include "StandInServer.h"
@@ -181,22 +183,65 @@ TEST_F(JobsModelTest, ObserversHearOfTheNewListOnlyWhenTheCommandQueueRuns) {
   subject->DetachObserver(&observer, PMIID(kChanged));
 }
 
+// A list request that fails in any way, the server's refusal included, keeps
+// the list and hands the caller the failure with the words the user reads.
 TEST_F(JobsModelTest, AFailedRequestKeepsTheListsAndReachesTheCaller) {
-  InterfacePtr<IQZJobsModel> model = NewModel();
-  model->SetFilterID("AllJobsFilterID");
-  model->ListJobs(1, kFalse);
-  CmdUtils::ProcessScheduledCmds();
-  const std::vector<std::string> before = RootIDs(model.get());
-  const int64 stampBefore = model->GetLastResultTime();
-  ASSERT_FALSE(before.empty());
+  auto withBody = [](int status, std::string body) {
+    qzserver::Fault fault;
+    fault.status = status;
+    fault.body = std::move(body);
+    return fault;
+  };
+  const struct Case {
+    const char* name;
+    const char* filter;  // the view, and so the road
+    const char* search;
+    const char* path;
+    qzserver::Fault fault;
+    const char* message;  // what the caller's exception says ("" not checked)
+  } cases[] = {
+      {"server error", "AllJobsFilterID", "", qzserver::kJobViewRootPath, withBody(500, ""), ""},
+      {"all jobs refused", "AllJobsFilterID", "", qzserver::kJobViewRootPath,
+       withBody(200, qzserver::ErrorEnvelopeXml(5013, "Refused by the server")), "Refused by the server"},
+      {"my jobs refused", "", "", qzserver::kJobsForUserPath,
+       withBody(200, qzserver::ErrorEnvelopeXml(5013, "Refused by the server")), "Refused by the server"},
+      {"search refused", "AllJobsFilterID", "Lisbon", "/home/rest/job/search.xml",
+       withBody(200, qzserver::ErrorEnvelopeXml(77, "Search is off")), "Search is off"},
+      {"success without a list", "AllJobsFilterID", "", qzserver::kJobViewRootPath,
+       withBody(200, "<ServerResponse><success>true</success><message></message></ServerResponse>"),
+       "0x1a4f00kCommunicatingErrorKey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterfacePtr<IQZJobsModel> model = NewModel();
+    model->SetFilterID("AllJobsFilterID");
+    model->ListJobs(1, kTrue);
+    CmdUtils::ProcessScheduledCmds();
+    const std::vector<std::string> before = RootIDs(model.get());
+    const int64 stampBefore = model->GetLastResultTime();
+    const std::string replyBefore = U8(model->GetJobListXML());
+    ASSERT_FALSE(before.empty());
+    model->SetFilterID(c.filter);
+    model->SetSearchString(c.search);
 
-  qzserver::Fault fault;
-  fault.status = 500;
-  server_->SetFault(qzserver::kJobViewRootPath, fault);
-  EXPECT_THROW(model->ListJobs(1, kFalse), QuzaraException);
-  EXPECT_EQ(RootIDs(model.get()), before);
-  EXPECT_EQ(model->GetLastResultTime(), stampBefore);
-  EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "nothing to announce";
+    server_->SetFault(c.path, c.fault);
+    std::string thrown;
+    try {
+      model->ListJobs(1, kTrue);
+    } catch (const QuzaraException& failure) {
+      thrown = failure.what();
+    }
+    server_->ClearFaults();
+
+    ASSERT_FALSE(thrown.empty()) << "the caller learns of the failure";
+    if (*c.message) {
+      EXPECT_EQ(U8(CQZMXmlUtils::GetMessage(PMString::Verbatim(thrown))), c.message) << thrown;
+    }
+    EXPECT_EQ(RootIDs(model.get()), before);
+    EXPECT_EQ(model->GetLastResultTime(), stampBefore);
+    EXPECT_EQ(U8(model->GetJobListXML()), replyBefore);
+    EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0) << "nothing to announce";
+  }
 }
 
 TEST_F(JobsModelTest, MyJobsPanelsCopyTheWorkspaceListWithoutARequest) {

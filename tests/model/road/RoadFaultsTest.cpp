@@ -101,13 +101,8 @@ void PrintTo(const Cell& cell, std::ostream* os) {
 }
 
 // Cells that fail on today's road for a fault of the client, each with its
-// reason; they run with --gtest_also_run_disabled_tests:
-// - list, failed envelope: a refused job list leaves the list empty and
-//   nobody is told why (no alert, no message kept, nothing thrown).
-bool IsKnownFault(const Cell& cell) {
-  const std::string fault = cell.fault.name;
-  return cell.step == Step::kList && fault == "errorEnvelope";
-}
+// reason; they run with --gtest_also_run_disabled_tests. None today.
+bool IsKnownFault(const Cell&) { return false; }
 
 std::vector<Cell> Cells(bool knownFaults) {
   std::vector<Cell> cells;

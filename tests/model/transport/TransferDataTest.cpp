@@ -310,8 +310,11 @@ TEST_F(TransferDataTest, JobsModelFindsJobsWithoutTheirSuffix) {
   std::unique_ptr<CQZJobTO> found(jobs_->FindJob("J1@copy-2"));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->GetJobName(), PMString("One"));
-  EXPECT_FALSE(std::unique_ptr<CQZJobTO>(jobs_->FindJob("")));
-  EXPECT_FALSE(std::unique_ptr<CQZJobTO>(jobs_->FindJob("J2")));
+  for (const char* unknown : {"", "J2"}) {
+    const std::unique_ptr<CQZJobTO> none(jobs_->FindJob(unknown));
+    ASSERT_TRUE(none) << "an empty record, not null";
+    EXPECT_TRUE(none->GetJobID().IsEmpty()) << unknown;
+  }
   EXPECT_EQ(jobs_->GetTrueFileName("J1"), PMString("One.indd"));
   // A changed record replaces the held one.
   jobs_->UpdateJobs(K2Vector<CQZJobTO>{Job("J1", "One renamed", 10)});
