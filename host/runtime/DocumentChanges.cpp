@@ -60,6 +60,10 @@ void CopyLabels(const UIDRef& from, const UIDRef& to) {
   for (const PMString& key : source->GetKeys()) target->SetTag(key, source->GetTag(key));
 }
 
+InterfacePtr<IPageList> PagesOf(IDataBase* db) {
+  return db ? InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())) : InterfacePtr<IPageList>();
+}
+
 // A command that changes a document and then tells the document's subject.
 class DocumentCommand : public Command {
  public:
@@ -82,8 +86,7 @@ class NewPageCmd : public DocumentCommand {
   void Do() override {
     const UIDList* items = GetItemList();
     IDataBase* db = items ? items->GetDataBase() : nullptr;
-    InterfacePtr<IPageList> pages =
-        db ? InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())) : InterfacePtr<IPageList>();
+    InterfacePtr<IPageList> pages = PagesOf(db);
     const UID page = pages ? pages->InsertPage(pages->GetPageCount(), IPageList::kLetterWidth, IPageList::kLetterHeight)
                            : kInvalidUID;
     if (page == kInvalidUID) {
@@ -103,9 +106,7 @@ class DeletePageCmd : public DocumentCommand {
   using DocumentCommand::DocumentCommand;
   void Do() override {
     const UIDList* items = GetItemList();
-    IDataBase* db = items ? items->GetDataBase() : nullptr;
-    InterfacePtr<IPageList> pages =
-        db ? InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID())) : InterfacePtr<IPageList>();
+    InterfacePtr<IPageList> pages = PagesOf(items ? items->GetDataBase() : nullptr);
     if (!pages || items->Length() == 0) {
       ErrorUtils::PMSetGlobalErrorCode(kFailure);
       return;

@@ -431,6 +431,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // fresh memory beside them; a granted reply that then breaks off leaves
   // them empty (and the panel is told), still false.
   bool BuildFlat(std::string&& reply);
+  bool TakeGrantedList(const std::string& reply, qzjobs::ListShape shape, qzjobs::ListReplyJobs& parsed);
   bool BuildFromHierarchy(std::string&& reply, bool16 addAssignedToRoot, bool16 notify);
   static IQZServerFacade::ParameterMap HierarchyParameters();
   // The request is sent before any list is touched, so a failure (thrown)

@@ -125,17 +125,24 @@ void CQZJobsModel::SetJobTO(const CQZJobTO& job) { fJobTO = job; }
 
 CQZJobTO CQZJobsModel::GetJobTO() { return fJobTO; }
 
-bool CQZJobsModel::BuildFlat(std::string&& reply) {
-  ModelLogInfo(ClassName(), "Create", PMString());
+// The old lists are given up (their memory reused) only once the reply has
+// said success; a reply that then holds no list leaves them empty and the
+// panel is told. Answers whether the reply held a list.
+bool CQZJobsModel::TakeGrantedList(const std::string& reply, qzjobs::ListShape shape, qzjobs::ListReplyJobs& parsed) {
   bool released = false;
-  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfGrantedListReply(reply, qzjobs::ListShape::kFlat, [&] {
+  parsed = qzjobs::JobsOfGrantedListReply(reply, shape, [&] {
     released = true;
     return ReleaseLists();
   });
-  if (!parsed.IsList()) {
-    if (released) NotifyObserver(kJobsModelChangedMsg);
-    return false;
-  }
+  if (parsed.IsList()) return true;
+  if (released) NotifyObserver(kJobsModelChangedMsg);
+  return false;
+}
+
+bool CQZJobsModel::BuildFlat(std::string&& reply) {
+  ModelLogInfo(ClassName(), "Create", PMString());
+  qzjobs::ListReplyJobs parsed;
+  if (!TakeGrantedList(reply, qzjobs::ListShape::kFlat, parsed)) return false;
   ClearLists();
   StampResultTimes();
   fJobList = std::move(parsed.jobs);
@@ -147,15 +154,8 @@ bool CQZJobsModel::BuildFlat(std::string&& reply) {
 
 bool CQZJobsModel::BuildFromHierarchy(std::string&& reply, bool16 addAssignedToRoot, bool16 notify) {
   ModelLogInfo(ClassName(), "CreateFromHierarchy", PMString());
-  bool released = false;
-  qzjobs::ListReplyJobs parsed = qzjobs::JobsOfGrantedListReply(reply, qzjobs::ListShape::kHierarchy, [&] {
-    released = true;
-    return ReleaseLists();
-  });
-  if (!parsed.IsList()) {
-    if (released) NotifyObserver(kJobsModelChangedMsg);
-    return false;
-  }
+  qzjobs::ListReplyJobs parsed;
+  if (!TakeGrantedList(reply, qzjobs::ListShape::kHierarchy, parsed)) return false;
   ClearLists();
   fJobListXML = std::move(reply);
   StampResultTimes();
