@@ -49,8 +49,16 @@ class CQZMWithdrawDocumentCmd : public Command {
     const PMString workPath = Text(this, IID_IQZMWITHDRAWWORKFILEDATA);
     PMString suffix("0x1a4f00kWithdrawnSuffix");
     suffix.Translate();
+    // A withdrawal asked for without a job (the check on open knows only the
+    // document) names its copy after the document's own file: a name built
+    // from an empty path would put the copy in the current folder.
+    const PMString base = workPath.IsEmpty() ? docPath : workPath;
+    if (base.IsEmpty()) {
+      Fail(*utils);
+      return;
+    }
     const PMString withdrawn = QZWithdrawnCopies::WithdrawnPath(
-        workPath, suffix, [](const PMString& path) { return CJobFileManager::DoesFileExist(path) != kFalse; });
+        base, suffix, [](const PMString& path) { return CJobFileManager::DoesFileExist(path) != kFalse; });
     // A copy that failed leaves nothing to open: the user is told, and no
     // stale file of that name is opened in its place.
     if (!FileUtils::CopyFile(IDFile(docPath), IDFile(withdrawn))) {

@@ -286,6 +286,22 @@ bool16 CQZJobsModel::CheckIn(const CQZMCreateOrUpdateJobData& request) {
     else
       ModelLogError(ClassName(), "CheckInInDesignJob", "No layout job processor: the layout goes in unprepared");
     CQZJobTO job = data.GetJobTOs()[0];
+    // The layout goes up from the job's folder under the job's file name. A
+    // file given under another name is copied there under its own name and
+    // the job takes that name; without that (no processor, or a document
+    // that did not open) the upload would send the old working file and the
+    // user's file would be lost.
+    const PMString given = data.GetWorkFile();
+    if (!given.IsEmpty() && job.GetTrueFileName() != IDFile(given).GetFileName()) {
+      if (!job.SetWorkFile(given)) {
+        ModelLogError(ClassName(), "CheckInInDesignJob", "The given file could not be copied to the job; nothing was sent");
+        utils->ShowAlert(kWarningTitle, HostStrings::Translate("0x1a4f00kQZMUploadNotStartedMsgKey"), kMessageDialog);
+        return kFalse;
+      }
+      K2Vector<CQZJobTO> only;
+      only.push_back(job);
+      data.SetJobTOs(only);
+    }
     InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
     const UIDRef document = documents ? documents->GetJobDocRef(job.GetJobID(), kTrue) : UIDRef();
     // The preparation saves the open layout before its file goes up; without

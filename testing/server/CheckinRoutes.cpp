@@ -168,6 +168,15 @@ void ApplyDetails(JobStore& store, const StoredJob& before, const Request& reque
     const FormPart* part = FilePart(request);
     const int64_t modified = std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10);
     store.AddRevision(id, part->filename, *file, modified, FieldOf(request, "note"), user.id);
+  } else if (const std::string note = FieldOf(request, "note"); !note.empty()) {
+    // A layout's file goes up as a revision of its own before the check-in,
+    // which then carries only the note: it is the note of that revision when
+    // this user uploaded it and it has none yet. No other revision is touched.
+    store.Update(id, [&](StoredJob& job) {
+      if (job.revisions.empty()) return;
+      StoredRevision& current = job.revisions.back();
+      if (current.userID == user.id && current.note.empty()) current.note = note;
+    });
   }
   const std::string transition = FieldOf(request, "transitionIdentifier");
   const std::string assignee = FieldOf(request, "assignee");

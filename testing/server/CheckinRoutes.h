@@ -52,7 +52,8 @@ struct CheckinOptions {
 // optionally "transitionIdentifier", "assignee", "note" and the part "file":
 // the job takes the name of its job XML, the status the transition leads to,
 // the assignee, and the file as its next revision (with the note); then its
-// holder gives it up.
+// holder gives it up. Without a file, the note goes to the current revision
+// when the user uploaded it and it has no note yet.
 // POST kUnifiedSavePath: the same fields and "doCheckIn"; the job is given up
 // only when "doCheckIn" is "true" (and the user holds it).
 // A transition "to-X" leads to the status of ID and name X.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckinRoutes.h"
 #include "CurlClient.h"
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
@@ -113,6 +114,50 @@ TEST_F(JobStateRoutesTest, CheckInWithoutAFileReleasesForTheHolderOnlyAndRecords
   ASSERT_EQ(uploads[1].parts.size(), 2u);
   EXPECT_EQ(uploads[1].parts[0].name, "jobIdentifier");
   EXPECT_EQ(uploads[1].parts[1].name, "submit");
+}
+
+// A check-in that carries a note but no file (a layout's file went up as a
+// revision just before): the note becomes that revision's note, never the
+// note of a revision someone else made, and never replaces a note.
+TEST_F(JobStateRoutesTest, ACheckInNoteWithoutAFileGoesToTheUsersOwnRevision) {
+  struct Case {
+    const char* name;
+    const char* uploader;  // who made the current revision ("" seeded)
+    const char* noteBefore;
+    const char* noteAfter;
+  };
+  const Case cases[] = {
+      {"the user's fresh revision", "1", "", "Cropped the photo"},
+      {"a seeded revision", "", "", ""},
+      {"another user's revision", "2", "", ""},
+      {"a revision with a note", "1", "First draft", "First draft"},
+  };
+  const std::string boundary = "qzboundary";
+  const auto field = [&](const std::string& name, const std::string& value) {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = "N" + std::to_string(n++);
+    StoredJob job;
+    job.id = id;
+    job.name = "Layout " + id;
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "demo";
+    Server().Jobs().Put(job);
+    Server().Jobs().AddRevision(id, "page.indd", "layout bytes", 1767225600000LL, c.noteBefore, c.uploader);
+    const std::string form = field("jobIdentifier", id) + field("jobXML", "<JobTO/>") +
+                             field("note", "Cropped the photo") + "--" + boundary + "--\r\n";
+
+    ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kUnifiedCheckinPath), form,
+                                     "multipart/form-data; boundary=" + boundary)));
+
+    const auto stored = Server().Jobs().Get(id);
+    ASSERT_EQ(stored->revisions.size(), 1u) << "no new revision without a file";
+    EXPECT_EQ(stored->Current()->note, c.noteAfter);
+    EXPECT_EQ(stored->checkedOutByID, "");
+  }
 }
 
 TEST_F(JobStateRoutesTest, RequestsWithoutASessionAreRefused) {

@@ -31,12 +31,14 @@ class WithdrawDocumentTest : public StoryJobTest {
     StoryJobTest::TearDown();
   }
 
-  void Withdraw() {
+  // Withdraws the layout's document; `withJob` false as the check on open
+  // asks for it, knowing only the document (no job's work file).
+  void Withdraw(bool withJob = true) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZMWithdrawDocumentCmdBoss));
     ASSERT_TRUE(cmd);
     const PMString work(LayoutFile("501").c_str());
     InterfacePtr<IStringData>(cmd, IID_IQZMWITHDRAWDOCPATHDATA)->Set(work);
-    InterfacePtr<IStringData>(cmd, IID_IQZMWITHDRAWWORKFILEDATA)->Set(work);
+    InterfacePtr<IStringData>(cmd, IID_IQZMWITHDRAWWORKFILEDATA)->Set(withJob ? work : PMString());
     cmd->SetUndoability(ICommand::kRegularUndo);
     CmdUtils::ProcessCommand(cmd);
   }
@@ -79,6 +81,19 @@ TEST_F(WithdrawDocumentTest, AFailedOpeningIsToldAndKeepsTheCopysPath) {
   const auto shown = HostAlerts::GetRecord();
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const HostAlerts::Record& r) { return r.dialogID == 40400; }));
   EXPECT_EQ(documents_list_->GetDocCount(), 0);
+}
+
+// Without the job's work file the copy is named after the document's file,
+// beside it, and never lands in the current folder.
+TEST_F(WithdrawDocumentTest, WithoutTheJobsWorkFileTheCopyGoesBesideTheDocument) {
+  const std::string before = qztest::ReadFile(LayoutFile("501"));
+
+  Withdraw(false);
+  CmdUtils::ProcessScheduledCmds();
+
+  ASSERT_TRUE(fs::exists(Beside("501_withdrawn.indd")));
+  EXPECT_EQ(qztest::ReadFile(Beside("501_withdrawn.indd")), before);
+  EXPECT_EQ(WithdrawnPath(), Beside("501_withdrawn.indd").string());
 }
 
 }  // namespace

@@ -172,6 +172,48 @@ TEST_F(CheckInOrchestrationTest, OneJobsCheckInIsRoutedByItsWorkFileOrRefused) {
   }
 }
 
+// A layout checked in with a file the user picked: the picked file goes up,
+// whatever its name, and the note goes with the check-in as the note of the
+// revision it makes.
+TEST_F(CheckInOrchestrationTest, ALayoutGoesInWithThePickedFileAndItsNote) {
+  struct Case {
+    const char* name;
+    const char* picked;  // "" checks in the working file itself
+    const char* note;
+    const char* storedName;
+    const char* storedNote;
+  };
+  const Case cases[] = {
+      {"working file", "", "Tightened the headline", "Story.indd", "Tightened the headline"},
+      {"file of another name", "edited.indd", "  Cropped the photo\n", "edited.indd", "Cropped the photo"},
+      {"no note", "edited.indd", "   ", "edited.indd", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(8500 + n++);
+    const CQZJobTO job = Seed(id, "Story.indd");
+    const std::string bytes = *c.picked ? "picked layout " + id : "edited " + id;
+    const PMString work = *c.picked ? UserFile(c.picked, bytes) : job.GetLocalFile();
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(work);
+    data.SetNote(PMString(c.note));
+    server_->ClearRequests();
+    ASSERT_EQ(model_->CheckIn(data), kTrue);
+    const ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(Holder(id), "");
+    const auto stored = Store().Get(id);
+    ASSERT_TRUE(stored && stored->Current());
+    EXPECT_EQ(stored->revisions.size(), 2u) << "one new revision";
+    EXPECT_EQ(stored->Current()->bytes, bytes);
+    EXPECT_EQ(stored->Current()->fileName, c.storedName);
+    EXPECT_EQ(stored->Current()->note, c.storedNote);
+    EXPECT_EQ(qztest::ReadFile(work.GetUTF8String()), bytes) << "the picked file is left as it was";
+  }
+}
+
 // While the host quits, the queued check-ins run in the foreground: done
 // when the call returns, with no task left behind to be cut off. A job the
 // server refuses stays the user's, its file as the user left it, and the user
