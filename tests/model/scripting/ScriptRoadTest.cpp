@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CIdleTaskThread.h"
 #include "FilterRoutes.h"
+#include "CheckinRoutes.h"
 #include "HostClock.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
@@ -227,6 +229,14 @@ TEST_F(ScheduledScriptTest, AScriptThatSchedulesAnotherWhileRunningIsStopped) {
 
 namespace {
 
+// Pumps the main loop until the session runs no idle task; false when one
+// still runs at the deadline.
+bool RunUntilNoIdleTask() {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  if (!tasks) return false;
+  return HostMainLoop::RunUntil([&] { return tasks->GetNumTasks() == 0; }, 60000);
+}
+
 // The example script of the repository walks the main road.
 TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   HostScripts::ClearScriptArgs();
@@ -242,6 +252,23 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   EXPECT_NE(out.find("checked out: true\nholder: true\ncheck-in started: true\n"), std::string::npos) << out;
   EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
+  // The check-in the script started just before its logout reached the
+  // server in the session it was started in: the job is handed back.
+  // Anything left running gets its turn first, so a check-in that the
+  // logout had left behind would have failed by now.
+  ASSERT_TRUE(RunUntilNoIdleTask());
+  bool found = false;
+  for (const auto& job : server_->Jobs().All()) {
+    if (job.name != "Road job") continue;
+    found = true;
+    EXPECT_EQ(job.checkedOutByID, "") << "the check-in reached the server";
+  }
+  EXPECT_TRUE(found);
+  // The check-in went up before the logout ended the session, once.
+  std::vector<std::string> paths;
+  for (const auto& request : server_->Requests())
+    if (request.path == qzserver::kUnifiedSavePath || request.path == "/home/logout") paths.push_back(request.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{qzserver::kUnifiedSavePath, "/home/logout"}));
 }
 
 }  // namespace
