@@ -8,6 +8,7 @@
 #include "CIdleTaskThread.h"
 #include "FilterRoutes.h"
 #include "CheckinRoutes.h"
+#include "ServerEnvelope.h"
 #include "HostClock.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
@@ -418,6 +419,49 @@ TEST_F(ScriptRoadTest, TheReadOnlyFlagNeedsAFrontDocument) {
   const ScriptRun open = RunScript("print(app.isReadOnly);\n");
   ASSERT_EQ(open.result.error, kSuccess) << open.result.value.GetUTF8String();
   EXPECT_EQ(open.Out(), "false\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A script that starts check-ins and logs out at once: the logout waits for
+// them, so each goes up in the session it was started in, and a check-in the
+// server refuses or answers slowly still lets the logout end.
+TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool handedBack;
+  };
+  const Case cases[] = {
+      {"the server takes them", qzserver::Fault{}, true},
+      {"the server answers slowly", qzserver::Fault{0, "", "application/xml; charset=UTF-8", 300}, true},
+      {"the server refuses them", qzserver::Fault{500, qzserver::ErrorEnvelopeXml(500, "Speicher voll")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer();
+    server_->SetFault(qzserver::kUnifiedSavePath, c.fault);
+    const ScriptRun run = RunScript(
+        "app.Login('demo', 'demo');\n"
+        "var a = app.CreateJob('/', 'Early').GetJobDetails();\n"
+        "var b = app.CreateJob('/', 'Late').GetJobDetails();\n"
+        "print(a.CheckOut() && b.CheckOut());\n"
+        "print(a.CheckIn() && b.CheckIn());\n"
+        "print(app.Logout());\n"
+        "print(app.IsLoggedIn());\n");
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out(), "true\ntrue\ntrue\nfalse\n");
+    // Both check-ins were sent before the logout request, none after it.
+    std::vector<std::string> paths;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kUnifiedSavePath || request.path == "/home/logout") paths.push_back(request.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{qzserver::kUnifiedSavePath, qzserver::kUnifiedSavePath, "/home/logout"}));
+    ASSERT_TRUE(RunUntilNoIdleTask());
+    for (const auto& job : server_->Jobs().All())
+      EXPECT_EQ(job.checkedOutByID.empty(), c.handedBack) << job.name;
+  }
 }
 
 }  // namespace
