@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "Command.h"
+#include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
 #include "IQZUIFacade.h"
@@ -27,11 +28,14 @@ class CQZMHandleExceptionCmd : public Command {
       return;
     }
     // Without the UI plug-in (a headless host, a script) the user still has
-    // to learn of it: the host's own alert shows the text.
+    // to learn of it: the host's own alert shows the text. A server refusal
+    // arrives as its reply envelope; the user reads the envelope's message,
+    // not its markup. Any other text is shown as it came.
     PMString title("0x1a4f00kQZMErrorOccurredDlgTitleKey");
     title.Translate();
     title.SetTranslatable(kFalse);
-    PMString message(text->Get());
+    PMString message = CQZMXmlUtils::GetMessage(text->Get());
+    if (message.IsEmpty()) message = text->Get();
     message.SetTranslatable(kFalse);
     HostAlerts::ShowAlert(title, message, 40400);
   }

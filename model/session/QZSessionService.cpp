@@ -7,6 +7,7 @@
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
+#include "CIdleTaskThread.h"
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "HostSession.h"
@@ -23,6 +24,7 @@
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "ISubject.h"
+#include "MainLoop.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
 #include "QZLogRedaction.h"
@@ -100,6 +102,33 @@ PMString FromUTF8(const std::string& bytes) {
   PMString text(bytes);
   text.SetTranslatable(kFalse);
   return text;
+}
+
+// A check-in or upload process still queued or running: it needs the
+// session that a logout ends.
+bool IsUploadProcessRunning() {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return false;
+  InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
+  if (!tasks) return false;
+  InterfacePtr<IPMUnknown> process(tasks->QueryTask(IID_IQZMPROCESSTASK));
+  return static_cast<bool>(process);
+}
+
+// Long enough for a large check-in over a slow line; a process that never
+// ends must still not keep the user from logging out.
+constexpr int64 kUploadsFinishMs = 5 * 60 * 1000;
+
+// A logout that comes while the user's check-ins or uploads are under way
+// (a script that checks in and logs out at once, a quick click) would leave
+// them to fail against an ended session, and the user's work would not reach
+// the server. The logout lets them finish first: it runs the main loop, and
+// with it the processes' idle tasks, until none is left or the bound passes.
+void LetUploadsFinish() {
+  if (!IsUploadProcessRunning()) return;
+  LogInfo("Logout", "Waiting for the running check-ins and uploads to finish");
+  if (!HostMainLoop::RunUntil([] { return !IsUploadProcessRunning(); }, kUploadsFinishMs))
+    ModelLogError(kClassName, "Logout", "A check-in or upload still runs; the session ends under it");
 }
 
 }  // namespace
@@ -358,6 +387,7 @@ PMString QZSessionService::GetPrefDataValue() {
 
 bool16 QZSessionService::Logout() {
   LogInfo("Logout");
+  if (IsLoggedIn()) LetUploadsFinish();
   const bool partial = fSwitchingTenant && IsSAMLLogin();
   bool16 result = kFalse;
   if (!partial && IsLoggedIn()) {

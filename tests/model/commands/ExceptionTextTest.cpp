@@ -11,6 +11,7 @@
 #include "HostAlerts.h"
 #include "ModelTestSupport.h"
 #include "QueryRoutes.h"
+#include "QuzaraException.h"
 #include "ServerEnvelope.h"
 #include "TestUIFacade.h"
 
@@ -77,7 +78,9 @@ class ExceptionTextWithoutUITest : public qztest::LoggedInTest {
   void TearDown() override { HostAlerts::Reset(); }
 };
 
-TEST_F(ExceptionTextWithoutUITest, WithoutTheUIPlugInTheHostsAlertShowsTheTextIntact) {
+// The user reads the server's words, not the envelope that carries them (a
+// plain-text page arrives wrapped in one by the transport).
+TEST_F(ExceptionTextWithoutUITest, WithoutTheUIPlugInTheHostsAlertShowsTheServersWords) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);
     HostAlerts::Reset();
@@ -94,8 +97,26 @@ TEST_F(ExceptionTextWithoutUITest, WithoutTheUIPlugInTheHostsAlertShowsTheTextIn
     CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
     const auto alerts = HostAlerts::GetRecord();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(U8(alerts[0].message), thrown);
-    EXPECT_NE(U8(alerts[0].message).find(kMessage), std::string::npos);
+    EXPECT_EQ(U8(alerts[0].message), kMessage) << thrown;
+  }
+}
+
+// Texts without an envelope's message (the model's own words, markup that is
+// no reply, an envelope that carries no message) are shown as they came.
+TEST_F(ExceptionTextWithoutUITest, TextsThatAreNoMessageEnvelopeAreShownAsTheyCame) {
+  const std::string texts[] = {
+      "Kein Speicherplatz \xe2\x80\x94 Datei <Bild.jpg> fehlt",
+      "<b>not an envelope",
+      "<ServerResponse><success>false</success><errCode>7</errCode></ServerResponse>",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    HostAlerts::Reset();
+    utils_->HandleException(QuzaraException(text));
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    const auto alerts = HostAlerts::GetRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(U8(alerts[0].message), text);
   }
 }
 

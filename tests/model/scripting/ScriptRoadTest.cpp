@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CIdleTaskThread.h"
 #include "FilterRoutes.h"
+#include "CheckinRoutes.h"
+#include "ServerEnvelope.h"
 #include "HostClock.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
@@ -227,6 +230,14 @@ TEST_F(ScheduledScriptTest, AScriptThatSchedulesAnotherWhileRunningIsStopped) {
 
 namespace {
 
+// Pumps the main loop until the session runs no idle task; false when one
+// still runs at the deadline.
+bool RunUntilNoIdleTask() {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  if (!tasks) return false;
+  return HostMainLoop::RunUntil([&] { return tasks->GetNumTasks() == 0; }, 60000);
+}
+
 // The example script of the repository walks the main road.
 TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   HostScripts::ClearScriptArgs();
@@ -242,6 +253,23 @@ TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
   EXPECT_NE(out.find("checked out: true\nholder: true\ncheck-in started: true\n"), std::string::npos) << out;
   EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
+  // The check-in the script started just before its logout reached the
+  // server in the session it was started in: the job is handed back.
+  // Anything left running gets its turn first, so a check-in that the
+  // logout had left behind would have failed by now.
+  ASSERT_TRUE(RunUntilNoIdleTask());
+  bool found = false;
+  for (const auto& job : server_->Jobs().All()) {
+    if (job.name != "Road job") continue;
+    found = true;
+    EXPECT_EQ(job.checkedOutByID, "") << "the check-in reached the server";
+  }
+  EXPECT_TRUE(found);
+  // The check-in went up before the logout ended the session, once.
+  std::vector<std::string> paths;
+  for (const auto& request : server_->Requests())
+    if (request.path == qzserver::kUnifiedSavePath || request.path == "/home/logout") paths.push_back(request.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{qzserver::kUnifiedSavePath, "/home/logout"}));
 }
 
 }  // namespace
@@ -391,6 +419,49 @@ TEST_F(ScriptRoadTest, TheReadOnlyFlagNeedsAFrontDocument) {
   const ScriptRun open = RunScript("print(app.isReadOnly);\n");
   ASSERT_EQ(open.result.error, kSuccess) << open.result.value.GetUTF8String();
   EXPECT_EQ(open.Out(), "false\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A script that starts check-ins and logs out at once: the logout waits for
+// them, so each goes up in the session it was started in, and a check-in the
+// server refuses or answers slowly still lets the logout end.
+TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool handedBack;
+  };
+  const Case cases[] = {
+      {"the server takes them", qzserver::Fault{}, true},
+      {"the server answers slowly", qzserver::Fault{0, "", "application/xml; charset=UTF-8", 300}, true},
+      {"the server refuses them", qzserver::Fault{500, qzserver::ErrorEnvelopeXml(500, "Speicher voll")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInToNewServer();
+    server_->SetFault(qzserver::kUnifiedSavePath, c.fault);
+    const ScriptRun run = RunScript(
+        "app.Login('demo', 'demo');\n"
+        "var a = app.CreateJob('/', 'Early').GetJobDetails();\n"
+        "var b = app.CreateJob('/', 'Late').GetJobDetails();\n"
+        "print(a.CheckOut() && b.CheckOut());\n"
+        "print(a.CheckIn() && b.CheckIn());\n"
+        "print(app.Logout());\n"
+        "print(app.IsLoggedIn());\n");
+    ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+    EXPECT_EQ(run.Out(), "true\ntrue\ntrue\nfalse\n");
+    // Both check-ins were sent before the logout request, none after it.
+    std::vector<std::string> paths;
+    for (const auto& request : server_->Requests())
+      if (request.path == qzserver::kUnifiedSavePath || request.path == "/home/logout") paths.push_back(request.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{qzserver::kUnifiedSavePath, qzserver::kUnifiedSavePath, "/home/logout"}));
+    ASSERT_TRUE(RunUntilNoIdleTask());
+    for (const auto& job : server_->Jobs().All())
+      EXPECT_EQ(job.checkedOutByID.empty(), c.handedBack) << job.name;
+  }
 }
 
 }  // namespace
