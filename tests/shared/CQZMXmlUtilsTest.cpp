@@ -299,6 +299,10 @@ TEST_F(XmlUtilsTest, EncodeXMLLeavesOutWhatXmlCannotCarry) {
       {"noncharacters", u"x\xFFFEy\xFFFFz", u"xyz"},
       {"tab, line feed, carriage return stay", u"a\tb\nc\rd", u"a\tb\nc\rd"},
       {"private use and replacement stay", u"\xE000\xFFFD", u"\xE000\xFFFD"},
+      {"lone surrogates become U+FFFD", u"x\xD834z\xDD1E", u"x\xFFFDz\xFFFD"},
+      {"a high surrogate at the end", u"a\xD834", u"a\xFFFD"},
+      {"two high surrogates", u"\xD834\xD834\xDD1E", u"\xFFFD\U0001D11E"},
+      {"a pair parted only by what is left out", u"\xD834\x01\xDD1E", u"\U0001D11E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
