@@ -236,28 +236,46 @@ PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
 }
 
 void CQZMXmlUtils::AppendEncodedXML(std::string& utf8, const PMString& text) {
-  const std::u16string& units = text.GetUTF16();
+  // Written through a small buffer: a byte at a time onto the string costs
+  // more than the encoding itself.
+  char buffer[256];
+  size_t used = 0;
+  auto flush = [&] {
+    utf8.append(buffer, used);
+    used = 0;
+  };
+  auto put = [&](char32_t c) {
+    if (used > sizeof buffer - 8) flush();
+    char* to = buffer + used;
+    if (c < 0x80) {
+      to[0] = static_cast<char>(c);
+      used += 1;
+    } else if (c < 0x800) {
+      to[0] = static_cast<char>(0xC0 | (c >> 6));
+      to[1] = static_cast<char>(0x80 | (c & 0x3F));
+      used += 2;
+    } else if (c < 0x10000) {
+      to[0] = static_cast<char>(0xE0 | (c >> 12));
+      to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      to[2] = static_cast<char>(0x80 | (c & 0x3F));
+      used += 3;
+    } else {
+      to[0] = static_cast<char>(0xF0 | (c >> 18));
+      to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      to[3] = static_cast<char>(0x80 | (c & 0x3F));
+      used += 4;
+    }
+  };
+  auto entity = [&](const char* name, size_t length) {
+    if (used > sizeof buffer - 8) flush();
+    for (size_t i = 0; i < length; ++i) buffer[used + i] = name[i];
+    used += length;
+  };
   // A high surrogate waits for its partner; the characters left out between
   // them do not part the pair.
   char32_t high = 0;
-  auto put = [&utf8](char32_t c) {
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
-  for (const char16_t unit : units) {
+  for (const char16_t unit : text.GetUTF16()) {
     if (!IsXmlChar(unit)) continue;
     if (high) {
       if (unit >= 0xDC00 && unit <= 0xDFFF) {
@@ -269,11 +287,11 @@ void CQZMXmlUtils::AppendEncodedXML(std::string& utf8, const PMString& text) {
       high = 0;
     }
     switch (unit) {
-      case u'&': utf8 += "&amp;"; break;
-      case u'"': utf8 += "&quot;"; break;
-      case u'\'': utf8 += "&apos;"; break;
-      case u'<': utf8 += "&lt;"; break;
-      case u'>': utf8 += "&gt;"; break;
+      case u'&': entity("&amp;", 5); break;
+      case u'"': entity("&quot;", 6); break;
+      case u'\'': entity("&apos;", 6); break;
+      case u'<': entity("&lt;", 4); break;
+      case u'>': entity("&gt;", 4); break;
       default:
         if (unit >= 0xD800 && unit <= 0xDBFF)
           high = unit;
@@ -282,6 +300,7 @@ void CQZMXmlUtils::AppendEncodedXML(std::string& utf8, const PMString& text) {
     }
   }
   if (high) put(0xFFFD);
+  flush();
 }
 
 void CQZMXmlUtils::ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement) {

@@ -279,6 +279,13 @@ TEST(CQZMXmlUtilsText, EscapingAndDecoding) {
     SCOPED_TRACE(std::string(c.label) + ": " + c.in);
     EXPECT_EQ(U8(c.fn(c.in)), c.out);
   }
+  // A long text: every piece survives, whatever its place in the text.
+  std::string longIn, longOut;
+  for (int i = 0; i < 500; ++i) {
+    longIn += i % 3 ? "é<𝄞" : "x\"";
+    longOut += i % 3 ? "é&lt;𝄞" : "x&quot;";
+  }
+  EXPECT_EQ(U8(CQZMXmlUtils::EncodeXML(PMString(longIn))), longOut);
   // Code units outside the basic plane survive the trip through bytes.
   EXPECT_EQ(CQZMXmlUtils::EncodeXML(PMString(std::u16string(u"\U0001D11E<"))).GetUTF16(), u"\U0001D11E&lt;");
 }
