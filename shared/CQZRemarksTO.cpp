@@ -1,5 +1,6 @@
 #include "CQZRemarksTO.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -99,15 +100,15 @@ void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
     CQZMXmlUtils::AppendEncodedXML(utf8, value);
     close(tag);
   };
-  // Numbers are ASCII: their units are the bytes.
-  const auto number = [&](const char* tag, const PMString& value) {
+  const auto number = [&](const char* tag, const PMReal& value) {
     open(tag);
-    for (const char16_t unit : value.GetUTF16()) utf8 += static_cast<char>(unit);
+    qz::AppendRealAsString(utf8, value);
     close(tag);
   };
   const auto integer = [&](const char* tag, int32 value) {
     open(tag);
-    utf8 += std::to_string(value);
+    char digits[16];
+    utf8.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     close(tag);
   };
   open("remarks");
@@ -116,8 +117,8 @@ void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
   integer("status", fStatus);
   text("text", fText);
   text("userID", fUserID);
-  number("xCoordinate", qz::GetRealAsString(fXCoordinate));
-  number("yCoordinate", qz::GetRealAsString(fYCoordinate));
+  number("xCoordinate", fXCoordinate);
+  number("yCoordinate", fYCoordinate);
   integer("pageNumber", pageNumber);
   const struct {
     const char* tag;
