@@ -1,8 +1,5 @@
 #include "CQZMXmlUtils.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "IIDXMLDOMNode.h"
 #include "IQZUtils.h"
 #include "IServiceRegistry.h"
@@ -45,15 +42,6 @@ PMString DecodeEntities(const PMString& text, const char* const (&found)[6]) {
 bool IsXmlChar(char16_t unit) {
   if (unit < 0x20) return unit == u'\t' || unit == u'\n' || unit == u'\r';
   return unit != 0xFFFE && unit != 0xFFFF;
-}
-
-PMString WithoutNonXmlChars(const PMString& text) {
-  const std::u16string& units = text.GetUTF16();
-  if (std::all_of(units.begin(), units.end(), IsXmlChar)) return text;
-  std::u16string kept;
-  kept.reserve(units.size());
-  std::copy_if(units.begin(), units.end(), std::back_inserter(kept), IsXmlChar);
-  return PMString(std::move(kept));
 }
 
 PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int count) {
@@ -242,10 +230,77 @@ PMString CQZMXmlUtils::CreateTagAttribute(const PMString& name, const PMString& 
 }
 
 PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
-  // The ampersand goes first so no entity written later is escaped again.
-  static const char* const kPairs[][2] = {
-      {"&", "&amp;"}, {"\"", "&quot;"}, {"'", "&apos;"}, {"<", "&lt;"}, {">", "&gt;"}};
-  return ReplaceBytes(WithoutNonXmlChars(text), kPairs, 5);
+  std::string bytes;
+  AppendEncodedXML(bytes, text);
+  return PMString(bytes);
+}
+
+void CQZMXmlUtils::AppendEncodedXML(std::string& utf8, const PMString& text) {
+  // Written through a small buffer: a byte at a time onto the string costs
+  // more than the encoding itself.
+  char buffer[256];
+  size_t used = 0;
+  auto flush = [&] {
+    utf8.append(buffer, used);
+    used = 0;
+  };
+  auto put = [&](char32_t c) {
+    if (used > sizeof buffer - 8) flush();
+    char* to = buffer + used;
+    if (c < 0x80) {
+      to[0] = static_cast<char>(c);
+      used += 1;
+    } else if (c < 0x800) {
+      to[0] = static_cast<char>(0xC0 | (c >> 6));
+      to[1] = static_cast<char>(0x80 | (c & 0x3F));
+      used += 2;
+    } else if (c < 0x10000) {
+      to[0] = static_cast<char>(0xE0 | (c >> 12));
+      to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      to[2] = static_cast<char>(0x80 | (c & 0x3F));
+      used += 3;
+    } else {
+      to[0] = static_cast<char>(0xF0 | (c >> 18));
+      to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      to[3] = static_cast<char>(0x80 | (c & 0x3F));
+      used += 4;
+    }
+  };
+  auto entity = [&](const char* name, size_t length) {
+    if (used > sizeof buffer - 8) flush();
+    for (size_t i = 0; i < length; ++i) buffer[used + i] = name[i];
+    used += length;
+  };
+  // A high surrogate waits for its partner; the characters left out between
+  // them do not part the pair.
+  char32_t high = 0;
+  for (const char16_t unit : text.GetUTF16()) {
+    if (!IsXmlChar(unit)) continue;
+    if (high) {
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        put(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        high = 0;
+        continue;
+      }
+      put(0xFFFD);  // a lone surrogate
+      high = 0;
+    }
+    switch (unit) {
+      case u'&': entity("&amp;", 5); break;
+      case u'"': entity("&quot;", 6); break;
+      case u'\'': entity("&apos;", 6); break;
+      case u'<': entity("&lt;", 4); break;
+      case u'>': entity("&gt;", 4); break;
+      default:
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+          high = unit;
+        else
+          put(unit >= 0xDC00 && unit <= 0xDFFF ? char32_t{0xFFFD} : char32_t{unit});
+    }
+  }
+  if (high) put(0xFFFD);
+  flush();
 }
 
 void CQZMXmlUtils::ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement) {

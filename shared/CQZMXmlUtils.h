@@ -48,6 +48,9 @@ class CQZMXmlUtils {
 
   // Escaping.
   static PMString EncodeXML(const PMString& text);
+  // EncodeXML's text written straight onto UTF-8 bytes, for a document built
+  // in one buffer.
+  static void AppendEncodedXML(std::string& utf8, const PMString& text);
   static void ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement);
   static PMString DecodeXMlEscapeChars(const PMString& text);
   static PMString DecodeXMLHashEscapeChars(const PMString& text);

@@ -1,6 +1,8 @@
 #include "CQZRemarksTO.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "QZRecordXml.h"
 #include "QZTextHelpers.h"
@@ -77,15 +79,47 @@ void CQZRemarksTO::ProcessRemarkTOElement(IIDXMLDOMNode* child) {
 }
 
 PMString CQZRemarksTO::GenerateXML() const {
-  PMString xml = CQZMXmlUtils::CreateStartTag("remarks");
-  xml.Append(CQZMXmlUtils::CreateNode("modified", fModified.IsEmpty() ? CurrentTimeText() : fModified));
-  xml.Append(CQZMXmlUtils::CreateNode("created", fCreated.IsEmpty() ? CurrentTimeText() : fCreated));
-  xml.Append(CQZMXmlUtils::CreateNode("status", fStatus));
-  xml.Append(CQZMXmlUtils::CreateNode("text", fText));
-  xml.Append(CQZMXmlUtils::CreateNode("userID", fUserID));
-  xml.Append(CQZMXmlUtils::CreateNode("xCoordinate", qz::GetRealAsString(fXCoordinate)));
-  xml.Append(CQZMXmlUtils::CreateNode("yCoordinate", qz::GetRealAsString(fYCoordinate)));
-  xml.Append(CQZMXmlUtils::CreateNode("pageNumber", fPageNumber));
+  std::string xml;
+  AppendXML(xml, fPageNumber);
+  return PMString(xml);
+}
+
+void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
+  const auto open = [&utf8](const char* tag) {
+    utf8 += '<';
+    utf8 += tag;
+    utf8 += '>';
+  };
+  const auto close = [&utf8](const char* tag) {
+    utf8 += "</";
+    utf8 += tag;
+    utf8 += '>';
+  };
+  const auto text = [&](const char* tag, const PMString& value) {
+    open(tag);
+    CQZMXmlUtils::AppendEncodedXML(utf8, value);
+    close(tag);
+  };
+  const auto number = [&](const char* tag, const PMReal& value) {
+    open(tag);
+    qz::AppendRealAsString(utf8, value);
+    close(tag);
+  };
+  const auto integer = [&](const char* tag, int32 value) {
+    open(tag);
+    char digits[16];
+    utf8.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    close(tag);
+  };
+  open("remarks");
+  text("modified", fModified.IsEmpty() ? CurrentTimeText() : fModified);
+  text("created", fCreated.IsEmpty() ? CurrentTimeText() : fCreated);
+  integer("status", fStatus);
+  text("text", fText);
+  text("userID", fUserID);
+  number("xCoordinate", fXCoordinate);
+  number("yCoordinate", fYCoordinate);
+  integer("pageNumber", pageNumber);
   const struct {
     const char* tag;
     const PMString& value;
@@ -96,10 +130,9 @@ PMString CQZRemarksTO::GenerateXML() const {
                   {"replyTo", fReplyToID},
                   {"clientGeneratedUUID", fClientGeneratedUUID}};
   for (const auto& node : optional)
-    if (!node.value.IsEmpty()) xml.Append(CQZMXmlUtils::CreateNode(node.tag, node.value));
-  if (fDeleted) xml.Append(CQZMXmlUtils::CreateNode("deleted", PMString("true")));
-  xml.Append(CQZMXmlUtils::CreateEndTag("remarks"));
-  return xml;
+    if (!node.value.IsEmpty()) text(node.tag, node.value);
+  if (fDeleted) text("deleted", PMString("true"));
+  close("remarks");
 }
 
 PMString CQZRemarksTO::GetClientGeneratedUUID() const { return fClientGeneratedUUID; }

@@ -1,6 +1,8 @@
 #pragma once
 // Remarks: comments pinned to a spot on a page of a job's document, and the
 // list of them that travels as "remarkList".
+#include <string>
+
 #include "K2Vector.h"
 #include "PMReal.h"
 #include "PMString.h"
@@ -52,6 +54,11 @@ class CQZRemarksTO final {
   virtual void SetUserName(const PMString& userName);
   virtual void SetXCoordinate(const PMReal& x);
   virtual void SetYCoordinate(const PMReal& y);
+
+  // GenerateXML's element written onto UTF-8 bytes, numbered with the page
+  // given: a list of thousands is built in one buffer without a copy of
+  // each remark or of its text.
+  void AppendXML(std::string& utf8, int32 pageNumber) const;
 
   void Initialize();
   void ParseRemarkTONode(IIDXMLDOMNode* node);

@@ -1,5 +1,7 @@
 #include "QZTextHelpers.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,10 +45,26 @@ uint64 ConvertStringToUInt64(const PMString& text) {
 PMString GetBoolAsString(bool16 value) { return PMString(value ? "True" : "False"); }
 
 PMString GetRealAsString(const PMReal& value) {
-  PMString text;
-  text.AppendNumber(value, -1, kFalse, kFalse);
-  if (text.IndexOfString(".", 1) < 0) text.Append(".0");
-  return text;
+  std::string text;
+  AppendRealAsString(text, value);
+  return PMString(text);
+}
+
+void AppendRealAsString(std::string& utf8, const PMReal& value) {
+  // The shortest text that reads back as the value, as the host's strings
+  // write it; they also name the values that are no number.
+  const double v = value.GetValue();
+  const size_t start = utf8.size();
+  if (std::isfinite(v)) {
+    char digits[400];  // the largest double needs 309 digits
+    utf8.append(digits, std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed).ptr);
+  } else {
+    PMString text;
+    text.AppendNumber(value, -1, kFalse, kFalse);
+    utf8 += text.GetUTF8String();
+  }
+  // A point in the bytes before the number is not its own.
+  if (utf8.find('.', start + 1) == std::string::npos) utf8 += ".0";
 }
 
 bool16 IsNumeric(const PMString& text) {

@@ -2,6 +2,8 @@
 // Plain texts of numbers and flags, and file-name kinds: the one
 // implementation behind the utility service's operations of the same names,
 // for records that need them without the service.
+#include <string>
+
 #include "PMReal.h"
 #include "PMString.h"
 #include "PMTypes.h"
@@ -17,6 +19,8 @@ uint64 ConvertStringToUInt64(const PMString& text);
 PMString GetBoolAsString(bool16 value);
 // The shortest decimal, with ".0" when it has no fraction.
 PMString GetRealAsString(const PMReal& value);
+// The same text appended to UTF-8 bytes.
+void AppendRealAsString(std::string& utf8, const PMReal& value);
 // Only the digits 0 to 9 (an empty text is numeric).
 bool16 IsNumeric(const PMString& text);
 // Judged on the name, case-blind: .docx, .doc, .rtf or .xlsx anywhere in it.

@@ -121,6 +121,8 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
     return shown;
   }
 
+  const K2Vector<CQZRemarksTO>& GetRemarkList() const override { return fRemarks; }
+
   PMPoint GetPosition() override { return fPosition; }
   bool16 IsExistingRemark() override { return IndexAtPosition(SpreadOfPage()) >= 0 ? kTrue : kFalse; }
   bool16 IsNewRemark() override { return IsExistingRemark() ? kFalse : kTrue; }

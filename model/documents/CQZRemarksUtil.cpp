@@ -17,12 +17,13 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 const char kClassName[] = "CQZRemarksUtil";
-// Characters a remark's XML element takes, about: its dozen nodes and a
-// sentence of text.
+// Bytes a remark's XML element takes, about: its dozen nodes and a sentence
+// of text.
 constexpr size_t kRemarkXMLEstimate = 400;
 
 // The pages of a document in spread order.
@@ -104,23 +105,42 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
   PMString GetRemarksXML(const PMString& jobID) override {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     const UIDRef doc = docs ? docs->GetJobDocRef(jobID, kTrue) : kInvalidUIDRef;
+    IDataBase* db = doc.GetDataBase();
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (!db || !utils) return PMString();
+    struct PageList {
+      int32 index;
+      const K2Vector<CQZRemarksTO>* remarks;
+      InterfacePtr<IQZPageRemarksData> owner;  // keeps the list alive
+    };
+    std::vector<PageList> lists;
+    size_t count = 0;
+    for (UID page : PagesInSpreadOrder(db, doc.GetUID())) {
+      InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page));
+      if (!data || data->GetRemarkList().empty()) continue;
+      count += data->GetRemarkList().size();
+      const K2Vector<CQZRemarksTO>* remarks = &data->GetRemarkList();
+      lists.push_back({utils->GetDocumentPageIndex(db, page), remarks, std::move(data)});
+    }
+    // Written in one pass straight from the pages' own lists into one buffer
+    // sized up front: a layout with thousands of remarks spent its time
+    // copying them, their text and the growing XML.
     bool changed = false;
-    const K2Vector<CQZRemarksTO> remarks = CollectRemarks(doc.GetDataBase(), doc.GetUID());
-    // One buffer sized for the whole list up front: a list of thousands of
-    // remarks grown piece by piece spends its time copying itself.
-    std::u16string xml = u"<updatedRemarksList>";
-    xml.reserve(remarks.size() * kRemarkXMLEstimate);
-    for (const CQZRemarksTO& remark : remarks) {
-      const bool unsaved = remark.GetUniqueIdentifier().IsEmpty();
-      if (!remark.IsDeleted() && !unsaved) continue;
-      changed = true;
-      // Made and removed here: the server never knew it.
-      if (remark.IsDeleted() && unsaved) continue;
-      xml += remark.GenerateXML().GetUTF16();
+    std::string xml = "<updatedRemarksList>";
+    xml.reserve(count * kRemarkXMLEstimate);
+    for (const PageList& list : lists) {
+      for (const CQZRemarksTO& remark : *list.remarks) {
+        const bool unsaved = remark.GetUniqueIdentifier().IsEmpty();
+        if (!remark.IsDeleted() && !unsaved) continue;
+        changed = true;
+        // Made and removed here: the server never knew it.
+        if (remark.IsDeleted() && unsaved) continue;
+        remark.AppendXML(xml, list.index);
+      }
     }
     if (!changed) return PMString();
-    xml += u"</updatedRemarksList>";
-    return PMString(std::move(xml));
+    xml += "</updatedRemarksList>";
+    return PMString(xml);
   }
 
   K2Vector<CQZRemarksTO> GetReplies(IDataBase* db, UID page, const PMString& remarkID) override {
@@ -128,7 +148,7 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
     InterfacePtr<IQZPageRemarksData> data =
         db ? InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page)) : InterfacePtr<IQZPageRemarksData>();
     if (!data) return replies;
-    for (const CQZRemarksTO& remark : data->GetRemarks(kFalse))
+    for (const CQZRemarksTO& remark : data->GetRemarkList())
       if (!remark.GetReplyToID().IsEmpty() && remark.GetReplyToID().IsEqual(remarkID)) replies.push_back(remark);
     return replies;
   }
@@ -166,10 +186,9 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
       InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page));
       if (!data) continue;
       const int32 index = utils->GetDocumentPageIndex(db, page);
-      K2Vector<CQZRemarksTO> onPage = data->GetRemarks(kFalse);
-      for (CQZRemarksTO& remark : onPage) {
-        remark.SetPageNumber(index);
-        all.push_back(std::move(remark));
+      for (const CQZRemarksTO& remark : data->GetRemarkList()) {
+        all.push_back(remark);
+        all.back().SetPageNumber(index);
       }
     }
     return all;

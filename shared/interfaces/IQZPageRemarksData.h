@@ -29,6 +29,9 @@ class IQZPageRemarksData : public IPMUnknown {
   // With `topLevelOnly`, the remarks shown as markers, plus a new empty remark
   // at the position when one is set and no remark is there.
   virtual K2Vector<CQZRemarksTO> GetRemarks(bool16 topLevelOnly) = 0;
+  // The page's whole list as it stands, without a copy; valid until the
+  // list next changes.
+  virtual const K2Vector<CQZRemarksTO>& GetRemarkList() const = 0;
   virtual PMPoint GetPosition() = 0;
   virtual bool16 IsExistingRemark() = 0;
   virtual bool16 IsNewRemark() = 0;

@@ -279,6 +279,13 @@ TEST(CQZMXmlUtilsText, EscapingAndDecoding) {
     SCOPED_TRACE(std::string(c.label) + ": " + c.in);
     EXPECT_EQ(U8(c.fn(c.in)), c.out);
   }
+  // A long text: every piece survives, whatever its place in the text.
+  std::string longIn, longOut;
+  for (int i = 0; i < 500; ++i) {
+    longIn += i % 3 ? "é<𝄞" : "x\"";
+    longOut += i % 3 ? "é&lt;𝄞" : "x&quot;";
+  }
+  EXPECT_EQ(U8(CQZMXmlUtils::EncodeXML(PMString(longIn))), longOut);
   // Code units outside the basic plane survive the trip through bytes.
   EXPECT_EQ(CQZMXmlUtils::EncodeXML(PMString(std::u16string(u"\U0001D11E<"))).GetUTF16(), u"\U0001D11E&lt;");
 }
@@ -299,6 +306,10 @@ TEST_F(XmlUtilsTest, EncodeXMLLeavesOutWhatXmlCannotCarry) {
       {"noncharacters", u"x\xFFFEy\xFFFFz", u"xyz"},
       {"tab, line feed, carriage return stay", u"a\tb\nc\rd", u"a\tb\nc\rd"},
       {"private use and replacement stay", u"\xE000\xFFFD", u"\xE000\xFFFD"},
+      {"lone surrogates become U+FFFD", u"x\xD834z\xDD1E", u"x\xFFFDz\xFFFD"},
+      {"a high surrogate at the end", u"a\xD834", u"a\xFFFD"},
+      {"two high surrogates", u"\xD834\xD834\xDD1E", u"\xFFFD\U0001D11E"},
+      {"a pair parted only by what is left out", u"\xD834\x01\xDD1E", u"\U0001D11E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

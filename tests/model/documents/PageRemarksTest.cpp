@@ -206,6 +206,30 @@ TEST_F(PageRemarksTest, TheUpdatedRemarksXmlOfLocalChangesIsByteExact) {
             "</updatedRemarksList>");
 }
 
+// The list is written from the pages' own remarks: each numbered with the
+// page that holds it now, whatever number it was stored with, and the stored
+// remark left as it was; text outside ASCII goes out as its UTF-8 bytes.
+TEST_F(PageRemarksTest, TheUpdatedRemarksXmlNumbersEachRemarkWithItsPageAndKeepsItsText) {
+  const UIDRef doc = Open("Layout.indd", "L1", 3);
+  const char text[] = "Grüße 𝄞 \"quoted\" it's";
+  Page(doc, 2)->AddRemark(Remark("", "u-1", text, 7, 1.25, 2));
+  Page(doc, 1)->SetRemarks({Remark("S9", "", "saved", 0)});
+  Page(doc, 1)->DeleteRemark(Remark("S9", "", "saved", 0));
+
+  EXPECT_EQ(remarks_->GetRemarksXML("L1").GetUTF8String(),
+            "<updatedRemarksList>"
+            "<remarks><modified>1720000000000</modified><created>1720000000000</created><status>0</status>"
+            "<text>saved</text><userID></userID><xCoordinate>100.0</xCoordinate><yCoordinate>100.0</yCoordinate>"
+            "<pageNumber>1</pageNumber><uniqueIdentifier>S9</uniqueIdentifier><deleted>true</deleted></remarks>"
+            "<remarks><modified>1720000000000</modified><created>1720000000000</created><status>0</status>"
+            "<text>Grüße 𝄞 &quot;quoted&quot; it&apos;s</text><userID></userID>"
+            "<xCoordinate>1.25</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>2</pageNumber>"
+            "<clientGeneratedUUID>u-1</clientGeneratedUUID></remarks>"
+            "</updatedRemarksList>");
+  EXPECT_EQ(Texts(Page(doc, 2)->GetRemarks(kFalse)), (std::vector<std::string>{std::string(text) + "@7"}))
+      << "writing the list leaves the stored remark as it was";
+}
+
 TEST_F(PageRemarksTest, ARemarkSentWithACheckInIsNotKeptTwiceByTheNextRefresh) {
   const UIDRef doc = Open("Layout.indd", "L1", 1);
   Page(doc, 0)->AddRemark(Remark("", "u-sent", "sent", 0));
