@@ -128,6 +128,13 @@ InterfacePtr<IQZJobsModel> QueryWorkspaceJobsModel() {
 
 CQZLinkTO::CQZLinkTO() { Init(); }
 
+// Records made for links that carry their ID already: drawing one only to
+// overwrite it costs a random draw per link of a layout.
+CQZLinkTO::CQZLinkTO(const PMString& linkToID) {
+  ResetFields();
+  fLinkToID = linkToID.IsEmpty() ? NewLinkToID() : linkToID;
+}
+
 // A link read from the server mostly carries its link-to ID in the client
 // data: a fresh one is drawn only when the element gave none.
 CQZLinkTO::CQZLinkTO(IIDXMLDOMNode* node) {

@@ -24,6 +24,8 @@ class CQZLinkTO final {
  public:
   // A new link with a fresh link-to ID and link kind -1.
   CQZLinkTO();
+  // A new link under `linkToID`: a fresh ID is drawn only when it is empty.
+  explicit CQZLinkTO(const PMString& linkToID);
   explicit CQZLinkTO(IIDXMLDOMNode* node);
 
   virtual void SetLinkToName(const PMString& name);

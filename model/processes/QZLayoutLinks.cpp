@@ -3,7 +3,10 @@
 // job, and child jobs on the server for the layout's unmanaged links.
 #include "QZLayoutLinks.h"
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 #include <typeinfo>
 
 #include "CJobFileManager.h"
@@ -44,38 +47,72 @@ constexpr int32 kMessageDialogID = 40400;
 
 bool IsValidRef(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.GetUID() != kInvalidUID; }
 
+// The server's IDs of the layout job's links by link-to ID, read from its
+// link list once for all records; the last link of an ID wins, as in the
+// list's own lookup.
+std::map<std::string, PMString> ServerLinkIDs(IQZMDocumentUtils& documents, const UIDRef& doc) {
+  std::map<std::string, PMString> ids;
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  const CQZJobTO* layout = model ? model->PeekJob(documents.GetItemJobID(doc)) : nullptr;
+  if (!layout) return ids;
+  for (const CQZLinkTO& link : layout->GetLinkListTO().GetLinkTOs())
+    ids[link.GetLinkToID().GetUTF8String()] = link.GetServerLinkToID();
+  return ids;
+}
+
+// What a record takes from the job it places.
+struct PlacedJob {
+  bool found = false;
+  PMString jobID;
+  PMString fileName;
+};
+
 }  // namespace
 
+// A layout places a few jobs many times: each job is looked up once per
+// call, the layout's link list read once.
 K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db, UID document) {
   K2Vector<CQZLinkTO> result;
   const UIDRef doc(db, document);
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documents || !utils || !IsValidRef(doc)) return result;
-  for (const auto& entry : documents->GetDocumentLinks(doc)) {
+  const std::map<std::string, UIDRef> links = documents->GetDocumentLinks(doc);
+  result.reserve(links.size());
+  const std::map<std::string, PMString> serverIDs = ServerLinkIDs(*documents, doc);
+  const PMString jobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
+  const PMString promiseKey(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall);
+  const PMString trueText("true");
+  std::map<std::string, PlacedJob> placedJobs;
+  for (const auto& entry : links) {
     const UIDRef& link = entry.second;
     InterfacePtr<IScriptLabel> label(InstantiateInterface<IScriptLabel>(link));
     if (!label) continue;
     PMString key(entry.first.c_str(), PMString::kDontTranslateDuringCall);
     key.SetTranslatable(kFalse);
-    const PMString jobID = label->GetTag(PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall));
-    const bool16 promise =
-        label->GetTag(PMString(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall)) == PMString("true");
-    CQZLinkTO record;
-    record.SetLinkToID(key);
-    record.SetServerLinkToID(utils->GetPlacedLinkID(doc, key));
+    const PMString jobID = label->GetTag(jobIDKey);
+    const bool16 promise = label->GetTag(promiseKey) == trueText;
+    CQZLinkTO record(key);
+    const auto serverID = serverIDs.find(entry.first);
+    if (serverID != serverIDs.end()) record.SetServerLinkToID(serverID->second);
     CQZJobRefTO jobRef;
     jobRef.SetJobRefID(jobID);
     record.SetJobRefTO(jobRef);
-    K2Vector<PMString> ids;
-    ids.push_back(jobID);
-    const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(ids);
-    if (!jobs.empty()) {
+    auto placed = placedJobs.find(jobID.GetUTF8String());
+    if (placed == placedJobs.end()) {
+      PlacedJob job;
+      K2Vector<PMString> ids;
+      ids.push_back(jobID);
+      const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(ids);
+      if (!jobs.empty()) job = {true, jobs[0].GetJobID(), jobs[0].GetTrueFileName()};
+      placed = placedJobs.emplace(jobID.GetUTF8String(), job).first;
+    }
+    if (placed->second.found) {
       const UIDRef frame = documents->GetFrameUIDRefFromLinkID(link);
-      record.SetClientData(utils->BuildLinkInfoString(jobs[0].GetJobID(), key, jobs[0].GetTrueFileName(), promise,
+      record.SetClientData(utils->BuildLinkInfoString(placed->second.jobID, key, placed->second.fileName, promise,
                                                       link.GetUID(), frame.GetUID()));
     }
-    result.push_back(record);
+    result.push_back(std::move(record));
   }
   return result;
 }

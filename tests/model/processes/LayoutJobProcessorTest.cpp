@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CJobFileManager.h"
@@ -25,6 +26,7 @@
 #include "ProcessHarness.h"
 #include "QZServices.h"
 #include "ServerEnvelope.h"
+#include "QZWorkspaceData.h"
 #include "URI.h"
 #include "UtilsBoss.h"
 
@@ -147,6 +149,56 @@ TEST_F(LayoutJobProcessorTest, TheLinkListHasOneRecordPerLinkToIDWithClientDataF
 
   const UIDRef empty = NewLayout("empty.indd");
   EXPECT_TRUE(processor_->ProcessLayoutJobItems(empty.GetDataBase(), empty.GetUID()).empty());
+}
+
+// Several placements of one job and the server's IDs of the layout job's
+// links: each record has its own link in its client data, and the server ID
+// of its link-to ID from the layout job (the last one listed for an ID).
+TEST_F(LayoutJobProcessorTest, EachRecordHasItsOwnLinkAndTheServersIDFromTheLayoutJob) {
+  HeldJob("201");
+  CQZJobTO layout = HeldJob("100");
+  K2Vector<CQZLinkTO> listed;
+  for (const auto& ids : {std::pair<const char*, const char*>{"A", "S-A1"}, {"A", "S-A2"}, {"B", "S-B"}}) {
+    CQZLinkTO link{PMString(ids.first)};
+    link.SetServerLinkToID(PMString(ids.second));
+    listed.push_back(link);
+  }
+  CQZLinkListTO list;
+  list.SetLinkTOs(listed);
+  layout.SetLinkListTO(list);
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  model->UpdateJobs({layout});
+
+  const UIDRef doc = NewLayout("placements.indd");
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag(kJobKey, "100");
+  const UIDRef a = AddLink(doc, "/files/a.jpg", {{kJobKey, "201"}, {kLinkToKey, "A"}});
+  const UIDRef b = AddLink(doc, "/files/a.jpg", {{kJobKey, "201"}, {kLinkToKey, "B"}});
+  const UIDRef c = AddLink(doc, "/files/a.jpg", {{kJobKey, "201"}, {kLinkToKey, "C"}});
+
+  const K2Vector<CQZLinkTO> links = processor_->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID());
+
+  ASSERT_EQ(links.size(), 3u);
+  const struct {
+    const char* linkToID;
+    UIDRef link;
+    const char* serverID;
+  } expected[] = {{"A", a, "S-A2"}, {"B", b, "S-B"}, {"C", c, ""}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].linkToID);
+    EXPECT_EQ(U8(links[i].GetLinkToID()), expected[i].linkToID);
+    EXPECT_EQ(U8(links[i].GetServerLinkToID()), expected[i].serverID);
+    EXPECT_EQ(U8(links[i].GetJobRefTO().GetJobRefID()), "201");
+    const std::string client = U8(links[i].GetClientData());
+    EXPECT_EQ(U8(links[i].GetClientDataValue(PMString("link"))), std::to_string(expected[i].link.GetUID().Get()))
+        << client;
+    EXPECT_EQ(U8(links[i].GetClientDataValue(PMString("linktoid"))), expected[i].linkToID) << client;
+    EXPECT_EQ(U8(links[i].GetAssetId()).rfind("201/", 0), 0u) << client;
+  }
+
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag(kJobKey, "");
+  for (const CQZLinkTO& link : processor_->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID()))
+    EXPECT_EQ(U8(link.GetServerLinkToID()), "") << "a layout of no job knows no server IDs";
 }
 
 TEST_F(LayoutJobProcessorTest, UnmanagedLinksBecomeChildJobsAndEveryPlacementOfAFileIsRelinkedToItsJob) {
