@@ -71,11 +71,6 @@ void CQZRemarksTO::ProcessRemarkTOElement(IIDXMLDOMNode* child) {
   else if (name == u"userName") SetUserName(qz::ElementText(child));
   else if (name == u"replyTo") SetReplyToID(qz::ElementText(child));
   else if (name == u"created") SetCreated(qz::ElementText(child));
-  // The client's own identity of a remark and its deletion come back as
-  // they were sent: a remark the server stored under its own ID is still
-  // known as the one the client made, and a deleted one stays deleted.
-  else if (name == u"clientGeneratedUUID") SetClientGeneratedUUID(qz::ElementText(child));
-  else if (name == u"deleted") SetDeletedFlag(qz::ElementText(child) == PMString("true") ? kTrue : kFalse);
 }
 
 PMString CQZRemarksTO::GenerateXML() const {
@@ -127,8 +122,7 @@ void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
                   {"threadID", fThreadID},
                   {"uniqueIdentifier", fUniqueIdentifier},
                   {"name", fName},
-                  {"replyTo", fReplyToID},
-                  {"clientGeneratedUUID", fClientGeneratedUUID}};
+                  {"replyTo", fReplyToID}};
   for (const auto& node : optional)
     if (!node.value.IsEmpty()) text(node.tag, node.value);
   if (fDeleted) text("deleted", PMString("true"));

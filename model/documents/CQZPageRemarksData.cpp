@@ -155,24 +155,13 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
 
   void MergeRemarks(const K2Vector<CQZRemarksTO>& remarks) override {
     K2Vector<CQZRemarksTO> kept;
-    // An unsaved remark the given list holds under the server's ID (the
-    // same client UUID) is that list's: keeping it too would show it twice
-    // and send it again.
     for (const CQZRemarksTO& remark : fRemarks)
-      if (remark.GetUniqueIdentifier().IsEmpty() && !HasClientUUIDOf(remarks, remark)) kept.push_back(remark);
+      if (remark.GetUniqueIdentifier().IsEmpty()) kept.push_back(remark);
     for (const CQZRemarksTO& remark : remarks) kept.push_back(remark);
     fRemarks = kept;
   }
 
  private:
-  static bool HasClientUUIDOf(const K2Vector<CQZRemarksTO>& remarks, const CQZRemarksTO& remark) {
-    const PMString uuid = remark.GetClientGeneratedUUID();
-    if (uuid.IsEmpty()) return false;
-    for (const CQZRemarksTO& other : remarks)
-      if (other.GetClientGeneratedUUID().IsEqual(uuid)) return true;
-    return false;
-  }
-
   CQZRemarksTO* Find(const CQZRemarksTO& remark) {
     for (CQZRemarksTO& stored : fRemarks)
       if (IsSameRemark(stored, remark)) return &stored;

@@ -19,15 +19,13 @@ int64 NowMs() {
       .count();
 }
 
-// One remark of a "remarkList" reply: a deleted one that the client made,
-// as the server keeps it.
+// One remark of a "remarkList" reply, with a stray "deleted" the client must not take.
 constexpr const char* kServerRemark =
     "<remarks><uniqueIdentifier>rm-301</uniqueIdentifier><name>Remark 1</name><userID>u-7</userID>"
     "<userName>Ana Ruiz</userName><revisionID>rev-4</revisionID><text>Crop &amp; &lt;tighten&gt;</text>"
     "<status>2</status><replyTo>rm-300</replyTo><threadID>th-9</threadID>"
     "<xCoordinate>12.5</xCoordinate><yCoordinate>-310.25</yCoordinate><pageNumber>3</pageNumber>"
-    "<created>1700000000000</created><modified>1700000123456</modified><deleted>true</deleted>"
-    "<clientGeneratedUUID>7c0e3d1a-58f4-4b7e-9a53-2f1f1d0f2b11</clientGeneratedUUID></remarks>";
+    "<created>1700000000000</created><modified>1700000123456</modified><deleted>true</deleted></remarks>";
 
 TEST_F(RemarksTest, ReadsAServerRemarkAndWritesItBack) {
   ParsedXml xml(kServerRemark);
@@ -47,25 +45,14 @@ TEST_F(RemarksTest, ReadsAServerRemarkAndWritesItBack) {
   EXPECT_EQ(remark.GetPageNumber(), 3);
   EXPECT_EQ(U8(remark.GetCreated()), "1700000000000");
   EXPECT_EQ(U8(remark.GetModified()), "1700000123456");
-  EXPECT_TRUE(remark.IsDeleted()) << "a remark deleted on the server is not brought back to life";
-  EXPECT_EQ(U8(remark.GetClientGeneratedUUID()), "7c0e3d1a-58f4-4b7e-9a53-2f1f1d0f2b11")
-      << "the server's copy is known as the remark the client made";
+  EXPECT_FALSE(remark.IsDeleted()) << "the deleted flag is the client's own";
 
   EXPECT_EQ(U8(remark.GenerateXML()),
             "<remarks><modified>1700000123456</modified><created>1700000000000</created><status>2</status>"
             "<text>Crop &amp; &lt;tighten&gt;</text><userID>u-7</userID><xCoordinate>12.5</xCoordinate>"
             "<yCoordinate>-310.25</yCoordinate><pageNumber>3</pageNumber><revisionID>rev-4</revisionID>"
             "<threadID>th-9</threadID><uniqueIdentifier>rm-301</uniqueIdentifier><name>Remark 1</name>"
-            "<replyTo>rm-300</replyTo><clientGeneratedUUID>7c0e3d1a-58f4-4b7e-9a53-2f1f1d0f2b11</clientGeneratedUUID>"
-            "<deleted>true</deleted></remarks>");
-}
-
-TEST_F(RemarksTest, OnlyTrueDeletes) {
-  for (const char* text : {"True", "1", "false", ""}) {
-    SCOPED_TRACE(text);
-    ParsedXml xml(std::string("<remarks><deleted>") + text + "</deleted></remarks>");
-    EXPECT_FALSE(CQZRemarksTO(xml.Root()).IsDeleted());
-  }
+            "<replyTo>rm-300</replyTo></remarks>");
 }
 
 TEST_F(RemarksTest, CoordinatesSurviveARoundTrip) {
@@ -112,7 +99,7 @@ TEST_F(RemarksTest, NewRemarkWritesTheCurrentTimeWithoutStoringIt) {
   EXPECT_TRUE(remark.GetCreated().IsEmpty());
 }
 
-TEST_F(RemarksTest, TheMovingFlagAndUserNameStayOutOfTheXml) {
+TEST_F(RemarksTest, ClientStateStaysOutOfTheXmlExceptTheDeletedFlag) {
   CQZRemarksTO remark;
   remark.SetCreated("1");
   remark.SetModified("2");
@@ -128,8 +115,7 @@ TEST_F(RemarksTest, TheMovingFlagAndUserNameStayOutOfTheXml) {
   EXPECT_EQ(U8(copy.GenerateXML()),
             "<remarks><modified>2</modified><created>1</created><status>0</status><text></text><userID></userID>"
             "<xCoordinate>0.0</xCoordinate><yCoordinate>0.0</yCoordinate><pageNumber>0</pageNumber>"
-            "<threadID>th-1</threadID><clientGeneratedUUID>7c0e3d1a-58f4-4b7e-9a53-2f1f1d0f2b11</clientGeneratedUUID>"
-            "<deleted>true</deleted></remarks>");
+            "<threadID>th-1</threadID><deleted>true</deleted></remarks>");
 }
 
 TEST_F(RemarksTest, ListKeepsOnlyRemarksElementsInOrder) {

@@ -201,8 +201,7 @@ TEST_F(PageRemarksTest, TheUpdatedRemarksXmlOfLocalChangesIsByteExact) {
             "<pageNumber>0</pageNumber><uniqueIdentifier>S1</uniqueIdentifier><deleted>true</deleted></remarks>"
             "<remarks><modified>1720000000000</modified><created>1720000000000</created><status>0</status>"
             "<text>new &amp; &lt;odd&gt;</text><userID></userID><xCoordinate>12.5</xCoordinate>"
-            "<yCoordinate>40.0</yCoordinate><pageNumber>1</pageNumber>"
-            "<clientGeneratedUUID>u-new</clientGeneratedUUID></remarks>"
+            "<yCoordinate>40.0</yCoordinate><pageNumber>1</pageNumber></remarks>"
             "</updatedRemarksList>");
 }
 
@@ -223,28 +222,10 @@ TEST_F(PageRemarksTest, TheUpdatedRemarksXmlNumbersEachRemarkWithItsPageAndKeeps
             "<pageNumber>1</pageNumber><uniqueIdentifier>S9</uniqueIdentifier><deleted>true</deleted></remarks>"
             "<remarks><modified>1720000000000</modified><created>1720000000000</created><status>0</status>"
             "<text>Grüße 𝄞 &quot;quoted&quot; it&apos;s</text><userID></userID>"
-            "<xCoordinate>1.25</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>2</pageNumber>"
-            "<clientGeneratedUUID>u-1</clientGeneratedUUID></remarks>"
+            "<xCoordinate>1.25</xCoordinate><yCoordinate>2.0</yCoordinate><pageNumber>2</pageNumber></remarks>"
             "</updatedRemarksList>");
   EXPECT_EQ(Texts(Page(doc, 2)->GetRemarks(kFalse)), (std::vector<std::string>{std::string(text) + "@7"}))
       << "writing the list leaves the stored remark as it was";
-}
-
-TEST_F(PageRemarksTest, ARemarkSentWithACheckInIsNotKeptTwiceByTheNextRefresh) {
-  const UIDRef doc = Open("Layout.indd", "L1", 1);
-  Page(doc, 0)->AddRemark(Remark("", "u-sent", "sent", 0));
-  Page(doc, 0)->AddRemark(Remark("", "u-later", "made after", 0));
-  CQZRemarkListTO checkedIn;
-  checkedIn.AddRemarks(Remark("", "u-sent", "sent", 0));
-  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(utils_->SaveRemarks("L1", checkedIn)));
-
-  remarks_->RefreshRemarks(doc.GetDataBase(), doc.GetUID());
-
-  const K2Vector<CQZRemarksTO> all = remarks_->GetRemarks(doc.GetDataBase(), doc.GetUID(), kFalse);
-  EXPECT_EQ(Texts(all), (std::vector<std::string>{"made after@0", "sent@0"}));
-  ASSERT_EQ(all.size(), 2u);
-  EXPECT_FALSE(all[1].GetUniqueIdentifier().IsEmpty()) << "the server's copy, under the server's ID";
-  EXPECT_EQ(all[1].GetClientGeneratedUUID().GetUTF8String(), "u-sent");
 }
 
 TEST_F(PageRemarksTest, TheDateTextOf3July2024Reads7Slash3Slash24AtTheTime) {
