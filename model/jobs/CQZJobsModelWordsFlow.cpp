@@ -21,32 +21,41 @@ UIDRef LayoutOf(int64 value, int32 option) {
   return UIDRef(reinterpret_cast<IDataBase*>(static_cast<std::intptr_t>(value)), UID(option));
 }
 
+// Whether every job of the list is known, passes the job's own test and has
+// a link in the layout that passes the documents' test; an empty list does not.
+template <class LookUp, class JobTest, class LinkTest>
+bool16 EveryWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& layout, LookUp lookUp, JobTest jobTest,
+                         LinkTest linkTest) {
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  if (jobIDs.empty() || !documentUtils) return kFalse;
+  for (const PMString& id : jobIDs) {
+    const CQZJobTO* job = lookUp(id);
+    if (!job || !jobTest(*job)) return kFalse;
+    if (!linkTest(*documentUtils, layout, job->GetTrueFileName())) return kFalse;
+  }
+  return kTrue;
+}
+
 bool Succeeded(const PMString& reply) { return CQZMXmlUtils::IsSuccess(reply) ? true : false; }
 
 }  // namespace
 
 bool16 CQZJobsModel::CanUpdateWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
-  if (jobIDs.empty() || !documentUtils) return kFalse;
-  const UIDRef layout = LayoutOf(value, option);
-  for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
-    if (!job || !job->CanUpdateWFJob()) return kFalse;
-    if (!documentUtils->IsLinkModfied(layout, job->GetTrueFileName())) return kFalse;
-  }
-  return kTrue;
+  return EveryWordsFlowJob(
+      jobIDs, LayoutOf(value, option), [&](const PMString& id) { return LookUpJob(id, kTrue); },
+      [](const CQZJobTO& job) { return job.CanUpdateWFJob(); },
+      [](IQZMDocumentUtils& documents, const UIDRef& layout, const PMString& file) {
+        return documents.IsLinkModfied(layout, file);
+      });
 }
 
 bool16 CQZJobsModel::CanReplaceWFJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {
-  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
-  if (jobIDs.empty() || !documentUtils) return kFalse;
-  const UIDRef layout = LayoutOf(value, option);
-  for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
-    if (!job || !job->CanReplaceWFJob()) return kFalse;
-    if (!documentUtils->IsLinkValid(layout, job->GetTrueFileName())) return kFalse;
-  }
-  return kTrue;
+  return EveryWordsFlowJob(
+      jobIDs, LayoutOf(value, option), [&](const PMString& id) { return LookUpJob(id, kTrue); },
+      [](const CQZJobTO& job) { return job.CanReplaceWFJob(); },
+      [](IQZMDocumentUtils& documents, const UIDRef& layout, const PMString& file) {
+        return documents.IsLinkValid(layout, file);
+      });
 }
 
 int16 CQZJobsModel::UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 value, int32 option) {

@@ -25,11 +25,6 @@ constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
 
 }  // namespace
 
-int16 CQZMMultiJobCheckInProcess::IsCheckInAborted(const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils && !utils->CanContinueCheckIn(jobID) ? kTrue : kFalse;
-}
-
 void CQZMMultiJobCheckInProcess::SetJobs(const K2Vector<CQZJobTO>& jobs) {
   if (&jobs != &fJobs) fJobs = jobs;
 }

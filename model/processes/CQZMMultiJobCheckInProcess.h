@@ -12,7 +12,6 @@ class CQZMMultiJobCheckInProcess : public CQZMSingleInDesignJobCheckInProcess {
   explicit CQZMMultiJobCheckInProcess(IPMUnknown* boss) : CQZMSingleInDesignJobCheckInProcess(boss) {}
 
   const char* GetTaskName() const override { return "Multiple Job Check-in process"; }
-  int16 IsCheckInAborted(const PMString& jobID) override;
   void DoUpload(uint32 appFlags) override;
   virtual void SetJobs(const K2Vector<CQZJobTO>& jobs);
   virtual K2Vector<CQZJobTO> GetJobs() const { return fJobs; }

@@ -29,8 +29,7 @@ bool Contains(const K2Vector<CQZJobTO>& jobs, const PMString& jobID) {
 }  // namespace
 
 int16 CQZMSingleInDesignJobCheckInProcess::IsCheckInAborted(const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils && !utils->CanContinueCheckIn(jobID) ? kTrue : kFalse;
+  return CheckInStoppedByUser(jobID);
 }
 
 void CQZMSingleInDesignJobCheckInProcess::DoUpload(uint32 /*appFlags*/) {

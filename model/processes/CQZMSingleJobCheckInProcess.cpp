@@ -19,8 +19,7 @@ constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
 }  // namespace
 
 int16 CQZMSingleJobCheckInProcess::IsCheckInAborted(const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(Utils());
-  return utils && !utils->CanContinueCheckIn(jobID) ? kTrue : kFalse;
+  return CheckInStoppedByUser(jobID);
 }
 
 void CQZMSingleJobCheckInProcess::DoUpload(uint32 /*appFlags*/) {

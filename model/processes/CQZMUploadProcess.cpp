@@ -82,6 +82,11 @@ int16 CQZMUploadProcess::YieldToEventLoop(uint32 timeoutMs) {
   return static_cast<int16>(timeoutMs);
 }
 
+int16 CQZMUploadProcess::CheckInStoppedByUser(const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  return utils && !utils->CanContinueCheckIn(jobID) ? kTrue : kFalse;
+}
+
 void CQZMUploadProcess::RunThread(uint32 appFlags) {
   fRunThread = std::this_thread::get_id();
   InterfacePtr<IQZUtils> utils(Utils());

@@ -38,6 +38,8 @@ class CQZMUploadProcess : public CIdleTaskThread {
   virtual int32 GetPanelID() const { return fPanelID; }
   virtual int16 IsRunningAsIdleTask() const { return fInstalled; }
   virtual int16 IsCheckInAborted(const PMString& jobID) = 0;
+  // The check-ins' answer: the user stopped this job's check-in.
+  static int16 CheckInStoppedByUser(const PMString& jobID);
   // An upload entry for the job's local file, or for that file; nothing
   // when the transfer progress refuses it (no such file).
   virtual void AddUploadTransferData(const CQZJobTO& job);
