@@ -79,10 +79,12 @@ std::map<PMString, PMString> GetPlacedJobLinkMap(const UIDRef& doc) {
 }
 
 K2Vector<CQZJobTO> GetLinkedJobs(const PMString& jobID) {
-  K2Vector<CQZJobTO> jobs;
-  FetchLinkedJobs(jobID, &jobs);
-  return jobs;
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  return model ? model->GetLinkedJobTOs(jobID) : K2Vector<CQZJobTO>();
 }
+
+// The migration must tell a failed request from a job with no linked jobs,
+// which the model's list answer cannot.
 
 bool FetchLinkedJobs(const PMString& jobID, K2Vector<CQZJobTO>* jobs) {
   jobs->clear();
