@@ -1,6 +1,8 @@
 #include "ComponentModel.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -175,7 +177,15 @@ namespace ComponentRegistry {
 void RegisterFactory(ImplementationID impl, const char* implName, ImplementationFactory factory) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  r.factories.emplace(impl.Get(), FactoryEntry{implName, factory});
+  const auto [at, added] = r.factories.emplace(impl.Get(), FactoryEntry{implName, factory});
+  // The same shared code linked into two deliverables registers one name
+  // twice, which is fine. Two implementations claiming one ID is a numbering
+  // mistake that would silently hand out the wrong object: stop at start-up.
+  if (!added && at->second.name != implName) {
+    std::fprintf(stderr, "Implementation ID 0x%X is claimed by both %s and %s\n", static_cast<unsigned>(impl.Get()),
+                 at->second.name.c_str(), implName);
+    std::abort();
+  }
 }
 
 void RegisterBossTable(const char* owner, const std::vector<BossDefinition>& bosses) {

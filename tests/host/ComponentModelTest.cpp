@@ -191,8 +191,9 @@ TEST_F(ComponentModelTest, ABossOverrideWinsOverEveryTableAndGoesWithItsScope) {
 
 TEST_F(ComponentModelTest, AFactoryOverrideWinsOverTheRegisteredFactoryAndGoesWithItsScope) {
   const int before = HostDiagnostics::LiveBossCount();
-  // A second registration of an ID keeps the first: it cannot replace it.
-  ComponentRegistry::RegisterFactory(kCounterImpl, "StandInCounter", &MakeStandInCounter);
+  // A second registration of an ID under its own name (shared code in two
+  // deliverables) keeps the first: it cannot replace it.
+  ComponentRegistry::RegisterFactory(kCounterImpl, "Counter", &MakeStandInCounter);
   EXPECT_EQ(FirstCount(kTestBoss), 1);
   {
     ComponentRegistry::ScopedFactoryOverride standIn(kCounterImpl, "StandInCounter", &MakeStandInCounter);
@@ -207,6 +208,12 @@ TEST_F(ComponentModelTest, AFactoryOverrideWinsOverTheRegisteredFactoryAndGoesWi
   EXPECT_EQ(ComponentRegistry::ImplementationName(kCounterImpl), "Counter");
   EXPECT_FALSE(ComponentRegistry::HasFactory(ImplementationID(0x7F0023)));
   EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
+}
+
+TEST_F(ComponentModelTest, TwoImplementationsClaimingOneIDStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(ComponentRegistry::RegisterFactory(kCounterImpl, "StandInCounter", &MakeStandInCounter),
+               "claimed by both Counter and StandInCounter");
 }
 
 }  // namespace
