@@ -45,6 +45,9 @@ struct ListedBoss {
   std::vector<BossInterfaceEntry> interfaces;
 };
 std::vector<ListedBoss> ListBosses();
+// Changes whenever a boss table is added or dropped, so a caller may keep
+// what it derived from ListBosses() until then.
+uint64 TablesVersion();
 
 // For tests: stand-ins that win over what the plug-ins register, for as long
 // as the object lives. A plain registration cannot do that: the first factory

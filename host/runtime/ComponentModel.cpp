@@ -41,6 +41,7 @@ struct Registry {
   std::vector<FactoryOverride> factoryOverrides;
   std::vector<BossOverride> bossOverrides;
   uint64 nextToken = 1;
+  uint64 tablesVersion = 0;  // moves on whenever a boss table comes or goes
 };
 
 Registry& TheRegistry() {
@@ -194,9 +195,11 @@ void RegisterBossTable(const char* owner, const std::vector<BossDefinition>& bos
   for (auto& table : r.tables)
     if (table.owner == owner) {
       table.bosses.insert(table.bosses.end(), bosses.begin(), bosses.end());
+      ++r.tablesVersion;
       return;
     }
   r.tables.push_back(OwnedTable{owner, bosses});
+  ++r.tablesVersion;
 }
 
 void UnregisterOwner(const char* owner) {
@@ -205,6 +208,7 @@ void UnregisterOwner(const char* owner) {
   r.tables.erase(std::remove_if(r.tables.begin(), r.tables.end(),
                                 [&](const OwnedTable& t) { return t.owner == owner; }),
                  r.tables.end());
+  ++r.tablesVersion;
 }
 
 bool HasFactory(ImplementationID impl) {
@@ -218,6 +222,12 @@ std::string ImplementationName(ImplementationID impl) {
   std::lock_guard<std::mutex> lock(r.mutex);
   const FactoryEntry* entry = FindFactory(r, impl.Get());
   return entry ? entry->name : std::string();
+}
+
+uint64 TablesVersion() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.tablesVersion;
 }
 
 std::vector<ListedBoss> ListBosses() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 
 #include "CPMUnknown.h"
@@ -81,7 +82,7 @@ class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
     return static_cast<int32>(ProvidersOf(serviceID).size());
   }
   IPMUnknown* QueryNthServiceProvider(uint32 serviceID, int32 n) override {
-    const std::vector<IPMUnknown*> providers = ProvidersOf(serviceID);
+    const std::vector<IPMUnknown*>& providers = ProvidersOf(serviceID);
     if (n < 0 || n >= static_cast<int32>(providers.size())) return nullptr;
     providers[static_cast<size_t>(n)]->AddRef();
     return providers[static_cast<size_t>(n)];
@@ -90,7 +91,16 @@ class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
  private:
   // Every boss class declaring a service provider gets its one boss, made
   // when first seen (plug-ins may add their tables while the session runs).
-  std::vector<IPMUnknown*> ProvidersOf(uint32 serviceID) {
+  // Callers walk the providers by count and index, often per notification,
+  // so the answer is kept until the boss tables change.
+  const std::vector<IPMUnknown*>& ProvidersOf(uint32 serviceID) {
+    const uint64 version = ComponentRegistry::TablesVersion();
+    if (version != fServingVersion) {
+      fServing.clear();
+      fServingVersion = version;
+    }
+    const auto known = fServing.find(serviceID);
+    if (known != fServing.end()) return known->second;
     std::vector<IPMUnknown*> serving;
     for (const auto& boss : ComponentRegistry::ListBosses()) {
       bool provides = false;
@@ -104,7 +114,7 @@ class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
       service->GetServiceIDs(ids);
       if (std::find(ids.begin(), ids.end(), serviceID) != ids.end()) serving.push_back(provider);
     }
-    return serving;
+    return fServing[serviceID] = std::move(serving);
   }
 
   IPMUnknown* Held(ClassID cls) {
@@ -116,6 +126,8 @@ class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
   }
 
   std::vector<std::pair<ClassID, IPMUnknown*>> fProviders;  // one reference each
+  std::map<uint32, std::vector<IPMUnknown*>> fServing;      // borrowed from fProviders
+  uint64 fServingVersion = ~uint64(0);
 };
 CREATE_PMINTERFACE(ServiceRegistry, kServiceRegistryImpl)
 
