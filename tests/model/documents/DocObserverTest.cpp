@@ -223,8 +223,14 @@ TEST_F(DocObserverTest, ADetachedObserverHearsNothing) {
 // A managed local link whose file lies in a job's folder follows the job's
 // working file: relinked to it when it points elsewhere in the folder,
 // updated in place when it is that file and out of date. Weblinks, other
-// tenants' documents and read-only copies are left alone.
+// tenants' documents and read-only copies are left alone; a document of the
+// tenant the user came from is still the user's.
 TEST_F(DocObserverTest, ChangedLinksFollowTheirJobsWorkingFile) {
+  // The user switched here from tenant 6: both tenant IDs are set.
+  std::string session = kSessionInfo;
+  session.replace(session.find("<tenantID>7</tenantID>"), 22, "<tenantID>7</tenantID><oldTenantID>6</oldTenantID>");
+  prefs_->SetSessionInfo(PMString(session.c_str()));
+  ASSERT_EQ(U8(utils_->GetOldTenantID()), "6");
   const fs::path working = WorkFile("502");
   ASSERT_FALSE(working.empty());
   fs::create_directories(working.parent_path());
@@ -232,7 +238,7 @@ TEST_F(DocObserverTest, ChangedLinksFollowTheirJobsWorkingFile) {
   const struct Row {
     const char* what;
     const char* points;  // "working", "other" or "weblink"
-    const char* tenant;  // the document's tenant label; "" for the current tenant
+    const char* tenant;  // the document's tenant label; "" for the current tenant, "-" for none
     bool readOnly;
     const char* expected;  // the link's resource afterwards: "working", "other" or "weblink"
     bool updated;          // the working file's new time taken
@@ -241,13 +247,18 @@ TEST_F(DocObserverTest, ChangedLinksFollowTheirJobsWorkingFile) {
       {"the working file, changed", "working", "", false, "working", true},
       {"a weblink", "weblink", "", false, "weblink", false},
       {"a read-only copy", "other", "", true, "other", false},
+      {"another tenant's document", "other", "9", false, "other", false},
+      {"the previous tenant's document", "other", "6", false, "working", false},
+      {"a document without tenant label, not in a work folder", "other", "-", false, "other", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     qztest::WriteFile(working, "v1");
     qztest::WriteFile(other, "old");
     const UIDRef doc = Watched();
-    if (*row.tenant) InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.tenantid", row.tenant);
+    if (*row.tenant)
+      InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.tenantid",
+                                                       std::string(row.tenant) == "-" ? "" : row.tenant);
     if (row.readOnly) InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.readOnly", "true");
     IDataBase* db = doc.GetDataBase();
     const URI workingURI = URI::FromFile(IDFile(working.string()));
