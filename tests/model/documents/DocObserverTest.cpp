@@ -419,3 +419,74 @@ TEST_F(DocObserverTest, PlacedStoryStatesAreRefreshedForEveryFrameOfTheJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// A managed local link to an older file of a job whose working file the
+// layout shows as a weblink is relinked to that weblink when its file
+// changes: the link ends on the working file itself, whatever characters its
+// name holds, and keeps its labels.
+TEST_F(DocObserverTest, ALocalLinkIsRelinkedToItsJobsWeblink) {
+  // "a%231.jpg" is a name of its own, not an escaped "a#1.jpg".
+  const char* names[] = {"plain.jpg", "a#1.jpg", "what?.png", "100%.tif", "my photo.pdf", "a #1?%x.jpg", "a%231.jpg"};
+  std::string results;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    StoredJob job;
+    job.id = "W" + std::to_string(i);
+    job.name = "Job " + job.id;
+    job.statusID = job.statusName = "OPEN";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(job.id, names[i], "bytes", kServerFileTimeMs);
+    results += qzserver::JobStore::JobXml(*server_->Jobs().Get(job.id));
+  }
+  model_->Create(PMString(("<ServerResponse><success>true</success><resultList>" + results +
+                           "</resultList></ServerResponse>")
+                              .c_str()));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const std::string jobID = "W" + std::to_string(i);
+    SCOPED_TRACE(names[i]);
+    std::unique_ptr<CQZJobTO> job(model_->FindJob(PMString(jobID.c_str())));
+    ASSERT_TRUE(job);
+    const std::string work = U8(model_->GetWorkFile(job->GetJobID()));
+    ASSERT_EQ(work.rfind("weblink://", 0), 0u) << work;
+    const fs::path local = U8(job->GetLocalFile());
+    fs::create_directories(local.parent_path());
+    qztest::WriteFile(local, std::string("working ") + names[i]);
+    const fs::path older = local.parent_path() / "older.jpg";
+    qztest::WriteFile(older, "old");
+
+    const UIDRef doc = Watched();
+    IDataBase* db = doc.GetDataBase();
+    UID link;
+    const UID frame =
+        HostLayout::PlaceFile(FirstPage(doc), PMRect(0, 0, 50, 50), URI::FromFile(IDFile(older.string())), &link);
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(UIDRef(db, link));
+    labels->SetTag("com.corvash.quzara.jobid", jobID.c_str());
+    labels->SetTag("com.corvash.quzara.linktoid", "LT7");
+    Settle();
+
+    InstantiateInterface<ILink>(UIDRef(db, link))->SetResourceModTime(IDTime(1));
+    Settle();
+
+    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+    const UIDRef relinked = documents->GetLinkFromItemRef(UIDRef(db, frame));
+    InterfacePtr<ILink> now = InstantiateInterface<ILink>(relinked);
+    ASSERT_TRUE(now);
+    const URI uri = now->GetResourceURI();
+    EXPECT_EQ(uri.GetURI(), work);
+    EXPECT_EQ(U8(LinkResources::LocalFileOf(uri)), local.string());
+    InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+    EXPECT_EQ(U8(facade->GetShortResourceName(relinked)), local.filename().string());
+    InterfacePtr<IPMStream> stream(facade->CreateResourceReadStream(relinked));
+    ASSERT_TRUE(stream);
+    std::string read(64, '\0');
+    read.resize(stream->XferByte(reinterpret_cast<unsigned char*>(read.data()), read.size()));
+    EXPECT_EQ(read, std::string("working ") + names[i]);
+    EXPECT_EQ(JobLabel(relinked), jobID);
+    EXPECT_EQ(U8(InstantiateInterface<IScriptLabel>(relinked)->GetTag("com.corvash.quzara.linktoid")), "LT7");
+    observer_->AutoDetach();
+    documents_list_->CloseDoc(doc);
+  }
+}
+
+}  // namespace
