@@ -490,3 +490,38 @@ TEST_F(DocObserverTest, ALocalLinkIsRelinkedToItsJobsWeblink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fault while the observer handles a change is reported to the user once,
+// from the command queue, and ends that handling: the utility service
+// answers that it is not to be tried again, so nothing runs twice. The
+// command that made the change completes, and the next change is handled.
+TEST_F(DocObserverTest, AFaultWhileHandlingAChangeIsReportedOnceAndEndsIt) {
+  ComponentRegistry::ScopedBossOverride adornments(kQZMAddRemarksAdornmentCmdBoss, {{IID_ICOMMAND, kRecordingCmdImpl}});
+  const UIDRef doc = Watched();
+  const std::string reported = "HandleException UI fault in NotifyRefreshRemarksPanel";
+  const auto addPage = [&] {
+    InterfacePtr<ICommand> newPage(CmdUtils::CreateCommand(changes::kNewPageCmdBoss));
+    newPage->SetItemList(UIDList(doc));
+    return CmdUtils::ProcessCommand(newPage.get());
+  };
+
+  qztest::TestUI().throwOnCall = "NotifyRefreshRemarksPanel";
+  EXPECT_EQ(addPage(), kSuccess);
+  EXPECT_EQ(UICalls(reported), 0u) << "reported from the queue, not inside the notification";
+  qztest::TestUI().throwOnCall.clear();
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(UICalls("NotifyRefreshRemarksPanel"), 1u) << "not tried again";
+  EXPECT_EQ(gRan, std::vector<ClassID>{kQZMAddRemarksAdornmentCmdBoss}) << "scheduled once";
+  EXPECT_EQ(UICalls(reported), 1u);
+  EXPECT_EQ(InstantiateInterface<IPageList>(doc)->GetPageCount(), 2);
+
+  EXPECT_EQ(addPage(), kSuccess);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(UICalls("NotifyRefreshRemarksPanel"), 2u);
+  EXPECT_EQ(gRan.size(), 2u);
+  EXPECT_EQ(UICalls(reported), 1u);
+}
+
+}  // namespace
