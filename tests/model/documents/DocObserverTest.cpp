@@ -525,3 +525,49 @@ TEST_F(DocObserverTest, AFaultWhileHandlingAChangeIsReportedOnceAndEndsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same for a change of the link model: a managed Word link brought up to
+// date registers its unlabelled twin with the layout's job, which only the
+// server knows; when the server fails, the fault is reported once and the
+// server is not asked again.
+TEST_F(DocObserverTest, AServerFaultWhileHandlingLinkChangesIsReportedOnce) {
+  StoredJob layout;
+  layout.id = "7100";
+  layout.name = "Job 7100";
+  layout.statusID = layout.statusName = "OPEN";
+  server_->Jobs().Put(layout);
+  server_->Jobs().AddRevision(layout.id, "7100.indd", "indd", kServerFileTimeMs);
+  const UIDRef doc = Watched("7100");
+  IDataBase* db = doc.GetDataBase();
+  const fs::path file = documents_.path() / "words" / "Text.docx";
+  qztest::WriteFile(file, "v1");
+  UID managed, loose;
+  HostLayout::PlaceFile(FirstPage(doc), PMRect(0, 0, 50, 50), URI::FromFile(IDFile(file.string())), &managed);
+  HostLayout::PlaceFile(FirstPage(doc), PMRect(60, 0, 110, 50), URI::FromFile(IDFile(file.string())), &loose);
+  InstantiateInterface<IScriptLabel>(UIDRef(db, managed))->SetTag("com.corvash.quzara.jobid", "502");
+  Settle();
+  server_->SetFault("/home/rest/job/details.xml", qzserver::Fault{500, "<html>down</html>", "text/html"});
+  server_->ClearRequests();
+
+  // The file changes on disk; the host notices when it looks.
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(UIDRef(db, managed));
+  IDTime later = hostLink->GetResourceModTime();
+  later.SetRawTime(later.GetRawTime() + 600000000ULL);
+  ASSERT_TRUE(AFile::SetAttribute(IDFile(file.string()), AFile::kModificationTime, later));
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  facade->QueryLinkState(UIDRef(db, managed), kTrue);
+  hostLink->SetResourceModTime(IDTime(hostLink->GetResourceModTime().GetRawTime() + 1));
+  Settle();
+  server_->ClearFaults();
+
+  size_t asked = 0;
+  for (const auto& request : server_->Requests()) asked += request.path == "/home/rest/job/details.xml";
+  EXPECT_EQ(asked, 1u) << "not tried again";
+  EXPECT_EQ(UICalls("HandleException <html>down</html>"), 1u);
+  EXPECT_EQ(facade->QueryLinkState(UIDRef(db, managed), kTrue), ILink::kNormal) << "updated before the fault";
+  EXPECT_EQ(JobLabel(UIDRef(db, loose)), "") << "not registered";
+}
+
+}  // namespace
