@@ -52,10 +52,22 @@ class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList>, public Ho
 
   void Tell(uint32 kind, const std::function<void(IDatabaseObserver*)>& tell) override {
     // Observers may attach and detach others while they are told: each of
-    // those attached now is told while it is still attached.
-    const std::vector<IDatabaseObserver*> now = fObservers;
-    for (IDatabaseObserver* observer : now)
-      if (IsObserving(observer) && (observer->GetObservedChanges() & kind) != 0) tell(observer);
+    // those attached now is told while it is still attached. A document
+    // has a few observers and tells of every change: they are copied
+    // without the heap where they fit.
+    constexpr size_t kInline = 8;
+    IDatabaseObserver* inlineCopy[kInline];
+    std::vector<IDatabaseObserver*> heapCopy;
+    IDatabaseObserver** now = inlineCopy;
+    const size_t count = fObservers.size();
+    if (count > kInline) {
+      heapCopy = fObservers;
+      now = heapCopy.data();
+    } else {
+      std::copy(fObservers.begin(), fObservers.end(), inlineCopy);
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (IsObserving(now[i]) && (now[i]->GetObservedChanges() & kind) != 0) tell(now[i]);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,19 @@ TEST_F(DatabaseObserversTest, ObserversHearWhatTheyAskForInTheirOrder) {
   list_->RemoveObserver(&all);
   list_->RemoveObserver(&none);
   list_->RemoveObserver(&late);
+
+  // However many there are.
+  std::vector<std::unique_ptr<RecordingObserver>> many;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; ++i) {
+    many.push_back(std::make_unique<RecordingObserver>(&log_, std::to_string(i)));
+    Attach(*many.back());
+    expected.push_back(std::to_string(i) + ": dirty " + Num(root_));
+  }
+  log_.clear();
+  Label(root_, "b");
+  EXPECT_EQ(log_, expected);
+  for (auto& observer : many) list_->RemoveObserver(observer.get());
 }
 
 // A document tells nothing while it closes, and the observers it had are
