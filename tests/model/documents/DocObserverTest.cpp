@@ -571,3 +571,59 @@ TEST_F(DocObserverTest, AServerFaultWhileHandlingLinkChangesIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a job's missing working file is fetched when its link changes:
+// a text job's always, another's only when the user wants placed files
+// downloaded, and neither when the user may not see the job's status.
+TEST_F(DocObserverTest, AMissingWorkingFileIsFetchedWhenThePreferenceAndAccessAllow) {
+  InterfacePtr<IQZQuzaraPreference> prefs(qztest::WorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE));
+  ASSERT_TRUE(prefs);
+  std::string denied = kSessionInfo;
+  const std::string access = "<canAccessReadOnly>true</canAccessReadOnly>";
+  denied.replace(denied.find(access), access.size(), "<canAccessReadOnly>false</canAccessReadOnly>");
+  const struct {
+    const char* what;
+    const char* jobID;
+    int32 preference;
+    bool accessible;
+    bool fetched;
+  } rows[] = {
+      {"a layout, placed files kept on the server", "502", 0, true, false},
+      {"a layout, placed files downloaded", "502", 1, true, true},
+      {"a story, placed files kept on the server", "601", 0, true, true},
+      {"a story whose status the user may not see", "601", 1, false, false},
+      {"a layout whose status the user may not see", "502", 1, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    prefs->SetDownloadPlacedAssetPreference(row.preference);
+    prefs_->SetSessionInfo(PMString(row.accessible ? kSessionInfo : denied.c_str()));
+    const fs::path working = WorkFile(row.jobID);
+    ASSERT_FALSE(working.empty());
+    fs::create_directories(working.parent_path());
+    fs::remove(working);
+    const UIDRef doc = Watched();
+    IDataBase* db = doc.GetDataBase();
+    UID link;
+    HostLayout::PlaceFile(FirstPage(doc), PMRect(0, 0, 50, 50), URI::FromFile(IDFile(working.string())), &link);
+    InstantiateInterface<IScriptLabel>(UIDRef(db, link))->SetTag("com.corvash.quzara.jobid", row.jobID);
+    Settle();
+    const size_t before = Logged("DownloadWorkFile");
+
+    InstantiateInterface<ILink>(UIDRef(db, link))->SetResourceModTime(IDTime(1));
+    Settle();
+
+    EXPECT_EQ(Logged("DownloadWorkFile"), before + (row.fetched ? 1 : 0));
+    if (row.fetched)
+      EXPECT_TRUE(HostMainLoop::RunUntil([&] { return fs::exists(working); }, 20000)) << "fetched in the background";
+    else
+      EXPECT_FALSE(fs::exists(working));
+    observer_->AutoDetach();
+    documents_list_->CloseDoc(doc);
+    fs::remove(working);
+  }
+}
+
+}  // namespace
