@@ -28,13 +28,15 @@ constexpr ImplementationID kDeletePageCmdImpl{0x02C1};
 constexpr ImplementationID kDuplicateItemsCmdImpl{0x02C2};
 constexpr ImplementationID kDatabaseObserverListImpl{0x02C3};
 
-class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList> {
+class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList>, public HostDocs::DatabaseObservers {
  public:
   using CPMUnknown::CPMUnknown;
   ErrorCode AddObserver(IDatabaseObserver* observer) override {
     if (!observer) return kFailure;
+    HostDocs::DataBase* db = HostDocs::OwnerOf(GetBoss());
+    if (db) db->SetObservers(this);
     if (!IsObserving(observer)) fObservers.push_back(observer);
-    observer->AttachedTo(HostDocs::OwnerOf(GetBoss()));
+    observer->AttachedTo(db);
     return kSuccess;
   }
   ErrorCode RemoveObserver(IDatabaseObserver* observer) override {
@@ -48,8 +50,28 @@ class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList> {
   }
   int32 GetObserverCount() const override { return static_cast<int32>(fObservers.size()); }
 
+  void Tell(uint32 kind, const std::function<void(IDatabaseObserver*)>& tell) override {
+    // Observers may attach and detach others while they are told: each of
+    // those attached now is told while it is still attached. A document
+    // has a few observers and tells of every change: they are copied
+    // without the heap where they fit.
+    constexpr size_t kInline = 8;
+    IDatabaseObserver* inlineCopy[kInline];
+    std::vector<IDatabaseObserver*> heapCopy;
+    IDatabaseObserver** now = inlineCopy;
+    const size_t count = fObservers.size();
+    if (count > kInline) {
+      heapCopy = fObservers;
+      now = heapCopy.data();
+    } else {
+      std::copy(fObservers.begin(), fObservers.end(), inlineCopy);
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (IsObserving(now[i]) && (now[i]->GetObservedChanges() & kind) != 0) tell(now[i]);
+  }
+
  private:
-  std::vector<const IDatabaseObserver*> fObservers;
+  std::vector<IDatabaseObserver*> fObservers;
 };
 CREATE_PMINTERFACE(DatabaseObserverList, kDatabaseObserverListImpl)
 

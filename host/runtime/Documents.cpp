@@ -19,6 +19,7 @@
 #include "CommandSequencesInternal.h"
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
+#include "IDatabaseObserver.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
@@ -64,7 +65,11 @@ DataBase* OwnerOf(const IPMUnknown* boss, UID* uid) {
 }
 
 void Touch(const IPMUnknown* boss) {
-  if (DataBase* db = OwnerOf(boss)) db->Touch();
+  UID uid;
+  DataBase* db = OwnerOf(boss, &uid);
+  if (!db) return;
+  db->Touch();
+  db->Tell(IDatabaseObserver::kDirtyChanges, [db, uid](IDatabaseObserver* observer) { observer->SetDirty(db, uid); });
 }
 
 namespace {
@@ -840,6 +845,8 @@ DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind
 }
 
 DataBase::~DataBase() {
+  // A closing document tells its observers nothing.
+  fObservers = nullptr;
   // Newest objects first, the document last.
   while (!fObjects.empty()) {
     std::vector<int32> uids;
@@ -888,12 +895,17 @@ bool DataBase::NewUIDAt(UID uid, ClassID cls) {
   // UIDs are never handed out twice, also after a document was read.
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() + 1;
   Touch();
+  Tell(IDatabaseObserver::kNewUIDChanges, [this, uid, cls](IDatabaseObserver* observer) { observer->NewUID(this, uid, cls); });
   return true;
 }
 
 ErrorCode DataBase::DeleteUID(UID uid) {
+  if (!fObjects.count(uid.Get()) || uid == fRoot) return kFailure;
+  // Told while the object can still be read.
+  Tell(IDatabaseObserver::kDeleteUIDChanges, [this, uid](IDatabaseObserver* observer) { observer->DeleteUID(this, uid); });
   const auto it = fObjects.find(uid.Get());
-  if (it == fObjects.end() || uid == fRoot) return kFailure;
+  // An observer that removed it in turn has done the work.
+  if (it == fObjects.end()) return kSuccess;
   IPMUnknown* boss = it->second.boss;
   // The object's labels leave the index with it: the boss itself may live on
   // in interfaces still held, but it is no object of this document now.
@@ -907,7 +919,33 @@ ErrorCode DataBase::DeleteUID(UID uid) {
   Disown(boss);
   boss->Release();
   Touch();
+  Tell(IDatabaseObserver::kDestroyUIDChanges,
+       [this, uid](IDatabaseObserver* observer) { observer->DestroyDeletedUID(this, uid); });
   return kSuccess;
+}
+
+void DataBase::SetModified(bool16 modified) {
+  fModified = modified != kFalse;
+  TellModified();
+}
+
+void DataBase::TellModified() {
+  const bool16 modified = fModified ? kTrue : kFalse;
+  Tell(IDatabaseObserver::kModifiedChanges,
+       [this, modified](IDatabaseObserver* observer) { observer->SetModified(this, modified); });
+}
+
+void DataBase::BeginTransaction() {
+  if (fTransactionDepth++ > 0) return;
+  Tell(IDatabaseObserver::kTransactionChanges, [this](IDatabaseObserver* observer) { observer->BeginTransaction(this); });
+}
+
+void DataBase::EndTransaction() {
+  if (fTransactionDepth == 0 || --fTransactionDepth > 0) return;
+  if (fTransactionChanged) ++fSteps;
+  fTransactionChanged = false;
+  Tell(IDatabaseObserver::kTransactionChanges,
+       [this](IDatabaseObserver* observer) { observer->EndTransaction(this, IsModified()); });
 }
 
 std::vector<UID> DataBase::UIDsOfClass(ClassID cls) const {

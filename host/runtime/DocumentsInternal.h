@@ -1,6 +1,7 @@
 #pragma once
 // The document model's database and the runtime's own calls on it. Not part
 // of the public API.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,7 +14,19 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 
+class IDatabaseObserver;
+
 namespace HostDocs {
+
+// The observers of a database (the document's IDatabaseObserverList): told
+// each change of a kind they ask for, in the order they were attached.
+class DatabaseObservers {
+ public:
+  virtual void Tell(uint32 kind, const std::function<void(IDatabaseObserver*)>& tell) = 0;
+
+ protected:
+  ~DatabaseObservers() = default;
+};
 
 class DataBase final : public IDataBase {
  public:
@@ -32,15 +45,11 @@ class DataBase final : public IDataBase {
   UID NewUID(ClassID cls) override;
   ErrorCode DeleteUID(UID uid) override;
   bool16 IsModified() const override { return fModified ? kTrue : kFalse; }
-  void SetModified(bool16 modified) override { fModified = modified != kFalse; }
+  void SetModified(bool16 modified) override;
   IDFile GetSysFile() const override { return fFile; }
   bool16 IsReadOnly() const override { return fReadOnly ? kTrue : kFalse; }
-  void BeginTransaction() override { ++fTransactionDepth; }
-  void EndTransaction() override {
-    if (fTransactionDepth == 0 || --fTransactionDepth > 0) return;
-    if (fTransactionChanged) ++fSteps;
-    fTransactionChanged = false;
-  }
+  void BeginTransaction() override;
+  void EndTransaction() override;
   bool16 IsInTransaction() const override { return fTransactionDepth > 0 ? kTrue : kFalse; }
   int32 GetChangeSteps() const override { return fSteps; }
 
@@ -70,11 +79,22 @@ class DataBase final : public IDataBase {
   void SetLoading(bool loading) { fLoading = loading; }
   void Touch() {
     if (fLoading) return;
+    const bool was = fModified;
     fModified = true;
     if (fTransactionDepth > 0)
       fTransactionChanged = true;
     else
       ++fSteps;
+    if (!was) TellModified();
+  }
+  // The observers the database tells of its changes; set by the document's
+  // observer list when it gets its first observer.
+  void SetObservers(DatabaseObservers* observers) { fObservers = observers; }
+  // Tells the observers that ask for `kind` (IDatabaseObserver's bits),
+  // unless the document is being read or closed.
+  template <class F>
+  void Tell(uint32 kind, F&& tell) {
+    if (fObservers && !fLoading) fObservers->Tell(kind, std::function<void(IDatabaseObserver*)>(std::forward<F>(tell)));
   }
 
  private:
@@ -103,6 +123,9 @@ class DataBase final : public IDataBase {
   int32 fTransactionDepth = 0;
   bool fTransactionChanged = false;
   int32 fSteps = 0;
+  DatabaseObservers* fObservers = nullptr;
+
+  void TellModified();
 };
 
 // The database an object of a document belongs to; nullptr for a boss that

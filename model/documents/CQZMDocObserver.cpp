@@ -325,12 +325,16 @@ class CQZMDocObserver : public CPMUnknown<IObserver> {
 };
 CREATE_PMINTERFACE(CQZMDocObserver, kQZMDocObserverImpl)
 
-// The document database's observer: it keeps nothing but the database it
-// was attached to and asks to hear of every change.
+// The document database's observer. It keeps nothing, asks to hear of
+// every change and hands the end of each transaction back to the database
+// as the modified state the transaction left; every other change it hears
+// passes by.
 class CQZMDataBaseObserver : public CPMUnknown<IDatabaseObserver> {
  public:
   explicit CQZMDataBaseObserver(IPMUnknown* boss) : CPMUnknown<IDatabaseObserver>(boss) {}
-  void AttachedTo(IDataBase*) override {}
+  void EndTransaction(IDataBase* db, bool16 modified) override {
+    if (db) db->SetModified(modified);
+  }
   uint32 GetObservedChanges() const override { return 0xFFFFFFFF; }
 };
 CREATE_PMINTERFACE(CQZMDataBaseObserver, kQZMDataBaseObserverImpl)

@@ -223,8 +223,14 @@ TEST_F(DocObserverTest, ADetachedObserverHearsNothing) {
 // A managed local link whose file lies in a job's folder follows the job's
 // working file: relinked to it when it points elsewhere in the folder,
 // updated in place when it is that file and out of date. Weblinks, other
-// tenants' documents and read-only copies are left alone.
+// tenants' documents and read-only copies are left alone; a document of the
+// tenant the user came from is still the user's.
 TEST_F(DocObserverTest, ChangedLinksFollowTheirJobsWorkingFile) {
+  // The user switched here from tenant 6: both tenant IDs are set.
+  std::string session = kSessionInfo;
+  session.replace(session.find("<tenantID>7</tenantID>"), 22, "<tenantID>7</tenantID><oldTenantID>6</oldTenantID>");
+  prefs_->SetSessionInfo(PMString(session.c_str()));
+  ASSERT_EQ(U8(utils_->GetOldTenantID()), "6");
   const fs::path working = WorkFile("502");
   ASSERT_FALSE(working.empty());
   fs::create_directories(working.parent_path());
@@ -232,7 +238,7 @@ TEST_F(DocObserverTest, ChangedLinksFollowTheirJobsWorkingFile) {
   const struct Row {
     const char* what;
     const char* points;  // "working", "other" or "weblink"
-    const char* tenant;  // the document's tenant label; "" for the current tenant
+    const char* tenant;  // the document's tenant label; "" for the current tenant, "-" for none
     bool readOnly;
     const char* expected;  // the link's resource afterwards: "working", "other" or "weblink"
     bool updated;          // the working file's new time taken
@@ -241,13 +247,18 @@ TEST_F(DocObserverTest, ChangedLinksFollowTheirJobsWorkingFile) {
       {"the working file, changed", "working", "", false, "working", true},
       {"a weblink", "weblink", "", false, "weblink", false},
       {"a read-only copy", "other", "", true, "other", false},
+      {"another tenant's document", "other", "9", false, "other", false},
+      {"the previous tenant's document", "other", "6", false, "working", false},
+      {"a document without tenant label, not in a work folder", "other", "-", false, "other", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     qztest::WriteFile(working, "v1");
     qztest::WriteFile(other, "old");
     const UIDRef doc = Watched();
-    if (*row.tenant) InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.tenantid", row.tenant);
+    if (*row.tenant)
+      InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.tenantid",
+                                                       std::string(row.tenant) == "-" ? "" : row.tenant);
     if (row.readOnly) InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.readOnly", "true");
     IDataBase* db = doc.GetDataBase();
     const URI workingURI = URI::FromFile(IDFile(working.string()));
@@ -405,6 +416,214 @@ TEST_F(DocObserverTest, PlacedStoryStatesAreRefreshedForEveryFrameOfTheJob) {
   qztest::TestUI().placedStates.clear();
   documents->UpdatePlacedICMLStates("NOJOB");
   EXPECT_TRUE(qztest::TestUI().placedStates.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A managed local link to an older file of a job whose working file the
+// layout shows as a weblink is relinked to that weblink when its file
+// changes: the link ends on the working file itself, whatever characters its
+// name holds, and keeps its labels.
+TEST_F(DocObserverTest, ALocalLinkIsRelinkedToItsJobsWeblink) {
+  // "a%231.jpg" is a name of its own, not an escaped "a#1.jpg".
+  const char* names[] = {"plain.jpg", "a#1.jpg", "what?.png", "100%.tif", "my photo.pdf", "a #1?%x.jpg", "a%231.jpg"};
+  std::string results;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    StoredJob job;
+    job.id = "W" + std::to_string(i);
+    job.name = "Job " + job.id;
+    job.statusID = job.statusName = "OPEN";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(job.id, names[i], "bytes", kServerFileTimeMs);
+    results += qzserver::JobStore::JobXml(*server_->Jobs().Get(job.id));
+  }
+  model_->Create(PMString(("<ServerResponse><success>true</success><resultList>" + results +
+                           "</resultList></ServerResponse>")
+                              .c_str()));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const std::string jobID = "W" + std::to_string(i);
+    SCOPED_TRACE(names[i]);
+    std::unique_ptr<CQZJobTO> job(model_->FindJob(PMString(jobID.c_str())));
+    ASSERT_TRUE(job);
+    const std::string work = U8(model_->GetWorkFile(job->GetJobID()));
+    ASSERT_EQ(work.rfind("weblink://", 0), 0u) << work;
+    const fs::path local = U8(job->GetLocalFile());
+    fs::create_directories(local.parent_path());
+    qztest::WriteFile(local, std::string("working ") + names[i]);
+    const fs::path older = local.parent_path() / "older.jpg";
+    qztest::WriteFile(older, "old");
+
+    const UIDRef doc = Watched();
+    IDataBase* db = doc.GetDataBase();
+    UID link;
+    const UID frame =
+        HostLayout::PlaceFile(FirstPage(doc), PMRect(0, 0, 50, 50), URI::FromFile(IDFile(older.string())), &link);
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(UIDRef(db, link));
+    labels->SetTag("com.corvash.quzara.jobid", jobID.c_str());
+    labels->SetTag("com.corvash.quzara.linktoid", "LT7");
+    Settle();
+
+    InstantiateInterface<ILink>(UIDRef(db, link))->SetResourceModTime(IDTime(1));
+    Settle();
+
+    InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+    const UIDRef relinked = documents->GetLinkFromItemRef(UIDRef(db, frame));
+    InterfacePtr<ILink> now = InstantiateInterface<ILink>(relinked);
+    ASSERT_TRUE(now);
+    const URI uri = now->GetResourceURI();
+    EXPECT_EQ(uri.GetURI(), work);
+    EXPECT_EQ(U8(LinkResources::LocalFileOf(uri)), local.string());
+    InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+    EXPECT_EQ(U8(facade->GetShortResourceName(relinked)), local.filename().string());
+    InterfacePtr<IPMStream> stream(facade->CreateResourceReadStream(relinked));
+    ASSERT_TRUE(stream);
+    std::string read(64, '\0');
+    read.resize(stream->XferByte(reinterpret_cast<unsigned char*>(read.data()), read.size()));
+    EXPECT_EQ(read, std::string("working ") + names[i]);
+    EXPECT_EQ(JobLabel(relinked), jobID);
+    EXPECT_EQ(U8(InstantiateInterface<IScriptLabel>(relinked)->GetTag("com.corvash.quzara.linktoid")), "LT7");
+    observer_->AutoDetach();
+    documents_list_->CloseDoc(doc);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A fault while the observer handles a change is reported to the user once,
+// from the command queue, and ends that handling: the utility service
+// answers that it is not to be tried again, so nothing runs twice. The
+// command that made the change completes, and the next change is handled.
+TEST_F(DocObserverTest, AFaultWhileHandlingAChangeIsReportedOnceAndEndsIt) {
+  ComponentRegistry::ScopedBossOverride adornments(kQZMAddRemarksAdornmentCmdBoss, {{IID_ICOMMAND, kRecordingCmdImpl}});
+  const UIDRef doc = Watched();
+  const std::string reported = "HandleException UI fault in NotifyRefreshRemarksPanel";
+  const auto addPage = [&] {
+    InterfacePtr<ICommand> newPage(CmdUtils::CreateCommand(changes::kNewPageCmdBoss));
+    newPage->SetItemList(UIDList(doc));
+    return CmdUtils::ProcessCommand(newPage.get());
+  };
+
+  qztest::TestUI().throwOnCall = "NotifyRefreshRemarksPanel";
+  EXPECT_EQ(addPage(), kSuccess);
+  EXPECT_EQ(UICalls(reported), 0u) << "reported from the queue, not inside the notification";
+  qztest::TestUI().throwOnCall.clear();
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(UICalls("NotifyRefreshRemarksPanel"), 1u) << "not tried again";
+  EXPECT_EQ(gRan, std::vector<ClassID>{kQZMAddRemarksAdornmentCmdBoss}) << "scheduled once";
+  EXPECT_EQ(UICalls(reported), 1u);
+  EXPECT_EQ(InstantiateInterface<IPageList>(doc)->GetPageCount(), 2);
+
+  EXPECT_EQ(addPage(), kSuccess);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(UICalls("NotifyRefreshRemarksPanel"), 2u);
+  EXPECT_EQ(gRan.size(), 2u);
+  EXPECT_EQ(UICalls(reported), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The same for a change of the link model: a managed Word link brought up to
+// date registers its unlabelled twin with the layout's job, which only the
+// server knows; when the server fails, the fault is reported once and the
+// server is not asked again.
+TEST_F(DocObserverTest, AServerFaultWhileHandlingLinkChangesIsReportedOnce) {
+  StoredJob layout;
+  layout.id = "7100";
+  layout.name = "Job 7100";
+  layout.statusID = layout.statusName = "OPEN";
+  server_->Jobs().Put(layout);
+  server_->Jobs().AddRevision(layout.id, "7100.indd", "indd", kServerFileTimeMs);
+  const UIDRef doc = Watched("7100");
+  IDataBase* db = doc.GetDataBase();
+  const fs::path file = documents_.path() / "words" / "Text.docx";
+  qztest::WriteFile(file, "v1");
+  UID managed, loose;
+  HostLayout::PlaceFile(FirstPage(doc), PMRect(0, 0, 50, 50), URI::FromFile(IDFile(file.string())), &managed);
+  HostLayout::PlaceFile(FirstPage(doc), PMRect(60, 0, 110, 50), URI::FromFile(IDFile(file.string())), &loose);
+  InstantiateInterface<IScriptLabel>(UIDRef(db, managed))->SetTag("com.corvash.quzara.jobid", "502");
+  Settle();
+  server_->SetFault("/home/rest/job/details.xml", qzserver::Fault{500, "<html>down</html>", "text/html"});
+  server_->ClearRequests();
+
+  // The file changes on disk; the host notices when it looks.
+  InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(UIDRef(db, managed));
+  IDTime later = hostLink->GetResourceModTime();
+  later.SetRawTime(later.GetRawTime() + 600000000ULL);
+  ASSERT_TRUE(AFile::SetAttribute(IDFile(file.string()), AFile::kModificationTime, later));
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  facade->QueryLinkState(UIDRef(db, managed), kTrue);
+  hostLink->SetResourceModTime(IDTime(hostLink->GetResourceModTime().GetRawTime() + 1));
+  Settle();
+  server_->ClearFaults();
+
+  size_t asked = 0;
+  for (const auto& request : server_->Requests()) asked += request.path == "/home/rest/job/details.xml";
+  EXPECT_EQ(asked, 1u) << "not tried again";
+  EXPECT_EQ(UICalls("HandleException <html>down</html>"), 1u);
+  EXPECT_EQ(facade->QueryLinkState(UIDRef(db, managed), kTrue), ILink::kNormal) << "updated before the fault";
+  EXPECT_EQ(JobLabel(UIDRef(db, loose)), "") << "not registered";
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a job's missing working file is fetched when its link changes:
+// a text job's always, another's only when the user wants placed files
+// downloaded, and neither when the user may not see the job's status.
+TEST_F(DocObserverTest, AMissingWorkingFileIsFetchedWhenThePreferenceAndAccessAllow) {
+  InterfacePtr<IQZQuzaraPreference> prefs(qztest::WorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE));
+  ASSERT_TRUE(prefs);
+  std::string denied = kSessionInfo;
+  const std::string access = "<canAccessReadOnly>true</canAccessReadOnly>";
+  denied.replace(denied.find(access), access.size(), "<canAccessReadOnly>false</canAccessReadOnly>");
+  const struct {
+    const char* what;
+    const char* jobID;
+    int32 preference;
+    bool accessible;
+    bool fetched;
+  } rows[] = {
+      {"a layout, placed files kept on the server", "502", 0, true, false},
+      {"a layout, placed files downloaded", "502", 1, true, true},
+      {"a story, placed files kept on the server", "601", 0, true, true},
+      {"a story whose status the user may not see", "601", 1, false, false},
+      {"a layout whose status the user may not see", "502", 1, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    prefs->SetDownloadPlacedAssetPreference(row.preference);
+    prefs_->SetSessionInfo(PMString(row.accessible ? kSessionInfo : denied.c_str()));
+    const fs::path working = WorkFile(row.jobID);
+    ASSERT_FALSE(working.empty());
+    fs::create_directories(working.parent_path());
+    fs::remove(working);
+    const UIDRef doc = Watched();
+    IDataBase* db = doc.GetDataBase();
+    UID link;
+    HostLayout::PlaceFile(FirstPage(doc), PMRect(0, 0, 50, 50), URI::FromFile(IDFile(working.string())), &link);
+    InstantiateInterface<IScriptLabel>(UIDRef(db, link))->SetTag("com.corvash.quzara.jobid", row.jobID);
+    Settle();
+    const size_t before = Logged("DownloadWorkFile");
+
+    InstantiateInterface<ILink>(UIDRef(db, link))->SetResourceModTime(IDTime(1));
+    Settle();
+
+    EXPECT_EQ(Logged("DownloadWorkFile"), before + (row.fetched ? 1 : 0));
+    if (row.fetched)
+      EXPECT_TRUE(HostMainLoop::RunUntil([&] { return fs::exists(working); }, 20000)) << "fetched in the background";
+    else
+      EXPECT_FALSE(fs::exists(working));
+    observer_->AutoDetach();
+    documents_list_->CloseDoc(doc);
+    fs::remove(working);
+  }
 }
 
 }  // namespace
