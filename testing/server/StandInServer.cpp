@@ -650,6 +650,7 @@ ServerData& StandInServer::Data() { return impl_->data; }
 const ServerData& StandInServer::Data() const { return impl_->data; }
 SessionStore& StandInServer::Sessions() { return impl_->sessions; }
 JobStore& StandInServer::Jobs() { return impl_->jobs; }
+const JobStore& StandInServer::Jobs() const { return impl_->jobs; }
 
 
 bool StandInServer::NeedsSession(const std::string& path) {

@@ -82,6 +82,7 @@ class StandInServer {
   SessionStore& Sessions();
   // The jobs with state that the job routes change (JobStateRoutes.h).
   JobStore& Jobs();
+  const JobStore& Jobs() const;
 
   static std::string DefaultDataDir();
   // The REST servlets ("/home/rest/...", "/home/user/rest/...", ...); sign-in,
