@@ -30,7 +30,7 @@ std::string JobWithDescendants(StandInServer& server, const StoredJob& job, bool
   if (!descendants || depth > 32) return xml;
   std::string children;
   for (const StoredJob& other : server.Jobs().All())
-    if (ParentOf(server, other.id) == job.id) children += JobWithDescendants(server, other, true, depth + 1);
+    if (other.parentID == job.id) children += JobWithDescendants(server, other, true, depth + 1);
   if (children.empty()) return xml;
   const std::string close = "</modelObjectTO>";
   return xml.substr(0, xml.size() - close.size()) + "<children>" + children + "</children>" + close;

@@ -1,6 +1,7 @@
 #include "JobStore.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "ServerEnvelope.h"
@@ -28,8 +29,23 @@ const StoredJob* JobStore::Find(const std::string& id) const {
   return nullptr;
 }
 
+StoredJob JobStore::WithPath(const StoredJob& job) const {
+  StoredJob copy = job;
+  copy.path.clear();
+  // A parent that is not stored ends the path; a cycle (a job moved under
+  // its own descendant) ends it where it would repeat.
+  // Top-level jobs, most of them, cost no search.
+  const auto parentOf = [this](const StoredJob& child) { return child.parentID.empty() ? nullptr : Find(child.parentID); };
+  std::set<std::string> seen{job.id};
+  for (const StoredJob* parent = parentOf(job); parent && seen.insert(parent->id).second; parent = parentOf(*parent))
+    copy.path.emplace_back(parent->id, parent->name);
+  std::reverse(copy.path.begin(), copy.path.end());
+  return copy;
+}
+
 void JobStore::Put(StoredJob job) {
   std::lock_guard<std::mutex> lock(mutex_);
+  job.path.clear();
   if (StoredJob* existing = Find(job.id)) {
     *existing = std::move(job);
     return;
@@ -40,7 +56,7 @@ void JobStore::Put(StoredJob job) {
 std::optional<StoredJob> JobStore::Get(const std::string& id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const StoredJob* job = Find(id);
-  return job ? std::optional<StoredJob>(*job) : std::nullopt;
+  return job ? std::optional<StoredJob>(WithPath(*job)) : std::nullopt;
 }
 
 bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&)>& change) {
@@ -53,14 +69,17 @@ bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&
 
 std::vector<StoredJob> JobStore::All() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return jobs_;
+  std::vector<StoredJob> all;
+  all.reserve(jobs_.size());
+  for (const StoredJob& job : jobs_) all.push_back(WithPath(job));
+  return all;
 }
 
 std::vector<StoredJob> JobStore::CheckedOutBy(const std::string& userID) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<StoredJob> held;
   for (const StoredJob& job : jobs_)
-    if (!userID.empty() && job.checkedOutByID == userID) held.push_back(job);
+    if (!userID.empty() && job.checkedOutByID == userID) held.push_back(WithPath(job));
   return held;
 }
 
@@ -168,7 +187,12 @@ std::string JobStore::JobXml(const StoredJob& job) {
              "</lastModifiedMillisUTC></FileInfoTO>";
     xml += "</fileInfos></previews>";
   }
-  return xml + "<jobPath/></details></modelObjectTO>";
+  if (job.path.empty()) return xml + "<jobPath/></details></modelObjectTO>";
+  xml += "<jobPath>";
+  for (const auto& [ancestorID, ancestorName] : job.path)
+    xml += "<ReferenceTO><name>" + XmlEscape(ancestorName) + "</name><uniqueIdentifier>" + XmlEscape(ancestorID) +
+           "</uniqueIdentifier></ReferenceTO>";
+  return xml + "</jobPath></details></modelObjectTO>";
 }
 
 }  // namespace qzserver

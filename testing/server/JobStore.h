@@ -79,6 +79,12 @@ struct StoredJob {
   std::map<std::string, std::string> linkSourceIDs;
   // Whether the layout's placed jobs are relinked as its children.
   bool relinkChildren = false;
+  // The job it sits under in the job tree ("" at the top): the store's hierarchy.
+  std::string parentID;
+  // The job's ancestors (ID, name), outermost first, as the job XML's
+  // "jobPath" lists them. Derived from parentID: the store fills it in every
+  // copy it hands out, and ignores it in the jobs it is given.
+  std::vector<std::pair<std::string, std::string>> path;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };
@@ -133,6 +139,8 @@ class JobStore {
  private:
   StoredJob* Find(const std::string& id);
   const StoredJob* Find(const std::string& id) const;
+  // A copy of the job with its path filled from the parents (lock held).
+  StoredJob WithPath(const StoredJob& job) const;
 
   mutable std::mutex mutex_;
   std::vector<StoredJob> jobs_;

@@ -18,11 +18,11 @@ namespace qzserver {
 
 namespace {
 
-// Notes and parents live beside the store, one record per server.
+// Notes live beside the store, one record per server; the parents are the
+// store's own (StoredJob::parentID).
 struct TreeState {
   std::mutex mutex;
   std::map<std::string, std::string> notes;
-  std::map<std::string, std::string> parents;
 };
 
 std::mutex gStatesMutex;
@@ -87,7 +87,8 @@ std::string AssignmentNote(const StandInServer& server, const std::string& jobID
 }
 
 std::string ParentOf(const StandInServer& server, const std::string& jobID) {
-  return Kept(server, &TreeState::parents, jobID);
+  const std::optional<StoredJob> job = server.Jobs().Get(jobID);
+  return job ? job->parentID : std::string();
 }
 
 void InstallJobTreeRoutes(StandInServer& server) {
@@ -137,7 +138,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
     Succeed(response, {*store->Get(id)});
   }));
 
-  server.AddPost(kDuplicateJobPath, WithUser(owner, [store, state](const Request& request, Response& response) {
+  server.AddPost(kDuplicateJobPath, WithUser(owner, [store](const Request& request, Response& response) {
     const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
     if (!job) return;
     const std::string parent = request.Param("newParentIdentifer");
@@ -149,10 +150,10 @@ void InstallJobTreeRoutes(StandInServer& server) {
     copy.name = "Copy of " + job->name;
     copy.checkedOutByID.clear();
     copy.checkedOutByName.clear();
+    // Without a new parent the copy sits beside the original.
+    if (!parent.empty()) copy.parentID = parent;
     store->Put(copy);
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->parents[copy.id] = parent.empty() ? state->parents[job->id] : parent;
-    Succeed(response, {copy});
+    Succeed(response, {*store->Get(copy.id)});
   }));
 
   server.AddPost(kRestoreVersionPath, WithUser(owner, [store](const Request& request, Response& response) {
@@ -169,7 +170,7 @@ void InstallJobTreeRoutes(StandInServer& server) {
     Succeed(response, {*store->Get(job->id)});
   }));
 
-  server.AddPost(kMoveJobPath, WithUser(owner, [store, state](const Request& request, Response& response) {
+  server.AddPost(kMoveJobPath, WithUser(owner, [store](const Request& request, Response& response) {
     const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
     if (!job) return;
     const std::string parent = request.Param("newParentJobIdentifier");
@@ -179,11 +180,8 @@ void InstallJobTreeRoutes(StandInServer& server) {
                         "", "warningWithPrompt", "", 0};
       return response.SetEnvelope(envelope);
     }
-    {
-      std::lock_guard<std::mutex> lock(state->mutex);
-      state->parents[job->id] = parent;
-    }
-    Succeed(response, {*job});
+    store->Update(job->id, [&parent](StoredJob& moved) { moved.parentID = parent; });
+    Succeed(response, {*store->Get(job->id)});
   }));
 }
 

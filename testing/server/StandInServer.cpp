@@ -416,7 +416,14 @@ void StandInServer::Impl::Start() {
     std::lock_guard<std::mutex> lock(stopMutex);
     stopping = false;
   }
-  auto server = std::make_unique<httplib::Server>();
+  std::unique_ptr<httplib::Server> server;
+  if (options.tlsCertificatePath.empty()) {
+    server = std::make_unique<httplib::Server>();
+  } else {
+    auto secure = std::make_unique<httplib::SSLServer>(options.tlsCertificatePath.c_str(), options.tlsKeyPath.c_str());
+    if (!secure->is_valid()) throw std::runtime_error("stand-in server: cannot serve TLS with the certificate given");
+    server = std::move(secure);
+  }
   const size_t threads = std::max<size_t>(1, options.threads);
   server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server->set_payload_max_length(options.maxBodyBytes);
@@ -595,7 +602,10 @@ void StandInServer::Stop() { impl_->Stop(); }
 bool StandInServer::IsRunning() const { return impl_->http && impl_->http->is_running(); }
 
 int StandInServer::Port() const { return impl_->boundPort; }
-std::string StandInServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+std::string StandInServer::BaseURL() const {
+  return (impl_->options.tlsCertificatePath.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") +
+         std::to_string(Port());
+}
 
 std::vector<RecordedRequest> StandInServer::Requests() const {
   std::lock_guard<std::mutex> lock(impl_->logMutex);
@@ -640,6 +650,7 @@ ServerData& StandInServer::Data() { return impl_->data; }
 const ServerData& StandInServer::Data() const { return impl_->data; }
 SessionStore& StandInServer::Sessions() { return impl_->sessions; }
 JobStore& StandInServer::Jobs() { return impl_->jobs; }
+const JobStore& StandInServer::Jobs() const { return impl_->jobs; }
 
 
 bool StandInServer::NeedsSession(const std::string& path) {

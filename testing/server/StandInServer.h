@@ -31,6 +31,12 @@ class StandInServer {
     // rest is counted in FormPart::size and dropped), so benchmarks can send
     // hundreds of megabytes without the server copying them around.
     size_t keptPartBytes = static_cast<size_t>(-1);
+    // Serve HTTPS with this certificate and key (PEM files, e.g. from
+    // WriteSelfSignedCertificate), as the real server does, so that requests
+    // the client makes at the server's secure address reach the stand-in and
+    // are recorded; both empty: plain HTTP.
+    std::string tlsCertificatePath;
+    std::string tlsKeyPath;
   };
 
   static constexpr const char* kLoginPath = "/home/signIn";
@@ -53,7 +59,7 @@ class StandInServer {
   bool IsRunning() const;
 
   int Port() const;
-  std::string BaseURL() const;  // "http://127.0.0.1:PORT"
+  std::string BaseURL() const;  // "http://127.0.0.1:PORT" ("https://" when serving TLS)
 
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
@@ -76,6 +82,7 @@ class StandInServer {
   SessionStore& Sessions();
   // The jobs with state that the job routes change (JobStateRoutes.h).
   JobStore& Jobs();
+  const JobStore& Jobs() const;
 
   static std::string DefaultDataDir();
   // The REST servlets ("/home/rest/...", "/home/user/rest/...", ...); sign-in,

@@ -67,6 +67,10 @@ void MakeCertificate(const std::string& certificatePath, const std::string& keyP
 
 }  // namespace
 
+void WriteSelfSignedCertificate(const std::string& certificatePath, const std::string& keyPath) {
+  MakeCertificate(certificatePath, keyPath);
+}
+
 class TlsTestServer::Impl {
  public:
   std::unique_ptr<httplib::SSLServer> server;

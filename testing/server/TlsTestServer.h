@@ -6,6 +6,11 @@
 
 namespace qzserver {
 
+// Writes a new self-signed certificate for 127.0.0.1 and its key as PEM
+// files: a server serves TLS with them, a client trusts the certificate.
+// Throws std::runtime_error.
+void WriteSelfSignedCertificate(const std::string& certificatePath, const std::string& keyPath);
+
 class TlsTestServer {
  public:
   // Writes a new self-signed certificate for 127.0.0.1 (and its key) into

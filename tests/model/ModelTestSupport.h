@@ -109,9 +109,7 @@ class LoggedInTest : public SessionTest {
  protected:
   void LogInToNewServer(const std::function<void(qzserver::StandInServer&)>& install = nullptr) {
     server_.reset();
-    qzserver::StandInServer::Options options;
-    options.threads = 4;
-    server_ = std::make_unique<qzserver::StandInServer>(options);
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
     if (install) install(*server_);
     server_->Start();
     ASSERT_TRUE(prefs_);
@@ -120,6 +118,13 @@ class LoggedInTest : public SessionTest {
     server_->ClearRequests();
   }
 
+  // The options LogInToNewServer starts its servers with; a fixture may
+  // change them before it logs in (e.g. to serve TLS).
+  qzserver::StandInServer::Options serverOptions_ = [] {
+    qzserver::StandInServer::Options options;
+    options.threads = 4;
+    return options;
+  }();
   std::unique_ptr<qzserver::StandInServer> server_;
   InterfacePtr<IQZUtils> utils_ = Utils();
   InterfacePtr<IQZMPrefData> prefs_ = WorkspaceData<IQZMPrefData>();

@@ -209,5 +209,43 @@ TEST_F(JobStateRoutesTest, DetailsOfAStoredJobAreItsStateNow) {
     EXPECT_NE(details.body.find(piece), std::string::npos) << piece;
 }
 
+// A job's record lists its ancestors, outermost first, as the server's job
+// path, in every reply that carries the record. A parent the store does not
+// hold, or one that would come again (a job moved under its own
+// descendant), ends the path; a path handed to the store is not kept.
+TEST_F(JobStateRoutesTest, AJobsRecordCarriesItsAncestorsAsItsPath) {
+  const auto put = [this](const std::string& id, const std::string& name, const std::string& parentID) {
+    StoredJob job;
+    job.id = id;
+    job.name = name;
+    job.parentID = parentID;
+    job.path = {{"stale", "Stale"}};
+    Server().Jobs().Put(job);
+  };
+  const auto ref = [](const std::string& name, const std::string& id) {
+    return "<ReferenceTO><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier></ReferenceTO>";
+  };
+  put("A", "Issue & Co", "");
+  put("B", "Section", "A");
+  Server().Jobs().Update("J1", [](StoredJob& job) { job.parentID = "B"; });
+  const std::string underB = "<jobPath>" + ref("Issue &amp; Co", "A") + ref("Section", "B") + "</jobPath>";
+
+  for (const char* path : {qzserver::kCheckOutJobsPath, qzserver::kCancelCheckoutPath}) {
+    const std::string field = path == std::string(qzserver::kCheckOutJobsPath) ? "jobIdentifiers" : "jobIdentifier";
+    const CurlReply reply = demo_.Post(Url(path), field + "=J1", kForm);
+    ASSERT_TRUE(Succeeded(reply)) << reply.body;
+    EXPECT_NE(reply.body.find(underB), std::string::npos) << path << ": " << reply.body;
+  }
+
+  EXPECT_NE(JobStore::JobXml(*Server().Jobs().Get("A")).find("<jobPath/>"), std::string::npos);
+  EXPECT_EQ(JobStore::JobXml(*Server().Jobs().Get("A")).find("Stale"), std::string::npos);
+  // The top's parent unknown, then the bottom job itself: the same path, once.
+  for (const char* parentOfA : {"gone", "J1"}) {
+    Server().Jobs().Update("A", [parentOfA](StoredJob& job) { job.parentID = parentOfA; });
+    const std::string xml = JobStore::JobXml(*Server().Jobs().Get("J1"));
+    EXPECT_NE(xml.find(underB), std::string::npos) << parentOfA << ": " << xml;
+  }
+}
+
 }  // namespace
 }  // namespace qztest

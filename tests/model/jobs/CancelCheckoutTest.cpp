@@ -350,10 +350,11 @@ TEST_F(CancelCheckoutTest, TheControllerAndTheUtilityServiceCancelThroughTheMode
   EXPECT_EQ(CancelBatches(), (std::vector<std::string>{"C1", "C2"}));
 }
 
-// An article A (300) with the stories S1 (310) and S2 (311): cancelling the
-// check-out of its last story still out lets the article go in with the
-// pending check-ins; while another story is out, or for a job of no article,
-// nothing is checked in.
+// An article A (300) with the stories S1 (310) and S2 (311) under it, on the
+// server as in the model: cancelling the check-out of its last story still
+// out lets the article go in with the pending check-ins; while another story
+// is out, or for a job of no article, nothing is checked in. The server's
+// reply places the cancelled story under its article by its job path.
 TEST_F(CancelCheckoutTest, CancellingTheLastStoryOutOfAnArticleChecksTheArticleIn) {
   InterfacePtr<IQZConfigurationData> configuration = WorkspaceData<IQZConfigurationData>();
   ASSERT_TRUE(configuration);
@@ -366,25 +367,24 @@ TEST_F(CancelCheckoutTest, CancellingTheLastStoryOutOfAnArticleChecksTheArticleI
   story.SetPrimaryType(1);
   story.SetSubType(-1);
   configuration->SetDNAList(K2Vector<CQZDNATO>{article, story});
-  // A job of the tree as the server describes it, held by `holder` ("" for nobody).
-  auto job = [](const std::string& id, const std::string& name, const std::string& profile, bool inArticle,
-                const std::string& file, const std::string& holder, const std::string& children = "") {
-    std::string xml = "<modelObjectTO><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier>";
-    if (!children.empty()) xml += "<children>" + children + "</children>";
-    xml += "<details>";
-    if (!children.empty()) xml += "<hasSubJobs>true</hasSubJobs>";
-    if (!file.empty())
-      xml += "<revisionFiles><name>R</name><uniqueIdentifier>RF</uniqueIdentifier><fileInfos><FileInfoTO><name>" + file +
-             "</name><uniqueIdentifier>F" + id + "</uniqueIdentifier><size>10</size></FileInfoTO></fileInfos>"
-             "</revisionFiles>";
-    if (!holder.empty())
-      xml += "<checkOutBy><name>User " + holder + "</name><uniqueIdentifier>" + holder +
-             "</uniqueIdentifier></checkOutBy>";
-    xml += "<workflowStatusRef><name>Open</name><uniqueIdentifier>S2</uniqueIdentifier></workflowStatusRef>";
-    xml += "<dnaRefTO><name>" + profile + "</name><uniqueIdentifier>" + profile + "</uniqueIdentifier></dnaRefTO>";
-    xml += "<jobPath>";
-    if (inArticle) xml += "<ReferenceTO><name>Article A</name><uniqueIdentifier>300</uniqueIdentifier></ReferenceTO>";
-    return xml + "</jobPath></details></modelObjectTO>";
+  const auto seed = [this](const std::string& id, const std::string& name, const std::string& profile,
+                           const std::string& parentID, const std::string& file) {
+    Seed(id, "1", file);
+    Store().Update(id, [&](qzserver::StoredJob& job) {
+      job.name = name;
+      job.profileID = job.profileName = profile;
+      job.parentID = parentID;
+    });
+  };
+  seed("300", "Article A", "article", "", "");
+  seed("310", "S1", "story", "300", "s1.icml");
+  seed("311", "S2", "story", "300", "s2.icml");
+  seed("500", "X", "story", "", "x.icml");
+  const auto hold = [this](const std::string& id, const std::string& holder) {
+    Store().Update(id, [&holder](qzserver::StoredJob& job) {
+      job.checkedOutByID = holder;
+      job.checkedOutByName = holder.empty() ? "" : "User " + holder;
+    });
   };
   auto controllerCheckIns = [this] {
     const auto lines = ReadLogLines(LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
@@ -406,27 +406,19 @@ TEST_F(CancelCheckoutTest, CancellingTheLastStoryOutOfAnArticleChecksTheArticleI
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     utils_->ClearArticleCheckInQueue();
-    const std::string stories =
-        job("310", "S1", "story", true, "s1.icml", "1") + job("311", "S2", "story", true, "s2.icml", c.s2Holder);
-    model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
-                            job("300", "Article A", "article", false, "", "1", stories) +
-                            job("500", "X", "story", false, "x.icml", "1") + "</resultList></ServerResponse>"));
-    // The server gives the job back released.
-    const std::string cancelledName = std::string(c.cancelled) == "500" ? "X" : "S1";
-    const std::string file = std::string(c.cancelled) == "500" ? "x.icml" : "s1.icml";
-    server_->SetFault(kCancelCheckoutPath,
-                      Fault{200, "<ServerResponse><success>true</success><resultList>" +
-                                     job(c.cancelled, cancelledName, "story", std::string(c.cancelled) != "500", file,
-                                         "") +
-                                     "</resultList></ServerResponse>"});
+    hold("310", "1");
+    hold("311", c.s2Holder);
+    hold("500", "1");
+    HoldJobs(model_, Records({"300", "310", "311", "500"}));
+    ASSERT_TRUE(model_->PeekJob("310") && model_->PeekJob("310")->HasParent()) << "the story sits under its article";
+    server_->ClearRequests();
     const long before = controllerCheckIns();
 
     EXPECT_EQ(model_->AbortCheckout(ToIDs({c.cancelled}), 1, 1), 1);
 
     EXPECT_EQ(CancelBatches(), std::vector<std::string>{c.cancelled});
+    EXPECT_EQ(Holder(c.cancelled), "");
     EXPECT_EQ(controllerCheckIns() - before, c.checkIns);
-    server_->ClearFaults();
-    server_->ClearRequests();
   }
   utils_->ClearArticleCheckInQueue();
 }

@@ -38,6 +38,7 @@
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "TestSupport.h"
+#include "TlsTestServer.h"
 #include "TransportRoutes.h"
 
 namespace qztest {
@@ -132,10 +133,33 @@ class DownloadProcessTest : public ProcessTest {
   DownloadedRecorder downloaded_;
 };
 
+// The stand-in served over HTTPS, as the real server is. The one-time login
+// token is asked at the server's secure address, which a plain-HTTP stand-in
+// never hears; here the request reaches the stand-in and is recorded, so a
+// test can tell whether it was made.
+class SecureDownloadProcessTest : public DownloadProcessTest {
+ protected:
+  SecureDownloadProcessTest() {
+    qzserver::WriteSelfSignedCertificate(certificate_, key_);
+    serverOptions_.tlsCertificatePath = certificate_;
+    serverOptions_.tlsKeyPath = key_;
+  }
+  void SetUp() override {
+    DownloadProcessTest::SetUp();
+    ASSERT_EQ(server_->BaseURL().rfind("https://", 0), 0u);
+  }
+
+  TempDir certificates_;
+  const std::string certificate_ = (certificates_ / "server.pem").string();
+  const std::string key_ = (certificates_ / "server-key.pem").string();
+  // The client trusts the stand-in's certificate as it trusts the server's.
+  ScopedEnv trust_{"QZ_CA_BUNDLE", certificate_};
+};
+
 // The road: one process for the selection, one check-out request, one
 // download per job into its folder, non-layout jobs off the running list,
 // only the process's own transfer entries gone, the jobs announced.
-TEST_F(DownloadProcessTest, ACheckOutDownloadsIntoTheJobFoldersAndAnnouncesTheJobs) {
+TEST_F(SecureDownloadProcessTest, ACheckOutDownloadsIntoTheJobFoldersAndAnnouncesTheJobs) {
   Seed("5001", "one.txt", "first story");
   Seed("5002", "two.txt", "second story");
   Seed("5003", "cover.indd", "layout bytes");
@@ -172,17 +196,9 @@ TEST_F(DownloadProcessTest, ACheckOutDownloadsIntoTheJobFoldersAndAnnouncesTheJo
 
 // The one-time login token opens the authoring tool's jobs in the browser:
 // it is asked for once for a check-out that got such a job, and never for one
-// without (nor for one the server did not hand out). The token is asked at
-// the server's secure address, which the plain stand-in does not serve: a
-// token that cannot be had still leaves every job announced.
-TEST_F(DownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringToolJob) {
-  // The token requests the transport sent, by its log.
-  const auto tokenRequests = [this] {
-    size_t n = 0;
-    for (const std::string& line : ReadLogLines(LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
-      n += line.find("CallServlet : strServletPath = /home/login/token.xml") != std::string::npos;
-    return n;
-  };
+// without (nor for one the server did not hand out). A token that cannot be
+// had still leaves every job announced.
+TEST_F(SecureDownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringToolJob) {
   InterfacePtr<IQZConfigurationData> configuration(WorkspaceData<IQZConfigurationData>());
   ASSERT_TRUE(configuration);
   CQZDNATO tool;
@@ -195,11 +211,13 @@ TEST_F(DownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringT
   const struct {
     const char* what;
     const char* toolJobHolder;  // nullptr: no such job in the check-out
+    bool tokenRefused;
     size_t tokens;
   } cases[] = {
-      {"plain jobs only", nullptr, 0},
-      {"an authoring-tool job among them", "", 1},
-      {"an authoring-tool job someone else holds", "7", 0},
+      {"plain jobs only", nullptr, false, 0},
+      {"an authoring-tool job among them", "", false, 1},
+      {"an authoring-tool job someone else holds", "7", false, 0},
+      {"an authoring-tool job, the token refused", "", true, 1},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -216,12 +234,17 @@ TEST_F(DownloadProcessTest, TheLoginTokenIsAskedOnlyForACheckOutWithAnAuthoringT
       jobs.push_back(Record(toolID));
       ASSERT_TRUE(jobs.back().IsVornithProfile());
     }
+    if (c.tokenRefused) server_->SetFault(kTokenPath, qzserver::Fault{500, "<html>Internal error</html>", "text/html"});
+    utils_->StoreToken(PMString());
     downloaded_.heard.clear();
-    const size_t tokensBefore = tokenRequests();
+    server_->ClearRequests();
     Start(jobs, IQZMProcessData::kCheckOutMode);
     const ProcessRun run = Pump();
+    server_->ClearFaults();
     ASSERT_TRUE(run.ended);
-    EXPECT_EQ(tokenRequests() - tokensBefore, c.tokens);
+    EXPECT_EQ(run.To(kTokenPath).size(), c.tokens);
+    const bool granted = c.tokens && !c.tokenRefused;
+    EXPECT_EQ(U8(utils_->GetStoredToken()).rfind("tok-", 0) == 0, granted) << U8(utils_->GetStoredToken());
     EXPECT_EQ(Store().Get(plainID)->checkedOutByID, "1");
     std::vector<std::string> expected{plainID};
     if (c.tokens) expected.push_back(toolID);
