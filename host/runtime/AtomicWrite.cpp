@@ -69,7 +69,8 @@ bool AtomicFileWriter::CopyFrom(int fd, uint64_t offset, uint64_t length) {
   bool kernel = true;
   while (left > 0) {
     if (range) {
-      const ssize_t n = ::copy_file_range(fd, &from, out, nullptr, static_cast<size_t>(std::min<uint64_t>(left, 1u << 30)), 0);
+      const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, 1u << 30));
+      const ssize_t n = ::copy_file_range(fd, &from, out, nullptr, chunk, 0);
       if (n > 0) {
         left -= static_cast<uint64_t>(n);
         continue;
