@@ -7,11 +7,37 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 
-namespace HostRuntime {
+#include "FileUtils.h"
+#include "HostFileLinks.h"
 
 namespace {
 std::atomic<unsigned> gTempCounter{0};
+
+std::mutex gFaultMutex;
+std::function<bool(const IDFile&)> gReplaceFault;
+}  // namespace
+
+namespace FileUtils {
+void SetReplaceFault(std::function<bool(const IDFile& target)> fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gReplaceFault = std::move(fault);
+}
+}  // namespace FileUtils
+
+namespace HostRuntime {
+
+bool ReplaceByRename(const std::string& temp, const std::string& target) {
+  {
+    std::lock_guard<std::mutex> lock(gFaultMutex);
+    if (gReplaceFault && gReplaceFault(IDFile(target))) {
+      errno = EIO;
+      return false;
+    }
+  }
+  return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {
@@ -37,8 +63,23 @@ bool AtomicFileWriter::CopyFrom(int fd, uint64_t offset, uint64_t length) {
   const int out = ::fileno(file_);
   off_t from = static_cast<off_t>(offset);
   uint64_t left = length;
+  // copy_file_range shares the blocks where the file system can and copies
+  // inside the kernel where it cannot; sendfile where it is refused.
+  bool range = true;
   bool kernel = true;
   while (left > 0) {
+    if (range) {
+      const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, 1u << 30));
+      const ssize_t n = ::copy_file_range(fd, &from, out, nullptr, chunk, 0);
+      if (n > 0) {
+        left -= static_cast<uint64_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) break;  // the source ends early
+      range = false;
+      continue;
+    }
     if (kernel) {
       const ssize_t n = ::sendfile(out, fd, &from, static_cast<size_t>(std::min<uint64_t>(left, 1u << 30)));
       if (n > 0) {
@@ -74,7 +115,7 @@ bool AtomicFileWriter::Commit() {
   const bool flushed = std::fflush(file_) == 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!flushed || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!flushed || !closed || !ReplaceByRename(temp_, target_)) {
     std::remove(temp_.c_str());
     temp_.clear();
     return false;

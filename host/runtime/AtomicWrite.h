@@ -9,6 +9,12 @@
 
 namespace HostRuntime {
 
+// Renames `temp` over `target`: the last step of every replacement of a
+// file by a newly written one (a document's save, FileUtils::CopyFile and
+// LinkOrCopyFile). Fails, leaving both as they were, where a test asked for
+// it (FileUtils::SetReplaceFault).
+bool ReplaceByRename(const std::string& temp, const std::string& target);
+
 class AtomicFileWriter {
  public:
   // Opens the temporary; Ok() is false when it cannot be made.

@@ -798,9 +798,14 @@ ErrorCode WriteWithPayload(DataBase* db, const IDFile& file, bool rebind) {
   if (out.Position() - start != (pieces.empty() ? 0 : pieces.back().at + pieces.back().Length())) return kFailure;
   if (!out.Write(xml.data() + head, kPayloadTailSize) || !out.Commit()) return kFailure;
   if (rebind) {
+    std::vector<std::shared_ptr<HostDocs::PayloadFile>> replaced;
+    for (const PayloadPiece& piece : pieces)
+      if (piece.span.file && std::find(replaced.begin(), replaced.end(), piece.span.file) == replaced.end())
+        replaced.push_back(piece.span.file);
     if (const std::shared_ptr<HostDocs::PayloadFile> written = HostDocs::PayloadFile::Open(file.GetPath()))
       for (const PayloadPiece& piece : pieces)
         HostDocs::SetStoryTextSaved(UIDRef(db, piece.story), {written, start + piece.at, piece.Length()});
+    db->KeepReplacedFiles(std::move(replaced));
   }
   return kSuccess;
 }

@@ -27,6 +27,7 @@ class DatabaseObservers {
  protected:
   ~DatabaseObservers() = default;
 };
+class PayloadFile;
 
 class DataBase final : public IDataBase {
  public:
@@ -77,6 +78,12 @@ class DataBase final : public IDataBase {
   void SetConverted(bool converted) { fConverted = converted; }
   // While a document is read, changes do not mark it modified.
   void SetLoading(bool loading) { fLoading = loading; }
+  // The files the last save replaced, held open until the next save or the
+  // close. The last name of a replaced file may go right after the save (the
+  // working file's cache copy moves on to the new file), and letting go of a
+  // large file written moments before waits until it reached the disk: held,
+  // it goes later, when that wait is over.
+  void KeepReplacedFiles(std::vector<std::shared_ptr<PayloadFile>> files) { fReplaced = std::move(files); }
   void Touch() {
     if (fLoading) return;
     const bool was = fModified;
@@ -126,6 +133,7 @@ class DataBase final : public IDataBase {
   DatabaseObservers* fObservers = nullptr;
 
   void TellModified();
+  std::vector<std::shared_ptr<PayloadFile>> fReplaced;
 };
 
 // The database an object of a document belongs to; nullptr for a boss that

@@ -7,6 +7,7 @@
 #include "CJobFileManager.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
+#include "HostFileLinks.h"
 #include "IBoolData.h"
 #include "IDataBase.h"
 #include "IQZJobsModel.h"
@@ -70,7 +71,9 @@ class Signals {
     Info("ProcessAfterSave", PMString("Copying ") + Quoted(file.GetPathString()) + PMString(" to ") + Quoted(cache));
     const IDFile cacheFile(cache);
     FileUtils::CreateFolderIfNeeded(cacheFile.GetParent());
-    if (!FileUtils::CopyFile(file, cacheFile)) Error("ProcessAfterSave", PMString("Copy Failed!"));
+    // The saved file, linked where it can be: the next save replaces the
+    // working file by a rename and leaves this one as saved.
+    if (!FileUtils::LinkOrCopyFile(file, cacheFile)) Error("ProcessAfterSave", PMString("Copy Failed!"));
   }
 
   void ProcessBeforeClose(const UIDRef& doc, const IDFile& file, int32 uiFlags) {

@@ -15,6 +15,7 @@
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
+#include "HostFileLinks.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IQZJobsController.h"
@@ -432,7 +433,11 @@ void ProcessBeforeOpen(const PMString& className, const IDocumentSignalData& dat
                PMString("Copying ") + Quoted(file.GetPathString()) + PMString(" to ") + Quoted(cache));
   const IDFile cacheFile(cache);
   FileUtils::CreateFolderIfNeeded(cacheFile.GetParent());
-  if (!FileUtils::CopyFile(file, cacheFile)) ModelLogError(className, "ProcessBeforeOpen", PMString("Copy Failed!"));
+  // Every writer of a working file replaces it by a rename, the host's save
+  // too: a link to the file as it is now keeps these bytes whatever is
+  // saved over the working file later.
+  if (!FileUtils::LinkOrCopyFile(file, cacheFile))
+    ModelLogError(className, "ProcessBeforeOpen", PMString("Copy Failed!"));
 }
 
 void ProcessAfterOpen(const PMString& className, const IDocumentSignalData& data) {
