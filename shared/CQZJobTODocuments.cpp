@@ -158,7 +158,12 @@ int16 CQZJobTO::Close(int16 save) {
     // A converted document cannot be saved over its file: the save-as writes
     // it in the current format. When that fails the document stays open
     // rather than losing its changes.
-    if (!documentUtils->SaveDocumentAs(document, IDFile(local))) {
+    // The save-as runs from the command queue: it has to have run before
+    // the document closes, and a document still converted afterwards was
+    // not written.
+    const bool16 scheduled = documentUtils->SaveDocumentAs(document, IDFile(local));
+    if (scheduled) CmdUtils::ProcessScheduledCmds(ICommand::kNormalPriority);
+    if (!scheduled || documentUtils->IsConvertedDocument(document)) {
       utils->Log("ERROR", typeid(*this).name(), "Close", PMString("Save as failed: ") + local);
       return 0;
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CJobFileManager.h"
+#include "CmdUtils.h"
 #include "HostIDs.h"
 #include "HostSession.h"
 #include "IDataBase.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
       if (file) std::fclose(file);
     }
     docUtils->SaveDocumentAs(doc, IDFile(PMString(layoutFile.string())));
+    CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
     CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI);
     CQZMCreateOrUpdateJobData data;
     data.AddJobTO(layout);

@@ -18,7 +18,7 @@
 //     </items>
 //     <links>
 //       <link uid="U" class="file|story" uri="..." object="U" state="0..5" modtime="ticks">
-//         <labels>...</labels></link>
+//         <labels>...</labels></link>         cache="..." (optional): the host's copy of the resource
 //     </links>
 //     <storylist><entry uid="U"/>...</storylist>           the stories presented for editing
 //     <payload><![CDATA[...]]></payload>                    the stories' texts (see below)

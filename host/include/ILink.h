@@ -42,6 +42,18 @@ class ILink : public IPMUnknown {
   // The resource's modification time as the link last knew it.
   virtual IDTime GetResourceModTime() const = 0;
   virtual void SetResourceModTime(const IDTime& time) = 0;
+
+  // The host's cached copy of the resource's bytes. A resource of another
+  // scheme than "file" is copied when the host first reads it through its
+  // scheme's handler (ILinkFacade::CreateResourceReadStream) and the handler
+  // lets it be cached; later reads are served from the copy, which is saved
+  // with the document. Pointing the link elsewhere or updating it drops the
+  // copy.
+  enum CacheState : int32 { kNotCached = 0, kCached = 1 };
+  virtual int32 GetResourceCacheState() const = 0;
+  // Drops the copy, so that the next read goes to the resource again; the
+  // document is changed by it. kFailure when no copy is held.
+  virtual ErrorCode UncacheResource() = 0;
 };
 
 // The links of one document, in the order they were made.

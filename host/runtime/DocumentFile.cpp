@@ -23,6 +23,7 @@
 #include "ISpread.h"
 #include "IHostSettings.h"
 #include "ILink.h"
+#include "LinkCacheInternal.h"
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
@@ -329,6 +330,7 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
     w.Attr("object", link->GetObject());
     w.Attr("state", static_cast<int64>(link->GetStoredState()));
     w.Attr("modtime", link->GetResourceModTime().GetRawTime());
+    if (const auto cached = HostDocs::CachedResource(link)) w.Attr("cache", *cached);
     WriteLabels(w, db, l);
     w.End();
   }
@@ -639,6 +641,11 @@ class Reader {
         link->SetResourceURI(URI(*uri));
         link->SetStoredState(*state);
         link->SetResourceModTime(IDTime(*modTime));
+        if (RawAttr(l, "cache") || RawAttr(l, "cachehex")) {
+          auto cached = Attr(l, "cache");
+          if (!cached) return false;
+          HostDocs::KeepCachedResource(link, std::make_shared<const std::string>(std::move(*cached)));
+        }
         if (!Labels(l, uid)) return false;
       }
     }

@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -16,6 +20,7 @@
 #include "IDocumentCommands.h"
 #include "ILinkResource.h"
 #include "ISubject.h"
+#include "LinkCacheInternal.h"
 #include "LinkChangesInternal.h"
 #include "HostDocumentChanges.h"
 
@@ -33,6 +38,8 @@ class Link : public CPMUnknown<ILink> {
   URI GetResourceURI() const override { return fResource; }
   PMString GetResourcePath() const override { return fPath; }
   void SetResourceURI(const URI& uri) override {
+    // A copy of what the link pointed at is no copy of the new resource.
+    if (!(uri == fResource)) fCache.reset();
     // Decoded once: the path is read far more often than the link changes.
     fPath = uri.GetScheme() == "file" ? PMString(uri.GetPath()) : PMString();
     Set(fResource, uri, HostDocumentChanges::kLinkResourceObject);
@@ -43,6 +50,18 @@ class Link : public CPMUnknown<ILink> {
   void SetResourceModTime(const IDTime& time) override {
     Set(fModTime, time, HostDocumentChanges::kLinkResourceObject);
   }
+  int32 GetResourceCacheState() const override { return fCache ? kCached : kNotCached; }
+  ErrorCode UncacheResource() override {
+    if (!fCache) return kFailure;
+    fCache.reset();
+    // The copy is part of the document, but no change of the link model:
+    // the link points where it did, in the state it was.
+    Touch(GetBoss());
+    return kSuccess;
+  }
+  // The copy itself, for the facade's reads and the document file.
+  const std::shared_ptr<const std::string>& Cache() const { return fCache; }
+  void SetCache(std::shared_ptr<const std::string> bytes) { fCache = std::move(bytes); }
 
  private:
   // The link model tells its lazy observers of what changed, not of what
@@ -63,8 +82,39 @@ class Link : public CPMUnknown<ILink> {
   PMString fPath;  // of fResource
   int32 fState = kNormal;
   IDTime fModTime;
+  std::shared_ptr<const std::string> fCache;  // the host's copy of the resource's bytes
 };
 CREATE_PMINTERFACE(Link, kLinkImpl)
+
+// A read stream over a cached copy, which it holds while it is read: a copy
+// dropped meanwhile still streams to its end.
+class CachedReadStream final : public IPMStream {
+ public:
+  explicit CachedReadStream(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+
+  IPMUnknown* QueryInterface(PMIID iid) const override {
+    if (iid != PMIID(kDefaultIID)) return nullptr;
+    AddRef();
+    return const_cast<CachedReadStream*>(this);
+  }
+  void AddRef() const override { ++refs_; }
+  void Release() const override {
+    if (--refs_ == 0) delete this;
+  }
+  size_t XferByte(unsigned char* buffer, size_t size) override {
+    const size_t n = std::min(size, bytes_->size() - pos_);
+    if (n) std::memcpy(buffer, bytes_->data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  size_t GetLength() const override { return bytes_->size(); }
+  const char* GetBuffer() const override { return bytes_->data(); }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  size_t pos_ = 0;
+  mutable std::atomic<int> refs_{1};
+};
 
 std::mutex gHandlersMutex;
 std::map<std::string, LinkResources::Handler>& Handlers() {
@@ -139,6 +189,8 @@ int32 CurrentState(const ILink* link, IDTime* diskTime) {
 
 // Takes the resource as it is now: its time, and the state that follows.
 ErrorCode Refresh(ILink* link) {
+  // An updated or relinked link shows the resource as it is now.
+  static_cast<Link*>(link)->SetCache(nullptr);
   IDTime onDisk;
   int32 state = CurrentState(link, &onDisk);
   if (state == ILink::kMissing || state == ILink::kInaccessible) {
@@ -283,9 +335,19 @@ class LinkFacade : public CPMUnknown<ILinkFacade> {
     if (!link) return nullptr;
     const URI uri = link->GetResourceURI();
     if (uri.GetScheme() == "file") return StreamUtil::CreateFileStreamRead(IDFile(PMString(uri.GetPath())));
+    auto* held = static_cast<Link*>(link.get());
+    if (held->Cache()) return new CachedReadStream(held->Cache());
     InterfacePtr<ILinkResourceHandler> handler(LinkResources::QueryHandler(ref, uri));
     if (!handler || !handler->CanReadResource(ref, uri) || !handler->CanCreateResourceStream(ref, uri)) return nullptr;
-    return handler->CreateResourceReadStream(ref, uri);
+    InterfacePtr<IPMStream> stream(handler->CreateResourceReadStream(ref, uri));
+    if (!stream || !handler->CanCacheResource(ref, uri)) return stream.forget();
+    // The host keeps what it read: the document shows the resource as it
+    // was then until the link is updated or the copy dropped.
+    auto bytes = std::make_shared<std::string>();
+    unsigned char buffer[64 * 1024];
+    for (size_t n; (n = stream->XferByte(buffer, sizeof buffer)) > 0;) bytes->append(reinterpret_cast<char*>(buffer), n);
+    held->SetCache(bytes);
+    return new CachedReadStream(std::move(bytes));
   }
   PMString GetShortResourceName(const UIDRef& ref) override {
     InterfacePtr<ILink> link = InstantiateInterface<ILink>(ref);
@@ -352,6 +414,18 @@ const bool gLinkBossesRegistered = [] {
 }();
 
 }  // namespace
+
+namespace HostDocs {
+
+std::shared_ptr<const std::string> CachedResource(const ILink* link) {
+  return link ? static_cast<const Link*>(link)->Cache() : nullptr;
+}
+
+void KeepCachedResource(ILink* link, std::shared_ptr<const std::string> bytes) {
+  if (link) static_cast<Link*>(link)->SetCache(std::move(bytes));
+}
+
+}  // namespace HostDocs
 
 namespace FileTypeRegistry {
 

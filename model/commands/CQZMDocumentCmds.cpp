@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "CJobFileManager.h"
+#include "CmdUtils.h"
 #include "Command.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
@@ -50,7 +51,8 @@ class CQZMCloseDocumentCmd : public Command {
       }
       documents->UpdateConvertedDoc(doc, path);
       if (save && documents->GetDocFile(doc).GetPath().empty() && !path.IsEmpty()) {
-        documents->SaveDocumentAs(doc, IDFile(path));
+        // Written before the close: the save-as runs from the queue.
+        if (documents->SaveDocumentAs(doc, IDFile(path))) CmdUtils::ProcessScheduledCmds(ICommand::kNormalPriority);
         save = kFalse;
       }
       CJobFileManager::CloseDocument(doc, save, K2::kSuppressUI);

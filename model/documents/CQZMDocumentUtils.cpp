@@ -500,7 +500,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     if (flag) flag->Set(suppressed);
   }
   void SetStoryModified(const UIDRef& story, bool16 modified) override { QZDocumentCleaning::SetStoryModified(story, modified); }
-  void UnCacheWebLinks(const UIDRef&) override { qzmodel::NotBuiltIn(kSelf, "UnCacheWebLinks"); }
+  void UnCacheWebLinks(const UIDRef& doc) override { QZLinkUpkeep::UnCacheWebLinks(doc); }
   ErrorCode UpdateConvertedDoc(const UIDRef& doc, const PMString& path) override { return QZLinkUpkeep::UpdateConvertedDoc(doc, path); }
   void UpdateDocLink(const UIDRef& doc, UID link, const PMString& linkToID) override {
     Log("UpdateDocLink");

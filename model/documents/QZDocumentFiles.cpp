@@ -2,8 +2,11 @@
 
 #include "QZDocumentCleaning.h"
 
+#include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
+#include "HostSaveCommands.h"
+#include "IBoolData.h"
 #include "HostStoryExport.h"
 #include "IDataBase.h"
 #include "IDocument.h"
@@ -52,22 +55,42 @@ bool16 IsDocumentConverted(const UIDRef& doc) {
   return document && document->IsConverted() ? kTrue : kFalse;
 }
 
-int32 SaveDocument(const UIDRef& doc, bool16 /*schedule*/) {
+int32 SaveDocument(const UIDRef& doc, bool16 schedule) {
   Info("SaveDocument", PMString("Saving document begin."));
   InterfacePtr<IDocFileHandler> handler = FileHandler();
   if (!IsOpenDocument(doc) || !handler || !handler->CanSave(doc)) return 1;
-  // Saved at once even when the caller would accept a later save: a close
-  // that follows must find the document saved, never close it first.
-  const ErrorCode result = handler->Save(doc, K2::kSuppressUI);
+  ManageMissingDocFile(doc);
+  InterfacePtr<ICommand> command(HostSaveCommands::CreateSaveCommand(doc, K2::kSuppressUI));
+  if (!command) return 1;
+  command->SetUndoability(ICommand::kRegularUndo);
+  // A scheduled save runs when the host empties its command queue; the
+  // answer then says only whether it was queued. A caller that needs the
+  // file written before it goes on empties the queue itself.
+  const ErrorCode result = schedule ? CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority)
+                                    : CmdUtils::ProcessCommand(command.get());
   Info("SaveDocument", PMString("Saving document end."));
   return result;
 }
 
+InterfacePtr<ICommand> SaveAsCommand(const UIDRef& doc, const IDFile& file) {
+  if (!IsOpenDocument(doc)) return InterfacePtr<ICommand>();
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSaveAsDocCmdBoss));
+  InterfacePtr<ISysFileData> target(command.get(), IID_ISYSFILEDATA);
+  InterfacePtr<IUIFlagData> flags(command.get(), IID_IUIFLAGDATA);
+  InterfacePtr<IBoolData> flag(command.get(), IID_IBOOLDATA);
+  if (!command || !target || !flags || !flag) return InterfacePtr<ICommand>();
+  command->SetItemList(UIDList(doc));
+  target->Set(file);
+  flags->Set(K2::kSuppressUI);
+  flag->Set(kFalse);
+  command->SetUndoability(ICommand::kRegularUndo);
+  return command;
+}
+
 bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) {
   Info("SaveDocumentAs", file.GetPathString());
-  InterfacePtr<IDocFileHandler> handler = FileHandler();
-  if (!IsOpenDocument(doc) || !handler) return kFalse;
-  return handler->SaveAs(doc, file, K2::kSuppressUI) == kSuccess ? kTrue : kFalse;
+  InterfacePtr<ICommand> command = SaveAsCommand(doc, file);
+  return command && CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority) == kSuccess ? kTrue : kFalse;
 }
 
 void ManageMissingDocFile(const UIDRef& doc) {

@@ -262,7 +262,7 @@ class Verifier {
     fUtils->WarnInAccessiblePlacedJobs(fDoc.GetDataBase(), fDoc.GetUID());
     QZDuplicatedLinks::HandleDuplicatedJobWithChildren(fClass, jobID, fDoc);
     fUtils->InterrogateLinks(fDoc.GetDataBase(), fDoc.GetUID());
-    qzmodel::NotBuiltIn("CQZMDocumentUtils", "UnCacheWebLinks");
+    fDocs->UnCacheWebLinks(fDoc);
     AddDocumentFilter(*job);
     SaveDocument(jobID);
     fUtils->SetDocItemsAdornment(fDoc);

@@ -17,6 +17,7 @@
 #include "ModelLog.h"
 #include "QZLabelKeys.h"
 #include "QZLabels.h"
+#include "QZDocumentFiles.h"
 #include "QZLinkRelinks.h"
 #include "QZPageItems.h"
 #include "QZServices.h"
@@ -196,8 +197,11 @@ ErrorCode UpdateConvertedDoc(const UIDRef& doc, const PMString& path) {
   ErrorCode status = kSuccess;
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (documents && doc.GetDataBase() && InterfacePtr<IDocument>(InstantiateInterface<IDocument>(doc)) &&
-      documents->IsConvertedDocument(doc))
-    status = documents->SaveDocumentAs(doc, IDFile(path)) ? kSuccess : kFailure;
+      documents->IsConvertedDocument(doc)) {
+    // Saved now: callers go on to work on, and close, the saved document.
+    InterfacePtr<ICommand> command = qzdocs::SaveAsCommand(doc, IDFile(path));
+    status = command ? CmdUtils::ProcessCommand(command.get()) : kFailure;
+  }
   PMString message("tStatus = ");
   message.AppendNumber(status);
   Log("UpdateConvertedDoc", message);

@@ -1,6 +1,10 @@
 #include "QZWebLinks.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CJobFileManager.h"
@@ -48,6 +52,67 @@ bool Names(const std::vector<std::string>& raw, std::vector<std::string>* names)
   return true;
 }
 
+// The path with every symbolic link on it followed, also one whose target
+// does not exist (which the standard's weak form leaves as it is); empty
+// when it cannot be resolved.
+std::filesystem::path Resolved(std::filesystem::path path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (int hops = 0; hops < 40; ++hops) {
+    path = fs::weakly_canonical(path, error);
+    if (error) return fs::path();
+    // Only a name past the part that exists can still be a link: a dangling
+    // one.
+    fs::path prefix;
+    fs::path dangling;
+    for (const fs::path& part : path) {
+      prefix /= part;
+      if (fs::is_symlink(fs::symlink_status(prefix, error))) {
+        dangling = prefix;
+        break;
+      }
+    }
+    if (dangling.empty()) return path;
+    const fs::path target = fs::read_symlink(dangling, error);
+    if (error) return fs::path();
+    path = (target.is_absolute() ? target : dangling.parent_path() / target) / path.lexically_relative(dangling);
+  }
+  return fs::path();
+}
+
+// Whether `path`, made of `folder` and plain names below it, still lies
+// below `folder` once symbolic links are followed: a job folder, or a file
+// in it, may be a link to anywhere. Without a link below the folder the path
+// resolves to the folder's own resolution followed by the same names, so
+// only a path that passes a link is resolved on both sides. A name that does
+// not exist ends the walk: nothing below it can be a link.
+bool StaysInside(const std::string& folder, const std::string& path) {
+  bool linked = false;
+  for (size_t end = path.find('/', folder.size() + 1);; end = path.find('/', end + 1)) {
+    struct stat info;
+    if (::lstat(path.substr(0, end).c_str(), &info) != 0) break;
+    if (S_ISLNK(info.st_mode)) {
+      linked = true;
+      break;
+    }
+    if (end == std::string::npos) break;
+  }
+  if (!linked) return true;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path root = fs::weakly_canonical(fs::path(folder), error);
+  if (error) return false;
+  const fs::path resolved = Resolved(fs::path(path));
+  if (resolved.empty()) return false;
+  auto at = resolved.begin();
+  for (const fs::path& part : root) {
+    if (part.empty()) continue;  // a trailing separator
+    if (at == resolved.end() || *at != part) return false;
+    ++at;
+  }
+  return at != resolved.end();
+}
+
 std::string Joined(const std::string& folder, const std::vector<std::string>& names) {
   std::string path = folder;
   for (const std::string& name : names) path += "/" + name;
@@ -78,15 +143,17 @@ PMString GetLocalPath(const PMString& workFolder, const URI& uri) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string jobFolder = folder + "/" + jobID.GetUTF8String();
   // The job's own weblink folder, "weblink://J/", stands for its folder.
-  if (uri.GetPath() == "/") return PMString(jobFolder);
+  if (uri.GetPath() == "/") return StaysInside(folder, jobFolder) ? PMString(jobFolder) : PMString();
   const std::vector<std::string> raw = RawNames(uri);
   if (raw.empty()) return PMString();
   std::vector<std::string> names;
   if (!Names(raw, &names)) return PMString();
-  // Plain names below the job folder keep the path inside the work folder.
+  // Plain names below the job folder keep the path inside the work folder
+  // as written; links on the way may still lead out of it.
   // Links written before names were encoded hold their names as they are,
   // which decode to themselves (addresses were always read decoded).
-  return PMString(Joined(jobFolder, names));
+  const std::string path = Joined(jobFolder, names);
+  return StaysInside(folder, path) ? PMString(path) : PMString();
 }
 
 PMString GetDocxFileName(const PMString& name) {

@@ -21,8 +21,9 @@ PMString GetJobID(const URI& uri);
 // host's separator): the job's folder, then the path's names, each decoded.
 // The job's folder for the path "/" alone. "" when the URI names no job, when
 // a name is empty, "." or "..", or holds a
-// separator once decoded: links come from shared documents and must never
-// reach a file outside the work tree.
+// separator once decoded, and when a symbolic link on the way leads out of
+// the work folder: links come from shared documents and must never reach a
+// file outside the work tree. A file that does not exist (yet) is named.
 PMString GetLocalPath(const PMString& workFolder, const URI& uri);
 // The name up to its last "." followed by ".docx".
 PMString GetDocxFileName(const PMString& name);

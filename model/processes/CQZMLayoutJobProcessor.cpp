@@ -66,7 +66,9 @@ void CQZMLayoutJobProcessor::PreInDesignJobCreateProcess(CQZMCreateOrUpdateJobDa
     bool16 hadFile = kTrue;
     if (documents && documents->GetDocFile(doc).GetPath().empty()) {
       hadFile = kFalse;
-      documents->SaveDocumentAs(doc, IDFile(job.GetLocalFile()));
+      // Written before the close: the save-as runs from the queue.
+      if (documents->SaveDocumentAs(doc, IDFile(job.GetLocalFile())))
+        CmdUtils::ProcessScheduledCmds(ICommand::kNormalPriority);
     }
     if (IsValidDoc(doc)) {
       CQZLinkListTO links;
@@ -97,9 +99,11 @@ void CQZMLayoutJobProcessor::PreInDesignJobCheckInProcess(CQZMCreateOrUpdateJobD
   data.SetICMLJobsToCheckIn(icml);
   // The check-in closes or keeps the document itself: nobody is asked.
   model->SetCanConfirmForClose(job.GetJobID(), kFalse);
-  if (documents && documents->GetDocFile(doc).GetPath().empty())
-    documents->SaveDocumentAs(doc, IDFile(job.GetLocalFile()));
-  else
+  if (documents && documents->GetDocFile(doc).GetPath().empty()) {
+    // The upload reads the file: the save-as, run from the queue, comes first.
+    if (documents->SaveDocumentAs(doc, IDFile(job.GetLocalFile())))
+      CmdUtils::ProcessScheduledCmds(ICommand::kNormalPriority);
+  } else
     CJobFileManager::SaveDocument(doc);
   K2Vector<CQZJobTO> only;
   only.push_back(job);

@@ -15,3 +15,7 @@ constexpr PMIID IID_IQZMPLACEDATA{0x1A4F1C};
 namespace QZMLinkCommands {
 constexpr ClassID kConvertToManagedFrameCmdBoss{0x1A4F1A};
 }
+// The uncache-link command: drops the host's cached copies of a document's
+// weblinks (the document its first item) and saves it when any went.
+constexpr ClassID kQZMUncacheLinkCmdBoss{0x1A4F33};
+constexpr ImplementationID kQZMUncacheLinkCmdImpl{0x1A4F64};

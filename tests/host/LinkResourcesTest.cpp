@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 const char kMemoBytes[] = "memo bytes";
 std::vector<std::string> gCalls;
+// What "memo" resources hold now, and whether the host may keep a copy.
+std::string gMemoBytes = kMemoBytes;
+bool gMemoCacheable = false;
 
 // Serves "memo" resources from memory; its name is the address's path.
 class MemoHandler : public CPMUnknown<ILinkResourceHandler> {
@@ -44,11 +47,11 @@ class MemoHandler : public CPMUnknown<ILinkResourceHandler> {
   bool16 CanReadWriteResource(const UIDRef&, const URI&) const override { return kFalse; }
   bool16 CanCreateResourceStream(const UIDRef&, const URI&) const override { return kTrue; }
   IPMStream* CreateResourceReadStream(const UIDRef&, const URI&) const override {
-    return StreamUtil::CreatePointerStreamRead(kMemoBytes, sizeof kMemoBytes - 1);
+    return StreamUtil::CreatePointerStreamRead(gMemoBytes.data(), gMemoBytes.size());
   }
   IPMStream* CreateResourceWriteStream(const UIDRef&, const URI&) const override { return nullptr; }
   IPMStream* CreateResourceReadWriteStream(const UIDRef&, const URI&) const override { return nullptr; }
-  bool16 CanCacheResource(const UIDRef&, const URI&) const override { return kFalse; }
+  bool16 CanCacheResource(const UIDRef&, const URI&) const override { return gMemoCacheable; }
   bool16 CanEmbedResource(const UIDRef&, const URI&) const override { return kFalse; }
   bool16 CanUnembedResource(const UIDRef&, const URI&) const override { return kFalse; }
   bool16 CanCopyToFile(const UIDRef&, const URI&) const override { return kFalse; }
@@ -124,6 +127,8 @@ class LinkResourcesTest : public qztest::SessionTest {
     LinkResources::RegisterFactory("memo", kMemoFactoryBoss);
     LinkResources::RegisterFactory("note", kMemoFactoryBoss);
     gCalls.clear();
+    gMemoBytes = kMemoBytes;
+    gMemoCacheable = false;
   }
   ~LinkResourcesTest() override {
     LinkResources::UnregisterFactory("memo");
@@ -205,6 +210,84 @@ TEST_F(LinkResourcesTest, UnlinkingRemovesEachLinkOnce) {
   facade_->UnlinkLinks(gone);
   ASSERT_EQ(links_->GetLinkCount(), 1);
   EXPECT_EQ(links_->GetNthLinkUID(0), kept.GetUID());
+}
+
+int32 CacheState(const UIDRef& link) { return InstantiateInterface<ILink>(link)->GetResourceCacheState(); }
+ErrorCode Uncache(const UIDRef& link) { return InstantiateInterface<ILink>(link)->UncacheResource(); }
+
+// The host keeps what it read of a resource its handler lets it cache, and
+// shows that copy until the copy is dropped or the link updated or pointed
+// elsewhere.
+TEST_F(LinkResourcesTest, TheHostKeepsACopyOfAResourceItReadUntilItIsDropped) {
+  gMemoCacheable = true;
+  const UIDRef link = Place(URI("memo://x/n1.txt"));
+  EXPECT_EQ(CacheState(link), ILink::kNotCached) << "placing reads nothing";
+  EXPECT_EQ(Uncache(link), kFailure) << "no copy to drop";
+
+  EXPECT_EQ(Streamed(link), "memo bytes");
+  EXPECT_EQ(CacheState(link), ILink::kCached);
+  gMemoBytes = "changed";
+  EXPECT_EQ(Streamed(link), "memo bytes") << "read from the copy";
+
+  db_->SetModified(kFalse);
+  EXPECT_EQ(Uncache(link), kSuccess);
+  EXPECT_EQ(CacheState(link), ILink::kNotCached);
+  EXPECT_TRUE(db_->IsModified()) << "the copy was part of the document";
+  EXPECT_EQ(Uncache(link), kFailure);
+  EXPECT_EQ(Streamed(link), "changed") << "read from the resource again, and kept";
+  EXPECT_EQ(CacheState(link), ILink::kCached);
+
+  // An update or a relink takes the resource as it is now.
+  gMemoBytes = "newer";
+  ASSERT_EQ(facade_->UpdateLinks(UIDList(link), kTrue, 0), kSuccess);
+  EXPECT_EQ(CacheState(link), ILink::kNotCached);
+  EXPECT_EQ(Streamed(link), "newer");
+  ASSERT_EQ(facade_->RelinkLink(link, URI("memo://x/n2.txt"), 0), kSuccess);
+  EXPECT_EQ(CacheState(link), ILink::kNotCached);
+}
+
+TEST_F(LinkResourcesTest, OnlyWhatAHandlerLetsBeCachedIsKept) {
+  const fs::path file = documents_.path() / "a.txt";
+  qztest::WriteFile(file, "file bytes");
+  const UIDRef memo = Place(URI("memo://x/n1.txt"));
+  const UIDRef local = Place(URI::FromFile(IDFile(file.string())));
+  gMemoCacheable = true;
+  const UIDRef unserved = Place(URI("other://x/n1.txt"));
+  gMemoCacheable = false;
+  for (const UIDRef& link : {memo, local, unserved}) {
+    Streamed(link);
+    EXPECT_EQ(CacheState(link), ILink::kNotCached) << InstantiateInterface<ILink>(link)->GetResourceURI().GetURI();
+  }
+}
+
+// The copy is saved with the document, whatever bytes it holds, and a
+// document saved after it was dropped holds none.
+TEST_F(LinkResourcesTest, TheCopyIsSavedWithTheDocument) {
+  gMemoCacheable = true;
+  gMemoBytes = std::string("bin\0ary ]]> <&\"\n\xff", 17);
+  const UIDRef link = Place(URI("memo://x/n1.txt"));
+  const std::string cached = Streamed(link);
+  ASSERT_EQ(cached, gMemoBytes);
+  InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>());
+  const IDFile file((documents_.path() / "Layout.indd").string());
+  const auto reopen = [&](const UIDRef& doc) {
+    EXPECT_EQ(files->SaveAs(doc, file, 0), kSuccess);
+    EXPECT_EQ(files->Close(doc, 0, kFalse, 0), kSuccess);
+    UIDRef again;
+    EXPECT_EQ(commands->Open(&again, file, 0, IDocumentCommands::kOpenDefault, IDocumentCommands::kDontLock, kFalse, 0),
+              kSuccess);
+    return UIDRef(again.GetDataBase(), link.GetUID());
+  };
+
+  const UIDRef reopened = reopen(doc_);
+  gMemoBytes = "changed";
+  EXPECT_EQ(CacheState(reopened), ILink::kCached);
+  EXPECT_EQ(Streamed(reopened), cached);
+
+  ASSERT_EQ(Uncache(reopened), kSuccess);
+  const UIDRef dropped = reopen(UIDRef(reopened.GetDataBase(), reopened.GetDataBase()->GetRootUID()));
+  EXPECT_EQ(CacheState(dropped), ILink::kNotCached);
 }
 
 TEST(FileTypeRegistryTest, TypesComeFromTheNamesExtension) {

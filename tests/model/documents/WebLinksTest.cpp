@@ -425,3 +425,45 @@ TEST_F(WebLinksTest, AChangedWeblinkFileMarksOnlyManagedLinksModified) {
 }
 
 }  // namespace
+
+namespace {
+
+// Symbolic links inside the work folder are followed before a weblink's file
+// is taken to lie inside it: a link to a file or folder outside the work
+// folder resolves to nothing, one that stays inside resolves as written.
+TEST_F(WebLinksTest, ASymbolicLinkOutOfTheWorkFolderResolvesToNothing) {
+  const fs::path outside = fs::path(documents_.path()) / "outside";
+  fs::create_directories(outside);
+  qztest::WriteFile((outside / "secret.txt").string(), "secret");
+  WorkFile("J7/real.jpg", "real");
+  const fs::path job = fs::path(work_) / "J7";
+  fs::create_symlink(job / "real.jpg", job / "inside.jpg");
+  fs::create_symlink("../J7/real.jpg", job / "relative.jpg");
+  fs::create_symlink(outside / "secret.txt", job / "out.txt");
+  fs::create_symlink(outside / "gone.txt", job / "dangling.txt");
+  fs::create_directory_symlink(outside, fs::path(work_) / "J8");
+  fs::create_directory_symlink(job, fs::path(work_) / "J9");
+
+  const struct {
+    const char* uri;
+    std::string local;  // "" for none
+    std::string streamed;
+  } cases[] = {
+      {"weblink://J7/real.jpg", work_ + "J7/real.jpg", "real"},
+      {"weblink://J7/inside.jpg", work_ + "J7/inside.jpg", "real"},
+      {"weblink://J7/relative.jpg", work_ + "J7/relative.jpg", "real"},
+      {"weblink://J9/real.jpg", work_ + "J9/real.jpg", "real"},
+      {"weblink://J7/missing.jpg", work_ + "J7/missing.jpg", "<none>"},
+      {"weblink://J7/out.txt", "", "<none>"},
+      {"weblink://J7/dangling.txt", "", "<none>"},
+      {"weblink://J8/secret.txt", "", "<none>"},
+      {"weblink://J8/", "", "<none>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    EXPECT_EQ(utils_->GetLocalPathFromURI(URI(c.uri)).GetUTF8String(), c.local);
+    EXPECT_EQ(Streamed(Place(c.uri)), c.streamed);
+  }
+}
+
+}  // namespace

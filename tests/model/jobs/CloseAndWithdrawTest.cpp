@@ -45,6 +45,7 @@ class CloseAndWithdrawTest : public JobStateTest {
     InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
     std::filesystem::create_directories(std::filesystem::path(job.GetLocalFile().GetUTF8String()).parent_path());
     EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(job.GetLocalFile())));
+    CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
     utils->UpdateDocScriptTags(doc, job);
     return doc;
   }

@@ -91,6 +91,7 @@ class LayoutJobProcessorTest : public qztest::ProcessTest {
     const PMString path = UserFile("layout.indd", "");
     InterfacePtr<IQZMDocumentUtils> utils(QZServices::DocumentUtils());
     EXPECT_TRUE(utils->SaveDocumentAs(doc, IDFile(path)));
+    CmdUtils::ProcessScheduledCmds();  // the save-as runs from the queue
     EXPECT_TRUE(CJobFileManager::CloseDocument(doc, kFalse, K2::kSuppressUI));
     CQZMCreateOrUpdateJobData data;
     data.AddJobTO(layout);

@@ -1,0 +1,96 @@
+// The host's save and save-as commands, run from the command queue.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CmdUtils.h"
+#include "HostSaveCommands.h"
+#include "IBoolData.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IScriptLabel.h"
+#include "TestSupport.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveCommandsTest : public qztest::SessionTest {
+ protected:
+  SaveCommandsTest() {
+    doc_ = list_->NewDoc("Layout.indd");
+    file_ = IDFile((documents_.path() / "Layout.indd").string());
+  }
+  ~SaveCommandsTest() override { CmdUtils::ProcessScheduledCmds(); }
+
+  InterfacePtr<ICommand> SaveAs(const UIDRef& doc, const IDFile& file) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSaveAsDocCmdBoss));
+    InterfacePtr<ISysFileData> target(command.get(), IID_ISYSFILEDATA);
+    InterfacePtr<IUIFlagData> flags(command.get(), IID_IUIFLAGDATA);
+    InterfacePtr<IBoolData> flag(command.get(), IID_IBOOLDATA);
+    EXPECT_TRUE(command && target && flags && flag);
+    command->SetItemList(UIDList(doc));
+    target->Set(file);
+    return command;
+  }
+  void Label(const UIDRef& doc, const char* value) {
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+    labels->SetTag(PMString("k"), PMString(value));
+  }
+
+  InterfacePtr<IDocumentList> list_ = QueryDocumentList();
+  UIDRef doc_;
+  IDFile file_;
+};
+
+TEST_F(SaveCommandsTest, AScheduledSaveWritesTheDocumentWhenTheQueueRuns) {
+  InterfacePtr<ICommand> saveAs = SaveAs(doc_, file_);
+  ASSERT_EQ(CmdUtils::ScheduleCommand(saveAs.get()), kSuccess);
+  EXPECT_FALSE(fs::exists(file_.GetPath())) << "nothing written before the queue runs";
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(saveAs->GetCommandState(), ICommand::kDone);
+  ASSERT_TRUE(fs::exists(file_.GetPath()));
+  EXPECT_EQ(doc_.GetDataBase()->GetSysFile(), file_);
+
+  // A change whose modified state was cleared before the queue ran is saved
+  // all the same.
+  Label(doc_, "changed");
+  InterfacePtr<ICommand> save(HostSaveCommands::CreateSaveCommand(doc_, K2::kSuppressUI));
+  ASSERT_TRUE(save);
+  ASSERT_EQ(CmdUtils::ScheduleCommand(save.get()), kSuccess);
+  doc_.GetDataBase()->SetModified(kFalse);
+  EXPECT_EQ(qztest::ReadFile(file_.GetPath()).find("changed"), std::string::npos);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(save->GetCommandState(), ICommand::kDone);
+  EXPECT_NE(qztest::ReadFile(file_.GetPath()).find("changed"), std::string::npos);
+  EXPECT_FALSE(doc_.GetDataBase()->IsModified());
+}
+
+// A save whose document is gone, or cannot be written over its file, fails
+// as a command and changes nothing.
+TEST_F(SaveCommandsTest, ASaveThatCannotBeDoneFailsWithoutWriting) {
+  EXPECT_FALSE(HostSaveCommands::CreateSaveCommand(kInvalidUIDRef, K2::kSuppressUI));
+
+  // Never saved: a save in place has no file to write.
+  InterfacePtr<ICommand> unsaved(HostSaveCommands::CreateSaveCommand(doc_, K2::kSuppressUI));
+  ASSERT_TRUE(unsaved);
+  doc_.GetDataBase()->SetModified(kFalse);
+  EXPECT_NE(CmdUtils::ProcessCommand(unsaved.get()), kSuccess);
+  EXPECT_FALSE(doc_.GetDataBase()->IsModified()) << "the modified state is as it was";
+
+  // Closed before the queue ran.
+  InterfacePtr<ICommand> saveAs = SaveAs(doc_, file_);
+  InterfacePtr<ICommand> save(HostSaveCommands::CreateSaveCommand(doc_, K2::kSuppressUI));
+  ASSERT_EQ(CmdUtils::ScheduleCommand(saveAs.get()), kSuccess);
+  ASSERT_EQ(CmdUtils::ScheduleCommand(save.get()), kSuccess);
+  ASSERT_EQ(list_->CloseDoc(doc_), kSuccess);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(saveAs->GetCommandState(), ICommand::kDoneWithError);
+  EXPECT_EQ(save->GetCommandState(), ICommand::kDoneWithError);
+  EXPECT_FALSE(fs::exists(file_.GetPath()));
+}
+
+}  // namespace
