@@ -67,8 +67,8 @@ TEST_F(InCopyCloseTest, AStoryWhoseJobIsUnknownEndsTheWalk) {
     const char* listedAfter;
     bool asked;
   } cases[] = {
-      {"last story of a job nobody knows", "404", "ST1", true},
-      {"last story of a known job", kOtherStory, "", false},
+      {"last story of a job nobody knows", "404", "ST9,ST1", true},
+      {"last story of a known job", kOtherStory, "ST9", false},
   };
   HostSession::SetApplication(App::kTextEditor);
   for (const auto& c : cases) {
@@ -88,13 +88,14 @@ TEST_F(InCopyCloseTest, AStoryWhoseJobIsUnknownEndsTheWalk) {
     InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db, link)))
         ->SetTag("com.corvash.quzara.jobid", c.lastStoryJob);
     InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(layout);
-    stories->AddUID(PlacedStory(layout, kStory));
-    stories->AddUID(last);
-    // The last story is still edited, so the story may leave the layout;
-    // the story may be checked out (so the user may act on it).
-    qztest::TestUI().storiesInEdit.push_back(UIDRef(db, last));
-    qztest::TestUI().framesCheckoutable.push_back(UIDRef(db, PlacedStory(layout, kStory)));
-    ASSERT_EQ(ListedJobs("L1"), "ST1");
+    for (const UID story : {PlacedStory(layout, kOtherStory), PlacedStory(layout, kStory), last})
+      stories->AddUID(story);
+    // The other story is still edited by the user, so the story may leave
+    // the layout; the story and the last one may be checked out.
+    qztest::TestUI().storiesInEdit.push_back(UIDRef(db, PlacedStory(layout, kOtherStory)));
+    for (const UID story : {PlacedStory(layout, kStory), last})
+      qztest::TestUI().framesCheckoutable.push_back(UIDRef(db, story));
+    ASSERT_EQ(ListedJobs("L1"), "ST9,ST1");
     server_->ClearRequests();
 
     model_->HandleInCopyClose("L1");
