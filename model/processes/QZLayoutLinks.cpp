@@ -71,6 +71,23 @@ std::map<std::string, PMString> ServerLinkIDs(IQZMDocumentUtils& documents, cons
   return ids;
 }
 
+// One label key of a document's objects, as the label index lists them
+// (in UID order).
+class LabelsByUID {
+ public:
+  explicit LabelsByUID(std::vector<std::pair<UID, PMString>> labels) : fLabels(std::move(labels)) {}
+  PMString Get(UID uid) const {
+    const auto found = std::lower_bound(fLabels.begin(), fLabels.end(), uid.Get(),
+                                        [](const std::pair<UID, PMString>& label, int32 wanted) {
+                                          return label.first.Get() < wanted;
+                                        });
+    return found != fLabels.end() && found->first == uid ? found->second : PMString();
+  }
+
+ private:
+  std::vector<std::pair<UID, PMString>> fLabels;
+};
+
 // What a record takes from the job it places.
 struct PlacedJob {
   bool found = false;
@@ -112,15 +129,17 @@ K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db,
   const PMString jobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
   const PMString promiseKey(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall);
   const PMString trueText("true");
+  // Every link listed has labels (its link-to ID is one): its job and
+  // promise labels are read from the document's label index, by UID.
+  const LabelsByUID jobLabels(ScriptLabels::ObjectsWithKey(db, jobIDKey));
+  const LabelsByUID promiseLabels(ScriptLabels::ObjectsWithKey(db, promiseKey));
   std::unordered_map<PMString, PlacedJob> placedJobs;
   for (const auto& entry : links) {
     const UIDRef& link = entry.second;
-    InterfacePtr<IScriptLabel> label(InstantiateInterface<IScriptLabel>(link));
-    if (!label) continue;
     PMString key(entry.first);
     key.SetTranslatable(kFalse);
-    const PMString jobID = label->GetTag(jobIDKey);
-    const bool16 promise = label->GetTag(promiseKey) == trueText;
+    const PMString jobID = jobLabels.Get(link.GetUID());
+    const bool16 promise = promiseLabels.Get(link.GetUID()) == trueText;
     CQZLinkTO record(key);
     const auto serverID = serverIDs.find(entry.first);
     if (serverID != serverIDs.end()) record.SetServerLinkToID(serverID->second);
