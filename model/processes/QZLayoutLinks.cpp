@@ -140,7 +140,9 @@ K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db,
     key.SetTranslatable(kFalse);
     const PMString jobID = jobLabels.Get(link.GetUID());
     const bool16 promise = promiseLabels.Get(link.GetUID()) == trueText;
-    CQZLinkTO record(key);
+    // Filled where it stays: a record is large to move.
+    result.emplace_back(key);
+    CQZLinkTO& record = result.back();
     const auto serverID = serverIDs.find(entry.first);
     if (serverID != serverIDs.end()) record.SetServerLinkToID(serverID->second);
     CQZJobRefTO jobRef;
@@ -159,7 +161,6 @@ K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db,
       record.SetClientData(
           QZLinkClientData::Build(link.GetUID(), job.jobID, job.fileName, frame.GetUID(), key, promise, job.fileID));
     }
-    result.push_back(std::move(record));
   }
   return result;
 }
