@@ -1,5 +1,9 @@
 #include "CQZMDocumentLinks.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "CJobFileManager.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
@@ -90,9 +94,19 @@ std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> found;
   IDataBase* db = doc.GetDataBase();
   if (!db) return found;
-  // In link order: the first link of a link-to ID wins.
+  // Sorted by key first, so that the map is filled at its end without a
+  // search per link; the sort keeps link order among equal keys, and the
+  // first link of a link-to ID wins.
+  std::vector<std::pair<std::string, UID>> links;
   for (const auto& labelled : ScriptLabels::ObjectsWithKey(db, Key(QZLabelKeys::kLinkToID)))
-    if (IsLink(db, labelled.first)) found.emplace(labelled.second.GetUTF8String(), UIDRef(db, labelled.first));
+    if (IsLink(db, labelled.first)) links.emplace_back(labelled.second.GetUTF8String(), labelled.first);
+  std::stable_sort(links.begin(), links.end(),
+                   [](const std::pair<std::string, UID>& a, const std::pair<std::string, UID>& b) {
+                     return a.first < b.first;
+                   });
+  for (auto& link : links)
+    if (found.empty() || found.rbegin()->first != link.first)
+      found.emplace_hint(found.end(), std::move(link.first), UIDRef(db, link.second));
   return found;
 }
 

@@ -1,5 +1,6 @@
 #include "QZJobDetails.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -14,6 +15,12 @@
 #include "QuzaraException.h"
 
 namespace qzjobs {
+
+namespace {
+std::atomic<uint64> gFailedBatches{0};
+}  // namespace
+
+uint64 FailedJobDetailBatches() { return gFailedBatches.load(); }
 
 PMString GetJobIDsInBatch(const K2Vector<PMString>& jobIDs, int32 batch, const PMString& className) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -50,14 +57,17 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
       query.Append("&filterLinks=false");
       const std::string reply = facade->CallServlet(baseURL, "/home/rest/job/details.xml", query, IQZServerFacade::kMethodGet);
       if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
+        ++gFailedBatches;
         ModelLogError(className, "GetJobDetails", PMString(reply));
         continue;
       }
       for (CQZJobTO& job : JobsOfListReply(reply, ListShape::kFlat).jobs) jobs.push_back(std::move(job));
     } catch (const std::exception& failure) {
+      ++gFailedBatches;
       ModelLogError(className, "GetJobDetails", PMString(failure.what()));
       throw QuzaraException(failure.what());
     } catch (...) {
+      ++gFailedBatches;
       ModelLogError(className, "GetJobDetails", "Caught exception!");
     }
   }

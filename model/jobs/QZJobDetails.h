@@ -18,4 +18,9 @@ PMString GetJobIDsInBatch(const K2Vector<PMString>& jobIDs, int32 batch, const P
 // what was gathered.
 K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMString& className);
 
+// How many batches of job details went unanswered since the program started
+// (a reply that is no success, a request that failed). An empty answer read
+// between two equal counts is the server's word that the jobs do not exist.
+uint64 FailedJobDetailBatches();
+
 }  // namespace qzjobs

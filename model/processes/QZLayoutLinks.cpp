@@ -3,11 +3,14 @@
 // job, and child jobs on the server for the layout's unmanaged links.
 #include "QZLayoutLinks.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "CJobFileManager.h"
 #include "CQZMLayoutJobProcessor.h"
@@ -19,22 +22,30 @@
 #include "IScriptLabel.h"
 #include "ModelLog.h"
 #include "QZJobCreation.h"
+#include "QZJobDetails.h"
 #include "QZLabelKeys.h"
+#include "QZLinkClientData.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 
 namespace QZLayoutLinks {
 
+// The job labels come from the document's label index in one read: reading
+// every link's label object costs as much again as the grouping itself.
 std::map<std::string, UIDList> UnmanagedLinksByFile(IQZMDocumentUtils& documents, const UIDRef& document) {
   std::map<std::string, UIDList> byFile;
   const UIDList links = documents.GetDocLinkUIDList(document);
+  std::vector<int32> managed;
+  for (const auto& labelled :
+       ScriptLabels::ObjectsWithKey(document.GetDataBase(), PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall)))
+    managed.push_back(labelled.first.Get());
   for (int32 i = 0; i < links.Length(); ++i) {
-    const UIDRef link = links.GetRef(i);
-    if (!documents.GetLabel(link, QZLabelKeys::kJobID).IsEmpty()) continue;
-    const std::string path = documents.GetLinkPath(document, link.GetUID()).GetUTF8String();
+    const UID link = links[i];
+    if (std::binary_search(managed.begin(), managed.end(), link.Get())) continue;
+    const std::string path = documents.GetLinkPath(document, link).GetUTF8String();
     auto entry = byFile.find(path);
     if (entry == byFile.end()) entry = byFile.emplace(path, UIDList(links.GetDataBase())).first;
-    entry->second.Append(link.GetUID());
+    entry->second.Append(link);
   }
   return byFile;
 }
@@ -60,17 +71,52 @@ std::map<std::string, PMString> ServerLinkIDs(IQZMDocumentUtils& documents, cons
   return ids;
 }
 
+// One label key of a document's objects, as the label index lists them
+// (in UID order).
+class LabelsByUID {
+ public:
+  explicit LabelsByUID(std::vector<std::pair<UID, PMString>> labels) : fLabels(std::move(labels)) {}
+  PMString Get(UID uid) const {
+    const auto found = std::lower_bound(fLabels.begin(), fLabels.end(), uid.Get(),
+                                        [](const std::pair<UID, PMString>& label, int32 wanted) {
+                                          return label.first.Get() < wanted;
+                                        });
+    return found != fLabels.end() && found->first == uid ? found->second : PMString();
+  }
+
+ private:
+  std::vector<std::pair<UID, PMString>> fLabels;
+};
+
 // What a record takes from the job it places.
 struct PlacedJob {
   bool found = false;
   PMString jobID;
   PMString fileName;
+  PMString fileID;
 };
+
+// The job as the workspace's jobs model knows it; `definite` false when the
+// server was asked and did not answer, so that the job is asked again.
+PlacedJob LookUpPlacedJob(IQZUtils& utils, const PMString& jobID, bool& definite) {
+  PlacedJob placed;
+  const uint64 failuresBefore = qzjobs::FailedJobDetailBatches();
+  K2Vector<PMString> ids;
+  ids.push_back(jobID);
+  const K2Vector<CQZJobTO> jobs = utils.BuildJobTOArray(ids);
+  if (!jobs.empty()) {
+    const CQZJobTO& job = jobs[0];
+    placed = {true, job.GetJobID(), job.GetTrueFileName(), job.GetFileIdentifier()};
+  }
+  definite = placed.found || qzjobs::FailedJobDetailBatches() == failuresBefore;
+  return placed;
+}
 
 }  // namespace
 
 // A layout places a few jobs many times: each job is looked up once per
-// call, the layout's link list read once.
+// call (again only after a lookup that got no answer), the layout's link list
+// read once, each link's labels read through one label object.
 K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db, UID document) {
   K2Vector<CQZLinkTO> result;
   const UIDRef doc(db, document);
@@ -83,36 +129,38 @@ K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db,
   const PMString jobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
   const PMString promiseKey(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall);
   const PMString trueText("true");
-  std::map<std::string, PlacedJob> placedJobs;
+  // Every link listed has labels (its link-to ID is one): its job and
+  // promise labels are read from the document's label index, by UID.
+  const LabelsByUID jobLabels(ScriptLabels::ObjectsWithKey(db, jobIDKey));
+  const LabelsByUID promiseLabels(ScriptLabels::ObjectsWithKey(db, promiseKey));
+  std::unordered_map<PMString, PlacedJob> placedJobs;
   for (const auto& entry : links) {
     const UIDRef& link = entry.second;
-    InterfacePtr<IScriptLabel> label(InstantiateInterface<IScriptLabel>(link));
-    if (!label) continue;
-    PMString key(entry.first.c_str(), PMString::kDontTranslateDuringCall);
+    PMString key(entry.first);
     key.SetTranslatable(kFalse);
-    const PMString jobID = label->GetTag(jobIDKey);
-    const bool16 promise = label->GetTag(promiseKey) == trueText;
-    CQZLinkTO record(key);
+    const PMString jobID = jobLabels.Get(link.GetUID());
+    const bool16 promise = promiseLabels.Get(link.GetUID()) == trueText;
+    // Filled where it stays: a record is large to move.
+    result.emplace_back(key);
+    CQZLinkTO& record = result.back();
     const auto serverID = serverIDs.find(entry.first);
     if (serverID != serverIDs.end()) record.SetServerLinkToID(serverID->second);
     CQZJobRefTO jobRef;
     jobRef.SetJobRefID(jobID);
     record.SetJobRefTO(jobRef);
-    auto placed = placedJobs.find(jobID.GetUTF8String());
+    auto placed = placedJobs.find(jobID);
     if (placed == placedJobs.end()) {
-      PlacedJob job;
-      K2Vector<PMString> ids;
-      ids.push_back(jobID);
-      const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(ids);
-      if (!jobs.empty()) job = {true, jobs[0].GetJobID(), jobs[0].GetTrueFileName()};
-      placed = placedJobs.emplace(jobID.GetUTF8String(), job).first;
+      bool definite = true;
+      PlacedJob job = LookUpPlacedJob(*utils, jobID, definite);
+      // An unanswered lookup is not kept: the job's next placement asks again.
+      if (definite) placed = placedJobs.emplace(jobID, std::move(job)).first;
     }
-    if (placed->second.found) {
+    if (placed != placedJobs.end() && placed->second.found) {
+      const PlacedJob& job = placed->second;
       const UIDRef frame = documents->GetFrameUIDRefFromLinkID(link);
-      record.SetClientData(utils->BuildLinkInfoString(placed->second.jobID, key, placed->second.fileName, promise,
-                                                      link.GetUID(), frame.GetUID()));
+      record.SetClientData(
+          QZLinkClientData::Build(link.GetUID(), job.jobID, job.fileName, frame.GetUID(), key, promise, job.fileID));
     }
-    result.push_back(std::move(record));
   }
   return result;
 }

@@ -31,6 +31,7 @@
 #include "IPanelMgr.h"
 #include "IQZTransferData.h"
 #include "ModelLogPaths.h"
+#include "QZLinkClientData.h"
 #include "QZModelCommands.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
@@ -217,24 +218,7 @@ PMString QZUtils::GetJobProperty(const PMString& jobID) {
 
 PMString QZUtils::BuildLinkInfoString(const PMString& jobID, const PMString& linkToID, const PMString& fileName,
                                       bool16 isPromise, UID link, UID parent) {
-  PMString info("link");
-  info.Append(":");
-  info.AppendNumber(link.Get());
-  info.Append(",assetid");
-  info.Append(":");
-  info.Append(CQZLinkTO::EscapeClientDataValue(JoinWithSlash(jobID, fileName)));
-  info.Append(",parentid");
-  info.Append(":");
-  info.AppendNumber(parent.Get());
-  info.Append(",linktoid");
-  info.Append(":");
-  info.Append(CQZLinkTO::EscapeClientDataValue(linkToID));
-  info.Append(",promise");
-  info.Append(isPromise ? ":true" : ":false");
-  info.Append(",fileid");
-  info.Append(":");
-  info.Append(CQZLinkTO::EscapeClientDataValue(GetJobProperty(jobID)));
-  return info;
+  return QZLinkClientData::Build(link, jobID, fileName, parent, linkToID, isPromise, GetJobProperty(jobID));
 }
 
 PMString QZUtils::JoinWithSlash(const PMString& jobID, const PMString& fileName) {

@@ -23,10 +23,12 @@
 #include "IQZMLayoutJobProcessor.h"
 #include "IScriptLabel.h"
 #include "JobCreateRoutes.h"
+#include "JobRoutes.h"
 #include "ProcessHarness.h"
 #include "QZServices.h"
 #include "ServerEnvelope.h"
 #include "QZWorkspaceData.h"
+#include "QuzaraException.h"
 #include "URI.h"
 #include "UtilsBoss.h"
 
@@ -200,6 +202,40 @@ TEST_F(LayoutJobProcessorTest, EachRecordHasItsOwnLinkAndTheServersIDFromTheLayo
   InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(doc))->SetTag(kJobKey, "");
   for (const CQZLinkTO& link : processor_->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID()))
     EXPECT_EQ(U8(link.GetServerLinkToID()), "") << "a layout of no job knows no server IDs";
+}
+
+// A placed job the model does not hold is asked of the server once per
+// call. Only the server's word that the job does not exist stands for the
+// job's other placements: a reply that is no success is asked again at the
+// next placement, and a request that fails outright reaches the caller.
+TEST_F(LayoutJobProcessorTest, AnUnansweredJobLookupIsAskedAgainAtTheJobsNextPlacement) {
+  HeldJob("201");
+  const UIDRef doc = NewLayout("flaky.indd");
+  AddLink(doc, "/files/a.jpg", {{kJobKey, "201"}, {kLinkToKey, "A"}});
+  AddLink(doc, "/files/a.jpg", {{kJobKey, "201"}, {kLinkToKey, "B"}});
+  AddLink(doc, "/files/gone.jpg", {{kJobKey, "999"}, {kLinkToKey, "C"}});
+  AddLink(doc, "/files/gone.jpg", {{kJobKey, "999"}, {kLinkToKey, "D"}});
+  qzserver::Fault failedReply{200, qzserver::EnvelopeXml({false, "Busy", "", "", "", 503})};
+  failedReply.times = 1;
+  server_->ClearRequests();
+  server_->SetFault(qzserver::kJobDetailsPath, failedReply);
+
+  const K2Vector<CQZLinkTO> links = processor_->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID());
+
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(U8(links[0].GetClientData()), "") << "the placement whose lookup went unanswered";
+  EXPECT_EQ(U8(links[1].GetAssetId()).rfind("201/", 0), 0u) << U8(links[1].GetClientData());
+  EXPECT_EQ(U8(links[2].GetClientData()), "");
+  EXPECT_EQ(U8(links[3].GetClientData()), "");
+  size_t asked = 0;
+  for (const auto& request : server_->Requests()) asked += request.path == qzserver::kJobDetailsPath;
+  EXPECT_EQ(asked, 3u) << "201 twice, the job that does not exist once";
+
+  qzserver::Fault serverError;
+  serverError.status = 500;
+  serverError.times = 1;
+  server_->SetFault(qzserver::kJobDetailsPath, serverError);
+  EXPECT_THROW(processor_->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID()), QuzaraException);
 }
 
 TEST_F(LayoutJobProcessorTest, UnmanagedLinksBecomeChildJobsAndEveryPlacementOfAFileIsRelinkedToItsJob) {
