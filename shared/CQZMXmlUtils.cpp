@@ -44,6 +44,12 @@ bool IsXmlChar(char16_t unit) {
   return unit != 0xFFFE && unit != 0xFFFF;
 }
 
+// The units below 0x40 that stand for themselves in XML text: space to "?"
+// but for the quotes, "&", "<" and ">"; tab, line feed and carriage return
+// stand for themselves too, but are rare enough to take the long way.
+constexpr uint64 kPlainBelow40 =
+    (0xFFFFFFFFull << 32) & ~((1ull << '"') | (1ull << '&') | (1ull << '\'') | (1ull << '<') | (1ull << '>'));
+
 PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int count) {
   std::string bytes = text.GetUTF8String();
   for (int i = 0; i < count; ++i) CQZMXmlUtils::ReplaceAll(bytes, pairs[i][0], pairs[i][1]);
@@ -238,12 +244,6 @@ PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
   }
   return PMString(std::move(units));
 }
-
-// The units below 0x40 that stand for themselves in XML text: space to "?"
-// but for the quotes, "&", "<" and ">"; tab, line feed and carriage return
-// stand for themselves too, but are rare enough to take the long way.
-constexpr uint64 kPlainBelow40 =
-    (0xFFFFFFFFull << 32) & ~((1ull << '"') | (1ull << '&') | (1ull << '\'') | (1ull << '<') | (1ull << '>'));
 
 void CQZMXmlUnitWriter::PutEncoded(const PMString& text) {
   // The most one unit can add: a lone surrogate's U+FFFD and an entity of six.

@@ -108,7 +108,8 @@ void CQZRemarksTO::AppendXML(CQZMXmlUnitWriter& xml, int32 pageNumber) const {
   const auto integer = [&xml](std::string_view tag, int32 value) {
     xml.StartTag(tag);
     char digits[16];
-    xml.Put(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    xml.Put(std::string_view(digits, static_cast<size_t>(end - digits)));
     xml.EndTag(tag);
   };
   xml.StartTag("remarks");
