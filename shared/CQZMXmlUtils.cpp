@@ -50,6 +50,10 @@ bool IsXmlChar(char16_t unit) {
 constexpr uint64 kPlainBelow40 =
     (0xFFFFFFFFull << 32) & ~((1ull << '"') | (1ull << '&') | (1ull << '\'') | (1ull << '<') | (1ull << '>'));
 
+// The most one unit of text can add: a lone surrogate's U+FFFD and an
+// entity of six.
+constexpr size_t kMostPerUnit = 7;
+
 PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int count) {
   std::string bytes = text.GetUTF8String();
   for (int i = 0; i < count; ++i) CQZMXmlUtils::ReplaceAll(bytes, pairs[i][0], pairs[i][1]);
@@ -245,9 +249,25 @@ PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
   return PMString(std::move(units));
 }
 
+void CQZMXmlUnitWriter::PutPastRoom(std::string_view ascii) {
+  Flush();
+  if (ascii.size() <= kRoom) return Widen(ascii);
+  for (const char c : ascii) fUnits.push_back(static_cast<unsigned char>(c));
+}
+
 void CQZMXmlUnitWriter::PutEncoded(const PMString& text) {
-  // The most one unit can add: a lone surrogate's U+FFFD and an entity of six.
-  constexpr size_t kMost = 7;
+  // A text that fits the buffer however it is escaped, as nearly all do,
+  // goes in without a check of the room per unit.
+  const std::u16string& units = text.GetUTF16();
+  if (units.size() > (kRoom - fUsed) / kMostPerUnit) Flush();
+  if (units.size() <= kRoom / kMostPerUnit)
+    Encode<false>(units);
+  else
+    Encode<true>(units);
+}
+
+template <bool kCheckRoom>
+void CQZMXmlUnitWriter::Encode(const std::u16string& units) {
   const auto entity = [this](const char* name, size_t length) {
     for (size_t i = 0; i < length; ++i) fBuffer[fUsed + i] = static_cast<unsigned char>(name[i]);
     fUsed += length;
@@ -255,8 +275,8 @@ void CQZMXmlUnitWriter::PutEncoded(const PMString& text) {
   // A high surrogate waits for its partner; the characters left out between
   // them do not part the pair.
   char16_t high = 0;
-  for (const char16_t unit : text.GetUTF16()) {
-    if (fUsed > kRoom - kMost) Flush();
+  for (const char16_t unit : units) {
+    if (kCheckRoom && fUsed > kRoom - kMostPerUnit) Flush();
     if (!high && (unit < 0x40 ? (kPlainBelow40 >> unit & 1) != 0 : unit < 0xD800)) {
       fBuffer[fUsed++] = unit;
       continue;
@@ -285,8 +305,9 @@ void CQZMXmlUnitWriter::PutEncoded(const PMString& text) {
           fBuffer[fUsed++] = unit >= 0xDC00 && unit <= 0xDFFF ? char16_t{0xFFFD} : unit;
     }
   }
+  // The high surrogate's own room holds its U+FFFD.
   if (high) {
-    if (fUsed == kRoom) Flush();
+    if (kCheckRoom && fUsed == kRoom) Flush();
     fBuffer[fUsed++] = 0xFFFD;
   }
 }

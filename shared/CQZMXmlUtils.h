@@ -71,27 +71,11 @@ class CQZMXmlUnitWriter {
 
   // ASCII as it stands: markup and numbers.
   void Put(std::string_view ascii) {
-    if (ascii.size() > kRoom - fUsed) {
-      Flush();
-      if (ascii.size() > kRoom) {
-        for (const char c : ascii) fUnits.push_back(static_cast<unsigned char>(c));
-        return;
-      }
-    }
-    char16_t* to = fBuffer + fUsed;
-    for (const char c : ascii) *to++ = static_cast<unsigned char>(c);
-    fUsed += ascii.size();
+    if (ascii.size() > kRoom - fUsed) return PutPastRoom(ascii);
+    Widen(ascii);
   }
-  void StartTag(std::string_view name) {
-    Put("<");
-    Put(name);
-    Put(">");
-  }
-  void EndTag(std::string_view name) {
-    Put("</");
-    Put(name);
-    Put(">");
-  }
+  void StartTag(std::string_view name) { Markup("<", name); }
+  void EndTag(std::string_view name) { Markup("</", name); }
   // Text as CQZMXmlUtils::EncodeXML writes it.
   void PutEncoded(const PMString& text);
   void Flush() {
@@ -101,6 +85,29 @@ class CQZMXmlUnitWriter {
 
  private:
   static constexpr size_t kRoom = 1024;
+
+  // A tag takes one check of the room for its three parts.
+  void Markup(std::string_view open, std::string_view name) {
+    if (open.size() + name.size() + 1 > kRoom - fUsed) {
+      Put(open);
+      Put(name);
+      Put(">");
+      return;
+    }
+    Widen(open);
+    Widen(name);
+    Widen(">");
+  }
+  // Into the buffer, whose room was checked.
+  void Widen(std::string_view ascii) {
+    char16_t* to = fBuffer + fUsed;
+    for (size_t i = 0; i < ascii.size(); ++i) to[i] = static_cast<unsigned char>(ascii[i]);
+    fUsed += ascii.size();
+  }
+  void PutPastRoom(std::string_view ascii);
+  template <bool kCheckRoom>
+  void Encode(const std::u16string& units);
+
   std::u16string& fUnits;
   size_t fUsed = 0;
   char16_t fBuffer[kRoom];
