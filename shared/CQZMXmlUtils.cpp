@@ -44,6 +44,16 @@ bool IsXmlChar(char16_t unit) {
   return unit != 0xFFFE && unit != 0xFFFF;
 }
 
+// The units below 0x40 that stand for themselves in XML text: space to "?"
+// but for the quotes, "&", "<" and ">"; tab, line feed and carriage return
+// stand for themselves too, but are rare enough to take the long way.
+constexpr uint64 kPlainBelow40 =
+    (0xFFFFFFFFull << 32) & ~((1ull << '"') | (1ull << '&') | (1ull << '\'') | (1ull << '<') | (1ull << '>'));
+
+// The most one unit of text can add: a lone surrogate's U+FFFD and an
+// entity of six.
+constexpr size_t kMostPerUnit = 7;
+
 PMString ReplaceBytes(const PMString& text, const char* const pairs[][2], int count) {
   std::string bytes = text.GetUTF8String();
   for (int i = 0; i < count; ++i) CQZMXmlUtils::ReplaceAll(bytes, pairs[i][0], pairs[i][1]);
@@ -230,60 +240,56 @@ PMString CQZMXmlUtils::CreateTagAttribute(const PMString& name, const PMString& 
 }
 
 PMString CQZMXmlUtils::EncodeXML(const PMString& text) {
-  std::string bytes;
-  AppendEncodedXML(bytes, text);
-  return PMString(bytes);
+  std::u16string units;
+  units.reserve(text.GetUTF16().size());
+  {
+    CQZMXmlUnitWriter writer(units);
+    writer.PutEncoded(text);
+  }
+  return PMString(std::move(units));
 }
 
-void CQZMXmlUtils::AppendEncodedXML(std::string& utf8, const PMString& text) {
-  // Written through a small buffer: a byte at a time onto the string costs
-  // more than the encoding itself.
-  char buffer[256];
-  size_t used = 0;
-  auto flush = [&] {
-    utf8.append(buffer, used);
-    used = 0;
-  };
-  auto put = [&](char32_t c) {
-    if (used > sizeof buffer - 8) flush();
-    char* to = buffer + used;
-    if (c < 0x80) {
-      to[0] = static_cast<char>(c);
-      used += 1;
-    } else if (c < 0x800) {
-      to[0] = static_cast<char>(0xC0 | (c >> 6));
-      to[1] = static_cast<char>(0x80 | (c & 0x3F));
-      used += 2;
-    } else if (c < 0x10000) {
-      to[0] = static_cast<char>(0xE0 | (c >> 12));
-      to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      to[2] = static_cast<char>(0x80 | (c & 0x3F));
-      used += 3;
-    } else {
-      to[0] = static_cast<char>(0xF0 | (c >> 18));
-      to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      to[3] = static_cast<char>(0x80 | (c & 0x3F));
-      used += 4;
-    }
-  };
-  auto entity = [&](const char* name, size_t length) {
-    if (used > sizeof buffer - 8) flush();
-    for (size_t i = 0; i < length; ++i) buffer[used + i] = name[i];
-    used += length;
+void CQZMXmlUnitWriter::PutPastRoom(std::string_view ascii) {
+  Flush();
+  if (ascii.size() <= kRoom) return Widen(ascii);
+  for (const char c : ascii) fUnits.push_back(static_cast<unsigned char>(c));
+}
+
+void CQZMXmlUnitWriter::PutEncoded(const PMString& text) {
+  // A text that fits the buffer however it is escaped, as nearly all do,
+  // goes in without a check of the room per unit.
+  const std::u16string& units = text.GetUTF16();
+  if (units.size() > (kRoom - fUsed) / kMostPerUnit) Flush();
+  if (units.size() <= kRoom / kMostPerUnit)
+    Encode<false>(units);
+  else
+    Encode<true>(units);
+}
+
+template <bool kCheckRoom>
+void CQZMXmlUnitWriter::Encode(const std::u16string& units) {
+  const auto entity = [this](const char* name, size_t length) {
+    for (size_t i = 0; i < length; ++i) fBuffer[fUsed + i] = static_cast<unsigned char>(name[i]);
+    fUsed += length;
   };
   // A high surrogate waits for its partner; the characters left out between
   // them do not part the pair.
-  char32_t high = 0;
-  for (const char16_t unit : text.GetUTF16()) {
+  char16_t high = 0;
+  for (const char16_t unit : units) {
+    if (kCheckRoom && fUsed > kRoom - kMostPerUnit) Flush();
+    if (!high && (unit < 0x40 ? (kPlainBelow40 >> unit & 1) != 0 : unit < 0xD800)) {
+      fBuffer[fUsed++] = unit;
+      continue;
+    }
     if (!IsXmlChar(unit)) continue;
     if (high) {
       if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        put(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        fBuffer[fUsed++] = high;
+        fBuffer[fUsed++] = unit;
         high = 0;
         continue;
       }
-      put(0xFFFD);  // a lone surrogate
+      fBuffer[fUsed++] = 0xFFFD;  // a lone surrogate
       high = 0;
     }
     switch (unit) {
@@ -296,11 +302,14 @@ void CQZMXmlUtils::AppendEncodedXML(std::string& utf8, const PMString& text) {
         if (unit >= 0xD800 && unit <= 0xDBFF)
           high = unit;
         else
-          put(unit >= 0xDC00 && unit <= 0xDFFF ? char32_t{0xFFFD} : char32_t{unit});
+          fBuffer[fUsed++] = unit >= 0xDC00 && unit <= 0xDFFF ? char16_t{0xFFFD} : unit;
     }
   }
-  if (high) put(0xFFFD);
-  flush();
+  // The high surrogate's own room holds its U+FFFD.
+  if (high) {
+    if (kCheckRoom && fUsed == kRoom) Flush();
+    fBuffer[fUsed++] = 0xFFFD;
+  }
 }
 
 void CQZMXmlUtils::ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement) {

@@ -1,7 +1,9 @@
 #pragma once
 // The one place where text becomes XML and XML becomes text.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "IIDXMLDOMNode.h"
 #include "K2Vector.h"
@@ -48,12 +50,65 @@ class CQZMXmlUtils {
 
   // Escaping.
   static PMString EncodeXML(const PMString& text);
-  // EncodeXML's text written straight onto UTF-8 bytes, for a document built
-  // in one buffer.
-  static void AppendEncodedXML(std::string& utf8, const PMString& text);
   static void ReplaceAll(std::string& bytes, const std::string& find, const std::string& replacement);
   static PMString DecodeXMlEscapeChars(const PMString& text);
   static PMString DecodeXMLHashEscapeChars(const PMString& text);
   static PMString BuildURLContent(const PMString& text);
   static bool16 IsValidXML(const PMString& text);
+};
+
+// Writes XML straight onto the UTF-16 units of a string, through a small
+// buffer: a document of thousands of elements costs one append per
+// buffer-full instead of several per element, and no conversion from bytes
+// afterwards. What it wrote reaches the string at Flush, at the latest when
+// the writer goes.
+class CQZMXmlUnitWriter {
+ public:
+  explicit CQZMXmlUnitWriter(std::u16string& units) : fUnits(units) {}
+  CQZMXmlUnitWriter(const CQZMXmlUnitWriter&) = delete;
+  CQZMXmlUnitWriter& operator=(const CQZMXmlUnitWriter&) = delete;
+  ~CQZMXmlUnitWriter() { Flush(); }
+
+  // ASCII as it stands: markup and numbers.
+  void Put(std::string_view ascii) {
+    if (ascii.size() > kRoom - fUsed) return PutPastRoom(ascii);
+    Widen(ascii);
+  }
+  void StartTag(std::string_view name) { Markup("<", name); }
+  void EndTag(std::string_view name) { Markup("</", name); }
+  // Text as CQZMXmlUtils::EncodeXML writes it.
+  void PutEncoded(const PMString& text);
+  void Flush() {
+    fUnits.append(fBuffer, fUsed);
+    fUsed = 0;
+  }
+
+ private:
+  static constexpr size_t kRoom = 1024;
+
+  // A tag takes one check of the room for its three parts.
+  void Markup(std::string_view open, std::string_view name) {
+    if (open.size() + name.size() + 1 > kRoom - fUsed) {
+      Put(open);
+      Put(name);
+      Put(">");
+      return;
+    }
+    Widen(open);
+    Widen(name);
+    Widen(">");
+  }
+  // Into the buffer, whose room was checked.
+  void Widen(std::string_view ascii) {
+    char16_t* to = fBuffer + fUsed;
+    for (size_t i = 0; i < ascii.size(); ++i) to[i] = static_cast<unsigned char>(ascii[i]);
+    fUsed += ascii.size();
+  }
+  void PutPastRoom(std::string_view ascii);
+  template <bool kCheckRoom>
+  void Encode(const std::u16string& units);
+
+  std::u16string& fUnits;
+  size_t fUsed = 0;
+  char16_t fBuffer[kRoom];
 };

@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "CQZMXmlUtils.h"
 #include "QZRecordXml.h"
 #include "QZTextHelpers.h"
 #include "QZTimeHelpers.h"
@@ -74,41 +77,44 @@ void CQZRemarksTO::ProcessRemarkTOElement(IIDXMLDOMNode* child) {
 }
 
 PMString CQZRemarksTO::GenerateXML() const {
-  std::string xml;
-  AppendXML(xml, fPageNumber);
-  return PMString(xml);
+  std::u16string xml;
+  {
+    CQZMXmlUnitWriter writer(xml);
+    AppendXML(writer, fPageNumber);
+  }
+  return PMString(std::move(xml));
 }
 
-void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
-  const auto open = [&utf8](const char* tag) {
-    utf8 += '<';
-    utf8 += tag;
-    utf8 += '>';
+void CQZRemarksTO::AppendXML(CQZMXmlUnitWriter& xml, int32 pageNumber) const {
+  const auto text = [&xml](std::string_view tag, const PMString& value) {
+    xml.StartTag(tag);
+    xml.PutEncoded(value);
+    xml.EndTag(tag);
   };
-  const auto close = [&utf8](const char* tag) {
-    utf8 += "</";
-    utf8 += tag;
-    utf8 += '>';
+  // An empty time is written as the current one; the stored time is written
+  // as it stands, without a copy.
+  const auto time = [&](std::string_view tag, const PMString& value) {
+    if (value.IsEmpty())
+      text(tag, CurrentTimeText());
+    else
+      text(tag, value);
   };
-  const auto text = [&](const char* tag, const PMString& value) {
-    open(tag);
-    CQZMXmlUtils::AppendEncodedXML(utf8, value);
-    close(tag);
+  const auto number = [&xml](std::string_view tag, const PMReal& value) {
+    xml.StartTag(tag);
+    char digits[qz::kRealTextRoom];
+    xml.Put(std::string_view(digits, static_cast<size_t>(qz::WriteRealAsString(digits, value) - digits)));
+    xml.EndTag(tag);
   };
-  const auto number = [&](const char* tag, const PMReal& value) {
-    open(tag);
-    qz::AppendRealAsString(utf8, value);
-    close(tag);
-  };
-  const auto integer = [&](const char* tag, int32 value) {
-    open(tag);
+  const auto integer = [&xml](std::string_view tag, int32 value) {
+    xml.StartTag(tag);
     char digits[16];
-    utf8.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    close(tag);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    xml.Put(std::string_view(digits, static_cast<size_t>(end - digits)));
+    xml.EndTag(tag);
   };
-  open("remarks");
-  text("modified", fModified.IsEmpty() ? CurrentTimeText() : fModified);
-  text("created", fCreated.IsEmpty() ? CurrentTimeText() : fCreated);
+  xml.StartTag("remarks");
+  time("modified", fModified);
+  time("created", fCreated);
   integer("status", fStatus);
   text("text", fText);
   text("userID", fUserID);
@@ -116,7 +122,7 @@ void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
   number("yCoordinate", fYCoordinate);
   integer("pageNumber", pageNumber);
   const struct {
-    const char* tag;
+    std::string_view tag;
     const PMString& value;
   } optional[] = {{"revisionID", fRevisionID},
                   {"threadID", fThreadID},
@@ -125,8 +131,8 @@ void CQZRemarksTO::AppendXML(std::string& utf8, int32 pageNumber) const {
                   {"replyTo", fReplyToID}};
   for (const auto& node : optional)
     if (!node.value.IsEmpty()) text(node.tag, node.value);
-  if (fDeleted) text("deleted", PMString("true"));
-  close("remarks");
+  if (fDeleted) xml.Put("<deleted>true</deleted>");
+  xml.EndTag("remarks");
 }
 
 PMString CQZRemarksTO::GetClientGeneratedUUID() const { return fClientGeneratedUUID; }

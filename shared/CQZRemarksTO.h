@@ -7,6 +7,7 @@
 #include "PMReal.h"
 #include "PMString.h"
 
+class CQZMXmlUnitWriter;
 class IIDXMLDOMNode;
 
 // One remark ("remarks").
@@ -55,10 +56,12 @@ class CQZRemarksTO final {
   virtual void SetXCoordinate(const PMReal& x);
   virtual void SetYCoordinate(const PMReal& y);
 
-  // GenerateXML's element written onto UTF-8 bytes, numbered with the page
+  // GenerateXML's element written onto a writer, numbered with the page
   // given: a list of thousands is built in one buffer without a copy of
   // each remark or of its text.
-  void AppendXML(std::string& utf8, int32 pageNumber) const;
+  void AppendXML(CQZMXmlUnitWriter& xml, int32 pageNumber) const;
+  // Whether the server knows the remark: it has the server's ID.
+  bool HasUniqueIdentifier() const { return !fUniqueIdentifier.IsEmpty(); }
 
   void Initialize();
   void ParseRemarkTONode(IIDXMLDOMNode* node);

@@ -1,5 +1,6 @@
 #include "QZTextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,20 +52,29 @@ PMString GetRealAsString(const PMReal& value) {
 }
 
 void AppendRealAsString(std::string& utf8, const PMReal& value) {
+  char digits[kRealTextRoom];
+  utf8.append(digits, WriteRealAsString(digits, value));
+}
+
+char* WriteRealAsString(char* digits, const PMReal& value) {
   // The shortest text that reads back as the value, as the host's strings
-  // write it; they also name the values that are no number.
+  // write it; they also name the values that are no number. Room is kept
+  // for the ".0".
   const double v = value.GetValue();
-  const size_t start = utf8.size();
+  char* end = digits;
   if (std::isfinite(v)) {
-    char digits[400];  // the largest double needs 309 digits
-    utf8.append(digits, std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed).ptr);
+    end = std::to_chars(digits, digits + kRealTextRoom - 2, v, std::chars_format::fixed).ptr;
   } else {
     PMString text;
     text.AppendNumber(value, -1, kFalse, kFalse);
-    utf8 += text.GetUTF8String();
+    const std::string name = text.GetUTF8String();
+    end = std::copy_n(name.data(), std::min(name.size(), kRealTextRoom - 2), digits);
   }
-  // A point in the bytes before the number is not its own.
-  if (utf8.find('.', start + 1) == std::string::npos) utf8 += ".0";
+  if (std::find(digits, end, '.') == end) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return end;
 }
 
 bool16 IsNumeric(const PMString& text) {

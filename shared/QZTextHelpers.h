@@ -2,6 +2,7 @@
 // Plain texts of numbers and flags, and file-name kinds: the one
 // implementation behind the utility service's operations of the same names,
 // for records that need them without the service.
+#include <cstddef>
 #include <string>
 
 #include "PMReal.h"
@@ -21,6 +22,11 @@ PMString GetBoolAsString(bool16 value);
 PMString GetRealAsString(const PMReal& value);
 // The same text appended to UTF-8 bytes.
 void AppendRealAsString(std::string& utf8, const PMReal& value);
+// Room the text of any real takes: the smallest double has 324 places after
+// the point, the largest 309 digits before it.
+constexpr size_t kRealTextRoom = 400;
+// The same text written into `digits`, which has kRealTextRoom bytes; its end.
+char* WriteRealAsString(char* digits, const PMReal& value);
 // Only the digits 0 to 9 (an empty text is numeric).
 bool16 IsNumeric(const PMString& text);
 // Judged on the name, case-blind: .docx, .doc, .rtf or .xlsx anywhere in it.

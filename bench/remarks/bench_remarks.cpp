@@ -99,11 +99,10 @@ void WriteByHand(std::string& out, int i, int page) {
   Node(out, "xCoordinate", std::to_string(10 + i % 500) + ".0");
   Node(out, "yCoordinate", std::to_string(20 + i % 700) + ".0");
   Node(out, "pageNumber", std::to_string(page));
+  // A remark's client UUID is the client's own and is never written.
   if (i % 2 == 0) {
     Node(out, "uniqueIdentifier", "R" + n);
     Node(out, "deleted", "true");
-  } else {
-    Node(out, "clientGeneratedUUID", "0c5e7a2b-0000-4000-8000-" + std::string(12 - n.size(), '0') + n);
   }
   out += "</remarks>";
 }

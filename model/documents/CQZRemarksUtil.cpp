@@ -3,6 +3,7 @@
 // the XML a check-in carries. Holds nothing; each call reads the pages'
 // remark data afresh.
 #include "CPMUnknown.h"
+#include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "IDataBase.h"
 #include "IHierarchy.h"
@@ -11,7 +12,6 @@
 #include "IQZPageRemarksData.h"
 #include "IQZRemarksUtil.h"
 #include "IQZUtils.h"
-#include "ISpread.h"
 #include "QZMID.h"
 #include "QZServices.h"
 
@@ -22,18 +22,27 @@
 namespace {
 
 const char kClassName[] = "CQZRemarksUtil";
-// Bytes a remark's XML element takes, about: its dozen nodes and a sentence
+// Units a remark's XML element takes, about: its dozen nodes and a sentence
 // of text.
 constexpr size_t kRemarkXMLEstimate = 400;
 
-// The pages of a document in spread order.
-K2Vector<UID> PagesInSpreadOrder(IDataBase* db, UID document) {
-  K2Vector<UID> pages;
-  if (!db) return pages;
-  InterfacePtr<ISpreadList> spreads = InstantiateInterface<ISpreadList>(UIDRef(db, document));
-  for (int32 s = 0; spreads && s < spreads->GetSpreadCount(); ++s) {
-    InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(UIDRef(db, spreads->GetNthSpreadUID(s)));
-    for (int32 p = 0; spread && p < spread->GetNumPages(); ++p) pages.push_back(spread->GetNthPageUID(p));
+struct IndexedPage {
+  UID page;
+  int32 index;
+};
+
+// The pages of a document in spread order, with their indices in the
+// document. The page list keeps its pages in spread order, so a page's
+// place in the list is both: one walk over the list, where a walk over the
+// spreads and a lookup of each page's index cost a walk of the list per page.
+std::vector<IndexedPage> PagesInSpreadOrder(IDataBase* db, UID document) {
+  std::vector<IndexedPage> pages;
+  InterfacePtr<IPageList> list = db ? InstantiateInterface<IPageList>(UIDRef(db, document)) : InterfacePtr<IPageList>();
+  const int32 count = list ? list->GetPageCount() : 0;
+  pages.reserve(static_cast<size_t>(count > 0 ? count : 0));
+  for (int32 index = 0; index < count; ++index) {
+    const UID page = list->GetNthPageUID(index);
+    if (page != kInvalidUID) pages.push_back({page, index});
   }
   return pages;
 }
@@ -48,7 +57,7 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
     // The adornment itself belongs to the UI plug-in; it keeps one per page.
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils) return;
-    for (UID page : PagesInSpreadOrder(db, document)) utils->AddRemarksAdornment(UIDRef(db, page));
+    for (const IndexedPage& page : PagesInSpreadOrder(db, document)) utils->AddRemarksAdornment(UIDRef(db, page.page));
   }
 
   PMString GetDateAsString(const PMString& milliseconds) override {
@@ -106,41 +115,41 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     const UIDRef doc = docs ? docs->GetJobDocRef(jobID, kTrue) : kInvalidUIDRef;
     IDataBase* db = doc.GetDataBase();
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    if (!db || !utils) return PMString();
-    struct PageList {
-      int32 index;
-      const K2Vector<CQZRemarksTO>* remarks;
-      InterfacePtr<IQZPageRemarksData> owner;  // keeps the list alive
+    if (!db) return PMString();
+    // The local changes, read in place from the pages' own lists: a layout
+    // with thousands of remarks spent its time copying them and their text.
+    struct Change {
+      const CQZRemarksTO* remark;
+      int32 page;
     };
-    std::vector<PageList> lists;
-    size_t count = 0;
-    for (UID page : PagesInSpreadOrder(db, doc.GetUID())) {
-      InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page));
-      if (!data || data->GetRemarkList().empty()) continue;
-      count += data->GetRemarkList().size();
-      const K2Vector<CQZRemarksTO>* remarks = &data->GetRemarkList();
-      lists.push_back({utils->GetDocumentPageIndex(db, page), remarks, std::move(data)});
-    }
-    // Written in one pass straight from the pages' own lists into one buffer
-    // sized up front: a layout with thousands of remarks spent its time
-    // copying them, their text and the growing XML.
+    std::vector<InterfacePtr<IQZPageRemarksData>> owners;  // keep the lists alive
+    std::vector<Change> changes;
     bool changed = false;
-    std::string xml = "<updatedRemarksList>";
-    xml.reserve(count * kRemarkXMLEstimate);
-    for (const PageList& list : lists) {
-      for (const CQZRemarksTO& remark : *list.remarks) {
-        const bool unsaved = remark.GetUniqueIdentifier().IsEmpty();
+    for (const IndexedPage& page : PagesInSpreadOrder(db, doc.GetUID())) {
+      InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page.page));
+      if (!data) continue;
+      for (const CQZRemarksTO& remark : data->GetRemarkList()) {
+        const bool unsaved = !remark.HasUniqueIdentifier();
         if (!remark.IsDeleted() && !unsaved) continue;
         changed = true;
         // Made and removed here: the server never knew it.
         if (remark.IsDeleted() && unsaved) continue;
-        remark.AppendXML(xml, list.index);
+        changes.push_back({&remark, page.index});
       }
+      owners.push_back(std::move(data));
     }
     if (!changed) return PMString();
-    xml += "</updatedRemarksList>";
-    return PMString(xml);
+    // Written in one pass as the UTF-16 units of the answer, into a string
+    // sized up front.
+    std::u16string xml;
+    xml.reserve(changes.size() * kRemarkXMLEstimate + 64);
+    {
+      CQZMXmlUnitWriter writer(xml);
+      writer.StartTag("updatedRemarksList");
+      for (const Change& change : changes) change.remark->AppendXML(writer, change.page);
+      writer.EndTag("updatedRemarksList");
+    }
+    return PMString(std::move(xml));
   }
 
   K2Vector<CQZRemarksTO> GetReplies(IDataBase* db, UID page, const PMString& remarkID) override {
@@ -180,15 +189,12 @@ class CQZRemarksUtil : public CPMUnknown<IQZRemarksUtil> {
  private:
   K2Vector<CQZRemarksTO> CollectRemarks(IDataBase* db, UID document) {
     K2Vector<CQZRemarksTO> all;
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    if (!db || !utils) return all;
-    for (UID page : PagesInSpreadOrder(db, document)) {
-      InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page));
+    for (const IndexedPage& page : PagesInSpreadOrder(db, document)) {
+      InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(UIDRef(db, page.page));
       if (!data) continue;
-      const int32 index = utils->GetDocumentPageIndex(db, page);
       for (const CQZRemarksTO& remark : data->GetRemarkList()) {
         all.push_back(remark);
-        all.back().SetPageNumber(index);
+        all.back().SetPageNumber(page.index);
       }
     }
     return all;

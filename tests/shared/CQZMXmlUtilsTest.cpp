@@ -326,6 +326,47 @@ TEST_F(XmlUtilsTest, EncodeXMLLeavesOutWhatXmlCannotCarry) {
   EXPECT_EQ(U8(CQZMXmlUtils::GetNodeValue(doc->GetDocumentElement())), "Cover <&> \"Back\"");
 }
 
+// The XML writer goes through a buffer of its own: whatever meets the
+// buffer's edge (an entity, a surrogate pair, a pair parted by a character
+// left out, a lone surrogate, the text's end) comes out whole and in order.
+TEST(CQZMXmlUtilsText, WrittenTextIsWholeWhereverItMeetsTheWritersBuffer) {
+  struct Piece {
+    std::u16string in;
+    std::u16string out;
+  };
+  const Piece pieces[] = {
+      {u"&", u"&amp;"},
+      {u"\"'", u"&quot;&apos;"},
+      {u"\U0001D11E", u"\U0001D11E"},
+      {u"\xD834\x01\xDD1E", u"\U0001D11E"},
+      {u"\xD834", u"\xFFFD"},
+      {u"\xD834<", u"\xFFFD&lt;"},
+  };
+  for (const Piece& piece : pieces)
+    for (const std::u16string end : {u"", u"z"})
+      for (size_t lead = 1000; lead < 1060; ++lead) {
+        const std::u16string plain(lead, u'a');
+        ASSERT_EQ(CQZMXmlUtils::EncodeXML(PMString(plain + piece.in + end)).GetUTF16(), plain + piece.out + end)
+            << "after " << lead << " units";
+      }
+
+  // Markup and text in turns over several buffers, and markup longer than one.
+  std::u16string written, expected;
+  {
+    CQZMXmlUnitWriter writer(written);
+    for (int i = 0; i < 300; ++i) {
+      writer.StartTag("n");
+      writer.PutEncoded(PMString("x<y"));
+      writer.EndTag("n");
+      expected += u"<n>x&lt;y</n>";
+    }
+    writer.Put(std::string(3000, 'm'));
+    writer.PutEncoded(PMString("é"));
+    expected += std::u16string(3000, u'm') + u"é";
+  }
+  EXPECT_EQ(written, expected);
+}
+
 TEST(CQZMXmlUtilsText, Builders) {
   const K2Vector<PMString> attributes{CQZMXmlUtils::CreateTagAttribute("a", "1"),
                                       CQZMXmlUtils::CreateTagAttribute("b", "it's <b>")};

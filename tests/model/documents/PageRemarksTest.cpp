@@ -13,6 +13,7 @@
 #include "CQZRemarksTO.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IHierarchy.h"
 #include "IPageList.h"
 #include "IQZPageRemarksData.h"
 #include "IQZRemarksUtil.h"
@@ -226,6 +227,32 @@ TEST_F(PageRemarksTest, TheUpdatedRemarksXmlNumbersEachRemarkWithItsPageAndKeeps
             "</updatedRemarksList>");
   EXPECT_EQ(Texts(Page(doc, 2)->GetRemarks(kFalse)), (std::vector<std::string>{std::string(text) + "@7"}))
       << "writing the list leaves the stored remark as it was";
+}
+
+// Several spreads and a page removed from the front: the pages come in
+// spread order and each remark is numbered with its page's place in the
+// document now, in the XML as in the collected list.
+TEST_F(PageRemarksTest, RemarksOfALayoutOfSeveralSpreadsFollowItsPagesAsTheyStandNow) {
+  const UIDRef doc = Open("Layout.indd", "L1", 5);
+  InterfacePtr<IPageList> list = InstantiateInterface<IPageList>(doc);
+  InterfacePtr<ISpreadList> spreads = InstantiateInterface<ISpreadList>(doc);
+  ASSERT_NE(spreads->AddSpread(list->GetNthPageUID(4)), kInvalidUID);
+  ASSERT_NE(spreads->AddSpread(list->GetNthPageUID(2)), kInvalidUID);
+  Page(doc, 4)->AddRemark(Remark("", "u-e", "e", 4));
+  Page(doc, 1)->AddRemark(Remark("", "u-b", "b", 1));
+  Page(doc, 3)->SetRemarks({Remark("S4", "", "d", 3)});
+  Page(doc, 3)->DeleteRemark(Remark("S4", "", "d", 3));
+  ASSERT_EQ(list->RemovePage(list->GetNthPageUID(0)), kSuccess);
+
+  const std::string xml = remarks_->GetRemarksXML("L1").GetUTF8String();
+  std::vector<std::string> written;
+  for (size_t at = xml.find("<text>"); at != std::string::npos; at = xml.find("<text>", at + 1)) {
+    const size_t page = xml.find("<pageNumber>", at) + 12;
+    written.push_back(xml.substr(at + 6, xml.find('<', at + 6) - at - 6) + "@" +
+                      xml.substr(page, xml.find('<', page) - page));
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"b@0", "d@2", "e@3"})) << xml;
+  EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"b@0", "d(deleted)@2", "e@3"}));
 }
 
 TEST_F(PageRemarksTest, TheDateTextOf3July2024Reads7Slash3Slash24AtTheTime) {
