@@ -190,6 +190,8 @@ class StandInServer::Impl {
   // holds it unanswered until the client goes away or the server stops.
   void HoldBody(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> parts,
                 size_t received);
+  // Holds a request of a body-stall fault, `received` bytes of its body read.
+  void Hold(const httplib::Request& in, httplib::Response& out, size_t received);
 
  private:
   Request Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const;
@@ -268,6 +270,10 @@ void StandInServer::Impl::HoldBody(const httplib::Request& in, httplib::Response
   Request request = Parse(in, std::move(body), std::move(parts));
   request.bodyBytes = received;
   Record(request);
+  Hold(in, out, received);
+}
+
+void StandInServer::Impl::Hold(const httplib::Request& in, httplib::Response& out, size_t received) {
   // Said once the body stopped, so that whoever drives the program can kill
   // it with the request half read.
   if (options.logRequests) {
@@ -417,15 +423,8 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
   Fault fault;
   const bool faulted = TakeFault(request.path, &fault);
   if (faulted && fault.stallBodyAfter >= 0) {
-    // A request without a body (or one read whole already) holds at once.
-    if (options.logRequests) {
-      std::fprintf(stderr, "qz-standin-server: fault on %s %s after %zu body bytes\n", in.method.c_str(),
-                   in.path.c_str(), bodyBytes);
-      std::fflush(stderr);
-    }
-    Wait(-1, in.local_port, in.remote_port);
-    out.set_header("Connection", "close");
-    CutConnection(in.local_port, in.remote_port);
+    // A request without a body holds at once.
+    Hold(in, out, bodyBytes);
     return;
   }
   // Said as the fault begins (the request line is logged only once it was
