@@ -37,7 +37,8 @@ PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>&
   if (!utils) return PMString();
   const PMString what(error.what());
   PMString names;
-  for (size_t i = failedIndex < 0 ? 0 : static_cast<size_t>(failedIndex) + 1; i < jobIDs.size(); ++i) {
+  // The failed job was not checked in either: the list starts with it.
+  for (size_t i = failedIndex < 0 ? 0 : static_cast<size_t>(failedIndex); i < jobIDs.size(); ++i) {
     if (!names.IsEmpty()) names.Append(", ");
     names.Append(utils->GetJobName(jobIDs[i]));
   }

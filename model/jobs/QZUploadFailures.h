@@ -22,8 +22,8 @@ bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID);
 void ShowZeroFileSizeMessage(const PMString& jobID);
 
 // The error reply of a multi-job check-in that stopped at `failedIndex`: the
-// server's message of `error`, then the names of the jobs after the failed
-// one that were not checked in, with the server's error code.
+// server's message of `error`, then the names of the jobs from the failed
+// one on, none of which was checked in, with the server's error code.
 PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs, const std::exception& error);
 
 }  // namespace QZUploadFailures

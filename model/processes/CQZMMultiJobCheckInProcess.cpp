@@ -82,7 +82,15 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
       utils->ProcessPendingCheckIns();
     }
   } catch (const std::exception& e) {
-    const PMString message = utils->BuildCheckinAbortedMessage(index, jobIDs, e);
+    PMString message = utils->BuildCheckinAbortedMessage(index, jobIDs, e);
+    if (!fFailureLines.empty()) {
+      // The jobs the server refused before the list stopped were not
+      // checked in either: the one message names them too.
+      PMString text = CQZMXmlUtils::GetMessage(message);
+      if (!text.IsEmpty() && text.GetUTF8String().back() != '\n') text.Append("\n");
+      text.Append(qzcheckin::FailureSummary(fFailureLines));
+      message = utils->GetErrorResponse(text, CQZMXmlUtils::GetErrorCode(message));
+    }
     utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
     throw QuzaraException(message.GetUTF8String());
   }
@@ -105,8 +113,9 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
 
 void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome) {
   ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
-  // The server is out of reach: the list ends here. The message names this
-  // job with the reason; the jobs after it are named by the aborted message.
+  // The server is out of reach: the list ends here. The message gives this
+  // job's name with the reason, then the aborted message names the jobs from
+  // this one on as not checked in.
   if (outcome.unreachable) {
     const PMString line = qzcheckin::FailureLine(job, HostStrings::Translate(outcome.reason));
     InterfacePtr<IQZUtils> utils(Utils());

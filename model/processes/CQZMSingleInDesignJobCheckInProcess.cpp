@@ -11,7 +11,6 @@
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZMProcessIDs.h"
-#include "QuzaraException.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -130,7 +129,8 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
     return kTrue;
   }
   ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + outcome.reply);
-  if (outcome.unreachable) throw QuzaraException(outcome.reason.GetUTF8String());
+  // A server out of reach is told as any other failure: by the job's name
+  // with the reason, not by the transport's text alone.
   ReportUnreported(job, outcome.reply, outcome.reason);
   return kFalse;
 }

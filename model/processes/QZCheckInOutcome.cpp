@@ -36,7 +36,9 @@ bool ReadBack(const PMString& jobID, CQZJobTO& job) {
 }  // namespace
 
 PMString ReasonOf(const PMString& reply) {
-  if (reply.IsEmpty() || !CQZMXmlUtils::IsValidXML(reply)) return PMString();
+  // The transport's failures are envelopes without an XML declaration, so
+  // the message is read whenever the text parses as a reply.
+  if (reply.IsEmpty()) return PMString();
   return CQZMXmlUtils::GetMessage(reply);
 }
 
@@ -83,21 +85,27 @@ PMString FailureLine(const CQZJobTO& job, const PMString& reason) {
   PMString line = job.GetJobName().IsEmpty() ? job.GetJobID() : job.GetJobName();
   if (!reason.IsEmpty()) {
     line.Append(": ");
-    line.Append(reason);
+    // The transport's reasons are string keys; the server's are its words.
+    line.Append(HostStrings::Translate(reason));
   }
   return line;
 }
 
-void ReportFailures(const K2Vector<PMString>& lines) {
-  if (lines.empty()) return;
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils) return;
+PMString FailureSummary(const K2Vector<PMString>& lines) {
   PMString message = HostStrings::Translate("0x1a4f00kQZMCheckInFailedJobsMsgKey");
   for (const PMString& line : lines) {
     message.Append("\n");
     message.Append(line);
   }
   message.SetTranslatable(kFalse);
+  return message;
+}
+
+void ReportFailures(const K2Vector<PMString>& lines) {
+  if (lines.empty()) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  const PMString message = FailureSummary(lines);
   ModelLogError(kClass, "ReportFailures", message);
   utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", 40400);
 }

@@ -40,6 +40,8 @@ namespace qzcheckin {
 
 // One line of the failure summary: the job's name and, when known, why.
 PMString FailureLine(const CQZJobTO& job, const PMString& reason);
+// The text naming every job of `lines` as not checked in.
+PMString FailureSummary(const K2Vector<PMString>& lines);
 // One message, shown from the command queue, naming every job of `lines`
 // that was not checked in; nothing when there is none.
 void ReportFailures(const K2Vector<PMString>& lines);

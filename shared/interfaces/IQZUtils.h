@@ -455,7 +455,8 @@ class IQZUtils : public IPMUnknown {
   virtual CQZJobTO ValidateCanCheckin(const PMString& jobID) = 0;
   virtual K2Vector<CQZJobTO> GetNewJobAssignments(int64 afterTimeMs) = 0;
   virtual K2Vector<CQZJobTO> GetCheckedOutJobs() = 0;
-  // An error reply envelope naming the jobs after the failed one.
+  // An error reply envelope naming the jobs from the failed one on (none of
+  // them was checked in).
   virtual PMString BuildCheckinAbortedMessage(int32 failedIndex, const K2Vector<PMString>& jobIDs,
                                               const std::exception& error) = 0;
   virtual bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) = 0;

@@ -105,6 +105,9 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
     } else if (name == "stall") {
       if (!needNumber(0, LONG_MAX)) return false;
       fault.stallAfter = number;
+    } else if (name == "bodystall") {
+      if (!needNumber(0, LONG_MAX)) return false;
+      fault.stallBodyAfter = number;
     } else if (name == "close" && !hasValue) {
       fault.closeConnection = true;
     } else if (name == "times") {

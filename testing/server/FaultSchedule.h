@@ -9,6 +9,8 @@
 //   cut=N           send N bytes of the (announced) reply, then close
 //   stall=N         send N bytes of the (announced) reply, then nothing more
 //   close           close the connection without a reply
+//   bodystall=N     read N bytes of the request body, then read no more and hold the
+//                   request, unanswered, until the client goes away or the server stops
 //   times=N         apply to the next N requests only (default: every request)
 // cut and stall without a status cut the route's own reply: the route runs
 // (and commits what it does) before its answer is lost.

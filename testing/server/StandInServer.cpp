@@ -183,6 +183,15 @@ class StandInServer::Impl {
   void Stop();
   void Serve(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> parts,
              size_t bodyBytes);
+  // Takes the fault of the path only when it stalls the request's body:
+  // that one acts while the body is read, the others once it has been.
+  bool TakeBodyFault(const std::string& path, Fault* fault);
+  // Records the request as far as its body came, reads no more of it and
+  // holds it unanswered until the client goes away or the server stops.
+  void HoldBody(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> parts,
+                size_t received);
+  // Holds a request of a body-stall fault, `received` bytes of its body read.
+  void Hold(const httplib::Request& in, httplib::Response& out, size_t received);
 
  private:
   Request Parse(const httplib::Request& in, std::string body, std::vector<FormPart> parts) const;
@@ -245,6 +254,36 @@ bool StandInServer::Impl::TakeFault(const std::string& path, Fault* fault) {
   *fault = it->second;
   if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
   return true;
+}
+
+bool StandInServer::Impl::TakeBodyFault(const std::string& path, Fault* fault) {
+  {
+    std::lock_guard<std::mutex> lock(faultMutex);
+    auto it = faults.find(path);
+    if (it == faults.end() || it->second.stallBodyAfter < 0) return false;
+  }
+  return TakeFault(path, fault);
+}
+
+void StandInServer::Impl::HoldBody(const httplib::Request& in, httplib::Response& out, std::string body,
+                                   std::vector<FormPart> parts, size_t received) {
+  Request request = Parse(in, std::move(body), std::move(parts));
+  request.bodyBytes = received;
+  Record(request);
+  Hold(in, out, received);
+}
+
+void StandInServer::Impl::Hold(const httplib::Request& in, httplib::Response& out, size_t received) {
+  // Said once the body stopped, so that whoever drives the program can kill
+  // it with the request half read.
+  if (options.logRequests) {
+    std::fprintf(stderr, "qz-standin-server: fault on %s %s after %zu body bytes\n", in.method.c_str(),
+                 in.path.c_str(), received);
+    std::fflush(stderr);
+  }
+  Wait(-1, in.local_port, in.remote_port);
+  out.set_header("Connection", "close");
+  CutConnection(in.local_port, in.remote_port);
 }
 
 bool StandInServer::Impl::Wait(int milliseconds, int localPort, int remotePort) {
@@ -383,6 +422,11 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
 
   Fault fault;
   const bool faulted = TakeFault(request.path, &fault);
+  if (faulted && fault.stallBodyAfter >= 0) {
+    // A request without a body holds at once.
+    Hold(in, out, bodyBytes);
+    return;
+  }
   // Said as the fault begins (the request line is logged only once it was
   // answered), so that whoever drives the program sees a held request.
   if (faulted && options.logRequests) {
@@ -406,6 +450,8 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
     response.contentType = fault.contentType;
   } else {
     Route(request, response);
+    // Before the reply goes out, as a server commits before it answers.
+    if (options.afterWrite && request.method != "GET" && request.method != "HEAD") options.afterWrite();
   }
   Write(response, faulted ? &fault : nullptr, in, out);
 }
@@ -444,6 +490,16 @@ void StandInServer::Impl::Start() {
     size_t total = 0;
     bool tooLarge = false;
     bool complete = false;
+    Fault bodyFault;
+    const bool stallBody = TakeBodyFault(in.path, &bodyFault);
+    const size_t stallAt = stallBody ? static_cast<size_t>(bodyFault.stallBodyAfter) : 0;
+    bool stalled = false;
+    // Whether the body stops here: the bytes come in pieces, so it stops at
+    // the first piece that reaches the fault's count.
+    auto stopsHere = [&] {
+      stalled = stallBody && total >= stallAt;
+      return stalled;
+    };
     if (in.is_multipart_form_data()) {
       complete = reader(
           [&](const httplib::MultipartFormData& header) {
@@ -456,13 +512,13 @@ void StandInServer::Impl::Start() {
               tooLarge = true;
               return false;
             }
-            if (parts.empty()) return true;
+            if (parts.empty()) return !stopsHere();
             FormPart& part = parts.back();
             part.size += length;
             if (part.content.size() < keptPartBytes) {
               part.content.append(data, std::min(length, keptPartBytes - part.content.size()));
             }
-            return true;
+            return !stopsHere();
           });
     } else {
       complete = reader([&](const char* data, size_t length) {
@@ -472,8 +528,12 @@ void StandInServer::Impl::Start() {
           return false;
         }
         body.append(data, length);
-        return true;
+        return !stopsHere();
       });
+    }
+    if (stallBody && (stalled || complete)) {
+      HoldBody(in, out, std::move(body), std::move(parts), total);
+      return;
     }
     // httplib refuses a declared length above the limit before reading;
     // the receivers above catch bodies without a declared length.

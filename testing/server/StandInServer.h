@@ -4,6 +4,7 @@
 // session cookies. Tests start it in-process; qz-standin-server runs it as a
 // program.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ class StandInServer {
     // are recorded; both empty: plain HTTP.
     std::string tlsCertificatePath;
     std::string tlsKeyPath;
+    // Called after a route answered a request that may change the server's
+    // state (any method but GET and HEAD), before the reply is written, on
+    // the serving thread: the program keeps its jobs on disk from here.
+    std::function<void()> afterWrite;
   };
 
   static constexpr const char* kLoginPath = "/home/signIn";

@@ -7,27 +7,32 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "FaultSchedule.h"
 #include "JobStore.h"
+#include "JobStoreFile.h"
 #include "StandInServer.h"
 
 namespace {
 
 void Usage(std::FILE* out) {
   std::fprintf(out,
-      "usage: qz-standin-server [--port N] [--data DIR] [--port-file FILE] [--require-session] [--quiet]\n"
-      "                         [--fault PATH=ITEM[,ITEM...]]...\n"
+      "usage: qz-standin-server [--port N] [--data DIR] [--port-file FILE] [--state FILE] [--require-session]\n"
+      "                         [--quiet] [--fault PATH=ITEM[,ITEM...]]...\n"
       "  --port N           port on 127.0.0.1 (default 0: an ephemeral port)\n"
       "  --data DIR         data folder (default: the source tree's testing/server/data)\n"
       "  --port-file FILE   write the bound port there once listening\n"
+      "  --state FILE       keep the jobs in FILE: read at start when it exists (in place of the\n"
+      "                     demo's story), written before every answer to a request that may\n"
+      "                     change them, so a program killed and started again holds them still\n"
       "  --require-session  refuse REST requests without a live session cookie\n"
       "  --quiet            no line per request on stderr\n"
       "  --fault PATH=...   a fault on that route (repeat for more routes):\n"
       "                     status=N, html=N (a proxy's error page), envelope=CODE[:MESSAGE],\n"
-      "                     notxml, delay=MS, cut=BYTES, stall=BYTES, close, times=N\n"
+      "                     notxml, delay=MS, cut=BYTES, stall=BYTES, bodystall=BYTES, close, times=N\n"
       "Runs until SIGTERM or SIGINT.\n");
 }
 
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
   qzserver::StandInServer::Options options;
   options.logRequests = true;
   std::string portFile;
+  std::string stateFile;
   std::vector<qzserver::ScheduledFault> faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -71,6 +77,8 @@ int main(int argc, char** argv) {
       options.dataDir = argv[++i];
     } else if (arg == "--port-file" && i + 1 < argc) {
       portFile = argv[++i];
+    } else if (arg == "--state" && i + 1 < argc) {
+      stateFile = argv[++i];
     } else if (arg == "--require-session") {
       options.requireSession = true;
     } else if (arg == "--fault" && i + 1 < argc) {
@@ -104,17 +112,43 @@ int main(int argc, char** argv) {
   sigaddset(&blocked, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 
+  std::mutex stateMutex;
+  qzserver::JobStore* jobs = nullptr;
+  if (!stateFile.empty()) {
+    options.afterWrite = [&stateMutex, &jobs, &stateFile] {
+      // The snapshot is taken under the lock, so the last file written
+      // holds the newest state whatever order the requests end in.
+      std::lock_guard<std::mutex> lock(stateMutex);
+      std::string error;
+      if (jobs && !qzserver::SaveJobs(*jobs, stateFile, &error))
+        std::fprintf(stderr, "qz-standin-server: %s\n", error.c_str());
+    };
+  }
+
   try {
     qzserver::StandInServer server(options);
-    // One story nobody holds yet, for the demo's check-out and check-in.
-    qzserver::StoredJob story;
-    story.id = "7001";
-    story.name = "Harbour & Mayor";
-    // Draft as the session's rights name it: a status the user may check out in.
-    story.statusID = "S1";
-    server.Jobs().Put(story);
-    server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
-                              1767225600000LL);
+    std::error_code missing;
+    if (!stateFile.empty() && std::filesystem::exists(stateFile, missing)) {
+      std::string error;
+      if (!qzserver::LoadJobs(stateFile, &server.Jobs(), &error)) {
+        std::fprintf(stderr, "qz-standin-server: %s\n", error.c_str());
+        return 1;
+      }
+    } else {
+      // One story nobody holds yet, for the demo's check-out and check-in.
+      qzserver::StoredJob story;
+      story.id = "7001";
+      story.name = "Harbour & Mayor";
+      // Draft as the session's rights name it: a status the user may check out in.
+      story.statusID = "S1";
+      server.Jobs().Put(story);
+      server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
+                                1767225600000LL);
+    }
+    {
+      std::lock_guard<std::mutex> lock(stateMutex);
+      jobs = &server.Jobs();
+    }
     for (const qzserver::ScheduledFault& fault : faults) server.SetFault(fault.path, fault.fault);
     server.Start();
     if (!portFile.empty() && !WritePortFile(portFile, server.Port())) {

@@ -65,6 +65,40 @@ TEST_F(FaultScheduleTest, TimesAndDelayShapeWhenAndHowOftenItApplies) {
   EXPECT_EQ(client.Get(Url(kVersion)).status, 200) << "the fault ends after the given number of requests";
 }
 
+TEST_F(FaultScheduleTest, ABodyStallHoldsTheRequestHalfReadAndUnanswered) {
+  // A body larger than the socket buffers stops where the fault says; a
+  // shorter one is read whole and held all the same. Either way no route
+  // runs and no byte of reply comes back, until the client gives up.
+  const struct {
+    size_t bodyBytes;
+    long stallAt;
+  } cases[] = {{8u << 20, 1000}, {10, 1000}};
+  for (const auto& c : cases) {
+    qzserver::ScheduledFault scheduled;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=bodystall=" + std::to_string(c.stallAt),
+                                          &scheduled, &error))
+        << error;
+    Server().SetFault(scheduled.path, scheduled.fault);
+    Server().ClearRequests();
+    CurlClient client;
+    client.SetTimeoutMs(1000);
+    const CurlReply reply = client.Post(Url(kVersion), std::string(c.bodyBytes, 'x'), "application/octet-stream");
+    Server().ClearFaults();
+    EXPECT_EQ(reply.code, CURLE_OPERATION_TIMEDOUT) << c.bodyBytes;
+    // At most the interim "100 Continue" a large upload asks for.
+    EXPECT_LT(reply.status, 200) << "nothing was answered";
+    const auto requests = Server().Requests();
+    ASSERT_EQ(requests.size(), 1u) << "the held request is in the log";
+    if (c.bodyBytes > static_cast<size_t>(c.stallAt)) {
+      EXPECT_GE(requests[0].bodyBytes, static_cast<size_t>(c.stallAt));
+      EXPECT_LT(requests[0].bodyBytes, c.bodyBytes) << "the body stopped part way";
+    } else {
+      EXPECT_EQ(requests[0].bodyBytes, c.bodyBytes);
+    }
+  }
+}
+
 TEST(FaultScheduleParse, MalformedEntriesAreRefusedWithTheReason) {
   const struct {
     const char* entry;
@@ -77,6 +111,7 @@ TEST(FaultScheduleParse, MalformedEntriesAreRefusedWithTheReason) {
       {"/a=status=abc", "bad value for status"},
       {"/a=status=99", "bad value for status"},
       {"/a=cut=-1", "bad value for cut"},
+      {"/a=bodystall", "bad value for bodystall"},
       {"/a=times=0", "bad value for times"},
       {"/a=envelope=", "bad value for envelope"},
       {"/a=status=500,teapot", "unknown fault item"},

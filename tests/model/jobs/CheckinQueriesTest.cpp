@@ -63,7 +63,7 @@ TEST_F(CheckinQueriesTest, NewAssignmentsAreTheUsersJobsChangedAfterTheTime) {
   EXPECT_TRUE(utils_->GetNewJobAssignments(0).empty());
 }
 
-TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsAfterTheFailedOneAndKeepsTheServersCode) {
+TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsFromTheFailedOneOnAndKeepsTheServersCode) {
   Seed("A", "1");
   Seed("B", "1");
   Seed("C", "1");
@@ -79,15 +79,30 @@ TEST_F(CheckinQueriesTest, AnAbortedCheckInNamesTheJobsAfterTheFailedOneAndKeeps
       "<ServerResponse><success>false</success><message>Disk &lt;full&gt;</message><errCode>5013</errCode>"
       "</ServerResponse>");
 
-  const PMString first = utils_->BuildCheckinAbortedMessage(0, ids, error);
-  EXPECT_EQ(CQZMXmlUtils::GetErrorCode(first), 5013);
-  const std::string message = CQZMXmlUtils::GetMessage(first).GetUTF8String();
-  EXPECT_EQ(message.rfind("Disk <full>\n", 0), 0u) << message;
-  EXPECT_NE(message.find("Job B, Job C"), std::string::npos) << message;
-  EXPECT_EQ(message.find("Job A"), std::string::npos) << "the failed job itself is not named";
-
-  const PMString last = utils_->BuildCheckinAbortedMessage(2, ids, error);
-  EXPECT_EQ(CQZMXmlUtils::GetMessage(last).GetUTF8String(), "Disk <full>\n") << "no job follows the failed one";
+  // The failed job was not checked in either, so the list starts with it.
+  const struct {
+    int32 failedIndex;
+    const char* named;  // "" when no job is left to name
+  } cases[] = {
+      {0, "Job A, Job B, Job C"},
+      {1, "Job B, Job C"},
+      {2, "Job C"},
+      // Stopped after the last job had gone in: nobody is left out.
+      {3, ""},
+  };
+  for (const auto& c : cases) {
+    const PMString reply = utils_->BuildCheckinAbortedMessage(c.failedIndex, ids, error);
+    EXPECT_EQ(CQZMXmlUtils::GetErrorCode(reply), 5013) << c.failedIndex;
+    const std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
+    if (*c.named == '\0') {
+      EXPECT_EQ(message, "Disk <full>\n") << c.failedIndex;
+      continue;
+    }
+    // "The check-in stopped; these jobs were not checked in:", or its key
+    // where the string tables are not loaded.
+    const std::string stopped = U8(HostStrings::Translate(PMString("0x1a4f00kCheckinAbortedMsgKey")));
+    EXPECT_EQ(message, "Disk <full>\n" + stopped + " " + c.named) << c.failedIndex;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "CIdleTaskThread.h"
 #include "CQZJobTO.h"
 #include "AssignmentQueryRoutes.h"
+#include "CQZMXmlUtils.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
 #include "IQZJobsModel.h"
@@ -97,9 +98,26 @@ class CheckInProcessTest : public qztest::ProcessTest {
 
   static size_t Count(const ProcessRun& run, const std::string& path) { return run.To(path).size(); }
 
+  // A message's text, or its key where the string tables are not loaded.
+  static std::string Text(const char* key) { return HostStrings::Translate(PMString(key)).GetUTF8String(); }
+
   static std::string AlertText(const ProcessRun& run) {
     std::string all;
     for (const auto& alert : run.alerts) all += alert.message.GetUTF8String() + "\n";
+    return all;
+  }
+
+  // The failures handed to the UI, as the user reads them: an envelope's
+  // message, any other text as it stands.
+  static std::string HandedText(const ProcessRun& run) {
+    const std::string handed = "HandleException ";
+    std::string all;
+    for (const std::string& call : run.uiCalls) {
+      if (call.rfind(handed, 0) != 0) continue;
+      const PMString text(call.substr(handed.size()).c_str());
+      const PMString message = CQZMXmlUtils::GetMessage(text);
+      all += (message.IsEmpty() ? text : message).GetUTF8String() + "\n";
+    }
     return all;
   }
 
@@ -220,6 +238,42 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(qztest::ReadFile(b.GetLocalFile().GetUTF8String()), "edited b");
   EXPECT_FALSE(utils_->IsCheckinInProcess("7301"));
   EXPECT_FALSE(utils_->IsCheckinInProcess("7302"));
+  EXPECT_EQ(RunningProcesses(), 0);
+  // The failing job with the reason, then every job left out, it included.
+  const std::string told = HandedText(run);
+  EXPECT_EQ(told.rfind("Job 7301: ", 0), 0u) << told;
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7301, Job 7302"), std::string::npos)
+      << told;
+}
+
+// A job the server refused before the server went out of reach was not
+// checked in either: the one message that ends the list names it too.
+TEST_F(CheckInProcessTest, AJobRefusedBeforeTheServerWentOutOfReachIsNamedInTheSameMessage) {
+  const CQZJobTO a = Edited("7311", "a.txt", "edited a");
+  const CQZJobTO b = Edited("7312", "b.txt", "edited b");
+  const CQZJobTO c = Edited("7313", "c.txt", "edited c");
+  // The first check-in is refused in the server's words; from then on the
+  // server is gone.
+  server_->AddPost(kUnifiedCheckinPath, [this](const qzserver::Request&, qzserver::Response& response) {
+    qzserver::Fault closed;
+    closed.closeConnection = true;
+    server_->SetFault(kUnifiedCheckinPath, closed);
+    server_->SetFault(qzserver::kCanCheckInPath, closed);
+    response.SetEnvelope(qzserver::Envelope{false, "The job changed on the server", "", "", "", 4009});
+  });
+  const ProcessRun run = RunMulti({a, b, c});
+  server_->ClearFaults();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Count(run, kUnifiedCheckinPath), 2u) << "the list stops at the job the server did not answer";
+  for (const char* id : {"7311", "7312", "7313"}) EXPECT_EQ(Holder(id), "1") << id;
+  EXPECT_EQ(qztest::ReadFile(a.GetLocalFile().GetUTF8String()), "edited a");
+  const std::string told = HandedText(run) + AlertText(run);
+  EXPECT_EQ(told.rfind("Job 7312: ", 0), 0u) << told;
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7312, Job 7313"), std::string::npos)
+      << told;
+  EXPECT_NE(told.find("\n" + Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\nJob 7311: The job changed on the server"),
+            std::string::npos)
+      << "the refused job: " << told;
   EXPECT_EQ(RunningProcesses(), 0);
 }
 

@@ -80,6 +80,8 @@ const FaultKind kFaults[] = {
     {"cutBody", "cut=40"},
     {"stall", "stall=20"},
     {"killed", "close"},
+    // The request's body stops part way and nothing more is read or answered.
+    {"bodyStall", "bodystall=4096"},
     {"errorEnvelope", "envelope=5013:Refused by the server"},
     {"notXml", "notxml"},
 };

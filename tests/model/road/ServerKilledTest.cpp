@@ -4,6 +4,12 @@
 // could commit anything) and is killed with SIGKILL the moment it reports
 // the request. The user's edit stays on disk byte for byte, the job stays
 // checked out in the model, and the user is told.
+//
+// Then the case a user fears most: the server dies half way through the
+// upload of the working file, for a story (its file goes up inside the
+// check-in request) and for a layout (its file goes up as its new revision
+// before the check-in request). The program keeps its jobs on disk, so the
+// server started again tells who holds the job after the crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,17 +20,26 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CJobFileManager.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "CQZMXmlUtils.h"
 #include "CheckinRoutes.h"
 #include "HostAlerts.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
+#include "IQZServerFacade.h"
+#include "IQZServerResponseData.h"
+#include "IQZUtils.h"
+#include "JobStoreFile.h"
 #include "ModelTestSupport.h"
 #include "ProcessHarness.h"
+#include "QZServices.h"
 
 extern char** environ;
 
@@ -39,12 +54,18 @@ constexpr const char* kServerBytes = "The mayor opened the new harbour on Monday
 
 // The server program, its standard error read line by line on a thread of
 // its own; killed with SIGKILL as soon as it reports a fault on `killOn`.
+// `more` are further arguments for it.
 class ServerProgram {
  public:
-  ServerProgram(const fs::path& folder, const std::string& fault, const std::string& killOn) : killOn_(killOn) {
+  ServerProgram(const fs::path& folder, const std::string& fault, const std::string& killOn,
+                const std::vector<std::string>& more = {})
+      : killOn_(killOn) {
     const std::string portFile = (folder / "port").string();
-    const std::vector<std::string> args = {QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile,
-                                           "--fault", fault};
+    std::error_code stale;
+    fs::remove(portFile, stale);
+    std::vector<std::string> args = {QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile};
+    if (!fault.empty()) args.insert(args.end(), {"--fault", fault});
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -82,8 +103,15 @@ class ServerProgram {
   int Faults() {
     std::lock_guard<std::mutex> lock(mutex_);
     int n = 0;
-    for (const std::string& line : lines_) n += line.find("fault on POST " + killOn_) != std::string::npos;
+    for (const std::string& line : lines_) n += IsFault(line);
     return n;
+  }
+  // What the program said so far, for failure messages.
+  std::string Said() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string all;
+    for (const std::string& line : lines_) all += line + "\n";
+    return all;
   }
   // Waits for the program's end; true when SIGKILL ended it.
   bool EndedByKill() {
@@ -108,7 +136,7 @@ class ServerProgram {
           std::lock_guard<std::mutex> lock(mutex_);
           lines_.push_back(line);
         }
-        if (!killed_ && line.find("fault on POST " + killOn_) != std::string::npos) {
+        if (!killed_ && IsFault(line)) {
           killed_ = true;
           kill(pid_, SIGKILL);
         }
@@ -116,6 +144,9 @@ class ServerProgram {
     }
     close(fd);
     exited_ = true;
+  }
+  bool IsFault(const std::string& line) const {
+    return !killOn_.empty() && line.find("fault on POST " + killOn_) != std::string::npos;
   }
   void Stop() {
     if (pid_ <= 0) return;
@@ -177,6 +208,166 @@ TEST_F(ServerKilledTest, AServerKilledDuringTheCheckInLeavesTheEditAndTheJobTheU
   for (const std::string& call : run.uiCalls) told += call + "\n";
   EXPECT_NE(told.find("Harbour"), std::string::npos) << "the user is told which job: " << told;
 }
+
+// Where the server dies. A story's file goes up inside its check-in
+// request; a layout's goes up first as its new revision, then the check-in
+// request follows without a file.
+struct MidUpload {
+  const char* name;
+  const char* jobID;
+  const char* jobName;
+  const char* fileName;
+  const char* killedPath;
+  long bodyBytesRead;     // of the request's body before it stops and the kill follows
+  bool revisionUploaded;  // the layout's new revision went up whole before the kill
+};
+
+const MidUpload kMidUploads[] = {
+    {"story", "7101", "Harbour story", "harbour.txt", qzserver::kUnifiedCheckinPath, 65536, false},
+    {"layoutRevision", "7102", "Harbour page", "harbour.indd", qzserver::kSetRevisionPath, 65536, false},
+    // The revision is in; the check-in request is read whole and dies unanswered.
+    {"layoutCheckInRequest", "7103", "Harbour spread", "spread.indd", qzserver::kUnifiedCheckinPath, 1L << 30, true},
+};
+
+// Text that gzip cannot shrink much, so that the upload stays larger than
+// the loopback's socket buffers whether or not the file goes up compressed.
+std::string UnshrinkableText(size_t size) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 \n";
+  std::string text(size, ' ');
+  uint32_t state = 2463534242u;
+  for (char& c : text) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    c = kLetters[state % (sizeof kLetters - 1)];
+  }
+  return text;
+}
+
+class ServerKilledMidUploadTest : public ProcessTest, public ::testing::WithParamInterface<MidUpload> {
+ protected:
+  // Points the client at the program and logs in as its demo user.
+  void LogInTo(ServerProgram& program) {
+    InterfacePtr<IQZMPrefData> prefs(WorkspaceData<IQZMPrefData>());
+    ASSERT_TRUE(prefs);
+    utils_->Logout();
+    prefs->SetServerURL(PMString("http://127.0.0.1:" + std::to_string(program.Port())));
+    // A server found unreachable keeps the transport from sending until the
+    // next connection is asked for, as a login to a server started again is.
+    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+    ASSERT_TRUE(facade);
+    facade->SetConnected();
+    const bool in = utils_->Login("demo", "demo", "");
+    InterfacePtr<IQZServerResponseData> reply(WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+    ASSERT_TRUE(in) << (reply ? U8(reply->GetMessage()) : std::string()) << "\n" << program.Said();
+  }
+};
+
+TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWhichJob) {
+  const MidUpload& job = GetParam();
+  constexpr const char* kDemoUserID = "1";
+  // The job on the program's disk, nobody holding it.
+  const std::string state = (folder_.path() / "jobs.state").string();
+  {
+    qzserver::JobStore seed;
+    qzserver::StoredJob stored;
+    stored.id = job.jobID;
+    stored.name = job.jobName;
+    stored.statusID = "S1";
+    seed.Put(stored);
+    seed.AddRevision(job.jobID, job.fileName, kServerBytes, 1767225600000LL);
+    std::string error;
+    ASSERT_TRUE(qzserver::SaveJobs(seed, state, &error)) << error;
+  }
+  auto program = std::make_unique<ServerProgram>(
+      folder_.path(), std::string(job.killedPath) + "=bodystall=" + std::to_string(job.bodyBytesRead),
+      job.killedPath, std::vector<std::string>{"--state", state});
+  ASSERT_GT(program->Port(), 0) << "the server program did not start";
+  LogInTo(*program);
+  InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+
+  ASSERT_EQ(model->Checkout(IDList({job.jobID}), 0), 1);
+  ASSERT_TRUE(Pump().ended);
+  ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser(job.jobID));
+  ASSERT_TRUE(model->PeekJob(job.jobID));
+  const CQZJobTO held = *model->PeekJob(job.jobID);
+  const std::string local = U8(held.GetLocalFile());
+  ASSERT_EQ(ReadFile(local), kServerBytes);
+  const std::string edited = std::string(kServerBytes) + UnshrinkableText(6u << 20);
+  WriteFile(local, edited);
+
+  HostAlerts::Reset();
+  TestUI() = TestUIState();
+  if (CJobFileManager::IsInDesignFile(held.GetWorkFile())) {
+    // As the check-in dialog hands a layout over.
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(held);
+    data.SetWorkFile(held.GetLocalFile());
+    model->CheckIn(data);
+  } else {
+    model->CheckIn(IDList({job.jobID}), -1, PMString());
+  }
+  const ProcessRun run = Pump();
+  ASSERT_TRUE(run.ended);
+  ASSERT_TRUE(program->Killed()) << "the request never reached the server";
+  EXPECT_TRUE(program->EndedByKill());
+  EXPECT_EQ(program->Faults(), 1) << "the request was sent once";
+
+  // The user's side: the edit byte for byte, the job still held, no
+  // check-in left running, nothing announced as checked in.
+  EXPECT_EQ(ReadFile(local), edited) << "the edit survives";
+  EXPECT_TRUE(model->IsJobCheckedOutByCurrentUser(job.jobID)) << "still the user's in the model";
+  EXPECT_FALSE(utils_->IsCheckinInProcess(job.jobID));
+  EXPECT_EQ(RunningProcesses(), 0);
+  // What the user reads: the alerts, and a failure handed to the UI as the
+  // message of its envelope.
+  std::string told;
+  for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
+  const std::string handed = "HandleException ";
+  for (const std::string& call : run.uiCalls) {
+    if (call.rfind(handed, 0) != 0) continue;
+    const PMString text(call.substr(handed.size()).c_str());
+    const PMString message = CQZMXmlUtils::GetMessage(text);
+    told += U8(message.IsEmpty() ? text : message) + "\n";
+  }
+  EXPECT_NE(told.find(job.jobName), std::string::npos) << "the user is told which job: " << told;
+  // The string tables are not loaded here, so texts show as their keys:
+  // "these jobs were not checked in", and why, "the connection to the
+  // server was cut off".
+  EXPECT_TRUE(told.find("0x1a4f00kCheckinAbortedMsgKey") != std::string::npos ||
+              told.find("0x1a4f00kQZMCheckInFailedJobsMsgKey") != std::string::npos)
+      << "that it was not checked in: " << told;
+  EXPECT_NE(told.find(std::string(job.jobName) + ": 0x1a4f00kQZMConnectionCutErrorKey"), std::string::npos)
+      << "and why: " << told;
+  EXPECT_EQ(told.find("<ServerResponse"), std::string::npos) << "in words, not a reply: " << told;
+  for (const std::string& notice : run.progressNotices)
+    EXPECT_EQ(notice.find("complete"), std::string::npos) << "an upload announced as complete: " << notice;
+
+  // The server's side, from the program started again on its disk: the
+  // job is the user's, with the server's bytes unchanged.
+  program.reset();
+  ServerProgram restarted(folder_.path(), "", "", {"--state", state});
+  ASSERT_GT(restarted.Port(), 0) << "the server program did not start again: " << restarted.Said();
+  LogInTo(restarted);
+  K2Vector<CQZJobTO*> read = utils_->GetLatestJobTOFromServer(job.jobID);
+  std::vector<std::unique_ptr<CQZJobTO>> owned(read.begin(), read.end());
+  ASSERT_EQ(owned.size(), 1u);
+  ASSERT_TRUE(owned[0]);
+  EXPECT_TRUE(owned[0]->IsJobCheckedOutBycurrentUser()) << "the server still has it checked out to the user";
+  qzserver::JobStore onDisk;
+  std::string error;
+  ASSERT_TRUE(qzserver::LoadJobs(state, &onDisk, &error)) << error;
+  const qzserver::StoredJob stored = *onDisk.Get(job.jobID);
+  EXPECT_EQ(stored.checkedOutByID, kDemoUserID);
+  // Never half a file: the server's bytes, or the whole edit as a revision
+  // while the job stays the user's.
+  ASSERT_EQ(stored.revisions.size(), job.revisionUploaded ? 2u : 1u);
+  EXPECT_EQ(stored.Current()->bytes, job.revisionUploaded ? edited : std::string(kServerBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ServerKilledMidUploadTest, ::testing::ValuesIn(kMidUploads),
+                         [](const ::testing::TestParamInfo<MidUpload>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qztest
