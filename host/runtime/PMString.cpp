@@ -83,6 +83,15 @@ namespace HostStrings {
 // cut to the size reached at the end.
 std::u16string Utf8ToUtf16(std::string_view in) {
   const size_t n = in.size();
+  // A short text of ASCII only (an ID, a name, a number, most values of a
+  // server reply) is widened straight into a string of its size, with no
+  // room zeroed first and none given back after.
+  if (n <= 64) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+    unsigned char any = 0;
+    for (size_t i = 0; i < n; ++i) any |= bytes[i];
+    if (any < 0x80) return std::u16string(bytes, bytes + n);
+  }
   std::u16string out(n, u'\0');
   char16_t* const begin = out.data();
   char16_t* to = begin;

@@ -102,6 +102,17 @@ TEST(PMStringEncoding, SequencesDecodeAlikeAtEveryOffsetInsideAsciiRuns) {
       }
     }
   }
+  // Short texts of ASCII only are widened in one step: one whose first or
+  // last byte is not ASCII, at the edge of that length, is still decoded.
+  for (size_t length : {size_t{63}, size_t{64}, size_t{65}, size_t{66}}) {
+    const std::string ascii(length - 2, 'q');
+    const std::u16string wide(length - 2, u'q');
+    EXPECT_EQ(PMString(ascii + "\xC3\xA9").GetUTF16(), wide + u"\u00E9") << length;
+    EXPECT_EQ(PMString("\xC3\xA9" + ascii).GetUTF16(), u"\u00E9" + wide) << length;
+    EXPECT_EQ(PMString(ascii + "\xFF").GetUTF16(), wide + u"\uFFFD") << length;
+    EXPECT_EQ(PMString(std::string(length, 'q')).GetUTF16(), std::u16string(length, u'q')) << length;
+  }
+  EXPECT_EQ(PMString(std::string("a\0b", 3)).GetUTF16(), std::u16string(u"a\0b", 3));
   std::u16string lone = std::u16string(11, u'x') + char16_t(0xDC00) + std::u16string(13, u'y');
   EXPECT_EQ(PMString(lone).GetUTF8String(), std::string(11, 'x') + "\xEF\xBF\xBD" + std::string(13, 'y'));
 }
