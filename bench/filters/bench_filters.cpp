@@ -18,7 +18,9 @@
 //     otherwise).
 //
 // Each run times both sides, taking turns at going first, after one round
-// off the clock. Prints the medians and then
+// off the clock. Times are the calling thread's processor time, so that the
+// ratios hold on a machine busy with other work; the stand-in server runs on
+// threads of its own, which neither side counts. Prints the medians and then
 //   filter_vs_parse_sort: R
 //   updatejobs_vs_one_sort: U
 // Usage: bench_filters [runs, default 7]
@@ -68,7 +70,12 @@ namespace {
 
 using qzbench::Median;
 
-using Clock = std::chrono::steady_clock;
+// Each side's own processor time (see ThreadSeconds): both fetch the same
+// reply from the same server, whose threads are counted on neither side.
+struct Clock {
+  using time_point = double;
+  static double now() { return qzbench::ThreadSeconds(); }
+};
 
 constexpr int kQueryJobs = 10000;
 constexpr int kNestedEvery = 10;  // one match in ten stands below another
@@ -80,7 +87,7 @@ const char kQuery[] =
     "queryIdentifier=Q-BENCH&wantsHierarchy=true&includeAncestors=false&includeDescendants=false"
     "&filterLinks=false&correlationId=1767225600_0000000007_1";
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) { return Clock::now() - since; }
 
 // --- a saved query's reply ----------------------------------------------------
 

@@ -50,6 +50,9 @@
 // another freed.
 // Usage: bench_joblist [jobs, default 10000] [runs, default 7]
 //        bench_joblist --dump flat|hierarchy JOBS   (writes the reply to stdout)
+//        bench_joblist --profile flat|hierarchy RUNS (only our reading of
+//                                 10,000 jobs, run after run, each run's time
+//                                 printed; for a profiler)
 #include <libxml/parser.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -567,6 +570,25 @@ int main(int argc, char** argv) {
     const std::string reply =
         std::string(argv[2]) == "hierarchy" ? HierarchyReply(std::atoi(argv[3])) : FlatReply(std::atoi(argv[3]));
     std::fwrite(reply.data(), 1, reply.size(), stdout);
+    return 0;
+  }
+  if (argc == 4 && std::string(argv[1]) == "--profile") {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    {
+      Session session(folder);
+      const bool hierarchy = std::string(argv[2]) == "hierarchy";
+      const PMString text(hierarchy ? HierarchyReply(10000) : FlatReply(10000));
+      InterfacePtr<IQZJobsModel> model = NewJobsModel();
+      for (int run = 0, runs = std::max(1, std::atoi(argv[3])); run < runs; ++run) {
+        const auto start = CpuClock::now();
+        BuildList(model.get(), text, hierarchy);
+        std::printf("%.2f\n", Seconds(start) * 1e3);
+        CmdUtils::ProcessScheduledCmds();
+      }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
     return 0;
   }
   if (argc == 4 && (std::string(argv[1]) == "--rss" || std::string(argv[1]) == "--rss-bare")) {
