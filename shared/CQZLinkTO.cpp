@@ -16,6 +16,7 @@
 #include "IScriptLabel.h"
 #include "ISession.h"
 #include "QZLabelKeys.h"
+#include "QZLinkClientData.h"
 #include "QZRecordXml.h"
 #include "QZServices.h"
 
@@ -231,16 +232,7 @@ PMString CQZLinkTO::EscapeClientDataValue(const PMString& value) {
   const std::u16string_view text(value.GetUTF16());
   if (text.find_first_of(u"%,:") == std::u16string_view::npos) return value;
   std::u16string escaped;
-  for (char16_t c : text) {
-    if (c == u'%')
-      escaped += u"%25";
-    else if (c == u',')
-      escaped += u"%2C";
-    else if (c == u':')
-      escaped += u"%3A";
-    else
-      escaped += c;
-  }
+  QZLinkClientData::AppendEscaped(escaped, value);
   return PMString(escaped);
 }
 
