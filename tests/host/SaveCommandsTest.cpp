@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CmdUtils.h"
 #include "HostSaveCommands.h"
@@ -91,6 +92,42 @@ TEST_F(SaveCommandsTest, ASaveThatCannotBeDoneFailsWithoutWriting) {
   EXPECT_EQ(saveAs->GetCommandState(), ICommand::kDoneWithError);
   EXPECT_EQ(save->GetCommandState(), ICommand::kDoneWithError);
   EXPECT_FALSE(fs::exists(file_.GetPath()));
+}
+
+// A save scheduled for a document that closes before the queue runs fails
+// and writes nothing, even when the document opened next got the closed
+// one's database address: the command must not save that other document.
+TEST_F(SaveCommandsTest, AScheduledSaveOfAClosedDocumentLeavesTheNextDocumentAlone) {
+  InterfacePtr<ICommand> first = SaveAs(doc_, file_);
+  ASSERT_EQ(CmdUtils::ProcessCommand(first.get()), kSuccess);
+  const std::string savedBytes = qztest::ReadFile(file_.GetPath());
+  IDataBase* const closedDb = doc_.GetDataBase();
+
+  InterfacePtr<ICommand> save(HostSaveCommands::CreateSaveCommand(doc_, K2::kSuppressUI));
+  ASSERT_TRUE(save);
+  ASSERT_EQ(CmdUtils::ScheduleCommand(save.get()), kSuccess);
+  ASSERT_EQ(list_->CloseDoc(doc_), kSuccess);
+
+  // The allocator hands the freed block out again: documents are opened
+  // (and kept, so that each takes a new block) until one lands on it.
+  std::vector<UIDRef> others;
+  UIDRef next;
+  for (int tries = 0; tries < 64 && next.GetDataBase() != closedDb; ++tries) {
+    next = list_->NewDoc("Other.indd");
+    others.push_back(next);
+  }
+  const IDFile otherFile((documents_.path() / "Other.indd").string());
+  InterfacePtr<ICommand> saveOther = SaveAs(next, otherFile);
+  ASSERT_EQ(CmdUtils::ProcessCommand(saveOther.get()), kSuccess);
+  Label(next, "unsaved change");
+  ASSERT_TRUE(next.GetDataBase()->IsModified());
+
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(save->GetCommandState(), ICommand::kDoneWithError);
+  EXPECT_TRUE(next.GetDataBase()->IsModified()) << "the other document was saved";
+  EXPECT_EQ(qztest::ReadFile(otherFile.GetPath()).find("unsaved change"), std::string::npos);
+  EXPECT_EQ(qztest::ReadFile(file_.GetPath()), savedBytes);
+  for (const UIDRef& other : others) list_->CloseDoc(other);
 }
 
 }  // namespace
