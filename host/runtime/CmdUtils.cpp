@@ -58,17 +58,22 @@ int gRunning = 0;
 
 ErrorCode RunOne(ICommand* cmd);
 
-// Runs the command; when the outermost command has run and nothing is
-// queued, the lazy changes piled up so far are told.
-ErrorCode Run(ICommand* cmd) {
-  ++gRunning;
-  const ErrorCode result = RunOne(cmd);
-  --gRunning;
+// When the outermost command has run and nothing is queued, the lazy
+// changes piled up so far are told.
+void FlushWhenIdle() {
   if (gRunning == 0 && QueueIsEmpty()) {
     const ErrorCode kept = ErrorUtils::PMGetGlobalErrorCode();
     HostRuntime::FlushLazyChanges();
     ErrorUtils::PMSetGlobalErrorCode(kept);
   }
+}
+
+// Runs the command, Do then DoNotify.
+ErrorCode Run(ICommand* cmd) {
+  ++gRunning;
+  const ErrorCode result = RunOne(cmd);
+  --gRunning;
+  FlushWhenIdle();
   return result;
 }
 
@@ -150,6 +155,7 @@ bool16 ProcessNextScheduledCmd(int32 priority) {
     // Its document closed before the queue came to it: the command fails
     // without being done, whatever database now lives at that address.
     cmd->SetCommandState(ICommand::kDoneWithError);
+    FlushWhenIdle();  // the commands before it may have piled changes up
     return kTrue;
   }
   // Nobody waits for a scheduled command's result: its failure stays in its
