@@ -29,6 +29,10 @@ void SetReplaceFault(std::function<bool(const IDFile& target)> fault) {
 
 namespace HostRuntime {
 
+std::string TemporaryBeside(const std::string& target, const char* tag) {
+  return target + tag + std::to_string(::getpid()) + "-" + std::to_string(++gTempCounter);
+}
+
 bool ReplaceByRename(const std::string& temp, const std::string& target) {
   {
     std::lock_guard<std::mutex> lock(gFaultMutex);
@@ -41,7 +45,7 @@ bool ReplaceByRename(const std::string& temp, const std::string& target) {
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {
-  temp_ = target_ + ".qzsave" + std::to_string(::getpid()) + "-" + std::to_string(++gTempCounter);
+  temp_ = TemporaryBeside(target_, ".qzsave");
   file_ = std::fopen(temp_.c_str(), "wb");
 }
 

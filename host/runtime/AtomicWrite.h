@@ -9,6 +9,12 @@
 
 namespace HostRuntime {
 
+// The name of a new temporary beside `target`, `tag` telling what writes it:
+// no other writer of this process or of another one is given the same name,
+// so writers of one target at once never write or rename each other's
+// temporary.
+std::string TemporaryBeside(const std::string& target, const char* tag);
+
 // Renames `temp` over `target`: the last step of every replacement of a
 // file by a newly written one (a document's save, FileUtils::CopyFile and
 // LinkOrCopyFile). Fails, leaving both as they were, where a test asked for

@@ -9,6 +9,7 @@
 
 #include "Command.h"
 #include "ComponentModel.h"
+#include "DocumentsInternal.h"
 #include "ErrorUtils.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
@@ -20,9 +21,19 @@ namespace {
 // of the oldest schedule.
 using QueueKey = std::pair<int64, uint64>;
 
+// A command waiting in the queue, with the document its item list named when
+// it was scheduled: a document closed since, its database's address perhaps
+// taken by another one opened after, must not have the command done on the
+// other document.
+struct Scheduled {
+  InterfacePtr<ICommand> cmd;
+  const IDataBase* db = nullptr;
+  uint64 serial = 0;  // 0: no database, or none the document list opened
+};
+
 struct CommandQueue {
   std::mutex mutex;
-  std::map<QueueKey, InterfacePtr<ICommand>> queued;
+  std::map<QueueKey, Scheduled> queued;
   uint64 nextSequence = 0;
 };
 
@@ -47,17 +58,22 @@ int gRunning = 0;
 
 ErrorCode RunOne(ICommand* cmd);
 
-// Runs the command; when the outermost command has run and nothing is
-// queued, the lazy changes piled up so far are told.
-ErrorCode Run(ICommand* cmd) {
-  ++gRunning;
-  const ErrorCode result = RunOne(cmd);
-  --gRunning;
+// When the outermost command has run and nothing is queued, the lazy
+// changes piled up so far are told.
+void FlushWhenIdle() {
   if (gRunning == 0 && QueueIsEmpty()) {
     const ErrorCode kept = ErrorUtils::PMGetGlobalErrorCode();
     HostRuntime::FlushLazyChanges();
     ErrorUtils::PMSetGlobalErrorCode(kept);
   }
+}
+
+// Runs the command, Do then DoNotify.
+ErrorCode Run(ICommand* cmd) {
+  ++gRunning;
+  const ErrorCode result = RunOne(cmd);
+  --gRunning;
+  FlushWhenIdle();
   return result;
 }
 
@@ -108,11 +124,15 @@ ErrorCode ProcessCommand(ICommand* cmd) {
 ErrorCode ScheduleCommand(ICommand* cmd, int32 priority) {
   if (!cmd) return kFailure;
   cmd->AddRef();
-  InterfacePtr<ICommand> hold(cmd);
+  Scheduled entry;
+  entry.cmd = InterfacePtr<ICommand>(cmd);
+  const UIDList* items = cmd->GetItemList();
+  entry.db = items ? items->GetDataBase() : nullptr;
+  entry.serial = HostDocs::SerialOf(entry.db);
   CommandQueue& q = TheQueue();
   {
     std::lock_guard<std::mutex> lock(q.mutex);
-    q.queued.emplace(QueueKey(-int64(priority), q.nextSequence++), std::move(hold));
+    q.queued.emplace(QueueKey(-int64(priority), q.nextSequence++), std::move(entry));
   }
   // One turn of the loop per command: each runs the most urgent one queued
   // then, so a later, more urgent command overtakes those still waiting.
@@ -121,14 +141,22 @@ ErrorCode ScheduleCommand(ICommand* cmd, int32 priority) {
 }
 
 bool16 ProcessNextScheduledCmd(int32 priority) {
-  InterfacePtr<ICommand> cmd;
+  Scheduled next;
   {
     CommandQueue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
     auto first = q.queued.begin();
     if (first == q.queued.end() || -first->first.first < priority) return kFalse;
-    cmd = std::move(first->second);
+    next = std::move(first->second);
     q.queued.erase(first);
+  }
+  InterfacePtr<ICommand> cmd = std::move(next.cmd);
+  if (next.serial != 0 && HostDocs::SerialOf(next.db) != next.serial) {
+    // Its document closed before the queue came to it: the command fails
+    // without being done, whatever database now lives at that address.
+    cmd->SetCommandState(ICommand::kDoneWithError);
+    FlushWhenIdle();  // the commands before it may have piled changes up
+    return kTrue;
   }
   // Nobody waits for a scheduled command's result: its failure stays in its
   // state and must not turn up as the error of whatever the queue interrupted.
@@ -154,7 +182,7 @@ int32 CountScheduledCmds() {
 
 namespace HostRuntime {
 void DropScheduledCommands() {
-  std::map<QueueKey, InterfacePtr<ICommand>> dropped;
+  std::map<QueueKey, Scheduled> dropped;
   {
     CommandQueue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);

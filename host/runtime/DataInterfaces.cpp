@@ -1,5 +1,6 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "DocumentsInternal.h"
 #include "IBoolData.h"
 #include "IStringData.h"
 #include "IUIDData.h"
@@ -28,17 +29,25 @@ class BoolData : public CPMUnknown<IBoolData> {
 };
 CREATE_PMINTERFACE(BoolData, kBoolDataImpl)
 
+// A reference into a document that closed since it was set reads as none:
+// the commands that carry one run later, when another document may live at
+// the closed one's address.
 class UIDData : public CPMUnknown<IUIDData> {
  public:
   using CPMUnknown::CPMUnknown;
-  void Set(const UIDRef& ref) override { ref_ = ref; }
-  void Set(IDataBase* db, UID uid) override { ref_ = UIDRef(db, uid); }
-  UIDRef GetRef() const override { return ref_; }
-  UID Get() const override { return ref_.GetUID(); }
-  IDataBase* GetItemDataBase() const override { return ref_.GetDataBase(); }
+  void Set(const UIDRef& ref) override {
+    ref_ = ref;
+    serial_ = HostDocs::SerialOf(ref.GetDataBase());
+  }
+  void Set(IDataBase* db, UID uid) override { Set(UIDRef(db, uid)); }
+  UIDRef GetRef() const override { return Closed() ? kInvalidUIDRef : ref_; }
+  UID Get() const override { return GetRef().GetUID(); }
+  IDataBase* GetItemDataBase() const override { return GetRef().GetDataBase(); }
 
  private:
+  bool Closed() const { return serial_ != 0 && HostDocs::SerialOf(ref_.GetDataBase()) != serial_; }
   UIDRef ref_;
+  uint64 serial_ = 0;  // 0: no database, or none the document list opened
 };
 CREATE_PMINTERFACE(UIDData, kUIDDataImpl)
 

@@ -829,7 +829,39 @@ const bool gDocumentBossesRegistered = [] {
 
 namespace HostDocs {
 
+namespace {
+// The open databases by address, with their serials.
+struct LiveDatabases {
+  std::mutex mutex;
+  std::unordered_map<const IDataBase*, uint64> serials;
+  uint64 last = 0;
+};
+LiveDatabases& Live() {
+  static LiveDatabases* live = new LiveDatabases;
+  return *live;
+}
+void Register(const IDataBase* db) {
+  LiveDatabases& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.serials[db] = ++live.last;
+}
+void Unregister(const IDataBase* db) {
+  LiveDatabases& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.serials.erase(db);
+}
+}  // namespace
+
+uint64 SerialOf(const IDataBase* db) {
+  if (!db) return 0;
+  LiveDatabases& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  const auto it = live.serials.find(db);
+  return it == live.serials.end() ? 0 : it->second;
+}
+
 DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind) {
+  Register(this);
   fLoading = true;
   fRoot = NewUID(kDocBoss);
   if (InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(UIDRef(this, fRoot)))
@@ -864,6 +896,9 @@ DataBase::~DataBase() {
       boss->Release();
     }
   }
+  // Last: a reference taken while the objects went still names this
+  // database, and so fails once it is gone.
+  Unregister(this);
 }
 
 bool16 DataBase::IsValidUID(UID uid) const { return fObjects.count(uid.Get()) ? kTrue : kFalse; }

@@ -136,6 +136,12 @@ class DataBase final : public IDataBase {
   std::vector<std::shared_ptr<PayloadFile>> fReplaced;
 };
 
+// The serial of an open database: each database gets one no other database
+// of the process ever had, so that a reference kept for later (a scheduled
+// command's document) can tell that the database now at its address is
+// another document's. 0 for an address where no database is open.
+uint64 SerialOf(const IDataBase* db);
+
 // The database an object of a document belongs to; nullptr for a boss that
 // is no object of an open document's database.
 DataBase* OwnerOf(const IPMUnknown* boss);

@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "AtomicWrite.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -125,7 +127,7 @@ bool16 RenameFile(const IDFile& from, const IDFile& to) {
   // a half-written target in place of the old one.
   std::error_code ec;
   if (!fs::is_regular_file(from.GetPath(), ec)) return kFalse;
-  const std::string temp = to.GetPath() + ".qzmove";
+  const std::string temp = HostRuntime::TemporaryBeside(to.GetPath(), ".qzmove");
   if (!fs::copy_file(from.GetPath(), temp, fs::copy_options::overwrite_existing, ec)) {
     fs::remove(temp, ec);
     return kFalse;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,8 +22,6 @@ std::u16string LastComponent(const PMString& path) {
   const size_t slash = units.rfind(u'/');
   return slash == std::u16string::npos ? units : units.substr(slash + 1);
 }
-
-std::atomic<unsigned> gLinkCounter{0};
 
 // A clone of `from` made at `temp`: a file of its own whose blocks the file
 // system shares with `from` until either is written. False, and nothing at
@@ -67,7 +64,7 @@ bool16 CopyFile(const IDFile& from, const IDFile& to) {
   if (from.IsEmpty() || to.IsEmpty()) return kFalse;
   std::error_code ec;
   if (!fs::is_regular_file(from.GetPath(), ec)) return kFalse;
-  const std::string temp = to.GetPath() + ".qzcopy" + std::to_string(::getpid());
+  const std::string temp = HostRuntime::TemporaryBeside(to.GetPath(), ".qzcopy");
   if (!fs::copy_file(from.GetPath(), temp, fs::copy_options::overwrite_existing, ec) ||
       !HostRuntime::ReplaceByRename(temp, to.GetPath())) {
     fs::remove(temp, ec);
@@ -81,8 +78,7 @@ bool16 LinkOrCopyFile(const IDFile& from, const IDFile& to) {
   if (from.IsEmpty() || to.IsEmpty()) return kFalse;
   std::error_code ec;
   if (!fs::is_regular_file(from.GetPath(), ec)) return kFalse;
-  const std::string temp =
-      to.GetPath() + ".qzlink" + std::to_string(::getpid()) + "-" + std::to_string(++gLinkCounter);
+  const std::string temp = HostRuntime::TemporaryBeside(to.GetPath(), ".qzlink");
   // A link to a symbolic link's target: the file whose bytes are asked for.
   if (!CloneInto(from.GetPath(), temp) &&
       ::linkat(AT_FDCWD, from.GetPath().c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)

@@ -13,6 +13,7 @@
 #include "IDataBase.h"
 #include "IDatabaseObserver.h"
 #include "IDocumentCommands.h"
+#include "IDocumentList.h"
 #include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
@@ -263,6 +264,38 @@ TEST_F(DocumentChangesTest, LinkChangesOfCommandsWaitForTheQueue) {
   }
   Settle();
   EXPECT_EQ(observer_.lazyCalls, before + 1);
+}
+
+// A queued command whose document closed before its turn is not done; the
+// changes of the commands before it are told all the same, as the queue has
+// run empty.
+TEST_F(DocumentChangesTest, ACommandOfAClosedDocumentIsSkippedAndTheQueueStillTells) {
+  ASSERT_TRUE(subject_);
+  subject_->AttachLazyObserver(&observer_, HostDocumentChanges::kLinkModelProtocol);
+  const UIDRef page(db_, pages_->GetNthPageUID(0));
+  const UID frame = HostLayout::PlaceFile(page, PMRect(0, 0, 10, 10), MakeFile("a.jpg"));
+  Settle();
+  observer_.entries.clear();
+  const int before = observer_.lazyCalls;
+
+  InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(HostDocumentChanges::kDuplicateItemsCmdBoss));
+  ASSERT_TRUE(duplicate);
+  duplicate->SetItemList(UIDList(UIDRef(db_, frame)));
+  ASSERT_EQ(CmdUtils::ScheduleCommand(duplicate.get()), kSuccess);
+  const UIDRef other = UtilsBoss::Query<IDocumentCommands>()->New("Other.indd");
+  InterfacePtr<ICommand> newPage(CmdUtils::CreateCommand(HostDocumentChanges::kNewPageCmdBoss));
+  ASSERT_TRUE(newPage);
+  newPage->SetItemList(UIDList(other));
+  ASSERT_EQ(CmdUtils::ScheduleCommand(newPage.get()), kSuccess);
+  ASSERT_EQ(QueryDocumentList()->CloseDoc(other), kSuccess);
+
+  ASSERT_TRUE(CmdUtils::ProcessNextScheduledCmd());
+  EXPECT_EQ(duplicate->GetCommandState(), ICommand::kDone);
+  EXPECT_EQ(observer_.lazyCalls, before);
+  ASSERT_TRUE(CmdUtils::ProcessNextScheduledCmd());
+  EXPECT_EQ(newPage->GetCommandState(), ICommand::kDoneWithError);
+  EXPECT_EQ(observer_.lazyCalls, before + 1);
+  EXPECT_EQ(observer_.entries.size(), 1u);
 }
 
 // A document keeps the observers of its database while they are attached,

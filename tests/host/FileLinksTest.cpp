@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileUtils.h"
@@ -52,6 +53,44 @@ class ReplaceFaultScope {
   ReplaceFaultScope(const ReplaceFaultScope&) = delete;
   ReplaceFaultScope& operator=(const ReplaceFaultScope&) = delete;
 };
+
+// Two threads putting different files at one target at once, over and over:
+// each copy succeeds, the target is always one of the sources whole (never
+// a temporary the other thread was still writing), and no temporary stays.
+TEST(CopyFile, CopiesToOneTargetAtOnceNeverMixTheirTemporaries) {
+  struct Case {
+    const char* name;
+    bool16 (*copy)(const IDFile&, const IDFile&);
+  };
+  for (const Case& c : {Case{"CopyFile", &FileUtils::CopyFile}, Case{"LinkOrCopyFile", &FileUtils::LinkOrCopyFile}}) {
+    SCOPED_TRACE(c.name);
+    qztest::TempDir dir;
+    // Large enough that a copy is still being written when the other thread
+    // starts its own.
+    const std::string bytes[2] = {std::string(512 * 1024, 'a'), std::string(384 * 1024, 'b')};
+    const fs::path sources[2] = {dir / "a.indd", dir / "b.indd"};
+    for (int i = 0; i < 2; ++i) qztest::WriteFile(sources[i], bytes[i]);
+    const fs::path target = dir / "target.indd";
+
+    int failedCopies[2] = {0, 0};
+    int wrongTargets[2] = {0, 0};
+    auto copier = [&](int which) {
+      for (int round = 0; round < 150; ++round) {
+        if (!c.copy(FileAt(sources[which]), FileAt(target))) ++failedCopies[which];
+        const std::string now = qztest::ReadFile(target);
+        if (now != bytes[0] && now != bytes[1]) ++wrongTargets[which];
+      }
+    };
+    std::thread first(copier, 0);
+    std::thread second(copier, 1);
+    first.join();
+    second.join();
+
+    EXPECT_EQ(failedCopies[0] + failedCopies[1], 0);
+    EXPECT_EQ(wrongTargets[0] + wrongTargets[1], 0);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.indd", "b.indd", "target.indd"}));
+  }
+}
 
 // The target holds the source's bytes, replacing what was there, and keeps
 // them when the source is replaced by a rename afterwards (a symbolic link
