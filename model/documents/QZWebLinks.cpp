@@ -8,6 +8,8 @@
 #include <linux/openat2.h>
 #endif
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -86,14 +88,8 @@ std::filesystem::path Resolved(std::filesystem::path path) {
   return fs::path();
 }
 
-// Whether `path`, made of `folder` and plain names below it, still lies
-// below `folder` once symbolic links are followed: a job folder, or a file
-// in it, may be a link to anywhere. Without a link below the folder the path
-// resolves to the folder's own resolution followed by the same names, so
-// only a path that passes a link is resolved on both sides. A name that does
-// not exist ends the walk: nothing below it can be a link.
 // Whether no name on the whole of `path` is a symbolic link, known from one
-// walk of the path: then it lies below `folder` as written. False when that
+// walk of the path: then it leads where it is written. False when that
 // is not known: a link anywhere on it (the work folder's own path may pass
 // one), a name that does not exist, or a system without the walk.
 bool PlainAllTheWay(const std::string& path) {
@@ -102,8 +98,14 @@ bool PlainAllTheWay(const std::string& path) {
   open_how how{};
   how.flags = O_PATH | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS;
+  // A kernel (or a sandbox) without the call says so once.
+  static std::atomic<bool> missing{false};
+  if (missing.load(std::memory_order_relaxed)) return false;
   const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (errno == ENOSYS) missing.store(true, std::memory_order_relaxed);
+    return false;
+  }
   ::close(static_cast<int>(fd));
   return true;
 #else
@@ -112,6 +114,12 @@ bool PlainAllTheWay(const std::string& path) {
 #endif
 }
 
+// Whether `path`, made of `folder` and plain names below it, still lies
+// below `folder` once symbolic links are followed: a job folder, or a file
+// in it, may be a link to anywhere. Without a link below the folder the path
+// resolves to the folder's own resolution followed by the same names, so
+// only a path that passes a link is resolved on both sides. A name that does
+// not exist ends the walk: nothing below it can be a link.
 bool StaysInside(const std::string& folder, const std::string& path) {
   // Most paths pass no link at all: one walk of the path says so, where the
   // walk below would look each name of it up from the root again.
