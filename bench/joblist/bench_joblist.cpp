@@ -4,7 +4,7 @@
 //
 //   flat:      a search reply whose "resultList" holds N jobs; each becomes a
 //              CQZJobTO.
-//   hierarchy: an all-jobs reply whose view record holds N jobs four levels
+//   hierarchy: a hierarchical search reply whose view record holds N jobs four levels
 //              deep (10 roots, 10 children each, 9 below those, the rest on
 //              the fourth level); each root becomes a CQZJobTO with its whole
 //              subtree, sorted by the jobs grid's name column as it is read.
@@ -13,7 +13,11 @@
 //              InDesign job looks its work file up among the open documents
 //              (which makes the job's folder); shown, not part of the figures.
 //
-//   ours:      the job list reader streams the bytes (libxml2's push parser
+//   ours:      the jobs model's search road, as the jobs panel runs it: the
+//              request's reply (answered here by a stand-in for the server
+//              facade, a copy of the reply's bytes) goes to the list as it
+//              came, without a conversion of the text; there
+//              the job list reader streams the bytes (libxml2's push parser
 //              feeding the host's element stream), builds one job element at
 //              a time into its record and drops it before the next (the
 //              records are the result and outlive the clock).
@@ -73,6 +77,7 @@
 #include <string>
 #include <vector>
 
+#include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "CQZJobTO.h"
@@ -82,6 +87,8 @@
 #include "HostIDs.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "IQZServerFacade.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
@@ -377,15 +384,47 @@ InterfacePtr<IQZJobsModel> NewJobsModel() {
   return InterfacePtr<IQZJobsModel>(static_cast<IQZJobsModel*>(CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
 }
 
-// The jobs model's road for a list reply: the reply read as a stream, one
-// job element at a time, into the model's list, sorted by the grid's name
-// column, the reply text kept; for a hierarchy the items of its view
-// record's "children". The notification it schedules runs off the clock.
-void BuildList(IQZJobsModel* model, const PMString& reply, bool hierarchy) {
-  if (hierarchy)
-    model->CreateFromHierarchy(reply, kFalse, kFalse);
-  else
-    model->Create(reply);
+// The server's answer to the list requests: the reply of the run, handed
+// over as the transfer hands over what it received (a string of its own per
+// request). Nothing else is asked of it on the roads timed here.
+const std::string* gReply = nullptr;
+
+class ReplyFacade : public CPMUnknown<IQZServerFacade> {
+ public:
+  explicit ReplyFacade(IPMUnknown* boss) : CPMUnknown<IQZServerFacade>(boss) {}
+  std::string CallServlet(PMString, PMString, PMString, int32) override { return Reply(); }
+  std::string CallServlet(PMString, PMString, ParameterMap, int32) override { return Reply(); }
+  std::string CallServletWithRequestBody(PMString, PMString, PMString) override { return Reply(); }
+  std::string CallServletWithRequestBody(PMString, PMString, PMString, PMString) override { return Reply(); }
+  std::string CallMultipartServlet(PMString, PMString, PMString, K2Vector<PMString>, const CQZJobTO*,
+                                   int32) override {
+    return Reply();
+  }
+  std::string CallMultipartServlet(PMString, PMString, ParameterMap, K2Vector<PMString>,
+                                   const CQZJobTO*) override {
+    return Reply();
+  }
+  void SetConnected() override {}
+  bool16 DownloadFile(PMString, PMString, PMString, int32) override { return kFalse; }
+  PMString GetCurlVersion() override { return PMString(); }
+  bool16 IsConnected() override { return kTrue; }
+  void ResetCookie() override {}
+
+ private:
+  static std::string Reply() { return gReply ? *gReply : std::string(); }
+};
+
+// The jobs model's road for a list reply, as the jobs panel takes it: the
+// request's reply handed over as it came (no conversion of the text), read
+// as a stream, one job element at a time, into the model's list, sorted by
+// the grid's name column, the reply text kept: a search, listed flat (the
+// jobs of "resultList") or as a hierarchy (the items of its view record's
+// "children"). The notification it schedules runs off the clock.
+void BuildList(IQZJobsModel* model, const std::string& reply, bool hierarchy) {
+  gReply = &reply;
+  model->SetSearchString(PMString("photo"));
+  model->ListJobs(hierarchy ? 1 : 0, kFalse);
+  gReply = nullptr;
 }
 
 int32 CountJobs(const K2Vector<CQZJobTO>& jobs) {
@@ -477,18 +516,17 @@ int MeasureMemory(int count, bool hierarchy) {
   // The parser's and the services' one-time set-up is no part of the growth.
   {
     InterfacePtr<IQZJobsModel> warm = NewJobsModel();
-    BuildList(warm.get(), PMString(FlatReply(3)), false);
+    BuildList(warm.get(), FlatReply(3), false);
     CmdUtils::ProcessScheduledCmds();
   }
   InterfacePtr<IQZJobsModel> model = NewJobsModel();
-  const PMString text(reply);
   malloc_trim(0);
   if (!ResetPeak()) {
     std::printf("-1\n");
     return 0;
   }
   const long before = StatusKiB("VmRSS:");
-  BuildList(model.get(), text, hierarchy);
+  BuildList(model.get(), reply, hierarchy);
   const long peak = StatusKiB("VmHWM:");
   malloc_trim(0);
   const long kept = StatusKiB("VmRSS:");
@@ -548,7 +586,11 @@ std::vector<double> MemoryFigures(const char* self, const char* mode, int count,
 // --- the session -------------------------------------------------------------
 
 struct Session {
-  explicit Session(const fs::path& folder) {
+  // The list requests are answered by the reply of the run (see
+  // ReplyFacade); the override lives before the session makes the boss.
+  explicit Session(const fs::path& folder)
+      : facade_(kQZMServerFacadeImpl, "ReplyFacade",
+                [](IPMUnknown* boss) -> IPMUnknown* { return new ReplyFacade(boss); }) {
     fs::create_directories(folder);
     // Logs and job folders of the run go to the bench folder, not to the
     // user's documents.
@@ -558,8 +600,12 @@ struct Session {
     InterfacePtr<IQZJobGridColumnInfo> grid(workspace.get(), IID_IQZGRIDCOLUMNINFO);
     grid->SetSortOrderColumnID("0x1a4f00kQZMColumnHeaderNameKey");
     grid->SetSortedColumnDirection(0);
+    // A search is only sent in a session that is logged in.
+    InterfacePtr<IQZMPrefData> prefs(workspace.get(), IID_IQZMODELPREFDATA);
+    prefs->SetSessionID("bench");
   }
   ~Session() { HostSession::Stop(); }
+  ComponentRegistry::ScopedFactoryOverride facade_;
 };
 
 }  // namespace
@@ -578,7 +624,7 @@ int main(int argc, char** argv) {
     {
       Session session(folder);
       const bool hierarchy = std::string(argv[2]) == "hierarchy";
-      const PMString text(hierarchy ? HierarchyReply(10000) : FlatReply(10000));
+      const std::string text(hierarchy ? HierarchyReply(10000) : FlatReply(10000));
       InterfacePtr<IQZJobsModel> model = NewJobsModel();
       for (int run = 0, runs = std::max(1, std::atoi(argv[3])); run < runs; ++run) {
         const auto start = CpuClock::now();
@@ -631,7 +677,6 @@ int main(int argc, char** argv) {
       std::vector<double> ours, bare;
       int32 records = 0;
       InterfacePtr<IQZJobsModel> model = NewJobsModel();
-      const PMString text(reply);
       auto timeBare = [&] {
         const auto start = CpuClock::now();
         BareParse(reply);
@@ -639,7 +684,7 @@ int main(int argc, char** argv) {
       };
       auto timeOurs = [&] {
         const auto start = CpuClock::now();
-        BuildList(model.get(), text, hierarchy);
+        BuildList(model.get(), reply, hierarchy);
         const double seconds = Seconds(start);
         CmdUtils::ProcessScheduledCmds();
         return seconds;

@@ -1,7 +1,15 @@
 #include "QZWebLinks.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <linux/openat2.h>
+#endif
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -80,6 +88,32 @@ std::filesystem::path Resolved(std::filesystem::path path) {
   return fs::path();
 }
 
+// Whether no name on the whole of `path` is a symbolic link, known from one
+// walk of the path: then it leads where it is written. False when that
+// is not known: a link anywhere on it (the work folder's own path may pass
+// one), a name that does not exist, or a system without the walk.
+bool PlainAllTheWay(const std::string& path) {
+#if defined(__linux__) && defined(SYS_openat2)
+  // Without O_NOFOLLOW a link as the last name fails the walk too.
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  // A kernel (or a sandbox) without the call says so once.
+  static std::atomic<bool> missing{false};
+  if (missing.load(std::memory_order_relaxed)) return false;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (fd < 0) {
+    if (errno == ENOSYS) missing.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  ::close(static_cast<int>(fd));
+  return true;
+#else
+  (void)path;
+  return false;
+#endif
+}
+
 // Whether `path`, made of `folder` and plain names below it, still lies
 // below `folder` once symbolic links are followed: a job folder, or a file
 // in it, may be a link to anywhere. Without a link below the folder the path
@@ -87,6 +121,9 @@ std::filesystem::path Resolved(std::filesystem::path path) {
 // only a path that passes a link is resolved on both sides. A name that does
 // not exist ends the walk: nothing below it can be a link.
 bool StaysInside(const std::string& folder, const std::string& path) {
+  // Most paths pass no link at all: one walk of the path says so, where the
+  // walk below would look each name of it up from the root again.
+  if (PlainAllTheWay(path)) return true;
   bool linked = false;
   for (size_t end = path.find('/', folder.size() + 1);; end = path.find('/', end + 1)) {
     struct stat info;
