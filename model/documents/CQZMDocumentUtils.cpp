@@ -36,7 +36,6 @@
 #include "QZLinkRelinks.h"
 #include "QZLinkUpkeep.h"
 #include "QZMatchingLinks.h"
-#include "QZNotBuilt.h"
 #include "QZPageItems.h"
 #include "QZPlacedICMLJobs.h"
 #include "QZPlacementDocs.h"
