@@ -180,17 +180,25 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   IQZServerFacade::ParameterMap parameters = SignInParameters(userName, tenantName);
   parameters["j_password"] = password.GetUTF8String();
   std::string reply;
+  bool failedOnTheWay = false;
   try {
     reply = CallSignIn("/home/signIn", std::move(parameters));
   } catch (const QuzaraException& e) {
     // A server that cannot be reached (or fails the request) answers with an
-    // error reply in the server's envelope (the transport logged it): it goes
-    // into the login record like a refusal, so the dialog and a script show
-    // its words, not nothing.
+    // error reply (the transport logged it): it goes into the login record
+    // like a refusal, so the dialog and a script show its words, not nothing.
     reply = e.what();
+    failedOnTheWay = true;
   }
   // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
-  return HandleSignInReply(FromUTF8(reply));
+  const bool16 loggedIn = HandleSignInReply(FromUTF8(reply));
+  if (failedOnTheWay && !loggedIn) {
+    // A proxy's error page carries no message the record can read.
+    InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+    if (login && login->GetMessage().IsEmpty())
+      login->SetMessage(PMString("0x1a4f00kCommunicatingErrorKey", PMString::kTranslateDuringCall));
+  }
+  return loggedIn;
 }
 
 bool16 QZSessionService::HandleSignInReply(const PMString& reply) {

@@ -436,20 +436,25 @@ TEST_F(LoginTest, ALoginAfterAnOutageReachesTheServerOnceItIsBack) {
   EXPECT_NE(U8(utils_->StartLogin("sso.demo", "")).find("auth_SAML"), std::string::npos);
 }
 
-// A sign-in whose connection breaks or whose server fails is a refused login
-// with the failure's words in the record, never an empty message or an
-// exception out of the login.
+// A sign-in whose connection breaks, whose server fails or whose proxy answers
+// with its own page is a refused login with the failure's words in the
+// record, never an empty message or an exception out of the login.
 TEST_F(LoginTest, ASignInThatFailsOnTheWayNamesTheFailure) {
   qzserver::Fault cut;
   cut.closeConnection = true;
   qzserver::Fault broken;
   broken.status = 500;
+  qzserver::Fault proxyPage;
+  proxyPage.status = 502;
+  proxyPage.body = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+  proxyPage.contentType = "text/html";
   const struct {
     qzserver::Fault fault;
     std::string message;
   } cases[] = {
       {cut, Text("0x1a4f00kQZMConnectionCutErrorKey")},
       {broken, Text("0x1a4f00kHTTPServerErrorKey") + "500"},
+      {proxyPage, Text("0x1a4f00kCommunicatingErrorKey")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
