@@ -59,6 +59,17 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
   fFailureLines.clear();
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
+  // What every job that went in gets, whether the list ran to its end or
+  // stopped part way: its placed items show and link the server's new state,
+  // and no job of the list stays held or shown as uploading by this run.
+  const auto finish = [&] {
+    utils->UpdateAdornments(utils->GetJobVersionKeys(checkedIn));
+    utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
+    RemoveJobsFromCheckinProcess(jobIDs);
+    utils->RelinkLinkCommand(checkedIn, kTrue);
+    RemoveTransferData(jobIDs);
+  };
+  bool finished = false;
   int32 index = 0;
   try {
     ModelLogInfo(ClassName(), "ProcessJobs", PMString("arrJobIDs.size() : ") + utils->GetAsString(int32(jobIDs.size())));
@@ -71,11 +82,8 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
       }
       DoProcess(jobs[index], checkedIn);
     }
-    utils->UpdateAdornments(utils->GetJobVersionKeys(checkedIn));
-    utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
-    RemoveJobsFromCheckinProcess(jobIDs);
-    utils->RelinkLinkCommand(checkedIn, kTrue);
-    RemoveTransferData(jobIDs);
+    finished = true;
+    finish();
     qzcheckin::ReportFailures(fFailureLines);
     if (fCheckInText.IsEmpty()) {
       for (const CQZJobTO& job : checkedIn) utils->AddToArticleCheckInData(job.GetJobID());
@@ -91,7 +99,14 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
       text.Append(qzcheckin::FailureSummary(fFailureLines));
       message = utils->GetErrorResponse(text, CQZMXmlUtils::GetErrorCode(message));
     }
-    utils->Broadcast(kQZMJobsCheckedInMsg, checkedIn);
+    if (!finished) {
+      try {
+        finish();
+      } catch (const std::exception& late) {
+        // The list's own failure is what the user must read.
+        ModelLogError(ClassName(), "ProcessJobs", PMString::Verbatim(late.what()));
+      }
+    }
     throw QuzaraException(message.GetUTF8String());
   }
   ModelLogInfo(ClassName(), "ProcessJobs", "EXIT");

@@ -31,6 +31,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
+#include "QuzaraException.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -149,6 +150,14 @@ std::string QZSessionService::Call(const PMString& servletPath, IQZServerFacade:
   return facade->CallServlet(BaseURL(), servletPath, std::move(parameters), method);
 }
 
+std::string QZSessionService::CallSignIn(const PMString& servletPath, IQZServerFacade::ParameterMap parameters) {
+  // A server found unreachable leaves the transport sending nothing until a
+  // connection is asked for again; a login is that request, so a user whose
+  // server came back can sign in instead of getting an empty answer.
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
+  return Call(servletPath, std::move(parameters), IQZServerFacade::kMethodPost);
+}
+
 IQZServerFacade::ParameterMap QZSessionService::SignInParameters(const PMString& userName,
                                                                  const PMString& tenantName) {
   IQZServerFacade::ParameterMap parameters;
@@ -170,8 +179,26 @@ bool16 QZSessionService::IsLoggedIn() {
 bool16 QZSessionService::Login(const PMString& userName, const PMString& password, const PMString& tenantName) {
   IQZServerFacade::ParameterMap parameters = SignInParameters(userName, tenantName);
   parameters["j_password"] = password.GetUTF8String();
+  std::string reply;
+  bool failedOnTheWay = false;
+  try {
+    reply = CallSignIn("/home/signIn", std::move(parameters));
+  } catch (const QuzaraException& e) {
+    // A server that cannot be reached (or fails the request) answers with an
+    // error reply (the transport logged it): it goes into the login record
+    // like a refusal, so the dialog and a script show its words, not nothing.
+    reply = e.what();
+    failedOnTheWay = true;
+  }
   // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
-  return HandleSignInReply(FromUTF8(Call("/home/signIn", std::move(parameters), IQZServerFacade::kMethodPost)));
+  const bool16 loggedIn = HandleSignInReply(FromUTF8(reply));
+  if (failedOnTheWay && !loggedIn) {
+    // A proxy's error page carries no message the record can read.
+    InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+    if (login && login->GetMessage().IsEmpty())
+      login->SetMessage(PMString("0x1a4f00kCommunicatingErrorKey", PMString::kTranslateDuringCall));
+  }
+  return loggedIn;
 }
 
 bool16 QZSessionService::HandleSignInReply(const PMString& reply) {
@@ -321,7 +348,7 @@ PMString QZSessionService::GetCookieValue(const PMString& cookieName) {
 // --- login start, single sign-on and tokens ---
 
 PMString QZSessionService::StartLogin(const PMString& userName, const PMString& tenantName) {
-  return FromUTF8(Call("/home/login/start.xml", SignInParameters(userName, tenantName), IQZServerFacade::kMethodPost));
+  return FromUTF8(CallSignIn("/home/login/start.xml", SignInParameters(userName, tenantName)));
 }
 
 bool16 QZSessionService::ContinueLogin(const PMString& shot) {

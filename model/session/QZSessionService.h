@@ -72,6 +72,9 @@ class QZSessionService {
  private:
   std::string Call(const PMString& servletPath, const PMString& query, int32 method);
   std::string Call(const PMString& servletPath, IQZServerFacade::ParameterMap parameters, int32 method);
+  // The sign-in requests (login, login start): the one road that asks the
+  // transport to try the server again after it was found unreachable.
+  std::string CallSignIn(const PMString& servletPath, IQZServerFacade::ParameterMap parameters);
   IQZServerFacade::ParameterMap SignInParameters(const PMString& userName, const PMString& tenantName);
   bool16 HandleSignInReply(const PMString& reply);
   static bool16 IsLoggedIn();

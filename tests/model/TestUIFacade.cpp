@@ -140,7 +140,9 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     Called("UpdatePlacements");
     return TestUI().updatePlacementsAnswer;
   }
-  void UpdateAdornments(const K2Vector<PMString>&) override {}
+  void UpdateAdornments(const K2Vector<PMString>& jobKeys) override {
+    for (const PMString& key : jobKeys) TestUI().adornedJobs.push_back(key.GetUTF8String());
+  }
   void UpdateAdornments(const UIDList&) override {}
   void SetItemAdornment(const UIDRef&) override { Called("SetItemAdornment"); }
   void SetDocItemsAdornment(const UIDRef&) override { Called("SetDocItemsAdornment"); }

@@ -25,6 +25,8 @@ struct TestUIState {
   std::vector<int32> queuedWhenPanelsAsked;
   // What the remarks palette answers for any job.
   PMString remarksXML;
+  // The job keys the model asked to re-adorn, in order.
+  std::vector<std::string> adornedJobs;
   // The forwarded calls the facade received, by name, in order.
   std::vector<std::string> calls;
   // A call of this name throws std::runtime_error once recorded (a UI fault).

@@ -4,6 +4,7 @@
 // stays checked out, its edited file untouched on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "JobTreeRoutes.h"
 #include "JobStateRoutes.h"
 #include "PreviewRoutes.h"
+#include "ModelTestSupport.h"
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
 
@@ -244,6 +246,52 @@ TEST_F(CheckInProcessTest, AServerOutOfReachEndsTheListWithTheAbortedMessage) {
   EXPECT_EQ(told.rfind("Job 7301: ", 0), 0u) << told;
   EXPECT_NE(told.find("\n" + Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7301, Job 7302"), std::string::npos)
       << told;
+}
+
+// The server goes out of reach after the first job of the list went in: that
+// job ends as on a list that ran through (its placed items re-adorned and
+// relinked, announced), the one left out stays the user's, and no job of the
+// list is held as being checked in or shown as uploading.
+TEST_F(CheckInProcessTest, AListStoppedPartWayFinishesTheJobsThatWentIn) {
+  const CQZJobTO layout = Edited("7321", "page.indd", "edited layout");
+  const CQZJobTO b = Edited("7322", "b.txt", "edited b");
+  const auto relinks = [this] {
+    const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.size() >= 11 && line.compare(line.size() - 11, 11, "UpdateLinks") == 0;
+    });
+  };
+  const auto relinksBefore = relinks();
+  qztest::TestUI().adornedJobs.clear();
+  bool cut = false;
+  // The layout's check-in gives the main loop its turn once it went in.
+  const ProcessRun run = RunMulti({layout, b}, [&] {
+    if (cut || Holder("7321") != "") return;
+    qzserver::Fault closed;
+    closed.closeConnection = true;
+    server_->SetFault(kUnifiedCheckinPath, closed);
+    server_->SetFault(qzserver::kCanCheckInPath, closed);
+    cut = true;
+  });
+  server_->ClearFaults();
+  ASSERT_TRUE(run.ended);
+  ASSERT_TRUE(cut) << "the layout never went in";
+  EXPECT_EQ(Holder("7322"), "1");
+  EXPECT_EQ(qztest::ReadFile(b.GetLocalFile().GetUTF8String()), "edited b");
+  EXPECT_NE(HandedText(run).find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7322"), std::string::npos)
+      << HandedText(run);
+  EXPECT_TRUE(run.Broadcast(kJobsCheckedInMsg));
+  EXPECT_EQ(qztest::TestUI().adornedJobs, std::vector<std::string>{"7321"});
+  EXPECT_EQ(relinks(), relinksBefore + 1) << "the relink of the jobs that went in ran from the queue";
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(model->IsJobCheckedOutByCurrentUser("7321"));
+  EXPECT_TRUE(model->IsJobCheckedOutByCurrentUser("7322"));
+  for (const char* id : {"7321", "7322"}) EXPECT_FALSE(utils_->IsCheckinInProcess(id)) << id;
+  ASSERT_FALSE(run.progress.empty());
+  const std::string& last = run.progress.back();
+  EXPECT_EQ(last.substr(last.rfind('|')), "|none") << "no upload entry of the list is left";
+  EXPECT_EQ(RunningProcesses(), 0);
 }
 
 // A job the server refused before the server went out of reach was not

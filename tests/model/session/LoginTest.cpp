@@ -40,6 +40,9 @@ using qztest::U8;
 
 constexpr int32 kLoggedInMsg = 0x1A4F10;
 
+// A message's text, or its key where the string tables are not loaded.
+std::string Text(const char* key) { return U8(HostStrings::Translate(PMString(key))); }
+
 class LoginTest : public qztest::SessionTest {
  protected:
   void SetUp() override {
@@ -389,6 +392,81 @@ TEST_F(LoginTest, ExpiredSessionIsRefusedAndLogoutStillCleansUp) {
   server_->ClearRequests();
   EXPECT_FALSE(utils_->Logout()) << "not logged in";
   EXPECT_TRUE(RequestsTo("/home/logout").empty());
+}
+
+// A server found unreachable leaves the transport sending nothing; the next
+// login must reach the server again once it is back, and while it is down the
+// user reads why, through the dialog's record and a script's alert alike.
+TEST_F(LoginTest, ALoginAfterAnOutageReachesTheServerOnceItIsBack) {
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  ASSERT_TRUE(facade);
+  ASSERT_TRUE(utils_->Login("demo", "demo", ""));
+  ASSERT_EQ(LoggedInBroadcasts(), 1);
+  server_->Stop();
+  EXPECT_ANY_THROW(utils_->GetTenantListFromServer()) << "a request to a stopped server fails";
+  EXPECT_FALSE(facade->IsConnected());
+  EXPECT_FALSE(utils_->IsLoggedIn()) << "the unreachable server ends the stored session";
+
+  const std::string unreachable = Text("0x1a4f00kCouldNotConnectToServerErrorKey");
+  ASSERT_FALSE(unreachable.empty());
+  EXPECT_FALSE(utils_->Login("demo", "demo", ""));
+  EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)), unreachable);
+  HostAlerts::Reset();
+  HostAlerts::SetDefaultAnswer(HostAlerts::Answer{HostAlerts::kOK, {}});
+  EXPECT_FALSE(utils_->LoginScriptCall("demo", "demo", ""));
+  recorder_.Drain();
+  const auto alerts = HostAlerts::GetRecord();
+  EXPECT_EQ(alerts.size(), 1u);
+  for (const auto& alert : alerts) EXPECT_EQ(U8(alert.message), unreachable);
+  EXPECT_FALSE(facade->IsConnected());
+
+  server_->Start();
+  server_->ClearRequests();
+  EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_TRUE(facade->IsConnected());
+  EXPECT_EQ(RequestsTo("/home/signIn").size(), 1u);
+  EXPECT_EQ(LoggedInBroadcasts(), 1);
+
+  // A single sign-on start is a login as well.
+  server_->Stop();
+  EXPECT_ANY_THROW(utils_->GetTenantListFromServer());
+  ASSERT_FALSE(facade->IsConnected());
+  server_->Start();
+  EXPECT_NE(U8(utils_->StartLogin("sso.demo", "")).find("auth_SAML"), std::string::npos);
+}
+
+// A sign-in whose connection breaks, whose server fails or whose proxy answers
+// with its own page is a refused login with the failure's words in the
+// record, never an empty message or an exception out of the login.
+TEST_F(LoginTest, ASignInThatFailsOnTheWayNamesTheFailure) {
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  qzserver::Fault broken;
+  broken.status = 500;
+  qzserver::Fault proxyPage;
+  proxyPage.status = 502;
+  proxyPage.body = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+  proxyPage.contentType = "text/html";
+  const struct {
+    qzserver::Fault fault;
+    std::string message;
+  } cases[] = {
+      {cut, Text("0x1a4f00kQZMConnectionCutErrorKey")},
+      {broken, Text("0x1a4f00kHTTPServerErrorKey") + "500"},
+      {proxyPage, Text("0x1a4f00kCommunicatingErrorKey")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    server_->SetFault("/home/signIn", c.fault);
+    bool in = true;
+    EXPECT_NO_THROW(in = utils_->Login("demo", "demo", ""));
+    EXPECT_FALSE(in);
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)), c.message);
+    server_->ClearFaults();
+  }
+  EXPECT_TRUE(utils_->Login("demo", "demo", ""));
 }
 
 TEST_F(LoginTest, SingleSignOnContinuesWithAnEncodedOneTimeValue) {
