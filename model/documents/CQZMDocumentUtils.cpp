@@ -50,7 +50,6 @@ const PMString kReadOnlyKey(QZLabelKeys::kReadOnly, PMString::kDontTranslateDuri
 const PMString kReadOnlyPrevVersionKey(QZLabelKeys::kReadOnlyPrevVersion, PMString::kDontTranslateDuringCall);
 // The label format this release writes; older documents are migrated.
 const PMString kLabelFormatVersion(QZLabelKeys::kCurrentVersion);
-const char kSelf[] = "CQZMDocumentUtils";
 
 bool16 Bool(bool value) { return value ? kTrue : kFalse; }
 
