@@ -1,6 +1,5 @@
 // Script methods for login, server and tenant.
 #include "CQZTenantInfoTO.h"
-#include "IQZServerFacade.h"
 #include "ModelLog.h"
 #include "QZMID.h"
 #include "QZMScriptIDs.h"
@@ -15,7 +14,6 @@ ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target,
   ReadText(request, ID("qzPa"), user);
   ReadText(request, ID("qzPb"), password);
   ReadText(request, ID("qzQq"), tenant);
-  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   // The password goes to the model's login only; no line here carries it.
   const bool16 ok = utils ? utils->LoginScriptCall(user, password, tenant) : kFalse;

@@ -33,13 +33,11 @@
 #include "HostAlerts.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
-#include "IQZServerFacade.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "JobStoreFile.h"
 #include "ModelTestSupport.h"
 #include "ProcessHarness.h"
-#include "QZServices.h"
 
 extern char** environ;
 
@@ -252,11 +250,6 @@ class ServerKilledMidUploadTest : public ProcessTest, public ::testing::WithPara
     ASSERT_TRUE(prefs);
     utils_->Logout();
     prefs->SetServerURL(PMString("http://127.0.0.1:" + std::to_string(program.Port())));
-    // A server found unreachable keeps the transport from sending until the
-    // next connection is asked for, as a login to a server started again is.
-    InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-    ASSERT_TRUE(facade);
-    facade->SetConnected();
     const bool in = utils_->Login("demo", "demo", "");
     InterfacePtr<IQZServerResponseData> reply(WorkspaceData<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
     ASSERT_TRUE(in) << (reply ? U8(reply->GetMessage()) : std::string()) << "\n" << program.Said();
