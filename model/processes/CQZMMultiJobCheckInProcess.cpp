@@ -1,6 +1,8 @@
 #include "QZServices.h"
 #include "CQZMMultiJobCheckInProcess.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "CJobFileManager.h"
@@ -69,7 +71,35 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
     utils->RelinkLinkCommand(checkedIn, kTrue);
     RemoveTransferData(jobIDs);
   };
-  bool finished = false;
+  // Then the articles whose last checked-out component went in follow, with
+  // whatever else waits to be checked in. A check-in that cannot start now
+  // (the server is gone) stays queued for the next chance.
+  const auto articles = [&] {
+    if (!fCheckInText.IsEmpty()) return;
+    for (const CQZJobTO& job : checkedIn) utils->AddToArticleCheckInData(job.GetJobID());
+    // A job of this list still queued was handed over from the queue and has
+    // had its turn here: handed over again from its own check-in's end, a
+    // check-in that fails would run again and again. One that went in leaves
+    // the queue; one that did not waits for the next chance.
+    K2Vector<PMString> now, ran;
+    for (const PMString& id : utils->GetArticleCheckInQueue())
+      (std::find(jobIDs.begin(), jobIDs.end(), id) != jobIDs.end() ? ran : now).push_back(id);
+    if (!ran.empty()) {
+      utils->ClearArticleCheckInQueue();
+      for (const PMString& id : now) utils->AddArticleJobToCheckIn(id);
+    }
+    utils->ProcessPendingCheckIns();
+    for (const PMString& id : ran) {
+      const bool wentIn = std::any_of(checkedIn.begin(), checkedIn.end(),
+                                      [&](const CQZJobTO& job) { return job.GetJobID() == id; });
+      if (!wentIn) utils->AddArticleJobToCheckIn(id);
+    }
+  };
+  // How far the end of the list got, so that a failure there runs neither
+  // step twice.
+  enum class Ended { kNot, kFinished, kArticles };
+  Ended ended = Ended::kNot;
+  bool reported = false;
   int32 index = 0;
   try {
     ModelLogInfo(ClassName(), "ProcessJobs", PMString("arrJobIDs.size() : ") + utils->GetAsString(int32(jobIDs.size())));
@@ -82,31 +112,36 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
       }
       DoProcess(jobs[index], checkedIn);
     }
-    finished = true;
+    ended = Ended::kFinished;
     finish();
     qzcheckin::ReportFailures(fFailureLines);
-    if (fCheckInText.IsEmpty()) {
-      for (const CQZJobTO& job : checkedIn) utils->AddToArticleCheckInData(job.GetJobID());
-      utils->ProcessPendingCheckIns();
-    }
+    reported = true;
+    ended = Ended::kArticles;
+    articles();
   } catch (const std::exception& e) {
     PMString message = utils->BuildCheckinAbortedMessage(index, jobIDs, e);
-    if (!fFailureLines.empty()) {
+    if (!reported && !fFailureLines.empty()) {
       // The jobs the server refused before the list stopped were not
-      // checked in either: the one message names them too.
+      // checked in either: the one message names them too, in the words of
+      // the report a list that ran through gives.
       PMString text = CQZMXmlUtils::GetMessage(message);
       if (!text.IsEmpty() && text.GetUTF8String().back() != '\n') text.Append("\n");
       text.Append(qzcheckin::FailureSummary(fFailureLines));
       message = utils->GetErrorResponse(text, CQZMXmlUtils::GetErrorCode(message));
     }
-    if (!finished) {
+    // The jobs that went in before the list stopped end as on a list that
+    // ran through; the list's own failure is what the user must read.
+    const auto after = [&](Ended step, const std::function<void()>& run) {
+      if (ended >= step) return;
+      ended = step;
       try {
-        finish();
+        run();
       } catch (const std::exception& late) {
-        // The list's own failure is what the user must read.
         ModelLogError(ClassName(), "ProcessJobs", PMString::Verbatim(late.what()));
       }
-    }
+    };
+    after(Ended::kFinished, finish);
+    after(Ended::kArticles, articles);
     throw QuzaraException(message.GetUTF8String());
   }
   ModelLogInfo(ClassName(), "ProcessJobs", "EXIT");

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "CIdleTaskThread.h"
+#include "CQZDNATO.h"
 #include "CQZJobTO.h"
 #include "AssignmentQueryRoutes.h"
 #include "CQZMXmlUtils.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
+#include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
@@ -292,6 +294,124 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayFinishesTheJobsThatWentIn) {
   const std::string& last = run.progress.back();
   EXPECT_EQ(last.substr(last.rfind('|')), "|none") << "no upload entry of the list is left";
   EXPECT_EQ(RunningProcesses(), 0);
+}
+
+// An article (7330) whose story S1 (7331) goes in before a layout (7333)
+// stops the list, a job the server refuses (7332) between them. As on a list
+// that ran through, the article follows its last story out: handed to the
+// check-in when the server is back, kept queued while it is gone, left alone
+// while its other story (7334) is still out. And one message tells the user
+// which jobs did not go in and why: the refused job in the failure report a
+// list that ran through gives, the layout and what stopped the list.
+TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndReportsTheJobsLeftOut) {
+  InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  const auto profile = [](const char* id, int32 primary) {
+    CQZDNATO dna;
+    dna.SetDNA_ID(id);
+    dna.SetPrimaryType(primary);
+    dna.SetSubType(-1);
+    return dna;
+  };
+  configuration->SetDNAList(K2Vector<CQZDNATO>{profile("article", 3), profile("story", 1)});
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const struct {
+    const char* name;
+    bool otherStoryOut;  // S2 of the article is still the user's
+    bool serverBack;     // the server answers again once the list stopped
+    const char* articleHolder;
+    std::vector<std::string> queued;
+  } cases[] = {
+      {"the server is back", false, true, "", {}},
+      {"the server is still gone", false, false, "1", {"7330"}},
+      {"another story of the article still out", true, true, "1", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    utils_->ClearArticleCheckInQueue();
+    server_->ClearFaults();
+    const auto story = [this](const std::string& id, const std::string& name, const std::string& file,
+                              const std::string& parentID) {
+      const CQZJobTO edited = Edited(id, file, "edited " + id);
+      Store().Update(id, [&](qzserver::StoredJob& job) {
+        job.name = name;
+        job.profileID = job.profileName = parentID.empty() ? "article" : "story";
+        job.parentID = parentID;
+      });
+      return Record(id);
+    };
+    const CQZJobTO article = story("7330", "Article A", "a.txt", "");
+    const CQZJobTO s1 = story("7331", "S1", "s1.icml", "7330");
+    const CQZJobTO refused = Edited("7332", "r.txt", "edited 7332");
+    const CQZJobTO layout = Edited("7333", "page.indd", "edited layout");
+    const CQZJobTO s2 = story("7334", "S2", "s2.icml", "7330");
+    if (!c.otherStoryOut)
+      Store().Update("7334", [](qzserver::StoredJob& job) { job.checkedOutByID = job.checkedOutByName = ""; });
+    // Somebody else took the job over on the server: its check-in is refused.
+    Store().Update("7332", [](qzserver::StoredJob& job) {
+      job.checkedOutByID = "2";
+      job.checkedOutByName = "other";
+    });
+    qztest::HoldJobs(model, K2Vector<CQZJobTO>{article, s1, Record("7334"), refused, layout});
+    ASSERT_TRUE(model->IsArticleComponentICMLJob("7331"));
+    HostAlerts::Reset();
+    server_->ClearRequests();
+    // The layout's check-in gives the main loop its turn before its request
+    // and after it: the server goes before it and, where it comes back,
+    // after it, when the list has already lost the layout.
+    int turnsGone = 0;
+    const ProcessRun run = RunMulti({s1, refused, layout}, [&] {
+      if (turnsGone == 0 && Holder("7331") == "") {
+        qzserver::Fault closed;
+        closed.closeConnection = true;
+        server_->SetFault(kUnifiedCheckinPath, closed);
+        server_->SetFault(qzserver::kCanCheckInPath, closed);
+        turnsGone = 1;
+      } else if (turnsGone == 1 && c.serverBack) {
+        server_->ClearFaults();
+        turnsGone = 2;
+      }
+    });
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    ASSERT_NE(turnsGone, 0) << "the story never went in";
+    EXPECT_EQ(Holder("7331"), "");
+    EXPECT_EQ(Holder("7332"), "2");
+    EXPECT_EQ(Holder("7333"), "1");
+    EXPECT_EQ(qztest::ReadFile(layout.GetLocalFile().GetUTF8String()), "edited layout");
+    EXPECT_EQ(Holder("7330"), c.articleHolder);
+    EXPECT_EQ(qztest::ToStrings(utils_->GetArticleCheckInQueue()), c.queued);
+    const std::string told = HandedText(run) + AlertText(run);
+    EXPECT_NE(told.find(Text("0x1a4f00kCheckinAbortedMsgKey") + " Job 7333"), std::string::npos) << told;
+    EXPECT_NE(told.find(Text("0x1a4f00kQZMCheckInFailedJobsMsgKey") + "\nJob 7332: "), std::string::npos) << told;
+    EXPECT_EQ(told.find("S1"), std::string::npos) << "the story went in: " << told;
+    for (const char* id : {"7330", "7331", "7332", "7333"}) EXPECT_FALSE(utils_->IsCheckinInProcess(id)) << id;
+    EXPECT_EQ(RunningProcesses(), 0);
+  }
+  utils_->ClearArticleCheckInQueue();
+}
+
+// A queued check-in that fails is not handed over again by its own end:
+// tried once, it stays the user's and stays queued for the next chance.
+TEST_F(CheckInProcessTest, AQueuedCheckInThatFailsWaitsForTheNextChance) {
+  const CQZJobTO job = Edited("7341", "a.txt", "edited a");
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::ErrorEnvelopeXml(4009, "The job changed on the server");
+  server_->SetFault(kUnifiedCheckinPath, refused);
+  utils_->ClearArticleCheckInQueue();
+  utils_->AddArticleJobToCheckIn("7341");
+  utils_->ProcessPendingCheckIns();
+  const ProcessRun run = Pump();
+  server_->ClearFaults();
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Count(run, kUnifiedCheckinPath), 1u);
+  EXPECT_EQ(Holder("7341"), "1");
+  EXPECT_EQ(qztest::ToStrings(utils_->GetArticleCheckInQueue()), std::vector<std::string>{"7341"});
+  EXPECT_EQ(run.alerts.size(), 1u) << AlertText(run);
+  EXPECT_EQ(RunningProcesses(), 0);
+  utils_->ClearArticleCheckInQueue();
 }
 
 // A job the server refused before the server went out of reach was not
