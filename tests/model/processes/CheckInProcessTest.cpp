@@ -325,7 +325,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
   } cases[] = {
       {"the server is back", false, true, "", {}},
       {"the server is still gone", false, false, "1", {"7330"}},
-      {"another story of the article still out", true, true, "1", {}},
+      {"another story of the article still out", true, false, "1", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,7 +345,7 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     const CQZJobTO s1 = story("7331", "S1", "s1.icml", "7330");
     const CQZJobTO refused = Edited("7332", "r.txt", "edited 7332");
     const CQZJobTO layout = Edited("7333", "page.indd", "edited layout");
-    const CQZJobTO s2 = story("7334", "S2", "s2.icml", "7330");
+    story("7334", "S2", "s2.icml", "7330");
     if (!c.otherStoryOut)
       Store().Update("7334", [](qzserver::StoredJob& job) { job.checkedOutByID = job.checkedOutByName = ""; });
     // Somebody else took the job over on the server: its check-in is refused.
@@ -356,26 +356,28 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     qztest::HoldJobs(model, K2Vector<CQZJobTO>{article, s1, Record("7334"), refused, layout});
     ASSERT_TRUE(model->IsArticleComponentICMLJob("7331"));
     HostAlerts::Reset();
+    qztest::TestUI() = qztest::TestUIState();
     server_->ClearRequests();
-    // The layout's check-in gives the main loop its turn before its request
-    // and after it: the server goes before it and, where it comes back,
-    // after it, when the list has already lost the layout.
-    int turnsGone = 0;
+    // The layout's check-in gives the main loop its turn before its request:
+    // the server goes then and, where it comes back, it does so once the
+    // list let the layout go, before the article's check-in starts.
+    bool gone = false, back = false;
     const ProcessRun run = RunMulti({s1, refused, layout}, [&] {
-      if (turnsGone == 0 && Holder("7331") == "") {
+      if (!gone && Holder("7331") == "") {
         qzserver::Fault closed;
         closed.closeConnection = true;
         server_->SetFault(kUnifiedCheckinPath, closed);
         server_->SetFault(qzserver::kCanCheckInPath, closed);
-        turnsGone = 1;
-      } else if (turnsGone == 1 && c.serverBack) {
+        gone = true;
+      } else if (gone && !back && c.serverBack && !utils_->IsCheckinInProcess("7333")) {
         server_->ClearFaults();
-        turnsGone = 2;
+        back = true;
       }
     });
     server_->ClearFaults();
     ASSERT_TRUE(run.ended);
-    ASSERT_NE(turnsGone, 0) << "the story never went in";
+    ASSERT_TRUE(gone) << "the story never went in";
+    EXPECT_EQ(back, c.serverBack);
     EXPECT_EQ(Holder("7331"), "");
     EXPECT_EQ(Holder("7332"), "2");
     EXPECT_EQ(Holder("7333"), "1");
