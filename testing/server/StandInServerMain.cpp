@@ -18,6 +18,17 @@
 
 namespace {
 
+// The demo layout's first revision: one US Letter page, as the host saves a
+// new document.
+constexpr const char* kDemoLayout =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<hostdocument format=\"2\" kind=\"layout\" name=\"harbour spread.indd\" nextuid=\"4\" workspaceflag=\"0\">\n"
+    " <sections>\n  <section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/>\n </sections>\n"
+    " <pages>\n  <page uid=\"3\" width=\"612\" height=\"792\"/>\n </pages>\n"
+    " <stories/>\n <items/>\n <links/>\n <storylist/>\n"
+    " <payload><![CDATA[]]></payload>\n <payloadend length=\"00000000000000000000\"/>\n"
+    "</hostdocument>\n";
+
 void Usage(std::FILE* out) {
   std::fprintf(out,
       "usage: qz-standin-server [--port N] [--data DIR] [--port-file FILE] [--state FILE] [--require-session]\n"
@@ -144,6 +155,14 @@ int main(int argc, char** argv) {
       server.Jobs().Put(story);
       server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
                                 1767225600000LL);
+      // And a layout nobody holds, its working file a one-page document in
+      // the host's format, for the demo's layout check-out and check-in.
+      qzserver::StoredJob layout;
+      layout.id = "7002";
+      layout.name = "Harbour Spread";
+      layout.statusID = "S1";
+      server.Jobs().Put(layout);
+      server.Jobs().AddRevision("7002", "harbour spread.indd", kDemoLayout, 1767225600000LL);
     }
     {
       std::lock_guard<std::mutex> lock(stateMutex);

@@ -177,7 +177,9 @@ TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswe
 
 
 // What scripts/run does: the server program, then the whole demo against it;
-// the demo's story ends checked in as its second revision.
+// the demo's layout, a document the host opens and labels, and its story end
+// checked in as their second revisions, the layout through the layout
+// check-in, which saves the user's unsaved page and closes the document.
 TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
@@ -195,7 +197,16 @@ TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
   ASSERT_GT(demo, 0);
   EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 0);
   const std::string printed = ReadFile(out);
-  EXPECT_NE(printed.find("check-in: revision 2, status Approved"), std::string::npos) << printed;
+  const size_t layout = printed.find("check-out: \"Harbour Spread\"");
+  const size_t story = printed.find("check-out: \"Harbour & Mayor\"");
+  ASSERT_NE(layout, std::string::npos) << printed;
+  ASSERT_NE(story, std::string::npos) << printed;
+  const std::string layoutRoad = printed.substr(layout, story - layout);
+  for (const char* line : {"  opened in the host: 1 page(s)\n", "  labelled as the working file of job 7002",
+                           "  edited: a page added, 2 pages, not saved yet\n", "check-in: revision 2, status Approved",
+                           "  saved, sent and closed in the host by the layout check-in\n"})
+    EXPECT_NE(layoutRoad.find(line), std::string::npos) << line << "\n" << printed;
+  EXPECT_NE(printed.find("check-in: revision 2, status Approved", story), std::string::npos) << printed;
   EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
   kill(server, SIGTERM);
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);

@@ -15,7 +15,11 @@
 #include "MainLoop.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
+#include "IDataBase.h"
 #include "IDocumentCommands.h"
+#include "IPageList.h"
+#include "IScriptLabel.h"
+#include "QZLabelKeys.h"
 #include "CQZJobListReader.h"
 #include "CQZMXmlUtils.h"
 #include "CQZJobTO.h"
@@ -232,12 +236,12 @@ bool RunTransfers(const std::string& server) {
 
   const std::filesystem::path folder = std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "qzdemo";
   std::filesystem::create_directories(folder);
-  const std::string destination = (folder / "demo layout.indd").string();
+  const std::string destination = (folder / "demo transfer.bin").string();
 
   CQZJobTO job;
   job.SetJobID("DEMO-1");
-  job.SetJobName("Demo layout");
-  job.SetTrueFileName("demo layout.indd");
+  job.SetJobName("Demo transfer");
+  job.SetTrueFileName("demo transfer.bin");
   job.SetTrueFileSize(kDemoFileBytes);
   jobs->UpdateJobs(K2Vector<CQZJobTO>{job});
   transfers->AddDownload(job);
@@ -283,53 +287,61 @@ bool RunTransfers(const std::string& server) {
   return true;
 }
 
-bool CheckOutEditCheckIn() {
-  InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<IQZJobsController> controller(Workspace<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-  InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!jobs || !controller || !subject || !utils) {
-    std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
-    return false;
-  }
-  const PMString storyID("7001");
+namespace {
+
+// The services the road's check-out and check-in go through.
+struct Road {
+  InterfacePtr<IQZJobsModel> jobs{Workspace<IQZJobsModel>(IID_IQZJOBSMODEL)};
+  InterfacePtr<IQZJobsController> controller{Workspace<IQZJobsController>(IID_IQZJOBSCONTROLLER)};
+  InterfacePtr<ISubject> subject{Workspace<ISubject>(IID_ISUBJECT)};
+  InterfacePtr<IQZUtils> utils{QZServices::Utils()};
+  bool Ready() const { return jobs && controller && subject && utils; }
+};
+
+uint64_t FileBytes(const PMString& path) {
+  std::error_code missing;
+  const auto size = std::filesystem::file_size(path.GetUTF8String(), missing);
+  return missing ? 0 : static_cast<uint64_t>(size);
+}
+
+// Checks the job out as the user starts it: the jobs controller hands the
+// job to the download process, which checks it out, downloads its working
+// file (never over a newer local copy of a job the user holds) and
+// announces it. `held` is the job as announced.
+bool CheckOut(Road& road, const PMString& jobID, const char* what, CQZJobTO& held) {
   std::unique_ptr<CQZJobTO> job;
   try {
     // Found on the server: the workspace's list does not hold it yet.
-    job.reset(IQZJobsModel::Known(jobs->FindJob(storyID)));
+    job.reset(IQZJobsModel::Known(road.jobs->FindJob(jobID)));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzdemo: check-out: the demo story could not be looked up: %s\n", Describe(e.what()).c_str());
+    std::fprintf(stderr, "qzdemo: check-out: %s could not be looked up: %s\n", what, Describe(e.what()).c_str());
     return false;
   }
   if (!job || job->GetJobID().IsEmpty()) {
-    std::fprintf(stderr, "qzdemo: check-out: the demo story is not on the server\n");
+    std::fprintf(stderr, "qzdemo: check-out: %s is not on the server\n", what);
     return false;
   }
-
-  // The check-out as the user starts it: the jobs controller hands the job to
-  // the download process, which checks it out, downloads its working file
-  // (never over a newer local copy of a job the user holds) and announces it.
   std::printf("check-out: \"%s\" through the jobs controller\n", job->GetJobName().GetUTF8String().c_str());
   ProgressPrinter printer;
   DownloadedListener downloaded;
-  subject->AttachObserver(&printer, kQZMTransferProgressMsg);
-  subject->AttachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+  road.subject->AttachObserver(&printer, kQZMTransferProgressMsg);
+  road.subject->AttachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
   int32 handed = 0;
   bool ended = false;
   try {
-    handed = controller->Checkout(K2Vector<PMString>{storyID}, 0);
-    ended = HostMainLoop::RunUntil([&] { return utils->GetRunningThreadCount() == 0; }, 60000);
+    handed = road.controller->Checkout(K2Vector<PMString>{jobID}, 0);
+    ended = HostMainLoop::RunUntil([&] { return road.utils->GetRunningThreadCount() == 0; }, 60000);
     // What the process scheduled (the announcement, messages) runs now.
     for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
     }
   } catch (const std::exception& e) {
-    subject->DetachObserver(&printer, kQZMTransferProgressMsg);
-    subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+    road.subject->DetachObserver(&printer, kQZMTransferProgressMsg);
+    road.subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
     std::fprintf(stderr, "qzdemo: check-out: %s\n", Describe(e.what()).c_str());
     return false;
   }
-  subject->DetachObserver(&printer, kQZMTransferProgressMsg);
-  subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+  road.subject->DetachObserver(&printer, kQZMTransferProgressMsg);
+  road.subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
   if (handed == 0) {
     std::fprintf(stderr, "qzdemo: check-out: the job could not be checked out (held by someone else, or busy)\n");
     return false;
@@ -342,7 +354,7 @@ bool CheckOutEditCheckIn() {
     std::fprintf(stderr, "qzdemo: download: the working file did not arrive (the server refused or failed)\n");
     return false;
   }
-  CQZJobTO held = downloaded.jobs[0];
+  held = downloaded.jobs[0];
   const PMString local = held.GetLocalFile();
   std::error_code missing;
   const auto size = std::filesystem::file_size(local.GetUTF8String(), missing);
@@ -352,6 +364,115 @@ bool CheckOutEditCheckIn() {
   }
   std::printf("  checked out by: %s\n", held.GetCheckedOutByUserName().GetUTF8String().c_str());
   std::printf("  working file: %s (%llu bytes)\n", local.GetUTF8String().c_str(), static_cast<unsigned long long>(size));
+  return true;
+}
+
+// Checks the job in as the check-in dialog starts it: the jobs controller
+// hands the job with the user's values to the check-in process of its kind
+// (a layout's uploads the document as a revision, its previews where it has
+// any, and the check-in; any other's sends the details, the working file and
+// the check-in in one request). Prints the job's new state on the server.
+bool CheckIn(Road& road, const CQZJobTO& held) {
+  const PMString local = held.GetLocalFile();
+  std::printf("check-in: \"%s\" through the jobs controller\n", held.GetJobName().GetUTF8String().c_str());
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(held);
+  data.SetWorkFile(local);
+  data.SetTransitionID("to-Approved");
+  data.SetNote("  second paragraph added  ");
+  // The upload progress the panels show, each change once.
+  InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
+  std::string shown;
+  const auto showProgress = [&] {
+    if (!transfers) return;
+    if (transfers->GetTransferType().IsEmpty()) return;
+    if (shown.empty() && transfers->IsTransferComplete()) return;  // not begun yet
+    const std::string now = transfers->GetTransferType().GetUTF8String() + " " +
+                            (transfers->IsTransferComplete() ? "complete" : "in progress");
+    if (now != shown) std::printf("  progress: %s\n", (shown = now).c_str());
+  };
+  if (CJobFileManager::IsInDesignFile(local))
+    std::printf("  uploading: the layout, saved first, as a new revision, then the check-in\n");
+  else
+    std::printf("  uploading: %llu bytes with the details and the check-in\n",
+                static_cast<unsigned long long>(FileBytes(local)));
+  const bool16 started = road.controller->CheckIn(data);
+  const bool finished = started && HostMainLoop::RunUntil([&] {
+    showProgress();
+    return road.utils->GetRunningThreadCount() == 0;
+  }, 60000);
+  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+  }
+  showProgress();
+  if (!started || !finished) {
+    std::fprintf(stderr, "qzdemo: check-in: the check-in process %s\n", started ? "did not end" : "did not start");
+    return false;
+  }
+  const K2Vector<CQZJobTO> fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
+  if (fresh.empty() || fresh[0].IsJobCheckedOut()) {
+    std::fprintf(stderr, "qzdemo: check-in: the job is still checked out on the server\n");
+    return false;
+  }
+  if (static_cast<uint64_t>(fresh[0].GetTrueFileSize()) != FileBytes(local)) {
+    std::fprintf(stderr, "qzdemo: check-in: the server holds %lld bytes, not the %llu of the working file\n",
+                 static_cast<long long>(fresh[0].GetTrueFileSize()),
+                 static_cast<unsigned long long>(FileBytes(local)));
+    return false;
+  }
+  std::printf("check-in: revision %d, status %s, %lld bytes on the server\n",
+              static_cast<int>(fresh[0].GetRevisionNumber()), fresh[0].GetStatusName().GetUTF8String().c_str(),
+              static_cast<long long>(fresh[0].GetTrueFileSize()));
+  return true;
+}
+
+// The layout: opened in the host as the check-out's notification opens it,
+// a page added and left unsaved, as a user leaves a layout before checking
+// it in; the layout check-in saves it, sends it and closes it.
+bool LayoutRoad(Road& road) {
+  CQZJobTO held;
+  if (!CheckOut(road, PMString("7002"), "the demo layout", held)) return false;
+  const PMString local = held.GetLocalFile();
+  UIDRef document;
+  if (held.Open(document, local, 1, K2::kSuppressUI) != 0 || !document.GetDataBase()) {
+    std::fprintf(stderr, "qzdemo: open: the host did not open the layout\n");
+    return false;
+  }
+  InterfacePtr<IPageList> pages(InstantiateInterface<IPageList>(document));
+  if (!pages) {
+    std::fprintf(stderr, "qzdemo: open: the layout has no pages\n");
+    return false;
+  }
+  std::printf("  opened in the host: %d page(s)\n", static_cast<int>(pages->GetPageCount()));
+  // The check-out labelled the layout as the job's working file.
+  InterfacePtr<IScriptLabel> labels(InstantiateInterface<IScriptLabel>(document));
+  const std::string labelled = labels ? labels->GetTag(QZLabelKeys::kJobID).GetUTF8String() : std::string();
+  if (labelled != held.GetJobID().GetUTF8String()) {
+    std::fprintf(stderr, "qzdemo: open: the layout is not labelled as the job's working file\n");
+    return false;
+  }
+  std::printf("  labelled as the working file of job %s (tenant %s)\n", labelled.c_str(),
+              labels->GetTag(QZLabelKeys::kTenantID).GetUTF8String().c_str());
+  if (pages->InsertPage(pages->GetPageCount(), IPageList::kLetterWidth, IPageList::kLetterHeight) == kInvalidUID) {
+    std::fprintf(stderr, "qzdemo: edit: the host did not add the page\n");
+    return false;
+  }
+  document.GetDataBase()->SetModified(kTrue);
+  std::printf("  edited: a page added, %d pages, not saved yet\n", static_cast<int>(pages->GetPageCount()));
+  pages.reset();
+  if (!CheckIn(road, held)) return false;
+  if (road.utils->GetDocumentByPath(local).GetDataBase()) {
+    std::fprintf(stderr, "qzdemo: check-in: the checked-in layout is still open\n");
+    return false;
+  }
+  std::printf("  saved, sent and closed in the host by the layout check-in\n");
+  return true;
+}
+
+// The story: the host does not open a text file, so it is edited on disk.
+bool StoryRoad(Road& road) {
+  CQZJobTO held;
+  if (!CheckOut(road, PMString("7001"), "the demo story", held)) return false;
+  const PMString local = held.GetLocalFile();
   // The host opens the downloaded document as the UI's notification would.
   UIDRef document;
   const int32 opened = held.Open(document, local, 1, K2::kSuppressUI);
@@ -360,66 +481,31 @@ bool CheckOutEditCheckIn() {
   else
     std::printf("  the host does not open this kind of file (error %d); edited on disk\n", static_cast<int>(opened));
   if (opened == 0 && document != kInvalidUIDRef) held.Close(0);
+  std::FILE* file = std::fopen(local.GetUTF8String().c_str(), "ab");
+  if (!file) {
+    std::fprintf(stderr, "qzdemo: edit: the working file cannot be written\n");
+    return false;
+  }
+  std::fputs("Crowds lined the quay until late in the evening.\n", file);
+  std::fclose(file);
+  std::printf("  edited: %llu bytes\n", static_cast<unsigned long long>(FileBytes(local)));
+  return CheckIn(road, held);
+}
 
+}  // namespace
+
+bool CheckOutEditCheckIn() {
+  Road road;
+  if (!road.Ready()) {
+    std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
+    return false;
+  }
   try {
-    {
-      std::FILE* file = std::fopen(local.GetUTF8String().c_str(), "ab");
-      if (!file) {
-        std::fprintf(stderr, "qzdemo: edit: the working file cannot be written\n");
-        return false;
-      }
-      std::fputs("Crowds lined the quay until late in the evening.\n", file);
-      std::fclose(file);
-    }
-    std::printf("  edited: %llu bytes\n",
-                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
-    // The check-in as the check-in dialog starts it: the jobs controller
-    // hands the job with the user's values to the check-in process, which
-    // sends the details, the working file and the check-in in one request.
-    std::printf("check-in: \"%s\" through the jobs controller\n", held.GetJobName().GetUTF8String().c_str());
-    CQZMCreateOrUpdateJobData data;
-    data.AddJobTO(held);
-    data.SetWorkFile(local);
-    data.SetTransitionID("to-Approved");
-    data.SetNote("  second paragraph added  ");
-    // The upload progress the panels show, each change once.
-    InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
-    std::string shown;
-    const auto showProgress = [&] {
-      if (!transfers) return;
-      if (transfers->GetTransferType().IsEmpty()) return;
-      if (shown.empty() && transfers->IsTransferComplete()) return;  // not begun yet
-      const std::string now = transfers->GetTransferType().GetUTF8String() + " " +
-                              (transfers->IsTransferComplete() ? "complete" : "in progress");
-      if (now != shown) std::printf("  progress: %s\n", (shown = now).c_str());
-    };
-    std::printf("  uploading: %llu bytes with the details and the check-in\n",
-                static_cast<unsigned long long>(std::filesystem::file_size(local.GetUTF8String())));
-    const bool16 started = controller->CheckIn(data);
-    const bool finished = started && HostMainLoop::RunUntil([&] {
-      showProgress();
-      return utils->GetRunningThreadCount() == 0;
-    }, 60000);
-    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
-    }
-    showProgress();
-    if (!started || !finished) {
-      std::fprintf(stderr, "qzdemo: check-in: the check-in process %s\n", started ? "did not end" : "did not start");
-      return false;
-    }
-    const K2Vector<CQZJobTO> fresh = controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
-    if (fresh.empty() || fresh[0].IsJobCheckedOut()) {
-      std::fprintf(stderr, "qzdemo: check-in: the job is still checked out on the server\n");
-      return false;
-    }
-    std::printf("check-in: revision %d, status %s, %lld bytes on the server\n",
-                static_cast<int>(fresh[0].GetRevisionNumber()), fresh[0].GetStatusName().GetUTF8String().c_str(),
-                static_cast<long long>(fresh[0].GetTrueFileSize()));
+    return LayoutRoad(road) && StoryRoad(road);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qzdemo: check-in: %s\n", Describe(e.what()).c_str());
     return false;
   }
-  return true;
 }
 
 }  // namespace QzDemo

@@ -7,8 +7,10 @@ namespace QzDemo {
 // transfer progress data, uploads it back as a multipart form, and prints what
 // a user would see. False when a step fails.
 bool RunTransfers(const std::string& server);
-// Checks the demo story out, edits its working file and checks it in with a
-// note and a new status, as a user's main road through a job.
+// The user's main road through two jobs, each checked out, edited and
+// checked in with a note and a new status: the demo layout, opened in the
+// host, given a page and checked in through the layout check-in (which saves
+// and closes it), then the demo story, edited on disk.
 bool CheckOutEditCheckIn();
 // Fetches the job hierarchy and prints it as a tree with each job's status,
 // assignee and local working-file path.

@@ -1,6 +1,7 @@
 // qzdemo: drives the model plug-in against a server as a user would: the
 // server's versions, login with a tenant choice and the session, the job tree,
-// a download and an upload with progress, logout. It
+// a download and an upload with progress, a layout and a story each checked
+// out, edited and checked in, logout. It
 // loads the plug-ins like the host does and reaches the model only through its
 // interfaces and the component model.
 #include <cctype>
