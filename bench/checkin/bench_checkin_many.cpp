@@ -85,6 +85,14 @@ K2Vector<CQZJobTO> SeedJobs(qzserver::StandInServer& server, IQZUtils& utils, si
   return utils.BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
 }
 
+// The job as the server holds it, read as the client reads it.
+CQZJobTO Current(qzserver::StandInServer& server, IQZUtils& utils, const std::string& id) {
+  qzserver::Envelope envelope;
+  envelope.resultList = qzserver::JobStore::JobXml(*server.Jobs().Get(id));
+  const K2Vector<CQZJobTO> jobs = utils.BuildJobTOArray(PMString(qzserver::EnvelopeXml(envelope)));
+  return jobs.empty() ? CQZJobTO() : jobs[0];
+}
+
 void Hold(qzserver::StandInServer& server, const K2Vector<CQZJobTO>& jobs) {
   for (const CQZJobTO& job : jobs)
     server.Jobs().Update(job.GetJobID().GetUTF8String(), [](qzserver::StoredJob& stored) {
@@ -182,7 +190,6 @@ int main(int argc, char** argv) {
       files.push_back(local);
       toolIDs.push_back(theirs[i].GetJobID().GetUTF8String());
       toolXmls.push_back(folder / ("job" + std::to_string(i) + ".xml"));
-      std::ofstream(toolXmls.back(), std::ios::binary) << CQZJobTO(theirs[i]).GenerateXML().GetUTF8String();
     }
 
     std::vector<double> ourTimes, toolTimes;
@@ -190,6 +197,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs && status == 0; ++run) {
       Hold(server, ours);
       Hold(server, theirs);
+      // The tools send each job as the server holds it now: a record read
+      // before the last run's check-in is out of date, and refused.
+      for (size_t i = 0; i < toolXmls.size(); ++i)
+        std::ofstream(toolXmls[i], std::ios::binary) << CQZJobTO(Current(server, *utils, toolIDs[i])).GenerateXML().GetUTF8String();
       server.ClearRequests();
       const double seconds = OursSeconds(*model, *utils, ours);
       requests = server.Requests().size();
