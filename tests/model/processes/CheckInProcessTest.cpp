@@ -359,11 +359,17 @@ TEST_F(CheckInProcessTest, AListStoppedPartWayQueuesTheArticlesThatWentInAndRepo
     qztest::TestUI() = qztest::TestUIState();
     server_->ClearRequests();
     // The layout's check-in gives the main loop its turn before its request:
-    // the server goes then and, where it comes back, it does so once the
-    // list let the layout go, before the article's check-in starts.
+    // the server goes once it has answered the refused job and, where it
+    // comes back, it does so once the list let the layout go, before the
+    // article's check-in starts. (Turns also come during a transfer.)
+    const auto answered = [this](const std::string& id) {
+      const auto uploads = Store().Uploads();
+      return std::any_of(uploads.begin(), uploads.end(), [&](const auto& upload) { return upload.jobID == id; });
+    };
+    Store().ClearUploads();
     bool gone = false, back = false;
     const ProcessRun run = RunMulti({s1, refused, layout}, [&] {
-      if (!gone && Holder("7331") == "") {
+      if (!gone && answered("7332")) {
         qzserver::Fault closed;
         closed.closeConnection = true;
         server_->SetFault(kUnifiedCheckinPath, closed);
