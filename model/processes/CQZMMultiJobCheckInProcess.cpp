@@ -71,29 +71,8 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
     utils->RelinkLinkCommand(checkedIn, kTrue);
     RemoveTransferData(jobIDs);
   };
-  // Then the articles whose last checked-out component went in follow, with
-  // whatever else waits to be checked in. A check-in that cannot start now
-  // (the server is gone) stays queued for the next chance.
   const auto articles = [&] {
-    if (!fCheckInText.IsEmpty()) return;
-    for (const CQZJobTO& job : checkedIn) utils->AddToArticleCheckInData(job.GetJobID());
-    // A job of this list still queued was handed over from the queue and has
-    // had its turn here: handed over again from its own check-in's end, a
-    // check-in that fails would run again and again. One that went in leaves
-    // the queue; one that did not waits for the next chance.
-    K2Vector<PMString> now, ran;
-    for (const PMString& id : utils->GetArticleCheckInQueue())
-      (std::find(jobIDs.begin(), jobIDs.end(), id) != jobIDs.end() ? ran : now).push_back(id);
-    if (!ran.empty()) {
-      utils->ClearArticleCheckInQueue();
-      for (const PMString& id : now) utils->AddArticleJobToCheckIn(id);
-    }
-    utils->ProcessPendingCheckIns();
-    for (const PMString& id : ran) {
-      const bool wentIn = std::any_of(checkedIn.begin(), checkedIn.end(),
-                                      [&](const CQZJobTO& job) { return job.GetJobID() == id; });
-      if (!wentIn) utils->AddArticleJobToCheckIn(id);
-    }
+    if (fCheckInText.IsEmpty()) QueueArticlesAndPendingCheckIns(jobIDs, checkedIn);
   };
   // How far the end of the list got, so that a failure there runs neither
   // step twice.
@@ -145,6 +124,30 @@ void CQZMMultiJobCheckInProcess::ProcessJobs() {
     throw QuzaraException(message.GetUTF8String());
   }
   ModelLogInfo(ClassName(), "ProcessJobs", "EXIT");
+}
+
+void CQZMMultiJobCheckInProcess::QueueArticlesAndPendingCheckIns(const K2Vector<PMString>& jobIDs,
+                                                                 const K2Vector<CQZJobTO>& checkedIn) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils) return;
+  for (const CQZJobTO& job : checkedIn) utils->AddToArticleCheckInData(job.GetJobID());
+  // A job of this list still queued was handed over from the queue and has
+  // had its turn here: handed over again from its own check-in's end, a
+  // check-in that fails would run again and again. One that went in leaves
+  // the queue; one that did not waits for the next chance.
+  K2Vector<PMString> now, ran;
+  for (const PMString& id : utils->GetArticleCheckInQueue())
+    (std::find(jobIDs.begin(), jobIDs.end(), id) != jobIDs.end() ? ran : now).push_back(id);
+  if (!ran.empty()) {
+    utils->ClearArticleCheckInQueue();
+    for (const PMString& id : now) utils->AddArticleJobToCheckIn(id);
+  }
+  utils->ProcessPendingCheckIns();
+  for (const PMString& id : ran) {
+    const bool wentIn = std::any_of(checkedIn.begin(), checkedIn.end(),
+                                    [&](const CQZJobTO& job) { return job.GetJobID() == id; });
+    if (!wentIn) utils->AddArticleJobToCheckIn(id);
+  }
 }
 
 void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMString>& jobIDs) {

@@ -32,6 +32,11 @@ class CQZMMultiJobCheckInProcess : public CQZMSingleInDesignJobCheckInProcess {
   // A failed check-in: logged, kept for the summary, and when the server is
   // out of reach the end of the list.
   void Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome);
+  // After the jobs of the list that went in, on every road: the articles
+  // whose last checked-out component went in, and whatever else waits to be
+  // checked in. A check-in that cannot start now (the server is gone) stays
+  // queued for the next chance.
+  void QueueArticlesAndPendingCheckIns(const K2Vector<PMString>& jobIDs, const K2Vector<CQZJobTO>& checkedIn);
 
   K2Vector<CQZJobTO> fJobs;
   PMString fCheckInText;
