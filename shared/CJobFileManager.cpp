@@ -102,7 +102,7 @@ PMString CJobFileManager::GetWorkFolderPath() {
   return path;
 }
 
-PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder) {
+PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder, bool16 create) {
   PMString tenant = tenantFolder;
   if (tenant.IsEmpty()) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -123,7 +123,7 @@ PMString CJobFileManager::GetWorkPath(const PMString& tenantFolder, const PMStri
     path.Append(segment);
     path.Append(Separator());
   }
-  FileUtils::CreateFolderIfNeeded(IDFile(path));
+  if (create) FileUtils::CreateFolderIfNeeded(IDFile(path));
   Log("INFO", "GetWorkPath", PMString("strWorkPath :") + path);
   return path;
 }

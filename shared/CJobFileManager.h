@@ -148,8 +148,9 @@ class CJobFileManager {
   // The tenant work folder: {documents}/{root or "Quzara"}/work/{InDesign or
   // InCopy}/{server domain}/{tenant folder or the current tenant's ID}/,
   // created when missing. Domain and tenant become folder names as
-  // GetSafePathSegment makes them.
-  static PMString GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder);
+  // GetSafePathSegment makes them. Without `create` the path is only named:
+  // a caller that merely reads below it is spared the look at the folder.
+  static PMString GetWorkPath(const PMString& tenantFolder, const PMString& rootFolder, bool16 create = kTrue);
   // The tenant work folder + "temp" + separator, created when missing.
   static PMString GetTempFolderPath();
   // The tenant work folder + "preview" + separator, created when missing.

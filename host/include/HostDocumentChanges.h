@@ -33,6 +33,7 @@ constexpr int32 kLinkResourceObject = 1;
 constexpr ClassID kPagesAddedChange{0x0509};
 constexpr ClassID kPagesDeletedChange{0x0508};
 constexpr ClassID kItemsCreatedChange{0x2C19};
+constexpr ClassID kPagesResizedChange{0x0F03};
 
 // Appends a Letter page to the document its item list holds; the item list
 // then holds the new page. Tells kPagesAddedChange.
@@ -46,6 +47,12 @@ constexpr ClassID kDeletePageCmdBoss{0x052E};
 // original link's labels. The item list then holds the copies. Tells
 // kItemsCreatedChange.
 constexpr ClassID kDuplicateItemsCmdBoss{0x0F06};
+// Gives the pages of its item list (pages of one document) the size of the
+// bounds in the command's own IGeometry; each page's bounds stay from 0,0
+// to its size. Fails, changing no page, without a page, with an item that
+// is no page, or with a size that is not positive. The item list keeps the
+// pages. Tells kPagesResizedChange.
+constexpr ClassID kResizePageCmdBoss{0x0530};
 
 // The document's subject; null for no document.
 ISubject* QuerySubject(const UIDRef& doc);

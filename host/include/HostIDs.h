@@ -14,7 +14,7 @@ constexpr ClassID kDocBoss{0x0104};                // the root object of every d
 constexpr ClassID kPageItemBoss{0x0105};           // a labelled page item (frame)
 constexpr ClassID kPlacedFileLinkBoss{0x8C42};     // the host's two kinds of link object
 constexpr ClassID kPlacedStoryLinkBoss{0x8C44};
-constexpr ClassID kPageBoss{0x0106};               // a page of a document
+constexpr ClassID kPageBoss{0x050F};               // a page of a document
 constexpr ClassID kStoryBoss{0x0107};              // a story (the text of one or more frames)
 constexpr ClassID kSectionBoss{0x0108};            // a section of a document's pages
 constexpr ClassID kGroupItemBoss{0x0109};          // a group of page items (IHierarchy holds its members)

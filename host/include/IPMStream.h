@@ -34,4 +34,9 @@ IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode = 0, uint32 file
 // nullptr when the file is missing, a folder or cannot be opened. The mode,
 // file type and creator are accepted for the caller's sake.
 IPMStream* CreateFileStreamRead(const IDFile& file, int32 mode = 0, uint32 fileType = 0, uint32 creator = 0);
+// A read stream over the file open at `descriptor` (opened for reading),
+// which the stream owns from then on and closes when its last reference
+// goes; for a caller that opened the file itself, e.g. with checks on the
+// way there. nullptr, with the descriptor closed, when it is no regular file.
+IPMStream* AdoptFileStreamRead(int descriptor);
 }  // namespace StreamUtil

@@ -27,6 +27,7 @@ constexpr ImplementationID kNewPageCmdImpl{0x02C0};
 constexpr ImplementationID kDeletePageCmdImpl{0x02C1};
 constexpr ImplementationID kDuplicateItemsCmdImpl{0x02C2};
 constexpr ImplementationID kDatabaseObserverListImpl{0x02C3};
+constexpr ImplementationID kResizePageCmdImpl{0x02C4};
 
 class DatabaseObserverList : public CPMUnknown<IDatabaseObserverList>, public HostDocs::DatabaseObservers {
  public:
@@ -142,6 +143,39 @@ class DeletePageCmd : public DocumentCommand {
 };
 CREATE_PMINTERFACE(DeletePageCmd, kDeletePageCmdImpl)
 
+class ResizePageCmd : public DocumentCommand {
+ public:
+  using DocumentCommand::DocumentCommand;
+  void Do() override {
+    const UIDList* items = GetItemList();
+    IDataBase* db = items ? items->GetDataBase() : nullptr;
+    InterfacePtr<IGeometry> wanted(this, IID_IGEOMETRY);
+    const PMRect bounds = wanted ? wanted->GetStrokeBoundingBox() : PMRect();
+    if (!db || items->Length() == 0 || !(bounds.Width() > 0.0) || !(bounds.Height() > 0.0)) {
+      ErrorUtils::PMSetGlobalErrorCode(kFailure);
+      return;
+    }
+    // Every item is checked before any page changes: a list with a stray
+    // item changes nothing.
+    std::vector<InterfacePtr<IGeometry>> pages;
+    for (int32 i = 0; i < items->Length(); ++i) {
+      InterfacePtr<IGeometry> page = db->IsValidUID((*items)[i]) && db->GetClass((*items)[i]) == kPageBoss
+                                         ? InstantiateInterface<IGeometry>(items->GetRef(i))
+                                         : InterfacePtr<IGeometry>();
+      if (!page) {
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        return;
+      }
+      pages.push_back(std::move(page));
+    }
+    for (const InterfacePtr<IGeometry>& page : pages) page->SetBounds(PMRect(0.0, 0.0, bounds.Width(), bounds.Height()));
+  }
+
+ protected:
+  ClassID Told() const override { return HostDocumentChanges::kPagesResizedChange; }
+};
+CREATE_PMINTERFACE(ResizePageCmd, kResizePageCmdImpl)
+
 class DuplicateItemsCmd : public DocumentCommand {
  public:
   using DocumentCommand::DocumentCommand;
@@ -221,6 +255,9 @@ const bool gDocumentChangeBossesRegistered = [] {
                  {PMIID(IDatabaseObserverList::kDefaultIID), kDatabaseObserverListImpl}}},
                {HostDocumentChanges::kNewPageCmdBoss, "kNewPageCmdBoss", {{IID_ICOMMAND, kNewPageCmdImpl}}},
                {HostDocumentChanges::kDeletePageCmdBoss, "kDeletePageCmdBoss", {{IID_ICOMMAND, kDeletePageCmdImpl}}},
+               {HostDocumentChanges::kResizePageCmdBoss,
+                "kResizePageCmdBoss",
+                {{IID_ICOMMAND, kResizePageCmdImpl}, {IID_IGEOMETRY, kGeometryImpl}}},
                {HostDocumentChanges::kDuplicateItemsCmdBoss,
                 "kDuplicateItemsCmdBoss",
                 {{IID_ICOMMAND, kDuplicateItemsCmdImpl}}}});

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,11 +78,19 @@ class FileWriteStream final : public IPMStream {
   mutable std::atomic<int> refs_{1};
 };
 
-// A read stream over a file it holds open.
+// A read stream over a file it holds open: a stream handed an open
+// descriptor wraps it in a buffered file only once it is read, so one that
+// is opened and closed unread costs no more than the descriptor.
 class FileReadStream final : public IPMStream {
  public:
-  FileReadStream(std::FILE* file, size_t length) : file_(file), length_(length) {}
-  ~FileReadStream() override { std::fclose(file_); }
+  FileReadStream(std::FILE* file, size_t length) : file_(file), descriptor_(::fileno(file)), length_(length) {}
+  FileReadStream(int descriptor, size_t length) : descriptor_(descriptor), length_(length) {}
+  ~FileReadStream() override {
+    if (file_)
+      std::fclose(file_);
+    else
+      ::close(descriptor_);
+  }
 
   IPMUnknown* QueryInterface(PMIID iid) const override {
     if (iid != PMIID(kDefaultIID)) return nullptr;
@@ -93,12 +102,16 @@ class FileReadStream final : public IPMStream {
     if (--refs_ == 0) delete this;
   }
 
-  size_t XferByte(unsigned char* buffer, size_t size) override { return std::fread(buffer, 1, size, file_); }
+  size_t XferByte(unsigned char* buffer, size_t size) override {
+    if (!file_ && !(file_ = ::fdopen(descriptor_, "rb"))) return 0;
+    return std::fread(buffer, 1, size, file_);
+  }
   size_t GetLength() const override { return length_; }
   const char* GetBuffer() const override { return nullptr; }
 
  private:
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  int descriptor_;
   size_t length_;
   mutable std::atomic<int> refs_{1};
 };
@@ -116,6 +129,16 @@ IPMStream* CreateFileStreamRead(const IDFile& file, int32, uint32, uint32) {
     return nullptr;
   }
   return new FileReadStream(opened, static_cast<size_t>(info.st_size));
+}
+
+IPMStream* AdoptFileStreamRead(int descriptor) {
+  if (descriptor < 0) return nullptr;
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  return new FileReadStream(descriptor, static_cast<size_t>(info.st_size));
 }
 
 IPMStream* CreatePointerStreamRead(const char* bytes, size_t length) {

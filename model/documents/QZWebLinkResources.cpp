@@ -110,11 +110,13 @@ class CQZMLinkResourceHandler : public CPMUnknown<ILinkResourceHandler> {
   }
   IPMStream* CreateResourceReadStream(const UIDRef&, const URI& uri) const override {
     Log("CreateResourceReadStream");
-    const PMString local = LocalPathOf(uri);
-    Log("CreateResourceReadStream", PMString("strLocalPath : ") + local);
+    // Reading makes nothing: a work folder that is not there holds no file.
+    PMString local;
+    IPMStream* stream =
+        QZWebLinks::CreateReadStream(CJobFileManager::GetWorkPath(PMString(), PMString(), kFalse), uri, &local);
     // A weblink that resolves to nothing streams nothing.
-    if (local.IsEmpty()) return nullptr;
-    return StreamUtil::CreateFileStreamRead(IDFile(local), 1, 0x3F3F3F3F, 0x3F3F3F3F);
+    Log("CreateResourceReadStream", PMString("strLocalPath : ") + local);
+    return stream;
   }
   IPMStream* CreateResourceWriteStream(const UIDRef&, const URI&) const override {
     return Logged<IPMStream*>("CreateResourceWriteStream", nullptr);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "CJobFileManager.h"
 #include "FileUtils.h"
 #include "IDFile.h"
+#include "IPMStream.h"
 
 namespace QZWebLinks {
 
@@ -88,30 +90,39 @@ std::filesystem::path Resolved(std::filesystem::path path) {
   return fs::path();
 }
 
-// Whether no name on the whole of `path` is a symbolic link, known from one
-// walk of the path: then it leads where it is written. False when that
-// is not known: a link anywhere on it (the work folder's own path may pass
-// one), a name that does not exist, or a system without the walk.
-bool PlainAllTheWay(const std::string& path) {
+// A kernel (or a sandbox) without the walk that refuses links says so
+// once.
+std::atomic<bool> gNoPlainWalk{false};
+
+// Opens `path` with `flags`, failing (-1) when any name on the whole of it is
+// a symbolic link: then it leads where it is written. Also -1 when that is
+// not known: a name that does not exist, or a system without the walk.
+int OpenPlain(const std::string& path, uint64_t flags) {
 #if defined(__linux__) && defined(SYS_openat2)
+  if (gNoPlainWalk.load(std::memory_order_relaxed)) return -1;
   // Without O_NOFOLLOW a link as the last name fails the walk too.
   open_how how{};
-  how.flags = O_PATH | O_CLOEXEC;
+  how.flags = flags | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS;
-  // A kernel (or a sandbox) without the call says so once.
-  static std::atomic<bool> missing{false};
-  if (missing.load(std::memory_order_relaxed)) return false;
   const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (fd < 0) {
-    if (errno == ENOSYS) missing.store(true, std::memory_order_relaxed);
-    return false;
-  }
-  ::close(static_cast<int>(fd));
-  return true;
+  if (fd < 0 && errno == ENOSYS) gNoPlainWalk.store(true, std::memory_order_relaxed);
+  return fd < 0 ? -1 : static_cast<int>(fd);
 #else
   (void)path;
-  return false;
+  (void)flags;
+  return -1;
 #endif
+}
+
+// Whether no name on the whole of `path` is a symbolic link, known from one
+// walk of the path. False when that is not known: a link anywhere on it (the
+// work folder's own path may pass one), a name that does not exist, or a
+// system without the walk.
+bool PlainAllTheWay(const std::string& path) {
+  const int fd = OpenPlain(path, O_PATH);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 // Whether `path`, made of `folder` and plain names below it, still lies
@@ -172,25 +183,56 @@ PMString GetJobID(const URI& uri) {
   return IsPlainName(jobID) ? jobID : PMString();
 }
 
-PMString GetLocalPath(const PMString& workFolder, const URI& uri) {
-  if (workFolder.IsEmpty()) return PMString();
+namespace {
+
+// The path a weblink names below the work folder, as written: the job's
+// folder and the path's plain names; "" when it names none. `folder` gets
+// the work folder without its trailing separators.
+std::string WrittenPath(const PMString& workFolder, const URI& uri, std::string* folder) {
+  if (workFolder.IsEmpty()) return std::string();
   const PMString jobID = GetJobID(uri);
-  if (jobID.IsEmpty()) return PMString();
-  std::string folder = workFolder.GetUTF8String();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string jobFolder = folder + "/" + jobID.GetUTF8String();
+  if (jobID.IsEmpty()) return std::string();
+  *folder = workFolder.GetUTF8String();
+  while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+  const std::string jobFolder = *folder + "/" + jobID.GetUTF8String();
   // The job's own weblink folder, "weblink://J/", stands for its folder.
-  if (uri.GetPath() == "/") return StaysInside(folder, jobFolder) ? PMString(jobFolder) : PMString();
+  if (uri.GetPath() == "/") return jobFolder;
   const std::vector<std::string> raw = RawNames(uri);
-  if (raw.empty()) return PMString();
+  if (raw.empty()) return std::string();
   std::vector<std::string> names;
-  if (!Names(raw, &names)) return PMString();
-  // Plain names below the job folder keep the path inside the work folder
-  // as written; links on the way may still lead out of it.
+  if (!Names(raw, &names)) return std::string();
   // Links written before names were encoded hold their names as they are,
   // which decode to themselves (addresses were always read decoded).
-  const std::string path = Joined(jobFolder, names);
-  return StaysInside(folder, path) ? PMString(path) : PMString();
+  return Joined(jobFolder, names);
+}
+
+}  // namespace
+
+PMString GetLocalPath(const PMString& workFolder, const URI& uri) {
+  std::string folder;
+  const std::string path = WrittenPath(workFolder, uri, &folder);
+  // Plain names below the job folder keep the path inside the work folder
+  // as written; links on the way may still lead out of it.
+  return !path.empty() && StaysInside(folder, path) ? PMString(path) : PMString();
+}
+
+IPMStream* CreateReadStream(const PMString& workFolder, const URI& uri, PMString* localPath) {
+  if (localPath) *localPath = PMString();
+  std::string folder;
+  const std::string path = WrittenPath(workFolder, uri, &folder);
+  if (path.empty()) return nullptr;
+  // The common case in one call: a path without a link on it is inside and
+  // is opened as it is checked.
+  const int fd = OpenPlain(path, O_RDONLY);
+  if (fd >= 0) {
+    if (localPath) *localPath = PMString(path);
+    return StreamUtil::AdoptFileStreamRead(fd);
+  }
+  // A link on the way, a missing name or no such walk: the full check, then
+  // the file by its name.
+  if (!StaysInside(folder, path)) return nullptr;
+  if (localPath) *localPath = PMString(path);
+  return StreamUtil::CreateFileStreamRead(IDFile(PMString(path)));
 }
 
 PMString GetDocxFileName(const PMString& name) {

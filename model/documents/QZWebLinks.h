@@ -6,6 +6,8 @@
 #include "PMString.h"
 #include "URI.h"
 
+class IPMStream;
+
 namespace QZWebLinks {
 
 // Whether the text begins with "weblink" or, failing that, "/weblink"; case
@@ -25,6 +27,13 @@ PMString GetJobID(const URI& uri);
 // the work folder: links come from shared documents and must never reach a
 // file outside the work tree. A file that does not exist (yet) is named.
 PMString GetLocalPath(const PMString& workFolder, const URI& uri);
+// A read stream over the file GetLocalPath names, opened only where
+// GetLocalPath names one; nullptr when it names none or the file cannot be
+// read as a regular file. `localPath`, when given, receives what GetLocalPath
+// answers. The file is opened with the check on the way: a path that passes
+// no symbolic link is opened as it is walked, so nothing can swap a link in
+// between check and open; any other path is checked as GetLocalPath does.
+IPMStream* CreateReadStream(const PMString& workFolder, const URI& uri, PMString* localPath = nullptr);
 // The name up to its last "." followed by ".docx".
 PMString GetDocxFileName(const PMString& name);
 

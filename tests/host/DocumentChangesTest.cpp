@@ -14,6 +14,7 @@
 #include "IDatabaseObserver.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "IGeometry.h"
 #include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
@@ -129,6 +130,63 @@ TEST_F(DocumentChangesTest, CommandsTellWhatTheyDidOnTheDocument) {
   subject_->DetachObserver(&observer_, HostDocumentChanges::kDocumentCommandProtocol);
   ASSERT_EQ(Run(HostDocumentChanges::kNewPageCmdBoss, UIDList(doc_)), kSuccess);
   EXPECT_EQ(observer_.told.size(), 2u);
+}
+
+// Resizing pages gives each page of the list the command's size, from 0,0,
+// and tells the document's subject once, with the pages as the items. A
+// command without a positive size, without pages, or with an item that is no
+// page changes no page and tells nothing.
+TEST_F(DocumentChangesTest, ResizingPagesTellsWithThePages) {
+  ASSERT_TRUE(subject_);
+  subject_->AttachObserver(&observer_, HostDocumentChanges::kDocumentCommandProtocol);
+  pages_->InsertPage(1, 612, 792);
+  const UIDRef first(db_, pages_->GetNthPageUID(0));
+  const UIDRef second(db_, pages_->GetNthPageUID(1));
+  const UID frame = HostLayout::CreateFrame(first, PMRect(10, 10, 50, 50));
+  const auto bounds = [](const UIDRef& item) { return InstantiateInterface<IGeometry>(item)->GetStrokeBoundingBox(); };
+  const auto resize = [](const UIDList& items, const PMRect& size) -> ErrorCode {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(HostDocumentChanges::kResizePageCmdBoss));
+    if (!cmd) return kFailure;
+    InterfacePtr<IGeometry>(cmd, IID_IGEOMETRY)->SetBounds(size);
+    cmd->SetItemList(items);
+    return CmdUtils::ProcessCommand(cmd.get());
+  };
+
+  UIDList both(first);
+  both.Append(second.GetUID());
+  UIDList withFrame(first);
+  withFrame.Append(frame);
+  const struct {
+    const char* what;
+    UIDList items;
+    PMRect size;
+  } refused[] = {
+      {"no width", both, PMRect(0, 0, 0, 200)},
+      {"a negative height", both, PMRect(0, 0, 300, -1)},
+      {"no pages", UIDList(db_), PMRect(0, 0, 300, 200)},
+      {"a frame among the pages", withFrame, PMRect(0, 0, 300, 200)},
+      {"the document itself", UIDList(doc_), PMRect(0, 0, 300, 200)},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(resize(c.items, c.size), kSuccess);
+    EXPECT_EQ(bounds(first), PMRect(0, 0, 612, 792));
+    EXPECT_EQ(bounds(UIDRef(db_, frame)), PMRect(10, 10, 50, 50));
+    EXPECT_TRUE(observer_.told.empty());
+  }
+
+  // A size placed anywhere is the pages' size from 0,0.
+  ASSERT_EQ(resize(both, PMRect(20, 30, 320, 230)), kSuccess);
+  EXPECT_EQ(bounds(first), PMRect(0, 0, 300, 200));
+  EXPECT_EQ(bounds(second), PMRect(0, 0, 300, 200));
+  EXPECT_EQ(bounds(UIDRef(db_, frame)), PMRect(10, 10, 50, 50)) << "frames keep their place";
+  ASSERT_EQ(observer_.told.size(), 1u);
+  EXPECT_EQ(observer_.told[0].change, HostDocumentChanges::kPagesResizedChange);
+  EXPECT_EQ(observer_.told[0].commandClass, HostDocumentChanges::kResizePageCmdBoss);
+  ASSERT_EQ(observer_.told[0].items.Length(), 2);
+  EXPECT_EQ(observer_.told[0].items[0], first.GetUID());
+  EXPECT_EQ(observer_.told[0].items[1], second.GetUID());
+  EXPECT_EQ(db_->GetClass(observer_.told[0].items[0]), kPageBoss);
 }
 
 // A duplicated frame is a new frame like the original: its labels, and a link

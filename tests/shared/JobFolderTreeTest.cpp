@@ -84,6 +84,9 @@ TEST_F(JobFolderTreeTest, FoldersPerServerTenantAndApplication) {
     EXPECT_EQ(U8(CJobFileManager::GetWorkPath("99", "")),
               Docs() + "/Quzara/work/" + fs::path(c.tenantFolder).parent_path().string() + "/99/")
         << "a named tenant folder replaces the current tenant";
+    const std::string named = Docs() + "/Quzara/work/" + fs::path(c.tenantFolder).parent_path().string() + "/98/";
+    EXPECT_EQ(U8(CJobFileManager::GetWorkPath("98", "", kFalse)), named);
+    EXPECT_FALSE(fs::exists(named)) << "only named, not made";
 
     for (const char* folder : {"temp", "preview"}) EXPECT_TRUE(fs::is_directory(tenantWork + folder)) << folder;
     EXPECT_TRUE(fs::is_directory(Docs() + "/QuzaraSavedJobs/work/" + c.tenantFolder));

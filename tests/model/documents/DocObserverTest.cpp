@@ -10,6 +10,7 @@
 #include "Command.h"
 #include "ComponentModel.h"
 #include "HostDocumentChanges.h"
+#include "IGeometry.h"
 #include "IQZMProcessData.h"
 #include "IQZQuzaraPreference.h"
 #include "ISubject.h"
@@ -34,7 +35,6 @@ constexpr ImplementationID kRecordingCmdImpl{0x1AFE81};
 CREATE_PMINTERFACE(RecordingCmd, kRecordingCmdImpl)
 
 constexpr ClassID kSomeCommand{0x7F0A01};
-constexpr ClassID kResizedPageClass{0x050F};
 
 class DocObserverTest : public StoryJobTest {
  protected:
@@ -103,7 +103,6 @@ TEST_F(DocObserverTest, EachCommandTheHostTellsOfHasItsAction) {
   ComponentRegistry::ScopedBossOverride pastes(kQZMProcessCopyPasteLinkCmdBoss, {{IID_ICOMMAND, kRecordingCmdImpl}});
   ComponentRegistry::ScopedBossOverride some(kSomeCommand, {{IID_ICOMMAND, kRecordingCmdImpl}});
   ComponentRegistry::ScopedBossOverride pasted(changes::kDuplicateItemsCmdBoss, {{IID_ICOMMAND, kRecordingCmdImpl}});
-  ComponentRegistry::ScopedBossOverride resized(kResizedPageClass, {{IID_ISCRIPTLABEL, kScriptLabelImpl}});
   enum Item { kDocument, kResizedPage, kTextFrame, kEmpty };
   enum Action { kNothing, kAdornments, kCopyPaste };
   const struct Row {
@@ -147,7 +146,7 @@ TEST_F(DocObserverTest, EachCommandTheHostTellsOfHasItsAction) {
     HostLayout::PlaceStory(FirstPage(doc), PMRect(0, 0, 10, 10), PMString("x"), URI("file:///nowhere/s.icml"), &frame);
     UIDList items(db);
     if (row.item == kDocument) items.Append(db->GetRootUID());
-    if (row.item == kResizedPage) items.Append(db->NewUID(kResizedPageClass));
+    if (row.item == kResizedPage) items.Append(FirstPage(doc).GetUID());
     if (row.item == kTextFrame) items.Append(frame);
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(row.command));
     ASSERT_TRUE(cmd);
@@ -201,6 +200,28 @@ TEST_F(DocObserverTest, TheHostsCommandsReachTheObserver) {
   EXPECT_EQ(JobLabel(copied.GetRef(0)), "");
   EXPECT_EQ(JobLabel(copied.GetRef(1)), "502");
   EXPECT_EQ(JobLabel(UIDRef(db, first)), "502") << "the original keeps its label";
+}
+
+// The host's page resize reaches the observer: every page's remarks
+// adornment is drawn again, from the command queue, and the remarks panel is
+// told at once.
+TEST_F(DocObserverTest, ResizedPagesHaveTheirAdornmentsDrawnAgain) {
+  const UIDRef doc = Watched();
+  InterfacePtr<ICommand> newPage(CmdUtils::CreateCommand(changes::kNewPageCmdBoss));
+  newPage->SetItemList(UIDList(doc));
+  ASSERT_EQ(CmdUtils::ProcessCommand(newPage.get()), kSuccess);
+  Settle();
+  qztest::TestUI().calls.clear();
+
+  InterfacePtr<ICommand> resize(CmdUtils::CreateCommand(changes::kResizePageCmdBoss));
+  ASSERT_TRUE(resize);
+  InterfacePtr<IGeometry>(resize, IID_IGEOMETRY)->SetBounds(PMRect(0, 0, 400, 300));
+  resize->SetItemList(UIDList(FirstPage(doc)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(resize.get()), kSuccess);
+  EXPECT_EQ(UICalls("NotifyRefreshRemarksPanel"), 1u);
+  EXPECT_EQ(UICalls("AddRemarksAdornment"), 0u) << "scheduled, not run inside the notification";
+  Settle();
+  EXPECT_EQ(UICalls("AddRemarksAdornment"), 2u) << "one per page";
 }
 
 // The observer follows its document: attached when verified on open (see
