@@ -223,7 +223,9 @@ IPMStream* CreateReadStream(const PMString& workFolder, const URI& uri, PMString
   if (path.empty()) return nullptr;
   // The common case in one call: a path without a link on it is inside and
   // is opened as it is checked.
-  const int fd = OpenPlain(path, O_RDONLY);
+  // Not blocking: a pipe placed in the work folder must not hang the reader
+  // until someone writes to it; it is refused as no regular file.
+  const int fd = OpenPlain(path, O_RDONLY | O_NONBLOCK);
   if (fd >= 0) {
     if (localPath) *localPath = PMString(path);
     return StreamUtil::AdoptFileStreamRead(fd);
@@ -232,7 +234,7 @@ IPMStream* CreateReadStream(const PMString& workFolder, const URI& uri, PMString
   // the file by its name.
   if (!StaysInside(folder, path)) return nullptr;
   if (localPath) *localPath = PMString(path);
-  return StreamUtil::CreateFileStreamRead(IDFile(PMString(path)));
+  return StreamUtil::AdoptFileStreamRead(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
 PMString GetDocxFileName(const PMString& name) {

@@ -4,6 +4,7 @@
 // holds when the work folder's own path passes a link, where the file cannot
 // be opened in one plain walk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,8 @@ TEST(WebLinkReadStreamTest, OnlyAFileInsideTheWorkFolderIsStreamed) {
   fs::create_symlink(outside / "gone.txt", real / "J1" / "dangling.txt");
   fs::create_directory_symlink(outside, real / "J2");
   fs::create_directory_symlink(root / "real", root / "linked");
+  // A pipe nobody writes to: opening it for reading must not wait.
+  ASSERT_EQ(::mkfifo((real / "J1" / "pipe.pdf").c_str(), 0600), 0);
 
   const struct {
     const char* uri;
@@ -52,6 +55,7 @@ TEST(WebLinkReadStreamTest, OnlyAFileInsideTheWorkFolderIsStreamed) {
       {"weblink://J1/missing.jpg", "J1/missing.jpg", nullptr},
       {"weblink://J1/", "J1", nullptr},  // a folder is no file to stream
       {"weblink://J1/sub", "J1/sub", nullptr},
+      {"weblink://J1/pipe.pdf", "J1/pipe.pdf", nullptr},
       {"weblink://J1/out.txt", "", nullptr},
       {"weblink://J1/dangling.txt", "", nullptr},
       {"weblink://J2/secret.txt", "", nullptr},
