@@ -61,7 +61,13 @@ CQZJobTO::CQZJobTO(const CQZJobTO* source) {
   *this = *source;
   fDNATO.reset();
   fCreatorVersion.clear();
-  fDeletedLinksJobsList.clear();
+  if (RareMembers* rare = fRare.Get()) rare->fDeletedLinksJobsList.clear();
+}
+
+const CQZJobTO::RareMembers& CQZJobTO::Rare() const {
+  static const RareMembers kInitial;
+  const RareMembers* rare = fRare.Get();
+  return rare ? *rare : kInitial;
 }
 
 // The children, notes, job path, transfer objects and generated previews are
@@ -77,7 +83,6 @@ void CQZJobTO::Initialize() {
   fAssigneeLastModified = 0;
   fRelinkChildren = 0;
   fCanEditPermissions = 0;
-  fDeletedOn.clear();
   fDocRef = kInvalidUIDRef;
   fConverted = 0;
   fChildrenFetched = 0;
@@ -85,20 +90,23 @@ void CQZJobTO::Initialize() {
   fCanConfirmForClose = 1;
   fCharacters = PMString(std::u16string(u"0"));
   fWords = PMString(std::u16string(u"0"));
-  fGeneratedPreviewFile.clear();
-  fSmallPreviewFile.clear();
   fJobLocked = 0;
-  fCheckoutContext.clear();
   fUpdateDesignFlag = 0;
   fJobGUID.clear();
   fJobSourceID.clear();
-  fLocation.clear();
   fDirty = 0;
-  fVersionNumber.clear();
-  fRemarksXML.clear();
-  fDeletedLinks.clear();
-  fModifiedLinks.clear();
   fJobOpened = 0;
+  if (RareMembers* rare = fRare.Get()) {
+    rare->fDeletedOn.clear();
+    rare->fGeneratedPreviewFile.clear();
+    rare->fSmallPreviewFile.clear();
+    rare->fCheckoutContext.clear();
+    rare->fLocation.clear();
+    rare->fVersionNumber.clear();
+    rare->fRemarksXML.clear();
+    rare->fDeletedLinks.clear();
+    rare->fModifiedLinks.clear();
+  }
 }
 
 PMString CQZJobTO::GetJobName() const {
@@ -118,13 +126,13 @@ void CQZJobTO::SetCheckoutContext(const PMString& context) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils)
     utils->Log("INFO", typeid(*this).name(), "SetCheckoutContext", PMString("strCheckoutContext : ") + context);
-  fCheckoutContext = context;
+  SetRare(&RareMembers::fCheckoutContext, context);
 }
 
 PMString CQZJobTO::GetCheckoutContext() const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (utils) utils->Log("INFO", typeid(*this).name(), "GetCheckoutContext", fCheckoutContext);
-  return fCheckoutContext;
+  if (utils) utils->Log("INFO", typeid(*this).name(), "GetCheckoutContext", Rare().fCheckoutContext);
+  return Rare().fCheckoutContext;
 }
 
 CQZLinkTO CQZJobTO::GetMatchedLinkTO(const PMString& jobID) const {
@@ -206,7 +214,8 @@ PMString CQZJobTO::GetLinkedElementState() const {
 }
 
 bool16 CQZJobTO::IsJobDeleted() const {
-  return !fDeletedBy.GetID().IsEmpty() || !fDeletedOn.IsEmpty() ? kTrue : kFalse;
+  const RareMembers* rare = fRare.Get();
+  return rare && (!rare->fDeletedBy.GetID().IsEmpty() || !rare->fDeletedOn.IsEmpty()) ? kTrue : kFalse;
 }
 
 void CQZJobTO::SetJobLock(int16 locked) {
@@ -239,8 +248,9 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
   // A story held by the user is editable only in the layout whose link it
   // was checked out through.
   if (contextTest != 0 && CJobFileManager::IsInCopyFile(GetWorkFile())) {
-    if (fCheckoutContext.IsEmpty()) return 1;
-    if (fCheckoutContext != PlacedLinkID(item)) return 1;
+    const PMString& context = Rare().fCheckoutContext;
+    if (context.IsEmpty()) return 1;
+    if (context != PlacedLinkID(item)) return 1;
   }
   return 0;
 }

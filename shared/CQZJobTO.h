@@ -26,6 +26,7 @@
 #include "IDocumentCommands.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "QZCopiedPart.h"
 #include "UIDRef.h"
 
 class IInCopyStoryList;
@@ -82,25 +83,25 @@ class CQZJobTO final {
   virtual PMString GetCharacters() const { return fCharacters; }
   virtual PMString GetWords() const { return fWords; }
   // Appended verbatim to the job XML.
-  virtual void SetRemarksXML(const PMString& xml) { fRemarksXML = xml; }
+  virtual void SetRemarksXML(const PMString& xml) { SetRare(&RareMembers::fRemarksXML, xml); }
   virtual PMString GetStatusTORefID() const { return fWorkflowStatusRef.GetID(); }
   virtual PMString GetStatusName() const { return fWorkflowStatusRef.GetName(); }
   virtual PMString GetAssigneeName() const { return fAssignedTo.GetAssignedToName(); }
   virtual PMString GetCheckedOutByUserName() const { return fCheckOutBy.GetCheckOutByName(); }
-  virtual PMString GetDeletedOn() const { return fDeletedOn; }
-  virtual void SetDeletedOn(const PMString& deletedOn) { fDeletedOn = deletedOn; }
-  virtual CQZDeletedBy GetDeletedBy() const { return fDeletedBy; }
-  virtual void SetDeletedBy(CQZDeletedBy deletedBy) { fDeletedBy = std::move(deletedBy); }
+  virtual PMString GetDeletedOn() const { return Rare().fDeletedOn; }
+  virtual void SetDeletedOn(const PMString& deletedOn) { SetRare(&RareMembers::fDeletedOn, deletedOn); }
+  virtual CQZDeletedBy GetDeletedBy() const { return Rare().fDeletedBy; }
+  virtual void SetDeletedBy(CQZDeletedBy deletedBy) { EditRare().fDeletedBy = std::move(deletedBy); }
   virtual void SetUpdateDesignFlag(int16 flag) { fUpdateDesignFlag = flag; }
   virtual int16 IsUpdateDesignFlagSet() const { return fUpdateDesignFlag; }
   // The links need to be interrogated again.
   virtual void SetDirty() { fDirty = 1; }
   virtual void ClearRelinkChildrenFlag() { fRelinkChildren = 0; }
   // Local paths of the large and the small preview generated for upload.
-  virtual PMString GetGeneratedPreviewFile() const { return fGeneratedPreviewFile; }
-  virtual void SetGeneratedPreviewFile(const PMString& path) { fGeneratedPreviewFile = path; }
-  virtual PMString GetSmallPreviewFile() const { return fSmallPreviewFile; }
-  virtual void SetSmallPreviewFile(const PMString& path) { fSmallPreviewFile = path; }
+  virtual PMString GetGeneratedPreviewFile() const { return Rare().fGeneratedPreviewFile; }
+  virtual void SetGeneratedPreviewFile(const PMString& path) { SetRare(&RareMembers::fGeneratedPreviewFile, path); }
+  virtual PMString GetSmallPreviewFile() const { return Rare().fSmallPreviewFile; }
+  virtual void SetSmallPreviewFile(const PMString& path) { SetRare(&RareMembers::fSmallPreviewFile, path); }
 
   virtual CQZAssignedTo* GetAssignedTo() { return &fAssignedTo; }
   // Takes the name and ID of `assignedTo` (nothing for null).
@@ -315,12 +316,12 @@ class CQZJobTO final {
   // for records built by hand.
   virtual void SetTrueFileSize(int64 size);
   virtual void SetFileIdentifier(const PMString& id);
-  virtual CQZOutputFiles GetOutputFiles() const { return fOutputFiles; }
-  virtual void SetOutputFiles(CQZOutputFiles files) { fOutputFiles = std::move(files); }
-  virtual PMString GetLocation() const { return fLocation; }
-  virtual void SetLocation(const PMString& location) { fLocation = location; }
-  virtual PMString GetVersionNumber() const { return fVersionNumber; }
-  virtual void SetVersionNumber(const PMString& version) { fVersionNumber = version; }
+  virtual CQZOutputFiles GetOutputFiles() const { return Rare().fOutputFiles; }
+  virtual void SetOutputFiles(CQZOutputFiles files) { EditRare().fOutputFiles = std::move(files); }
+  virtual PMString GetLocation() const { return Rare().fLocation; }
+  virtual void SetLocation(const PMString& location) { SetRare(&RareMembers::fLocation, location); }
+  virtual PMString GetVersionNumber() const { return Rare().fVersionNumber; }
+  virtual void SetVersionNumber(const PMString& version) { SetRare(&RareMembers::fVersionNumber, version); }
   // The last-modified value ("lastModified"); the getter logs it.
   virtual PMString GetUTCModifiedDateString() const;
   virtual void SetUTCModifiedDateString(const PMString& value);
@@ -489,8 +490,8 @@ class CQZJobTO final {
   virtual CQZLinkListTO GetLinkListTO() const { return fLinkListTO; }
   virtual void SetLinkListTO(CQZLinkListTO links) { fLinkListTO = std::move(links); }
   // The output links ("jobOutputLinks") and the server's previews ("previews").
-  virtual void SetJobOutputLinks(CQZJobOutputLinks links) { fJobOutputLinks = std::move(links); }
-  virtual CQZJobOutputLinks GetJobOutputLinks() const { return fJobOutputLinks; }
+  virtual void SetJobOutputLinks(CQZJobOutputLinks links) { EditRare().fJobOutputLinks = std::move(links); }
+  virtual CQZJobOutputLinks GetJobOutputLinks() const { return Rare().fJobOutputLinks; }
 
   // ---- Links and placements (CQZJobTOLinks.cpp) ----------------------------
   // Over the link list; an index out of range reads "" and changes nothing.
@@ -512,7 +513,7 @@ class CQZJobTO final {
   // The links of the text and EPS jobs among `jobs`, by link-to ID; the
   // first job to claim an ID keeps it.
   virtual std::map<PMString, CQZLinkTO> GetTextLinksMap(const K2Vector<CQZJobTO>& jobs) const;
-  virtual K2Vector<PMString> GetDeletedLinksJobsList() const { return fDeletedLinksJobsList; }
+  virtual K2Vector<PMString> GetDeletedLinksJobsList() const { return Rare().fDeletedLinksJobsList; }
   // The job IDs the link list places, in order, repeats kept.
   virtual K2Vector<PMString> GetPlacedJobsList() const;
   // The document that holds `item`; the front document when that cannot be
@@ -776,7 +777,7 @@ class CQZJobTO final {
   virtual PMString GetJpegPreviewFile(const PMString& fileName, int32 pageNumber) const;
   CGeneratedPreview BuildPreviewObject(const PMString& jpegPath, const UIDRef& document, int32 pageIndex) const;
   PMString GetSectionName(const UIDRef& document, UID page) const;
-  virtual const K2Vector<CGeneratedPreview>& GetGeneratedPreviews() const { return fGeneratedPreviews; }
+  virtual const K2Vector<CGeneratedPreview>& GetGeneratedPreviews() const { return Rare().fGeneratedPreviews; }
   // The upload's manifest of the generated previews.
   virtual PMString GetPreviewManifestXML() const;
   // The previews the server holds for the job (kind 1 large, 0 small).
@@ -871,12 +872,10 @@ class CQZJobTO final {
   int16 fCanEditPermissions = 0;
   CQZDnaRefTO fDnaRefTO;
   CQZRevisionFiles fRevisionFiles;
-  CQZOutputFiles fOutputFiles;
   CQZWorkflowStatusRef fWorkflowStatusRef;
   CQZTargetMediaRefTOs fTargetMediaRefTOs;
   CQZCheckOutBy fCheckOutBy;
   CQZLinkListTO fLinkListTO;
-  CQZJobOutputLinks fJobOutputLinks;
   CQZListOfJobsLinkedToThis fJobsLinkedToThis;
   CQZPreviewFiles fPreviewFiles;
   CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
@@ -885,8 +884,6 @@ class CQZJobTO final {
   // replaced, never changed): most records never need it, and a list of
   // thousands is built, sorted and freed record by record.
   std::shared_ptr<const CQZDNATO> fDNATO;
-  CQZDeletedBy fDeletedBy;
-  PMString fDeletedOn;
   UIDRef fDocRef = kInvalidUIDRef;
   int16 fConverted = 0;
   int16 fChildrenFetched = 0;
@@ -894,25 +891,46 @@ class CQZJobTO final {
   int16 fCanConfirmForClose = 1;
   PMString fCharacters{std::u16string(u"0")};
   PMString fWords{std::u16string(u"0")};
-  PMString fGeneratedPreviewFile;
-  PMString fSmallPreviewFile;
   // The ancestors, outermost first.
   K2Vector<CQZReferenceTO> fJobPath;
   int16 fJobLocked = 0;
-  PMString fCheckoutContext;
   int16 fUpdateDesignFlag = 0;
   PMString fJobGUID;
   PMString fJobSourceID;
-  K2Vector<CGeneratedPreview> fGeneratedPreviews;
-  PMString fLocation;
   int16 fDirty = 0;
-  PMString fVersionNumber;
-  PMString fRemarksXML;
   PMString fCreatorVersion;
-  std::map<PMString, CQZLinkTO> fDeletedLinks;
-  std::map<PMString, CQZLinkTO> fModifiedLinks;
   int16 fJobOpened = 0;
-  K2Vector<PMString> fDeletedLinksJobsList;
+  // The members most records never set: what the client notes while it
+  // checks a job in or makes its previews, and what the server sends for a
+  // few jobs only. Held apart, made when one is first set, and copied with
+  // the record: a list of thousands of records is built, sorted and freed
+  // record by record, and these would otherwise be a third of every
+  // record's size.
+  struct RareMembers {
+    CQZOutputFiles fOutputFiles;
+    CQZJobOutputLinks fJobOutputLinks;
+    CQZDeletedBy fDeletedBy;
+    PMString fDeletedOn;
+    PMString fGeneratedPreviewFile;
+    PMString fSmallPreviewFile;
+    PMString fCheckoutContext;
+    K2Vector<CGeneratedPreview> fGeneratedPreviews;
+    PMString fLocation;
+    PMString fVersionNumber;
+    PMString fRemarksXML;
+    std::map<PMString, CQZLinkTO> fDeletedLinks;
+    std::map<PMString, CQZLinkTO> fModifiedLinks;
+    K2Vector<PMString> fDeletedLinksJobsList;
+  };
+  qz::CopiedPart<RareMembers> fRare;
+  // The rare members as they are, or as initialised while none was set.
+  const RareMembers& Rare() const;
+  RareMembers& EditRare() { return fRare.Edit(); }
+  // An empty text set while none was set leaves the part unmade.
+  void SetRare(PMString RareMembers::*member, const PMString& value) {
+    if (!fRare.Get() && value.IsEmpty()) return;
+    EditRare().*member = value;
+  }
 
   // Settable answers (see above).
 };

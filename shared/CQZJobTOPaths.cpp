@@ -69,22 +69,22 @@ PMString RtfText(const PMString& text) {
 // --- the true file ----------------------------------------------------------
 
 PMString CQZJobTO::GetTrueFileName() const {
-  return IsVornithTextComponentType() ? fOutputFiles.GetTrueFileName() : fRevisionFiles.GetTrueFileName();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileName() : fRevisionFiles.GetTrueFileName();
 }
 
 void CQZJobTO::SetTrueFileName(const PMString& name) {
   if (IsVornithTextComponentType())
-    fOutputFiles.SetTrueFileName(name);
+    EditRare().fOutputFiles.SetTrueFileName(name);
   else
     fRevisionFiles.SetTrueFileName(name);
 }
 
 int64 CQZJobTO::GetTrueFileSize() const {
-  return IsVornithTextComponentType() ? fOutputFiles.GetTrueFileSize() : fRevisionFiles.GetTrueFileSize();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileSize() : fRevisionFiles.GetTrueFileSize();
 }
 
 PMString CQZJobTO::GetFileIdentifier() const {
-  return IsVornithTextComponentType() ? fOutputFiles.GetFileIdentifier() : fRevisionFiles.GetFileIdentifier();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetFileIdentifier() : fRevisionFiles.GetFileIdentifier();
 }
 
 uint64 CQZJobTO::GetTrueFileModifiedDate() const { return fRevisionFiles.GetTrueFileModifiedDate(); }

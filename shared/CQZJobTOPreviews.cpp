@@ -46,7 +46,7 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   if (!utils) return;
   utils->Log("INFO", typeid(*this).name(), "ExportPreview", PMString());
   // Previews of an earlier run never go up with this one's revision.
-  fGeneratedPreviews.clear();
+  if (RareMembers* rare = fRare.Get()) rare->fGeneratedPreviews.clear();
   const PMString file = path.IsEmpty() ? GetLocalFile() : path;
   if (!CJobFileManager::IsInDesignFile(file)) return;
   UIDRef document = utils->GetDocumentByPath(file);
@@ -77,7 +77,7 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
                PMString("Could not get IPageList. Is this really a document ?"));
     return;
   }
-  fGeneratedPreviews.clear();
+  if (RareMembers* rare = fRare.Get()) rare->fGeneratedPreviews.clear();
   const int32 count = pages->GetPageCount();
   const int32 displaySetting = utils->GetAppPreferenceValue();
   utils->SetActiveDisplaySetID(1);
@@ -88,7 +88,7 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
     // The document is closed (when asked) only after its last page: a page
     // drawn after the close would read a document that is gone.
     if (generator.CreatePagePreview(document, i, 0, IDFile(jpeg), 1.0, 1.0, 144.0) == 0) {
-      fGeneratedPreviews.push_back(BuildPreviewObject(jpeg, document, i));
+      EditRare().fGeneratedPreviews.push_back(BuildPreviewObject(jpeg, document, i));
     } else {
       utils->Log("ERROR", typeid(*this).name(), "DoExportPreview",
                  PMString("Preview could not be generated for page: ") + utils->GetAsString(i + 1));
@@ -166,7 +166,7 @@ PMString CQZJobTO::GetJobPreviewFile(int16 kind) const {
 PMString CQZJobTO::GetPreviewManifestXML() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("PreviewManifest");
   xml.Append(CQZMXmlUtils::CreateStartTag("entries"));
-  for (const CGeneratedPreview& preview : fGeneratedPreviews) xml.Append(preview.GenerateXML());
+  for (const CGeneratedPreview& preview : Rare().fGeneratedPreviews) xml.Append(preview.GenerateXML());
   xml.Append(CQZMXmlUtils::CreateEndTag("entries"));
   xml.Append(CQZMXmlUtils::CreateEndTag("PreviewManifest"));
   return xml;
@@ -175,7 +175,7 @@ PMString CQZJobTO::GetPreviewManifestXML() const {
 void CQZJobTO::SetPreviewTransferData() {
   InterfacePtr<IQZTransferData> transfers(QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA));
   if (!transfers) return;
-  for (const CGeneratedPreview& preview : fGeneratedPreviews) {
+  for (const CGeneratedPreview& preview : Rare().fGeneratedPreviews) {
     for (const PMString& file : {preview.GetSmallPreviewFile(), preview.GetLargePreviewFile()})
       if (!file.IsEmpty()) transfers->AddUploadBytes(fJobID, CJobFileManager::GetCurrentSizeOfFile(file));
   }
@@ -187,14 +187,14 @@ PMString CQZJobTO::UploadPreviews() {
   if (!utils || !facade) return PMString();
   utils->Log("INFO", typeid(*this).name(), "UploadPreviews", PMString());
   PMString result;
-  if (fGeneratedPreviews.empty()) return result;
+  if (Rare().fGeneratedPreviews.empty()) return result;
   // Fields go as a map, not as a form text: the manifest holds "&" wherever
   // a label does, and a form text would be cut there.
   IQZServerFacade::ParameterMap fields;
   fields["jobIdentifier"] = fJobID.GetUTF8String();
   fields["manifest"] = GetPreviewManifestXML().GetUTF8String();
   K2Vector<PMString> files;
-  for (const CGeneratedPreview& preview : fGeneratedPreviews) {
+  for (const CGeneratedPreview& preview : Rare().fGeneratedPreviews) {
     // A page without a file has nothing to send.
     if (preview.GetLargePreviewFile().IsEmpty()) continue;
     files.push_back(preview.GetFileParameterName() + PMString("=") + preview.GetLargePreviewFile());

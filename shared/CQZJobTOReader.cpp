@@ -336,8 +336,13 @@ void CQZJobTO::ProcessCheckOutContextElement(IIDXMLDOMNode* element) {
 
 void CQZJobTO::ProcessLinkListTO(IIDXMLDOMNode* element) {
   CQZLinkListTO links(element);
-  fDeletedLinks = links.GetDeletedLinksList();
-  fModifiedLinks = links.GetModifiedLinksList();
+  CQZLinkListTO::LinkMap deleted = links.GetDeletedLinksList();
+  CQZLinkListTO::LinkMap modified = links.GetModifiedLinksList();
+  if (fRare.Get() || !deleted.empty() || !modified.empty()) {
+    RareMembers& rare = EditRare();
+    rare.fDeletedLinks = std::move(deleted);
+    rare.fModifiedLinks = std::move(modified);
+  }
   SetLinkListTO(std::move(links));
 }
 

@@ -78,11 +78,11 @@ void CQZJobTO::ProcessUpdateDocLinks(const UIDRef& document, const K2Vector<CQZJ
       HandleDuplicate(linkToID, link, document);
       continue;
     }
-    if (fDeletedLinks.count(linkToID)) {
+    if (Rare().fDeletedLinks.count(linkToID)) {
       documentUtils->ClearQuzaraLinkReferences(link, PMString());
       continue;
     }
-    if (fModifiedLinks.count(linkToID) || textLinks.count(linkToID) || documentUtils->IsQuzaraLink(link))
+    if (Rare().fModifiedLinks.count(linkToID) || textLinks.count(linkToID) || documentUtils->IsQuzaraLink(link))
       placed->RelinkLink(link, 0);
   }
 }
@@ -198,10 +198,10 @@ void CQZJobTO::UpdateDocLinks() {
 }
 
 void CQZJobTO::CreateDeletedLinkList(const UIDRef& document) {
-  fDeletedLinksJobsList.clear();
+  if (RareMembers* rare = fRare.Get()) rare->fDeletedLinksJobsList.clear();
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   const std::map<PMString, PMString> shown = documentUtils->GetPlacedJobLinkMap(document);
   for (const PMString& jobID : GetPlacedJobsList())
-    if (!shown.count(jobID)) fDeletedLinksJobsList.push_back(jobID);
+    if (!shown.count(jobID)) EditRare().fDeletedLinksJobsList.push_back(jobID);
 }

@@ -52,14 +52,14 @@ PMString CQZJobTO::GenerateXML() const {
   xml.Append(fCheckOutBy.GenerateXML());
   xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(fHasSubJobs != 0)));
   xml.Append(fLinkListTO.GenerateXML());
-  if (fJobOutputLinks.GetLinksCount() > 0) xml.Append(fJobOutputLinks.GenerateXML());
+  if (Rare().fJobOutputLinks.GetLinksCount() > 0) xml.Append(Rare().fJobOutputLinks.GenerateXML());
   xml.Append(fDnaRefTO.GenerateXML());
   xml.Append(BuildNoteListXML());
   xml.Append(CQZMXmlUtils::CreateNode("lastModified", fLastModified));
   xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(fRelinkChildren != 0)));
   xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(fCanEditPermissions != 0)));
   // The remarks come ready-made from the remarks service and go as they are.
-  xml.Append(fRemarksXML);
+  xml.Append(Rare().fRemarksXML);
   xml.Append(CQZMXmlUtils::CreateEndTag("JobTO"));
   return xml;
 }

@@ -179,9 +179,13 @@ class SaxSource final : public XmlElementStream::Source {
   // An element still open while the parser reads on. `index` is kNone for
   // an element inside one the walk passes over: no node is made for it.
   struct Open {
+    // Built where it is kept: an entry made beside and copied in is read
+    // back whole right after it was written field by field, which the
+    // processor makes wait, once for every element of the document.
+    explicit Open(Position element) : index(element) {}
     Position index;
-    Position lastChild;
-    Kind lastKind;
+    Position lastChild = kNone;
+    Kind lastKind = Kind::kElement;
   };
 
   Position Total() const { return base_ + static_cast<Position>(nodes_.size()); }
@@ -371,7 +375,7 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
                                int defaultedCount, const xmlChar** attributes) {
   auto& source = *static_cast<SaxSource*>(self);
   if (source.Discarding()) {
-    source.open_.push_back(Open{kNone, kNone, Kind::kElement});
+    source.open_.emplace_back(kNone);
     return;
   }
   const Position element = source.AppendChild(Kind::kElement, AsView(source.QualifiedName(prefix, localName)));
@@ -415,7 +419,7 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
     source.At(attribute)->end = text + 1;
     link(attribute);
   }
-  source.open_.push_back(Open{element, kNone, Kind::kElement});
+  source.open_.emplace_back(element);
 }
 
 void SaxSource::OnEndElement(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {

@@ -110,6 +110,36 @@ TEST_F(JobRecordTest, TheCopyConstructorAndAssignmentCopyEveryMember) {
   EXPECT_EQ(Members(assigned), members);
 }
 
+// The members few records set are held apart from the record; a copy still
+// owns its own, and a record that never set them takes none over.
+TEST_F(JobRecordTest, CopiesOwnTheMembersFewRecordsSet) {
+  const CQZJobTO job = FullJob();
+  const std::string members = Members(job);
+  CQZJobTO copied(job);
+  copied.SetRemarksXML("<other/>");
+  copied.SetLocation("/tmp/moved");
+  A::GeneratedPreviews(copied).clear();
+  EXPECT_EQ(Members(job), members);
+  EXPECT_EQ(U8(A::Remarks(copied)), "<other/>");
+
+  CQZJobTO assigned = job;
+  assigned = CQZJobTO();
+  EXPECT_EQ(Members(assigned), Members(CQZJobTO()));
+  CQZJobTO moved = job;
+  CQZJobTO target;
+  target = std::move(moved);
+  EXPECT_EQ(Members(target), members);
+
+  // Setting an empty text changes nothing a reader of the record sees.
+  CQZJobTO blank;
+  blank.SetRemarksXML("");
+  blank.SetDeletedOn("");
+  EXPECT_EQ(Members(blank), Members(CQZJobTO()));
+  EXPECT_FALSE(blank.IsJobDeleted());
+  blank.SetDeletedOn("2027-01-01");
+  EXPECT_TRUE(blank.IsJobDeleted());
+}
+
 TEST_F(JobRecordTest, ThePointerCopyLeavesOutTheProfileCacheCreatorVersionAndDeletedLinksJobs) {
   const CQZJobTO job = FullJob();
   const CQZJobTO copied(&job);

@@ -23,10 +23,13 @@ struct CQZJobTOTestAccess {
     profile.SetDNA_ID(profileID);
     job.fDNATO = std::make_shared<const CQZDNATO>(profile);
   }
-  static K2Vector<PMString>& DeletedLinksJobs(CQZJobTO& job) { return job.fDeletedLinksJobsList; }
+  static K2Vector<PMString>& DeletedLinksJobs(CQZJobTO& job) { return job.EditRare().fDeletedLinksJobsList; }
   static K2Vector<CQZReferenceTO>& JobPath(CQZJobTO& job) { return job.fJobPath; }
   static K2Vector<CQZNoteTO>& Notes(CQZJobTO& job) { return job.fNoteList; }
-  static K2Vector<CGeneratedPreview>& GeneratedPreviews(CQZJobTO& job) { return job.fGeneratedPreviews; }
+  static K2Vector<CGeneratedPreview>& GeneratedPreviews(CQZJobTO& job) { return job.EditRare().fGeneratedPreviews; }
+  static const K2Vector<CGeneratedPreview>& GeneratedPreviews(const CQZJobTO& job) {
+    return job.Rare().fGeneratedPreviews;
+  }
   static int64& AssigneeLastModified(CQZJobTO& job) { return job.fAssigneeLastModified; }
   static UIDRef& DocRef(CQZJobTO& job) { return job.fDocRef; }
   static int16& Flag(CQZJobTO& job, const std::string& name) {
@@ -40,17 +43,17 @@ struct CQZJobTOTestAccess {
     if (name == "jobOpened") return job.fJobOpened;
     return job.fHasSubJobs;
   }
-  static const CQZJobOutputLinks& OutputLinks(const CQZJobTO& job) { return job.fJobOutputLinks; }
+  static const CQZJobOutputLinks& OutputLinks(const CQZJobTO& job) { return job.Rare().fJobOutputLinks; }
   static const CQZPreviewFiles& Previews(const CQZJobTO& job) { return job.fPreviewFiles; }
-  static const std::map<PMString, CQZLinkTO>& DeletedLinks(const CQZJobTO& job) { return job.fDeletedLinks; }
-  static const std::map<PMString, CQZLinkTO>& ModifiedLinks(const CQZJobTO& job) { return job.fModifiedLinks; }
-  static PMString Remarks(const CQZJobTO& job) { return job.fRemarksXML; }
+  static const std::map<PMString, CQZLinkTO>& DeletedLinks(const CQZJobTO& job) { return job.Rare().fDeletedLinks; }
+  static const std::map<PMString, CQZLinkTO>& ModifiedLinks(const CQZJobTO& job) { return job.Rare().fModifiedLinks; }
+  static PMString Remarks(const CQZJobTO& job) { return job.Rare().fRemarksXML; }
   static int16 Locked(const CQZJobTO& job) { return job.fJobLocked; }
-  static PMString CheckoutContext(const CQZJobTO& job) { return job.fCheckoutContext; }
+  static PMString CheckoutContext(const CQZJobTO& job) { return job.Rare().fCheckoutContext; }
   static PMString CreatorVersion(const CQZJobTO& job) { return job.fCreatorVersion; }
   // The cached profile; an empty one while nothing is cached.
   static CQZDNATO Profile(const CQZJobTO& job) { return job.fDNATO ? *job.fDNATO : CQZDNATO(); }
-  static const K2Vector<PMString>& DeletedLinksJobs(const CQZJobTO& job) { return job.fDeletedLinksJobsList; }
+  static const K2Vector<PMString>& DeletedLinksJobs(const CQZJobTO& job) { return job.Rare().fDeletedLinksJobsList; }
 };
 
 namespace qztest {
@@ -112,7 +115,7 @@ inline std::string Members(const CQZJobTO& job, bool withUncopied = true) {
   line("guid", U8(j.GetJobGUID()));
   line("sourceID", U8(j.GetJobSourceID()));
   std::string previews;
-  for (const CGeneratedPreview& preview : A::GeneratedPreviews(j)) previews += U8(preview.GetLargePreviewFile()) + ";";
+  for (const CGeneratedPreview& preview : A::GeneratedPreviews(job)) previews += U8(preview.GetLargePreviewFile()) + ";";
   line("generatedPreviews", previews);
   line("location", U8(j.GetLocation()));
   line("dirty", std::to_string(A::Flag(j, "dirty")));
