@@ -24,6 +24,7 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
@@ -1031,6 +1032,25 @@ std::vector<std::pair<UID, PMString>> DataBase::ObjectsWithLabelKey(const std::u
   return found;
 }
 
+std::vector<std::pair<PMString, UID>> DataBase::FirstObjectOfEachValue(
+    const std::u16string& key, std::initializer_list<ClassID> classes) const {
+  std::vector<std::pair<PMString, UID>> found;
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return found;
+  found.reserve(k->second.byValue.size());
+  for (const auto& value : k->second.byValue) {
+    for (int32 uid : value.second) {
+      const auto object = fObjects.find(uid);
+      if (object == fObjects.end() ||
+          std::find(classes.begin(), classes.end(), object->second.cls) == classes.end())
+        continue;
+      found.emplace_back(PMString(value.first), UID(uid));
+      break;
+    }
+  }
+  return found;
+}
+
 std::shared_ptr<PayloadFile> PayloadFile::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -1110,3 +1130,13 @@ std::vector<std::pair<UID, PMString>> ObjectsWithKey(const IDataBase* db, const 
 }
 
 }  // namespace ScriptLabels
+
+namespace LinkLabels {
+
+std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const IDataBase* db, const PMString& key) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->FirstObjectOfEachValue(key.GetUTF16(), {kPlacedFileLinkBoss, kPlacedStoryLinkBoss})
+              : std::vector<std::pair<PMString, UID>>();
+}
+
+}  // namespace LinkLabels
