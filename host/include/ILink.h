@@ -84,6 +84,9 @@ namespace LinkLabels {
 // the first link in the link manager's order that carries it. Objects other
 // than links with the label are passed over. None for no document.
 std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const IDataBase* db, const PMString& key);
+// The links that carry no label `key` (or an empty one), in the link
+// manager's order. None for no document.
+std::vector<UID> LinksWithout(const IDataBase* db, const PMString& key);
 }  // namespace LinkLabels
 
 // The host's link operations, on the utilities boss.

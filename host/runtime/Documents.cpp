@@ -1051,6 +1051,31 @@ std::vector<std::pair<PMString, UID>> DataBase::FirstObjectOfEachValue(
   return found;
 }
 
+std::vector<UID> DataBase::ObjectsWithoutLabel(const std::u16string& key,
+                                               std::initializer_list<ClassID> classes) const {
+  std::vector<UID> objects;
+  for (ClassID cls : classes) {
+    const auto found = fByClass.find(cls.Get());
+    if (found == fByClass.end()) continue;
+    for (int32 uid : found->second) objects.push_back(UID(uid));
+  }
+  if (classes.size() > 1)
+    std::sort(objects.begin(), objects.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return objects;
+  // Both in UID order: one walk over each.
+  const std::map<int32, std::u16string>& labelled = k->second.byUID;
+  auto next = labelled.begin();
+  size_t kept = 0;
+  for (UID uid : objects) {
+    while (next != labelled.end() && next->first < uid.Get()) ++next;
+    if (next != labelled.end() && next->first == uid.Get()) continue;
+    objects[kept++] = uid;
+  }
+  objects.resize(kept);
+  return objects;
+}
+
 std::shared_ptr<PayloadFile> PayloadFile::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -1137,6 +1162,12 @@ std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const IDataBase* db, 
   const auto* base = dynamic_cast<const DataBase*>(db);
   return base ? base->FirstObjectOfEachValue(key.GetUTF16(), {kPlacedFileLinkBoss, kPlacedStoryLinkBoss})
               : std::vector<std::pair<PMString, UID>>();
+}
+
+std::vector<UID> LinksWithout(const IDataBase* db, const PMString& key) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->ObjectsWithoutLabel(key.GetUTF16(), {kPlacedFileLinkBoss, kPlacedStoryLinkBoss})
+              : std::vector<UID>();
 }
 
 }  // namespace LinkLabels

@@ -73,6 +73,8 @@ class DataBase final : public IDataBase {
   // objects in UID order whose class is one of `classes`.
   std::vector<std::pair<PMString, UID>> FirstObjectOfEachValue(const std::u16string& key,
                                                                std::initializer_list<ClassID> classes) const;
+  // The objects of `classes` without a label `key`, in UID order.
+  std::vector<UID> ObjectsWithoutLabel(const std::u16string& key, std::initializer_list<ClassID> classes) const;
   // Grows whenever an object is made or removed: lists derived from the
   // objects of a class stay valid while it keeps its value.
   uint64 Generation() const { return fGeneration; }

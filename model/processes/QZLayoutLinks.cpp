@@ -30,21 +30,16 @@
 
 namespace QZLayoutLinks {
 
-// The job labels come from the document's label index in one read: reading
-// every link's label object costs as much again as the grouping itself.
+// The links without a job label come from the document's label index in one
+// walk beside the link list: reading every link's label object costs as much
+// again as the grouping itself.
 std::map<std::string, UIDList> UnmanagedLinksByFile(IQZMDocumentUtils& documents, const UIDRef& document) {
   std::map<std::string, UIDList> byFile;
-  const UIDList links = documents.GetDocLinkUIDList(document);
-  std::vector<int32> managed;
-  for (const auto& labelled :
-       ScriptLabels::ObjectsWithKey(document.GetDataBase(), PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall)))
-    managed.push_back(labelled.first.Get());
-  for (int32 i = 0; i < links.Length(); ++i) {
-    const UID link = links[i];
-    if (std::binary_search(managed.begin(), managed.end(), link.Get())) continue;
+  IDataBase* db = document.GetDataBase();
+  for (UID link : LinkLabels::LinksWithout(db, PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall))) {
     const std::string path = documents.GetLinkPath(document, link).GetUTF8String();
     auto entry = byFile.find(path);
-    if (entry == byFile.end()) entry = byFile.emplace(path, UIDList(links.GetDataBase())).first;
+    if (entry == byFile.end()) entry = byFile.emplace(path, UIDList(db)).first;
     entry->second.Append(link);
   }
   return byFile;

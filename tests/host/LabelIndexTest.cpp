@@ -163,4 +163,27 @@ TEST_F(LabelIndexTest, EachValueComesOnceWithItsFirstLinkInTheOrderOfItsCodePoin
   EXPECT_TRUE(LinkLabels::FirstLinkOfEachValue(nullptr, kKey).empty());
 }
 
+// The links without a label, as the link manager lists them: a label emptied
+// or removed counts as none, objects other than links never count.
+TEST_F(LabelIndexTest, TheLinksWithoutALabelAreListedInLinkOrder) {
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc_);
+  const UID frame = db_->NewUID(kPageItemBoss);
+  const UID a = links->CreateLink(kPlacedFileLinkBoss, URI("file:///a.jpg"), frame);
+  const UID story = links->CreateLink(kPlacedStoryLinkBoss, URI("file:///s.icml"), db_->NewUID(kStoryBoss));
+  const UID b = links->CreateLink(kPlacedFileLinkBoss, URI("file:///b.jpg"), frame);
+  const UID c = links->CreateLink(kPlacedFileLinkBoss, URI("file:///c.jpg"), frame);
+  const UID d = links->CreateLink(kPlacedFileLinkBoss, URI("file:///d.jpg"), frame);
+  Set(frame, kKey, "F");
+  Set(b, kKey, "L1");
+  Set(d, kKey, "L2");
+  Set(c, kKey, "L3");
+  Set(c, kKey, "");
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{a, story, c}));
+  Set(a, kKey, "L4");
+  ASSERT_EQ(InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, d)))->RemoveTag(kKey), kSuccess);
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{story, c, d}));
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, "never set"), (std::vector<UID>{a, story, b, c, d}));
+  EXPECT_TRUE(LinkLabels::LinksWithout(nullptr, kKey).empty());
+}
+
 }  // namespace
