@@ -9,7 +9,7 @@
 // the thread's processor time.
 //
 // Usage: bench_layoutlinks [links, default 2000] [unmanaged, default 300]
-//                          [placements per unmanaged file, default 3] [runs, default 15]
+//                          [placements per unmanaged file, default 3] [runs, default 21]
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   const size_t total = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
   const size_t unmanaged = std::min(total, argc > 2 ? std::strtoul(argv[2], nullptr, 10) : size_t(300));
   const size_t perFile = std::max<size_t>(1, argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 3);
-  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 15;
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 21;
 
   const fs::path folder = fs::temp_directory_path() / ("qz-bench-layoutlinks-" + std::to_string(::getpid()));
   fs::create_directories(folder);

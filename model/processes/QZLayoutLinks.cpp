@@ -66,20 +66,27 @@ std::unordered_map<PMString, PMString> ServerLinkIDs(IQZMDocumentUtils& document
 }
 
 // One label key of a document's objects, as the label index lists them
-// (in UID order).
+// (in UID order). The UIDs are searched apart from the texts: a search then
+// reads a few cache lines instead of one per step.
 class LabelsByUID {
  public:
-  explicit LabelsByUID(std::vector<std::pair<UID, PMString>> labels) : fLabels(std::move(labels)) {}
-  PMString Get(UID uid) const {
-    const auto found = std::lower_bound(fLabels.begin(), fLabels.end(), uid.Get(),
-                                        [](const std::pair<UID, PMString>& label, int32 wanted) {
-                                          return label.first.Get() < wanted;
-                                        });
-    return found != fLabels.end() && found->first == uid ? found->second : PMString();
+  explicit LabelsByUID(std::vector<std::pair<UID, PMString>> labels) {
+    fUIDs.reserve(labels.size());
+    fTexts.reserve(labels.size());
+    for (auto& label : labels) {
+      fUIDs.push_back(label.first.Get());
+      fTexts.push_back(std::move(label.second));
+    }
+  }
+  const PMString& Get(UID uid) const {
+    static const PMString kNone;
+    const auto found = std::lower_bound(fUIDs.begin(), fUIDs.end(), uid.Get());
+    return found != fUIDs.end() && *found == uid.Get() ? fTexts[static_cast<size_t>(found - fUIDs.begin())] : kNone;
   }
 
  private:
-  std::vector<std::pair<UID, PMString>> fLabels;
+  std::vector<int32> fUIDs;
+  std::vector<PMString> fTexts;
 };
 
 // What a record takes from the job it places.
@@ -136,7 +143,7 @@ K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db,
     entry.first.SetTranslatable(kFalse);
     const PMString& key = entry.first;
     const UIDRef link(db, entry.second);
-    const PMString jobID = jobLabels.Get(link.GetUID());
+    const PMString& jobID = jobLabels.Get(link.GetUID());
     const bool16 promise = promiseLabels.Get(link.GetUID()) == trueText;
     // Filled where it stays: a record is large to move.
     result.emplace_back(key);
