@@ -1032,8 +1032,18 @@ std::vector<std::pair<UID, PMString>> DataBase::ObjectsWithLabelKey(const std::u
   return found;
 }
 
-std::vector<std::pair<PMString, UID>> DataBase::FirstObjectOfEachValue(
-    const std::u16string& key, std::initializer_list<ClassID> classes) const {
+const std::vector<UID>& DataBase::LinkUIDs() const {
+  if (fLinkUIDsKept && fLinkUIDsGeneration == fGeneration) return fLinkUIDs;
+  fLinkUIDs = UIDsOfClass(kPlacedFileLinkBoss);
+  const std::vector<UID> stories = UIDsOfClass(kPlacedStoryLinkBoss);
+  fLinkUIDs.insert(fLinkUIDs.end(), stories.begin(), stories.end());
+  std::sort(fLinkUIDs.begin(), fLinkUIDs.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+  fLinkUIDsGeneration = fGeneration;
+  fLinkUIDsKept = true;
+  return fLinkUIDs;
+}
+
+std::vector<std::pair<PMString, UID>> DataBase::FirstLinkOfEachValue(const std::u16string& key) const {
   std::vector<std::pair<PMString, UID>> found;
   const auto k = fLabels.find(key);
   if (k == fLabels.end()) return found;
@@ -1042,7 +1052,7 @@ std::vector<std::pair<PMString, UID>> DataBase::FirstObjectOfEachValue(
     for (int32 uid : value.second) {
       const auto object = fObjects.find(uid);
       if (object == fObjects.end() ||
-          std::find(classes.begin(), classes.end(), object->second.cls) == classes.end())
+          (object->second.cls != kPlacedFileLinkBoss && object->second.cls != kPlacedStoryLinkBoss))
         continue;
       found.emplace_back(PMString(value.first), UID(uid));
       break;
@@ -1051,29 +1061,21 @@ std::vector<std::pair<PMString, UID>> DataBase::FirstObjectOfEachValue(
   return found;
 }
 
-std::vector<UID> DataBase::ObjectsWithoutLabel(const std::u16string& key,
-                                               std::initializer_list<ClassID> classes) const {
-  std::vector<UID> objects;
-  for (ClassID cls : classes) {
-    const auto found = fByClass.find(cls.Get());
-    if (found == fByClass.end()) continue;
-    for (int32 uid : found->second) objects.push_back(UID(uid));
-  }
-  if (classes.size() > 1)
-    std::sort(objects.begin(), objects.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+std::vector<UID> DataBase::LinksWithoutLabel(const std::u16string& key) const {
+  std::vector<UID> links = LinkUIDs();
   const auto k = fLabels.find(key);
-  if (k == fLabels.end()) return objects;
+  if (k == fLabels.end()) return links;
   // Both in UID order: one walk over each.
   const std::map<int32, std::u16string>& labelled = k->second.byUID;
   auto next = labelled.begin();
   size_t kept = 0;
-  for (UID uid : objects) {
+  for (UID uid : links) {
     while (next != labelled.end() && next->first < uid.Get()) ++next;
     if (next != labelled.end() && next->first == uid.Get()) continue;
-    objects[kept++] = uid;
+    links[kept++] = uid;
   }
-  objects.resize(kept);
-  return objects;
+  links.resize(kept);
+  return links;
 }
 
 std::shared_ptr<PayloadFile> PayloadFile::Open(const std::string& path) {
@@ -1160,13 +1162,13 @@ namespace LinkLabels {
 
 std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const IDataBase* db, const PMString& key) {
   const auto* base = dynamic_cast<const DataBase*>(db);
-  return base ? base->FirstObjectOfEachValue(key.GetUTF16(), {kPlacedFileLinkBoss, kPlacedStoryLinkBoss})
+  return base ? base->FirstLinkOfEachValue(key.GetUTF16())
               : std::vector<std::pair<PMString, UID>>();
 }
 
 std::vector<UID> LinksWithout(const IDataBase* db, const PMString& key) {
   const auto* base = dynamic_cast<const DataBase*>(db);
-  return base ? base->ObjectsWithoutLabel(key.GetUTF16(), {kPlacedFileLinkBoss, kPlacedStoryLinkBoss})
+  return base ? base->LinksWithoutLabel(key.GetUTF16())
               : std::vector<UID>();
 }
 

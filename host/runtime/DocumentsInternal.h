@@ -3,7 +3,6 @@
 // of the public API.
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,12 +68,11 @@ class DataBase final : public IDataBase {
   void UnindexLabel(UID uid, const std::u16string& key, const std::u16string& value);
   std::vector<UID> ObjectsWithLabel(const std::u16string& key, const std::u16string& value) const;
   std::vector<std::pair<UID, PMString>> ObjectsWithLabelKey(const std::u16string& key) const;
-  // Each value of `key` once, in code point order, with the first of its
-  // objects in UID order whose class is one of `classes`.
-  std::vector<std::pair<PMString, UID>> FirstObjectOfEachValue(const std::u16string& key,
-                                                               std::initializer_list<ClassID> classes) const;
-  // The objects of `classes` without a label `key`, in UID order.
-  std::vector<UID> ObjectsWithoutLabel(const std::u16string& key, std::initializer_list<ClassID> classes) const;
+  // Each value of `key` once, in code point order, with the first link
+  // (in UID order) that carries it.
+  std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const std::u16string& key) const;
+  // The links without a label `key`, in UID order.
+  std::vector<UID> LinksWithoutLabel(const std::u16string& key) const;
   // Grows whenever an object is made or removed: lists derived from the
   // objects of a class stay valid while it keeps its value.
   uint64 Generation() const { return fGeneration; }
@@ -122,6 +120,13 @@ class DataBase final : public IDataBase {
   // stories) does not ask every object of the document for its class.
   std::map<uint32, std::set<int32>> fByClass;
   uint64 fGeneration = 0;
+  // The links (both link classes) in UID order, for the walks by label
+  // beside them; kept while fGeneration holds, as a walk over the classes'
+  // sets costs more than the walk it serves.
+  const std::vector<UID>& LinkUIDs() const;
+  mutable std::vector<UID> fLinkUIDs;
+  mutable uint64 fLinkUIDsGeneration = 0;
+  mutable bool fLinkUIDsKept = false;
   // UTF-16 texts in the order of their code points: a surrogate (a code
   // point past the BMP) sorts after the BMP's last units, as in UTF-8.
   struct CodePointLess {
