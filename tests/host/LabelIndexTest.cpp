@@ -183,6 +183,10 @@ TEST_F(LabelIndexTest, TheLinksWithoutALabelAreListedInLinkOrder) {
   ASSERT_EQ(InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, d)))->RemoveTag(kKey), kSuccess);
   EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{story, c, d}));
   EXPECT_EQ(LinkLabels::LinksWithout(db_, "never set"), (std::vector<UID>{a, story, b, c, d}));
+  // The list follows links made and removed after it was asked.
+  const UID e = links->CreateLink(kPlacedFileLinkBoss, URI("file:///e.jpg"), frame);
+  ASSERT_EQ(links->DeleteLink(c), kSuccess);
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{story, d, e}));
   EXPECT_TRUE(LinkLabels::LinksWithout(nullptr, kKey).empty());
 }
 
