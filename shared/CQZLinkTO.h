@@ -2,6 +2,7 @@
 // The links of a job: each placement of another job into this job's document,
 // as the server stores it and as the client labels it in the host document.
 #include <map>
+#include <utility>
 
 #include "CQZFileInfoTO.h"
 #include "CQZReferenceTO.h"
@@ -45,6 +46,9 @@ class CQZLinkTO final {
   virtual CQZJobRefTO GetJobRefTO() const;
   // Stores the text and takes a non-empty "linktoid" from it as the link-to ID.
   virtual void SetClientData(const PMString& clientData);
+  // A client data text that QZLinkClientData::Build wrote with this link's
+  // own link-to ID: kept as it is, without reading the ID back out of it.
+  void SetBuiltClientData(PMString clientData) { fClientData = std::move(clientData); }
   virtual PMString GetClientData() const;
   // Whether the asset ID names `job`'s current working file.
   virtual bool16 DoesAssetIdMatch(const CQZJobTO& job) const;

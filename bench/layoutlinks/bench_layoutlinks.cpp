@@ -5,14 +5,15 @@
 //                                      goal <= 2)
 //   layoutlinks_requests_vs_ideal: R  (requests sent while the layout's unmanaged links become child jobs /
 //                                      one create per distinct unmanaged file; goal 1.0)
-// Each time is the median of several runs.
+// Each time is the median of several samples, each a block of calls timed on
+// the thread's processor time.
 //
 // Usage: bench_layoutlinks [links, default 2000] [unmanaged, default 300]
-//                          [placements per unmanaged file, default 3] [runs, default 15]
+//                          [placements per unmanaged file, default 3] [runs, default 21]
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,10 +54,6 @@ namespace {
 using qzbench::Median;
 
 constexpr size_t kPlacedJobs = 50;
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 CQZJobTO SeedJob(qzserver::StandInServer& server, IQZUtils& utils, const std::string& id, const std::string& file) {
   qzserver::StoredJob job;
@@ -117,7 +114,7 @@ int main(int argc, char** argv) {
   const size_t total = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
   const size_t unmanaged = std::min(total, argc > 2 ? std::strtoul(argv[2], nullptr, 10) : size_t(300));
   const size_t perFile = std::max<size_t>(1, argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 3);
-  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 15;
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 21;
 
   const fs::path folder = fs::temp_directory_path() / ("qz-bench-layoutlinks-" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -157,16 +154,38 @@ int main(int argc, char** argv) {
 
     // Reading the links: the processor against one pass building a map.
     const UIDRef doc = MakeLayout(*documents, folder, total - unmanaged, unmanaged, perFile);
-    std::vector<double> ours, baseline;
+    // One call of either side takes about a millisecond, shorter than the
+    // slices a busy machine hands out: each sample times a block of calls of
+    // both sides on the thread's own processor time, the side that goes
+    // first alternating from sample to sample (the second finds the links
+    // warm), and the ratio is the median of the samples' ratios.
     size_t records = 0, groups = 0, mapped = 0;
-    for (int run = 0; run < runs; ++run) {
-      auto start = std::chrono::steady_clock::now();
+    const auto runOurs = [&] {
       records = processor->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID()).size();
       groups = QZLayoutLinks::UnmanagedLinksByFile(*docUtils, doc).size();
-      ours.push_back(Since(start));
-      start = std::chrono::steady_clock::now();
-      mapped = OnePassMap(*docUtils, doc);
-      baseline.push_back(Since(start));
+    };
+    const auto runMap = [&] { mapped = OnePassMap(*docUtils, doc); };
+    const auto timeBlock = [](const auto& run, int calls) {
+      const double start = qzbench::ThreadSeconds();
+      for (int i = 0; i < calls; ++i) run();
+      return (qzbench::ThreadSeconds() - start) / calls;
+    };
+    runOurs();
+    runMap();
+    const int calls = std::max(1, static_cast<int>(std::ceil(0.005 / std::max(timeBlock(runMap, 3), 1e-6))));
+    std::vector<double> ours, baseline, ratios;
+    for (int run = 0; run < runs; ++run) {
+      double oursTime = 0, mapTime = 0;
+      if (run % 2 == 0) {
+        oursTime = timeBlock(runOurs, calls);
+        mapTime = timeBlock(runMap, calls);
+      } else {
+        mapTime = timeBlock(runMap, calls);
+        oursTime = timeBlock(runOurs, calls);
+      }
+      ours.push_back(oursTime);
+      baseline.push_back(mapTime);
+      ratios.push_back(oursTime / std::max(mapTime, 1e-9));
     }
     const size_t distinctFiles = (unmanaged + perFile - 1) / perFile;
     if (records != total - unmanaged || groups != distinctFiles || mapped != records + groups) {
@@ -174,6 +193,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
     std::printf("links: %zu (%zu unmanaged, %zu files)\n", total, unmanaged, distinctFiles);
+    std::printf("samples: %d of %d calls per side\n", runs, calls);
     std::printf("processor_seconds: %.6f\nmap_seconds: %.6f\n", Median(ours), Median(baseline));
 
     // The child jobs: the layout saved as the job's working file, every
@@ -206,7 +226,7 @@ int main(int argc, char** argv) {
     std::printf("requests: %zu for %zu files\n", requests, distinctFiles);
     for (const auto& request : sent)
       if (request.path != "/home/rest/job/addWithDetails.xml") std::printf("other request: %s\n", request.path.c_str());
-    std::printf("layoutlinks_vs_map: %.2f\n", Median(ours) / std::max(Median(baseline), 1e-9));
+    std::printf("layoutlinks_vs_map: %.2f\n", Median(ratios));
     std::printf("layoutlinks_requests_vs_ideal: %.2f\n", double(requests) / double(std::max<size_t>(1, distinctFiles)));
   }
   CloseModelLog();

@@ -7,7 +7,7 @@ set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$build/bin/bench_layoutlinks" "${2:-2000}" "${3:-300}" "${4:-3}" "${5:-15}" 2>"$work/layoutlinks.log" || {
+"$build/bin/bench_layoutlinks" "${2:-2000}" "${3:-300}" "${4:-3}" "${5:-21}" 2>"$work/layoutlinks.log" || {
   cat "$work/layoutlinks.log" >&2
   exit 1
 }

@@ -4,6 +4,8 @@
 // content). A link's labels are its IScriptLabel.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HostIDs.h"
 #include "IDTime.h"
@@ -71,6 +73,21 @@ class ILinkManager : public IPMUnknown {
   // The links that feed `object`, in order.
   virtual UIDList GetLinksOfObject(UID object) const = 0;
 };
+
+class IDataBase;
+
+// The links of a document found through one of their labels, from the
+// document's label index (ScriptLabels), without reading a link.
+namespace LinkLabels {
+// Each non-empty value of the label `key` that a link carries, once, in the
+// order of the values' code points (the order of their UTF-8 texts), with
+// the first link in the link manager's order that carries it. Objects other
+// than links with the label are passed over. None for no document.
+std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const IDataBase* db, const PMString& key);
+// The links that carry no label `key` (or an empty one), in the link
+// manager's order. None for no document.
+std::vector<UID> LinksWithout(const IDataBase* db, const PMString& key);
+}  // namespace LinkLabels
 
 // The host's link operations, on the utilities boss.
 class ILinkFacade : public IPMUnknown {

@@ -24,6 +24,7 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILink.h"
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
@@ -1031,6 +1032,52 @@ std::vector<std::pair<UID, PMString>> DataBase::ObjectsWithLabelKey(const std::u
   return found;
 }
 
+const std::vector<UID>& DataBase::LinkUIDs() const {
+  if (fLinkUIDsKept && fLinkUIDsGeneration == fGeneration) return fLinkUIDs;
+  fLinkUIDs = UIDsOfClass(kPlacedFileLinkBoss);
+  const std::vector<UID> stories = UIDsOfClass(kPlacedStoryLinkBoss);
+  fLinkUIDs.insert(fLinkUIDs.end(), stories.begin(), stories.end());
+  std::sort(fLinkUIDs.begin(), fLinkUIDs.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+  fLinkUIDsGeneration = fGeneration;
+  fLinkUIDsKept = true;
+  return fLinkUIDs;
+}
+
+std::vector<std::pair<PMString, UID>> DataBase::FirstLinkOfEachValue(const std::u16string& key) const {
+  std::vector<std::pair<PMString, UID>> found;
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return found;
+  found.reserve(k->second.byValue.size());
+  for (const auto& value : k->second.byValue) {
+    for (int32 uid : value.second) {
+      const auto object = fObjects.find(uid);
+      if (object == fObjects.end() ||
+          (object->second.cls != kPlacedFileLinkBoss && object->second.cls != kPlacedStoryLinkBoss))
+        continue;
+      found.emplace_back(PMString(value.first), UID(uid));
+      break;
+    }
+  }
+  return found;
+}
+
+std::vector<UID> DataBase::LinksWithoutLabel(const std::u16string& key) const {
+  std::vector<UID> links = LinkUIDs();
+  const auto k = fLabels.find(key);
+  if (k == fLabels.end()) return links;
+  // Both in UID order: one walk over each.
+  const std::map<int32, std::u16string>& labelled = k->second.byUID;
+  auto next = labelled.begin();
+  size_t kept = 0;
+  for (UID uid : links) {
+    while (next != labelled.end() && next->first < uid.Get()) ++next;
+    if (next != labelled.end() && next->first == uid.Get()) continue;
+    links[kept++] = uid;
+  }
+  links.resize(kept);
+  return links;
+}
+
 std::shared_ptr<PayloadFile> PayloadFile::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -1110,3 +1157,19 @@ std::vector<std::pair<UID, PMString>> ObjectsWithKey(const IDataBase* db, const 
 }
 
 }  // namespace ScriptLabels
+
+namespace LinkLabels {
+
+std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const IDataBase* db, const PMString& key) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->FirstLinkOfEachValue(key.GetUTF16())
+              : std::vector<std::pair<PMString, UID>>();
+}
+
+std::vector<UID> LinksWithout(const IDataBase* db, const PMString& key) {
+  const auto* base = dynamic_cast<const DataBase*>(db);
+  return base ? base->LinksWithoutLabel(key.GetUTF16())
+              : std::vector<UID>();
+}
+
+}  // namespace LinkLabels

@@ -1,6 +1,7 @@
 #pragma once
 // The document model's database and the runtime's own calls on it. Not part
 // of the public API.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,11 @@ class DataBase final : public IDataBase {
   void UnindexLabel(UID uid, const std::u16string& key, const std::u16string& value);
   std::vector<UID> ObjectsWithLabel(const std::u16string& key, const std::u16string& value) const;
   std::vector<std::pair<UID, PMString>> ObjectsWithLabelKey(const std::u16string& key) const;
+  // Each value of `key` once, in code point order, with the first link
+  // (in UID order) that carries it.
+  std::vector<std::pair<PMString, UID>> FirstLinkOfEachValue(const std::u16string& key) const;
+  // The links without a label `key`, in UID order.
+  std::vector<UID> LinksWithoutLabel(const std::u16string& key) const;
   // Grows whenever an object is made or removed: lists derived from the
   // objects of a class stay valid while it keeps its value.
   uint64 Generation() const { return fGeneration; }
@@ -114,8 +120,30 @@ class DataBase final : public IDataBase {
   // stories) does not ask every object of the document for its class.
   std::map<uint32, std::set<int32>> fByClass;
   uint64 fGeneration = 0;
+  // The links (both link classes) in UID order, for the walks by label
+  // beside them; kept while fGeneration holds, as a walk over the classes'
+  // sets costs more than the walk it serves.
+  const std::vector<UID>& LinkUIDs() const;
+  mutable std::vector<UID> fLinkUIDs;
+  mutable uint64 fLinkUIDsGeneration = 0;
+  mutable bool fLinkUIDsKept = false;
+  // UTF-16 texts in the order of their code points: a surrogate (a code
+  // point past the BMP) sorts after the BMP's last units, as in UTF-8.
+  struct CodePointLess {
+    static char16_t Rank(char16_t unit) {
+      return unit >= 0xD800 ? static_cast<char16_t>(unit >= 0xE000 ? unit - 0x800 : unit + 0x2000) : unit;
+    }
+    bool operator()(const std::u16string& a, const std::u16string& b) const {
+      const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+      if (differ.second == b.end()) return false;
+      if (differ.first == a.end()) return true;
+      return Rank(*differ.first) < Rank(*differ.second);
+    }
+  };
   struct LabelKeyIndex {
-    std::unordered_map<std::u16string, std::set<int32>> byValue;
+    // In code point order, so that a walk by value gives the values sorted
+    // as their UTF-8 texts sort.
+    std::map<std::u16string, std::set<int32>, CodePointLess> byValue;
     std::map<int32, std::u16string> byUID;
   };
   std::unordered_map<std::u16string, LabelKeyIndex> fLabels;

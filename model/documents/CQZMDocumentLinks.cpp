@@ -94,19 +94,16 @@ std::map<std::string, UIDRef> GetDocumentLinks(const UIDRef& doc) {
   std::map<std::string, UIDRef> found;
   IDataBase* db = doc.GetDataBase();
   if (!db) return found;
-  // Sorted by key first, so that the map is filled at its end without a
-  // search per link; the sort keeps link order among equal keys, and the
-  // first link of a link-to ID wins.
-  std::vector<std::pair<std::string, UID>> links;
-  for (const auto& labelled : ScriptLabels::ObjectsWithKey(db, Key(QZLabelKeys::kLinkToID)))
-    if (IsLink(db, labelled.first)) links.emplace_back(labelled.second.GetUTF8String(), labelled.first);
-  std::stable_sort(links.begin(), links.end(),
-                   [](const std::pair<std::string, UID>& a, const std::pair<std::string, UID>& b) {
-                     return a.first < b.first;
-                   });
-  for (auto& link : links)
-    if (found.empty() || found.rbegin()->first != link.first)
-      found.emplace_hint(found.end(), std::move(link.first), UIDRef(db, link.second));
+  // The host answers each link-to ID once, with its first link, in the order
+  // of the UTF-8 keys: the map is filled at its end. Two IDs that are apart
+  // as text but give one UTF-8 key (halves of a character, each alone) keep
+  // the first link of the two.
+  for (const auto& link : LinkLabels::FirstLinkOfEachValue(db, Key(QZLabelKeys::kLinkToID))) {
+    const size_t before = found.size();
+    const auto entry = found.emplace_hint(found.end(), link.first.GetUTF8String(), UIDRef(db, link.second));
+    if (found.size() == before && link.second.Get() < entry->second.GetUID().Get())
+      entry->second = UIDRef(db, link.second);
+  }
   return found;
 }
 

@@ -30,21 +30,16 @@
 
 namespace QZLayoutLinks {
 
-// The job labels come from the document's label index in one read: reading
-// every link's label object costs as much again as the grouping itself.
+// The links without a job label come from the document's label index in one
+// walk beside the link list: reading every link's label object costs as much
+// again as the grouping itself.
 std::map<std::string, UIDList> UnmanagedLinksByFile(IQZMDocumentUtils& documents, const UIDRef& document) {
   std::map<std::string, UIDList> byFile;
-  const UIDList links = documents.GetDocLinkUIDList(document);
-  std::vector<int32> managed;
-  for (const auto& labelled :
-       ScriptLabels::ObjectsWithKey(document.GetDataBase(), PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall)))
-    managed.push_back(labelled.first.Get());
-  for (int32 i = 0; i < links.Length(); ++i) {
-    const UID link = links[i];
-    if (std::binary_search(managed.begin(), managed.end(), link.Get())) continue;
+  IDataBase* db = document.GetDataBase();
+  for (UID link : LinkLabels::LinksWithout(db, PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall))) {
     const std::string path = documents.GetLinkPath(document, link).GetUTF8String();
     auto entry = byFile.find(path);
-    if (entry == byFile.end()) entry = byFile.emplace(path, UIDList(links.GetDataBase())).first;
+    if (entry == byFile.end()) entry = byFile.emplace(path, UIDList(db)).first;
     entry->second.Append(link);
   }
   return byFile;
@@ -61,31 +56,37 @@ bool IsValidRef(const UIDRef& ref) { return ref.GetDataBase() != nullptr && ref.
 // The server's IDs of the layout job's links by link-to ID, read from its
 // link list once for all records; the last link of an ID wins, as in the
 // list's own lookup.
-std::map<std::string, PMString> ServerLinkIDs(IQZMDocumentUtils& documents, const UIDRef& doc) {
-  std::map<std::string, PMString> ids;
+std::unordered_map<PMString, PMString> ServerLinkIDs(IQZMDocumentUtils& documents, const UIDRef& doc) {
+  std::unordered_map<PMString, PMString> ids;
   InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   const CQZJobTO* layout = model ? model->PeekJob(documents.GetItemJobID(doc)) : nullptr;
   if (!layout) return ids;
-  for (const CQZLinkTO& link : layout->GetLinkListTO().GetLinkTOs())
-    ids[link.GetLinkToID().GetUTF8String()] = link.GetServerLinkToID();
+  for (const CQZLinkTO& link : layout->GetLinkListTO().GetLinkTOs()) ids[link.GetLinkToID()] = link.GetServerLinkToID();
   return ids;
 }
 
 // One label key of a document's objects, as the label index lists them
-// (in UID order).
+// (in UID order). The UIDs are searched apart from the texts: a search then
+// reads a few cache lines instead of one per step.
 class LabelsByUID {
  public:
-  explicit LabelsByUID(std::vector<std::pair<UID, PMString>> labels) : fLabels(std::move(labels)) {}
-  PMString Get(UID uid) const {
-    const auto found = std::lower_bound(fLabels.begin(), fLabels.end(), uid.Get(),
-                                        [](const std::pair<UID, PMString>& label, int32 wanted) {
-                                          return label.first.Get() < wanted;
-                                        });
-    return found != fLabels.end() && found->first == uid ? found->second : PMString();
+  explicit LabelsByUID(std::vector<std::pair<UID, PMString>> labels) {
+    fUIDs.reserve(labels.size());
+    fTexts.reserve(labels.size());
+    for (auto& label : labels) {
+      fUIDs.push_back(label.first.Get());
+      fTexts.push_back(std::move(label.second));
+    }
+  }
+  const PMString& Get(UID uid) const {
+    static const PMString kNone;
+    const auto found = std::lower_bound(fUIDs.begin(), fUIDs.end(), uid.Get());
+    return found != fUIDs.end() && *found == uid.Get() ? fTexts[static_cast<size_t>(found - fUIDs.begin())] : kNone;
   }
 
  private:
-  std::vector<std::pair<UID, PMString>> fLabels;
+  std::vector<int32> fUIDs;
+  std::vector<PMString> fTexts;
 };
 
 // What a record takes from the job it places.
@@ -116,35 +117,41 @@ PlacedJob LookUpPlacedJob(IQZUtils& utils, const PMString& jobID, bool& definite
 
 // A layout places a few jobs many times: each job is looked up once per
 // call (again only after a lookup that got no answer), the layout's link list
-// read once, each link's labels read through one label object.
+// read once, and the links and their labels come from the document's label
+// index: the link-to IDs with their first links in the order of their UTF-8
+// texts (as the document utilities' GetDocumentLinks lists them, built on
+// the same lookup, without the map it hands out), the job and promise labels
+// by UID.
 K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db, UID document) {
   K2Vector<CQZLinkTO> result;
   const UIDRef doc(db, document);
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documents || !utils || !IsValidRef(doc)) return result;
-  const std::map<std::string, UIDRef> links = documents->GetDocumentLinks(doc);
+  std::vector<std::pair<PMString, UID>> links =
+      LinkLabels::FirstLinkOfEachValue(db, PMString(QZLabelKeys::kLinkToID, PMString::kDontTranslateDuringCall));
   result.reserve(links.size());
-  const std::map<std::string, PMString> serverIDs = ServerLinkIDs(*documents, doc);
+  const std::unordered_map<PMString, PMString> serverIDs = ServerLinkIDs(*documents, doc);
   const PMString jobIDKey(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall);
   const PMString promiseKey(QZLabelKeys::kIsPromise, PMString::kDontTranslateDuringCall);
   const PMString trueText("true");
-  // Every link listed has labels (its link-to ID is one): its job and
-  // promise labels are read from the document's label index, by UID.
   const LabelsByUID jobLabels(ScriptLabels::ObjectsWithKey(db, jobIDKey));
   const LabelsByUID promiseLabels(ScriptLabels::ObjectsWithKey(db, promiseKey));
   std::unordered_map<PMString, PlacedJob> placedJobs;
-  for (const auto& entry : links) {
-    const UIDRef& link = entry.second;
-    PMString key(entry.first);
-    key.SetTranslatable(kFalse);
-    const PMString jobID = jobLabels.Get(link.GetUID());
+  for (auto& entry : links) {
+    // A label's text, never a key of the string tables.
+    entry.first.SetTranslatable(kFalse);
+    const PMString& key = entry.first;
+    const UIDRef link(db, entry.second);
+    const PMString& jobID = jobLabels.Get(link.GetUID());
     const bool16 promise = promiseLabels.Get(link.GetUID()) == trueText;
     // Filled where it stays: a record is large to move.
     result.emplace_back(key);
     CQZLinkTO& record = result.back();
-    const auto serverID = serverIDs.find(entry.first);
-    if (serverID != serverIDs.end()) record.SetServerLinkToID(serverID->second);
+    if (!serverIDs.empty()) {
+      const auto serverID = serverIDs.find(key);
+      if (serverID != serverIDs.end()) record.SetServerLinkToID(serverID->second);
+    }
     CQZJobRefTO jobRef;
     jobRef.SetJobRefID(jobID);
     record.SetJobRefTO(jobRef);
@@ -158,7 +165,8 @@ K2Vector<CQZLinkTO> CQZMLayoutJobProcessor::ProcessLayoutJobItems(IDataBase* db,
     if (placed != placedJobs.end() && placed->second.found) {
       const PlacedJob& job = placed->second;
       const UIDRef frame = documents->GetFrameUIDRefFromLinkID(link);
-      record.SetClientData(
+      // Built with the record's own link-to ID: storing it needs no reading back.
+      record.SetBuiltClientData(
           QZLinkClientData::Build(link.GetUID(), job.jobID, job.fileName, frame.GetUID(), key, promise, job.fileID));
     }
   }

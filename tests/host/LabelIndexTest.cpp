@@ -126,4 +126,68 @@ TEST_F(LabelIndexTest, ADocumentReadFromItsFileHasItsLabelsIndexed) {
   EXPECT_FALSE(reopened.GetDataBase()->IsModified()) << "reading the labels changed nothing";
 }
 
+// Each link-to ID once, with its first link, in the order of the UTF-8
+// texts: a character past the BMP (a surrogate pair) sorts after the BMP's
+// last characters, where plain UTF-16 order would put it before them.
+TEST_F(LabelIndexTest, EachValueComesOnceWithItsFirstLinkInTheOrderOfItsCodePoints) {
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc_);
+  const UID frame = db_->NewUID(kPageItemBoss);
+  const auto link = [&] { return links->CreateLink(kPlacedFileLinkBoss, URI("file:///a.jpg"), frame); };
+  const PMString fullwidthA(std::u16string(u"\uFF21"));
+  const PMString emoji(std::u16string(u"\U0001F600"));
+  Set(frame, kKey, "A");  // no link: passed over, though first in UID order
+  const UID a1 = link();
+  const UID a2 = link();
+  const UID z = link();
+  const UID wide = link();
+  const UID high = links->CreateLink(kPlacedStoryLinkBoss, URI("file:///s.icml"), db_->NewUID(kStoryBoss));
+  Set(a2, kKey, "A");
+  Set(a1, kKey, "A");
+  Set(z, kKey, "z");
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, wide)))->SetTag(kKey, fullwidthA);
+  InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, high)))->SetTag(kKey, emoji);
+  Set(link(), "other", "A");
+
+  std::vector<std::pair<std::string, int32>> found;
+  for (const auto& entry : LinkLabels::FirstLinkOfEachValue(db_, kKey))
+    found.emplace_back(entry.first.GetUTF8String(), entry.second.Get());
+  const std::vector<std::pair<std::string, int32>> expected = {
+      {"A", a1.Get()}, {"z", z.Get()}, {fullwidthA.GetUTF8String(), wide.Get()}, {emoji.GetUTF8String(), high.Get()}};
+  EXPECT_EQ(found, expected);
+  for (size_t i = 1; i < found.size(); ++i) EXPECT_LT(found[i - 1].first, found[i].first) << "sorted as UTF-8";
+
+  Set(a1, kKey, "");
+  ASSERT_FALSE(LinkLabels::FirstLinkOfEachValue(db_, kKey).empty());
+  EXPECT_EQ(LinkLabels::FirstLinkOfEachValue(db_, kKey)[0].second, a2) << "the next link of the value takes its place";
+  EXPECT_TRUE(LinkLabels::FirstLinkOfEachValue(db_, "none").empty());
+  EXPECT_TRUE(LinkLabels::FirstLinkOfEachValue(nullptr, kKey).empty());
+}
+
+// The links without a label, as the link manager lists them: a label emptied
+// or removed counts as none, objects other than links never count.
+TEST_F(LabelIndexTest, TheLinksWithoutALabelAreListedInLinkOrder) {
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc_);
+  const UID frame = db_->NewUID(kPageItemBoss);
+  const UID a = links->CreateLink(kPlacedFileLinkBoss, URI("file:///a.jpg"), frame);
+  const UID story = links->CreateLink(kPlacedStoryLinkBoss, URI("file:///s.icml"), db_->NewUID(kStoryBoss));
+  const UID b = links->CreateLink(kPlacedFileLinkBoss, URI("file:///b.jpg"), frame);
+  const UID c = links->CreateLink(kPlacedFileLinkBoss, URI("file:///c.jpg"), frame);
+  const UID d = links->CreateLink(kPlacedFileLinkBoss, URI("file:///d.jpg"), frame);
+  Set(frame, kKey, "F");
+  Set(b, kKey, "L1");
+  Set(d, kKey, "L2");
+  Set(c, kKey, "L3");
+  Set(c, kKey, "");
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{a, story, c}));
+  Set(a, kKey, "L4");
+  ASSERT_EQ(InterfacePtr<IScriptLabel>(InstantiateInterface<IScriptLabel>(UIDRef(db_, d)))->RemoveTag(kKey), kSuccess);
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{story, c, d}));
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, "never set"), (std::vector<UID>{a, story, b, c, d}));
+  // The list follows links made and removed after it was asked.
+  const UID e = links->CreateLink(kPlacedFileLinkBoss, URI("file:///e.jpg"), frame);
+  ASSERT_EQ(links->DeleteLink(c), kSuccess);
+  EXPECT_EQ(LinkLabels::LinksWithout(db_, kKey), (std::vector<UID>{story, d, e}));
+  EXPECT_TRUE(LinkLabels::LinksWithout(nullptr, kKey).empty());
+}
+
 }  // namespace

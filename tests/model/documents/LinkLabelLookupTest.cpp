@@ -95,6 +95,28 @@ TEST_F(LinkLabelLookupTest, OnlyLinksAreFoundAndTheFirstLinkWins) {
   EXPECT_EQ(utils_->GetLinksOfJob(kInvalidUIDRef, "J1").Length(), 0);
 }
 
+// Link-to IDs are keyed by their UTF-8 text: halves of a character, each
+// alone, all read as the replacement character there. The links they label
+// share that one key, and the first of them in link order keeps it, whatever
+// order the IDs themselves sort in.
+TEST_F(LinkLabelLookupTest, IDsThatShareAUtf8KeyKeepTheirFirstLink) {
+  const UID first = NewLink("/work/J1/a.jpg");
+  const UID second = NewLink("/work/J1/b.jpg");
+  const UID third = NewLink("/work/J1/c.jpg");
+  const auto labelWith = [&](UID link, char16_t unit) {
+    InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(db_, link));
+    label->SetTag(kLinkToIDKey, PMString(std::u16string(1, unit)));
+  };
+  labelWith(third, 0xD800);  // sorts first of the three texts
+  labelWith(first, 0xDC00);
+  labelWith(second, 0xFFFD);
+
+  const auto byLinkTo = utils_->GetDocumentLinks(doc_);
+  ASSERT_EQ(byLinkTo.size(), 1u);
+  EXPECT_EQ(byLinkTo.begin()->first, "\xEF\xBF\xBD");
+  EXPECT_EQ(byLinkTo.begin()->second, UIDRef(db_, first));
+}
+
 TEST_F(LinkLabelLookupTest, TheAssetIDIsThePathsLastTwoNames) {
   const struct {
     const char* path;

@@ -154,6 +154,30 @@ TEST_F(LayoutJobProcessorTest, TheLinkListHasOneRecordPerLinkToIDWithClientDataF
   EXPECT_TRUE(processor_->ProcessLayoutJobItems(empty.GetDataBase(), empty.GetUID()).empty());
 }
 
+// Link-to IDs are the labels' own text, whatever they hold: the records come
+// in the order of their UTF-8 texts (a character past the BMP after the
+// BMP's last ones), each with its own ID, and the ID in its client data
+// reads back as that same ID, escaped characters and all.
+TEST_F(LayoutJobProcessorTest, EveryLinkToIDKeepsItsTextInTheRecordAndItsClientData) {
+  HeldJob("201");
+  const UIDRef doc = NewLayout("texts.indd");
+  const std::string emoji = PMString(std::u16string(u"\U0001F600x")).GetUTF8String();
+  const std::string fullwidth = PMString(std::u16string(u"\uFF21")).GetUTF8String();
+  const std::vector<std::string> labels = {"b,c", emoji, "a:b", fullwidth, "100%", "L%2C"};
+  for (const std::string& id : labels) AddLink(doc, "/files/a.jpg", {{kJobKey, "201"}, {kLinkToKey, id}});
+
+  const K2Vector<CQZLinkTO> links = processor_->ProcessLayoutJobItems(doc.GetDataBase(), doc.GetUID());
+
+  const std::vector<std::string> expected = {"100%", "L%2C", "a:b", "b,c", fullwidth, emoji};
+  ASSERT_EQ(links.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(U8(links[i].GetLinkToID()), expected[i]);
+    EXPECT_EQ(U8(links[i].GetClientLinkToId()), expected[i]) << U8(links[i].GetClientData());
+    EXPECT_EQ(U8(links[i].GetAssetId()).rfind("201/", 0), 0u) << U8(links[i].GetClientData());
+  }
+}
+
 // Several placements of one job and the server's IDs of the layout job's
 // links: each record has its own link in its client data, and the server ID
 // of its link-to ID from the layout job (the last one listed for an ID).
