@@ -77,6 +77,8 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
+  // The source as its callers name it, before the stamp makes it unique.
+  const std::string source = sourceURL.GetPlatformString();
   sourceURL.Append(sourceURL.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
   sourceURL.Append(utils->GetUniqueStamp());
   PanelStateScope panelState(utils.get(), state);
@@ -94,9 +96,13 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   }
   // What a crash left in this folder is no one's any more.
   QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(destinationPath));
+  // A transfer queued ahead for this download is taken over: it may be
+  // under way or over already.
+  std::shared_ptr<TransferInfo> ahead = TakeAheadDownload(source, QZDownloadTemporaries::FolderOf(destinationPath));
   // The body goes to a temporary file until it is complete, so neither a
   // partial body nor an error page ever lands under the real name.
-  const std::string temporaryPath = QZDownloadTemporaries::TemporaryPathBeside(destinationPath);
+  const std::string temporaryPath =
+      ahead ? ahead->localPath() : QZDownloadTemporaries::TemporaryPathBeside(destinationPath);
   AbandonedTransferScope abandoned(temporaryPath);
   const std::string url = sourceURL.GetPlatformString();
 
@@ -106,12 +112,16 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   std::string responseText;
   long long stalledMs = 0;
   for (int32 attempt = 1;; ++attempt) {
-    auto record = std::make_shared<TransferInfo>(url, temporaryPath, verbose);
+    const bool takenOver = attempt == 1 && ahead;
+    std::shared_ptr<TransferInfo> record =
+        takenOver ? std::move(ahead) : std::make_shared<TransferInfo>(url, temporaryPath, verbose);
     abandoned.Watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
-    fQueue.push(record);
+    if (!takenOver) fQueue.push(record);
+    // The announced download goes right behind this one, once.
+    if (attempt == 1) QueueAnnouncedDownload(source, verbose);
     // Since when nothing has arrived: what a time-out spent stalled.
     auto lastProgress = std::chrono::steady_clock::now();
 
@@ -186,4 +196,72 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     }
   }
   return done;
+}
+
+// --- the download queued ahead ----------------------------------------------
+
+void QZServerFacade::SetNextDownload(PMString sourceURL, PMString destinationFolder) {
+  AheadDownload dropped;
+  {
+    std::lock_guard<std::mutex> lock(fAheadMutex);
+    fNextSource = sourceURL.GetPlatformString();
+    // The folder as DownloadFile will find it from its destination.
+    std::string folder = destinationFolder.GetPlatformString();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    fNextFolder = fNextSource.empty() || folder.empty()
+                      ? std::string()
+                      : QZDownloadTemporaries::FolderOf(QZPathConvert::ToAbsolutePosixPath(folder + "/next"));
+    if (fNextFolder.empty()) fNextSource.clear();
+    if (fNextSource.empty()) std::swap(dropped, fAhead);
+  }
+  DropAheadDownload(dropped);
+}
+
+std::shared_ptr<TransferInfo> QZServerFacade::TakeAheadDownload(const std::string& source, const std::string& folder) {
+  std::lock_guard<std::mutex> lock(fAheadMutex);
+  // Another download in between (a layout's placed files, a fetch asked
+  // again) leaves it for its own.
+  if (!fAhead.record || fAhead.source != source || fAhead.folder != folder) return nullptr;
+  std::shared_ptr<TransferInfo> taken = std::move(fAhead.record);
+  fAhead = AheadDownload();
+  return taken;
+}
+
+void QZServerFacade::QueueAnnouncedDownload(const std::string& current, bool verbose) {
+  AheadDownload next;
+  {
+    std::lock_guard<std::mutex> lock(fAheadMutex);
+    next.source.swap(fNextSource);
+    next.folder.swap(fNextFolder);
+    // One queued ahead at most: a second announcement is let go.
+    if (next.source.empty() || next.source == current || fAhead.record) return;
+  }
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString url(next.source.c_str());
+  url.Append(url.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
+  url.Append(utils->GetUniqueStamp());
+  QZDownloadTemporaries::SweepStaleTemporaries(next.folder);
+  next.record = std::make_shared<TransferInfo>(
+      url.GetPlatformString(), QZDownloadTemporaries::TemporaryPathBeside(next.folder + "/next"), verbose);
+  fQueue.push(next.record);
+  AheadDownload dropped;
+  {
+    std::lock_guard<std::mutex> lock(fAheadMutex);
+    // Another thread's download queued one meanwhile: that one stays.
+    if (fAhead.record)
+      dropped = std::move(next);
+    else
+      fAhead = std::move(next);
+  }
+  DropAheadDownload(dropped);
+}
+
+void QZServerFacade::DropAheadDownload(AheadDownload& ahead) {
+  if (!ahead.record) return;
+  // A record still queued ends without opening its file; a running one
+  // stops at its next progress call. Its file's name goes now.
+  ahead.record->cancel();
+  std::remove(ahead.record->localPath().c_str());
+  ahead.record.reset();
 }
