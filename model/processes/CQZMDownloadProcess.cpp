@@ -379,17 +379,18 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   utils->UpdateAssignedJobs(jobs);
-  // The files come one after the other; each next one is announced before
-  // the one before it is fetched, so that the transfer thread goes on to it
-  // while this thread finishes the one that came. What was announced and
-  // not fetched is dropped however the loop ends.
+  // The files come one after the other; the next few are announced before
+  // each is fetched, so that the transfer thread goes on to them while this
+  // thread finishes the one that came (or yields to the main loop). What was
+  // announced and not fetched is dropped however the loop ends.
   NextDownloadScope next;
   for (size_t i = jobs.size(); i-- > 0;) {
     if (jobs[i].IsVornithProfile()) continue;
-    for (size_t k = i; k-- > 0;) {
+    size_t announced = 0;
+    for (size_t k = i; k-- > 0 && announced < QZServerFacade::kDownloadsAhead;) {
       if (jobs[k].IsVornithProfile()) continue;
       AnnounceNextDownload(jobs[k]);
-      break;
+      ++announced;
     }
     try {
       const PMString path = CJobFileManager::Download(jobs[i], GetPanelID(), kFalse);

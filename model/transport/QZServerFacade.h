@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "CPMUnknown.h"
 #include "IQZServerFacade.h"
@@ -36,15 +37,17 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
                                    K2Vector<PMString> files, const CQZJobTO* job) override;
   void SetConnected() override;
   bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) override;
-  // Announces the download that is to come after the next one: the next
+  // Announces a download that is to come after the next one: the next
   // DownloadFile queues its transfer right behind its own, so that the
   // transfer thread goes on to it at once instead of waiting for its caller
   // to come back; the DownloadFile of the same source into the same folder
   // then takes that transfer over instead of asking again, whatever other
-  // downloads came in between. One announcement and one transfer queued
-  // ahead at a time; the announcement is used up by the next DownloadFile.
-  // An empty source withdraws it and drops a transfer queued ahead that no
-  // DownloadFile took over (cancelled, its hidden file removed).
+  // downloads came in between. The announcements are used up by the next
+  // DownloadFile, in the order they came; at most kDownloadsAhead transfers
+  // wait ahead, and one already waiting is not queued twice. An empty source
+  // withdraws the announcements and drops the transfers queued ahead that no
+  // DownloadFile took over (cancelled, their hidden files removed).
+  static constexpr size_t kDownloadsAhead = 4;
   void SetNextDownload(PMString sourceURL, PMString destinationFolder);
   PMString GetCurlVersion() override;
   bool16 IsConnected() override;
@@ -99,27 +102,26 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   static size_t writeStringResponse(char* data, size_t size, size_t count, void* buffer);
   static int VerboseLoggingCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* unused);
 
-  // The transfer queued ahead for a DownloadFile to come (SetNextDownload)
-  // that matches `source` and `folder`; nothing when the record is empty.
+  // A transfer queued ahead for a DownloadFile to come (SetNextDownload)
+  // of `source` into `folder`; an announcement while the record is empty.
   struct AheadDownload {
     std::string source;
     std::string folder;
     std::shared_ptr<TransferInfo> record;
   };
   // The transfer queued ahead for `source` into `folder`, taken over; empty
-  // when none matches (one for another download stays queued ahead).
+  // when none matches (those for other downloads stay queued ahead).
   std::shared_ptr<TransferInfo> TakeAheadDownload(const std::string& source, const std::string& folder);
-  // Queues the announced download behind what is queued now, unless it is
-  // `current` itself; the announcement is used up either way.
-  void QueueAnnouncedDownload(const std::string& current, bool verbose);
+  // Queues the announced downloads behind what is queued now, but for
+  // `current` itself; the announcements are used up either way.
+  void QueueAnnouncedDownloads(const std::string& current, bool verbose);
   // Cancels a transfer queued ahead and removes its hidden file.
   static void DropAheadDownload(AheadDownload& ahead);
 
   TransferQueue fQueue;
   std::mutex fAheadMutex;
-  std::string fNextSource;  // the announcement: source and folder
-  std::string fNextFolder;
-  AheadDownload fAhead;
+  std::vector<AheadDownload> fAnnounced;  // in the order they came
+  std::vector<AheadDownload> fAhead;      // in the order they were queued
   std::unique_ptr<TransferThread> fTransferThread;
   std::shared_ptr<QZShareHandle> fShareHandle;
   bool16 fConnected = kTrue;

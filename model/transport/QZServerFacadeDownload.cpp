@@ -1,4 +1,5 @@
 // The facade's file download: queued on the transfer thread, polled here.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -120,8 +121,8 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
     if (!takenOver) fQueue.push(record);
-    // The announced download goes right behind this one, once.
-    if (attempt == 1) QueueAnnouncedDownload(source, verbose);
+    // The announced downloads go right behind this one, once.
+    if (attempt == 1) QueueAnnouncedDownloads(source, verbose);
     // Since when nothing has arrived: what a time-out spent stalled.
     auto lastProgress = std::chrono::steady_clock::now();
 
@@ -201,60 +202,68 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
 // --- the download queued ahead ----------------------------------------------
 
 void QZServerFacade::SetNextDownload(PMString sourceURL, PMString destinationFolder) {
-  AheadDownload dropped;
+  const std::string source = sourceURL.GetPlatformString();
+  // The folder as DownloadFile will find it from its destination.
+  std::string folder = destinationFolder.GetPlatformString();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!source.empty() && !folder.empty())
+    folder = QZDownloadTemporaries::FolderOf(QZPathConvert::ToAbsolutePosixPath(folder + "/next"));
+  std::vector<AheadDownload> dropped;
   {
     std::lock_guard<std::mutex> lock(fAheadMutex);
-    fNextSource = sourceURL.GetPlatformString();
-    // The folder as DownloadFile will find it from its destination.
-    std::string folder = destinationFolder.GetPlatformString();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    fNextFolder = fNextSource.empty() || folder.empty()
-                      ? std::string()
-                      : QZDownloadTemporaries::FolderOf(QZPathConvert::ToAbsolutePosixPath(folder + "/next"));
-    if (fNextFolder.empty()) fNextSource.clear();
-    if (fNextSource.empty()) std::swap(dropped, fAhead);
+    if (source.empty() || folder.empty()) {
+      fAnnounced.clear();
+      dropped.swap(fAhead);
+    } else {
+      fAnnounced.push_back(AheadDownload{source, folder, nullptr});
+    }
   }
-  DropAheadDownload(dropped);
+  for (AheadDownload& ahead : dropped) DropAheadDownload(ahead);
 }
 
 std::shared_ptr<TransferInfo> QZServerFacade::TakeAheadDownload(const std::string& source, const std::string& folder) {
   std::lock_guard<std::mutex> lock(fAheadMutex);
   // Another download in between (a layout's placed files, a fetch asked
-  // again) leaves it for its own.
-  if (!fAhead.record || fAhead.source != source || fAhead.folder != folder) return nullptr;
-  std::shared_ptr<TransferInfo> taken = std::move(fAhead.record);
-  fAhead = AheadDownload();
-  return taken;
+  // again) leaves the others for their own.
+  for (auto it = fAhead.begin(); it != fAhead.end(); ++it) {
+    if (it->source != source || it->folder != folder) continue;
+    std::shared_ptr<TransferInfo> taken = std::move(it->record);
+    fAhead.erase(it);
+    return taken;
+  }
+  return nullptr;
 }
 
-void QZServerFacade::QueueAnnouncedDownload(const std::string& current, bool verbose) {
-  AheadDownload next;
+void QZServerFacade::QueueAnnouncedDownloads(const std::string& current, bool verbose) {
+  std::vector<AheadDownload> announced;
   {
     std::lock_guard<std::mutex> lock(fAheadMutex);
-    next.source.swap(fNextSource);
-    next.folder.swap(fNextFolder);
-    // One queued ahead at most: a second announcement is let go.
-    if (next.source.empty() || next.source == current || fAhead.record) return;
+    announced.swap(fAnnounced);
   }
+  if (announced.empty()) return;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
-  PMString url(next.source.c_str());
-  url.Append(url.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
-  url.Append(utils->GetUniqueStamp());
-  QZDownloadTemporaries::SweepStaleTemporaries(next.folder);
-  next.record = std::make_shared<TransferInfo>(
-      url.GetPlatformString(), QZDownloadTemporaries::TemporaryPathBeside(next.folder + "/next"), verbose);
-  fQueue.push(next.record);
-  AheadDownload dropped;
-  {
+  for (AheadDownload& next : announced) {
+    if (next.source == current) continue;
+    {
+      std::lock_guard<std::mutex> lock(fAheadMutex);
+      const bool waiting = std::any_of(fAhead.begin(), fAhead.end(), [&next](const AheadDownload& ahead) {
+        return ahead.source == next.source && ahead.folder == next.folder;
+      });
+      // What waits already stays; beyond the limit the rest are let go.
+      if (waiting) continue;
+      if (fAhead.size() >= kDownloadsAhead) break;
+    }
+    PMString url(next.source.c_str());
+    url.Append(url.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
+    url.Append(utils->GetUniqueStamp());
+    QZDownloadTemporaries::SweepStaleTemporaries(next.folder);
+    next.record = std::make_shared<TransferInfo>(
+        url.GetPlatformString(), QZDownloadTemporaries::TemporaryPathBeside(next.folder + "/next"), verbose);
+    fQueue.push(next.record);
     std::lock_guard<std::mutex> lock(fAheadMutex);
-    // Another thread's download queued one meanwhile: that one stays.
-    if (fAhead.record)
-      dropped = std::move(next);
-    else
-      fAhead = std::move(next);
+    fAhead.push_back(std::move(next));
   }
-  DropAheadDownload(dropped);
 }
 
 void QZServerFacade::DropAheadDownload(AheadDownload& ahead) {

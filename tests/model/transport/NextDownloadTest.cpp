@@ -109,6 +109,30 @@ TEST_F(NextDownloadTest, TheAnnouncedFileIsAskedForBehindTheOneBeforeAndTakenOve
   }
 }
 
+// Several announced files wait ahead in the order they were announced, up
+// to the facade's limit, each asked for once: the ones beyond the limit are
+// asked for by their own downloads.
+TEST_F(NextDownloadTest, SeveralFilesWaitAheadUpToTheLimitEachAskedForOnce) {
+  const size_t count = QZServerFacade::kDownloadsAhead + 1;
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < count; ++i) {
+    ids.push_back(GeneratedFileID(50000 + i, 40 + i));
+    // Announced twice: still queued once.
+    for (int twice = 0; twice < 2; ++twice)
+      Ahead()->SetNextDownload(FileURL(ids.back()), PMString(folder_.string()));
+  }
+  ASSERT_TRUE(Facade()->DownloadFile(FileURL(GeneratedFileID(10, 39)), PMString(In(other_, "first.txt")), "J1", -1));
+  ASSERT_TRUE(Eventually([&] { return Asked(ids[count - 2]) == 1; }));
+  EXPECT_EQ(Asked(ids[count - 1]), 0u) << "beyond the limit";
+  for (size_t i = 0; i < count; ++i) {
+    const std::string name = "file" + std::to_string(i) + ".txt";
+    ASSERT_TRUE(Facade()->DownloadFile(FileURL(ids[i]), PMString(In(folder_, name)), "J2", -1));
+    EXPECT_EQ(Asked(ids[i]), 1u) << i;
+    EXPECT_EQ(ReadFile(In(folder_, name)), qzserver::GeneratedBytes(40 + i, 0, 50000 + i)) << i;
+  }
+  EXPECT_EQ(Names(folder_).size(), count) << "no hidden file left";
+}
+
 // Withdrawn before anybody took it over, the transfer queued ahead is
 // dropped: no hidden file is left, and the file's own download asks afresh
 // and gets it whole.
