@@ -23,6 +23,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZClassLog.h"
+#include "QZFileStreamURL.h"
 #include "QZServices.h"
 #include "QZTextHelpers.h"
 #include "QZWorkspaceData.h"
@@ -234,15 +235,10 @@ bool16 CJobFileManager::TryDownload(CQZJobTO& job, int32 panelWidgetID) {
   for (;;) {
     const PMString target = TargetPath(job, request.readOnly, request.previousVersion);
     if (target.IsEmpty()) return kFalse;
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
     InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-    if (!utils || !facade) return kFalse;
-    PMString url = utils->GetBaseURL();
-    url.Append("/home/rest/fileStream/retrieveFile/");
-    PMString fileID = FileUtils::PMStringToURL(job.GetFileIdentifier());
-    fileID.SetTranslatable(kFalse);
-    url.Append(fileID);
-    utils.reset();
+    if (!facade) return kFalse;
+    const PMString url = QZFileStreamURL(job);
+    if (url.IsEmpty()) return kFalse;
 
     FetchedFile fetched(FetchPathBeside(target));
     bool16 done = kFalse;

@@ -23,6 +23,8 @@
 #include "ModelLog.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
+#include "QZFileStreamURL.h"
+#include "QZServerFacade.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
@@ -82,6 +84,52 @@ void TellDownloadFailure(IQZUtils& utils, const K2Vector<PMString>& jobIDs) {
 bool DownloadFailed(const CQZJobTO& job, const PMString& path) {
   return (path.IsEmpty() || !CJobFileManager::DoesFileExist(path)) && job.HasAssets() && !job.IsJobDeleted();
 }
+
+// The largest file fetched ahead: the pause it saves matters for many small
+// files; a large one that turns out not to be wanted costs too much.
+constexpr int64 kNextDownloadMaxBytes = 16LL << 20;
+
+// The server facade's own face, which can queue a download ahead; null when
+// the facade is another.
+QZServerFacade* FacadeQueuingAhead(const InterfacePtr<IQZServerFacade>& facade) {
+  return dynamic_cast<QZServerFacade*>(facade.get());
+}
+
+// Announces the job's working file as the download after the next one, when
+// the download of the job (not forced) will fetch it: a working file, not a
+// read-only copy, of at most kNextDownloadMaxBytes that is not current
+// locally. Any other job announces nothing.
+void AnnounceNextDownload(const CQZJobTO& job) {
+  if (job.IsJobDeleted() || !job.HasAssets()) return;
+  // A record without a size (0) says nothing; the server's records carry one.
+  if (job.GetTrueFileSize() > kNextDownloadMaxBytes) return;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils || utils->IsOpenReadOnly(job.GetTrueJobID()) || utils->IsOpenReadOnlyPrevVersion(job.GetTrueJobID()))
+    return;
+  const PMString target = job.GetLocalFile();
+  if (target.IsEmpty() || !CJobFileManager::CanDownload(job)) return;
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  QZServerFacade* ahead = FacadeQueuingAhead(facade);
+  const PMString url = QZFileStreamURL(job);
+  // The fetch lands beside the working file: the same folder.
+  if (ahead && !url.IsEmpty()) ahead->SetNextDownload(url, IDFile(target).GetParent().GetPathString());
+}
+
+// Withdraws the download announced as the next one however the downloads
+// end, also when the host stopping the task unwinds them.
+class NextDownloadScope {
+ public:
+  NextDownloadScope() = default;
+  ~NextDownloadScope() {
+    try {
+      InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+      if (QZServerFacade* ahead = FacadeQueuingAhead(facade)) ahead->SetNextDownload(PMString(), PMString());
+    } catch (...) {
+    }
+  }
+  NextDownloadScope(const NextDownloadScope&) = delete;
+  NextDownloadScope& operator=(const NextDownloadScope&) = delete;
+};
 
 // Gives back the running-process count on every way out of RunThread, also
 // when the host stopping the task unwinds it.
@@ -331,8 +379,19 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   utils->UpdateAssignedJobs(jobs);
+  // The files come one after the other; the next few are announced before
+  // each is fetched, so that the transfer thread goes on to them while this
+  // thread finishes the one that came (or yields to the main loop). What was
+  // announced and not fetched is dropped however the loop ends.
+  NextDownloadScope next;
   for (size_t i = jobs.size(); i-- > 0;) {
     if (jobs[i].IsVornithProfile()) continue;
+    size_t announced = 0;
+    for (size_t k = i; k-- > 0 && announced < QZServerFacade::kDownloadsAhead;) {
+      if (jobs[k].IsVornithProfile()) continue;
+      AnnounceNextDownload(jobs[k]);
+      ++announced;
+    }
     try {
       const PMString path = CJobFileManager::Download(jobs[i], GetPanelID(), kFalse);
       // No file although the job has one: what came were error replies.

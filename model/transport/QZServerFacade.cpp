@@ -70,6 +70,7 @@ QZServerFacade::QZServerFacade(IPMUnknown* boss) : CPMUnknown<IQZServerFacade>(b
 }
 
 QZServerFacade::~QZServerFacade() {
+  SetNextDownload(PMString(), PMString());
   fQueue.push(std::make_shared<PoisonPill>());
   fTransferThread->requestStop();
   fTransferThread->join();

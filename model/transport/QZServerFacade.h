@@ -6,7 +6,9 @@
 // transfer thread.
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "CPMUnknown.h"
 #include "IQZServerFacade.h"
@@ -16,6 +18,7 @@
 class IQZUtils;
 class MultiPartServlet;
 class QZShareHandle;
+class TransferInfo;
 class TransferThread;
 
 class QZServerFacade : public CPMUnknown<IQZServerFacade> {
@@ -34,6 +37,18 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
                                    K2Vector<PMString> files, const CQZJobTO* job) override;
   void SetConnected() override;
   bool16 DownloadFile(PMString sourceURL, PMString destination, PMString jobIdentifier, int32 state) override;
+  // Announces a download that is to come after the next one: the next
+  // DownloadFile queues its transfer right behind its own, so that the
+  // transfer thread goes on to it at once instead of waiting for its caller
+  // to come back; the DownloadFile of the same source into the same folder
+  // then takes that transfer over instead of asking again, whatever other
+  // downloads came in between. The announcements are used up by the next
+  // DownloadFile, in the order they came; at most kDownloadsAhead transfers
+  // wait ahead, and one already waiting is not queued twice. An empty source
+  // withdraws the announcements and drops the transfers queued ahead that no
+  // DownloadFile took over (cancelled, their hidden files removed).
+  static constexpr size_t kDownloadsAhead = 4;
+  void SetNextDownload(PMString sourceURL, PMString destinationFolder);
   PMString GetCurlVersion() override;
   bool16 IsConnected() override;
   void ResetCookie() override;
@@ -87,7 +102,26 @@ class QZServerFacade : public CPMUnknown<IQZServerFacade> {
   static size_t writeStringResponse(char* data, size_t size, size_t count, void* buffer);
   static int VerboseLoggingCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* unused);
 
+  // A transfer queued ahead for a DownloadFile to come (SetNextDownload)
+  // of `source` into `folder`; an announcement while the record is empty.
+  struct AheadDownload {
+    std::string source;
+    std::string folder;
+    std::shared_ptr<TransferInfo> record;
+  };
+  // The transfer queued ahead for `source` into `folder`, taken over; empty
+  // when none matches (those for other downloads stay queued ahead).
+  std::shared_ptr<TransferInfo> TakeAheadDownload(const std::string& source, const std::string& folder);
+  // Queues the announced downloads behind what is queued now, but for
+  // `current` itself; the announcements are used up either way.
+  void QueueAnnouncedDownloads(const std::string& current, bool verbose);
+  // Cancels a transfer queued ahead and removes its hidden file.
+  static void DropAheadDownload(AheadDownload& ahead);
+
   TransferQueue fQueue;
+  std::mutex fAheadMutex;
+  std::vector<AheadDownload> fAnnounced;  // in the order they came
+  std::vector<AheadDownload> fAhead;      // in the order they were queued
   std::unique_ptr<TransferThread> fTransferThread;
   std::shared_ptr<QZShareHandle> fShareHandle;
   bool16 fConnected = kTrue;

@@ -1,4 +1,5 @@
 // The facade's file download: queued on the transfer thread, polled here.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -77,6 +78,8 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return kFalse;
+  // The source as its callers name it, before the stamp makes it unique.
+  const std::string source = sourceURL.GetPlatformString();
   sourceURL.Append(sourceURL.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
   sourceURL.Append(utils->GetUniqueStamp());
   PanelStateScope panelState(utils.get(), state);
@@ -94,9 +97,13 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   }
   // What a crash left in this folder is no one's any more.
   QZDownloadTemporaries::SweepStaleTemporaries(QZDownloadTemporaries::FolderOf(destinationPath));
+  // A transfer queued ahead for this download is taken over: it may be
+  // under way or over already.
+  std::shared_ptr<TransferInfo> ahead = TakeAheadDownload(source, QZDownloadTemporaries::FolderOf(destinationPath));
   // The body goes to a temporary file until it is complete, so neither a
   // partial body nor an error page ever lands under the real name.
-  const std::string temporaryPath = QZDownloadTemporaries::TemporaryPathBeside(destinationPath);
+  const std::string temporaryPath =
+      ahead ? ahead->localPath() : QZDownloadTemporaries::TemporaryPathBeside(destinationPath);
   AbandonedTransferScope abandoned(temporaryPath);
   const std::string url = sourceURL.GetPlatformString();
 
@@ -106,12 +113,16 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
   std::string responseText;
   long long stalledMs = 0;
   for (int32 attempt = 1;; ++attempt) {
-    auto record = std::make_shared<TransferInfo>(url, temporaryPath, verbose);
+    const bool takenOver = attempt == 1 && ahead;
+    std::shared_ptr<TransferInfo> record =
+        takenOver ? std::move(ahead) : std::make_shared<TransferInfo>(url, temporaryPath, verbose);
     abandoned.Watch(record);
     const int64 start = utils->GetServerTime(utils->GetCurrentTimeInMilliseconds());
     ModelLogInfo(ClassName(), "DownloadFile", PMString("Attempt # ") + utils->ConvertInt64ToString(attempt));
     ModelLogInfo(ClassName(), "DownloadFile", PMString("nStartTimeInMilliSec = ") + utils->ConvertInt64ToString(start));
-    fQueue.push(record);
+    if (!takenOver) fQueue.push(record);
+    // The announced downloads go right behind this one, once.
+    if (attempt == 1) QueueAnnouncedDownloads(source, verbose);
     // Since when nothing has arrived: what a time-out spent stalled.
     auto lastProgress = std::chrono::steady_clock::now();
 
@@ -186,4 +197,80 @@ bool16 QZServerFacade::DownloadFile(PMString sourceURL, PMString destination, PM
     }
   }
   return done;
+}
+
+// --- the download queued ahead ----------------------------------------------
+
+void QZServerFacade::SetNextDownload(PMString sourceURL, PMString destinationFolder) {
+  const std::string source = sourceURL.GetPlatformString();
+  // The folder as DownloadFile will find it from its destination.
+  std::string folder = destinationFolder.GetPlatformString();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!source.empty() && !folder.empty())
+    folder = QZDownloadTemporaries::FolderOf(QZPathConvert::ToAbsolutePosixPath(folder + "/next"));
+  std::vector<AheadDownload> dropped;
+  {
+    std::lock_guard<std::mutex> lock(fAheadMutex);
+    if (source.empty() || folder.empty()) {
+      fAnnounced.clear();
+      dropped.swap(fAhead);
+    } else {
+      fAnnounced.push_back(AheadDownload{source, folder, nullptr});
+    }
+  }
+  for (AheadDownload& ahead : dropped) DropAheadDownload(ahead);
+}
+
+std::shared_ptr<TransferInfo> QZServerFacade::TakeAheadDownload(const std::string& source, const std::string& folder) {
+  std::lock_guard<std::mutex> lock(fAheadMutex);
+  // Another download in between (a layout's placed files, a fetch asked
+  // again) leaves the others for their own.
+  for (auto it = fAhead.begin(); it != fAhead.end(); ++it) {
+    if (it->source != source || it->folder != folder) continue;
+    std::shared_ptr<TransferInfo> taken = std::move(it->record);
+    fAhead.erase(it);
+    return taken;
+  }
+  return nullptr;
+}
+
+void QZServerFacade::QueueAnnouncedDownloads(const std::string& current, bool verbose) {
+  std::vector<AheadDownload> announced;
+  {
+    std::lock_guard<std::mutex> lock(fAheadMutex);
+    announced.swap(fAnnounced);
+  }
+  if (announced.empty()) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  for (AheadDownload& next : announced) {
+    if (next.source == current) continue;
+    {
+      std::lock_guard<std::mutex> lock(fAheadMutex);
+      const bool waiting = std::any_of(fAhead.begin(), fAhead.end(), [&next](const AheadDownload& ahead) {
+        return ahead.source == next.source && ahead.folder == next.folder;
+      });
+      // What waits already stays; beyond the limit the rest are let go.
+      if (waiting) continue;
+      if (fAhead.size() >= kDownloadsAhead) break;
+    }
+    PMString url(next.source.c_str());
+    url.Append(url.IndexOfString("?") > 0 ? "&correlationId=" : "?correlationId=");
+    url.Append(utils->GetUniqueStamp());
+    QZDownloadTemporaries::SweepStaleTemporaries(next.folder);
+    next.record = std::make_shared<TransferInfo>(
+        url.GetPlatformString(), QZDownloadTemporaries::TemporaryPathBeside(next.folder + "/next"), verbose);
+    fQueue.push(next.record);
+    std::lock_guard<std::mutex> lock(fAheadMutex);
+    fAhead.push_back(std::move(next));
+  }
+}
+
+void QZServerFacade::DropAheadDownload(AheadDownload& ahead) {
+  if (!ahead.record) return;
+  // A record still queued ends without opening its file; a running one
+  // stops at its next progress call. Its file's name goes now.
+  ahead.record->cancel();
+  std::remove(ahead.record->localPath().c_str());
+  ahead.record.reset();
 }

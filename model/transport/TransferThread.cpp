@@ -67,15 +67,19 @@ void TransferThread::run() {
   int32_t endResult = CURLE_ABORTED_BY_CALLBACK;
   while (true) {
     if (fStop && fWorkers.empty()) break;
-    if (fWorkers.empty() && !multiFresh) {
-      // Idle: a new multi handle drops the connections cached for the last
-      // transfers, once each time the thread becomes idle (before it waits
-      // for the next record, so no connection is held open meanwhile).
-      if (CURLM* fresh = curl_multi_init()) fMulti.reset(fresh);
-      multiFresh = true;
-    }
     acceptMoreTransfers();
-    if (fWorkers.empty()) continue;
+    if (fWorkers.empty()) {
+      // Idle: a whole wait for a record went by without one. A new multi
+      // handle drops the connection cached for the last transfers, once
+      // each time the thread becomes idle. Only now: a record that follows
+      // its predecessor at once (the files of one check-out, one after the
+      // other) goes out on the same connection, without a new connect and
+      // the server's accept in between.
+      if (!multiFresh && !fStop)
+        if (CURLM* fresh = curl_multi_init()) fMulti.reset(fresh);
+      multiFresh = true;
+      continue;
+    }
     multiFresh = false;
 
     long suggested = -1;
@@ -136,6 +140,13 @@ void TransferThread::acceptMoreTransfers() {
     if (record->isPoisonPill()) {
       fStop = true;
       return;
+    }
+    // Cancelled while it waited (a download queued ahead that nobody took
+    // over): it ends without a request and without touching its file.
+    if (record->isCancelled()) {
+      if (record->isActive()) record->setFailed(CURLE_ABORTED_BY_CALLBACK, 0);
+      fQueue->notifyChange();
+      continue;
     }
     std::fprintf(stderr, "Thread: Fetched TransferInfo for \"%s\" from queue.\n", record->url().c_str());
     std::unique_ptr<TransferWorker> worker;

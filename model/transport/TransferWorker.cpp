@@ -1,6 +1,7 @@
 #include "TransferWorker.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -13,6 +14,8 @@
 namespace {
 
 const char kWorkerClassName[] = "TransferWorker";
+// The local file's stream buffer: libcurl's receive buffer (0x80000).
+constexpr size_t kFileBufferBytes = 0x80000;
 
 }  // namespace
 
@@ -63,6 +66,10 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
       std::fprintf(stderr, "Worker: Unable to open %s for writing due to errno %d\n", path.c_str(), error);
       failConstruction(CURLE_WRITE_ERROR, "Unable to open local file for download: " + std::to_string(error));
     }
+    // The file goes to disk in pieces as large as libcurl's receive buffer
+    // rather than in the stream's default few kilobytes: a few writes per
+    // file instead of dozens.
+    std::setvbuf(fFile, nullptr, _IOFBF, kFileBufferBytes);
   }
 
   try {
@@ -148,8 +155,13 @@ void TransferWorker::fail(CURLcode code) {
   if (fFinished) return;
   if (failOnCaughtException(code)) return;
   std::fprintf(stderr, "Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
+  const bool opened = fFile != nullptr;
   release();
   fFinished = true;
+  // Whoever cancelled the transfer wants none of it: the partial file goes
+  // before the record says it ended, so that no poller sees it after.
+  if (opened && fRecord->isCancelled())
+    std::remove(QZPathConvert::ToAbsolutePosixPath(fRecord->localPath()).c_str());
   if (fRecord->isActive()) fRecord->setFailed(code, 0);
 }
 

@@ -89,8 +89,9 @@ void Create(JobStore& store, const Request& request, Response& response, const S
     bytes = file->content;
   }
 
-  const StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
-                              FieldOf(request, "checkOutJob") == "true", user);
+  StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
+                         FieldOf(request, "checkOutJob") == "true", user);
+  job.parentID = FieldOf(request, "jobParentID");
   store.Put(job);
   if (file)
     store.AddRevision(job.id, file->filename, bytes, std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10),
@@ -106,6 +107,7 @@ void AddBasic(JobStore& store, const Request& request, Response& response, const
   if (name.empty()) return Refuse(response, 400, "No job name.");
   if (!ParentAccepted(store, request.Param("jobParentID"), response)) return;
   StoredJob job = NewJob(store, name, request.Param("incrementName") == "true", request.Param("checkOutJob") == "true", user);
+  job.parentID = request.Param("jobParentID");
   const std::string profileID = request.Param("dnaID");
   if (!profileID.empty()) {
     job.profileID = profileID;

@@ -6,7 +6,8 @@
 //      "jobParentID" and "jobParentPath", and optionally the part "file"
 //      (gunzipped when "compressed" is "gz") with "utcDateString" (its time,
 //      ms since 1970): a new job in the store (IDs from "9001" on), its file as revision 1,
-//      held by the session's user when "checkOutJob" is "true". With
+//      held by the session's user when "checkOutJob" is "true", under the
+//      job "jobParentID" names (StoredJob::parentID; "" at the top). With
 //      "incrementName" "true" a name already taken gets " (2)", " (3)", ...
 //      The reply lists the new job. Refused with a failed envelope (HTTP 200)
 //      and nothing stored: job XML that cannot be read or has no name
@@ -14,8 +15,8 @@
 //      Every form is recorded in the store (JobStore::Uploads) as it arrived.
 // POST kAddBasicPath, form with "jobName", optional "jobParentID" and
 //      "dnaID" (the profile), "checkOutJob" and "incrementName": a new job
-//      without a file, as above; refused for an empty name or an unknown or
-//      deleted parent.
+//      without a file, under its parent as above; refused for an empty name
+//      or an unknown or deleted parent.
 // The pre-upload size check, job detail saves and revisions are the
 // check-in routes' (CheckinRoutes.h).
 #include <string>

@@ -29,9 +29,17 @@ const StoredJob* JobStore::Find(const std::string& id) const {
   return nullptr;
 }
 
-StoredJob JobStore::WithPath(const StoredJob& job) const {
+std::set<std::string> JobStore::LiveParents() const {
+  std::set<std::string> parents;
+  for (const StoredJob& job : jobs_)
+    if (!job.deleted && !job.parentID.empty()) parents.insert(job.parentID);
+  return parents;
+}
+
+StoredJob JobStore::WithPath(const StoredJob& job, const std::set<std::string>& parents) const {
   StoredJob copy = job;
   copy.path.clear();
+  copy.hasSubJobs = parents.count(job.id) > 0;
   // A parent that is not stored ends the path; a cycle (a job moved under
   // its own descendant) ends it where it would repeat.
   // Top-level jobs, most of them, cost no search.
@@ -46,6 +54,7 @@ StoredJob JobStore::WithPath(const StoredJob& job) const {
 void JobStore::Put(StoredJob job) {
   std::lock_guard<std::mutex> lock(mutex_);
   job.path.clear();
+  job.hasSubJobs = false;
   if (StoredJob* existing = Find(job.id)) {
     *existing = std::move(job);
     return;
@@ -56,7 +65,7 @@ void JobStore::Put(StoredJob job) {
 std::optional<StoredJob> JobStore::Get(const std::string& id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const StoredJob* job = Find(id);
-  return job ? std::optional<StoredJob>(WithPath(*job)) : std::nullopt;
+  return job ? std::optional<StoredJob>(WithPath(*job, LiveParents())) : std::nullopt;
 }
 
 bool JobStore::Update(const std::string& id, const std::function<void(StoredJob&)>& change) {
@@ -71,15 +80,17 @@ std::vector<StoredJob> JobStore::All() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<StoredJob> all;
   all.reserve(jobs_.size());
-  for (const StoredJob& job : jobs_) all.push_back(WithPath(job));
+  const std::set<std::string> parents = LiveParents();
+  for (const StoredJob& job : jobs_) all.push_back(WithPath(job, parents));
   return all;
 }
 
 std::vector<StoredJob> JobStore::CheckedOutBy(const std::string& userID) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<StoredJob> held;
+  const std::set<std::string> parents = LiveParents();
   for (const StoredJob& job : jobs_)
-    if (!userID.empty() && job.checkedOutByID == userID) held.push_back(WithPath(job));
+    if (!userID.empty() && job.checkedOutByID == userID) held.push_back(WithPath(job, parents));
   return held;
 }
 
@@ -152,7 +163,8 @@ std::string JobStore::JobXml(const StoredJob& job) {
   }
   if (!job.assigneeID.empty()) xml += Reference("assignedTo", job.assigneeName, job.assigneeID);
   if (!job.checkedOutByID.empty()) xml += Reference("checkOutBy", job.checkedOutByName, job.checkedOutByID);
-  xml += "<hasSubJobs>false</hasSubJobs><lastModified>" + std::to_string(job.lastModifiedMs) + "</lastModified>";
+  xml += std::string("<hasSubJobs>") + (job.hasSubJobs ? "true" : "false") + "</hasSubJobs><lastModified>" +
+         std::to_string(job.lastModifiedMs) + "</lastModified>";
   xml += Reference("dnaRefTO", job.profileName, job.profileID);
   xml += Reference("workflowStatusRef", job.statusName, job.statusID);
   if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";

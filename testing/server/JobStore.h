@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,9 @@ struct StoredJob {
   // "jobPath" lists them. Derived from parentID: the store fills it in every
   // copy it hands out, and ignores it in the jobs it is given.
   std::vector<std::pair<std::string, std::string>> path;
+  // Whether a live job sits under it, as the job XML's "hasSubJobs" says.
+  // Derived like `path`: filled in every copy, ignored in the jobs given.
+  bool hasSubJobs = false;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };
@@ -139,8 +143,11 @@ class JobStore {
  private:
   StoredJob* Find(const std::string& id);
   const StoredJob* Find(const std::string& id) const;
-  // A copy of the job with its path filled from the parents (lock held).
-  StoredJob WithPath(const StoredJob& job) const;
+  // A copy of the job with its path filled from the parents and its
+  // sub-job flag from `parents`, the IDs live jobs name as parent (lock held).
+  StoredJob WithPath(const StoredJob& job, const std::set<std::string>& parents) const;
+  // The IDs that live jobs name as their parent (lock held).
+  std::set<std::string> LiveParents() const;
 
   mutable std::mutex mutex_;
   std::vector<StoredJob> jobs_;

@@ -8,6 +8,8 @@
 
 #include "CheckinRoutes.h"
 #include "CurlClient.h"
+#include "HierarchyRoutes.h"
+#include "JobCreateRoutes.h"
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
@@ -244,6 +246,73 @@ TEST_F(JobStateRoutesTest, AJobsRecordCarriesItsAncestorsAsItsPath) {
     Server().Jobs().Update("A", [parentOfA](StoredJob& job) { job.parentID = parentOfA; });
     const std::string xml = JobStore::JobXml(*Server().Jobs().Get("J1"));
     EXPECT_NE(xml.find(underB), std::string::npos) << parentOfA << ": " << xml;
+  }
+}
+
+// A job created below a parent, by either creation route, is stored under it:
+// its record carries the parent in its path, the parent's record says it has
+// sub-jobs and the hierarchy lists it among the parent's children. A parent
+// whose only child went to the trash has none any more.
+TEST_F(JobStateRoutesTest, ACreatedJobSitsUnderItsParentWhichThenHasSubJobs) {
+  const std::string boundary = "qzboundary";
+  const auto multipart = [&boundary](const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields)
+      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return body + "--" + boundary + "--\r\n";
+  };
+  struct Creation {
+    const char* route;
+    std::string parentID;
+    std::string body;
+    std::string contentType;
+  };
+  const std::vector<Creation> creations = {
+      {qzserver::kAddBasicPath, "P1", "jobName=Child%201&jobParentID=P1&checkOutJob=false&incrementName=false", kForm},
+      {qzserver::kAddWithDetailsPath, "P2",
+       multipart({{"jobXML", "<JobTO><name>Child 2</name></JobTO>"}, {"jobParentID", "P2"},
+                  {"jobParentPath", "/Parent P2"}, {"checkOutJob", "false"}, {"incrementName", "false"}}),
+       "multipart/form-data; boundary=" + boundary},
+      {qzserver::kAddBasicPath, "", "jobName=Top&checkOutJob=false&incrementName=false", kForm},
+  };
+  const auto hasSubJobs = [this](const std::string& id) {
+    const CurlReply details = demo_.Get(
+        Url(std::string(qzserver::kJobDetailsPath) + "?jobIdentifier=" + id + "&correlationId=0000000001_0000000007_1"));
+    EXPECT_TRUE(Succeeded(details)) << details.body;
+    return details.body.find("<hasSubJobs>true</hasSubJobs>") != std::string::npos;
+  };
+  for (const Creation& creation : creations) {
+    SCOPED_TRACE(creation.route + (" under '" + creation.parentID + "'"));
+    if (!creation.parentID.empty()) {
+      StoredJob parent;
+      parent.id = creation.parentID;
+      parent.name = "Parent " + creation.parentID;
+      Server().Jobs().Put(parent);
+      EXPECT_FALSE(hasSubJobs(creation.parentID));
+    }
+    const size_t before = Server().Jobs().All().size();
+    const CurlReply created = demo_.Post(Url(creation.route), creation.body, creation.contentType);
+    ASSERT_TRUE(Succeeded(created)) << created.body;
+    const std::vector<StoredJob> all = Server().Jobs().All();
+    ASSERT_EQ(all.size(), before + 1);
+    const StoredJob child = all.back();
+    EXPECT_EQ(child.parentID, creation.parentID);
+    EXPECT_FALSE(hasSubJobs(child.id));
+    if (creation.parentID.empty()) {
+      EXPECT_NE(created.body.find("<jobPath/>"), std::string::npos) << created.body;
+      continue;
+    }
+    const std::string path = "<jobPath><ReferenceTO><name>Parent " + creation.parentID + "</name><uniqueIdentifier>" +
+                             creation.parentID + "</uniqueIdentifier></ReferenceTO></jobPath>";
+    EXPECT_NE(created.body.find(path), std::string::npos) << created.body;
+    EXPECT_TRUE(hasSubJobs(creation.parentID));
+    const CurlReply tree = demo_.Post(Url(qzserver::kHierarchyPath),
+                                      "jobIdentifiersList=" + creation.parentID + "&includeDescendants=true", kForm);
+    EXPECT_NE(tree.body.find("<children><modelObjectTO class=\"JobTO\"><name>" + child.name), std::string::npos)
+        << tree.body;
+
+    Server().Jobs().Update(child.id, [](StoredJob& job) { job.deleted = true; });
+    EXPECT_FALSE(hasSubJobs(creation.parentID));
   }
 }
 

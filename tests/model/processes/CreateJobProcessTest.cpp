@@ -8,6 +8,7 @@
 
 #include "CQZJobTO.h"
 #include "CheckinRoutes.h"
+#include "ComponentModel.h"
 #include "IQZJobsModel.h"
 #include "IQZMUploadProcess.h"
 #include "JobCreateRoutes.h"
@@ -243,6 +244,42 @@ TEST_F(CreateJobProcessTest, TheJobsModelCreatesTheJobAndTheProcessFinishesIt) {
   EXPECT_EQ(job->checkedOutByID, "");
   EXPECT_EQ(RunningProcesses(), 0);
   EXPECT_TRUE(run.Broadcast(kJobCreatedMsg));
+}
+
+// A child made below a parent lands under it on the server: the parent's
+// subtree, read back as the jobs panels read it, holds the new job, and the
+// parent's record says it has sub-jobs.
+TEST_F(CreateJobProcessTest, ANewChildJobShowsUpUnderItsParent) {
+  qzserver::StoredJob parent;
+  parent.id = "700";
+  parent.name = "Issue 7";
+  Store().Put(parent);
+  for (const bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile ? "with a file" : "without a file");
+    const std::string name = withFile ? "Child with file" : "Bare child";
+    CQZMCreateOrUpdateJobData data = NewJob(name, withFile ? UserFile("child.txt", "child") : PMString(), false);
+    data.SetParentJobID("700");
+    data.SetParentJobPath("/Issue 7");
+    server_->ClearRequests();
+    const qztest::ProcessRun run = Run(kQZMCreateJobProcessBoss, data);
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.alerts.empty());
+    const std::string childID = run.To(kAssignPath).at(0).FormValue("jobIdentifier");
+
+    InterfacePtr<IQZJobsModel> model(static_cast<IQZJobsModel*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSMODEL)));
+    ASSERT_TRUE(model);
+    model->SetFilterID("AllJobsFilterID");
+    model->CreateFromHierarchy(model->GetHierarchy("700"), kFalse, kFalse);
+    const K2Vector<CQZJobTO> roots = model->GetJobList();
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0].GetJobID().GetUTF8String(), "700");
+    EXPECT_TRUE(roots[0].HasSubJobs());
+    std::string children;
+    for (const CQZJobTO& child : roots[0].GetChildJobs())
+      children += child.GetJobID().GetUTF8String() + ":" + child.GetJobName().GetUTF8String() + " ";
+    EXPECT_NE(children.find(childID + ":" + name + " "), std::string::npos) << children;
+    EXPECT_EQ(roots[0].GetChildJobs().size(), withFile ? 2u : 1u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The transfer queue, thread and records: order, lifetimes and final states,
 // driven against the stand-in server.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -180,6 +181,29 @@ TEST_F(EngineTest, CancelEndsTheRunningTransfer) {
   ASSERT_TRUE(engine.WaitFinal(record));
   EXPECT_EQ(record.state(), TransferInfo::kFailed);
   EXPECT_EQ(record.transferResult(), CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_FALSE(std::filesystem::exists(Local("cancelled"))) << "a cancelled transfer leaves no partial file";
+}
+
+// A record cancelled while it waits behind a running one ends without a
+// request and without its file ever being made.
+TEST_F(EngineTest, ARecordCancelledWhileQueuedAsksNothingAndMakesNoFile) {
+  const std::string waitingID = GeneratedFileID(1000, 12);
+  auto running = std::make_shared<TransferInfo>(FileURL(GeneratedFileID(4 << 20, 11), "chunkDelayMs=20"),
+                                                Local("running"));
+  auto waiting = std::make_shared<TransferInfo>(FileURL(waitingID), Local("waiting"));
+  Engine engine;
+  engine.queue.push(running);
+  engine.queue.push(waiting);
+  ASSERT_TRUE(engine.WaitUntil(*running, [&] { return running->downloaded() > 0; }));
+  waiting->cancel();
+  running->cancel();
+  ASSERT_TRUE(engine.WaitFinal(*running));
+  ASSERT_TRUE(engine.WaitFinal(*waiting));
+  EXPECT_EQ(waiting->state(), TransferInfo::kFailed);
+  EXPECT_EQ(waiting->transferResult(), CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_TRUE(RequestsTo(kFileStreamPath + waitingID).empty());
+  EXPECT_FALSE(std::filesystem::exists(Local("waiting")));
+  EXPECT_FALSE(std::filesystem::exists(Local("running")));
 }
 
 TEST_F(EngineTest, ProgressDeltasAddUpToTheFile) {
