@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(IPMStream* stream) {
-  std::string bytes;
-  unsigned char buffer[4];
-  for (size_t n; (n = stream->XferByte(buffer, sizeof buffer)) > 0;) bytes.append(reinterpret_cast<char*>(buffer), n);
-  return bytes;
-}
-
 bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 TEST(FileReadStreamTest, AStreamOwnsTheDescriptorItIsGiven) {
@@ -40,7 +33,7 @@ TEST(FileReadStreamTest, AStreamOwnsTheDescriptorItIsGiven) {
       ASSERT_TRUE(stream);
       EXPECT_EQ(stream->GetLength(), 10u);
       if (read) {
-        EXPECT_EQ(ReadAll(stream.get()), "ten bytes!");
+        EXPECT_EQ(qztest::ReadAll(stream.get()), "ten bytes!");
       }
       EXPECT_TRUE(IsOpen(fd));
     }
@@ -56,7 +49,7 @@ TEST(FileReadStreamTest, AStreamOwnsTheDescriptorItIsGiven) {
 
   InterfacePtr<IPMStream> byName(StreamUtil::CreateFileStreamRead(IDFile(file.string())));
   ASSERT_TRUE(byName);
-  EXPECT_EQ(ReadAll(byName.get()), "ten bytes!");
+  EXPECT_EQ(qztest::ReadAll(byName.get()), "ten bytes!");
   EXPECT_FALSE(StreamUtil::CreateFileStreamRead(IDFile(dir.str())));
 }
 

@@ -107,13 +107,6 @@ CREATE_PMINTERFACE(MemoHandler, kMemoHandlerImpl)
 CREATE_PMINTERFACE(MemoUpdater, kMemoUpdaterImpl)
 CREATE_PMINTERFACE(MemoFactory, kMemoFactoryImpl)
 
-std::string ReadAll(IPMStream* stream) {
-  std::string bytes;
-  unsigned char buffer[4];
-  for (size_t n; (n = stream->XferByte(buffer, sizeof buffer)) > 0;) bytes.append(reinterpret_cast<char*>(buffer), n);
-  return bytes;
-}
-
 class LinkResourcesTest : public qztest::SessionTest {
  protected:
   LinkResourcesTest()
@@ -139,7 +132,7 @@ class LinkResourcesTest : public qztest::SessionTest {
   }
   std::string Streamed(const UIDRef& link) {
     InterfacePtr<IPMStream> stream(facade_->CreateResourceReadStream(link));
-    return stream ? ReadAll(stream.get()) : std::string("<none>");
+    return stream ? qztest::ReadAll(stream.get()) : std::string("<none>");
   }
 
   ComponentRegistry::ScopedBossOverride factory_;

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "IPMStream.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +51,13 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string ReadAll(IPMStream* stream) {
+  std::string bytes;
+  unsigned char buffer[3];  // smaller than most files: read in several turns
+  for (size_t n; (n = stream->XferByte(buffer, sizeof buffer)) > 0;) bytes.append(reinterpret_cast<char*>(buffer), n);
+  return bytes;
 }
 
 std::filesystem::path FixturePath(const std::string& rel) {

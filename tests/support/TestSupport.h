@@ -9,6 +9,8 @@
 #include "HostSession.h"
 #include "PMString.h"
 
+class IPMStream;
+
 namespace qztest {
 
 // A fresh folder, removed with everything in it when the object goes.
@@ -28,6 +30,9 @@ class TempDir {
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
+// Everything a read stream gives, read a few bytes at a time so that reads
+// across the stream's own buffering are exercised.
+std::string ReadAll(IPMStream* stream);
 
 // Path of a file under the source tree's testing/fixtures.
 std::filesystem::path FixturePath(const std::string& rel);

@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(IPMStream* stream) {
-  std::string bytes;
-  unsigned char buffer[3];  // smaller than every file: read in several turns
-  for (size_t n; (n = stream->XferByte(buffer, sizeof buffer)) > 0;) bytes.append(reinterpret_cast<char*>(buffer), n);
-  return bytes;
-}
-
 TEST(WebLinkReadStreamTest, OnlyAFileInsideTheWorkFolderIsStreamed) {
   qztest::TempDir dir;
   const fs::path root(dir.path());
@@ -76,7 +69,7 @@ TEST(WebLinkReadStreamTest, OnlyAFileInsideTheWorkFolderIsStreamed) {
       }
       ASSERT_TRUE(stream);
       EXPECT_EQ(stream->GetLength(), std::string(c.streamed).size());
-      EXPECT_EQ(ReadAll(stream.get()), c.streamed);
+      EXPECT_EQ(qztest::ReadAll(stream.get()), c.streamed);
     }
   }
   // No work folder: nothing is named and nothing streamed.

@@ -40,13 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(IPMStream* stream) {
-  std::string bytes;
-  unsigned char buffer[64];
-  for (size_t n; (n = stream->XferByte(buffer, sizeof buffer)) > 0;) bytes.append(reinterpret_cast<char*>(buffer), n);
-  return bytes;
-}
-
 // Counts the set-link-modification-state commands processed, with the items
 // each was given.
 std::vector<UIDList> gStateCommands;
@@ -87,7 +80,7 @@ class WebLinksTest : public qztest::SessionTest {
   }
   std::string Streamed(const UIDRef& link) {
     InterfacePtr<IPMStream> stream(facade_->CreateResourceReadStream(link));
-    return stream ? ReadAll(stream.get()) : std::string("<none>");
+    return stream ? qztest::ReadAll(stream.get()) : std::string("<none>");
   }
   static std::string FileURI(const std::string& path) { return URI::FromFile(IDFile(PMString(path.c_str()))).GetURI(); }
 
