@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 #include "CQZJobTO.h"
 #include "CQZMXmlUtils.h"
@@ -98,7 +99,7 @@ std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, P
     }
   }
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(reply, check ? kTrue : kFalse) : reply;
+  return utils ? utils->ProcessServerResponse(std::move(reply), check ? kTrue : kFalse) : std::move(reply);
 }
 
 std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, ParameterMap parameters,
@@ -123,7 +124,7 @@ std::string QZServerFacade::CallServlet(PMString server, PMString servletPath, P
     reply = CallServlet(server, servletPath, query, method);
   }
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(reply, check ? kTrue : kFalse) : reply;
+  return utils ? utils->ProcessServerResponse(std::move(reply), check ? kTrue : kFalse) : std::move(reply);
 }
 
 std::string QZServerFacade::CallPostServlet(PMString server, PMString servletPath, PMString body) {
@@ -136,7 +137,7 @@ std::string QZServerFacade::CallPostServlet(PMString server, PMString servletPat
     if (utils) utils->LogServerResponse(PMString(reply));
   }
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
 }
 
 std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString body) {
@@ -151,7 +152,7 @@ std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString
     reply = PostBody((server + servletPath).GetPlatformString(), body.GetUTF8String(), true);
   }
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
 }
 
 std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString servletPath, PMString query,
@@ -164,7 +165,7 @@ std::string QZServerFacade::CallServletWithRequestBody(PMString server, PMString
     reply = PostBody((server + servletPath + "?" + query).GetPlatformString(), body.GetUTF8String(), true);
   }
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(reply, kTrue) : reply;
+  return utils ? utils->ProcessServerResponse(std::move(reply), kTrue) : std::move(reply);
 }
 
 std::string QZServerFacade::PostBody(const std::string& url, const std::string& body, bool xmlBody) {
@@ -245,9 +246,9 @@ std::string QZServerFacade::JudgeMultipartReply(const MultiPartServlet& servlet,
   }
   // Failed transfers and HTTP errors answer the error reply every request
   // answers: a cut or empty text would pass for the server's reply.
-  const std::string mapped = HandleResponse(code, servlet.GetHTTPStatus(), reply);
+  std::string mapped = HandleResponse(code, servlet.GetHTTPStatus(), reply);
   InterfacePtr<IQZUtils> utils(Utils());
-  return utils ? utils->ProcessServerResponse(mapped, kTrue) : mapped;
+  return utils ? utils->ProcessServerResponse(std::move(mapped), kTrue) : std::move(mapped);
 }
 
 // --- state ---

@@ -303,7 +303,7 @@ int32 QZUtils::DownloadFile(const PMString& address, const PMString& localPath) 
 
 // The reply's first characters decide: a list reply of megabytes is neither
 // turned into a wide string nor searched whole to learn how it begins.
-std::string QZUtils::ProcessServerResponse(const std::string& reply, bool16 check) {
+std::string QZUtils::ProcessServerResponse(std::string reply, bool16 check) {
   if (!check || reply.empty() || reply[0] == '{') return reply;
   if (reply[0] == '<' && reply.compare(0, 9, "<!DOCTYPE") != 0) return reply;
   // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.

@@ -78,7 +78,7 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   int32 DownloadFile(const PMString& address, const PMString& localPath) override;
 
   // --- server replies and errors ---
-  std::string ProcessServerResponse(const std::string& reply, bool16 check) override;
+  std::string ProcessServerResponse(std::string reply, bool16 check) override;
   PMString GetErrorResponse(const PMString& message, int32 code) override;
   PMString GetErrorMessage(const PMString& reply) override;
   void LogServerResponse(const PMString& reply) override;

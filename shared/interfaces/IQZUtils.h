@@ -125,7 +125,9 @@ class IQZUtils : public IPMUnknown {
   virtual int32 DownloadFile(const PMString& address, const PMString& localPath) = 0;
 
   // --- server replies and errors ---
-  virtual std::string ProcessServerResponse(const std::string& reply, bool16 check) = 0;
+  // Takes the reply over: a job list's reply runs to tens of megabytes, and
+  // the reply passed on is the one received, not a copy of it.
+  virtual std::string ProcessServerResponse(std::string reply, bool16 check) = 0;
   virtual PMString GetErrorResponse(const PMString& message, int32 code) = 0;
   virtual PMString GetErrorMessage(const PMString& reply) = 0;
   virtual void LogServerResponse(const PMString& reply) = 0;
