@@ -1,6 +1,8 @@
 // qzhost: the headless host. Loads the plug-in modules, starts a session,
 // runs what they queued and lists what is loaded. It carries no plug-in code.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,7 +32,8 @@ void Usage() {
       "  --gui          show the application's window, menus and palettes (Qt; a desktop or Xvfb)\n"
       "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n"
       "  --script FILE [name=value ...]  run a JavaScript file with those script arguments\n"
-      "                 (app.scriptArgs), print what it prints; exits 1 on a script error\n");
+      "                 (app.scriptArgs), print what it prints; exits 1 on a script error; it is\n"
+      "                 stopped after 10 seconds, or $QZ_SCRIPT_TIME_LIMIT_MS milliseconds when set\n");
 }
 
 std::string Hex(uint32 v) {
@@ -151,6 +154,10 @@ int main(int argc, char** argv) {
   }
   if (!script.empty()) {
     HostScripts::ClearScriptArgs();
+    if (const char* limit = std::getenv("QZ_SCRIPT_TIME_LIMIT_MS")) {
+      const long ms = std::strtol(limit, nullptr, 10);
+      if (ms > 0) HostScripts::SetTimeLimit(std::chrono::milliseconds(ms));
+    }
     for (const auto& [name, value] : scriptArgs) HostScripts::SetScriptArg(name, value);
     const HostScripts::Result result = HostScripts::RunScriptFile(script, [](const std::string& line) {
       std::printf("%s\n", line.c_str());

@@ -47,10 +47,10 @@ std::string GetScriptArg(const std::string& name);
 bool HasScriptArg(const std::string& name);
 void ClearScriptArgs();
 
-// A script that runs longer stops with an error. The engine checks the
-// limit whenever the script allocates or calls into the host: a loop that
-// does neither cannot be stopped (the engine is built without an
-// instruction-count hook). Defaults to 10 seconds.
+// A script that runs longer stops with an error, whatever it does: the
+// caller gets the time-limit error at the limit, also from a loop that
+// neither allocates nor calls the host (see ScriptEngine.cpp for how).
+// Defaults to 10 seconds.
 void SetTimeLimit(std::chrono::milliseconds limit);
 
 using Responder = std::function<Result(const std::string& script)>;

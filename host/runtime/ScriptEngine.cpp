@@ -8,14 +8,37 @@
 // text in the run state, and the wrapper (Call) raises the error once that
 // function has returned. While a native call runs, the heap does not refuse
 // memory for the time limit, so its pushes do not throw either.
+//
+// The time limit. Debian's duktape is built without an instruction-count or
+// execution-timeout hook, so a loop that neither allocates nor calls the host
+// gives the engine nothing to stop it at. So the script's own code runs on a
+// thread of its own (the script thread) while the caller's thread waits,
+// and every native call is handed back to the caller's thread, which runs
+// it while the script thread waits: host code only ever runs on the thread
+// that asked for the script, and never alongside it. At the limit the caller
+// stops waiting and answers the time-limit error. The script thread is left
+// to itself, never stopped from outside (no thread can be stopped safely in
+// the middle of the engine): it can no longer reach the host, as a native
+// call then throws the time-limit error and the heap refuses to grow, so it
+// ends at its next call or allocation, tears its heap down and goes; a loop
+// that does neither spins on at idle priority until the process ends.
+// The time-limit error a native call throws is made when the heap is made,
+// so throwing it needs no fresh memory when the heap is refusing it.
 #include <duktape.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "DocumentsInternal.h"
@@ -30,6 +53,7 @@
 #include "IPageItem.h"
 #include "IPageList.h"
 #include "IStory.h"
+#include "MainLoop.h"
 #include "ScriptEngine.h"
 #include "URI.h"
 
@@ -37,24 +61,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kTimeLimitText = "the script ran past its time limit";
+// Where the pre-made time-limit error waits in the global stash.
+constexpr duk_uarridx_t kTimeLimitErrorSlot = 0;
+
+// One run, shared by the caller's thread and the script thread. The fields
+// below the handover are guarded by `mutex`; the others are written before
+// the script thread starts, or by the thread whose turn it is.
 struct RunState {
   Clock::time_point deadline;
-  bool expired = false;
-  bool inNative = false;
+  std::atomic<bool> expired{false};
+  std::atomic<bool> inNative{false};
   const HostScripts::Output* output = nullptr;
   std::vector<IDataBase*> docs;  // handle -> document, for this run
   std::vector<IScript*> proxies;  // index -> a plug-in's object the script holds, for this run
   char error[512] = {0};         // the text of an error a native call raises
+
+  // The handover between the script thread and the caller's thread.
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::function<void()> request;  // work for the caller's thread
+  bool requestDone = false;
+  bool finished = false;   // the script thread is done with the heap
+  bool abandoned = false;  // the caller answered and left: no more host work
+  HostScripts::Result result;
 };
 
 bool Expired(RunState* state) {
-  if (!state->expired && Clock::now() > state->deadline) state->expired = true;
-  return state->expired;
+  if (!state->expired.load() && Clock::now() > state->deadline) state->expired = true;
+  return state->expired.load();
 }
 
 // Past the deadline the heap refuses to grow, which stops any script that
 // keeps allocating with an error.
-bool Refuses(RunState* state) { return !state->inNative && Expired(state); }
+bool Refuses(RunState* state) { return !state->inNative.load() && Expired(state); }
 void* Alloc(void* udata, duk_size_t size) {
   if (Refuses(static_cast<RunState*>(udata))) return nullptr;
   return std::malloc(size);
@@ -80,19 +120,70 @@ RunState* State(duk_context* ctx) {
   std::abort();  // not reached: duk_error does not return
 }
 
+// Throws the error made with the heap: the value stack of a native call has
+// room reserved for these pushes, so nothing is allocated.
+[[noreturn]] void RaiseTimeLimit(duk_context* ctx) {
+  duk_push_global_stash(ctx);
+  duk_get_prop_index(ctx, -1, kTimeLimitErrorSlot);
+  (void)duk_throw(ctx);
+  std::abort();  // not reached
+}
+
+// Runs `work` on the caller's thread and waits for it there; false, without
+// running it, once the caller has left. On the script thread.
+bool OnCallersThread(RunState* state, const std::function<void()>& work) {
+  std::unique_lock<std::mutex> lock(state->mutex);
+  if (state->abandoned) return false;
+  state->request = work;
+  state->requestDone = false;
+  state->changed.notify_all();
+  state->changed.wait(lock, [state] { return state->requestDone; });
+  return true;
+}
+
+// The value at `idx` as plain data, read on the script thread: an object's
+// getters, toJSON or toString are script code, and script code runs only on
+// the script thread, under the time limit. The host reads names, numbers and
+// the prelude's plain records, which come through whole.
+void MakePlain(duk_context* ctx, duk_idx_t idx) {
+  idx = duk_normalize_index(ctx, idx);
+  if (!duk_is_object(ctx, idx) || duk_is_function(ctx, idx)) return;
+  duk_dup(ctx, idx);
+  duk_json_encode(ctx, -1);
+  if (duk_is_string(ctx, -1)) {
+    duk_json_decode(ctx, -1);
+  } else {
+    duk_pop(ctx);
+    duk_push_undefined(ctx);
+  }
+  duk_replace(ctx, idx);
+}
+
+// A native call's arguments as plain data.
+void PlainArguments(duk_context* ctx) {
+  const duk_idx_t count = duk_get_top(ctx);
+  for (duk_idx_t i = 0; i < count; ++i) MakePlain(ctx, i);
+}
+
 using NativeFn = bool (*)(duk_context* ctx, RunState* state);
 
-// Every native call goes through here: past the deadline the script stops.
-// `F` pushes its one result and answers true, or answers false with the
-// error's text set.
+// Every native call goes through here, on the script thread: past the
+// deadline the script stops; otherwise `F` runs on the caller's thread and
+// pushes its one result and answers true, or answers false with the error's
+// text set.
 template <NativeFn F>
 duk_ret_t Call(duk_context* ctx) {
   RunState* state = State(ctx);
-  if (Expired(state)) Raise(ctx, "the script ran past its time limit");
-  state->error[0] = 0;
-  state->inNative = true;
-  const bool ok = F(ctx, state);
-  state->inNative = false;
+  if (Expired(state)) RaiseTimeLimit(ctx);
+  PlainArguments(ctx);
+  bool ok = false;
+  const bool ran = OnCallersThread(state, [&] {
+    state->error[0] = 0;
+    state->inNative = true;
+    ok = F(ctx, state);
+    state->inNative = false;
+  });
+  if (!ran) RaiseTimeLimit(ctx);
   if (!ok) Raise(ctx, state->error[0] ? state->error : "the host call failed");
   return 1;
 }
@@ -1129,75 +1220,187 @@ void TakeError(duk_context* ctx, HostScripts::Result& result, const std::string&
   result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
 }
 
+// The plug-ins' objects a run held go on the main thread, where the host's
+// objects live, when the run's caller has left.
+void ReleaseLater(std::vector<IScript*> proxies) {
+  if (proxies.empty()) return;
+  struct Held {
+    std::vector<IScript*> proxies;
+    ~Held() {
+      for (IScript* proxy : proxies) proxy->Release();
+    }
+  };
+  auto held = std::make_shared<Held>();
+  held->proxies = std::move(proxies);
+  HostMainLoop::PostTask([held] {});
+}
+
+// The script thread's part of a run: the heap, the prelude, the script and
+// its value; every native call is handed to the caller's thread.
+void RunScript(const std::shared_ptr<RunState>& shared, const std::string& source, const std::string& fileName) {
+  RunState& state = *shared;
+  HostScripts::Result& result = state.result;
+  duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &state, Fatal);
+  if (!ctx) {
+    result.error = kFailure;
+    result.value = PMString::Verbatim("the script engine could not start");
+    return;
+  }
+  // Made now, while the heap may grow: thrown when it may not.
+  duk_push_global_stash(ctx);
+  duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", kTimeLimitText);
+  duk_put_prop_index(ctx, -2, kTimeLimitErrorSlot);
+  duk_pop(ctx);
+
+  // The object model: the prelude called with the natives and the global object.
+  bool ready = true;
+  duk_push_string(ctx, "host");
+  if (duk_pcompile_string_filename(ctx, DUK_COMPILE_EVAL, kPrelude) != 0 || duk_pcall(ctx, 0) != 0) {
+    TakeError(ctx, result);
+    ready = false;
+  }
+  if (ready) {
+    duk_push_object(ctx);
+    for (const Native& n : kNatives) {
+      duk_push_c_function(ctx, n.fn, n.nargs);
+      duk_put_prop_string(ctx, -2, n.name);
+    }
+    // Kept where scripts cannot reach it: the run reads its last value through it.
+    duk_push_global_stash(ctx);
+    duk_dup(ctx, -2);
+    duk_put_prop_string(ctx, -2, "H");
+    duk_pop(ctx);
+    duk_push_global_object(ctx);
+    if (duk_pcall(ctx, 2) != 0) {
+      TakeError(ctx, result);
+      ready = false;
+    }
+  }
+  if (ready) {
+    duk_pop(ctx);
+    duk_push_lstring(ctx, fileName.data(), fileName.size());
+    if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||
+        duk_pcall(ctx, 0) != 0) {
+      TakeError(ctx, result, fileName);
+    } else if (!duk_is_undefined(ctx, -1)) {
+      // The value as data too (objects the script returns, for the caller to
+      // hold); an object's own getters may throw, so this runs protected.
+      // Reading it into data looks at the host's documents: the caller's
+      // thread does that part.
+      if (duk_is_object(ctx, -1)) {
+        duk_push_global_stash(ctx);
+        duk_get_prop_string(ctx, -1, "H");
+        duk_get_prop_string(ctx, -1, "desc");
+        duk_dup(ctx, -4);
+        if (duk_pcall(ctx, 1) == DUK_EXEC_SUCCESS) {
+          MakePlain(ctx, -1);
+          OnCallersThread(&state, [&] { ToData(ctx, &state, -1, result.data); });
+        }
+        duk_pop_3(ctx);
+      } else {
+        OnCallersThread(&state, [&] { ToData(ctx, &state, -1, result.data); });
+      }
+      // May run the script's own toString, still under the time limit.
+      result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
+    }
+  }
+  duk_destroy_heap(ctx);
+}
+
+// What the script thread is started with.
+struct Start {
+  std::shared_ptr<RunState> state;
+  std::string source;
+  std::string fileName;
+};
+
+void* ScriptThreadBody(void* arg) {
+  std::unique_ptr<Start> start(static_cast<Start*>(arg));
+  RunScript(start->state, start->source, start->fileName);
+  RunState& state = *start->state;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.finished = true;
+  state.changed.notify_all();
+  if (state.abandoned) ReleaseLater(std::move(state.proxies));
+  return nullptr;
+}
+
+// Room for deep scripts, the engine's own recursion limits and the larger
+// frames of a sanitizer build; only what is touched is ever mapped.
+constexpr size_t kScriptThreadStack = 64u << 20;
+
 }  // namespace
 
 namespace HostScriptEngine {
 
 HostScripts::Result Run(const std::string& source, const std::string& fileName, const HostScripts::Output& output,
                         std::chrono::milliseconds limit) {
-  HostScripts::Result result;
-  RunState state;
+  auto shared = std::make_shared<RunState>();
+  RunState& state = *shared;
   state.deadline = Clock::now() + limit;
   state.output = &output;
-  duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &state, Fatal);
-  if (!ctx) {
-    result.error = kFailure;
-    result.value = PMString::Verbatim("the script engine could not start");
-    return result;
-  }
-  // The object model: the prelude called with the natives and the global object.
-  duk_push_string(ctx, "host");
-  if (duk_pcompile_string_filename(ctx, DUK_COMPILE_EVAL, kPrelude) != 0 || duk_pcall(ctx, 0) != 0) {
-    TakeError(ctx, result);
-    duk_destroy_heap(ctx);
-    return result;
-  }
-  duk_push_object(ctx);
-  for (const Native& n : kNatives) {
-    duk_push_c_function(ctx, n.fn, n.nargs);
-    duk_put_prop_string(ctx, -2, n.name);
-  }
-  // Kept where scripts cannot reach it: the run reads its last value through it.
-  duk_push_global_stash(ctx);
-  duk_dup(ctx, -2);
-  duk_put_prop_string(ctx, -2, "H");
-  duk_pop(ctx);
-  duk_push_global_object(ctx);
-  if (duk_pcall(ctx, 2) != 0) {
-    TakeError(ctx, result);
-    duk_destroy_heap(ctx);
-    return result;
-  }
-  duk_pop(ctx);
 
-  duk_push_lstring(ctx, fileName.data(), fileName.size());
-  if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||
-      duk_pcall(ctx, 0) != 0) {
-    TakeError(ctx, result, fileName);
-  } else if (!duk_is_undefined(ctx, -1)) {
-    // The value as data too (objects the script returns, for the caller to
-    // hold); an object's own getters may throw, so this runs protected.
-    if (duk_is_object(ctx, -1)) {
-      duk_push_global_stash(ctx);
-      duk_get_prop_string(ctx, -1, "H");
-      duk_get_prop_string(ctx, -1, "desc");
-      duk_dup(ctx, -4);
-      if (duk_pcall(ctx, 1) == DUK_EXEC_SUCCESS) ToData(ctx, &state, -1, result.data);
-      duk_pop_3(ctx);
-    } else {
-      ToData(ctx, &state, -1, result.data);
-    }
-    // May run the script's own toString, still under the time limit.
-    result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
+  auto* start = new Start{shared, source, fileName};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kScriptThreadStack);
+  pthread_t thread;
+  const int started = pthread_create(&thread, &attributes, ScriptThreadBody, start);
+  pthread_attr_destroy(&attributes);
+  if (started != 0) {
+    delete start;
+    HostScripts::Result failed;
+    failed.error = kFailure;
+    failed.value = PMString::Verbatim("the script engine could not start");
+    return failed;
   }
-  if (state.expired) {
+
+  // The caller's side: runs the native calls the script hands over, until
+  // the script is done or its time is up.
+  bool timedOut = false;
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    for (;;) {
+      if (state.request) {
+        const std::function<void()> work = std::move(state.request);
+        state.request = nullptr;
+        lock.unlock();
+        work();
+        lock.lock();
+        state.requestDone = true;
+        state.changed.notify_all();
+        continue;
+      }
+      if (state.finished) break;
+      if (Clock::now() >= state.deadline) {
+        state.expired = true;
+        state.abandoned = true;
+        timedOut = true;
+        break;
+      }
+      state.changed.wait_until(lock, state.deadline);
+    }
+  }
+
+  HostScripts::Result result;
+  if (timedOut) {
+    // Left to end by itself, out of the way of the host's own threads.
+    sched_param idle{};
+    pthread_setschedparam(thread, SCHED_IDLE, &idle);
+    pthread_detach(thread);
+  } else {
+    pthread_join(thread, nullptr);
+    result = state.result;
+    for (IScript* proxy : state.proxies) proxy->Release();
+    state.proxies.clear();
+  }
+  if (timedOut || state.expired.load()) {
+    result = HostScripts::Result();
     result.error = kFailure;
     result.line = 0;
-    result.value = PMString::Verbatim("Error: the script ran past its time limit of " + std::to_string(limit.count()) +
-                                      " ms");
+    result.value = PMString::Verbatim("Error: " + std::string(kTimeLimitText) + " of " +
+                                      std::to_string(limit.count()) + " ms");
   }
-  duk_destroy_heap(ctx);
-  for (IScript* proxy : state.proxies) proxy->Release();
   return result;
 }
 

@@ -261,6 +261,14 @@ TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
       "var a = []; while (true) a.push({});",
       "({toString: function () { var s = ''; for (;;) { s = s + 'x'; if (s.length > 64) s = ''; } }})",
       "try { for (;;) app.documents.length; } catch (e) { 'caught'; }",
+      // Neither allocating nor calling the host: nothing inside the engine
+      // notices the time.
+      "while (true) {}",
+      "for (;;);",
+      "var n = 0; do { n = (n + 1) % 7; } while (n >= 0);",
+      "for (;;) { try { app.documents.length; } catch (e) {} }",
+      // Reached from inside a host call: the argument's own conversion.
+      "app.scriptArgs.getValue({toString: function () { for (;;); }})",
   };
   for (const char* script : runaways) {
     const HostScripts::Result r = RunScript(script);
@@ -289,9 +297,9 @@ struct Ran {
   int status;
   std::string out;
 };
-Ran RunHost(const std::string& args) {
+Ran RunHost(const std::string& args, const std::string& environment = std::string()) {
   Ran ran{-1, std::string()};
-  FILE* pipe = popen((std::string(QZ_QZHOST_PATH) + " --plugins " + QZ_EMPTY_DIR + " " + args + " 2>&1").c_str(), "r");
+  FILE* pipe = popen((environment + std::string(QZ_QZHOST_PATH) + " --plugins " + QZ_EMPTY_DIR + " " + args + " 2>&1").c_str(), "r");
   if (!pipe) return ran;
   char buf[512];
   while (std::fgets(buf, sizeof buf, pipe)) ran.out += buf;
@@ -320,6 +328,15 @@ TEST_F(ScriptEngineTest, QzhostRunsAScriptFileWithArguments) {
   EXPECT_EQ(ran.status, 1) << ran.out;
   EXPECT_NE(ran.out.find("first"), std::string::npos);
   EXPECT_NE(ran.out.find("thrown.js:2: Error: stop"), std::string::npos) << ran.out;
+}
+
+TEST_F(ScriptEngineTest, QzhostStopsAnEmptyEndlessLoopAtTheTimeLimit) {
+  const fs::path spin = documents_.path() / "spin.js";
+  qztest::WriteFile(spin, "print('started');\nwhile (true) {}\n");
+  const Ran ran = RunHost("--script '" + spin.string() + "'", "QZ_SCRIPT_TIME_LIMIT_MS=200 ");
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("started"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("the script ran past its time limit of 200 ms"), std::string::npos) << ran.out;
 }
 
 }  // namespace
