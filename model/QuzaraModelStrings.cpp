@@ -12,6 +12,9 @@ void RegisterQuzaraModelStrings() {
        "The server's certificate is not trusted, so no connection was made."},
       {"0x1a4f00kQZMServerTimedOutErrorKey", "The server stopped answering; the request timed out."},
       {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
+      {"0x1a4f00kQZMDownloadStalledMessageKey",
+       "The server sent nothing for too long, so the download stopped. These jobs' files did not come and their "
+       "check-outs were given back: "},
       {"0x1a4f00kHTTPServerErrorKey", "The server reported an error."},
       {"0x1a4f00kQZMHTTPConflictErrorKey", "The job was changed by someone else."},
       {"0x1a4f00kQZMHTTPForbiddenErrorKey", "You are not allowed to do this."},

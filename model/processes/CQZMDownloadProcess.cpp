@@ -24,8 +24,10 @@
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
 #include "QZFileStreamURL.h"
+#include "QZProcessBudget.h"
 #include "QZServerFacade.h"
 #include "QZServices.h"
+#include "QZTransportSettings.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
 
@@ -71,10 +73,12 @@ PMString Downloading() { return PMString("0x1a4f00kDownloadingStringKey", PMStri
 
 InterfacePtr<IQZTransferData> Transfers() { return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA); }
 
-// Tells the user, later from the command queue, which jobs' files did not come.
-void TellDownloadFailure(IQZUtils& utils, const K2Vector<PMString>& jobIDs) {
+// Tells the user, later from the command queue, which jobs' files did not
+// come; `messageKey` says why.
+void TellDownloadFailure(IQZUtils& utils, const K2Vector<PMString>& jobIDs,
+                         const char* messageKey = "0x1a4f00kQZMDownloadFailureMessageKey") {
   if (jobIDs.empty()) return;
-  PMString text = HostStrings::Translate("0x1a4f00kQZMDownloadFailureMessageKey");
+  PMString text = HostStrings::Translate(messageKey);
   text.Append(utils.BuildStringFromList(utils.GetJobNames(jobIDs), PMString(",")));
   text.SetTranslatable(kFalse);
   utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
@@ -166,6 +170,8 @@ int32 CQZMDownloadProcess::GetPanelID() const {
 void CQZMDownloadProcess::RunThread(uint32) {
   ModelLogInfo(ClassName(), "RunThread", PMString("ENTER"));
   RunningCount count;
+  // The downloads of this run share one stall budget (see UpdateJobs).
+  QZProcessBudget stallBudget(QZTransport::GetProcessStallBudgetMs());
   InterfacePtr<IQZUtils> utils(Utils());
   try {
     InterfacePtr<IQZMProcessData> data(this, IID_IQZMPROCESSDATA);
@@ -399,6 +405,11 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
         throw QuzaraException(jobs[i].GetJobName().GetUTF8String().c_str());
     } catch (const QuzaraException& failure) {
       const PMString id = jobs[i].GetJobID();
+      QZProcessBudget* budget = QZProcessBudget::Current();
+      if (budget && budget->Spent()) {
+        StopOnSpentBudget(jobs, i);
+        break;
+      }
       InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
       if (facade && facade->IsConnected()) {
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
@@ -419,6 +430,41 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
       break;
     }
   }
+}
+
+void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed) {
+  ModelLogError(ClassName(), "StopOnSpentBudget", PMString("The downloads waited out the process's stall budget"));
+  // The files come last to first: those after `failed` came. This one and
+  // those not reached yet have a file that did not come; the user hears of
+  // them once, their check-outs are given back as for any failed download,
+  // and they are not announced as downloaded.
+  K2Vector<CQZJobTO> came;
+  K2Vector<PMString> missed;
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    const CQZJobTO& job = jobs[k];
+    if (k > failed || job.IsVornithProfile() || !job.HasAssets() || job.IsJobDeleted())
+      came.push_back(job);
+    else
+      missed.push_back(job.GetJobID());
+  }
+  jobs = came;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils || missed.empty()) return;
+  TellDownloadFailure(*utils, missed, "0x1a4f00kQZMDownloadStalledMessageKey");
+  GiveBackCheckouts(missed);
+}
+
+void CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs) {
+  InterfacePtr<IQZUtils> utils(Utils());
+  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
+  if (!utils || !facade || !facade->IsConnected()) return;
+  // The check-out is given back on the server without the local clean-up a
+  // user's cancel does: the old working file stays whole beside the failed
+  // download.
+  if (InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL))
+    model->AbortCheckout(jobIDs, kFalse, kFalse);
+  // The models take the server's word on the jobs, whatever the cancel did.
+  utils->FetchJobsAndUpdate(jobIDs, 1);
 }
 
 void CQZMDownloadProcess::OpenFiles(const K2Vector<CQZJobTO>& jobs) {
@@ -466,15 +512,7 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
   TellDownloadFailure(*utils, jobIDs);
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  if (!facade || !facade->IsConnected()) return;
-  // The check-out is given back on the server without the local clean-up a
-  // user's cancel does: the old working file stays whole beside the failed
-  // download.
-  if (InterfacePtr<IQZJobsModel> model = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL))
-    model->AbortCheckout(jobIDs, kFalse, kFalse);
-  // The models take the server's word on the jobs, whatever the cancel did.
-  utils->FetchJobsAndUpdate(jobIDs, 1);
+  GiveBackCheckouts(jobIDs);
 }
 
 // --- the boss's other faces -------------------------------------------------

@@ -54,6 +54,13 @@ class CQZMDownloadProcess : public CIdleTaskThread {
  private:
   // Takes back what the process put into the workspace's lists.
   void ReleaseOwnState();
+  // The process's stall budget ran out at jobs[failed] (see
+  // QZProcessBudget.h): keeps in `jobs` only those that came, tells the user
+  // once which did not and gives their check-outs back.
+  void StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed);
+  // Cancels the check-outs of jobs whose files did not come, on the server
+  // when it is still there, and takes the server's word on them.
+  void GiveBackCheckouts(const K2Vector<PMString>& jobIDs);
   void ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion);
 
   K2Vector<PMString> fOwnDownloads;     // download entries this process added

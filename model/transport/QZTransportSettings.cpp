@@ -13,6 +13,9 @@ constexpr long kDefaultConnectTimeoutMs = 15L * 1000L;
 constexpr long kDefaultLowSpeedBytesPerSecond = 1;
 constexpr long kDefaultLowSpeedSeconds = 30;
 constexpr long kDefaultStallBudgetMs = 120L * 1000L;
+// Room for two files' full stall budgets; a healthy check-out, however large,
+// spends none of it while bytes arrive.
+constexpr long kDefaultProcessStallBudgetMs = 300L * 1000L;
 // libcurl's CURL_SSLVERSION_TLSv1_2 (kept out of this header-light file).
 constexpr long kDefaultTlsVersionOption = 6;
 
@@ -32,6 +35,7 @@ std::atomic<long> gLowSpeedBytesPerSecond{kDefaultLowSpeedBytesPerSecond};
 std::atomic<long> gLowSpeedSeconds{kDefaultLowSpeedSeconds};
 std::atomic<long> gTlsVersionOption{kDefaultTlsVersionOption};
 std::atomic<long> gStallBudgetMs{kDefaultStallBudgetMs};
+std::atomic<long> gProcessStallBudgetMs{kDefaultProcessStallBudgetMs};
 
 // A positive whole number from the environment, or 0.
 long FromEnvironment(const char* name) {
@@ -85,6 +89,11 @@ long GetLowSpeedSeconds() {
 void SetStallBudgetMs(long milliseconds) { gStallBudgetMs = milliseconds > 0 ? milliseconds : kDefaultStallBudgetMs; }
 long GetStallBudgetMs() { return gStallBudgetMs; }
 
+void SetProcessStallBudgetMs(long milliseconds) {
+  gProcessStallBudgetMs = milliseconds > 0 ? milliseconds : kDefaultProcessStallBudgetMs;
+}
+long GetProcessStallBudgetMs() { return gProcessStallBudgetMs; }
+
 bool MayRetryTimeOut(long long stalledMs, long long lastStallMs) {
   const long long next =
       std::max<long long>({GetLowSpeedSeconds() * 1000LL, static_cast<long long>(GetConnectTimeoutMs()), lastStallMs});
@@ -102,6 +111,7 @@ void ResetSettings() {
   gLowSpeedSeconds = kDefaultLowSpeedSeconds;
   gTlsVersionOption = kDefaultTlsVersionOption;
   gStallBudgetMs = kDefaultStallBudgetMs;
+  gProcessStallBudgetMs = kDefaultProcessStallBudgetMs;
 }
 
 }  // namespace QZTransport

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "CQZMCreateOrUpdateJobData.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
+#include "HostClock.h"
 #include "HostLayout.h"
 #include "HostSession.h"
+#include "MainLoop.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "ILink.h"
@@ -37,6 +40,7 @@
 #include "ProcessHarness.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
+#include "QZTransportSettings.h"
 #include "TestSupport.h"
 #include "TlsTestServer.h"
 #include "TransportRoutes.h"
@@ -429,6 +433,63 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
     EXPECT_EQ(ReadFile(U8(Record(good).GetLocalFile())), "good words");
     EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(bad)));
   }
+}
+
+// A check-out whose every file stalls stops once the downloads together have
+// waited out the process's stall budget: one message names every job whose
+// file did not come, their check-outs go back, none is announced, and the
+// files not reached are never waited for. Each download's own stall window
+// (30 seconds, real time) never runs out here: the budget is counted on the
+// host's clock, which each turn of the main loop moves past it.
+TEST_F(DownloadProcessTest, ACheckOutWhoseFilesAllStallStopsOnceItsBudgetIsSpent) {
+  constexpr long kBudgetMs = 60000;
+  QZTransport::SetProcessStallBudgetMs(kBudgetMs);
+  const std::vector<std::string> ids = {"7001", "7002", "7003", "7004", "7005"};
+  qzserver::Fault stall;
+  stall.stallAfter = 3;
+  std::vector<std::string> locals;
+  for (const std::string& id : ids) {
+    Seed(id, "story" + id + ".txt", "new server words " + id);
+    locals.push_back(U8(Record(id).GetLocalFile()));
+    WriteFile(locals.back(), "old local words");
+    CJobFileManager::SetTime(PMString(locals.back()), static_cast<uint64>(kServerTimeMs - 3600000));
+    server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(id, 1), stall);
+  }
+
+  ASSERT_EQ(model_->Checkout(Ids({"7001", "7002", "7003", "7004", "7005"}), 0), 5);
+  // Each time the process leaves the main loop its turn, a budget's worth of
+  // waiting has passed; a process still running after a few turns has
+  // ignored its budget.
+  int turns = 0;
+  while (RunningProcesses() > 0 && turns < 6) {
+    HostClock::Jump(kBudgetMs);
+    HostMainLoop::RunOnce(0);
+    ++turns;
+  }
+  EXPECT_LT(turns, 6) << "the check-out went on waiting past its budget";
+  if (turns == 6) HostMainLoop::Reset();
+  const ProcessRun run = Pump();
+  server_->ClearFaults();
+  QZTransport::SetProcessStallBudgetMs(0);
+  ASSERT_TRUE(run.ended);
+
+  ASSERT_EQ(run.alerts.size(), 1u) << "one message for the whole check-out";
+  const std::string message = U8(run.alerts[0].message);
+  EXPECT_EQ(message.find("0x1a4f00kQZMDownloadStalledMessageKey"), 0u) << message;
+  for (const std::string& id : ids) EXPECT_NE(message.find("Job " + id), std::string::npos) << message;
+  EXPECT_LE(Count(run, qzserver::kFileStreamPath), 5u)
+      << "the one waited for and at most the four queued ahead of it";
+  EXPECT_TRUE(downloaded_.heard.empty());
+  for (size_t k = 0; k < ids.size(); ++k) {
+    SCOPED_TRACE(ids[k]);
+    EXPECT_EQ(Store().Get(ids[k])->checkedOutByID, "") << "given back on the server";
+    EXPECT_EQ(ReadFile(locals[k]), "old local words");
+    EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(ids[k])));
+    EXPECT_LT(transfers_->IsJobDownloading(PMString(ids[k])), 0);
+    for (const auto& entry : fs::directory_iterator(fs::path(locals[k]).parent_path()))
+      EXPECT_EQ(entry.path().filename().string(), "story" + ids[k] + ".txt") << "no partial file is left";
+  }
+  EXPECT_EQ(RunningProcesses(), 0);
 }
 
 // Names the server gives become names inside the job's folder only.
