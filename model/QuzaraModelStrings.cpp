@@ -12,6 +12,8 @@ void RegisterQuzaraModelStrings() {
        "The server's certificate is not trusted, so no connection was made."},
       {"0x1a4f00kQZMServerTimedOutErrorKey", "The server stopped answering; the request timed out."},
       {"0x1a4f00kQZMConnectionCutErrorKey", "The connection to the server was cut off."},
+      {"0x1a4f00kQZMRequestCancelledErrorKey",
+       "You cancelled the request before the server answered; it may have been carried out all the same."},
       {"0x1a4f00kQZMDownloadStalledMessageKey",
        "The server sent nothing for too long, so the download stopped. These jobs' files did not come and their "
        "check-outs were given back: "},

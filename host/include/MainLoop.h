@@ -24,6 +24,46 @@ void CancelTimer(TimerID id);
 int RunOnce(int64 maxWaitMs = 0);
 // Pumps until `done` is true or `timeoutMs` has passed; true when `done` held.
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs);
+// Waits on the main thread. A request the main thread sends waits for the
+// server with the loop blocked; meanwhile the loop turns for what is safe to
+// run inside such a wait: the timers and tasks started with the calls below,
+// which keep progress, cancel and the UI's own upkeep going. Nothing else
+// runs inside a wait: no other timer or task, no scheduled command and no
+// idle task, since each of those may change the model, or send a request of
+// its own, under the code that is waiting; they run at the loop's next turn
+// after the wait, as they would have without it. Wait-safe work must neither
+// change the model nor wait itself.
+TimerID StartWaitSafeTimer(int64 delayMs, int64 repeatMs, Task task);
+void PostWaitSafeTask(Task task);
+
+// Held by code that blocks the main thread on something outside the loop.
+// On an idle task's thread (which has the main thread waiting for it
+// already) or inside another wait, Turn runs nothing.
+class Wait {
+ public:
+  Wait();
+  ~Wait();
+  Wait(const Wait&) = delete;
+  Wait& operator=(const Wait&) = delete;
+  // Runs the wait-safe timers that are due and the wait-safe tasks posted,
+  // waiting up to `maxWaitMs` for one on the real clock; returns how many ran.
+  int Turn(int64 maxWaitMs);
+  // Whether CancelWait was called since this wait began.
+  bool Cancelled() const;
+  // Whether Turn runs anything here.
+  bool Turns() const { return turns_; }
+
+ private:
+  bool turns_ = false;
+  uint64 generation_ = 0;
+};
+// The user's cancel of what the main thread waits for (a wait-safe task of
+// the UI calls it): the waits under way see Cancelled() and end. Without a
+// wait under way it does nothing.
+void CancelWait();
+// Whether the main thread is inside a Wait that turns.
+bool IsWaiting();
+
 // Session end: ends the installed idle tasks, drops every queued task, timer
 // and scheduled command, and returns to the real clock.
 void Reset();

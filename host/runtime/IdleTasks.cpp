@@ -191,6 +191,8 @@ int16 CIdleTaskThread::YieldToEventLoop(uint32 /*timeoutMs*/) {
 }
 
 namespace HostRuntime {
+bool OnIdleTaskThread() { return tCurrentRun != nullptr; }
+
 void StopIdleTasks() {
   Scheduler& s = TheScheduler();
   // Passes until none is left, as a task unwinding may install another; a

@@ -4,6 +4,8 @@
 namespace HostRuntime {
 // Ends every installed idle task (see CIdleTaskThread.h) and releases it.
 void StopIdleTasks();
+// Whether the calling thread runs an idle task's RunThread.
+bool OnIdleTaskThread();
 // Drops the scheduled commands that have not run, releasing their bosses.
 void DropScheduledCommands();
 // Forgets what the desktop openers, the story workflow and the script runner

@@ -34,6 +34,7 @@ struct Timer {
   int64 due;  // on the loop clock, see LoopNow
   int64 repeatMs;
   HostMainLoop::Task task;
+  bool waitSafe = false;  // runs inside a Wait too
   // Set under the loop's lock by CancelTimer; a run already collected in the
   // same batch checks it, so a cancelled timer never fires afterwards.
   std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
@@ -45,10 +46,16 @@ struct ReadyTask {
   HostMainLoop::TimerID oneShot = 0;  // a one-shot timer taken off the schedule
 };
 
+// A posted task; a wait-safe one runs inside a Wait too.
+struct Posted {
+  HostMainLoop::Task task;
+  bool waitSafe = false;
+};
+
 struct Loop {
   std::mutex mutex;
   std::condition_variable wake;
-  std::deque<HostMainLoop::Task> tasks;
+  std::deque<Posted> tasks;
   std::map<HostMainLoop::TimerID, Timer> timers;
   // One-shot timers collected for running but not run yet: still cancellable.
   std::map<HostMainLoop::TimerID, std::shared_ptr<bool>> firing;
@@ -57,6 +64,10 @@ struct Loop {
   // without the lock.
   std::atomic<bool> virtualClock{false};
   std::atomic<int64> virtualNowMs{0};
+  // The Waits that turn (at most one: a nested one does not), and the count
+  // of CancelWait calls made while one was under way.
+  std::atomic<int> waits{0};
+  std::atomic<uint64> cancels{0};
 };
 
 Loop& TheLoop() {
@@ -78,22 +89,79 @@ void Rebase(Loop& l, int64 oldNow, int64 newNow) {
 
 namespace HostMainLoop {
 
-void PostTask(Task task) {
+namespace {
+
+void Post(Task task, bool waitSafe) {
   Loop& l = TheLoop();
   {
     std::lock_guard<std::mutex> lock(l.mutex);
-    l.tasks.push_back(std::move(task));
+    l.tasks.push_back(Posted{std::move(task), waitSafe});
   }
   l.wake.notify_all();
 }
 
-TimerID StartTimer(int64 delayMs, int64 repeatMs, Task task) {
+TimerID Start(int64 delayMs, int64 repeatMs, Task task, bool waitSafe) {
   Loop& l = TheLoop();
   std::lock_guard<std::mutex> lock(l.mutex);
   TimerID id = l.nextTimer++;
-  l.timers[id] = Timer{LoopNow(l) + std::max<int64>(delayMs, 0), repeatMs, std::move(task)};
+  l.timers[id] = Timer{LoopNow(l) + std::max<int64>(delayMs, 0), repeatMs, std::move(task), waitSafe};
   l.wake.notify_all();
   return id;
+}
+
+// Collects the due timers (only the wait-safe ones when `waitSafeOnly`) in
+// due order into `ready`. Under the lock.
+void CollectDueTimers(Loop& l, int64 now, bool waitSafeOnly, std::vector<ReadyTask>& ready) {
+  // Due order, not ID order: after a stall several timers are overdue at
+  // once, and one started later with a shorter delay is due first.
+  std::vector<std::pair<int64, TimerID>> due;
+  for (const auto& entry : l.timers)
+    if (entry.second.due <= now && (!waitSafeOnly || entry.second.waitSafe)) due.emplace_back(entry.second.due, entry.first);
+  std::sort(due.begin(), due.end());
+  for (const auto& d : due) {
+    auto it = l.timers.find(d.second);
+    Timer& t = it->second;
+    if (t.repeatMs > 0) {
+      ready.push_back({t.task, t.cancelled, 0});
+      // From the due time, so a repeating timer keeps its beat; after a
+      // stall longer than the period it skips the missed beats rather
+      // than firing them in a burst.
+      t.due += t.repeatMs;
+      if (t.due <= now) t.due = now + t.repeatMs;
+    } else {
+      l.firing[it->first] = t.cancelled;
+      ready.push_back({std::move(t.task), t.cancelled, it->first});
+      l.timers.erase(it);
+    }
+  }
+}
+
+// Runs what was collected, outside the lock: tasks post further tasks and
+// start timers.
+int RunReady(Loop& l, std::vector<ReadyTask>& ready) {
+  int ran = 0;
+  for (auto& entry : ready) {
+    if (entry.cancelled) {
+      std::lock_guard<std::mutex> lock(l.mutex);
+      if (*entry.cancelled) continue;
+      if (entry.oneShot) l.firing.erase(entry.oneShot);
+    }
+    entry.task();
+    ++ran;
+  }
+  return ran;
+}
+
+}  // namespace
+
+void PostTask(Task task) { Post(std::move(task), false); }
+
+void PostWaitSafeTask(Task task) { Post(std::move(task), true); }
+
+TimerID StartTimer(int64 delayMs, int64 repeatMs, Task task) { return Start(delayMs, repeatMs, std::move(task), false); }
+
+TimerID StartWaitSafeTimer(int64 delayMs, int64 repeatMs, Task task) {
+  return Start(delayMs, repeatMs, std::move(task), true);
 }
 
 void CancelTimer(TimerID id) {
@@ -116,31 +184,9 @@ int RunOnce(int64 maxWaitMs) {
     std::unique_lock<std::mutex> lock(l.mutex);
     const auto deadline = Steady::now() + std::chrono::milliseconds(maxWaitMs);
     for (;;) {
-      const int64 now = LoopNow(l);
-      // Due order, not ID order: after a stall several timers are overdue at
-      // once, and one started later with a shorter delay is due first.
-      std::vector<std::pair<int64, TimerID>> due;
-      for (const auto& entry : l.timers)
-        if (entry.second.due <= now) due.emplace_back(entry.second.due, entry.first);
-      std::sort(due.begin(), due.end());
-      for (const auto& d : due) {
-        auto it = l.timers.find(d.second);
-        Timer& t = it->second;
-        if (t.repeatMs > 0) {
-          ready.push_back({t.task, t.cancelled, 0});
-          // From the due time, so a repeating timer keeps its beat; after a
-          // stall longer than the period it skips the missed beats rather
-          // than firing them in a burst.
-          t.due += t.repeatMs;
-          if (t.due <= now) t.due = now + t.repeatMs;
-        } else {
-          l.firing[it->first] = t.cancelled;
-          ready.push_back({std::move(t.task), t.cancelled, it->first});
-          l.timers.erase(it);
-        }
-      }
+      CollectDueTimers(l, LoopNow(l), false, ready);
       while (!l.tasks.empty()) {
-        ready.push_back({std::move(l.tasks.front()), nullptr, 0});
+        ready.push_back({std::move(l.tasks.front().task), nullptr, 0});
         l.tasks.pop_front();
       }
       if (!ready.empty() || Steady::now() >= deadline) break;
@@ -154,19 +200,64 @@ int RunOnce(int64 maxWaitMs) {
       l.wake.wait_until(lock, wakeAt);
     }
   }
-  // Run outside the lock: tasks post further tasks and start timers.
-  int ran = 0;
-  for (auto& entry : ready) {
-    if (entry.cancelled) {
-      std::lock_guard<std::mutex> lock(l.mutex);
-      if (*entry.cancelled) continue;
-      if (entry.oneShot) l.firing.erase(entry.oneShot);
-    }
-    entry.task();
-    ++ran;
-  }
-  return ran;
+  return RunReady(l, ready);
 }
+
+Wait::Wait() {
+  Loop& l = TheLoop();
+  generation_ = l.cancels.load();
+  // Only the main thread's own waits turn: an idle task has the main thread
+  // waiting for it, and a wait inside a wait-safe task must not start
+  // another round of them.
+  if (HostRuntime::OnIdleTaskThread()) return;
+  int none = 0;
+  turns_ = l.waits.compare_exchange_strong(none, 1);
+}
+
+Wait::~Wait() {
+  if (turns_) TheLoop().waits = 0;
+}
+
+int Wait::Turn(int64 maxWaitMs) {
+  if (!turns_) return 0;
+  Loop& l = TheLoop();
+  std::vector<ReadyTask> ready;
+  {
+    std::unique_lock<std::mutex> lock(l.mutex);
+    const auto deadline = Steady::now() + std::chrono::milliseconds(maxWaitMs);
+    for (;;) {
+      CollectDueTimers(l, LoopNow(l), true, ready);
+      // The wait-safe tasks leave the queue; the others keep their order.
+      for (auto it = l.tasks.begin(); it != l.tasks.end();) {
+        if (!it->waitSafe) {
+          ++it;
+          continue;
+        }
+        ready.push_back({std::move(it->task), nullptr, 0});
+        it = l.tasks.erase(it);
+      }
+      if (!ready.empty() || Steady::now() >= deadline) break;
+      auto wakeAt = deadline;
+      if (!l.virtualClock) {
+        const int64 steadyNow = SteadyMs();
+        for (const auto& t : l.timers)
+          if (t.second.waitSafe)
+            wakeAt = std::min(wakeAt, Steady::now() + std::chrono::milliseconds(t.second.due - steadyNow));
+      }
+      l.wake.wait_until(lock, wakeAt);
+    }
+  }
+  return RunReady(l, ready);
+}
+
+bool Wait::Cancelled() const { return TheLoop().cancels.load() != generation_; }
+
+void CancelWait() {
+  Loop& l = TheLoop();
+  if (l.waits.load() > 0) ++l.cancels;
+}
+
+bool IsWaiting() { return TheLoop().waits.load() > 0; }
 
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMs) {
   auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
@@ -186,7 +277,7 @@ void Reset() {
   HostRuntime::DropScheduledCommands();
   HostRuntime::DropLazyChanges();
   Loop& l = TheLoop();
-  std::deque<Task> tasks;
+  std::deque<Posted> tasks;
   std::map<TimerID, Timer> timers;
   {
     std::lock_guard<std::mutex> lock(l.mutex);

@@ -16,6 +16,7 @@
 #include "IQZSimpleTransferData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "ModelLog.h"
 #include "QZCurlHandles.h"
 #include "QZVerboseSwitch.h"
@@ -263,22 +264,35 @@ void MultiPartServlet::Perform() {
   }
 
   fTransferResult = CURLE_OK;
+  // On the main thread the host's loop turns for its wait-safe work between
+  // the looks at the connection, and the user may cancel the upload.
+  HostMainLoop::Wait wait;
+  bool cancelled = false;
   int running = 0;
   CURLMcode code = curl_multi_perform(multi, &running);
   while (code == CURLM_OK && running) {
+    wait.Turn(0);
+    if (wait.Cancelled()) {
+      cancelled = true;
+      break;
+    }
     long timeoutMs = -1;
     curl_multi_timeout(multi, &timeoutMs);
     const int waitMs = timeoutMs < 0 || timeoutMs > kMaxWaitMs ? kMaxWaitMs : static_cast<int>(timeoutMs);
     code = curl_multi_wait(multi, nullptr, 0, waitMs, nullptr);
     if (code == CURLM_OK) code = curl_multi_perform(multi, &running);
   }
-  if (code != CURLM_OK) {
+  if (cancelled) {
+    ModelLogInfo(PMString(typeid(*this).name()), "Perform", "The user cancelled the upload");
+    fTransferResult = CURLE_ABORTED_BY_CALLBACK;
+  } else if (code != CURLM_OK) {
     std::fprintf(stderr, "curl_multi_perform() failed, code %d.\n", static_cast<int>(code));
     fTransferResult = CURLE_FAILED_INIT;
   }
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == transfer) fTransferResult = message->data.result;
+    if (!cancelled && message->msg == CURLMSG_DONE && message->easy_handle == transfer)
+      fTransferResult = message->data.result;
   }
   curl_easy_getinfo(transfer, CURLINFO_RESPONSE_CODE, &fHTTPStatus);
   fHandles->membership.Reset();

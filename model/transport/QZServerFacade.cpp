@@ -15,6 +15,7 @@
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "ModelLog.h"
 #include "MultiPartServlet.h"
 #include "QZCurlHandles.h"
@@ -370,7 +371,7 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("Attempt # ") + NumberText(attempt));
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nStartTimeInMilliSec = ") + NumberText(start));
 
-    outcome.code = curl_easy_perform(handle);
+    outcome.code = PerformWaiting(handle);
     // What a callback threw goes on to the caller, as if libcurl were not between.
     sink.guard.RethrowIfAny();
     if (outcome.code != CURLE_OK) LogCurlError(outcome.code, "ExecuteCurl", errorBuffer);
@@ -381,6 +382,8 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     ModelLogInfo(ClassName(), "ExecuteCurl", PMString("nTotalTimeTaken = ") + NumberText(end - start) + "ms");
     ExportCookies(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+    // The user's cancel is never tried again.
+    if (outcome.code == CURLE_ABORTED_BY_CALLBACK) break;
     if (!ShouldRetry(attempt, outcome.code, outcome.status, policy)) break;
     // A server that stalls gets its attempts only within the stall budget; a
     // request's attempt that timed out counts as stalled throughout.
@@ -391,6 +394,36 @@ QZServerFacade::CurlOutcome QZServerFacade::ExecuteCurl(CURL* handle, RetryPolic
     }
   }
   return outcome;
+}
+
+CURLcode QZServerFacade::PerformWaiting(CURL* handle) {
+  HostMainLoop::Wait wait;
+  if (!wait.Turns()) return curl_easy_perform(handle);
+  // The same transfer as curl_easy_perform, driven here so that the main
+  // loop's wait-safe work runs between the looks at the connection.
+  QZCurl::MultiHandle multi = QZCurl::CreateMultiHandle();
+  if (!multi) return CURLE_FAILED_INIT;
+  QZCurl::MultiMembership membership(multi.get(), handle);
+  int running = 0;
+  CURLMcode code = curl_multi_perform(multi.get(), &running);
+  while (code == CURLM_OK && running) {
+    wait.Turn(0);
+    if (wait.Cancelled()) {
+      ModelLogInfo(ClassName(), "PerformWaiting", "The user cancelled the request");
+      return CURLE_ABORTED_BY_CALLBACK;
+    }
+    code = curl_multi_poll(multi.get(), nullptr, 0, kWaitTurnMs, nullptr);
+    if (code == CURLM_OK) code = curl_multi_perform(multi.get(), &running);
+  }
+  if (code != CURLM_OK) {
+    ModelLogError(ClassName(), "PerformWaiting", PMString("curl_multi_perform failed: ") + curl_multi_strerror(code));
+    return CURLE_FAILED_INIT;
+  }
+  CURLcode result = CURLE_FAILED_INIT;
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) result = message->data.result;
+  return result;
 }
 
 size_t QZServerFacade::writeStringResponse(char* data, size_t size, size_t count, void* target) {
@@ -497,6 +530,8 @@ PMString QZServerFacade::MapTransportError(CURLcode code) {
       return Key("0x1a4f00kQZMCertificateNotTrustedErrorKey");
     case CURLE_OPERATION_TIMEDOUT:
       return Key("0x1a4f00kQZMServerTimedOutErrorKey");
+    case CURLE_ABORTED_BY_CALLBACK:
+      return Key("0x1a4f00kQZMRequestCancelledErrorKey");
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:

@@ -281,4 +281,42 @@ TEST_F(HostTimerTest, CallbackMayReleaseItsTimer) {
   gSelfReleasing = nullptr;
 }
 
+// Inside a wait on the main thread only the wait-safe work runs; the rest
+// keeps its place and runs at the loop's next turn. A wait inside a
+// wait-safe task does not turn, and the user's cancel reaches the wait under
+// way only.
+TEST_F(VirtualClockTest, AWaitRunsOnlyWaitSafeWorkAndHearsTheCancel) {
+  HostMainLoop::PostTask(Note("task"));
+  HostMainLoop::StartTimer(0, 0, Note("timer"));
+  HostMainLoop::PostWaitSafeTask(Note("wait-safe task"));
+  HostMainLoop::StartWaitSafeTimer(0, 0, Note("wait-safe timer"));
+  HostMainLoop::StartWaitSafeTimer(100, 0, Note("wait-safe timer, later"));
+  HostMainLoop::CancelWait();  // no wait under way: nothing to cancel
+  {
+    HostMainLoop::Wait wait;
+    ASSERT_TRUE(wait.Turns());
+    EXPECT_TRUE(HostMainLoop::IsWaiting());
+    EXPECT_FALSE(wait.Cancelled());
+    bool nestedTurned = true;
+    HostMainLoop::PostWaitSafeTask([&] {
+      HostMainLoop::Wait nested;
+      nestedTurned = nested.Turns() || nested.Turn(0) > 0;
+      HostMainLoop::CancelWait();
+    });
+    EXPECT_EQ(wait.Turn(0), 3);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::string, int64>>{{"wait-safe timer", 0}, {"wait-safe task", 0}}));
+    EXPECT_FALSE(nestedTurned);
+    EXPECT_TRUE(wait.Cancelled());
+    HostClock::Jump(100);
+    EXPECT_EQ(wait.Turn(0), 1);
+    EXPECT_EQ(wait.Turn(0), 0);
+  }
+  EXPECT_FALSE(HostMainLoop::IsWaiting());
+  fired.clear();
+  HostMainLoop::RunOnce(0);
+  EXPECT_EQ(fired, (std::vector<std::pair<std::string, int64>>{{"timer", 100}, {"task", 100}}));
+  HostMainLoop::Wait next;
+  EXPECT_FALSE(next.Cancelled()) << "a cancel belongs to the wait it came in";
+}
+
 }  // namespace

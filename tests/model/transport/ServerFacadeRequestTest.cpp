@@ -1,8 +1,11 @@
 // The facade's REST requests against the stand-in server over real HTTP:
 // what reaches the server, the retries, the error replies and the cookies.
+#include <functional>
 #include <regex>
 
+#include "HostClock.h"
 #include "IQZCookieListData.h"
+#include "MainLoop.h"
 #include "IQZQuzaraPreference.h"
 #include "QZCurlHandles.h"
 #include "UploadRoutes.h"
@@ -330,6 +333,59 @@ TEST_F(RequestTest, AStalledGetIsRepeatedOnlyWithinTheStallBudget) {
     const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
     EXPECT_EQ(RequestsTo(kEchoPath).size(), attempts);
+  }
+}
+
+// --- waiting on the main thread ---
+
+// While a request on the main thread waits for a server that sends nothing,
+// the host's loop keeps turning for its wait-safe work: a timer fires, a task
+// runs turn after turn, and the user's cancel ends the request at once with
+// its own error, never sent again. Everything else waits for the loop's next
+// turn. On the virtual clock: the timers are due at once; the stall itself is
+// the server's, and a request that ignored the cancel would time out only
+// after its stall window.
+TEST_F(RequestTest, WhileARequestWaitsTheLoopTurnsAndTheUserMayCancelIt) {
+  HostClock::UseVirtualClock();
+  qzserver::Fault stall;
+  stall.status = 200;
+  stall.body = "<ServerResponse/>";
+  stall.stallAfter = 0;
+  ScopedEnv window("QZ_STALL_SECONDS", "2");
+  for (const bool post : {false, true}) {
+    SCOPED_TRACE(post ? "POST" : "GET");
+    Server().SetFault(kEchoPath, stall);
+    Server().ClearRequests();
+    std::vector<std::string> ran;
+    HostMainLoop::PostTask([&] { ran.push_back("task"); });
+    HostMainLoop::StartWaitSafeTimer(0, 0, [&] { ran.push_back("wait-safe timer"); });
+    // The UI's upkeep: a turn at a time; on the third the user cancels.
+    int turns = 0;
+    std::function<void()> upkeep = [&] {
+      if (++turns == 3) {
+        HostMainLoop::CancelWait();
+        return;
+      }
+      HostMainLoop::PostWaitSafeTask(upkeep);
+    };
+    HostMainLoop::PostWaitSafeTask(upkeep);
+
+    const std::string thrown = ThrownText([&] {
+      if (post)
+        Facade()->CallServletWithRequestBody(Base(), kEchoPath, "<Request/>");
+      else
+        Facade()->CallServlet(Base(), kEchoPath, "", 0);
+    });
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(ran, std::vector<std::string>{"wait-safe timer"}) << "only wait-safe work runs inside the wait";
+    EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u) << "a cancelled request is not sent again";
+    EXPECT_FALSE(HostMainLoop::IsWaiting());
+    HostMainLoop::RunOnce(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"wait-safe timer", "task"}));
+    Server().ClearFaults();
+    // The next request goes as usual.
+    EXPECT_NO_THROW(Facade()->CallServlet(Base(), kEchoPath, "", 0));
   }
 }
 
