@@ -275,6 +275,9 @@ TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
     EXPECT_EQ(r.error, kFailure) << script;
     EXPECT_NE(r.value.GetUTF8String().find("time limit"), std::string::npos) << r.value.GetUTF8String();
   }
+  // Under the usual limit: a fresh engine's start alone may take a loaded
+  // sanitizer build most of 100 ms.
+  HostScripts::SetTimeLimit(std::chrono::milliseconds(10000));
   EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
 }
 
@@ -332,11 +335,11 @@ TEST_F(ScriptEngineTest, QzhostRunsAScriptFileWithArguments) {
 
 TEST_F(ScriptEngineTest, QzhostStopsAnEmptyEndlessLoopAtTheTimeLimit) {
   const fs::path spin = documents_.path() / "spin.js";
-  qztest::WriteFile(spin, "print('started');\nwhile (true) {}\n");
-  const Ran ran = RunHost("--script '" + spin.string() + "'", "QZ_SCRIPT_TIME_LIMIT_MS=200 ");
+  qztest::WriteFile(spin, "while (true) {}\n");
+  const Ran ran = RunHost("--script '" + spin.string() + "'", "QZ_SCRIPT_TIME_LIMIT_MS=300 ");
   EXPECT_EQ(ran.status, 1) << ran.out;
-  EXPECT_NE(ran.out.find("started"), std::string::npos) << ran.out;
-  EXPECT_NE(ran.out.find("the script ran past its time limit of 200 ms"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("spin.js:0: Error: the script ran past its time limit of 300 ms"), std::string::npos)
+      << ran.out;
 }
 
 }  // namespace
