@@ -446,7 +446,16 @@ bool16 CreateNewRevision(IQZJobsModel& model, const PMString& jobPath, const IDF
   ModelLogInfo(className, "CreateNewRevision", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return kFalse;
-  const PMString jobID = model.GetJobIDFromPath(jobPath);
+  // Scripts name the job by its ID (the utility service hands the text on
+  // as it came); a text that begins with "/" is a path of job names. An ID
+  // the server does not know is tried as a path too.
+  PMString jobID;
+  const bool isPath = !jobPath.IsEmpty() && jobPath.Substring(0, 1) == "/";
+  if (!isPath && !jobPath.IsEmpty()) {
+    const std::unique_ptr<CQZJobTO> byID(IQZJobsModel::Known(model.FindJob(jobPath)));
+    if (byID && !byID->GetJobID().IsEmpty()) jobID = byID->GetJobID();
+  }
+  if (jobID.IsEmpty()) jobID = model.GetJobIDFromPath(jobPath);
   if (jobID.IsEmpty()) {
     utils->SetErrorCode(kJobPathNotFoundErrorCode);
     return kFalse;
