@@ -9,6 +9,7 @@
 #include "FilterRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
@@ -53,6 +54,28 @@ TEST_F(ScriptRoadTest, LoginTenantAndServerAnswerFromTheModel) {
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
   EXPECT_EQ(run.Out(), "true\ntrue\nfalse\nrefused " + std::to_string(kLoginFailedError) + "\ntrue\ntrue\nstring\n");
   for (const std::string& line : ModelLog()) EXPECT_EQ(line.find("wrong-secret-xyz"), std::string::npos) << line;
+}
+
+// A user of two tenants: the tenant named at login, or chosen later, is the
+// one GetTenant names, and SetTenant tells the script whether it was taken.
+// A refused login is an error for the script, with no dialog to close.
+TEST_F(ScriptRoadTest, TheTenantOfATwoTenantUserIsTheOneChosen) {
+  HostAlerts::Reset();
+  const ScriptRun run = RunScript(
+      "app.Logout();\n"
+      "try { app.Login('editor', 'not-the-password'); } catch (e) { print('refused ' + e.number); }\n"
+      "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+      "print(app.GetTenant());\n"
+      "print(app.SetTenant('11'));\n"
+      "print(app.GetTenant());\n"
+      "print(app.SetTenant('99'));\n"
+      "print(app.GetTenant());\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "refused " + std::to_string(kLoginFailedError) +
+                           "\nTenant B & Co\nSuccess\nTenant A\nUnknown tenant.\nTenant A\n");
+  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+  }
+  for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "a dialog: " << alert.message.GetUTF8String();
 }
 
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
