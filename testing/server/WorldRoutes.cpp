@@ -211,6 +211,8 @@ bool Matches(const WorldFilter& filter, const StoredJob& job, const std::string&
   return true;
 }
 
+constexpr long long kWorldConfigurationStamp = 1767225600000LL;
+
 bool IsUsersJob(const StoredJob& job, const std::string& userID) {
   return !userID.empty() && (job.assigneeID == userID || job.checkedOutByID == userID);
 }
@@ -326,6 +328,25 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
     }
     return items;
   }));
+
+  // The configuration carries the world's profiles and statuses, as the
+  // client reads them after login (the scripts' app.profiles among others).
+  auto profiles = std::make_shared<const std::vector<ProfileRecord>>(server.Data().profiles);
+  server.AddGet("/home/rest/updatedConfigurationData.xml", [profiles](const Request&, Response& response) {
+    std::string dnaList, statusList;
+    for (const ProfileRecord& profile : *profiles)
+      dnaList += "<DNATO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" + XmlEscape(profile.id) +
+                 "</uniqueIdentifier><childDNARefTOs/><allChildProfilesSetting>true</allChildProfilesSetting>"
+                 "<showProfileOnTop>true</showProfileOnTop></DNATO>";
+    for (const char* status : kWorldStatuses) {
+      const std::string id = std::string(status) == "Draft" ? "S1" : status;
+      statusList += "<StatusTO><name>" + std::string(status) + "</name><uniqueIdentifier>" + id +
+                    "</uniqueIdentifier></StatusTO>";
+    }
+    SetXml(response, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>" +
+                         std::to_string(kWorldConfigurationStamp) + "</latestUpdated><dnaList>" + dnaList +
+                         "</dnaList><statusList>" + statusList + "</statusList></ConfigurationDataTO>");
+  });
 
   // The saved filters are the same for every user of the world.
   server.AddGet(kSavedQueriesPath, [filters](const Request& request, Response& response) {

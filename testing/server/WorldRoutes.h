@@ -26,6 +26,9 @@
 // GET kJobPathPath with "jobName" = names joined by ",": the job at that path.
 // GET kJobTransitionsPath, kJobProfilesPath, kJobVersionsPath: per store job
 //     (an error envelope for a job the store does not hold).
+// GET "/home/rest/updatedConfigurationData.xml": the configuration with the
+//     world's profiles ("dnaList") and statuses ("statusList": Draft is "S1",
+//     the others are named by their names, as the check-in applies them).
 // GET kSavedQueriesPath: the saved filters of world.xml, for every user.
 // GET kRunQueryPath with "queryIdentifier": the saved filter's jobs.
 // The store's other routes (details, check-out, check-in, creation) already

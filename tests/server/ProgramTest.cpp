@@ -256,6 +256,53 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
 }
 
+// The example road script under qzhost against the server program: the
+// check-in goes on after CheckIn returned, the script learns how it ended,
+// and qzhost exits 1 with the plug-ins' message when it failed.
+TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+    int exitCode;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"the server takes it", {}, 0, "checked in: true"},
+      {"the server refuses it",
+       {"--fault", "/home/rest/job/unifiedSave.xml=status=500", "--fault", "/home/rest/job/unifiedCheckin.xml=status=500"},
+       1,
+       "checked in: false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    std::filesystem::create_directories(dir / "road");
+    const auto portFile = dir / "port";
+    std::vector<std::string> serverArgs = {QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
+                                           "--require-session", "--quiet"};
+    serverArgs.insert(serverArgs.end(), c.faults.begin(), c.faults.end());
+    const pid_t server = Spawn(serverArgs);
+    ASSERT_GT(server, 0);
+    const int port = WaitForPortFile(portFile, server);
+    ASSERT_GT(port, 0);
+    const auto out = dir / "out.txt";
+    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", QZ_SOURCE_DIR "/examples/road.js",
+                              "user=editor", "password=editor-Pass1", "tenant=Tenant A",
+                              "folder=" + (dir / "road").string(), "server=http://127.0.0.1:" + std::to_string(port)},
+                             out.string(), true);
+    ASSERT_GT(host, 0);
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(120)), c.exitCode);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find("check-in started: true\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(c.outcome), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("qzhost: ") != std::string::npos, c.exitCode != 0) << "the failure is told\n" << printed;
+    EXPECT_EQ(printed.find("Worker: "), std::string::npos) << "no transfer diagnostics\n" << printed;
+    kill(server, SIGTERM);
+    EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+  }
+}
+
 // scripts/run --help says what it does and does nothing else: no build, no
 // server.
 TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
