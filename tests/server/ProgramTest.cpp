@@ -168,12 +168,17 @@ TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswe
     if (c.stopServer) server.Stop();
     const auto out = dir / "out.txt";
     const pid_t pid = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL() + "/", "--versions"},
-                            out.string());
+                            out.string(), true);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), c.exitCode);
     const std::string printed = ReadFile(out);
     const size_t line = printed.find("server version:");
     EXPECT_EQ(line == std::string::npos ? std::string() : printed.substr(line), c.output) << printed;
+    // A failure is told in plain words: no reply XML, no error number.
+    if (c.exitCode != 0) {
+      EXPECT_NE(printed.find("qzdemo: server "), std::string::npos) << printed;
+      for (const char* raw : {"<", "error ", "0x1a4f00k"}) EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
+    }
     server.ClearFaults();
   }
 }
