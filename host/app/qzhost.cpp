@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "CIdleTaskThread.h"
 #include "ComponentModel.h"
+#include "HostAlerts.h"
 #include "HostScripts.h"
 #include "HostSession.h"
 #include "FileUtils.h"
 #include "HostUI.h"
+#include "ISession.h"
 #include "IDocumentCommands.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
@@ -19,6 +22,10 @@
 #include "UtilsBoss.h"
 
 namespace {
+
+// How long the work a script started (check-ins, creations) may still run
+// after the script ended.
+constexpr int64 kScriptWorkLimitMs = 10 * 60 * 1000;
 
 void Usage() {
   std::printf(
@@ -32,7 +39,9 @@ void Usage() {
       "  --gui          show the application's window, menus and palettes (Qt; a desktop or Xvfb)\n"
       "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n"
       "  --script FILE [name=value ...]  run a JavaScript file with those script arguments\n"
-      "                 (app.scriptArgs), print what it prints; exits 1 on a script error; it is\n"
+      "                 (app.scriptArgs), print what it prints; waits for the work the script\n"
+      "                 started (check-ins, creations) to end; exits 1 on a script error or when\n"
+      "                 the plug-ins reported a failure (printed on stderr); the script is\n"
       "                 stopped after 10 seconds, or $QZ_SCRIPT_TIME_LIMIT_MS milliseconds when set\n");
 }
 
@@ -159,17 +168,36 @@ int main(int argc, char** argv) {
       if (ms > 0) HostScripts::SetTimeLimit(std::chrono::milliseconds(ms));
     }
     for (const auto& [name, value] : scriptArgs) HostScripts::SetScriptArg(name, value);
+    const size_t alertsBefore = HostAlerts::GetRecord().size();
     const HostScripts::Result result = HostScripts::RunScriptFile(script, [](const std::string& line) {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     });
-    // What the script left to do on the main loop runs before the session ends.
+    // What the script left to do runs before the session ends: a check-in
+    // or a creation goes on after its method returned, on idle tasks that
+    // may wait for transfers, so the loop runs until none is left.
+    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+    HostMainLoop::RunUntil([&] { return !tasks || tasks->GetNumTasks() == 0; }, kScriptWorkLimitMs);
     while (HostMainLoop::RunOnce(0) > 0) {
     }
     if (result.error != kSuccess) {
       std::fprintf(stderr, "qzhost: %s:%d: %s (error %d, 0x%X)\n", script.c_str(), static_cast<int>(result.line),
                    result.value.GetUTF8String().c_str(), static_cast<int>(result.error),
                    static_cast<unsigned>(result.error));
+      status = 1;
+    }
+    // Nobody sees an alert of a headless run: what the plug-ins told the
+    // user while the script's work ran (a check-in that failed after its
+    // method returned) is printed, and the run did not go as the script
+    // meant.
+    const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+    for (size_t i = alertsBefore; i < alerts.size(); ++i) {
+      std::fprintf(stderr, "qzhost: %s: %s\n", script.c_str(), alerts[i].message.GetUTF8String().c_str());
+      status = 1;
+    }
+    if (tasks && tasks->GetNumTasks() != 0) {
+      std::fprintf(stderr, "qzhost: %s: the script's work had not ended after %d minutes\n", script.c_str(),
+                   static_cast<int>(kScriptWorkLimitMs / 60000));
       status = 1;
     }
   }

@@ -322,6 +322,19 @@ FolderResult EnsureFolders(const std::string& destination, const std::vector<std
   return FolderResult::kOk;
 }
 
+// Whether a path below `destination` that already exists runs through a
+// symbolic link (only the parts that exist are looked at; nothing is made).
+bool RunsThroughExistingLink(const std::string& destination, const std::vector<std::string>& parts, size_t count) {
+  std::string path = destination;
+  for (size_t i = 0; i < count; ++i) {
+    path = JoinPath(path, parts[i]);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
 uint32 Le16(const unsigned char* p) { return static_cast<uint32>(p[0] | (p[1] << 8)); }
 uint32 Le32(const unsigned char* p) {
   return static_cast<uint32>(p[0]) | (static_cast<uint32>(p[1]) << 8) | (static_cast<uint32>(p[2]) << 16) |
@@ -756,6 +769,29 @@ int16 CQZZipUtils::Unzip(const IDFile& zipFile, const PMString& destinationFolde
   // The entries' data is read through a stream of its own (see LocateEntryData).
   UniqueFile archive(FileUtils::OpenFile(IDFile(zipPath), "rb"));
   if (!archive) return 1;
+
+  // Every entry is looked at before any is written: an archive that holds
+  // one hostile entry is refused whole, so it leaves nothing behind, not
+  // even the harmless entries that came before the hostile one.
+  for (int check = unzGoToFirstFile(uf.get()); check == UNZ_OK; check = unzGoToNextFile(uf.get())) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(uf.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    std::string name(info.size_filename, '\0');
+    if (unzGetCurrentFileInfo64(uf.get(), &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
+                                0) != UNZ_OK)
+      break;
+    const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    std::vector<std::string> parts;
+    std::string reason;
+    if (IsSymlinkEntry(info)) {
+      reason = "symbolic link entries are not extracted";
+    } else if (SplitEntryName(name, &parts, &reason) == EntryCheck::kOk) {
+      if (!RunsThroughExistingLink(destination, parts, isFolder ? parts.size() : parts.size() - 1)) continue;
+      reason = "the path runs through a symbolic link";
+    }
+    ModelLogWarn(ClassName(), "Unzip", PMString("entry \"" + name + "\" refused: " + reason + "; nothing extracted"));
+    return 1;
+  }
 
   bool allExtracted = true;
   int rc = unzGoToFirstFile(uf.get());

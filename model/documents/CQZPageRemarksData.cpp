@@ -181,7 +181,9 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
     const PMRect position = SquareAt(onPage.X(), onPage.Y());
     for (size_t i = 0; i < fRemarks.size(); ++i) {
       const CQZRemarksTO& remark = fRemarks[i];
-      if (remark.IsDeleted() || !remark.GetReplyToID().IsEmpty()) continue;
+      // A remark the user is dragging is not where its marker was: the
+      // position there is free for a new remark, as the list shows it.
+      if (remark.IsDeleted() || remark.IsMoving() || !remark.GetReplyToID().IsEmpty()) continue;
       if (IntersectOrAbut(position, SquareAt(remark.GetXCoordinate(), remark.GetYCoordinate())))
         return static_cast<int32>(i);
     }

@@ -88,10 +88,16 @@ int16 CQZJobsModel::CheckInJobForScriptCall(const PMString& jobID, const PMStrin
   if (!newName.IsEmpty()) job->SetJobName(newName);
   CQZMCreateOrUpdateJobData data;
   if (!status.IsEmpty()) data.SetTransitionID(qzjobs::TransitionIDByName(OwnController(), status, jobID));
+  // The new assignee goes into the record handed to the check-in, not into
+  // the model's own: the upload sends an assignee (and the notify flag with
+  // it) only when it differs from the model's record, so writing it there
+  // first would keep it from the server. The model hears the new assignee
+  // from the server's reply once the check-in went through.
+  CQZAssignedTo newAssignee(*job->GetAssignedTo());
   if (!assignee.IsEmpty()) {
     const CQZAssignmentDataTO assignment = GetJobAssignmentData(jobID);
-    job->GetAssignedTo()->SetAssignedToName(assignee);
-    job->GetAssignedTo()->SetAssignedToID(assignment.GetUserID(assignee));
+    newAssignee.SetAssignedToName(assignee);
+    newAssignee.SetAssignedToID(assignment.GetUserID(assignee));
   }
   data.SetNotifyAssignee(notify);
   data.SetNote(note);
@@ -108,6 +114,8 @@ int16 CQZJobsModel::CheckInJobForScriptCall(const PMString& jobID, const PMStrin
     job->GetTargetMediaRefTOs()->SetReferenceTOs(references);
   }
   data.SetPanelID(GetPanelID());
-  data.AddJobTO(*job);
+  CQZJobTO toCheckIn(*job);
+  *toCheckIn.GetAssignedTo() = newAssignee;
+  data.AddJobTO(toCheckIn);
   return CheckIn(data) ? kTrue : kFalse;
 }

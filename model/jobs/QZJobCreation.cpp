@@ -446,7 +446,17 @@ bool16 CreateNewRevision(IQZJobsModel& model, const PMString& jobPath, const IDF
   ModelLogInfo(className, "CreateNewRevision", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return kFalse;
-  const PMString jobID = model.GetJobIDFromPath(jobPath);
+  // Scripts name the job by its ID (the utility service hands the text on
+  // as it came), other callers by a path of job names. A path the lists
+  // hold wins; a text that does not begin with "/" is then tried as an ID
+  // before the path is asked of the server.
+  PMString jobID = model.GetJobIDByPath(jobPath);
+  const bool isPath = !jobPath.IsEmpty() && jobPath.Substring(0, 1) == "/";
+  if (jobID.IsEmpty() && !isPath && !jobPath.IsEmpty()) {
+    const std::unique_ptr<CQZJobTO> byID(IQZJobsModel::Known(model.FindJob(jobPath)));
+    if (byID && !byID->GetJobID().IsEmpty()) jobID = byID->GetJobID();
+  }
+  if (jobID.IsEmpty()) jobID = model.GetJobIDFromPath(jobPath);
   if (jobID.IsEmpty()) {
     utils->SetErrorCode(kJobPathNotFoundErrorCode);
     return kFalse;

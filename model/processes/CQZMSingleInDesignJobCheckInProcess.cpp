@@ -119,8 +119,17 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
   InterfacePtr<IQZJobsModel> model(GetJobsModel());
   // The revision changed the job on the server: the check-in carries the
   // record the server answered, or it would be refused as stale.
+  // What the user changed for this check-in (a new name, assignee, media
+  // types) goes with it: the server's record does not know it yet, and
+  // taking that record whole would drop the changes without a word.
   const K2Vector<CQZJobTO> revised = model ? model->BuildJobTOArray(reply) : K2Vector<CQZJobTO>();
-  if (!revised.empty()) job = revised[0];
+  if (!revised.empty()) {
+    CQZJobTO fresh = revised[0];
+    fresh.SetJobName(job.GetJobName());
+    *fresh.GetAssignedTo() = *job.GetAssignedTo();
+    *fresh.GetTargetMediaRefTOs() = *job.GetTargetMediaRefTOs();
+    job = fresh;
+  }
   job.UploadPreviews();
   const qzcheckin::Outcome outcome =
       qzcheckin::CheckIn(model.get(), job.GetJobID(), [&] { return CallUnifiedCheckin(job); });

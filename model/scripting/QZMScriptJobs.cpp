@@ -160,7 +160,8 @@ ErrorCode QZMScriptProvider::CreateChildJob(IScriptRequestData* request, IScript
   ReadText(request, ID("qzPq"), name);
   name = DecodeJobName(name);
   ReadText(request, ID("qzPk"), profile);
-  ReadFile(request, ID("qzPr"), file);
+  const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), file);
+  if (fileRead != kSuccess) return fileRead;
   const PMString parentID = GetScriptObjectJobID(target);
   PMString line = Text("strJobName :");
   line.Append(name);
@@ -190,7 +191,8 @@ ErrorCode QZMScriptProvider::CreateJob(IScriptRequestData* request, IScript* tar
   // UTF-8, as for child jobs: a name reads the same whichever method made it.
   name = DecodeJobName(name);
   ReadText(request, ID("qzPk"), profile);
-  ReadFile(request, ID("qzPr"), file);
+  const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), file);
+  if (fileRead != kSuccess) return fileRead;
   PMString line = Text("strJobName :");
   line.Append(name);
   Info("CreateJob", line);
@@ -341,8 +343,8 @@ ErrorCode QZMScriptProvider::CreateNewRevision(IScriptRequestData* request, IScr
     PMString jobID;
     IDFile file;
     ReadText(request, ID("qzng"), jobID);
-    ReadFile(request, ID("qzPr"), file);
-    result = CanProcessCreateRevision(file);
+    result = ReadFileParameter(request, ID("qzPr"), file);
+    if (result == kSuccess) result = CanProcessCreateRevision(file);
     if (result == kSuccess) {
       InterfacePtr<IQZUtils> utils = QZServices::Utils();
       if (utils->CreateNewRevision(jobID, file)) AppendBool(request, target, method, kTrue);
@@ -415,7 +417,8 @@ ErrorCode QZMScriptProvider::UnZipFile(IScriptRequestData* request, IScript* tar
   PMString folder;
   IDFile archive;
   ReadText(request, ID("qzQd"), folder);
-  ReadFile(request, ID("qzPr"), archive);
+  const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), archive);
+  if (fileRead != kSuccess) return fileRead;
   InterfacePtr<IQZZipUtils> zip = QZServices::ZipUtils();
   if (!zip) return kFailure;
   ErrorCode result = CanProcessUnZip(archive, folder);

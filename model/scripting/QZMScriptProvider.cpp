@@ -49,6 +49,13 @@ bool ReadFile(IScriptRequestData* request, ScriptID id, IDFile& out) {
   data.GetFile(out);
   return true;
 }
+ErrorCode ReadFileParameter(IScriptRequestData* request, ScriptID id, IDFile& out) {
+  ScriptData data;
+  if (request->ExtractRequestData(id, data) != kSuccess) return kSuccess;
+  // A number or an object where a file belongs is the script's mistake: read
+  // as "no file" it would check in or create without the file asked for.
+  return data.GetFile(out);
+}
 bool ReadInt(IScriptRequestData* request, ScriptID id, int32& out) {
   ScriptData data;
   if (request->ExtractRequestData(id, data) != kSuccess) return false;

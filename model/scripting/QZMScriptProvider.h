@@ -169,6 +169,9 @@ PMString NoTranslate(const PMString& text);
 bool ReadText(IScriptRequestData* request, ScriptID id, PMString& out);
 bool ReadBool(IScriptRequestData* request, ScriptID id, bool16& out);
 bool ReadFile(IScriptRequestData* request, ScriptID id, IDFile& out);
+// kSuccess for an absent file parameter (left empty) or a text; the host's
+// wrong-type code for any other value.
+ErrorCode ReadFileParameter(IScriptRequestData* request, ScriptID id, IDFile& out);
 bool ReadInt(IScriptRequestData* request, ScriptID id, int32& out);
 void AppendBool(IScriptRequestData* request, IScript* target, ScriptID id, bool16 value);
 void AppendText(IScriptRequestData* request, IScript* target, ScriptID id, const PMString& value);

@@ -22,6 +22,15 @@ ErrorCode QZMScriptProvider::Login(IScriptRequestData* request, IScript* target,
   Debug("Login", line);
   ErrorCode result = kLoginFailedError;
   if (ok) {
+    // A user with several tenants names the one to work in: the session is
+    // put into it, so that GetTenant and the jobs are that tenant's.
+    if (!tenant.IsEmpty()) {
+      for (const auto& offered : utils->GetServerTenantList()) {
+        if (offered.Key() != tenant) continue;
+        if (utils->SetTenant(offered.Value())) utils->UpdateSessionInfo();
+        break;
+      }
+    }
     AppendBool(request, target, method, kTrue);
     result = kSuccess;
   }
@@ -60,8 +69,15 @@ ErrorCode QZMScriptProvider::SetTenant(IScriptRequestData* request, IScript* tar
   PMString tenantID;
   ReadText(request, ID("qzPc"), tenantID);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
-  if (utils) utils->SetTenant(tenantID);
-  AppendText(request, target, method, GetServerMessage(IID_IQZTENANTLISTRESPONSEDATA));
+  const bool16 set = utils ? utils->SetTenant(tenantID) : kFalse;
+  // The session's record names the tenant now in use, so GetTenant answers
+  // the tenant just chosen.
+  if (set) utils->UpdateSessionInfo();
+  PMString message = GetServerMessage(IID_IQZTENANTLISTRESPONSEDATA);
+  // A server that accepts quietly says nothing: the script still learns
+  // whether the tenant was taken.
+  if (message.IsEmpty()) message = NoTranslate(Text(set ? "Success" : "Failure!"));
+  AppendText(request, target, method, message);
   Debug("SetTenant", Text("Success"));
   return kSuccess;
 }

@@ -1,5 +1,6 @@
 // Script methods for scheduled scripts, filters, the log, the workflow of a
 // job and placement.
+#include <filesystem>
 #include <memory>
 
 #include "CQZJobTO.h"
@@ -37,8 +38,7 @@ ErrorCode QZMScriptProvider::ScheduleScriptExecutionOnInterval(IScriptRequestDat
       return kInvalidIntervalError;
     seconds = static_cast<int32>(value);
   }
-  ReadFile(request, ID("qzPr"), file);
-  if (!FileExists(file)) return kFileNotFoundError;
+  if (ReadFileParameter(request, ID("qzPr"), file) != kSuccess || !FileExists(file)) return kFileNotFoundError;
   AppendText(request, target, method, NoTranslate(ScheduleScriptExecution(file, seconds)));
   return kSuccess;
 }
@@ -120,8 +120,17 @@ ErrorCode QZMScriptProvider::ExportWorkingFile(IScriptRequestData* request, IScr
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
   IDFile file;
-  ReadFile(request, ID("qzQr"), file);
-  AppendBool(request, target, method, utils->DownloadJob(jobID, file.GetPathString(), kTrue));
+  const ErrorCode read = ReadFileParameter(request, ID("qzQr"), file);
+  if (read != kSuccess) return read;
+  // The working file goes into the folder under its own name: a folder that
+  // is not there is the script's error, not a quiet "false".
+  std::error_code missing;
+  if (file.IsEmpty() || !std::filesystem::is_directory(file.GetPath(), missing)) return kFolderNotFoundError;
+  if (!utils->DownloadJob(jobID, file.GetPathString(), kTrue)) {
+    const ErrorCode code = GetErrorResponse();
+    return code == kSuccess ? kFailure : code;
+  }
+  AppendBool(request, target, method, kTrue);
   return kSuccess;
 }
 
@@ -131,7 +140,12 @@ ErrorCode QZMScriptProvider::WriteToLog(IScriptRequestData* request, IScript* ta
   ReadText(request, ID("qzQy"), message);
   ScriptData levelData;
   ScriptID level = 0;
-  if (request->ExtractRequestData(ID("qzQx"), levelData) == kSuccess) levelData.GetEnumeration(level);
+  if (request->ExtractRequestData(ID("qzQx"), levelData) == kSuccess) {
+    // Only the four levels of the log: anything else would write a line
+    // under a level the reader never asked for.
+    if (levelData.GetEnumeration(level) != kSuccess) return kWriteToLogError;
+    if (level != ID("qzQz") && level != ID("qzRa") && level != ID("qzRb") && level != ID("qzRc")) return kWriteToLogError;
+  }
   const char* levelText = level == ID("qzRa") ? "WARN" : level == ID("qzRb") ? "ERROR" : level == ID("qzRc") ? "DEBUG" : "INFO";
   // A script's message is one line: a line break in it would forge lines
   // of its own in the log.
@@ -155,7 +169,13 @@ ErrorCode QZMScriptProvider::CheckOut(IScriptRequestData* request, IScript* targ
   const PMString jobID = GetScriptObjectJobID(target);
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (utils->IsJobDeleted(jobID)) return kJobOperationFailedError;
-  AppendBool(request, target, method, utils->CheckOutJobForScriptCall(jobID, kFalse) ? kTrue : kFalse);
+  if (!utils->CheckOutJobForScriptCall(jobID, kFalse)) {
+    // A refused check-out is an error the script can catch, with the
+    // server's reason where it gave one.
+    const ErrorCode code = GetErrorResponse();
+    return code == kFailure ? kJobCannotBeCheckedOutError : code;
+  }
+  AppendBool(request, target, method, kTrue);
   return kSuccess;
 }
 
@@ -185,7 +205,8 @@ ErrorCode QZMScriptProvider::CheckIn(IScriptRequestData* request, IScript* targe
   IDFile file;
   PMString name, status, assignee, note;
   bool16 isGroup = kFalse, notify = kFalse;
-  ReadFile(request, ID("qzPr"), file);
+  const ErrorCode fileRead = ReadFileParameter(request, ID("qzPr"), file);
+  if (fileRead != kSuccess) return fileRead;
   ReadText(request, ID("qzPq"), name);
   ReadText(request, ID("qzPo"), status);
   ReadText(request, ID("qzQs"), assignee);

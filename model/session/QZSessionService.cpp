@@ -38,8 +38,6 @@ namespace {
 
 const PMString kClassName("7QZUtils");
 const char* const kClientType = "ROLE_INDESIGN_PI_USER";
-const char* const kErrorTitleKey = "0x1a4f00kQZMErrorOccurredDlgTitleKey";
-constexpr int32 kErrorDialogID = 40400;
 
 template <class T>
 InterfacePtr<T> Workspace(PMIID iid = PMIID(T::kDefaultIID)) {
@@ -232,12 +230,11 @@ bool16 QZSessionService::LoginScriptCall(const PMString& userName, const PMStrin
                                          const PMString& tenantName) {
   LogInfo("LoginScriptCall");
   if (!Login(userName, password, tenantName)) {
-    // A script has no login dialog to read the server's answer from the
-    // record: the user is shown it.
+    // A script runs unattended: the refusal goes to the log and back to the
+    // script as its error, never into a dialog somebody would have to close.
     InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
-    InterfacePtr<IQZUtils> utils(Utils());
-    if (login && utils && !login->GetMessage().IsEmpty())
-      utils->ShowBackgroundMessage(login->GetMessage(), PMString(kErrorTitleKey), kErrorDialogID);
+    if (login && !login->GetMessage().IsEmpty())
+      ModelLogError(kClassName, "LoginScriptCall", login->GetMessage());
     return kFalse;
   }
   SetUsername(userName);

@@ -25,6 +25,7 @@
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
 #include "QuzaraException.h"
+#include "QZTransferDiagnostics.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ void MultiPartServlet::AddFileInformation() {
     PMString message("Multipart Filepath ");
     message.Append(listedPath);
     ModelLogInfo(className, "AddFileInformation", message);
-    std::fprintf(stderr, "File %s file size %lld", pathToSend.GetUTF8String().c_str(), static_cast<long long>(size));
+    TransferDiagnostic("File %s file size %lld", pathToSend.GetUTF8String().c_str(), static_cast<long long>(size));
 
     fCurrentFileName = IDFile(listedPath).GetFileName();
 
@@ -286,7 +287,7 @@ void MultiPartServlet::Perform() {
     ModelLogInfo(PMString(typeid(*this).name()), "Perform", "The user cancelled the upload");
     fTransferResult = CURLE_ABORTED_BY_CALLBACK;
   } else if (code != CURLM_OK) {
-    std::fprintf(stderr, "curl_multi_perform() failed, code %d.\n", static_cast<int>(code));
+    TransferDiagnostic("curl_multi_perform() failed, code %d.\n", static_cast<int>(code));
     fTransferResult = CURLE_FAILED_INIT;
   }
   int left = 0;
@@ -316,7 +317,7 @@ void MultiPartServlet::Perform() {
   curl_easy_getinfo(transfer, CURLINFO_TOTAL_TIME, &totalTime);
   curl_easy_getinfo(transfer, CURLINFO_SIZE_UPLOAD_T, &uploaded);
   curl_easy_getinfo(transfer, CURLINFO_SPEED_UPLOAD_T, &speed);
-  std::fprintf(stderr, "Worker: %s: completed %.0lf bytes in %.3lf seconds, averaging %.0lf Bps\n",
+  TransferDiagnostic("Worker: %s: completed %.0lf bytes in %.3lf seconds, averaging %.0lf Bps\n",
                QZLogRedaction::RedactParameters(effectiveURL ? effectiveURL : url).c_str(), static_cast<double>(uploaded),
                totalTime, static_cast<double>(speed));
   StopProcessTimer();

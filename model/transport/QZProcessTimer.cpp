@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "IDTime.h"
+#include "QZTransferDiagnostics.h"
 
 namespace {
 
@@ -29,6 +30,6 @@ int64 StopProcessTimer() {
   const int64 start = gProcessStart.load();
   if (start == 0) return 0;
   const int64 elapsed = end - start;
-  std::fprintf(stderr, "Process complete TOTAL TIME: %lld seconds\n", static_cast<long long>(elapsed));
+  TransferDiagnostic("Process complete TOTAL TIME: %lld seconds\n", static_cast<long long>(elapsed));
   return elapsed;
 }

@@ -11,6 +11,7 @@
 #include "TransferInfo.h"
 #include "TransferQueue.h"
 #include "TransferWorker.h"
+#include "QZTransferDiagnostics.h"
 
 namespace {
 
@@ -87,14 +88,14 @@ void TransferThread::run() {
     int waitMs = suggested < 0 ? kDefaultWaitMs : static_cast<int>(suggested > kMaxWaitMs ? kMaxWaitMs : suggested);
     CURLMcode code = curl_multi_wait(fMulti.get(), nullptr, 0, waitMs, nullptr);
     if (code != CURLM_OK) {
-      std::fprintf(stderr, "Thread: curl_multi_wait() failed, code %d.\n", code);
+      TransferDiagnostic("Thread: curl_multi_wait() failed, code %d.\n", code);
       endResult = CURLE_FAILED_INIT;
       break;
     }
     int running = 0;
     code = curl_multi_perform(fMulti.get(), &running);
     if (code != CURLM_OK) {
-      std::fprintf(stderr, "Thread: curl_multi_perform() failed, code %d.\n", code);
+      TransferDiagnostic("Thread: curl_multi_perform() failed, code %d.\n", code);
       endResult = CURLE_FAILED_INIT;
       break;
     }
@@ -148,7 +149,7 @@ void TransferThread::acceptMoreTransfers() {
       fQueue->notifyChange();
       continue;
     }
-    std::fprintf(stderr, "Thread: Fetched TransferInfo for \"%s\" from queue.\n", record->url().c_str());
+    TransferDiagnostic("Thread: Fetched TransferInfo for \"%s\" from queue.\n", record->url().c_str());
     std::unique_ptr<TransferWorker> worker;
     try {
       worker = std::make_unique<TransferWorker>(fMulti.get(), GetShareHandle(), record,

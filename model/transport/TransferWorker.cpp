@@ -10,6 +10,7 @@
 #include "QZProcessTimer.h"
 #include "QZShareHandle.h"
 #include "TransferInfo.h"
+#include "QZTransferDiagnostics.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ TransferWorker::TransferWorker(CURLM* multi, std::shared_ptr<QZShareHandle> shar
   if (!fRecord->localPath().empty()) {
     const std::string path = QZPathConvert::ToAbsolutePosixPath(fRecord->localPath());
     if (path.empty()) {
-      std::fprintf(stderr, "Worker: Unable to open %s for writing; apparent invalid path.\n",
+      TransferDiagnostic("Worker: Unable to open %s for writing; apparent invalid path.\n",
                    fRecord->localPath().c_str());
       failConstruction(CURLE_WRITE_ERROR, "Unable to open local file for download: invalid path.");
     }
     fFile = std::fopen(path.c_str(), "wb");
     if (!fFile) {
       const int error = errno;
-      std::fprintf(stderr, "Worker: Unable to open %s for writing due to errno %d\n", path.c_str(), error);
+      TransferDiagnostic("Worker: Unable to open %s for writing due to errno %d\n", path.c_str(), error);
       failConstruction(CURLE_WRITE_ERROR, "Unable to open local file for download: " + std::to_string(error));
     }
     // The file goes to disk in pieces as large as libcurl's receive buffer
@@ -136,17 +137,17 @@ void TransferWorker::finish() {
   const bool intact = release();
   fFinished = true;
   if (!intact || fWriteFailed) {
-    std::fprintf(stderr, "Worker: Transfer to/from \"%s\" failed: %d.\n", url.c_str(), CURLE_WRITE_ERROR);
+    TransferDiagnostic("Worker: Transfer to/from \"%s\" failed: %d.\n", url.c_str(), CURLE_WRITE_ERROR);
     fRecord->setFailed(CURLE_WRITE_ERROR, status);
     return;
   }
   if (status >= 200 && status <= 299) {
-    std::fprintf(stderr, "Worker: %s: completed %.0lf bytes in %.3lf seconds, averaging %.0lf Bps\n", url.c_str(),
+    TransferDiagnostic("Worker: %s: completed %.0lf bytes in %.3lf seconds, averaging %.0lf Bps\n", url.c_str(),
                  static_cast<double>(size), seconds, static_cast<double>(speed));
     fRecord->setDone(status);
     StopProcessTimer();
   } else {
-    std::fprintf(stderr, "Worker: %s: failed with non-OK HTTP status: %ld\n", url.c_str(), status);
+    TransferDiagnostic("Worker: %s: failed with non-OK HTTP status: %ld\n", url.c_str(), status);
     fRecord->setFailed(0, status);
   }
 }
@@ -154,7 +155,7 @@ void TransferWorker::finish() {
 void TransferWorker::fail(CURLcode code) {
   if (fFinished) return;
   if (failOnCaughtException(code)) return;
-  std::fprintf(stderr, "Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
+  TransferDiagnostic("Worker: Transfer to/from \"%s\" failed: %d.\n", fRecord->url().c_str(), code);
   const bool opened = fFile != nullptr;
   release();
   fFinished = true;
@@ -167,12 +168,12 @@ void TransferWorker::fail(CURLcode code) {
 
 size_t TransferWorker::onWrite(const char* data, size_t total) {
   if (fRecord->verbose()) {
-    std::fprintf(stderr, "Worker: %s: accepted content: %zu bytes.\n", fRecord->url().c_str(), total);
+    TransferDiagnostic("Worker: %s: accepted content: %zu bytes.\n", fRecord->url().c_str(), total);
   }
   if (fFile) {
     const size_t written = std::fwrite(data, 1, total, fFile);
     if (written != total) {
-      std::fprintf(stderr, "Worker: ERROR: write length mismatch: %zu requested, %zu written.\n", total, written);
+      TransferDiagnostic("Worker: ERROR: write length mismatch: %zu requested, %zu written.\n", total, written);
       // A short write loses bytes: end the transfer with libcurl's write error.
       fWriteFailed = true;
       return 0;

@@ -91,6 +91,9 @@ void InstallLoginRoutes(StandInServer& server) {
     const std::string sessionId = host->Sessions().Create(user->userName);
     std::string tenantId;
     if (tenants.size() == 1) tenantId = tenants[0].id;
+    // A user of several tenants may name the one to sign in to.
+    for (const Tenant& t : tenants)
+      if (tenants.size() > 1 && t.name == request.Param("tenantName")) tenantId = t.id;
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       state->tenantOfSession[sessionId] = tenantId;

@@ -15,19 +15,9 @@
 #include "JobStore.h"
 #include "JobStoreFile.h"
 #include "StandInServer.h"
+#include "WorldRoutes.h"
 
 namespace {
-
-// The demo layout's first revision: one US Letter page, as the host saves a
-// new document.
-constexpr const char* kDemoLayout =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<hostdocument format=\"2\" kind=\"layout\" name=\"harbour spread.indd\" nextuid=\"4\" workspaceflag=\"0\">\n"
-    " <sections>\n  <section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/>\n </sections>\n"
-    " <pages>\n  <page uid=\"3\" width=\"612\" height=\"792\"/>\n </pages>\n"
-    " <stories/>\n <items/>\n <links/>\n <storylist/>\n"
-    " <payload><![CDATA[]]></payload>\n <payloadend length=\"00000000000000000000\"/>\n"
-    "</hostdocument>\n";
 
 void Usage(std::FILE* out) {
   std::fprintf(out,
@@ -36,15 +26,17 @@ void Usage(std::FILE* out) {
       "  --port N           port on 127.0.0.1 (default 0: an ephemeral port)\n"
       "  --data DIR         data folder (default: the source tree's testing/server/data)\n"
       "  --port-file FILE   write the bound port there once listening\n"
-      "  --state FILE       keep the jobs in FILE: read at start when it exists (in place of the\n"
-      "                     demo's story), written before every answer to a request that may\n"
-      "                     change them, so a program killed and started again holds them still\n"
+      "  --state FILE       keep the jobs in FILE: read at start when it exists (over the jobs of\n"
+      "                     the data folder's world.xml), written before every answer to a\n"
+      "                     request that may change them, so a program killed and started\n"
+      "                     again holds them still\n"
       "  --require-session  refuse REST requests without a live session cookie\n"
       "  --quiet            no line per request on stderr\n"
       "  --fault PATH=...   a fault on that route (repeat for more routes):\n"
       "                     status=N, html=N (a proxy's error page), envelope=CODE[:MESSAGE],\n"
       "                     notxml, delay=MS, cut=BYTES, stall=BYTES, bodystall=BYTES, close, times=N\n"
-      "Runs until SIGTERM or SIGINT.\n");
+      "The data folder's world.xml gives the jobs, profiles and saved filters the server lists\n"
+      "and works on; users.xml its users. Runs until SIGTERM or SIGINT.\n");
 }
 
 bool ParsePort(const std::string& text, int* port) {
@@ -139,30 +131,18 @@ int main(int argc, char** argv) {
   try {
     qzserver::StandInServer server(options);
     std::error_code missing;
+    // One world: the jobs the server lists are the jobs it works on.
+    if (std::filesystem::exists(std::filesystem::path(options.dataDir) / "world.xml", missing)) {
+      qzserver::InstallWorld(server);
+    } else {
+      std::fprintf(stderr, "qz-standin-server: no world.xml in %s: no jobs of its own\n", options.dataDir.c_str());
+    }
     if (!stateFile.empty() && std::filesystem::exists(stateFile, missing)) {
       std::string error;
       if (!qzserver::LoadJobs(stateFile, &server.Jobs(), &error)) {
         std::fprintf(stderr, "qz-standin-server: %s\n", error.c_str());
         return 1;
       }
-    } else {
-      // One story nobody holds yet, for the demo's check-out and check-in.
-      qzserver::StoredJob story;
-      story.id = "7001";
-      story.name = "Harbour & Mayor";
-      // Draft as the session's rights name it: a status the user may check out in.
-      story.statusID = "S1";
-      server.Jobs().Put(story);
-      server.Jobs().AddRevision("7001", "harbour story.txt", "The mayor opened the new harbour on Monday.\n",
-                                1767225600000LL);
-      // And a layout nobody holds, its working file a one-page document in
-      // the host's format, for the demo's layout check-out and check-in.
-      qzserver::StoredJob layout;
-      layout.id = "7002";
-      layout.name = "Harbour Spread";
-      layout.statusID = "S1";
-      server.Jobs().Put(layout);
-      server.Jobs().AddRevision("7002", "harbour spread.indd", kDemoLayout, 1767225600000LL);
     }
     {
       std::lock_guard<std::mutex> lock(stateMutex);

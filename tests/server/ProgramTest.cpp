@@ -22,7 +22,9 @@ namespace qztest {
 namespace {
 
 // Starts the program; its standard output goes to stdoutFile when one is given.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile = std::string()) {
+// With `withStderr` the error stream goes to the same file as the output.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile = std::string(),
+            bool withStderr = false) {
   std::vector<char*> argv;
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -30,6 +32,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutFile 
   posix_spawn_file_actions_init(&actions);
   if (!stdoutFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (withStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -165,21 +168,29 @@ TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswe
     if (c.stopServer) server.Stop();
     const auto out = dir / "out.txt";
     const pid_t pid = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server", server.BaseURL() + "/", "--versions"},
-                            out.string());
+                            out.string(), true);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), c.exitCode);
     const std::string printed = ReadFile(out);
     const size_t line = printed.find("server version:");
     EXPECT_EQ(line == std::string::npos ? std::string() : printed.substr(line), c.output) << printed;
+    // A failure is told in plain words: no reply XML, no error number.
+    if (c.exitCode != 0) {
+      EXPECT_NE(printed.find("qzdemo: server "), std::string::npos) << printed;
+      for (const char* raw : {"<", "error ", "0x1a4f00k"}) EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
+    }
     server.ClearFaults();
   }
 }
 
 
-// What scripts/run does: the server program, then the whole demo against it;
-// the demo's layout, a document the host opens and labels, and its story end
-// checked in as their second revisions, the layout through the layout
-// check-in, which saves the user's unsaved page and closes the document.
+// What scripts/run does: the server program, then the whole demo against it.
+// The demo lists the user's jobs as the server program lists them and takes
+// the jobs of its road from that list: the layout, a document the host opens
+// and labels, and the story end checked in as their second revisions, the
+// layout through the layout check-in, which saves the user's unsaved page
+// and closes the document; each transfer shows its progress, and what the
+// user reads is plain words.
 TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
@@ -197,19 +208,117 @@ TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
   ASSERT_GT(demo, 0);
   EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 0);
   const std::string printed = ReadFile(out);
+  const size_t listed = printed.find("your jobs:\n");
   const size_t layout = printed.find("check-out: \"Harbour Spread\"");
   const size_t story = printed.find("check-out: \"Harbour & Mayor\"");
+  ASSERT_NE(listed, std::string::npos) << printed;
   ASSERT_NE(layout, std::string::npos) << printed;
   ASSERT_NE(story, std::string::npos) << printed;
+  // Both jobs were in the list the user saw before the road began.
+  const std::string list = printed.substr(listed, layout - listed);
+  EXPECT_NE(list.find("Harbour Spread  ["), std::string::npos) << list;
+  EXPECT_NE(list.find("Harbour & Mayor  ["), std::string::npos) << list;
+  EXPECT_NE(list.find("Harbour Issue  ["), std::string::npos) << "listed under its folder\n" << list;
   const std::string layoutRoad = printed.substr(layout, story - layout);
+  const std::string storyRoad = printed.substr(story);
   for (const char* line : {"  opened in the host: 1 page(s)\n", "  labelled as the working file of job 7002",
                            "  edited: a page added, 2 pages, not saved yet\n", "check-in: revision 2, status Approved",
                            "  saved, sent and closed in the host by the layout check-in\n"})
     EXPECT_NE(layoutRoad.find(line), std::string::npos) << line << "\n" << printed;
-  EXPECT_NE(printed.find("check-in: revision 2, status Approved", story), std::string::npos) << printed;
+  for (const std::string& road : {layoutRoad, storyRoad})
+    EXPECT_NE(road.find("  progress: "), std::string::npos) << "the transfers show their progress\n" << road;
+  EXPECT_NE(storyRoad.find("check-in: revision 2, status Approved"), std::string::npos) << printed;
   EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
+  // Plain words: no markup, no string keys, no error numbers.
+  for (const char* raw : {"<", "0x1a4f00k", "error "}) EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
   kill(server, SIGTERM);
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+}
+
+// A failure of the demo reads as plain words: the server's reason, never its
+// XML or an error number, and a check-out that fails is called one.
+TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const auto portFile = dir / "port";
+  const pid_t server =
+      Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(), "--require-session", "--quiet",
+             "--fault", "/home/rest/job/checkOutJobContextPairs.xml=html=502"});
+  ASSERT_GT(server, 0);
+  const int port = WaitForPortFile(portFile, server);
+  ASSERT_GT(port, 0);
+  const auto out = dir / "out.txt";
+  const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                            "http://127.0.0.1:" + std::to_string(port)},
+                           out.string(), true);
+  ASSERT_GT(demo, 0);
+  EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 1);
+  const std::string printed = ReadFile(out);
+  EXPECT_NE(printed.find("qzdemo: check-out: "), std::string::npos) << printed;
+  for (const char* raw : {"download:", "<", "error 8", "0x1a4f00k"})
+    EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
+  kill(server, SIGTERM);
+  EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+}
+
+// The example road script under qzhost against the server program: the
+// check-in goes on after CheckIn returned, the script learns how it ended,
+// and qzhost exits 1 with the plug-ins' message when it failed.
+TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+    int exitCode;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"the server takes it", {}, 0, "checked in: true"},
+      {"the server refuses it",
+       {"--fault", "/home/rest/job/unifiedSave.xml=status=500", "--fault", "/home/rest/job/unifiedCheckin.xml=status=500"},
+       1,
+       "checked in: false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+    std::filesystem::create_directories(dir / "road");
+    const auto portFile = dir / "port";
+    std::vector<std::string> serverArgs = {QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
+                                           "--require-session", "--quiet"};
+    serverArgs.insert(serverArgs.end(), c.faults.begin(), c.faults.end());
+    const pid_t server = Spawn(serverArgs);
+    ASSERT_GT(server, 0);
+    const int port = WaitForPortFile(portFile, server);
+    ASSERT_GT(port, 0);
+    const auto out = dir / "out.txt";
+    const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", QZ_SOURCE_DIR "/examples/road.js",
+                              "user=editor", "password=editor-Pass1", "tenant=Tenant A",
+                              "folder=" + (dir / "road").string(), "server=http://127.0.0.1:" + std::to_string(port)},
+                             out.string(), true);
+    ASSERT_GT(host, 0);
+    EXPECT_EQ(WaitForExit(host, std::chrono::seconds(120)), c.exitCode);
+    const std::string printed = ReadFile(out);
+    EXPECT_NE(printed.find("check-in started: true\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(c.outcome), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("qzhost: ") != std::string::npos, c.exitCode != 0) << "the failure is told\n" << printed;
+    EXPECT_EQ(printed.find("Worker: "), std::string::npos) << "no transfer diagnostics\n" << printed;
+    kill(server, SIGTERM);
+    EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+  }
+}
+
+// scripts/run --help says what it does and does nothing else: no build, no
+// server.
+TEST(ScriptsRunTest, HelpPrintsWhatItDoesInsteadOfRunning) {
+  TempDir dir;
+  const auto out = dir / "out.txt";
+  const pid_t run = Spawn({"/bin/bash", QZ_SOURCE_DIR "/scripts/run", "--help"}, out.string());
+  ASSERT_GT(run, 0);
+  EXPECT_EQ(WaitForExit(run, std::chrono::seconds(20)), 0);
+  const std::string printed = ReadFile(out);
+  EXPECT_EQ(printed.rfind("usage: scripts/run", 0), 0u) << printed;
+  EXPECT_NE(printed.find("stand-in"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -27,9 +27,9 @@
 #include "CQZSessionInfoTO.h"
 #include "IQZMPrefData.h"
 #include "FileUtils.h"
+#include "HostAlerts.h"
 #include "IQZJobsModel.h"
 #include "IQZServerFacade.h"
-#include "IQZSimpleTransferData.h"
 #include "IQZTransferData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -37,8 +37,6 @@
 #include "QZServices.h"
 
 namespace {
-
-constexpr int64 kDemoFileBytes = 8 << 20;
 
 template <class T>
 InterfacePtr<T> Workspace(PMIID iid) {
@@ -57,8 +55,10 @@ class ProgressPrinter : public CObserver {
   }
 };
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+
+bool FileIsThere(const PMString& path) {
+  std::error_code missing;
+  return !path.IsEmpty() && std::filesystem::is_regular_file(path.GetUTF8String(), missing);
 }
 
 void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
@@ -69,8 +69,9 @@ void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
   };
   std::printf("%s%s%s  [%s, %s]", indent.c_str(), branch.c_str(), job.GetJobName().GetUTF8String().c_str(),
               text(job.GetStatusName(), "no status").c_str(), text(job.GetAssigneeName(), "unassigned").c_str());
-  const std::string local = job.GetLocalFile().GetUTF8String();
-  if (!local.empty()) std::printf("  %s", local.c_str());
+  // Only a working file that is there: a path to nothing tells the user nothing.
+  const PMString local = job.GetLocalFile();
+  if (FileIsThere(local)) std::printf("  %s", local.GetUTF8String().c_str());
   std::printf("\n");
   const K2Vector<CQZJobTO>& children = job.GetChildJobs();
   for (size_t i = 0; i < children.size(); ++i)
@@ -78,38 +79,18 @@ void PrintJobTree(const CQZJobTO& job, const std::string& indent, bool last) {
 }
 
 
-// A failure as the user should read it: the server's own message for an
-// error reply, the status and title of an HTML error page (a proxy's), else
-// the text's first line, cut short.
-std::string Describe(const std::string& text) {
-  const std::string lower = [&] {
-    std::string l(text);
-    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return l;
-  }();
-  const size_t html = lower.find("<html");
-  if (html != std::string::npos) {
-    std::string title;
-    const size_t open = lower.find("<title>", html);
-    const size_t close = open == std::string::npos ? std::string::npos : lower.find("</title>", open);
-    if (close != std::string::npos) title = text.substr(open + 7, close - open - 7);
-    std::string status = text.substr(0, html);
-    while (!status.empty() && (std::isspace(static_cast<unsigned char>(status.back())) || status.back() == ':'))
-      status.pop_back();
-    std::string described = "an error page from the server or a proxy";
-    if (!title.empty()) described += ": " + title;
-    if (!status.empty() && status.size() < 120) described = status + " (" + described + ")";
-    return described;
+// What the plug-ins told the user in alerts since `before` alerts were
+// recorded, joined: the reason a step failed, in the user's words.
+std::string AlertsSince(size_t before) {
+  const std::vector<HostAlerts::Record> record = HostAlerts::GetRecord();
+  std::string told;
+  for (size_t i = before; i < record.size(); ++i) {
+    const std::string message = record[i].message.GetUTF8String();
+    if (message.empty()) continue;
+    // An alert may carry what a proxy answered: the user reads it in words.
+    told += (told.empty() ? "" : "; ") + QzDemo::Describe(message);
   }
-  const PMString reply(text);
-  if (text.find("<success>false</success>") != std::string::npos) {
-    const std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
-    return "the server refused: " + (message.empty() ? std::string("no reason given") : message) + " (error " +
-           std::to_string(CQZMXmlUtils::GetErrorCode(reply)) + ")";
-  }
-  std::string line = text.substr(0, text.find('\n'));
-  if (line.size() > 200) line = line.substr(0, 200) + "...";
-  return line;
+  return told;
 }
 
 // Hears the download process announce the jobs it checked out and downloaded.
@@ -124,6 +105,38 @@ class DownloadedListener : public CObserver {
 }  // namespace
 
 namespace QzDemo {
+
+std::string Describe(const std::string& text) {
+  const std::string lower = [&] {
+    std::string l(text);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  }();
+  const size_t html = lower.find("<html");
+  if (html != std::string::npos) {
+    std::string title;
+    const size_t open = lower.find("<title>", html);
+    const size_t close = open == std::string::npos ? std::string::npos : lower.find("</title>", open);
+    if (close != std::string::npos) title = text.substr(open + 7, close - open - 7);
+    return "the server or a proxy answered with an error page" + (title.empty() ? std::string() : ": " + title);
+  }
+  const PMString reply(text);
+  if (text.find("<success>false</success>") != std::string::npos) {
+    std::string message = CQZMXmlUtils::GetMessage(reply).GetUTF8String();
+    const int32 code = CQZMXmlUtils::GetErrorCode(reply);
+    if (message.empty()) message = "no reason given";
+    // The transport's own failures: nothing reached the server, or its
+    // answer did not come back whole.
+    if (code == 100 || code == -1) return "the server could not be reached (" + message + ")";
+    if (code >= 500 && code <= 599) return "the server failed (" + message + ")";
+    return "the server refused (" + message + ")";
+  }
+  if (lower.find("<serverresponse") != std::string::npos || lower.find("<?xml") != std::string::npos)
+    return "the server's answer could not be read";
+  std::string line = text.substr(0, text.find('\n'));
+  if (line.size() > 200) line = line.substr(0, 200) + "...";
+  return line.empty() ? std::string("no reason given") : line;
+}
 
 bool LogIn(const std::string& server, const std::string& user, const std::string& password) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -190,100 +203,28 @@ bool LogOut() {
   return confirmed && !utils->IsLoggedIn();
 }
 
-bool ListJobs(const std::string& server) {
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  InterfacePtr<IQZMPrefData> prefs(Workspace<IQZMPrefData>(IID_IQZMODELPREFDATA));
-  if (!facade || !prefs) {
+bool ListJobs() {
+  InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
+  InterfacePtr<IQZJobsController> controller(Workspace<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  if (!jobs || !controller) {
     std::fprintf(stderr, "qzdemo: listing jobs needs the model plug-in\n");
     return false;
   }
-  // Local paths are laid out per server, so the session must know which one.
-  prefs->SetServerURL(PMString(server));
-  std::string reply;
+  // The user's jobs as the panels list them: the jobs controller has the
+  // workspace's jobs model fetch the list from the server.
   try {
-    reply = facade->CallServlet(PMString(server), "/home/rest/job/viewRoot.xml", PMString(), IQZServerFacade::kMethodGet);
+    controller->ListWorkSpaceJobs(1);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzdemo: list jobs: the job hierarchy could not be fetched: %s\n", Describe(e.what()).c_str());
+    std::fprintf(stderr, "qzdemo: list jobs: the list could not be fetched: %s\n", Describe(e.what()).c_str());
     return false;
   }
-  // A refusal is an error, never an empty tree.
-  if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
-    std::fprintf(stderr, "qzdemo: list jobs: %s\n", Describe(reply).c_str());
+  const K2Vector<CQZJobTO> listed = jobs->GetJobList();
+  if (listed.empty()) {
+    std::fprintf(stderr, "qzdemo: list jobs: the server lists no jobs for this user\n");
     return false;
   }
-  // The whole hierarchy comes in one reply: read as a stream, job by job.
-  const CQZJobListReply jobs = CQZJobListReader::Read(std::string_view(reply));
-  if (!jobs.parsed || !jobs.hasList) {
-    std::fprintf(stderr, "qzdemo: list jobs: the job hierarchy reply holds no result list\n");
-    return false;
-  }
-  std::printf("jobs:\n");
-  for (size_t i = 0; i < jobs.jobs.size(); ++i) PrintJobTree(jobs.jobs[i], "", i + 1 == jobs.jobs.size());
-  return true;
-}
-
-
-bool RunTransfers(const std::string& server) {
-  InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
-  InterfacePtr<IQZTransferData> transfers(Workspace<IQZTransferData>(IID_IQZTRANSFERDATA));
-  InterfacePtr<IQZJobsModel> jobs(Workspace<IQZJobsModel>(IID_IQZJOBSMODEL));
-  InterfacePtr<ISubject> subject(Workspace<ISubject>(IID_ISUBJECT));
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!facade || !transfers || !jobs || !subject || !utils) {
-    std::fprintf(stderr, "qzdemo: the demo needs the model plug-in\n");
-    return false;
-  }
-
-  const std::filesystem::path folder = std::filesystem::path(FileUtils::GetDocumentsFolder().GetPath()) / "qzdemo";
-  std::filesystem::create_directories(folder);
-  const std::string destination = (folder / "demo transfer.bin").string();
-
-  CQZJobTO job;
-  job.SetJobID("DEMO-1");
-  job.SetJobName("Demo transfer");
-  job.SetTrueFileName("demo transfer.bin");
-  job.SetTrueFileSize(kDemoFileBytes);
-  jobs->UpdateJobs(K2Vector<CQZJobTO>{job});
-  transfers->AddDownload(job);
-  transfers->SetTransferType("0x1a4f00kDownloadingStringKey");
-  transfers->SetDownloadStartTime(utils->GetCurrentTimeInSeconds());
-
-  ProgressPrinter printer;
-  subject->AttachObserver(&printer, kQZMTransferProgressMsg);
-  std::printf("download: \"%s\" (%lld bytes)\n", job.GetJobName().GetUTF8String().c_str(),
-              static_cast<long long>(kDemoFileBytes));
-  PMString source(server);
-  source.Append("/home/rest/fileStream/retrieveFile/gen-");
-  source.AppendNumber(kDemoFileBytes);
-  source.Append("-7");
-  auto started = std::chrono::steady_clock::now();
-  bool downloaded = facade->DownloadFile(source, PMString(destination), job.GetJobID(), 3);
-  if (downloaded) transfers->SetDownloadTransferData(job.GetJobID(), 1);
-  transfers->UpdateTransferData(job.GetJobID(), 0);
-  subject->DetachObserver(&printer, kQZMTransferProgressMsg);
-  if (!downloaded) {
-    std::fprintf(stderr, "qzdemo: the download failed\n");
-    return false;
-  }
-  const double downloadSeconds = Seconds(started);
-  std::printf("  %llu bytes in %.2f s\n", static_cast<unsigned long long>(std::filesystem::file_size(destination)),
-              downloadSeconds);
-
-  std::printf("upload: \"%s\" as a multipart form\n", destination.c_str());
-  started = std::chrono::steady_clock::now();
-  std::string reply;
-  try {
-    reply = facade->CallMultipartServlet(PMString(server), "/home/rest/test/upload.xml", "jobId=DEMO-1&note=demo",
-                                         K2Vector<PMString>{PMString("file=") + PMString(destination)}, &job, 0);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "qzdemo: the upload failed: %s\n", e.what());
-    return false;
-  }
-  InterfacePtr<IQZSimpleTransferData> upload(Workspace<IQZSimpleTransferData>(IID_IQZSIMPLETRANSFERDATA));
-  if (upload) std::printf("  progress: %s\n", upload->GetProgressText().GetUTF8String().c_str());
-  std::printf("  server: %s in %.2f s\n", utils->GetErrorMessage(PMString(reply)).IsEmpty() ? "accepted" : "answered",
-              Seconds(started));
-  std::filesystem::remove_all(folder);
+  std::printf("your jobs:\n");
+  for (size_t i = 0; i < listed.size(); ++i) PrintJobTree(listed[i], "", i + 1 == listed.size());
   return true;
 }
 
@@ -324,6 +265,7 @@ bool CheckOut(Road& road, const PMString& jobID, const char* what, CQZJobTO& hel
   std::printf("check-out: \"%s\" through the jobs controller\n", job->GetJobName().GetUTF8String().c_str());
   ProgressPrinter printer;
   DownloadedListener downloaded;
+  const size_t alertsBefore = HostAlerts::GetRecord().size();
   road.subject->AttachObserver(&printer, kQZMTransferProgressMsg);
   road.subject->AttachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
   int32 handed = 0;
@@ -342,16 +284,19 @@ bool CheckOut(Road& road, const PMString& jobID, const char* what, CQZJobTO& hel
   }
   road.subject->DetachObserver(&printer, kQZMTransferProgressMsg);
   road.subject->DetachObserver(&downloaded, PMIID(kQZMDocumentDownloadedMsg));
+  const std::string told = AlertsSince(alertsBefore);
   if (handed == 0) {
-    std::fprintf(stderr, "qzdemo: check-out: the job could not be checked out (held by someone else, or busy)\n");
+    std::fprintf(stderr, "qzdemo: check-out: the job could not be checked out%s\n",
+                 told.empty() ? " (held by someone else, or busy)" : (": " + told).c_str());
     return false;
   }
   if (!ended) {
-    std::fprintf(stderr, "qzdemo: download: the download process did not end within a minute\n");
+    std::fprintf(stderr, "qzdemo: check-out: the check-out did not end within a minute\n");
     return false;
   }
   if (downloaded.jobs.empty()) {
-    std::fprintf(stderr, "qzdemo: download: the working file did not arrive (the server refused or failed)\n");
+    std::fprintf(stderr, "qzdemo: check-out: the check-out did not go through%s\n",
+                 told.empty() ? "" : (": " + told).c_str());
     return false;
   }
   held = downloaded.jobs[0];
@@ -359,7 +304,7 @@ bool CheckOut(Road& road, const PMString& jobID, const char* what, CQZJobTO& hel
   std::error_code missing;
   const auto size = std::filesystem::file_size(local.GetUTF8String(), missing);
   if (local.IsEmpty() || missing) {
-    std::fprintf(stderr, "qzdemo: download: the working file is not in the job folder\n");
+    std::fprintf(stderr, "qzdemo: check-out: the working file is not in the job folder\n");
     return false;
   }
   std::printf("  checked out by: %s\n", held.GetCheckedOutByUserName().GetUTF8String().c_str());
@@ -387,7 +332,7 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
     if (!transfers) return;
     if (transfers->GetTransferType().IsEmpty()) return;
     if (shown.empty() && transfers->IsTransferComplete()) return;  // not begun yet
-    const std::string now = transfers->GetTransferType().GetUTF8String() + " " +
+    const std::string now = HostStrings::Translate(transfers->GetTransferType()).GetUTF8String() + " " +
                             (transfers->IsTransferComplete() ? "complete" : "in progress");
     if (now != shown) std::printf("  progress: %s\n", (shown = now).c_str());
   };
@@ -396,6 +341,7 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
   else
     std::printf("  uploading: %llu bytes with the details and the check-in\n",
                 static_cast<unsigned long long>(FileBytes(local)));
+  const size_t alertsBefore = HostAlerts::GetRecord().size();
   const bool16 started = road.controller->CheckIn(data);
   const bool finished = started && HostMainLoop::RunUntil([&] {
     showProgress();
@@ -410,7 +356,9 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
   }
   const K2Vector<CQZJobTO> fresh = road.controller->GetJobDetails(K2Vector<PMString>{held.GetJobID()});
   if (fresh.empty() || fresh[0].IsJobCheckedOut()) {
-    std::fprintf(stderr, "qzdemo: check-in: the job is still checked out on the server\n");
+    const std::string told = AlertsSince(alertsBefore);
+    std::fprintf(stderr, "qzdemo: check-in: the check-in did not go through%s\n",
+                 told.empty() ? " (the job is still checked out on the server)" : (": " + told).c_str());
     return false;
   }
   if (static_cast<uint64_t>(fresh[0].GetTrueFileSize()) != FileBytes(local)) {
@@ -428,9 +376,9 @@ bool CheckIn(Road& road, const CQZJobTO& held) {
 // The layout: opened in the host as the check-out's notification opens it,
 // a page added and left unsaved, as a user leaves a layout before checking
 // it in; the layout check-in saves it, sends it and closes it.
-bool LayoutRoad(Road& road) {
+bool LayoutRoad(Road& road, const CQZJobTO& layout) {
   CQZJobTO held;
-  if (!CheckOut(road, PMString("7002"), "the demo layout", held)) return false;
+  if (!CheckOut(road, layout.GetTrueJobID(), "the layout", held)) return false;
   const PMString local = held.GetLocalFile();
   UIDRef document;
   if (held.Open(document, local, 1, K2::kSuppressUI) != 0 || !document.GetDataBase()) {
@@ -469,9 +417,9 @@ bool LayoutRoad(Road& road) {
 }
 
 // The story: the host does not open a text file, so it is edited on disk.
-bool StoryRoad(Road& road) {
+bool StoryRoad(Road& road, const CQZJobTO& story) {
   CQZJobTO held;
-  if (!CheckOut(road, PMString("7001"), "the demo story", held)) return false;
+  if (!CheckOut(road, story.GetTrueJobID(), "the story", held)) return false;
   const PMString local = held.GetLocalFile();
   // The host opens the downloaded document as the UI's notification would.
   UIDRef document;
@@ -479,7 +427,7 @@ bool StoryRoad(Road& road) {
   if (opened == 0)
     std::printf("  opened in the host\n");
   else
-    std::printf("  the host does not open this kind of file (error %d); edited on disk\n", static_cast<int>(opened));
+    std::printf("  the host does not open this kind of file; edited on disk\n");
   if (opened == 0 && document != kInvalidUIDRef) held.Close(0);
   std::FILE* file = std::fopen(local.GetUTF8String().c_str(), "ab");
   if (!file) {
@@ -492,6 +440,19 @@ bool StoryRoad(Road& road) {
   return CheckIn(road, held);
 }
 
+// The first job of the list, depth first, that has a working file of the
+// kind asked for and that the user may check out now.
+const CQZJobTO* FindListed(const K2Vector<CQZJobTO>& jobs, IQZJobsModel& model, bool layout) {
+  for (const CQZJobTO& job : jobs) {
+    const PMString file = job.GetTrueFileName();
+    if (!file.IsEmpty() && CJobFileManager::IsInDesignFile(file) == (layout ? kTrue : kFalse) &&
+        !job.IsJobCheckedOut() && model.CanCheckOut(job.GetTrueJobID()))
+      return &job;
+    if (const CQZJobTO* below = FindListed(job.GetChildJobs(), model, layout)) return below;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool CheckOutEditCheckIn() {
@@ -501,7 +462,17 @@ bool CheckOutEditCheckIn() {
     return false;
   }
   try {
-    return LayoutRoad(road) && StoryRoad(road);
+    // The road takes its jobs from the list the user was shown.
+    const K2Vector<CQZJobTO> listed = road.jobs->GetJobList();
+    const CQZJobTO* layout = FindListed(listed, *road.jobs, true);
+    const CQZJobTO* story = FindListed(listed, *road.jobs, false);
+    if (!layout || !story) {
+      std::fprintf(stderr, "qzdemo: the list holds no %s that can be checked out now\n",
+                   !layout ? "layout" : "job with a working file other than a layout");
+      return false;
+    }
+    const CQZJobTO layoutJob = *layout, storyJob = *story;
+    return LayoutRoad(road, layoutJob) && StoryRoad(road, storyJob);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qzdemo: check-in: %s\n", Describe(e.what()).c_str());
     return false;

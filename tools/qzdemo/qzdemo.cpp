@@ -1,7 +1,7 @@
 // qzdemo: drives the model plug-in against a server as a user would: the
-// server's versions, login with a tenant choice and the session, the job tree,
-// a download and an upload with progress, a layout and a story each checked
-// out, edited and checked in, logout. It
+// server's versions, login with a tenant choice and the session, the user's
+// job tree, a layout and another job picked from it, each checked out,
+// edited and checked in with the transfer progress, logout. It
 // loads the plug-ins like the host does and reaches the model only through its
 // interfaces and the component model.
 #include <cctype>
@@ -48,8 +48,10 @@ bool PrintServerVersions(std::string server) {
     try {
       *text = Trimmed(facade->CallServlet(PMString(server), PMString(path), PMString(), IQZServerFacade::kMethodGet));
     } catch (const std::exception& e) {
-      // The facade's failures are error replies in the server's envelope.
-      std::fprintf(stderr, "qzdemo: server %s does not answer %s: %s\n", server.c_str(), path, e.what());
+      // The facade's failures are error replies in the server's envelope:
+      // the user reads them in plain words.
+      std::fprintf(stderr, "qzdemo: server %s does not answer %s: %s\n", server.c_str(), path,
+                   QzDemo::Describe(e.what()).c_str());
       return false;
     }
     if (text->empty()) {
@@ -94,8 +96,7 @@ int main(int argc, char** argv) {
   HostSession::Start();
   bool ok = PrintServerVersions(server);
   if (ok && !versionsOnly) {
-    ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs(server) && QzDemo::RunTransfers(server) &&
-         QzDemo::CheckOutEditCheckIn();
+    ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs() && QzDemo::CheckOutEditCheckIn();
     // Log out also after a failed step, so the server holds no session.
     ok = QzDemo::LogOut() && ok;
   }

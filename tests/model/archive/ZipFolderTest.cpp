@@ -229,14 +229,41 @@ TEST_F(ZipFolderTest, EntriesThatWouldLeaveTheDestinationAreRefused) {
                                     {"sub/", ""},
                                 });
   EXPECT_EQ(Unzip(archive, destination), 1);
-  EXPECT_EQ(qztest::ListAll(root.path()),
-            (std::vector<std::string>{"dest", "dest/good.txt", "dest/link", "dest/link/evil5", "dest/out",
-                                      "dest/sub", "dest/sub/ok.txt", "evil.zip", "outside"}));
+  // Refused whole: not even the harmless entries are written.
+  EXPECT_EQ(qztest::ListAll(root.path()), (std::vector<std::string>{"dest", "dest/out", "evil.zip", "outside"}));
   EXPECT_FALSE(fs::exists("/abs"));
-  EXPECT_FALSE(fs::is_symlink(destination / "link"));
-  EXPECT_EQ(ReadFile(destination / "good.txt"), "good");
-  EXPECT_EQ(ReadFile(destination / "sub/ok.txt"), "ok");
-  EXPECT_EQ(ReadFile(destination / "link/evil5"), "lands inside");
+}
+
+// Each kind of hostile entry alone, after a harmless one: the archive is
+// refused before anything is written, so the harmless entry is not left
+// behind either.
+TEST_F(ZipFolderTest, AHostileEntryRefusesTheWholeArchive) {
+  qztest::TempDir root;
+  const fs::path outside = root / "outside";
+  fs::create_directories(outside);
+  struct Case {
+    const char* name;
+    qztest::CraftedEntry hostile;
+  };
+  const Case cases[] = {
+      {"climbs out", {"../evil", "x"}},
+      {"absolute", {"/abs", "x"}},
+      {"drive name", {"C:/evil", "x"}},
+      {"symbolic link", {"link", outside.string(), true}},
+      {"through a link in the destination", {"out/evil", "x"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path destination = root / ("dest" + std::to_string(++n));
+    fs::create_directories(destination);
+    fs::create_symlink(outside, destination / "out");
+    const fs::path archive = root / ("case" + std::to_string(n) + ".zip");
+    qztest::WriteArchive(archive, {{"first.txt", "harmless"}, c.hostile, {"after.txt", "harmless"}});
+    EXPECT_EQ(Unzip(archive, destination), 1);
+    EXPECT_EQ(qztest::ListAll(destination), (std::vector<std::string>{"out"}));
+    EXPECT_TRUE(qztest::ListAll(outside).empty());
+  }
 }
 
 TEST_F(ZipFolderTest, DamagedEntryLeavesNoPartialFile) {

@@ -166,7 +166,8 @@ TEST_F(PageRemarksTest, APositionSquareThatAbutsAMarkerIsAtThatRemark) {
       {80, 80, true},       // corners touch
       {110, 110, true},     // overlap
       {120.5, 100, false},  // half a point apart
-      {400, 400, false},    // a deleted remark is never at the position
+      {300, 300, false},    // a remark being moved is never at the position
+      {400, 400, false},    // nor a deleted remark
       {500, 500, false},    // nor a reply
   };
   for (const Case& c : cases) {

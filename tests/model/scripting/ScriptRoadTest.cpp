@@ -9,6 +9,7 @@
 #include "FilterRoutes.h"
 #include "CheckinRoutes.h"
 #include "ServerEnvelope.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostLayout.h"
 #include "HostScripts.h"
@@ -18,6 +19,7 @@
 #include "IPageList.h"
 #include "IQuzaraFilterData.h"
 #include "UtilsBoss.h"
+#include "WorldRoutes.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "QZMScriptIDs.h"
@@ -53,6 +55,28 @@ TEST_F(ScriptRoadTest, LoginTenantAndServerAnswerFromTheModel) {
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String();
   EXPECT_EQ(run.Out(), "true\ntrue\nfalse\nrefused " + std::to_string(kLoginFailedError) + "\ntrue\ntrue\nstring\n");
   for (const std::string& line : ModelLog()) EXPECT_EQ(line.find("wrong-secret-xyz"), std::string::npos) << line;
+}
+
+// A user of two tenants: the tenant named at login, or chosen later, is the
+// one GetTenant names, and SetTenant tells the script whether it was taken.
+// A refused login is an error for the script, with no dialog to close.
+TEST_F(ScriptRoadTest, TheTenantOfATwoTenantUserIsTheOneChosen) {
+  HostAlerts::Reset();
+  const ScriptRun run = RunScript(
+      "app.Logout();\n"
+      "try { app.Login('editor', 'not-the-password'); } catch (e) { print('refused ' + e.number); }\n"
+      "app.Login('editor', 'editor-Pass1', 'Tenant B & Co');\n"
+      "print(app.GetTenant());\n"
+      "print(app.SetTenant('11'));\n"
+      "print(app.GetTenant());\n"
+      "print(app.SetTenant('99'));\n"
+      "print(app.GetTenant());\n");
+  ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
+  EXPECT_EQ(run.Out(), "refused " + std::to_string(kLoginFailedError) +
+                           "\nTenant B & Co\nSuccess\nTenant A\nUnknown tenant.\nTenant A\n");
+  for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+  }
+  for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "a dialog: " << alert.message.GetUTF8String();
 }
 
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
@@ -238,38 +262,42 @@ bool RunUntilNoIdleTask() {
   return HostMainLoop::RunUntil([&] { return tasks->GetNumTasks() == 0; }, 60000);
 }
 
-// The example script of the repository walks the main road.
+// The example script of the repository walks the main road on a job the
+// one world of the stand-in server lists, as a user of two tenants.
 TEST_F(ScriptRoadTest, TheExampleRoadScriptRuns) {
+  LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+  ASSERT_TRUE(utils_->Logout());
+  const auto folder = documents_ / "road";
+  std::filesystem::create_directories(folder);
   HostScripts::ClearScriptArgs();
-  HostScripts::SetScriptArg("user", "demo");
-  HostScripts::SetScriptArg("password", "demo");
+  HostScripts::SetScriptArg("user", "editor");
+  HostScripts::SetScriptArg("password", "editor-Pass1");
+  HostScripts::SetScriptArg("tenant", "Tenant B & Co");
+  HostScripts::SetScriptArg("folder", folder.string());
   ScriptRun run;
   run.result = HostScripts::RunScriptFile(QZ_SOURCE_DIR "/examples/road.js",
                                           [&](const std::string& line) { run.printed.push_back(line); });
   ASSERT_EQ(run.result.error, kSuccess) << run.result.value.GetUTF8String() << " at " << run.result.line;
   const std::string out = run.Out();
-  EXPECT_NE(out.find("logged in: true\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("job: Road job\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("checked out: true\nholder: true\ncheck-in started: true\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("logged out: true\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find("demo\n"), std::string::npos) << "the password is not printed";
-  // The check-in the script started just before its logout reached the
-  // server in the session it was started in: the job is handed back.
-  // Anything left running gets its turn first, so a check-in that the
-  // logout had left behind would have failed by now.
-  ASSERT_TRUE(RunUntilNoIdleTask());
+  EXPECT_NE(out.find("logged in: true, tenant: Tenant B & Co\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("profiles: Folder, Article, Layout, Image\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("holder: true\ncheck-in started: true\nlogged out: true\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("editor-Pass1"), std::string::npos) << "the password is not printed";
+  // The job came from the list, and the script read how its check-in ended.
+  const size_t named = out.find("job: ");
+  ASSERT_NE(named, std::string::npos) << out;
+  const std::string name = out.substr(named + 5, out.find(" (Draft)", named) - named - 5);
+  EXPECT_NE(out.find("checked in: true, now: " + name + " (edited) (Approved)\n"), std::string::npos) << out;
   bool found = false;
   for (const auto& job : server_->Jobs().All()) {
-    if (job.name != "Road job") continue;
+    if (job.name != name + " (edited)") continue;
     found = true;
     EXPECT_EQ(job.checkedOutByID, "") << "the check-in reached the server";
+    EXPECT_EQ(job.statusName, "Approved");
+    ASSERT_NE(job.Current(), nullptr);
+    EXPECT_EQ(job.revisions.size(), 2u) << "the exported file went up as the next revision";
   }
-  EXPECT_TRUE(found);
-  // The check-in went up before the logout ended the session, once.
-  std::vector<std::string> paths;
-  for (const auto& request : server_->Requests())
-    if (request.path == qzserver::kUnifiedSavePath || request.path == "/home/logout") paths.push_back(request.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{qzserver::kUnifiedSavePath, "/home/logout"}));
+  EXPECT_TRUE(found) << out;
 }
 
 }  // namespace

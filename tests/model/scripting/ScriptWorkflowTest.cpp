@@ -12,6 +12,7 @@
 #include "HostSession.h"
 #include "IDocumentCommands.h"
 #include "IQZConfigurationData.h"
+#include "IQZMPrefData.h"
 #include "JobTreeRoutes.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
@@ -115,12 +116,13 @@ TEST_F(ScriptWorkflowTest, CheckOutTakesTheJobOnTheServer) {
   IScript* job = QZMScriptProvider::CreateJobObject(PMString("601"));
   EXPECT_EQ(Property(ID("qzQi"), job).Flag(), "true");
   job->Release();
-  // Another's job is not taken: a false answer, not an error.
+  // Another's job is not taken: an error the script can catch, with nothing
+  // returned, as every refused method answers.
   PutJob("602", "Held");
   server_->Jobs().Update("602", [](qzserver::StoredJob& j) { j.checkedOutByID = "9", j.checkedOutByName = "Other"; });
   const Answer held = OnJob(ID("qzFs"), "602");
-  EXPECT_EQ(held.code, kSuccess);
-  EXPECT_EQ(held.Flag(), "false");
+  EXPECT_EQ(held.code, kJobCannotBeCheckedOutError);
+  EXPECT_EQ(held.Flag(), "none");
   EXPECT_EQ(Stored("602").checkedOutByID, "9");
 }
 
@@ -160,6 +162,172 @@ TEST_F(ScriptWorkflowTest, ExportWorkingFileDownloadsIntoTheFolderNamed) {
   EXPECT_EQ(answer.code, kSuccess);
   EXPECT_EQ(answer.Flag(), "true");
   EXPECT_EQ(qztest::ReadFile(folder / "Story.indd"), "Story bytes");
+}
+
+TEST_F(ScriptWorkflowTest, ExportWorkingFileIntoAMissingFolderIsAnError) {
+  const auto missing = documents_ / "no such folder";
+  const Answer answer = OnJob(ID("qzFr"), "601", Request().Set(ID("qzQr"), FileValue(missing)));
+  EXPECT_EQ(answer.code, kFolderNotFoundError);
+  EXPECT_TRUE(answer.values.empty());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A value that is not a file where a file belongs is refused before anything
+// is asked of the server: read as "no file" it would check in, create or
+// unzip without the file the script meant.
+TEST_F(ScriptWorkflowTest, AFileParameterOfAnotherTypeIsRefused) {
+  server_->Jobs().Update("601", [](qzserver::StoredJob& j) { j.checkedOutByID = "1", j.checkedOutByName = "Demo User"; });
+  ScriptData number;
+  number.SetInt32(12345);
+  IScript* app = HostScripting::QueryApplicationObject();
+  const struct {
+    const char* name;
+    ScriptID method;
+    bool onApp;
+  } cases[] = {
+      {"CheckIn", ID("qzFt"), false},
+      {"CreateChildJob", ID("qzEm"), false},
+      {"UnZipFile", ID("qzEv"), true},
+      {"CreateNewRevision", ID("qzEs"), true},
+  };
+  server_->ClearRequests();
+  for (const auto& c : cases) {
+    Request request;
+    request.Set(ID("qzPr"), number);
+    Answer answer;
+    if (c.onApp) {
+      request.Set(ID("qzng"), Text("601"));
+      answer.code = HostScripting::CallMethod(c.method, &request, app);
+      answer.values = request.GetReturnData();
+    } else {
+      answer = OnJob(c.method, "601", request);
+    }
+    EXPECT_EQ(answer.code, kScriptErrorWrongType) << c.name;
+    EXPECT_TRUE(answer.values.empty()) << c.name;
+  }
+  app->Release();
+  // Looking the job up is all: nothing is sent, nothing is created.
+  for (const auto& request : server_->Requests())
+    EXPECT_EQ(request.method, "GET") << "sent to the server: " << request.path;
+  EXPECT_TRUE(server_->Jobs().Uploads().empty());
+  EXPECT_EQ(Stored("601").checkedOutByID, "1") << "the job is still held";
+  EXPECT_EQ(Stored("601").revisions.size(), 1u);
+}
+
+TEST_F(ScriptWorkflowTest, WriteToLogRefusesALevelItDoesNotHave) {
+  IScript* app = HostScripting::QueryApplicationObject();
+  const auto log = qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
+  const struct {
+    const char* name;
+    ScriptData level;
+    ErrorCode code;
+    const char* written;  // the level of the line written, "" for none
+  } cases[] = {
+      {"warning", [] { ScriptData d; d.SetEnumeration(ID("qzRa")); return d; }(), kSuccess, "WARN"},
+      {"unknown enumerator", [] { ScriptData d; d.SetEnumeration(ID("qzZz")); return d; }(), kWriteToLogError, ""},
+      {"a number", [] { ScriptData d; d.SetInt32(3); return d; }(), kWriteToLogError, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string message = std::string("level case ") + c.name;
+    Request request;
+    request.Set(ID("qzQy"), Text(message)).Set(ID("qzQx"), c.level);
+    EXPECT_EQ(HostScripting::CallMethod(ID("qzFu"), &request, app), c.code) << c.name;
+    std::string found;
+    for (const std::string& line : qztest::ReadLogLines(log))
+      if (line.find(message) != std::string::npos) found = line;
+    if (*c.written) EXPECT_NE(found.find(c.written), std::string::npos) << c.name << ": " << found;
+    else EXPECT_EQ(found, "") << c.name;
+  }
+  app->Release();
+}
+
+// CreateNewRevision names the job by its ID, as the reference says.
+TEST_F(ScriptWorkflowTest, CreateNewRevisionUploadsTheFileAsTheJobsNextRevision) {
+  HostClock::UseVirtualClock();
+  const auto file = documents_ / "next.indd";
+  qztest::WriteFile(file, "revision two");
+  IScript* app = HostScripting::QueryApplicationObject();
+  Request request;
+  request.Set(ID("qzng"), Text("601")).Set(ID("qzPr"), FileValue(file));
+  const ErrorCode code = HostScripting::CallMethod(ID("qzEs"), &request, app);
+  app->Release();
+  ASSERT_EQ(code, kSuccess);
+  bool uploaded = false;
+  for (int turn = 0; turn < 1000 && !uploaded; ++turn) {
+    HostClock::Advance(100);
+    HostMainLoop::RunOnce(0);
+    uploaded = Stored("601").revisions.size() == 2;
+  }
+  ASSERT_TRUE(uploaded);
+  EXPECT_EQ(Stored("601").Current()->bytes, "revision two");
+}
+
+// A script check-in with a new assignee hands the server the assignee the
+// flags name and its notify flag: the group flag picks the group, the notify
+// flag is sent as given, each read from its own argument; for a layout (its
+// revision goes up first) as for any other job.
+TEST_F(ScriptWorkflowTest, CheckInSendsTheAssigneeAndTheNotifyFlag) {
+  HostClock::UseVirtualClock();
+  // The user may change the assignee of a job in its status.
+  InterfacePtr<IQZMPrefData> prefs = qztest::WorkspaceData<IQZMPrefData>();
+  ASSERT_TRUE(prefs);
+  prefs->SetSessionInfo(PMString(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>demo</userName>"
+      "<userID>1</userID><statusRights><StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S-draft"
+      "</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut><canEditMetadata>true</canEditMetadata>"
+      "<canChangeAssignment>true</canChangeAssignment></StatusRightsTO></statusRights></SessionInfoTO>"
+      "</resultList></ServerResponse>"));
+  const struct {
+    const char* job;
+    const char* file;
+    const char* name;
+    bool group;
+    bool notify;
+    const char* assigneeSent;
+    const char* notifySent;
+  } cases[] = {
+      {"611", "Story.txt", "Carol Diaz", false, true, "U-1", "true"},
+      {"612", "Story.txt", "Editors", true, false, "G-1", "false"},
+      {"613", "Spread.indd", "Carol Diaz", false, true, "U-1", "true"},
+      {"614", "Spread.indd", "Editors", true, false, "G-1", "false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " to " + c.name);
+    qzserver::StoredJob job;
+    job.id = c.job;
+    job.name = std::string("Job ") + c.job;
+    job.checkedOutByID = "1";
+    job.checkedOutByName = "Demo User";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(c.job, c.file, "first", 1767225600000LL);
+    server_->Jobs().ClearUploads();
+    const auto edited = documents_ / ("edited-" + std::string(c.job)) / c.file;
+    std::filesystem::create_directories(edited.parent_path());
+    qztest::WriteFile(edited, std::string("edited for ") + c.name);
+    const Answer checkIn = OnJob(ID("qzFt"), c.job,
+                                 Request()
+                                     .Set(ID("qzPr"), FileValue(edited))
+                                     .Set(ID("qzQs"), Text(c.name))
+                                     .Set(ID("qzQt"), Bool(c.group))
+                                     .Set(ID("qzQu"), Bool(c.notify)));
+    ASSERT_EQ(checkIn.code, kSuccess);
+    bool released = false;
+    for (int turn = 0; turn < 1000 && !released; ++turn) {
+      HostClock::Advance(100);
+      HostMainLoop::RunOnce(0);
+      released = Stored(c.job).checkedOutByID.empty();
+    }
+    ASSERT_TRUE(released);
+    std::string assignee = "<none>", notify = "<none>";
+    for (const auto& upload : server_->Jobs().Uploads())
+      for (const auto& part : upload.parts) {
+        if (part.name == "assignee") assignee = part.content;
+        if (part.name == "notifyAssignee") notify = part.content;
+      }
+    EXPECT_EQ(assignee, c.assigneeSent);
+    EXPECT_EQ(notify, c.notifySent);
+    EXPECT_EQ(Stored(c.job).assigneeName, c.assigneeSent);
+  }
 }
 
 TEST_F(ScriptWorkflowTest, AssignLooksTheNameUpByKind) {

@@ -182,20 +182,20 @@ TEST_F(LoginTest, ADeeplyNestedSignInReplyIsRefusedAndNamedAsSuch) {
   }
 }
 
-// A script has no login dialog: the server's message reaches the user through
-// the host's alert, once the queue runs, and nothing of the attempt is kept.
-TEST_F(LoginTest, AScriptLoginWithAWrongPasswordShowsTheServersMessage) {
+// A script runs unattended: a refused login opens no dialog; the server's
+// message goes to the log, and nothing of the attempt is kept.
+TEST_F(LoginTest, AScriptLoginWithAWrongPasswordLogsTheServersMessage) {
   for (bool json : {false, true}) {
     SCOPED_TRACE(json ? "JSON" : "XML");
     qzserver::SetSignInRepliesJson(json);
     HostAlerts::Reset();
     HostAlerts::SetDefaultAnswer(HostAlerts::Answer{HostAlerts::kOK, {}});
     EXPECT_FALSE(utils_->LoginScriptCall("demo", "wrong \xc3\xa9&=", ""));
-    EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "shown from the queue, not inside the call";
     EXPECT_EQ(LoggedInBroadcasts(), 0);
-    const auto alerts = HostAlerts::GetRecord();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(U8(alerts[0].message), "Benutzername oder Passwort ung\xc3\xbcltig.");
+    recorder_.Drain();
+    EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "no dialog for a script";
+    EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)),
+              "Benutzername oder Passwort ung\xc3\xbcltig.");
     EXPECT_FALSE(utils_->IsLoggedIn());
     EXPECT_TRUE(prefs_->GetUsername().IsEmpty());
     EXPECT_TRUE(prefs_->GetPassword().IsEmpty());
@@ -415,9 +415,8 @@ TEST_F(LoginTest, ALoginAfterAnOutageReachesTheServerOnceItIsBack) {
   HostAlerts::SetDefaultAnswer(HostAlerts::Answer{HostAlerts::kOK, {}});
   EXPECT_FALSE(utils_->LoginScriptCall("demo", "demo", ""));
   recorder_.Drain();
-  const auto alerts = HostAlerts::GetRecord();
-  EXPECT_EQ(alerts.size(), 1u);
-  for (const auto& alert : alerts) EXPECT_EQ(U8(alert.message), unreachable);
+  EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "a script's login opens no dialog";
+  EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)), unreachable);
   EXPECT_FALSE(facade->IsConnected());
 
   server_->Start();

@@ -17,6 +17,7 @@
 #include "HostSession.h"
 #include "IQZMPrefData.h"
 #include "ModelTestSupport.h"
+#include "QZTransferDiagnostics.h"
 
 namespace fs = std::filesystem;
 using qztest::ReadLogLines;
@@ -288,6 +289,26 @@ TEST_F(NativeLogTest, RotatesUnderItsOwnName) {
   EXPECT_EQ(fs::file_size(log.string() + ".1"), kRotationSize);
   EXPECT_EQ(qztest::ReadFile(log.string() + ".2"), "older");
   EXPECT_EQ(ReadLogLines(log).size(), 1u);
+}
+
+// The transfer code's diagnostics go to the native log; the standard error
+// stream gets them only with verbose logging on, so a script's or a tool's
+// own error stream is not filled with them.
+TEST_F(NativeLogTest, TransferDiagnosticsGoToTheNativeLogAndToStderrOnlyWhenVerbose) {
+  const bool before = GetVerboseLoggingEnabled();
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "verbose" : "quiet");
+    SetVerboseLoggingEnabled(verbose);
+    const std::string text = std::string("Worker: example: completed 12 bytes, ") + (verbose ? "loud" : "quiet");
+    testing::internal::CaptureStderr();
+    TransferDiagnostic("%s\n", text.c_str());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, verbose ? text + "\n" : std::string());
+    int found = 0;
+    for (const std::string& line : ReadLogLines(NativeLogPath("InCopy"))) found += line.find(text) != std::string::npos;
+    EXPECT_EQ(found, 1);
+  }
+  SetVerboseLoggingEnabled(before);
 }
 
 TEST(LoggingSettings, VerboseFlagRoundTrips) {

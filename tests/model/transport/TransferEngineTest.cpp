@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ModelLog.h"
 #include "TransferInfo.h"
 #include "TransferQueue.h"
 #include "TransferThread.h"
@@ -273,10 +274,14 @@ TEST(TransferQueueTest, NegativeTimeOutReturnsAtOnceAndRecordsLeaveInOrder) {
 // call must still measure from the start and report it.
 TEST(ProcessTimerTest, EveryStopOfAProcessMeasuresFromItsStart) {
   StartProcessTimer();
+  // Its line reaches the error stream with verbose logging on.
+  const bool verbose = GetVerboseLoggingEnabled();
+  SetVerboseLoggingEnabled(true);
   testing::internal::CaptureStderr();
   const int64 afterDownload = StopProcessTimer();
   const int64 closing = StopProcessTimer();
   const std::string printed = testing::internal::GetCapturedStderr();
+  SetVerboseLoggingEnabled(verbose);
   EXPECT_GE(afterDownload, 0);
   EXPECT_GE(closing, afterDownload);
   size_t lines = 0;

@@ -1,0 +1,68 @@
+#pragma once
+// One world for the stand-in server: the jobs it lists are the jobs of its
+// job store, the same ones it checks out, checks in and creates under. The
+// world is seeded from "world.xml" in the data folder: the profiles, the
+// saved filters of every user and the jobs with their working files.
+//
+//   <world>
+//     <profiles><profile id="P-FOLD" name="Folder" container="true"/>...</profiles>
+//     <filters><filter id="Q-DRAFT" name="Drafts" status="S1" profile="" holder="me|nobody"/>...</filters>
+//     <jobs>
+//       <job id="7000" name="Harbour Issue" profile="P-FOLD" status="S1" parent=""
+//            assignee="2" assigneeName="Erin Editor" file="name.txt">file text</job>
+//       <job id="7002" ... file="spread.indd" layout="pages"/>   a layout of that many pages
+//     </jobs>
+//   </world>
+//
+// After InstallWorld the list routes answer from the store:
+// GET kJobViewRootPath: every live job, nested under its parent.
+// GET kJobsForUserPath: the session user's jobs (assigned to or held by
+//     them), nested under their ancestors.
+// GET kJobSearchPath: with "queryIdentifier" the saved filter's jobs, else
+//     the jobs whose name holds "searchquery" (case-insensitive; all for an
+//     empty one), nested with "wantsHierarchy=true", flat otherwise; with
+//     "myJobs=true" only the session user's.
+// GET kJobChildrenPath with "parentID": the live children of that job.
+// GET kJobPathPath with "jobName" = names joined by ",": the job at that path.
+// GET kJobTransitionsPath, kJobProfilesPath, kJobVersionsPath: per store job
+//     (an error envelope for a job the store does not hold).
+// GET "/home/rest/updatedConfigurationData.xml": the configuration with the
+//     world's profiles ("dnaList") and statuses ("statusList": Draft is "S1",
+//     the others are named by their names, as the check-in applies them).
+// GET kSavedQueriesPath: the saved filters of world.xml, for every user.
+// GET kRunQueryPath with "queryIdentifier": the saved filter's jobs.
+// The store's other routes (details, check-out, check-in, creation) already
+// work on the same jobs. Jobs not named "world.xml" keep whatever a test puts
+// into the store; they are listed too.
+#include <string>
+#include <vector>
+
+namespace qzserver {
+
+class StandInServer;
+
+// A saved filter of the world: the jobs whose status and profile match (an
+// empty criterion matches any), and with `holder` "me" only the jobs the
+// asking user holds, with "nobody" only the jobs nobody holds.
+struct WorldFilter {
+  std::string id;
+  std::string name;
+  std::string status;
+  std::string profile;
+  std::string holder;
+};
+
+// The transitions every job of the world offers: "to-<status name>" IDs,
+// which the check-in routes apply as the job's new status.
+constexpr const char* kWorldStatuses[] = {"Draft", "Approved", "Final"};
+
+// Reads "world.xml" of the server's data folder, puts its profiles into the
+// server's data and its jobs into the store, and installs the routes above
+// over the fixture-backed ones. Call before Start. Throws
+// std::runtime_error when the file is missing or cannot be parsed.
+void InstallWorld(StandInServer& server);
+
+// The same with the world read from `worldXml` (a test's own world).
+void InstallWorld(StandInServer& server, const std::string& worldXml);
+
+}  // namespace qzserver

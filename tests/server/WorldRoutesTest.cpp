@@ -1,0 +1,136 @@
+// One world for the stand-in server, over real HTTP: the jobs it lists are
+// the jobs of its store, so a job taken from the list can be checked out, a
+// job created under a listed folder is listed there, and the saved filters
+// and profiles of its configuration answer from the same jobs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CurlClient.h"
+#include "FilterRoutes.h"
+#include "JobCreateRoutes.h"
+#include "JobRoutes.h"
+#include "JobStateRoutes.h"
+#include "PreferenceRoutes.h"
+#include "QueryRoutes.h"
+#include "ServerFixture.h"
+#include "WorldRoutes.h"
+
+namespace qztest {
+namespace {
+
+using qzserver::StandInServer;
+
+const char kForm[] = "application/x-www-form-urlencoded";
+// The client's stamp, which the list routes ask for.
+const char kStamp[] = "correlationId=0000000002_0000000011_1";
+
+class WorldRoutesTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    StandInServer::Options options;
+    options.requireSession = true;
+    StartServer(options);
+    Server().Stop();
+    // The world of the data folder, as the server program loads it.
+    qzserver::InstallWorld(Server());
+    Server().Start();
+    editor_.EnableCookies();
+    ASSERT_EQ(editor_
+                  .Post(Url(StandInServer::kLoginPath),
+                        "clientType=ROLE_INDESIGN_PI_USER&j_password=editor-Pass1&j_username=editor", kForm)
+                  .status,
+              200);
+  }
+  std::string Get(const std::string& path, const std::string& query = "") {
+    return editor_.Get(Url(path) + "?" + kStamp + (query.empty() ? "" : "&" + query)).body;
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  CurlClient editor_;  // user ID "2"
+};
+
+TEST_F(WorldRoutesTest, TheListedJobsAreTheJobsTheServerWorksOn) {
+  const std::string all = Get(qzserver::kJobViewRootPath);
+  // The world's jobs, nested under their folders; none of the fixtures'.
+  for (const char* id : {"7000", "7001", "7002", "7003", "7050", "7051"})
+    EXPECT_EQ(Count(all, std::string("<uniqueIdentifier>") + id + "</uniqueIdentifier><details>"), 1) << id << "\n" << all;
+  EXPECT_EQ(all.find("Magazine 2027"), std::string::npos);
+  EXPECT_NE(all.find("<name>Harbour Issue</name><uniqueIdentifier>7000</uniqueIdentifier>"), std::string::npos);
+  EXPECT_LT(all.find("7000"), all.find("<uniqueIdentifier>7001<")) << "the story sits in its folder";
+
+  // A listed job is checked out; the list then names its holder.
+  ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7003", kForm)
+                .body.find("<success>true</success>"),
+            std::string::npos);
+  const std::string after = Get(qzserver::kJobViewRootPath);
+  EXPECT_NE(after.find("<checkOutBy><name>Erin Editor</name><uniqueIdentifier>2</uniqueIdentifier>"),
+            std::string::npos)
+      << after;
+
+  // A job created under a listed folder is listed there, and its children
+  // answer from the same store.
+  const std::string made =
+      editor_.Post(Url(qzserver::kAddBasicPath), "jobName=Late%20News&jobParentID=7050", kForm).body;
+  ASSERT_NE(made.find("<success>true</success>"), std::string::npos) << made;
+  const std::string children = editor_.Get(Url(qzserver::kJobChildrenPath) + "?parentID=7050").body;
+  EXPECT_NE(children.find("Late News"), std::string::npos) << children;
+  EXPECT_NE(children.find("Ferry Timetable"), std::string::npos) << children;
+  EXPECT_EQ(Count(Get(qzserver::kJobViewRootPath), "Late News"), 1);
+
+  // The path of names finds the same job.
+  const std::string byPath = Get(qzserver::kJobPathPath, "jobName=Harbour%20Issue,Harbour%20Spread");
+  EXPECT_NE(byPath.find("<uniqueIdentifier>7002</uniqueIdentifier>"), std::string::npos) << byPath;
+}
+
+TEST_F(WorldRoutesTest, TheUsersJobsFiltersAndProfilesAnswerFromTheSameJobs) {
+  // The editor's jobs: the two assigned to them, under their folder.
+  const std::string mine = Get(qzserver::kJobsForUserPath);
+  EXPECT_NE(mine.find("<uniqueIdentifier>7001</uniqueIdentifier>"), std::string::npos) << mine;
+  EXPECT_NE(mine.find("<uniqueIdentifier>7002</uniqueIdentifier>"), std::string::npos) << mine;
+  EXPECT_NE(mine.find("<uniqueIdentifier>7000</uniqueIdentifier>"), std::string::npos) << mine;
+  EXPECT_EQ(mine.find("<uniqueIdentifier>7051</uniqueIdentifier>"), std::string::npos) << "the demo user's job";
+
+  // The saved filters every user sees, each run on the store as it is now.
+  const std::string filters = editor_.Get(Url(qzserver::kSavedQueriesPath)).body;
+  EXPECT_NE(filters.find("<name>Checked out by me</name><uniqueIdentifier>Q-MINE</uniqueIdentifier>"),
+            std::string::npos)
+      << filters;
+  EXPECT_EQ(Count(Get(qzserver::kRunQueryPath, "queryIdentifier=Q-MINE"), "<modelObjectTO class=\"JobTO\">"), 1)
+      << "only the view record while the editor holds nothing";
+  ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7001", kForm)
+                .body.find("<success>true</success>"),
+            std::string::npos);
+  const std::string held = Get(qzserver::kRunQueryPath, "queryIdentifier=Q-MINE");
+  EXPECT_NE(held.find("<uniqueIdentifier>7001</uniqueIdentifier>"), std::string::npos) << held;
+  EXPECT_EQ(Count(held, "<modelObjectTO class=\"JobTO\">"), 2) << held;
+  const std::string free = Get(qzserver::kRunQueryPath, "queryIdentifier=Q-FREE");
+  EXPECT_EQ(free.find("<uniqueIdentifier>7001</uniqueIdentifier>"), std::string::npos) << free;
+  EXPECT_NE(free.find("<uniqueIdentifier>7002</uniqueIdentifier>"), std::string::npos) << free;
+  EXPECT_NE(editor_.Get(Url(qzserver::kRunQueryPath) + "?" + kStamp + "&queryIdentifier=Q-NONE")
+                .body.find("<success>false</success>"),
+            std::string::npos);
+
+  // The search runs on the same jobs.
+  const std::string found = Get(qzserver::kJobSearchPath, "searchquery=harbour&wantsHierarchy=false");
+  EXPECT_EQ(Count(found, "<modelObjectTO class=\"JobTO\">"), 3) << found;
+
+  // The profiles of the configuration.
+  const std::string profiles = editor_.Get(Url(qzserver::kAllProfilesPath)).body;
+  for (const char* name : {"Folder", "Article", "Layout", "Image"})
+    EXPECT_NE(profiles.find(std::string("<name>") + name + "</name>"), std::string::npos) << profiles;
+}
+
+TEST_F(WorldRoutesTest, AWorldThatCannotBeReadIsRefused) {
+  for (const char* xml : {"<notaworld/>", "<world><jobs><job name='no id'/></jobs></world>", "<world"}) {
+    StandInServer::Options options;
+    StandInServer server(options);
+    EXPECT_THROW(qzserver::InstallWorld(server, xml), std::runtime_error) << xml;
+  }
+}
+
+}  // namespace
+}  // namespace qztest
