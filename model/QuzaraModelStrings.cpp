@@ -17,7 +17,7 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMDownloadStalledMessageKey",
        "The server sent nothing for too long, so the download stopped. These jobs' files did not come and their "
        "check-outs were given back: "},
-      {"0x1a4f00kHTTPServerErrorKey", "The server reported an error."},
+            {"0x1a4f00kHTTPServerErrorKey", "The server reported an error. HTTP status "},
       {"0x1a4f00kQZMHTTPConflictErrorKey", "The job was changed by someone else."},
       {"0x1a4f00kQZMHTTPForbiddenErrorKey", "You are not allowed to do this."},
       {"0x1a4f00kDownloadingStringKey", "Downloading"},
@@ -43,6 +43,12 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMAssignStepKey", "assigning the job and adding the note"},
       {"0x1a4f00kQZMCMDFilesStepKey", "uploading the files of the custom metadata"},
       {"0x1a4f00kQZMCheckInStepKey", "checking the job in"},
+      {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
+       "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
+       "Refresh the job list in a moment to see:"},
+      {"0x1a4f00kQZMCheckInNotKnownYetMsgKey",
+       "The server did not answer in time, so whether these jobs were checked in is not known yet. "
+       "Their files are kept; refresh the job list in a moment to see:"},
       {"0x1a4f00kQZMCheckInFailedJobsMsgKey",
        "These jobs were not checked in; they stay checked out to you and their files are kept:"},
       {"0x1a4f00kQZMCannotCheckInDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be checked in:"},

@@ -6,7 +6,9 @@
 #include "QZDocObservers.h"
 #include "QZDuplicatedLinks.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "CJobFileManager.h"
@@ -21,6 +23,7 @@
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentMigrationUtil.h"
+#include "IQZMDocumentUtils.h"
 #include "IQZMLayoutJobProcessor.h"
 #include "IQZUIFacade.h"
 #include "IQuzaraFilterData.h"
@@ -440,6 +443,30 @@ void ProcessBeforeOpen(const PMString& className, const IDocumentSignalData& dat
     ModelLogError(className, "ProcessBeforeOpen", PMString("Copy Failed!"));
 }
 
+namespace {
+
+// The backup the before-open step made lives until the document closes; a
+// document whose open failed never closes, so its backup goes here. The
+// working file is as it was before the open (nothing of the refused document
+// was saved), so the backup holds nothing the working file does not.
+void RemoveBackupOfFailedOpen(const PMString& className, const IDFile& file) {
+  if (CJobFileManager::GetJobIDFromFile(file).IsEmpty()) return;
+  InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+  const PMString cache = docs ? docs->GetCacheFile(file) : PMString();
+  if (cache.IsEmpty() || !CJobFileManager::DoesFileExist(cache)) return;
+  ModelLogInfo(className, "ProcessAfterOpen", PMString("The open failed; deleting its backup ") + Quoted(cache));
+  const IDFile cacheFile(cache);
+  FileUtils::DeleteFile(cacheFile);
+  const IDFile folder = cacheFile.GetParent();
+  if (CJobFileManager::IsFolderEmpty(folder)) {
+    std::error_code error;
+    // Not recursive: the folder was found empty.
+    std::filesystem::remove(folder.GetPath(), error);
+  }
+}
+
+}  // namespace
+
 void ProcessAfterOpen(const PMString& className, const IDocumentSignalData& data) {
   const UIDRef doc = data.GetDocument();
   Verifier verifier(className, doc, data.GetFile());
@@ -454,6 +481,7 @@ void ProcessAfterOpen(const PMString& className, const IDocumentSignalData& data
   // Only a failed verification fails the open: what the steps' own host
   // calls left in the global error code does not.
   ErrorUtils::PMSetGlobalErrorCode(verifier.Failed() ? 2 : kSuccess);
+  if (verifier.Failed()) RemoveBackupOfFailedOpen(className, data.GetFile());
 }
 
 }  // namespace QZDocumentVerification

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "CQZJobsModel.h"
+#include "HostClock.h"
+#include "QZReadBack.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
 #include "QuzaraException.h"
@@ -48,19 +51,49 @@ bool Lists(const K2Vector<CQZJobTO>& jobs, const PMString& trueJobID) {
                      [&](const CQZJobTO& job) { return job.GetTrueJobID() == trueJobID; });
 }
 
-// The server's own word on the jobs of a request that failed on the way: the
-// records of those the current user holds now. Throws when the server cannot
-// be asked either.
-K2Vector<CQZJobTO> ReadBackHeldJobs(K2Vector<CQZJobTO>::const_iterator first,
-                                    K2Vector<CQZJobTO>::const_iterator last) {
+// What the server holds of the jobs of a request whose outcome is unknown.
+struct ReadBack {
+  K2Vector<CQZJobTO> held;       // now held by the current user: checked out
+  K2Vector<PMString> undecided;  // nobody holds them yet: the request may still be under way
+};
+
+// The server's own word on the jobs of a request that failed on the way.
+// After a gateway's time-out the server may still be working on the request
+// (frozen, queued): a job nobody holds yet is then asked about again, a few
+// times over a few seconds, until the server holds it or the bound passes.
+// Throws when the server cannot be asked either.
+ReadBack ReadBackHeldJobs(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::const_iterator last,
+                          bool mayStillComeAbout) {
   InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-  K2Vector<CQZJobTO> held;
-  if (!controller) return held;
+  ReadBack result;
+  if (!controller) return result;
   K2Vector<PMString> ids;
   for (auto it = first; it != last; ++it) ids.push_back(it->GetJobID());
-  for (const CQZJobTO& job : controller->GetJobDetails(ids))
-    if (job.IsJobCheckedOutBycurrentUser()) held.push_back(job);
-  return held;
+  for (size_t round = 0;; ++round) {
+    K2Vector<PMString> undecided;
+    for (const CQZJobTO& job : controller->GetJobDetails(ids)) {
+      if (job.IsJobCheckedOutBycurrentUser()) result.held.push_back(job);
+      else if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) undecided.push_back(job.GetJobID());
+    }
+    if (undecided.empty() || !mayStillComeAbout || round >= qzjobs::kReadBackDelaysMs.size()) {
+      if (mayStillComeAbout) result.undecided = undecided;
+      return result;
+    }
+    HostClock::Sleep(qzjobs::kReadBackDelaysMs[round]);
+    ids = undecided;
+  }
+}
+
+// The names of the jobs, one a line, for the user.
+PMString JobLines(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::const_iterator last,
+                  const K2Vector<PMString>& ids) {
+  PMString lines;
+  for (auto it = first; it != last; ++it) {
+    if (std::find(ids.begin(), ids.end(), it->GetJobID()) == ids.end()) continue;
+    lines.Append("\n");
+    lines.Append(it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
+  }
+  return lines;
 }
 
 // A local working file that is not the server's current revision and that
@@ -77,11 +110,19 @@ void SetNewerLocalFileAside(const CQZJobTO& job) {
   const int64 localMs = utils->GetFileModifiedTime(local);
   if (localMs / 1000 < static_cast<int64>(job.GetTrueFileModifiedDate() / 1000)) return;
   const PMString name = CJobFileManager::GetSafePathSegment(job.GetTrueFileName());
-  PMString backup = FileUtils::GetBaseFileName(name);
-  backup.Append("_LocalCopy.");
-  backup.Append(FileUtils::GetExtension(name));
-  const PMString target = IDFile(local).GetParent().GetPathString() + FileUtils::GetDirectorySeparator() +
-                          CJobFileManager::GetSafePathSegment(backup);
+  const PMString extension = FileUtils::GetExtension(name);
+  const PMString folder = IDFile(local).GetParent().GetPathString() + FileUtils::GetDirectorySeparator();
+  // An earlier backup holds edits of its own: the next one takes a free
+  // name beside it ("_LocalCopy_2", "_LocalCopy_3", ...), never its place.
+  PMString target;
+  for (int copy = 1;; ++copy) {
+    PMString backup = FileUtils::GetBaseFileName(name);
+    backup.Append("_LocalCopy");
+    if (copy > 1) backup.Append(PMString("_") + PMString(std::to_string(copy)));
+    if (!extension.IsEmpty()) backup.Append(PMString(".") + extension);
+    target = folder + CJobFileManager::GetSafePathSegment(backup);
+    if (!CJobFileManager::DoesFileExist(target)) break;
+  }
   if (FileUtils::RenameFile(IDFile(local), IDFile(target))) return;
   // Could it not be kept, it is not lost either: the copy stays in place.
   ModelLogError(PMString("CQZJobsModel"), "CheckoutJobs", PMString("Cannot keep '") + local + "'");
@@ -130,6 +171,8 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
   // A refused request is told even when another went through: its jobs
   // would otherwise stay free without a word.
   bool refused = false;
+  // Jobs whose check-out the server neither granted nor refused in time.
+  PMString undecided;
   for (size_t start = 0; start < jobs.size(); start += kPairsPerRequest) {
     const auto first = jobs.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), start + kPairsPerRequest));
@@ -141,14 +184,32 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
       ModelLogError(ClassName(), "MakeServerCall", PMString(failure.what()));
       // The server may have checked the jobs out before the reply was lost;
       // what it holds now decides. Could it not be asked, the failure stands.
-      const K2Vector<CQZJobTO> held = ReadBackHeldJobs(first, last);
-      for (const CQZJobTO& job : held) checkedOut.push_back(job);
-      if (!held.empty()) ok = kTrue;
-      if (held.size() < static_cast<size_t>(last - first)) {
-        PMString text(failure.what());
-        text.SetTranslatable(kFalse);
-        messages.Append(text);
+      const PMString text = PMString::Verbatim(failure.what());
+      const ReadBack now = ReadBackHeldJobs(first, last, qzjobs::MayStillComeAbout(text));
+      for (const CQZJobTO& job : now.held) checkedOut.push_back(job);
+      if (!now.held.empty()) ok = kTrue;
+      // Neither granted nor refused yet: the user is told so, not told no.
+      if (!now.undecided.empty()) undecided.Append(JobLines(first, last, now.undecided));
+      if (now.held.size() + now.undecided.size() < static_cast<size_t>(last - first)) {
+        const PMString reason = CQZMXmlUtils::GetMessage(text);
+        PMString shown = reason.IsEmpty() ? text : HostStrings::Translate(reason);
+        shown.SetTranslatable(kFalse);
+        messages.Append(shown);
         refused = true;
+      }
+      continue;
+    }
+    // A reply that is not the server's readable answer (cut short on the
+    // way and passed on as whole, a page of someone else's) is no refusal:
+    // the server may have granted the request; what it holds decides.
+    if (!CQZMXmlUtils::IsSuccess(reply) && !qzjobs::IsServerRefusal(reply)) {
+      ModelLogError(ClassName(), "MakeServerCall", PMString(" - unreadable reply : ") + reply);
+      const ReadBack now = ReadBackHeldJobs(first, last, false);
+      for (const CQZJobTO& job : now.held) checkedOut.push_back(job);
+      if (!now.held.empty()) ok = kTrue;
+      if (now.held.size() < static_cast<size_t>(last - first)) {
+        refused = true;
+        messages.Append(CQZMXmlUtils::GetMessage(reply));
       }
       continue;
     }
@@ -166,7 +227,13 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
       messages.Append(CQZMXmlUtils::GetMessage(reply));
     }
   }
-  if (!ok || refused || !warnings.IsEmpty()) {
+  if (!undecided.IsEmpty()) {
+    PMString message = HostStrings::Translate("0x1a4f00kQZMCheckOutNotKnownYetMsgKey");
+    message.Append(undecided);
+    message.SetTranslatable(kFalse);
+    utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialogID);
+  }
+  if (refused || !warnings.IsEmpty() || (!ok && undecided.IsEmpty())) {
     PMString message = messages;
     if (message.IsEmpty()) message = HostStrings::Translate("0x1aa100kQZUIExclusiveCheckOutMsgKey");
     message.SetTranslatable(kFalse);

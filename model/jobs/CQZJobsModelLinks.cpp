@@ -45,11 +45,16 @@ void CQZJobsModel::AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progr
   ModelLogInfo(ClassName(), "AddLinksTransferInfo", PMString());
   const CQZLinkListTO links = job.GetLinkListTO();
   for (int32 i = 0; i < links.GetLinksCount(); ++i) {
-    const CQZJobTO* linked = FindRoot(links.GetLinkJobID(i));
-    if (!linked || !linked->CanDownloadLinkJob(job)) continue;
+    // Anywhere in the lists, or fetched: a linked job is seldom at the top
+    // of the list, and every file the download fetches counts.
+    const CQZJobTO* found = LookUpJob(links.GetLinkJobID(i), kTrue);
+    if (!found) continue;
+    // A copy: the next lookup may move the model's records.
+    const CQZJobTO linked(*found);
+    if (!linked.CanDownloadLinkJob(job)) continue;
     progress.AddTotalFiles(1);
-    progress.AddTotalBytes(linked->GetTrueFileSize());
-    progress.SetValue(linked->GetJobID(), linked->GetJobName());
+    progress.AddTotalBytes(linked.GetTrueFileSize());
+    progress.SetValue(linked.GetJobID(), linked.GetJobName());
   }
 }
 

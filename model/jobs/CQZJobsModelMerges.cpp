@@ -274,6 +274,9 @@ void CQZJobsModel::RemoveFromRoots(K2Vector<CQZJobTO>& roots, const RemovalCount
 void CQZJobsModel::FetchSubJobs(const PMString& jobID) {
   if (CQZJobTO* job = LookUpJob(jobID, kTrue)) {
     job->ProcessSubJobs();
+    // The children as this model's panel shows them: its own sort column and
+    // direction, not the workspace's the reader sorted them by.
+    job->SortJobs(this);
     InvalidateIndex();
   }
 }

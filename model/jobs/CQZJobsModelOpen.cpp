@@ -94,10 +94,12 @@ void CQZJobsModel::OpenCheckedoutJob(const PMString& jobID, int16 openMode, int3
   if (!job || !job->IsTextJob()) return;
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   if (!documents) return;
-  // The frames of the front document that show the story.
-  const UIDList frames = documents->GetJobItems(job->GetJobID());
-  for (int32 i = 0; i < frames.Length(); ++i) job->RelinkLink(documents->GetLinkFromItemRef(frames.GetRef(i)), 0);
-  job->UpdatePlacedICMLState();
+  // The frames of every open document that show the story: a layout behind
+  // the front one that places it must show the downloaded file too.
+  const K2Vector<UIDRef> frames = documents->GetFrameUIDList(job->GetJobID());
+  CQZJobTO story(*job);
+  for (const UIDRef& frame : frames) story.RelinkLink(documents->GetLinkFromItemRef(frame), 0);
+  story.UpdatePlacedICMLState();
 }
 
 PMString CQZJobsModel::DownloadJob(const PMString& jobID, int16 force, const PMString& location) {

@@ -1,5 +1,7 @@
 // The jobs model's predicates: what the listed jobs allow, and per-job permission answers.
 #include "CQZJobsModel.h"
+
+#include <exception>
 #include "QZServices.h"
 
 using QZServices::Utils;
@@ -187,8 +189,15 @@ int16 CQZJobsModel::IsReadOnlyAccessAllowedByStatus(const PMString& jobID) {
 
 int16 CQZJobsModel::CanConfirmForClose(const PMString& jobID) {
   ModelLogInfo(ClassName(), "CanConfirmForClose", PMString());
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
-  const bool16 result = job && job->CanConfirmForClose() && job->CanCheckIn() ? kTrue : kFalse;
+  bool16 result = kFalse;
+  // A job that cannot be looked up (the server out of reach) asks for no
+  // confirmation: the document's close goes on, it does not fail.
+  try {
+    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    result = job && job->CanConfirmForClose() && job->CanCheckIn() ? kTrue : kFalse;
+  } catch (const std::exception& e) {
+    ModelLogError(ClassName(), "CanConfirmForClose", PMString(e.what()));
+  }
   ModelLogInfo(ClassName(), "CanConfirmForClose", result ? "True" : "False");
   return result;
 }

@@ -143,6 +143,9 @@ CancelReplies SendCancelRequests(const K2Vector<PMString>& jobIDs) {
       // What the server did is known now; only a batch it left undone is a failure.
       if (released.size() == batch.size()) continue;
     }
+    // A batch the server did not carry out is told even when another went
+    // through: its jobs would otherwise stay checked out without a word.
+    if (!granted) replies.refused = true;
     AddBatchReply(replies, reply, granted);
   }
   return replies;
@@ -153,7 +156,7 @@ int32 PostAbortJobsProcess(IQZJobsModel& model, const CancelReplies& replies, co
   ModelLogInfo(ClassOf(model), "PostAbortJobsProcess", PMString());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return 0;
-  if (!replies.success || !replies.warnings.IsEmpty()) {
+  if (!replies.success || replies.refused || !replies.warnings.IsEmpty()) {
     PMString message = replies.messages;
     if (message.IsEmpty()) message = ComposeFailureMessage(model, replies, jobIDs);
     message.SetTranslatable(kFalse);

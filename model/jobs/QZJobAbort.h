@@ -14,6 +14,7 @@ namespace qzjobs {
 // What the cancel requests of one list brought back.
 struct CancelReplies {
   bool success = false;           // at least one batch was granted
+  bool refused = false;           // at least one batch was not (wholly) carried out
   K2Vector<CQZJobTO> cancelled;   // the records the server returned
   PMString messages;              // of the batches that failed or warned
   PMString warnings;
@@ -42,7 +43,8 @@ int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs
 // the server and those no longer held by the user count as cancelled.
 CancelReplies SendCancelRequests(const K2Vector<PMString>& jobIDs);
 
-// Tells the user of failed or warned batches (naming the jobs that did not
+// Tells the user of failed or warned batches, a refused batch even when
+// another was granted, (naming the jobs that did not
 // come back cancelled when the server gave no message); without success
 // nothing else happens. Otherwise the lists take the cancelled records and,
 // with `processResults`, each cancelled job keeps its local working file only

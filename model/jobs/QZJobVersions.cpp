@@ -1,4 +1,5 @@
 #include "QZJobVersions.h"
+#include "QZUploadFailures.h"
 
 #include "CQZMXmlUtils.h"
 #include "IQZUtils.h"
@@ -19,6 +20,7 @@ PMString SaveJobVersion(CQZJobTO& job, int32 panelID) {
   if (!CQZMXmlUtils::IsSuccess(details)) return details;
   job.SetPreviewTransferData();
   const PMString revision = job.SetSimpleRevisionForJob(job.GetLocalFile(), panelID, 0);
+  if (revision.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
   if (!CQZMXmlUtils::IsSuccess(revision)) return revision;
   // The pages' previews belong to the version: previews the server refused
   // leave the version unmade and the user told, as a refused file does. A

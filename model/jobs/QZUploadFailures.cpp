@@ -11,6 +11,10 @@ namespace QZUploadFailures {
 namespace {
 // The background message dialog of the UI plug-in.
 constexpr int32 kBackgroundMessageDialog = 40400;
+// The job whose refused file (5013) was told last and whose upload's empty
+// reply has not been looked at since: that empty reply is told already.
+// Main thread and idle tasks only, which never run at once.
+PMString gRefusalToldFor;
 }  // namespace
 
 bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) {
@@ -21,7 +25,18 @@ bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID) {
   PMString message("0x1a4f00kQZMFileUploadFailedMsgKey", PMString::kTranslateDuringCall);
   message = utils->ReplaceFirst(message, "%jobname%", utils->GetJobName(jobID));
   utils->ShowBackgroundMessage(message, PMString(), kBackgroundMessageDialog);
+  gRefusalToldFor = jobID;
   return kTrue;
+}
+
+void ReportUploadWithoutReply(const PMString& jobID) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const bool told = !gRefusalToldFor.IsEmpty() && gRefusalToldFor == jobID;
+  gRefusalToldFor = PMString();
+  if (!utils || told) return;
+  PMString message("0x1a4f00kQZMFileUploadFailedMsgKey", PMString::kTranslateDuringCall);
+  message = utils->ReplaceFirst(message, "%jobname%", utils->GetJobName(jobID));
+  utils->ShowBackgroundMessage(message, PMString(), kBackgroundMessageDialog);
 }
 
 void ShowZeroFileSizeMessage(const PMString& jobID) {

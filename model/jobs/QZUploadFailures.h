@@ -18,6 +18,12 @@ constexpr int32 kFileRefusedErrorCode = 5013;
 // a background message, and answers true.
 bool16 HandleFileUploadFailure(const PMString& reply, const PMString& jobID);
 
+// After an upload that brought back no reply at all: tells the user, by name,
+// that the file of the job `jobID` could not be uploaded, unless the upload
+// was the 5013 refusal HandleFileUploadFailure told already (its empty reply
+// is the same). An upload never fails without a word.
+void ReportUploadWithoutReply(const PMString& jobID);
+
 // Tells the user, by name, that the job's working file has no bytes.
 void ShowZeroFileSizeMessage(const PMString& jobID);
 

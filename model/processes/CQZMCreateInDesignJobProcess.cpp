@@ -1,5 +1,6 @@
 #include "QZServices.h"
 #include "CQZMCreateInDesignJobProcess.h"
+#include "QZUploadFailures.h"
 
 #include "CQZLinkTO.h"
 #include "CQZMXmlUtils.h"
@@ -78,6 +79,7 @@ bool16 CQZMCreateInDesignJobProcess::UploadInDesignJob(CQZJobTO& job) {
   if (!model || !qzjobs::JobOfReply(*model, ClassName(), "UploadInDesignJob", reply, replied)) {
     ModelLogError(ClassName(), "UploadInDesignJob", PMString(" - strResponse : ") + reply);
     HandleFailure(reply);
+    if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
     return kFalse;
   }
   // The page previews the layout's preparation made are the process's

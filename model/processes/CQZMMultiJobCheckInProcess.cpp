@@ -166,6 +166,8 @@ void CQZMMultiJobCheckInProcess::SetupMultiJobTransferData(const K2Vector<PMStri
 
 void CQZMMultiJobCheckInProcess::Failed(const CQZJobTO& job, const char* method, const qzcheckin::Outcome& outcome) {
   ModelLogError(ClassName(), method, PMString(" - strResponse : ") + outcome.reply);
+  // Not known yet whether it went in: the user was told so already.
+  if (outcome.unknown) return;
   // The server is out of reach: the list ends here. The message gives this
   // job's name with the reason, then the aborted message names the jobs from
   // this one on as not checked in.

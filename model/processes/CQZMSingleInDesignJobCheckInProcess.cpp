@@ -140,7 +140,8 @@ int16 CQZMSingleInDesignJobCheckInProcess::CheckInIDJob(CQZJobTO job, K2Vector<C
   ModelLogError(ClassName(), "CheckInIDJob", PMString(" - strResponse : ") + outcome.reply);
   // A server out of reach is told as any other failure: by the job's name
   // with the reason, not by the transport's text alone.
-  ReportUnreported(job, outcome.reply, outcome.reason);
+  // Not known yet whether it went in: the user was told so already.
+  if (!outcome.unknown) ReportUnreported(job, outcome.reply, outcome.reason);
   return kFalse;
 }
 
@@ -179,7 +180,7 @@ void CQZMSingleInDesignJobCheckInProcess::CheckInICMLJobs(const K2Vector<CQZJobT
         if (utils) utils->AddJobs(checkedIn, outcome.jobs);
       } else {
         ModelLogError(ClassName(), "CheckInICMLJobs", PMString(" - strResponse : ") + outcome.reply);
-        fFailureLines.push_back(qzcheckin::FailureLine(icml, outcome.reason));
+        if (!outcome.unknown) fFailureLines.push_back(qzcheckin::FailureLine(icml, outcome.reason));
       }
     }
     ReleaseCheckInJob(id);

@@ -66,7 +66,8 @@ void CQZMSingleJobCheckInProcess::ProcessJob() {
   if (!outcome.checkedIn) {
     ModelLogError(ClassName(), "ProcessJob", PMString(" - strResponse : ") + outcome.reply);
     HandleFailure(outcome.reply);
-    const bool told = CQZMXmlUtils::IsValidXML(outcome.reply) && CQZMXmlUtils::GetErrorCode(outcome.reply) >= 1;
+    const bool told = outcome.unknown ||
+                      (CQZMXmlUtils::IsValidXML(outcome.reply) && CQZMXmlUtils::GetErrorCode(outcome.reply) >= 1);
     if (!told) {
       K2Vector<PMString> lines;
       lines.push_back(qzcheckin::FailureLine(jobs[0], outcome.reason));

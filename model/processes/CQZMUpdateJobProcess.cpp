@@ -1,4 +1,5 @@
 #include "CQZMUpdateJobProcess.h"
+#include "QZUploadFailures.h"
 
 #include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
@@ -130,7 +131,9 @@ PMString CQZMUpdateJobProcess::UploadingWorkingFile(CQZJobTO job, PMString file)
     }
     YieldToEventLoop(100);
   }
-  return job.SetSimpleRevisionForJob(file, GetPanelID(), kFalse);
+  const PMString reply = job.SetSimpleRevisionForJob(file, GetPanelID(), kFalse);
+  if (reply.IsEmpty()) QZUploadFailures::ReportUploadWithoutReply(job.GetJobID());
+  return reply;
 }
 
 void CQZMUpdateJobProcess::BroadCastUpdatedJobs(const K2Vector<CQZJobTO>& jobs) {

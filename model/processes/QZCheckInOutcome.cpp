@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "CQZMXmlUtils.h"
+#include "HostClock.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
+#include "QZReadBack.h"
 #include "QuzaraException.h"
 
 namespace qzcheckin {
@@ -33,6 +35,18 @@ bool ReadBack(const PMString& jobID, CQZJobTO& job) {
   }
 }
 
+// Told at once and on its own: the failure summary's heading says the jobs
+// stay checked out, which is not known here.
+void ReportNotKnownYet(const PMString& jobName) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  PMString message = HostStrings::Translate("0x1a4f00kQZMCheckInNotKnownYetMsgKey");
+  message.Append("\n");
+  message.Append(jobName);
+  message.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(message, "0x1a4f00kQZMErrorOccurredDlgTitleKey", 40400);
+}
+
 }  // namespace
 
 PMString ReasonOf(const PMString& reply) {
@@ -45,10 +59,12 @@ PMString ReasonOf(const PMString& reply) {
 Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<PMString()>& send) {
   Outcome outcome;
   bool exchangeFailed = false;
+  PMString failure;
   try {
     outcome.reply = send();
   } catch (const std::exception& e) {
     exchangeFailed = true;
+    failure = PMString::Verbatim(e.what());
     outcome.reason = PMString(e.what());
     const PMString serverReason = ReasonOf(outcome.reason);
     if (!serverReason.IsEmpty()) outcome.reason = serverReason;
@@ -67,6 +83,24 @@ Outcome CheckIn(IQZJobsModel* model, const PMString& jobID, const std::function<
   if (!ReadBack(jobID, now)) {
     outcome.unreachable = exchangeFailed;
     return outcome;
+  }
+  // After a time-out the server may still apply the check-in: a job still
+  // held is asked about again for a few seconds before anything is said.
+  if (exchangeFailed && qzjobs::MayStillComeAbout(failure)) {
+    for (size_t round = 0; round < qzjobs::kReadBackDelaysMs.size() && !now.IsJobDeleted() &&
+                           now.IsJobCheckedOutBycurrentUser();
+         ++round) {
+      HostClock::Sleep(qzjobs::kReadBackDelaysMs[round]);
+      if (!ReadBack(jobID, now)) break;
+    }
+    if (!now.IsJobDeleted() && now.IsJobCheckedOutBycurrentUser()) {
+      // Neither done nor refused yet: "not checked in" would be a guess.
+      ModelLogError(kClass, "CheckIn", PMString("Not known yet whether the server checks in ") + jobID);
+      outcome.unknown = true;
+      outcome.reason = PMString("0x1a4f00kQZMCheckInNotKnownYetMsgKey");
+      ReportNotKnownYet(now.GetJobName().IsEmpty() ? jobID : now.GetJobName());
+      return outcome;
+    }
   }
   if (!now.IsJobDeleted() && !now.IsJobCheckedOutBycurrentUser()) {
     ModelLogInfo(kClass, "CheckIn", PMString("The server committed the check-in of ") + jobID);

@@ -26,6 +26,10 @@ struct Outcome {
   // The exchange failed and the job's state could not be read back either:
   // the server is out of reach.
   bool unreachable = false;
+  // The server did not answer in time and still held the job when last
+  // asked: whether it checks the job in is not known. The user has been told
+  // so; callers report no failure of their own for it.
+  bool unknown = false;
 };
 
 // Runs `send` (one check-in request of the job `jobID`) and settles what it did.

@@ -179,6 +179,7 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   parameters["j_password"] = password.GetUTF8String();
   std::string reply;
   bool failedOnTheWay = false;
+  const PMString sessionBefore = GetCookieValue(PMString("QUZARA_SESSION"));
   try {
     reply = CallSignIn("/home/signIn", std::move(parameters));
   } catch (const QuzaraException& e) {
@@ -191,12 +192,31 @@ bool16 QZSessionService::Login(const PMString& userName, const PMString& passwor
   // UTF-8 both ways: a non-ASCII message reaches the dialog as the server wrote it.
   const bool16 loggedIn = HandleSignInReply(FromUTF8(reply));
   if (failedOnTheWay && !loggedIn) {
-    // A proxy's error page carries no message the record can read.
+    // The server may have opened the session before its reply was lost (a
+    // reply cut short): the session cookie came, the reply did not. That
+    // session is nobody's; it is ended on the server rather than left open.
+    const PMString sessionAfter = GetCookieValue(PMString("QUZARA_SESSION"));
+    if (!sessionAfter.IsEmpty() && sessionAfter != sessionBefore) EndSessionOpenedOnTheWay();
     InterfacePtr<IQZServerResponseData> login(Workspace<IQZServerResponseData>(IID_IQZLOGINRESPONSEDATA));
+    // A page that is not the server's reply carries no message the record can read.
     if (login && login->GetMessage().IsEmpty())
       login->SetMessage(PMString("0x1a4f00kCommunicatingErrorKey", PMString::kTranslateDuringCall));
   }
   return loggedIn;
+}
+
+void QZSessionService::EndSessionOpenedOnTheWay() {
+  ModelLogError(kClassName, "Login", "The sign-in reply was lost after the server opened a session; ending it");
+  const PMString query = PMString("clientType=") + kClientType;
+  LogRequest("Login", "/home/logout", query);
+  try {
+    Call("/home/logout", query, IQZServerFacade::kMethodGet);
+  } catch (const std::exception& e) {
+    ModelLogError(kClassName, "Login", PMString(e.what()));
+  }
+  // The cookie of the ended session goes with no later request.
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->ResetCookie();
+  if (InterfacePtr<IQZCookieListData> cookies = Workspace<IQZCookieListData>()) cookies->SetCookieList(K2Vector<PMString>());
 }
 
 bool16 QZSessionService::HandleSignInReply(const PMString& reply) {

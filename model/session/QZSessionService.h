@@ -77,6 +77,9 @@ class QZSessionService {
   std::string CallSignIn(const PMString& servletPath, IQZServerFacade::ParameterMap parameters);
   IQZServerFacade::ParameterMap SignInParameters(const PMString& userName, const PMString& tenantName);
   bool16 HandleSignInReply(const PMString& reply);
+  // Logs out the session a sign-in opened on the server though its reply
+  // was lost, and forgets its cookie.
+  void EndSessionOpenedOnTheWay();
   static bool16 IsLoggedIn();
 
   bool16 fSwitchingTenant = kFalse;

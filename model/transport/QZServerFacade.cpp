@@ -1,5 +1,6 @@
 #include "QZServerFacade.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,18 @@ PMString NumberText(int64 value) {
 std::string ErrorReply(const PMString& message, int32 code) {
   InterfacePtr<IQZUtils> utils(Utils());
   return utils ? utils->GetErrorResponse(message, code).GetUTF8String() : std::string();
+}
+
+// The server's own reply: its JSON, or XML that is no HTML page.
+bool IsServerReplyBody(const std::string& body) {
+  const size_t first = body.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return false;
+  if (body[first] == '{') return first == 0;
+  if (body[first] != '<') return false;
+  std::string head = body.substr(first, 512);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (head.find("<html") != std::string::npos || head.compare(0, 9, "<!doctype") == 0) return false;
+  return CQZMXmlUtils::IsValidXML(PMString::Verbatim(body)) != kFalse;
 }
 
 // Failures that end a request before a byte of it reached the server.
@@ -507,7 +520,10 @@ std::string QZServerFacade::HandleResponse(CURLcode code, long status, const std
   ModelLogInfo(ClassName(), "HandleResponse", PMString("http_code = ") + NumberText(status));
   ModelLogInfo(ClassName(), "HandleResponse",
                PMString("strResponse = ") + PMString::Verbatim(QZLogRedaction::RedactBody(result)));
-  if (result.empty()) {
+  // An empty body, or a page that is not the server's reply (a proxy's or the
+  // server's own HTML error page, a line of text), is shown to nobody: the
+  // user reads the plain message with the status, the page stays in the log.
+  if (!IsServerReplyBody(result)) {
     PMString message = Key("0x1a4f00kHTTPServerErrorKey");
     message.Append(NumberText(status));
     result = ErrorReply(message, static_cast<int32>(status));

@@ -2,8 +2,10 @@
 // the transport and the server's replies (see QZUtils.h for the rest).
 #include "QZUtils.h"
 
+#include <cctype>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -305,9 +307,15 @@ int32 QZUtils::DownloadFile(const PMString& address, const PMString& localPath) 
 // turned into a wide string nor searched whole to learn how it begins.
 std::string QZUtils::ProcessServerResponse(std::string reply, bool16 check) {
   if (!check || reply.empty() || reply[0] == '{') return reply;
-  if (reply[0] == '<' && reply.compare(0, 9, "<!DOCTYPE") != 0) return reply;
+  std::string head = reply.substr(0, 512);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool page = head.compare(0, 9, "<!doctype") == 0 || head.compare(0, 5, "<html") == 0;
+  if (reply[0] == '<' && !page) return reply;
   // Neither XML nor JSON, or an HTML page: callers get the uniform error reply.
-  PMString text(reply);
+  // A page (a proxy's sign-in or error page) is never shown as it came: its
+  // markup means nothing to the user, the plain message does. A line of
+  // text is the words of whoever answered and is kept.
+  PMString text = page ? HostStrings::Translate("0x1a4f00kCommunicatingErrorKey") : PMString(reply);
   text.SetTranslatable(kFalse);
   // Exception texts are UTF-8 wherever they are made and read.
   throw QuzaraException(GetErrorResponse(text, -1).GetUTF8String());

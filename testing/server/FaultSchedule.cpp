@@ -110,6 +110,12 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
       fault.stallBodyAfter = number;
     } else if (name == "close" && !hasValue) {
       fault.closeConnection = true;
+    } else if (name == "shorten") {
+      if (!needNumber(0, LONG_MAX)) return false;
+      fault.shortenTo = number;
+    } else if (name == "late") {
+      if (!needNumber(1, INT_MAX)) return false;
+      fault.applyLate = static_cast<int>(number);
     } else if (name == "times") {
       if (!needNumber(1, INT_MAX)) return false;
       fault.times = static_cast<int>(number);

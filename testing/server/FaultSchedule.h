@@ -11,6 +11,9 @@
 //   close           close the connection without a reply
 //   bodystall=N     read N bytes of the request body, then read no more and hold the
 //                   request, unanswered, until the client goes away or the server stops
+//   shorten=N       the route runs; the first N bytes of its reply go out as the whole reply
+//   late=N          with a status: answer it at once, and run the route (its reply dropped)
+//                   just before the N-th request that follows is served
 //   times=N         apply to the next N requests only (default: every request)
 // cut and stall without a status cut the route's own reply: the route runs
 // (and commits what it does) before its answer is lost.

@@ -101,6 +101,11 @@ struct Fault {
                              // shorter), then read no more and hold the request until the client
                              // goes away or the server stops; the route does not run, nothing is
                              // answered (a server that dies in the middle of an upload)
+  long shortenTo = -1;       // >= 0: the route runs; its reply's first this many bytes go out as the
+                             // whole reply (a proxy that passed a cut reply on as complete)
+  int applyLate = -1;        // >= 1 with status: the status answers at once and the route runs, its
+                             // own reply dropped, just before the server serves the applyLate-th
+                             // request after this one (a frozen server behind a gateway that gave up)
 };
 
 }  // namespace qzserver

@@ -159,6 +159,11 @@ class StandInServer::Impl {
 
   std::mutex faultMutex;
   std::map<std::string, Fault> faults;
+  // Requests answered by a late fault whose route is still to run: each with
+  // the number of requests still to come before it does.
+  std::mutex lateMutex;
+  std::vector<std::pair<Request, int>> lateRequests;
+  void RunDueLateRequests();
 
   mutable std::shared_mutex routeMutex;
   std::map<std::pair<std::string, std::string>, Handler> exactRoutes;  // (method, path)
@@ -393,7 +398,31 @@ void StandInServer::Impl::Write(const Response& response, const Fault* fault, co
                              });
     return;
   }
+  if (fault && fault->shortenTo >= 0 && !response.stream) {
+    out.set_content(response.body.substr(0, static_cast<size_t>(fault->shortenTo)), response.contentType);
+    return;
+  }
   if (!response.body.empty()) out.set_content(response.body, response.contentType);
+}
+
+void StandInServer::Impl::RunDueLateRequests() {
+  std::vector<Request> due;
+  {
+    std::lock_guard<std::mutex> lock(lateMutex);
+    for (auto it = lateRequests.begin(); it != lateRequests.end();) {
+      if (--it->second > 0) {
+        ++it;
+        continue;
+      }
+      due.push_back(std::move(it->first));
+      it = lateRequests.erase(it);
+    }
+  }
+  for (Request& request : due) {
+    Response dropped;
+    Route(request, dropped);
+    if (options.afterWrite && request.method != "GET" && request.method != "HEAD") options.afterWrite();
+  }
 }
 
 void StandInServer::Impl::WriteStream(const Response& response, long truncateAfter, httplib::Response& out) {
@@ -420,6 +449,7 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
   request.bodyBytes = bodyBytes;
   Record(request);
 
+  RunDueLateRequests();
   Fault fault;
   const bool faulted = TakeFault(request.path, &fault);
   if (faulted && fault.stallBodyAfter >= 0) {
@@ -448,6 +478,10 @@ void StandInServer::Impl::Serve(const httplib::Request& in, httplib::Response& o
     response.status = fault.status;
     response.body = fault.body;
     response.contentType = fault.contentType;
+    if (fault.applyLate > 0) {
+      std::lock_guard<std::mutex> lock(lateMutex);
+      lateRequests.emplace_back(request, fault.applyLate);
+    }
   } else {
     Route(request, response);
     // Before the reply goes out, as a server commits before it answers.

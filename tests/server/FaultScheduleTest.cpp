@@ -65,6 +65,35 @@ TEST_F(FaultScheduleTest, TimesAndDelayShapeWhenAndHowOftenItApplies) {
   EXPECT_EQ(client.Get(Url(kVersion)).status, 200) << "the fault ends after the given number of requests";
 }
 
+// "shorten" passes the route's reply on cut short as if it were whole;
+// "late" answers its status at once and lets the route act only before the
+// given later request (a gateway that gave up on a frozen server).
+TEST_F(FaultScheduleTest, AShortenedReplyLooksWholeAndALateRequestActsLater) {
+  CurlClient client;
+  const std::string whole = client.Get(Url(kVersion)).body;
+  ASSERT_GT(whole.size(), 3u);
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=shorten=3,times=1", &scheduled, &error)) << error;
+  Server().SetFault(scheduled.path, scheduled.fault);
+  const CurlReply shortened = client.Get(Url(kVersion));
+  EXPECT_EQ(shortened.code, CURLE_OK);
+  EXPECT_EQ(shortened.status, 200);
+  EXPECT_EQ(shortened.body, whole.substr(0, 3));
+
+  const std::string signIn = qzserver::StandInServer::kLoginPath;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(signIn + "=html=504,late=2,times=1", &scheduled, &error)) << error;
+  Server().SetFault(scheduled.path, scheduled.fault);
+  const CurlReply gateway = client.Post(Url(signIn), "clientType=ROLE_INDESIGN_PI_USER&j_password=demo&j_username=demo",
+                                        "application/x-www-form-urlencoded");
+  EXPECT_EQ(gateway.status, 504);
+  EXPECT_EQ(Server().Sessions().Size(), 0u) << "not applied yet";
+  client.Get(Url(kVersion));
+  EXPECT_EQ(Server().Sessions().Size(), 0u) << "one request later: still not";
+  client.Get(Url(kVersion));
+  EXPECT_EQ(Server().Sessions().Size(), 1u) << "applied before the second request that followed";
+}
+
 TEST_F(FaultScheduleTest, ABodyStallHoldsTheRequestHalfReadAndUnanswered) {
   // A body larger than the socket buffers stops where the fault says; a
   // shorter one is read whole and held all the same. Either way no route

@@ -261,6 +261,38 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
 }
 
+// A check-in refused on the first run leaves the layout checked out to the
+// user with the edited file kept; the second run takes that job up again as
+// the user's own instead of calling it someone else's.
+TEST(QzdemoRunTest, ASecondRunAfterAFailedCheckInGoesOnWithTheJobTheUserHolds) {
+  TempDir dir;
+  ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
+  const auto portFile = dir / "port";
+  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
+                              "--require-session", "--quiet", "--fault",
+                              "/home/rest/job/unifiedCheckin.xml=envelope=4009:Refused for the test,times=1"});
+  ASSERT_GT(server, 0);
+  const int port = WaitForPortFile(portFile, server);
+  ASSERT_GT(port, 0);
+  const std::vector<std::string> args = {QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
+                                         "http://127.0.0.1:" + std::to_string(port)};
+
+  const auto first = dir / "first.txt";
+  const pid_t firstRun = Spawn(args, first.string());
+  ASSERT_GT(firstRun, 0);
+  EXPECT_NE(WaitForExit(firstRun, std::chrono::seconds(120)), 0) << "the refused check-in ends the first run";
+
+  const auto second = dir / "second.txt";
+  const pid_t secondRun = Spawn(args, second.string());
+  ASSERT_GT(secondRun, 0);
+  EXPECT_EQ(WaitForExit(secondRun, std::chrono::seconds(120)), 0) << ReadFile(second);
+  const std::string printed = ReadFile(second);
+  EXPECT_NE(printed.find("is checked out to you already"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("logout: confirmed by the server"), std::string::npos) << printed;
+  kill(server, SIGTERM);
+  EXPECT_EQ(WaitForExit(server, std::chrono::seconds(10)), 0);
+}
+
 // The example road script under qzhost against the server program: the
 // check-in goes on after CheckIn returned, the script learns how it ended,
 // and qzhost exits 1 with the plug-ins' message when it failed.

@@ -262,6 +262,32 @@ bool CheckOut(Road& road, const PMString& jobID, const char* what, CQZJobTO& hel
     std::fprintf(stderr, "qzdemo: check-out: %s is not on the server\n", what);
     return false;
   }
+  if (job->IsJobCheckedOutBycurrentUser()) {
+    // Held by the user already (a check-in of an earlier run did not go
+    // through): the controller checks nothing out again, it only opens the
+    // job, so its count is 0. The working file the check-in kept is the
+    // user's and is used as it is; a missing one is fetched.
+    std::printf("check-out: \"%s\" is checked out to you already; its working file is used as it is\n",
+                job->GetJobName().GetUTF8String().c_str());
+    std::error_code absent;
+    if (!std::filesystem::exists(job->GetLocalFile().GetUTF8String(), absent)) {
+      try {
+        road.jobs->DownloadJob(jobID, kTrue, PMString());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "qzdemo: download: %s\n", Describe(e.what()).c_str());
+        return false;
+      }
+    }
+    held = *job;
+    const PMString local = held.GetLocalFile();
+    const auto size = std::filesystem::file_size(local.GetUTF8String(), absent);
+    if (local.IsEmpty() || absent) {
+      std::fprintf(stderr, "qzdemo: download: the working file is not in the job folder\n");
+      return false;
+    }
+    std::printf("  working file: %s (%llu bytes)\n", local.GetUTF8String().c_str(), static_cast<unsigned long long>(size));
+    return true;
+  }
   std::printf("check-out: \"%s\" through the jobs controller\n", job->GetJobName().GetUTF8String().c_str());
   ProgressPrinter printer;
   DownloadedListener downloaded;

@@ -586,7 +586,15 @@ TEST_F(DocObserverTest, AServerFaultWhileHandlingLinkChangesIsReportedOnce) {
   size_t asked = 0;
   for (const auto& request : server_->Requests()) asked += request.path == "/home/rest/job/details.xml";
   EXPECT_EQ(asked, 1u) << "not tried again";
-  EXPECT_EQ(UICalls("HandleException <html>down</html>"), 1u);
+  // Reported once, in plain words with the status: the server's page is not shown.
+  const auto& calls = qztest::TestUI().calls;
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) {
+                            return call.rfind("HandleException ", 0) == 0 &&
+                                   call.find("0x1a4f00kHTTPServerErrorKey500") != std::string::npos &&
+                                   call.find("<html>") == std::string::npos;
+                          }),
+            1);
   EXPECT_EQ(facade->QueryLinkState(UIDRef(db, managed), kTrue), ILink::kNormal) << "updated before the fault";
   EXPECT_EQ(JobLabel(UIDRef(db, loose)), "") << "not registered";
 }

@@ -108,7 +108,9 @@ TEST_F(PlacedJobsForJobTest, AFailingServerIsReportedNotAnEmptyList) {
     qzserver::Fault fault;
     const char* thrown;  // part of the exception's text; nullptr: nothing thrown
   } rows[] = {
-      {"a proxy's error page", qzserver::Fault{502, "<html>bad gateway</html>", "text/html"}, "bad gateway"},
+      // The page is not shown: the plain message with the status is.
+      {"a proxy's error page", qzserver::Fault{502, "<html>bad gateway</html>", "text/html"},
+       "0x1a4f00kHTTPServerErrorKey502"},
       {"a cut connection", [] { qzserver::Fault f; f.closeConnection = true; return f; }(), "ConnectionCut"},
       {"a reply that is no XML", qzserver::Fault{200, "garbage", "text/plain"}, "garbage"},
       {"a failed reply",

@@ -4,6 +4,8 @@
 // job out, and which placements the UI is told to mark. Real documents on
 // real temporary folders, the stand-in server over HTTP.
 #include "HostAlerts.h"
+#include "IDocumentCommands.h"
+#include "UtilsBoss.h"
 #include "StoryJobSupport.h"
 #include "ServerEnvelope.h"
 #include "TransportRoutes.h"
@@ -198,6 +200,43 @@ TEST_F(StoryCheckOutTest, AStoryCheckedOutWhoseLayoutCannotBeHadIsGivenBack) {
   EXPECT_EQ(documents_list_->GetDocCount(), 0);
   EXPECT_FALSE(HostAlerts::GetRecord().empty()) << "the user is told";
   server_->ClearFaults();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace storytest;
+using StoryCheckOutRelinkTest = StoryJobTest;
+
+// Once a story is checked out, every open layout that places it shows the
+// downloaded story: a layout behind the front one as well.
+TEST_F(StoryCheckOutRelinkTest, OpeningACheckedOutStoryRelinksItsFramesInEveryOpenLayout) {
+  SeedJobList({"L1", "L2"}, {kStory, kOtherStory}, kStory);
+  WriteFiles();
+  PlaceIn({"L1", "L2"});
+  InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
+  std::map<std::string, UIDRef> open;
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  ASSERT_TRUE(commands);
+  for (const char* id : {"L1", "L2"}) {
+    UIDRef document;
+    ASSERT_EQ(commands->Open(&document, IDFile(PMString(LayoutFile(id))), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+    open[id] = document;
+    ASSERT_TRUE(open[id].GetDataBase()) << id;
+  }
+  auto storyLinkPath = [&](const std::string& id) {
+    const UIDList links = documentUtils->GetLinksOfJob(open[id], PMString(kStory));
+    return links.Length() ? U8(documentUtils->GetLinkPathFromLink(links.GetRef(0))) : std::string("(none)");
+  };
+  const std::string before = storyLinkPath("L1");
+  ASSERT_EQ(before, storyLinkPath("L2"));
+
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  model->OpenCheckedoutJob(PMString(kStory), 1, K2::kSuppressUI);
+
+  EXPECT_NE(storyLinkPath("L2"), before) << "the front layout is relinked";
+  EXPECT_EQ(storyLinkPath("L1"), storyLinkPath("L2")) << "and the layout behind it too";
 }
 
 }  // namespace

@@ -307,6 +307,28 @@ TEST_F(CancelCheckoutTest, AQualifiedSuccessWarnsAndProcessesOnlyWhatWasCancelle
   EXPECT_EQ(Holder("TAKEN"), "2");
 }
 
+// Of 25 jobs, the server cancels the first batch of 20 and refuses the second
+// (its five jobs were taken over meanwhile): the 20 are processed, and the
+// user reads the server's refusal of the rest.
+TEST_F(CancelCheckoutTest, ARefusedLaterBatchIsToldThoughAnEarlierWasGranted) {
+  const std::vector<std::string> ids = Numbered("R-", 25);
+  for (const std::string& id : ids) Seed(id, "1", "a.jpg");
+  Hold(ids);
+  for (size_t i = 20; i < ids.size(); ++i)
+    Store().Update(ids[i], [](qzserver::StoredJob& job) {
+      job.checkedOutByID = "2";
+      job.checkedOutByName = "User 2";
+    });
+
+  EXPECT_EQ(model_->AbortCheckout(ToIDs(ids), kTrue, kTrue), 20);
+
+  EXPECT_EQ(CancelBatches().size(), 2u);
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(Holder(ids[i]), i < 20 ? "" : "2") << ids[i];
+  const std::vector<std::string> alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("User 2"), std::string::npos) << alerts[0];
+}
+
 // A reply lost after the server did the work (cut short, a gateway that gave
 // up) is not a refusal: the jobs are read back and the model follows the server.
 TEST_F(CancelCheckoutTest, ALostReplyIsReadBackFromTheServer) {

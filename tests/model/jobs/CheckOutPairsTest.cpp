@@ -14,6 +14,7 @@
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
+#include "HostClock.h"
 #include "HostLayout.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
@@ -287,32 +288,70 @@ TEST_F(CheckOutPairsTest, LocalCopiesGoOnlyAfterTheCheckOutAndNewerOnesAreKept) 
   }
 }
 
+// Each check-out that finds newer local edits keeps them beside the backups
+// made before: none is renamed over.
+TEST_F(CheckOutPairsTest, EveryNewerLocalCopyGetsABackupOfItsOwn) {
+  Seed("311", "", "story.txt");
+  const CQZJobTO job = Record("311");
+  const fs::path local = U8(job.GetLocalFile());
+  const fs::path folder = local.parent_path();
+  const char* const edits[] = {"first edits", "second edits", "third edits"};
+  for (const char* edit : edits) {
+    WriteFile(local.string(), edit);
+    CJobFileManager::SetTime(PMString(local.string()), static_cast<uint64>(kServerFileTimeMs + 60000));
+    K2Vector<CQZJobTO> jobs;
+    jobs.push_back(job);
+    K2Vector<CQZJobTO> out;
+    ASSERT_EQ(model_->CheckoutJobs(jobs, out), kTrue) << edit;
+    EXPECT_FALSE(fs::exists(local)) << edit;
+    // Free again on the server for the next round.
+    Store().Update("311", [](qzserver::StoredJob& stored) {
+      stored.checkedOutByID.clear();
+      stored.checkedOutByName.clear();
+    });
+  }
+  EXPECT_EQ(ReadFile(folder / "story_LocalCopy.txt"), "first edits");
+  EXPECT_EQ(ReadFile(folder / "story_LocalCopy_2.txt"), "second edits");
+  EXPECT_EQ(ReadFile(folder / "story_LocalCopy_3.txt"), "third edits");
+}
+
 // A request lost on the way is no refusal: what the server holds afterwards
-// decides, and only jobs it does not hold are reported and freed.
+// decides, and only jobs it does not hold are reported and freed. After a
+// gateway's time-out the server may apply the request later: it is asked
+// again for a while, and a job still undecided then is "not known yet" to
+// the user, never refused. The waits run on the virtual clock.
 TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
   preferences->SetTransferStallSeconds(1);
+  HostClock::UseVirtualClock();
   struct Case {
     const char* name;
     qzserver::Fault fault;
-    bool granted;  // the server carried the check-out out
+    bool granted;       // the server carried the check-out out, in the end
+    const char* alert;  // what the one alert says, "" for none
   };
   qzserver::Fault cut;
   cut.truncateAfter = 40;
   qzserver::Fault stall;
   stall.stallAfter = 10;
+  qzserver::Fault passedOnCut;
+  passedOnCut.shortenTo = 60;
   qzserver::Fault gateway;
   gateway.status = 504;
   gateway.body = "<html><head><title>504 Gateway Time-out</title></head><body>nginx</body></html>";
   gateway.contentType = "text/html";
+  qzserver::Fault lateGateway = gateway;
+  lateGateway.applyLate = 3;
   qzserver::Fault error;
   error.status = 500;
   const Case cases[] = {
-      {"reply cut short", cut, true},
-      {"reply stalled", stall, true},
-      {"gateway time-out", gateway, false},
-      {"server error", error, false},
+      {"reply cut short", cut, true, ""},
+      {"reply stalled", stall, true, ""},
+      {"reply cut short and passed on as whole", passedOnCut, true, ""},
+      {"gateway time-out, the server applies it later", lateGateway, true, ""},
+      {"gateway time-out, the server never applies it", gateway, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
+      {"server error", error, false, "0x1a4f00kHTTPServerErrorKey500"},
   };
   int n = 0;
   for (Case c : cases) {
@@ -329,12 +368,16 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
     EXPECT_EQ(ok, c.granted ? kTrue : kFalse);
     EXPECT_EQ(IDs(out), c.granted ? std::vector<std::string>{jobID} : std::vector<std::string>{});
     EXPECT_EQ(utils_->IsCheckoutInProcess(PMString(jobID)), c.granted ? kTrue : kFalse);
-    // Told when the check-out did not come about.
+    // Told when the check-out did not come about, and in plain words.
     const std::vector<HostAlerts::Record> alerts = Alerts();
-    EXPECT_EQ(alerts.size(), c.granted ? 0u : 1u);
-
-
+    ASSERT_EQ(alerts.size(), *c.alert ? 1u : 0u);
+    if (*c.alert) {
+      const std::string message = U8(alerts[0].message);
+      EXPECT_NE(message.find(c.alert), std::string::npos) << message;
+      EXPECT_EQ(message.find('<'), std::string::npos) << "no reply text reaches the user: " << message;
+    }
   }
+  HostClock::UseRealClock();
   preferences->SetTransferStallSeconds(0);
 }
 

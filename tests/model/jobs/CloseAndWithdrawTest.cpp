@@ -14,6 +14,7 @@
 #include "HostSession.h"
 #include "TestUIFacade.h"
 #include "IQZJobsModel.h"
+#include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QZServices.h"
@@ -63,6 +64,20 @@ TEST_F(CloseAndWithdrawTest, ClosingAJobSetsTheWorkspaceConfirmationFirst) {
     EXPECT_EQ(documents_->GetDocCount(), 0);
     EXPECT_EQ(model_->CanConfirmForClose("100"), confirm);
   }
+}
+
+// A job the model does not hold is looked up on the server; a lookup that
+// fails asks for no confirmation instead of failing the close.
+TEST_F(CloseAndWithdrawTest, AFailedLookupAsksForNoConfirmation) {
+  Seed("222", "1", "layout.indd");
+  qzserver::Fault broken;
+  broken.status = 500;
+  server_->SetFault(qzserver::kJobDetailsPath, broken);
+  int16 confirm = 1;
+  EXPECT_NO_THROW(confirm = model_->CanConfirmForClose("222"));
+  EXPECT_EQ(confirm, 0);
+  EXPECT_GE(RequestsTo(qzserver::kJobDetailsPath), 1u) << "the lookup went to the server";
+  server_->ClearFaults();
 }
 
 TEST_F(CloseAndWithdrawTest, WithdrawingQueuesTheCopyBeforeTheCloseAndGivesUpOnlyTheUsersOwnWorkingCopy) {

@@ -363,6 +363,31 @@ TEST_F(FiltersTest, ASortOrderIsKeptInThePanelLayoutAndRedrawsThePanel) {
   }
 }
 
+// Children fetched for a panel follow that panel's sort order, not the
+// workspace's.
+TEST_F(FiltersTest, ChildrenFetchedLaterFollowThePanelsOwnSortOrder) {
+  server_->AddGet(qzserver::kJobChildrenPath, [](const qzserver::Request&, qzserver::Response& response) {
+    qzserver::Envelope envelope;
+    envelope.resultList = Job("K1", "Apple") + Job("K2", "Mango") + Job("K3", "Zebra");
+    response.SetEnvelope(envelope);
+  });
+  queries_->Put("Q-P", qzserver::SavedQueryReply(
+                           "<modelObjectTO class=\"JobTO\"><name>Parent</name><uniqueIdentifier>P1</uniqueIdentifier>"
+                           "<details><hasSubJobs>true</hasSubJobs></details></modelObjectTO>"));
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  model->RunFilter("Q-P");
+  model->SetSortDirection("0x1a4f00kQZMColumnHeaderNameKey", IQZJobsModel::kSortDescending);
+  CmdUtils::ProcessScheduledCmds();
+
+  model->FetchSubJobs("P1");
+
+  const CQZJobTO* parent = model->PeekJob("P1");
+  ASSERT_TRUE(parent);
+  std::vector<std::string> children;
+  for (const CQZJobTO& child : parent->GetChildJobs()) children.push_back(U8(child.GetJobName()));
+  EXPECT_EQ(children, (std::vector<std::string>{"Zebra", "Mango", "Apple"}));
+}
+
 // Saved filters are chosen by the panel they are bound to or by name (as a
 // script names them); an unknown one leaves no filter.
 TEST_F(FiltersTest, AFilterIsChosenByItsPanelOrItsNameAndNamesThePanelLayout) {

@@ -150,12 +150,16 @@ TEST_F(CheckInProcessTest, AListGoesInJobByJobWithItsEditedFilesAndIsAnnouncedOn
 
 // Each way a check-in can fail for one job of the list: the others go in,
 // and one message names the job that did not; it stays held, its file kept.
-// A reply lost after the server committed counts as a check-in.
+// A reply lost after the server committed counts as a check-in. After a
+// gateway's time-out the server is asked again for a while: a check-in it
+// commits late counts, one it has not committed by then is "not known yet"
+// to the user, never "not checked in".
 TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessage) {
   struct Case {
     const char* name;
     qzserver::Fault fault;
-    bool committed;  // the server did check the job in
+    bool committed;    // the server did check the job in
+    const char* says;  // the key the message begins with
   };
   qzserver::Fault refused;
   refused.status = 200;
@@ -168,13 +172,17 @@ TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessag
   gateway.status = 504;
   gateway.body = "<html><body>Gateway Time-out</body></html>";
   gateway.contentType = "text/html";
+  qzserver::Fault lateGateway = gateway;
+  lateGateway.applyLate = 3;
   qzserver::Fault cut;
   cut.truncateAfter = 20;
+  const char* const failed = "0x1a4f00kQZMCheckInFailedJobsMsgKey";
   const Case cases[] = {
-      {"refused by the server", refused, false},
-      {"HTTP 500 page", error500, false},
-      {"gateway time-out page", gateway, false},
-      {"reply cut short after the commit", cut, true},
+      {"refused by the server", refused, false, failed},
+      {"HTTP 500 page", error500, false, failed},
+      {"gateway time-out page", gateway, false, "0x1a4f00kQZMCheckInNotKnownYetMsgKey"},
+      {"gateway time-out, committed later", lateGateway, true, ""},
+      {"reply cut short after the commit", cut, true, ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -201,6 +209,8 @@ TEST_F(CheckInProcessTest, AFailedJobOfAListStaysCheckedOutAndIsNamedInOneMessag
       EXPECT_EQ(Holder(first), "1") << "still checked out to the user";
       EXPECT_EQ(ServerBytes(first), "server copy of " + first);
       ASSERT_EQ(run.alerts.size(), 1u) << AlertText(run);
+      EXPECT_EQ(run.alerts[0].message.GetUTF8String().rfind(Text(c.says), 0), 0u) << AlertText(run);
+      EXPECT_EQ(run.alerts[0].message.GetUTF8String().find("html"), std::string::npos) << AlertText(run);
       EXPECT_NE(run.alerts[0].message.GetUTF8String().find("Job " + first), std::string::npos) << AlertText(run);
       EXPECT_EQ(run.alerts[0].message.GetUTF8String().find("Job " + second), std::string::npos) << AlertText(run);
     }

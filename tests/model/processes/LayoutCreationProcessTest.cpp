@@ -87,6 +87,26 @@ TEST_F(LayoutCreationProcessTest, ThePreviewsGoUpWithTheRevisionBeforeThePlacedJ
   EXPECT_TRUE(run.alerts.empty());
 }
 
+// A revision upload answered with no reply at all stops the creation and is
+// told by the job's name, never silently.
+TEST_F(LayoutCreationProcessTest, ARevisionAnsweredWithNothingIsTold) {
+  const CQZJobTO layout = PreviewedLayout("7950");
+  CQZMCreateOrUpdateJobData data;
+  data.AddJobTO(layout);
+  data.SetWorkFile(layout.GetLocalFile());
+  data.SetCheckOutJob(kFalse);
+  server_->SetFault(qzserver::kSetRevisionPath, qzserver::Fault{200, ""});
+
+  const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+  server_->ClearFaults();
+
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.To(qzserver::kAddPreviewsPath).empty());
+  std::string told;
+  for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
+  EXPECT_NE(told.find("0x1a4f00kQZMFileUploadFailedMsgKey"), std::string::npos) << told;
+}
+
 // A layout made a job at once (the creation with a parent) goes up as the
 // job's first revision, and its pages' previews follow from the document.
 TEST_F(LayoutCreationProcessTest, ALayoutCreatedAtOnceSendsItsPagesPreviewsAfterItsRevision) {

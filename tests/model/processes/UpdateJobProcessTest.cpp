@@ -203,6 +203,33 @@ TEST_F(UpdateJobProcessTest, ARefusedUploadIsReportedAndNothingIsAnnounced) {
   EXPECT_EQ(run.alerts[0].message.GetUTF8String(), "The file is refused.");
 }
 
+// An upload answered with no reply at all is told by the job's name, as the
+// server's refusal of the file (5013, whose reply the transport empties) is:
+// never silently.
+TEST_F(UpdateJobProcessTest, AnUploadAnsweredWithNothingIsToldOnce) {
+  const struct {
+    const char* what;
+    qzserver::Fault fault;
+  } cases[] = {
+      {"an empty body", {200, ""}},
+      {"the file refused (5013)", {200, qzserver::ErrorEnvelopeXml(5013, "Too large")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostAlerts::Reset();
+    server_->SetFault(kSetRevisionPath, c.fault);
+    const qztest::ProcessRun run = Update(UserFile("notes.txt", "new words"), 0);
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_FALSE(run.Broadcast(kJobUpdatedMsg));
+    std::string told;
+    for (const auto& alert : run.alerts) told += alert.title.GetUTF8String() + "|" + alert.message.GetUTF8String() + "\n";
+    ASSERT_EQ(run.alerts.size(), 1u) << told;
+    EXPECT_EQ(run.alerts[0].message.GetUTF8String().rfind("0x1a4f00kQZMFileUploadFailedMsgKey", 0), 0u)
+        << run.alerts[0].message.GetUTF8String();
+  }
+}
+
 TEST_F(UpdateJobProcessTest, ALayoutsProcessedCopyGoesUpOnlyAfterItsScheduledCloseHasRun) {
   const PMString layout = UserLayout();
   int openTurns = 0;

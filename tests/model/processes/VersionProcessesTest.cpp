@@ -103,6 +103,9 @@ TEST_F(VersionProcessesTest, TheProcessStopsAtTheFirstRefusedStep) {
        {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false, {"The job is locked"}},
       {"version refused without a message", kSaveRevisionPath, silent,
        {kDetailsPath, kUnifiedSavePath, kSetRevisionPath, kSaveRevisionPath}, false, {}},
+      // No reply at all to the file is told by the job's name, never silently.
+      {"file answered with nothing", kSetRevisionPath, "", {kDetailsPath, kUnifiedSavePath, kSetRevisionPath}, false,
+       {"0x1a4f00kQZMFileUploadFailedMsgKey"}},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -79,6 +79,41 @@ TEST_F(ScriptRoadTest, TheTenantOfATwoTenantUserIsTheOneChosen) {
   for (const auto& alert : HostAlerts::GetRecord()) ADD_FAILURE() << "a dialog: " << alert.message.GetUTF8String();
 }
 
+// A script's author reads why a login failed: a refused password, a server
+// that could not be reached, a server or proxy that failed the request.
+TEST_F(ScriptRoadTest, AFailedLoginSaysWhetherThePasswordWasRefusedOrTheServerNotReached) {
+  qzserver::Fault proxyPage;
+  proxyPage.status = 502;
+  proxyPage.body = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+  proxyPage.contentType = "text/html";
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  const struct {
+    const char* name;
+    const char* password;
+    const qzserver::Fault* fault;  // on the sign-in; null: none
+    bool serverStopped;
+    ErrorCode error;
+  } cases[] = {
+      {"password refused", "wrong-secret-xyz", nullptr, false, kLoginFailedError},
+      {"proxy error page", "demo", &proxyPage, false, kCommunicatingError},
+      {"connection cut", "demo", &cut, false, kCommunicatingError},
+      {"server not running", "demo", nullptr, true, kLostConnectionError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    utils_->Logout();
+    if (c.fault) server_->SetFault("/home/signIn", *c.fault);
+    if (c.serverStopped) server_->Stop();
+    const ScriptRun run = RunScript(std::string("try { app.Login('demo', '") + c.password +
+                                    "'); } catch (e) { print(e.number); }\n");
+    if (c.serverStopped) server_->Start();
+    server_->ClearFaults();
+    EXPECT_EQ(run.Out(), std::to_string(c.error) + "\n");
+  }
+  EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+}
+
 TEST_F(ScriptRoadTest, AnUncaughtErrorCarriesTheCodeTextAndTheScriptsLine) {
   const ScriptRun run = RunScript("var a = 1;\n\napp.SetFilterContext('All Jobs');\n");
   EXPECT_EQ(run.result.error, kFilterError);

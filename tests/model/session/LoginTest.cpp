@@ -453,7 +453,8 @@ TEST_F(LoginTest, ASignInThatFailsOnTheWayNamesTheFailure) {
   } cases[] = {
       {cut, Text("0x1a4f00kQZMConnectionCutErrorKey")},
       {broken, Text("0x1a4f00kHTTPServerErrorKey") + "500"},
-      {proxyPage, Text("0x1a4f00kCommunicatingErrorKey")},
+      // A proxy's page is not shown: the plain message with its status is.
+      {proxyPage, Text("0x1a4f00kHTTPServerErrorKey") + "502"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -466,6 +467,22 @@ TEST_F(LoginTest, ASignInThatFailsOnTheWayNamesTheFailure) {
     server_->ClearFaults();
   }
   EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+}
+
+// A sign-in whose reply is cut short after the server opened the session
+// leaves no session open on the server: the client ends it.
+TEST_F(LoginTest, ACutSignInReplyLeavesNoSessionOpenOnTheServer) {
+  qzserver::Fault cut;
+  cut.truncateAfter = 10;
+  cut.times = 1;
+  server_->SetFault("/home/signIn", cut);
+  EXPECT_FALSE(utils_->Login("demo", "demo", ""));
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_EQ(U8(utils_->GetServerResponseMessage(IID_IQZLOGINRESPONSEDATA)), Text("0x1a4f00kQZMConnectionCutErrorKey"));
+  EXPECT_EQ(server_->Sessions().Size(), 0u) << "the session the server opened is ended";
+  // The next sign-in is the user's one session.
+  EXPECT_TRUE(utils_->Login("demo", "demo", ""));
+  EXPECT_EQ(server_->Sessions().Size(), 1u);
 }
 
 TEST_F(LoginTest, SingleSignOnContinuesWithAnEncodedOneTimeValue) {

@@ -7,6 +7,7 @@
 #include "IQZCookieListData.h"
 #include "MainLoop.h"
 #include "IQZQuzaraPreference.h"
+#include "FaultSchedule.h"
 #include "QZCurlHandles.h"
 #include "UploadRoutes.h"
 #include "TransportTestSupport.h"
@@ -249,11 +250,29 @@ TEST_F(RequestTest, HttpErrorsBecomeErrorRepliesAsMapped) {
   }
 }
 
-TEST_F(RequestTest, ErrorBodiesThatAreNoReplyAreThrownAsTheServerSentThem) {
-  for (const std::string body : {"<html><body>Proxy error</body></html>", "plain failure", " {\"a\":1}"}) {
+// A page that is not the server's reply (a proxy's or the server's HTML error
+// page, a line of text) never reaches the user: the plain message with the
+// status does.
+TEST_F(RequestTest, ErrorPagesThatAreNoReplyBecomeThePlainMessageWithTheStatus) {
+  struct Case {
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {502, qzserver::HtmlErrorPage(502)},
+      {504, "<!DOCTYPE html><html><body><h1>504 Gateway Time-out</h1></body></html>"},
+      {500, "<html><body>Proxy error</body></html>"},
+      {503, "plain failure"},
+      {500, " {\"a\":1}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
     Server().ClearFaults();
-    Server().SetFault(kEchoPath, StatusFault(500, body));
-    EXPECT_EQ(ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); }), body);
+    Server().SetFault(kEchoPath, StatusFault(c.status, c.body));
+    const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
+    EXPECT_EQ(ErrorCodeOf(thrown), c.status) << thrown;
+    EXPECT_EQ(MessageOf(thrown), "0x1a4f00kHTTPServerErrorKey" + std::to_string(c.status)) << thrown;
+    EXPECT_EQ(thrown.find("html"), std::string::npos) << thrown;
   }
 }
 

@@ -171,6 +171,19 @@ TEST_F(TransferDataTest, LinkedJobsFoldIntoTheirParentsEntry) {
   EXPECT_EQ(data_->IsJobDownloading("OLD"), -1);
 }
 
+// A linked job counts wherever the model holds it: below another job as well
+// as at the top of the list.
+TEST_F(TransferDataTest, LinkedJobsBelowTheTopOfTheListCountToo) {
+  CQZJobTO folder = Job("FOLDER", "Folder", 0);
+  folder.AddChildJob(Job("DEEP", "Deep photo", 400));
+  qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{folder, Job("TOP", "Top photo", 300)});
+  CQZTransferProgress entry;
+  jobs_->AddLinksTransferInfo(Job("LAY", "Layout", 1000, {"DEEP", "TOP"}), entry);
+  EXPECT_EQ(entry.GetTotalFiles(), 2);
+  EXPECT_EQ(entry.GetTotalBytes(), 700);
+  EXPECT_EQ(entry.GetNamedValue("DEEP"), PMString("Deep photo"));
+}
+
 TEST_F(TransferDataTest, TheProgressLineReadsAsSpecified) {
   qztest::HoldJobs(jobs_.get(), K2Vector<CQZJobTO>{Job("IMG", "Photo", 2000000)});
   ASSERT_TRUE(data_->AddDownload(Job("LAY", "Layout A", 3000000, {"IMG"})));

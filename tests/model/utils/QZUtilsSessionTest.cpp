@@ -67,23 +67,29 @@ TEST_F(QZUtilsSessionTest, ErrorResponseEscapesTheMessage) {
   }
 }
 
+// A page (a proxy's or the server's HTML) becomes the plain message, never
+// its markup; a line of text keeps its words.
 TEST_F(QZUtilsSessionTest, ProcessServerResponseJudgesTheReplyByItsBeginning) {
+  const char* const page = "0x1a4f00kCommunicatingErrorKey";
   struct Case {
     const char* reply;
     bool16 check;
     bool throws;
+    const char* message;  // of the thrown reply
   };
   const Case cases[] = {
-      {"", kTrue, false},
-      {"{\"serverResponse\":{}}", kTrue, false},
-      {"{", kTrue, false},
-      {"<?xml version=\"1.0\"?><ServerResponse/>", kTrue, false},
-      {"<ServerResponse><success>true</success></ServerResponse>", kTrue, false},
-      {"<!DOCTYPE html><html><body>Gateway & proxy</body></html>", kTrue, true},
-      {"plain text error", kTrue, true},
-      {" <ServerResponse/>", kTrue, true},
-      {"plain text error", kFalse, false},
-      {"<!DOCTYPE html>", kFalse, false},
+      {"", kTrue, false, ""},
+      {"{\"serverResponse\":{}}", kTrue, false, ""},
+      {"{", kTrue, false, ""},
+      {"<?xml version=\"1.0\"?><ServerResponse/>", kTrue, false, ""},
+      {"<ServerResponse><success>true</success></ServerResponse>", kTrue, false, ""},
+      {"<!DOCTYPE html><html><body>Gateway & proxy</body></html>", kTrue, true, page},
+      {"<html><body><h1>Sign in to the proxy</h1></body></html>", kTrue, true, page},
+      {"<HTML><BODY>Bad Gateway</BODY></HTML>", kTrue, true, page},
+      {"plain text error", kTrue, true, "plain text error"},
+      {" <ServerResponse/>", kTrue, true, " <ServerResponse/>"},
+      {"plain text error", kFalse, false, ""},
+      {"<!DOCTYPE html>", kFalse, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.reply + "\" check " + std::to_string(c.check));
@@ -96,7 +102,7 @@ TEST_F(QZUtilsSessionTest, ProcessServerResponseJudgesTheReplyByItsBeginning) {
       ADD_FAILURE() << "no exception";
     } catch (const QuzaraException& e) {
       EXPECT_EQ(CQZMXmlUtils::GetErrorCode(e.what()), -1);
-      EXPECT_EQ(CQZMXmlUtils::GetMessage(e.what()).GetUTF8String(), c.reply);
+      EXPECT_EQ(CQZMXmlUtils::GetMessage(e.what()).GetUTF8String(), c.message);
     }
   }
 }
