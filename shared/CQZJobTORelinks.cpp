@@ -114,8 +114,9 @@ int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
   const PMString linkToID = documentUtils->GetLabel(link, QZLabelKeys::kLinkToID);
   const UIDRef frame = documentUtils->GetFrameUIDRefFromLinkID(link);
   const UIDRef document = documentUtils->GetDocRefOfItem(link);
-  // Only a link that was really relinked is labelled anew: one that already
-  // pointed there (-1) keeps its labels, a failed one stays as it was.
+  // Only a link that points at the target now is labelled anew (a weblink
+  // already at its target answers 0 too): a file link left where it was (-1)
+  // keeps its labels, a failed one stays as it was.
   const int32 result = documentUtils->RelinkLink(link, target, modFile);
   if (CanSetResourceModTime(modFile)) documentUtils->UpdateLinkResourceModTime(link, modFile);
   // The host may make a new link object on a relink: the frame names it.

@@ -115,11 +115,13 @@ int32 DoRelinkLink(const UIDRef& link, const URI& resource, bool16 isWeb, const 
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!hostLink || !facade || !utils) return isWeb ? -1 : kFailure;
   const bool differs = Differs(newPath, QZDocumentLinks::GetLinkPath(link, link.GetUID()));
-  // Nothing would change: the link points at that file already. A weblink's
-  // state is brought up to date all the same.
+  // A weblink that already names its target points where the job wants it:
+  // its state is brought up to date and it counts as relinked (0), so that
+  // the job labels it and the layout's record of it is checked, as after any
+  // relink. Only a file link left where it was answers -1.
   if (!differs && isWeb) {
     facade->UpdateLinks(UIDList(link), kTrue, K2::kSuppressUI);
-    return -1;
+    return 0;
   }
   if (!differs && !facade->CanRelinkLink(link, resource)) return -1;
   const URI before = hostLink->GetResourceURI();

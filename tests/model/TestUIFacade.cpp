@@ -15,6 +15,7 @@
 #include "IControlView.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
+#include "IQZUtils.h"
 
 namespace qztest {
 
@@ -72,7 +73,11 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     Called("PromptAndLogInUser");
     return TestUI().loginAnswer;
   }
-  int16 Logout() override { return 0; }
+  int16 Logout() override {
+    if (!TestUI().logoutRunsModelLogout) return 0;
+    InterfacePtr<IQZUtils> utils(UtilsBoss::Query<IQZUtils>());
+    return utils && utils->Logout() ? 1 : 0;
+  }
   int16 HandleSessionExpired() override { return 0; }
   int16 ShowDialog(int32 dialogID) override {
     Called("ShowDialog " + std::to_string(dialogID));

@@ -68,6 +68,9 @@ struct TestUIState {
   // Whether the UI opens a withdrawn copy it is asked to (through the host's
   // open, without user interface); otherwise it answers an error.
   bool16 opensWithdrawnCopies = kFalse;
+  // Whether the UI's logout runs the model's, as the UI plug-in's logout
+  // does; otherwise it answers 0 and does nothing.
+  bool16 logoutRunsModelLogout = kFalse;
 };
 TestUIState& TestUI();
 

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -156,6 +158,75 @@ TEST_F(QtViewTest, TextsFromAServerAreShownAsPlainTextNeverAsMarkup) {
     EXPECT_EQ(name->GetShownString(), PMString("0x1aa100kOKKey"));
   }, kCancelButtonWidgetID});
   dialog->Open();
+}
+
+// A person who closes the dialog's window (the title bar's close, or the
+// Escape key) cancels it: nothing is applied.
+TEST_F(QtViewTest, ClosingTheDialogsWindowCancelsIt) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "the window closed");
+    Log().clear();
+    InterfacePtr<IDialog> dialog = NewDialog(kDialogRsrc);
+    HostUIUser::QueueTurn({kDialogRsrc, [&] {
+      HostUIUser::SetText(kName, "typed");
+      QLineEdit* edit = Shown<QLineEdit>(kName);
+      ASSERT_NE(edit, nullptr);
+      auto* window = qobject_cast<QDialog*>(edit->window());
+      ASSERT_NE(window, nullptr);
+      if (escape) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+      } else {
+        window->close();
+      }
+    }, kInvalidWidgetID});
+    dialog->Open();
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetResult(), IDialog::kClosedCancelled);
+    for (const std::string& step : Log()) EXPECT_EQ(step.rfind("apply", 0), std::string::npos) << step;
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "cancel"), Log().end());
+  }
+}
+
+// The selection set by code replaces what the view showed: rows the model
+// dropped leave the view too.
+TEST_F(QtViewTest, ASelectionSetByCodeReplacesTheOneShown) {
+  SetTreeShape(20, 0);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kTreePanel);
+  HostUI::GetBackend()->ProcessEvents();
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  QTreeView* view = Shown<QTreeView>(kTree);
+  ASSERT_NE(view, nullptr);
+  InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+  const auto shown = [&] {
+    std::vector<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  // A person's choice first, then code's.
+  view->selectionModel()->select(view->model()->index(7, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selection->Select(Node(3));
+  EXPECT_EQ(shown(), (std::vector<int>{3, 7}));
+  selection->Deselect(Node(7));
+  EXPECT_EQ(shown(), std::vector<int>{3});
+  selection->DeselectAll();
+  selection->Select(Node(12));
+  EXPECT_EQ(shown(), std::vector<int>{12});
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(12)}));
+  selection->DeselectAll();
+  EXPECT_TRUE(shown().empty());
+
+  selection.reset();
+  children.reset();
+  panels->UnregisterPanel(kTreePanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(QtViewTest, TreeCellsAreAskedForOnlyAsRowsAreDrawn) {

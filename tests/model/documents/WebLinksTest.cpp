@@ -234,8 +234,9 @@ TEST_F(WebLinksTest, TheStateUpdaterReportsAChangedFileOnce) {
   EXPECT_TRUE(gStateCommands.empty());
 }
 
-// The codes RelinkLink answers, and what becomes of the link: only a real
-// relink answers 0; a link that already points there is left alone (-1); a
+// The codes RelinkLink answers, and what becomes of the link: a relink, or a
+// weblink already at its target, answers 0; a file link that already points
+// there is left alone (-1); a
 // missing target changes nothing (1); a host error pending on entry is
 // logged and, when nothing was relinked, passed on.
 TEST_F(WebLinksTest, RelinkLinkAnswersWhatHappened) {
@@ -255,7 +256,7 @@ TEST_F(WebLinksTest, RelinkLinkAnswersWhatHappened) {
       {"local to a missing file", FileURI(a), missing, missing, kSuccess, 1, FileURI(a)},
       {"local to the same file", FileURI(a), a, a, kSuccess, -1, FileURI(a)},
       {"local to a weblink", FileURI(a), "weblink://J8/b.jpg", b, kSuccess, 0, "weblink://J8/b.jpg"},
-      {"weblink to the same weblink", "weblink://J7/a.jpg", "weblink://J7/a.jpg", a, kSuccess, -1,
+      {"weblink to the same weblink", "weblink://J7/a.jpg", "weblink://J7/a.jpg", a, kSuccess, 0,
        "weblink://J7/a.jpg"},
       {"weblink to a weblink without file", "weblink://J7/a.jpg", "weblink://J8/missing.jpg", missing, kSuccess, 1,
        "weblink://J7/a.jpg"},
@@ -277,19 +278,23 @@ TEST_F(WebLinksTest, RelinkLinkAnswersWhatHappened) {
   EXPECT_EQ(relinkErrors, 1) << "only the refused weblink's relink is logged as failed";
 }
 
-// The job's relink labels a link only when it was really relinked: one that
-// already pointed at the job's file keeps the labels it has.
-TEST_F(WebLinksTest, TheJobLabelsOnlyARealRelink) {
+// The job's relink labels a link that points at the job's file now: one
+// relinked and one already at its weblink; a file link left where it was
+// (-1) keeps the labels it has.
+TEST_F(WebLinksTest, TheJobLabelsTheLinksThatPointAtItsFile) {
   const std::string local = WorkFile("J7/a.jpg", "a");
   CQZJobTO job;
   job.SetJobID("J7");
   job.SetTrueFileName("a.jpg");
   const UIDRef already = Place(job.GetWorkFile().GetUTF8String());
   const UIDRef moved = Place(URI::FromFile(IDFile(PMString(local.c_str()))));
-  EXPECT_EQ(job.RelinkLink(already, 0), -1);
+  const UIDRef sameFile = Place(URI::FromFile(IDFile(PMString(local.c_str()))));
+  EXPECT_EQ(job.RelinkLink(already, 0), 0);
   EXPECT_EQ(job.RelinkLink(moved, 0), 0);
-  EXPECT_EQ(documents_utils_->GetItemJobID(already).GetUTF8String(), "");
+  EXPECT_EQ(documents_utils_->GetItemJobID(already).GetUTF8String(), "J7");
   EXPECT_EQ(documents_utils_->GetItemJobID(moved).GetUTF8String(), "J7");
+  EXPECT_EQ(documents_utils_->RelinkLink(sameFile, PMString(local.c_str()), PMString(local.c_str())), -1);
+  EXPECT_EQ(documents_utils_->GetItemJobID(sameFile).GetUTF8String(), "");
 }
 
 }  // namespace

@@ -265,6 +265,7 @@ TEST_F(CheckOutPairsTest, LocalCopiesGoOnlyAfterTheCheckOutAndNewerOnesAreKept) 
       {"older copy, granted", "", -60000, true, false},
       {"newer copy, granted", "", 60000, false, true},
       {"older copy, refused", "7", -60000, true, false},
+      {"newer copy, refused", "7", 60000, true, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -286,6 +287,26 @@ TEST_F(CheckOutPairsTest, LocalCopiesGoOnlyAfterTheCheckOutAndNewerOnesAreKept) 
       EXPECT_EQ(ReadFile(backup), "local words");
     }
   }
+
+  // One request for both: the job handed out has its copy set aside, the
+  // one refused keeps its copy where it is.
+  Seed("311", "", "story.txt");
+  Seed("312", "7", "story.txt");
+  K2Vector<CQZJobTO> jobs;
+  std::vector<std::string> locals;
+  for (const char* id : {"311", "312"}) {
+    jobs.push_back(Record(id));
+    locals.push_back(U8(jobs.back().GetLocalFile()));
+    WriteFile(locals.back(), std::string("words of ") + id);
+    CJobFileManager::SetTime(PMString(locals.back()), static_cast<uint64>(kServerFileTimeMs + 60000));
+  }
+  K2Vector<CQZJobTO> out;
+  model_->CheckoutJobs(jobs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(fs::exists(locals[0]));
+  EXPECT_EQ(ReadFile(fs::path(locals[0]).parent_path() / "story_LocalCopy.txt"), "words of 311");
+  EXPECT_EQ(ReadFile(locals[1]), "words of 312") << "a refused job's copy stays";
+  EXPECT_FALSE(fs::exists(fs::path(locals[1]).parent_path() / "story_LocalCopy.txt"));
 }
 
 // Each check-out that finds newer local edits keeps them beside the backups

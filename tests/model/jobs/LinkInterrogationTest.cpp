@@ -329,9 +329,9 @@ TEST_F(LinkInterrogationTest, ALinkIsNeverReleasedAfterAPassingFailure) {
 
 // Where a relink points: the local file or the weblink of a job with a file,
 // the promise file of a job without one; the link is labelled for the job
-// once relinked. A link that already pointed at its weblink is left alone
-// (-1) with the labels it has; a relink to a local file that is not there
-// fails and leaves the link and its labels as they were.
+// once relinked, and so is one that already pointed at its weblink; a relink
+// to a local file that is not there fails and leaves the link and its labels
+// as they were.
 TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
   SeedPlaced("11", "a.jpg");
   SeedPlaced("12", "b.jpg");  // never downloaded
@@ -349,7 +349,7 @@ TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
   } cases[] = {
       {"11", 1, nowhere, 'l', "false"},
       {"11", 0, nowhere, 'w', "false"},
-      {"11", 0, Web("11"), 'a', ""},
+      {"11", 0, Web("11"), 'a', "false"},
       {"16", 1, nowhere, 'p', "true"},
       {"16", 0, nowhere, 'p', "true"},
       {"12", 1, nowhere, 's', ""},
@@ -370,14 +370,30 @@ TEST_F(LinkInterrogationTest, RelinkTargetsFollowAssetsAndUseLocalFiles) {
     if (c.target == 's') {
       EXPECT_NE(result, 0) << "the local file is missing";
       EXPECT_EQ(Tag(link, kJobKey), "") << "a failed relink labels nothing";
-    } else if (c.target == 'a') {
-      EXPECT_EQ(result, -1);
-      EXPECT_EQ(Tag(link, kJobKey), "") << "only a real relink labels";
     } else {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(Tag(link, kJobKey), c.jobID);
     }
   }
+}
+
+// A weblink already at its job's address whose file is missing here must be
+// relinked; it points where it should, so the walk labels it and brings the
+// layout's record of it to the job's file name, as after any relink.
+TEST_F(LinkInterrogationTest, AWeblinkAtItsTargetIsLabelledAndItsRecordFollowsTheJob) {
+  SeedPlaced("11", "a.jpg");
+  CQZJobTO layout = SeedLayout({Placement("L1", "11", "old-name.jpg")});
+  OpenLayout();
+  const UIDRef link = AddLink(WebLink("11", "a.jpg"), {{kJobKey, "11"}, {kLinkToKey, "L1"}});
+  ASSERT_EQ(U8(layout.GetLinkAssetId(0)), "11/old-name.jpg");
+
+  layout.InterrogateDocumentLinks(doc_, model_.get(), 0);
+
+  EXPECT_EQ(Resource(link), WebLink("11", "a.jpg"));
+  EXPECT_EQ(U8(layout.GetLinkAssetId(0)), "11/a.jpg") << "the record follows the job's file name";
+  EXPECT_EQ(Tag(link, kFileIDKey), Store().Get("11")->Current()->fileID) << "labelled as after a relink";
+  EXPECT_EQ(Tag(link, kLinkToKey), "L1");
+  EXPECT_EQ(RequestsTo(qzserver::kUnifiedSavePath), 1u) << "the rewritten record reaches the server";
 }
 
 // While the layout relinks its children, a document link is matched to the

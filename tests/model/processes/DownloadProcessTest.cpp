@@ -618,6 +618,50 @@ TEST_F(DownloadProcessTest, WithTheServerUnreachableTheWorkingFileStaysAndTheUse
   }
 }
 
+// The server goes away in the middle of a check-out's downloads: the job
+// whose file came is announced; the one being fetched when the server went
+// and the one not reached yet are not, and the user is told.
+TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFilesCame) {
+  InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
+  ASSERT_TRUE(preferences);
+  preferences->SetTransferStallSeconds(1);
+  Seed("5811", "first.txt", "first words");
+  Seed("5812", "second.txt", "second words");
+  Seed("5813", "third.txt", "third words");
+  // The last job of the selection is fetched first; the others are held at
+  // the server until it goes.
+  qzserver::Fault held;
+  held.delayMs = 30000;
+  const std::string secondPath = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5812", 1);
+  server_->SetFault(secondPath, held);
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5811", 1), held);
+  const std::string third = U8(Record("5813").GetLocalFile());
+
+  ASSERT_EQ(model_->Checkout(Ids({"5811", "5812", "5813"}), 0), 3);
+  bool stopped = false;
+  const ProcessRun run = Pump([&] {
+    if (stopped) return;
+    std::error_code missing;
+    if (!fs::exists(third, missing) || ReadFile(third) != "third words") return;
+    for (const qzserver::RecordedRequest& request : server_->Requests())
+      if (request.path == secondPath) {
+        server_->Stop();
+        stopped = true;
+        return;
+      }
+  });
+  ASSERT_TRUE(stopped) << "the second file was never asked for";
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(downloaded_.heard, std::vector<std::string>{"5813"});
+  EXPECT_EQ(std::count_if(run.uiCalls.begin(), run.uiCalls.end(),
+                          [](const std::string& call) { return call.rfind("HandleException", 0) == 0; }),
+            1)
+      << "the user is told once";
+  EXPECT_FALSE(fs::exists(U8(Record("5812").GetLocalFile())));
+  EXPECT_FALSE(fs::exists(U8(Record("5811").GetLocalFile())));
+  EXPECT_EQ(RunningProcesses(), 0);
+}
+
 // A mode 2 job without a file gives no file and keeps the one there.
 TEST_F(DownloadProcessTest, ReplacingAFileWithNothingKeepsTheFile) {
   Seed("5401", "kept.txt", "server");

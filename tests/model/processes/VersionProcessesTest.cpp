@@ -154,6 +154,40 @@ TEST_F(VersionProcessesTest, OnlyJobsTheUserMaySaveAreSent) {
   EXPECT_EQ(run.To(kSaveRevisionPath).size(), 1u);
 }
 
+// The controller's count names the versions handed to the process, not the
+// jobs asked for: a job nobody holds and a job the model does not know are
+// not counted.
+TEST_F(VersionProcessesTest, TheControllerCountsOnlyTheVersionsHandedToTheProcess) {
+  InterfacePtr<IQZJobsController> controller(qztest::WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+  ASSERT_TRUE(controller);
+  qzserver::StoredJob free;
+  free.id = "845";
+  free.name = "Job 845";
+  Store().Put(free);
+  Store().AddRevision("845", "story.txt", "server bytes", kServerFileTimeMs);
+  const struct {
+    const char* what;
+    std::vector<const char*> held;
+    std::vector<const char*> asked;
+    int32 counted;
+  } cases[] = {
+      {"two held", {"841", "842"}, {"841", "842"}, 2},
+      {"one held, one free, one unknown", {"843"}, {"843", "845", "H99"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* id : c.held) EditedJob(id, std::string("edited ") + id);
+    server_->ClearRequests();
+    K2Vector<PMString> asked;
+    for (const char* id : c.asked) asked.push_back(PMString(id));
+    EXPECT_EQ(controller->SaveVersion(asked, -1, kTrue), c.counted);
+    EXPECT_EQ(RunningProcesses(), 1);
+    const qztest::ProcessRun run = Pump();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.To(kSaveRevisionPath).size(), c.held.size());
+  }
+}
+
 // While the host quits no idle task runs: the versions go up at once, and a
 // refusal is shown at once.
 TEST_F(VersionProcessesTest, WhileTheHostQuitsTheVersionIsSavedInTheForeground) {

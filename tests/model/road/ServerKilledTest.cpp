@@ -10,6 +10,7 @@
 // check-in request) and for a layout (its file goes up as its new revision
 // before the check-in request). The program keeps its jobs on disk, so the
 // server started again tells who holds the job after the crash.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -113,11 +114,8 @@ class ServerProgram {
   }
   // Waits for the program's end; true when SIGKILL ended it.
   bool EndedByKill() {
-    if (pid_ <= 0) return false;
     int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return false;
-    pid_ = -1;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return Reap(&status) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
  private:
@@ -136,7 +134,7 @@ class ServerProgram {
         }
         if (!killed_ && IsFault(line)) {
           killed_ = true;
-          kill(pid_, SIGKILL);
+          Kill();
         }
       }
     }
@@ -147,14 +145,41 @@ class ServerProgram {
     return !killOn_.empty() && line.find("fault on POST " + killOn_) != std::string::npos;
   }
   void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    Kill();
+    Reap(nullptr);
+  }
+  // The reader thread kills while the test's thread reaps: a pid is only
+  // signalled while it is still ours, never after waitpid has let the
+  // system hand it to another process.
+  void Kill() {
+    std::lock_guard<std::mutex> lock(childMutex_);
+    if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+  }
+  // Waits for the program's end without holding the lock (the kill that
+  // ends it may still have to come from the reader), then reaps it under
+  // the lock. False when it was reaped already or could not be waited for.
+  bool Reap(int* status) {
+    {
+      std::lock_guard<std::mutex> lock(childMutex_);
+      if (pid_ <= 0 || reaped_) return false;
+    }
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0)
+      if (errno != EINTR) return false;
+    std::lock_guard<std::mutex> lock(childMutex_);
+    int ended = 0;
+    const bool reaped = waitpid(pid_, &ended, 0) == pid_;
+    reaped_ = true;
+    if (status) *status = ended;
+    return reaped;
   }
 
   const std::string killOn_;
+  // Set before the reader starts and never changed after; `reaped_` says
+  // whether it still names the program.
   pid_t pid_ = -1;
+  std::mutex childMutex_;
+  bool reaped_ = false;
   std::atomic<int> port_{0};
   std::atomic<bool> killed_{false};
   std::atomic<bool> exited_{false};

@@ -279,6 +279,58 @@ TEST_F(LoginTest, ATenantSwitchKeepsASingleSignOnSession) {
   }
 }
 
+// With the UI plug-in the switch logs out through the UI, whose logout runs
+// the model's: a single-sign-on session is kept through it (no request, the
+// session values stay) while the jobs and lists go and the logout is
+// broadcast; a password session is ended once and opened again.
+class LogoutThroughTheUITest : public qztest::ScopedTestUIPlugIn, public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    qztest::TestUI().logoutRunsModelLogout = kTrue;
+  }
+};
+
+TEST_F(LogoutThroughTheUITest, ATenantSwitchThroughTheUIKeepsASingleSignOnSession) {
+  struct Case {
+    bool singleSignOn;
+    size_t logouts;
+    size_t signIns;
+    bool sameSession;
+  };
+  for (const Case& c : {Case{false, 1, 1, false}, Case{true, 0, 0, true}}) {
+    SCOPED_TRACE(c.singleSignOn ? "single sign-on" : "password");
+    SignIn(c.singleSignOn, "editor", "editor-Pass1");
+    ASSERT_TRUE(utils_->SetTenant("11"));
+    ASSERT_TRUE(utils_->IsUIPluginLoaded());
+    const std::string session = U8(prefs_->GetSessionID());
+    ASSERT_FALSE(session.empty());
+    server_->ClearRequests();
+    recorder_.Drain();
+    recorder_.Take();
+
+    ASSERT_TRUE(utils_->SwitchTenant("22"));
+    EXPECT_TRUE(utils_->IsLoggedIn());
+    EXPECT_EQ(U8(prefs_->GetTenantID()), "22");
+    EXPECT_EQ(utils_->IsSAMLLogin(), c.singleSignOn ? kTrue : kFalse);
+    EXPECT_EQ(U8(prefs_->GetSessionID()) == session, c.sameSession);
+    EXPECT_EQ(RequestsTo("/home/logout").size(), c.logouts);
+    EXPECT_EQ(RequestsTo("/home/signIn").size(), c.signIns);
+    EXPECT_EQ(Delivered(kQZMLoggedOutMsg), 1) << "every logout is broadcast";
+    ASSERT_EQ(RequestsTo("/home/tenant/rest/set.xml").size(), 1u);
+    EXPECT_EQ(RequestsTo("/home/tenant/rest/set.xml").back().QueryValue("tenantID"), "22");
+
+    // A logout outside a switch ends even a single-sign-on session.
+    server_->ClearRequests();
+    EXPECT_TRUE(utils_->Logout());
+    EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+    EXPECT_FALSE(utils_->IsLoggedIn());
+    EXPECT_TRUE(prefs_->GetSessionID().IsEmpty());
+    recorder_.Drain();
+    recorder_.Take();
+  }
+}
+
 // Without the UI plug-in a script's login does what the login dialog's
 // post-login steps would: the session, configuration, jobs and saved filters.
 TEST_F(LoginTest, AScriptLoginWithoutTheUIRunsThePostLoginStepsAndLoadsTheFilters) {
