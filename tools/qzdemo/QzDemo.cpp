@@ -467,12 +467,13 @@ bool StoryRoad(Road& road, const CQZJobTO& story) {
 }
 
 // The first job of the list, depth first, that has a working file of the
-// kind asked for and that the user may check out now.
+// kind asked for and that the user holds already (an earlier run's check-in
+// did not go through) or may check out now.
 const CQZJobTO* FindListed(const K2Vector<CQZJobTO>& jobs, IQZJobsModel& model, bool layout) {
   for (const CQZJobTO& job : jobs) {
     const PMString file = job.GetTrueFileName();
     if (!file.IsEmpty() && CJobFileManager::IsInDesignFile(file) == (layout ? kTrue : kFalse) &&
-        !job.IsJobCheckedOut() && model.CanCheckOut(job.GetTrueJobID()))
+        (job.IsJobCheckedOutBycurrentUser() || (!job.IsJobCheckedOut() && model.CanCheckOut(job.GetTrueJobID()))))
       return &job;
     if (const CQZJobTO* below = FindListed(job.GetChildJobs(), model, layout)) return below;
   }
