@@ -37,6 +37,7 @@
 #include "ProcessHarness.h"
 #include "QZMNotificationIDs.h"
 #include "QZMProcessIDs.h"
+#include "QZTransportSettings.h"
 #include "TestSupport.h"
 #include "TlsTestServer.h"
 #include "TransportRoutes.h"
@@ -80,6 +81,7 @@ class DownloadProcessTest : public ProcessTest {
     HostSession::SetApplicationName("indesign");
     if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
       preferences->SetTransferStallSeconds(0);
+    QZTransport::SetStallBudgetMs(0);  // the default
     ProcessTest::TearDown();
   }
 
@@ -373,6 +375,9 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
   preferences->SetTransferStallSeconds(1);
+  // One stall uses up the budget, so the stalled file fails after one window
+  // instead of after every attempt; what the failure does is the same.
+  QZTransport::SetStallBudgetMs(1500);
   struct Case {
     const char* name;
     qzserver::Fault fault;
