@@ -376,7 +376,9 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   ASSERT_TRUE(preferences);
   preferences->SetTransferStallSeconds(1);
   // One stall uses up the budget, so the stalled file fails after one window
-  // instead of after every attempt; what the failure does is the same.
+  // instead of after every attempt; what the failure does is the same. The
+  // window is a second, the least libcurl measures, and a stall is noticed
+  // somewhat after it: with the other cases' check-outs, a few seconds.
   QZTransport::SetStallBudgetMs(1500);
   struct Case {
     const char* name;

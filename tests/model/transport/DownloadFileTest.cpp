@@ -152,8 +152,8 @@ class StalledDownloadTest : public DownloadTest {
 // for a second one.
 TEST_F(StalledDownloadTest, AShortStallBudgetLeavesNoRoomForASecondAttempt) { ExpectAttemptsWithinBudget(1500, 1); }
 
-// A long budget keeps all of them. Three stalls of at least a second each:
-// about three to five seconds.
+// A long budget keeps all of them. Three stalls of at least a second each
+// (libcurl notices a stall somewhat after the window): about five seconds.
 TEST_F(StalledDownloadTest, AStalledDownloadIsRetriedOnlyWithinTheStallBudget) {
   ExpectAttemptsWithinBudget(60000, static_cast<size_t>(kMaxTransferAttempts));
 }

@@ -337,7 +337,8 @@ class StalledGetTest : public RequestTest {
 
 TEST_F(StalledGetTest, AShortStallBudgetLeavesNoRoomForASecondAttempt) { ExpectAttemptsWithinBudget(1500, 1); }
 
-// Three stalls of at least a second each: about three to five seconds.
+// Three stalls of at least a second each (libcurl notices a stall somewhat
+// after the window): about five seconds.
 TEST_F(StalledGetTest, AStalledGetIsRepeatedOnlyWithinTheStallBudget) {
   ExpectAttemptsWithinBudget(60000, kMaxTransferAttempts);
 }
