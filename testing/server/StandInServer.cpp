@@ -42,6 +42,7 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <shared_mutex>
 #include <stdexcept>
 #include <thread>
@@ -103,6 +104,31 @@ int FindConnection(int localPort, int remotePort) {
 bool CutConnection(int localPort, int remotePort) {
   const int fd = FindConnection(localPort, remotePort);
   return fd >= 0 && shutdown(fd, SHUT_RDWR) == 0;
+}
+
+// Shuts down every connection the server holds on `localPort` whose (local,
+// remote) ports are not in `busy`: a client idling on a kept-alive
+// connection holds a worker until the keep-alive time-out, and Stop ends
+// those at once instead. The descriptors stay open for httplib to close.
+void CutIdleConnections(int localPort, const std::set<std::pair<int, int>>& busy) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (dirent* entry = readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == dirfd(fds)) continue;
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+    if (PortOf(local) != localPort) continue;
+    sockaddr_storage peer{};
+    length = sizeof peer;
+    // The listening socket has no peer.
+    if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    if (busy.count({localPort, PortOf(peer)})) continue;
+    shutdown(static_cast<int>(fd), SHUT_RDWR);
+  }
+  closedir(fds);
 }
 
 // Whether the client has closed its end (a time-out, an abort): a delayed or
@@ -172,6 +198,11 @@ class StandInServer::Impl {
   std::mutex stopMutex;
   std::condition_variable stopSignal;
   bool stopping = false;
+
+  // Connections with a request in hand, from routing until the reply is
+  // written, as (local port, remote port): Stop lets these finish.
+  std::mutex busyMutex;
+  std::set<std::pair<int, int>> busy;
 
   void AddRoute(const std::string& method, const std::string& path, Handler handler) {
     std::unique_lock<std::shared_mutex> lock(routeMutex);
@@ -592,11 +623,21 @@ void StandInServer::Impl::Start() {
   server->Put(kAnyPath, withoutBody);
   server->Delete(kAnyPath, withoutBody);
 
-  if (options.logRequests) {
-    server->set_logger([](const httplib::Request& in, const httplib::Response& out) {
+  // httplib calls its logger once the reply is written.
+  server->set_pre_routing_handler([this](const httplib::Request& in, httplib::Response&) {
+    std::lock_guard<std::mutex> lock(busyMutex);
+    busy.insert({in.local_port, in.remote_port});
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  const bool logRequests = options.logRequests;
+  server->set_logger([this, logRequests](const httplib::Request& in, const httplib::Response& out) {
+    {
+      std::lock_guard<std::mutex> lock(busyMutex);
+      busy.erase({in.local_port, in.remote_port});
+    }
+    if (logRequests)
       std::fprintf(stderr, "qz-standin-server: %s %s -> %d\n", in.method.c_str(), in.path.c_str(), out.status);
-    });
-  }
+  });
 
   const int port = boundPort.load();
   if (port == 0) {
@@ -638,8 +679,23 @@ void StandInServer::Impl::Stop() {
   }
   stopSignal.notify_all();
   http->stop();
+  // httplib's workers end a kept-alive connection only when its client sends
+  // or the keep-alive time-out passes; an idle one is cut so that Stop returns
+  // at once. Replies being written finish first; the sweep repeats until the
+  // workers are done, for a connection that goes idle meanwhile.
+  const int port = boundPort.load();
+  while (!listenEnded) {
+    {
+      std::lock_guard<std::mutex> lock(busyMutex);
+      CutIdleConnections(port, busy);
+    }
+    std::unique_lock<std::mutex> lock(stopMutex);
+    stopSignal.wait_for(lock, std::chrono::milliseconds(5), [this] { return listenEnded.load(); });
+  }
   if (thread.joinable()) thread.join();
   http.reset();
+  std::lock_guard<std::mutex> lock(busyMutex);
+  busy.clear();
 }
 
 StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {

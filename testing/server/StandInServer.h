@@ -26,7 +26,7 @@ class StandInServer {
     size_t threads = 8;                     // connections served at once
     size_t maxBodyBytes = 256u << 20;       // larger request bodies get 413
     size_t maxRecordedRequests = 10000;     // the request log keeps the newest
-    int keepAliveSeconds = 2;               // also bounds how long Stop waits for idle clients
+    int keepAliveSeconds = 2;               // an idle client's connection is kept this long (Stop cuts it)
     bool logRequests = false;               // one line per request on stderr (no query, no body)
     // Multipart parts keep at most this many bytes of their content (the
     // rest is counted in FormPart::size and dropped), so benchmarks can send

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The layering check on small trees: a clean one passes, and each kind of slip
 # fails naming the file and line.
+#   check_layers_test.sh CHECKER [INTERPRETER ARGS...]
 set -euo pipefail
 check="$1"
+shift
+# The interpreter and its options, when given (else the checker's own #! line).
+run=("$@")
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -26,7 +30,7 @@ make_tree() {
 
 expect() {  # expect STATUS PATTERN
   local status=0 out
-  out="$("$check" "$tmp/tree")" || status=$?
+  out="$("${run[@]}" "$check" "$tmp/tree")" || status=$?
   if [ "$status" -ne "$1" ] || ! grep -q -- "$2" <<<"$out"; then
     echo "expected exit $1 and \"$2\"; got exit $status:"; echo "$out"; exit 1
   fi

@@ -2,6 +2,7 @@
 // envelope, limits and restarts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "CurlClient.h"
@@ -265,6 +266,27 @@ TEST_F(StandInServerTest, StoppedServerRefusesConnectionsAndRestartsOnTheSamePor
   CurlReply reply = client.Get(url);
   EXPECT_EQ(reply.code, CURLE_OK);
   EXPECT_EQ(reply.status, 200);
+}
+
+// A client that keeps its connection open after a reply (as the transfer
+// thread does) does not hold Stop up until the keep-alive time-out: the idle
+// connection is cut and the server is down at once. The time-out here is far
+// longer than the test's own, so a Stop that waited for it would fail by it.
+TEST_F(StandInServerTest, StopCutsAnIdleKeptAliveConnectionInsteadOfWaitingForIt) {
+  StandInServer::Options options;
+  options.keepAliveSeconds = 3600;
+  StartServer(options);
+  const std::string url = Url("/home/info/version.txt");
+  CurlClient client;  // its connection stays open after the reply
+  ASSERT_EQ(client.Get(url).status, 200);
+  const auto before = std::chrono::steady_clock::now();
+  Server().Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
+  // The kept connection is gone with the server: the same client cannot
+  // reach it, and a restart serves it again.
+  EXPECT_NE(client.Get(url).code, CURLE_OK);
+  Server().Start();
+  EXPECT_EQ(client.Get(url).status, 200);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ class DownloadProcessTest : public ProcessTest {
     HostSession::SetApplicationName("indesign");
     if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
       preferences->SetTransferStallSeconds(0);
+    QZTransport::SetStallBudgetMs(0);  // the default
     ProcessTest::TearDown();
   }
 
@@ -377,6 +378,11 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
   preferences->SetTransferStallSeconds(1);
+  // One stall uses up the budget, so the stalled file fails after one window
+  // instead of after every attempt; what the failure does is the same. The
+  // window is a second, the least libcurl measures, and a stall is noticed
+  // somewhat after it: with the other cases' check-outs, a few seconds.
+  QZTransport::SetStallBudgetMs(1500);
   struct Case {
     const char* name;
     qzserver::Fault fault;

@@ -27,6 +27,7 @@
 #include "ModelTestSupport.h"
 #include "ProcessHarness.h"
 #include "QZMID.h"
+#include "QZTransportSettings.h"
 #include "ServerEnvelope.h"
 
 namespace qztest {
@@ -132,6 +133,9 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
     ASSERT_TRUE(preferences);
     preferences->SetTransferStallSeconds(1);
+    // A stalled request is not tried again: the fault stays on its path until
+    // the road is done, so another attempt would only stall once more.
+    QZTransport::SetStallBudgetMs(1500);
     model_ = WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
     controller_ = WorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
     ASSERT_TRUE(model_ && controller_);
@@ -144,6 +148,7 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
   void TearDown() override {
     if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
       preferences->SetTransferStallSeconds(0);
+    QZTransport::SetStallBudgetMs(0);  // the default
     HostAlerts::Reset();
     ProcessTest::TearDown();
   }

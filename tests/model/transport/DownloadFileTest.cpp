@@ -125,31 +125,37 @@ TEST_F(DownloadTest, FailuresLeaveTheDestinationAsItWas) {
 // A server that stops sending: each attempt ends after the stall window (set
 // here through the environment, as a user would), and the attempts together
 // end within the stall budget: a retry is made only while one more window
-// still fits. The failure names the time-out.
-TEST_F(DownloadTest, AStalledDownloadIsRetriedOnlyWithinTheStallBudget) {
-  const std::string id = GeneratedFileID(100000, 15);
-  qzserver::Fault stall;
-  stall.stallAfter = 0;  // headers, then nothing: libcurl sees no speed at all
-  Server().SetFault(kFileStreamPath + id, stall);
-  ScopedEnv window("QZ_STALL_SECONDS", "1");
-  struct Case {
-    long budgetMs;
-    size_t attempts;
-  };
-  // Every attempt stalls at least the window: a 1.5 s budget leaves no room
-  // for a second one; a long budget keeps all of them.
-  for (const Case& c : {Case{1500, 1}, Case{60000, static_cast<size_t>(kMaxTransferAttempts)}}) {
-    SCOPED_TRACE(c.budgetMs);
+// still fits. The failure names the time-out. The window is a second, the
+// least libcurl measures; each budget is a test of its own so the two run side
+// by side.
+class StalledDownloadTest : public DownloadTest {
+ protected:
+  void ExpectAttemptsWithinBudget(long budgetMs, size_t attempts) {
+    const std::string id = GeneratedFileID(100000, 15);
+    qzserver::Fault stall;
+    stall.stallAfter = 0;  // headers, then nothing: libcurl sees no speed at all
+    Server().SetFault(kFileStreamPath + id, stall);
+    ScopedEnv window("QZ_STALL_SECONDS", "1");
     Server().ClearRequests();
-    QZTransport::SetStallBudgetMs(c.budgetMs);
+    QZTransport::SetStallBudgetMs(budgetMs);
     WriteFile(Destination(), "older content");
     const std::string thrown =
         ThrownText([&] { Facade()->DownloadFile(FileURL(id), PMString(Destination()), "J1", 3); });
     EXPECT_EQ(ErrorCodeOf(thrown), -1) << thrown;
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
-    EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), c.attempts);
+    EXPECT_EQ(RequestsTo(kFileStreamPath + id).size(), attempts);
     EXPECT_EQ(ReadFile(Destination()), "older content");
   }
+};
+
+// Every attempt stalls at least the window: a 1.5 s budget leaves no room
+// for a second one.
+TEST_F(StalledDownloadTest, AShortStallBudgetLeavesNoRoomForASecondAttempt) { ExpectAttemptsWithinBudget(1500, 1); }
+
+// A long budget keeps all of them. Three stalls of at least a second each
+// (libcurl notices a stall somewhat after the window): about five seconds.
+TEST_F(StalledDownloadTest, AStalledDownloadIsRetriedOnlyWithinTheStallBudget) {
+  ExpectAttemptsWithinBudget(60000, static_cast<size_t>(kMaxTransferAttempts));
 }
 
 // The user's preference sets the windows for the transfers that follow and

@@ -337,22 +337,32 @@ TEST_F(RequestTest, EachTransportFailureNamesItsCause) {
 }
 
 // A GET that stalls is sent again only while one more stall fits in the
-// stall budget; the window comes from the user's environment.
-TEST_F(RequestTest, AStalledGetIsRepeatedOnlyWithinTheStallBudget) {
-  qzserver::Fault stall;
-  stall.status = 200;
-  stall.body = "<ServerResponse/>";
-  stall.stallAfter = 0;
-  Server().SetFault(kEchoPath, stall);
-  ScopedEnv window("QZ_STALL_SECONDS", "1");
-  for (const auto& [budgetMs, attempts] : {std::pair<long, size_t>{1500, 1}, {60000, kMaxTransferAttempts}}) {
-    SCOPED_TRACE(budgetMs);
+// stall budget; the window comes from the user's environment. The window is a
+// second, the least libcurl measures; each budget is a test of its own so the
+// two run side by side.
+class StalledGetTest : public RequestTest {
+ protected:
+  void ExpectAttemptsWithinBudget(long budgetMs, size_t attempts) {
+    qzserver::Fault stall;
+    stall.status = 200;
+    stall.body = "<ServerResponse/>";
+    stall.stallAfter = 0;
+    Server().SetFault(kEchoPath, stall);
+    ScopedEnv window("QZ_STALL_SECONDS", "1");
     Server().ClearRequests();
     QZTransport::SetStallBudgetMs(budgetMs);
     const std::string thrown = ThrownText([&] { Facade()->CallServlet(Base(), kEchoPath, "", 0); });
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMServerTimedOutErrorKey") << thrown;
     EXPECT_EQ(RequestsTo(kEchoPath).size(), attempts);
   }
+};
+
+TEST_F(StalledGetTest, AShortStallBudgetLeavesNoRoomForASecondAttempt) { ExpectAttemptsWithinBudget(1500, 1); }
+
+// Three stalls of at least a second each (libcurl notices a stall somewhat
+// after the window): about five seconds.
+TEST_F(StalledGetTest, AStalledGetIsRepeatedOnlyWithinTheStallBudget) {
+  ExpectAttemptsWithinBudget(60000, kMaxTransferAttempts);
 }
 
 // --- waiting on the main thread ---
