@@ -282,11 +282,21 @@ PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
   return path;
 }
 
+bool16 CQZJobTO::HoldsWorkingFile() const {
+  const PMString local = GetLocalFile();
+  if (local.IsEmpty() || !CJobFileManager::DoesFileExist(local)) return kFalse;
+  return IsJobCheckedOutBycurrentUser() || IsWorkFileModified() ? kTrue : kFalse;
+}
+
 PMString CQZJobTO::GetPlaceHolderFile() const {
   LogInfo(*this, "GetPlaceHolderFile", PMString());
   const PMString folder = GetJobIDFolderPath();
   if (folder.IsEmpty()) return PMString();
   const PMString path = folder + SafeName(GetTrueFileName());
+  if (!GetTrueFileName().IsEmpty() && path == GetLocalFile() && HoldsWorkingFile()) {
+    LogInfo(*this, "GetPlaceHolderFile", PMString("The held working file stays: ") + path);
+    return path;
+  }
   int32 resource = kFilePlaceholderResource;
   if (CJobFileManager::IsInCopyFile(GetWorkFile()))
     resource = kStoryPlaceholderResource;
