@@ -379,5 +379,20 @@ TEST_F(JobDownloadTest, ADownloadOfOneJobNeverTouchesTheHeldFileOfAJobWhoseIDDif
   }
 }
 
+// Without the login's clean-up, a held job that asks for its working file
+// first finds its work where an earlier version kept it: the folder moves to
+// the job's own name then, and another job whose ID only a colon sets apart
+// gets a folder of its own.
+TEST_F(JobDownloadTest, AHeldJobAskingForItsFileTakesItsFolderOfTheOldNamingAlong) {
+  const CQZJobTO held = HeldJobWithEdits("b:3");
+  const std::string work = CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String();
+  fs::rename(fs::path(local_).parent_path(), work + "b_3");
+  Seed("b_3", "", "story.txt", "the other job's bytes");
+
+  EXPECT_EQ(ReadFile(Record("b:3").GetLocalFile().GetUTF8String()), kUserEdits);
+  EXPECT_EQ(ReadFile(Download(Record("b_3"))), "the other job's bytes");
+  EXPECT_EQ(ReadFile(held.GetLocalFile().GetUTF8String()), kUserEdits);
+}
+
 }  // namespace
 }  // namespace qztest
