@@ -93,13 +93,49 @@ void Compare(const std::string& bytes, CQZJobListReader::Jobs shape) {
   if (streamed != whole) Fail("the jobs differ", streamed, whole);
 }
 
+// Depth the fuzzer cannot reach byte by byte within its input length: an
+// input that begins with kDeepMark is a recipe for a deeply nested reply.
+// After the mark, two bytes give a count (up to 65535, times 2 for up to
+// 131070 levels), and the rest splits at NUL bytes into a prefix, an opening
+// text, a middle, a closing text and a suffix; the reply is the prefix, the
+// opening text count times, the middle, the closing text count times and the
+// suffix ("<a><children>" and "</children></a>" around a job give a chain of
+// jobs that deep). Seeds in fuzz/seeds/joblist start there.
+constexpr char kDeepMark = '\x01';
+
+bool ExpandDeepRecipe(const std::string& recipe, std::string* reply) {
+  if (recipe.size() < 3 || recipe[0] != kDeepMark) return false;
+  const size_t count = 2 * ((static_cast<unsigned char>(recipe[1]) << 8) | static_cast<unsigned char>(recipe[2]));
+  std::string parts[5];
+  size_t part = 0;
+  for (size_t at = 3; at < recipe.size(); ++at) {
+    if (recipe[at] == '\0' && part < 4) {
+      ++part;
+      continue;
+    }
+    parts[part].push_back(recipe[at]);
+  }
+  // A reply of at most some 16 MB: the depth, not the size, is the point.
+  if (count * (parts[1].size() + parts[3].size()) > (16u << 20)) return false;
+  reply->clear();
+  reply->reserve(parts[0].size() + count * (parts[1].size() + parts[3].size()) + parts[2].size() + parts[4].size());
+  reply->append(parts[0]);
+  for (size_t i = 0; i < count; ++i) reply->append(parts[1]);
+  reply->append(parts[2]);
+  for (size_t i = 0; i < count; ++i) reply->append(parts[3]);
+  reply->append(parts[4]);
+  return true;
+}
+
 }  // namespace
 
 QZ_FUZZ_UBSAN_OPTIONS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qzfuzz::StartSessionOnce("qz-joblist-fuzzer");
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string deep;
+  if (ExpandDeepRecipe(bytes, &deep)) bytes.swap(deep);
   // What the reader is handed: the document road's own texts (XML that
   // begins with "<" and has no document type declaration up front).
   if (bytes.empty() || bytes[0] != '<' || bytes.find("<!DOCTYPE") != std::string::npos) {

@@ -219,7 +219,7 @@ PMString CJobFileManager::GetJobIDFromFile(const IDFile& file) {
   const PMString application = GetApplicationName();
   if ((application.Contains("indesign") && parentPath.Contains(WorkTreeMark("InDesign"))) ||
       (application.Contains("incopy") && parentPath.Contains(WorkTreeMark("InCopy"))))
-    return parent.GetFileName();
+    return GetJobIDFromFolderName(parent.GetFileName());
   return PMString();
 }
 
@@ -236,7 +236,9 @@ PMString CJobFileManager::GetTenantIDFromFile(const IDFile& file) {
 PMString CJobFileManager::GetJobIDFromWebLinkPath(const IDFile& file) {
   PMString name = file.GetFileName();
   if (name.BeginsWith("weblink")) name.Remove(0, std::min<int32>(8, name.CharCount()));
-  return name;
+  // The address carries the job's folder name, encoded as a URL.
+  if (!name.Contains("%")) return name;
+  return GetJobIDFromFolderName(FileUtils::URLToPMString(name));
 }
 
 bool16 CJobFileManager::IsInDesignFile(const PMString& path) {
@@ -298,6 +300,54 @@ PMString CJobFileManager::GetSafePathSegment(const PMString& text) {
   segment.SetTranslatable(kFalse);
   return segment;
 }
+
+PMString CJobFileManager::GetJobFolderName(const PMString& jobID) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const std::u16string units = jobID.GetUTF16();
+  const bool dotsOnly = !units.empty() && units.find_first_not_of(u'.') == std::u16string::npos;
+  std::u16string name;
+  name.reserve(units.size());
+  for (const char16_t c : units) {
+    if (c == u'%' || c == u'/' || c == u'\\' || c == u':' || IsControl(c) || (dotsOnly && c == u'.')) {
+      name.push_back(u'%');
+      name.push_back(static_cast<char16_t>(kHex[(c >> 4) & 0xF]));
+      name.push_back(static_cast<char16_t>(kHex[c & 0xF]));
+    } else {
+      name.push_back(c);
+    }
+  }
+  PMString folder(std::move(name));
+  folder.SetTranslatable(kFalse);
+  return folder;
+}
+
+PMString CJobFileManager::GetJobIDFromFolderName(const PMString& folderName) {
+  const auto hexValue = [](char16_t c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+  };
+  const std::u16string units = folderName.GetUTF16();
+  if (units.find(u'%') == std::u16string::npos) return folderName;
+  std::u16string id;
+  id.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const int high = units[i] == u'%' && i + 2 < units.size() ? hexValue(units[i + 1]) : -1;
+    const int low = high >= 0 ? hexValue(units[i + 2]) : -1;
+    if (low < 0) {
+      id.push_back(units[i]);
+      continue;
+    }
+    id.push_back(static_cast<char16_t>(high * 16 + low));
+    i += 2;
+  }
+  PMString decoded(std::move(id));
+  decoded.SetTranslatable(kFalse);
+  return decoded;
+}
+
+PMString CJobFileManager::GetLegacyJobFolderName(const PMString& jobID) { return GetSafePathSegment(jobID); }
 
 PMString CJobFileManager::GetServerDomainFolder() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());

@@ -216,6 +216,27 @@ class CJobFileManager {
   // "\\", ":" and control characters become "_", and a name of dots only
   // ("." or "..") becomes as many "_". Ordinary names come back unchanged.
   static PMString GetSafePathSegment(const PMString& text);
+  // A job's ID as the name of its job folder, one to one: "%", "/", "\\",
+  // ":" and control characters become "%" and two hex digits ("a:1" gives
+  // "a%3A1"), and so does every dot of a name of dots only. No two IDs share
+  // a folder, and IDs without those characters keep the names they always
+  // had. "" for an empty ID.
+  static PMString GetJobFolderName(const PMString& jobID);
+  // The job ID a job folder's name stands for: every "%" and two hex digits
+  // decoded; any other text as it is.
+  static PMString GetJobIDFromFolderName(const PMString& folderName);
+  // The name earlier versions gave a job's folder (GetSafePathSegment of the
+  // ID), which several IDs could share ("a:1", "a/1" and "a_1" all gave
+  // "a_1"); it differs from GetJobFolderName only for an ID holding one of
+  // the escaped characters.
+  static PMString GetLegacyJobFolderName(const PMString& jobID);
+  // Moves the folder an earlier version kept for each of the user's held
+  // jobs to the job's own folder name, so the user's work is found there and
+  // no other job ever writes into it. Only where it is plain whose folder it
+  // was: the job's own folder does not exist yet, and no other held job
+  // (the user's work being in either) had the same folder; a folder no held
+  // job needs stays where it is. Answers the number of folders moved.
+  static int32 MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs);
   // The folder name of the current server: the base URL without its scheme
   // and without trailing "/", as a safe segment ("host:8080" gives
   // "host_8080").

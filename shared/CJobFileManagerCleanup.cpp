@@ -104,6 +104,55 @@ bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
   }
 }
 
+int32 CJobFileManager::MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs) {
+  namespace fs = std::filesystem;
+  const PMString work = GetWorkPath(PMString(), PMString());
+  int32 moved = 0;
+  for (const CQZJobTO& job : heldJobs) {
+    const PMString id = job.GetJobID();
+    const PMString legacy = GetLegacyJobFolderName(id);
+    const PMString own = GetJobFolderName(id);
+    if (id.IsEmpty() || legacy == own) continue;
+    const fs::path from = IDFile(work + legacy).GetPath();
+    const fs::path to = IDFile(work + own).GetPath();
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(from, error))) continue;
+    // A folder made for the job since (empty) gives way; one with files in
+    // it is the job's already.
+    if (fs::exists(fs::symlink_status(to, error))) {
+      if (!fs::is_directory(fs::symlink_status(to, error)) || !fs::is_empty(to, error) || error) continue;
+      fs::remove(to, error);
+      if (error) continue;
+    }
+    // Another held job that had the same folder (the one whose ID is the
+    // folder's name included) may have its work in it as well: nobody's
+    // folder is given to the other.
+    const CQZJobTO* sharer = nullptr;
+    for (const CQZJobTO& other : heldJobs)
+      if (other.GetJobID() != id && GetLegacyJobFolderName(other.GetJobID()) == legacy) sharer = &other;
+    if (sharer) {
+      PMString message("The folder '");
+      message.Append(work + legacy);
+      message.Append("' stays where it is: the held jobs '");
+      message.Append(id);
+      message.Append("' and '");
+      message.Append(sharer->GetJobID());
+      message.Append("' both kept their files in it.");
+      Log("ERROR", "MoveLegacyJobFolders", message);
+      continue;
+    }
+    fs::rename(from, to, error);
+    if (error) {
+      Log("ERROR", "MoveLegacyJobFolders",
+          PMString("The folder '") + work + legacy + PMString("' could not be moved: ") + PMString(error.message()));
+      continue;
+    }
+    Log("INFO", "MoveLegacyJobFolders", PMString("Moved '") + work + legacy + PMString("' to '") + work + own + "'");
+    ++moved;
+  }
+  return moved;
+}
+
 void CJobFileManager::DeleteOldFiles() {
   Log("INFO", "DeleteOldFiles", PMString());
   K2Vector<CQZJobTO> checkedOut;
@@ -112,6 +161,9 @@ void CJobFileManager::DeleteOldFiles() {
     Log("ERROR", "DeleteOldFiles", "The checked-out jobs could not be fetched; no file is deleted.");
     return;
   }
+  // The held jobs' folders of earlier versions first: from now on no other
+  // job's download can reach the work in them.
+  MoveLegacyJobFolders(checkedOut);
   const IDFile workFolder(GetWorkPath(PMString(), PMString()));
   const std::vector<WalkEntry> entries = EntriesBelow(workFolder, kTrue);
   for (const WalkEntry& entry : entries) {
@@ -199,13 +251,16 @@ bool16 CJobFileManager::IsForDeleteReadOnly(const IDFile& file) {
   return IsReadOnlyFile(file) && !IsOpen(file) ? kTrue : kFalse;
 }
 
-// Job folders carry the job's ID through GetSafePathSegment (":", "/", "\\"
-// and control characters become "_"), so a folder's name is compared with
-// the IDs as they are mapped, never with the raw IDs.
+// Job folders carry the job's ID through GetJobFolderName; a folder an
+// earlier version made carries it through GetLegacyJobFolderName, which
+// several IDs may share. A folder is the held job's under either name, so a
+// folder that may hold the user's work is always kept.
 bool16 CJobFileManager::IsCheckedOutJob(const K2Vector<CQZJobTO>& checkedOutJobs, const IDFile& file) {
-  const PMString folderName = GetJobIDFromFile(file);
+  const PMString jobID = GetJobIDFromFile(file);
+  if (jobID.IsEmpty()) return kFalse;
+  const PMString folderName = file.GetParent().GetFileName();
   for (const CQZJobTO& job : checkedOutJobs)
-    if (GetSafePathSegment(job.GetJobID()) == folderName) return kTrue;
+    if (job.GetJobID() == jobID || GetLegacyJobFolderName(job.GetJobID()) == folderName) return kTrue;
   return kFalse;
 }
 
@@ -213,10 +268,10 @@ bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile&
   if (!IsOlderThan(file, AFile::kAccessTime, kWorkFileAgeTicks)) return kFalse;
   if (!jobsModel) return kFalse;
   try {
-    // The folder's name is the mapped ID: every listed job whose ID maps to
-    // it has its say.
-    const PMString folderName = GetJobIDFromFile(file);
-    std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(folderName));
+    // Every listed job whose folder it may be has its say.
+    const PMString jobID = GetJobIDFromFile(file);
+    const PMString folderName = file.GetParent().GetFileName();
+    std::unique_ptr<CQZJobTO> job(jobsModel->FindJobInList(jobID));
     if (job && !job->CanDeleteWorkFile()) return kFalse;
     bool listed = job != nullptr;
     std::vector<const CQZJobTO*> pending;
@@ -226,7 +281,7 @@ bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile&
       const CQZJobTO* next = pending.back();
       pending.pop_back();
       for (const CQZJobTO& child : next->GetChildJobs()) pending.push_back(&child);
-      if (GetSafePathSegment(next->GetJobID()) != folderName) continue;
+      if (next->GetJobID() != jobID && GetLegacyJobFolderName(next->GetJobID()) != folderName) continue;
       if (!next->CanDeleteWorkFile()) return kFalse;
       listed = true;
     }
@@ -234,8 +289,8 @@ bool16 CJobFileManager::CanDeleteWorkFile(IQZJobsModel* jobsModel, const IDFile&
     // A job the model has not loaded may still be in use (placed in a layout
     // the user holds open): the server's record decides. A job the server no
     // longer has is gone; when the server could not say, the file stays.
-    if (const CQZJobTO* fetched = jobsModel->PeekJob(folderName)) return fetched->CanDeleteWorkFile();
-    return jobsModel->IsJobDeleted(folderName, kFalse);
+    if (const CQZJobTO* fetched = jobsModel->PeekJob(jobID)) return fetched->CanDeleteWorkFile();
+    return jobsModel->IsJobDeleted(jobID, kFalse);
   } catch (...) {
     return kFalse;
   }

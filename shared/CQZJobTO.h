@@ -370,8 +370,16 @@ class CQZJobTO final {
   // nothing written without a job ID).
   virtual PMString UpdatePromiseFile(const PMString& templatePath) const;
   // A placeholder written at the local file's place in the job-ID folder;
-  // "" when it could not be written.
+  // "" when it could not be written. A working file the user holds
+  // (HoldsWorkingFile) is never replaced: its path comes back as it is.
   virtual PMString GetPlaceHolderFile() const;
+  // Whether a working file lies at the local file's place that is the
+  // user's own: the job is checked out to the user, or the file has edits
+  // the server has not (IsWorkFileModified). Decided by the job's state, not
+  // by comparing the file's time with the server's alone, as a clock behind
+  // the server's, or a file copied in with its old time, would make a held
+  // file look older than the server's.
+  bool16 HoldsWorkingFile() const;
   // The job name + "." + the working file's extension, fit for a file name.
   virtual PMString GetConvertFileName() const;
   // Replaces \ / : * ? " < > | by "_".

@@ -3,11 +3,12 @@
 // placeholder files that stand in for a file not downloaded yet.
 //
 // Job IDs, file names and version texts come from the server; each becomes
-// exactly one folder or file name through CJobFileManager::GetSafePathSegment,
-// so no value can lead a path out of the job's folder. A job without an ID has
-// no folder: its files would otherwise land in the tenant work folder among
-// the template, the temporary and the preview folders, and every job without
-// an ID would share them.
+// exactly one folder or file name (a job ID through
+// CJobFileManager::GetJobFolderName, the rest through GetSafePathSegment), so
+// no value can lead a path out of the job's folder, and no two jobs share a
+// folder. A job without an ID has no folder: its files would otherwise land
+// in the tenant work folder among the template, the temporary and the preview
+// folders, and every job without an ID would share them.
 #include <string>
 #include <typeinfo>
 
@@ -34,6 +35,9 @@ void LogInfo(const CQZJobTO& job, const char* method, const PMString& text) {
 PMString Separator() { return FileUtils::GetDirectorySeparator(); }
 
 PMString SafeName(const PMString& name) { return CJobFileManager::GetSafePathSegment(name); }
+
+// A job's folder: one to one, so no two jobs ever share one.
+PMString FolderName(const PMString& jobID) { return CJobFileManager::GetJobFolderName(jobID); }
 
 PMString LowerCased(const PMString& text) {
   PMString lower = text;
@@ -133,7 +137,7 @@ PMString CQZJobTO::GetWebLinkPath() const {
   if (GetJobID().IsEmpty()) return PMString();
   PMString address("weblink://");
   // Encoded, so that a "#", "?" or "%" in a name stays part of it.
-  address.Append(FileUtils::PMStringToURL(SafeName(GetJobID())));
+  address.Append(FileUtils::PMStringToURL(FolderName(GetJobID())));
   address.Append("/");
   return address;
 }
@@ -142,8 +146,18 @@ PMString CQZJobTO::GetWebLinkPath() const {
 
 PMString CQZJobTO::GetJobIDFolderPath() const {
   if (GetJobID().IsEmpty()) return PMString();
-  PMString folder = CJobFileManager::GetWorkPath(PMString(), PMString());
-  folder.Append(SafeName(GetJobID()));
+  const PMString work = CJobFileManager::GetWorkPath(PMString(), PMString());
+  PMString folder = work + FolderName(GetJobID());
+  // A job the user holds may still have its work in the folder an earlier
+  // version made for it: it moves to the job's own name first, where that
+  // is plain (see CJobFileManager::MoveLegacyJobFolders).
+  if (IsJobCheckedOutBycurrentUser() && !FileUtils::DoesFileExist(IDFile(folder))) {
+    const PMString legacy = CJobFileManager::GetLegacyJobFolderName(GetJobID());
+    K2Vector<CQZJobTO> held;
+    if (legacy != FolderName(GetJobID()) && FileUtils::IsDirectory(IDFile(work + legacy)) &&
+        CJobFileManager::FetchCheckedOutJobs(&held))
+      CJobFileManager::MoveLegacyJobFolders(held);
+  }
   FileUtils::CreateFolderIfNeeded(IDFile(folder));
   folder.Append(Separator());
   return folder;
@@ -226,7 +240,7 @@ PMString CQZJobTO::GetSavedJobsPath() const {
   const PMString name = GetTrueFileName();
   if (name.IsEmpty() || GetJobID().IsEmpty()) return PMString();
   PMString folder = CJobFileManager::GetWorkPath(PMString(), "QuzaraSavedJobs");
-  folder.Append(SafeName(GetJobID()));
+  folder.Append(FolderName(GetJobID()));
   FileUtils::CreateFolderIfNeeded(IDFile(folder));
   folder.Append(Separator());
   return folder + SafeName(name);
@@ -248,7 +262,7 @@ PMString CQZJobTO::GetPromiseFile() const {
 PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
   PMString path = GetJobIDFolderPath();
   if (path.IsEmpty()) return PMString();
-  path.Append(SafeName(GetJobID()));
+  path.Append(FolderName(GetJobID()));
   path.Append(".rtf");
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return path;
@@ -268,11 +282,21 @@ PMString CQZJobTO::UpdatePromiseFile(const PMString& templatePath) const {
   return path;
 }
 
+bool16 CQZJobTO::HoldsWorkingFile() const {
+  const PMString local = GetLocalFile();
+  if (local.IsEmpty() || !CJobFileManager::DoesFileExist(local)) return kFalse;
+  return IsJobCheckedOutBycurrentUser() || IsWorkFileModified() ? kTrue : kFalse;
+}
+
 PMString CQZJobTO::GetPlaceHolderFile() const {
   LogInfo(*this, "GetPlaceHolderFile", PMString());
   const PMString folder = GetJobIDFolderPath();
   if (folder.IsEmpty()) return PMString();
   const PMString path = folder + SafeName(GetTrueFileName());
+  if (!GetTrueFileName().IsEmpty() && path == GetLocalFile() && HoldsWorkingFile()) {
+    LogInfo(*this, "GetPlaceHolderFile", PMString("The held working file stays: ") + path);
+    return path;
+  }
   int32 resource = kFilePlaceholderResource;
   if (CJobFileManager::IsInCopyFile(GetWorkFile()))
     resource = kStoryPlaceholderResource;

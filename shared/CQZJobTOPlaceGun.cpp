@@ -13,7 +13,8 @@ int32 CQZJobTO::ImportImageAndLoadPlaceGun(const UIDRef& document, int32 uiFlags
   if (!utils || !documentUtils) return kFailure;
   utils->Log("INFO", typeid(*this).name(), "ImportImageAndLoadPlaceGun", PMString());
   PMString path = GetWorkFile();
-  if (uiFlags == 0 && !path.IsEmpty() && CanDownload(GetLocalFile())) {
+  // A file the user holds is placed as it is, never a placeholder over it.
+  if (uiFlags == 0 && !path.IsEmpty() && !HoldsWorkingFile() && CanDownload(GetLocalFile())) {
     path = GetPlaceHolderFile();
   } else if (path.IsEmpty()) {
     path = GetPromiseFile();

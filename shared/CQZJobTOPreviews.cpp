@@ -112,7 +112,9 @@ PMString CQZJobTO::GetJpegPreviewFile(const PMString& fileName, int32 pageNumber
     PMString base = fileName;
     base.Remove(dot, base.CharCount() - dot);
     result = CJobFileManager::GetPreviewPath();
-    result.Append(CJobFileManager::GetSafePathSegment(GetTrueJobID()));
+    // The job's part as its folder's name: jobs whose IDs a plain
+    // replacement would make equal ("a:1", "a_1") keep apart.
+    result.Append(CJobFileManager::GetJobFolderName(GetTrueJobID()));
     result.Append("_");
     result.Append(CJobFileManager::GetSafePathSegment(base));
     result.Append("_");

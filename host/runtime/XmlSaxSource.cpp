@@ -374,6 +374,21 @@ void SaxSource::OnStartElement(void* self, const xmlChar* localName, const xmlCh
                                int namespaceCount, const xmlChar** namespaces, int attributeCount,
                                int defaultedCount, const xmlChar** attributes) {
   auto& source = *static_cast<SaxSource*>(self);
+  // libxml2 keeps its depth limit only where it builds a tree, and this
+  // engine builds none: the limit is kept here, at the same depth, so a
+  // document nested that deeply is refused as the DOM parser and the reader
+  // engine refuse it, before anything that walks it one call per level (a
+  // job list's child jobs) can run out of stack.
+  if (source.open_.size() > xmlParserMaxDepth) {
+    if (!source.fault_.fatal) {
+      source.fault_.fatal = true;
+      source.fault_.message = "line " + std::to_string(xmlSAX2GetLineNumber(source.ctxt_)) +
+                              ": the document nests elements more than " + std::to_string(xmlParserMaxDepth) +
+                              " levels deep";
+    }
+    xmlStopParser(source.ctxt_);
+    return;
+  }
   if (source.Discarding()) {
     source.open_.emplace_back(kNone);
     return;

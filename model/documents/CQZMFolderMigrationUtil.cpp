@@ -174,7 +174,7 @@ class CQZMFolderMigrationUtil : public CPMUnknown<IQZMFolderMigrationUtil> {
         ModelLogError(kClassName, "MigrateJobs", PMString("tNewTenantFolder = ") + Text(target));
         continue;
       }
-      const fs::path renamed = target / pair.second.GetUTF8String();
+      const fs::path renamed = target / CJobFileManager::GetJobFolderName(pair.second).GetUTF8String();
       if (fs::exists(renamed, error) || (fs::rename(moved, renamed, error), error)) {
         ModelLogError(kClassName, "MigrateJobs", PMString("Failed to rename directory!"));
         ModelLogError(kClassName, "MigrateJobs", PMString("strOldJobIDDir = ") + Text(moved));

@@ -2,8 +2,9 @@
 //
 // The copies' paths are the job record's (CQZJobTO::GetReadOnlyFilePath and
 // GetReadOnlyPrevVersionFilePath): every name from the server in them passes
-// through CJobFileManager::GetSafePathSegment, so a copy lies in its job's
-// folder whatever the server calls the file or the version.
+// through CJobFileManager::GetSafePathSegment (the job ID through
+// GetJobFolderName), so a copy lies in its job's folder whatever the server
+// calls the file or the version.
 #include "CJobFileManager.h"
 #include "CQZJobsModel.h"
 #include "IQZMProcessData.h"

@@ -135,7 +135,8 @@ int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& u
   if (!job->IsVornithProfile() && frames.Length() == 1 && QZWordFiles::IsDocXFile(linkPath))
     return RelinkWordFrame(model, lookUp, utils, documentUtils, document, *job, frames.GetRef(0), linkPath);
   PMString file;
-  if (uiFlags == 0 && !workFile.IsEmpty() && job->CanDownload(localFile))
+  // A file the user holds is placed as it is, never a placeholder over it.
+  if (uiFlags == 0 && !workFile.IsEmpty() && !job->HoldsWorkingFile() && job->CanDownload(localFile))
     file = job->GetPlaceHolderFile();
   else if (localFile.IsEmpty())
     file = job->GetPromiseFile();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -262,7 +263,9 @@ PMString QZUtils::GetTailOfFile(const PMString& path, int64 maxBytes) {
 
 // The content goes to a new file beside the target, which then replaces the
 // target in one rename: a reader never meets a half-written file, and a
-// failed write (disk full, ...) leaves the old content as it was.
+// failed write (disk full, ...) leaves the old content as it was. Where no
+// such file can be made, nothing is written: a write in place that broke off
+// would leave the target cut short, the text it held lost.
 void QZUtils::CreateFile(const PMString& path, const PMString& content) {
   const std::string target = IDFile(path).GetPath();
   if (target.empty()) return;
@@ -277,18 +280,20 @@ void QZUtils::CreateFile(const PMString& path, const PMString& content) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return;  // missing folders are not created
-    // A folder that takes no new files may still hold a writable target:
-    // write it in place then, as the only way left.
-    std::FILE* stream = FileUtils::OpenFile(IDFile(target), "wb");
-    if (!stream) return;
-    const std::string bytes = content.GetPlatformString();
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fclose(stream);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return;  // missing folders are not created
+    PMString message("The file '");
+    message.Append(path);
+    message.Append("' was not written: no temporary file could be made beside it (");
+    message.Append(PMString(std::strerror(error)));
+    message.Append(").");
+    Log("ERROR", "QZUtils", "CreateFile", message);
     return;
   }
   if (replacing) ::fchmod(fd, existing.st_mode & 07777);
   bool complete = WriteAll(fd, content.GetPlatformString());
   if (::close(fd) != 0) complete = false;
-  if (!complete || ::rename(temporary.c_str(), target.c_str()) != 0) ::unlink(temporary.c_str());
+  if (complete && ::rename(temporary.c_str(), target.c_str()) == 0) return;
+  ::unlink(temporary.c_str());
+  Log("ERROR", "QZUtils", "CreateFile", PMString("The file '") + path + PMString("' was not written; it is as it was."));
 }

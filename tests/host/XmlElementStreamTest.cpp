@@ -381,6 +381,43 @@ std::string NamedAll(XmlElementStream& stream, const char* name) {
   return walk + (stream.Finished() ? " finished" : stream.Failed() ? " failed" : " open");
 }
 
+// libxml2 refuses a document nested more than 257 elements deep where it
+// builds a tree; both engines keep that limit, whether the walk goes into
+// the deep elements or passes over them, so nothing that walks what they
+// hand out one call per level can run out of stack.
+TEST(XmlElementStream, BothEnginesRefuseADocumentNestedPastLibxml2sDepthLimit) {
+  const auto nested = [](int levels) {
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += "<a>";
+    for (int i = 0; i < levels; ++i) xml += "</a>";
+    return xml;
+  };
+  const struct {
+    int levels;
+    bool refused;
+  } cases[] = {{257, false}, {258, true}, {100000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string xml = nested(c.levels);
+    for (const std::string& text : {xml, "<!DOCTYPE a>" + xml}) {
+      Over into(text);
+      ASSERT_TRUE(into);
+      const std::string walk = WalkAll(*into);
+      EXPECT_EQ(walk.substr(walk.rfind(' ') + 1), c.refused ? "failed" : "finished");
+      Over over(text);
+      ASSERT_TRUE(over);
+      // The reader engine may meet the fault before it hands out the root.
+      if (over->NextChild() && over->Enter()) {
+        while (over->NextChild()) {
+        }
+      }
+      EXPECT_EQ(over->Failed(), c.refused);
+      EXPECT_EQ(over->Error().empty(), !c.refused);
+    }
+  }
+}
+
+
 // A document with a document type declaration is read by libxml2's reader,
 // one without by the stream's own SAX engine: a bare declaration that
 // changes nothing in the document must change nothing in what is read,

@@ -179,12 +179,12 @@ TEST_F(JobFilePathsTest, ServerValuesNeverLeadOutOfTheJobFolder) {
     const char* folder;  // the job-ID folder's name
     const char* name;    // the file's name in it
   } cases[] = {
-      {"../x", "../../evil.indd", "../../v", ".._x", ".._.._evil.indd"},
-      {"a/b", "a\\b.jpg", "", "a_b", "a_b.jpg"},
-      {":", ":", "", "_", "_"},
-      {"..", "..", "..", "__", "__"},
-      {".", "a\x01" "b.txt", "", "_", "a_b.txt"},
-      {"J\nK", "/etc/passwd", "1/../2", "J_K", "_etc_passwd"},
+      {"../x", "../../evil.indd", "../../v", "..%2Fx", ".._.._evil.indd"},
+      {"a/b", "a\\b.jpg", "", "a%2Fb", "a_b.jpg"},
+      {":", ":", "", "%3A", "_"},
+      {"..", "..", "..", "%2E%2E", "__"},
+      {".", "a\x01" "b.txt", "", "%2E", "a_b.txt"},
+      {"J\nK", "/etc/passwd", "1/../2", "J%0AK", "_etc_passwd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.id + "' '" + c.file + "'");
@@ -203,7 +203,7 @@ TEST_F(JobFilePathsTest, ServerValuesNeverLeadOutOfTheJobFolder) {
     EXPECT_EQ(promise, folder + c.folder + ".rtf");
     EXPECT_TRUE(fs::is_regular_file(promise));
   }
-  EXPECT_EQ(U8(JobOf("a/b", "p.jpg").GetWorkFile()), "weblink://a_b/p.jpg");
+  EXPECT_EQ(U8(JobOf("a/b", "p.jpg").GetWorkFile()), "weblink://a%252Fb/p.jpg");
 
   for (const auto& entry : fs::directory_iterator(documents_.path()))
     EXPECT_TRUE(entry.path().filename() == "Quzara" || entry.path().filename() == "QuzaraSavedJobs")

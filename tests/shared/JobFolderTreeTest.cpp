@@ -2,6 +2,7 @@
 // lie per server, tenant and application, which IDs a path gives back, and
 // that no server value leads a path out of the tree.
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "CJobFileManager.h"
@@ -160,6 +161,40 @@ TEST_F(JobFolderTreeTest, ServerValuesBecomeOneFolderNameEach) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(U8(CJobFileManager::GetSafePathSegment(c.in)), c.out) << c.in;
+}
+
+// Job IDs that earlier versions folded into one folder name ("a:1", "a/1"
+// and "a_1" all gave "a_1") each get a folder of their own, which reads back
+// as the ID (from a local path and from a weblink address alike); IDs
+// without the escaped characters keep the names existing folders have.
+TEST_F(JobFolderTreeTest, EveryJobIDHasAFolderOfItsOwnThatReadsBackAsTheID) {
+  const struct {
+    const char* id;
+    const char* folder;
+  } cases[] = {
+      {"J123", "J123"},         {"a_1", "a_1"},        {"a:1", "a%3A1"},      {"a/1", "a%2F1"},
+      {"a\\1", "a%5C1"},        {"a\x01" "1", "a%011"}, {"a\x7f", "a%7F"},      {"50%off", "50%25off"},
+      {"a%3A1", "a%253A1"},     {".", "%2E"},          {"..", "%2E%2E"},      {"_", "_"},
+      {"__", "__"},             {"...x", "...x"},      {"Übersicht 2", "Übersicht 2"},
+      {"", ""},
+  };
+  std::set<std::string> folders;
+  const std::string tree = "Quzara/work/InDesign/qz.example.test/7/";
+  HostSession::SetApplicationName("indesign");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const PMString folder = CJobFileManager::GetJobFolderName(c.id);
+    EXPECT_EQ(U8(folder), c.folder);
+    EXPECT_TRUE(folders.insert(U8(folder)).second) << "shared with another ID";
+    EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFolderName(folder)), c.id);
+    if (*c.id == 0) continue;
+    EXPECT_EQ(U8(CJobFileManager::GetJobIDFromFile(Touch(tree + c.folder + "/Story.icml"))), c.id);
+    CQZJobTO job;
+    job.SetJobID(c.id);
+    const std::string address = U8(job.GetWebLinkPath());
+    EXPECT_EQ(U8(CJobFileManager::GetJobIDFromWebLinkPath(IDFile(address.substr(0, address.size() - 1)))), c.id)
+        << address;
+  }
 }
 
 TEST_F(JobFolderTreeTest, ServerFileNamesBecomePlainNamesWithoutControlCharacters) {

@@ -244,5 +244,76 @@ TEST_F(JobListReaderTest, ABrokenReplyGivesNoJobsAtAll) {
   }
 }
 
+
+// A list whose jobs nest far deeper than any real tree is refused whole with
+// its reason, however deep it goes, instead of running out of stack, as the
+// document road refuses it (libxml2's limit of 257 elements); a tree as deep
+// as the limit allows is read whole. The same holds for deep elements inside
+// a job's fields and deep envelopes around the list.
+TEST_F(JobListReaderTest, AListNestedPastTheLimitIsRefusedWholeAndOneAtTheLimitIsRead) {
+  // `jobs` jobs, each the only child of the one before (the last with an
+  // empty "children"): 2 * jobs + 2 elements deep with the envelope.
+  const auto chain = [](int jobs) {
+    std::string xml;
+    xml.reserve(static_cast<size_t>(jobs) * 60);
+    for (int i = 0; i < jobs; ++i)
+      xml += "<modelObjectTO><uniqueIdentifier>J" + std::to_string(i) + "</uniqueIdentifier><children>";
+    for (int i = 0; i < jobs; ++i) xml += "</children></modelObjectTO>";
+    return xml;
+  };
+  const auto flat = [](const std::string& jobs) {
+    return "<ServerResponse><success>true</success><resultList>" + jobs + "</resultList></ServerResponse>";
+  };
+  const auto view = [](const std::string& jobs) {
+    return "<ServerResponse><success>true</success><resultList><modelObjectTO><name>View</name><children>" + jobs +
+           "</children></modelObjectTO></resultList></ServerResponse>";
+  };
+  const auto depth = [](const CQZJobTO& job) {
+    int levels = 1;
+    for (const CQZJobTO* at = &job; !at->GetChildJobs().empty(); at = &at->GetChildJobs()[0]) ++levels;
+    return levels;
+  };
+  // `inner` inside `levels` elements named `tag`.
+  const auto nest = [](const char* tag, int levels, const std::string& inner) {
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += std::string("<") + tag + ">";
+    xml += inner;
+    for (int i = 0; i < levels; ++i) xml += std::string("</") + tag + ">";
+    return xml;
+  };
+  const struct Case {
+    const char* label;
+    std::string xml;
+    CQZJobListReader::Jobs jobs;
+    int keptDepth;  // 0: refused
+  } cases[] = {
+      {"127 jobs deep", flat(chain(127)), CQZJobListReader::Jobs::kResultList, 127},
+      {"128 jobs deep", flat(chain(128)), CQZJobListReader::Jobs::kResultList, 0},
+      {"50 000 jobs deep", flat(chain(50000)), CQZJobListReader::Jobs::kResultList, 0},
+      {"50 000 jobs deep under the view record", view(chain(50000)), CQZJobListReader::Jobs::kViewRecordChildren,
+       0},
+      {"a field 50 000 elements deep",
+       flat("<modelObjectTO><uniqueIdentifier>F</uniqueIdentifier>" + nest("name", 50000, "x") + "</modelObjectTO>"),
+       CQZJobListReader::Jobs::kResultList, 0},
+      {"an envelope 50 000 elements deep",
+       "<ServerResponse><success>true</success>" + nest("e", 50000, "<resultList/>") + "</ServerResponse>",
+       CQZJobListReader::Jobs::kResultList, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CQZJobListReply reply = CQZJobListReader::Read(c.xml, c.jobs);
+    EXPECT_EQ(ParsedXml(c.xml).ok(), c.keptDepth > 0) << "the document road agrees";
+    if (c.keptDepth == 0) {
+      EXPECT_FALSE(reply.parsed);
+      EXPECT_TRUE(reply.jobs.empty());
+      EXPECT_NE(U8(reply.error).find("more than 256 levels deep"), std::string::npos) << U8(reply.error);
+      continue;
+    }
+    ASSERT_TRUE(reply.parsed) << U8(reply.error);
+    ASSERT_EQ(reply.jobs.size(), 1u);
+    EXPECT_EQ(depth(reply.jobs[0]), c.keptDepth);
+  }
+}
+
 }  // namespace
 }  // namespace qztest

@@ -256,6 +256,31 @@ TEST_F(FiltersTest, AFailedSavedQueryKeepsTheListAndReportsTheFailure) {
   }
 }
 
+// A saved query whose reply nests jobs a hundred thousand levels deep is
+// refused as a failed request, reported once, and no part of its tree is
+// listed; the client lives on to list the next query.
+TEST_F(FiltersTest, AListNestedAHundredThousandLevelsDeepIsReportedAndNothingOfItIsListed) {
+  // Every child element of a list is a job, whatever its name: short names
+  // keep the reply small for its depth.
+  std::string chain;
+  constexpr int kLevels = 100000;
+  for (int i = 0; i < kLevels; ++i) chain += "<j><children>";
+  for (int i = 0; i < kLevels; ++i) chain += "</children></j>";
+  queries_->Put("Q-deep", qzserver::SavedQueryReply(chain));
+  InterfacePtr<IQZJobsModel> model = NewModel();
+  qztest::TestUI().calls.clear();
+
+  EXPECT_NO_THROW(model->RunFilter("Q-deep"));
+
+  EXPECT_EQ(RequestsTo(qzserver::kRunQueryPath).size(), 1u);
+  EXPECT_TRUE(RootIDs(model.get()).empty());
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(ReportedFailures().size(), 1u);
+
+  model->RunFilter("Q-2");
+  EXPECT_EQ(RootIDs(model.get()), std::vector<std::string>{"S1"});
+}
+
 TEST_F(FiltersTest, AScriptsQueryAsksForDescendantsRaisesNothingTellsNoPanelAndThrowsItsFailure) {
   InterfacePtr<IQZJobsModel> model = NewModel();
   model->SetFilterID(kSavedQuery);

@@ -102,15 +102,16 @@ TEST_F(JobCleanupTest, TheSweepKeepsWhatIsInUseOrYoungAndRemovesTheRest) {
   EXPECT_TRUE(fs::exists(work_)) << "the tenant work folder itself stays";
 }
 
-// Job folders name the ID with ":", "/", "\\" and control characters as "_":
-// a job the user holds, on the server or in the jobs model, keeps its old
-// working file whatever its ID holds.
+// Earlier versions named a job's folder with ":", "/", "\\" and control
+// characters as "_": a job the user holds, on the server or in the jobs
+// model, keeps its old working file whatever its ID holds, and a job the
+// server names as held has its folder moved to its own name.
 TEST_F(JobCleanupTest, AHeldJobKeepsItsFileWhateverItsIDHolds) {
   const char* const heldOnServer[] = {"ns:631", "dept/632", "a\\633", "tab\t634"};
   for (const char* id : heldOnServer) {
     SCOPED_TRACE(id);
     Seed(id, "1");
-    Put(CJobFileManager::GetSafePathSegment(PMString(id)).GetUTF8String() + "/held.txt", 30 * kTicksPerDay);
+    Put(CJobFileManager::GetLegacyJobFolderName(PMString(id)).GetUTF8String() + "/held.txt", 30 * kTicksPerDay);
   }
   // Held in the jobs model only (the server's list no longer names it).
   Seed("ns:635", "1");
@@ -120,13 +121,15 @@ TEST_F(JobCleanupTest, AHeldJobKeepsItsFileWhateverItsIDHolds) {
   Store().Update("ns:635", [](qzserver::StoredJob& job) { job.checkedOutByID.clear(); });
   Put("ns_635/in use.txt", 30 * kTicksPerDay);
   Put("ns_636/old.txt", 30 * kTicksPerDay);  // no one's: goes
+  Put("ns%3A637/old.txt", 30 * kTicksPerDay);  // no one's either, under its own name
 
   CJobFileManager::DeleteOldFiles();
 
-  for (const char* path : {"ns_631/held.txt", "dept_632/held.txt", "a_633/held.txt", "tab_634/held.txt",
+  for (const char* path : {"ns%3A631/held.txt", "dept%2F632/held.txt", "a%5C633/held.txt", "tab%09634/held.txt",
                            "ns_635/in use.txt"})
     EXPECT_TRUE(Exists(path)) << path;
-  EXPECT_FALSE(Exists("ns_636"));
+  for (const char* path : {"ns_631", "dept_632", "a_633", "tab_634", "ns_636", "ns%3A637"})
+    EXPECT_FALSE(Exists(path)) << path;
 }
 
 TEST_F(JobCleanupTest, WithoutTheCheckedOutListNothingIsDeleted) {

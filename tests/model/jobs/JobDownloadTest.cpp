@@ -348,5 +348,54 @@ TEST_F(JobDownloadTest, NoFaultOnTheRoadTouchesTheUsersWorkingFile) {
   }
 }
 
+// Job IDs that differ only where a folder name cannot hold the character
+// ("a:1" and "a_1") have folders of their own: the ordinary download of one
+// never touches the working file of the other, which the user holds with
+// edits not checked in. A held job's folder as an earlier version named it
+// (shared by both IDs) moves to the held job's own name at the login's
+// clean-up, before any download can reach it.
+TEST_F(JobDownloadTest, ADownloadOfOneJobNeverTouchesTheHeldFileOfAJobWhoseIDDiffersInAColon) {
+  for (const bool earlierFolder : {false, true}) {
+    SCOPED_TRACE(earlierFolder ? "in the folder of an earlier version" : "in the job's own folder");
+    const std::string suffix = earlierFolder ? "2" : "1";
+    const std::string heldID = "a:" + suffix;
+    const std::string otherID = "a_" + suffix;
+    const CQZJobTO held = HeldJobWithEdits(heldID);
+    Seed(otherID, "", "story.txt", "the other job's bytes");
+    if (earlierFolder) {
+      const std::string work = CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String();
+      fs::rename(fs::path(local_).parent_path(), work + otherID);
+      local_ = work + otherID + "/story.txt";
+      ASSERT_EQ(ReadFile(local_), kUserEdits);
+      utils_->PostLoginProcess();
+      CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    }
+
+    const std::string other = Download(Record(otherID));
+
+    EXPECT_EQ(ReadFile(other), "the other job's bytes");
+    const std::string heldFile = held.GetLocalFile().GetUTF8String();
+    EXPECT_NE(other, heldFile);
+    EXPECT_EQ(ReadFile(heldFile), kUserEdits) << "the held job's edits are where the job finds them";
+    EXPECT_EQ(CJobFileManager::GetJobIDFromFile(IDFile(heldFile)).GetUTF8String(), heldID);
+    EXPECT_EQ(CJobFileManager::GetJobIDFromFile(IDFile(other)).GetUTF8String(), otherID);
+  }
+}
+
+// Without the login's clean-up, a held job that asks for its working file
+// first finds its work where an earlier version kept it: the folder moves to
+// the job's own name then, and another job whose ID only a colon sets apart
+// gets a folder of its own.
+TEST_F(JobDownloadTest, AHeldJobAskingForItsFileTakesItsFolderOfTheOldNamingAlong) {
+  const CQZJobTO held = HeldJobWithEdits("b:3");
+  const std::string work = CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String();
+  fs::rename(fs::path(local_).parent_path(), work + "b_3");
+  Seed("b_3", "", "story.txt", "the other job's bytes");
+
+  EXPECT_EQ(ReadFile(Record("b:3").GetLocalFile().GetUTF8String()), kUserEdits);
+  EXPECT_EQ(ReadFile(Download(Record("b_3"))), "the other job's bytes");
+  EXPECT_EQ(ReadFile(held.GetLocalFile().GetUTF8String()), kUserEdits);
+}
+
 }  // namespace
 }  // namespace qztest

@@ -125,6 +125,35 @@ TEST_F(JobPlacementTest, OneFileJobGoesIntoEveryFrameOrTheGunAsTheFramesSay) {
   EXPECT_TRUE(AlertMessages().empty());
 }
 
+// A working file the user holds is placed as it is, into a frame and into
+// the place gun alike, even when its time is older than the server's file
+// (a clock behind the server's, a file copied in with its old time): no
+// placeholder ever takes the place of the user's edits.
+TEST_F(JobPlacementTest, AHeldWorkingFileOlderThanTheServersIsPlacedNeverReplacedByAPlaceholder) {
+  for (const int frameCount : {1, 0}) {
+    SCOPED_TRACE(frameCount);
+    SeedIn("S2", "H", "1", "photo.jpg");
+    Hold({"H"});
+    const CQZJobTO held = Record("H");
+    const std::string local = U8(held.GetLocalFile());
+    ASSERT_FALSE(local.empty());
+    const std::string edits = "the user's edits, not checked in yet";
+    WriteFile(local, edits);
+    CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerFileTimeMs - 86400000LL));
+
+    UIDList frames(layout_.GetDataBase());
+    if (frameCount) frames.Append(NewFrame().GetUID());
+    Place(IDList({"H"}), frames);
+
+    EXPECT_EQ(ReadFile(local), edits);
+    if (frameCount)
+      EXPECT_EQ(FrameJob(frames.GetRef(0)), "H");
+    else
+      EXPECT_EQ(Gun()->GetItemCount(), 1);
+    Gun()->Abort();
+  }
+}
+
 TEST_F(JobPlacementTest, ChosenFramesMustNotLoseTextUnasked) {
   SeedIn("S2", "IMG", "", "photo.jpg");
   SeedIn("S2", "TXT", "", "notes.txt");

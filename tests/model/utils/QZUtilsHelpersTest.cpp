@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -302,9 +303,26 @@ TEST_F(QZUtilsHelpersMoreTest, CreateFileWritesNothingWhereItCannot) {
   fs::create_directory(folder);
   EXPECT_NO_THROW(utils_->CreateFile(folder.string(), "x"));
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_EQ(std::distance(fs::directory_iterator(documents_.path()), fs::directory_iterator()), 1)
-      << "no temporary file is left behind";
+  for (const auto& entry : fs::directory_iterator(documents_.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << "no temporary file is left behind: " << entry.path();
   EXPECT_NO_THROW(utils_->CreateFile("", "x"));
+}
+
+// Every name a temporary may take is held by a file a crash left behind:
+// the target is left whole and untouched rather than written in place.
+TEST_F(QZUtilsHelpersMoreTest, CreateFileThatCannotMakeATemporaryLeavesTheOldFileWhole) {
+  const fs::path file = documents_ / "J1.rtf";
+  const std::string old = "{\\rtf1 the promise of job J1}";
+  qztest::WriteFile(file, old);
+  for (int attempt = 0; attempt < 100; ++attempt)
+    qztest::WriteFile(file.string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt), "left");
+
+  utils_->CreateFile(file.string(), PMString(std::string(1 << 20, 'n')));
+
+  EXPECT_EQ(qztest::ReadFile(file), old);
+  EXPECT_EQ(qztest::ReadFile(file.string() + ".tmp" + std::to_string(::getpid()) + "_99"), "left")
+      << "another's file is never taken over";
 }
 
 // --- the log ---
