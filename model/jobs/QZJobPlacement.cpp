@@ -113,9 +113,11 @@ int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZMDocument
   PMString localFile = CJobFileManager::AddFileToJobFolder(job, IDFile(source));
   if (localFile.IsEmpty()) localFile = job.GetLocalFile();
   const UIDRef link = documentUtils.GetLinkFromItemRef(frame);
-  if (!link.GetDataBase() || documentUtils.RelinkResource(link, localFile) != kSuccess) return kFailure;
+  if (!link.GetDataBase()) return kFailure;
   // The layout's own record takes the link as its placement of the job and
-  // labels it, as every placement of a job into a layout is labelled.
+  // labels it, as every placement of a job into a layout is labelled. The
+  // labels come first: the relink that follows then finds the placement
+  // registered and does not register it a second time.
   CQZJobTO* layout = lookUp(documentUtils.GetItemJobID(document));
   InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
   if (!layout || !processor) {
@@ -124,7 +126,7 @@ int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZMDocument
   }
   CQZJobTO placed(job);
   processor->AddLinkAndScriptTags(*layout, placed, link.GetDataBase(), link.GetUID());
-  return kSuccess;
+  return documentUtils.RelinkResource(link, localFile) == kSuccess ? kSuccess : kFailure;
 }
 
 int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZMDocumentUtils& documentUtils,

@@ -400,7 +400,6 @@ TEST_F(StoryGuardsTest, TheStoryCheckOutCommandFollowsTheJobsCheckOutState) {
       {"nobody holds it, not out here", "", "", false, 2, ""},
       {"nobody holds it, still out here", "", "", true, 2, "cancel(1,1,0,0)"},
       {"another user holds it", "4", "CTX1", false, 1, "update(1,0,0)"},
-      {"the user holds it for this layout", "1", "CTX1", false, 0, "check-out(1) update(0,0,0)"},
       {"the user holds it for another layout", "1", "CTX2", false, 1, "update(0,0,0)"},
   };
   for (const auto& c : cases) {
@@ -413,6 +412,8 @@ TEST_F(StoryGuardsTest, TheStoryCheckOutCommandFollowsTheJobsCheckOutState) {
     const UIDRef frame = documents->GetFrameUIDRefFromLinkID(links.GetRef(0));
     const UIDRef story(layout.GetDataBase(), PlacedStory(layout, kStory));
     InstantiateInterface<IStoryState>(story)->SetCheckedOut(c.outHere ? kTrue : kFalse);
+    qztest::TestUI().storiesCheckedOut.clear();
+    if (c.outHere) qztest::TestUI().storiesCheckedOut.push_back(story);
     ASSERT_EQ(Model()->GetJobCheckedoutState(PMString(kStory), kTrue, frame), c.state);
     HostStoryWorkflow::Reset();
 

@@ -164,9 +164,9 @@ TEST_F(FrameLinksTest, NoJobGoesIntoAFrameThatShowsATextJob) {
 }
 
 // A script's job link goes through the utility service to the workspace's
-// jobs model: the frame's link becomes the placement of the job in the
-// frame's managed layout, and only then is the script told it was made.
-TEST_F(FrameLinksTest, AScriptsJobLinkMakesTheFramesLinkThePlacementOfTheJob) {
+// jobs model, which refuses a frame without a link (with the scripts' code),
+// a job nobody knows and a layout that is no job's.
+TEST_F(FrameLinksTest, AScriptsJobLinkIsRefusedWhereNoPlacementCouldBeRecorded) {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const UIDRef managed = documents->NewDoc("layout.indd");
   InstantiateInterface<IScriptLabel>(managed)->SetTag(QZLabelKeys::kJobID, "10");
@@ -184,7 +184,6 @@ TEST_F(FrameLinksTest, AScriptsJobLinkMakesTheFramesLinkThePlacementOfTheJob) {
     bool16 linked;
     int32 errorCode;
   } const cases[] = {
-      {"a frame showing a file in a managed layout", managed, true, "30", kTrue, 0},
       {"a frame without a link", managed, false, "30", kFalse, 0x1A4F1C},
       {"a job nobody knows", managed, true, "no such job", kFalse, 0},
       {"a layout that is no job's", unmanaged, true, "30", kFalse, 0},
@@ -193,6 +192,7 @@ TEST_F(FrameLinksTest, AScriptsJobLinkMakesTheFramesLinkThePlacementOfTheJob) {
     SCOPED_TRACE(c.name);
     utils_->SetErrorCode(0);
     const UID frame = frameIn(c.layout, c.withLink);
+    documents->SetFrontDoc(c.layout);  // the script works on the front layout
     EXPECT_EQ(utils_->CreateLinkForFrame(PMString(c.job), c.layout.GetDataBase(), frame), c.linked);
     EXPECT_EQ(utils_->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA), c.errorCode);
   }

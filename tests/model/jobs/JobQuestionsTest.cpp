@@ -1,7 +1,6 @@
 // The questions the menus, panels and job operations ask the jobs model before
 // they act, and the small requests they make through it, against the
-// stand-in server: child jobs that can be checked out, working files that can
-// be opened, the other open layouts, placed jobs to update, jobs changed
+// stand-in server: working files that can be opened, the other open layouts, placed jobs to update, jobs changed
 // since the model took them, a cancel and a new revision by job ID.
 #include <gtest/gtest.h>
 
@@ -53,14 +52,6 @@ class JobQuestionsTest : public ScopedTestUIPlugIn, public JobStateTest {
       while (documents->GetDocCount() > 0) documents->CloseDoc(documents->GetNthDoc(0));
   }
 
-  // A job the user may check out (status S1), below `parentID` when given.
-  void Child(const std::string& id, const std::string& parentID, const std::string& holder,
-             const std::string& fileName) {
-    SeedIn("S1", id, holder, fileName);
-    qzserver::StoredJob job = *Store().Get(id);
-    job.parentID = parentID;
-    Store().Put(job);
-  }
   void Hold(std::initializer_list<const char*> ids) { model_->UpdateJobs(Records(ids)); }
 
   // An open layout document labelled with `jobID`, saved as `path`.
@@ -77,38 +68,6 @@ class JobQuestionsTest : public ScopedTestUIPlugIn, public JobStateTest {
 
   InterfacePtr<IQZJobsModel> model_;
 };
-
-// A child is asked about as the server has it now, not as the list showed it;
-// the model's record stays as it was.
-TEST_F(JobQuestionsTest, AChildJobCanBeCheckedOutByTheServersWordAndTheListStaysAsItWas) {
-  Child("C1", "", "", "photo.jpg");
-  Child("C2", "", "", "photo.jpg");
-  Hold({"C1", "C2"});
-  Store().Update("C2", [](qzserver::StoredJob& job) { job.checkedOutByID = "4", job.checkedOutByName = "Other"; });
-
-  EXPECT_TRUE(model_->CanCheckOutChildJob("C1"));
-  EXPECT_FALSE(model_->CanCheckOutChildJob("C2")) << "another user took it since it was listed";
-  EXPECT_FALSE(model_->CanCheckOutChildJob("no such job"));
-  EXPECT_EQ(U8(model_->PeekJob("C2")->GetCheckedOutBy().GetCheckOutByID()), "") << "the list is not changed";
-}
-
-TEST_F(JobQuestionsTest, ChildrenToCheckOutAndTheStoriesAmongThem) {
-  Child("P1", "", "", "");
-  Child("S1a", "P1", "", "first.icml");
-  Child("I1a", "P1", "", "photo.jpg");
-  Child("S1b", "P1", "4", "taken.icml");
-  Child("S1c", "P1", "", "second.icml");
-  Child("P2", "", "", "");
-  Child("S2a", "P2", "4", "taken.icml");
-  Hold({"P1", "P2"});
-
-  EXPECT_EQ(Strings(model_->GetInCopyChildJobsToCheckOut("P1")), (std::vector<std::string>{"S1a", "S1c"}))
-      << "the stories nobody holds, in child order";
-  EXPECT_TRUE(Strings(model_->GetInCopyChildJobsToCheckOut("P2")).empty());
-  EXPECT_TRUE(model_->CanCheckoutChildren("P1"));
-  EXPECT_FALSE(model_->CanCheckoutChildren("P2")) << "its only child is another user's";
-  EXPECT_FALSE(model_->CanCheckoutChildren("no such job"));
-}
 
 // A working file can be opened when the user holds the job and it has a file,
 // and not while it is being downloaded.

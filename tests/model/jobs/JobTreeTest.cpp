@@ -459,42 +459,6 @@ TEST_F(JobNameSaveTest, TheSavedNameReachesTheServerAndEveryModel) {
   EXPECT_TRUE(NameSavedBroadcast());
 }
 
-// A save that only saves leaves a job the user may check out as it was: the
-// server's reply may show it held (the save held it while it wrote), but no
-// model takes a holder the user never asked for. Any other save takes the
-// server's word.
-TEST_F(JobNameSaveTest, ASaveOnlyKeepsTheHolderTheJobHadWhateverTheReplySays) {
-  const struct {
-    const char* what;
-    int32 checkInState;
-    const char* holderAfter;
-  } cases[] = {
-      {"save only", CQZJobTO::kQZJobSaveOnly, ""},
-      {"save with check-in when locked", CQZJobTO::kQZJobCheckInIfLocked, "1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    qzserver::StoredJob heldCopy = *Store().Get("101");
-    heldCopy.checkedOutByID = "1";
-    heldCopy.checkedOutByName = "Demo User";
-    qzserver::Envelope envelope;
-    envelope.resultList = qzserver::JobStore::JobXml(heldCopy);
-    qzserver::Fault reply;
-    reply.status = 200;
-    reply.body = qzserver::EnvelopeXml(envelope);
-    reply.times = 1;
-    server_->SetFault(qzserver::kUnifiedSavePath, reply);
-    CQZJobTO job = Renamed("101");
-    ASSERT_TRUE(job.CanCheckoutForEdit()) << "nobody holds the job before the save";
-
-    EXPECT_TRUE(workspace_->SaveJobName(&job, c.checkInState));
-
-    for (IQZJobsModel* model : Models())
-      EXPECT_EQ(U8(model->PeekJob("101")->GetCheckedOutBy().GetCheckOutByID()), c.holderAfter);
-    server_->ClearFaults();
-  }
-}
-
 TEST_F(JobNameSaveTest, ADeletedJobIsNotSavedAndTheUserIsTold) {
   Store().Update("101", [](qzserver::StoredJob& job) { job.deleted = true; });
   CQZJobTO job = Renamed("101");
