@@ -24,10 +24,13 @@ class IInCopyWorkflowUtils : public IPMUnknown {
   virtual ErrorCode DoCancelCheckOut(const UIDList& stories, int32 a, int32 b, int32 c, int32 d) = 0;
   // Checks the stories out for editing in this host.
   virtual ErrorCode DoCheckOut(const UIDList& stories, int32 uiFlags) = 0;
+  // Brings the stories up to date with their InCopy files: a story not
+  // checked out here takes its file's text and has no edits left.
+  virtual ErrorCode DoUpdate(const UIDList& stories, int32 a, int32 b, int32 c) = 0;
 };
 
 namespace HostStoryWorkflow {
-enum class Op { kSave, kCheckIn, kRelease, kCancelCheckOut, kCheckOut };
+enum class Op { kSave, kCheckIn, kRelease, kCancelCheckOut, kCheckOut, kUpdate };
 struct Call {
   Op op;
   IDataBase* db;

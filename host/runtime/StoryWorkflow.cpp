@@ -83,6 +83,13 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
     if (set != kSuccess) return set;
     return ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kTrue); });
   }
+  ErrorCode DoUpdate(const UIDList& stories, int32 a, int32 b, int32 c) override {
+    const ErrorCode set = Note(Op::kUpdate, stories, {a, b, c});
+    if (set != kSuccess) return set;
+    return ForEachStory(stories, [](IStoryState* s) {
+      if (!s->IsCheckedOut()) s->SetEdited(kFalse);
+    });
+  }
 };
 CREATE_PMINTERFACE(InCopyWorkflowUtils, kInCopyWorkflowUtilsImpl)
 

@@ -24,6 +24,11 @@ namespace {
 
 bool IsValidDoc(const UIDRef& doc) { return doc.GetDataBase() != nullptr && doc.GetUID() != kInvalidUID; }
 
+// A placed job's check-out state codes, as the job record answers them.
+constexpr int32 kEditableHere = 0;
+constexpr int32 kCheckedOutElsewhere = 1;
+constexpr int32 kNotCheckedOut = 2;
+
 }  // namespace
 
 class CQZMCloseDocumentCmd : public Command {
@@ -89,17 +94,27 @@ class CQZMIncopyCheckoutCmd : public Command {
       if (!IsValidDoc(story)) continue;
       const UIDList stories(story);
       ErrorCode result = kSuccess;
-      if (state == 2) {
+      if (state == kNotCheckedOut) {
         if (!utils->IsStoryCheckedOut(story)) continue;
         result = workflow->DoCancelCheckOut(stories, 1, 1, 0, 0);
         utils->ClearUndoStack(story);
       } else if (!utils->IsICMLJobCheckedOutByCurrentUser(jobID)) {
+        // Another user's story: the layout shows the text of its file.
+        workflow->DoUpdate(stories, 1, 0, 0);
         continue;
-      } else if (state == 0) {
-        result = workflow->DoCheckOut(stories, 1);
-        utils->ClearUndoStack(story);
-      } else if (state != 1) {
-        result = kFailure;
+      } else {
+        if (state == kEditableHere) {
+          result = workflow->DoCheckOut(stories, 1);
+          utils->ClearUndoStack(story);
+        } else if (state != kCheckedOutElsewhere) {
+          // Deleted, being checked in or out, or out of reach: nothing to
+          // bring in line here.
+          result = kFailure;
+        }
+        // The user's story held for another layout is only brought up to
+        // date here: giving back a host check-out of it here could throw
+        // edits away.
+        if (result == kSuccess) result = workflow->DoUpdate(stories, 0, 0, 0);
       }
       if (result != kSuccess) utils->LogError(result, className, "ProcessInCopyCheckout");
     }

@@ -82,6 +82,13 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
     IDataBase* db = link.GetDataBase();
     if (db) db->BeginTransaction();
     QZPlacementDocs::AddScriptTagsForLink(jobID, linkToID, link, isPromise, fileID);
+    // The frame now shows a job: its adornment says so at once, not at the
+    // next redraw of the whole layout.
+    if (db) {
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      const UIDRef frame = GetFrameUIDRefFromLinkID(link);
+      if (utils && frame.GetDataBase()) utils->SetItemAdornment(frame);
+    }
     if (db) db->EndTransaction();
   }
   void BringLayoutToFront(const PMString& jobID) override {

@@ -139,9 +139,12 @@ void ProcessPendingCheckIns(IQZUtils& utils) {
   if (!controller || !jobsModel) return;
   utils.ClearArticleCheckInQueue();
   // A background process would not finish before the application goes.
-  if (utils.IsQuitting())
-    jobsModel->CheckInForeground(queued, -1);
-  else
+  if (utils.IsQuitting()) {
+    // The model hands back the IDs that went in; every queued job is
+    // looked at again below.
+    K2Vector<PMString> going(queued);
+    jobsModel->CheckInForeground(going, -1);
+  } else
     controller->CheckIn(queued);
   constexpr int32 kCheckedOutByCurrentUser = 0;
   for (const PMString& id : queued)

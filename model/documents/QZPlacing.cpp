@@ -176,10 +176,6 @@ std::string ToScriptPath(const PMString& path) {
 
 // Whether a link feeds the frame: a placed file's link names the frame, a
 // placed story's the story the frame shows.
-bool HoldsLink(IDataBase* db, UID frame) {
-  return db && QZPageItems::GetItemLinks(UIDRef(db, frame)).Length() > 0;
-}
-
 }  // namespace
 
 namespace QZPlacing {
@@ -267,18 +263,6 @@ bool16 PlaceJob(Support& support, const PMString& jobID, IDataBase* db, UID item
   // The script caller learns why through the code.
   support.SetErrorCode(placed);
   return kFalse;
-}
-
-bool16 CreateLinkForFrame(Support& support, const PMString& jobID, IDataBase* db, UID frame) {
-  if (!HoldsLink(db, frame)) {
-    support.SetErrorCode(kCreateJobLinkErrorCode);
-    return kFalse;
-  }
-  if (!support.HasJob(jobID)) return kFalse;
-  K2Vector<PMString> jobIDs;
-  jobIDs.push_back(jobID);
-  UIDList frames(UIDRef(db, frame));
-  return support.Place(jobIDs, frames, kTrue) == kSuccess ? kTrue : kFalse;
 }
 
 ErrorCode PlaceJobWithScript(Support& support, K2Vector<IScript*>& placed, IDataBase* db, UID page,

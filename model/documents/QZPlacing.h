@@ -16,8 +16,6 @@ enum : int32 {
   kJobDeletedCode = 9996,
   kLayerMissingCode = 9995,
   kJobAcceptsNoFilesCode = 9994,
-  // A frame to link a job to holds no link.
-  kCreateJobLinkErrorCode = 0x1A4F1C,
 };
 
 // What a placement asks of the rest of the model; the utility service
@@ -35,8 +33,6 @@ class Support {
   virtual PMString GetLocalFile(const PMString& jobID) = 0;
   // The job's placeholder file, for a job without a file on the server.
   virtual PMString GetPromiseFile(const PMString& jobID) = 0;
-  // Whether the jobs model knows the job.
-  virtual bool16 HasJob(const PMString& jobID) = 0;
   // The jobs model's placement of the jobs into the frames (`intoFrames`:
   // frames the user chose, checked for managed content first); kFailure
   // without a jobs model.
@@ -56,11 +52,6 @@ UIDRef GetPlacementTarget(IDataBase* db, UID item);
 // Places the job into the page item. A refused or failed placement answers
 // false and records its code: kJobDeletedCode, or the placement's error.
 bool16 PlaceJob(Support& support, const PMString& jobID, IDataBase* db, UID item);
-
-// Places the job into a frame that shows a link, which then becomes the
-// job's; a frame without a link records kCreateJobLinkErrorCode. False when
-// nothing was placed.
-bool16 CreateLinkForFrame(Support& support, const PMString& jobID, IDataBase* db, UID frame);
 
 // Places the job onto the page by a placement script; 0 when the host ran
 // it, with the page items it placed added to `placed` (new references the

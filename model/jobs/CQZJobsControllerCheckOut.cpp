@@ -26,7 +26,8 @@ PMString CQZJobsController::RevertToPrevious(const PMString& jobID) {
 
 void CQZJobsController::CheckIn(const K2Vector<PMString>& jobIDs) {
   Log("CheckIn");
-  if (InterfacePtr<IQZJobsModel> model = Model()) model->CheckIn(jobIDs, -1, PMString());
+  K2Vector<PMString> ids(jobIDs);
+  if (InterfacePtr<IQZJobsModel> model = Model()) model->CheckIn(ids, -1, PMString());
 }
 
 bool16 CQZJobsController::CheckIn(const CQZMCreateOrUpdateJobData& data) {

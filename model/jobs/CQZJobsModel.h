@@ -223,7 +223,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) override;
   void SetJobOpened(const PMString& jobID, int16 force) override;
   void SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) override;
-  void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) override;
+  void ResetJobsTimestamp(K2Vector<CQZJobTO>& jobs) override;
   void UpdateJobs(const K2Vector<CQZJobTO>& jobs) override;
   // Every descendant is collected before anything is taken out, then one
   // walk of each list takes out all of them: removing the jobs one by one
@@ -286,7 +286,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void SavePreviews(CQZJobTO& job, const PMString& documentPath) override;
 
   // --- check-in, versions and WordsFlow updates (CQZJobsModelCheckIn.cpp) ---
-  void CheckIn(const K2Vector<PMString>&, int32, const PMString&) override;
+  void CheckIn(K2Vector<PMString>&, int32, const PMString&) override;
   bool16 CheckIn(const CQZMCreateOrUpdateJobData&) override;
   void SaveVersion(const K2Vector<PMString>&, int32, int16) override;
   // The local copy may hold edits not checked in: it goes only once the
@@ -297,7 +297,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int16 ReplaceWordsFlowJob(const K2Vector<PMString>&, int64, int32) override;
   void SetCanCloseOnCheckin(const K2Vector<PMString>&, int16) override;
   K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>&, int16) override;
-  void CheckInForeground(const K2Vector<PMString>&, int32) override;
+  void CheckInForeground(K2Vector<PMString>&, int32) override;
   void AddToArticleCheckInData(const PMString&) override;
   // 0 is the refusal: a check-in that never ran must not read as one that went on.
   int16 CheckInJobForScriptCall(const PMString&, const PMString&, const PMString&, const PMString&, int16, int16,
@@ -395,6 +395,20 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   void RemoveJobLink(const PMString& layoutJobID, const PMString& linkToID) override;
   int16 CanPlaceInFrames(const UIDList& frames) override;
   int16 IsLinkedToJob(const PMString& linkToID, const PMString& jobID) override;
+  int16 CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) override;
+  // --- questions asked before a check-out or an open (CQZJobsModelChildQueries.cpp) ---
+  bool16 CanCheckOutChildJob(const PMString& jobID) override;
+  bool16 CanCheckoutChildren(const PMString& jobID) override;
+  K2Vector<PMString> GetInCopyChildJobsToCheckOut(const PMString& jobID) override;
+  int32 CanOpenWorkingFile(const K2Vector<PMString>& jobIDs) override;
+  K2Vector<CQZJobTO> GetOpenLayoutJobs() override;
+  K2Vector<CQZJobTO> GetOpenLayoutJobs(const PMString& jobIDToLeaveOut) override;
+  // --- polling: placed jobs to update, jobs changed since listed (CQZJobsModelPolling.cpp) ---
+  K2Vector<PMString> GetPlacedJobsToUpdate(const K2Vector<PMString>& jobIDs) override;
+  K2Vector<PMString> GetModifiedJobIDs(const K2Vector<CQZJobTO>& jobs) override;
+  // --- cancel and revision requests (CQZJobsModelCancel.cpp, CQZJobsModelVersions.cpp) ---
+  int32 ProcessAbortCheckout(K2Vector<PMString> jobIDs, int16 processResults) override;
+  void SetRevision(const PMString& jobID) override;
 
   // --- new job documents and link jobs (CQZJobsModelNewDocs.cpp) ---
   PMString ProcessDocument(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& job) override;

@@ -4,3 +4,7 @@
 int32 CQZJobsModel::AbortCheckout(const K2Vector<PMString>& jobIDs, int16 closeLayouts, int16 processResults) {
   return qzjobs::AbortCheckout(*this, jobIDs, closeLayouts, processResults);
 }
+
+int32 CQZJobsModel::ProcessAbortCheckout(K2Vector<PMString> jobIDs, int16 processResults) {
+  return qzjobs::ProcessAbortCheckout(*this, jobIDs, processResults);
+}

@@ -198,10 +198,11 @@ K2Vector<CQZJobTO> CQZJobsModel::PrepareListCheckIn(const K2Vector<PMString>& jo
   return jobs;
 }
 
-void CQZJobsModel::CheckIn(const K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) {
+void CQZJobsModel::CheckIn(K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) {
   ModelLogInfo(ClassName(), "CheckIn", "arrJobIDs : ENTER");
   K2Vector<PMString> trueIDs;
   const K2Vector<CQZJobTO> jobs = PrepareListCheckIn(jobIDs, trueIDs);
+  jobIDs = trueIDs;
   if (jobs.empty()) return;
   CheckInProcess process(kQZMMultiJobCheckInProcessBoss);
   if (!process.IsValid(true)) {
@@ -216,10 +217,11 @@ void CQZJobsModel::CheckIn(const K2Vector<PMString>& jobIDs, int32 panelID, cons
   ModelLogInfo(ClassName(), "CheckIn", "arrJobIDs : EXIT");
 }
 
-void CQZJobsModel::CheckInForeground(const K2Vector<PMString>& jobIDs, int32 panelID) {
+void CQZJobsModel::CheckInForeground(K2Vector<PMString>& jobIDs, int32 panelID) {
   ModelLogInfo(ClassName(), "CheckInForeground", "arrJobIDs");
   K2Vector<PMString> trueIDs;
   const K2Vector<CQZJobTO> jobs = PrepareListCheckIn(jobIDs, trueIDs);
+  jobIDs = trueIDs;
   if (jobs.empty()) return;
   CheckInProcess process(kQZMMultiJobCheckInProcessBoss);
   if (!process.IsValid(true)) {

@@ -5,6 +5,13 @@
 #include "QZJobLinkRemoval.h"
 #include "QZServices.h"
 
+namespace {
+
+// Kept for scripts: the frame given to a job link holds no link.
+constexpr int32 kCreateJobLinkError = 0x1A4F1C;
+
+}  // namespace
+
 void CQZJobsModel::RemoveJobLink(const PMString& layoutJobID, const PMString& linkToID) {
   ModelLogInfo(ClassName(), "RemoveJobLink", PMString());
   CQZJobTO* layout = LookUpJob(layoutJobID, kTrue);
@@ -29,4 +36,29 @@ int16 CQZJobsModel::IsLinkedToJob(const PMString& linkToID, const PMString& jobI
   for (const CQZLinkTO& link : job->GetLinkListTO().GetLinkTOs())
     if (link.GetServerLinkToID() == linkToID) return 1;
   return 0;
+}
+
+// A script's job link: the frame's existing link becomes the placement of the
+// job in the frame's managed layout. A layout whose job nobody knows could
+// not record the link, so nothing is placed then.
+int16 CQZJobsModel::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) {
+  ModelLogInfo(ClassName(), "CreateLinkForFrame", PMString());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!documents || !utils || !db || frame == kInvalidUID) return 0;
+  const UIDRef item(db, frame);
+  if (!documents->GetLinkFromItemRef(item).GetDataBase()) {
+    utils->SetErrorCode(kCreateJobLinkError);
+    return 0;
+  }
+  if (!LookUpJob(jobID, kTrue)) return 0;
+  const UIDRef document = documents->GetDocRefOfItem(item);
+  if (!document.GetDataBase()) return 0;
+  const PMString layoutJobID = documents->GetItemJobID(document);
+  if (layoutJobID.IsEmpty() || !LookUpJob(layoutJobID, kTrue)) return 0;
+  K2Vector<PMString> jobIDs;
+  jobIDs.push_back(jobID);
+  UIDList frames(item);
+  // The script learns whether the placement was made, not only asked for.
+  return Place(jobIDs, frames, 0, kTrue, 0) == kSuccess ? 1 : 0;
 }

@@ -69,12 +69,14 @@ void CQZJobsModel::SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy
   if (CQZJobTO* job = HeldJob(jobID)) job->SetCheckOutBy(checkOutBy);
 }
 
-void CQZJobsModel::ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) {
-  for (const CQZJobTO& given : jobs) {
-    CQZJobTO* job = HeldJob(given.GetJobID());
-    if (!job) continue;
-    job->SetUTCModifiedDateString(given.GetUTCModifiedDateString());
-    job->SetTrueFileModifiedDate(given.GetTrueFileModifiedDate());
+void CQZJobsModel::ResetJobsTimestamp(K2Vector<CQZJobTO>& jobs) {
+  ModelLogInfo(ClassName(), "ResetJobsTimestamp", PMString());
+  for (CQZJobTO& given : jobs) {
+    const CQZJobTO* held = HeldJob(given.GetJobID());
+    if (!held) continue;
+    given.SetRevisionNumber(held->GetRevisionNumber());
+    given.SetUTCModifiedDateString(held->GetUTCModifiedDateString());
+    given.SetTrueFileModifiedDate(held->GetTrueFileModifiedDate());
   }
 }
 

@@ -2,6 +2,8 @@
 // changed on the server since the client's copies were taken, which of
 // them need their placed items updated, and the per-job questions of the
 // placed-item update.
+#include <memory>
+
 #include "CQZJobsModel.h"
 #include "QZServices.h"
 #include "QZTextHelpers.h"
@@ -178,4 +180,41 @@ K2Vector<PMString> CQZJobsModel::GetDocJobsToUpdate(const K2Vector<PMString>& jo
       if (!docJobID.IsEmpty()) docJobs.push_back(docJobID);
   }
   return docJobs;
+}
+
+// A placed job the server changed needs a download only when its local file
+// is out of date; a text job is brought up to date by its own layout.
+K2Vector<PMString> CQZJobsModel::GetPlacedJobsToUpdate(const K2Vector<PMString>& jobIDs) {
+  K2Vector<PMString> toUpdate;
+  const PMString reply(RequestModifiedJobs(jobIDs));
+  if (!CQZMXmlUtils::IsSuccess(reply)) return toUpdate;
+  const K2Vector<CQZJobTO> changed = BuildJobTOArray(reply);
+  K2Vector<CQZJobTO> kept;
+  for (const PMString& id : jobIDs) {
+    if (id.IsEmpty()) continue;
+    std::unique_ptr<CQZJobTO> job;
+    for (const CQZJobTO& candidate : changed)
+      if (candidate.GetJobID() == id) {
+        job = std::make_unique<CQZJobTO>(candidate);
+        break;
+      }
+    if (!job) job.reset(IQZJobsModel::Known(FindJob(id)));
+    if (!job || job->GetJobID().IsEmpty()) continue;
+    if (job->IsTextJob() || !job->CanDownload(job->GetLocalFile())) continue;
+    kept.push_back(*job);
+    toUpdate.push_back(job->GetTrueJobID());
+  }
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(kQZMJobsUpdatedMsg, kept);
+  return toUpdate;
+}
+
+// What the model holds, not fetched: a record fetched now would be the
+// server's and hide that the model lacked the job.
+K2Vector<PMString> CQZJobsModel::GetModifiedJobIDs(const K2Vector<CQZJobTO>& jobs) {
+  K2Vector<PMString> ids;
+  for (const CQZJobTO& given : jobs) {
+    const CQZJobTO* copy = LookUpJob(given.GetJobID(), kFalse);
+    if (!copy || copy->GetUTCModifiedDateString() != given.GetUTCModifiedDateString()) ids.push_back(given.GetJobID());
+  }
+  return ids;
 }

@@ -139,3 +139,11 @@ void CQZJobsModel::UpdateRevisionData(const PMString& jobID, const PMString& fil
   files.push_back(filePath);
   qzjobs::SetRevisionForJobs(jobs, files);
 }
+
+void CQZJobsModel::SetRevision(const PMString& jobID) {
+  ModelLogInfo(ClassName(), "SetRevision", PMString());
+  CQZJobTO* job = LookUpJob(jobID, kTrue);
+  if (!job) return;
+  const PMString reply = job->SetRevisionForJob();
+  if (!CQZMXmlUtils::IsSuccess(reply)) ModelLogError(ClassName(), "SetRevision", PMString(" - strResponse : ") + reply);
+}

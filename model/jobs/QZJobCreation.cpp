@@ -13,6 +13,7 @@
 #include "IDFile.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZMLayoutJobProcessor.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
 #include "IQZServerFacade.h"
@@ -23,6 +24,7 @@
 #include "ModelLog.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
 
 namespace qzjobs {
 
@@ -128,6 +130,26 @@ void AttachWorkFileToCreatedJob(IQZJobsModel& model, const CQZMCreateOrUpdateJob
   const PMString copy = job->GetJobIDFolderPath() + IDFile(workFile).GetFileName();
   if (documentUtils->RelinkResource(link, copy) != kSuccess)
     ModelLogWarn(ClassNameOf(model), "AttachWorkFileToCreatedJob", PMString("The frame was not relinked to ") + copy);
+}
+
+// The layout's labels, child jobs for its unmanaged links, page previews
+// and link list are made before the process is installed: the process only
+// uploads what the preparation left in the data. A preparation that fails
+// part way is told to the user; the process still uploads the layout as it
+// stands, so the job the server already made does not stay empty.
+void PrepareLayout(const PMString& className, CQZMCreateOrUpdateJobData& data) {
+  ModelLogInfo(className, "CreateInDesignJob", PMString());
+  InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
+  if (!processor) {
+    ModelLogError(className, "CreateInDesignJob", "No layout job processor: the layout goes up unprepared");
+    return;
+  }
+  try {
+    processor->PreInDesignJobCreateProcess(data);
+  } catch (const std::exception& e) {
+    ModelLogError(className, "CreateInDesignJob", PMString("The layout's preparation failed: ") + PMString(e.what()));
+    if (InterfacePtr<IQZUtils> utils = Utils()) utils->HandleException(e);
+  }
 }
 
 bool IsFileChanged(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& data) {
@@ -364,7 +386,7 @@ bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& reques
     AttachWorkFileToCreatedJob(model, data);
     model.SetJobTO(created[0]);
   }
-  if (layout) ModelLogInfo(className, "CreateInDesignJob", PMString());
+  if (layout) PrepareLayout(className, data);
   StartProcess(process, model, data, 0, layout || HasUpload(data));
   return kTrue;
 }
@@ -394,10 +416,20 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
   model.SetJobTO(created);
   if (!data.GetCMDValueTOs().empty()) created.AddCMDFiles(data.GetCMDValueTOs());
   if (layout) {
-    if (SetSimpleRevisionForJob(created, workFile))
+    // The layout goes up as the job's own document: copied into the job's
+    // folder, labelled with the job, its chosen placed files made child jobs.
+    // A layout the host cannot open still goes up as the user gave it, so
+    // the job the server made does not stay without its file.
+    PMString processed = model.ProcessDocument(data, created);
+    if (processed.IsEmpty()) {
+      ModelLogWarn(className, "CreateNewJob",
+                   PMString("The layout could not be opened to prepare it; it goes up as given: ") + workFile);
+      processed = workFile;
+    }
+    if (SetSimpleRevisionForJob(created, processed))
       // The revision went up without the layout's pages: their previews
       // follow from the document itself.
-      model.SavePreviews(created, workFile);
+      model.SavePreviews(created, processed);
     else
       ReportProcessNotCreated(className, "CreateNewJob", kQZMSetRevisionForJobsProcessBoss);
   }

@@ -11,6 +11,7 @@
 #include "IDocument.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZMLayoutJobProcessor.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "ModelLog.h"
@@ -18,6 +19,7 @@
 #include "QZLabelKeys.h"
 #include "QZServices.h"
 #include "QZWordFiles.h"
+#include "UtilsBoss.h"
 
 namespace QZJobPlacement {
 
@@ -102,7 +104,7 @@ bool IsAnyArticle(const JobLookup& lookUp, const K2Vector<PMString>& jobIDs) {
 
 // A frame already showing a Word document keeps its link: the link now
 // points at the job's copy in its work folder.
-int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
+int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZMDocumentUtils& documentUtils,
                       const UIDRef& document, const CQZJobTO& job, const UIDRef& frame, const PMString& linkPath) {
   PMString source = job.GetLocalFile();
   if (source.IsEmpty()) source = job.HasAssets() ? linkPath : job.GetPromiseFile();
@@ -111,16 +113,23 @@ int32 RelinkWordFrame(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& ut
   PMString localFile = CJobFileManager::AddFileToJobFolder(job, IDFile(source));
   if (localFile.IsEmpty()) localFile = job.GetLocalFile();
   const UIDRef link = documentUtils.GetLinkFromItemRef(frame);
-  if (!link.GetDataBase() || documentUtils.RelinkResource(link, localFile) != kSuccess) return kFailure;
-  PMString linkToID = documentUtils.GetScriptTagValue(link, PMString(QZLabelKeys::kLinkToID));
-  if (linkToID.IsEmpty()) linkToID = utils.GenerateUUID();
-  const std::optional<CQZJobTO> layout = Copy(lookUp, documentUtils.GetItemJobID(document));
-  documentUtils.AddScriptTagsForLink(job.GetJobID(), linkToID, link, job.HasAssets() ? kFalse : kTrue,
-                                     layout ? layout->GetFileID(linkToID) : PMString());
-  return kSuccess;
+  if (!link.GetDataBase()) return kFailure;
+  // The layout's own record takes the link as its placement of the job and
+  // labels it, as every placement of a job into a layout is labelled. The
+  // labels come first: the relink that follows then finds the placement
+  // registered and does not register it a second time.
+  CQZJobTO* layout = lookUp(documentUtils.GetItemJobID(document));
+  InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
+  if (!layout || !processor) {
+    ModelLogError(ClassOf(model), "PlaceJobInFrames", "The layout's job or the layout job processor is missing; the link stays unlabelled");
+    return kFailure;
+  }
+  CQZJobTO placed(job);
+  processor->AddLinkAndScriptTags(*layout, placed, link.GetDataBase(), link.GetUID());
+  return documentUtils.RelinkResource(link, localFile) == kSuccess ? kSuccess : kFailure;
 }
 
-int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& utils, IQZMDocumentUtils& documentUtils,
+int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZMDocumentUtils& documentUtils,
                        const UIDRef& document, const K2Vector<PMString>& jobIDs, const UIDList& frames, int32 uiFlags) {
   if (jobIDs.empty()) return 1;
   const std::optional<CQZJobTO> job = Copy(lookUp, jobIDs[0]);
@@ -133,7 +142,7 @@ int32 PlaceJobInFrames(IQZJobsModel& model, const JobLookup& lookUp, IQZUtils& u
   message.Append(linkPath);
   ModelLogInfo(ClassOf(model), "IsDocXFile", message);
   if (!job->IsVornithProfile() && frames.Length() == 1 && QZWordFiles::IsDocXFile(linkPath))
-    return RelinkWordFrame(model, lookUp, utils, documentUtils, document, *job, frames.GetRef(0), linkPath);
+    return RelinkWordFrame(model, lookUp, documentUtils, document, *job, frames.GetRef(0), linkPath);
   PMString file;
   // A file the user holds is placed as it is, never a placeholder over it.
   if (uiFlags == 0 && !workFile.IsEmpty() && !job->HoldsWorkingFile() && job->CanDownload(localFile))
@@ -297,7 +306,7 @@ ErrorCode Place(IQZJobsModel& model, const JobLookup& lookUp, K2Vector<PMString>
   const CQZJobTO* first = oneJob ? lookUp(jobIDs[0]) : nullptr;
   const bool fileJob = first && !first->IsTextFile() && !CJobFileManager::IsDocXFile(first->GetTrueFileName());
   if ((fileJob && frames.Length() >= 2) || (oneJob && (frames.Length() == 1 || forceFrames)))
-    result = PlaceJobInFrames(model, lookUp, *utils, *documentUtils, document, jobIDs, frames, uiFlags);
+    result = PlaceJobInFrames(model, lookUp, *documentUtils, document, jobIDs, frames, uiFlags);
   else
     result = LoadPlaceGun(lookUp, *documentUtils, document, jobIDs, uiFlags);
   if (result == kPlacementCancelled) documentUtils->AbortLoadedPlaceGun(document);

@@ -5,16 +5,19 @@
 #include <string>
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
 #include "HostIDs.h"
 #include "IDFile.h"
 #include "IQZQuzaraPreference.h"
+#include "ICommand.h"
 #include "IQZUtils.h"
 #include "ITimer.h"
 #include "ModelLog.h"
 #include "QZClientPreferences.h"
+#include "QZMID.h"
 #include "QZRecordXml.h"
 #include "QZServices.h"
 #include "QZTransportSettings.h"
@@ -177,7 +180,17 @@ class CQZQuzaraPreference : public CPMUnknown<IQZQuzaraPreference> {
 
   void SetHandleLayoutClosingPreference(int32 value) override { fHandleLayoutClosingPreference = value; }
   int32 GetHandleLayoutClosingPreference() const override { return fHandleLayoutClosingPreference; }
-  void ApplyVerboseCommunicationsLogging() override { SetVerboseLoggingEnabled(fVerboseLogging != 0); }
+  // The preference command writes the value back inside a command (the host
+  // records the change of the persistent value); the transport's switch then
+  // follows the preference.
+  void ApplyVerboseCommunicationsLogging() override {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZMQuzaraPreferenceCommandBoss));
+    if (!command) return;
+    command->SetItemList(UIDList());
+    command->SetUndoability(ICommand::kRegularUndo);
+    CmdUtils::ProcessCommand(command.get());
+    SetVerboseLoggingEnabled(IsVerboseCommunicationsLoggingEnabled() != 0);
+  }
   PMString GetExcludeFileExtensions() const override { return fExcludeFileExtensions; }
   void SetExcludeFileExtensions(const PMString& extensions) override { fExcludeFileExtensions = extensions; }
   PMString GetFileLocations() const override { return fFileLocations; }

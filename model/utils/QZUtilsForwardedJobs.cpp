@@ -191,7 +191,10 @@ bool16 QZUtils::AssignJob(const PMString& jobID, const PMString& assignee) {
 
 void QZUtils::CheckInForeground(const K2Vector<PMString>& jobIDs) {
   ModelLogInfo(ClassName(), "CheckInForeground", PMString());
-  TellModel([&](IQZJobsModel& m) { m.CheckInForeground(K2Vector<PMString>(jobIDs), -1); });
+  TellModel([&](IQZJobsModel& m) {
+    K2Vector<PMString> ids(jobIDs);
+    m.CheckInForeground(ids, -1);
+  });
 }
 
 void QZUtils::CancelCheckout(const K2Vector<PMString>& jobIDs) {

@@ -30,7 +30,6 @@ class UtilsPlacementSupport : public QZPlacing::Support {
     const std::unique_ptr<CQZJobTO> job = qzutils::CopyOfWorkspaceJob(jobID);
     return job ? job->GetPromiseFile() : PMString();
   }
-  bool16 HasJob(const PMString& jobID) override { return qzutils::CopyOfWorkspaceJob(jobID) ? kTrue : kFalse; }
   ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, bool16 intoFrames) override {
     InterfacePtr<IQZJobsModel> model = WorkspaceJobsModel();
     return model ? model->Place(jobIDs, frames, 0, intoFrames, kFalse) : ErrorCode(kFailure);
@@ -67,8 +66,8 @@ ErrorCode QZUtils::PlaceJobWithScript(K2Vector<IScript*>& scriptResult, IDataBas
 
 bool16 QZUtils::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) {
   ModelLogInfo(ClassName(), "CreateLinkForFrame", PMString());
-  UtilsPlacementSupport support(*this);
-  return QZPlacing::CreateLinkForFrame(support, jobID, db, frame);
+  InterfacePtr<IQZJobsModel> model = WorkspaceJobsModel();
+  return model && model->CreateLinkForFrame(jobID, db, frame) ? kTrue : kFalse;
 }
 
 // After a layout's save or revision the jobs placed in it are read again from

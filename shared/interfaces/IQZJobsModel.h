@@ -284,7 +284,9 @@ class IQZJobsModel : public IPMUnknown {
   virtual void ResetTimestampOfJobs(const K2Vector<CQZJobTO>& jobs) = 0;
   // The check-in and check-out orchestration behind the script calls.
   virtual K2Vector<CQZJobTO> GetJobsToCheckIn(const K2Vector<PMString>& jobIDs, int16 closeDocuments) = 0;
-  virtual void CheckInForeground(const K2Vector<PMString>& jobIDs, int32 panelID) = 0;
+  // The list forms of the check-in hand the caller's list back holding the
+  // true IDs of the jobs that go in, last job first.
+  virtual void CheckInForeground(K2Vector<PMString>& jobIDs, int32 panelID) = 0;
   virtual void AddToArticleCheckInData(const PMString& jobID) = 0;
   // The local path of the downloaded working file; empty on failure.
   virtual PMString DownloadJob(const PMString& jobID, int16 force, const PMString& location) = 0;
@@ -377,7 +379,7 @@ class IQZJobsModel : public IPMUnknown {
   // The number of jobs handed to the download process.
   virtual int32 Checkout(const K2Vector<PMString>& jobIDs, int32 option) = 0;
   virtual bool16 OpenFile(const PMString& jobID, int16 openFlag, int32 uiFlags, int16 reportErrors) = 0;
-  virtual void CheckIn(const K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) = 0;
+  virtual void CheckIn(K2Vector<PMString>& jobIDs, int32 panelID, const PMString& text) = 0;
   virtual int32 AbortCheckout(const K2Vector<PMString>& jobIDs, int16 confirm, int16 notify) = 0;
   virtual void SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 notify) = 0;
   virtual int32 Lock(const K2Vector<PMString>& jobIDs) = 0;
@@ -511,9 +513,11 @@ class IQZJobsModel : public IPMUnknown {
   // Replaces the checked-out-by record of the job in this model's own lists;
   // a job the model does not hold is left alone (nothing is fetched).
   virtual void SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy& checkOutBy) = 0;
-  // Copies the modification stamps of the given jobs into this model's
-  // records of them, so that change polling does not report them again.
-  virtual void ResetJobsTimestamp(const K2Vector<CQZJobTO>& jobs) = 0;
+  // The given jobs take this model's revision number, modification date and
+  // working-file date of them (the opposite of `ResetTimestampOfJobs`): fresh
+  // records merged for another reason (a changed holder) must not pass for
+  // the newer file the server has, or change polling would never fetch it.
+  virtual void ResetJobsTimestamp(K2Vector<CQZJobTO>& jobs) = 0;
   // For each layout job the user can no longer check in whose document is
   // open: warns, deals with the document (closing it with `closeDocument`)
   // and takes the record out of `jobs`; so is a record whose document's
@@ -568,4 +572,40 @@ class IQZJobsModel : public IPMUnknown {
   // last creation request, empty when no link was chosen.
   virtual PMString CreateLinksToJob(const CQZMCreateOrUpdateJobData& data, const CQZJobTO& parentJob,
                                     const UIDRef& document) = 0;
+
+  // --- questions the menus, panels and job operations ask before they act ---
+  // Whether the server's fresh record of the job allows a check-out; the
+  // model's lists are neither read nor changed. False when none comes back.
+  virtual bool16 CanCheckOutChildJob(const PMString& jobID) = 0;
+  // Whether the job's children, loaded from the server into a copy, can be
+  // checked out; false for a job the model cannot find.
+  virtual bool16 CanCheckoutChildren(const PMString& jobID) = 0;
+  // The IDs of the job's children that can be checked out and whose working
+  // file is an InCopy story, in child order.
+  virtual K2Vector<PMString> GetInCopyChildJobsToCheckOut(const PMString& jobID) = 0;
+  // How many of the listed jobs have a working file that can be opened now
+  // (one being downloaded cannot).
+  virtual int32 CanOpenWorkingFile(const K2Vector<PMString>& jobIDs) = 0;
+  // Cancels the listed check-outs on the server, 20 to a request, and tells
+  // the user of the ones that were not; the number cancelled and processed.
+  virtual int32 ProcessAbortCheckout(K2Vector<PMString> jobIDs, int16 processResults) = 0;
+  // The model's records of the jobs of the open managed layouts, read-only
+  // copies left out, less the front document's job or the given one.
+  virtual K2Vector<CQZJobTO> GetOpenLayoutJobs() = 0;
+  virtual K2Vector<CQZJobTO> GetOpenLayoutJobs(const PMString& jobIDToLeaveOut) = 0;
+  // Of the listed jobs, the true IDs of those the server has changed that
+  // are not text jobs and whose local file is out of date; the changed jobs
+  // are broadcast. Empty, with nothing broadcast, when the server refused.
+  virtual K2Vector<PMString> GetPlacedJobsToUpdate(const K2Vector<PMString>& jobIDs) = 0;
+  // The IDs of the given jobs that this model lacks or holds with another
+  // modification date.
+  virtual K2Vector<PMString> GetModifiedJobIDs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // Makes the frame's link the placement of the job in the frame's managed
+  // layout: 1 when the placement was asked for; 0 with error code 0x1A4F1C
+  // stored when the frame has no link, 0 when the job or the layout's job
+  // is not known.
+  virtual int16 CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID frame) = 0;
+  // Uploads the job's local working file as its new revision; the reply is
+  // only logged. Nothing for a job the model cannot find.
+  virtual void SetRevision(const PMString& jobID) = 0;
 };

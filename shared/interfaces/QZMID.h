@@ -75,6 +75,8 @@ constexpr ClassID kQZMSetUserDataCmdBoss{0x1A4F0D};
 constexpr ClassID kQZMShowBackgroundMsgCmdBoss{0x1A4F10};
 constexpr ClassID kQZMRelinkLinkCmdBoss{0x1A4F11};
 constexpr ClassID kQZMBroadcastCmdBoss{0x1A4F1D};
+// Writes the verbose-communications-logging preference back inside a command.
+constexpr ClassID kQZMQuzaraPreferenceCommandBoss{0x1A4F2F};
 // Data interfaces of the command bosses, and the workspace's broadcast text
 constexpr PMIID IID_IQZMBROADCASTTEXT{0x1A4F14};         // on the workspace: latest non-empty text
 constexpr PMIID IID_IQZMBROADCASTSECONDTEXT{0x1A4F0D};   // deferred link update: the layout job ID
@@ -89,6 +91,7 @@ constexpr PMIID IID_IQZREGIONSTRINGDATA{0x1A4F4E};
 // Implementations
 constexpr ImplementationID kQZMSetServerCmdImpl{0x1A4F03};
 constexpr ImplementationID kQZMBroadcastCmdImpl{0x1A4F3F};
+constexpr ImplementationID kQZMQuzaraPreferenceCommandImpl{0x1A4F59};
 constexpr ImplementationID kQZMSetUserDataCmdImpl{0x1A4F90};        // no fixed number elsewhere
 constexpr ImplementationID kQZMShowBackgroundMsgCmdImpl{0x1A4F91};  // no fixed number elsewhere
 constexpr ImplementationID kQZMRelinkLinkCmdImpl{0x1A4F92};         // no fixed number elsewhere

@@ -73,6 +73,27 @@ TEST_F(StoriesTest, EditingAStoryMarksItAndItsDocument) {
   EXPECT_TRUE(db_->IsModified());
 }
 
+// An update brings a story that is not checked out here up to date with its
+// file; one checked out here keeps the user's edits.
+TEST_F(StoriesTest, AnUpdateRefreshesOnlyStoriesNotCheckedOutHere) {
+  InterfacePtr<IInCopyWorkflowUtils> workflow = UtilsBoss::Query<IInCopyWorkflowUtils>();
+  ASSERT_TRUE(workflow);
+  workflow->DoCheckOut(UIDList(UIDRef(db_, a_)), K2::kSuppressUI);
+  State(a_)->SetEdited(kTrue);
+  State(b_)->SetEdited(kTrue);
+  HostStoryWorkflow::Reset();
+
+  EXPECT_EQ(workflow->DoUpdate(UIDList(UIDRef(db_, a_)), 0, 0, 0), kSuccess);
+  EXPECT_EQ(workflow->DoUpdate(UIDList(UIDRef(db_, b_)), 1, 0, 0), kSuccess);
+
+  EXPECT_FALSE(State(a_)->IsUpToDate(kTrue)) << "the user's edits stay";
+  EXPECT_TRUE(State(b_)->IsUpToDate(kTrue));
+  const std::vector<HostStoryWorkflow::Call> calls = HostStoryWorkflow::Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].op, Op::kUpdate);
+  EXPECT_EQ(calls[1].args, (std::vector<int32>{1, 0, 0}));
+}
+
 TEST_F(StoriesTest, WorkflowCallsAreRecordedWithTheirArgumentsAndChangeTheStories) {
   InterfacePtr<IInCopyWorkflowUtils> workflow = UtilsBoss::Query<IInCopyWorkflowUtils>();
   ASSERT_TRUE(workflow);

@@ -149,7 +149,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
     for (const PMString& key : jobKeys) TestUI().adornedJobs.push_back(key.GetUTF8String());
   }
   void UpdateAdornments(const UIDList&) override {}
-  void SetItemAdornment(const UIDRef&) override { Called("SetItemAdornment"); }
+  void SetItemAdornment(const UIDRef& item) override {
+    Called("SetItemAdornment");
+    TestUI().adornedItems.push_back(item);
+  }
   void SetDocItemsAdornment(const UIDRef&) override { Called("SetDocItemsAdornment"); }
   void AddRemarksAdornment(const UIDRef&) override { Called("AddRemarksAdornment"); }
   void AddRouteArticlesDynamicMenu(const UIDRef&) override { Called("AddRouteArticlesDynamicMenu"); }

@@ -27,6 +27,8 @@ struct TestUIState {
   PMString remarksXML;
   // The job keys the model asked to re-adorn, in order.
   std::vector<std::string> adornedJobs;
+  // The page items the model asked to show a job's adornment on, in order.
+  std::vector<UIDRef> adornedItems;
   // The forwarded calls the facade received, by name, in order.
   std::vector<std::string> calls;
   // A call of this name throws std::runtime_error once recorded (a UI fault).

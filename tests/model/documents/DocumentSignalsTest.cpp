@@ -257,6 +257,31 @@ TEST_F(DocumentSignalsTest, LinkSignalsAreLeftAloneWhileIgnoredAndOnReadOnlyCopi
   }
 }
 
+// Items placed at once (a multi-file place) each become their job's
+// placement in the managed layout, not only the first of them.
+TEST_F(DocumentSignalsTest, EveryItemPlacedAtOnceBecomesItsJobsPlacement) {
+  const UIDRef doc = documents_list_->NewDoc("Placed.indd");
+  InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.jobid", "501");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  const UIDRef page(doc.GetDataBase(), pages->GetNthPageUID(0));
+  const URI placedFile = URI::FromFile(IDFile(LayoutFile("502")));
+  UIDList items(doc.GetDataBase());
+  std::vector<UIDRef> links;
+  for (int32 i = 0; i < 3; ++i) {
+    UID link = kInvalidUID;
+    items.Append(HostLayout::PlaceFile(page, PMRect(0, 60 * i, 50, 60 * i + 50), placedFile, &link));
+    links.push_back(UIDRef(doc.GetDataBase(), link));
+  }
+
+  HostResponders::SendLinkSignal(HostSignals::kAfterAddLinkSignal, items);
+  qztest::BroadcastRecorder::Drain();
+
+  for (const UIDRef& link : links)
+    EXPECT_EQ(U8(InstantiateInterface<IScriptLabel>(link)->GetTag("com.corvash.quzara.jobid")), "502")
+        << "link " << link.GetUID().Get();
+  documents_list_->CloseDoc(doc);
+}
+
 }  // namespace
 
 namespace {

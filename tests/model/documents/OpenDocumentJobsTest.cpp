@@ -305,6 +305,30 @@ TEST_F(ServerRecordsTest, AStoryWhoseHolderChangedOnTheServerIsUpdatedInTheModel
   EXPECT_EQ(HolderInModel("202"), "") << "a job whose state did not change keeps its record";
 }
 
+// A story whose holder changed and whose text the server has newer: the new
+// holder reaches the models, but the record keeps the stamps of the text the
+// user has, so change polling still fetches the newer text into the layout.
+TEST_F(ServerRecordsTest, AStoryWhoseHolderChangedKeepsTheStampsOfTheTextTheUserHas) {
+  OpenNumberedLayout();
+  const CQZJobTO* held = Model()->PeekJob("201");
+  ASSERT_TRUE(held);
+  const std::string stamp = U8(held->GetUTCModifiedDateString());
+  const int32 revision = held->GetRevisionNumber();
+  server_->Jobs().Update("201", [](StoredJob& job) {
+    job.checkedOutByID = "4", job.checkedOutByName = "Other";
+    job.lastModifiedMs += 60000;
+  });
+  ASSERT_NE(U8(ServerRecord("201").GetUTCModifiedDateString()), stamp) << "the server's text is newer";
+
+  utils_->UpdatePlacedICMLJobs();
+
+  EXPECT_EQ(HolderInModel("201"), "4");
+  const CQZJobTO* updated = Model()->PeekJob("201");
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(U8(updated->GetUTCModifiedDateString()), stamp);
+  EXPECT_EQ(updated->GetRevisionNumber(), revision);
+}
+
 TEST_F(ServerRecordsTest, ADocumentJobTheUserNoLongerHoldsIsRefusedAndItsRecordRefreshed) {
   server_->Jobs().Update("101", [](StoredJob& job) { job.checkedOutByID = "1", job.checkedOutByName = "Demo"; });
   EXPECT_TRUE(utils_->VerifyDocumentJob(PMString("101")));

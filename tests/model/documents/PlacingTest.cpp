@@ -23,7 +23,6 @@ class FakeSupport : public QZPlacing::Support {
   bool deleted = false;
   bool acceptsFiles = true;
   bool assets = true;
-  bool known = true;
   ErrorCode placeResult = kSuccess;
   std::vector<std::string> events;
 
@@ -36,7 +35,6 @@ class FakeSupport : public QZPlacing::Support {
   }
   PMString GetLocalFile(const PMString&) override { return localFile; }
   PMString GetPromiseFile(const PMString&) override { return promiseFile; }
-  bool16 HasJob(const PMString&) override { return known ? kTrue : kFalse; }
   ErrorCode Place(K2Vector<PMString>& jobIDs, UIDList& frames, bool16 intoFrames) override {
     std::string text = intoFrames ? "place into" : "place";
     for (const PMString& id : jobIDs) text += " " + id.GetUTF8String();
@@ -283,31 +281,3 @@ TEST_F(PlacingTest, AStoryIsPlacedIntoItsFirstFrame) {
   EXPECT_EQ(QZPlacing::GetPlacementTarget(nullptr, frame), kInvalidUIDRef);
 }
 
-TEST_F(PlacingTest, ALinkIsCreatedOnlyForAFrameThatShowsALink) {
-  const UIDRef page(doc_.GetDataBase(), secondPage_);
-  const UID fileFrame = HostLayout::PlaceFile(page, PMRect(0, 0, 10, 10), URI("file:///a.jpg"));
-  UID storyFrame = kInvalidUID;
-  HostLayout::PlaceStory(page, PMRect(0, 20, 10, 30), "Text", URI("file:///s.icml"), &storyFrame);
-  const UID bareFrame = HostLayout::CreateFrame(page, PMRect(0, 40, 10, 50));
-  struct Case {
-    const char* name;
-    UID frame;
-    bool known;
-    ErrorCode placeResult;
-    bool16 linked;
-    std::vector<std::string> events;
-  } const cases[] = {
-      {"placed file", fileFrame, true, kSuccess, kTrue, {"place into J1 @" + std::to_string(fileFrame.Get())}},
-      {"placed story", storyFrame, true, kSuccess, kTrue, {"place into J1 @" + std::to_string(storyFrame.Get())}},
-      {"placement failed", fileFrame, true, kFailure, kFalse, {"place into J1 @" + std::to_string(fileFrame.Get())}},
-      {"no link", bareFrame, true, kSuccess, kFalse, {"code " + std::to_string(0x1A4F1C)}},
-      {"unknown job", fileFrame, false, kSuccess, kFalse, {}},
-  };
-  for (const Case& c : cases) {
-    support_ = FakeSupport();
-    support_.known = c.known;
-    support_.placeResult = c.placeResult;
-    EXPECT_EQ(QZPlacing::CreateLinkForFrame(support_, "J1", doc_.GetDataBase(), c.frame), c.linked) << c.name;
-    EXPECT_EQ(support_.events, c.events) << c.name;
-  }
-}

@@ -6,6 +6,7 @@
 // written into every jobs model. Real documents on real temporary folders,
 // the stand-in server over HTTP.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "BroadcastRecorder.h"
@@ -14,9 +15,12 @@
 #include "IControlView.h"
 #include "IDocumentCommands.h"
 #include "IPanelMgr.h"
+#include "IInCopyWorkflowUtils.h"
 #include "IQZJobsController.h"
+#include "IQZMLayoutJobProcessor.h"
 #include "NumberedStorySupport.h"
 #include "QZServices.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -360,6 +364,63 @@ TEST_F(StoryGuardsTest, AStoryTheHostAndTheServerSeeDifferentlyIsSavedAsideAndTh
     std::set<int32> messages;
     for (const auto& delivery : broadcasts.Delivered()) messages.insert(delivery.messageID);
     EXPECT_EQ(messages.count(IQZJobsController::kJobsUpdatedMsg), c.rescued ? 1u : 0u);
+  }
+}
+
+// The story check-out command brings each placed story's host state in line
+// with its job's check-out state in the layout, and then up to date with its
+// file: the workflow calls it makes, by the state of the story's job.
+TEST_F(StoryGuardsTest, TheStoryCheckOutCommandFollowsTheJobsCheckOutState) {
+  using HostStoryWorkflow::Op;
+  LinkLayout("L1", "CTX1");
+  LinkLayout("L2", "CTX2");
+  InterfacePtr<IQZMLayoutJobProcessor> processor(UtilsBoss::Query<IQZMLayoutJobProcessor>());
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  ASSERT_TRUE(processor && documents);
+  const auto describe = [] {
+    static const std::map<Op, const char*> names = {{Op::kSave, "save"},          {Op::kCheckIn, "check-in"},
+                                                    {Op::kRelease, "release"},    {Op::kCancelCheckOut, "cancel"},
+                                                    {Op::kCheckOut, "check-out"}, {Op::kUpdate, "update"}};
+    std::string text;
+    for (const HostStoryWorkflow::Call& call : HostStoryWorkflow::Calls()) {
+      text += std::string(text.empty() ? "" : " ") + names.at(call.op) + "(";
+      for (size_t i = 0; i < call.args.size(); ++i) text += (i ? "," : "") + std::to_string(call.args[i]);
+      text += ")";
+    }
+    return text;
+  };
+  const struct {
+    const char* what;
+    const char* holder;
+    const char* context;
+    bool outHere;
+    int32 state;
+    const char* calls;
+  } cases[] = {
+      {"nobody holds it, not out here", "", "", false, 2, ""},
+      {"nobody holds it, still out here", "", "", true, 2, "cancel(1,1,0,0)"},
+      {"another user holds it", "4", "CTX1", false, 1, "update(1,0,0)"},
+      {"the user holds it for another layout", "1", "CTX2", false, 1, "update(0,0,0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAll();
+    Record(kStory, {"L1", "L2"}, c.context, c.holder);
+    const UIDRef layout = OpenLayout("L1");
+    const UIDList links = documents->GetLinksOfJob(layout, PMString(kStory));
+    ASSERT_GT(links.Length(), 0);
+    const UIDRef frame = documents->GetFrameUIDRefFromLinkID(links.GetRef(0));
+    const UIDRef story(layout.GetDataBase(), PlacedStory(layout, kStory));
+    InstantiateInterface<IStoryState>(story)->SetCheckedOut(c.outHere ? kTrue : kFalse);
+    qztest::TestUI().storiesCheckedOut.clear();
+    if (c.outHere) qztest::TestUI().storiesCheckedOut.push_back(story);
+    ASSERT_EQ(Model()->GetJobCheckedoutState(PMString(kStory), kTrue, frame), c.state);
+    HostStoryWorkflow::Reset();
+
+    UIDList items(frame);
+    processor->ProcessInCopyCheckOut(&items);
+
+    EXPECT_EQ(describe(), c.calls);
   }
 }
 

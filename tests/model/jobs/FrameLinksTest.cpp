@@ -19,6 +19,7 @@
 #include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "URI.h"
 
 namespace qztest {
 namespace {
@@ -160,6 +161,43 @@ TEST_F(FrameLinksTest, NoJobGoesIntoAFrameThatShowsATextJob) {
     EXPECT_EQ(model_->CanPlaceInFrames(frames), c.allowed) << c.name;
   }
   documents->CloseDoc(layout);
+}
+
+// A script's job link goes through the utility service to the workspace's
+// jobs model, which refuses a frame without a link (with the scripts' code),
+// a job nobody knows and a layout that is no job's.
+TEST_F(FrameLinksTest, AScriptsJobLinkIsRefusedWhereNoPlacementCouldBeRecorded) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef managed = documents->NewDoc("layout.indd");
+  InstantiateInterface<IScriptLabel>(managed)->SetTag(QZLabelKeys::kJobID, "10");
+  const UIDRef unmanaged = documents->NewDoc("loose.indd");
+  auto frameIn = [](const UIDRef& layout, bool withLink) {
+    const UIDRef page(layout.GetDataBase(), InstantiateInterface<IPageList>(layout)->InsertPage(0, 600, 800));
+    if (!withLink) return HostLayout::CreateFrame(page, PMRect(0, 0, 10, 10));
+    return HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI::FromFile(IDFile(std::string("/tmp/photo.jpg"))));
+  };
+  struct Case {
+    const char* name;
+    UIDRef layout;
+    bool withLink;
+    const char* job;
+    bool16 linked;
+    int32 errorCode;
+  } const cases[] = {
+      {"a frame without a link", managed, false, "30", kFalse, 0x1A4F1C},
+      {"a job nobody knows", managed, true, "no such job", kFalse, 0},
+      {"a layout that is no job's", unmanaged, true, "30", kFalse, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    utils_->SetErrorCode(0);
+    const UID frame = frameIn(c.layout, c.withLink);
+    documents->SetFrontDoc(c.layout);  // the script works on the front layout
+    EXPECT_EQ(utils_->CreateLinkForFrame(PMString(c.job), c.layout.GetDataBase(), frame), c.linked);
+    EXPECT_EQ(utils_->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA), c.errorCode);
+  }
+  documents->CloseDoc(unmanaged);
+  documents->CloseDoc(managed);
 }
 
 }  // namespace

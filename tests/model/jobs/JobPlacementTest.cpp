@@ -309,7 +309,7 @@ TEST_F(JobPlacementTest, AnArticleWhoseStoriesWereNeverLoadedHasThemLoadedToPlac
 
 TEST_F(JobPlacementTest, AFrameShowingAWordDocumentIsRelinkedNotPlacedAnew) {
   SeedIn("S2", "DOC", "", "report.docx");
-  Hold({"DOC"});
+  Hold({"L", "DOC"});
   const CQZJobTO doc = Record("DOC");
   CJobFileManager::Download(doc, -1, kFalse);
   ASSERT_TRUE(FileUtils::DoesFileExist(IDFile(doc.GetLocalFile())));
@@ -327,6 +327,11 @@ TEST_F(JobPlacementTest, AFrameShowingAWordDocumentIsRelinkedNotPlacedAnew) {
   EXPECT_FALSE(Label(link, QZLabelKeys::kLinkToID).empty());
   EXPECT_EQ(Label(link, QZLabelKeys::kIsPromise), "false");
   EXPECT_EQ(Gun()->GetItemCount(), 0);
+  // The layout's record takes the link as its placement of the job, under
+  // the link-to ID the link was labelled with.
+  ASSERT_EQ(model_->GetLinksCount("L"), 1);
+  EXPECT_EQ(U8(model_->GetLinkJobID("L", 0)), "DOC");
+  EXPECT_EQ(U8(model_->PeekJob("L")->GetLinkID("DOC", linkUID)), Label(link, QZLabelKeys::kLinkToID));
 }
 
 TEST_F(JobPlacementTest, APlacedLinkWithoutLinkToIDGetsAFreshOne) {

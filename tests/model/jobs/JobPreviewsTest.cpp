@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BroadcastRecorder.h"
 #include "CJobFileManager.h"
 #include "HostDocumentFile.h"
 #include "IDataBase.h"
@@ -91,6 +92,46 @@ TEST_F(JobPreviewsTest, APreviewTheRecordLacksComesFromTheJobFetchedAfresh) {
   server_->ClearRequests();
   EXPECT_TRUE(model_->GetJobPreviewFile("9012").IsEmpty());
   EXPECT_EQ(RequestsTo("/home/rest/job/details.xml"), 1u);
+}
+
+// A preview the server no longer serves: the job's current record is fetched,
+// every model takes it with the panels told, the layouts that place the job
+// are asked to bring it up to date, and its preview is the answer.
+TEST_F(JobPreviewsTest, AStalePreviewBringsTheJobsCurrentRecordToEveryModel) {
+  Seed("9015", "", "notes.txt");
+  WithPreviews("9015");
+  Hold("9015");
+  const std::string stale = qzserver::GeneratedFileID(40, 2);
+  qzserver::StoredJob job = *Store().Get("9015");
+  job.previews = {{"large2.jpg", qzserver::GeneratedFileID(500, 3), 1},
+                  {"small2.jpg", qzserver::GeneratedFileID(60, 4), 0}};
+  Store().Put(job);
+  qzserver::Fault gone;
+  gone.status = 404;
+  server_->SetFault(qzserver::kFileStreamPath + stale, gone);
+  BroadcastRecorder recorder;
+  const auto relinksLogged = [&] {
+    int n = 0;
+    for (const std::string& line :
+         ReadLogLines(LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      n += line.find("RelinkLinkCmd") != std::string::npos && line.find("Do") != std::string::npos;
+    return n;
+  };
+  const int relinksBefore = relinksLogged();
+
+  const std::string path = U8(model_->GetPreviewFile("9015"));
+  BroadcastRecorder::Drain();
+  server_->ClearFaults();
+
+  ASSERT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(fs::file_size(path), 60u) << "the current record's small preview";
+  bool told = false;
+  for (const auto& delivery : recorder.Delivered()) told = told || delivery.messageID == 0x1A4F26;
+  EXPECT_TRUE(told) << "the panels are told of the job's current record";
+  const CQZJobTO* held = model_->PeekJob("9015");
+  ASSERT_TRUE(held);
+  EXPECT_EQ(U8(held->GetJobPreviewFile(0)), path) << "the model took the current record";
+  EXPECT_GT(relinksLogged(), relinksBefore) << "the placed job is brought up to date in its layouts";
 }
 
 TEST_F(JobPreviewsTest, PreviewsAreCountedByKind) {

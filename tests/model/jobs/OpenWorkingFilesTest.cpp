@@ -12,6 +12,9 @@
 #include "HostAlerts.h"
 #include "HostDesktop.h"
 #include "HostDocumentFile.h"
+#include "HostLayout.h"
+#include "ILink.h"
+#include "IPageList.h"
 #include "HostSession.h"
 #include "IDTime.h"
 #include "IScriptLabel.h"
@@ -24,6 +27,7 @@
 #include "JobStateTestSupport.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
+#include "URI.h"
 
 namespace qztest {
 namespace {
@@ -210,6 +214,34 @@ TEST_F(OpenWorkingFilesTest, OpenCheckedoutJobOpensTheJob) {
   EXPECT_EQ(HostDesktop::OpenedFiles().size(), 1u);
   model_->OpenCheckedoutJob("missing", 1, 0);
   EXPECT_TRUE(Alerts().empty());
+}
+
+// A story opened for editing: the frames of the front layout that show it
+// are relinked to the file the user now edits, whatever file they showed.
+TEST_F(OpenWorkingFilesTest, OpeningAHeldStoryRelinksTheFramesThatShowIt) {
+  Seed("6007", "1", "story.txt");
+  const std::string local = PutOlderLocalFile("6007");
+  Seed("6008", "1", "other.txt");
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef layout = documents->NewDoc("front.indd");
+  const UIDRef page(layout.GetDataBase(), InstantiateInterface<IPageList>(layout)->InsertPage(0, 600, 800));
+  auto placed = [&](const char* jobID, const char* path) {
+    UID link = kInvalidUID;
+    HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI::FromFile(IDFile(std::string(path))), &link);
+    const UIDRef ref(layout.GetDataBase(), link);
+    InstantiateInterface<IScriptLabel>(ref)->SetTag(QZLabelKeys::kJobID, jobID);
+    return ref;
+  };
+  const UIDRef first = placed("6007", "/tmp/elsewhere/story.txt");
+  const UIDRef second = placed("6007", "/tmp/older/story.txt");
+  const UIDRef other = placed("6008", "/tmp/elsewhere/other.txt");
+
+  model_->OpenCheckedoutJob("6007", 1, 0);
+
+  for (const UIDRef& link : {first, second})
+    EXPECT_EQ(U8(InstantiateInterface<ILink>(link)->GetResourcePath()), local) << link.GetUID().Get();
+  EXPECT_EQ(U8(InstantiateInterface<ILink>(other)->GetResourcePath()), "/tmp/elsewhere/other.txt")
+      << "another job's frame is left alone";
 }
 
 // The sweep of old work files asks the server about a job the model has not

@@ -81,7 +81,11 @@ TEST_F(CheckInOrchestrationTest, ASelectionDropsWhatCannotGoInAndChecksInTheRest
   Seed("8003", "c.txt", "1", true);
   Seed("8004", "d.txt", "1", true);
   Seed("8005", "e.txt");
-  model_->CheckIn(Ids({"8001", "8002", "8003", "8004", "8005"}), -1, PMString());
+  // The first as a panel's tree node names it: the caller gets the list back
+  // holding the true IDs of the jobs that go in, last first.
+  K2Vector<PMString> checkInIDs = Ids({"8001@9000", "8002", "8003", "8004", "8005"});
+  model_->CheckIn(checkInIDs, -1, PMString());
+  EXPECT_EQ(checkInIDs, Ids({"8005", "8001"}));
   const std::string warnings = Messages();
   EXPECT_EQ(HostAlerts::GetRecord().size(), 1u) << warnings;
   // Named as met, from the last job back.
@@ -107,7 +111,10 @@ TEST_F(CheckInOrchestrationTest, ARefusedUploadSizeShowsTheServersMessageAndStar
   refused.status = 200;
   refused.body = qzserver::ErrorEnvelopeXml(qzserver::kErrUploadRefused, "Uploads are limited to 1 MB");
   server_->SetFault(qzserver::kPreUploadCheckPath, refused);
-  model_->CheckIn(Ids({"8101"}), -1, PMString());
+  {
+    K2Vector<PMString> checkInIDs = Ids({"8101"});
+    model_->CheckIn(checkInIDs, -1, PMString());
+  }
   server_->ClearFaults();
   EXPECT_NE(Messages().find("Uploads are limited to 1 MB"), std::string::npos) << Messages();
   EXPECT_EQ(RunningProcesses(), 0);
@@ -119,7 +126,10 @@ TEST_F(CheckInOrchestrationTest, ARefusedUploadSizeShowsTheServersMessageAndStar
 TEST_F(CheckInOrchestrationTest, TheForegroundCheckInIsDoneWhenItReturns) {
   Seed("8201", "a.txt");
   Seed("8202", "b.txt");
-  model_->CheckInForeground(Ids({"8201", "8202"}), -1);
+  {
+    K2Vector<PMString> checkInIDs = Ids({"8201", "8202"});
+    model_->CheckInForeground(checkInIDs, -1);
+  }
   EXPECT_EQ(Holder("8201"), "");
   EXPECT_EQ(Holder("8202"), "");
   EXPECT_EQ(Store().Get("8201")->Current()->bytes, "edited 8201");

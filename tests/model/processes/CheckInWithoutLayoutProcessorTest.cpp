@@ -130,7 +130,10 @@ TEST_F(CheckInWithoutLayoutProcessorTest, ALayoutStillGoesInWithTheUsersBytes) {
       data.SetWorkFile(job.GetLocalFile());
       EXPECT_TRUE(model_->CheckIn(data));
     } else {
-      model_->CheckIn(qztest::IDList({id.c_str()}), -1, PMString());
+      {
+        K2Vector<PMString> checkInIDs = qztest::IDList({id.c_str()});
+        model_->CheckIn(checkInIDs, -1, PMString());
+      }
     }
     const qztest::ProcessRun run = Pump();
     ASSERT_TRUE(run.ended);

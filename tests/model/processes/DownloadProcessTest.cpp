@@ -668,6 +668,60 @@ TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFil
   EXPECT_EQ(RunningProcesses(), 0);
 }
 
+// The server goes away part way through the check-out of several jobs: the
+// job that came down is announced, the others keep the user's files as they
+// were, with no partial file beside them, leave the running list, and the
+// user is told which jobs did not come.
+TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEveryFileSound) {
+  const char* const ids[] = {"5801", "5802", "5803"};
+  for (const char* id : ids) {
+    Seed(id, "story.txt", std::string("server words of ") + id);
+    const std::string local = U8(Record(id).GetLocalFile());
+    WriteFile(local, "my words");
+    CJobFileManager::SetTime(PMString(local), static_cast<uint64>(kServerTimeMs - 3600000));
+  }
+  // The second file's reply begins and then hangs: the server is stopped
+  // while it is on the way.
+  qzserver::Fault hang;
+  hang.stallAfter = 0;
+  const std::string secondFile = qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor("5802", 1);
+  server_->SetFault(secondFile, hang);
+  auto asked = [&](const std::string& path) {
+    for (const auto& request : server_->Requests())
+      if (request.path == path) return true;
+    return false;
+  };
+
+  ASSERT_EQ(model_->Checkout(Ids({ids[0], ids[1], ids[2]}), 0), 3);
+  const ProcessRun run = Pump([&] {
+    if (server_->IsRunning() && asked(secondFile)) server_->Stop();
+  });
+
+  ASSERT_TRUE(run.ended);
+  ASSERT_FALSE(server_->IsRunning()) << "the hanging file was asked for";
+  EXPECT_EQ(RunningProcesses(), 0);
+  std::string told;
+  for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+  const std::vector<std::string>& came = downloaded_.heard;
+  EXPECT_EQ(std::count(came.begin(), came.end(), "5802"), 0) << "the file on the way when the server went";
+  EXPECT_NE(told.find("Job 5802"), std::string::npos) << "the user is told; " << told;
+  for (const char* id : ids) {
+    SCOPED_TRACE(id);
+    const std::string local = U8(Record(id).GetLocalFile());
+    if (std::count(came.begin(), came.end(), id)) {
+      EXPECT_EQ(ReadFile(local), std::string("server words of ") + id);
+      EXPECT_EQ(told.find(std::string("Job ") + id), std::string::npos) << told;
+    } else {
+      EXPECT_EQ(ReadFile(local), "my words");
+      for (const auto& entry : fs::directory_iterator(fs::path(local).parent_path()))
+        EXPECT_EQ(entry.path().filename().string(), "story.txt") << "no partial file is left";
+    }
+    EXPECT_FALSE(utils_->IsCheckoutInProcess(PMString(id)));
+  }
+  server_->ClearFaults();
+  server_->Start();
+}
+
 // A mode 2 job without a file gives no file and keeps the one there.
 TEST_F(DownloadProcessTest, ReplacingAFileWithNothingKeepsTheFile) {
   Seed("5401", "kept.txt", "server");

@@ -3,6 +3,7 @@
 // revision, before the placed jobs are checked out in the layout's context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,21 +11,54 @@
 #include "CQZJobTO.h"
 #include "CheckOutRoutes.h"
 #include "CheckinRoutes.h"
+#include "HostAlerts.h"
 #include "HostDocumentFile.h"
+#include "HostLayout.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
 #include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
 #include "JobCreateRoutes.h"
 #include "JobStateRoutes.h"
 #include "JobTreeRoutes.h"
 #include "QZMProcessIDs.h"
 #include "PreviewRoutes.h"
 #include "ProcessHarness.h"
+#include "QZMNotificationIDs.h"
+#include "QZServices.h"
 #include "ServerEnvelope.h"
+#include "URI.h"
 
 namespace {
 
 constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+const char kJobIDLabel[] = "com.corvash.quzara.jobid";
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
 constexpr int64_t kServerTimeMs = 1767225600000LL;
+
+// Hears the UI being asked to check jobs out (the new layout, when a story
+// is among the jobs opened with it).
+class CheckOutAskRecorder : public CObserver {
+ public:
+  CheckOutAskRecorder() : subject_(qztest::WorkspaceData<ISubject>(IID_ISUBJECT)) {
+    if (subject_) subject_->AttachObserver(this, PMIID(kQZMCheckOutJobMsg));
+  }
+  ~CheckOutAskRecorder() override {
+    if (subject_) subject_->DetachObserver(this, PMIID(kQZMCheckOutJobMsg));
+  }
+  CheckOutAskRecorder(const CheckOutAskRecorder&) = delete;
+  CheckOutAskRecorder& operator=(const CheckOutAskRecorder&) = delete;
+  void Update(ClassID, ISubject*, PMIID protocol, void* changedBy) override {
+    if (protocol == PMIID(kQZMCheckOutJobMsg) && changedBy)
+      heard.push_back(static_cast<PMString*>(changedBy)->GetUTF8String());
+  }
+  std::vector<std::string> heard;
+
+ private:
+  InterfacePtr<ISubject> subject_;
+};
 
 class LayoutCreationProcessTest : public qztest::ProcessTest {
  protected:
@@ -49,7 +83,174 @@ class LayoutCreationProcessTest : public qztest::ProcessTest {
     documents->CloseDoc(document);
     return layout;
   }
+  // A one-page layout the user made, with a frame placing `placed`, saved
+  // where the user keeps it; never a job yet.
+  PMString UserLayout(const char* name, const PMString& placed) {
+    const PMString path = UserFile(name, "");
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef document = documents->NewDoc(PMString(name));
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(document);
+    const UIDRef page(document.GetDataBase(), pages->InsertPage(0, 600, 800));
+    HostLayout::PlaceFile(page, PMRect(10, 10, 200, 200), URI::FromFile(IDFile(placed)));
+    EXPECT_EQ(HostDocumentFile::Write(document, IDFile(path), HostDocumentFile::kCurrentFormat), kSuccess);
+    documents->CloseDoc(document);
+    return path;
+  }
+  // A new layout job for the layout at `path` whose placed `placed` is to
+  // become a child job held by the user.
+  static CQZMCreateOrUpdateJobData NewLayoutJob(const PMString& path, const PMString& placed) {
+    CQZJobTO job;
+    job.SetJobName(PMString("Spread"));
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(job);
+    data.SetWorkFile(path);
+    data.SetCheckOutJob(kTrue);
+    CUnmanagedLinkInfo link;
+    link.SetLinkFile(placed);
+    link.SetLinkName(IDFile(placed).GetFileName());
+    link.SetCheckOut(1);
+    K2Vector<CUnmanagedLinkInfo> links;
+    links.push_back(link);
+    data.SetUnManagedLinks(links);
+    return data;
+  }
+  // The job the store holds under `parentID`, "" when none.
+  std::string ChildOf(const std::string& parentID) {
+    for (const qzserver::StoredJob& job : Store().All())
+      if (job.parentID == parentID && !parentID.empty()) return job.id;
+    return "";
+  }
+  // The job labels (the document's and its links') in the layout file at
+  // `path`, in the order the file holds them.
+  static std::vector<std::string> SavedJobLabels(const std::string& path) {
+    const std::string text = qztest::ReadFile(path);
+    const std::string key = std::string("<label key=\"") + kJobIDLabel + "\" value=\"";
+    std::vector<std::string> values;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const size_t start = at + key.size();
+      values.push_back(text.substr(start, text.find('"', start) - start));
+    }
+    return values;
+  }
 };
+
+// Creating a job from a layout, as the job-details dialog does: the layout is
+// prepared (its placed file becomes a child job, its pages are previewed, its
+// links are labelled) before the process uploads it, and the user gets the
+// layout and the child job opened.
+TEST_F(LayoutCreationProcessTest, CreatingAJobFromALayoutUploadsThePreparedLayoutWithItsChildJobsAndOpensThem) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const PMString picture = UserFile("photo.jpg", "picture bytes");
+  const PMString path = UserLayout("spread.indd", picture);
+  server_->ClearRequests();
+
+  ASSERT_TRUE(model->CreateNewJob(NewLayoutJob(path, picture)));
+  const qztest::ProcessRun run = Pump();
+
+  ASSERT_TRUE(run.ended);
+  const std::string layoutID = U8(model->GetJobTO().GetJobID());
+  ASSERT_FALSE(layoutID.empty());
+  const auto layout = Store().Get(layoutID);
+  ASSERT_TRUE(layout);
+  ASSERT_FALSE(layout->revisions.empty()) << "the layout went up as the job's revision";
+  EXPECT_EQ(layout->Current()->fileName, "spread.indd");
+  size_t pictures = 0;
+  for (const auto& previews : run.To(qzserver::kAddPreviewsPath))
+    for (const auto& part : previews.parts) pictures += !part.filename.empty();
+  EXPECT_GE(pictures, 1u) << "with its page previews";
+  EXPECT_EQ(layout->checkedOutByID, "1") << "kept checked out, as asked";
+  const std::string childID = ChildOf(layoutID);
+  ASSERT_FALSE(childID.empty()) << "the placed file became a child job";
+  ASSERT_TRUE(Store().Get(childID));
+  ASSERT_FALSE(Store().Get(childID)->revisions.empty());
+  EXPECT_EQ(Store().Get(childID)->revisions.back().bytes, "picture bytes");
+  const std::string uploaded = (folder_ / "uploaded.indd").string();
+  qztest::WriteFile(uploaded, layout->Current()->bytes);
+  const std::vector<std::string> labels = SavedJobLabels(uploaded);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels[0], layoutID) << "the layout that went up is its job's";
+  EXPECT_NE(std::find(labels.begin() + 1, labels.end(), childID), labels.end()) << "and names its child job";
+  EXPECT_TRUE(run.Broadcast(kJobCreatedMsg));
+  std::string opened;
+  for (const std::string& keys : run.opened) opened += keys + ";";
+  EXPECT_NE(opened.find(childID), std::string::npos) << opened << " (the child job is opened)";
+  EXPECT_NE(opened.find(layoutID), std::string::npos) << opened << " (the layout is opened)";
+  EXPECT_TRUE(run.alerts.empty());
+  EXPECT_EQ(qztest::ReadFile(U8(picture)), "picture bytes") << "the user's file stays as it was";
+}
+
+// The synchronous creation (scripts, tools) of a job from a layout uploads the
+// layout prepared as the job's document: labelled with the new job, its chosen
+// placed file a child job of it; the user's own layout is left as it was.
+TEST_F(LayoutCreationProcessTest, ALayoutCreatedAtOnceGoesUpAsTheJobsLabelledDocumentWithItsChildJob) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const PMString picture = UserFile("photo.jpg", "picture bytes");
+  const PMString path = UserLayout("spread.indd", picture);
+  const std::string original = qztest::ReadFile(U8(path));
+  CQZMCreateOrUpdateJobData data = NewLayoutJob(path, picture);
+  data.SetCheckOutJob(kFalse);
+
+  ASSERT_TRUE(model->CreateNewJob(data, PMString()));
+  const qztest::ProcessRun run = Pump();
+
+  const std::string layoutID = U8(model->GetJobTO().GetJobID());
+  const auto layout = Store().Get(layoutID);
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->revisions.size(), 1u);
+  const std::string uploaded = (folder_ / "uploaded.indd").string();
+  qztest::WriteFile(uploaded, layout->revisions[0].bytes);
+  const std::string childID = ChildOf(layoutID);
+  std::string sent;
+  for (const std::string& path : run.Paths()) sent += path + " ";
+  EXPECT_FALSE(childID.empty()) << "the chosen placed file became a child job; sent: " << sent;
+  EXPECT_FALSE(SavedJobLabels(uploaded).empty());
+  if (!SavedJobLabels(uploaded).empty()) {
+    EXPECT_EQ(SavedJobLabels(uploaded)[0], layoutID) << "labelled with its job";
+  }
+  EXPECT_EQ(qztest::ReadFile(U8(path)), original) << "the user's layout is not saved over";
+}
+
+// The UI is asked to check the new layout out only when a story is among
+// the jobs opened with it: a story can be edited only in a layout that is
+// checked out.
+TEST_F(LayoutCreationProcessTest, TheLayoutIsCheckedOutInTheUIOnlyWhenAStoryIsOpenedWithIt) {
+  const CQZJobTO layout = PreviewedLayout("7900");
+  const struct {
+    const char* what;
+    const char* id;
+    const char* file;
+    bool asked;
+  } cases[] = {
+      {"a story", "7911", "story.icml", true},
+      {"a picture", "7912", "photo.jpg", false},
+      {"nothing", nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQZMCreateOrUpdateJobData data;
+    data.AddJobTO(layout);
+    data.SetWorkFile(layout.GetLocalFile());
+    data.SetCheckOutJob(kTrue);
+    if (c.id) {
+      qzserver::StoredJob placed;
+      placed.id = c.id;
+      placed.name = c.file;
+      Store().Put(placed);
+      Store().AddRevision(c.id, c.file, "placed", kServerTimeMs);
+      K2Vector<CQZJobTO> toOpen;
+      toOpen.push_back(Record(c.id));
+      data.SetJobsToOpen(toOpen);
+    }
+    CheckOutAskRecorder asks;
+
+    const qztest::ProcessRun run = Run(kQZMCreateInDesignJobProcessBoss, data);
+
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(asks.heard, c.asked ? std::vector<std::string>{"7900"} : std::vector<std::string>{});
+  }
+}
 
 TEST_F(LayoutCreationProcessTest, ThePreviewsGoUpWithTheRevisionBeforeThePlacedJobsAreCheckedOut) {
   const CQZJobTO layout = PreviewedLayout("7900");

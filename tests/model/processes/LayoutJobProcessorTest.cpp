@@ -16,8 +16,10 @@
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "HostIDs.h"
+#include "HostLayout.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
 #include "ILink.h"
 #include "IQZJobsModel.h"
 #include "IQZMLayoutJobProcessor.h"
@@ -396,6 +398,25 @@ TEST_F(LayoutJobProcessorTest, AddingLinkTagsNeedsAHostLink) {
   size_t updated = 0;
   for (const auto& delivery : recorder_.Take()) updated += delivery.messageID == 0x1A4F26;
   EXPECT_EQ(updated, 1u) << "one broadcast, for the link that was labelled";
+}
+
+// A labelled link's frame shows the job's adornment at once: the UI is asked
+// to adorn that frame, and no other item.
+TEST_F(LayoutJobProcessorTest, ALabelledLinksFrameIsAdornedAtOnce) {
+  CQZJobTO parent = HeldJob("100"), child = HeldJob("201");
+  const UIDRef doc = NewLayout("adorned.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  const UIDRef page(doc.GetDataBase(), pages->InsertPage(0, 600, 800));
+  UID link = kInvalidUID;
+  HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI::FromFile(IDFile(std::string("/files/b.jpg"))));
+  const UID frame = HostLayout::PlaceFile(page, PMRect(60, 0, 110, 50),
+                                          URI::FromFile(IDFile(std::string("/files/a.jpg"))), &link);
+  qztest::TestUI().adornedItems.clear();
+
+  processor_->AddLinkAndScriptTags(parent, child, doc.GetDataBase(), link);
+
+  EXPECT_EQ(Tag(UIDRef(doc.GetDataBase(), link), kJobKey), "201");
+  EXPECT_EQ(qztest::TestUI().adornedItems, std::vector<UIDRef>{UIDRef(doc.GetDataBase(), frame)});
 }
 
 TEST_F(LayoutJobProcessorTest, AClosingIsQueuedAndANeverSavedDocumentIsSavedAsItsPathOnly) {

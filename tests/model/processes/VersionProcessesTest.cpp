@@ -14,6 +14,7 @@
 #include "IDocumentList.h"
 #include "PreviewRoutes.h"
 #include "IQZJobsController.h"
+#include "IQZConfigurationData.h"
 #include "IQZJobsModel.h"
 #include "IQZMProcessTask.h"
 #include "IQZMUploadProcess.h"
@@ -335,6 +336,56 @@ TEST_F(VersionProcessesTest, SetRevisionUploadsEachJobsFileAndSavesAVersionOfHel
   EXPECT_TRUE(run.Broadcast(kVersionSavedMsg));
   EXPECT_TRUE(run.Broadcast(kJobUpdatedMsg));
   EXPECT_EQ(RunningProcesses(), 0) << "never installed, never counted";
+}
+
+// A new revision of one article job only updates the models: the panels are
+// not told of an updated job, as they are for any other job or for several.
+TEST_F(VersionProcessesTest, ASingleArticlesRevisionOnlyUpdatesTheModels) {
+  InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  const auto profile = [](const char* id, int32 primary) {
+    CQZDNATO dna;
+    dna.SetDNA_ID(id);
+    dna.SetPrimaryType(primary);
+    dna.SetSubType(-1);
+    return dna;
+  };
+  configuration->SetDNAList(K2Vector<CQZDNATO>{profile("article", 3), profile("story", 1)});
+  const auto job = [&](const char* id, const char* profileID) {
+    qzserver::StoredJob stored;
+    stored.id = id;
+    stored.name = std::string("Job ") + id;
+    stored.profileID = stored.profileName = profileID;
+    Store().Put(stored);
+    Store().AddRevision(id, "story.txt", "server bytes", kServerFileTimeMs);
+    return Record(id);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> jobs;
+    bool announced;
+  } cases[] = {
+      {"one article", {{"850", "article"}}, false},
+      {"one story", {{"851", "story"}}, true},
+      {"an article with a story", {{"852", "article"}, {"853", "story"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    K2Vector<CQZJobTO> jobs;
+    K2Vector<PMString> files;
+    for (const auto& entry : c.jobs) {
+      jobs.push_back(job(entry.first, entry.second));
+      files.push_back(UserFile(std::string(entry.first) + ".txt", "picked bytes"));
+    }
+    InterfacePtr<IQZMProcessTask> task(CreateObject2<IQZMProcessTask>(kQZMSetRevisionForJobsProcessBoss,
+                                                                      IID_IQZMPROCESSTASK));
+    InterfacePtr<IQZMSetRevisionProcess> process(task.get(), IID_IQZMSETREVISIONPROCESS);
+    ASSERT_TRUE(process);
+    process->SetRevisionForJobs(jobs, files);
+    const qztest::ProcessRun run = Pump();
+    EXPECT_EQ(run.Broadcast(kJobUpdatedMsg), c.announced);
+    EXPECT_TRUE(run.Broadcast(-1) || c.announced) << "the models take the article's record";
+  }
 }
 
 // The UI's new revision of a job from its saved file: the revision goes up

@@ -193,7 +193,10 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
       data.SetWorkFile(road.job.GetLocalFile());
       model_->CheckIn(data);
     } else {
-      model_->CheckIn(IDList({kJobID}), -1, PMString());
+      {
+        K2Vector<PMString> checkInIDs = IDList({kJobID});
+        model_->CheckIn(checkInIDs, -1, PMString());
+      }
     }
     Pump();
     road.job = model_->PeekJob(kJobID) ? *model_->PeekJob(kJobID) : road.job;

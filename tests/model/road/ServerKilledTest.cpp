@@ -215,7 +215,10 @@ TEST_F(ServerKilledTest, AServerKilledDuringTheCheckInLeavesTheEditAndTheJobTheU
 
   HostAlerts::Reset();
   TestUI() = TestUIState();
-  model->CheckIn(IDList({kJobID}), -1, PMString());
+  {
+    K2Vector<PMString> checkInIDs = IDList({kJobID});
+    model->CheckIn(checkInIDs, -1, PMString());
+  }
   const ProcessRun run = Pump();
   ASSERT_TRUE(run.ended);
   ASSERT_TRUE(program.Killed()) << "the check-in request never reached the server";
@@ -324,7 +327,10 @@ TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWh
     data.SetWorkFile(held.GetLocalFile());
     model->CheckIn(data);
   } else {
-    model->CheckIn(IDList({job.jobID}), -1, PMString());
+    {
+      K2Vector<PMString> checkInIDs = IDList({job.jobID});
+      model->CheckIn(checkInIDs, -1, PMString());
+    }
   }
   const ProcessRun run = Pump();
   ASSERT_TRUE(run.ended);

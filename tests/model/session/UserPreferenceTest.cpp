@@ -159,6 +159,26 @@ TEST_F(UserPreferenceTest, SavingNeedsALoginAndTheLayoutClosingChoiceSavesEveryT
   EXPECT_EQ(Saves(), 0u);
 }
 
+// Applying the verbose-logging preference writes it back inside the
+// preference command, which the host runs at once, and keeps its value.
+TEST_F(UserPreferenceTest, ApplyingVerboseLoggingRunsThePreferenceCommand) {
+  const auto commandsLogged = [this] {
+    int n = 0;
+    for (const std::string& line :
+         qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+      n += line.find("CQZMQuzaraPreferenceCommand") != std::string::npos;
+    return n;
+  };
+  for (const bool16 verbose : {kTrue, kFalse}) {
+    SCOPED_TRACE(verbose ? "on" : "off");
+    preferences_->SetVerboseCommunicationsLoggingEnabled(verbose);
+    const int before = commandsLogged();
+    preferences_->ApplyVerboseCommunicationsLogging();
+    EXPECT_EQ(commandsLogged(), before + 1);
+    EXPECT_EQ(preferences_->IsVerboseCommunicationsLoggingEnabled(), verbose);
+  }
+}
+
 TEST_F(UserPreferenceTest, ExcludedFilesByExtensionOrFolder) {
   preferences_->SetExcludeFileExtensions("txt, indd,,  ");
   preferences_->SetFileLocations("/X/Y , /tmp/skip, ");
