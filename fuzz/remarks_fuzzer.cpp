@@ -3,8 +3,9 @@
 // back as the list a save sends (CQZRemarkListTO::GenerateXML).
 //
 // What is written is XML that libxml2 reads, with one remark element per
-// remark read; and reading it gives the same remarks again: a second round
-// trip writes what the first wrote (the first may settle the reply's own
+// remark read; and reading it back inside a reply envelope, as the server
+// returns a saved list, gives the same remarks again: a second round trip
+// writes what the first wrote (the first may settle the reply's own
 // spellings of numbers and times). A crash or sanitizer report is a fault too.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -47,6 +48,11 @@ int CountRemarkElements(const std::string& xml) {
   return count;
 }
 
+// A written list as the server gives it back: inside the reply envelope.
+PMString AsReply(const std::string& list) {
+  return PMString("<ServerResponse><success>true</success>" + list + "</ServerResponse>");
+}
+
 }  // namespace
 
 QZ_FUZZ_UBSAN_OPTIONS
@@ -73,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (static_cast<size_t>(count) != remarks.size())
     Fail(std::to_string(remarks.size()) + " remarks read, " + std::to_string(count) + " written", first);
 
-  const CQZRemarkListTO again = utils->BuildRemarkList(PMString(first));
+  const CQZRemarkListTO again = utils->BuildRemarkList(AsReply(first));
   if (again.GetRemarks().size() != remarks.size()) Fail("the written list reads back with another count", first);
   const std::string second = again.GenerateXML().GetUTF8String();
-  const std::string third = utils->BuildRemarkList(PMString(second)).GenerateXML().GetUTF8String();
+  const std::string third = utils->BuildRemarkList(AsReply(second)).GenerateXML().GetUTF8String();
   if (third != second) Fail("a written list does not read back as itself:\n" + second + "\nthen\n" + third, first);
   return 0;
 }
