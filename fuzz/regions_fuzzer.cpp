@@ -1,18 +1,16 @@
 // Arbitrary bytes as the published regions list, through both roads that
 // read it: the list the log-in dialog offers (IQZMPrefData::CacheRegionList,
-// which downloads it from the external host, here a file:// address of a
-// private folder) and the plug-in version limits read from the local copy in
+// which downloads it from the external host, here the stand-in public file
+// host on loopback) and the plug-in version limits read from the local copy in
 // the work folder ("regions.xml", IQZUtils::GetPluginVersionLimits), whose
 // versions are then compared as the log-in compares them.
 //
 // Every region offered has a server address, and each label offered finds
-// one. A crash or sanitizer report is a
-// fault too.
+// one. A crash or sanitizer report is a fault too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,6 +20,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
+#include "PublishedFileHost.h"
 #include "QZExternalHost.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
@@ -46,12 +45,12 @@ QZ_FUZZ_UBSAN_OPTIONS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qzfuzz::StartSessionOnce("qz-regions-fuzzer");
-  // The external host: a folder served as a file:// address.
-  static const std::string* remote = [] {
-    auto* folder = new std::string(qzfuzz::PrivateFolder("qz-regions-host"));
-    std::filesystem::create_directories(*folder + "/Quzara-plugin");
-    QZExternalHost::SetAddress(PMString("file://" + *folder));
-    return folder;
+  // The external host: the stand-in public file host on loopback, which
+  // publishes whatever list it is given.
+  static qzserver::PublishedFileHost* host = [] {
+    auto* started = new qzserver::PublishedFileHost;  // held for the life of the process
+    QZExternalHost::SetAddress(PMString(started->BaseURL()));
+    return started;
   }();
   static const std::string* local =
       new std::string(CJobFileManager::GetWorkFolderPath().GetUTF8String() + "regions.xml");
@@ -59,7 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   if (!prefs || !utils) Fail("no session preference data or utility service");
 
-  WriteFile(*remote + "/Quzara-plugin/QuzaraRegions.xml", data, size);
+  // Once: the published list of the stand-in host gives regions, so the
+  // download road is really taken (a refused download reads nothing).
+  static const bool reached = [&] {
+    host->SetRegionList(qzserver::PublishedFileHost::DefaultRegionList());
+    prefs->CacheRegionList();
+    if (prefs->GetRegions().empty()) Fail("the published regions list gives no region: the download is not reached");
+    return true;
+  }();
+  (void)reached;
+
+  host->SetRegionList(std::string(reinterpret_cast<const char*>(data), size));
   WriteFile(*local, data, size);
 
   prefs->ClearSessionData();
