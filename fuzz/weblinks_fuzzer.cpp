@@ -69,6 +69,9 @@ const WorkTree& Tree() {
     fs::create_symlink(outside / "secret.txt", work / "J3" / "secret.txt", ec);
     fs::create_directory_symlink(work / "J1", work / "J4", ec);
     made->canonical = fs::canonical(work);
+    // The tree is where the helpers look: a plain weblink names its file.
+    const std::string plain = QZWebLinks::GetLocalPath(PMString(made->folder), URI("weblink://J1/a.txt")).GetUTF8String();
+    if (plain != made->folder + "J1/a.txt") Fail("a plain weblink names \"" + plain + "\"", "weblink://J1/a.txt");
     return made;
   }();
   return *tree;
