@@ -70,7 +70,14 @@ void CheckPaths(const CQZJobTO& job, const std::string& work) {
   }
   if (folder.size() < 2 || folder.back() != '/' || !IsNameIn(folder.substr(0, folder.size() - 1), work, false))
     Fail("the job-ID folder \"" + folder + "\" is not one folder below the work folder", job);
-  if (!IsNameIn(job.GetLocalFile().GetUTF8String(), folder, true)) Fail("the local file leaves the job folder", job);
+  // A job without a file name has no local file: the empty path names none,
+  // it does not leave the folder. A job with a name always has one.
+  const std::string local = job.GetLocalFile().GetUTF8String();
+  if (local.empty()) {
+    if (!job.GetTrueFileName().IsEmpty()) Fail("a job with a file name has no local file", job);
+  } else if (!IsNameIn(local, folder, true)) {
+    Fail("the local file leaves the job folder", job);
+  }
   if (!IsNameIn(job.GetReadOnlyFilePath().GetUTF8String(), folder, true))
     Fail("the read-only copy leaves the job folder", job);
   if (!IsNameIn(job.GetReadOnlyPrevVersionFilePath().GetUTF8String(), folder, true))

@@ -8,7 +8,8 @@
 // down shows that reader at the top of the stack. What they answer is then
 // checked against a reading of the same text here (iterative, so it copes
 // with any depth): the envelope's success, and its result list entry by
-// entry; a text that is not JSON becomes the message; the hierarchy has one
+// entry; a text that is not JSON becomes the message, one nested beyond the
+// model's depth limit the refusal; the hierarchy has one
 // job per child of the view record, and none for any other shape.
 #include <rapidjson/document.h>
 
@@ -25,6 +26,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
+#include "QZJson.h"
 #include "QZMID.h"
 
 namespace {
@@ -66,6 +68,17 @@ std::string Text(const rapidjson::Value& value) {
 }
 
 void CheckEnvelope(IQZServerResponseData& record, const PMString& reply, const rapidjson::Document& document) {
+  // A reply nested beyond the model's limit is refused whole, well-formed or
+  // not: the user is told why instead of being shown the text.
+  const std::string bytes = reply.GetUTF8String();
+  if (qzjson::NestingDepth(bytes.data(), bytes.size()) > qzjson::kMaxJsonDepth) {
+    const std::string refusal =
+        "The reply is nested more than " + std::to_string(qzjson::kMaxJsonDepth) + " levels deep.";
+    if (record.IsSuccess()) Fail("a reply nested too deeply is a success", U8(record.GetMessage()));
+    if (U8(record.GetMessage()) != refusal) Fail("a reply nested too deeply is not refused", U8(record.GetMessage()));
+    if (!record.GetResultList().empty()) Fail("a reply nested too deeply has results", "");
+    return;
+  }
   if (document.HasParseError()) {
     if (record.IsSuccess()) Fail("a text that is not JSON is a success", U8(record.GetMessage()));
     if (record.GetMessage() != reply) Fail("a text that is not JSON is not the message", U8(record.GetMessage()));

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIdleTaskThread.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostScriptArgs.h"
 #include "HostScripts.h"
 #include "HostSession.h"
 #include "FileUtils.h"
@@ -105,12 +107,12 @@ int main(int argc, char** argv) {
       // The script's arguments follow it, up to the next option.
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
         const std::string arg = argv[++i];
-        const size_t eq = arg.find('=');
-        if (eq == std::string::npos || eq == 0) {
+        std::string name, value;
+        if (!HostScriptArgs::Parse(arg, &name, &value)) {
           std::fprintf(stderr, "qzhost: a script argument is name=value, not %s\n", arg.c_str());
           return 2;
         }
-        scriptArgs.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+        scriptArgs.emplace_back(std::move(name), std::move(value));
       }
     }
     else if (a == "--help" || a == "-h") { Usage(); return 0; }

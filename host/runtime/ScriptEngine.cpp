@@ -500,10 +500,17 @@ bool NArgGet(duk_context* ctx, RunState* state) {
     has = HostScripts::HasScriptArg(name);
     value = HostScripts::GetScriptArg(name);
   }
-  if (has)
-    duk_push_lstring(ctx, value.data(), value.size());
-  else
+  if (has) {
+    // An argument is bytes from a command line or a caller, and the script
+    // gets it as well-formed text: the engine takes a string that begins
+    // with a byte UTF-8 never begins with (0x80 to 0xBF, 0xFF) for one of its
+    // symbols, which no string operation accepts and which can name the
+    // engine's hidden properties. Ill-formed sequences become U+FFFD.
+    const std::string text = PMString::Verbatim(value).GetUTF8String();
+    duk_push_lstring(ctx, text.data(), text.size());
+  } else {
     duk_push_undefined(ctx);
+  }
   return true;
 }
 

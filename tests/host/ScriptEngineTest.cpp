@@ -253,6 +253,29 @@ TEST_F(ScriptEngineTest, ArgumentsAreDataNeverCode) {
             "false,");
 }
 
+// A command line can hand a script any bytes: the script reads text, never
+// one of the engine's own symbols (which a leading 0x80 to 0xBF or 0xFF byte
+// would make), with U+FFFD for each byte that is not UTF-8.
+TEST_F(ScriptEngineTest, ArgumentsOfAnyBytesReachTheScriptAsText) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  const struct {
+    std::string bytes;
+    std::string read;
+  } cases[] = {
+      {"\xFFhidden", kReplacement + "hidden"},
+      {"\x81\x81" "ca<|", kReplacement + kReplacement + "ca<|"},
+      {"\x80global", kReplacement + "global"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    HostScripts::ClearScriptArgs();
+    HostScripts::SetScriptArg("v", c.bytes);
+    EXPECT_EQ(Value("var v = app.scriptArgs.getValue('v'); typeof v + ':' + v"), "string:" + c.read);
+    EXPECT_EQ(Value("app.scriptArgs.isDefined('v') + ''"), "true");
+  }
+}
+
 TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
   HostScripts::SetTimeLimit(std::chrono::milliseconds(100));
   const char* runaways[] = {
