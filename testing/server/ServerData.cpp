@@ -13,6 +13,15 @@
 
 namespace qzserver {
 
+std::string XmlAttribute(xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (!value) return std::string();
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,14 +36,6 @@ std::string ReadOptionalFile(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::string Attribute(xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (!value) return std::string();
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
 }
 
 // <users><user userName="" password="" userID="" displayName="">
@@ -55,13 +56,13 @@ std::vector<UserRecord> ParseUsers(const std::string& xml, const std::string& wh
       continue;
     }
     UserRecord user;
-    user.userName = Attribute(node, "userName");
-    user.password = Attribute(node, "password");
-    user.userID = Attribute(node, "userID");
-    user.displayName = Attribute(node, "displayName");
+    user.userName = XmlAttribute(node, "userName");
+    user.password = XmlAttribute(node, "password");
+    user.userID = XmlAttribute(node, "userID");
+    user.displayName = XmlAttribute(node, "displayName");
     for (xmlNode* child = node->children; child; child = child->next) {
       if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("tenant")) == 0)
-        user.tenants.push_back(TenantRecord{Attribute(child, "name"), Attribute(child, "id")});
+        user.tenants.push_back(TenantRecord{XmlAttribute(child, "name"), XmlAttribute(child, "id")});
     }
     if (user.userName.empty()) {
       xmlFreeDoc(doc);

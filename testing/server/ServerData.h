@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+struct _xmlNode;
+
 namespace qzserver {
+
+// The value of a libxml2 element's attribute; empty when it has none.
+std::string XmlAttribute(_xmlNode* node, const char* name);
 
 struct TenantRecord {
   std::string name;

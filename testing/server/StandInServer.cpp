@@ -74,43 +74,12 @@ int PortOf(const sockaddr_storage& address) {
   return -1;
 }
 
-// httplib does not hand its connection socket to handlers, so find it among
-// the process's descriptors by its two ports and shut it down: the client
-// then sees the connection end without a single byte of reply. The
-// descriptor stays open for httplib to close.
-int FindConnection(int localPort, int remotePort) {
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return -1;
-  int found = -1;
-  while (dirent* entry = readdir(fds)) {
-    char* end = nullptr;
-    const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || fd == dirfd(fds)) continue;
-    sockaddr_storage local{};
-    socklen_t length = sizeof local;
-    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
-    if (PortOf(local) != localPort) continue;
-    sockaddr_storage peer{};
-    length = sizeof peer;
-    if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-    if (PortOf(peer) != remotePort) continue;
-    found = static_cast<int>(fd);
-    break;
-  }
-  closedir(fds);
-  return found;
-}
-
-bool CutConnection(int localPort, int remotePort) {
-  const int fd = FindConnection(localPort, remotePort);
-  return fd >= 0 && shutdown(fd, SHUT_RDWR) == 0;
-}
-
-// Shuts down every connection the server holds on `localPort` whose (local,
-// remote) ports are not in `busy`: a client idling on a kept-alive
-// connection holds a worker until the keep-alive time-out, and Stop ends
-// those at once instead. The descriptors stay open for httplib to close.
-void CutIdleConnections(int localPort, const std::set<std::pair<int, int>>& busy) {
+// Calls `visit(fd, remotePort)` for each connected socket of this process on
+// `localPort` until it answers true; the listening socket has no peer and is
+// passed over. httplib does not hand its connection sockets to handlers, so
+// they are found among the process's descriptors by their ports.
+template <typename Visit>
+void ForEachConnection(int localPort, Visit visit) {
   DIR* fds = opendir("/proc/self/fd");
   if (!fds) return;
   while (dirent* entry = readdir(fds)) {
@@ -123,12 +92,38 @@ void CutIdleConnections(int localPort, const std::set<std::pair<int, int>>& busy
     if (PortOf(local) != localPort) continue;
     sockaddr_storage peer{};
     length = sizeof peer;
-    // The listening socket has no peer.
     if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-    if (busy.count({localPort, PortOf(peer)})) continue;
-    shutdown(static_cast<int>(fd), SHUT_RDWR);
+    if (visit(static_cast<int>(fd), PortOf(peer))) break;
   }
   closedir(fds);
+}
+
+int FindConnection(int localPort, int remotePort) {
+  int found = -1;
+  ForEachConnection(localPort, [&](int fd, int peerPort) {
+    if (peerPort != remotePort) return false;
+    found = fd;
+    return true;
+  });
+  return found;
+}
+
+// Shut down, the client sees the connection end without a single byte of
+// reply. The descriptor stays open for httplib to close.
+bool CutConnection(int localPort, int remotePort) {
+  const int fd = FindConnection(localPort, remotePort);
+  return fd >= 0 && shutdown(fd, SHUT_RDWR) == 0;
+}
+
+// Shuts down every connection the server holds on `localPort` whose (local,
+// remote) ports are not in `busy`: a client idling on a kept-alive
+// connection holds a worker until the keep-alive time-out, and Stop ends
+// those at once instead. The descriptors stay open for httplib to close.
+void CutIdleConnections(int localPort, const std::set<std::pair<int, int>>& busy) {
+  ForEachConnection(localPort, [&](int fd, int peerPort) {
+    if (!busy.count({localPort, peerPort})) shutdown(fd, SHUT_RDWR);
+    return false;
+  });
 }
 
 // Whether the client has closed its end (a time-out, an abort): a delayed or

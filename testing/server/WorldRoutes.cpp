@@ -22,20 +22,13 @@
 #include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "PreferenceRoutes.h"
+#include "ServerData.h"
 #include "ServerEnvelope.h"
 #include "StandInServer.h"
 
 namespace qzserver {
 
 namespace {
-
-std::string Attribute(xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (!value) return std::string();
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
-}
 
 bool Named(const xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
@@ -95,38 +88,38 @@ World ParseWorld(const std::string& xml, const std::string& where) {
     for (xmlNode* node = section->children; node; node = node->next) {
       if (Named(section, "profiles") && Named(node, "profile")) {
         ProfileRecord profile;
-        profile.id = Attribute(node, "id");
-        profile.name = Attribute(node, "name");
+        profile.id = XmlAttribute(node, "id");
+        profile.name = XmlAttribute(node, "name");
         profile.showOnTop = true;
         profile.allChildProfiles = true;
         if (profile.id.empty()) throw std::runtime_error(where + ": a <profile> without id");
         profileNames[profile.id] = profile.name;
         world.profiles.push_back(std::move(profile));
       } else if (Named(section, "filters") && Named(node, "filter")) {
-        WorldFilter filter{Attribute(node, "id"), Attribute(node, "name"), Attribute(node, "status"),
-                           Attribute(node, "profile"), Attribute(node, "holder")};
+        WorldFilter filter{XmlAttribute(node, "id"), XmlAttribute(node, "name"), XmlAttribute(node, "status"),
+                           XmlAttribute(node, "profile"), XmlAttribute(node, "holder")};
         if (filter.id.empty() || filter.name.empty()) throw std::runtime_error(where + ": a <filter> needs id and name");
         world.filters.push_back(std::move(filter));
       } else if (Named(section, "jobs") && Named(node, "job")) {
         World::Seed seed;
-        seed.job.id = Attribute(node, "id");
-        seed.job.name = Attribute(node, "name");
+        seed.job.id = XmlAttribute(node, "id");
+        seed.job.name = XmlAttribute(node, "name");
         if (seed.job.id.empty() || seed.job.name.empty()) throw std::runtime_error(where + ": a <job> needs id and name");
-        seed.job.parentID = Attribute(node, "parent");
-        const std::string profile = Attribute(node, "profile");
+        seed.job.parentID = XmlAttribute(node, "parent");
+        const std::string profile = XmlAttribute(node, "profile");
         if (!profile.empty()) {
           seed.job.profileID = profile;
           seed.job.profileName = profileNames.count(profile) ? profileNames[profile] : profile;
         }
-        const std::string status = Attribute(node, "status");
+        const std::string status = XmlAttribute(node, "status");
         if (!status.empty()) {
           seed.job.statusID = status;
-          seed.job.statusName = Attribute(node, "statusName").empty() ? status : Attribute(node, "statusName");
+          seed.job.statusName = XmlAttribute(node, "statusName").empty() ? status : XmlAttribute(node, "statusName");
         }
-        seed.job.assigneeID = Attribute(node, "assignee");
-        seed.job.assigneeName = Attribute(node, "assigneeName");
-        seed.fileName = Attribute(node, "file");
-        const std::string layoutPages = Attribute(node, "layout");
+        seed.job.assigneeID = XmlAttribute(node, "assignee");
+        seed.job.assigneeName = XmlAttribute(node, "assigneeName");
+        seed.fileName = XmlAttribute(node, "file");
+        const std::string layoutPages = XmlAttribute(node, "layout");
         seed.bytes = layoutPages.empty() ? ContentOf(node)
                                          : LayoutDocument(seed.fileName, std::max(1, std::atoi(layoutPages.c_str())));
         world.jobs.push_back(std::move(seed));
