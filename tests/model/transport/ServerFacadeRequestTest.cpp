@@ -388,10 +388,12 @@ TEST_F(RequestTest, WhileARequestWaitsTheLoopTurnsAndTheUserMayCancelIt) {
     std::vector<std::string> ran;
     HostMainLoop::PostTask([&] { ran.push_back("task"); });
     HostMainLoop::StartWaitSafeTimer(0, 0, [&] { ran.push_back("wait-safe timer"); });
-    // The UI's upkeep: a turn at a time; on the third the user cancels.
+    // The UI's upkeep: a turn at a time; from the third on, once the server
+    // holds the request (a slow build may take longer to send it), the user
+    // cancels.
     int turns = 0;
     std::function<void()> upkeep = [&] {
-      if (++turns == 3) {
+      if (++turns >= 3 && !RequestsTo(kEchoPath).empty()) {
         HostMainLoop::CancelWait();
         return;
       }
@@ -406,7 +408,7 @@ TEST_F(RequestTest, WhileARequestWaitsTheLoopTurnsAndTheUserMayCancelIt) {
         Facade()->CallServlet(Base(), kEchoPath, "", 0);
     });
     EXPECT_EQ(MessageOf(thrown), "0x1a4f00kQZMRequestCancelledErrorKey") << thrown;
-    EXPECT_EQ(turns, 3);
+    EXPECT_GE(turns, 3);
     EXPECT_EQ(ran, std::vector<std::string>{"wait-safe timer"}) << "only wait-safe work runs inside the wait";
     EXPECT_EQ(RequestsTo(kEchoPath).size(), 1u) << "a cancelled request is not sent again";
     EXPECT_FALSE(HostMainLoop::IsWaiting());
