@@ -66,6 +66,26 @@ int WaitForPortFile(const std::filesystem::path& file, pid_t pid) {
   return 0;
 }
 
+// The stand-in server program on a free port, as the demo and the scripts
+// meet it (sessions required, no request lines); `extra` adds flags such as
+// faults. A pid or port that is not positive says it did not start.
+struct ServerProgram {
+  pid_t pid = -1;
+  int port = -1;
+};
+
+ServerProgram StartServerProgram(const TempDir& dir, const std::vector<std::string>& extra = {}) {
+  const auto portFile = dir / "port";
+  std::vector<std::string> args = {QZ_STANDIN_SERVER_BIN, "--port",           "0",      "--port-file",
+                                   portFile.string(),     "--require-session", "--quiet"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  ServerProgram server;
+  server.pid = Spawn(args);
+  if (server.pid > 0) server.port = WaitForPortFile(portFile, server.pid);
+  return server;
+}
+
+
 TEST(StandInProgramTest, ServesOnTheWrittenPortAndStopsCleanlyOnSignal) {
   struct Case {
     const char* name;
@@ -194,12 +214,11 @@ TEST(QzdemoVersionsTest, PrintsTheServerVersionsOrFailsWhenTheServerDoesNotAnswe
 TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
-  const auto portFile = dir / "port";
-  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
-                              "--require-session", "--quiet"});
-  ASSERT_GT(server, 0);
-  const int port = WaitForPortFile(portFile, server);
-  ASSERT_GT(port, 0);
+  const ServerProgram program = StartServerProgram(dir);
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const pid_t server = program.pid;
+  const int port = program.port;
 
   const auto out = dir / "out.txt";
   const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
@@ -240,13 +259,11 @@ TEST(QzdemoRunTest, TheDemoWalksTheMainRoadAgainstTheServerProgram) {
 TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
-  const auto portFile = dir / "port";
-  const pid_t server =
-      Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(), "--require-session", "--quiet",
-             "--fault", "/home/rest/job/checkOutJobContextPairs.xml=html=502"});
-  ASSERT_GT(server, 0);
-  const int port = WaitForPortFile(portFile, server);
-  ASSERT_GT(port, 0);
+  const ServerProgram program = StartServerProgram(dir, {"--fault", "/home/rest/job/checkOutJobContextPairs.xml=html=502"});
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const pid_t server = program.pid;
+  const int port = program.port;
   const auto out = dir / "out.txt";
   const pid_t demo = Spawn({QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
                             "http://127.0.0.1:" + std::to_string(port)},
@@ -267,13 +284,12 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
 TEST(QzdemoRunTest, ASecondRunAfterAFailedCheckInGoesOnWithTheJobTheUserHolds) {
   TempDir dir;
   ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
-  const auto portFile = dir / "port";
-  const pid_t server = Spawn({QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
-                              "--require-session", "--quiet", "--fault",
-                              "/home/rest/job/unifiedCheckin.xml=envelope=4009:Refused for the test,times=1"});
-  ASSERT_GT(server, 0);
-  const int port = WaitForPortFile(portFile, server);
-  ASSERT_GT(port, 0);
+  const ServerProgram program = StartServerProgram(
+      dir, {"--fault", "/home/rest/job/unifiedCheckin.xml=envelope=4009:Refused for the test,times=1"});
+  ASSERT_GT(program.pid, 0);
+  ASSERT_GT(program.port, 0);
+  const pid_t server = program.pid;
+  const int port = program.port;
   const std::vector<std::string> args = {QZDEMO_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--server",
                                          "http://127.0.0.1:" + std::to_string(port)};
 
@@ -315,14 +331,11 @@ TEST(QzhostScriptTest, ABackgroundCheckInThatFailsFailsTheRun) {
     TempDir dir;
     ScopedEnv documents("QZ_DOCUMENTS_DIR", (dir / "documents").string());
     std::filesystem::create_directories(dir / "road");
-    const auto portFile = dir / "port";
-    std::vector<std::string> serverArgs = {QZ_STANDIN_SERVER_BIN, "--port", "0", "--port-file", portFile.string(),
-                                           "--require-session", "--quiet"};
-    serverArgs.insert(serverArgs.end(), c.faults.begin(), c.faults.end());
-    const pid_t server = Spawn(serverArgs);
-    ASSERT_GT(server, 0);
-    const int port = WaitForPortFile(portFile, server);
-    ASSERT_GT(port, 0);
+    const ServerProgram program = StartServerProgram(dir, c.faults);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_GT(program.port, 0);
+    const pid_t server = program.pid;
+    const int port = program.port;
     const auto out = dir / "out.txt";
     const pid_t host = Spawn({QZHOST_BIN, "--plugins", QZ_PLUGIN_FOLDER, "--script", QZ_SOURCE_DIR "/examples/road.js",
                               "user=editor", "password=editor-Pass1", "tenant=Tenant A",
