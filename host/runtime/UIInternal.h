@@ -19,4 +19,8 @@ bool16 TakeTurn(int32 rsrcID, HostUIUser::Turn* turn);
 // Records a dialog opening; the index of its record.
 size_t RecordOpened(const HostUIUser::DialogRecord& record);
 HostUIUser::DialogRecord* RecordAt(size_t index);
+
+// The interface `iid` of the nearest widget above `view` whose boss carries
+// it, with one reference; nullptr when none does.
+IPMUnknown* QueryAncestor(const IControlView* view, PMIID iid);
 }  // namespace HostUIInternal
