@@ -20,7 +20,8 @@ class ITreeViewHierarchyAdapter;
 
 // What changed of a widget, so the back end updates only that.
 // kFocus: the widget is to take the keyboard focus (a refused OK selects it).
-enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection };
+// kTreeScroll: a tree with widget rows scrolled to another first row.
+enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection, kTreeScroll };
 
 class HostUIBackend {
  public:

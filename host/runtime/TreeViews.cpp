@@ -204,7 +204,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     if (row == first_ && built_) return;
     first_ = row;
     if (MakesRows()) LayOut();
-    HostUIInternal::Changed(this, WidgetAspect::kTreeRows);
+    HostUIInternal::Changed(this, WidgetAspect::kTreeScroll);
   }
   void ScrollBy(int32 rows) override { ScrollToRow(first_ + rows); }
   IControlView* GetWidgetForNode(const NodeID& node) override {

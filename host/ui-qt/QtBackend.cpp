@@ -109,6 +109,9 @@ class QtBackend : public HostUIBackend {
         if (auto* model = TreeModel(widget)) model->Reset();
         break;
       case WidgetAspect::kTreeSelection: ShowSelection(view, widget); break;
+      case WidgetAspect::kTreeScroll:
+        if (auto* model = TreeModel(widget)) model->ShowFirstRow();
+        break;
     }
   }
 

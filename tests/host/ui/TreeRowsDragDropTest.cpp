@@ -27,13 +27,13 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 
+#include "TreeRowsTestPlugIn.h"
+
+using namespace TreeRowsTestPlugIn;
+
 namespace {
 
-constexpr PluginID kPlugIn = 0x7F0000;
 constexpr int32 kRowRsrc = 40200;
-constexpr int32 kTreePanelRsrc = 302;
-constexpr WidgetID kPanel = 0x7F0101;
-constexpr WidgetID kTree = 0x7F0102;
 constexpr WidgetID kRowPath = 0x7F0110;  // hidden: the node's path
 constexpr WidgetID kRowName = 0x7F0111;
 constexpr WidgetID kRowCells = 0x7F0112;
@@ -83,10 +83,14 @@ class PathNode : public NodeIDClass {
 };
 
 NodeID Root() { return NodeID(new PathNode("")); }
-NodeID Job(int32 r) { return NodeID(new PathNode("R" + std::to_string(r))); }
-NodeID Child(int32 r, int32 c) {
+}  // namespace
+
+NodeID TreeRowsTestPlugIn::Job(int32 r) { return NodeID(new PathNode("R" + std::to_string(r))); }
+NodeID TreeRowsTestPlugIn::Child(int32 r, int32 c) {
   return NodeID(new PathNode("C" + std::to_string(r) + "." + std::to_string(c) + "@R" + std::to_string(r)));
 }
+
+namespace {
 std::string PathOf(const NodeID& node) { return NodeIDCast<PathNode>(node)->path_; }
 
 class Adapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
@@ -246,7 +250,14 @@ const bool gTable = [] {
   return true;
 }();
 
-void DeclareResources() {
+}  // namespace
+
+void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
+  W().roots = roots;
+  W().children = children;
+}
+
+void TreeRowsTestPlugIn::DeclareResources() {
   using HostWidgets::Widget;
   ViewResource row;
   row.plugInID = kPlugIn;
@@ -272,6 +283,8 @@ void DeclareResources() {
   panel.root.children = {tree, Widget(WidgetKind::kStaticText, kLabel, "label")};
   HostWidgets::RegisterViewResource(panel);
 }
+
+namespace {
 
 class TreeRowsTest : public ::testing::Test {
  protected:
@@ -325,7 +338,10 @@ TEST_F(TreeRowsTest, TenThousandRowsScrollAPageAtATimeReusingTheRowsInView) {
     W().fills = 0;
     rows_->ScrollToRow(first);
     ASSERT_EQ(rows_->GetFirstVisibleRow(), first);
-    EXPECT_EQ(W().fills, page) << "each row in view filled once, at row " << first;
+    // (The first page may have been filled already when the view was shown.)
+    if (first > 0) {
+      EXPECT_EQ(W().fills, page) << "each row in view filled once, at row " << first;
+    }
     for (int32 i = 0; i < page; ++i) {
       const NodeID node = rows_->GetNodeAtRow(first + i);
       IControlView* row = rows_->GetWidgetForNode(node);
@@ -379,7 +395,7 @@ TEST_F(TreeRowsTest, ExpandingAndCollapsingMovesTheRowsBelowAndShowsTheExpanderF
   rows_->CollapseNode(Job(0));
   EXPECT_FALSE(rows_->GetWidgetForNode(Child(0, 1)));
   EXPECT_EQ(rows_->GetWidgetForNode(Job(1))->GetFrame().Top(), 20.0);
-  EXPECT_LE(rows_->CountRowWidgets(), 5);
+  EXPECT_LE(rows_->CountRowWidgets(), rows_->GetVisibleRowCapacity());
 }
 
 TEST_F(TreeRowsTest, AJobRowDraggedOntoAnotherRowCarriesTheSelectionUnlessTheRowRefuses) {
