@@ -4,6 +4,7 @@
 // when a question needs them, and row widgets exist only for the rows in
 // view.
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "CPMUnknown.h"
@@ -17,6 +18,7 @@
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "UIInternal.h"
 
 namespace {
@@ -125,6 +127,7 @@ struct RowCursor {
   std::vector<Level> levels;
   NodeID node;
   int32 row = -1;  // -1: before the first row or past the last
+  ITreeViewHierarchyAdapter* adapter = nullptr;  // borrowed from the tree's boss
 };
 
 class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
@@ -147,8 +150,10 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     HostUIInternal::Changed(this, WidgetAspect::kTreeRows);
   }
   void NodeChanged(const NodeID& node, int32) override {
+    auto mgr = WidgetMgr();
+    auto adapter = AdapterOf(this);
     for (Row& row : rows_)
-      if (row.shown && row.node == node) Fill(row);
+      if (mgr && adapter && row.shown && row.node == node) Fill(row);
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeChanged(ViewOf(this), node);
   }
   void ExpandNode(const NodeID& node, bool16 notify) override {
@@ -210,8 +215,11 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   IControlView* GetWidgetForNode(const NodeID& node) override {
     if (!MakesRows()) return nullptr;
     if (!built_ || dirty_) LayOut();
-    for (Row& row : rows_)
-      if (row.shown && row.node == node) return row.widget.get();
+    for (Row& row : rows_) {
+      if (!row.shown || row.node != node) continue;
+      if (row.stale) Fill(row);
+      return row.widget.get();
+    }
     return nullptr;
   }
   int32 CountRowWidgets() const override { return static_cast<int32>(rows_.size()); }
@@ -224,6 +232,12 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     InterfacePtr<IControlView> widget;
     NodeID node;
     bool shown = false;
+    int32 index = -1;  // the shown row it stands for
+    bool stale = false;  // shows a node it was not filled with yet
+    // Borrowed from the row widget's boss, which the row holds.
+    IPanelControlData* panel = nullptr;
+    ITreeNodeIDData* nodeData = nullptr;
+    IControlView* expander = nullptr;
   };
 
   InterfacePtr<ITreeViewWidgetMgr> WidgetMgr() const {
@@ -258,7 +272,9 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
 
   // --- walking the rows shown
   bool Start(RowCursor* cursor) const {
-    auto adapter = AdapterOf(this);
+    // Borrowed for the walk: the tree's boss carries the adapter.
+    cursor->adapter = AdapterOf(this).get();
+    ITreeViewHierarchyAdapter* adapter = cursor->adapter;
     cursor->levels.clear();
     cursor->row = -1;
     if (!adapter) return false;
@@ -271,7 +287,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     return true;
   }
   bool Advance(RowCursor* cursor) const {
-    auto adapter = AdapterOf(this);
+    ITreeViewHierarchyAdapter* adapter = cursor->adapter;
     if (!adapter || cursor->row < 0) return false;
     if (expanded_.count(cursor->node)) {
       const int32 count = adapter->GetNumChildren(cursor->node);
@@ -317,10 +333,12 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   }
 
   void LayOut() {
+    const bool structureKept = built_ && !dirty_;
     built_ = true;
     dirty_ = false;
     auto mgr = WidgetMgr();
-    if (!mgr || !mgr->MakesRowWidgets()) return;
+    auto adapter = AdapterOf(this);
+    if (!mgr || !mgr->MakesRowWidgets() || !adapter) return;
     // The nodes in view, first to last; the cursor stays at the first row so
     // that the next page is walked from here.
     std::vector<NodeID> wanted;
@@ -335,13 +353,25 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     // for the nodes that came into view.
     std::vector<int> rowOf(wanted.size(), -1);
     std::vector<bool> taken(rows_.size(), false);
-    for (size_t w = 0; w < wanted.size(); ++w)
-      for (size_t r = 0; r < rows_.size(); ++r)
-        if (!taken[r] && rows_[r].shown && rows_[r].node == wanted[w]) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      if (!rows_[r].shown) continue;
+      if (structureKept) {
+        // Nothing opened or closed since: a row stands for the same node
+        // as long as its row number is still in view.
+        const int32 w = rows_[r].index - first_;
+        if (w >= 0 && w < static_cast<int32>(wanted.size())) {
+          rowOf[static_cast<size_t>(w)] = static_cast<int>(r);
+          taken[r] = true;
+        }
+        continue;
+      }
+      for (size_t w = 0; w < wanted.size(); ++w)
+        if (rowOf[w] < 0 && rows_[r].node == wanted[w]) {
           rowOf[w] = static_cast<int>(r);
           taken[r] = true;
           break;
         }
+    }
     size_t nextFree = 0;
     for (size_t w = 0; w < wanted.size(); ++w) {
       if (rowOf[w] >= 0) continue;
@@ -349,7 +379,12 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
       if (nextFree == rows_.size()) {
         InterfacePtr<IControlView> widget(spare_ ? std::move(spare_) : InterfacePtr<IControlView>(mgr->CreateWidgetForNode(wanted[w])));
         if (!widget) break;
-        rows_.push_back({widget, NodeID(), false});
+        Row made;
+        made.widget = widget;
+        made.panel = InterfacePtr<IPanelControlData>(widget.get(), IID_IPANELCONTROLDATA).get();
+        made.nodeData = InterfacePtr<ITreeNodeIDData>(widget.get(), IID_ITREENODEIDDATA).get();
+        made.expander = made.panel ? made.panel->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+        rows_.push_back(std::move(made));
         taken.push_back(false);
         if (IControlView* content = Content())
           if (InterfacePtr<IPanelControlData> rows(content, IID_IPANELCONTROLDATA); rows) rows->AddWidget(widget.get(), -1, kFalse);
@@ -357,15 +392,20 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
       rowOf[w] = static_cast<int>(nextFree);
       taken[nextFree] = true;
       Row& row = rows_[nextFree];
-      row.node = wanted[w];
+      row.node = std::move(wanted[w]);
       row.shown = true;
-      Fill(row);
+      // Filled when it is needed: asked for, drawn, or at the main loop's
+      // next turn. Paging through a long list fills only the pages that
+      // are looked at, as a view fills the rows it paints.
+      row.stale = true;
+      FillLater();
     }
     const PMReal height = RowHeight();
     const PMReal width = ViewOf(this)->GetFrame().Width();
     for (size_t w = 0; w < wanted.size(); ++w) {
       if (rowOf[w] < 0) continue;
       Row& row = rows_[static_cast<size_t>(rowOf[w])];
+      row.index = first_ + static_cast<int32>(w);
       const PMReal top = height * static_cast<double>(w);
       const PMReal left = mgr->GetIndentForNode(row.node);
       const int32 rowWidth = mgr->GetNodeWidgetWidth(row.node);
@@ -377,6 +417,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     for (size_t r = 0; r < rows_.size(); ++r) {
       if (taken[r]) continue;
       rows_[r].shown = false;
+      rows_[r].index = -1;
       rows_[r].node = NodeID();
       rows_[r].widget->Hide();
     }
@@ -385,14 +426,17 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   void Fill(Row& row) {
     auto mgr = WidgetMgr();
     auto adapter = AdapterOf(this);
+    row.stale = false;
     if (!mgr || !adapter) return;
-    if (InterfacePtr<ITreeNodeIDData> data(row.widget.get(), IID_ITREENODEIDDATA); data) data->Set(row.node);
-    InterfacePtr<IPanelControlData> panel(row.widget.get(), IID_IPANELCONTROLDATA);
+    Fill(row, *mgr, *adapter);
+  }
+  void Fill(Row& row, const ITreeViewWidgetMgr& mgr, const ITreeViewHierarchyAdapter& adapter) {
+    row.stale = false;
+    if (row.nodeData) row.nodeData->Set(row.node);
     // The host's expander shows for a node with children; the plug-in's
     // filling may decide otherwise.
-    if (IControlView* expander = panel ? panel->FindWidget(kTreeNodeExpanderWidgetID) : nullptr)
-      expander->Show(adapter->GetNumChildren(row.node) > 0 ? kTrue : kFalse);
-    mgr->ApplyDataToWidget(row.node, panel.get(), 0);
+    if (row.expander) row.expander->Show(adapter.GetNumChildren(row.node) > 0 ? kTrue : kFalse);
+    mgr.ApplyDataToWidget(row.node, row.panel, 0);
   }
 
   std::set<NodeID> expanded_;
@@ -405,6 +449,26 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   std::vector<Row> rows_;
   bool built_ = false;
   bool dirty_ = true;
+  // Whether a fill of the stale rows is posted; the task holds a weak
+  // token so that a tree gone before the loop turns is left alone.
+  bool fillPosted_ = false;
+  std::shared_ptr<TreeViewMgr*> alive_ = std::make_shared<TreeViewMgr*>(this);
+
+  void FillLater() {
+    if (fillPosted_) return;
+    fillPosted_ = true;
+    HostMainLoop::PostTask([alive = std::weak_ptr<TreeViewMgr*>(alive_)] {
+      if (auto tree = alive.lock()) (*tree)->FillStale();
+    });
+  }
+  void FillStale() {
+    fillPosted_ = false;
+    auto mgr = WidgetMgr();
+    auto adapter = AdapterOf(this);
+    if (!mgr || !adapter) return;
+    for (Row& row : rows_)
+      if (row.shown && row.stale) Fill(row, *mgr, *adapter);
+  }
 };
 CREATE_PMINTERFACE(TreeViewMgr, kTreeViewMgrImpl)
 
@@ -449,9 +513,14 @@ IControlView* CTreeViewWidgetMgr::CreateWidgetForNode(const NodeID&) const {
 
 PMReal CTreeViewWidgetMgr::GetIndentForNode(const NodeID& node) const {
   InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, IID_ITREEVIEWHIERARCHYADAPTER);
-  std::vector<int32> path;
-  if (!adapter || !HostUI::TreeRowPath(*adapter, node, &path)) return 0;
-  return 16.0 * static_cast<double>(path.size() - 1);
+  if (!adapter) return 0;
+  // One step in for each parent below the root.
+  const NodeID root = adapter->GetRootNode();
+  int32 depth = 0;
+  for (NodeID parent = adapter->GetParentNode(node); parent.IsValid() && parent != root && depth < 10000;
+       parent = adapter->GetParentNode(parent))
+    ++depth;
+  return 16.0 * depth;
 }
 
 void CTreeViewWidgetMgr::RegisterStyleWidget(int32 widgetType, int32 rsrcID, PluginID plugInID) {

@@ -338,6 +338,8 @@ TEST_F(TreeRowsTest, TenThousandRowsScrollAPageAtATimeReusingTheRowsInView) {
     W().fills = 0;
     rows_->ScrollToRow(first);
     ASSERT_EQ(rows_->GetFirstVisibleRow(), first);
+    // Rows are filled by the loop's next turn (or when asked for, first).
+    HostMainLoop::RunOnce();
     // (The first page may have been filled already when the view was shown.)
     if (first > 0) {
       EXPECT_EQ(W().fills, page) << "each row in view filled once, at row " << first;
@@ -360,11 +362,19 @@ TEST_F(TreeRowsTest, TenThousandRowsScrollAPageAtATimeReusingTheRowsInView) {
 
   // One row further keeps the nine rows still in view as they are.
   rows_->ScrollToRow(500);
+  HostMainLoop::RunOnce();
   W().fills = 0;
   rows_->ScrollBy(1);
+  HostMainLoop::RunOnce();
   EXPECT_EQ(W().fills, 1);
   rows_->ScrollBy(-1);
+  HostMainLoop::RunOnce();
   EXPECT_EQ(W().fills, 2);
+  // Paging past rows nobody looks at fills none of them.
+  W().fills = 0;
+  for (int32 i = 0; i < 50; ++i) rows_->ScrollBy(page);
+  HostMainLoop::RunOnce();
+  EXPECT_EQ(W().fills, page);
   // Scrolling stops with the last row at the bottom.
   rows_->ScrollToRow(20000);
   EXPECT_EQ(rows_->GetFirstVisibleRow(), 9990);
