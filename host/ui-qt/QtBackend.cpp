@@ -32,6 +32,8 @@
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IDialog.h"
+#include "IEvent.h"
+#include "IInterfaceFonts.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IDropDownListController.h"
@@ -109,6 +111,7 @@ class QtBackend : public HostUIBackend {
         if (auto* model = TreeModel(widget)) model->Reset();
         break;
       case WidgetAspect::kTreeSelection: ShowSelection(view, widget); break;
+      case WidgetAspect::kScroll: ShowScroll(view, widget); break;
     }
   }
 
@@ -315,6 +318,15 @@ class QtBackend : public HostUIBackend {
     QApplication::processEvents(QEventLoop::AllEvents);
   }
 
+  bool16 UserEvent(IControlView* view, IEvent* event, bool16* handled) override {
+    QWidget* widget = Find(view);
+    if (!widget || !widget->isVisible()) return kFalse;
+    *handled = HostWidgets::DispatchEvent(view, event);
+    return kTrue;
+  }
+  int32 CountTextLines(const PMString&, const InterfaceFontInfo&, int32) override { return -1; }
+  bool16 AskFile(const PMString&, std::string*) override { return kFalse; }
+
   // --- for the application window (QtBackend.h) ---
   void EnsureApplication() {
     if (QApplication::instance()) return;
@@ -421,6 +433,7 @@ class QtBackend : public HostUIBackend {
         break;
       }
       case WidgetKind::kTreeView: widget = RealiseTree(view); break;
+      default: widget = RealiseLater(view); break;
     }
     widgets_[view] = widget;
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
@@ -428,7 +441,16 @@ class QtBackend : public HostUIBackend {
     ApplyFrame(view, widget);
     widget->setEnabled(view->IsEnabled());
     if (!view->IsVisible()) widget->hide();
-    if (view->GetWidgetKind() == WidgetKind::kPanel) RebuildChildren(view, widget);
+    InterfacePtr<IPanelControlData> hasChildren(view, IID_IPANELCONTROLDATA);
+    if (hasChildren) RebuildChildren(view, widget);
+    return widget;
+  }
+
+  QWidget* RealiseLater(IControlView* view) {
+    auto* widget = new QWidget;
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    (void)view;
     return widget;
   }
 
@@ -523,6 +545,8 @@ class QtBackend : public HostUIBackend {
       combo->setCurrentIndex(choice ? choice->GetSelected() : -1);
     }
   }
+
+  void ShowScroll(IControlView*, QWidget*) {}
 
   void ShowSelection(IControlView* view, QWidget* widget) {
     auto* tree = qobject_cast<QTreeView*>(widget);
