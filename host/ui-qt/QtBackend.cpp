@@ -458,9 +458,6 @@ class QtBackend : public HostUIBackend {
     }
     IEvent hostEvent(IEvent::kMouseMove);
     if (!HostUIQt::ToHostEvent(event, &hostEvent)) return false;
-    // Each Qt event once: Qt offers an unhandled mouse event to the parents
-    // too, and the model passes events up itself.
-    if (event == lastEvent_) return true;
     IControlView* view = ViewOfQt(object);
     if (!view) return false;
     const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
@@ -473,12 +470,22 @@ class QtBackend : public HostUIBackend {
                                                       static_cast<int>(hostEvent.GetWhere().Y().GetValue())));
       hostEvent.SetWhere(PMPoint(p.x(), p.y()));
     }
-    lastEvent_ = event;
     bool16 handled = kFalse;
     Guarded([&] { handled = HostWidgets::DispatchEvent(view, &hostEvent); });
     dispatched_ = true;
     lastHandled_ = handled;
-    return handled ? true : false;
+    if (handled) return true;
+    // The handler has the last word on keys: a box whose handler leaves a
+    // key types nothing, as headless (its base types what it should).
+    if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp) return true;
+    // Qt's own controls still act on a click nobody took, and its text
+    // views scroll under a wheel nobody took; elsewhere the event stops
+    // here: the model passes events up itself, and Qt would offer it to
+    // the parents again.
+    auto* target = qobject_cast<QWidget*>(object);
+    if (wheel) return !qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr);
+    return !(qobject_cast<QAbstractButton*>(target) || qobject_cast<QLineEdit*>(target) ||
+             qobject_cast<QComboBox*>(target) || qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr));
   }
 
  private:
@@ -785,9 +792,7 @@ class QtBackend : public HostUIBackend {
 
   QApplication* app_ = nullptr;
   bool syncing_ = false;
-  // The last Qt event handed to the model, and what became of the last one
-  // the scripted user's hand sent.
-  const QEvent* lastEvent_ = nullptr;
+  // What became of the last event the scripted user's hand sent.
   bool dispatched_ = false;
   bool16 lastHandled_ = kFalse;
   std::unordered_map<const QWidget*, IControlView*> views_;

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -99,12 +100,12 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
       auto* radio = new QRadioButton;
       // The model keeps the cluster exclusive; Qt's own grouping would fight it.
       radio->setAutoExclusive(false);
-      QObject::connect(radio, &QRadioButton::clicked, [view, syncing] {
+      QObject::connect(radio, &QRadioButton::clicked, [view, radio, syncing] {
         if (syncing()) return;
         InterfacePtr<ITriStateControlData> data(view, IID_ITRISTATECONTROLDATA);
         // A click on the chosen button keeps it chosen, as a radio button does.
         if (data) data->SetState(ITriStateControlData::kSelected, kTrue, kTrue);
-        if (data) ShowKindValue(view, nullptr);
+        radio->setChecked(data && data->GetState() == ITriStateControlData::kSelected);
       });
       return radio;
     }
@@ -257,6 +258,7 @@ bool16 UserSetTextOnKind(QWidget* widget, const PMString& text) {
   if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
     if (!edit->isEnabled()) return kFalse;
     edit->setPlainText(ToQString(text));  // textChanged carries it into the model
+    edit->moveCursor(QTextCursor::End);    // as after typing it: more keys go on at the end
     return kTrue;
   }
   if (auto* path = widget ? widget->findChild<QLineEdit*>("path") : nullptr) {
