@@ -88,6 +88,11 @@ class HostUIBackend {
   // Asks a person for a file to open: kTrue with its path in *path when
   // one was chosen; kFalse when cancelled or nobody can be asked.
   virtual bool16 AskFile(const PMString& title, std::string* path) = 0;
+  // Shows a context menu of these item texts over `view` at `where` and
+  // waits for a person: the index chosen, -1 when dismissed or nobody can
+  // be asked.
+  virtual int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
+                              const std::vector<bool16>& enabled) = 0;
 };
 
 namespace HostUI {

@@ -108,6 +108,20 @@ void QueueFileChoice(const std::string& path);
 // and the chosen path is written into the chooser's text.
 bool16 ChooseFile(WidgetID chooserID, IControlView* where = nullptr);
 
+// Context menus (IMenuManager::PopUpMenu): the next menu that pops up
+// chooses the item whose text (its path below the menu, "Tools:Export" for a
+// sub-menu's item) is `item`; an empty text dismisses it. A menu with no
+// queued choice is dismissed. Every menu that popped up is recorded.
+void QueueMenuChoice(const PMString& item);
+struct PoppedMenu {
+  PMString path;
+  int32 kind = 0;
+  std::vector<PMString> items;     // in menu order, below the menu's path
+  std::vector<bool16> enabled;     // each item's state when it showed
+  PMString chosen;                 // empty: dismissed (or the choice was disabled or missing)
+};
+std::vector<PoppedMenu> GetPoppedMenus();
+
 // A dump of a panel or dialog (HostWidgets::Dump); the frontmost dialog
 // when `where` is null.
 std::string Dump(IControlView* where = nullptr);

@@ -206,6 +206,7 @@ std::deque<std::string>& FileChoices() {
 
 void ResetPointing() {
   FileChoices().clear();
+  HostUIInternal::ResetMenus();
   HostWidgets::MouseMovedOnto(nullptr);
 }
 

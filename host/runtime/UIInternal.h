@@ -6,7 +6,11 @@
 #include <iosfwd>
 
 #include "IPMUnknown.h"
+#include "PMPoint.h"
+#include "PMString.h"
 #include "WidgetIDs.h"
+
+class IMenuManager;
 
 namespace HostUIInternal {
 // Tells the back end, if one is loaded, that `anyInterfaceOfWidget`'s widget
@@ -38,6 +42,11 @@ const char* KindName(WidgetKind kind);
 void DumpKindValues(IControlView* view, std::ostream& out);
 // A radio button is being selected: its cluster's other buttons clear.
 void ClearOtherRadioButtons(const IPMUnknown* radioButton, bool16 notify);
+// The menu manager's context menus (WidgetsMenus.cpp); ResetMenus drops
+// the queued choices and the record.
+void ResetMenus();
+ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint& where, IPMUnknown* context,
+                   int32 kind);
 // Points an image view at a plug-in's icon resource.
 void SetIcon(IControlView* view, PluginID plugInID, int32 rsrcID);
 }  // namespace HostUIInternal

@@ -51,6 +51,8 @@
 #include "IEventHandler.h"
 #include "IWidgetParent.h"
 #include <QScreen>
+#include <QMenu>
+#include <QCursor>
 #include <QToolTip>
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -350,6 +352,22 @@ class QtBackend : public HostUIBackend {
     // Qt's own widget took what the model left (a key typed into a box).
     *handled = dispatched_ ? lastHandled_ : (accepted ? kTrue : kFalse);
     return kTrue;
+  }
+  int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
+                      const std::vector<bool16>& enabled) override {
+    if (!CanAskAPerson()) return -1;
+    QMenu menu;
+    std::vector<QAction*> shown;
+    for (size_t i = 0; i < items.size(); ++i) {
+      QAction* action = menu.addAction(NoMnemonic(items[i]));
+      action->setEnabled(i < enabled.size() && enabled[i]);
+      shown.push_back(action);
+    }
+    QWidget* widget = Find(view);
+    const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
+    QAction* chosen = menu.exec(widget ? widget->mapToGlobal(at) : QCursor::pos());
+    const auto hit = std::find(shown.begin(), shown.end(), chosen);
+    return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
   }
   int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) override {
     if (!QApplication::instance()) return -1;

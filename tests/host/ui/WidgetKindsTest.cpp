@@ -17,6 +17,8 @@
 #include "HostUI.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
+#include "CDialogController.h"
+#include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IColumnHeaderData.h"
 #include "IDialogMgr.h"
@@ -85,6 +87,12 @@ constexpr ImplementationID kRowRollOverImpl{0x7E0112};
 constexpr ImplementationID kRowTipImpl{0x7E0113};
 constexpr ImplementationID kIconHandlerImpl{0x7E0114};
 constexpr ImplementationID kLogObserverImpl{0x7E0115};
+constexpr ClassID kRowMenuActionsBoss{0x7E0106};
+constexpr ImplementationID kRowMenuActionsImpl{0x7E0116};
+constexpr ImplementationID kKindsControllerImpl{0x7E0117};
+constexpr ActionID kCheckOutAction = 0x1C0100;
+constexpr ActionID kExportAction = 0x1C0101;
+const char* const kRowMenu = "TestRowMenu";
 
 Log& Events() {
   static Log log;
@@ -131,7 +139,13 @@ class RowHandler : public DVHostedWidgetEH {
  public:
   using DVHostedWidgetEH::DVHostedWidgetEH;
   bool16 ButtonDblClk(IEvent* e) override { return Note("double click", e, kTrue); }
-  bool16 RButtonDn(IEvent* e) override { return Note("right click", e, kTrue); }
+  bool16 RButtonDn(IEvent* e) override {
+    Note("right click", e, kTrue);
+    // As a jobs row does: the row's menu, at the event, this handler as its context.
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    if (menus) menus->PopUpMenu(PMString(kRowMenu), e->GetWhere(), this, 1);
+    return kTrue;
+  }
   bool16 LButtonDn(IEvent* e) override { return Note("click", e, kTrue); }
   bool16 MouseWheel(IEvent* e) override { return Note("wheel", e, kFalse); }
 
@@ -180,6 +194,33 @@ class RowTip : public AbstractTip {
 };
 CREATE_PMINTERFACE(RowTip, kRowTipImpl)
 
+// The row menu's actions: Check Out enabled, Export (in a sub-menu) not.
+class RowMenuActions : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    for (int32 i = 0; i < list->Length(); ++i)
+      list->SetNthActionState(i, list->GetNthAction(i) == kCheckOutAction ? IActionStateList::kEnabledAction
+                                                                            : IActionStateList::kDisabled_Unselected);
+  }
+  void DoAction(IActiveContext* context, ActionID actionID, GSysPoint, IPMUnknown* widget) override {
+    InterfacePtr<IControlView> view(widget, IID_ICONTROLVIEW);
+    Events().push_back("do " + Hex(actionID) + " on " + Hex(view ? view->GetWidgetID() : 0) + " in context of " +
+                       Hex(context && context->GetContextView() ? context->GetContextView()->GetWidgetID() : 0));
+  }
+};
+CREATE_PMINTERFACE(RowMenuActions, kRowMenuActionsImpl)
+
+// Notes the context each step of the dialog's life is given.
+class KindsController : public CDialogController {
+ public:
+  using CDialogController::CDialogController;
+  void InitializeDialogFields(IActiveContext* context) override {
+    Events().push_back(std::string("init with ") + (context ? Hex(context->GetContextView()->GetWidgetID()) : "no context"));
+  }
+};
+CREATE_PMINTERFACE(KindsController, kKindsControllerImpl)
+
 // Writes every change it hears: "<change> <widget> <protocol>".
 class LogObserver : public CPMUnknown<IObserver> {
  public:
@@ -205,7 +246,10 @@ const bool gTable = [] {
   const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
   ComponentRegistry::RegisterBossTable(
       "UITestKinds",
-      {{kKindsDialogBoss, "kKindsDialogBoss", {view, subject, panel, {IID_ITESTPANELDATA, kStringDataImpl}}},
+      {{kKindsDialogBoss,
+        "kKindsDialogBoss",
+        {view, subject, panel, {IID_ITESTPANELDATA, kStringDataImpl}, {IID_IDIALOGCONTROLLER, kKindsControllerImpl}}},
+       {kRowMenuActionsBoss, "kRowMenuActionsBoss", {{IID_IACTIONCOMPONENT, kRowMenuActionsImpl}}},
        {kSearchBoxBoss,
         "kSearchBoxBoss",
         {view, subject, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_IEVENTHANDLER, kSearchHandlerImpl}}},
@@ -291,6 +335,12 @@ class WidgetKindsTest : public ::testing::Test {
   void SetUp() override {
     DeclareKinds();
     HostUIUser::Reset();
+    InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    actions->AddAction(kRowMenuActionsBoss, kCheckOutAction, PMString::Verbatim("Check Out"), PMString("KBSCE Other"));
+    actions->AddAction(kRowMenuActionsBoss, kExportAction, PMString::Verbatim("Export"), PMString("KBSCE Other"));
+    menus->AddMenuItem(kCheckOutAction, PMString(std::string(kRowMenu) + ":Check Out"), PMReal(1));
+    menus->AddMenuItem(kExportAction, PMString(std::string(kRowMenu) + ":Tools:Export"), PMReal(2));
     Events().clear();
   }
   void TearDown() override { HostUIUser::Reset(); }
@@ -306,6 +356,8 @@ class WidgetKindsTest : public ::testing::Test {
     bool ran = false;
     HostUIUser::QueueTurn({kKindsRsrc, [&] {
                              ran = true;
+                             // What the test's own actions cause, apart from the dialog's opening.
+                             if (!Events().empty() && Events().front().rfind("init", 0) == 0) Events().erase(Events().begin());
                              actions(root);
                            },
                            kCancelButtonWidgetID});
@@ -502,10 +554,53 @@ TEST_F(WidgetKindsTest, KeysGoToTheHandlerAndUnhandledOnesTypeAsTheEditBoxDoes) 
   });
 }
 
+TEST_F(WidgetKindsTest, ARightClickPopsUpTheRowsMenuAndTheChosenActionRunsOnTheRow) {
+  struct Case {
+    const char* name;
+    const char* choice;  // nullptr: nothing queued
+    const char* chosen;
+    Log events;
+  };
+  const Case cases[] = {
+      {"an enabled item runs its action with the row as its widget and context", "Check Out", "Check Out",
+       {"right click at 4,4 in the dialog", "do 0x1C0100 on 0x1C0012 in context of 0x1C0012"}},
+      {"a disabled item in a sub-menu does nothing", "Tools:Export", "", {"right click at 4,4 in the dialog"}},
+      {"an unknown item does nothing", "Archive", "", {"right click at 4,4 in the dialog"}},
+      {"nothing queued: the menu is dismissed", nullptr, "", {"right click at 4,4 in the dialog"}},
+  };
+  for (const Case& c : cases) {
+    InDialog([&](IControlView*) {
+      HostUIUser::Reset();
+      Events().clear();
+      if (c.choice) HostUIUser::QueueMenuChoice(PMString::Verbatim(c.choice));
+      EXPECT_TRUE(HostUIUser::RightClick(kJobRow, nullptr, PMPoint(4, 4))) << c.name;
+      EXPECT_EQ(Events(), c.events) << c.name;
+      const auto popped = HostUIUser::GetPoppedMenus();
+      ASSERT_EQ(popped.size(), 1u) << c.name;
+      EXPECT_EQ(popped[0].path, PMString(kRowMenu));
+      EXPECT_EQ(popped[0].kind, 1);
+      EXPECT_EQ(popped[0].items, (std::vector<PMString>{PMString::Verbatim("Check Out"), PMString::Verbatim("Tools:Export")}));
+      EXPECT_EQ(popped[0].enabled, (std::vector<bool16>{kTrue, kFalse}));
+      EXPECT_EQ(popped[0].chosen, PMString::Verbatim(c.chosen)) << c.name;
+    });
+  }
+}
+
+TEST_F(WidgetKindsTest, TheDialogsControllerIsGivenTheActiveContext) {
+  std::string init;
+  HostUIUser::QueueTurn({kKindsRsrc, [&] { init = Events().empty() ? "" : Events().front(); }, kCancelButtonWidgetID});
+  Events().clear();
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, kKindsRsrc}));
+  dialog->Open();
+  EXPECT_EQ(init, "init with 0x1C0001");
+}
+
 TEST_F(WidgetKindsTest, MouseGesturesReachTheRowsHandlerAndPassUpFromItsIcon) {
   InDialog([&](IControlView* root) {
+    Events().clear();
     EXPECT_TRUE(HostUIUser::DoubleClick(kJobRow, nullptr, PMPoint(5, 6)));
-    EXPECT_TRUE(HostUIUser::RightClick(kJobRow, nullptr, PMPoint(7, 8)));
+    EXPECT_TRUE(HostUIUser::RightClick(kJobRow, nullptr, PMPoint(7, 8)));  // its menu dismissed
     // The icon passes its click up: the row hears it in its own coordinates.
     EXPECT_TRUE(HostUIUser::Click(kRowIcon, nullptr, PMPoint(3, 4)));
     EXPECT_EQ(Events(), (Log{"click at 5,6 in the dialog", "double click at 5,6 in the dialog",
