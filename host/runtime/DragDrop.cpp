@@ -6,6 +6,7 @@
 
 #include "ComponentModel.h"
 #include "HostDragDrop.h"
+#include "HostWidgets.h"
 #include "IHostApplication.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
@@ -153,7 +154,7 @@ InterfacePtr<I> NearestCarrying(IControlView* view, PMIID iid) {
   if (!view) return InterfacePtr<I>();
   InterfacePtr<I> own(view, iid);
   if (own) return own;
-  return InterfacePtr<I>(static_cast<I*>(HostUIInternal::QueryAncestor(view, iid)));
+  return InterfacePtr<I>(static_cast<I*>(HostWidgets::QueryParentFor(view, iid)));
 }
 
 const bool gDragDropBosses = [] {

@@ -328,6 +328,8 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
       // are found by ID and find the tree and its panel above them.
       if (InterfacePtr<IPanelControlData> children(this, IID_IPANELCONTROLDATA); children && content_)
         children->AddWidget(content_.get(), -1, kFalse);
+      else if (content_)
+        HostUIInternal::SetParent(content_.get(), ViewOf(this));
     }
     return content_.get();
   }
@@ -538,5 +540,3 @@ void CTreeViewWidgetMgr::SetNodeName(IPanelControlData* row, const PMString& nam
   shown.SetTranslatable(kFalse);
   text->SetString(shown, kTrue, kTrue);
 }
-
-IPMUnknown* HostUIInternal::QueryAncestor(const IControlView*, PMIID) { return nullptr; }
