@@ -16,6 +16,7 @@
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
+#include "IWidgetParent.h"
 #include "IDTime.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -166,7 +167,8 @@ class RowSource : public CDragDropSource {
     InterfacePtr<IStringData> job(handler.get(), IID_IJOBIDDATA);
     job->Set(PMString(RowJob(this)));
     auto* list = static_cast<JobList*>(handler->QueryInterface(IID_IJOBIDLISTDATA));
-    InterfacePtr<ITreeViewController> selection(W().tree.get(), IID_ITREEVIEWCONTROLLER);
+    // The tree above the row: rows are children of the tree's content.
+    InterfacePtr<ITreeViewController> selection(HostWidgets::QueryParentFor<ITreeViewController>(this));
     for (const NodeID& node : selection->GetSelectedItems()) list->jobs.push_back(NodeIDCast<PathNode>(node)->Job());
     const int32 count = static_cast<int32>(list->jobs.size());
     list->Release();
@@ -204,7 +206,7 @@ class RowTarget : public CDragDropTarget {
   void DoDragWithin() override {
     if (IDTime::Now().GetRawTime() - entered_.GetRawTime() < 10010000) return;
     InterfacePtr<ITreeNodeIDData> node(this, IID_ITREENODEIDDATA);
-    InterfacePtr<ITreeViewMgr> rows(W().tree.get(), IID_ITREEVIEWMGR);
+    InterfacePtr<ITreeViewMgr> rows(HostWidgets::QueryParentFor<ITreeViewMgr>(this));
     rows->ExpandNode(node->Get(), kFalse);
     entered_ = IDTime::Now();
   }
@@ -434,6 +436,16 @@ TEST_F(TreeRowsTest, AJobRowDraggedOntoAnotherRowCarriesTheSelectionUnlessTheRow
     EXPECT_EQ(HostUIUser::Drop(), c.accepted);
     EXPECT_EQ(W().dropped, c.accepted ? std::vector<std::string>{"R0 [R0 R2 ]onto R1"} : std::vector<std::string>{});
     EXPECT_FALSE(HostDragDrop::IsDragging());
+  }
+
+  // A drag begun on a row's cell text drags the row; a drop on a cell text
+  // goes to the row under it.
+  {
+    InterfacePtr<IPanelControlData> sourceRow(RowOf(Job(2)), IID_IPANELCONTROLDATA);
+    InterfacePtr<IPanelControlData> targetRow(RowOf(Job(1)), IID_IPANELCONTROLDATA);
+    W().dropped.clear();
+    EXPECT_TRUE(HostUIUser::DragAndDrop(sourceRow->FindWidget(kRowName), targetRow->FindWidget(kRowName)));
+    EXPECT_EQ(W().dropped, std::vector<std::string>{"R2 [R0 R2 ]onto R1"});
   }
 
   // Nothing to drop on, and nothing to drag: a label is neither.
