@@ -20,4 +20,4 @@ class ITreeNodeIDData : public IPMUnknown {
 // plug-in's own row boss lists kTreeNodeIDDataImpl under
 // IID_ITREENODEIDDATA.
 constexpr ClassID kTreeNodeWidgetBoss{0x0661};
-constexpr ImplementationID kTreeNodeIDDataImpl{0x0290};
+constexpr ImplementationID kTreeNodeIDDataImpl{0x02A0};

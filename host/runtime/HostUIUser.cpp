@@ -16,6 +16,8 @@
 #include "ITreeViewHierarchyAdapter.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
+#include "ListTreeViewAdapter.h"
+#include "SelectableDialogs.h"
 #include "UIInternal.h"
 
 namespace {
@@ -213,6 +215,18 @@ bool16 DragAndDrop(IControlView* source, IControlView* target) {
 bool16 DropFiles(const std::vector<IDFile>& files, IControlView* target) {
   DragFilesOnto(files, target);
   return HostDragDrop::Drop();
+}
+
+bool16 ChoosePanel(WidgetID panelWidgetID, IControlView* where) {
+  if (!where) where = Frontmost();
+  ISelectableDialogSwitcher* switcher = HostSelectableDialogs::FindSwitcher(where);
+  const int32 index = switcher ? switcher->GetPanelIndex(panelWidgetID) : -1;
+  if (index < 0) return kFalse;
+  // A click on the panel's row in the list; the dialog's observer switches.
+  const bool16 clicked = Reachable(kSelectableDialogListWidgetID, where, WidgetKind::kTreeView)
+                             ? SelectTreeRows(kSelectableDialogListWidgetID, {IntNodeID::Create(index)}, where)
+                             : Choose(kSelectableDialogListWidgetID, index, where);
+  return clicked && switcher->GetCurrentPanelIndex() == index ? kTrue : kFalse;
 }
 
 }  // namespace HostUIUser

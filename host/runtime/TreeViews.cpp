@@ -498,6 +498,7 @@ const bool gTreeRowBosses = [] {
                 {{IID_ICONTROLVIEW, kControlViewImpl},
                  {IID_ISUBJECT, kSubjectImpl},
                  {IID_IPANELCONTROLDATA, kPanelControlDataImpl},
+                 {IID_IWIDGETPARENT, kWidgetParentImpl},
                  {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl}}}});
   return true;
 }();

@@ -644,6 +644,9 @@ class QtBackend : public HostUIBackend {
         const QModelIndex index = model->IndexOf(node);
         if (index.isValid()) tree->setExpanded(index, true);
       }
+    // The selection made before the window showed, so that a person's click
+    // replaces it rather than adding to a selection Qt never showed.
+    ShowSelection(view, tree);
     return tree;
   }
 
