@@ -6,6 +6,7 @@
 // Texts from the widget model are always plain text: labels are
 // Qt::PlainText and "&" in button texts is doubled, so nothing a server sends
 // is taken as markup or a mnemonic.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,7 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "QtBackend.h"
+#include "MainLoop.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
 #include "IEventHandler.h"
@@ -331,7 +333,18 @@ class QtBackend : public HostUIBackend {
   }
 
   int32 RunApplication(const PMString& title, const PMString& text, const std::string& screenshotPath) override {
-    return HostUIQt::RunApplicationWindow(title, text, screenshotPath);
+    EnsureApplication();
+    // The host's loop turns each time the window's event loop, or a loop
+    // nested in it, is about to wait for events. A dialog that a timer or an
+    // idle task opens runs inside the window's pump, whose own timer does
+    // not fire again until it returns: without this, the host's timers and
+    // idle tasks would stop for as long as such a dialog is open.
+    QMetaObject::Connection turn;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      turn = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
+    const int32 status = HostUIQt::RunApplicationWindow(title, text, screenshotPath);
+    QObject::disconnect(turn);
+    return status;
   }
 
   void ProcessEvents() override {
