@@ -17,6 +17,10 @@
 #include "ITriStateControlData.h"
 #include "IActiveContext.h"
 #include "InterfacePtr.h"
+#include "CTreeViewWidgetMgr.h"
+#include "ITreeNodeIDData.h"
+#include "ITreeViewController.h"
+#include "IWidgetParent.h"
 #include "SelectableDialogs.h"
 #include "UIInternal.h"
 
@@ -322,6 +326,16 @@ const bool gDialogBosses = [] {
 
 void HostUI::UserPressed(IControlView* button) {
   if (!button) return;
+  // A row's expander opens or closes the row's node in its tree.
+  if (button->GetWidgetID() == kTreeNodeExpanderWidgetID) {
+    InterfacePtr<ITreeNodeIDData> row(HostWidgets::QueryParentFor<ITreeNodeIDData>(button));
+    InterfacePtr<ITreeViewMgr> tree(HostWidgets::QueryParentFor<ITreeViewMgr>(button));
+    if (row && tree) {
+      if (tree->IsNodeExpanded(row->Get())) tree->CollapseNode(row->Get());
+      else tree->ExpandNode(row->Get());
+      return;
+    }
+  }
   if (Dialog* dialog = DialogHolding(button)) {
     InterfacePtr<IDialog> keep(dialog, IID_IDIALOG);
     dialog->Pressed(button);
