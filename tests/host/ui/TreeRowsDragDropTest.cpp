@@ -254,6 +254,8 @@ const bool gTable = [] {
 
 }  // namespace
 
+std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return W().dropped; }
+
 void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
   W().roots = roots;
   W().children = children;
