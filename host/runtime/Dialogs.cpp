@@ -82,9 +82,12 @@ class Dialog : public CPMUnknown<IDialog> {
     type_ = type;
   }
 
-  void Open(IControlView*, bool16 modal) override {
+  void Open(IControlView* parent, bool16 modal) override {
     DialogMgr* mgr = TheDialogMgr();
     if (open_ || !mgr) return;
+    // Held while the dialog is open: its controller works on what it was
+    // opened over (a jobs panel's list).
+    owner_ = InterfacePtr<IControlView>(parent, IID_ICONTROLVIEW);
     InterfacePtr<IDialog> keep(this, IID_IDIALOG);
     open_ = kTrue;
     modal_ = modal && type_ != kModeless ? kTrue : kFalse;
@@ -129,6 +132,7 @@ class Dialog : public CPMUnknown<IDialog> {
   bool16 IsModal() const override { return modal_; }
   Result GetResult() const override { return result_; }
   IControlView* GetDialogPanel() const override { return panel_.get(); }
+  IControlView* GetOwner() const override { return owner_.get(); }
   IDialogController* GetController() const override {
     InterfacePtr<IDialogController> controller(panel_.get(), IID_IDIALOGCONTROLLER);
     return controller.get();  // borrowed: the panel's boss keeps it
@@ -255,6 +259,7 @@ class Dialog : public CPMUnknown<IDialog> {
     }
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->DialogClosed(this);
     if (auto* r = HostUIInternal::RecordAt(record_)) r->result = result;
+    owner_.reset();
     self_.reset();
   }
 
@@ -286,6 +291,7 @@ class Dialog : public CPMUnknown<IDialog> {
 
   InterfacePtr<IControlView> panel_;
   InterfacePtr<IDialog> self_;
+  InterfacePtr<IControlView> owner_;
   RsrcSpec spec_;
   PMString title_;
   DialogType type_ = kMovableModal;
