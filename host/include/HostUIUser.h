@@ -128,5 +128,10 @@ std::string Dump(IControlView* where = nullptr);
 // A PNG of the window of `where` (frontmost dialog when null); kFalse
 // without a back end or when the window is not shown.
 bool16 Screenshot(const std::string& pngPath, IControlView* where = nullptr);
+// A PNG of any view resource (a dialog, a panel, a row) as it first shows:
+// opened as a modeless dialog (its controller initialising it as when it
+// opens), written, and closed cancelled. kFalse without a back end or for an
+// unknown resource.
+bool16 ScreenshotResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);
 
 }  // namespace HostUIUser

@@ -57,6 +57,8 @@ void RegisterViewResource(const ViewResource& resource);
 void UnregisterViewResources(PluginID plugInID);
 // The declaration, or nullptr.
 const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID);
+// Every declared resource (plug-in, ID), in order.
+std::vector<std::pair<PluginID, int32>> ListViewResources();
 
 // Makes the widget tree of a resource; its root with one reference, nullptr
 // for an unknown resource or a boss without IControlView.

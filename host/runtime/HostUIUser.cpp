@@ -363,6 +363,20 @@ bool16 ClickHeaderColumn(WidgetID headerID, int32 column, IControlView* where) {
   return kTrue;
 }
 
+bool16 ScreenshotResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath) {
+  HostUIBackend* backend = HostUI::GetBackend();
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  if (!backend || !mgr || !HostWidgets::FindViewResource(plugInID, rsrcID)) return kFalse;
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, plugInID, 0x56494557, rsrcID}));
+  if (!dialog) return kFalse;
+  dialog->Open(nullptr, kFalse);
+  if (!dialog->IsOpen()) return kFalse;  // its controller failed while opening
+  backend->ProcessEvents();
+  const bool16 written = backend->Screenshot(dialog->GetDialogPanel(), pngPath);
+  dialog->Close(kFalse);
+  return written;
+}
+
 void QueueFileChoice(const std::string& path) { FileChoices().push_back(path); }
 
 bool16 ChooseFile(WidgetID chooserID, IControlView* where) {

@@ -379,6 +379,12 @@ const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID) {
   return found == Resources().end() ? nullptr : &found->second;
 }
 
+std::vector<std::pair<PluginID, int32>> ListViewResources() {
+  std::vector<std::pair<PluginID, int32>> all;
+  for (const auto& [key, resource] : Resources()) all.push_back(key);
+  return all;
+}
+
 IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
   const ClassID boss = spec.boss != kInvalidClass ? spec.boss : DefaultBoss(spec.kind);
   InterfacePtr<IControlView> view(CreateObject2<IControlView>(boss, IID_ICONTROLVIEW));

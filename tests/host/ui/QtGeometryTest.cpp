@@ -213,3 +213,22 @@ TEST_F(QtGeometryTest, AChangeOfAPanelsChildrenKeepsTheChildrenThatStay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QtGeometryTest, AnyDeclaredViewIsWrittenAsAPNGAndClosedAgain) {
+  const std::string png = TempDir() + "/view-9200.png";
+  std::filesystem::remove(png);
+  ASSERT_TRUE(HostUIUser::ScreenshotResource(UITest::kPlugIn, kFramedRsrc, png));
+  const std::string info = RunCommand("file -b '" + png + "'");
+  EXPECT_EQ(info.rfind("PNG image data", 0), 0u) << info;
+  QImage shot(QString::fromStdString(png), "PNG");
+  // At least as large as its widgets' frames reach.
+  EXPECT_GE(shot.width(), 300);
+  EXPECT_GE(shot.height(), 124);
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  EXPECT_TRUE(mgr->GetOpenDialogs().empty()) << "closed once written";
+  EXPECT_FALSE(HostUIUser::ScreenshotResource(UITest::kPlugIn, 9999, png)) << "no such view";
+}
+
+}  // namespace
