@@ -257,6 +257,8 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
       column->SetFrame(PMRect(left, 0, left + width, h), invalidate);
       left += width;
     }
+    // The sort indicator follows its column.
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
   }
 
  private:
