@@ -787,6 +787,8 @@ class QtBackend : public HostUIBackend {
     if (parent && parent->property("qzPlaced").toBool()) {
       // Exactly where the code puts it: a person sees what the tests see.
       const QSize hint = widget->sizeHint();
+      // The frame is the size, smaller than before included.
+      widget->setMinimumSize(0, 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
       FitToChildren(parent);
       return;
