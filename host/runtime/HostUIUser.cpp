@@ -195,6 +195,7 @@ HostUIUser::DialogRecord* RecordAt(size_t index) {
 #include "IColumnHeaderData.h"
 #include "IEventHandler.h"
 #include "IScrollBarControlData.h"
+#include "DVControlView.h"
 #include "ISplitterPanelControlData.h"
 
 namespace {
@@ -312,6 +313,15 @@ bool16 ScrollTo(WidgetID scrollBarID, int32 value, IControlView* where) {
   InterfacePtr<IScrollBarControlData> bar(view, IID_ISCROLLBARCONTROLDATA);
   if (!bar) return kFalse;
   bar->SetValue(value, kTrue, kTrue);
+  return kTrue;
+}
+
+bool16 ResizeWidget(WidgetID widgetID, const PMPoint& dimensions, IControlView* where, PMPoint* took) {
+  // The frontmost dialog's own panel too: a person resizes the window.
+  IControlView* view = where && where->GetWidgetID() == widgetID ? where : ReachableAny(widgetID, where);
+  if (!view) return kFalse;
+  const PMPoint size = HostWidgets::UserResize(view, dimensions);
+  if (took) *took = size;
   return kTrue;
 }
 
