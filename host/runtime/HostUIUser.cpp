@@ -367,9 +367,15 @@ bool16 ResizeHeaderColumn(WidgetID headerID, int32 column, int32 width, IControl
 bool16 ClickHeaderColumn(WidgetID headerID, int32 column, IControlView* where) {
   IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
   InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
-  if (!header || column >= header->GetColumnCount()) return kFalse;
-  int32 index = column < 0 ? -1 : column;
-  TellSubject(view, kColumnHeaderClickMessage, IID_ICOLUMNHEADERCLICK, &index);
+  InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
+  if (!header || !columns || column >= header->GetColumnCount()) return kFalse;
+  // A click in the middle of the column, or past the last one for none.
+  PMPoint at(view->GetFrame().Width() - 1, 1);
+  if (column >= 0) {
+    const PMRect frame = columns->GetWidget(column)->GetFrame();
+    at = PMPoint((frame.Left() + frame.Right()) / 2, (frame.Top() + frame.Bottom()) / 2);
+  }
+  Gesture(headerID, where, {IEvent::kLButtonDn, IEvent::kLButtonUp}, at);
   return kTrue;
 }
 

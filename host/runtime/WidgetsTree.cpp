@@ -11,12 +11,14 @@
 #include "HostWidgets.h"
 #include "IActiveContext.h"
 #include "IDocumentList.h"
+#include "IColumnHeaderData.h"
 #include "IEventHandler.h"
 #include "IInterfaceFonts.h"
 #include "IMouseRollOver.h"
 #include "IPanelControlData.h"
 #include "IPanorama.h"
 #include "ISession.h"
+#include "ISubject.h"
 #include "ITextControlData.h"
 #include "ITip.h"
 #include "IWidgetParent.h"
@@ -242,6 +244,22 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
     const PMRect frame = target->GetFrame();
     e->SetWhere(PMPoint(e->GetWhere().X() + frame.Left(), e->GetWhere().Y() + frame.Top()));
     target = GetParentWidget(target);
+  }
+  if (e->GetType() == IEvent::kLButtonUp) {
+    // A click nobody took on a column header (or on what sits in one): the
+    // header tells which column the mouse was released over.
+    PMPoint at = e->GetWhere();
+    for (IControlView* up = widget; up; up = GetParentWidget(up)) {
+      if (up->GetWidgetKind() == WidgetKind::kColumnHeader) {
+        InterfacePtr<IColumnHeaderData> header(up, IID_ICOLUMNHEADERDATA);
+        InterfacePtr<ISubject> subject(up, IID_ISUBJECT);
+        if (!header || !subject) break;
+        int32 column = header->GetColumnAt(at);
+        subject->Change(kColumnHeaderClickMessage, IID_ICOLUMNHEADERCLICK, &column);
+        return kTrue;
+      }
+      at = PMPoint(at.X() + up->GetFrame().Left(), at.Y() + up->GetFrame().Top());
+    }
   }
   if (e->GetType() == IEvent::kMouseWheel) {
     // Nobody took the wheel: the nearest scrolling panel scrolls, a step

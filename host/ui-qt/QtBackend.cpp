@@ -437,6 +437,12 @@ class QtBackend : public HostUIBackend {
       area->widget()->installEventFilter(watcher);
     }
   }
+  // Clicks on a header and on what sits in it are the header's to tell.
+  static bool InColumnHeader(IControlView* view) {
+    for (IControlView* up = view; up; up = HostWidgets::GetParentWidget(up))
+      if (up->GetWidgetKind() == WidgetKind::kColumnHeader) return true;
+    return false;
+  }
   IControlView* ViewOfQt(QObject* object) const {
     for (QObject* at = object; at; at = at->parent()) {
       auto* widget = qobject_cast<QWidget*>(at);
@@ -480,7 +486,7 @@ class QtBackend : public HostUIBackend {
     if (!view) return false;
     const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
     InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER);
-    if (!handler && !wheel) return false;
+    if (!handler && !wheel && !InColumnHeader(view)) return false;
     if (hostEvent.GetType() == IEvent::kMouseMove) return false;
     // Positions in the model widget's coordinates, wherever Qt delivered it.
     if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {

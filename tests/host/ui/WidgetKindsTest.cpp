@@ -737,7 +737,12 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     InterfacePtr<IPanelControlData> order(header, IID_IPANELCONTROLDATA);
     EXPECT_EQ(order->GetWidget(2)->GetWidgetID(), 0x1C0020) << "the name column went last";
     EXPECT_EQ(order->GetWidget(1)->GetFrame(), PMRect(80, 0, 140, 20));
-    EXPECT_EQ(Events(), (Log{"0x6FD 0x1C000F 0x6B8", "0x6FE 0x1C000F 0x6B8 0->2", "0x6FF 0x1C000F 0x6BB column 1"}));
+    // A click on what sits in a column is the header's click on that column;
+    // one past the columns is a click on none.
+    EXPECT_TRUE(HostUIUser::Click(0x1C0022, nullptr, PMPoint(5, 5))) << "the header took it";
+    EXPECT_TRUE(HostUIUser::ClickHeaderColumn(kHeader, -1));
+    EXPECT_EQ(Events(), (Log{"0x6FD 0x1C000F 0x6B8", "0x6FE 0x1C000F 0x6B8 0->2", "0x6FF 0x1C000F 0x6BB column 1",
+                             "0x6FF 0x1C000F 0x6BB column 1", "0x6FF 0x1C000F 0x6BB column -1"}));
     columns->SetSortIndicator(2, kTrue);
     EXPECT_EQ(columns->GetSortColumn(), 2);
     columns->SetSortIndicator(7, kFalse);
