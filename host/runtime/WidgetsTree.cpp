@@ -147,6 +147,7 @@ void SetParent(IControlView* child, IControlView* parent) {
 
 void WidgetGoing(IControlView* view) {
   Parents().erase(view);
+  ForgetPress(view);
   auto& hovered = Hovered();
   // The widgets it held went first; whatever is left of the chain below it
   // is gone too.
@@ -229,7 +230,10 @@ bool16 EditBoxKeyDown(IPMUnknown* widget, IEvent* e) {
 bool16 DispatchEvent(IControlView* widget, IEvent* e) {
   if (!widget || !e) return kFalse;
   InterfacePtr<IControlView> keep(widget, IID_ICONTROLVIEW);  // a handler may remove its own widget
+  // The widget whose coordinates the event's position is in.
+  IControlView* at = widget;
   for (IControlView* target = widget; target;) {
+    at = target;
     bool16 handled = kFalse;
     InterfacePtr<IEventHandler> handler(target, IID_IEVENTHANDLER);
     if (handler) {
@@ -241,40 +245,13 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
     if (!e->IsPassedToParent()) break;
     e->PassToParent(kFalse);
     // The parent hears the event at the same place, in its own coordinates.
+    IControlView* parent = GetParentWidget(target);
+    if (!parent) break;
     const PMRect frame = target->GetFrame();
     e->SetWhere(PMPoint(e->GetWhere().X() + frame.Left(), e->GetWhere().Y() + frame.Top()));
-    target = GetParentWidget(target);
+    target = parent;
   }
-  if (e->GetType() == IEvent::kLButtonUp) {
-    // A click nobody took on a column header (or on what sits in one): the
-    // header tells which column the mouse was released over.
-    PMPoint at = e->GetWhere();
-    for (IControlView* up = widget; up; up = GetParentWidget(up)) {
-      if (up->GetWidgetKind() == WidgetKind::kColumnHeader) {
-        InterfacePtr<IColumnHeaderData> header(up, IID_ICOLUMNHEADERDATA);
-        InterfacePtr<ISubject> subject(up, IID_ISUBJECT);
-        if (!header || !subject) break;
-        int32 column = header->GetColumnAt(at);
-        subject->Change(kColumnHeaderClickMessage, IID_ICOLUMNHEADERCLICK, &column);
-        return kTrue;
-      }
-      at = PMPoint(at.X() + up->GetFrame().Left(), at.Y() + up->GetFrame().Top());
-    }
-  }
-  if (e->GetType() == IEvent::kMouseWheel) {
-    // Nobody took the wheel: the nearest scrolling panel scrolls, a step
-    // (or a page, accelerated) per turn.
-    for (IControlView* up = widget; up; up = GetParentWidget(up)) {
-      InterfacePtr<IPanorama> panorama(up, IID_IPANORAMA);
-      if (!panorama) continue;
-      const PMPoint step = panorama->GetPanoramaDelta();
-      const PMReal page = up->GetFrame().Height();
-      const PMReal unit = e->IsScrollAccelerated() ? page : step.Y();
-      panorama->ScrollBy(PMPoint(-e->GetWheelDeltaX() * step.X(), -e->GetWheelDeltaY() * unit), kTrue);
-      return kTrue;
-    }
-  }
-  return kFalse;
+  return HostUIInternal::DefaultHandling(at, e);
 }
 
 void MouseMovedOnto(IControlView* widget, const PMPoint& where) {

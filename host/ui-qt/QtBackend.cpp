@@ -437,8 +437,10 @@ class QtBackend : public HostUIBackend {
       area->widget()->installEventFilter(watcher);
     }
   }
-  // Clicks on a header and on what sits in it are the header's to tell.
+  // Clicks and drags on a header (and on what sits in it) and on a
+  // splitter's divider are the host's to handle when no handler takes them.
   static bool InColumnHeader(IControlView* view) {
+    if (view->GetWidgetKind() == WidgetKind::kSplitter) return true;
     for (IControlView* up = view; up; up = HostWidgets::GetParentWidget(up))
       if (up->GetWidgetKind() == WidgetKind::kColumnHeader) return true;
     return false;

@@ -698,7 +698,12 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     // Made above and below, halved; dragged to 30 beside: the panes follow.
     EXPECT_EQ(Find(root, kPaneA)->GetFrame(), PMRect(0, 0, 300, 50));
     splitData->SetOrientation(kTrue);
-    EXPECT_TRUE(HostUIUser::DragSplitter(kSplit, 30));
+    {
+      auto moves = Listen({{split, IID_ISPLITTERPANELCONTROLDATA}});
+      EXPECT_TRUE(HostUIUser::DragSplitter(kSplit, 30));
+      EXPECT_EQ(Events(), (Log{"0x771 0x1C000A 0x69F"})) << "one notice for the whole drag";
+      Events().clear();
+    }
     EXPECT_EQ(Find(root, kPaneA)->GetFrame(), PMRect(0, 0, 30, 100));
     EXPECT_EQ(Find(root, kPaneB)->GetFrame(), PMRect(36, 0, 300, 100));
     // Never past the far edge; a hidden second pane leaves the first all.
@@ -731,6 +736,7 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     EXPECT_EQ(columns->GetColumnAt(PMPoint(250, 5)), -1);
     EXPECT_TRUE(HostUIUser::ResizeHeaderColumn(kHeader, 0, 60));
     EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 2));
+    EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 1, 1));
     EXPECT_TRUE(HostUIUser::ClickHeaderColumn(kHeader, 1));
     EXPECT_FALSE(HostUIUser::DragHeaderColumn(kHeader, 0, 3));
     EXPECT_EQ(columns->GetColumnWidths(), (std::vector<int32>{80, 60, 60}));
@@ -741,7 +747,8 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     // one past the columns is a click on none.
     EXPECT_TRUE(HostUIUser::Click(0x1C0022, nullptr, PMPoint(5, 5))) << "the header took it";
     EXPECT_TRUE(HostUIUser::ClickHeaderColumn(kHeader, -1));
-    EXPECT_EQ(Events(), (Log{"0x6FD 0x1C000F 0x6B8", "0x6FE 0x1C000F 0x6B8 0->2", "0x6FF 0x1C000F 0x6BB column 1",
+    EXPECT_EQ(Events(), (Log{"0x6FD 0x1C000F 0x6B8", "0x6FE 0x1C000F 0x6B8 0->2", "0x6FE 0x1C000F 0x6B8 1->1",
+                             "0x6FF 0x1C000F 0x6BB column 1",
                              "0x6FF 0x1C000F 0x6BB column 1", "0x6FF 0x1C000F 0x6BB column -1"}));
     columns->SetSortIndicator(2, kTrue);
     EXPECT_EQ(columns->GetSortColumn(), 2);
