@@ -47,6 +47,8 @@ void ClearOtherRadioButtons(const IPMUnknown* radioButton, bool16 notify);
 // headers sort, move and resize columns, splitters move their divider, the
 // wheel scrolls; `widget` is the one whose coordinates the event is in.
 bool16 DefaultHandling(IControlView* widget, IEvent* e);
+// Panorama syncers let go of a widget that is going.
+void ForgetSynced(const IControlView* view);
 // A header or splitter going while the mouse is held on it.
 void ForgetPress(IControlView* view);
 // The menu manager's context menus (WidgetsMenus.cpp); ResetMenus drops

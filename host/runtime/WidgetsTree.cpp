@@ -148,6 +148,7 @@ void SetParent(IControlView* child, IControlView* parent) {
 void WidgetGoing(IControlView* view) {
   Parents().erase(view);
   ForgetPress(view);
+  ForgetSynced(view);
   auto& hovered = Hovered();
   // The widgets it held went first; whatever is left of the chain below it
   // is gone too.

@@ -757,6 +757,20 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
   });
 }
 
+TEST_F(WidgetKindsTest, AScrollBarSyncerOutlivingItsWidgetsLetsThemGo) {
+  // An observer that keeps its syncer past the panel's going (a palette
+  // closed before its observer detached) must not reach for the panel.
+  InterfacePtr<IPanoramaSyncer> syncer(CreateObject2<IPanoramaSyncer>(kPanoramaSyncerBoss, IID_IPANORAMASYNCER));
+  {
+    InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(Framed(WidgetKind::kScrollPanel, kScroller, PMRect(0, 0, 100, 50))));
+    InterfacePtr<IControlView> bar(HostWidgets::CreateWidget(Framed(WidgetKind::kScrollBar, kScrollBar, PMRect(0, 0, 10, 50))));
+    InterfacePtr<IPanorama> panorama(panel.get(), IID_IPANORAMA);
+    syncer->Init(nullptr, bar.get(), panorama.get());
+  }
+  syncer->Sync();  // nothing left to sync
+  syncer->Init(nullptr, nullptr, nullptr);
+}
+
 TEST_F(WidgetKindsTest, AFileChooserTakesThePathTheFileDialogAnswersAndKeepsItsTextWhenCancelled) {
   InDialog([&](IControlView* root) {
     HostUIUser::QueueFileChoice("/home/ana/cover.indd");
