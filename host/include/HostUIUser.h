@@ -114,6 +114,8 @@ bool16 ChooseRadio(WidgetID widgetID, IControlView* where = nullptr);
 // (SetText types into edit boxes, text editors and file choosers' paths.)
 // Moves a scroll bar to a value.
 bool16 ScrollTo(WidgetID scrollBarID, int32 value, IControlView* where = nullptr);
+// Drags a widget's corner (a panel's) to this size; what it took in *took.
+bool16 ResizeWidget(WidgetID widgetID, const PMPoint& dimensions, IControlView* where = nullptr, PMPoint* took = nullptr);
 // Drags a splitter's divider to a position.
 bool16 DragSplitter(WidgetID splitterID, int32 position, IControlView* where = nullptr);
 // Column headers: drag a column to another place, drag its right edge to a
@@ -149,5 +151,10 @@ std::string Dump(IControlView* where = nullptr);
 // A PNG of the window of `where` (frontmost dialog when null); kFalse
 // without a back end or when the window is not shown.
 bool16 Screenshot(const std::string& pngPath, IControlView* where = nullptr);
+// A PNG of any view resource (a dialog, a panel, a row) as it first shows:
+// opened as a modeless dialog (its controller initialising it as when it
+// opens), written, and closed cancelled. kFalse without a back end or for an
+// unknown resource.
+bool16 ScreenshotResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);
 
 }  // namespace HostUIUser

@@ -57,6 +57,8 @@ void RegisterViewResource(const ViewResource& resource);
 void UnregisterViewResources(PluginID plugInID);
 // The declaration, or nullptr.
 const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID);
+// Every declared resource (plug-in, ID), in order.
+std::vector<std::pair<PluginID, int32>> ListViewResources();
 
 // Makes the widget tree of a resource; its root with one reference, nullptr
 // for an unknown resource or a boss without IControlView.
@@ -99,6 +101,11 @@ void MouseMovedOnto(IControlView* widget, const PMPoint& where = PMPoint());
 IControlView* GetWidgetUnderMouse();
 // The tooltip of a widget: its ITip's text, else nothing.
 PMString GetTipText(IControlView* widget, const PMPoint& where = PMPoint());
+
+// Moves a column header's column (its child) from one place to another,
+// widths with it, and tells kColumnMovedMessage with both indexes (also when
+// they are equal); kFalse for an index outside the columns.
+bool16 MoveHeaderColumn(IControlView* header, int32 from, int32 to);
 
 // --- icon resources ---
 // A plug-in's icon: a PNG file, shown by image views that name the ID.

@@ -453,6 +453,14 @@ class QtBackend : public HostUIBackend {
       area->widget()->installEventFilter(watcher);
     }
   }
+  // Clicks and drags on a header (and on what sits in it) and on a
+  // splitter's divider are the host's to handle when no handler takes them.
+  static bool InColumnHeader(IControlView* view) {
+    if (view->GetWidgetKind() == WidgetKind::kSplitter) return true;
+    for (IControlView* up = view; up; up = HostWidgets::GetParentWidget(up))
+      if (up->GetWidgetKind() == WidgetKind::kColumnHeader) return true;
+    return false;
+  }
   IControlView* ViewOfQt(QObject* object) const {
     for (QObject* at = object; at; at = at->parent()) {
       auto* widget = qobject_cast<QWidget*>(at);
@@ -496,7 +504,7 @@ class QtBackend : public HostUIBackend {
     if (!view) return false;
     const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
     InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER);
-    if (!handler && !wheel) return false;
+    if (!handler && !wheel && !InColumnHeader(view)) return false;
     if (hostEvent.GetType() == IEvent::kMouseMove) return false;
     // Positions in the model widget's coordinates, wherever Qt delivered it.
     if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {
@@ -806,6 +814,8 @@ class QtBackend : public HostUIBackend {
     if (parent && parent->property("qzPlaced").toBool()) {
       // Exactly where the code puts it: a person sees what the tests see.
       const QSize hint = widget->sizeHint();
+      // The frame is the size, smaller than before included.
+      widget->setMinimumSize(0, 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
       FitToChildren(parent);
       return;
