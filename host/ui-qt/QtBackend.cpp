@@ -597,6 +597,12 @@ class QtBackend : public HostUIBackend {
     widgets_[view] = widget;
     views_[widget] = view;
     Watch(view, widget);
+    // A handler that wants no Tab focus keeps the widget out of the Tab order.
+    if (InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER); handler) {
+      bool16 tab = kTrue;
+      Guarded([&] { tab = handler->WantsTabKeyFocus(); });
+      if (!tab) widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
+    }
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
     ShowValue(view, widget);
     ApplyFrame(view, widget);
