@@ -45,6 +45,9 @@ constexpr WidgetID kScroller = 0x1C0204;
 constexpr WidgetID kTall = 0x1C0205;
 constexpr WidgetID kAdded = 0x1C0206;
 constexpr WidgetID kNoTab = 0x1C0207;
+constexpr WidgetID kHeader = 0x1C0208;
+constexpr WidgetID kNameColumn = 0x1C0209;
+constexpr WidgetID kStatusColumn = 0x1C020A;
 const PMRect kSwatchFrame(50, 20, 90, 50);
 
 // An edit box that keeps out of the Tab order (as a jobs tree does).
@@ -124,7 +127,10 @@ class QtGeometryTest : public ::testing::Test {
     scroller.children = {Framed(WidgetKind::kStaticText, kTall, PMRect(0, 0, 100, 300), "tall")};
     WidgetSpec noTab = Framed(WidgetKind::kEditBox, kNoTab, PMRect(10, 130, 180, 152));
     noTab.boss = kNoTabBoxBoss;
-    framed.root.children = {swatch, noTab, Framed(WidgetKind::kStaticText, kLabel, PMRect(10, 70, 180, 90), "Due date"),
+    WidgetSpec header = Framed(WidgetKind::kColumnHeader, kHeader, PMRect(200, 130, 350, 150));
+    header.children = {Framed(WidgetKind::kStaticText, kNameColumn, PMRect(0, 0, 90, 20), "Name"),
+                       Framed(WidgetKind::kStaticText, kStatusColumn, PMRect(0, 0, 60, 20), "Status")};
+    framed.root.children = {swatch, noTab, header, Framed(WidgetKind::kStaticText, kLabel, PMRect(10, 70, 180, 90), "Due date"),
                             Framed(WidgetKind::kEditBox, kTyped, PMRect(10, 100, 180, 122)), scroller,
                             Framed(WidgetKind::kButton, kCancelButtonWidgetID, PMRect(220, 100, 300, 124), "Cancel")};
     HostWidgets::RegisterViewResource(framed);
@@ -180,6 +186,20 @@ TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
     InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
     panel->FindWidget(kSwatch)->SetFrame(PMRect(100, 30, 160, 40));
     EXPECT_EQ(Shown(kSwatch)->geometry(), QRect(100, 30, 60, 10));
+  });
+}
+
+TEST_F(QtGeometryTest, AHeaderColumnDraggedToAnotherPlaceIsShownThere) {
+  InDialog(kFramedRsrc, [&](IDialog*) {
+    ASSERT_NE(Shown(kNameColumn), nullptr);
+    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(0, 0, 90, 20));
+    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(90, 0, 60, 20));
+    EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 1));
+    HostUI::GetBackend()->ProcessEvents();
+    ASSERT_NE(Shown(kNameColumn), nullptr) << "the moved column is still shown";
+    ASSERT_NE(Shown(kStatusColumn), nullptr);
+    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(0, 0, 60, 20));
+    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(60, 0, 90, 20));
   });
 }
 
