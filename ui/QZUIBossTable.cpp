@@ -44,7 +44,27 @@ const bool gRegistered = [] {
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUICustomMessageDialogControllerImpl},
                      {IID_IOBSERVER, kQZUICustomMessageDialogObserverImpl},
                      {IID_IQZUICUSTOMMESSAGETEXT, kStringDataImpl},
-                     {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})}});
+                     {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})},
+       {kQZUIDocumentCloseConfirmDialogBoss, "kQZUIDocumentCloseConfirmDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIDocumentCloseConfirmDlgControllerImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl}})},
+       {kQZUILoginDialogBoss, "kQZUILoginDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUILoginDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUILoginDialogObserverImpl},
+                     {IID_IQZUILOGINSUCCEEDED, kBoolDataImpl}})},
+       {kQZUISwitchTenantDialogBoss, "kQZUISwitchTenantDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISwitchTenantDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUISwitchTenantDialogObserverImpl}})},
+       {kQZUIChangePasswordDialogBoss, "kQZUIChangePasswordDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIChangePasswordDialogControllerImpl}})},
+       {kQZUISendLogDialogBoss, "kQZUISendLogDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISendLogDialogControllerImpl}})},
+       {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss", DialogPanel({{IID_IOBSERVER, kQZUIPrefPanelObserverImpl}})},
+       {kQZUISelectVornithLayoutDialogBoss, "kQZUISelectVornithLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectVornithLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl}})}});
   return true;
 }();
 }  // namespace
