@@ -13,6 +13,7 @@
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
+#include "HostUI.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
@@ -342,7 +343,15 @@ class PreferencesPanelTest : public AccountDialogsTest {
     if (observer_) observer_->AutoDetach();
     AccountDialogsTest::TearDown();
   }
-  void PressButton(WidgetID id) { ASSERT_TRUE(HostUIUser::Press(id, panel_.get())); }
+  // The panel stands alone here, outside a window (the host's preferences
+  // dialog hosts it in the product): its buttons are pressed through the
+  // host's press, as the window would report them.
+  void PressButton(WidgetID id) {
+    InterfacePtr<IPanelControlData> panel(panel_.get(), IID_IPANELCONTROLDATA);
+    IControlView* button = panel ? panel->FindWidget(id) : nullptr;
+    ASSERT_TRUE(button);
+    HostUI::UserPressed(button);
+  }
 
   InterfacePtr<IControlView> panel_;
   InterfacePtr<IObserver> observer_;
