@@ -1,5 +1,6 @@
 // qzhost: the headless host. Loads the plug-in modules, starts a session,
 // runs what they queued and lists what is loaded. It carries no plug-in code.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "HostSession.h"
 #include "FileUtils.h"
 #include "HostUI.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
 #include "ISession.h"
 #include "IDocumentCommands.h"
 #include "InterfacePtr.h"
@@ -32,6 +35,7 @@ constexpr int64 kScriptWorkLimitMs = 10 * 60 * 1000;
 void Usage() {
   std::printf(
       "usage: qzhost [--plugins DIR] [--app indesign|incopy] [--list] [--open FILE]... [--gui [--screenshot FILE]]\n"
+      "              [--gui --screens DIR [--view ID]...]\n"
       "              [--script FILE [name=value ...]]\n"
       "  --plugins DIR  folder of the plug-in modules (default: ../plugins beside qzhost)\n"
       "  --app NAME     the application to act as (default: indesign)\n"
@@ -40,6 +44,8 @@ void Usage() {
       "                 it is closed again when the session ends\n"
       "  --gui          show the application's window, menus and palettes (Qt; a desktop or Xvfb)\n"
       "  --screenshot FILE  with --gui: write a PNG of the window once painted and quit\n"
+      "  --screens DIR  with --gui: write a PNG of each dialog and panel the plug-ins declare\n"
+      "                 (DIR/<plug-in>-<ID>.png) and quit; --view ID (decimal) keeps to those IDs\n"
       "  --script FILE [name=value ...]  run a JavaScript file with those script arguments\n"
       "                 (app.scriptArgs), print what it prints; waits for the work the script\n"
       "                 started (check-ins, creations) to end; exits 1 on a script error or when\n"
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
   bool list = false;
   bool gui = false;
   std::string screenshot;
+  std::string screens;
+  std::vector<int32> views;
   std::vector<std::string> toOpen;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -102,6 +110,8 @@ int main(int argc, char** argv) {
     else if (a == "--open" && i + 1 < argc) toOpen.push_back(argv[++i]);
     else if (a == "--gui") gui = true;
     else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    else if (a == "--screens" && i + 1 < argc) screens = argv[++i];
+    else if (a == "--view" && i + 1 < argc) views.push_back(static_cast<int32>(std::strtol(argv[++i], nullptr, 10)));
     else if (a == "--script" && i + 1 < argc) {
       script = argv[++i];
       // The script's arguments follow it, up to the next option.
@@ -123,8 +133,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (!screenshot.empty() && !gui) {
-    std::fprintf(stderr, "qzhost: --screenshot needs --gui\n");
+  if ((!screenshot.empty() || !screens.empty()) && !gui) {
+    std::fprintf(stderr, "qzhost: --screenshot and --screens need --gui\n");
     return 2;
   }
   // The UI back end loads before the plug-ins, so what they show at
@@ -203,7 +213,30 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (gui) {
+  if (gui && !screens.empty()) {
+    // Each declared view as it first shows, offscreen or not.
+    int written = 0;
+    for (const auto& [plugIn, rsrc] : HostWidgets::ListViewResources()) {
+      if (!views.empty() && std::find(views.begin(), views.end(), rsrc) == views.end()) continue;
+      char name[64];
+      std::snprintf(name, sizeof name, "/%X-%d.png", static_cast<unsigned>(plugIn), static_cast<int>(rsrc));
+      const std::string png = screens + name;
+      if (HostUIUser::ScreenshotResource(plugIn, rsrc, png)) {
+        std::printf("%s\n", png.c_str());
+        ++written;
+      } else {
+        std::fprintf(stderr, "qzhost: view %d of plug-in 0x%X could not be shown\n", static_cast<int>(rsrc),
+                     static_cast<unsigned>(plugIn));
+        status = 1;
+      }
+      while (HostMainLoop::RunOnce(0) > 0) {
+      }
+    }
+    if (written == 0) {
+      std::fprintf(stderr, "qzhost: no view to write\n");
+      status = 1;
+    }
+  } else if (gui) {
     std::string text = "Plug-ins loaded from " + plugInFolder + ":\n";
     for (const auto& p : plugIns) text += "  " + p.name + "\n";
     const int shown = HostUI::GetBackend()->RunApplication(PMString("qzhost (" + app + ")"), PMString(text), screenshot);

@@ -15,12 +15,15 @@
 #include "PMString.h"
 
 class IDialog;
+class IEvent;
+class InterfaceFontInfo;
 class NodeID;
 class ITreeViewHierarchyAdapter;
 
 // What changed of a widget, so the back end updates only that.
 // kFocus: the widget is to take the keyboard focus (a refused OK selects it).
-enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection };
+// kScroll: a scrolling panel's panorama moved.
+enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection, kScroll };
 
 class HostUIBackend {
  public:
@@ -72,6 +75,24 @@ class HostUIBackend {
   virtual int32 RunApplication(const PMString& title, const PMString& text, const std::string& screenshotPath) = 0;
   // Handles the toolkit's pending events (paints, layouts) and returns.
   virtual void ProcessEvents() = 0;
+
+  // --- events, text measures and files of the later widget kinds ---
+  // The user's hand: the event as the toolkit's input on the widget's
+  // window part, which comes back through HostWidgets::DispatchEvent.
+  // *handled says whether the widget's handler took it; kFalse when the
+  // widget is not shown.
+  virtual bool16 UserEvent(IControlView* view, IEvent* event, bool16* handled) = 0;
+  // The lines `text` takes in the toolkit's rendering of the font wrapped
+  // at `width`; -1 when the back end cannot say (the host then estimates).
+  virtual int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) = 0;
+  // Asks a person for a file to open: kTrue with its path in *path when
+  // one was chosen; kFalse when cancelled or nobody can be asked.
+  virtual bool16 AskFile(const PMString& title, std::string* path) = 0;
+  // Shows a context menu of these item texts over `view` at `where` and
+  // waits for a person: the index chosen, -1 when dismissed or nobody can
+  // be asked.
+  virtual int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
+                              const std::vector<bool16>& enabled) = 0;
 };
 
 namespace HostUI {
@@ -95,6 +116,12 @@ void UserPressed(IControlView* button);
 using FailureHandler = std::function<void(const std::string& what, const PMString& dialogTitle)>;
 void SetFailureHandler(FailureHandler handler);
 void ReportFailure(const std::string& what, const PMString& dialogTitle);
+
+// The host's file-open dialog: the scripted user's queued answer
+// (HostUIUser::QueueFileChoice) when there is one, else the back end asks a
+// person; kTrue with the chosen file's path in *path, kFalse when nothing
+// was chosen.
+bool16 ChooseFile(const PMString& title, std::string* path);
 
 // The number of modal dialogs open now; safe from any thread.
 int32 GetModalDepth();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "IControlView.h"
+#include "IEvent.h"
 #include "IDialog.h"
 #include "NodeID.h"
 #include "PMString.h"
@@ -67,11 +68,70 @@ void ClearRecord();
 // Drops the queued turns and the record.
 void Reset();
 
+// --- pointing and keys (widget kinds beyond the first seven) ---
+// Widgets are found as above; these answer kFalse when the widget cannot be
+// reached. Events go to the widget's IEventHandler through the back end's
+// toolkit when one is loaded (HostWidgets::DispatchEvent says what the host
+// then does with an unhandled one); the answer is whether it was handled.
+bool16 Click(WidgetID widgetID, IControlView* where = nullptr, const PMPoint& at = PMPoint(1, 1));
+bool16 DoubleClick(WidgetID widgetID, IControlView* where = nullptr, const PMPoint& at = PMPoint(1, 1));
+bool16 RightClick(WidgetID widgetID, IControlView* where = nullptr, const PMPoint& at = PMPoint(1, 1));
+// A key down and up; a character key is typed (key kVirtualNullKey).
+bool16 PressKey(WidgetID widgetID, VirtualKey key, char16_t character = 0, IControlView* where = nullptr);
+// Each character of `text` as a key press.
+bool16 TypeKeys(WidgetID widgetID, const PMString& text, IControlView* where = nullptr);
+// Turns the wheel over the widget by `steps` (positive: towards the top).
+bool16 Wheel(WidgetID widgetID, int32 steps, IControlView* where = nullptr, bool16 accelerated = kFalse);
+// Rests the mouse on the widget: roll-over enter and leave as it moves
+// there; the tooltip it then shows (empty: none) in *tip.
+bool16 Hover(WidgetID widgetID, IControlView* where = nullptr, PMString* tip = nullptr);
+// Moves the mouse off every widget.
+void Unhover();
+
+// Selects a radio button (its cluster's others clear).
+bool16 ChooseRadio(WidgetID widgetID, IControlView* where = nullptr);
+// (SetText types into edit boxes, text editors and file choosers' paths.)
+// Moves a scroll bar to a value.
+bool16 ScrollTo(WidgetID scrollBarID, int32 value, IControlView* where = nullptr);
+// Drags a splitter's divider to a position.
+bool16 DragSplitter(WidgetID splitterID, int32 position, IControlView* where = nullptr);
+// Column headers: drag a column to another place, drag its right edge to a
+// width, click a column (sorts, as the plug-in decides).
+bool16 DragHeaderColumn(WidgetID headerID, int32 from, int32 to, IControlView* where = nullptr);
+bool16 ResizeHeaderColumn(WidgetID headerID, int32 column, int32 width, IControlView* where = nullptr);
+bool16 ClickHeaderColumn(WidgetID headerID, int32 column, IControlView* where = nullptr);
+
+// The next file dialog (HostUI::ChooseFile) answers with this path; an
+// empty path answers "cancelled". Unanswered file dialogs are cancelled.
+void QueueFileChoice(const std::string& path);
+// A file chooser's button: the file dialog opens, answered from the queue,
+// and the chosen path is written into the chooser's text.
+bool16 ChooseFile(WidgetID chooserID, IControlView* where = nullptr);
+
+// Context menus (IMenuManager::PopUpMenu): the next menu that pops up
+// chooses the item whose text (its path below the menu, "Tools:Export" for a
+// sub-menu's item) is `item`; an empty text dismisses it. A menu with no
+// queued choice is dismissed. Every menu that popped up is recorded.
+void QueueMenuChoice(const PMString& item);
+struct PoppedMenu {
+  PMString path;
+  int32 kind = 0;
+  std::vector<PMString> items;     // in menu order, below the menu's path
+  std::vector<bool16> enabled;     // each item's state when it showed
+  PMString chosen;                 // empty: dismissed (or the choice was disabled or missing)
+};
+std::vector<PoppedMenu> GetPoppedMenus();
+
 // A dump of a panel or dialog (HostWidgets::Dump); the frontmost dialog
 // when `where` is null.
 std::string Dump(IControlView* where = nullptr);
 // A PNG of the window of `where` (frontmost dialog when null); kFalse
 // without a back end or when the window is not shown.
 bool16 Screenshot(const std::string& pngPath, IControlView* where = nullptr);
+// A PNG of any view resource (a dialog, a panel, a row) as it first shows:
+// opened as a modeless dialog (its controller initialising it as when it
+// opens), written, and closed cancelled. kFalse without a back end or for an
+// unknown resource.
+bool16 ScreenshotResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);
 
 }  // namespace HostUIUser

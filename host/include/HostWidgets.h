@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "IControlView.h"
+#include "IEvent.h"
+#include "IPMUnknown.h"
 #include "PMRect.h"
 #include "PMString.h"
 #include "WidgetIDs.h"
@@ -26,6 +28,10 @@ struct WidgetSpec {
   bool16 enabled = kTrue;
   bool16 visible = kTrue;
   std::vector<WidgetSpec> children;
+  // The interface font (IInterfaceFonts::FontID).
+  int32 fontID = 0;
+  // An image view's picture: an icon resource of the plug-in (0: none).
+  int32 iconRsrcID = 0;
 };
 
 struct ViewResource {
@@ -51,6 +57,8 @@ void RegisterViewResource(const ViewResource& resource);
 void UnregisterViewResources(PluginID plugInID);
 // The declaration, or nullptr.
 const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID);
+// Every declared resource (plug-in, ID), in order.
+std::vector<std::pair<PluginID, int32>> ListViewResources();
 
 // Makes the widget tree of a resource; its root with one reference, nullptr
 // for an unknown resource or a boss without IControlView.
@@ -66,4 +74,36 @@ bool16 IsLaidOutInRow(const IControlView* panel);
 // kinds and values as the user would read them (check boxes as [ ] [-] [x],
 // drop-downs as their choice and strings, tree views as their selection).
 std::string Dump(IControlView* root);
+
+// --- the widget tree ---
+// The widget that holds `widget` (any interface of its boss), borrowed;
+// nullptr for a root.
+IControlView* GetParentWidget(const IPMUnknown* widget);
+// The interface `iid` of the nearest ancestor of `widget` (not the widget
+// itself) whose boss carries it, with one reference; nullptr when none does.
+IPMUnknown* QueryParentFor(const IPMUnknown* widget, PMIID iid);
+// The widget of that ID nearest to `from` (IWidgetUtils::QueryRelatedWidget),
+// borrowed.
+IControlView* FindRelatedWidget(const IPMUnknown* from, WidgetID widgetID);
+// A widget's frame in its root's coordinates (the frames of the panels
+// above added up, less their scroll positions).
+PMRect GetFrameInRoot(const IControlView* widget);
+
+// --- events ---
+// Hands a user's event to the widget's handler and does the host's part
+// when it is not handled (IEventHandler.h); kTrue when something handled it.
+bool16 DispatchEvent(IControlView* widget, IEvent* event);
+// The mouse moved onto `widget` (nullptr: off every widget): the widget it
+// left and its ancestors that it left hear MouseLeave, the new one and its
+// ancestors that it entered hear MouseEnter (IMouseRollOver).
+void MouseMovedOnto(IControlView* widget, const PMPoint& where = PMPoint());
+// The widget the mouse is over now, or nullptr.
+IControlView* GetWidgetUnderMouse();
+// The tooltip of a widget: its ITip's text, else nothing.
+PMString GetTipText(IControlView* widget, const PMPoint& where = PMPoint());
+
+// --- icon resources ---
+// A plug-in's icon: a PNG file, shown by image views that name the ID.
+void RegisterIconResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);
+std::string FindIconResource(PluginID plugInID, int32 rsrcID);
 }  // namespace HostWidgets

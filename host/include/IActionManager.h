@@ -6,6 +6,7 @@
 #include "IPMUnknown.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PMPoint.h"
 #include "PMReal.h"
 #include "PMString.h"
 #include "WidgetIDs.h"
@@ -59,6 +60,15 @@ class IMenuManager : public IPMUnknown {
   // Rebuilds the dynamic items under `menuPath` and updates the states of
   // the actions below it, as the host does before a menu shows.
   virtual void PrepareMenu(const PMString& menuPath) = 0;
+  // Pops up the menu of `menuPath` (no trailing ":") as a context menu at
+  // `where`, in the coordinates of the widget that asked. It is prepared as
+  // before any menu shows; then a person, or the scripted user's queued
+  // choice (HostUIUser::QueueMenuChoice), picks an enabled item of it or
+  // of its sub-menus, and that action runs with `context` (the asking
+  // handler, an interface of the widget's boss) as its widget. `kind` is
+  // the caller's name for the menu (column menus 0, row menus 1). The
+  // action chosen, or kInvalidActionID when the menu was dismissed.
+  virtual ActionID PopUpMenu(const PMString& menuPath, const PMPoint& where, IPMUnknown* context, int32 kind) = 0;
 };
 
 class IShortcutManager : public IPMUnknown {

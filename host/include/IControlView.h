@@ -18,6 +18,18 @@ enum class WidgetKind : int32 {
   kCheckBox,    // a tri-state control
   kDropDown,    // a string list with one choice
   kTreeView,    // rows of a hierarchy adapter
+  // Kinds added later keep the values above stable (they are stored in
+  // resources declared in code and printed by the dump).
+  kListBox,        // rows that are widget trees of their own (IViewListBoxControlData)
+  kRadioCluster,   // a panel whose radio buttons exclude each other
+  kRadioButton,    // a tri-state control; selecting one clears its cluster's others
+  kMultiLineEdit,  // text of several lines, typed and wrapped at the frame's width
+  kImage,          // draws a PNG or JPEG file (ISysFileData) or an icon resource
+  kSplitter,       // two panes and a movable divider (ISplitterPanelControlData)
+  kScrollPanel,    // a panel showing part of its content (IPanorama)
+  kScrollBar,      // a value in a range (IScrollBarControlData)
+  kColumnHeader,   // header columns: widths, order, sort indicator (IColumnHeaderData)
+  kFileChooser,    // a path text and a button that asks for a file
 };
 
 class IControlView : public IPMUnknown {
@@ -49,4 +61,9 @@ class IControlView : public IPMUnknown {
   // The plug-in whose resource the widget was made from (0: made in code).
   virtual uint32 GetRsrcPluginID() const = 0;
   virtual void SetRsrcPluginID(uint32 plugInID) = 0;
+
+  // The interface font the widget's texts are drawn in (an ID of the
+  // session's IInterfaceFonts; 0 is the dialog font).
+  virtual int32 GetFontID() const = 0;
+  virtual void SetFontID(int32 fontID) = 0;
 };

@@ -76,3 +76,59 @@ constexpr ImplementationID kActionManagerImpl{0x0268};
 constexpr ImplementationID kMenuManagerImpl{0x0269};
 constexpr ImplementationID kShortcutManagerImpl{0x026A};
 // kControlViewImpl and kSubjectImpl (HostIDs.h) complete every widget boss.
+
+// --- widget kinds of the palette and the job dialogs, and their services ---
+// Interfaces (also the protocols their subjects change under).
+constexpr PMIID IID_IVIEWLISTBOXCONTROLDATA{0x0604};
+constexpr PMIID IID_IWIDGETPARENT{0x060B};
+constexpr PMIID IID_IPANORAMA{0x0612};
+constexpr PMIID IID_IPANORAMASYNCER{0x0613};
+constexpr PMIID IID_IEVENTHANDLER{0x0640};
+constexpr PMIID IID_IMOUSEROLLOVER{0x0641};
+constexpr PMIID IID_ITIP{0x0642};
+constexpr PMIID IID_ITEXTMEASURE{0x0644};
+constexpr PMIID IID_IINTERFACEFONTS{0x0645};            // on the session
+constexpr PMIID IID_ISCROLLBARCONTROLDATA{0x0646};
+constexpr PMIID IID_IWIDGETUTILS{0x0680};               // on the utilities boss
+constexpr PMIID IID_ISPLITTERPANELCONTROLDATA{0x069F};
+constexpr PMIID IID_ISPLITTERCONTROL{0x06A0};
+constexpr PMIID IID_ICOLUMNHEADERDATA{0x06B8};
+constexpr PMIID IID_ICOLUMNHEADERCLICK{0x06BB};         // a protocol only: a click on the header
+
+// Messages.
+constexpr ClassID kListBoxRowsChangedMessage{0x0770};   // rows added to or removed from a list box
+constexpr ClassID kSplitterMovedMessage{0x0771};        // a splitter's panes were laid out again
+constexpr ClassID kScrollBarChangedMessage{0x0772};     // a scroll bar's value changed
+constexpr ClassID kColumnResizedMessage{0x06FD};        // a header column's width changed
+constexpr ClassID kColumnMovedMessage{0x06FE};          // a header column was dragged to another place
+constexpr ClassID kColumnHeaderClickMessage{0x06FF};    // the mouse was released over the header
+constexpr ClassID kPanoramaChangedMessage{0x079F};      // a panorama scrolled or its bounds changed
+
+// Bosses.
+constexpr ClassID kPanoramaSyncerBoss{0x0618};
+constexpr ClassID kListBoxWidgetBoss{0x0620};
+constexpr ClassID kRadioClusterWidgetBoss{0x0621};
+constexpr ClassID kRadioButtonWidgetBoss{0x0622};
+constexpr ClassID kMultiLineEditWidgetBoss{0x0623};
+constexpr ClassID kImageWidgetBoss{0x0624};
+constexpr ClassID kSplitterWidgetBoss{0x0625};
+constexpr ClassID kScrollPanelWidgetBoss{0x0626};
+constexpr ClassID kScrollBarWidgetBoss{0x0627};
+constexpr ClassID kColumnHeaderWidgetBoss{0x0628};
+constexpr ClassID kFileChooserWidgetBoss{0x0629};
+
+// Implementations, for plug-in bosses that extend a host kind.
+constexpr ImplementationID kWidgetParentImpl{0x0280};
+constexpr ImplementationID kViewListBoxControlDataImpl{0x0281};
+constexpr ImplementationID kRadioButtonControlDataImpl{0x0282};
+constexpr ImplementationID kWidgetFileDataImpl{0x0283};      // ISysFileData of image views
+constexpr ImplementationID kSplitterPanelControlDataImpl{0x0284};
+constexpr ImplementationID kSplitterControlImpl{0x0285};
+constexpr ImplementationID kPanoramaImpl{0x0286};            // CPanorama
+constexpr ImplementationID kPanoramaSyncerImpl{0x0287};
+constexpr ImplementationID kScrollBarControlDataImpl{0x0288};
+constexpr ImplementationID kColumnHeaderDataImpl{0x0289};
+constexpr ImplementationID kTextMeasureImpl{0x028A};
+constexpr ImplementationID kEditBoxEventHandlerImpl{0x028B}; // CIDEditBoxEventHandler
+constexpr ImplementationID kInterfaceFontsImpl{0x028C};
+constexpr ImplementationID kWidgetUtilsImpl{0x028D};

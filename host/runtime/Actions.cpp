@@ -7,10 +7,17 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "IActionManager.h"
+#include "IActiveContext.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
 
 namespace {
+
+// The widget an action is asked about, when it was given one.
+IControlView* ViewOf(IPMUnknown* widget) {
+  InterfacePtr<IControlView> view(widget, IID_ICONTROLVIEW);
+  return view.get();  // borrowed: the caller holds the widget
+}
 
 class StateList : public IActionStateList {
  public:
@@ -71,7 +78,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     if (!component) return IActionStateList::kDisabled_Unselected;
     StateList list({actionID});
-    component->UpdateActionStates(nullptr, &list, GSysPoint(), widget);
+    component->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
     // The component may have removed the action while being asked.
     const auto still = actions_.find(actionID);
     if (still == actions_.end()) return IActionStateList::kDisabled_Unselected;
@@ -82,7 +89,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
   bool16 PerformAction(ActionID actionID, IPMUnknown* widget) override {
     if (!(UpdateActionState(actionID, widget) & IActionStateList::kEnabledAction)) return kFalse;
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
-    component->DoAction(nullptr, actionID, GSysPoint(), widget);
+    component->DoAction(HostUI::GetActiveContext(ViewOf(widget)), actionID, GSysPoint(), widget);
     return kTrue;
   }
 
@@ -165,6 +172,9 @@ class MenuManager : public CPMUnknown<IMenuManager> {
     std::vector<MenuItem> items;
     for (const Entry* e : found) items.push_back(e->item);
     return items;
+  }
+  ActionID PopUpMenu(const PMString& menuPath, const PMPoint& where, IPMUnknown* context, int32 kind) override {
+    return HostUIInternal::PopUpMenu(this, menuPath, where, context, kind);
   }
   void PrepareMenu(const PMString& menuPath) override {
     InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);

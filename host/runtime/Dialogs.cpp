@@ -15,6 +15,7 @@
 #include "IHostApplication.h"
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
+#include "IActiveContext.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
 
@@ -94,7 +95,7 @@ class Dialog : public CPMUnknown<IDialog> {
     mgr->Opened(this);
     if (modal_) mgr->BeginModalDialog();
 
-    if (!Step([&](IDialogController* c) { c->InitializeDialogFields(nullptr); })) {
+    if (!Step([&](IDialogController* c) { c->InitializeDialogFields(HostUI::GetActiveContext(panel_.get())); })) {
       // Its turn goes with it, not to the next dialog.
       HostUIUser::Turn unused;
       if (modal_) HostUIInternal::TakeTurn(spec_.rsrcID, &unused);
@@ -111,7 +112,7 @@ class Dialog : public CPMUnknown<IDialog> {
     if (!open_) return;
     InterfacePtr<IDialog> keep(this, IID_IDIALOG);
     if (ok) {
-      if (!Step([](IDialogController* c) { c->ApplyDialogFields(nullptr, kOKButtonWidgetID); })) return;
+      if (!Step([&](IDialogController* c) { c->ApplyDialogFields(HostUI::GetActiveContext(panel_.get()), kOKButtonWidgetID); })) return;
       Finish(kClosedOK);
     } else {
       Step([](IDialogController* c) { c->UserCancelled(); });
@@ -153,7 +154,7 @@ class Dialog : public CPMUnknown<IDialog> {
     switch (button->GetWidgetID()) {
       case kOKButtonWidgetID: OKPressed(); break;
       case kCancelButtonWidgetID: Close(kFalse); break;
-      case kResetButtonWidgetID: Step([](IDialogController* c) { c->ResetDialogFields(nullptr); }); break;
+      case kResetButtonWidgetID: Step([&](IDialogController* c) { c->ResetDialogFields(HostUI::GetActiveContext(panel_.get())); }); break;
       default: break;
     }
   }
@@ -161,7 +162,7 @@ class Dialog : public CPMUnknown<IDialog> {
  private:
   void OKPressed() {
     WidgetID refused = kInvalidWidgetID;
-    if (!Step([&](IDialogController* c) { refused = c->ValidateDialogFields(nullptr); })) return;
+    if (!Step([&](IDialogController* c) { refused = c->ValidateDialogFields(HostUI::GetActiveContext(panel_.get())); })) return;
     if (refused != kInvalidWidgetID) {
       selected_ = refused;
       if (auto* r = HostUIInternal::RecordAt(record_)) r->refusals.push_back(refused);

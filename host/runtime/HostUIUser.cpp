@@ -19,6 +19,8 @@
 
 namespace {
 
+void ResetPointing();
+
 std::deque<HostUIUser::Turn>& Turns() {
   static std::deque<HostUIUser::Turn> turns;
   return turns;
@@ -69,9 +71,9 @@ IControlView* Reachable(WidgetID widgetID, IControlView* where, WidgetKind kind)
   return widget->GetWidgetKind() == kind ? widget : nullptr;
 }
 
-void TellSubject(IControlView* view, ClassID change, PMIID protocol) {
+void TellSubject(IControlView* view, ClassID change, PMIID protocol, void* changedBy = nullptr) {
   InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
-  if (subject) subject->Change(change, protocol, nullptr);
+  if (subject) subject->Change(change, protocol, changedBy);
 }
 
 }  // namespace
@@ -79,7 +81,11 @@ void TellSubject(IControlView* view, ClassID change, PMIID protocol) {
 namespace HostUIUser {
 
 bool16 SetText(WidgetID widgetID, const PMString& text, IControlView* where) {
+  // Every kind a person types into: an edit box, a text editor, a file
+  // chooser's path.
   IControlView* view = Reachable(widgetID, where, WidgetKind::kEditBox);
+  if (!view) view = Reachable(widgetID, where, WidgetKind::kMultiLineEdit);
+  if (!view) view = Reachable(widgetID, where, WidgetKind::kFileChooser);
   if (!view) return kFalse;
   if (HostUIBackend* backend = HostUI::GetBackend()) return backend->UserSetText(view, text);
   InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
@@ -151,6 +157,7 @@ void ClearRecord() {
 void Reset() {
   Turns().clear();
   ClearRecord();
+  ResetPointing();
 }
 
 std::string Dump(IControlView* where) { return HostWidgets::Dump(where ? where : Frontmost()); }
@@ -183,3 +190,219 @@ HostUIUser::DialogRecord* RecordAt(size_t index) {
 }
 
 }  // namespace HostUIInternal
+
+// --- pointing, keys and the later widget kinds ----------------------------------
+#include "IColumnHeaderData.h"
+#include "IEventHandler.h"
+#include "IScrollBarControlData.h"
+#include "ISplitterPanelControlData.h"
+
+namespace {
+
+std::deque<std::string>& FileChoices() {
+  static std::deque<std::string> choices;
+  return choices;
+}
+
+void ResetPointing() {
+  FileChoices().clear();
+  HostUIInternal::ResetMenus();
+  HostWidgets::MouseMovedOnto(nullptr);
+}
+
+// Reachable as above, of any kind.
+IControlView* ReachableAny(WidgetID widgetID, IControlView* where) {
+  if (!where) where = Frontmost();
+  std::vector<IControlView*> path;
+  if (!where || !PathTo(where, widgetID, &path)) return nullptr;
+  for (IControlView* view : path)
+    if (!view->IsVisible() || !view->IsEnabled()) return nullptr;
+  return path.back();
+}
+
+// One event by the user's hand: through the toolkit when a back end is
+// loaded, else straight to the widget model.
+bool16 Send(IControlView* view, IEvent* event) {
+  if (HostUIBackend* backend = HostUI::GetBackend()) {
+    bool16 handled = kFalse;
+    return backend->UserEvent(view, event, &handled) ? handled : kFalse;
+  }
+  return HostWidgets::DispatchEvent(view, event);
+}
+
+bool16 Gesture(WidgetID widgetID, IControlView* where, std::initializer_list<IEvent::EventType> types,
+               const PMPoint& at) {
+  IControlView* view = ReachableAny(widgetID, where);
+  if (!view) return kFalse;
+  bool16 handled = kFalse;
+  for (IEvent::EventType type : types) {
+    IEvent event(type, at);
+    if (Send(view, &event)) handled = kTrue;
+  }
+  return handled;
+}
+
+}  // namespace
+
+namespace HostUIUser {
+
+bool16 Click(WidgetID widgetID, IControlView* where, const PMPoint& at) {
+  return Gesture(widgetID, where, {IEvent::kLButtonDn, IEvent::kLButtonUp}, at);
+}
+bool16 DoubleClick(WidgetID widgetID, IControlView* where, const PMPoint& at) {
+  // A person's double click is a click and then the second press.
+  return Gesture(widgetID, where, {IEvent::kLButtonDn, IEvent::kLButtonUp, IEvent::kButtonDblClk, IEvent::kLButtonUp},
+                 at);
+}
+bool16 RightClick(WidgetID widgetID, IControlView* where, const PMPoint& at) {
+  return Gesture(widgetID, where, {IEvent::kRButtonDn, IEvent::kRButtonUp}, at);
+}
+
+bool16 PressKey(WidgetID widgetID, VirtualKey key, char16_t character, IControlView* where) {
+  IControlView* view = ReachableAny(widgetID, where);
+  if (!view) return kFalse;
+  IEvent down(IEvent::kKeyDown);
+  down.SetKey(key, character);
+  const bool16 handled = Send(view, &down);
+  IEvent up(IEvent::kKeyUp);
+  up.SetKey(key, character);
+  Send(view, &up);
+  return handled;
+}
+
+bool16 TypeKeys(WidgetID widgetID, const PMString& text, IControlView* where) {
+  if (!ReachableAny(widgetID, where)) return kFalse;
+  for (char16_t c : text.GetUTF16())
+    if (c == u'\n') PressKey(widgetID, kVirtualReturnKey, 0, where);
+    else PressKey(widgetID, kVirtualNullKey, c, where);
+  return kTrue;
+}
+
+bool16 Wheel(WidgetID widgetID, int32 steps, IControlView* where, bool16 accelerated) {
+  IControlView* view = ReachableAny(widgetID, where);
+  if (!view) return kFalse;
+  IEvent event(IEvent::kMouseWheel, PMPoint(1, 1));
+  event.SetWheelDelta(0, steps);
+  event.SetScrollAccelerated(accelerated);
+  return Send(view, &event);
+}
+
+bool16 Hover(WidgetID widgetID, IControlView* where, PMString* tip) {
+  IControlView* view = ReachableAny(widgetID, where);
+  if (!view) return kFalse;
+  HostWidgets::MouseMovedOnto(view, PMPoint(1, 1));
+  if (tip) *tip = HostWidgets::GetTipText(view, PMPoint(1, 1));
+  return kTrue;
+}
+
+void Unhover() { HostWidgets::MouseMovedOnto(nullptr); }
+
+bool16 ChooseRadio(WidgetID widgetID, IControlView* where) {
+  IControlView* view = Reachable(widgetID, where, WidgetKind::kRadioButton);
+  if (!view) return kFalse;
+  if (HostUIBackend* backend = HostUI::GetBackend())
+    return backend->UserSetTriState(view, ITriStateControlData::kSelected);
+  InterfacePtr<ITriStateControlData> data(view, IID_ITRISTATECONTROLDATA);
+  data->SetState(ITriStateControlData::kSelected, kTrue, kTrue);
+  return kTrue;
+}
+
+bool16 ScrollTo(WidgetID scrollBarID, int32 value, IControlView* where) {
+  IControlView* view = Reachable(scrollBarID, where, WidgetKind::kScrollBar);
+  InterfacePtr<IScrollBarControlData> bar(view, IID_ISCROLLBARCONTROLDATA);
+  if (!bar) return kFalse;
+  bar->SetValue(value, kTrue, kTrue);
+  return kTrue;
+}
+
+bool16 DragSplitter(WidgetID splitterID, int32 position, IControlView* where) {
+  IControlView* view = Reachable(splitterID, where, WidgetKind::kSplitter);
+  InterfacePtr<ISplitterControl> splitter(view, IID_ISPLITTERCONTROL);
+  if (!splitter) return kFalse;
+  splitter->SetSplitterPosition(position);
+  splitter->Layout(kTrue, kTrue);
+  return kTrue;
+}
+
+bool16 DragHeaderColumn(WidgetID headerID, int32 from, int32 to, IControlView* where) {
+  IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
+  InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
+  InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
+  if (!header || !columns || from < 0 || from >= columns->Length() || to < 0 || to >= columns->Length()) return kFalse;
+  std::vector<int32> widths = header->GetColumnWidths();
+  if (from != to) {
+    InterfacePtr<IControlView> moving(columns->GetWidget(from), IID_ICONTROLVIEW);
+    columns->RemoveWidget(from, kFalse);
+    columns->AddWidget(moving.get(), to, kFalse);
+    const int32 width = widths[static_cast<size_t>(from)];
+    widths.erase(widths.begin() + from);
+    widths.insert(widths.begin() + to, width);
+    header->SetColumnWidths(widths, kTrue, kFalse);
+  }
+  int32 fromTo[2] = {from, to};
+  TellSubject(view, kColumnMovedMessage, IID_ICOLUMNHEADERDATA, fromTo);
+  return kTrue;
+}
+
+bool16 ResizeHeaderColumn(WidgetID headerID, int32 column, int32 width, IControlView* where) {
+  IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
+  InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
+  if (!header || column < 0 || column >= header->GetColumnCount() || width < 0) return kFalse;
+  std::vector<int32> widths = header->GetColumnWidths();
+  widths[static_cast<size_t>(column)] = width;
+  header->SetColumnWidths(widths, kTrue, kTrue);
+  return kTrue;
+}
+
+bool16 ClickHeaderColumn(WidgetID headerID, int32 column, IControlView* where) {
+  IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
+  InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
+  if (!header || column >= header->GetColumnCount()) return kFalse;
+  int32 index = column < 0 ? -1 : column;
+  TellSubject(view, kColumnHeaderClickMessage, IID_ICOLUMNHEADERCLICK, &index);
+  return kTrue;
+}
+
+bool16 ScreenshotResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath) {
+  HostUIBackend* backend = HostUI::GetBackend();
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  if (!backend || !mgr || !HostWidgets::FindViewResource(plugInID, rsrcID)) return kFalse;
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, plugInID, 0x56494557, rsrcID}));
+  if (!dialog) return kFalse;
+  dialog->Open(nullptr, kFalse);
+  if (!dialog->IsOpen()) return kFalse;  // its controller failed while opening
+  backend->ProcessEvents();
+  const bool16 written = backend->Screenshot(dialog->GetDialogPanel(), pngPath);
+  dialog->Close(kFalse);
+  return written;
+}
+
+void QueueFileChoice(const std::string& path) { FileChoices().push_back(path); }
+
+bool16 ChooseFile(WidgetID chooserID, IControlView* where) {
+  IControlView* view = Reachable(chooserID, where, WidgetKind::kFileChooser);
+  InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+  if (!text) return kFalse;
+  std::string path;
+  if (!HostUI::ChooseFile(PMString(), &path)) return kFalse;
+  PMString chosen(path);
+  chosen.SetTranslatable(kFalse);  // a path is never a key
+  text->SetString(chosen, kTrue, kTrue);
+  return kTrue;
+}
+
+}  // namespace HostUIUser
+
+namespace HostUI {
+bool16 ChooseFile(const PMString& title, std::string* path) {
+  if (!FileChoices().empty()) {
+    std::string chosen = FileChoices().front();
+    FileChoices().pop_front();
+    if (chosen.empty()) return kFalse;
+    if (path) *path = chosen;
+    return kTrue;
+  }
+  HostUIBackend* backend = HostUI::GetBackend();
+  return backend && path ? backend->AskFile(title, path) : kFalse;
+}
+}  // namespace HostUI

@@ -3,7 +3,14 @@
 // runtime.
 #include "HostUI.h"
 #include "HostUIUser.h"
+#include <iosfwd>
+
 #include "IPMUnknown.h"
+#include "PMPoint.h"
+#include "PMString.h"
+#include "WidgetIDs.h"
+
+class IMenuManager;
 
 namespace HostUIInternal {
 // Tells the back end, if one is loaded, that `anyInterfaceOfWidget`'s widget
@@ -19,4 +26,27 @@ bool16 TakeTurn(int32 rsrcID, HostUIUser::Turn* turn);
 // Records a dialog opening; the index of its record.
 size_t RecordOpened(const HostUIUser::DialogRecord& record);
 HostUIUser::DialogRecord* RecordAt(size_t index);
+
+// --- the widget tree and the later widget kinds (WidgetsTree.cpp, WidgetsKinds.cpp) ---
+// Who holds a widget; nullptr when nobody does.
+void SetParent(IControlView* child, IControlView* parent);
+// A widget boss is going: forget it as a parent, a child and under the mouse.
+void WidgetGoing(IControlView* view);
+// A widget tree was made from a declaration (splitters lay their panes out).
+void WidgetMade(IControlView* view);
+// The kind of a host boss of the later kinds, the boss of a kind, its name.
+const WidgetKind* KindOfBoss(ClassID boss);
+ClassID BossOfKind(WidgetKind kind);
+const char* KindName(WidgetKind kind);
+// The dump's values of the later kinds, written after the kind's name.
+void DumpKindValues(IControlView* view, std::ostream& out);
+// A radio button is being selected: its cluster's other buttons clear.
+void ClearOtherRadioButtons(const IPMUnknown* radioButton, bool16 notify);
+// The menu manager's context menus (WidgetsMenus.cpp); ResetMenus drops
+// the queued choices and the record.
+void ResetMenus();
+ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint& where, IPMUnknown* context,
+                   int32 kind);
+// Points an image view at a plug-in's icon resource.
+void SetIcon(IControlView* view, PluginID plugInID, int32 rsrcID);
 }  // namespace HostUIInternal

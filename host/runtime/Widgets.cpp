@@ -44,9 +44,11 @@ class ControlView : public CPMUnknown<IControlView> {
     else if (cls == kCheckBoxWidgetBoss) kind_ = WidgetKind::kCheckBox;
     else if (cls == kDropDownWidgetBoss) kind_ = WidgetKind::kDropDown;
     else if (cls == kTreeViewWidgetBoss) kind_ = WidgetKind::kTreeView;
+    else if (auto extra = HostUIInternal::KindOfBoss(cls)) kind_ = *extra;
   }
   ~ControlView() override {
     RowPanels().erase(this);
+    HostUIInternal::WidgetGoing(this);
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetDestroyed(this);
   }
   int32 GetWidgetID() const override { return widgetID_; }
@@ -75,6 +77,12 @@ class ControlView : public CPMUnknown<IControlView> {
   }
   uint32 GetRsrcPluginID() const override { return plugInID_; }
   void SetRsrcPluginID(uint32 plugInID) override { plugInID_ = plugInID; }
+  int32 GetFontID() const override { return fontID_; }
+  void SetFontID(int32 fontID) override {
+    if (fontID == fontID_) return;
+    fontID_ = fontID;
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
+  }
 
  private:
   void Set(bool16* field, bool16 value, WidgetAspect aspect) {
@@ -88,12 +96,17 @@ class ControlView : public CPMUnknown<IControlView> {
   bool16 enabled_ = kTrue;
   PMRect frame_;
   uint32 plugInID_ = 0;
+  int32 fontID_ = 0;
 };
 CREATE_PMINTERFACE(ControlView, kControlViewImpl)
 
 class PanelControlData : public CPMUnknown<IPanelControlData> {
  public:
   using CPMUnknown::CPMUnknown;
+  ~PanelControlData() override {
+    // A child someone still holds outlives this panel: it has no parent now.
+    for (const auto& child : children_) HostUIInternal::SetParent(child.get(), nullptr);
+  }
   int32 Length() const override { return static_cast<int32>(children_.size()); }
   IControlView* GetWidget(int32 index) const override {
     return index >= 0 && index < Length() ? children_[static_cast<size_t>(index)].get() : nullptr;
@@ -126,6 +139,8 @@ class PanelControlData : public CPMUnknown<IPanelControlData> {
     InterfacePtr<IControlView> held(child, IID_ICONTROLVIEW);
     if (index < 0 || index > Length()) children_.push_back(held);
     else children_.insert(children_.begin() + index, held);
+    InterfacePtr<IControlView> self(this, IID_ICONTROLVIEW);
+    HostUIInternal::SetParent(child, self.get());
     HostUIInternal::Changed(this, WidgetAspect::kChildren);
   }
   void RemoveWidget(int32 index, bool16) override {
@@ -133,11 +148,13 @@ class PanelControlData : public CPMUnknown<IPanelControlData> {
     // Let go after the list no longer holds it: its going may reach back here.
     InterfacePtr<IControlView> leaving = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
+    HostUIInternal::SetParent(leaving.get(), nullptr);
     HostUIInternal::Changed(this, WidgetAspect::kChildren);
   }
   void ReleaseAll(bool16) override {
     std::vector<InterfacePtr<IControlView>> leaving;
     leaving.swap(children_);
+    for (const auto& child : leaving) HostUIInternal::SetParent(child.get(), nullptr);
     HostUIInternal::Changed(this, WidgetAspect::kChildren);
   }
 
@@ -169,6 +186,9 @@ class TriStateControlData : public CPMUnknown<ITriStateControlData> {
   using CPMUnknown::CPMUnknown;
   void SetState(int16 state, bool16, bool16 notifyOfChange) override {
     if (state < kUnselected || state > kSelected || state == state_) return;
+    // A radio button that is selected clears the others of its cluster
+    // first, so that an observer of any of them sees one choice at most.
+    if (state == kSelected) HostUIInternal::ClearOtherRadioButtons(this, notifyOfChange);
     state_ = state;
     HostUIInternal::Changed(this, WidgetAspect::kValue);
     if (notifyOfChange) Tell(this, kTriStateChangeMessage, IID_ITRISTATECONTROLDATA);
@@ -252,8 +272,8 @@ ClassID DefaultBoss(WidgetKind kind) {
     case WidgetKind::kCheckBox: return kCheckBoxWidgetBoss;
     case WidgetKind::kDropDown: return kDropDownWidgetBoss;
     case WidgetKind::kTreeView: return kTreeViewWidgetBoss;
+    default: return HostUIInternal::BossOfKind(kind);
   }
-  return kPanelWidgetBoss;
 }
 
 const char* KindName(WidgetKind kind) {
@@ -265,8 +285,8 @@ const char* KindName(WidgetKind kind) {
     case WidgetKind::kCheckBox: return "CheckBox";
     case WidgetKind::kDropDown: return "DropDown";
     case WidgetKind::kTreeView: return "TreeView";
+    default: return HostUIInternal::KindName(kind);
   }
-  return "?";
 }
 
 std::string Quoted(const PMString& text) {
@@ -299,6 +319,7 @@ void DumpWidget(IControlView* view, int depth, std::ostringstream& out) {
     for (int32 i = 0; i < strings->Length(); ++i) out << (i ? "," : "") << Quoted(strings->GetString(i));
     out << '}';
   }
+  HostUIInternal::DumpKindValues(view, out);
   if (tree) {
     out << " selected {";
     bool first = true;
@@ -358,6 +379,12 @@ const ViewResource* FindViewResource(PluginID plugInID, int32 rsrcID) {
   return found == Resources().end() ? nullptr : &found->second;
 }
 
+std::vector<std::pair<PluginID, int32>> ListViewResources() {
+  std::vector<std::pair<PluginID, int32>> all;
+  for (const auto& [key, resource] : Resources()) all.push_back(key);
+  return all;
+}
+
 IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
   const ClassID boss = spec.boss != kInvalidClass ? spec.boss : DefaultBoss(spec.kind);
   InterfacePtr<IControlView> view(CreateObject2<IControlView>(boss, IID_ICONTROLVIEW));
@@ -365,6 +392,8 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
   view->SetWidgetKind(spec.kind);
   view->SetWidgetID(spec.widgetID);
   view->SetRsrcPluginID(plugInID);
+  view->SetFontID(spec.fontID);
+  if (spec.iconRsrcID) HostUIInternal::SetIcon(view.get(), plugInID, spec.iconRsrcID);
   if (spec.horizontal) RowPanels()[view.get()] = kTrue;
   view->SetFrame(spec.frame, kFalse);
   if (!spec.enabled) view->Disable(kFalse);
@@ -378,6 +407,7 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
     InterfacePtr<IControlView> child(CreateWidget(childSpec, plugInID));
     if (child && panel) panel->AddWidget(child.get(), -1, kFalse);
   }
+  HostUIInternal::WidgetMade(view.get());
   return view.forget();
 }
 

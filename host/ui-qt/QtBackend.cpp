@@ -32,6 +32,8 @@
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IDialog.h"
+#include "IEvent.h"
+#include "IInterfaceFonts.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IDropDownListController.h"
@@ -45,6 +47,19 @@
 #include "InterfacePtr.h"
 #include "QtBackend.h"
 #include "QtTreeModel.h"
+#include "QtWidgetKinds.h"
+#include "IEventHandler.h"
+#include "IWidgetParent.h"
+#include <QScreen>
+#include <QMenu>
+#include <QCursor>
+#include <QToolTip>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QHelpEvent>
+#include <cmath>
 
 namespace {
 
@@ -109,6 +124,7 @@ class QtBackend : public HostUIBackend {
         if (auto* model = TreeModel(widget)) model->Reset();
         break;
       case WidgetAspect::kTreeSelection: ShowSelection(view, widget); break;
+      case WidgetAspect::kScroll: ShowScroll(view, widget); break;
     }
   }
 
@@ -126,6 +142,7 @@ class QtBackend : public HostUIBackend {
     QPointer<QWidget> widget = found->second;
     widgets_.erase(found);
     if (!widget) return;
+    views_.erase(widget.data());
     if (QtTreeModel* model = TreeModel(widget)) model->Detach();
     // Its signals reach for the widget model, which is going.
     widget->disconnect();
@@ -186,6 +203,8 @@ class QtBackend : public HostUIBackend {
     });
     dialogs_[dialog] = window;
     Count(window);
+    // However long a text, the dialog stays within the screen: texts wrap.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) window->setMaximumWidth(screen->availableGeometry().width());
     window->adjustSize();
     window->show();
     ProcessEvents();
@@ -238,6 +257,7 @@ class QtBackend : public HostUIBackend {
   }
 
   bool16 UserSetText(IControlView* view, const PMString& text) override {
+    if (view->GetWidgetKind() != WidgetKind::kEditBox) return HostUIQt::UserSetTextOnKind(Find(view), text);
     auto* edit = qobject_cast<QLineEdit*>(Find(view));
     if (!edit || !edit->isEnabled()) return kFalse;
     const QString typed = ToQString(text);
@@ -246,6 +266,8 @@ class QtBackend : public HostUIBackend {
     return kTrue;
   }
   bool16 UserSetTriState(IControlView* view, int16 state) override {
+    if (view->GetWidgetKind() == WidgetKind::kRadioButton && state == ITriStateControlData::kSelected)
+      return HostUIQt::UserSelectRadio(Find(view));
     auto* box = qobject_cast<QCheckBox*>(Find(view));
     if (!box || !box->isEnabled()) return kFalse;
     const Qt::CheckState wanted = state == ITriStateControlData::kSelected ? Qt::Checked : Qt::Unchecked;
@@ -315,6 +337,50 @@ class QtBackend : public HostUIBackend {
     QApplication::processEvents(QEventLoop::AllEvents);
   }
 
+  bool16 UserEvent(IControlView* view, IEvent* event, bool16* handled) override {
+    QWidget* widget = Find(view);
+    if (!widget || !widget->isVisible()) return kFalse;
+    // Through Qt, as a person's input arrives: the event filter hands it to
+    // the widget model (eventFilter below).
+    QWidget* target = HostUIQt::ContentOf(widget);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) target = text->viewport();
+    if (event->GetType() == IEvent::kKeyDown || event->GetType() == IEvent::kKeyUp)
+      target = widget->findChild<QLineEdit*>("path") ? widget->findChild<QLineEdit*>("path") : widget;
+    dispatched_ = false;
+    lastHandled_ = kFalse;
+    const bool accepted = HostUIQt::SendAsQtEvent(target, *event);
+    // Qt's own widget took what the model left (a key typed into a box).
+    *handled = dispatched_ ? lastHandled_ : (accepted ? kTrue : kFalse);
+    return kTrue;
+  }
+  int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
+                      const std::vector<bool16>& enabled) override {
+    if (!CanAskAPerson()) return -1;
+    QMenu menu;
+    std::vector<QAction*> shown;
+    for (size_t i = 0; i < items.size(); ++i) {
+      QAction* action = menu.addAction(NoMnemonic(items[i]));
+      action->setEnabled(i < enabled.size() && enabled[i]);
+      shown.push_back(action);
+    }
+    QWidget* widget = Find(view);
+    const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
+    QAction* chosen = menu.exec(widget ? widget->mapToGlobal(at) : QCursor::pos());
+    const auto hit = std::find(shown.begin(), shown.end(), chosen);
+    return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
+  }
+  int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) override {
+    if (!QApplication::instance()) return -1;
+    return HostUIQt::CountTextLines(text, font, width);
+  }
+  bool16 AskFile(const PMString& title, std::string* path) override {
+    if (!CanAskAPerson()) return kFalse;
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, ToQString(HostUI::ShownText(title)));
+    if (chosen.isEmpty()) return kFalse;
+    *path = chosen.toStdString();
+    return kTrue;
+  }
+
   // --- for the application window (QtBackend.h) ---
   void EnsureApplication() {
     if (QApplication::instance()) return;
@@ -350,6 +416,97 @@ class QtBackend : public HostUIBackend {
     auto* tree = qobject_cast<QTreeView*>(widget);
     return tree ? static_cast<QtTreeModel*>(tree->model()) : nullptr;
   }
+  // Hands the person's input on a widget to the widget model: events to
+  // its handler, the mouse's coming and going to roll-over, tooltips from
+  // its ITip.
+  class Watcher : public QObject {
+   public:
+    Watcher(QtBackend* backend, QObject* parent) : QObject(parent), backend_(backend) {}
+    bool eventFilter(QObject* object, QEvent* event) override { return backend_->Filter(object, event); }
+
+   private:
+    QtBackend* backend_;
+  };
+  void Watch(IControlView*, QWidget* widget) {
+    auto* watcher = new Watcher(this, widget);
+    widget->installEventFilter(watcher);
+    widget->setMouseTracking(false);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) text->viewport()->installEventFilter(watcher);
+    if (auto* area = qobject_cast<QScrollArea*>(widget)) {
+      area->viewport()->installEventFilter(watcher);
+      area->widget()->installEventFilter(watcher);
+    }
+  }
+  IControlView* ViewOfQt(QObject* object) const {
+    for (QObject* at = object; at; at = at->parent()) {
+      auto* widget = qobject_cast<QWidget*>(at);
+      const auto found = widget ? views_.find(widget) : views_.end();
+      if (found != views_.end()) return found->second;
+      // Only a widget's own parts (a viewport, a path box) count as it.
+      if (widget && widget->isWindow()) return nullptr;
+    }
+    return nullptr;
+  }
+
+ public:
+  bool Filter(QObject* object, QEvent* event) {
+    if (syncing_) return false;
+    switch (event->type()) {
+      case QEvent::Enter: {
+        if (IControlView* view = ViewOfQt(object)) Guarded([&] { HostWidgets::MouseMovedOnto(view); });
+        return false;
+      }
+      case QEvent::Leave: {
+        IControlView* view = ViewOfQt(object);
+        if (view && HostWidgets::GetWidgetUnderMouse() == view)
+          Guarded([&] { HostWidgets::MouseMovedOnto(HostWidgets::GetParentWidget(view)); });
+        return false;
+      }
+      case QEvent::ToolTip: {
+        IControlView* view = ViewOfQt(object);
+        if (!view) return false;
+        PMString tip;
+        Guarded([&] { tip = HostWidgets::GetTipText(view); });
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (tip.IsEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), ToQString(tip), qobject_cast<QWidget*>(object));
+        return true;
+      }
+      default: break;
+    }
+    IEvent hostEvent(IEvent::kMouseMove);
+    if (!HostUIQt::ToHostEvent(event, &hostEvent)) return false;
+    IControlView* view = ViewOfQt(object);
+    if (!view) return false;
+    const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
+    InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER);
+    if (!handler && !wheel) return false;
+    if (hostEvent.GetType() == IEvent::kMouseMove) return false;
+    // Positions in the model widget's coordinates, wherever Qt delivered it.
+    if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {
+      const QPoint p = from->mapTo(Find(view), QPoint(static_cast<int>(hostEvent.GetWhere().X().GetValue()),
+                                                      static_cast<int>(hostEvent.GetWhere().Y().GetValue())));
+      hostEvent.SetWhere(PMPoint(p.x(), p.y()));
+    }
+    bool16 handled = kFalse;
+    Guarded([&] { handled = HostWidgets::DispatchEvent(view, &hostEvent); });
+    dispatched_ = true;
+    lastHandled_ = handled;
+    if (handled) return true;
+    // The handler has the last word on keys: a box whose handler leaves a
+    // key types nothing, as headless (its base types what it should).
+    if (hostEvent.GetType() == IEvent::kKeyDown || hostEvent.GetType() == IEvent::kKeyUp) return true;
+    // Qt's own controls still act on a click nobody took, and its text
+    // views scroll under a wheel nobody took; elsewhere the event stops
+    // here: the model passes events up itself, and Qt would offer it to
+    // the parents again.
+    auto* target = qobject_cast<QWidget*>(object);
+    if (wheel) return !qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr);
+    return !(qobject_cast<QAbstractButton*>(target) || qobject_cast<QLineEdit*>(target) ||
+             qobject_cast<QComboBox*>(target) || qobject_cast<QAbstractScrollArea*>(target ? target->parentWidget() : nullptr));
+  }
+
+ private:
   void Count(QWidget* widget) {
     auto* counter = new PaintCounter(widget);
     widget->installEventFilter(counter);
@@ -372,6 +529,9 @@ class QtBackend : public HostUIBackend {
       case WidgetKind::kStaticText: {
         auto* label = new QLabel;
         label->setTextFormat(Qt::PlainText);
+        // A long text (a server's message) wraps at the label's width
+        // instead of widening its window past the screen.
+        label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         widget = label;
         break;
@@ -421,14 +581,22 @@ class QtBackend : public HostUIBackend {
         break;
       }
       case WidgetKind::kTreeView: widget = RealiseTree(view); break;
+      default:
+        widget = HostUIQt::RealiseKind(view, [this] { return syncing_; });
+        if (!widget) widget = new QWidget;
+        break;
     }
     widgets_[view] = widget;
+    views_[widget] = view;
+    Watch(view, widget);
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
     ShowValue(view, widget);
     ApplyFrame(view, widget);
     widget->setEnabled(view->IsEnabled());
     if (!view->IsVisible()) widget->hide();
-    if (view->GetWidgetKind() == WidgetKind::kPanel) RebuildChildren(view, widget);
+    if (QWidget* font = widget) font->setFont(HostUIQt::FontOf(view->GetFontID()));
+    InterfacePtr<IPanelControlData> hasChildren(view, IID_IPANELCONTROLDATA);
+    if (hasChildren) RebuildChildren(view, widget);
     return widget;
   }
 
@@ -476,23 +644,89 @@ class QtBackend : public HostUIBackend {
     return tree;
   }
 
-  void RebuildChildren(IControlView* view, QWidget* widget) {
-    QLayout* layout = widget->layout();
-    if (!layout) return;
-    while (QLayoutItem* item = layout->takeAt(0)) {
-      if (QWidget* child = item->widget()) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-      }
-      delete item;
+  // Whether a container's children sit at their frames: the kinds that
+  // place their children themselves (splitters, headers, scrolling panels),
+  // and any panel whose children all have a size; other panels stack them.
+  static bool PlacesByFrames(IControlView* view, IPanelControlData* panel) {
+    switch (view->GetWidgetKind()) {
+      case WidgetKind::kSplitter:
+      case WidgetKind::kColumnHeader:
+      case WidgetKind::kScrollPanel: return true;
+      default: break;
     }
+    if (!panel || panel->Length() == 0) return false;
+    for (int32 i = 0; i < panel->Length(); ++i) {
+      const PMRect frame = panel->GetWidget(i)->GetFrame();
+      if (frame.Width().GetValue() <= 0 || frame.Height().GetValue() <= 0) return false;
+    }
+    return true;
+  }
+
+  // The children of a container in the model's order. Children that stay
+  // keep their Qt widgets (focus, caret, scroll position and what is being
+  // typed survive); new ones are made, gone ones dropped.
+  void RebuildChildren(IControlView* view, QWidget* widget) {
+    Syncing syncing(this);
+    QWidget* content = HostUIQt::ContentOf(widget);
     InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
-    for (int32 i = 0; panel && i < panel->Length(); ++i) layout->addWidget(Realise(panel->GetWidget(i)));
+    std::vector<std::pair<IControlView*, QWidget*>> kids;
+    for (int32 i = 0; panel && i < panel->Length(); ++i) {
+      IControlView* kid = panel->GetWidget(i);
+      QWidget* qt = Find(kid);
+      kids.emplace_back(kid, qt ? qt : Realise(kid));
+    }
+    for (QWidget* old : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!views_.count(old)) continue;
+      const bool stays = std::any_of(kids.begin(), kids.end(), [old](const auto& kid) { return kid.second == old; });
+      if (stays) continue;
+      old->hide();
+      old->setParent(nullptr);
+      old->deleteLater();
+    }
+    const bool placed = PlacesByFrames(view, panel.get());
+    content->setProperty("qzPlaced", placed);
+    QLayout* layout = content->layout();
+    if (layout) {
+      while (QLayoutItem* item = layout->takeAt(0)) delete item;
+    }
+    if (placed) {
+      delete layout;
+      for (const auto& [kid, qt] : kids) {
+        qt->setParent(content);
+        ApplyFrame(kid, qt);
+        qt->setVisible(kid->IsVisible());
+      }
+      FitToChildren(content);
+      return;
+    }
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (!box) {
+      delete layout;
+      box = HostWidgets::IsLaidOutInRow(view) ? static_cast<QBoxLayout*>(new QHBoxLayout(content))
+                                              : static_cast<QBoxLayout*>(new QVBoxLayout(content));
+      box->setContentsMargins(0, 0, 0, 0);
+    }
+    for (const auto& [kid, qt] : kids) {
+      box->addWidget(qt);
+      qt->setVisible(kid->IsVisible());
+    }
+  }
+
+  // A container of placed children is as large as they reach.
+  static void FitToChildren(QWidget* content) {
+    int right = 0, bottom = 0;
+    for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      right = std::max(right, child->geometry().right() + 1);
+      bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    content->setMinimumSize(std::max(content->minimumWidth(), right), std::max(content->minimumHeight(), bottom));
+    if (content->parentWidget() && qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget()))
+      content->resize(std::max(content->width(), right), std::max(content->height(), bottom));
   }
 
   void ShowValue(IControlView* view, QWidget* widget) {
     Syncing syncing(this);
+    if (HostUIQt::ShowKindValue(view, widget)) return;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       label->setText(ToQString(HostUI::ShownText(TextOf(view))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -524,6 +758,11 @@ class QtBackend : public HostUIBackend {
     }
   }
 
+  void ShowScroll(IControlView* view, QWidget* widget) {
+    Syncing syncing(this);
+    HostUIQt::ShowScroll(view, widget);
+  }
+
   void ShowSelection(IControlView* view, QWidget* widget) {
     auto* tree = qobject_cast<QTreeView*>(widget);
     QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
@@ -540,9 +779,22 @@ class QtBackend : public HostUIBackend {
 
   static void ApplyFrame(IControlView* view, QWidget* widget) {
     const PMRect frame = view->GetFrame();
-    if (frame.Width().GetValue() > 0) widget->setMinimumWidth(static_cast<int>(frame.Width().GetValue()));
-    if (frame.Height().GetValue() > 0) widget->setMinimumHeight(static_cast<int>(frame.Height().GetValue()));
+    const int left = static_cast<int>(std::lround(frame.Left().GetValue()));
+    const int top = static_cast<int>(std::lround(frame.Top().GetValue()));
+    const int width = static_cast<int>(std::lround(frame.Width().GetValue()));
+    const int height = static_cast<int>(std::lround(frame.Height().GetValue()));
+    QWidget* parent = widget->parentWidget();
+    if (parent && parent->property("qzPlaced").toBool()) {
+      // Exactly where the code puts it: a person sees what the tests see.
+      const QSize hint = widget->sizeHint();
+      widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
+      FitToChildren(parent);
+      return;
+    }
+    if (width > 0) widget->setMinimumWidth(width);
+    if (height > 0) widget->setMinimumHeight(height);
   }
+
 
   // Nothing thrown by plug-in code may cross Qt's signal delivery.
   template <class F>
@@ -558,6 +810,10 @@ class QtBackend : public HostUIBackend {
 
   QApplication* app_ = nullptr;
   bool syncing_ = false;
+  // What became of the last event the scripted user's hand sent.
+  bool dispatched_ = false;
+  bool16 lastHandled_ = kFalse;
+  std::unordered_map<const QWidget*, IControlView*> views_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> widgets_;
   std::unordered_map<const IControlView*, QPointer<QWidget>> palettes_;
   std::unordered_map<const IDialog*, QPointer<QDialog>> dialogs_;

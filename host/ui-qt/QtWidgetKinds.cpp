@@ -1,0 +1,430 @@
+// The Qt widgets of the later widget kinds, the user's events between Qt and
+// the widget model, and text measures in the fonts Qt draws with.
+//
+// Texts are plain text everywhere, as in QtBackend.cpp: nothing a server
+// sends is taken as markup or a mnemonic.
+#include "QtWidgetKinds.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "HostSaveCommands.h"
+#include "HostUI.h"
+#include "IColumnHeaderData.h"
+#include "IPanorama.h"
+#include "IScrollBarControlData.h"
+#include "ITextControlData.h"
+#include "ISession.h"
+#include "ITriStateControlData.h"
+#include "WidgetIDs.h"
+#include "InterfacePtr.h"
+
+namespace HostUIQt {
+
+QString ToQString(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+PMString FromQString(const QString& text) {
+  PMString typed(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+  typed.SetTranslatable(kFalse);  // what a person types is never a key
+  return typed;
+}
+
+namespace {
+
+PMString TextOf(IControlView* view) {
+  InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+  return text ? text->GetString() : PMString();
+}
+
+void SetModelText(IControlView* view, const QString& text) {
+  InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+  if (data) data->SetString(FromQString(text), kTrue, kTrue);
+}
+
+int Whole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
+
+// A container whose children sit where their frames say.
+QWidget* FramedContainer() {
+  auto* widget = new QWidget;
+  widget->setProperty("qzFramed", true);
+  return widget;
+}
+
+}  // namespace
+
+QFont FontOf(int32 fontID) {
+  InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), IID_IINTERFACEFONTS);
+  const InterfaceFontInfo info = fonts ? fonts->GetFontInfo(fontID) : InterfaceFontInfo();
+  QFont font = QApplication::font();
+  // Frames are in points and the offscreen and screen windows draw a point
+  // as a pixel: the font's height is its pixel size.
+  if (info.IsValid()) {
+    font.setPixelSize(info.GetFontHeight());
+    font.setBold(info.GetFontName().GetUTF8String().find("Bold") != std::string::npos);
+  }
+  return font;
+}
+
+QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
+  switch (view->GetWidgetKind()) {
+    case WidgetKind::kListBox: {
+      auto* frame = FramedContainer();
+      frame->setAutoFillBackground(true);
+      frame->setBackgroundRole(QPalette::Base);
+      return frame;
+    }
+    case WidgetKind::kRadioCluster:
+    case WidgetKind::kSplitter:
+    case WidgetKind::kColumnHeader: return FramedContainer();
+    case WidgetKind::kRadioButton: {
+      auto* radio = new QRadioButton;
+      // The model keeps the cluster exclusive; Qt's own grouping would fight it.
+      radio->setAutoExclusive(false);
+      QObject::connect(radio, &QRadioButton::clicked, [view, radio, syncing] {
+        if (syncing()) return;
+        InterfacePtr<ITriStateControlData> data(view, IID_ITRISTATECONTROLDATA);
+        // A click on the chosen button keeps it chosen, as a radio button does.
+        if (data) data->SetState(ITriStateControlData::kSelected, kTrue, kTrue);
+        radio->setChecked(data && data->GetState() == ITriStateControlData::kSelected);
+      });
+      return radio;
+    }
+    case WidgetKind::kMultiLineEdit: {
+      auto* edit = new QPlainTextEdit;
+      edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      QObject::connect(edit, &QPlainTextEdit::textChanged, [view, edit, syncing] {
+        if (!syncing()) SetModelText(view, edit->toPlainText());
+      });
+      return edit;
+    }
+    case WidgetKind::kImage: {
+      auto* image = new QLabel;
+      image->setAlignment(Qt::AlignCenter);
+      image->setProperty("qzImage", true);
+      return image;
+    }
+    case WidgetKind::kScrollPanel: {
+      auto* area = new QScrollArea;
+      area->setFrameShape(QFrame::NoFrame);
+      // The panel's own scroll bars are widgets of the model (a syncer
+      // couples them); Qt's would be a second pair.
+      area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      area->setWidgetResizable(false);
+      auto* content = FramedContainer();
+      area->setWidget(content);
+      auto follow = [view, area, syncing] {
+        if (syncing()) return;
+        InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
+        if (panorama)
+          panorama->ScrollTo(PMPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), kTrue);
+      };
+      QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, follow);
+      QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, follow);
+      return area;
+    }
+    case WidgetKind::kScrollBar: {
+      const PMRect frame = view->GetFrame();
+      auto* bar = new QScrollBar(frame.Width() > frame.Height() ? Qt::Horizontal : Qt::Vertical);
+      QObject::connect(bar, &QScrollBar::valueChanged, [view, syncing](int value) {
+        if (syncing()) return;
+        InterfacePtr<IScrollBarControlData> data(view, IID_ISCROLLBARCONTROLDATA);
+        if (data) data->SetValue(value, kTrue, kTrue);
+      });
+      return bar;
+    }
+    case WidgetKind::kFileChooser: {
+      auto* chooser = new QWidget;
+      auto* layout = new QHBoxLayout(chooser);
+      layout->setContentsMargins(0, 0, 0, 0);
+      auto* path = new QLineEdit;
+      path->setObjectName("path");
+      auto* choose = new QPushButton(QStringLiteral("\u2026"));
+      choose->setAutoDefault(false);
+      layout->addWidget(path, 1);
+      layout->addWidget(choose);
+      QObject::connect(path, &QLineEdit::textEdited, [view, syncing](const QString& text) {
+        if (!syncing()) SetModelText(view, text);
+      });
+      QObject::connect(choose, &QPushButton::clicked, [view, syncing] {
+        if (syncing()) return;
+        std::string chosen;
+        if (HostUI::ChooseFile(PMString(), &chosen)) SetModelText(view, QString::fromStdString(chosen));
+      });
+      return chooser;
+    }
+    default: return nullptr;
+  }
+}
+
+QWidget* ContentOf(QWidget* widget) {
+  if (auto* area = qobject_cast<QScrollArea*>(widget)) return area->widget();
+  return widget;
+}
+
+bool ShowKindValue(IControlView* view, QWidget* widget) {
+  if (!widget) return false;
+  switch (view->GetWidgetKind()) {
+    case WidgetKind::kRadioButton: {
+      auto* radio = qobject_cast<QRadioButton*>(widget);
+      if (!radio) return false;
+      radio->setText(ToQString(HostUI::ShownText(TextOf(view))).replace('&', "&&"));
+      InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+      radio->setChecked(state && state->GetState() == ITriStateControlData::kSelected);
+      return true;
+    }
+    case WidgetKind::kMultiLineEdit: {
+      auto* edit = qobject_cast<QPlainTextEdit*>(widget);
+      if (!edit) return false;
+      const QString text = ToQString(HostUI::ShownText(TextOf(view)));
+      // Only when it differs: the caret and the scroll position stay.
+      if (edit->toPlainText() != text) edit->setPlainText(text);
+      edit->setFont(FontOf(view->GetFontID()));
+      return true;
+    }
+    case WidgetKind::kImage: {
+      auto* image = qobject_cast<QLabel*>(widget);
+      InterfacePtr<ISysFileData> file(view, IID_ISYSFILEDATA);
+      if (!image || !file) return false;
+      QPixmap picture(QString::fromStdString(file->GetSysFile().GetPath()));
+      const PMRect frame = view->GetFrame();
+      if (!picture.isNull() && frame.Width() > 0 && frame.Height() > 0)
+        picture = picture.scaled(Whole(frame.Width()), Whole(frame.Height()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      image->setPixmap(picture);
+      return true;
+    }
+    case WidgetKind::kScrollBar: {
+      auto* bar = qobject_cast<QScrollBar*>(widget);
+      InterfacePtr<IScrollBarControlData> data(view, IID_ISCROLLBARCONTROLDATA);
+      if (!bar || !data) return false;
+      bar->setRange(data->GetMinimum(), data->GetMaximum());
+      bar->setPageStep(std::max(data->GetPageSize(), 1));
+      bar->setValue(data->GetValue());
+      return true;
+    }
+    case WidgetKind::kFileChooser: {
+      auto* path = widget->findChild<QLineEdit*>("path");
+      if (!path) return false;
+      const QString text = ToQString(HostUI::ShownText(TextOf(view)));
+      if (path->text() != text) path->setText(text);
+      return true;
+    }
+    case WidgetKind::kColumnHeader: {
+      // The sort indicator: the marked column's arrow, drawn by the header.
+      InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
+      if (!header) return false;
+      widget->setProperty("qzSortColumn", header->GetSortColumn());
+      widget->setProperty("qzSortDescending", header->IsSortDescending() ? true : false);
+      widget->update();
+      return true;
+    }
+    case WidgetKind::kScrollPanel: ShowScroll(view, widget); return true;
+    default: return false;
+  }
+}
+
+void ShowScroll(IControlView* view, QWidget* widget) {
+  auto* area = qobject_cast<QScrollArea*>(widget);
+  InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
+  if (!area || !panorama) return;
+  const PMRect bounds = panorama->GetBounds();
+  area->widget()->resize(Whole(bounds.Right()), Whole(bounds.Bottom()));
+  const PMPoint at = panorama->GetScrollPosition();
+  area->horizontalScrollBar()->setValue(Whole(at.X()));
+  area->verticalScrollBar()->setValue(Whole(at.Y()));
+}
+
+bool16 UserSetTextOnKind(QWidget* widget, const PMString& text) {
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+    if (!edit->isEnabled()) return kFalse;
+    edit->setPlainText(ToQString(text));  // textChanged carries it into the model
+    edit->moveCursor(QTextCursor::End);    // as after typing it: more keys go on at the end
+    return kTrue;
+  }
+  if (auto* path = widget ? widget->findChild<QLineEdit*>("path") : nullptr) {
+    if (!path->isEnabled()) return kFalse;
+    path->setText(ToQString(text));
+    emit path->textEdited(path->text());
+    return kTrue;
+  }
+  return kFalse;
+}
+
+bool16 UserSelectRadio(QWidget* widget) {
+  auto* radio = qobject_cast<QRadioButton*>(widget);
+  if (!radio || !radio->isEnabled()) return kFalse;
+  radio->click();
+  return radio->isChecked() ? kTrue : kFalse;
+}
+
+// --- events ---------------------------------------------------------------------
+
+namespace {
+
+struct KeyPair {
+  int qt;
+  VirtualKey host;
+};
+const KeyPair kKeys[] = {
+    {Qt::Key_Return, kVirtualReturnKey},    {Qt::Key_Enter, kVirtualEnterKey},
+    {Qt::Key_Escape, kVirtualEscapeKey},    {Qt::Key_Tab, kVirtualTabKey},
+    {Qt::Key_Backspace, kVirtualBackspaceKey}, {Qt::Key_Delete, kVirtualDeleteKey},
+    {Qt::Key_Left, kVirtualLeftArrowKey},   {Qt::Key_Right, kVirtualRightArrowKey},
+    {Qt::Key_Up, kVirtualUpArrowKey},       {Qt::Key_Down, kVirtualDownArrowKey},
+};
+
+int32 HostModifiers(Qt::KeyboardModifiers modifiers) {
+  int32 out = IEvent::kNoModifier;
+  if (modifiers & Qt::ShiftModifier) out |= IEvent::kShift;
+  if (modifiers & Qt::ControlModifier) out |= IEvent::kCommand;
+  if (modifiers & Qt::MetaModifier) out |= IEvent::kControl;
+  if (modifiers & Qt::AltModifier) out |= IEvent::kOption;
+  return out;
+}
+
+Qt::KeyboardModifiers QtModifiers(int32 modifiers) {
+  Qt::KeyboardModifiers out = Qt::NoModifier;
+  if (modifiers & IEvent::kShift) out |= Qt::ShiftModifier;
+  if (modifiers & IEvent::kCommand) out |= Qt::ControlModifier;
+  if (modifiers & IEvent::kControl) out |= Qt::MetaModifier;
+  if (modifiers & IEvent::kOption) out |= Qt::AltModifier;
+  return out;
+}
+
+}  // namespace
+
+bool ToHostEvent(QEvent* event, IEvent* out) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const bool right = mouse->button() == Qt::RightButton;
+      IEvent::EventType type;
+      if (event->type() == QEvent::MouseButtonPress) type = right ? IEvent::kRButtonDn : IEvent::kLButtonDn;
+      else if (event->type() == QEvent::MouseButtonRelease) type = right ? IEvent::kRButtonUp : IEvent::kLButtonUp;
+      else if (event->type() == QEvent::MouseButtonDblClick) type = IEvent::kButtonDblClk;
+      else type = mouse->buttons() != Qt::NoButton ? IEvent::kMouseDrag : IEvent::kMouseMove;
+      *out = IEvent(type, PMPoint(mouse->position().x(), mouse->position().y()));
+      out->SetModifiers(HostModifiers(mouse->modifiers()));
+      return true;
+    }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      *out = IEvent(IEvent::kMouseWheel, PMPoint(wheel->position().x(), wheel->position().y()));
+      out->SetModifiers(HostModifiers(wheel->modifiers()));
+      // One notch of a wheel is 120 eighths of a degree.
+      out->SetWheelDelta(wheel->angleDelta().x() / 120.0, wheel->angleDelta().y() / 120.0);
+      return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      *out = IEvent(event->type() == QEvent::KeyPress ? IEvent::kKeyDown : IEvent::kKeyUp);
+      out->SetModifiers(HostModifiers(key->modifiers()));
+      for (const KeyPair& pair : kKeys)
+        if (pair.qt == key->key()) {
+          out->SetKey(pair.host);
+          return true;
+        }
+      const QString text = key->text();
+      out->SetKey(kVirtualNullKey, text.isEmpty() ? char16_t(0) : char16_t(text.at(0).unicode()));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool SendAsQtEvent(QWidget* widget, const IEvent& event) {
+  const QPointF local(event.GetWhere().X().GetValue(), event.GetWhere().Y().GetValue());
+  const QPointF global = widget->mapToGlobal(local);
+  const Qt::KeyboardModifiers modifiers = QtModifiers(event.GetModifiers());
+  auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent qt(type, local, global, button, buttons, modifiers);
+    QApplication::sendEvent(widget, &qt);
+    return qt.isAccepted();
+  };
+  switch (event.GetType()) {
+    case IEvent::kLButtonDn: return mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    case IEvent::kLButtonUp: return mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    case IEvent::kRButtonDn: return mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+    case IEvent::kRButtonUp: return mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
+    case IEvent::kButtonDblClk: return mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    case IEvent::kMouseDrag: return mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    case IEvent::kMouseMove: return mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    case IEvent::kMouseWheel: {
+      const QPoint angle(static_cast<int>(event.GetWheelDeltaX().GetValue() * 120),
+                         static_cast<int>(event.GetWheelDeltaY().GetValue() * 120));
+      QWheelEvent qt(local, global, QPoint(), angle, Qt::NoButton,
+                     modifiers | (event.IsScrollAccelerated() ? Qt::ShiftModifier : Qt::NoModifier), Qt::NoScrollPhase,
+                     false);
+      QApplication::sendEvent(widget, &qt);
+      return qt.isAccepted();
+    }
+    case IEvent::kKeyDown:
+    case IEvent::kKeyUp: {
+      int key = 0;
+      QString text;
+      for (const KeyPair& pair : kKeys)
+        if (pair.host == event.GetVirtualKey()) key = pair.qt;
+      if (!key && event.GetChar()) {
+        text = QString(QChar(event.GetChar()));
+        key = text.toUpper().at(0).unicode();
+      }
+      if (key == Qt::Key_Return) text = QStringLiteral("\r");
+      QKeyEvent qt(event.GetType() == IEvent::kKeyDown ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(widget, &qt);
+      return qt.isAccepted();
+    }
+  }
+  return false;
+}
+
+int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) {
+  QFont qfont = QApplication::font();
+  if (font.IsValid()) qfont.setPixelSize(font.GetFontHeight());
+  // As a wrapped label lays it out: words wrap, a word longer than the
+  // line breaks anywhere, "\n" starts a paragraph.
+  int32 lines = 0;
+  const QStringList paragraphs = ToQString(text).split('\n');
+  for (const QString& paragraph : paragraphs) {
+    QTextLayout layout(paragraph, qfont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int32 count = 0;
+    while (true) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(std::max(width, 1));
+      ++count;
+    }
+    layout.endLayout();
+    lines += std::max(count, 1);
+  }
+  return std::max(lines, 1);
+}
+
+}  // namespace HostUIQt

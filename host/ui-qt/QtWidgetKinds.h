@@ -1,0 +1,51 @@
+#pragma once
+// Inside libQuzaraHostUI: the Qt widgets of the later widget kinds (list
+// boxes, radio buttons, text editors, image views, splitters, scrolling
+// panels, scroll bars, column headers, file choosers), the user's events
+// between Qt and the widget model, and text measures in Qt's fonts.
+#include <QWidget>
+#include <functional>
+
+#include "IControlView.h"
+#include "IEvent.h"
+#include "IInterfaceFonts.h"
+#include "PMString.h"
+
+class QEvent;
+
+namespace HostUIQt {
+
+// Whether the back end is writing the model's values into Qt now (edits
+// made then are the model's echo, not the user's).
+using SyncingQuery = std::function<bool()>;
+
+// The Qt widget of a later kind, its signals feeding the user's edits back
+// into the model; nullptr for the first kinds. A container kind's children
+// go into ContentOf(widget).
+QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing);
+// Where a widget's children go: itself, or a scrolling panel's content.
+QWidget* ContentOf(QWidget* widget);
+// Writes the model's value into the widget of a later kind; false for the
+// first kinds.
+bool ShowKindValue(IControlView* view, QWidget* widget);
+// Scrolls a scrolling panel's Qt view to its panorama's position and sizes
+// its content to the panorama's bounds.
+void ShowScroll(IControlView* view, QWidget* widget);
+// The user's hand on a later kind: kTrue when the widget took it.
+bool16 UserSetTextOnKind(QWidget* widget, const PMString& text);
+bool16 UserSelectRadio(QWidget* widget);
+
+// A Qt input event as the host's event; false for other Qt events.
+bool ToHostEvent(QEvent* event, IEvent* out);
+// Sends the host's event to a Qt widget as the toolkit's input; returns
+// whether Qt accepted it.
+bool SendAsQtEvent(QWidget* widget, const IEvent& event);
+
+// The lines a text takes wrapped at `width` in the Qt font of that host font.
+int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width);
+QFont FontOf(int32 fontID);
+
+QString ToQString(const PMString& text);
+PMString FromQString(const QString& text);
+
+}  // namespace HostUIQt

@@ -1,0 +1,234 @@
+// Geometry as a person sees it, read from real widgets and screenshots:
+// widgets sit at the frames the code gives them (a widget's pixel box in
+// the PNG is its frame), a long server message wraps within the screen,
+// and a change of a panel's children keeps the Qt widgets of the children
+// that stay (what is typed and where the view is scrolled survive).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "HostSaveCommands.h"
+#include "HostSession.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IPanelControlData.h"
+#include "IPanorama.h"
+#include "ITextControlData.h"
+#include "InterfacePtr.h"
+#include "UITestPlugIn.h"
+
+namespace {
+
+using HostWidgets::Widget;
+
+constexpr int32 kFramedRsrc = 9200;
+constexpr WidgetID kFramedRoot = 0x1C0200;
+constexpr WidgetID kSwatch = 0x1C0201;
+constexpr WidgetID kLabel = 0x1C0202;
+constexpr WidgetID kTyped = 0x1C0203;
+constexpr WidgetID kScroller = 0x1C0204;
+constexpr WidgetID kTall = 0x1C0205;
+constexpr WidgetID kAdded = 0x1C0206;
+const PMRect kSwatchFrame(50, 20, 90, 50);
+
+std::string TempDir() {
+  const char* base = std::getenv("QZ_TEST_TMP");
+  std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "host-ui-geometry";
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+QWidget* Shown(WidgetID widgetID) {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->objectName() == QString::number(widgetID, 16) && widget->isVisible()) return widget;
+  return nullptr;
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, pipe)) out += buf;
+  pclose(pipe);
+  return out;
+}
+
+QRect Rect(const PMRect& frame) {
+  return QRect(static_cast<int>(frame.Left().GetValue()), static_cast<int>(frame.Top().GetValue()),
+               static_cast<int>(frame.Width().GetValue()), static_cast<int>(frame.Height().GetValue()));
+}
+
+WidgetSpec Framed(WidgetKind kind, WidgetID id, const PMRect& frame, const char* text = "") {
+  WidgetSpec spec = Widget(kind, id, text);
+  spec.frame = frame;
+  return spec;
+}
+
+class QtGeometryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UITest::DeclareResources();
+    HostUIUser::Reset();
+    // A red picture exactly the swatch's size: its pixels show where the
+    // image view was drawn.
+    swatchPng_ = TempDir() + "/swatch.png";
+    QImage red(static_cast<int>(kSwatchFrame.Width().GetValue()), static_cast<int>(kSwatchFrame.Height().GetValue()),
+               QImage::Format_RGB32);
+    red.fill(QColor(220, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(swatchPng_), "PNG"));
+    HostWidgets::RegisterIconResource(UITest::kPlugIn, 5, swatchPng_);
+
+    ViewResource framed;
+    framed.plugInID = UITest::kPlugIn;
+    framed.rsrcID = kFramedRsrc;
+    framed.title = PMString::Verbatim("Frames");
+    framed.root = Widget(WidgetKind::kPanel, kFramedRoot);
+    WidgetSpec swatch = Framed(WidgetKind::kImage, kSwatch, kSwatchFrame);
+    swatch.iconRsrcID = 5;
+    WidgetSpec scroller = Framed(WidgetKind::kScrollPanel, kScroller, PMRect(200, 10, 300, 60));
+    scroller.children = {Framed(WidgetKind::kStaticText, kTall, PMRect(0, 0, 100, 300), "tall")};
+    framed.root.children = {swatch, Framed(WidgetKind::kStaticText, kLabel, PMRect(10, 70, 180, 90), "Due date"),
+                            Framed(WidgetKind::kEditBox, kTyped, PMRect(10, 100, 180, 122)), scroller,
+                            Framed(WidgetKind::kButton, kCancelButtonWidgetID, PMRect(220, 100, 300, 124), "Cancel")};
+    HostWidgets::RegisterViewResource(framed);
+  }
+  void TearDown() override { HostUIUser::Reset(); }
+
+  static void InDialog(int32 rsrcID, const std::function<void(IDialog*)>& actions) {
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, rsrcID}));
+    ASSERT_TRUE(dialog);
+    bool ran = false;
+    HostUIUser::QueueTurn({rsrcID, [&] {
+                             ran = true;
+                             actions(dialog.get());
+                           },
+                           kCancelButtonWidgetID});
+    dialog->Open();
+    EXPECT_TRUE(ran);
+  }
+
+  std::string swatchPng_;
+  ScopedHostSession session_;
+};
+
+TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
+  InDialog(kFramedRsrc, [&](IDialog*) {
+    QWidget* root = Shown(kFramedRoot);
+    ASSERT_NE(root, nullptr);
+    for (WidgetID id : {kSwatch, kLabel, kTyped}) ASSERT_NE(Shown(id), nullptr) << UITest::Hex(id);
+    EXPECT_EQ(Shown(kSwatch)->geometry(), Rect(kSwatchFrame));
+    EXPECT_EQ(Shown(kLabel)->geometry(), Rect(PMRect(10, 70, 180, 90)));
+    EXPECT_EQ(Shown(kTyped)->geometry(), Rect(PMRect(10, 100, 180, 122)));
+
+    const std::string png = TempDir() + "/frames.png";
+    ASSERT_TRUE(HostUIUser::Screenshot(png));
+    const std::string info = RunCommand("file -b '" + png + "'");
+    EXPECT_EQ(info.rfind("PNG image data", 0), 0u) << info;
+    QImage shot(QString::fromStdString(png), "PNG");
+    ASSERT_FALSE(shot.isNull());
+    // The swatch's box in the window: the root panel's place plus the frame.
+    const QRect box = Rect(kSwatchFrame).translated(root->mapTo(root->window(), QPoint(0, 0)));
+    auto red = [&](int x, int y) {
+      const QColor c = shot.pixelColor(x, y);
+      return c.red() > 180 && c.green() < 60 && c.blue() < 60;
+    };
+    for (const QPoint inside : {box.topLeft(), box.bottomRight(), box.center(), QPoint(box.left(), box.bottom())})
+      EXPECT_TRUE(red(inside.x(), inside.y())) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {box.topLeft() - QPoint(1, 0), box.topLeft() - QPoint(0, 1),
+                                 box.bottomRight() + QPoint(1, 0), box.bottomRight() + QPoint(0, 1)})
+      EXPECT_FALSE(red(outside.x(), outside.y())) << outside.x() << "," << outside.y();
+  });
+}
+
+TEST_F(QtGeometryTest, AFourThousandCharacterMessageWrapsWithinTheScreen) {
+  std::string message;
+  while (message.size() < 4000) message += "The server could not check in the job because its file is locked. ";
+  message.resize(4000);
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, UITest::kMessageRsrc}));
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITextControlData>(panel->FindWidget(UITest::kMessageText), IID_ITEXTCONTROLDATA)
+      ->SetString(PMString::Verbatim(message));
+  QSize window, label;
+  HostUIUser::QueueTurn({UITest::kMessageRsrc, [&] {
+                           QWidget* text = Shown(UITest::kMessageText);
+                           ASSERT_NE(text, nullptr);
+                           window = text->window()->size();
+                           label = text->size();
+                           EXPECT_TRUE(HostUIUser::Screenshot(TempDir() + "/long-message.png"));
+                         }});
+  dialog->Open();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(window.width(), screen.width());
+  EXPECT_GE(label.width(), 320) << "the text's frame asks for that width";
+  EXPECT_LE(label.width(), window.width()) << "the whole text is in the window";
+  // Wrapped: many lines, not one line as wide as the text.
+  EXPECT_GT(label.height(), 5 * QFontMetrics(QApplication::font()).height());
+}
+
+TEST_F(QtGeometryTest, AChangeOfAPanelsChildrenKeepsTheChildrenThatStay) {
+  InDialog(kFramedRsrc, [&](IDialog* dialog) {
+    auto* typed = qobject_cast<QLineEdit*>(Shown(kTyped));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_TRUE(HostUIUser::SetText(kTyped, PMString::Verbatim("half a wor")));
+    typed->setFocus();
+    typed->setCursorPosition(4);
+    InterfacePtr<IPanelControlData> root(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<IPanorama> scroll(root->FindWidget(kScroller), IID_IPANORAMA);
+    scroll->ScrollTo(PMPoint(0, 120));
+    auto* area = qobject_cast<QScrollArea*>(Shown(kScroller));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 120);
+
+    // A selection change adds a field and takes the label away.
+    InterfacePtr<IControlView> added(HostWidgets::CreateWidget(Framed(WidgetKind::kStaticText, kAdded, PMRect(10, 130, 180, 150), "Assigned to")));
+    root->AddWidget(added.get());
+    root->RemoveWidget(root->GetIndex(root->FindWidget(kLabel)));
+    HostUI::GetBackend()->ProcessEvents();
+
+    EXPECT_EQ(Shown(kTyped), typed) << "the same edit box, not a new one";
+    EXPECT_EQ(typed->text(), QString("half a wor"));
+    EXPECT_EQ(typed->cursorPosition(), 4);
+    EXPECT_EQ(area, Shown(kScroller));
+    EXPECT_EQ(area->verticalScrollBar()->value(), 120);
+    ASSERT_NE(Shown(kAdded), nullptr);
+    EXPECT_EQ(Shown(kAdded)->geometry(), QRect(10, 130, 170, 20));
+    EXPECT_EQ(Shown(kLabel), nullptr);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtGeometryTest, AnyDeclaredViewIsWrittenAsAPNGAndClosedAgain) {
+  const std::string png = TempDir() + "/view-9200.png";
+  std::filesystem::remove(png);
+  ASSERT_TRUE(HostUIUser::ScreenshotResource(UITest::kPlugIn, kFramedRsrc, png));
+  const std::string info = RunCommand("file -b '" + png + "'");
+  EXPECT_EQ(info.rfind("PNG image data", 0), 0u) << info;
+  QImage shot(QString::fromStdString(png), "PNG");
+  // At least as large as its widgets' frames reach.
+  EXPECT_GE(shot.width(), 300);
+  EXPECT_GE(shot.height(), 124);
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  EXPECT_TRUE(mgr->GetOpenDialogs().empty()) << "closed once written";
+  EXPECT_FALSE(HostUIUser::ScreenshotResource(UITest::kPlugIn, 9999, png)) << "no such view";
+}
+
+}  // namespace
