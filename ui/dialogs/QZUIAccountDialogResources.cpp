@@ -28,6 +28,13 @@ WidgetSpec Labelled(const char* label, WidgetSpec field) {
 }
 
 // Cancel first, OK last: the order a person reads and tabs through.
+// A password's box: shown masked, never read out.
+WidgetSpec PasswordBox(WidgetID id) {
+  WidgetSpec box = Widget(WidgetKind::kEditBox, id);
+  box.masked = kTrue;
+  return box;
+}
+
 WidgetSpec OKCancel(WidgetID cancelID = kCancelButtonWidgetID) {
   return Row({Widget(WidgetKind::kButton, cancelID, "0x1aa100kQZUICancelButtonKey"),
               Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIOKButtonKey")});
@@ -61,7 +68,7 @@ void DeclareLogin() {
   userNameView.push_back(Widget(WidgetKind::kCheckBox, kQZUILoginRememberWidgetID, "0x1aa100kQZUIRememberMeKey"));
   std::vector<WidgetSpec> passwordView = AccountFields();
   passwordView.push_back(
-      Labelled("0x1aa100kQZUIPasswordLabelKey", Widget(WidgetKind::kEditBox, kQZUILoginPasswordWidgetID)));
+      Labelled("0x1aa100kQZUIPasswordLabelKey", PasswordBox(kQZUILoginPasswordWidgetID)));
   passwordView.push_back(Widget(WidgetKind::kButton, kQZUILoginCantAccessWidgetID, "0x1aa100kQZUICantAccessKey"));
   WidgetSpec back = Widget(WidgetKind::kButton, kQZUILoginBackButtonWidgetID, "0x1aa100kQZUIBackKey");
   back.visible = kFalse;
@@ -95,13 +102,13 @@ const bool gDeclared = [] {
            Labelled("0x1aa100kQZUITenantLabelKey", Widget(WidgetKind::kDropDown, kQZUISwitchTenantDropDownWidgetID)),
            OKCancel()});
   Declare(kQZUIChangePasswordDialogRsrcID, kQZUIChangePasswordDialogBoss, "0x1aa100kQZUIChangePasswordDialogTitleKey",
-          {Labelled("0x1aa100kQZUICurrentPasswordLabelKey", Widget(WidgetKind::kEditBox, kQZUICurrentPasswordWidgetID)),
-           Labelled("0x1aa100kQZUINewPasswordLabelKey", Widget(WidgetKind::kEditBox, kQZUINewPasswordWidgetID)),
-           Labelled("0x1aa100kQZUIConfirmPasswordLabelKey", Widget(WidgetKind::kEditBox, kQZUIConfirmPasswordWidgetID)),
+          {Labelled("0x1aa100kQZUICurrentPasswordLabelKey", PasswordBox(kQZUICurrentPasswordWidgetID)),
+           Labelled("0x1aa100kQZUINewPasswordLabelKey", PasswordBox(kQZUINewPasswordWidgetID)),
+           Labelled("0x1aa100kQZUIConfirmPasswordLabelKey", PasswordBox(kQZUIConfirmPasswordWidgetID)),
            Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPasswordRuleKey"), OKCancel()});
   Declare(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIProblemDescriptionLabelKey"),
-           Widget(WidgetKind::kEditBox, kQZUIProblemDescriptionWidgetID), OKCancel()});
+           Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID), OKCancel()});
   Declare(kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
           {Widget(WidgetKind::kButton, kQZUIPrefResetPrefsButtonWidgetID, "0x1aa100kQZUIResetPreferencesKey"),
            Widget(WidgetKind::kButton, kQZUIPrefUserProfileButtonWidgetID, "0x1aa100kQZUIUserProfileKey"),

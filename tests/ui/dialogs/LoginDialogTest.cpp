@@ -217,15 +217,18 @@ TEST_F(LoginDialogTest, ThePasswordIsSentAsTypedAndNeverLoggedNorKeptInTheDialog
   utils_->Logout();
   server_->ClearRequests();
 
-  std::string boxAfterLogin = "(not read)";
+  std::string shownWhileTyped;
   RunLogin([&] {
     ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
     ASSERT_TRUE(HostUIUser::PressOK());
     ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString::Verbatim(password)));
+    // Typed, it shows as one bullet a character, in the window and its dump.
+    shownWhileTyped = HostUIUser::Dump();
     ASSERT_TRUE(HostUIUser::PressOK());
-    if (FrontPanel()) boxAfterLogin = TextOf(kQZUILoginPasswordWidgetID);
   });
   EXPECT_TRUE(utils_->IsLoggedIn()) << "the blanks are part of the password";
+  EXPECT_EQ(shownWhileTyped.find("Demo-Pass1"), std::string::npos) << shownWhileTyped;
+  EXPECT_NE(shownWhileTyped.find("0x1AA103 EditBox \"\xE2\x80\xA2\xE2\x80\xA2"), std::string::npos) << shownWhileTyped;
   const auto signIns = RequestsTo(qzserver::StandInServer::kLoginPath);
   ASSERT_EQ(signIns.size(), 1u);
   // The server itself checked the password it received (its request log
