@@ -4,6 +4,7 @@
 // login fails.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "IQZServerResponseData.h"
 #include "ITextControlData.h"
 #include "ModelTestSupport.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
@@ -82,8 +85,15 @@ class LoginDialogTest : public qztest::LoggedInTest {
     HostClock::UseVirtualClock();
     HostUIUser::Reset();
     HostDesktop::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
   }
-  void TearDown() override { HostUIUser::Reset(); }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // The region list the login dialog fetches when it opens.
+  qzserver::PublishedFileHost regions_;
 
   // A server of the test's own, not logged in; the stored server is its
   // address (no region) and the stored user the one given.
@@ -510,6 +520,86 @@ TEST_F(LoginDialogTest, TheFirstViewShowsTheStoredUserOnlyWhenRememberedAndTheSe
     EXPECT_EQ(server, server_->BaseURL()) << "a server of its own: shown as it is stored";
     EXPECT_TRUE(serverShown);
     EXPECT_FALSE(regionEnabled);
+  }
+}
+
+// Each view as a person sees it: its own widgets, and the OK button's words
+// for its step. With QZ_SCREENS_DIR set (scripts/screens), each view is also
+// written as a PNG beside the other dialogs' pictures.
+TEST_F(LoginDialogTest, EachViewShowsItsOwnWidgetsAndStep) {
+  StartServer();
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  std::vector<std::string> seen;
+  const auto look = [&](const char* view, const char* okText) {
+    seen.push_back(VisibleView());
+    EXPECT_EQ(VisibleView(), view);
+    InterfacePtr<ITextControlData> ok(Find(kOKButtonWidgetID), IID_ITEXTCONTROLDATA);
+    EXPECT_EQ(ok ? ok->GetShownString().GetUTF8String() : "", okText) << view;
+    if (screens && *screens) {
+      std::string name = view;
+      for (char& c : name) c = c == ' ' ? '-' : c;
+      HostUIUser::Screenshot(std::string(screens) + "/1AA100-9000-" + name + ".png");
+    }
+  };
+  RunLogin([&] {
+    look("user name", "Continue");
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "editor"));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "editor-Pass1"));
+    look("password", "OK");
+    ASSERT_TRUE(HostUIUser::PressOK());
+    look("tenant", "OK");
+    ASSERT_TRUE(HostUIUser::Press(kQZUILoginCancelButtonWidgetID));
+  }, kInvalidWidgetID);
+  RunLogin([&] {
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "sso.editor"));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    look("single sign-on", "Log in");
+  }, kCancelButtonWidgetID);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(LoginDialogTest, WithoutAServerOfItsOwnTheDialogOffersTheRegions) {
+  StartServer();
+  // The second region is the stand-in: the login goes nowhere else.
+  regions_.SetRegionList(
+      "<QuzaraRegions><regions>"
+      "<region><domain>https://eu.quzara.test</domain><regionName>eu</regionName><label><en>Europe</en></label></region>"
+      "<region><domain>" + server_->BaseURL() + "</domain><regionName>local</regionName>"
+      "<label><en>Local</en></label></region></regions></QuzaraRegions>");
+  const struct {
+    const char* name;
+    const char* storedServer;
+    const char* storedRegion;
+    const char* selected;
+  } cases[] = {
+      {"first start: nothing stored", "", "", "Europe"},
+      {"a stored region", "http://127.0.0.1:9", "local", "Local"},
+      {"a region name the list does not hold", "https://xx.quzara.test", "xx", "Europe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    prefs_->SetServerURL(c.storedServer);
+    prefs_->SetRegionName(c.storedRegion);
+    std::string selected;
+    bool regionEnabled = false, serverShown = true;
+    RunLogin([&] {
+      selected = QZUIUtils::GetDDSelectedName(Find(kQZUILoginRegionDropDownWidgetID)).GetUTF8String();
+      regionEnabled = Find(kQZUILoginRegionDropDownWidgetID)->IsEnabled();
+      serverShown = Visible(kQZUILoginServerGroupWidgetID);
+      // The login goes to the region chosen: its domain becomes the server.
+      ASSERT_TRUE(HostUIUser::Choose(kQZUILoginRegionDropDownWidgetID, PMString("Local")));
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    }, kCancelButtonWidgetID);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_TRUE(regionEnabled);
+    EXPECT_FALSE(serverShown);
+    EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), server_->BaseURL());
+    EXPECT_EQ(qztest::U8(utils_->GetRegionName()), "local");
+    EXPECT_EQ(RequestsTo("/home/login/start.xml").size(), 1u) << "asked of the chosen region's server";
+    server_->ClearRequests();
   }
 }
 
