@@ -1,16 +1,24 @@
 // Times showing a tree of 10,000 jobs in the host's tree view on Qt's
 // offscreen platform against std::sort of the same jobs' keys, side by side
 // in one Google Benchmark run, and measures the view's extra peak memory
-// against the job records' own.
+// against the job records' own. The tree's rows are widget trees made from
+// a row resource (a hidden node path, an expander, the job's name and ID),
+// as the jobs panel's are.
 //
-//   tree_show: from the model (records in memory, a hierarchy adapter over
-//              them, every root expanded in the tree's widget model) to the
-//              first paint of the tree view: the panel made from its
-//              resource, shown in its palette, laid out and painted.
-//   sort:      std::sort of a copy of the 10,000 jobs' name keys.
+//   tree_show:   from the model (records in memory, a hierarchy adapter over
+//                them, every root expanded in the tree's widget model) to the
+//                first paint of the tree view: the panel made from its
+//                resource, shown in its palette, laid out and painted.
+//   tree_scroll: the shown tree scrolled from its first row to its last a
+//                page at a time, as Page Down held down does: each page's
+//                rows given their nodes (reusing the row widgets that left
+//                the view) and the view's scroll bar moved with it; then the
+//                main loop's turn fills the rows in view and the view paints.
+//   sort:        std::sort of a copy of the 10,000 jobs' name keys.
 //
 // Prints Google Benchmark's table, then
 //   tree_show_vs_sort: R     (real time per iteration, show / sort)
+//   tree_scroll_vs_sort: S   (real time per iteration, scroll / sort)
 //   tree_rss_vs_records: M   (peak resident growth while showing / the
 //                            resident growth of making the records)
 #include <benchmark/benchmark.h>
@@ -26,6 +34,7 @@
 #include <vector>
 
 #include "CPMUnknown.h"
+#include "CTreeViewWidgetMgr.h"
 #include "CQZJobTO.h"
 #include "ComponentModel.h"
 #include "HostSession.h"
@@ -34,8 +43,11 @@
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ITreeViewController.h"
+#include "ITreeNodeIDData.h"
 #include "ITreeViewHierarchyAdapter.h"
+#include "ITextControlData.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 
 namespace {
 
@@ -48,6 +60,10 @@ constexpr WidgetID kTree = 0x1B5529;
 constexpr ClassID kJobTreeBoss{0x7D0001};
 constexpr ImplementationID kJobAdapterImpl{0x7D0002};
 constexpr ImplementationID kJobCellsImpl{0x7D0003};
+constexpr int32 kRowRsrc = 40200;
+constexpr WidgetID kRowPath = 0x1B5601;
+constexpr WidgetID kRowName = 0x1B5602;
+constexpr WidgetID kRowID = 0x1B5603;
 
 K2Vector<CQZJobTO>* gJobs = nullptr;
 
@@ -99,14 +115,24 @@ class JobAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
 };
 CREATE_PMINTERFACE(JobAdapter, kJobAdapterImpl)
 
-class JobCells : public CPMUnknown<ITreeViewWidgetMgr> {
+void SetText(IPanelControlData* row, WidgetID widgetID, const PMString& text) {
+  InterfacePtr<ITextControlData> data(row->FindWidget(widgetID), IID_ITEXTCONTROLDATA);
+  PMString shown = text;
+  shown.SetTranslatable(kFalse);
+  data->SetString(shown, kTrue, kTrue);
+}
+
+class JobCells : public CTreeViewWidgetMgr {
  public:
-  using CPMUnknown::CPMUnknown;
-  int32 GetColumnCount() const override { return 2; }
-  PMString GetColumnTitle(int32 column) const override { return PMString(column ? "ID" : "Name"); }
-  PMString GetCellText(const NodeID& node, int32 column) const override {
+  explicit JobCells(IPMUnknown* boss) : CTreeViewWidgetMgr(boss, 1) {}
+  void RegisterStyles() override { RegisterStyleWidget(0, kRowRsrc, kBenchPlugIn); }
+  bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* row, int32) const override {
     const CQZJobTO* job = NodeIDCast<JobNode>(node)->Job();
-    return column ? job->GetJobID() : job->GetJobName();
+    const PMString id = job->GetJobID();
+    SetText(row, kRowPath, id);  // the node's identity: its job ID
+    SetText(row, kRowName, job->GetJobName());
+    SetText(row, kRowID, id);
+    return kTrue;
   }
 };
 CREATE_PMINTERFACE(JobCells, kJobCellsImpl)
@@ -133,6 +159,19 @@ const bool gTable = [] {
   tree.frame = PMRect(0, 0, 480, 400);  // a palette's size
   panel.root.children = {tree};
   HostWidgets::RegisterViewResource(panel);
+  ViewResource row;
+  row.plugInID = kBenchPlugIn;
+  row.rsrcID = kRowRsrc;
+  row.root = HostWidgets::Widget(WidgetKind::kPanel, 0x1B5600);
+  row.root.boss = kTreeNodeWidgetBoss;
+  row.root.horizontal = kTrue;
+  row.root.frame = PMRect(0, 0, 480, 20);
+  WidgetSpec path = HostWidgets::Widget(WidgetKind::kStaticText, kRowPath);
+  path.visible = kFalse;
+  row.root.children = {path, HostWidgets::Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"),
+                       HostWidgets::Widget(WidgetKind::kStaticText, kRowName),
+                       HostWidgets::Widget(WidgetKind::kStaticText, kRowID)};
+  HostWidgets::RegisterViewResource(row);
   return true;
 }();
 
@@ -189,6 +228,42 @@ void ShowTree() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The tree shown in its palette for the scrolling benchmark.
+struct ShownTree {
+  InterfacePtr<IControlView> panel;
+  InterfacePtr<ITreeViewMgr> rows;
+  IControlView* tree = nullptr;
+};
+
+ShownTree ShowTreeToScroll() {
+  ShownTree shown;
+  shown.panel = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kBenchPlugIn, kPanelRsrc));
+  InterfacePtr<IPanelControlData> children(shown.panel.get(), IID_IPANELCONTROLDATA);
+  shown.tree = children->FindWidget(kTree);
+  shown.rows = InterfacePtr<ITreeViewMgr>(shown.tree, IID_ITREEVIEWMGR);
+  for (int r = 0; r < kRoots; ++r) shown.rows->ExpandNode(NodeID(new JobNode(r, -1)), kFalse);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(shown.panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  return shown;
+}
+
+// Top to bottom a page at a time, then one paint.
+void ScrollTree(ShownTree& shown) {
+  shown.rows->ScrollToRow(0);
+  const int32 page = shown.rows->GetVisibleRowCapacity();
+  const int32 last = shown.rows->GetShownRowCount() - page;
+  while (shown.rows->GetFirstVisibleRow() < last) shown.rows->ScrollBy(page);
+  // The loop's next turn fills the rows in view; then the view paints.
+  HostMainLoop::RunOnce();
+  HostUI::GetBackend()->ProcessEvents();
+  if (shown.rows->CountRowWidgets() > page) {
+    std::fprintf(stderr, "bench_uitree: %d row widgets for %d rows in view\n", shown.rows->CountRowWidgets(), page);
+    std::exit(1);
+  }
+}
+
 std::map<std::string, double> gRealTimes;
 
 class Recorder : public benchmark::ConsoleReporter {
@@ -231,6 +306,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("tree_show", [](benchmark::State& state) {
     for (auto _ : state) ShowTree();
   })->Unit(benchmark::kMillisecond);
+  ShownTree shown = ShowTreeToScroll();
+  benchmark::RegisterBenchmark("tree_scroll", [&shown](benchmark::State& state) {
+    for (auto _ : state) ScrollTree(shown);
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("sort", [&keys](benchmark::State& state) {
     for (auto _ : state) {
       std::vector<std::string> copy = keys;
@@ -246,7 +325,14 @@ int main(int argc, char** argv) {
 
   std::printf("jobs: %zu, records %ld KB, view's extra peak %ld KB\n", keys.size(), records, view);
   std::printf("tree_show_vs_sort: %.2f\n", gRealTimes["tree_show"] / gRealTimes["sort"]);
+  std::printf("tree_scroll_vs_sort: %.2f\n", gRealTimes["tree_scroll"] / gRealTimes["sort"]);
   std::printf("tree_rss_vs_records: %.2f\n", records > 0 ? static_cast<double>(view) / static_cast<double>(records) : 0.0);
+  {
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    panels->UnregisterPanel(kPanel);
+  }
+  shown = ShownTree();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   HostSession::Stop();
   return 0;
 }

@@ -23,7 +23,8 @@ class ITreeViewHierarchyAdapter;
 // What changed of a widget, so the back end updates only that.
 // kFocus: the widget is to take the keyboard focus (a refused OK selects it).
 // kScroll: a scrolling panel's panorama moved.
-enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection, kScroll };
+// kTreeScroll: a tree with widget rows scrolled to another first row.
+enum class WidgetAspect { kValue, kEnabled, kVisible, kFrame, kChildren, kFocus, kTreeRows, kTreeSelection, kScroll, kTreeScroll };
 
 class HostUIBackend {
  public:

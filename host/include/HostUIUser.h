@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "HostDragDrop.h"
 #include "IControlView.h"
 #include "IEvent.h"
 #include "IDialog.h"
@@ -37,6 +38,26 @@ bool16 SelectTreeRows(WidgetID widgetID, const std::vector<NodeID>& nodes, ICont
 bool16 Press(WidgetID widgetID, IControlView* where = nullptr);
 bool16 PressOK();
 bool16 PressCancel();
+
+// --- trees with widget rows, drag and drop, selectable dialogs
+// The row widget that shows `node` in the tree view `treeID` now, scrolling
+// the tree so that its row is in view (its parents expanded); nullptr when
+// the tree does not reach the node or its rows are text cells.
+IControlView* RowWidget(WidgetID treeID, const NodeID& node, IControlView* where = nullptr);
+// Presses on `source` and moves over `target` (both visible and enabled),
+// leaving the drag resting there: the target's answer while it is over it.
+// Refused when no drag started (no source, or it refused).
+DragDrop::TargetResponse DragOnto(IControlView* source, IControlView* target);
+// Drags files from the desktop over `target`, resting there.
+DragDrop::TargetResponse DragFilesOnto(const std::vector<IDFile>& files, IControlView* target);
+// Lets go of the resting drag; kTrue when the target took the drop.
+bool16 Drop();
+// A whole drag: onto the target and let go; kTrue when it was dropped.
+bool16 DragAndDrop(IControlView* source, IControlView* target);
+bool16 DropFiles(const std::vector<IDFile>& files, IControlView* target);
+// Chooses the panel of that widget ID in the selectable dialog `where` (the
+// frontmost dialog when null), as a click on its row in the panel list.
+bool16 ChoosePanel(WidgetID panelWidgetID, IControlView* where = nullptr);
 
 // One scripted turn for the next modal dialog: `actions` run while it is
 // open and frontmost; then, when it is still open, `end` is pressed

@@ -39,4 +39,27 @@ class ITreeViewMgr : public IPMUnknown {
   virtual bool16 IsNodeExpanded(const NodeID& node) const = 0;
   // The nodes expanded, in no particular order.
   virtual NodeIDList GetExpandedNodes() const = 0;
+
+  // --- the rows in view. A tree whose widget manager makes row widgets
+  // holds one row widget per row in view, reused for other nodes as it
+  // scrolls; a tree of text cells leaves scrolling to its window.
+  // Asks the adapter again from the root, keeping expansion and selection
+  // (after the hierarchy's rows changed).
+  virtual void ChangeRoot(bool16 notify = kFalse) = 0;
+  // The rows shown: the top rows and every row under an expanded one.
+  virtual int32 GetShownRowCount() const = 0;
+  // The node of a shown row (0 the first), kInvalidNodeID past the end.
+  virtual NodeID GetNodeAtRow(int32 row) const = 0;
+  virtual int32 GetFirstVisibleRow() const = 0;
+  // How many rows the tree's height holds.
+  virtual int32 GetVisibleRowCapacity() const = 0;
+  // Scrolls so that `row` is first in view, or by `rows` (up when
+  // negative); the last row stays at the bottom of the view at most.
+  virtual void ScrollToRow(int32 row) = 0;
+  virtual void ScrollBy(int32 rows) = 0;
+  // The row widget that shows `node` now (borrowed), its row made when it
+  // is in view; nullptr when the row is not in view or rows are text cells.
+  virtual IControlView* GetWidgetForNode(const NodeID& node) = 0;
+  // The row widgets the tree holds, shown or kept for reuse.
+  virtual int32 CountRowWidgets() const = 0;
 };

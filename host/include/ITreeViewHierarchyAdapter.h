@@ -21,13 +21,32 @@ class ITreeViewHierarchyAdapter : public IPMUnknown {
   virtual bool16 ShouldAddNthChild(const NodeID&, const int32&) const { return kTrue; }
 };
 
-// The columns of a tree view and the text of each cell, on the tree view's
-// boss (IID_ITREEVIEWWIDGETMGR), implemented by the plug-in.
+class IControlView;
+class IPanelControlData;
+
+// How a tree view's rows look, on the tree view's boss
+// (IID_ITREEVIEWWIDGETMGR), implemented by the plug-in. Either rows of text
+// cells (the columns below), or rows that are widget trees of their own
+// (MakesRowWidgets; CTreeViewWidgetMgr is the base of such managers): the
+// tree then makes a row widget only for the rows in view and reuses them as
+// it scrolls, handing each the node it shows now to fill.
 class ITreeViewWidgetMgr : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x066D };
-  virtual int32 GetColumnCount() const = 0;
-  virtual PMString GetColumnTitle(int32 column) const = 0;
+  virtual int32 GetColumnCount() const { return 1; }
+  virtual PMString GetColumnTitle(int32) const { return PMString(); }
   // The cell's text; a text not marked translatable is shown as it is.
-  virtual PMString GetCellText(const NodeID& node, int32 column) const = 0;
+  virtual PMString GetCellText(const NodeID& node, int32) const { return node.GetDescription(); }
+
+  // --- rows as widgets
+  virtual bool16 MakesRowWidgets() const { return kFalse; }
+  // A new row widget with one reference, nullptr when none can be made.
+  virtual IControlView* CreateWidgetForNode(const NodeID&) const { return nullptr; }
+  // Fills a row widget (its panel data) with the node it shows now; the
+  // row's node is already set (ITreeNodeIDData). kFalse when it failed.
+  virtual bool16 ApplyDataToWidget(const NodeID&, IPanelControlData*, int32) const { return kTrue; }
+  // How far right the tree moves the row of `node`.
+  virtual PMReal GetIndentForNode(const NodeID&) const { return 0; }
+  // The row's width; 0 fills the tree's width.
+  virtual int32 GetNodeWidgetWidth(const NodeID&) const { return 0; }
 };

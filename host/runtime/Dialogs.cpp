@@ -17,6 +17,7 @@
 #include "ITriStateControlData.h"
 #include "IActiveContext.h"
 #include "InterfacePtr.h"
+#include "SelectableDialogs.h"
 #include "UIInternal.h"
 
 namespace {
@@ -101,7 +102,8 @@ class Dialog : public CPMUnknown<IDialog> {
       if (modal_) HostUIInternal::TakeTurn(spec_.rsrcID, &unused);
       return;
     }
-    if (InterfacePtr<IObserver> observer(panel_.get(), IID_IOBSERVER); observer) observer->AutoAttach();
+    for (IControlView* panel : Panels())
+      if (InterfacePtr<IObserver> observer(panel, IID_IOBSERVER); observer) observer->AutoAttach();
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->DialogOpened(this);
     if (auto* r = HostUIInternal::RecordAt(record_)) r->dumpWhenOpened = HostWidgets::Dump(panel_.get());
     if (!modal_) return;
@@ -162,8 +164,22 @@ class Dialog : public CPMUnknown<IDialog> {
  private:
   void OKPressed() {
     WidgetID refused = kInvalidWidgetID;
-    if (!Step([&](IDialogController* c) { refused = c->ValidateDialogFields(HostUI::GetActiveContext(panel_.get())); })) return;
+    IDialogController* refusing = nullptr;
+    // The dialog's own fields first, then each panel's; the first refusal
+    // counts, and a panel that refused is shown.
+    if (!Step([&](IDialogController* c) {
+          if (refused != kInvalidWidgetID) return;
+          refused = c->ValidateDialogFields(HostUI::GetActiveContext(panel_.get()));
+          refusing = c;
+        }))
+      return;
     if (refused != kInvalidWidgetID) {
+      for (IControlView* panel : HostSelectableDialogs::LoadedPanels(panel_.get())) {
+        InterfacePtr<IDialogController> controller(panel, IID_IDIALOGCONTROLLER);
+        if (controller.get() != refusing) continue;
+        if (ISelectableDialogSwitcher* switcher = HostSelectableDialogs::FindSwitcher(panel_.get()))
+          switcher->SwitchDialogPanelByID(panel->GetWidgetID());
+      }
       selected_ = refused;
       if (auto* r = HostUIInternal::RecordAt(record_)) r->refusals.push_back(refused);
       InterfacePtr<IPanelControlData> panel(panel_.get(), IID_IPANELCONTROLDATA);
@@ -174,11 +190,29 @@ class Dialog : public CPMUnknown<IDialog> {
     Close(kTrue);
   }
 
+  // The dialog's panel, then the panels of a selectable dialog, each of
+  // which may carry its own controller and observer.
+  std::vector<IControlView*> Panels() const {
+    std::vector<IControlView*> panels{panel_.get()};
+    for (IControlView* panel : HostSelectableDialogs::LoadedPanels(panel_.get())) panels.push_back(panel);
+    return panels;
+  }
+
+  // Runs one step on each controller, the dialog's first; stops when one
+  // fails (the dialog is then closed).
+  template <class F>
+  bool Step(F step) {
+    for (IControlView* panel : Panels()) {
+      InterfacePtr<IDialogController> controller(panel, IID_IDIALOGCONTROLLER);
+      if (controller && !StepOn(controller.get(), step)) return false;
+    }
+    return true;
+  }
+
   // Runs one controller step; a throw closes the dialog as failed and is
   // reported once it is closed. kFalse when the dialog failed.
   template <class F>
-  bool Step(F step) {
-    IDialogController* controller = GetController();
+  bool StepOn(IDialogController* controller, F step) {
     if (!controller) return true;
     std::string failure;
     try {
@@ -201,8 +235,10 @@ class Dialog : public CPMUnknown<IDialog> {
     InterfacePtr<IDialog> keep(this, IID_IDIALOG);
     open_ = kFalse;
     result_ = result;
-    if (InterfacePtr<IObserver> observer(panel_.get(), IID_IOBSERVER); observer) observer->AutoDetach();
-    if (IDialogController* controller = GetController()) {
+    for (IControlView* panel : Panels()) {
+      if (InterfacePtr<IObserver> observer(panel, IID_IOBSERVER); observer) observer->AutoDetach();
+      InterfacePtr<IDialogController> controller(panel, IID_IDIALOGCONTROLLER);
+      if (!controller) continue;
       try {
         controller->ClosingDialog();
       } catch (const std::exception& e) {

@@ -76,6 +76,13 @@ class ServiceRegistry : public CPMUnknown<IServiceRegistry> {
   IPMUnknown* QueryServiceProviderByClassID(uint32 serviceID, ClassID providerClass) const override {
     if (serviceID == kXMLParserService && providerClass == kXMLParserServiceBoss)
       return CreateBoss(providerClass);
+    // A plug-in's provider of the service (a dialog creator, say), the one
+    // the session keeps.
+    for (IPMUnknown* provider : const_cast<ServiceRegistry*>(this)->ProvidersOf(serviceID))
+      if (GetBossClass(provider) == providerClass) {
+        provider->AddRef();
+        return provider;
+      }
     return nullptr;
   }
   int32 GetServiceProviderCount(uint32 serviceID) override {

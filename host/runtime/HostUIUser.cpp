@@ -13,8 +13,11 @@
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
+#include "ITreeViewHierarchyAdapter.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
+#include "ListTreeViewAdapter.h"
+#include "SelectableDialogs.h"
 #include "UIInternal.h"
 
 namespace {
@@ -166,6 +169,64 @@ bool16 Screenshot(const std::string& pngPath, IControlView* where) {
   HostUIBackend* backend = HostUI::GetBackend();
   if (!where) where = Frontmost();
   return backend && where ? backend->Screenshot(where, pngPath) : kFalse;
+}
+
+// --- trees with widget rows, drag and drop, selectable dialogs ---------------
+
+IControlView* RowWidget(WidgetID treeID, const NodeID& node, IControlView* where) {
+  IControlView* view = Reachable(treeID, where, WidgetKind::kTreeView);
+  InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+  InterfacePtr<ITreeViewHierarchyAdapter> adapter(view, IID_ITREEVIEWHIERARCHYADAPTER);
+  if (!rows || !adapter) return nullptr;
+  // The node's parents open, then its row scrolled into view as a person
+  // would before reaching for it.
+  const NodeID parent = adapter->GetParentNode(node);
+  if (parent.IsValid() && parent != adapter->GetRootNode()) rows->ExpandNode(parent);
+  if (IControlView* row = rows->GetWidgetForNode(node)) return row;
+  for (int32 row = 0, count = rows->GetShownRowCount(); row < count; ++row) {
+    if (rows->GetNodeAtRow(row) != node) continue;
+    rows->ScrollToRow(row);
+    return rows->GetWidgetForNode(node);
+  }
+  return nullptr;
+}
+
+namespace {
+bool UserCanReach(IControlView* view) { return view && view->IsVisible() && view->IsEnabled(); }
+}  // namespace
+
+DragDrop::TargetResponse DragOnto(IControlView* source, IControlView* target) {
+  if (!UserCanReach(source) || !UserCanReach(target) || !HostDragDrop::BeginDrag(source)) return {};
+  return HostDragDrop::DragOver(target);
+}
+
+DragDrop::TargetResponse DragFilesOnto(const std::vector<IDFile>& files, IControlView* target) {
+  if (!UserCanReach(target) || !HostDragDrop::BeginDesktopDrag(files)) return {};
+  return HostDragDrop::DragOver(target);
+}
+
+bool16 Drop() { return HostDragDrop::Drop(); }
+
+bool16 DragAndDrop(IControlView* source, IControlView* target) {
+  DragOnto(source, target);
+  return HostDragDrop::Drop();
+}
+
+bool16 DropFiles(const std::vector<IDFile>& files, IControlView* target) {
+  DragFilesOnto(files, target);
+  return HostDragDrop::Drop();
+}
+
+bool16 ChoosePanel(WidgetID panelWidgetID, IControlView* where) {
+  if (!where) where = Frontmost();
+  ISelectableDialogSwitcher* switcher = HostSelectableDialogs::FindSwitcher(where);
+  const int32 index = switcher ? switcher->GetPanelIndex(panelWidgetID) : -1;
+  if (index < 0) return kFalse;
+  // A click on the panel's row in the list; the dialog's observer switches.
+  const bool16 clicked = Reachable(kSelectableDialogListWidgetID, where, WidgetKind::kTreeView)
+                             ? SelectTreeRows(kSelectableDialogListWidgetID, {IntNodeID::Create(index)}, where)
+                             : Choose(kSelectableDialogListWidgetID, index, where);
+  return clicked && switcher->GetCurrentPanelIndex() == index ? kTrue : kFalse;
 }
 
 }  // namespace HostUIUser

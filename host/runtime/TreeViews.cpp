@@ -1,15 +1,24 @@
 // Tree views: the selection and expansion of a tree view widget over the
-// plug-in's hierarchy adapter. Rows are never copied here: nodes are asked
-// of the adapter when a question needs them.
+// plug-in's hierarchy adapter, and the row widgets of a tree whose rows are
+// widget trees. Rows are never copied here: nodes are asked of the adapter
+// when a question needs them, and row widgets exist only for the rows in
+// view.
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "CPMUnknown.h"
+#include "CTreeViewWidgetMgr.h"
 #include "ComponentModel.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
 #include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITreeNodeIDData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
 #include "InterfacePtr.h"
+#include "MainLoop.h"
 #include "UIInternal.h"
 
 namespace {
@@ -107,16 +116,44 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
 };
 CREATE_PMINTERFACE(TreeViewController, kTreeViewControllerImpl)
 
+// A place in the rows shown, walked in display order: the chain of parents
+// from the root down, each with the index of the child taken and its count.
+struct RowCursor {
+  struct Level {
+    NodeID parent;
+    int32 index = 0;
+    int32 count = 0;
+  };
+  std::vector<Level> levels;
+  NodeID node;
+  int32 row = -1;  // -1: before the first row or past the last
+  ITreeViewHierarchyAdapter* adapter = nullptr;  // borrowed from the tree's boss
+};
+
 class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
  public:
   using CPMUnknown::CPMUnknown;
+  ~TreeViewMgr() override {
+    // The rows go before the tree: nothing of theirs may ask the tree back.
+    std::vector<Row> leaving;
+    leaving.swap(rows_);
+    spare_.reset();
+    content_.reset();
+  }
+
   void ClearTree(bool16 notify) override {
     expanded_.clear();
     if (InterfacePtr<ITreeViewController> selection(this, IID_ITREEVIEWCONTROLLER); selection)
       selection->DeselectAll(notify);
+    first_ = 0;
+    StructureChanged();
     HostUIInternal::Changed(this, WidgetAspect::kTreeRows);
   }
   void NodeChanged(const NodeID& node, int32) override {
+    auto mgr = WidgetMgr();
+    auto adapter = AdapterOf(this);
+    for (Row& row : rows_)
+      if (mgr && adapter && row.shown && row.node == node) Fill(row);
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeChanged(ViewOf(this), node);
   }
   void ExpandNode(const NodeID& node, bool16 notify) override {
@@ -127,20 +164,380 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     // A row shows only under expanded parents (a path of one is a top row).
     if (path.size() > 1) ExpandNode(adapter->GetParentNode(node), notify);
     expanded_.insert(node);
+    StructureChanged();
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeExpanded(ViewOf(this), node, kTrue);
     if (notify) Tell(this, kNodeExpandedMessage, IID_ITREEVIEWMGR, &node);
   }
   void CollapseNode(const NodeID& node, bool16 notify) override {
     if (!expanded_.erase(node)) return;
+    StructureChanged();
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->TreeNodeExpanded(ViewOf(this), node, kFalse);
     if (notify) Tell(this, kNodeCollapsedMessage, IID_ITREEVIEWMGR, &node);
   }
   bool16 IsNodeExpanded(const NodeID& node) const override { return expanded_.count(node) ? kTrue : kFalse; }
   NodeIDList GetExpandedNodes() const override { return {expanded_.begin(), expanded_.end()}; }
 
+  void ChangeRoot(bool16) override {
+    // The nodes may stand elsewhere now: every row is filled again.
+    for (Row& row : rows_) row.node = NodeID();
+    StructureChanged();
+    HostUIInternal::Changed(this, WidgetAspect::kTreeRows);
+  }
+  int32 GetShownRowCount() const override {
+    if (shownCount_ < 0) {
+      RowCursor cursor;
+      int32 count = 0;
+      for (bool more = Start(&cursor); more; more = Advance(&cursor)) ++count;
+      shownCount_ = count;
+    }
+    return shownCount_;
+  }
+  NodeID GetNodeAtRow(int32 row) const override {
+    RowCursor cursor;
+    return Seek(row, &cursor) ? cursor.node : NodeID();
+  }
+  int32 GetFirstVisibleRow() const override { return first_; }
+  int32 GetVisibleRowCapacity() const override {
+    PMReal height = ViewOf(this)->GetFrame().Height();
+    if (height <= 0) height = kDefaultTreeHeight;
+    const int32 capacity = static_cast<int32>(height.GetValue() / RowHeight().GetValue());
+    return std::max(1, capacity);
+  }
+  void ScrollToRow(int32 row) override {
+    const int32 last = std::max(0, GetShownRowCount() - GetVisibleRowCapacity());
+    row = std::clamp(row, 0, last);
+    if (row == first_ && built_) return;
+    first_ = row;
+    if (MakesRows()) LayOut();
+    HostUIInternal::Changed(this, WidgetAspect::kTreeScroll);
+  }
+  void ScrollBy(int32 rows) override { ScrollToRow(first_ + rows); }
+  IControlView* GetWidgetForNode(const NodeID& node) override {
+    if (!MakesRows()) return nullptr;
+    if (!built_ || dirty_) LayOut();
+    for (Row& row : rows_) {
+      if (!row.shown || row.node != node) continue;
+      if (row.stale) Fill(row);
+      return row.widget.get();
+    }
+    return nullptr;
+  }
+  int32 CountRowWidgets() const override { return static_cast<int32>(rows_.size()); }
+
  private:
+  static constexpr double kDefaultTreeHeight = 400;
+  static constexpr double kDefaultRowHeight = 20;
+
+  struct Row {
+    InterfacePtr<IControlView> widget;
+    NodeID node;
+    bool shown = false;
+    int32 index = -1;  // the shown row it stands for
+    bool stale = false;  // shows a node it was not filled with yet
+    // Borrowed from the row widget's boss, which the row holds.
+    IPanelControlData* panel = nullptr;
+    ITreeNodeIDData* nodeData = nullptr;
+    IControlView* expander = nullptr;
+  };
+
+  InterfacePtr<ITreeViewWidgetMgr> WidgetMgr() const {
+    return InterfacePtr<ITreeViewWidgetMgr>(this, IID_ITREEVIEWWIDGETMGR);
+  }
+  bool MakesRows() const {
+    auto mgr = WidgetMgr();
+    return mgr && mgr->MakesRowWidgets();
+  }
+  PMReal RowHeight() const {
+    if (rowHeight_ <= 0) {
+      // The row resource says how tall a row is; one row is made to learn it.
+      if (auto mgr = WidgetMgr(); mgr && mgr->MakesRowWidgets()) {
+        if (!spare_) spare_ = InterfacePtr<IControlView>(mgr->CreateWidgetForNode(NodeID()));
+        if (spare_) rowHeight_ = spare_->GetFrame().Height();
+      }
+      if (rowHeight_ <= 0) rowHeight_ = kDefaultRowHeight;
+    }
+    return rowHeight_;
+  }
+
+  void StructureChanged() {
+    shownCount_ = -1;
+    cursor_ = RowCursor();
+    dirty_ = true;
+    if (built_ && MakesRows()) {
+      // Rows that went away take the view back up.
+      first_ = std::clamp(first_, 0, std::max(0, GetShownRowCount() - GetVisibleRowCapacity()));
+      LayOut();
+    }
+  }
+
+  // --- walking the rows shown
+  bool Start(RowCursor* cursor) const {
+    // Borrowed for the walk: the tree's boss carries the adapter.
+    cursor->adapter = AdapterOf(this).get();
+    ITreeViewHierarchyAdapter* adapter = cursor->adapter;
+    cursor->levels.clear();
+    cursor->row = -1;
+    if (!adapter) return false;
+    const NodeID root = adapter->GetRootNode();
+    const int32 count = adapter->GetNumChildren(root);
+    if (count <= 0) return false;
+    cursor->levels.push_back({root, 0, count});
+    cursor->node = adapter->GetNthChild(root, 0);
+    cursor->row = 0;
+    return true;
+  }
+  bool Advance(RowCursor* cursor) const {
+    ITreeViewHierarchyAdapter* adapter = cursor->adapter;
+    if (!adapter || cursor->row < 0) return false;
+    if (expanded_.count(cursor->node)) {
+      const int32 count = adapter->GetNumChildren(cursor->node);
+      if (count > 0) {
+        cursor->levels.push_back({cursor->node, 0, count});
+        cursor->node = adapter->GetNthChild(cursor->levels.back().parent, 0);
+        ++cursor->row;
+        return true;
+      }
+    }
+    while (!cursor->levels.empty()) {
+      RowCursor::Level& level = cursor->levels.back();
+      if (++level.index < level.count) {
+        cursor->node = adapter->GetNthChild(level.parent, level.index);
+        ++cursor->row;
+        return true;
+      }
+      cursor->levels.pop_back();
+    }
+    cursor->row = -1;
+    return false;
+  }
+  // Moves a cursor to `row`, from the kept one when that is on the way.
+  bool Seek(int32 row, RowCursor* cursor) const {
+    if (row < 0) return false;
+    if (cursor_.row >= 0 && cursor_.row <= row) *cursor = cursor_;
+    else if (!Start(cursor)) return false;
+    while (cursor->row < row)
+      if (!Advance(cursor)) return false;
+    return true;
+  }
+
+  // --- the row widgets
+  IControlView* Content() {
+    if (!content_) {
+      content_ = InterfacePtr<IControlView>(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, kTreeContentPanelWidgetID)));
+      // On a tree that holds children the content panel is one, so the rows
+      // are found by ID and find the tree and its panel above them.
+      if (InterfacePtr<IPanelControlData> children(this, IID_IPANELCONTROLDATA); children && content_)
+        children->AddWidget(content_.get(), -1, kFalse);
+      else if (content_)
+        HostUIInternal::SetParent(content_.get(), ViewOf(this));
+    }
+    return content_.get();
+  }
+
+  void LayOut() {
+    const bool structureKept = built_ && !dirty_;
+    built_ = true;
+    dirty_ = false;
+    auto mgr = WidgetMgr();
+    auto adapter = AdapterOf(this);
+    if (!mgr || !mgr->MakesRowWidgets() || !adapter) return;
+    // The nodes in view, first to last; the cursor stays at the first row so
+    // that the next page is walked from here.
+    std::vector<NodeID> wanted;
+    RowCursor cursor;
+    if (Seek(first_, &cursor)) {
+      cursor_ = cursor;
+      const int32 capacity = GetVisibleRowCapacity();
+      do wanted.push_back(cursor.node);
+      while (static_cast<int32>(wanted.size()) < capacity && Advance(&cursor));
+    }
+    // A row that already shows a wanted node keeps it; the others are free
+    // for the nodes that came into view.
+    std::vector<int> rowOf(wanted.size(), -1);
+    std::vector<bool> taken(rows_.size(), false);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      if (!rows_[r].shown) continue;
+      if (structureKept) {
+        // Nothing opened or closed since: a row stands for the same node
+        // as long as its row number is still in view.
+        const int32 w = rows_[r].index - first_;
+        if (w >= 0 && w < static_cast<int32>(wanted.size())) {
+          rowOf[static_cast<size_t>(w)] = static_cast<int>(r);
+          taken[r] = true;
+        }
+        continue;
+      }
+      for (size_t w = 0; w < wanted.size(); ++w)
+        if (rowOf[w] < 0 && rows_[r].node == wanted[w]) {
+          rowOf[w] = static_cast<int>(r);
+          taken[r] = true;
+          break;
+        }
+    }
+    size_t nextFree = 0;
+    for (size_t w = 0; w < wanted.size(); ++w) {
+      if (rowOf[w] >= 0) continue;
+      while (nextFree < rows_.size() && taken[nextFree]) ++nextFree;
+      if (nextFree == rows_.size()) {
+        InterfacePtr<IControlView> widget(spare_ ? std::move(spare_) : InterfacePtr<IControlView>(mgr->CreateWidgetForNode(wanted[w])));
+        if (!widget) break;
+        Row made;
+        made.widget = widget;
+        made.panel = InterfacePtr<IPanelControlData>(widget.get(), IID_IPANELCONTROLDATA).get();
+        made.nodeData = InterfacePtr<ITreeNodeIDData>(widget.get(), IID_ITREENODEIDDATA).get();
+        made.expander = made.panel ? made.panel->FindWidget(kTreeNodeExpanderWidgetID) : nullptr;
+        rows_.push_back(std::move(made));
+        taken.push_back(false);
+        if (IControlView* content = Content())
+          if (InterfacePtr<IPanelControlData> rows(content, IID_IPANELCONTROLDATA); rows) rows->AddWidget(widget.get(), -1, kFalse);
+      }
+      rowOf[w] = static_cast<int>(nextFree);
+      taken[nextFree] = true;
+      Row& row = rows_[nextFree];
+      row.node = std::move(wanted[w]);
+      row.shown = true;
+      // Filled when it is needed: asked for, drawn, or at the main loop's
+      // next turn. Paging through a long list fills only the pages that
+      // are looked at, as a view fills the rows it paints.
+      row.stale = true;
+      FillLater();
+    }
+    const PMReal height = RowHeight();
+    const PMReal width = ViewOf(this)->GetFrame().Width();
+    for (size_t w = 0; w < wanted.size(); ++w) {
+      if (rowOf[w] < 0) continue;
+      Row& row = rows_[static_cast<size_t>(rowOf[w])];
+      row.index = first_ + static_cast<int32>(w);
+      const PMReal top = height * static_cast<double>(w);
+      const PMReal left = mgr->GetIndentForNode(row.node);
+      const int32 rowWidth = mgr->GetNodeWidgetWidth(row.node);
+      const PMReal right = rowWidth > 0 ? left + rowWidth : std::max<double>(width, left + 1);
+      row.widget->SetFrame(PMRect(left, top, right, top + height), kFalse);
+      row.widget->Show(kTrue);
+    }
+    // Rows out of view are hidden and kept for the next nodes.
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      if (taken[r]) continue;
+      rows_[r].shown = false;
+      rows_[r].index = -1;
+      rows_[r].node = NodeID();
+      rows_[r].widget->Hide();
+    }
+  }
+
+  void Fill(Row& row) {
+    auto mgr = WidgetMgr();
+    auto adapter = AdapterOf(this);
+    row.stale = false;
+    if (!mgr || !adapter) return;
+    Fill(row, *mgr, *adapter);
+  }
+  void Fill(Row& row, const ITreeViewWidgetMgr& mgr, const ITreeViewHierarchyAdapter& adapter) {
+    row.stale = false;
+    if (row.nodeData) row.nodeData->Set(row.node);
+    // The host's expander shows for a node with children; the plug-in's
+    // filling may decide otherwise.
+    if (row.expander) row.expander->Show(adapter.GetNumChildren(row.node) > 0 ? kTrue : kFalse);
+    mgr.ApplyDataToWidget(row.node, row.panel, 0);
+  }
+
   std::set<NodeID> expanded_;
+  int32 first_ = 0;
+  mutable int32 shownCount_ = -1;
+  mutable RowCursor cursor_;
+  mutable PMReal rowHeight_ = 0;
+  mutable InterfacePtr<IControlView> spare_;  // made to learn the row height; the first row to be used
+  InterfacePtr<IControlView> content_;
+  std::vector<Row> rows_;
+  bool built_ = false;
+  bool dirty_ = true;
+  // Whether a fill of the stale rows is posted; the task holds a weak
+  // token so that a tree gone before the loop turns is left alone.
+  bool fillPosted_ = false;
+  std::shared_ptr<TreeViewMgr*> alive_ = std::make_shared<TreeViewMgr*>(this);
+
+  void FillLater() {
+    if (fillPosted_) return;
+    fillPosted_ = true;
+    HostMainLoop::PostTask([alive = std::weak_ptr<TreeViewMgr*>(alive_)] {
+      if (auto tree = alive.lock()) (*tree)->FillStale();
+    });
+  }
+  void FillStale() {
+    fillPosted_ = false;
+    auto mgr = WidgetMgr();
+    auto adapter = AdapterOf(this);
+    if (!mgr || !adapter) return;
+    for (Row& row : rows_)
+      if (row.shown && row.stale) Fill(row, *mgr, *adapter);
+  }
 };
 CREATE_PMINTERFACE(TreeViewMgr, kTreeViewMgrImpl)
 
 }  // namespace
+
+// --- row widgets ---------------------------------------------------------------
+
+namespace {
+
+class TreeNodeIDData : public CPMUnknown<ITreeNodeIDData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  const NodeID& Get() const override { return node_; }
+  void Set(const NodeID& node) override { node_ = node; }
+
+ private:
+  NodeID node_;
+};
+CREATE_PMINTERFACE(TreeNodeIDData, kTreeNodeIDDataImpl)
+
+const bool gTreeRowBosses = [] {
+  ComponentRegistry::RegisterBossTable(
+      "Host", {{kTreeNodeWidgetBoss,
+                "kTreeNodeWidgetBoss",
+                {{IID_ICONTROLVIEW, kControlViewImpl},
+                 {IID_ISUBJECT, kSubjectImpl},
+                 {IID_IPANELCONTROLDATA, kPanelControlDataImpl},
+                 {IID_IWIDGETPARENT, kWidgetParentImpl},
+                 {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl}}}});
+  return true;
+}();
+
+}  // namespace
+
+IControlView* CTreeViewWidgetMgr::CreateWidgetForNode(const NodeID&) const {
+  if (!stylesRegistered_) {
+    stylesRegistered_ = true;
+    const_cast<CTreeViewWidgetMgr*>(this)->RegisterStyles();
+  }
+  if (rowRsrcID_ == 0) return nullptr;
+  return HostWidgets::CreateViewFromResource(rowPlugIn_, rowRsrcID_);
+}
+
+PMReal CTreeViewWidgetMgr::GetIndentForNode(const NodeID& node) const {
+  InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, IID_ITREEVIEWHIERARCHYADAPTER);
+  if (!adapter) return 0;
+  // One step in for each parent below the root.
+  const NodeID root = adapter->GetRootNode();
+  int32 depth = 0;
+  for (NodeID parent = adapter->GetParentNode(node); parent.IsValid() && parent != root && depth < 10000;
+       parent = adapter->GetParentNode(parent))
+    ++depth;
+  return 16.0 * depth;
+}
+
+void CTreeViewWidgetMgr::RegisterStyleWidget(int32 widgetType, int32 rsrcID, PluginID plugInID) {
+  // One row style: the first registered is the rows' resource.
+  if (rowRsrcID_ != 0) return;
+  rowType_ = widgetType;
+  rowRsrcID_ = rsrcID;
+  rowPlugIn_ = plugInID;
+}
+
+void CTreeViewWidgetMgr::SetNodeName(IPanelControlData* row, const PMString& name, WidgetID nameWidget) const {
+  InterfacePtr<ITextControlData> text(row ? row->FindWidget(nameWidget) : nullptr, IID_ITEXTCONTROLDATA);
+  if (!text) return;
+  PMString shown = name;
+  shown.SetTranslatable(kFalse);
+  text->SetString(shown, kTrue, kTrue);
+}

@@ -125,6 +125,9 @@ class QtBackend : public HostUIBackend {
         break;
       case WidgetAspect::kTreeSelection: ShowSelection(view, widget); break;
       case WidgetAspect::kScroll: ShowScroll(view, widget); break;
+      case WidgetAspect::kTreeScroll:
+        if (auto* model = TreeModel(widget)) model->ShowFirstRow();
+        break;
     }
   }
 
@@ -649,6 +652,9 @@ class QtBackend : public HostUIBackend {
         const QModelIndex index = model->IndexOf(node);
         if (index.isValid()) tree->setExpanded(index, true);
       }
+    // The selection made before the window showed, so that a person's click
+    // replaces it rather than adding to a selection Qt never showed.
+    ShowSelection(view, tree);
     return tree;
   }
 

@@ -1,6 +1,12 @@
 #include "QtTreeModel.h"
 
+#include <QScrollBar>
+#include <QTreeView>
+
 #include "HostUI.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "WidgetIDs.h"
 
@@ -22,14 +28,57 @@ T* Borrow(IControlView* view, PMIID iid) {
 QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
     : QAbstractItemModel(parent),
       adapter_(Borrow<ITreeViewHierarchyAdapter>(treeView, IID_ITREEVIEWHIERARCHYADAPTER)),
-      cells_(Borrow<ITreeViewWidgetMgr>(treeView, IID_ITREEVIEWWIDGETMGR)) {
+      cells_(Borrow<ITreeViewWidgetMgr>(treeView, IID_ITREEVIEWWIDGETMGR)),
+      treeView_(treeView),
+      widgetRows_(cells_ && cells_->MakesRowWidgets()) {
   if (adapter_) root_.node = adapter_->GetRootNode();
+  auto* view = qobject_cast<QTreeView*>(parent);
+  if (!view || !widgetRows_) return;
+  // Rows one item apart: the scroll bar's value is the first row in view,
+  // counted as the widget model counts its shown rows.
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  // The view holds as many rows as the widget model's frame does: rows of
+  // the resource's height, no header (a row carries its own cells) and no
+  // border.
+  view->setHeaderHidden(true);
+  view->setFrameShape(QFrame::NoFrame);
+  InterfacePtr<ITreeViewMgr> rows(treeView, IID_ITREEVIEWMGR);
+  const int32 capacity = rows ? rows->GetVisibleRowCapacity() : 1;
+  const PMReal height = treeView->GetFrame().Height();
+  if (height > 0 && capacity > 0) rowHeight_ = static_cast<int>(height.GetValue()) / capacity;
+  QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!adapter_) return;
+    InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+    if (rows && rows->GetFirstVisibleRow() != value) rows->ScrollToRow(value);
+  });
 }
+
+void QtTreeModel::ShowFirstRow() {
+  auto* view = qobject_cast<QTreeView*>(QObject::parent());
+  InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+  if (!view || !rows || !adapter_) return;
+  view->verticalScrollBar()->setValue(rows->GetFirstVisibleRow());
+}
+
+namespace {
+// The texts a person reads on a row widget, left to right.
+void CollectTexts(IControlView* view, QStringList* texts) {
+  if (!view->IsVisible()) return;
+  InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+  if (text && view->GetWidgetKind() != WidgetKind::kButton) {
+    const PMString shown = text->GetShownString();
+    if (!shown.IsEmpty()) texts->append(ToQString(shown));
+  }
+  InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+  for (int32 i = 0; panel && i < panel->Length(); ++i) CollectTexts(panel->GetWidget(i), texts);
+}
+}  // namespace
 
 void QtTreeModel::Detach() {
   beginResetModel();
   adapter_ = nullptr;
   cells_ = nullptr;
+  treeView_ = nullptr;
   root_.children.clear();
   root_.count = -1;
   endResetModel();
@@ -97,9 +146,18 @@ bool QtTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 QVariant QtTreeModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::SizeHintRole && rowHeight_ > 0) return QSize(-1, rowHeight_);
   if (!index.isValid() || role != Qt::DisplayRole || !RowOf(index)) return QVariant();
   const NodeID& node = RowOf(index)->node;
   if (!cells_) return ToQString(node.GetDescription());
+  if (widgetRows_) {
+    InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+    IControlView* row = rows ? rows->GetWidgetForNode(node) : nullptr;
+    if (!row) return ToQString(node.GetDescription());
+    QStringList texts;
+    CollectTexts(row, &texts);
+    return texts.join(QStringLiteral("  "));
+  }
   return ToQString(HostUI::ShownText(cells_->GetCellText(node, index.column())));
 }
 

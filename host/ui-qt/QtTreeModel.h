@@ -2,7 +2,9 @@
 // A Qt item model over a tree view widget's hierarchy adapter. Rows are made
 // when the view asks for them and keep only their node: nothing of the
 // plug-in's records is copied, so a tree of ten thousand jobs costs the rows
-// the view has asked for.
+// the view has asked for. A tree whose rows are widget trees shows the texts
+// of the row widget the widget model made for the row, and the view and the
+// widget model scroll together, so the row widgets are those in view.
 #include <QAbstractItemModel>
 #include <memory>
 #include <vector>
@@ -33,6 +35,9 @@ class QtTreeModel : public QAbstractItemModel {
   void Reset();
   // The tree's boss is going: no more questions to its adapter.
   void Detach();
+  // A tree with widget rows scrolled in the widget model: the view shows
+  // the same first row.
+  void ShowFirstRow();
 
  private:
   struct Row {
@@ -50,5 +55,8 @@ class QtTreeModel : public QAbstractItemModel {
   // (the boss's going is what deletes the Qt widget); Detach drops them.
   ITreeViewHierarchyAdapter* adapter_;
   ITreeViewWidgetMgr* cells_;
+  IControlView* treeView_;
+  bool widgetRows_ = false;
+  int rowHeight_ = 0;  // widget rows: the row widgets' height
   mutable Row root_;
 };

@@ -1,0 +1,19 @@
+#pragma once
+// The test plug-in of the widget-row tree cases: a panel with a tree of job
+// rows (resource kTreePanelRsrc), whose row widgets carry a drag source and
+// a drop target.
+#include "NodeID.h"
+#include "WidgetIDs.h"
+
+namespace TreeRowsTestPlugIn {
+constexpr PluginID kPlugIn = 0x7F0000;
+constexpr int32 kTreePanelRsrc = 302;
+constexpr WidgetID kPanel = 0x7F0101;
+constexpr WidgetID kTree = 0x7F0102;  // 300 x 200: ten rows of 20 in view
+
+void DeclareResources();
+// `roots` top jobs with `children` each.
+void SetShape(int32 roots, int32 children);
+NodeID Job(int32 r);
+NodeID Child(int32 r, int32 c);
+}  // namespace TreeRowsTestPlugIn
