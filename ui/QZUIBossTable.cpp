@@ -1,7 +1,9 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IResponder.h"
 #include "QZUIID.h"
+#include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
 namespace {
@@ -60,6 +62,8 @@ const bool gRegistered = [] {
        {kQZUISendLogDialogBoss, "kQZUISendLogDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISendLogDialogControllerImpl}})},
        {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss", DialogPanel({{IID_IOBSERVER, kQZUIPrefPanelObserverImpl}})},
+       {kQZUIPrefPanelCreatorBoss, "kQZUIPrefPanelCreatorBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIPrefPanelServiceImpl}, {IID_IPANELCREATOR, kQZUIPrefPanelCreatorImpl}}},
        {kQZUISelectVornithLayoutDialogBoss, "kQZUISelectVornithLayoutDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectVornithLayoutDialogControllerImpl},
                      {IID_IQZUIMESSAGETEXT, kStringDataImpl},

@@ -6,6 +6,8 @@
 #include "IQZUtils.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
+#include "SelectableDialogs.h"
+#include "IResponder.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -73,6 +75,21 @@ class CQZUIPreferencePanelObserver : public CDialogObserver {
     utils->SetBaseURLCommand(PMString(), PMString());
   }
 };
+// The host's preferences dialog asks its panel creators for their panels.
+class CQZUIPrefPanelCreator : public CPanelCreator {
+ public:
+  using CPanelCreator::CPanelCreator;
+  int32 GetPanelRsrcID() const override { return kQZUIPrefPanelRsrcID; }
+};
+
+class CQZUIPrefPanelService : public CPMUnknown<CServiceProvider> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMString GetName() const override { return PMString("Quzara preferences panel"); }
+  ServiceID GetServiceID() const override { return kPreferencesPanelService; }
+};
 }  // namespace
 
 CREATE_PMINTERFACE(CQZUIPreferencePanelObserver, kQZUIPrefPanelObserverImpl)
+CREATE_PMINTERFACE(CQZUIPrefPanelCreator, kQZUIPrefPanelCreatorImpl)
+CREATE_PMINTERFACE(CQZUIPrefPanelService, kQZUIPrefPanelServiceImpl)

@@ -46,6 +46,7 @@ constexpr ImplementationID kQZUIChangePasswordDialogControllerImpl{0x1AA10C};
 constexpr ImplementationID kQZUISendLogDialogControllerImpl{0x1AA10B};
 constexpr ImplementationID kQZUIPrefPanelCreatorImpl{0x1AA13B};
 constexpr ImplementationID kQZUIPrefPanelObserverImpl{0x1AA13C};
+constexpr ImplementationID kQZUIPrefPanelServiceImpl{0x1AA1F8};  // no fixed number elsewhere
 constexpr ImplementationID kQZUISelectVornithLayoutDialogControllerImpl{0x1AA196};
 
 // Bosses of the plug-in's dialog panels (no fixed numbers elsewhere).
@@ -60,6 +61,8 @@ constexpr ClassID kQZUIChangePasswordDialogBoss{0x1AA1E7};
 constexpr ClassID kQZUISendLogDialogBoss{0x1AA1E8};
 constexpr ClassID kQZUIPrefPanelBoss{0x1AA1E9};
 constexpr ClassID kQZUISelectVornithLayoutDialogBoss{0x1AA1EA};
+// The provider of the plug-in's panel in the host's preferences dialog.
+constexpr ClassID kQZUIPrefPanelCreatorBoss{0x1AA1EB};
 
 // Widgets
 constexpr int32 kQZUIJobsPanelWidgetID = 0x1AA128;

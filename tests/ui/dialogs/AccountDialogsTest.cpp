@@ -13,7 +13,7 @@
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
-#include "HostUI.h"
+#include "SelectableDialogs.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
@@ -329,32 +329,19 @@ TEST(SendLogMailTest, SecretsAreMaskedWhereverALineNamesThem) {
 
 class PreferencesPanelTest : public AccountDialogsTest {
  protected:
-  // The panel as the host's preferences dialog would show it; its buttons
-  // pressed as a person would.
-  void SetUp() override {
-    AccountDialogsTest::SetUp();
-    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIPrefPanelRsrcID));
-    ASSERT_TRUE(panel_);
-    observer_ = InterfacePtr<IObserver>(panel_.get(), IID_IOBSERVER);
-    ASSERT_TRUE(observer_);
-    observer_->AutoAttach();
+  // The panel in the host's preferences dialog, its button pressed by the
+  // scripted user; kFalse when the panel was not there to press.
+  bool PressButton(WidgetID id, std::function<void()> after = nullptr) {
+    bool pressed = false;
+    HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
+                           [&] {
+                             pressed = HostUIUser::Press(id);
+                             if (after) after();
+                           },
+                           kCancelButtonWidgetID});
+    HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
+    return pressed;
   }
-  void TearDown() override {
-    if (observer_) observer_->AutoDetach();
-    AccountDialogsTest::TearDown();
-  }
-  // The panel stands alone here, outside a window (the host's preferences
-  // dialog hosts it in the product): its buttons are pressed through the
-  // host's press, as the window would report them.
-  void PressButton(WidgetID id) {
-    InterfacePtr<IPanelControlData> panel(panel_.get(), IID_IPANELCONTROLDATA);
-    IControlView* button = panel ? panel->FindWidget(id) : nullptr;
-    ASSERT_TRUE(button);
-    HostUI::UserPressed(button);
-  }
-
-  InterfacePtr<IControlView> panel_;
-  InterfacePtr<IObserver> observer_;
 };
 
 TEST_F(PreferencesPanelTest, TheProfilePageGetsHttpsOnlyWhenTheAddressNamesNoScheme) {
@@ -371,7 +358,7 @@ TEST_F(PreferencesPanelTest, TheProfilePageGetsHttpsOnlyWhenTheAddressNamesNoSch
     SCOPED_TRACE(c.server);
     HostDesktop::Reset();
     prefs_->SetServerURL(PMString::Verbatim(c.server));
-    PressButton(kQZUIPrefUserProfileButtonWidgetID);
+    ASSERT_TRUE(PressButton(kQZUIPrefUserProfileButtonWidgetID));
     EXPECT_EQ(HostDesktop::OpenedURLs(), std::vector<std::string>{c.page});
   }
   EXPECT_EQ(QZUIUtils::BuildServerPageURL("myhttpserver.example", "/home/sign-in/#resetPassword").GetUTF8String(),
@@ -381,7 +368,7 @@ TEST_F(PreferencesPanelTest, TheProfilePageGetsHttpsOnlyWhenTheAddressNamesNoSch
 TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
   LogInAsEditor();
   const std::string server = server_->BaseURL();
-  PressButton(kQZUIPrefResetServerButtonWidgetID);
+  ASSERT_TRUE(PressButton(kQZUIPrefResetServerButtonWidgetID));
   EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), server) << "the live session keeps its server";
   ASSERT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u);
   EXPECT_NE(MessageOf(RecordsOf(kQZUIMessageDialogRsrcID)[0]).find("Log out first"), std::string::npos);
@@ -389,7 +376,7 @@ TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
 
   utils_->Logout();
   prefs_->SetRegionName("eu");
-  PressButton(kQZUIPrefResetServerButtonWidgetID);
+  ASSERT_TRUE(PressButton(kQZUIPrefResetServerButtonWidgetID));
   EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), "");
   EXPECT_EQ(qztest::U8(utils_->GetRegionName()), "");
   EXPECT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u) << "no question asked";
@@ -404,11 +391,12 @@ TEST_F(PreferencesPanelTest, ResetPreferencesAsksFirst) {
   } cases[] = {{kCancelButtonWidgetID, 2}, {kOKButtonWidgetID, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    HostUIUser::Turn turn;
-    turn.expectRsrcID = kQZUIQuestionDialogRsrcID;
-    turn.end = c.answer;
-    HostUIUser::QueueTurn(turn);
-    PressButton(kQZUIPrefResetPrefsButtonWidgetID);
+    HostUIUser::Reset();
+    HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
+                           [] { HostUIUser::Press(kQZUIPrefResetPrefsButtonWidgetID); }, kCancelButtonWidgetID});
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, c.answer});
+    HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
+    ASSERT_EQ(RecordsOf(kQZUIQuestionDialogRsrcID).size(), 1u);
     EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), c.closingAfter);
   }
   EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), "https://quzara.example") << "not a local preference";
