@@ -547,6 +547,11 @@ TEST_F(LoginDialogTest, EachViewShowsItsOwnWidgetsAndStep) {
     ASSERT_TRUE(HostUIUser::PressOK());
     ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "editor-Pass1"));
     look("password", "OK");
+    // The can't-access link opens the server's reset page and keeps the view.
+    ASSERT_TRUE(HostUIUser::Press(kQZUILoginCantAccessWidgetID));
+    EXPECT_EQ(HostDesktop::OpenedURLs(),
+              std::vector<std::string>{server_->BaseURL() + "/home/sign-in/#resetPassword"});
+    EXPECT_EQ(VisibleView(), "password");
     ASSERT_TRUE(HostUIUser::PressOK());
     look("tenant", "OK");
     ASSERT_TRUE(HostUIUser::Press(kQZUILoginCancelButtonWidgetID));
@@ -601,6 +606,36 @@ TEST_F(LoginDialogTest, WithoutAServerOfItsOwnTheDialogOffersTheRegions) {
     EXPECT_EQ(RequestsTo("/home/login/start.xml").size(), 1u) << "asked of the chosen region's server";
     server_->ClearRequests();
   }
+}
+
+TEST_F(LoginDialogTest, AnExpiredSingleSignOnSessionIsRenewedInTheLoginDialog) {
+  StartServer();
+  SignInInBrowser("shot-1", "editor");
+  ASSERT_TRUE(utils_->ContinueLogin("shot-1"));
+  utils_->SetUserDataCommand("sso.editor", kTrue);
+  HostDesktop::Reset();
+  // The session expires: the user is told, then signs in in the browser again.
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::Turn login;
+  login.expectRsrcID = kQZUILoginDialogRsrcID;
+  login.actions = [&] {
+    EXPECT_EQ(VisibleView(), "single sign-on");
+    SignInInBrowser(LastToken(), "editor");
+  };
+  HostUIUser::QueueTurn(login);
+  EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
+  const auto record = HostUIUser::GetRecord();
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record[0].title.GetUTF8String(), "Session expired");
+  EXPECT_EQ(record[1].result, IDialog::kClosedOK);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+
+  // Closed without signing in: not renewed.
+  utils_->Logout();
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUILoginDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
 }
 
 }  // namespace
