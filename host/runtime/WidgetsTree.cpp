@@ -8,6 +8,7 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "HostUI.h"
 #include "HostWidgets.h"
 #include "IActiveContext.h"
 #include "IDocumentList.h"
@@ -242,6 +243,23 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
     const PMRect frame = target->GetFrame();
     e->SetWhere(PMPoint(e->GetWhere().X() + frame.Left(), e->GetWhere().Y() + frame.Top()));
     target = GetParentWidget(target);
+  }
+  if (e->GetType() == IEvent::kKeyDown) {
+    // A dialog's keys, as the toolkit's dialogs have them: Return or Enter
+    // that nothing took presses the dialog's OK button (its default), Escape
+    // its Cancel button; a hidden or disabled one is not pressed.
+    const VirtualKey key = e->GetVirtualKey();
+    const WidgetID button = key == kVirtualReturnKey || key == kVirtualEnterKey ? kOKButtonWidgetID
+                            : key == kVirtualEscapeKey                          ? kCancelButtonWidgetID
+                                                                                : kInvalidWidgetID;
+    IControlView* root = widget;
+    while (IControlView* up = GetParentWidget(root)) root = up;
+    InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+    IControlView* target = panel && button != kInvalidWidgetID ? panel->FindWidget(button) : nullptr;
+    if (target && target->IsVisible() && target->IsEnabled()) {
+      HostUI::UserPressed(target);
+      return kTrue;
+    }
   }
   if (e->GetType() == IEvent::kMouseWheel) {
     // Nobody took the wheel: the nearest scrolling panel scrolls, a step

@@ -11,7 +11,9 @@
 
 #include "HostClock.h"
 #include "HostDesktop.h"
+#include "CJobsUIUtils.h"
 #include "HostUIUser.h"
+#include "IEvent.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IQZServerFacade.h"
@@ -636,6 +638,39 @@ TEST_F(LoginDialogTest, AnExpiredSingleSignOnSessionIsRenewedInTheLoginDialog) {
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
   HostUIUser::QueueTurn({kQZUILoginDialogRsrcID, nullptr, kCancelButtonWidgetID});
   EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
+}
+
+TEST_F(LoginDialogTest, TheKeyboardAloneLogsIn) {
+  StartServer();
+  std::vector<std::string> views;
+  RunLogin([&] {
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, "demo"));
+    // Return is the dialog's OK: each press runs the visible view's step.
+    HostUIUser::PressKey(kQZUILoginUserNameWidgetID, kVirtualReturnKey);
+    views.push_back(VisibleView());
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginPasswordWidgetID, "demo"));
+    HostUIUser::PressKey(kQZUILoginPasswordWidgetID, kVirtualReturnKey);
+  }, kInvalidWidgetID);
+  EXPECT_EQ(views, std::vector<std::string>{"password"});
+  EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "one press a key: no step ran twice";
+  EXPECT_EQ(LoginRecord().result, IDialog::kClosedOK);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  utils_->Logout();
+
+  // Escape cancels the change-password dialog: nothing is sent.
+  HostUIUser::Reset();
+  HostUIUser::Turn turn;
+  turn.expectRsrcID = kQZUIChangePasswordDialogRsrcID;
+  turn.end = kInvalidWidgetID;
+  turn.actions = [] {
+    HostUIUser::TypeKeys(kQZUINewPasswordWidgetID, "Abc1!x");
+    HostUIUser::PressKey(kQZUINewPasswordWidgetID, kVirtualEscapeKey);
+  };
+  HostUIUser::QueueTurn(turn);
+  CJobsUIUtils::ShowDialog(kQZUIChangePasswordDialogRsrcID, nullptr, PMString(), 0);
+  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
+  EXPECT_EQ(HostUIUser::GetRecord()[0].result, IDialog::kClosedCancelled);
+  EXPECT_TRUE(RequestsTo("/home/rest/password/change.xml").empty());
 }
 
 }  // namespace
