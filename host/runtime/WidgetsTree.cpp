@@ -244,20 +244,18 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
     e->SetWhere(PMPoint(e->GetWhere().X() + frame.Left(), e->GetWhere().Y() + frame.Top()));
     target = GetParentWidget(target);
   }
-  if (e->GetType() == IEvent::kKeyDown) {
-    // A dialog's keys, as the toolkit's dialogs have them: Return or Enter
-    // that nothing took presses the dialog's OK button (its default), Escape
-    // its Cancel button; a hidden or disabled one is not pressed.
-    const VirtualKey key = e->GetVirtualKey();
-    const WidgetID button = key == kVirtualReturnKey || key == kVirtualEnterKey ? kOKButtonWidgetID
-                            : key == kVirtualEscapeKey                          ? kCancelButtonWidgetID
-                                                                                : kInvalidWidgetID;
+  if (e->GetType() == IEvent::kKeyDown &&
+      (e->GetVirtualKey() == kVirtualReturnKey || e->GetVirtualKey() == kVirtualEnterKey)) {
+    // A dialog's default button, as the toolkit's dialogs have it: Return or
+    // Enter that nothing took presses the dialog's OK button, unless it is
+    // hidden or disabled. (Escape is left to the window: a person's Escape
+    // closes a dialog as Cancel does.)
     IControlView* root = widget;
     while (IControlView* up = GetParentWidget(root)) root = up;
     InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
-    IControlView* target = panel && button != kInvalidWidgetID ? panel->FindWidget(button) : nullptr;
-    if (target && target->IsVisible() && target->IsEnabled()) {
-      HostUI::UserPressed(target);
+    IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+    if (ok && ok->IsVisible() && ok->IsEnabled()) {
+      HostUI::UserPressed(ok);
       return kTrue;
     }
   }

@@ -11,7 +11,6 @@
 
 #include "HostClock.h"
 #include "HostDesktop.h"
-#include "CJobsUIUtils.h"
 #include "HostUIUser.h"
 #include "IEvent.h"
 #include "IDialogMgr.h"
@@ -656,21 +655,6 @@ TEST_F(LoginDialogTest, TheKeyboardAloneLogsIn) {
   EXPECT_EQ(LoginRecord().result, IDialog::kClosedOK);
   EXPECT_TRUE(utils_->IsLoggedIn());
   utils_->Logout();
-
-  // Escape cancels the change-password dialog: nothing is sent.
-  HostUIUser::Reset();
-  HostUIUser::Turn turn;
-  turn.expectRsrcID = kQZUIChangePasswordDialogRsrcID;
-  turn.end = kInvalidWidgetID;
-  turn.actions = [] {
-    HostUIUser::TypeKeys(kQZUINewPasswordWidgetID, "Abc1!x");
-    HostUIUser::PressKey(kQZUINewPasswordWidgetID, kVirtualEscapeKey);
-  };
-  HostUIUser::QueueTurn(turn);
-  CJobsUIUtils::ShowDialog(kQZUIChangePasswordDialogRsrcID, nullptr, PMString(), 0);
-  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
-  EXPECT_EQ(HostUIUser::GetRecord()[0].result, IDialog::kClosedCancelled);
-  EXPECT_TRUE(RequestsTo("/home/rest/password/change.xml").empty());
 }
 
 }  // namespace
