@@ -121,6 +121,8 @@ class QZUIUtils {
   // Hands the address as it stands to the web browser: callers escape it.
   static void ShowURL(PMString url);
   // Percent-escapes the whole "mailto:" text (UTF-8) before handing it on.
+  // Escapes already there ("%" and two hex digits) are kept: a value its
+  // composer encoded (a body holding "&") stays one value.
   static void SendMail(PMString mailtoURL);
   static void OpenPluginDownloadURL();
 
