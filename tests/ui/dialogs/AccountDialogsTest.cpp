@@ -145,6 +145,17 @@ TEST_F(AccountDialogsTest, SwitchTenantBroadcastsFirstThenSwitchesToTheChosenRow
   for (const auto& d : delivered) switched += d.messageID == kQZMTenantSwitchedMsg;
   EXPECT_EQ(switched, 1u);
   EXPECT_TRUE(HostAlerts::GetRecord().empty());
+
+  // The tenant the session is in, chosen again: a full switch all the same.
+  server_->ClearRequests();
+  HostUIUser::Reset();
+  Run(kQZUISwitchTenantDialogRsrcID,
+      [&] { ASSERT_TRUE(HostUIUser::Choose(kQZUISwitchTenantDropDownWidgetID, PMString::Verbatim("Tenant B & Co"))); },
+      kOKButtonWidgetID);
+  EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+  EXPECT_EQ(RequestsTo(qzserver::StandInServer::kLoginPath).size(), 1u);
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "22");
+  EXPECT_TRUE(utils_->IsLoggedIn());
 }
 
 TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {
