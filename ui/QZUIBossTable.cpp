@@ -1,7 +1,9 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IResponder.h"
 #include "QZUIID.h"
+#include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
 namespace {
@@ -44,7 +46,29 @@ const bool gRegistered = [] {
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUICustomMessageDialogControllerImpl},
                      {IID_IOBSERVER, kQZUICustomMessageDialogObserverImpl},
                      {IID_IQZUICUSTOMMESSAGETEXT, kStringDataImpl},
-                     {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})}});
+                     {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})},
+       {kQZUIDocumentCloseConfirmDialogBoss, "kQZUIDocumentCloseConfirmDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIDocumentCloseConfirmDlgControllerImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl}})},
+       {kQZUILoginDialogBoss, "kQZUILoginDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUILoginDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUILoginDialogObserverImpl},
+                     {IID_IQZUILOGINSUCCEEDED, kBoolDataImpl}})},
+       {kQZUISwitchTenantDialogBoss, "kQZUISwitchTenantDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISwitchTenantDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUISwitchTenantDialogObserverImpl}})},
+       {kQZUIChangePasswordDialogBoss, "kQZUIChangePasswordDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIChangePasswordDialogControllerImpl}})},
+       {kQZUISendLogDialogBoss, "kQZUISendLogDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISendLogDialogControllerImpl}})},
+       {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss", DialogPanel({{IID_IOBSERVER, kQZUIPrefPanelObserverImpl}})},
+       {kQZUIPrefPanelCreatorBoss, "kQZUIPrefPanelCreatorBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIPrefPanelServiceImpl}, {IID_IPANELCREATOR, kQZUIPrefPanelCreatorImpl}}},
+       {kQZUISelectVornithLayoutDialogBoss, "kQZUISelectVornithLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectVornithLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl}})}});
   return true;
 }();
 }  // namespace

@@ -32,6 +32,8 @@ struct WidgetSpec {
   int32 fontID = 0;
   // An image view's picture: an icon resource of the plug-in (0: none).
   int32 iconRsrcID = 0;
+  // An edit box for a password: its text is shown masked (ITextControlData).
+  bool16 masked = kFalse;
 };
 
 struct ViewResource {

@@ -18,4 +18,10 @@ class ITextControlData : public IPMUnknown {
   virtual PMString GetString() const = 0;
   // The text as the user sees it (a translatable key translated).
   virtual PMString GetShownString() const = 0;
+
+  // --- a password's box (for the login and account dialogs) ---
+  // A masked text is shown as bullets, in the window and in dumps alike; only
+  // GetString reads it.
+  virtual void SetMasked(bool16 masked) { (void)masked; }
+  virtual bool16 IsMasked() const { return kFalse; }
 };

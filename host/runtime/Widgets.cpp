@@ -113,10 +113,22 @@ class TextControlData : public CPMUnknown<ITextControlData> {
     if (notifyOfChange) Tell(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);
   }
   PMString GetString() const override { return text_; }
-  PMString GetShownString() const override { return HostUI::ShownText(text_); }
+  PMString GetShownString() const override {
+    if (masked_) return PMString::Verbatim(Bullets(text_.CharCount()));
+    return HostUI::ShownText(text_);
+  }
+  void SetMasked(bool16 masked) override { masked_ = masked; }
+  bool16 IsMasked() const override { return masked_; }
 
  private:
+  // One bullet (U+2022) a character: the length shows, the text does not.
+  static std::string Bullets(int32 count) {
+    std::string bullets;
+    for (int32 i = 0; i < count; ++i) bullets += "\xE2\x80\xA2";
+    return bullets;
+  }
   PMString text_;
+  bool16 masked_ = kFalse;
 };
 CREATE_PMINTERFACE(TextControlData, kTextControlDataImpl)
 
@@ -251,7 +263,7 @@ void DumpWidget(IControlView* view, int depth, std::ostringstream& out) {
     const int16 state = tri->GetState();
     out << (state == ITriStateControlData::kSelected ? " [x]" : state == ITriStateControlData::kMixed ? " [-]" : " [ ]");
   }
-  if (text) out << ' ' << Quoted(text->GetString());
+  if (text) out << ' ' << Quoted(text->IsMasked() ? text->GetShownString() : text->GetString());
   if (strings) {
     const int32 chosen = choice ? choice->GetSelected() : -1;
     out << " =" << (chosen >= 0 ? Quoted(strings->GetString(chosen)) : std::string("(none)")) << " {";
@@ -400,6 +412,8 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
   view->SetWidgetID(spec.widgetID);
   view->SetRsrcPluginID(plugInID);
   view->SetFontID(spec.fontID);
+  if (spec.masked)
+    if (InterfacePtr<ITextControlData> text(view.get(), IID_ITEXTCONTROLDATA); text) text->SetMasked(kTrue);
   if (spec.iconRsrcID) HostUIInternal::SetIcon(view.get(), plugInID, spec.iconRsrcID);
   if (spec.horizontal) RowPanels()[view.get()] = kTrue;
   view->SetFrame(spec.frame, kFalse);

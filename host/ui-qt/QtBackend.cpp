@@ -212,6 +212,11 @@ class QtBackend : public HostUIBackend {
     });
     dialogs_[dialog] = window;
     Count(window);
+    // The keyboard alone runs a dialog: Return presses its OK button (the
+    // default), Escape is the window's own reject (Cancel, above), and Tab
+    // follows the widgets in the order the resource declares them.
+    if (InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA); panel)
+      if (auto* ok = qobject_cast<QPushButton*>(Find(panel->FindWidget(kOKButtonWidgetID)))) ok->setDefault(true);
     // However long a text, the dialog stays within the screen: texts wrap.
     if (QScreen* screen = QGuiApplication::primaryScreen()) window->setMaximumWidth(screen->availableGeometry().width());
     window->adjustSize();
@@ -571,6 +576,9 @@ class QtBackend : public HostUIBackend {
           InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
           if (data) data->SetString(FromQString(text), kTrue, kTrue);
         });
+        // A password's box shows bullets; its text stays in the widget model.
+        if (InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA); data && data->IsMasked())
+          edit->setEchoMode(QLineEdit::Password);
         widget = edit;
         break;
       }

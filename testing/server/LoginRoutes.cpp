@@ -111,6 +111,8 @@ void InstallLoginRoutes(StandInServer& server) {
     }
     Envelope envelope;
     envelope.resultList = TenantListXml(tenants);
+    // A user of several tenants who named none is asked to choose one.
+    if (tenantId.empty()) envelope.queryContext = "tenantSelection";
     response.SetEnvelope(envelope);
   });
 

@@ -7,6 +7,7 @@
 #include "IBoolData.h"
 #include "IStringData.h"
 #include "QZUIID.h"
+#include "QZUIMessageDialogController.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -21,26 +22,6 @@ void StoreFlag(const IPMUnknown* panel, PMIID iid, bool16 value) {
   InterfacePtr<IBoolData> data(panel, iid);
   if (data) data->Set(value);
 }
-
-// Message dialogs (40400 and the dialogs of its kind): the message, and
-// whether the user confirmed; the output-placement warning's box stores its
-// flag.
-class QZUIMessageDialogController : public CDialogController {
- public:
-  explicit QZUIMessageDialogController(IPMUnknown* boss) : CDialogController(boss) {}
-
-  void InitializeDialogFields(IActiveContext*) override {
-    SetTextControlData(kQZUIMessageTextWidgetID, StoredText(this, IID_IQZUIMESSAGETEXT));
-    StoreFlag(this, IID_IQZUIDIALOGRESULT, kFalse);
-  }
-
-  void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    StoreFlag(this, IID_IQZUIDIALOGRESULT, kTrue);
-    if (FindWidget(kQZUIOutputPlacementCheckBoxWidgetID))
-      QZUIUtils::SetShowOutputPlacementWarningFlag(
-          GetTriStateControlData(kQZUIOutputPlacementCheckBoxWidgetID) ? kFalse : kTrue);
-  }
-};
 
 // The alert with a do-not-show-again box: the box's state is kept only when
 // the alert is confirmed, so a cancelled alert shows again next time.
@@ -83,10 +64,34 @@ class CQZUICustomMessageDialogController : public CDialogController {
   explicit CQZUICustomMessageDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
   void InitializeDialogFields(IActiveContext*) override {
-    SetTextControlData(kQZUIMessageTextWidgetID, StoredText(this, IID_IQZUICUSTOMMESSAGETEXT));
+    const PMString message = StoredText(this, IID_IQZUICUSTOMMESSAGETEXT);
+    if (!message.IsEmpty()) SetTextControlData(kQZUIMessageTextWidgetID, message, kTrue);
   }
 };
 }  // namespace
+
+// Message dialogs (40400 and the dialogs of its kind): the message, and
+// whether the user confirmed. An empty message keeps the resource's own text
+// (the output-placement warning carries its words in its resource).
+void QZUIMessageDialogController::InitializeDialogFields(IActiveContext*) {
+  InterfacePtr<IStringData> data(this, IID_IQZUIMESSAGETEXT);
+  if (data) {
+    const PMString message = StoredText(this, IID_IQZUIMESSAGETEXT);
+    if (!message.IsEmpty()) SetTextControlData(kQZUIMessageTextWidgetID, message, kTrue);
+  }
+  StoreFlag(this, IID_IQZUIDIALOGRESULT, kFalse);
+}
+
+void QZUIMessageDialogController::ApplyDialogFields(IActiveContext*, const WidgetID&) {
+  ProcessOutputPlacementPromptOption();
+  StoreFlag(this, IID_IQZUIDIALOGRESULT, kTrue);
+}
+
+void QZUIMessageDialogController::ProcessOutputPlacementPromptOption() {
+  if (!FindWidget(kQZUIOutputPlacementCheckBoxWidgetID)) return;
+  QZUIUtils::SetShowOutputPlacementWarningFlag(GetTriStateControlData(kQZUIOutputPlacementCheckBoxWidgetID) ? kFalse
+                                                                                                           : kTrue);
+}
 
 CREATE_PMINTERFACE(QZUIMessageDialogController, kQZUIMessageDialogControllerImpl)
 CREATE_PMINTERFACE(CQZUIAlertWithDoNotShowAgainOptionDlgController, kQZUIAlertWithDoNotShowAgainOptionDlgControllerImpl)

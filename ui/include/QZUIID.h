@@ -18,6 +18,8 @@ constexpr PMIID IID_IQZUIJOBTOLISTDATA{0x1AA129};       // job records
 constexpr PMIID IID_IQZUIPLUGINVERSIONTEXT{0x1AA12A};   // string
 constexpr PMIID IID_IQZUIREQUIREDVERSIONTEXT{0x1AA12B}; // string
 constexpr PMIID IID_IQZUIDONOTSHOWAGAIN{0x1AA12C};      // bool: the alert's box was ticked
+constexpr PMIID IID_IQZUIJOBIDDATA{0x1AA105};           // string: a job ID in, the chosen layout's ID out
+constexpr PMIID IID_IQZUILOGINSUCCEEDED{0x1AA124};      // bool: a single sign-on completed in the dialog
 // The do-not-show-again flags, on the session's workspace (bool, start true).
 constexpr PMIID IID_IQZUISHOWLINKWARNING{0x1AA119};
 constexpr PMIID IID_IQZUISHOWOUTPUTPLACEMENTWARNING{0x1AA121};
@@ -35,12 +37,32 @@ constexpr ImplementationID kQZUIMessageDialogControllerImpl{0x1AA1F4};
 constexpr ImplementationID kQZUIUpgradePluginDialogControllerImpl{0x1AA1F5};
 constexpr ImplementationID kQZUICustomMessageDialogControllerImpl{0x1AA1F6};
 constexpr ImplementationID kQZUICustomMessageDialogObserverImpl{0x1AA1F7};
+constexpr ImplementationID kQZUIDocumentCloseConfirmDlgControllerImpl{0x1AA1A8};
+constexpr ImplementationID kQZUILoginDialogControllerImpl{0x1AA109};
+constexpr ImplementationID kQZUILoginDialogObserverImpl{0x1AA10A};
+constexpr ImplementationID kQZUISwitchTenantDialogControllerImpl{0x1AA10F};
+constexpr ImplementationID kQZUISwitchTenantDialogObserverImpl{0x1AA110};
+constexpr ImplementationID kQZUIChangePasswordDialogControllerImpl{0x1AA10C};
+constexpr ImplementationID kQZUISendLogDialogControllerImpl{0x1AA10B};
+constexpr ImplementationID kQZUIPrefPanelCreatorImpl{0x1AA13B};
+constexpr ImplementationID kQZUIPrefPanelObserverImpl{0x1AA13C};
+constexpr ImplementationID kQZUIPrefPanelServiceImpl{0x1AA1F8};  // no fixed number elsewhere
+constexpr ImplementationID kQZUISelectVornithLayoutDialogControllerImpl{0x1AA196};
 
 // Bosses of the plug-in's dialog panels (no fixed numbers elsewhere).
 constexpr ClassID kQZUIMessageDialogBoss{0x1AA1E0};
 constexpr ClassID kQZUIAlertWithDoNotShowAgainDialogBoss{0x1AA1E1};
 constexpr ClassID kQZUIUpgradePluginDialogBoss{0x1AA1E2};
 constexpr ClassID kQZUICustomMessageDialogBoss{0x1AA1E3};
+constexpr ClassID kQZUIDocumentCloseConfirmDialogBoss{0x1AA1E4};
+constexpr ClassID kQZUILoginDialogBoss{0x1AA1E5};
+constexpr ClassID kQZUISwitchTenantDialogBoss{0x1AA1E6};
+constexpr ClassID kQZUIChangePasswordDialogBoss{0x1AA1E7};
+constexpr ClassID kQZUISendLogDialogBoss{0x1AA1E8};
+constexpr ClassID kQZUIPrefPanelBoss{0x1AA1E9};
+constexpr ClassID kQZUISelectVornithLayoutDialogBoss{0x1AA1EA};
+// The provider of the plug-in's panel in the host's preferences dialog.
+constexpr ClassID kQZUIPrefPanelCreatorBoss{0x1AA1EB};
 
 // Widgets
 constexpr int32 kQZUIJobsPanelWidgetID = 0x1AA128;
@@ -52,6 +74,44 @@ constexpr int32 kQZUIOutputPlacementCheckBoxWidgetID = 0x1B55A6;
 constexpr int32 kQZUIPluginVersionWidgetID = 0x1B55BB;
 constexpr int32 kQZUIRequiredVersionWidgetID = 0x1B55BC;
 constexpr int32 kQZUIDoNotShowAgainCheckBoxWidgetID = 0x1B55BD;
+// The document-close confirmation's remember box shares the number.
+constexpr int32 kQZUICloseConfirmRememberWidgetID = 0x1B55BD;
+
+// The login dialog: its four views and their widgets. The user-name view and
+// the password view each carry their own user name box, region drop-down and
+// server text under the same IDs; the user-name view comes first, so a look-up
+// in the whole dialog finds its copies.
+constexpr int32 kQZUILoginUserNameViewWidgetID = 0x1AA170;
+constexpr int32 kQZUILoginPasswordViewWidgetID = 0x1AA106;
+constexpr int32 kQZUILoginSAMLViewWidgetID = 0x1B55EF;
+constexpr int32 kQZUILoginTenantViewWidgetID = 0x1AA107;
+constexpr int32 kQZUILoginUserNameWidgetID = 0x1AA102;
+constexpr int32 kQZUILoginPasswordWidgetID = 0x1AA103;
+constexpr int32 kQZUILoginRememberWidgetID = 0x1B559B;
+constexpr int32 kQZUILoginRegionDropDownWidgetID = 0x1B5589;
+constexpr int32 kQZUILoginServerURLWidgetID = 0x1AA104;
+constexpr int32 kQZUILoginServerGroupWidgetID = 0x1AA101;
+constexpr int32 kQZUILoginTenantDropDownWidgetID = 0x1AA109;
+constexpr int32 kQZUILoginBackButtonWidgetID = 0x1AA171;
+constexpr int32 kQZUILoginSAMLFocusWidgetID = 0x1B55F0;
+constexpr int32 kQZUILoginCancelButtonWidgetID = 0x1B55B0;
+constexpr int32 kQZUILoginCantAccessWidgetID = 0x1AA10A;
+
+// Switch tenant, change password, send log.
+constexpr int32 kQZUISwitchTenantCurrentWidgetID = 0x1AA124;
+constexpr int32 kQZUISwitchTenantDropDownWidgetID = 0x1AA126;
+constexpr int32 kQZUICurrentPasswordWidgetID = 0x1AA118;
+constexpr int32 kQZUINewPasswordWidgetID = 0x1AA11A;
+constexpr int32 kQZUIConfirmPasswordWidgetID = 0x1AA11C;
+constexpr int32 kQZUIProblemDescriptionWidgetID = 0x1AA115;
+
+// The preferences panel's buttons.
+constexpr int32 kQZUIPrefResetPrefsButtonWidgetID = 0x1AA1D2;
+constexpr int32 kQZUIPrefUserProfileButtonWidgetID = 0x1B5541;
+constexpr int32 kQZUIPrefResetServerButtonWidgetID = 0x1B55DB;
+
+// The select-layout dialog's drop-down.
+constexpr int32 kQZUISelectVornithLayoutWidgetID = 0x1B55AA;
 
 // Dialog resources ('VIEW' resources of the plug-in)
 constexpr int32 kQZUIMessageDialogRsrcID = 40400;
@@ -60,3 +120,11 @@ constexpr int32 kQZUIOutputPlacementWarningDialogRsrcID = 63380;
 constexpr int32 kQZUIAlertWithDoNotShowAgainDialogRsrcID = 63960;
 constexpr int32 kQZUIUpgradeRequiredDialogRsrcID = 63930;
 constexpr int32 kQZUIUpgradeRecommendedDialogRsrcID = 63940;
+constexpr int32 kQZUIQuestionDialogRsrcID = 40600;
+constexpr int32 kQZUIDocumentCloseConfirmDialogRsrcID = 63970;
+constexpr int32 kQZUILoginDialogRsrcID = 9000;
+constexpr int32 kQZUIChangePasswordDialogRsrcID = 20000;
+constexpr int32 kQZUISendLogDialogRsrcID = 30000;
+constexpr int32 kQZUISwitchTenantDialogRsrcID = 40000;
+constexpr int32 kQZUIPrefPanelRsrcID = 850;
+constexpr int32 kQZUISelectVornithLayoutDialogRsrcID = 63860;

@@ -2,6 +2,7 @@
 // The UI's static helpers: logging into the model's log, texts, lists and
 // dates, messages and dialogs, the do-not-show-again flags and the desktop's
 // openers. No state: every operation asks the host or the model afresh.
+#include <exception>
 #include <string>
 
 #include "IDFile.h"
@@ -120,6 +121,39 @@ class QZUIUtils {
   // Hands the address as it stands to the web browser: callers escape it.
   static void ShowURL(PMString url);
   // Percent-escapes the whole "mailto:" text (UTF-8) before handing it on.
+  // Escapes already there ("%" and two hex digits) are kept: a value its
+  // composer encoded (a body holding "&") stays one value.
   static void SendMail(PMString mailtoURL);
   static void OpenPluginDownloadURL();
+
+  // --- login, session and tenants (QZUIUtilsLogin.cpp) ---
+  // Opens the login dialog modally, then the post-login work whatever the
+  // dialog's outcome.
+  static void ProcessLogin();
+  // Renews an expired session: the login dialog for single sign-on (after
+  // telling the user); true when a login succeeded in it.
+  static int16 HandleSessionExpired();
+  // 1 the product's own login, 2 single sign-on, 0 when the server did not
+  // say (the user has been told why).
+  static int32 GetLoginType(PMString userName, PMString tenantName);
+  // Whether a login may start: true when a session exists already.
+  static int16 CanAllowLogin();
+  // The browser's single-sign-on start address, every value URL-encoded.
+  static PMString BuildSAMLLoginURL(PMString userName, PMString token, PMString tenantName);
+  static void HandleRedirectURL();
+  // The ID of the tenant of that name in the session's tenant list; "".
+  static PMString GetTenantID(PMString tenantName);
+  static int16 Logout();
+  // Reports the failure; true when the session was renewed and the caller
+  // is to run its operation again.
+  static bool16 HandleException(const std::exception& failure);
+  // The jobs panels' and the user's preferences back to their defaults.
+  static void ResetPreferences();
+  // The chosen layout job's ID, "" when the user cancelled.
+  static PMString SelectVornithLayout(PMString jobID, PMString titleText);
+  // A page of the server's web client: "https://" goes in front only of an
+  // address that names no scheme ("myhttpserver.example" is a host name).
+  static PMString BuildServerPageURL(PMString server, const char* path);
+  // The address with the values of its secret query items masked, for logs.
+  static PMString RedactURL(const PMString& url);
 };

@@ -1,5 +1,6 @@
 // The do-not-show-again flags on the workspace, the small queries other UI
 // code asks before it shows something, and the desktop's openers.
+#include <cctype>
 #include <cstdio>
 
 #include "CJobFileManager.h"
@@ -38,8 +39,12 @@ std::string PercentEscape(const std::string& utf8) {
   static const std::string kKept =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=";
   std::string escaped;
-  for (unsigned char c : utf8) {
-    if (kKept.find(static_cast<char>(c)) != std::string::npos) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    // An escape already there (a value its composer encoded) stays one.
+    const bool escape = c == '%' && i + 2 < utf8.size() && std::isxdigit(static_cast<unsigned char>(utf8[i + 1])) &&
+                        std::isxdigit(static_cast<unsigned char>(utf8[i + 2]));
+    if (escape || kKept.find(static_cast<char>(c)) != std::string::npos) {
       escaped += static_cast<char>(c);
     } else {
       char hex[4];
@@ -104,7 +109,9 @@ bool16 QZUIUtils::IsIncopyApplication() {
 }
 
 void QZUIUtils::ShowURL(PMString url) {
-  LogInfo("QZUtils", "ShowURL", PMString("StrUrl : ") + url);
+  // The address may carry a one-time sign-in value: the log gets it masked,
+  // only the browser gets it whole.
+  LogInfo("QZUtils", "ShowURL", PMString("StrUrl : ") + RedactURL(url));
   HostDesktop::OpenURL(url);
 }
 

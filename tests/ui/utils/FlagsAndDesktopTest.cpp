@@ -124,4 +124,31 @@ TEST_F(FlagsAndDesktopTest, MailMessagesArePercentEscapedAsUTF8AndNotLogged) {
   EXPECT_EQ(ModelLogLines().size(), linesBefore);
 }
 
+TEST_F(FlagsAndDesktopTest, AMailsEncodedValuesStayOneValueEach) {
+  HostDesktop::Reset();
+  QZUIUtils::SendMail("mailto:help@example.test?subject=a%26cc%3Devil%40example.test&body=x y");
+  ASSERT_EQ(HostDesktop::OpenedURLs().size(), 1u);
+  EXPECT_EQ(HostDesktop::OpenedURLs()[0], "mailto:help@example.test?subject=a%26cc%3Devil%40example.test&body=x%20y");
+}
+
+TEST_F(FlagsAndDesktopTest, LoggedAddressesHaveTheirSecretValuesMasked) {
+  const struct {
+    const char* url;
+    const char* logged;
+  } cases[] = {
+      {"https://h.test/home/login/start.html?j_username=erin&forToken=t-1&tenantName=A",
+       "https://h.test/home/login/start.html?j_username=erin&forToken=***&tenantName=A"},
+      {"https://h.test/p?shot=s1#frag?token=x", "https://h.test/p?shot=***#frag?token=x"},
+      {"https://h.test/p?QUZARA_SESSION=abc&x=1", "https://h.test/p?QUZARA_SESSION=***&x=1"},
+      {"https://h.test/home/sign-in/#resetPassword", "https://h.test/home/sign-in/#resetPassword"},
+      {"https://h.test/p?flag", "https://h.test/p?flag"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QZUIUtils::RedactURL(PMString::Verbatim(c.url)).GetUTF8String(), c.logged);
+  QZUIUtils::ShowURL(PMString::Verbatim(cases[0].url));
+  const std::vector<std::string> lines = ModelLogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("forToken=***"), std::string::npos) << lines.back();
+  EXPECT_EQ(HostDesktop::OpenedURLs().back(), cases[0].url) << "the browser gets the whole address";
+}
+
 }  // namespace

@@ -1,0 +1,416 @@
+// The account dialogs against the stand-in server: switching tenants,
+// changing the password, mailing a problem report, and the preferences
+// panel's buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BroadcastRecorder.h"
+#include "CJobsUIUtils.h"
+#include "HostAlerts.h"
+#include "HostClock.h"
+#include "HostDesktop.h"
+#include "SelectableDialogs.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "ITextControlData.h"
+#include "ModelTestSupport.h"
+#include "QZUIID.h"
+#include "QZUIPasswordRule.h"
+#include "QZUISendLogMail.h"
+#include "QZUIUtils.h"
+#include "ServerEnvelope.h"
+#include "UITestSupport.h"
+
+namespace {
+
+using qzserver::Envelope;
+using qzserver::Request;
+using qzserver::Response;
+
+constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
+
+IControlView* FrontPanel() {
+  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+  return front ? front->GetDialogPanel() : nullptr;
+}
+
+IControlView* Find(WidgetID id) {
+  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(id) : nullptr;
+}
+
+std::string TextOf(WidgetID id) {
+  InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no widget)";
+}
+
+// The text a message dialog showed, from its record.
+std::string MessageOf(const HostUIUser::DialogRecord& record) {
+  const size_t quote = record.dumpWhenOpened.find('"');
+  if (quote == std::string::npos) return "";
+  return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
+}
+
+class AccountDialogsTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostDesktop::Reset();
+    HostAlerts::Reset();
+  }
+  void TearDown() override { HostUIUser::Reset(); }
+
+  std::vector<std::string> ModelLogLines() const {
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+  }
+
+  // "editor" logged in to "Tenant A", with the password kept as the login
+  // dialog keeps it.
+  void LogInAsEditor(const std::function<void(qzserver::StandInServer&)>& install = nullptr) {
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    if (install) install(*server_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+    utils_->SetPassword("editor-Pass1");
+    utils_->SetUserDataCommand("editor", kTrue);
+    utils_->SetTenantName("Tenant A");
+    ASSERT_TRUE(utils_->SetTenant("11"));
+    utils_->SetTenantList(utils_->GetServerTenantList());
+    utils_->UpdateSessionInfo();
+    server_->ClearRequests();
+  }
+
+  void Run(int32 rsrcID, std::function<void()> actions, WidgetID end) {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = rsrcID;
+    turn.actions = std::move(actions);
+    turn.end = end;
+    HostUIUser::QueueTurn(turn);
+    CJobsUIUtils::ShowDialog(rsrcID, nullptr, PMString(), 0);
+  }
+
+  std::vector<HostUIUser::DialogRecord> RecordsOf(int32 rsrcID) const {
+    std::vector<HostUIUser::DialogRecord> found;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == rsrcID) found.push_back(record);
+    return found;
+  }
+
+  std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
+    std::vector<qzserver::RecordedRequest> found;
+    for (auto& r : server_->Requests())
+      if (r.path == path) found.push_back(r);
+    return found;
+  }
+};
+
+// --- switch tenant ---
+
+TEST_F(AccountDialogsTest, SwitchTenantBroadcastsFirstThenSwitchesToTheChosenRow) {
+  LogInAsEditor();
+  qztest::BroadcastRecorder recorder;
+  recorder.Drain();
+  recorder.Take();
+  std::string current;
+  bool okBeforeChoice = true, okAfterChoice = false;
+  Run(kQZUISwitchTenantDialogRsrcID, [&] {
+    current = TextOf(kQZUISwitchTenantCurrentWidgetID);
+    okBeforeChoice = Find(kOKButtonWidgetID)->IsEnabled();
+    ASSERT_TRUE(HostUIUser::Choose(kQZUISwitchTenantDropDownWidgetID, PMString::Verbatim("Tenant B & Co")));
+    okAfterChoice = Find(kOKButtonWidgetID)->IsEnabled();
+  }, kOKButtonWidgetID);
+  EXPECT_EQ(current, "Tenant A");
+  EXPECT_FALSE(okBeforeChoice) << "nothing chosen yet";
+  EXPECT_TRUE(okAfterChoice);
+  EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).at(0).result, IDialog::kClosedOK);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "22");
+  utils_->UpdateSessionInfo();
+  EXPECT_EQ(qztest::U8(utils_->GetTenantName()), "Tenant B & Co");
+  EXPECT_EQ(RequestsTo(qzserver::StandInServer::kLoginPath).size(), 1u) << "a full switch: a new login";
+  recorder.Drain();
+  const auto delivered = recorder.Take();
+  ASSERT_FALSE(delivered.empty());
+  size_t switched = 0;
+  for (const auto& d : delivered) switched += d.messageID == kQZMTenantSwitchedMsg;
+  EXPECT_EQ(switched, 1u);
+  EXPECT_TRUE(HostAlerts::GetRecord().empty());
+
+  // The tenant the session is in, chosen again: a full switch all the same.
+  server_->ClearRequests();
+  HostUIUser::Reset();
+  Run(kQZUISwitchTenantDialogRsrcID,
+      [&] { ASSERT_TRUE(HostUIUser::Choose(kQZUISwitchTenantDropDownWidgetID, PMString::Verbatim("Tenant B & Co"))); },
+      kOKButtonWidgetID);
+  EXPECT_EQ(RequestsTo("/home/logout").size(), 1u);
+  EXPECT_EQ(RequestsTo(qzserver::StandInServer::kLoginPath).size(), 1u);
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "22");
+  EXPECT_TRUE(utils_->IsLoggedIn());
+}
+
+TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {
+  LogInAsEditor([](qzserver::StandInServer& server) {
+    server.AddGet("/home/tenant/rest/set.xml", [](const Request& request, Response& response) {
+      if (request.Param("tenantID") == "22")
+        response.SetEnvelope(Envelope{false, "Tenant B is closed today.", "", "", "", 403});
+      else
+        response.SetEnvelope(Envelope{});
+    });
+  });
+  qztest::BroadcastRecorder recorder;
+  recorder.Drain();
+  recorder.Take();
+  const auto loginsAsked = [this] {
+    size_t count = 0;
+    for (const std::string& line : ModelLogLines()) count += line.find("ProcessLogin") != std::string::npos;
+    return count;
+  };
+  const size_t loginsBefore = loginsAsked();
+  Run(kQZUISwitchTenantDialogRsrcID,
+      [&] { ASSERT_TRUE(HostUIUser::Choose(kQZUISwitchTenantDropDownWidgetID, 1)); }, kOKButtonWidgetID);
+  EXPECT_EQ(loginsAsked(), loginsBefore) << "the login is deferred";
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  const auto alerts = HostAlerts::GetRecord();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(qztest::U8(alerts[0].message), "Tenant B is closed today.");
+  recorder.Drain();
+  std::vector<int32> ids;
+  for (const auto& d : recorder.Take()) ids.push_back(d.messageID);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), kQZMTenantSwitchedMsg), ids.end())
+      << "the panels hear of the switch even though it failed";
+  EXPECT_EQ(loginsAsked(), loginsBefore + 1) << "the deferred login ran from the command queue";
+}
+
+TEST_F(AccountDialogsTest, TheCloseRequestClosesTheSwitchTenantDialogAsCancelled) {
+  LogInAsEditor();
+  Run(kQZUISwitchTenantDialogRsrcID, [&] {
+    InterfacePtr<ISubject> subject(qztest::WorkspaceData<ISubject>(IID_ISUBJECT));
+    ASSERT_TRUE(subject);
+    subject->Change(ClassID(0x1AA125), PMIID(0x1AA125), nullptr);
+  }, kInvalidWidgetID);
+  ASSERT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).size(), 1u);
+  EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID)[0].result, IDialog::kClosedCancelled);
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "11");
+}
+
+// --- change password ---
+
+TEST(PasswordRuleTest, ANewPasswordNeedsFiveCharactersOfEachKind) {
+  const struct {
+    const char* password;
+    bool passes;
+  } cases[] = {
+      {"Abc1!x", true},  {"Ab1!x", true},   {"Ab1!", false},  // four characters: too short
+      {"abc1!x", false},                                       // no upper-case letter
+      {"ABC1!X", false},                                       // no lower-case letter
+      {"Abcd!x", false},                                       // no digit
+      {"Abc12x", false},                                       // no punctuation
+      {" Ab1! ", true},                                        // blanks count as typed
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QZUIMeetsPasswordRule(PMString::Verbatim(c.password)), c.passes) << c.password;
+}
+
+TEST_F(AccountDialogsTest, ChangePasswordChecksEachBoxInTurnThenShowsTheServersAnswer) {
+  LogInAsEditor();
+  std::vector<WidgetID> refusals;
+  Run(kQZUIChangePasswordDialogRsrcID, [&] {
+    const struct {
+      const char* current;
+      const char* fresh;
+      const char* confirmation;
+    } attempts[] = {
+        {"editor-pass1", "New-Pass2", "New-Pass2"},  // the current one differs in case
+        {"editor-Pass1", "newpass2!", "newpass2!"},  // breaks the rule
+        {"editor-Pass1", "New-Pass2", "new-Pass2"},  // the confirmation differs in case
+        {"editor-Pass1", "New-Pass2", "New-Pass2"},
+    };
+    for (const auto& a : attempts) {
+      HostUIUser::SetText(kQZUICurrentPasswordWidgetID, PMString::Verbatim(a.current));
+      HostUIUser::SetText(kQZUINewPasswordWidgetID, PMString::Verbatim(a.fresh));
+      HostUIUser::SetText(kQZUIConfirmPasswordWidgetID, PMString::Verbatim(a.confirmation));
+      HostUIUser::PressOK();
+    }
+  }, kInvalidWidgetID);
+  const auto dialog = RecordsOf(kQZUIChangePasswordDialogRsrcID);
+  ASSERT_EQ(dialog.size(), 1u);
+  EXPECT_EQ(dialog[0].refusals,
+            (std::vector<WidgetID>{kQZUICurrentPasswordWidgetID, kQZUINewPasswordWidgetID, kQZUIConfirmPasswordWidgetID}));
+  EXPECT_EQ(dialog[0].result, IDialog::kClosedOK);
+  const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(MessageOf(messages[0]), "The current password is not correct.");
+  EXPECT_EQ(MessageOf(messages[3]), "Passwort geändert.") << "the server's own words";
+  EXPECT_EQ(qztest::U8(messages[3].title), "Change password");
+  EXPECT_EQ(RequestsTo("/home/rest/password/change.xml").size(), 1u) << "refused attempts send nothing";
+  EXPECT_TRUE(utils_->IsValidPassword("New-Pass2"));
+  for (const std::string& line : ModelLogLines()) {
+    EXPECT_EQ(line.find("New-Pass2"), std::string::npos) << line;
+    EXPECT_EQ(line.find("editor-Pass1"), std::string::npos) << line;
+  }
+}
+
+// --- send log ---
+
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+TEST_F(AccountDialogsTest, TheProblemReportIsOneMailWhoseTextCannotAddHeadersOrCarrySecrets) {
+  LogInAsEditor();
+  // A log longer than the report carries, whose end holds secrets.
+  const std::filesystem::path log = qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log";
+  FlushModelLog();
+  std::string text;
+  while (text.size() < 600000) text += "INFO - CQZJobsModel - ListJobs : a line of the log's routine work\r\n";
+  text += "\r\nDEBUG - request j_password=hunter2&j_username=editor\r\nCookie: QUZARA_SESSION=abc123; Tenant=11\r\n"
+          "last line\r\n";
+  qztest::WriteFile(log, text);
+  Run(kQZUISendLogDialogRsrcID, [&] {
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIProblemDescriptionWidgetID,
+                                    PMString::Verbatim("It fails & breaks&cc=evil@example.com\nsecond line 100%")));
+  }, kOKButtonWidgetID);
+  const std::vector<std::string> urls = HostDesktop::OpenedURLs();
+  ASSERT_EQ(urls.size(), 1u);
+  const std::string& url = urls[0];
+  EXPECT_EQ(url.rfind("mailto:support@quzara.com?subject=", 0), 0u) << url.substr(0, 80);
+  // Exactly two header values: nothing the user typed made a third.
+  size_t ampersands = 0;
+  for (char c : url) ampersands += c == '&';
+  EXPECT_EQ(ampersands, 1u);
+  EXPECT_EQ(url.find("cc="), std::string::npos);
+  const size_t bodyAt = url.find("&body=");
+  ASSERT_NE(bodyAt, std::string::npos);
+  const std::string subject = PercentDecode(url.substr(url.find("subject=") + 8, bodyAt - url.find("subject=") - 8));
+  const std::string body = PercentDecode(url.substr(bodyAt + 6));
+  EXPECT_EQ(subject.rfind("Quzara log file from editor on ", 0), 0u) << subject;
+  EXPECT_EQ(subject.find('\n'), std::string::npos) << "one line";
+  EXPECT_NE(body.find("User: editor\nTenant: Tenant A\n\nOS: "), std::string::npos) << body.substr(0, 300);
+  EXPECT_NE(body.find("Problem Description: It fails & breaks&cc=evil@example.com\nsecond line 100%\n\n"),
+            std::string::npos);
+  EXPECT_NE(body.find("last line"), std::string::npos);
+  EXPECT_EQ(body.find("hunter2"), std::string::npos);
+  EXPECT_EQ(body.find("abc123"), std::string::npos);
+  EXPECT_NE(body.find("j_password=***&j_username=editor"), std::string::npos);
+  const size_t tailAt = body.find("second line 100%\n\n") + 18;
+  EXPECT_LE(body.size() - tailAt, static_cast<size_t>(QZUISendLogMail::kLogTailBytes)) << "a bounded tail";
+  EXPECT_GT(body.size() - tailAt, 400000u);
+}
+
+TEST(SendLogMailTest, SecretsAreMaskedWhereverALineNamesThem) {
+  const struct {
+    const char* line;
+    const char* masked;
+  } cases[] = {
+      {"strParams : j_password=pw&x=1", "strParams : j_password=***&x=1"},
+      {"Set-Cookie: QUZARA_SESSION=abc; Path=/home", "Set-Cookie: ***"},
+      {"shot=ab12-cd&user=erin", "shot=***&user=erin"},
+      {"<password>pw</password>", "<password>pw</password>"},
+      {"sessionID : 1234 rest", "sessionID : *** rest"},
+      {"StrUrl : https://h/p?forToken=t1&tenantName=A", "StrUrl : https://h/p?forToken=***&tenantName=A"},
+      {"nothing secret here", "nothing secret here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QZUISendLogMail::RemoveSecrets(c.line), c.masked) << c.line;
+  // A cut tail starts at a whole line: the piece before it may hold half a
+  // secret's name or a broken character.
+  EXPECT_EQ(QZUISendLogMail::PrepareLogTail("ssword=pw\nnext\n", true), "next\n");
+  EXPECT_EQ(QZUISendLogMail::PrepareLogTail("whole\n", false), "whole\n");
+}
+
+// --- preferences panel ---
+
+class PreferencesPanelTest : public AccountDialogsTest {
+ protected:
+  // The panel in the host's preferences dialog, its button pressed by the
+  // scripted user; kFalse when the panel was not there to press.
+  bool PressButton(WidgetID id, std::function<void()> after = nullptr) {
+    bool pressed = false;
+    HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
+                           [&] {
+                             pressed = HostUIUser::Press(id);
+                             if (after) after();
+                           },
+                           kCancelButtonWidgetID});
+    HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
+    return pressed;
+  }
+};
+
+TEST_F(PreferencesPanelTest, TheProfilePageGetsHttpsOnlyWhenTheAddressNamesNoScheme) {
+  const struct {
+    const char* server;
+    const char* page;
+  } cases[] = {
+      {"myhttpserver.example", "https://myhttpserver.example/home/sign-in/?clientType=user_profile#profile"},
+      {"http://quzara.example", "http://quzara.example/home/sign-in/?clientType=user_profile#profile"},
+      {"https://quzara.example", "https://quzara.example/home/sign-in/?clientType=user_profile#profile"},
+      {"HTTPS://quzara.example", "HTTPS://quzara.example/home/sign-in/?clientType=user_profile#profile"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    HostDesktop::Reset();
+    prefs_->SetServerURL(PMString::Verbatim(c.server));
+    ASSERT_TRUE(PressButton(kQZUIPrefUserProfileButtonWidgetID));
+    EXPECT_EQ(HostDesktop::OpenedURLs(), std::vector<std::string>{c.page});
+  }
+  EXPECT_EQ(QZUIUtils::BuildServerPageURL("myhttpserver.example", "/home/sign-in/#resetPassword").GetUTF8String(),
+            "https://myhttpserver.example/home/sign-in/#resetPassword");
+}
+
+TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
+  LogInAsEditor();
+  const std::string server = server_->BaseURL();
+  ASSERT_TRUE(PressButton(kQZUIPrefResetServerButtonWidgetID));
+  EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), server) << "the live session keeps its server";
+  ASSERT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u);
+  EXPECT_NE(MessageOf(RecordsOf(kQZUIMessageDialogRsrcID)[0]).find("Log out first"), std::string::npos);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+
+  utils_->Logout();
+  prefs_->SetRegionName("eu");
+  ASSERT_TRUE(PressButton(kQZUIPrefResetServerButtonWidgetID));
+  EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), "");
+  EXPECT_EQ(qztest::U8(utils_->GetRegionName()), "");
+  EXPECT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u) << "no question asked";
+}
+
+TEST_F(PreferencesPanelTest, ResetPreferencesAsksFirst) {
+  prefs_->SetServerURL("https://quzara.example");
+  utils_->SetHandleLayoutClosingPreference(2);
+  const struct {
+    WidgetID answer;
+    int32 closingAfter;
+  } cases[] = {{kCancelButtonWidgetID, 2}, {kOKButtonWidgetID, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HostUIUser::Reset();
+    HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID,
+                           [] { HostUIUser::Press(kQZUIPrefResetPrefsButtonWidgetID); }, kCancelButtonWidgetID});
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, c.answer});
+    HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
+    ASSERT_EQ(RecordsOf(kQZUIQuestionDialogRsrcID).size(), 1u);
+    EXPECT_EQ(utils_->GetHandleLayoutClosingPreference(), c.closingAfter);
+  }
+  EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), "https://quzara.example") << "not a local preference";
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The select-layout dialog of the sibling authoring tool's jobs: the layouts
+// the job may be placed in, one a row of the drop-down; OK keeps the ID of the
+// layout in the row the user picked. Two layouts may share a name, so the
+// choice is read by row, never looked up by its name.
+#include <memory>
+
+#include "ComponentModel.h"
+#include "CQZJobTO.h"
+#include "CQZReferenceTO.h"
+#include "IQZJobsModel.h"
+#include "ISession.h"
+#include "IStringData.h"
+#include "IStringListControlData.h"
+#include "K2Vector.h"
+#include "QZMID.h"
+#include "QZUIID.h"
+#include "QZUIMessageDialogController.h"
+#include "QZUIUtils.h"
+
+namespace {
+constexpr const char* kClassName = "CQZUISelectVornithLayoutDialogController";
+
+class CQZUISelectVornithLayoutDialogController : public QZUIMessageDialogController {
+ public:
+  explicit CQZUISelectVornithLayoutDialogController(IPMUnknown* boss) : QZUIMessageDialogController(boss) {}
+
+  void InitializeDialogFields(IActiveContext* context) override {
+    QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", "");
+    QZUIMessageDialogController::InitializeDialogFields(context);
+    InterfacePtr<IStringData> value(this, IID_IQZUIJOBIDDATA);
+    if (!value) return;
+    const PMString jobID = value->Get();
+    // Emptied now: a cancelled dialog answers "".
+    value->Set(PMString());
+    PopulateLayoutInfo(jobID);
+  }
+
+  void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetID) override {
+    QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
+    QZUIMessageDialogController::ApplyDialogFields(context, widgetID);
+    InterfacePtr<IStringData> value(this, IID_IQZUIJOBIDDATA);
+    if (value) value->Set(GetSelectedLayoutJobID());
+  }
+
+ private:
+  void PopulateLayoutInfo(const PMString& jobID) {
+    fLayouts.clear();
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+    InterfacePtr<IQZJobsModel> model(workspace.get(), IID_IQZJOBSMODEL);
+    if (model) {
+      std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+      if (job) fLayouts = job->GetValidLayouts(0);
+    }
+    InitializeSelectLayoutDropDown();
+  }
+
+  void InitializeSelectLayoutDropDown() {
+    IControlView* dropDown = FindWidget(kQZUISelectVornithLayoutWidgetID);
+    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+    if (!list) return;
+    QZUIUtils::ClearDropDownList(dropDown);
+    for (const CQZReferenceTO& layout : fLayouts) {
+      PMString name = layout.GetReferenceName();
+      name.SetTranslatable(kFalse);
+      list->AddString(name, IStringListControlData::kEnd, kTrue, kFalse);
+    }
+    QZUIUtils::SelectIndex(dropDown, fLayouts.empty() ? -1 : 0, kTrue);
+  }
+
+  PMString GetSelectedLayoutJobID() const {
+    const int32 row = GetSelectedDropDownListElement(kQZUISelectVornithLayoutWidgetID);
+    if (row < 0 || row >= static_cast<int32>(fLayouts.size())) return PMString();
+    return fLayouts[row].GetReferenceID();
+  }
+
+  K2Vector<CQZReferenceTO> fLayouts;
+};
+}  // namespace
+
+CREATE_PMINTERFACE(CQZUISelectVornithLayoutDialogController, kQZUISelectVornithLayoutDialogControllerImpl)

@@ -1,0 +1,122 @@
+// The view resources of the account dialogs (login, switch tenant, change
+// password, send log), the preferences panel, the question and document-close
+// confirmations and the select-layout dialog: the widget tree each resource
+// ID makes. Each dialog's panel is a boss of the plug-in carrying its
+// controller, observer and data (see the boss table).
+#include "HostWidgets.h"
+#include "QZUIID.h"
+
+namespace {
+using HostWidgets::Widget;
+
+WidgetSpec Row(std::vector<WidgetSpec> children) {
+  WidgetSpec row = Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  row.horizontal = kTrue;
+  row.children = std::move(children);
+  return row;
+}
+
+WidgetSpec Panel(WidgetID id, std::vector<WidgetSpec> children, bool16 visible = kTrue) {
+  WidgetSpec panel = Widget(WidgetKind::kPanel, id);
+  panel.children = std::move(children);
+  panel.visible = visible;
+  return panel;
+}
+
+WidgetSpec Labelled(const char* label, WidgetSpec field) {
+  return Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, label), std::move(field)});
+}
+
+// Cancel first, OK last: the order a person reads and tabs through.
+// A password's box: shown masked, never read out.
+WidgetSpec PasswordBox(WidgetID id) {
+  WidgetSpec box = Widget(WidgetKind::kEditBox, id);
+  box.masked = kTrue;
+  return box;
+}
+
+WidgetSpec OKCancel(WidgetID cancelID = kCancelButtonWidgetID) {
+  return Row({Widget(WidgetKind::kButton, cancelID, "0x1aa100kQZUICancelButtonKey"),
+              Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIOKButtonKey")});
+}
+
+void Declare(int32 rsrcID, ClassID boss, const char* title, std::vector<WidgetSpec> children) {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = rsrcID;
+  resource.title = PMString(title);
+  resource.root = Widget(WidgetKind::kPanel, rsrcID);
+  resource.root.boss = boss;
+  resource.root.children = std::move(children);
+  HostWidgets::RegisterViewResource(resource);
+}
+
+// The user name, the region or the server: each of the login dialog's first
+// two views carries its own copy.
+std::vector<WidgetSpec> AccountFields() {
+  WidgetSpec server = Panel(kQZUILoginServerGroupWidgetID,
+                            {Labelled("0x1aa100kQZUIServerLabelKey", Widget(WidgetKind::kStaticText,
+                                                                             kQZUILoginServerURLWidgetID))},
+                            kFalse);
+  return {Labelled("0x1aa100kQZUIUserNameLabelKey", Widget(WidgetKind::kEditBox, kQZUILoginUserNameWidgetID)),
+          Labelled("0x1aa100kQZUIRegionLabelKey", Widget(WidgetKind::kDropDown, kQZUILoginRegionDropDownWidgetID)),
+          server};
+}
+
+void DeclareLogin() {
+  std::vector<WidgetSpec> userNameView = AccountFields();
+  userNameView.push_back(Widget(WidgetKind::kCheckBox, kQZUILoginRememberWidgetID, "0x1aa100kQZUIRememberMeKey"));
+  std::vector<WidgetSpec> passwordView = AccountFields();
+  passwordView.push_back(
+      Labelled("0x1aa100kQZUIPasswordLabelKey", PasswordBox(kQZUILoginPasswordWidgetID)));
+  passwordView.push_back(Widget(WidgetKind::kButton, kQZUILoginCantAccessWidgetID, "0x1aa100kQZUICantAccessKey"));
+  WidgetSpec back = Widget(WidgetKind::kButton, kQZUILoginBackButtonWidgetID, "0x1aa100kQZUIBackKey");
+  back.visible = kFalse;
+  Declare(kQZUILoginDialogRsrcID, kQZUILoginDialogBoss, "0x1aa100kQZUILoginDialogTitleKey",
+          {Panel(kQZUILoginUserNameViewWidgetID, userNameView),
+           Panel(kQZUILoginPasswordViewWidgetID, passwordView, kFalse),
+           Panel(kQZUILoginSAMLViewWidgetID,
+                 {Widget(WidgetKind::kStaticText, kQZUILoginSAMLFocusWidgetID, "0x1aa100kQZUISAMLWaitingKey")},
+                 kFalse),
+           Panel(kQZUILoginTenantViewWidgetID,
+                 {Labelled("0x1aa100kQZUITenantLabelKey",
+                           Widget(WidgetKind::kDropDown, kQZUILoginTenantDropDownWidgetID))},
+                 kFalse),
+           Row({back, Widget(WidgetKind::kButton, kQZUILoginCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
+                Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIContinueKey")})});
+}
+
+const bool gDeclared = [] {
+  const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
+  Declare(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
+          {message, OKCancel()});
+  Declare(kQZUIDocumentCloseConfirmDialogRsrcID, kQZUIDocumentCloseConfirmDialogBoss,
+          "0x1aa100kQZUIDocumentCloseConfirmationTitle",
+          {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDocumentCloseConfirmationMsgKey"),
+           Widget(WidgetKind::kCheckBox, kQZUICloseConfirmRememberWidgetID, "0x1aa100kQZUIRememberAnswerKey"),
+           OKCancel()});
+  DeclareLogin();
+  Declare(kQZUISwitchTenantDialogRsrcID, kQZUISwitchTenantDialogBoss, "0x1aa100kQZUISwitchTenantDialogTitleKey",
+          {Labelled("0x1aa100kQZUICurrentTenantLabelKey",
+                    Widget(WidgetKind::kStaticText, kQZUISwitchTenantCurrentWidgetID)),
+           Labelled("0x1aa100kQZUITenantLabelKey", Widget(WidgetKind::kDropDown, kQZUISwitchTenantDropDownWidgetID)),
+           OKCancel()});
+  Declare(kQZUIChangePasswordDialogRsrcID, kQZUIChangePasswordDialogBoss, "0x1aa100kQZUIChangePasswordDialogTitleKey",
+          {Labelled("0x1aa100kQZUICurrentPasswordLabelKey", PasswordBox(kQZUICurrentPasswordWidgetID)),
+           Labelled("0x1aa100kQZUINewPasswordLabelKey", PasswordBox(kQZUINewPasswordWidgetID)),
+           Labelled("0x1aa100kQZUIConfirmPasswordLabelKey", PasswordBox(kQZUIConfirmPasswordWidgetID)),
+           Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPasswordRuleKey"), OKCancel()});
+  Declare(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
+          {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIProblemDescriptionLabelKey"),
+           Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID), OKCancel()});
+  Declare(kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
+          {Widget(WidgetKind::kButton, kQZUIPrefResetPrefsButtonWidgetID, "0x1aa100kQZUIResetPreferencesKey"),
+           Widget(WidgetKind::kButton, kQZUIPrefUserProfileButtonWidgetID, "0x1aa100kQZUIUserProfileKey"),
+           Widget(WidgetKind::kButton, kQZUIPrefResetServerButtonWidgetID, "0x1aa100kQZUIResetServerKey")});
+  Declare(kQZUISelectVornithLayoutDialogRsrcID, kQZUISelectVornithLayoutDialogBoss,
+          "0x1aa100kQZUISelectLayoutDialogTitleKey",
+          {Labelled("0x1aa100kQZUILayoutLabelKey", Widget(WidgetKind::kDropDown, kQZUISelectVornithLayoutWidgetID)),
+           OKCancel()});
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,173 @@
+// The switch-tenant dialog: the current tenant, a drop-down of the user's
+// tenants, and OK switches. A failed switch leaves no half session: the
+// session value is dropped and a fresh login is asked for.
+#include <exception>
+
+#include "CDialogController.h"
+#include "CDialogObserver.h"
+#include "ComponentModel.h"
+#include "HostAlerts.h"
+#include "IControlView.h"
+#include "IQZServerResponseData.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "IStringListControlData.h"
+#include "QZMID.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+#include "UtilsBoss.h"
+
+namespace {
+constexpr const char* kControllerName = "QZUISwitchTenantDialogController";
+// The close-dialog notification on the session workspace's subject.
+constexpr PMIID kQZUICloseDialogMsg{0x1AA125};
+// The model's broadcast before a tenant switch: every jobs panel drops its
+// custom-metadata columns.
+constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
+
+using TenantList = K2Vector<KeyValuePair<PMString, PMString>>;
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+InterfacePtr<IWorkspace> Workspace() {
+  ISession* session = GetExecutionContextSession();
+  return InterfacePtr<IWorkspace>(session ? session->QueryWorkspace() : nullptr);
+}
+
+class QZUISwitchTenantDialogController : public CDialogController {
+ public:
+  explicit QZUISwitchTenantDialogController(IPMUnknown* boss) : CDialogController(boss) {}
+
+  void InitializeDialogFields(IActiveContext*) override {
+    for (;;) {
+      try {
+        QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
+        InterfacePtr<IQZUtils> utils = Utils();
+        if (!utils) return;
+        PMString current = utils->GetTenantName();
+        current.SetTranslatable(kFalse);
+        SetTextControlData(kQZUISwitchTenantCurrentWidgetID, current);
+        utils->GetTenantListFromServer();
+        fTenants = BuildTenantList();
+        PopulateTenantDropDownList(fTenants);
+        return;
+      } catch (const std::exception& failure) {
+        if (!QZUIUtils::HandleException(failure)) return;
+      }
+    }
+  }
+
+  WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
+
+  void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
+    for (;;) {
+      try {
+        Switch();
+        return;
+      } catch (const std::exception& failure) {
+        if (!QZUIUtils::HandleException(failure)) return;
+      }
+    }
+  }
+
+ private:
+  void Switch() {
+    QZUIUtils::LogInfo(kControllerName, "ApplyDialogFields", "");
+    InterfacePtr<IQZUtils> utils = Utils();
+    if (!utils) return;
+    // The tenant of the row the user chose: two tenants may share a name.
+    const int32 index = GetSelectedDropDownListElement(kQZUISwitchTenantDropDownWidgetID);
+    if (index < 0 || index >= static_cast<int32>(fTenants.size())) return;
+    const PMString tenantName = fTenants[index].Key();
+    const PMString tenantID = fTenants[index].Value();
+    utils->Broadcast(kQZMTenantSwitchedMsg, PMString());
+    if (utils->SwitchTenant(tenantID)) {
+      utils->SetTenantName(tenantName);
+      utils->SetTenantList(fTenants);
+      return;
+    }
+    CAlert::ErrorAlert(QZUIUtils::GetMessage(IID_IQZTENANTLISTRESPONSEDATA.Get()));
+    utils->SetSessionID(PMString());
+    utils->Broadcast(kQZMDeferredLoginMsg, PMString());
+  }
+
+  TenantList BuildTenantList() {
+    InterfacePtr<IWorkspace> workspace = Workspace();
+    InterfacePtr<IQZServerResponseData> reply(workspace.get(), IID_IQZTENANTLISTRESPONSEDATA);
+    if (!reply) return TenantList();
+    if (!reply->IsSuccess()) {
+      PMString message = reply->GetMessage();
+      message.SetTranslatable(kFalse);
+      CAlert::ErrorAlert(message);
+    }
+    return reply->GetResultList();
+  }
+
+  void PopulateTenantDropDownList(const TenantList& tenants) {
+    IControlView* dropDown = FindWidget(kQZUISwitchTenantDropDownWidgetID);
+    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+    if (!list) return;
+    QZUIUtils::ClearDropDownList(dropDown);
+    for (const auto& tenant : tenants) {
+      PMString name = tenant.Key();
+      name.SetTranslatable(kFalse);
+      list->AddString(name, IStringListControlData::kEnd, kTrue, kFalse);
+    }
+  }
+
+  TenantList fTenants;
+};
+
+class QZUISwitchTenantDialogObserver : public CDialogObserver {
+ public:
+  explicit QZUISwitchTenantDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+
+  void AutoAttach() override {
+    CDialogObserver::AutoAttach();
+    AttachToWidget(kQZUISwitchTenantDropDownWidgetID, IID_IDROPDOWNLISTCONTROLLER);
+    EnableOK(kFalse);
+    InterfacePtr<IWorkspace> workspace = Workspace();
+    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
+    if (subject && !subject->IsAttached(this, kQZUICloseDialogMsg)) {
+      subject->AttachObserver(this, kQZUICloseDialogMsg);
+      fSession = subject;
+    }
+  }
+
+  void AutoDetach() override {
+    CDialogObserver::AutoDetach();
+    if (fSession) fSession->DetachObserver(this, kQZUICloseDialogMsg);
+    fSession = InterfacePtr<ISubject>();
+  }
+
+  void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
+    CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
+    if (protocol == kQZUICloseDialogMsg) {
+      CloseDialog(kFalse);
+      return;
+    }
+    if (protocol == IID_IDROPDOWNLISTCONTROLLER && WidgetOf(theSubject) == kQZUISwitchTenantDropDownWidgetID) {
+      IPanelControlData* panel = GetPanelControlData();
+      const PMString chosen =
+          QZUIUtils::GetDDSelectedName(panel ? panel->FindWidget(kQZUISwitchTenantDropDownWidgetID) : nullptr);
+      EnableOK(chosen.IsEmpty() ? kFalse : kTrue);
+    }
+  }
+
+ private:
+  void EnableOK(bool16 enable) {
+    IPanelControlData* panel = GetPanelControlData();
+    IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+    if (!ok) return;
+    if (enable)
+      ok->Enable();
+    else
+      ok->Disable();
+  }
+
+  InterfacePtr<ISubject> fSession;
+};
+}  // namespace
+
+CREATE_PMINTERFACE(QZUISwitchTenantDialogController, kQZUISwitchTenantDialogControllerImpl)
+CREATE_PMINTERFACE(QZUISwitchTenantDialogObserver, kQZUISwitchTenantDialogObserverImpl)

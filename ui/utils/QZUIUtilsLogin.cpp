@@ -1,0 +1,232 @@
+// Login, session and tenant helpers of the UI: what the login dialog, the
+// tenant and account dialogs and the model (through the UI facade) call to
+// start, renew and end sessions. The model does the talking to the server;
+// these decide what the user is shown.
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "CJobsUIUtils.h"
+#include "CQZMXmlUtils.h"
+#include "IBoolData.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZQuzaraPreference.h"
+#include "IQZUtils.h"
+#include "IStringData.h"
+#include "ISession.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+#include "UtilsBoss.h"
+
+namespace {
+constexpr const char* kClassName = "QZUIUtils";
+
+InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
+
+// A value as it may stand in a query: only RFC 3986's unreserved characters
+// are kept, every other byte of its UTF-8 is escaped.
+std::string EncodeComponent(const std::string& utf8) {
+  std::string out;
+  for (unsigned char c : utf8) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Names of query items whose values are secrets: session values, passwords
+// and the one-time values of single-sign-on and signed-in web pages.
+bool IsSecretName(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* part : {"password", "passwd", "token", "secret", "session", "shot", "cookie"})
+    if (name.find(part) != std::string::npos) return true;
+  return false;
+}
+
+InterfacePtr<IWorkspace> QueryWorkspace() {
+  ISession* session = GetExecutionContextSession();
+  return session ? InterfacePtr<IWorkspace>(session->QueryWorkspace()) : InterfacePtr<IWorkspace>();
+}
+}  // namespace
+
+void QZUIUtils::ProcessLogin() {
+  LogInfo(kClassName, "ProcessLogin", "");
+  CJobsUIUtils::ShowDialog(kQZUILoginDialogRsrcID, nullptr, PMString(), 0);
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->PostLoginProcess();
+}
+
+int16 QZUIUtils::HandleSessionExpired() {
+  LogInfo(kClassName, "HandleSessionExpired", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return kFalse;
+  const int32 type = GetLoginType(utils->GetUsername(), utils->GetTenantName());
+  utils->SetLoginType(type);
+  // Only the single-sign-on road is built: a password user is asked again in
+  // the login dialog too, where the session is renewed the same way.
+  if (type == 2)
+    ShowMessageDialog("0x1aa100kQZUISessionExpiredTitlekey", "0x1aa100kQZUISessionExpiredMsgKey",
+                      kQZUIMessageDialogRsrcID);
+  InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(kQZUILoginDialogRsrcID, 0));
+  if (!dialog) return kFalse;
+  IControlView* panel = dialog->GetDialogPanel();
+  dialog->Open(nullptr, kTrue);
+  InterfacePtr<IBoolData> succeeded(panel, IID_IQZUILOGINSUCCEEDED);
+  const bool16 renewed = (succeeded && succeeded->Get()) || utils->IsLoggedIn();
+  if (renewed) utils->PostLoginProcess();
+  return renewed;
+}
+
+int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
+  LogInfo(kClassName, "GetLoginType", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 0;
+  try {
+    PMString reply = utils->StartLogin(userName, tenantName);
+    reply.SetTranslatable(kFalse);
+    if (!CQZMXmlUtils::IsSuccess(reply)) {
+      PMString message = CQZMXmlUtils::GetMessage(reply);
+      message.SetTranslatable(kFalse);
+      // An empty or unreadable reply is a server that could not be reached,
+      // not a refusal: the user is told so in plain words.
+      if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey");
+      ShowMessageDialog("0x1aa100kQZUILoginErrorTitlekey", message, kQZUIMessageDialogRsrcID);
+      return 0;
+    }
+    const PMString context = CQZMXmlUtils::GetXMLElementContent(reply, "queryContext");
+    if (context == PMString("auth_QZ")) return 1;
+    if (context == PMString("auth_SAML")) return 2;
+    return 0;
+  } catch (const std::exception& failure) {
+    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    message.SetTranslatable(kFalse);
+    if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey");
+    ShowMessageDialog("0x1aa100kQZUILoginErrorTitlekey", message, kQZUIMessageDialogRsrcID);
+    return 0;
+  }
+}
+
+int16 QZUIUtils::CanAllowLogin() {
+  InterfacePtr<IQZUtils> utils = Utils();
+  // The version gates (server API and plug-in versions) are not built: the
+  // login is allowed, and the log says why.
+  const int16 allowed = kTrue;
+  LogInfo(kClassName, "CanAllowLogin",
+          utils && utils->IsLoggedIn() ? "Session exists" : "Allowed (version gates not built)");
+  return allowed;
+}
+
+PMString QZUIUtils::BuildSAMLLoginURL(PMString userName, PMString token, PMString tenantName) {
+  InterfacePtr<IQZUtils> utils = Utils();
+  std::string url = utils ? utils->GetBaseURL().GetUTF8String() : std::string();
+  PMString version("0x1aa100kQZUICurrentVersionKey", PMString::kTranslateDuringCall);
+  url += "/home/login/start.html?";
+  url += "j_username=" + EncodeComponent(userName.GetUTF8String());
+  url += "&cspiVersion=" + EncodeComponent(version.GetUTF8String() + "(CC)");
+  url += "&clientType=ROLE_INDESIGN_PI_USER";
+  url += "&forToken=" + EncodeComponent(token.GetUTF8String());
+  if (!tenantName.IsEmpty()) url += "&tenantName=" + EncodeComponent(tenantName.GetUTF8String());
+  return PMString::Verbatim(url);
+}
+
+void QZUIUtils::HandleRedirectURL() {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return;
+  PMString redirect = utils->GetCookieValue("redirectURL");
+  redirect.SetTranslatable(kFalse);
+  if (!redirect.IsEmpty()) ShowURL(redirect);
+}
+
+PMString QZUIUtils::GetTenantID(PMString tenantName) {
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return PMString();
+  for (const auto& tenant : utils->GetTenantList())
+    if (tenant.Key() == tenantName) return tenant.Value();
+  return PMString();
+}
+
+int16 QZUIUtils::Logout() {
+  LogInfo(kClassName, "Logout", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  return utils ? utils->Logout() : kFalse;
+}
+
+bool16 QZUIUtils::HandleException(const std::exception& failure) {
+  const PMString text = PMString::Verbatim(failure.what());
+  LogError(kClassName, "HandleException", text);
+  const int32 code = CQZMXmlUtils::GetErrorCode(text);
+  if (code == 412) return HandleSessionExpired();
+  ShowErrorMessage(failure.what());
+  if (code == 100) Logout();
+  return kFalse;
+}
+
+void QZUIUtils::ResetPreferences() {
+  LogInfo(kClassName, "ResetPreferences", "");
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  if (!workspace) return;
+  InterfacePtr<IQZJobGridColumnInfo> columns(workspace.get(), PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (columns) columns->ResetPreferences();
+  InterfacePtr<IQZQuzaraPreference> preferences(workspace.get(), PMIID(IQZQuzaraPreference::kDefaultIID));
+  if (preferences) preferences->ResetPreferences();
+}
+
+PMString QZUIUtils::SelectVornithLayout(PMString jobID, PMString titleText) {
+  LogInfo(kClassName, "SelectVornithLayout", "");
+  InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(kQZUISelectVornithLayoutDialogRsrcID, 0));
+  IControlView* panel = dialog ? dialog->GetDialogPanel() : nullptr;
+  InterfacePtr<IStringData> value(panel, IID_IQZUIJOBIDDATA);
+  if (!value) return PMString();
+  value->Set(jobID);
+  PMString title("0x1aa100kQZUISelectLayoutDialogTitleKey", PMString::kTranslateDuringCall);
+  title.Append(titleText);
+  title.SetTranslatable(kFalse);
+  SetDialogTitle(dialog.get(), title);
+  dialog->Open(nullptr, kTrue);
+  PMString chosen = value->Get();
+  chosen.SetTranslatable(kFalse);
+  return chosen;
+}
+
+PMString QZUIUtils::BuildServerPageURL(PMString server, const char* path) {
+  PMString lower = server;
+  lower.ToLower();
+  // Only a scheme counts: a host name may hold "http" anywhere.
+  if (!lower.BeginsWith("http://") && !lower.BeginsWith("https://")) server.Insert(PMString("https://"), 0);
+  server.Append(PMString::Verbatim(path));
+  server.SetTranslatable(kFalse);
+  return server;
+}
+
+PMString QZUIUtils::RedactURL(const PMString& url) {
+  const std::string text = url.GetUTF8String();
+  const size_t query = text.find('?');
+  if (query == std::string::npos) return url;
+  std::string out = text.substr(0, query + 1);
+  size_t begin = query + 1;
+  while (begin <= text.size()) {
+    size_t end = text.find_first_of("&#", begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(begin, end - begin);
+    const size_t equals = item.find('=');
+    if (equals != std::string::npos && IsSecretName(item.substr(0, equals)))
+      out += item.substr(0, equals + 1) + "***";
+    else
+      out += item;
+    if (end == text.size()) break;
+    out += text[end];
+    if (text[end] == '#') {
+      out += text.substr(end + 1);
+      break;
+    }
+    begin = end + 1;
+  }
+  return PMString::Verbatim(out);
+}
