@@ -114,6 +114,8 @@ bool16 ChooseRadio(WidgetID widgetID, IControlView* where = nullptr);
 // (SetText types into edit boxes, text editors and file choosers' paths.)
 // Moves a scroll bar to a value.
 bool16 ScrollTo(WidgetID scrollBarID, int32 value, IControlView* where = nullptr);
+// Drags a widget's corner (a panel's) to this size; what it took in *took.
+bool16 ResizeWidget(WidgetID widgetID, const PMPoint& dimensions, IControlView* where = nullptr, PMPoint* took = nullptr);
 // Drags a splitter's divider to a position.
 bool16 DragSplitter(WidgetID splitterID, int32 position, IControlView* where = nullptr);
 // Column headers: drag a column to another place, drag its right edge to a

@@ -104,6 +104,11 @@ IControlView* GetWidgetUnderMouse();
 // The tooltip of a widget: its ITip's text, else nothing.
 PMString GetTipText(IControlView* widget, const PMPoint& where = PMPoint());
 
+// Moves a column header's column (its child) from one place to another,
+// widths with it, and tells kColumnMovedMessage with both indexes (also when
+// they are equal); kFalse for an index outside the columns.
+bool16 MoveHeaderColumn(IControlView* header, int32 from, int32 to);
+
 // --- icon resources ---
 // A plug-in's icon: a PNG file, shown by image views that name the ID.
 void RegisterIconResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);

@@ -66,4 +66,13 @@ class IControlView : public IPMUnknown {
   // session's IInterfaceFonts; 0 is the dialog font).
   virtual int32 GetFontID() const = 0;
   virtual void SetFontID(int32 fontID) = 0;
+
+  // A new size (width, height), the top-left kept.
+  virtual void Resize(const PMPoint& dimensions, bool16 invalidate = kTrue) = 0;
+  // The size the widget takes when a person asks for `dimensions` (a
+  // palette's panel dragged by its corner); HostWidgets::UserResize asks
+  // this, then resizes to the answer.
+  virtual PMPoint ConstrainDimensions(const PMPoint& dimensions) const = 0;
+  // Called once the widget and its children were made from their resource.
+  virtual void DoPostCreate() = 0;
 };

@@ -28,6 +28,9 @@ class IDialog : public IPMUnknown {
 
   // The root widget, borrowed.
   virtual IControlView* GetDialogPanel() const = 0;
+  // The widget the open dialog was opened over (Open's parent), borrowed;
+  // nullptr when it was opened over nothing or is closed.
+  virtual IControlView* GetOwner() const = 0;
   // The controller on the panel's boss, borrowed; nullptr when it has none.
   virtual IDialogController* GetController() const = 0;
   virtual PMString GetTitle() const = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// A user's input on a widget: a mouse button, a double click, the wheel,
-// a key. The host hands it to the widget's IEventHandler (IEventHandler.h).
-// Positions are in the coordinates of the widget that got the event.
+// A user's input: a mouse button, a double click, a drag, the wheel, a
+// key. The host hands a widget's events to its IEventHandler
+// (IEventHandler.h); a layout view's go to its tools and event watchers.
+// Positions are in the coordinates of the widget or view that got it.
 #include "PMPoint.h"
 #include "PMTypes.h"
 
@@ -22,26 +23,38 @@ enum VirtualKey : int32 {
 
 class IEvent {
  public:
+  // Bit values, so that a mask names several (an event watcher's).
   enum EventType : int32 {
-    kLButtonDn,
-    kLButtonUp,
-    kRButtonDn,
-    kRButtonUp,
-    kButtonDblClk,
-    kMouseDrag,
-    kMouseMove,
-    kMouseWheel,
-    kKeyDown,
-    kKeyUp,
+    kLButtonDn = 1,
+    kLButtonUp = 2,
+    kMouseDrag = 4,
+    kMouseMove = 8,
+    kKeyDown = 16,
+    kKeyUp = 32,
+    kRButtonDn = 64,
+    kRButtonUp = 128,
+    kButtonDblClk = 256,
+    kMouseWheel = 512,
   };
-  enum Modifiers : int32 { kNoModifier = 0, kShift = 1, kCommand = 2, kControl = 4, kOption = 8 };
+  enum Modifiers : int32 { kNoModifier = 0, kShift = 1, kCommand = 2, kOption = 4, kControl = 8 };
 
+  IEvent() = default;
   explicit IEvent(EventType type, const PMPoint& where = PMPoint()) : type_(type), where_(where) {}
+  IEvent(const IEvent&) = default;
+  IEvent& operator=(const IEvent&) = default;
+  // Views that make events of their own (a layout view) derive and answer
+  // these from what they hold.
+  virtual ~IEvent() = default;
 
-  EventType GetType() const { return type_; }
-  // Where the mouse was, in the widget's coordinates.
-  PMPoint GetWhere() const { return where_; }
+  virtual EventType GetType() const { return type_; }
+  // Where the mouse was, in the coordinates of the widget that got it.
+  virtual PMPoint GetWhere() const { return where_; }
   void SetWhere(const PMPoint& where) { where_ = where; }
+  // The same place, as the view that made the event reports it.
+  virtual PMPoint GlobalWhere() const { return GetWhere(); }
+  virtual int32 GetModifiers() const { return modifiers_; }
+  void SetModifiers(int32 modifiers) { modifiers_ = modifiers; }
+  bool16 ShiftKeyDown() const { return (GetModifiers() & kShift) != 0; }
 
   // Keys: the virtual key for keys without a character (Return, Escape, …),
   // kVirtualNullKey for a character key; the character typed (0 for none).
@@ -51,8 +64,6 @@ class IEvent {
     key_ = key;
     char_ = character;
   }
-  int32 GetModifiers() const { return modifiers_; }
-  void SetModifiers(int32 modifiers) { modifiers_ = modifiers; }
 
   // The wheel: steps turned (positive: away from the user, towards the
   // top), and whether the turn was fast enough to scroll a page at a time
@@ -63,7 +74,7 @@ class IEvent {
     wheelX_ = dx;
     wheelY_ = dy;
   }
-  bool16 IsScrollAccelerated() const { return accelerated_ || (modifiers_ & kShift) != 0; }
+  bool16 IsScrollAccelerated() const { return accelerated_ || ShiftKeyDown(); }
   void SetScrollAccelerated(bool16 accelerated) { accelerated_ = accelerated; }
 
   // A handler that reports the event unhandled may ask for it to go on to
@@ -73,7 +84,7 @@ class IEvent {
   bool16 IsPassedToParent() const { return passToParent_; }
 
  private:
-  EventType type_;
+  EventType type_ = kMouseMove;
   PMPoint where_;
   VirtualKey key_ = kVirtualNullKey;
   char16_t char_ = 0;

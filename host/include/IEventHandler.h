@@ -5,6 +5,8 @@
 //   - an unhandled event marked IEvent::PassToParent goes to the nearest
 //     ancestor that has a handler;
 //   - an unhandled wheel scrolls the nearest scrolling panel (IPanorama);
+//   - an unhandled left button up on a column header, or on a widget
+//     inside one, tells the header's click (IColumnHeaderData.h);
 //   - an unhandled key in an edit box or text editor is typed into it.
 // The bases below answer "not handled" for everything, except the edit
 // box's, whose keys type as the host's edit box does.

@@ -21,6 +21,11 @@ class InterfaceFontInfo {
     if (descent) *descent = descent_;
     if (leading) *leading = leading_;
   }
+  // The same in the drawing context of a view (its window's scale is one
+  // point a pixel, so the font's own metrics).
+  void GetMetrics(const IControlView* /*context*/, int16* ascent, int16* descent, int16* leading) const {
+    GetMetrics(ascent, descent, leading);
+  }
   bool16 IsValid() const { return height_ > 0 ? kTrue : kFalse; }
 
  private:

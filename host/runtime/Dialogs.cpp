@@ -17,6 +17,10 @@
 #include "ITriStateControlData.h"
 #include "IActiveContext.h"
 #include "InterfacePtr.h"
+#include "CTreeViewWidgetMgr.h"
+#include "ITreeNodeIDData.h"
+#include "ITreeViewController.h"
+#include "IWidgetParent.h"
 #include "SelectableDialogs.h"
 #include "UIInternal.h"
 
@@ -78,9 +82,12 @@ class Dialog : public CPMUnknown<IDialog> {
     type_ = type;
   }
 
-  void Open(IControlView*, bool16 modal) override {
+  void Open(IControlView* parent, bool16 modal) override {
     DialogMgr* mgr = TheDialogMgr();
     if (open_ || !mgr) return;
+    // Held while the dialog is open: its controller works on what it was
+    // opened over (a jobs panel's list).
+    owner_ = InterfacePtr<IControlView>(parent, IID_ICONTROLVIEW);
     InterfacePtr<IDialog> keep(this, IID_IDIALOG);
     open_ = kTrue;
     modal_ = modal && type_ != kModeless ? kTrue : kFalse;
@@ -125,6 +132,7 @@ class Dialog : public CPMUnknown<IDialog> {
   bool16 IsModal() const override { return modal_; }
   Result GetResult() const override { return result_; }
   IControlView* GetDialogPanel() const override { return panel_.get(); }
+  IControlView* GetOwner() const override { return owner_.get(); }
   IDialogController* GetController() const override {
     InterfacePtr<IDialogController> controller(panel_.get(), IID_IDIALOGCONTROLLER);
     return controller.get();  // borrowed: the panel's boss keeps it
@@ -251,6 +259,7 @@ class Dialog : public CPMUnknown<IDialog> {
     }
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->DialogClosed(this);
     if (auto* r = HostUIInternal::RecordAt(record_)) r->result = result;
+    owner_.reset();
     self_.reset();
   }
 
@@ -282,6 +291,7 @@ class Dialog : public CPMUnknown<IDialog> {
 
   InterfacePtr<IControlView> panel_;
   InterfacePtr<IDialog> self_;
+  InterfacePtr<IControlView> owner_;
   RsrcSpec spec_;
   PMString title_;
   DialogType type_ = kMovableModal;
@@ -322,6 +332,16 @@ const bool gDialogBosses = [] {
 
 void HostUI::UserPressed(IControlView* button) {
   if (!button) return;
+  // A row's expander opens or closes the row's node in its tree.
+  if (button->GetWidgetID() == kTreeNodeExpanderWidgetID) {
+    InterfacePtr<ITreeNodeIDData> row(HostWidgets::QueryParentFor<ITreeNodeIDData>(button));
+    InterfacePtr<ITreeViewMgr> tree(HostWidgets::QueryParentFor<ITreeViewMgr>(button));
+    if (row && tree) {
+      if (tree->IsNodeExpanded(row->Get())) tree->CollapseNode(row->Get());
+      else tree->ExpandNode(row->Get());
+      return;
+    }
+  }
   if (Dialog* dialog = DialogHolding(button)) {
     InterfacePtr<IDialog> keep(dialog, IID_IDIALOG);
     dialog->Pressed(button);

@@ -256,6 +256,7 @@ HostUIUser::DialogRecord* RecordAt(size_t index) {
 #include "IColumnHeaderData.h"
 #include "IEventHandler.h"
 #include "IScrollBarControlData.h"
+#include "DVControlView.h"
 #include "ISplitterPanelControlData.h"
 
 namespace {
@@ -376,51 +377,81 @@ bool16 ScrollTo(WidgetID scrollBarID, int32 value, IControlView* where) {
   return kTrue;
 }
 
+bool16 ResizeWidget(WidgetID widgetID, const PMPoint& dimensions, IControlView* where, PMPoint* took) {
+  // The frontmost dialog's own panel too: a person resizes the window.
+  IControlView* view = where && where->GetWidgetID() == widgetID ? where : ReachableAny(widgetID, where);
+  if (!view) return kFalse;
+  const PMPoint size = HostWidgets::UserResize(view, dimensions);
+  if (took) *took = size;
+  return kTrue;
+}
+
+// A press, a drag in two steps and a release, as a hand moves.
+void Drag(IControlView* view, const PMPoint& from, const PMPoint& to) {
+  IEvent down(IEvent::kLButtonDn, from);
+  Send(view, &down);
+  const PMPoint half((from.X() + to.X()) / 2, (from.Y() + to.Y()) / 2);
+  for (const PMPoint& step : {half, to}) {
+    IEvent drag(IEvent::kMouseDrag, step);
+    Send(view, &drag);
+  }
+  IEvent up(IEvent::kLButtonUp, to);
+  Send(view, &up);
+}
+
 bool16 DragSplitter(WidgetID splitterID, int32 position, IControlView* where) {
   IControlView* view = Reachable(splitterID, where, WidgetKind::kSplitter);
-  InterfacePtr<ISplitterControl> splitter(view, IID_ISPLITTERCONTROL);
-  if (!splitter) return kFalse;
-  splitter->SetSplitterPosition(position);
-  splitter->Layout(kTrue, kTrue);
+  InterfacePtr<ISplitterPanelControlData> data(view, IID_ISPLITTERPANELCONTROLDATA);
+  if (!data || !data->IsSecondPaneShown()) return kFalse;
+  // Taken by the middle of the divider, let go where its middle goes.
+  const int32 middle = ISplitterPanelControlData::kDividerSize / 2;
+  const int32 from = data->GetSplitterPosition() + middle;
+  const int32 to = position + middle;
+  auto point = [&](int32 along) {
+    return data->GetOrientation() ? PMPoint(along, view->GetFrame().Height() / 2) : PMPoint(view->GetFrame().Width() / 2, along);
+  };
+  Drag(view, point(from), point(to));
   return kTrue;
 }
 
 bool16 DragHeaderColumn(WidgetID headerID, int32 from, int32 to, IControlView* where) {
   IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
-  InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
   InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
-  if (!header || !columns || from < 0 || from >= columns->Length() || to < 0 || to >= columns->Length()) return kFalse;
-  std::vector<int32> widths = header->GetColumnWidths();
-  if (from != to) {
-    InterfacePtr<IControlView> moving(columns->GetWidget(from), IID_ICONTROLVIEW);
-    columns->RemoveWidget(from, kFalse);
-    columns->AddWidget(moving.get(), to, kFalse);
-    const int32 width = widths[static_cast<size_t>(from)];
-    widths.erase(widths.begin() + from);
-    widths.insert(widths.begin() + to, width);
-    header->SetColumnWidths(widths, kTrue, kFalse);
-  }
-  int32 fromTo[2] = {from, to};
-  TellSubject(view, kColumnMovedMessage, IID_ICOLUMNHEADERDATA, fromTo);
+  if (!columns || from < 0 || from >= columns->Length() || to < 0 || to >= columns->Length()) return kFalse;
+  auto middle = [&](int32 index) {
+    const PMRect frame = columns->GetWidget(index)->GetFrame();
+    return PMPoint((frame.Left() + frame.Right()) / 2, (frame.Top() + frame.Bottom()) / 2);
+  };
+  // Onto its own place the hand still moves, a little, as a drag does.
+  const PMPoint start = middle(from);
+  const PMPoint end = from == to ? PMPoint(start.X() + 8, start.Y()) : middle(to);
+  Drag(view, start, end);
   return kTrue;
 }
 
 bool16 ResizeHeaderColumn(WidgetID headerID, int32 column, int32 width, IControlView* where) {
   IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
-  InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
-  if (!header || column < 0 || column >= header->GetColumnCount() || width < 0) return kFalse;
-  std::vector<int32> widths = header->GetColumnWidths();
-  widths[static_cast<size_t>(column)] = width;
-  header->SetColumnWidths(widths, kTrue, kTrue);
+  InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
+  if (!columns || column < 0 || column >= columns->Length() || width < 0) return kFalse;
+  // By the column's right edge.
+  const PMRect frame = columns->GetWidget(column)->GetFrame();
+  const PMReal y = (frame.Top() + frame.Bottom()) / 2;
+  Drag(view, PMPoint(frame.Right(), y), PMPoint(frame.Left() + width, y));
   return kTrue;
 }
 
 bool16 ClickHeaderColumn(WidgetID headerID, int32 column, IControlView* where) {
   IControlView* view = Reachable(headerID, where, WidgetKind::kColumnHeader);
   InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
-  if (!header || column >= header->GetColumnCount()) return kFalse;
-  int32 index = column < 0 ? -1 : column;
-  TellSubject(view, kColumnHeaderClickMessage, IID_ICOLUMNHEADERCLICK, &index);
+  InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
+  if (!header || !columns || column >= header->GetColumnCount()) return kFalse;
+  // A click in the middle of the column, or past the last one for none.
+  PMPoint at(view->GetFrame().Width() - 1, 1);
+  if (column >= 0) {
+    const PMRect frame = columns->GetWidget(column)->GetFrame();
+    at = PMPoint((frame.Left() + frame.Right()) / 2, (frame.Top() + frame.Bottom()) / 2);
+  }
+  Gesture(headerID, where, {IEvent::kLButtonDn, IEvent::kLButtonUp}, at);
   return kTrue;
 }
 

@@ -11,6 +11,7 @@
 #include "WidgetIDs.h"
 
 class IMenuManager;
+class IEvent;
 
 namespace HostUIInternal {
 // Tells the back end, if one is loaded, that `anyInterfaceOfWidget`'s widget
@@ -42,6 +43,14 @@ const char* KindName(WidgetKind kind);
 void DumpKindValues(IControlView* view, std::ostream& out);
 // A radio button is being selected: its cluster's other buttons clear.
 void ClearOtherRadioButtons(const IPMUnknown* radioButton, bool16 notify);
+// What the host does with an event nobody handled (WidgetsGestures.cpp):
+// headers sort, move and resize columns, splitters move their divider, the
+// wheel scrolls; `widget` is the one whose coordinates the event is in.
+bool16 DefaultHandling(IControlView* widget, IEvent* e);
+// Panorama syncers let go of a widget that is going.
+void ForgetSynced(const IControlView* view);
+// A header or splitter going while the mouse is held on it.
+void ForgetPress(IControlView* view);
 // The menu manager's context menus (WidgetsMenus.cpp); ResetMenus drops
 // the queued choices and the record.
 void ResetMenus();

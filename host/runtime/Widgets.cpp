@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CPMUnknown.h"
+#include "DVControlView.h"
 #include "ComponentModel.h"
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
@@ -32,71 +33,9 @@ void Tell(const IPMUnknown* widget, ClassID change, PMIID protocol, void* change
   if (subject) subject->Change(change, protocol, changedBy);
 }
 
-class ControlView : public CPMUnknown<IControlView> {
+class ControlView : public DVControlView {
  public:
-  explicit ControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {
-    // The boss class says the kind of a host widget; a plug-in's own boss
-    // gets its kind from its resource.
-    const ClassID cls = GetBossClass(boss);
-    if (cls == kStaticTextWidgetBoss) kind_ = WidgetKind::kStaticText;
-    else if (cls == kEditBoxWidgetBoss) kind_ = WidgetKind::kEditBox;
-    else if (cls == kButtonWidgetBoss) kind_ = WidgetKind::kButton;
-    else if (cls == kCheckBoxWidgetBoss) kind_ = WidgetKind::kCheckBox;
-    else if (cls == kDropDownWidgetBoss) kind_ = WidgetKind::kDropDown;
-    else if (cls == kTreeViewWidgetBoss) kind_ = WidgetKind::kTreeView;
-    else if (auto extra = HostUIInternal::KindOfBoss(cls)) kind_ = *extra;
-  }
-  ~ControlView() override {
-    RowPanels().erase(this);
-    HostUIInternal::WidgetGoing(this);
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetDestroyed(this);
-  }
-  int32 GetWidgetID() const override { return widgetID_; }
-  void SetWidgetID(int32 widgetID) override { widgetID_ = widgetID; }
-  WidgetKind GetWidgetKind() const override { return kind_; }
-  void SetWidgetKind(WidgetKind kind) override { kind_ = kind; }
-  bool16 IsVisible() const override { return visible_; }
-  void Show(bool16 doShow) override { Set(&visible_, doShow ? kTrue : kFalse, WidgetAspect::kVisible); }
-  void Hide() override { Show(kFalse); }
-  bool16 IsEnabled() const override { return enabled_; }
-  void Enable(bool16 doEnable, bool16) override { Set(&enabled_, doEnable ? kTrue : kFalse, WidgetAspect::kEnabled); }
-  void Disable(bool16 invalidate) override { Enable(kFalse, invalidate); }
-  PMRect GetFrame() const override { return frame_; }
-  void SetFrame(const PMRect& frame, bool16) override {
-    if (frame == frame_) return;
-    frame_ = frame;
-    HostUIInternal::Changed(this, WidgetAspect::kFrame);
-  }
-  void MoveTo(const PMPoint& where, bool16 invalidate) override {
-    SetFrame(PMRect(where.X(), where.Y(), where.X() + frame_.Width(), where.Y() + frame_.Height()), invalidate);
-  }
-  void Invalidate() override { HostUIInternal::Changed(this, WidgetAspect::kValue); }
-  void ForceRedraw() override {
-    Invalidate();
-    if (HostUIBackend* backend = HostUI::GetBackend()) backend->ProcessEvents();
-  }
-  uint32 GetRsrcPluginID() const override { return plugInID_; }
-  void SetRsrcPluginID(uint32 plugInID) override { plugInID_ = plugInID; }
-  int32 GetFontID() const override { return fontID_; }
-  void SetFontID(int32 fontID) override {
-    if (fontID == fontID_) return;
-    fontID_ = fontID;
-    HostUIInternal::Changed(this, WidgetAspect::kValue);
-  }
-
- private:
-  void Set(bool16* field, bool16 value, WidgetAspect aspect) {
-    if (*field == value) return;
-    *field = value;
-    HostUIInternal::Changed(this, aspect);
-  }
-  int32 widgetID_ = 0;
-  WidgetKind kind_ = WidgetKind::kPanel;
-  bool16 visible_ = kTrue;
-  bool16 enabled_ = kTrue;
-  PMRect frame_;
-  uint32 plugInID_ = 0;
-  int32 fontID_ = 0;
+  using DVControlView::DVControlView;
 };
 CREATE_PMINTERFACE(ControlView, kControlViewImpl)
 
@@ -375,7 +314,75 @@ const bool gWidgetBosses = [] {
 
 }  // namespace
 
+DVControlView::DVControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {
+  // The boss class says the kind of a host widget; a plug-in's own boss
+  // gets its kind from its resource.
+  const ClassID cls = GetBossClass(boss);
+  if (cls == kStaticTextWidgetBoss) kind_ = WidgetKind::kStaticText;
+  else if (cls == kEditBoxWidgetBoss) kind_ = WidgetKind::kEditBox;
+  else if (cls == kButtonWidgetBoss) kind_ = WidgetKind::kButton;
+  else if (cls == kCheckBoxWidgetBoss) kind_ = WidgetKind::kCheckBox;
+  else if (cls == kDropDownWidgetBoss) kind_ = WidgetKind::kDropDown;
+  else if (cls == kTreeViewWidgetBoss) kind_ = WidgetKind::kTreeView;
+  else if (auto extra = HostUIInternal::KindOfBoss(cls)) kind_ = *extra;
+}
+
+DVControlView::~DVControlView() {
+  RowPanels().erase(this);
+  HostUIInternal::WidgetGoing(this);
+  if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetDestroyed(this);
+}
+
+void DVControlView::Show(bool16 doShow) {
+  const bool16 value = doShow ? kTrue : kFalse;
+  if (value == visible_) return;
+  visible_ = value;
+  HostUIInternal::Changed(this, WidgetAspect::kVisible);
+}
+
+void DVControlView::Enable(bool16 doEnable, bool16) {
+  const bool16 value = doEnable ? kTrue : kFalse;
+  if (value == enabled_) return;
+  enabled_ = value;
+  HostUIInternal::Changed(this, WidgetAspect::kEnabled);
+}
+
+void DVControlView::SetFrame(const PMRect& frame, bool16) {
+  if (frame == frame_) return;
+  frame_ = frame;
+  HostUIInternal::Changed(this, WidgetAspect::kFrame);
+}
+
+void DVControlView::MoveTo(const PMPoint& where, bool16 invalidate) {
+  SetFrame(PMRect(where.X(), where.Y(), where.X() + frame_.Width(), where.Y() + frame_.Height()), invalidate);
+}
+
+void DVControlView::Resize(const PMPoint& dimensions, bool16 invalidate) {
+  SetFrame(PMRect(frame_.Left(), frame_.Top(), frame_.Left() + dimensions.X(), frame_.Top() + dimensions.Y()), invalidate);
+}
+
+void DVControlView::Invalidate() { HostUIInternal::Changed(this, WidgetAspect::kValue); }
+
+void DVControlView::ForceRedraw() {
+  Invalidate();
+  if (HostUIBackend* backend = HostUI::GetBackend()) backend->ProcessEvents();
+}
+
+void DVControlView::SetFontID(int32 fontID) {
+  if (fontID == fontID_) return;
+  fontID_ = fontID;
+  HostUIInternal::Changed(this, WidgetAspect::kValue);
+}
+
 namespace HostWidgets {
+
+PMPoint UserResize(IControlView* view, const PMPoint& dimensions) {
+  if (!view) return PMPoint();
+  const PMPoint size = view->ConstrainDimensions(dimensions);
+  view->Resize(size, kTrue);
+  return size;
+}
+
 
 void RegisterViewResource(const ViewResource& resource) {
   Resources()[{resource.plugInID, resource.rsrcID}] = resource;
@@ -422,6 +429,7 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
     if (child && panel) panel->AddWidget(child.get(), -1, kFalse);
   }
   HostUIInternal::WidgetMade(view.get());
+  view->DoPostCreate();
   return view.forget();
 }
 

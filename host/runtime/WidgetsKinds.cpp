@@ -257,6 +257,8 @@ class ColumnHeaderData : public CPMUnknown<IColumnHeaderData> {
       column->SetFrame(PMRect(left, 0, left + width, h), invalidate);
       left += width;
     }
+    // The sort indicator follows its column.
+    HostUIInternal::Changed(this, WidgetAspect::kValue);
   }
 
  private:
@@ -424,19 +426,41 @@ CREATE_PMINTERFACE(HostPanorama, kPanoramaImpl)
 
 // --- panorama syncer: scroll bars follow the panorama and move it ------------
 
+class PanoramaSyncer;
+// Every syncer alive: a widget that goes is forgotten by the syncers that
+// watch it.
+std::vector<PanoramaSyncer*>& Syncers() {
+  static std::vector<PanoramaSyncer*> syncers;
+  return syncers;
+}
+
 class PanoramaSyncer : public CPMUnknown<IPanoramaSyncer> {
  public:
-  using CPMUnknown::CPMUnknown;
-  ~PanoramaSyncer() override { Detach(); }
+  explicit PanoramaSyncer(IPMUnknown* boss) : CPMUnknown<IPanoramaSyncer>(boss) { Syncers().push_back(this); }
+  ~PanoramaSyncer() override {
+    Detach();
+    Syncers().erase(std::find(Syncers().begin(), Syncers().end(), this));
+  }
   void Init(IControlView* horizontalBar, IControlView* verticalBar, IPanorama* panorama) override;
   void Sync() override;
   void Update(ClassID change, ISubject* subject, PMIID protocol);
+  // The widget is going: nothing of it is touched again (its subject goes
+  // with it, and with it the attachment).
+  void Forget(const IControlView* view) {
+    for (IControlView*& bar : bars_)
+      if (bar == view) bar = nullptr;
+    if (panoramaView_ == view) {
+      panorama_ = nullptr;
+      panoramaView_ = nullptr;
+    }
+  }
 
  private:
   void Detach();
   IObserver* Observer() const;
   IControlView* bars_[2] = {nullptr, nullptr};
   IPanorama* panorama_ = nullptr;
+  const IControlView* panoramaView_ = nullptr;
   bool syncing_ = false;
 };
 CREATE_PMINTERFACE(PanoramaSyncer, kPanoramaSyncerImpl)
@@ -465,6 +489,8 @@ void PanoramaSyncer::Init(IControlView* horizontalBar, IControlView* verticalBar
   bars_[0] = horizontalBar;
   bars_[1] = verticalBar;
   panorama_ = panorama;
+  InterfacePtr<IControlView> panoramaView(panorama, IID_ICONTROLVIEW);
+  panoramaView_ = panoramaView.get();
   if (panorama_) {
     InterfacePtr<ISubject> subject(panorama_, IID_ISUBJECT);
     if (subject) subject->AttachObserver(Observer(), IID_IPANORAMA);
@@ -487,6 +513,7 @@ void PanoramaSyncer::Detach() {
     bar = nullptr;
   }
   panorama_ = nullptr;
+  panoramaView_ = nullptr;
 }
 
 void PanoramaSyncer::Sync() {
@@ -607,6 +634,10 @@ const char* KindName(WidgetKind kind) {
   for (const KindInfo& info : kKinds)
     if (info.kind == kind) return info.name;
   return "?";
+}
+
+void ForgetSynced(const IControlView* view) {
+  for (PanoramaSyncer* syncer : Syncers()) syncer->Forget(view);
 }
 
 void WidgetMade(IControlView* view) {

@@ -12,12 +12,14 @@
 #include "HostWidgets.h"
 #include "IActiveContext.h"
 #include "IDocumentList.h"
+#include "IColumnHeaderData.h"
 #include "IEventHandler.h"
 #include "IInterfaceFonts.h"
 #include "IMouseRollOver.h"
 #include "IPanelControlData.h"
 #include "IPanorama.h"
 #include "ISession.h"
+#include "ISubject.h"
 #include "ITextControlData.h"
 #include "ITip.h"
 #include "IWidgetParent.h"
@@ -146,6 +148,8 @@ void SetParent(IControlView* child, IControlView* parent) {
 
 void WidgetGoing(IControlView* view) {
   Parents().erase(view);
+  ForgetPress(view);
+  ForgetSynced(view);
   auto& hovered = Hovered();
   // The widgets it held went first; whatever is left of the chain below it
   // is gone too.
@@ -228,7 +232,10 @@ bool16 EditBoxKeyDown(IPMUnknown* widget, IEvent* e) {
 bool16 DispatchEvent(IControlView* widget, IEvent* e) {
   if (!widget || !e) return kFalse;
   InterfacePtr<IControlView> keep(widget, IID_ICONTROLVIEW);  // a handler may remove its own widget
+  // The widget whose coordinates the event's position is in.
+  IControlView* at = widget;
   for (IControlView* target = widget; target;) {
+    at = target;
     bool16 handled = kFalse;
     InterfacePtr<IEventHandler> handler(target, IID_IEVENTHANDLER);
     if (handler) {
@@ -240,9 +247,11 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
     if (!e->IsPassedToParent()) break;
     e->PassToParent(kFalse);
     // The parent hears the event at the same place, in its own coordinates.
+    IControlView* parent = GetParentWidget(target);
+    if (!parent) break;
     const PMRect frame = target->GetFrame();
     e->SetWhere(PMPoint(e->GetWhere().X() + frame.Left(), e->GetWhere().Y() + frame.Top()));
-    target = GetParentWidget(target);
+    target = parent;
   }
   if (e->GetType() == IEvent::kKeyDown &&
       (e->GetVirtualKey() == kVirtualReturnKey || e->GetVirtualKey() == kVirtualEnterKey)) {
@@ -259,20 +268,7 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
       return kTrue;
     }
   }
-  if (e->GetType() == IEvent::kMouseWheel) {
-    // Nobody took the wheel: the nearest scrolling panel scrolls, a step
-    // (or a page, accelerated) per turn.
-    for (IControlView* up = widget; up; up = GetParentWidget(up)) {
-      InterfacePtr<IPanorama> panorama(up, IID_IPANORAMA);
-      if (!panorama) continue;
-      const PMPoint step = panorama->GetPanoramaDelta();
-      const PMReal page = up->GetFrame().Height();
-      const PMReal unit = e->IsScrollAccelerated() ? page : step.Y();
-      panorama->ScrollBy(PMPoint(-e->GetWheelDeltaX() * step.X(), -e->GetWheelDeltaY() * unit), kTrue);
-      return kTrue;
-    }
-  }
-  return kFalse;
+  return HostUIInternal::DefaultHandling(at, e);
 }
 
 void MouseMovedOnto(IControlView* widget, const PMPoint& where) {

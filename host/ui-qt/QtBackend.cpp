@@ -6,6 +6,7 @@
 // Texts from the widget model are always plain text: labels are
 // Qt::PlainText and "&" in button texts is doubled, so nothing a server sends
 // is taken as markup or a mnemonic.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,7 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "QtBackend.h"
+#include "MainLoop.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
 #include "IEventHandler.h"
@@ -336,7 +338,18 @@ class QtBackend : public HostUIBackend {
   }
 
   int32 RunApplication(const PMString& title, const PMString& text, const std::string& screenshotPath) override {
-    return HostUIQt::RunApplicationWindow(title, text, screenshotPath);
+    EnsureApplication();
+    // The host's loop turns each time the window's event loop, or a loop
+    // nested in it, is about to wait for events. A dialog that a timer or an
+    // idle task opens runs inside the window's pump, whose own timer does
+    // not fire again until it returns: without this, the host's timers and
+    // idle tasks would stop for as long as such a dialog is open.
+    QMetaObject::Connection turn;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+      turn = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { HostMainLoop::RunOnce(0); });
+    const int32 status = HostUIQt::RunApplicationWindow(title, text, screenshotPath);
+    QObject::disconnect(turn);
+    return status;
   }
 
   void ProcessEvents() override {
@@ -445,6 +458,14 @@ class QtBackend : public HostUIBackend {
       area->widget()->installEventFilter(watcher);
     }
   }
+  // Clicks and drags on a header (and on what sits in it) and on a
+  // splitter's divider are the host's to handle when no handler takes them.
+  static bool InColumnHeader(IControlView* view) {
+    if (view->GetWidgetKind() == WidgetKind::kSplitter) return true;
+    for (IControlView* up = view; up; up = HostWidgets::GetParentWidget(up))
+      if (up->GetWidgetKind() == WidgetKind::kColumnHeader) return true;
+    return false;
+  }
   IControlView* ViewOfQt(QObject* object) const {
     for (QObject* at = object; at; at = at->parent()) {
       auto* widget = qobject_cast<QWidget*>(at);
@@ -488,7 +509,7 @@ class QtBackend : public HostUIBackend {
     if (!view) return false;
     const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
     InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER);
-    if (!handler && !wheel) return false;
+    if (!handler && !wheel && !InColumnHeader(view)) return false;
     if (hostEvent.GetType() == IEvent::kMouseMove) return false;
     // Positions in the model widget's coordinates, wherever Qt delivered it.
     if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {
@@ -801,6 +822,8 @@ class QtBackend : public HostUIBackend {
     if (parent && parent->property("qzPlaced").toBool()) {
       // Exactly where the code puts it: a person sees what the tests see.
       const QSize hint = widget->sizeHint();
+      // The frame is the size, smaller than before included.
+      widget->setMinimumSize(0, 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
       FitToChildren(parent);
       return;

@@ -4,6 +4,7 @@
 #include <QTreeView>
 
 #include "HostUI.h"
+#include "QtDragDrop.h"
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
@@ -46,6 +47,8 @@ QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
   const int32 capacity = rows ? rows->GetVisibleRowCapacity() : 1;
   const PMReal height = treeView->GetFrame().Height();
   if (height > 0 && capacity > 0) rowHeight_ = static_cast<int>(height.GetValue()) / capacity;
+  // Rows that are widgets take part in drag and drop as their widgets do.
+  dragDrop_ = new QtTreeDragDrop(view, this, treeView);
   QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (!adapter_) return;
     InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
@@ -79,6 +82,7 @@ void QtTreeModel::Detach() {
   adapter_ = nullptr;
   cells_ = nullptr;
   treeView_ = nullptr;
+  if (dragDrop_) dragDrop_->Detach();
   root_.children.clear();
   root_.count = -1;
   endResetModel();

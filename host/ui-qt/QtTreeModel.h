@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "IControlView.h"
+
+class QtTreeDragDrop;
 #include "ITreeViewHierarchyAdapter.h"
 
 class QtTreeModel : public QAbstractItemModel {
@@ -58,5 +60,6 @@ class QtTreeModel : public QAbstractItemModel {
   IControlView* treeView_;
   bool widgetRows_ = false;
   int rowHeight_ = 0;  // widget rows: the row widgets' height
+  QtTreeDragDrop* dragDrop_ = nullptr;  // widget rows: a child of the view
   mutable Row root_;
 };

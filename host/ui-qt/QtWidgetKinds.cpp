@@ -28,6 +28,7 @@
 #include "HostSaveCommands.h"
 #include "HostUI.h"
 #include "IColumnHeaderData.h"
+#include "IPanelControlData.h"
 #include "IPanorama.h"
 #include "IScrollBarControlData.h"
 #include "ITextControlData.h"
@@ -233,9 +234,25 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
       // The sort indicator: the marked column's arrow, drawn by the header.
       InterfacePtr<IColumnHeaderData> header(view, IID_ICOLUMNHEADERDATA);
       if (!header) return false;
-      widget->setProperty("qzSortColumn", header->GetSortColumn());
-      widget->setProperty("qzSortDescending", header->IsSortDescending() ? true : false);
-      widget->update();
+      auto* arrow = widget->findChild<QLabel*>("qzSortArrow", Qt::FindDirectChildrenOnly);
+      if (!arrow) {
+        arrow = new QLabel(widget);
+        arrow->setObjectName("qzSortArrow");
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+      }
+      InterfacePtr<IPanelControlData> columns(view, IID_IPANELCONTROLDATA);
+      IControlView* sorted = columns ? columns->GetWidget(header->GetSortColumn()) : nullptr;
+      if (!sorted) {
+        arrow->hide();
+        return true;
+      }
+      // The indicator sits at the right end of the sorted column.
+      const PMRect frame = sorted->GetFrame();
+      arrow->setText(header->IsSortDescending() ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2"));
+      arrow->adjustSize();
+      arrow->move(Whole(frame.Right()) - arrow->width() - 2, (Whole(frame.Height()) - arrow->height()) / 2);
+      arrow->show();
+      arrow->raise();
       return true;
     }
     case WidgetKind::kScrollPanel: ShowScroll(view, widget); return true;

@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 make_tree() {
   rm -rf "$tmp/tree"
-  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/jobs,model/processes,model/utils,ui/include,ui/utils,ui/shell,ui/dialogs,tools/demo}
+  mkdir -p "$tmp/tree"/{host/include,shared/interfaces,model/transport,model/jobs,model/processes,model/utils,ui/include,ui/utils,ui/shell,ui/actions,ui/palette,ui/dialogs,tools/demo}
   echo '#pragma once' > "$tmp/tree/host/include/PMString.h"
   echo '#include "PMString.h"' > "$tmp/tree/shared/CQZNoteTO.h"
   echo '#include "CQZNoteTO.h"' > "$tmp/tree/shared/interfaces/IQZUtils.h"
@@ -22,6 +22,13 @@ make_tree() {
   printf '#include "IQZUtils.h"\n#include "QZUIID.h"\n' > "$tmp/tree/ui/utils/UIUtils.h"
   printf '#include "UIUtils.h"\n' > "$tmp/tree/ui/shell/Shell.cpp"
   printf '#include "UIUtils.h"\n' > "$tmp/tree/ui/dialogs/Dialog.h"
+  # The palette's controller is offered to the other areas from ui/include;
+  # the actions, the palette and the dialogs each use it and the shell.
+  echo '#pragma once' > "$tmp/tree/ui/include/IJobsPanelController.h"
+  printf '#include "IJobsPanelController.h"\n#include "Shell.h"\n' > "$tmp/tree/ui/actions/Action.cpp"
+  printf '#include "IJobsPanelController.h"\n#include "UIUtils.h"\n' > "$tmp/tree/ui/palette/Panel.h"
+  printf '#include "IJobsPanelController.h"\n' >> "$tmp/tree/ui/dialogs/Dialog.h"
+  echo '#pragma once' > "$tmp/tree/ui/shell/Shell.h"
   printf '#include "Facade.h"\n' > "$tmp/tree/model/jobs/QZJobCreation.h"
   # The processes build on the jobs area and the transport.
   printf '#include "QZJobCreation.h"\n#include "Facade.h"\n' > "$tmp/tree/model/processes/CQZMUploadProcess.h"
@@ -44,6 +51,11 @@ cases=(
   "ui/shell/Shell.cpp|Facade.h|ui/shell/Shell.cpp:2"
   "ui/utils/UIUtils.h|Dialog.h|ui/utils/UIUtils.h:3"
   "ui/shell/Shell.cpp|Dialog.h|ui/shell/Shell.cpp:2"
+  "ui/utils/UIUtils.h|Shell.h|ui/utils/UIUtils.h:3"
+  "ui/dialogs/Dialog.h|Panel.h|ui/dialogs/Dialog.h:3"
+  "ui/palette/Panel.h|Dialog.h|ui/palette/Panel.h:3"
+  "ui/palette/Panel.h|Action.cpp|ui/palette/Panel.h:3"
+  "ui/actions/Action.cpp|Panel.h|ui/actions/Action.cpp:3"
   "host/include/PMString.h|CQZNoteTO.h|host/include/PMString.h:2"
   "model/transport/Facade.h|QZUtils.cpp|model/transport/Facade.h:2"
   "tools/demo/demo.cpp|Facade.h|tools/demo/demo.cpp:2"

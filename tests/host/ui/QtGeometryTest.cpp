@@ -127,7 +127,7 @@ class QtGeometryTest : public ::testing::Test {
 };
 
 TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
-  InDialog(kFramedRsrc, [&](IDialog*) {
+  InDialog(kFramedRsrc, [&](IDialog* dialog) {
     QWidget* root = Shown(kFramedRoot);
     ASSERT_NE(root, nullptr);
     for (WidgetID id : {kSwatch, kLabel, kTyped}) ASSERT_NE(Shown(id), nullptr) << UITest::Hex(id);
@@ -152,6 +152,11 @@ TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
     for (const QPoint outside : {box.topLeft() - QPoint(1, 0), box.topLeft() - QPoint(0, 1),
                                  box.bottomRight() + QPoint(1, 0), box.bottomRight() + QPoint(0, 1)})
       EXPECT_FALSE(red(outside.x(), outside.y())) << outside.x() << "," << outside.y();
+
+    // The code moves and resizes it: the widget follows.
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    panel->FindWidget(kSwatch)->SetFrame(PMRect(100, 30, 160, 40));
+    EXPECT_EQ(Shown(kSwatch)->geometry(), QRect(100, 30, 60, 10));
   });
 }
 

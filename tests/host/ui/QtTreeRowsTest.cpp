@@ -6,6 +6,12 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTreeView>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
 
 #include "HostSession.h"
 #include "HostUI.h"
@@ -62,6 +68,51 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
   panels->UnregisterPanel(kPanel);
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Files a person drags from the desktop onto a row: the view hands them to
+// the row widget's target, which refuses a folder among them.
+TEST(QtTreeRowsTest, FilesFromTheDesktopDroppedOnARowReachTheRowsTarget) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(10, 2);
+  Dropped().clear();
+  const char* base = std::getenv("QZ_TEST_TMP");
+  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "qt-tree-rows-drop";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder");
+  for (const char* name : {"story.icml", "photo.jpg"}) std::ofstream(dir / name) << name;
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  const QPoint onRow2 = view->visualRect(view->model()->index(2, 0)).center();
+
+  struct Case {
+    std::vector<std::string> names;
+    bool accepted;
+  } cases[] = {{{"folder", "story.icml"}, false}, {{"story.icml", "photo.jpg"}, true}};
+  for (const Case& c : cases) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& name : c.names) urls << QUrl::fromLocalFile(QString::fromStdString((dir / name).string()));
+    mime.setUrls(urls);
+    QDragEnterEvent enter(onRow2, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted);
+    QDropEvent drop(QPointF(onRow2), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_EQ(drop.isAccepted(), c.accepted);
+  }
+  EXPECT_EQ(Dropped(), std::vector<std::string>{"story.icml photo.jpg onto R2"});
+
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

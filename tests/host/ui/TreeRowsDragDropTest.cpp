@@ -254,6 +254,8 @@ const bool gTable = [] {
 
 }  // namespace
 
+std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return W().dropped; }
+
 void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
   W().roots = roots;
   W().children = children;
@@ -404,7 +406,9 @@ TEST_F(TreeRowsTest, ExpandingAndCollapsingMovesTheRowsBelowAndShowsTheExpanderF
   EXPECT_FALSE(childParts->FindWidget(kTreeNodeExpanderWidgetID)->IsVisible()) << "a job without children";
   EXPECT_EQ(rows_->GetWidgetForNode(Job(1))->GetFrame().Top(), 60.0);
 
-  rows_->CollapseNode(Job(0));
+  // A person's click on the row's expander closes it again.
+  EXPECT_TRUE(HostUIUser::Press(kTreeNodeExpanderWidgetID, rows_->GetWidgetForNode(Job(0))));
+  EXPECT_FALSE(rows_->IsNodeExpanded(Job(0)));
   EXPECT_FALSE(rows_->GetWidgetForNode(Child(0, 1)));
   EXPECT_EQ(rows_->GetWidgetForNode(Job(1))->GetFrame().Top(), 20.0);
   EXPECT_LE(rows_->CountRowWidgets(), rows_->GetVisibleRowCapacity());

@@ -2,6 +2,9 @@
 // The test plug-in of the widget-row tree cases: a panel with a tree of job
 // rows (resource kTreePanelRsrc), whose row widgets carry a drag source and
 // a drop target.
+#include <string>
+#include <vector>
+
 #include "NodeID.h"
 #include "WidgetIDs.h"
 
@@ -16,4 +19,6 @@ void DeclareResources();
 void SetShape(int32 roots, int32 children);
 NodeID Job(int32 r);
 NodeID Child(int32 r, int32 c);
+// What the rows' drop target took, one line a drop ("a.txt b.txt onto R2").
+std::vector<std::string>& Dropped();
 }  // namespace TreeRowsTestPlugIn

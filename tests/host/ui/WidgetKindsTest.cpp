@@ -18,6 +18,7 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "CDialogController.h"
+#include "DVControlView.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IColumnHeaderData.h"
@@ -90,6 +91,7 @@ constexpr ImplementationID kLogObserverImpl{0x7E0115};
 constexpr ClassID kRowMenuActionsBoss{0x7E0106};
 constexpr ImplementationID kRowMenuActionsImpl{0x7E0116};
 constexpr ImplementationID kKindsControllerImpl{0x7E0117};
+constexpr ImplementationID kKindsPanelViewImpl{0x7E0118};
 constexpr ActionID kCheckOutAction = 0x1C0100;
 constexpr ActionID kExportAction = 0x1C0101;
 const char* const kRowMenu = "TestRowMenu";
@@ -211,6 +213,31 @@ class RowMenuActions : public CActionComponent {
 };
 CREATE_PMINTERFACE(RowMenuActions, kRowMenuActionsImpl)
 
+// A panel that limits its size as a jobs panel does: at least 300 by 200,
+// its height 72 plus whole rows of 22.
+class KindsPanelView : public CIDErasablePanelView {
+ public:
+  using CIDErasablePanelView::CIDErasablePanelView;
+  PMPoint ConstrainDimensions(const PMPoint& size) const override {
+    const int32 w = std::max(static_cast<int32>(size.X().GetValue()), 300);
+    const int32 h = std::max(static_cast<int32>(size.Y().GetValue()), 200);
+    return PMPoint(w, (h - 72) / 22 * 22 + 72);
+  }
+  void Resize(const PMPoint& size, bool16 invalidate) override {
+    CIDErasablePanelView::Resize(size, invalidate);
+    Events().push_back("resized to " + std::to_string(static_cast<int>(GetFrame().Width().GetValue())) + "x" +
+                       std::to_string(static_cast<int>(GetFrame().Height().GetValue())));
+  }
+  void DoPostCreate() override { Events().push_back("made with " + std::to_string(Children()) + " children"); }
+
+ private:
+  int32 Children() const {
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    return panel ? panel->Length() : -1;
+  }
+};
+CREATE_PMINTERFACE(KindsPanelView, kKindsPanelViewImpl)
+
 // Notes the context each step of the dialog's life is given.
 class KindsController : public CDialogController {
  public:
@@ -248,7 +275,8 @@ const bool gTable = [] {
       "UITestKinds",
       {{kKindsDialogBoss,
         "kKindsDialogBoss",
-        {view, subject, panel, {IID_ITESTPANELDATA, kStringDataImpl}, {IID_IDIALOGCONTROLLER, kKindsControllerImpl}}},
+        {{IID_ICONTROLVIEW, kKindsPanelViewImpl}, subject, panel, {IID_ITESTPANELDATA, kStringDataImpl},
+         {IID_IDIALOGCONTROLLER, kKindsControllerImpl}}},
        {kRowMenuActionsBoss, "kRowMenuActionsBoss", {{IID_IACTIONCOMPONENT, kRowMenuActionsImpl}}},
        {kSearchBoxBoss,
         "kSearchBoxBoss",
@@ -357,7 +385,9 @@ class WidgetKindsTest : public ::testing::Test {
     HostUIUser::QueueTurn({kKindsRsrc, [&] {
                              ran = true;
                              // What the test's own actions cause, apart from the dialog's opening.
-                             if (!Events().empty() && Events().front().rfind("init", 0) == 0) Events().erase(Events().begin());
+                             while (!Events().empty() && (Events().front().rfind("init", 0) == 0 ||
+                                                          Events().front().rfind("made", 0) == 0))
+                               Events().erase(Events().begin());
                              actions(root);
                            },
                            kCancelButtonWidgetID});
@@ -586,12 +616,36 @@ TEST_F(WidgetKindsTest, ARightClickPopsUpTheRowsMenuAndTheChosenActionRunsOnTheR
   }
 }
 
+TEST_F(WidgetKindsTest, APanelResizedByAPersonTakesTheSizeItsViewAllows) {
+  Events().clear();
+  InterfacePtr<IControlView> made(HostWidgets::CreateViewFromResource(UITest::kPlugIn, kKindsRsrc));
+  EXPECT_EQ(Events(), (Log{"made with 12 children"})) << "after its children, once";
+  InDialog([&](IControlView* root) {
+    Events().clear();
+    struct Case {
+      PMPoint asked;
+      PMPoint took;
+    };
+    const Case cases[] = {{PMPoint(640, 300), PMPoint(640, 292)}, {PMPoint(100, 100), PMPoint(300, 182)},
+                          {PMPoint(500, 204), PMPoint(500, 204)}};
+    for (const Case& c : cases) {
+      PMPoint took;
+      EXPECT_TRUE(HostUIUser::ResizeWidget(kRoot, c.asked, root, &took));
+      EXPECT_EQ(took, c.took);
+      EXPECT_EQ(root->GetFrame().Width(), c.took.X());
+      EXPECT_EQ(root->GetFrame().Height(), c.took.Y());
+    }
+    EXPECT_EQ(Events(), (Log{"resized to 640x292", "resized to 300x182", "resized to 500x204"}));
+  });
+}
+
 TEST_F(WidgetKindsTest, TheDialogsControllerIsGivenTheActiveContext) {
   std::string init;
   HostUIUser::QueueTurn({kKindsRsrc, [&] { init = Events().empty() ? "" : Events().front(); }, kCancelButtonWidgetID});
   Events().clear();
   InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
   InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, kKindsRsrc}));
+  Events().clear();
   dialog->Open();
   EXPECT_EQ(init, "init with 0x1C0001");
 }
@@ -644,7 +698,12 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     // Made above and below, halved; dragged to 30 beside: the panes follow.
     EXPECT_EQ(Find(root, kPaneA)->GetFrame(), PMRect(0, 0, 300, 50));
     splitData->SetOrientation(kTrue);
-    EXPECT_TRUE(HostUIUser::DragSplitter(kSplit, 30));
+    {
+      auto moves = Listen({{split, IID_ISPLITTERPANELCONTROLDATA}});
+      EXPECT_TRUE(HostUIUser::DragSplitter(kSplit, 30));
+      EXPECT_EQ(Events(), (Log{"0x771 0x1C000A 0x69F"})) << "one notice for the whole drag";
+      Events().clear();
+    }
     EXPECT_EQ(Find(root, kPaneA)->GetFrame(), PMRect(0, 0, 30, 100));
     EXPECT_EQ(Find(root, kPaneB)->GetFrame(), PMRect(36, 0, 300, 100));
     // Never past the far edge; a hidden second pane leaves the first all.
@@ -677,18 +736,39 @@ TEST_F(WidgetKindsTest, SplittersScrollBarsAndHeadersPlaceTheirPartsAndTellWhatT
     EXPECT_EQ(columns->GetColumnAt(PMPoint(250, 5)), -1);
     EXPECT_TRUE(HostUIUser::ResizeHeaderColumn(kHeader, 0, 60));
     EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 2));
+    EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 1, 1));
     EXPECT_TRUE(HostUIUser::ClickHeaderColumn(kHeader, 1));
     EXPECT_FALSE(HostUIUser::DragHeaderColumn(kHeader, 0, 3));
     EXPECT_EQ(columns->GetColumnWidths(), (std::vector<int32>{80, 60, 60}));
     InterfacePtr<IPanelControlData> order(header, IID_IPANELCONTROLDATA);
     EXPECT_EQ(order->GetWidget(2)->GetWidgetID(), 0x1C0020) << "the name column went last";
     EXPECT_EQ(order->GetWidget(1)->GetFrame(), PMRect(80, 0, 140, 20));
-    EXPECT_EQ(Events(), (Log{"0x6FD 0x1C000F 0x6B8", "0x6FE 0x1C000F 0x6B8 0->2", "0x6FF 0x1C000F 0x6BB column 1"}));
+    // A click on what sits in a column is the header's click on that column;
+    // one past the columns is a click on none.
+    EXPECT_TRUE(HostUIUser::Click(0x1C0022, nullptr, PMPoint(5, 5))) << "the header took it";
+    EXPECT_TRUE(HostUIUser::ClickHeaderColumn(kHeader, -1));
+    EXPECT_EQ(Events(), (Log{"0x6FD 0x1C000F 0x6B8", "0x6FE 0x1C000F 0x6B8 0->2", "0x6FE 0x1C000F 0x6B8 1->1",
+                             "0x6FF 0x1C000F 0x6BB column 1",
+                             "0x6FF 0x1C000F 0x6BB column 1", "0x6FF 0x1C000F 0x6BB column -1"}));
     columns->SetSortIndicator(2, kTrue);
     EXPECT_EQ(columns->GetSortColumn(), 2);
     columns->SetSortIndicator(7, kFalse);
     EXPECT_EQ(columns->GetSortColumn(), IColumnHeaderData::kNoSortColumn);
   });
+}
+
+TEST_F(WidgetKindsTest, AScrollBarSyncerOutlivingItsWidgetsLetsThemGo) {
+  // An observer that keeps its syncer past the panel's going (a palette
+  // closed before its observer detached) must not reach for the panel.
+  InterfacePtr<IPanoramaSyncer> syncer(CreateObject2<IPanoramaSyncer>(kPanoramaSyncerBoss, IID_IPANORAMASYNCER));
+  {
+    InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(Framed(WidgetKind::kScrollPanel, kScroller, PMRect(0, 0, 100, 50))));
+    InterfacePtr<IControlView> bar(HostWidgets::CreateWidget(Framed(WidgetKind::kScrollBar, kScrollBar, PMRect(0, 0, 10, 50))));
+    InterfacePtr<IPanorama> panorama(panel.get(), IID_IPANORAMA);
+    syncer->Init(nullptr, bar.get(), panorama.get());
+  }
+  syncer->Sync();  // nothing left to sync
+  syncer->Init(nullptr, nullptr, nullptr);
 }
 
 TEST_F(WidgetKindsTest, AFileChooserTakesThePathTheFileDialogAnswersAndKeepsItsTextWhenCancelled) {

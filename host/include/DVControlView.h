@@ -1,0 +1,64 @@
+#pragma once
+// The host's control view, for plug-ins whose widgets resize or set up in
+// their own way: derive, override (calling the base where the host's own
+// part should still happen), and list the class under IID_ICONTROLVIEW in
+// the widget's boss in place of kControlViewImpl.
+#include "CPMUnknown.h"
+#include "IControlView.h"
+
+class DVControlView : public CPMUnknown<IControlView> {
+ public:
+  explicit DVControlView(IPMUnknown* boss);
+  ~DVControlView() override;
+
+  int32 GetWidgetID() const override { return widgetID_; }
+  void SetWidgetID(int32 widgetID) override { widgetID_ = widgetID; }
+  WidgetKind GetWidgetKind() const override { return kind_; }
+  void SetWidgetKind(WidgetKind kind) override { kind_ = kind; }
+  bool16 IsVisible() const override { return visible_; }
+  void Show(bool16 doShow = kTrue) override;
+  void Hide() override { Show(kFalse); }
+  bool16 IsEnabled() const override { return enabled_; }
+  void Enable(bool16 doEnable = kTrue, bool16 invalidate = kTrue) override;
+  void Disable(bool16 invalidate = kTrue) override { Enable(kFalse, invalidate); }
+  PMRect GetFrame() const override { return frame_; }
+  void SetFrame(const PMRect& frame, bool16 invalidate = kTrue) override;
+  void MoveTo(const PMPoint& where, bool16 invalidate = kTrue) override;
+  void Invalidate() override;
+  void ForceRedraw() override;
+  uint32 GetRsrcPluginID() const override { return plugInID_; }
+  void SetRsrcPluginID(uint32 plugInID) override { plugInID_ = plugInID; }
+  int32 GetFontID() const override { return fontID_; }
+  void SetFontID(int32 fontID) override;
+
+  void Resize(const PMPoint& dimensions, bool16 invalidate = kTrue) override;
+  // Any size by default.
+  PMPoint ConstrainDimensions(const PMPoint& dimensions) const override { return dimensions; }
+  void DoPostCreate() override {}
+
+ private:
+  int32 widgetID_ = 0;
+  WidgetKind kind_ = WidgetKind::kPanel;
+  bool16 visible_ = kTrue;
+  bool16 enabled_ = kTrue;
+  PMRect frame_;
+  uint32 plugInID_ = 0;
+  int32 fontID_ = 0;
+};
+
+// The host's panel views: control views of panels.
+class DVPanelView : public DVControlView {
+ public:
+  using DVControlView::DVControlView;
+};
+class CIDErasablePanelView : public DVPanelView {
+ public:
+  using DVPanelView::DVPanelView;
+};
+
+namespace HostWidgets {
+// A person resizes the widget to `dimensions`: its view constrains the size
+// (a DVControlView's ConstrainDimensions) and resizes to what it answered.
+// The size the widget took.
+PMPoint UserResize(IControlView* view, const PMPoint& dimensions);
+}  // namespace HostWidgets

@@ -1,0 +1,104 @@
+#include "QtDragDrop.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <QUrl>
+
+#include "HostDragDrop.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "QtTreeModel.h"
+
+namespace {
+// What a drag begun in the application carries for Qt: only a mark; its
+// data is the host drag's.
+const char* const kHostDragMime = "application/x-quzara-host-drag";
+
+std::vector<IDFile> LocalFiles(const QMimeData* mime) {
+  std::vector<IDFile> files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+  return files;
+}
+}  // namespace
+
+QtTreeDragDrop::QtTreeDragDrop(QTreeView* view, QtTreeModel* model, IControlView* treeView)
+    : QObject(view), view_(view), model_(model), treeView_(treeView) {
+  view->setAcceptDrops(true);
+  view->viewport()->setAcceptDrops(true);
+  view->viewport()->installEventFilter(this);
+}
+
+IControlView* QtTreeDragDrop::RowAt(const QPoint& where) const {
+  if (!treeView_) return nullptr;
+  const QModelIndex index = view_->indexAt(where);
+  if (!index.isValid()) return nullptr;
+  InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+  return rows ? rows->GetWidgetForNode(model_->NodeOf(index.siblingAtColumn(0))) : nullptr;
+}
+
+bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != view_->viewport() || !treeView_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      pressed_ = mouse->button() == Qt::LeftButton;
+      pressedAt_ = mouse->position().toPoint();
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      pressed_ = false;
+      return false;
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!pressed_ || !(mouse->buttons() & Qt::LeftButton) ||
+          (mouse->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return false;
+      pressed_ = false;
+      if (!HostDragDrop::BeginDrag(RowAt(pressedAt_))) return false;
+      auto* drag = new QDrag(view_);
+      auto* mime = new QMimeData;
+      mime->setData(kHostDragMime, QByteArray());
+      drag->setMimeData(mime);
+      drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+      // Let go outside any of our views, or called off.
+      if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+      return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (event->type() == QEvent::DragEnter && !drag->mimeData()->hasFormat(kHostDragMime)) {
+        // Files from the desktop start the host's drag as they come in.
+        const std::vector<IDFile> files = LocalFiles(drag->mimeData());
+        if (files.empty() || !HostDragDrop::BeginDesktopDrag(files)) {
+          drag->ignore();
+          return true;
+        }
+      }
+      const DragDrop::TargetResponse answer = HostDragDrop::DragOver(RowAt(drag->position().toPoint()));
+      if (answer.Accepts()) drag->acceptProposedAction();
+      else drag->ignore();
+      return true;
+    }
+    case QEvent::DragLeave:
+      HostDragDrop::DragOver(nullptr);
+      // A desktop drag that left is no longer ours to carry.
+      return true;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      HostDragDrop::DragOver(RowAt(drop->position().toPoint()));
+      if (HostDragDrop::Drop()) drop->acceptProposedAction();
+      else drop->ignore();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
