@@ -39,35 +39,23 @@ class QZUISwitchTenantDialogController : public CDialogController {
   explicit QZUISwitchTenantDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
   void InitializeDialogFields(IActiveContext*) override {
-    for (;;) {
-      try {
-        QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
-        InterfacePtr<IQZUtils> utils = Utils();
-        if (!utils) return;
-        PMString current = utils->GetTenantName();
-        current.SetTranslatable(kFalse);
-        SetTextControlData(kQZUISwitchTenantCurrentWidgetID, current);
-        utils->GetTenantListFromServer();
-        fTenants = BuildTenantList();
-        PopulateTenantDropDownList(fTenants);
-        return;
-      } catch (const std::exception& failure) {
-        if (!QZUIUtils::HandleException(failure)) return;
-      }
-    }
+    QZUIUtils::RunWithRetry([this] {
+      QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
+      InterfacePtr<IQZUtils> utils = Utils();
+      if (!utils) return;
+      PMString current = utils->GetTenantName();
+      current.SetTranslatable(kFalse);
+      SetTextControlData(kQZUISwitchTenantCurrentWidgetID, current);
+      utils->GetTenantListFromServer();
+      fTenants = BuildTenantList();
+      PopulateTenantDropDownList(fTenants);
+    });
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    for (;;) {
-      try {
-        Switch();
-        return;
-      } catch (const std::exception& failure) {
-        if (!QZUIUtils::HandleException(failure)) return;
-      }
-    }
+    QZUIUtils::RunWithRetry([this] { Switch(); });
   }
 
  private:

@@ -42,6 +42,7 @@ constexpr ImplementationID kQZUILoginDialogControllerImpl{0x1AA109};
 constexpr ImplementationID kQZUILoginDialogObserverImpl{0x1AA10A};
 constexpr ImplementationID kQZUISwitchTenantDialogControllerImpl{0x1AA10F};
 constexpr ImplementationID kQZUISwitchTenantDialogObserverImpl{0x1AA110};
+constexpr ImplementationID kQZUIRenewLoginDialogControllerImpl{0x1AA19A};
 constexpr ImplementationID kQZUIChangePasswordDialogControllerImpl{0x1AA10C};
 constexpr ImplementationID kQZUISendLogDialogControllerImpl{0x1AA10B};
 constexpr ImplementationID kQZUIPrefPanelCreatorImpl{0x1AA13B};
@@ -61,6 +62,7 @@ constexpr ClassID kQZUIChangePasswordDialogBoss{0x1AA1E7};
 constexpr ClassID kQZUISendLogDialogBoss{0x1AA1E8};
 constexpr ClassID kQZUIPrefPanelBoss{0x1AA1E9};
 constexpr ClassID kQZUISelectVornithLayoutDialogBoss{0x1AA1EA};
+constexpr ClassID kQZUIRenewLoginDialogBoss{0x1AA1EC};  // no fixed number elsewhere
 // The provider of the plug-in's panel in the host's preferences dialog.
 constexpr ClassID kQZUIPrefPanelCreatorBoss{0x1AA1EB};
 
@@ -100,6 +102,10 @@ constexpr int32 kQZUILoginCantAccessWidgetID = 0x1AA10A;
 // Switch tenant, change password, send log.
 constexpr int32 kQZUISwitchTenantCurrentWidgetID = 0x1AA124;
 constexpr int32 kQZUISwitchTenantDropDownWidgetID = 0x1AA126;
+// The renew-login dialog: the session's tenant and user, and the password.
+constexpr int32 kQZUIRenewLoginTenantWidgetID = 0x1B55B1;
+constexpr int32 kQZUIRenewLoginUserWidgetID = 0x1B55B2;
+constexpr int32 kQZUIRenewLoginPasswordWidgetID = 0x1B55B3;
 constexpr int32 kQZUICurrentPasswordWidgetID = 0x1AA118;
 constexpr int32 kQZUINewPasswordWidgetID = 0x1AA11A;
 constexpr int32 kQZUIConfirmPasswordWidgetID = 0x1AA11C;
@@ -126,5 +132,9 @@ constexpr int32 kQZUILoginDialogRsrcID = 9000;
 constexpr int32 kQZUIChangePasswordDialogRsrcID = 20000;
 constexpr int32 kQZUISendLogDialogRsrcID = 30000;
 constexpr int32 kQZUISwitchTenantDialogRsrcID = 40000;
+constexpr int32 kQZUIRenewLoginDialogRsrcID = 63880;
+// The server's API refused: newer than this plug-in knows, or too old.
+constexpr int32 kQZUIServerAPINewerDialogRsrcID = 40500;
+constexpr int32 kQZUIServerAPIOlderDialogRsrcID = 63950;
 constexpr int32 kQZUIPrefPanelRsrcID = 850;
 constexpr int32 kQZUISelectVornithLayoutDialogRsrcID = 63860;

@@ -9,6 +9,7 @@
 
 #include "CJobsUIUtils.h"
 #include "CQZMXmlUtils.h"
+#include "CQZUIRenewLoginDialogController.h"
 #include "IBoolData.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
@@ -23,6 +24,8 @@
 
 namespace {
 constexpr const char* kClassName = "QZUIUtils";
+// The model's broadcast after a renewed session: every jobs panel refreshes.
+constexpr int32 kQZMSessionExpiredMsg = 0x1A4F24;
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
@@ -65,23 +68,36 @@ void QZUIUtils::ProcessLogin() {
 
 int16 QZUIUtils::HandleSessionExpired() {
   LogInfo(kClassName, "HandleSessionExpired", "");
+  // A second expiry report while the user is renewing opens nothing more.
+  if (CQZUIRenewLoginDialogController::m_RenewDialogActive) return kFalse;
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return kFalse;
-  const int32 type = GetLoginType(utils->GetUsername(), utils->GetTenantName());
-  utils->SetLoginType(type);
-  // Only the single-sign-on road is built: a password user is asked again in
-  // the login dialog too, where the session is renewed the same way.
-  if (type == 2)
+  utils->SetLoginType(GetLoginType(utils->GetUsername(), utils->GetTenantName()));
+  // Single sign-on cannot be renewed with a password: the full login, after
+  // saying why. Everyone else is asked for the password alone.
+  int32 rsrcID = kQZUIRenewLoginDialogRsrcID;
+  if (utils->IsSAMLLogin()) {
     ShowMessageDialog("0x1aa100kQZUISessionExpiredTitlekey", "0x1aa100kQZUISessionExpiredMsgKey",
                       kQZUIMessageDialogRsrcID);
-  InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(kQZUILoginDialogRsrcID, 0));
-  if (!dialog) return kFalse;
-  IControlView* panel = dialog->GetDialogPanel();
+    rsrcID = kQZUILoginDialogRsrcID;
+  }
+  InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(rsrcID, 0));
+  IControlView* panel = dialog ? dialog->GetDialogPanel() : nullptr;
+  if (!panel) return kFalse;
   dialog->Open(nullptr, kTrue);
   InterfacePtr<IBoolData> succeeded(panel, IID_IQZUILOGINSUCCEEDED);
-  const bool16 renewed = (succeeded && succeeded->Get()) || utils->IsLoggedIn();
-  if (renewed) utils->PostLoginProcess();
-  return renewed;
+  if (succeeded && succeeded->Get()) {
+    try {
+      utils->PostLoginProcess();
+    } catch (const std::exception&) {
+      // The session is renewed all the same; the panels refresh below.
+    }
+    utils->Broadcast(kQZMSessionExpiredMsg, PMString());
+    return kTrue;
+  }
+  utils->SetSessionID(PMString());
+  Logout();
+  return kFalse;
 }
 
 int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
@@ -114,12 +130,12 @@ int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
 }
 
 int16 QZUIUtils::CanAllowLogin() {
+  LogInfo(kClassName, "CanAllowLogin", "");
   InterfacePtr<IQZUtils> utils = Utils();
-  // The version gates (server API and plug-in versions) are not built: the
-  // login is allowed, and the log says why.
-  const int16 allowed = kTrue;
-  LogInfo(kClassName, "CanAllowLogin",
-          utils && utils->IsLoggedIn() ? "Session exists" : "Allowed (version gates not built)");
+  const bool16 allowed = (utils && utils->IsLoggedIn()) || (CompareServerAPIVersion() && CompareCCPIVersion());
+  PMString verdict("bCanAllowLogin : ");
+  verdict += allowed ? "True" : "False";
+  LogInfo(kClassName, "CanAllowLogin", verdict);
   return allowed;
 }
 
@@ -166,6 +182,25 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
   ShowErrorMessage(failure.what());
   if (code == 100) Logout();
   return kFalse;
+}
+
+bool16 QZUIUtils::RunWithRetry(const std::function<void()>& operation) {
+  try {
+    operation();
+    return kTrue;
+  } catch (const std::exception& failure) {
+    if (!HandleException(failure)) return kFalse;
+  }
+  try {
+    operation();
+    return kTrue;
+  } catch (const std::exception& again) {
+    if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(again.what())) == 412)
+      ShowErrorMessage(again.what());
+    else
+      HandleException(again);
+    return kFalse;
+  }
 }
 
 void QZUIUtils::ResetPreferences() {
