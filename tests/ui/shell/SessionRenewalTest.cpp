@@ -1,0 +1,266 @@
+// An expired session renewed from the UI against the stand-in server: the
+// renew-login dialog asks a password user for the password alone, the
+// interrupted operation runs again, and a refused or declined renewal ends
+// as the user expects.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CJobsUIUtils.h"
+#include "CQZUIRenewLoginDialogController.h"
+#include "HostClock.h"
+#include "HostDesktop.h"
+#include "HostUIUser.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ModelTestSupport.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+#include "ServerEnvelope.h"
+#include "UITestSupport.h"
+
+namespace {
+
+using qzserver::Envelope;
+using qzserver::Request;
+using qzserver::Response;
+
+constexpr const char* kTenantListPath = "/home/rest/tenant/listForUser.xml";
+constexpr const char* kTenantSetPath = "/home/tenant/rest/set.xml";
+constexpr const char* kPassword = "editor-Pass1";
+
+IControlView* FrontPanel() {
+  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+  return front ? front->GetDialogPanel() : nullptr;
+}
+
+IControlView* Find(WidgetID id) {
+  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(id) : nullptr;
+}
+
+std::string TextOf(WidgetID id) {
+  InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no widget)";
+}
+
+WidgetID Selected() {
+  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+  return front ? front->GetSelectedWidget() : kInvalidWidgetID;
+}
+
+std::string MessageOf(const HostUIUser::DialogRecord& record) {
+  const size_t quote = record.dumpWhenOpened.find('"');
+  if (quote == std::string::npos) return "";
+  return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
+}
+
+class SessionRenewalTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostDesktop::Reset();
+  }
+  void TearDown() override { HostUIUser::Reset(); }
+
+  // "editor" logged in to "Tenant A" (ID 11) with the product's own login.
+  void LogInAsEditor() {
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    ASSERT_TRUE(utils_->Login("editor", kPassword, ""));
+    utils_->SetUserDataCommand("editor", kTrue);
+    utils_->SetTenantName("Tenant A");
+    ASSERT_TRUE(utils_->SetTenant("11"));
+    utils_->SetTenantList(utils_->GetServerTenantList());
+    utils_->UpdateSessionInfo();
+    server_->ClearRequests();
+  }
+
+  // The server declares the session expired for the tenant list, `times`
+  // times (-1: every time).
+  void ExpireOnTenantList(int times) {
+    qzserver::Fault fault;
+    fault.status = 412;
+    fault.body = qzserver::EnvelopeXml(Envelope{false, "Your session has expired.", "", "", "", 412});
+    fault.times = times;
+    server_->SetFault(kTenantListPath, fault);
+  }
+
+  static void Queue(int32 rsrcID, WidgetID end, std::function<void()> actions = nullptr) {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = rsrcID;
+    turn.end = end;
+    turn.actions = std::move(actions);
+    HostUIUser::QueueTurn(turn);
+  }
+
+  std::vector<HostUIUser::DialogRecord> RecordsOf(int32 rsrcID) const {
+    std::vector<HostUIUser::DialogRecord> found;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == rsrcID) found.push_back(record);
+    return found;
+  }
+
+  size_t CountRequests(const std::string& path) const {
+    size_t count = 0;
+    for (const auto& request : server_->Requests()) count += request.path == path;
+    return count;
+  }
+
+  std::vector<std::string> ModelLogLines() const {
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+  }
+};
+
+TEST_F(SessionRenewalTest, AnExpiredSessionIsRenewedWithThePasswordAndTheOperationRunsAgain) {
+  LogInAsEditor();
+  ExpireOnTenantList(1);
+  std::string tenantShown, userShown;
+  bool masked = false;
+  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID, [&] {
+    tenantShown = TextOf(kQZUIRenewLoginTenantWidgetID);
+    userShown = TextOf(kQZUIRenewLoginUserWidgetID);
+    masked = HostUIUser::Dump().find(kPassword) == std::string::npos;
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword));
+    masked = masked && HostUIUser::Dump().find(kPassword) == std::string::npos;
+  });
+  int32 tenantsListed = -1;
+  Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID, [&] {
+    InterfacePtr<IStringListControlData> list(Find(kQZUISwitchTenantDropDownWidgetID), IID_ISTRINGLISTCONTROLDATA);
+    tenantsListed = list ? list->Length() : -1;
+  });
+  // The switch-tenant dialog lists the user's tenants when it opens: the
+  // first request for them meets the expired session.
+  CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  const auto renewals = RecordsOf(kQZUIRenewLoginDialogRsrcID);
+  ASSERT_EQ(renewals.size(), 1u);
+  EXPECT_EQ(renewals[0].result, IDialog::kClosedOK);
+  EXPECT_EQ(tenantShown, "Tenant A");
+  EXPECT_EQ(userShown, "editor");
+  EXPECT_TRUE(masked) << "the password is never shown";
+  EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty()) << "a renewed session is no failure to report";
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 1u);
+  EXPECT_EQ(CountRequests(kTenantSetPath), 1u) << "the same tenant selected again";
+  EXPECT_EQ(CountRequests(kTenantListPath), 2u) << "the interrupted request made again";
+  EXPECT_EQ(tenantsListed, 2) << "the repeated operation filled the dialog";
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "11");
+  EXPECT_FALSE(CQZUIRenewLoginDialogController::m_RenewDialogActive);
+  for (const std::string& line : ModelLogLines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+}
+
+TEST_F(SessionRenewalTest, ASessionRefusedAgainAfterItsRenewalIsReportedNotRenewedInALoop) {
+  LogInAsEditor();
+  ExpireOnTenantList(-1);
+  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID,
+        [] { ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword)); });
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID);
+  CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).size(), 1u);
+  const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(MessageOf(messages[0]), "Your session has expired.");
+  EXPECT_EQ(CountRequests(kTenantListPath), 2u) << "the operation ran twice, no more";
+  EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).size(), 1u);
+}
+
+TEST_F(SessionRenewalTest, RefusalsKeepTheDialogOpenOnThePasswordWhichIsNeverKept) {
+  LogInAsEditor();
+  // The tenant the session had is closed once the user logs in again.
+  bool tenantClosed = false;
+  server_->AddGet(kTenantSetPath, [&tenantClosed](const Request&, Response& response) {
+    if (tenantClosed)
+      response.SetEnvelope(Envelope{false, "Tenant A is closed today.", "", "", "", 403});
+    else
+      response.SetEnvelope(Envelope{});
+  });
+  struct Attempt {
+    const char* name;
+    const char* password;
+    bool closeTenant;
+    const char* message;  // shown in a message dialog; "" none, and the dialog closes
+    size_t loginRequests;
+  };
+  const Attempt attempts[] = {
+      {"blank password", "   ", false, "Please enter your password.", 0},
+      {"wrong password", "not-it", false, "*", 1},
+      {"tenant refused", kPassword, true, "Tenant A is closed today.", 1},
+      {"accepted", kPassword, false, "", 1},
+  };
+  std::vector<std::string> trace;
+  Queue(kQZUIRenewLoginDialogRsrcID, kInvalidWidgetID, [&] {
+    // A second expiry report while renewing opens nothing more.
+    EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
+    for (const Attempt& a : attempts) {
+      SCOPED_TRACE(a.name);
+      tenantClosed = a.closeTenant;
+      server_->ClearRequests();
+      HostUIUser::ClearRecord();
+      if (*a.message) Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+      ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, a.password));
+      HostUIUser::PressOK();
+      EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), a.loginRequests);
+      const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+      if (!*a.message) {
+        EXPECT_TRUE(messages.empty());
+        continue;
+      }
+      ASSERT_EQ(messages.size(), 1u);
+      if (std::string(a.message) != "*") {
+        EXPECT_EQ(MessageOf(messages[0]), a.message);
+      }
+      EXPECT_NE(MessageOf(messages[0]), "") << "the server's reason is shown";
+      EXPECT_EQ(Selected(), kQZUIRenewLoginPasswordWidgetID);
+      if (a.loginRequests) {
+        EXPECT_EQ(TextOf(kQZUIRenewLoginPasswordWidgetID), "") << "the box's copy is gone";
+      }
+    }
+  });
+  EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_FALSE(CQZUIRenewLoginDialogController::m_RenewDialogActive);
+}
+
+TEST_F(SessionRenewalTest, DecliningTheRenewalEndsTheSession) {
+  LogInAsEditor();
+  ExpireOnTenantList(1);
+  Queue(kQZUIRenewLoginDialogRsrcID, kCancelButtonWidgetID);
+  Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID);
+  CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).at(0).result, IDialog::kClosedCancelled);
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 0u);
+  EXPECT_EQ(CountRequests(kTenantListPath), 1u) << "nothing repeated";
+  EXPECT_FALSE(CQZUIRenewLoginDialogController::m_RenewDialogActive);
+}
+
+TEST_F(SessionRenewalTest, ASingleSignOnUserIsToldAndGivenTheFullLogin) {
+  LogInAsEditor();
+  utils_->SetUsername("sso.editor");
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  Queue(kQZUILoginDialogRsrcID, kCancelButtonWidgetID);
+  EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
+  std::vector<int32> shown;
+  for (const auto& record : HostUIUser::GetRecord()) shown.push_back(record.rsrcID);
+  EXPECT_EQ(shown, (std::vector<int32>{kQZUIMessageDialogRsrcID, kQZUILoginDialogRsrcID}));
+  EXPECT_EQ(HostUIUser::GetRecord()[0].title.GetUTF8String(), "Session expired");
+  EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
+}  // namespace
