@@ -61,6 +61,11 @@ bool16 QZUIUtils::IsVersionLesser(PMString a, PMString b) { return Compare(a, b)
 bool16 QZUIUtils::CompareServerAPIVersion() {
   LogInfo(kClassName, "CompareServerAPIVersion", "");
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  // A login is a request for the connection: a transport that found the
+  // server unreachable before would answer nothing, and an empty answer
+  // reads as a server too old, which would tell the user the wrong reason.
+  // Asked again, an unreachable server fails as such, to the caller.
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) facade->SetConnected();
   const Version server = Read(utils ? utils->GetServerAPIVersion() : PMString());
   const Version required = Read(PMString(kRequiredServerAPIVersion));
   if (server.major == required.major && server.minor >= required.minor) return kTrue;
