@@ -57,6 +57,8 @@ const bool gRegistered = [] {
        {kQZUISwitchTenantDialogBoss, "kQZUISwitchTenantDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISwitchTenantDialogControllerImpl},
                      {IID_IOBSERVER, kQZUISwitchTenantDialogObserverImpl}})},
+       {kQZUICloseDialogCmdBoss, "kQZUICloseDialogCmdBoss",
+        {{IID_ICOMMAND, kQZUICloseDialogCmdImpl}, {IID_IQZUICLOSEDIALOGNAME, kStringDataImpl}}},
        {kQZUIRenewLoginDialogBoss, "kQZUIRenewLoginDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIRenewLoginDialogControllerImpl},
                      {IID_IQZUILOGINSUCCEEDED, kBoolDataImpl}})},

@@ -19,8 +19,6 @@
 
 namespace {
 constexpr const char* kControllerName = "QZUISwitchTenantDialogController";
-// The close-dialog notification on the session workspace's subject.
-constexpr PMIID kQZUICloseDialogMsg{0x1AA125};
 // The model's broadcast before a tenant switch: every jobs panel drops its
 // custom-metadata columns.
 constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;

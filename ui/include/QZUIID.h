@@ -19,7 +19,8 @@ constexpr PMIID IID_IQZUIPLUGINVERSIONTEXT{0x1AA12A};   // string
 constexpr PMIID IID_IQZUIREQUIREDVERSIONTEXT{0x1AA12B}; // string
 constexpr PMIID IID_IQZUIDONOTSHOWAGAIN{0x1AA12C};      // bool: the alert's box was ticked
 constexpr PMIID IID_IQZUIJOBIDDATA{0x1AA105};           // string: a job ID in, the chosen layout's ID out
-constexpr PMIID IID_IQZUILOGINSUCCEEDED{0x1AA124};      // bool: a single sign-on completed in the dialog
+constexpr PMIID IID_IQZUILOGINSUCCEEDED{0x1AA124};      // bool: a login (or renewal) succeeded in the dialog
+constexpr PMIID IID_IQZUICLOSEDIALOGNAME{0x1AA127};     // string: the job whose dialogs close, "" all
 // The do-not-show-again flags, on the session's workspace (bool, start true).
 constexpr PMIID IID_IQZUISHOWLINKWARNING{0x1AA119};
 constexpr PMIID IID_IQZUISHOWOUTPUTPLACEMENTWARNING{0x1AA121};
@@ -43,6 +44,7 @@ constexpr ImplementationID kQZUILoginDialogObserverImpl{0x1AA10A};
 constexpr ImplementationID kQZUISwitchTenantDialogControllerImpl{0x1AA10F};
 constexpr ImplementationID kQZUISwitchTenantDialogObserverImpl{0x1AA110};
 constexpr ImplementationID kQZUIRenewLoginDialogControllerImpl{0x1AA19A};
+constexpr ImplementationID kQZUICloseDialogCmdImpl{0x1AA1F9};  // no fixed number elsewhere
 constexpr ImplementationID kQZUIChangePasswordDialogControllerImpl{0x1AA10C};
 constexpr ImplementationID kQZUISendLogDialogControllerImpl{0x1AA10B};
 constexpr ImplementationID kQZUIPrefPanelCreatorImpl{0x1AA13B};
@@ -63,6 +65,10 @@ constexpr ClassID kQZUISendLogDialogBoss{0x1AA1E8};
 constexpr ClassID kQZUIPrefPanelBoss{0x1AA1E9};
 constexpr ClassID kQZUISelectVornithLayoutDialogBoss{0x1AA1EA};
 constexpr ClassID kQZUIRenewLoginDialogBoss{0x1AA1EC};  // no fixed number elsewhere
+constexpr ClassID kQZUICloseDialogCmdBoss{0x1AA161};
+// On the session workspace's subject: the job dialogs close (the changed-by
+// data is the job ID, a PMString, "" for all of them).
+constexpr PMIID kQZUICloseDialogMsg{0x1AA125};
 // The provider of the plug-in's panel in the host's preferences dialog.
 constexpr ClassID kQZUIPrefPanelCreatorBoss{0x1AA1EB};
 

@@ -170,6 +170,9 @@ class QZUIUtils {
   // Reports the failure; true when the session was renewed and the caller
   // is to run its operation again.
   static bool16 HandleException(const std::exception& failure);
+  // Asks the open job dialogs (of that job; "" all) to close, from the
+  // command queue.
+  static void NotifyCloseDialog(PMString jobID);
   // Runs a handler's operation; a failure goes to HandleException, and when
   // that renewed the session the operation runs once more. A failure of the
   // second run is reported and ends it: a session refused again right after

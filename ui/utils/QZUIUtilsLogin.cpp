@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CJobsUIUtils.h"
+#include "CmdUtils.h"
 #include "CQZMXmlUtils.h"
 #include "CQZUIRenewLoginDialogController.h"
 #include "IBoolData.h"
@@ -175,13 +176,29 @@ int16 QZUIUtils::Logout() {
 }
 
 bool16 QZUIUtils::HandleException(const std::exception& failure) {
-  const PMString text = PMString::Verbatim(failure.what());
-  LogError(kClassName, "HandleException", text);
-  const int32 code = CQZMXmlUtils::GetErrorCode(text);
-  if (code == 412) return HandleSessionExpired();
-  ShowErrorMessage(failure.what());
-  if (code == 100) Logout();
+  const int32 code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
+  if (code == 412) {
+    // Renewed: the caller repeats its operation, nothing is reported.
+    if (HandleSessionExpired()) return kTrue;
+  } else {
+    ShowErrorMessage(failure.what());
+    // The server could not be reached: the session is over.
+    if (code == 100) Logout();
+  }
+  NotifyCloseDialog(PMString());
   return kFalse;
+}
+
+void QZUIUtils::NotifyCloseDialog(PMString jobID) {
+  LogInfo(kClassName, "NotifyCloseDialog", "");
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUICloseDialogCmdBoss));
+  if (!command || !QueryWorkspace()) return;
+  InterfacePtr<IStringData> name(command.get(), IID_IQZUICLOSEDIALOGNAME);
+  if (!name) return;
+  jobID.SetTranslatable(kFalse);
+  name->Set(jobID);
+  command->SetUndoability(ICommand::kRegularUndo);
+  CmdUtils::ScheduleCommand(command.get(), ICommand::kHighPriority);
 }
 
 bool16 QZUIUtils::RunWithRetry(const std::function<void()>& operation) {

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CJobsUIUtils.h"
 #include "CQZUIRenewLoginDialogController.h"
+#include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
 #include "HostUIUser.h"
@@ -261,6 +263,66 @@ TEST_F(SessionRenewalTest, ASingleSignOnUserIsToldAndGivenTheFullLogin) {
   EXPECT_EQ(shown, (std::vector<int32>{kQZUIMessageDialogRsrcID, kQZUILoginDialogRsrcID}));
   EXPECT_EQ(HostUIUser::GetRecord()[0].title.GetUTF8String(), "Session expired");
   EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+// What a handler's failure means for the user, told over an open job dialog
+// (the switch-tenant dialog) that the close request reaches.
+TEST_F(SessionRenewalTest, FailuresAreToldOnceAndCloseTheJobDialogsUnlessTheSessionWasRenewed) {
+  const auto errorReply = [](int code, const char* message) {
+    return qzserver::EnvelopeXml(Envelope{false, message, "", "", "", code});
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    WidgetID renewAnswer;  // the renew-login dialog's answer; 0: none opens
+    bool renewed;
+    const char* message;   // "": no message dialog
+    bool stillLoggedIn;
+  } cases[] = {
+      {"not XML", "", 0, false, "", true},
+      {"a refusal", errorReply(500, "Job 7 is locked."), 0, false, "Job 7 is locked.", true},
+      {"server gone", errorReply(100, "Could not connect."), 0, false, "Could not connect.", false},
+      {"expired, renewed", errorReply(412, "Expired."), kOKButtonWidgetID, true, "", true},
+      {"expired, declined", errorReply(412, "Expired."), kCancelButtonWidgetID, false, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInAsEditor();
+    HostUIUser::Reset();
+    bool renewed = !c.renewed, closedByRequest = false;
+    Queue(kQZUISwitchTenantDialogRsrcID, kInvalidWidgetID, [&] {
+      if (c.renewAnswer)
+        Queue(kQZUIRenewLoginDialogRsrcID, c.renewAnswer, [&] {
+          if (c.renewAnswer == kOKButtonWidgetID) {
+            ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword));
+          }
+        });
+      if (*c.message) Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+      renewed = QZUIUtils::HandleException(std::runtime_error(c.text));
+      CmdUtils::ProcessScheduledCmds();
+      closedByRequest = !(FrontPanel() && FrontPanel()->GetWidgetID() == kQZUISwitchTenantDialogRsrcID);
+      // Not closed by the request: the user closes it.
+      if (!closedByRequest) HostUIUser::PressCancel();
+    });
+    CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+    EXPECT_EQ(renewed, c.renewed);
+    EXPECT_EQ(closedByRequest, !c.renewed) << "the job dialogs close unless the session was renewed";
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+    const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+    if (*c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(MessageOf(messages[0]), c.message) << "the server's words, as they stand";
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    const auto dialog = RecordsOf(kQZUISwitchTenantDialogRsrcID).at(0);
+    EXPECT_EQ(dialog.result, IDialog::kClosedCancelled);
+    EXPECT_EQ(bool(utils_->IsLoggedIn()), c.stillLoggedIn);
+  }
 }
 
 }  // namespace
