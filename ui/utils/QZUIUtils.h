@@ -148,7 +148,15 @@ class QZUIUtils {
   static void HandleRedirectURL();
   // The ID of the tenant of that name in the session's tenant list; "".
   static PMString GetTenantID(PMString tenantName);
+  // Stores the panels' layouts and preferences on the server and tells the
+  // model the session is ending; a failure to store them is thrown on, so
+  // the logout that called stops before the session ends.
+  static void PreLogoutProcess();
+  // Ends the session: the preferences stored first, then the model's logout
+  // and the cleanup of the session's jobs and filters. A failure is
+  // reported; true when the server confirmed the logout.
   static int16 Logout();
+  static void SavePreferenceAndUserWorkspace();
 
   // --- versions (QZUIUtilsVersions.cpp) ---
   // "major.minor.patch" read as far as it goes; numbers not read are 0.

@@ -20,6 +20,7 @@
 #include "IStringData.h"
 #include "ISession.h"
 #include "QZUIID.h"
+#include "QuzaraException.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
 
@@ -169,10 +170,43 @@ PMString QZUIUtils::GetTenantID(PMString tenantName) {
   return PMString();
 }
 
+void QZUIUtils::SavePreferenceAndUserWorkspace() {
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IQZJobGridColumnInfo> columns(workspace.get(), PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (columns) columns->SavePreferenceAndUserWorkspace();
+}
+
+void QZUIUtils::PreLogoutProcess() {
+  LogInfo(kClassName, "PreLogoutProcess", "");
+  try {
+    SavePreferenceAndUserWorkspace();
+  } catch (const std::exception& failure) {
+    // The panels' preferences could not be stored: the logout stops here,
+    // so the user's layout is not lost with the session.
+    throw QuzaraException(failure.what());
+  } catch (...) {
+    LogInfo(kClassName, "PreLogoutProcess", "Caught Exception.");
+  }
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->SendLogoutNotification();
+}
+
 int16 QZUIUtils::Logout() {
   LogInfo(kClassName, "Logout", "");
   InterfacePtr<IQZUtils> utils = Utils();
-  return utils ? utils->Logout() : kFalse;
+  if (!utils) return kFalse;
+  bool16 loggedOut = kFalse;
+  try {
+    PreLogoutProcess();
+    loggedOut = utils->Logout();
+    utils->ClearCheckinJobs();
+    utils->ClearCheckoutJobs();
+    utils->ClearTransferData();
+    LogInfo(kClassName, "Logout", "Cleanup on logout!");
+    utils->ClearFilterData();
+  } catch (const std::exception& failure) {
+    HandleException(failure);
+  }
+  return loggedOut;
 }
 
 bool16 QZUIUtils::HandleException(const std::exception& failure) {

@@ -326,3 +326,36 @@ TEST_F(SessionRenewalTest, FailuresAreToldOnceAndCloseTheJobDialogsUnlessTheSess
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, LogoutStoresThePanelsFirstAndStopsWhenTheyCannotBeStored) {
+  LogInAsEditor();
+  EXPECT_TRUE(QZUIUtils::Logout());
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  std::vector<std::string> order;
+  for (const auto& request : server_->Requests())
+    if (request.path == "/home/rest/clientPreference/save.xml" || request.path == "/home/logout")
+      order.push_back(request.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/home/rest/clientPreference/save.xml", "/home/logout"}));
+  size_t cleanups = 0;
+  for (const std::string& line : ModelLogLines()) cleanups += line.find("Cleanup on logout!") != std::string::npos;
+  EXPECT_EQ(cleanups, 1u);
+
+  // The panels' layout cannot be stored: the user is told, and the session
+  // stays, so nothing of the layout is lost.
+  LogInAsEditor();
+  qzserver::Fault refused;
+  refused.status = 500;
+  refused.body = qzserver::EnvelopeXml(Envelope{false, "The preferences store is full.", "", "", "", 500});
+  server_->SetFault("/home/rest/clientPreference/save.xml", refused);
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  EXPECT_FALSE(QZUIUtils::Logout());
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(CountRequests("/home/logout"), 0u);
+  const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(MessageOf(messages[0]), "The preferences store is full.");
+}
+
+}  // namespace
