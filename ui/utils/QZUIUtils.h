@@ -131,6 +131,11 @@ class QZUIUtils {
   // Opens the login dialog modally, then the post-login work whatever the
   // dialog's outcome.
   static void ProcessLogin();
+  // What follows a login in the UI: the version report, the system
+  // messages, the user's preferences, the model's own after-login work, and
+  // the jobs panels told. Nothing when no session exists.
+  static void PostLoginProcess();
+  static void LoadQuzaraPreferences();
   // Renews an expired session: the password alone in the renew-login dialog
   // for the product's own login, the full login dialog for single sign-on
   // (after telling the user). True when renewed; a declined renewal ends

@@ -16,7 +16,9 @@
 #include "IHostApplication.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZQuzaraPreference.h"
+#include "IQZServerFacade.h"
 #include "IQZUtils.h"
+#include "QZServices.h"
 #include "IStringData.h"
 #include "ISession.h"
 #include "QZUIID.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr const char* kClassName = "QZUIUtils";
 // The model's broadcast after a renewed session: every jobs panel refreshes.
 constexpr int32 kQZMSessionExpiredMsg = 0x1A4F24;
+// The model's broadcast after a login: the jobs panels set up their headers.
+constexpr int32 kQZMInitializeHeaderMsg = 0x1A4F14;
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
@@ -64,8 +68,37 @@ InterfacePtr<IWorkspace> QueryWorkspace() {
 
 void QZUIUtils::ProcessLogin() {
   LogInfo(kClassName, "ProcessLogin", "");
+  // A login is a fresh start with the server: usable again if it was found
+  // unreachable before, and no cookie of an earlier session sent along.
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
+    facade->SetConnected();
+    facade->ResetCookie();
+  }
   CJobsUIUtils::ShowDialog(kQZUILoginDialogRsrcID, nullptr, PMString(), 0);
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->PostLoginProcess();
+  PostLoginProcess();
+}
+
+void QZUIUtils::PostLoginProcess() {
+  LogInfo(kClassName, "PostLoginProcess", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils || !utils->IsLoggedIn()) return;
+  LogQZVersionInfo();
+  ShowSystemMessages();
+  LoadQuzaraPreferences();
+  utils->PostLoginProcess();
+  utils->SendLoginNotification();
+  utils->CheckFrontDocumentTenant();
+  SetLinkWarningFlag(kTrue);
+  // The jobs panels set up their column headers again.
+  utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
+  utils->StartAutoRefreshTimer(kTrue);
+}
+
+void QZUIUtils::LoadQuzaraPreferences() {
+  LogInfo(kClassName, "LoadQuzaraPreferences", "");
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IQZQuzaraPreference> preferences(workspace.get(), PMIID(IQZQuzaraPreference::kDefaultIID));
+  if (preferences) preferences->LoadPreferences();
 }
 
 int16 QZUIUtils::HandleSessionExpired() {
@@ -90,7 +123,7 @@ int16 QZUIUtils::HandleSessionExpired() {
   InterfacePtr<IBoolData> succeeded(panel, IID_IQZUILOGINSUCCEEDED);
   if (succeeded && succeeded->Get()) {
     try {
-      utils->PostLoginProcess();
+      PostLoginProcess();
     } catch (const std::exception&) {
       // The session is renewed all the same; the panels refresh below.
     }

@@ -136,6 +136,8 @@ TEST_F(SessionRenewalTest, AnExpiredSessionIsRenewedWithThePasswordAndTheOperati
     ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword));
     masked = masked && HostUIUser::Dump().find(kPassword) == std::string::npos;
   });
+  // Logged in again, the user reads the server's system messages.
+  Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
   int32 tenantsListed = -1;
   Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID, [&] {
     InterfacePtr<IStringListControlData> list(Find(kQZUISwitchTenantDropDownWidgetID), IID_ISTRINGLISTCONTROLDATA);
