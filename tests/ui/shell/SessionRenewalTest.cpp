@@ -17,6 +17,7 @@
 #include "HostDesktop.h"
 #include "HostUIUser.h"
 #include "IDialogMgr.h"
+#include "IEvent.h"
 #include "IHostApplication.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -358,6 +359,21 @@ TEST_F(SessionRenewalTest, LogoutStoresThePanelsFirstAndStopsWhenTheyCannotBeSto
   const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(MessageOf(messages[0]), "The preferences store is full.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, ThePasswordAndReturnAloneRenewTheSession) {
+  LogInAsEditor();
+  Queue(kQZUIRenewLoginDialogRsrcID, kInvalidWidgetID, [&] {
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUIRenewLoginPasswordWidgetID, PMString(kPassword)));
+    HostUIUser::PressKey(kQZUIRenewLoginPasswordWidgetID, kVirtualReturnKey);
+  });
+  EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).at(0).result, IDialog::kClosedOK);
+  EXPECT_TRUE(utils_->IsLoggedIn());
 }
 
 }  // namespace
