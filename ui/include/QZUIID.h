@@ -139,6 +139,9 @@ constexpr int32 kQZUIChangePasswordDialogRsrcID = 20000;
 constexpr int32 kQZUISendLogDialogRsrcID = 30000;
 constexpr int32 kQZUISwitchTenantDialogRsrcID = 40000;
 constexpr int32 kQZUIRenewLoginDialogRsrcID = 63880;
+// The prompt to log in before a managed document is verified: Log in or Cancel.
+constexpr int32 kQZUILogInPromptDialogRsrcID = 64140;
+constexpr int32 kQZUILogInPromptButtonWidgetID = 0x1AA175;
 // The server's API refused: newer than this plug-in knows, or too old.
 constexpr int32 kQZUIServerAPINewerDialogRsrcID = 40500;
 constexpr int32 kQZUIServerAPIOlderDialogRsrcID = 63950;

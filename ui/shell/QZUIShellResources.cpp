@@ -43,6 +43,10 @@ const bool gDeclared = [] {
            Labelled("0x1aa100kQZUITenantLabelKey", Widget(WidgetKind::kStaticText, kQZUIRenewLoginTenantWidgetID)),
            Labelled("0x1aa100kQZUIUserNameLabelKey", Widget(WidgetKind::kStaticText, kQZUIRenewLoginUserWidgetID)),
            Labelled("0x1aa100kQZUIPasswordLabelKey", std::move(password)), OKCancel()});
+  Declare(kQZUILogInPromptDialogRsrcID, kQZUICustomMessageDialogBoss, "0x1aa100kQZUILogInPromptTitleKey",
+          {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUILogInPromptMsgKey"),
+           Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
+                Widget(WidgetKind::kButton, kQZUILogInPromptButtonWidgetID, "0x1aa100kQZUILogInButtonKey")})});
   // OK opens the plug-in download page.
   for (int32 rsrcID : {kQZUIServerAPINewerDialogRsrcID, kQZUIServerAPIOlderDialogRsrcID})
     Declare(rsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUILoginErrorTitlekey",

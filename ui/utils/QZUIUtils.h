@@ -136,6 +136,10 @@ class QZUIUtils {
   // the jobs panels told. Nothing when no session exists.
   static void PostLoginProcess();
   static void LoadQuzaraPreferences();
+  // Asks a logged-out user to log in, then runs the login: 4 when logged in
+  // afterwards, 1 otherwise (declined, failed, or a single sign-on still
+  // going on in the browser).
+  static int16 PromptAndLogInUser();
   // Renews an expired session: the password alone in the renew-login dialog
   // for the product's own login, the full login dialog for single sign-on
   // (after telling the user). True when renewed; a declined renewal ends

@@ -101,6 +101,23 @@ void QZUIUtils::LoadQuzaraPreferences() {
   if (preferences) preferences->LoadPreferences();
 }
 
+int16 QZUIUtils::PromptAndLogInUser() {
+  LogInfo("QZUtils", "PromptAndLogInUser", "");
+  if (ShowCustomMessageDialog(kQZUILogInPromptDialogRsrcID, PMString(), PMString()) != kQZUILogInPromptButtonWidgetID)
+    return 1;
+  ProcessLogin();
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 1;
+  if (utils->IsSAMLLogin()) {
+    // The login goes on in the browser: it cannot be confirmed now.
+    ShowMessageDialog("0x1aa100kQZUICheckoutStateVerificationTitlekey",
+                      PMString("0x1aa100kQZUICannotLoginMsgKey", PMString::kTranslateDuringCall),
+                      kQZUIMessageDialogRsrcID);
+    return 1;
+  }
+  return utils->IsLoggedIn() ? 4 : 1;
+}
+
 int16 QZUIUtils::HandleSessionExpired() {
   LogInfo(kClassName, "HandleSessionExpired", "");
   // A second expiry report while the user is renewing opens nothing more.

@@ -22,6 +22,8 @@
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ModelTestSupport.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
@@ -72,8 +74,15 @@ class SessionRenewalTest : public qztest::LoggedInTest {
     HostClock::UseVirtualClock();
     HostUIUser::Reset();
     HostDesktop::Reset();
+    // The region list a login's version gate reads the plug-in's limits from.
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
   }
-  void TearDown() override { HostUIUser::Reset(); }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  qzserver::PublishedFileHost regions_;
 
   // "editor" logged in to "Tenant A" (ID 11) with the product's own login.
   void LogInAsEditor() {
@@ -374,6 +383,45 @@ TEST_F(SessionRenewalTest, ThePasswordAndReturnAloneRenewTheSession) {
   EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
   EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).at(0).result, IDialog::kClosedOK);
   EXPECT_TRUE(utils_->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, TheLogInPromptLogsInOrAnswersNotLoggedIn) {
+  LogInAsEditor();
+  const struct {
+    const char* name;
+    WidgetID pressed;  // on the prompt
+    bool logsIn;       // the user logs in as "demo" in the login dialog
+    int16 answer;
+  } cases[] = {
+      {"declined", kCancelButtonWidgetID, false, 1},
+      {"logged in", kQZUILogInPromptButtonWidgetID, true, 4},
+      {"login dialog cancelled", kQZUILogInPromptButtonWidgetID, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    utils_->SetSessionID(PMString());
+    Queue(kQZUILogInPromptDialogRsrcID, kInvalidWidgetID, [&] { ASSERT_TRUE(HostUIUser::Press(c.pressed)); });
+    const bool loginDialog = c.pressed == kQZUILogInPromptButtonWidgetID;
+    if (loginDialog)
+      Queue(kQZUILoginDialogRsrcID, c.logsIn ? kInvalidWidgetID : kCancelButtonWidgetID, [&] {
+        if (!c.logsIn) return;
+        ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString("demo")));
+        ASSERT_TRUE(HostUIUser::PressOK());
+        // Logged in, the user reads the server's system messages.
+        Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
+        ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+        ASSERT_TRUE(HostUIUser::PressOK());
+      });
+    EXPECT_EQ(QZUIUtils::PromptAndLogInUser(), c.answer);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+    EXPECT_EQ(RecordsOf(kQZUILoginDialogRsrcID).size(), loginDialog ? 1u : 0u);
+    EXPECT_EQ(bool(utils_->IsLoggedIn()), c.answer == 4);
+  }
 }
 
 }  // namespace
