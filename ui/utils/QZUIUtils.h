@@ -166,6 +166,10 @@ class QZUIUtils {
   // reported; true when the server confirmed the logout.
   static int16 Logout();
   static void SavePreferenceAndUserWorkspace();
+  // Around a tenant switch: the panels' layouts stored for the tenant left,
+  // then the new tenant's report, messages, preferences and jobs.
+  static void PreSwitchTenantProcess();
+  static void PostSwitchTenantProcess();
 
   // --- versions (QZUIUtilsVersions.cpp) ---
   // "major.minor.patch" read as far as it goes; numbers not read are 0.

@@ -94,6 +94,23 @@ void QZUIUtils::PostLoginProcess() {
   utils->StartAutoRefreshTimer(kTrue);
 }
 
+void QZUIUtils::PreSwitchTenantProcess() {
+  LogInfo(kClassName, "PreSwitchTenantProcess", "");
+  SavePreferenceAndUserWorkspace();
+}
+
+void QZUIUtils::PostSwitchTenantProcess() {
+  LogInfo(kClassName, "PostSwitchTenantProcess", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return;
+  LogQZVersionInfo();
+  ShowSystemMessages();
+  LoadQuzaraPreferences();
+  utils->PostLoginProcess();
+  utils->CheckFrontDocumentTenant();
+  utils->StartAutoRefreshTimer(kTrue);
+}
+
 void QZUIUtils::LoadQuzaraPreferences() {
   LogInfo(kClassName, "LoadQuzaraPreferences", "");
   InterfacePtr<IWorkspace> workspace = QueryWorkspace();

@@ -90,6 +90,7 @@ class SessionRenewalTest : public qztest::LoggedInTest {
     server_->Start();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
     ASSERT_TRUE(utils_->Login("editor", kPassword, ""));
+    utils_->SetPassword(kPassword);  // kept by the model, as the login dialog leaves it
     utils_->SetUserDataCommand("editor", kTrue);
     utils_->SetTenantName("Tenant A");
     ASSERT_TRUE(utils_->SetTenant("11"));
@@ -422,6 +423,25 @@ TEST_F(SessionRenewalTest, TheLogInPromptLogsInOrAnswersNotLoggedIn) {
     EXPECT_EQ(RecordsOf(kQZUILoginDialogRsrcID).size(), loginDialog ? 1u : 0u);
     EXPECT_EQ(bool(utils_->IsLoggedIn()), c.answer == 4);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, ATenantSwitchStoresThePanelsBeforeAndLoadsTheNewTenantsPreferencesAfter) {
+  LogInAsEditor();
+  QZUIUtils::PreSwitchTenantProcess();
+  EXPECT_EQ(CountRequests("/home/rest/clientPreference/save.xml"), 1u);
+  ASSERT_TRUE(utils_->SwitchTenant("22"));
+  server_->ClearRequests();
+  Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
+  QZUIUtils::PostSwitchTenantProcess();
+  EXPECT_GE(CountRequests("/home/rest/clientPreference/get.xml"), 1u) << "the new tenant's preferences";
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 0u) << "no login of its own";
+  size_t reports = 0;
+  for (const std::string& line : ModelLogLines()) reports += line.find("LogQZVersionInfo") != std::string::npos;
+  EXPECT_EQ(reports, 1u);
 }
 
 }  // namespace
