@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "CQZMXmlUtils.h"
 #include "IQZServerResponseData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
@@ -71,7 +72,17 @@ WidgetID QZUILoginDialogController::StartLogin() {
     return kQZUILoginUserNameWidgetID;
   }
   SetRegion();
-  if (!QZUIUtils::CanAllowLogin()) return kInvalidWidgetID;
+  try {
+    if (!QZUIUtils::CanAllowLogin()) return kInvalidWidgetID;
+  } catch (const std::exception& failure) {
+    // The gates ask the server first: one that cannot be reached fails the
+    // login here, told as any failed login is.
+    PMString message = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+    message.SetTranslatable(kFalse);
+    if (message.IsEmpty()) message = PMString("0x1aa100kQZUIServerUnreachableMsgKey");
+    ShowLoginError(message);
+    return kInvalidWidgetID;
+  }
   userName.SetTranslatable(kFalse);
   fUserName = userName;
   fRemember = remember;

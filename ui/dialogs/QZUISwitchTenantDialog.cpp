@@ -19,8 +19,6 @@
 
 namespace {
 constexpr const char* kControllerName = "QZUISwitchTenantDialogController";
-// The close-dialog notification on the session workspace's subject.
-constexpr PMIID kQZUICloseDialogMsg{0x1AA125};
 // The model's broadcast before a tenant switch: every jobs panel drops its
 // custom-metadata columns.
 constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
@@ -39,35 +37,23 @@ class QZUISwitchTenantDialogController : public CDialogController {
   explicit QZUISwitchTenantDialogController(IPMUnknown* boss) : CDialogController(boss) {}
 
   void InitializeDialogFields(IActiveContext*) override {
-    for (;;) {
-      try {
-        QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
-        InterfacePtr<IQZUtils> utils = Utils();
-        if (!utils) return;
-        PMString current = utils->GetTenantName();
-        current.SetTranslatable(kFalse);
-        SetTextControlData(kQZUISwitchTenantCurrentWidgetID, current);
-        utils->GetTenantListFromServer();
-        fTenants = BuildTenantList();
-        PopulateTenantDropDownList(fTenants);
-        return;
-      } catch (const std::exception& failure) {
-        if (!QZUIUtils::HandleException(failure)) return;
-      }
-    }
+    QZUIUtils::RunWithRetry([this] {
+      QZUIUtils::LogInfo(kControllerName, "InitializeDialogFields", "");
+      InterfacePtr<IQZUtils> utils = Utils();
+      if (!utils) return;
+      PMString current = utils->GetTenantName();
+      current.SetTranslatable(kFalse);
+      SetTextControlData(kQZUISwitchTenantCurrentWidgetID, current);
+      utils->GetTenantListFromServer();
+      fTenants = BuildTenantList();
+      PopulateTenantDropDownList(fTenants);
+    });
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
-    for (;;) {
-      try {
-        Switch();
-        return;
-      } catch (const std::exception& failure) {
-        if (!QZUIUtils::HandleException(failure)) return;
-      }
-    }
+    QZUIUtils::RunWithRetry([this] { Switch(); });
   }
 
  private:

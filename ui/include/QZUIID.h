@@ -19,7 +19,8 @@ constexpr PMIID IID_IQZUIPLUGINVERSIONTEXT{0x1AA12A};   // string
 constexpr PMIID IID_IQZUIREQUIREDVERSIONTEXT{0x1AA12B}; // string
 constexpr PMIID IID_IQZUIDONOTSHOWAGAIN{0x1AA12C};      // bool: the alert's box was ticked
 constexpr PMIID IID_IQZUIJOBIDDATA{0x1AA105};           // string: a job ID in, the chosen layout's ID out
-constexpr PMIID IID_IQZUILOGINSUCCEEDED{0x1AA124};      // bool: a single sign-on completed in the dialog
+constexpr PMIID IID_IQZUILOGINSUCCEEDED{0x1AA124};      // bool: a login (or renewal) succeeded in the dialog
+constexpr PMIID IID_IQZUICLOSEDIALOGNAME{0x1AA127};     // string: the job whose dialogs close, "" all
 // The do-not-show-again flags, on the session's workspace (bool, start true).
 constexpr PMIID IID_IQZUISHOWLINKWARNING{0x1AA119};
 constexpr PMIID IID_IQZUISHOWOUTPUTPLACEMENTWARNING{0x1AA121};
@@ -42,6 +43,8 @@ constexpr ImplementationID kQZUILoginDialogControllerImpl{0x1AA109};
 constexpr ImplementationID kQZUILoginDialogObserverImpl{0x1AA10A};
 constexpr ImplementationID kQZUISwitchTenantDialogControllerImpl{0x1AA10F};
 constexpr ImplementationID kQZUISwitchTenantDialogObserverImpl{0x1AA110};
+constexpr ImplementationID kQZUIRenewLoginDialogControllerImpl{0x1AA19A};
+constexpr ImplementationID kQZUICloseDialogCmdImpl{0x1AA1F9};  // no fixed number elsewhere
 constexpr ImplementationID kQZUIChangePasswordDialogControllerImpl{0x1AA10C};
 constexpr ImplementationID kQZUISendLogDialogControllerImpl{0x1AA10B};
 constexpr ImplementationID kQZUIPrefPanelCreatorImpl{0x1AA13B};
@@ -61,6 +64,11 @@ constexpr ClassID kQZUIChangePasswordDialogBoss{0x1AA1E7};
 constexpr ClassID kQZUISendLogDialogBoss{0x1AA1E8};
 constexpr ClassID kQZUIPrefPanelBoss{0x1AA1E9};
 constexpr ClassID kQZUISelectVornithLayoutDialogBoss{0x1AA1EA};
+constexpr ClassID kQZUIRenewLoginDialogBoss{0x1AA1EC};  // no fixed number elsewhere
+constexpr ClassID kQZUICloseDialogCmdBoss{0x1AA161};
+// On the session workspace's subject: the job dialogs close (the changed-by
+// data is the job ID, a PMString, "" for all of them).
+constexpr PMIID kQZUICloseDialogMsg{0x1AA125};
 // The provider of the plug-in's panel in the host's preferences dialog.
 constexpr ClassID kQZUIPrefPanelCreatorBoss{0x1AA1EB};
 
@@ -100,6 +108,10 @@ constexpr int32 kQZUILoginCantAccessWidgetID = 0x1AA10A;
 // Switch tenant, change password, send log.
 constexpr int32 kQZUISwitchTenantCurrentWidgetID = 0x1AA124;
 constexpr int32 kQZUISwitchTenantDropDownWidgetID = 0x1AA126;
+// The renew-login dialog: the session's tenant and user, and the password.
+constexpr int32 kQZUIRenewLoginTenantWidgetID = 0x1B55B1;
+constexpr int32 kQZUIRenewLoginUserWidgetID = 0x1B55B2;
+constexpr int32 kQZUIRenewLoginPasswordWidgetID = 0x1B55B3;
 constexpr int32 kQZUICurrentPasswordWidgetID = 0x1AA118;
 constexpr int32 kQZUINewPasswordWidgetID = 0x1AA11A;
 constexpr int32 kQZUIConfirmPasswordWidgetID = 0x1AA11C;
@@ -126,5 +138,12 @@ constexpr int32 kQZUILoginDialogRsrcID = 9000;
 constexpr int32 kQZUIChangePasswordDialogRsrcID = 20000;
 constexpr int32 kQZUISendLogDialogRsrcID = 30000;
 constexpr int32 kQZUISwitchTenantDialogRsrcID = 40000;
+constexpr int32 kQZUIRenewLoginDialogRsrcID = 63880;
+// The prompt to log in before a managed document is verified: Log in or Cancel.
+constexpr int32 kQZUILogInPromptDialogRsrcID = 64140;
+constexpr int32 kQZUILogInPromptButtonWidgetID = 0x1AA175;
+// The server's API refused: newer than this plug-in knows, or too old.
+constexpr int32 kQZUIServerAPINewerDialogRsrcID = 40500;
+constexpr int32 kQZUIServerAPIOlderDialogRsrcID = 63950;
 constexpr int32 kQZUIPrefPanelRsrcID = 850;
 constexpr int32 kQZUISelectVornithLayoutDialogRsrcID = 63860;

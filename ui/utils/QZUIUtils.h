@@ -3,6 +3,7 @@
 // dates, messages and dialogs, the do-not-show-again flags and the desktop's
 // openers. No state: every operation asks the host or the model afresh.
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "IDFile.h"
@@ -130,23 +131,75 @@ class QZUIUtils {
   // Opens the login dialog modally, then the post-login work whatever the
   // dialog's outcome.
   static void ProcessLogin();
-  // Renews an expired session: the login dialog for single sign-on (after
-  // telling the user); true when a login succeeded in it.
+  // What follows a login in the UI: the version report, the system
+  // messages, the user's preferences, the model's own after-login work, and
+  // the jobs panels told. Nothing when no session exists.
+  static void PostLoginProcess();
+  static void LoadQuzaraPreferences();
+  // Asks a logged-out user to log in, then runs the login: 4 when logged in
+  // afterwards, 1 otherwise (declined, failed, or a single sign-on still
+  // going on in the browser).
+  static int16 PromptAndLogInUser();
+  // Renews an expired session: the password alone in the renew-login dialog
+  // for the product's own login, the full login dialog for single sign-on
+  // (after telling the user). True when renewed; a declined renewal ends
+  // the session. False at once while a renew-login dialog is open.
   static int16 HandleSessionExpired();
   // 1 the product's own login, 2 single sign-on, 0 when the server did not
   // say (the user has been told why).
   static int32 GetLoginType(PMString userName, PMString tenantName);
-  // Whether a login may start: true when a session exists already.
+  // Whether a login may start: true when a session exists already, else
+  // when the server's API and this plug-in pass the version gates (each
+  // refusal told the user in its own dialog).
   static int16 CanAllowLogin();
   // The browser's single-sign-on start address, every value URL-encoded.
   static PMString BuildSAMLLoginURL(PMString userName, PMString token, PMString tenantName);
   static void HandleRedirectURL();
   // The ID of the tenant of that name in the session's tenant list; "".
   static PMString GetTenantID(PMString tenantName);
+  // Stores the panels' layouts and preferences on the server and tells the
+  // model the session is ending; a failure to store them is thrown on, so
+  // the logout that called stops before the session ends.
+  static void PreLogoutProcess();
+  // Ends the session: the preferences stored first, then the model's logout
+  // and the cleanup of the session's jobs and filters. A failure is
+  // reported; true when the server confirmed the logout.
   static int16 Logout();
+  static void SavePreferenceAndUserWorkspace();
+  // Around a tenant switch: the panels' layouts stored for the tenant left,
+  // then the new tenant's report, messages, preferences and jobs.
+  static void PreSwitchTenantProcess();
+  static void PostSwitchTenantProcess();
+
+  // --- versions (QZUIUtilsVersions.cpp) ---
+  // "major.minor.patch" read as far as it goes; numbers not read are 0.
+  // Answers how many were read.
+  static int32 GetVersionValue(PMString text, int32& major, int32& minor, int32& patch);
+  static bool16 IsVersionGreater(PMString a, PMString b);
+  static bool16 IsVersionEqual(PMString a, PMString b);
+  static bool16 IsVersionLesser(PMString a, PMString b);
+  // The server's API: of this plug-in's major version and at least its
+  // minor. A refusal offers the plug-in download page.
+  static bool16 CompareServerAPIVersion();
+  // This plug-in against the region list's minimum and recommended
+  // versions: below the minimum refused, below the recommendation allowed
+  // after saying so.
+  static bool16 CompareCCPIVersion();
+  // Server, user, tenant, system and program versions, a line each.
+  static PMString GetVersionInfo();
+  static void LogQZVersionInfo();
   // Reports the failure; true when the session was renewed and the caller
   // is to run its operation again.
   static bool16 HandleException(const std::exception& failure);
+  // Asks the open job dialogs (of that job; "" all) to close, from the
+  // command queue.
+  static void NotifyCloseDialog(PMString jobID);
+  // Runs a handler's operation; a failure goes to HandleException, and when
+  // that renewed the session the operation runs once more. A failure of the
+  // second run is reported and ends it: a session refused again right after
+  // its renewal is not offered for renewal in a loop. True when a run
+  // finished.
+  static bool16 RunWithRetry(const std::function<void()>& operation);
   // The jobs panels' and the user's preferences back to their defaults.
   static void ResetPreferences();
   // The chosen layout job's ID, "" when the user cancelled.

@@ -8,21 +8,30 @@
 #include <string>
 
 #include "CJobsUIUtils.h"
+#include "CmdUtils.h"
 #include "CQZMXmlUtils.h"
+#include "CQZUIRenewLoginDialogController.h"
 #include "IBoolData.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZQuzaraPreference.h"
+#include "IQZServerFacade.h"
 #include "IQZUtils.h"
+#include "QZServices.h"
 #include "IStringData.h"
 #include "ISession.h"
 #include "QZUIID.h"
+#include "QuzaraException.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
 
 namespace {
 constexpr const char* kClassName = "QZUIUtils";
+// The model's broadcast after a renewed session: every jobs panel refreshes.
+constexpr int32 kQZMSessionExpiredMsg = 0x1A4F24;
+// The model's broadcast after a login: the jobs panels set up their headers.
+constexpr int32 kQZMInitializeHeaderMsg = 0x1A4F14;
 
 InterfacePtr<IQZUtils> Utils() { return UtilsBoss::Query<IQZUtils>(IID_IQZUTILS); }
 
@@ -59,29 +68,105 @@ InterfacePtr<IWorkspace> QueryWorkspace() {
 
 void QZUIUtils::ProcessLogin() {
   LogInfo(kClassName, "ProcessLogin", "");
+  // A login is a fresh start with the server: usable again if it was found
+  // unreachable before, and no cookie of an earlier session sent along.
+  if (InterfacePtr<IQZServerFacade> facade = QZServices::ServerFacade()) {
+    facade->SetConnected();
+    facade->ResetCookie();
+  }
   CJobsUIUtils::ShowDialog(kQZUILoginDialogRsrcID, nullptr, PMString(), 0);
-  if (InterfacePtr<IQZUtils> utils = Utils()) utils->PostLoginProcess();
+  PostLoginProcess();
+}
+
+void QZUIUtils::PostLoginProcess() {
+  LogInfo(kClassName, "PostLoginProcess", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils || !utils->IsLoggedIn()) return;
+  LogQZVersionInfo();
+  ShowSystemMessages();
+  LoadQuzaraPreferences();
+  utils->PostLoginProcess();
+  utils->SendLoginNotification();
+  utils->CheckFrontDocumentTenant();
+  SetLinkWarningFlag(kTrue);
+  // The jobs panels set up their column headers again.
+  utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
+  utils->StartAutoRefreshTimer(kTrue);
+}
+
+void QZUIUtils::PreSwitchTenantProcess() {
+  LogInfo(kClassName, "PreSwitchTenantProcess", "");
+  SavePreferenceAndUserWorkspace();
+}
+
+void QZUIUtils::PostSwitchTenantProcess() {
+  LogInfo(kClassName, "PostSwitchTenantProcess", "");
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return;
+  LogQZVersionInfo();
+  ShowSystemMessages();
+  LoadQuzaraPreferences();
+  utils->PostLoginProcess();
+  utils->CheckFrontDocumentTenant();
+  utils->StartAutoRefreshTimer(kTrue);
+}
+
+void QZUIUtils::LoadQuzaraPreferences() {
+  LogInfo(kClassName, "LoadQuzaraPreferences", "");
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IQZQuzaraPreference> preferences(workspace.get(), PMIID(IQZQuzaraPreference::kDefaultIID));
+  if (preferences) preferences->LoadPreferences();
+}
+
+int16 QZUIUtils::PromptAndLogInUser() {
+  LogInfo("QZUtils", "PromptAndLogInUser", "");
+  if (ShowCustomMessageDialog(kQZUILogInPromptDialogRsrcID, PMString(), PMString()) != kQZUILogInPromptButtonWidgetID)
+    return 1;
+  ProcessLogin();
+  InterfacePtr<IQZUtils> utils = Utils();
+  if (!utils) return 1;
+  if (utils->IsSAMLLogin()) {
+    // The login goes on in the browser: it cannot be confirmed now.
+    ShowMessageDialog("0x1aa100kQZUICheckoutStateVerificationTitlekey",
+                      PMString("0x1aa100kQZUICannotLoginMsgKey", PMString::kTranslateDuringCall),
+                      kQZUIMessageDialogRsrcID);
+    return 1;
+  }
+  return utils->IsLoggedIn() ? 4 : 1;
 }
 
 int16 QZUIUtils::HandleSessionExpired() {
   LogInfo(kClassName, "HandleSessionExpired", "");
+  // A second expiry report while the user is renewing opens nothing more.
+  if (CQZUIRenewLoginDialogController::m_RenewDialogActive) return kFalse;
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return kFalse;
-  const int32 type = GetLoginType(utils->GetUsername(), utils->GetTenantName());
-  utils->SetLoginType(type);
-  // Only the single-sign-on road is built: a password user is asked again in
-  // the login dialog too, where the session is renewed the same way.
-  if (type == 2)
+  utils->SetLoginType(GetLoginType(utils->GetUsername(), utils->GetTenantName()));
+  // Single sign-on cannot be renewed with a password: the full login, after
+  // saying why. Everyone else is asked for the password alone.
+  int32 rsrcID = kQZUIRenewLoginDialogRsrcID;
+  if (utils->IsSAMLLogin()) {
     ShowMessageDialog("0x1aa100kQZUISessionExpiredTitlekey", "0x1aa100kQZUISessionExpiredMsgKey",
                       kQZUIMessageDialogRsrcID);
-  InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(kQZUILoginDialogRsrcID, 0));
-  if (!dialog) return kFalse;
-  IControlView* panel = dialog->GetDialogPanel();
+    rsrcID = kQZUILoginDialogRsrcID;
+  }
+  InterfacePtr<IDialog> dialog(CJobsUIUtils::CreateNewDialog(rsrcID, 0));
+  IControlView* panel = dialog ? dialog->GetDialogPanel() : nullptr;
+  if (!panel) return kFalse;
   dialog->Open(nullptr, kTrue);
   InterfacePtr<IBoolData> succeeded(panel, IID_IQZUILOGINSUCCEEDED);
-  const bool16 renewed = (succeeded && succeeded->Get()) || utils->IsLoggedIn();
-  if (renewed) utils->PostLoginProcess();
-  return renewed;
+  if (succeeded && succeeded->Get()) {
+    try {
+      PostLoginProcess();
+    } catch (const std::exception&) {
+      // The session is renewed all the same; the panels refresh below.
+    }
+    utils->Broadcast(kQZMSessionExpiredMsg, PMString());
+    return kTrue;
+  }
+  utils->SetSessionID(PMString());
+  Logout();
+  return kFalse;
 }
 
 int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
@@ -114,12 +199,12 @@ int32 QZUIUtils::GetLoginType(PMString userName, PMString tenantName) {
 }
 
 int16 QZUIUtils::CanAllowLogin() {
+  LogInfo(kClassName, "CanAllowLogin", "");
   InterfacePtr<IQZUtils> utils = Utils();
-  // The version gates (server API and plug-in versions) are not built: the
-  // login is allowed, and the log says why.
-  const int16 allowed = kTrue;
-  LogInfo(kClassName, "CanAllowLogin",
-          utils && utils->IsLoggedIn() ? "Session exists" : "Allowed (version gates not built)");
+  const bool16 allowed = (utils && utils->IsLoggedIn()) || (CompareServerAPIVersion() && CompareCCPIVersion());
+  PMString verdict("bCanAllowLogin : ");
+  verdict += allowed ? "True" : "False";
+  LogInfo(kClassName, "CanAllowLogin", verdict);
   return allowed;
 }
 
@@ -152,20 +237,88 @@ PMString QZUIUtils::GetTenantID(PMString tenantName) {
   return PMString();
 }
 
+void QZUIUtils::SavePreferenceAndUserWorkspace() {
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  InterfacePtr<IQZJobGridColumnInfo> columns(workspace.get(), PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (columns) columns->SavePreferenceAndUserWorkspace();
+}
+
+void QZUIUtils::PreLogoutProcess() {
+  LogInfo(kClassName, "PreLogoutProcess", "");
+  try {
+    SavePreferenceAndUserWorkspace();
+  } catch (const std::exception& failure) {
+    // The panels' preferences could not be stored: the logout stops here,
+    // so the user's layout is not lost with the session.
+    throw QuzaraException(failure.what());
+  } catch (...) {
+    LogInfo(kClassName, "PreLogoutProcess", "Caught Exception.");
+  }
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->SendLogoutNotification();
+}
+
 int16 QZUIUtils::Logout() {
   LogInfo(kClassName, "Logout", "");
   InterfacePtr<IQZUtils> utils = Utils();
-  return utils ? utils->Logout() : kFalse;
+  if (!utils) return kFalse;
+  bool16 loggedOut = kFalse;
+  try {
+    PreLogoutProcess();
+    loggedOut = utils->Logout();
+    utils->ClearCheckinJobs();
+    utils->ClearCheckoutJobs();
+    utils->ClearTransferData();
+    LogInfo(kClassName, "Logout", "Cleanup on logout!");
+    utils->ClearFilterData();
+  } catch (const std::exception& failure) {
+    HandleException(failure);
+  }
+  return loggedOut;
 }
 
 bool16 QZUIUtils::HandleException(const std::exception& failure) {
-  const PMString text = PMString::Verbatim(failure.what());
-  LogError(kClassName, "HandleException", text);
-  const int32 code = CQZMXmlUtils::GetErrorCode(text);
-  if (code == 412) return HandleSessionExpired();
-  ShowErrorMessage(failure.what());
-  if (code == 100) Logout();
+  const int32 code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
+  if (code == 412) {
+    // Renewed: the caller repeats its operation, nothing is reported.
+    if (HandleSessionExpired()) return kTrue;
+  } else {
+    ShowErrorMessage(failure.what());
+    // The server could not be reached: the session is over.
+    if (code == 100) Logout();
+  }
+  NotifyCloseDialog(PMString());
   return kFalse;
+}
+
+void QZUIUtils::NotifyCloseDialog(PMString jobID) {
+  LogInfo(kClassName, "NotifyCloseDialog", "");
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUICloseDialogCmdBoss));
+  if (!command || !QueryWorkspace()) return;
+  InterfacePtr<IStringData> name(command.get(), IID_IQZUICLOSEDIALOGNAME);
+  if (!name) return;
+  jobID.SetTranslatable(kFalse);
+  name->Set(jobID);
+  command->SetUndoability(ICommand::kRegularUndo);
+  CmdUtils::ScheduleCommand(command.get(), ICommand::kHighPriority);
+}
+
+bool16 QZUIUtils::RunWithRetry(const std::function<void()>& operation) {
+  try {
+    operation();
+    return kTrue;
+  } catch (const std::exception& failure) {
+    if (!HandleException(failure)) return kFalse;
+  }
+  try {
+    operation();
+    return kTrue;
+  } catch (const std::exception& again) {
+    if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(again.what())) == 412)
+      ShowErrorMessage(again.what());
+    else
+      HandleException(again);
+    return kFalse;
+  }
 }
 
 void QZUIUtils::ResetPreferences() {

@@ -624,9 +624,12 @@ TEST_F(LoginDialogTest, AnExpiredSingleSignOnSessionIsRenewedInTheLoginDialog) {
     SignInInBrowser(LastToken(), "editor");
   };
   HostUIUser::QueueTurn(login);
+  // Logged in again, the user reads the server's system messages.
+  HostUIUser::QueueTurn({kQZUISystemMessagesDialogRsrcID, nullptr, kOKButtonWidgetID});
   EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
   const auto record = HostUIUser::GetRecord();
-  ASSERT_EQ(record.size(), 2u);
+  ASSERT_EQ(record.size(), 3u);
+  EXPECT_EQ(record[2].rsrcID, kQZUISystemMessagesDialogRsrcID);
   EXPECT_EQ(record[0].title.GetUTF8String(), "Session expired");
   EXPECT_EQ(record[1].result, IDialog::kClosedOK);
   EXPECT_TRUE(utils_->IsLoggedIn());
@@ -643,6 +646,8 @@ TEST_F(LoginDialogTest, TheKeyboardAloneLogsIn) {
   StartServer();
   std::vector<std::string> views;
   RunLogin([&] {
+    // Once logged in, the user reads the server's system messages.
+    HostUIUser::QueueTurn({kQZUISystemMessagesDialogRsrcID, nullptr, kOKButtonWidgetID});
     ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, "demo"));
     // Return is the dialog's OK: each press runs the visible view's step.
     HostUIUser::PressKey(kQZUILoginUserNameWidgetID, kVirtualReturnKey);
@@ -651,7 +656,8 @@ TEST_F(LoginDialogTest, TheKeyboardAloneLogsIn) {
     HostUIUser::PressKey(kQZUILoginPasswordWidgetID, kVirtualReturnKey);
   }, kInvalidWidgetID);
   EXPECT_EQ(views, std::vector<std::string>{"password"});
-  EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "one press a key: no step ran twice";
+  EXPECT_EQ(HostUIUser::GetRecord().size(), 2u) << "one press a key: no step ran twice (and the system messages)";
+  EXPECT_EQ(HostUIUser::GetRecord().at(1).rsrcID, kQZUISystemMessagesDialogRsrcID);
   EXPECT_EQ(LoginRecord().result, IDialog::kClosedOK);
   EXPECT_TRUE(utils_->IsLoggedIn());
   utils_->Logout();

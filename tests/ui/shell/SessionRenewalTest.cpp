@@ -1,0 +1,447 @@
+// An expired session renewed from the UI against the stand-in server: the
+// renew-login dialog asks a password user for the password alone, the
+// interrupted operation runs again, and a refused or declined renewal ends
+// as the user expects.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CJobsUIUtils.h"
+#include "CQZUIRenewLoginDialogController.h"
+#include "CmdUtils.h"
+#include "HostClock.h"
+#include "HostDesktop.h"
+#include "HostUIUser.h"
+#include "IDialogMgr.h"
+#include "IEvent.h"
+#include "IHostApplication.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ModelTestSupport.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+#include "ServerEnvelope.h"
+#include "UITestSupport.h"
+
+namespace {
+
+using qzserver::Envelope;
+using qzserver::Request;
+using qzserver::Response;
+
+constexpr const char* kTenantListPath = "/home/rest/tenant/listForUser.xml";
+constexpr const char* kTenantSetPath = "/home/tenant/rest/set.xml";
+constexpr const char* kPassword = "editor-Pass1";
+
+IControlView* FrontPanel() {
+  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+  return front ? front->GetDialogPanel() : nullptr;
+}
+
+IControlView* Find(WidgetID id) {
+  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(id) : nullptr;
+}
+
+std::string TextOf(WidgetID id) {
+  InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no widget)";
+}
+
+WidgetID Selected() {
+  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+  return front ? front->GetSelectedWidget() : kInvalidWidgetID;
+}
+
+std::string MessageOf(const HostUIUser::DialogRecord& record) {
+  const size_t quote = record.dumpWhenOpened.find('"');
+  if (quote == std::string::npos) return "";
+  return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
+}
+
+class SessionRenewalTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostDesktop::Reset();
+    // The region list a login's version gate reads the plug-in's limits from.
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  qzserver::PublishedFileHost regions_;
+
+  // "editor" logged in to "Tenant A" (ID 11) with the product's own login.
+  void LogInAsEditor() {
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    ASSERT_TRUE(utils_->Login("editor", kPassword, ""));
+    utils_->SetPassword(kPassword);  // kept by the model, as the login dialog leaves it
+    utils_->SetUserDataCommand("editor", kTrue);
+    utils_->SetTenantName("Tenant A");
+    ASSERT_TRUE(utils_->SetTenant("11"));
+    utils_->SetTenantList(utils_->GetServerTenantList());
+    utils_->UpdateSessionInfo();
+    server_->ClearRequests();
+  }
+
+  // The server declares the session expired for the tenant list, `times`
+  // times (-1: every time).
+  void ExpireOnTenantList(int times) {
+    qzserver::Fault fault;
+    fault.status = 412;
+    fault.body = qzserver::EnvelopeXml(Envelope{false, "Your session has expired.", "", "", "", 412});
+    fault.times = times;
+    server_->SetFault(kTenantListPath, fault);
+  }
+
+  static void Queue(int32 rsrcID, WidgetID end, std::function<void()> actions = nullptr) {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = rsrcID;
+    turn.end = end;
+    turn.actions = std::move(actions);
+    HostUIUser::QueueTurn(turn);
+  }
+
+  std::vector<HostUIUser::DialogRecord> RecordsOf(int32 rsrcID) const {
+    std::vector<HostUIUser::DialogRecord> found;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == rsrcID) found.push_back(record);
+    return found;
+  }
+
+  size_t CountRequests(const std::string& path) const {
+    size_t count = 0;
+    for (const auto& request : server_->Requests()) count += request.path == path;
+    return count;
+  }
+
+  std::vector<std::string> ModelLogLines() const {
+    return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+  }
+};
+
+TEST_F(SessionRenewalTest, AnExpiredSessionIsRenewedWithThePasswordAndTheOperationRunsAgain) {
+  LogInAsEditor();
+  ExpireOnTenantList(1);
+  std::string tenantShown, userShown;
+  bool masked = false;
+  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID, [&] {
+    tenantShown = TextOf(kQZUIRenewLoginTenantWidgetID);
+    userShown = TextOf(kQZUIRenewLoginUserWidgetID);
+    masked = HostUIUser::Dump().find(kPassword) == std::string::npos;
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword));
+    masked = masked && HostUIUser::Dump().find(kPassword) == std::string::npos;
+  });
+  // Logged in again, the user reads the server's system messages.
+  Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
+  int32 tenantsListed = -1;
+  Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID, [&] {
+    InterfacePtr<IStringListControlData> list(Find(kQZUISwitchTenantDropDownWidgetID), IID_ISTRINGLISTCONTROLDATA);
+    tenantsListed = list ? list->Length() : -1;
+  });
+  // The switch-tenant dialog lists the user's tenants when it opens: the
+  // first request for them meets the expired session.
+  CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  const auto renewals = RecordsOf(kQZUIRenewLoginDialogRsrcID);
+  ASSERT_EQ(renewals.size(), 1u);
+  EXPECT_EQ(renewals[0].result, IDialog::kClosedOK);
+  EXPECT_EQ(tenantShown, "Tenant A");
+  EXPECT_EQ(userShown, "editor");
+  EXPECT_TRUE(masked) << "the password is never shown";
+  EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty()) << "a renewed session is no failure to report";
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 1u);
+  EXPECT_EQ(CountRequests(kTenantSetPath), 1u) << "the same tenant selected again";
+  EXPECT_EQ(CountRequests(kTenantListPath), 2u) << "the interrupted request made again";
+  EXPECT_EQ(tenantsListed, 2) << "the repeated operation filled the dialog";
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), "11");
+  EXPECT_FALSE(CQZUIRenewLoginDialogController::m_RenewDialogActive);
+  for (const std::string& line : ModelLogLines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+}
+
+TEST_F(SessionRenewalTest, ASessionRefusedAgainAfterItsRenewalIsReportedNotRenewedInALoop) {
+  LogInAsEditor();
+  ExpireOnTenantList(-1);
+  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID,
+        [] { ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword)); });
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID);
+  CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).size(), 1u);
+  const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(MessageOf(messages[0]), "Your session has expired.");
+  EXPECT_EQ(CountRequests(kTenantListPath), 2u) << "the operation ran twice, no more";
+  EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).size(), 1u);
+}
+
+TEST_F(SessionRenewalTest, RefusalsKeepTheDialogOpenOnThePasswordWhichIsNeverKept) {
+  LogInAsEditor();
+  // The tenant the session had is closed once the user logs in again.
+  bool tenantClosed = false;
+  server_->AddGet(kTenantSetPath, [&tenantClosed](const Request&, Response& response) {
+    if (tenantClosed)
+      response.SetEnvelope(Envelope{false, "Tenant A is closed today.", "", "", "", 403});
+    else
+      response.SetEnvelope(Envelope{});
+  });
+  struct Attempt {
+    const char* name;
+    const char* password;
+    bool closeTenant;
+    const char* message;  // shown in a message dialog; "" none, and the dialog closes
+    size_t loginRequests;
+  };
+  const Attempt attempts[] = {
+      {"blank password", "   ", false, "Please enter your password.", 0},
+      {"wrong password", "not-it", false, "*", 1},
+      {"tenant refused", kPassword, true, "Tenant A is closed today.", 1},
+      {"accepted", kPassword, false, "", 1},
+  };
+  std::vector<std::string> trace;
+  Queue(kQZUIRenewLoginDialogRsrcID, kInvalidWidgetID, [&] {
+    // A second expiry report while renewing opens nothing more.
+    EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
+    for (const Attempt& a : attempts) {
+      SCOPED_TRACE(a.name);
+      tenantClosed = a.closeTenant;
+      server_->ClearRequests();
+      HostUIUser::ClearRecord();
+      if (*a.message) Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+      ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, a.password));
+      HostUIUser::PressOK();
+      EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), a.loginRequests);
+      const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+      if (!*a.message) {
+        EXPECT_TRUE(messages.empty());
+        continue;
+      }
+      ASSERT_EQ(messages.size(), 1u);
+      if (std::string(a.message) != "*") {
+        EXPECT_EQ(MessageOf(messages[0]), a.message);
+      }
+      EXPECT_NE(MessageOf(messages[0]), "") << "the server's reason is shown";
+      EXPECT_EQ(Selected(), kQZUIRenewLoginPasswordWidgetID);
+      if (a.loginRequests) {
+        EXPECT_EQ(TextOf(kQZUIRenewLoginPasswordWidgetID), "") << "the box's copy is gone";
+      }
+    }
+  });
+  EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_FALSE(CQZUIRenewLoginDialogController::m_RenewDialogActive);
+}
+
+TEST_F(SessionRenewalTest, DecliningTheRenewalEndsTheSession) {
+  LogInAsEditor();
+  ExpireOnTenantList(1);
+  Queue(kQZUIRenewLoginDialogRsrcID, kCancelButtonWidgetID);
+  Queue(kQZUISwitchTenantDialogRsrcID, kCancelButtonWidgetID);
+  CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).at(0).result, IDialog::kClosedCancelled);
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 0u);
+  EXPECT_EQ(CountRequests(kTenantListPath), 1u) << "nothing repeated";
+  EXPECT_FALSE(CQZUIRenewLoginDialogController::m_RenewDialogActive);
+}
+
+TEST_F(SessionRenewalTest, ASingleSignOnUserIsToldAndGivenTheFullLogin) {
+  LogInAsEditor();
+  utils_->SetUsername("sso.editor");
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  Queue(kQZUILoginDialogRsrcID, kCancelButtonWidgetID);
+  EXPECT_FALSE(QZUIUtils::HandleSessionExpired());
+  std::vector<int32> shown;
+  for (const auto& record : HostUIUser::GetRecord()) shown.push_back(record.rsrcID);
+  EXPECT_EQ(shown, (std::vector<int32>{kQZUIMessageDialogRsrcID, kQZUILoginDialogRsrcID}));
+  EXPECT_EQ(HostUIUser::GetRecord()[0].title.GetUTF8String(), "Session expired");
+  EXPECT_FALSE(utils_->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+// What a handler's failure means for the user, told over an open job dialog
+// (the switch-tenant dialog) that the close request reaches.
+TEST_F(SessionRenewalTest, FailuresAreToldOnceAndCloseTheJobDialogsUnlessTheSessionWasRenewed) {
+  const auto errorReply = [](int code, const char* message) {
+    return qzserver::EnvelopeXml(Envelope{false, message, "", "", "", code});
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    WidgetID renewAnswer;  // the renew-login dialog's answer; 0: none opens
+    bool renewed;
+    const char* message;   // "": no message dialog
+    bool stillLoggedIn;
+  } cases[] = {
+      {"not XML", "", 0, false, "", true},
+      {"a refusal", errorReply(500, "Job 7 is locked."), 0, false, "Job 7 is locked.", true},
+      {"server gone", errorReply(100, "Could not connect."), 0, false, "Could not connect.", false},
+      {"expired, renewed", errorReply(412, "Expired."), kOKButtonWidgetID, true, "", true},
+      {"expired, declined", errorReply(412, "Expired."), kCancelButtonWidgetID, false, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogInAsEditor();
+    HostUIUser::Reset();
+    bool renewed = !c.renewed, closedByRequest = false;
+    Queue(kQZUISwitchTenantDialogRsrcID, kInvalidWidgetID, [&] {
+      if (c.renewAnswer)
+        Queue(kQZUIRenewLoginDialogRsrcID, c.renewAnswer, [&] {
+          if (c.renewAnswer == kOKButtonWidgetID) {
+            ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword));
+          }
+        });
+      if (*c.message) Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+      renewed = QZUIUtils::HandleException(std::runtime_error(c.text));
+      CmdUtils::ProcessScheduledCmds();
+      closedByRequest = !(FrontPanel() && FrontPanel()->GetWidgetID() == kQZUISwitchTenantDialogRsrcID);
+      // Not closed by the request: the user closes it.
+      if (!closedByRequest) HostUIUser::PressCancel();
+    });
+    CJobsUIUtils::ShowDialog(kQZUISwitchTenantDialogRsrcID, nullptr, PMString(), 0);
+    EXPECT_EQ(renewed, c.renewed);
+    EXPECT_EQ(closedByRequest, !c.renewed) << "the job dialogs close unless the session was renewed";
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+    const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+    if (*c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(MessageOf(messages[0]), c.message) << "the server's words, as they stand";
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    const auto dialog = RecordsOf(kQZUISwitchTenantDialogRsrcID).at(0);
+    EXPECT_EQ(dialog.result, IDialog::kClosedCancelled);
+    EXPECT_EQ(bool(utils_->IsLoggedIn()), c.stillLoggedIn);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, LogoutStoresThePanelsFirstAndStopsWhenTheyCannotBeStored) {
+  LogInAsEditor();
+  EXPECT_TRUE(QZUIUtils::Logout());
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  std::vector<std::string> order;
+  for (const auto& request : server_->Requests())
+    if (request.path == "/home/rest/clientPreference/save.xml" || request.path == "/home/logout")
+      order.push_back(request.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/home/rest/clientPreference/save.xml", "/home/logout"}));
+  size_t cleanups = 0;
+  for (const std::string& line : ModelLogLines()) cleanups += line.find("Cleanup on logout!") != std::string::npos;
+  EXPECT_EQ(cleanups, 1u);
+
+  // The panels' layout cannot be stored: the user is told, and the session
+  // stays, so nothing of the layout is lost.
+  LogInAsEditor();
+  qzserver::Fault refused;
+  refused.status = 500;
+  refused.body = qzserver::EnvelopeXml(Envelope{false, "The preferences store is full.", "", "", "", 500});
+  server_->SetFault("/home/rest/clientPreference/save.xml", refused);
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  EXPECT_FALSE(QZUIUtils::Logout());
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(CountRequests("/home/logout"), 0u);
+  const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(MessageOf(messages[0]), "The preferences store is full.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, ThePasswordAndReturnAloneRenewTheSession) {
+  LogInAsEditor();
+  Queue(kQZUIRenewLoginDialogRsrcID, kInvalidWidgetID, [&] {
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUIRenewLoginPasswordWidgetID, PMString(kPassword)));
+    HostUIUser::PressKey(kQZUIRenewLoginPasswordWidgetID, kVirtualReturnKey);
+  });
+  EXPECT_TRUE(QZUIUtils::HandleSessionExpired());
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).at(0).result, IDialog::kClosedOK);
+  EXPECT_TRUE(utils_->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, TheLogInPromptLogsInOrAnswersNotLoggedIn) {
+  LogInAsEditor();
+  const struct {
+    const char* name;
+    WidgetID pressed;  // on the prompt
+    bool logsIn;       // the user logs in as "demo" in the login dialog
+    int16 answer;
+  } cases[] = {
+      {"declined", kCancelButtonWidgetID, false, 1},
+      {"logged in", kQZUILogInPromptButtonWidgetID, true, 4},
+      {"login dialog cancelled", kQZUILogInPromptButtonWidgetID, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    utils_->SetSessionID(PMString());
+    Queue(kQZUILogInPromptDialogRsrcID, kInvalidWidgetID, [&] { ASSERT_TRUE(HostUIUser::Press(c.pressed)); });
+    const bool loginDialog = c.pressed == kQZUILogInPromptButtonWidgetID;
+    if (loginDialog)
+      Queue(kQZUILoginDialogRsrcID, c.logsIn ? kInvalidWidgetID : kCancelButtonWidgetID, [&] {
+        if (!c.logsIn) return;
+        ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString("demo")));
+        ASSERT_TRUE(HostUIUser::PressOK());
+        // Logged in, the user reads the server's system messages.
+        Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
+        ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+        ASSERT_TRUE(HostUIUser::PressOK());
+      });
+    EXPECT_EQ(QZUIUtils::PromptAndLogInUser(), c.answer);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+    EXPECT_EQ(RecordsOf(kQZUILoginDialogRsrcID).size(), loginDialog ? 1u : 0u);
+    EXPECT_EQ(bool(utils_->IsLoggedIn()), c.answer == 4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionRenewalTest, ATenantSwitchStoresThePanelsBeforeAndLoadsTheNewTenantsPreferencesAfter) {
+  LogInAsEditor();
+  QZUIUtils::PreSwitchTenantProcess();
+  EXPECT_EQ(CountRequests("/home/rest/clientPreference/save.xml"), 1u);
+  ASSERT_TRUE(utils_->SwitchTenant("22"));
+  server_->ClearRequests();
+  Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
+  QZUIUtils::PostSwitchTenantProcess();
+  EXPECT_GE(CountRequests("/home/rest/clientPreference/get.xml"), 1u) << "the new tenant's preferences";
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 0u) << "no login of its own";
+  size_t reports = 0;
+  for (const std::string& line : ModelLogLines()) reports += line.find("LogQZVersionInfo") != std::string::npos;
+  EXPECT_EQ(reports, 1u);
+}
+
+}  // namespace
