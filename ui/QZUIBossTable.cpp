@@ -1,6 +1,7 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "QZMID.h"
 #include "QZUIID.h"
 #include "WidgetIDs.h"
 
@@ -44,7 +45,15 @@ const bool gRegistered = [] {
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUICustomMessageDialogControllerImpl},
                      {IID_IOBSERVER, kQZUICustomMessageDialogObserverImpl},
                      {IID_IQZUICUSTOMMESSAGETEXT, kStringDataImpl},
-                     {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})}});
+                     {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})},
+       // --- the jobs palette ---
+       // Every jobs panel carries its own controller, jobs model, jobs
+       // controller and jobs-grid column info.
+       {kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",
+        DialogPanel({{IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
+                     {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+                     {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
+                     {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}})}});
   return true;
 }();
 }  // namespace

@@ -60,3 +60,10 @@ constexpr int32 kQZUIOutputPlacementWarningDialogRsrcID = 63380;
 constexpr int32 kQZUIAlertWithDoNotShowAgainDialogRsrcID = 63960;
 constexpr int32 kQZUIUpgradeRequiredDialogRsrcID = 63930;
 constexpr int32 kQZUIUpgradeRecommendedDialogRsrcID = 63940;
+
+// --- the jobs palette ---
+constexpr PMIID IID_IJOBSPANELCONTROLLER{0x1AA10A};
+constexpr PMIID IID_IQZJOBGRIDCOLUMNINFO{0x1A4F0E};
+constexpr ImplementationID kQZUIJobsPanelControllerImpl{0x1AA14B};
+// The boss of every jobs panel (no fixed number elsewhere).
+constexpr ClassID kQZUIJobsPanelBoss{0x1AA1E8};
