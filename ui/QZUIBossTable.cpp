@@ -46,7 +46,8 @@ const bool gRegistered = [] {
                      {IID_IOBSERVER, kQZUICustomMessageDialogObserverImpl},
                      {IID_IQZUICUSTOMMESSAGETEXT, kStringDataImpl},
                      {IID_IQZUICUSTOMDIALOGRESULT, kQZUIIntDataImpl}})},
-       // --- the jobs palette ---
+       // --- the actions and the jobs palette ---
+       {kQZUIActionComponentBoss, "kQZUIActionComponentBoss", {{IID_IACTIONCOMPONENT, kQZUIActionComponentImpl}}},
        // Every jobs panel carries its own controller, jobs model, jobs
        // controller and jobs-grid column info.
        {kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",

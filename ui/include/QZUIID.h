@@ -67,3 +67,6 @@ constexpr PMIID IID_IQZJOBGRIDCOLUMNINFO{0x1A4F0E};
 constexpr ImplementationID kQZUIJobsPanelControllerImpl{0x1AA14B};
 // The boss of every jobs panel (no fixed number elsewhere).
 constexpr ClassID kQZUIJobsPanelBoss{0x1AA1E8};
+constexpr ImplementationID kQZUIActionComponentImpl{0x1AA100};
+// The boss that carries the plug-in's action component (no fixed number elsewhere).
+constexpr ClassID kQZUIActionComponentBoss{0x1AA1E9};
