@@ -54,7 +54,14 @@ const bool gRegistered = [] {
         DialogPanel({{IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
                      {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
                      {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
-                     {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}})}});
+                     {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}})},
+       // A jobs panel's tree: the host's tree view with the jobs tree's shape.
+       {kQZUIJobsTreeViewBoss, "kQZUIJobsTreeViewBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl},
+         {IID_ISUBJECT, kSubjectImpl},
+         {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
+         {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
   return true;
 }();
 }  // namespace

@@ -32,6 +32,15 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIUpgradeRecommendedMsgKey", "A newer version of the plug-in is available."},
       {"0x1aa100kQZUIInstalledVersionKey", "Installed version:"},
       {"0x1aa100kQZUIRequiredVersionKey", "Version needed:"},
+      // --- the jobs panels ---
+      {"0x1aa100kQZUIMenuStringKey", "Quzara"},
+      {"0x1aa100kQZUIFilterMenuStringKey", "Panels"},
+      {"0x1aa100kFilterMenuKey", "Filter"},
+      {"0x1aa100kQZUINoneStringKey", "None"},
+      {"0x1aa100kQuzaraPanelNamekey", "Quzara: "},
+      {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
+      {"0x1aa100kQuzaraActionArea", "Quzara"},
+      {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

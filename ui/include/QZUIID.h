@@ -70,3 +70,7 @@ constexpr ClassID kQZUIJobsPanelBoss{0x1AA1E8};
 constexpr ImplementationID kQZUIActionComponentImpl{0x1AA100};
 // The boss that carries the plug-in's action component (no fixed number elsewhere).
 constexpr ClassID kQZUIActionComponentBoss{0x1AA1E9};
+// The tree view of a jobs panel, with the jobs tree's hierarchy adapter (no
+// fixed number elsewhere).
+constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EA};
+constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
