@@ -42,9 +42,14 @@ class SysFileDEHandler : public CDataExchangeHandlerFor {
 };
 CREATE_PMINTERFACE(SysFileDEHandler, kSysFileDEHandlerImpl)
 
+void ForgetTarget();
+
 class DragDropController : public CPMUnknown<IDragDropController> {
  public:
   using CPMUnknown::CPMUnknown;
+  // A drag left over a target when the session ends goes with it: nothing
+  // of the session may be held past it.
+  ~DragDropController() override { ForgetTarget(); }
 
   IDataExchangeHandler* QueryHandler(PMFlavor flavor) override {
     const auto found = Handlers().find(flavor);
@@ -128,6 +133,13 @@ struct Drag {
 Drag& TheDrag() {
   static Drag drag;
   return drag;
+}
+
+void ForgetTarget() {
+  if (TheDrag().restTimer) HostMainLoop::CancelTimer(TheDrag().restTimer);
+  TheDrag().restTimer = 0;
+  TheDrag().target.reset();
+  TheDrag().response = DragDrop::TargetResponse();
 }
 
 void StopResting() {

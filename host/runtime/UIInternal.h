@@ -58,5 +58,4 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
                    int32 kind);
 // Points an image view at a plug-in's icon resource.
 void SetIcon(IControlView* view, PluginID plugInID, int32 rsrcID);
-
 }  // namespace HostUIInternal

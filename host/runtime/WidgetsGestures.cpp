@@ -140,6 +140,22 @@ void ForgetPress(IControlView* view) {
 }
 
 bool16 DefaultHandling(IControlView* widget, IEvent* e) {
+  if (e->GetType() == IEvent::kKeyDown &&
+      (e->GetVirtualKey() == kVirtualReturnKey || e->GetVirtualKey() == kVirtualEnterKey)) {
+    // A dialog's default button, as the toolkit's dialogs have it: Return or
+    // Enter that nothing took presses the dialog's OK button, unless it is
+    // hidden or disabled. (Escape is left to the window: a person's Escape
+    // closes a dialog as Cancel does.)
+    IControlView* root = widget;
+    while (IControlView* up = HostWidgets::GetParentWidget(root)) root = up;
+    InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+    IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+    if (ok && ok->IsVisible() && ok->IsEnabled()) {
+      HostUI::UserPressed(ok);
+      return kTrue;
+    }
+    return kFalse;
+  }
   if (e->GetType() == IEvent::kMouseWheel) {
     // Nobody took the wheel: the nearest scrolling panel scrolls, a step
     // (or a page, accelerated) per turn.

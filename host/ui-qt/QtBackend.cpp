@@ -149,9 +149,13 @@ class QtBackend : public HostUIBackend {
     if (!widget) return;
     views_.erase(widget.data());
     if (QtTreeModel* model = TreeModel(widget)) model->Detach();
-    // Its signals reach for the widget model, which is going.
+    // Its signals reach for the widget model, which is going; its parts go
+    // with it, their entries now.
     widget->disconnect();
-    for (QObject* child : widget->findChildren<QObject*>()) child->disconnect();
+    for (QObject* child : widget->findChildren<QObject*>()) {
+      if (auto* part = qobject_cast<QWidget*>(child)) views_.erase(part);
+      child->disconnect();
+    }
     widget->hide();
     widget->deleteLater();
   }
@@ -612,7 +616,19 @@ class QtBackend : public HostUIBackend {
     }
     widgets_[view] = widget;
     views_[widget] = view;
+    // However it goes (with a parent Qt deletes), its entry goes too: a later
+    // widget at the same address must not pass for it.
+    QObject::connect(widget, &QObject::destroyed, [this, widget] {
+      const auto found = views_.find(widget);
+      if (found != views_.end()) views_.erase(found);
+    });
     Watch(view, widget);
+    // A handler that wants no Tab focus keeps the widget out of the Tab order.
+    if (InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER); handler) {
+      bool16 tab = kTrue;
+      Guarded([&] { tab = handler->WantsTabKeyFocus(); });
+      if (!tab) widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
+    }
     widget->setObjectName(QString::number(view->GetWidgetID(), 16));
     ShowValue(view, widget);
     ApplyFrame(view, widget);
@@ -706,6 +722,12 @@ class QtBackend : public HostUIBackend {
       if (!views_.count(old)) continue;
       const bool stays = std::any_of(kids.begin(), kids.end(), [old](const auto& kid) { return kid.second == old; });
       if (stays) continue;
+      // Forgotten now, not when Qt deletes it: a child taken out and put
+      // back (a header column moved) gets a widget of its own again.
+      const auto gone = views_.find(old);
+      if (const auto mapped = widgets_.find(gone->second); mapped != widgets_.end() && mapped->second == old)
+        widgets_.erase(mapped);
+      views_.erase(gone);
       old->hide();
       old->setParent(nullptr);
       old->deleteLater();

@@ -29,7 +29,7 @@ std::vector<IDFile> LocalFiles(const QMimeData* mime) {
 }  // namespace
 
 QtTreeDragDrop::QtTreeDragDrop(QTreeView* view, QtTreeModel* model, IControlView* treeView)
-    : QObject(view), view_(view), model_(model), treeView_(treeView) {
+    : QObject(view), view_(view), viewport_(view->viewport()), model_(model), treeView_(treeView) {
   view->setAcceptDrops(true);
   view->viewport()->setAcceptDrops(true);
   view->viewport()->installEventFilter(this);
@@ -44,7 +44,10 @@ IControlView* QtTreeDragDrop::RowAt(const QPoint& where) const {
 }
 
 bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != view_->viewport() || !treeView_) return false;
+  // Compared with the viewport kept at the start: while the view is being
+  // destroyed, its viewport still sends events but the view can no longer
+  // be asked for anything.
+  if (watched != viewport_ || !treeView_) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);

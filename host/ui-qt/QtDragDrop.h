@@ -24,6 +24,7 @@ class QtTreeDragDrop : public QObject {
   IControlView* RowAt(const QPoint& where) const;
 
   QTreeView* view_;
+  QObject* viewport_;  // compared, never called
   QtTreeModel* model_;
   IControlView* treeView_;  // borrowed, as the model borrows it
   QPoint pressedAt_;

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <string>
 
+#include "ComponentModel.h"
 #include "HostSaveCommands.h"
+#include "IEventHandler.h"
 #include "HostSession.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -42,7 +44,29 @@ constexpr WidgetID kTyped = 0x1C0203;
 constexpr WidgetID kScroller = 0x1C0204;
 constexpr WidgetID kTall = 0x1C0205;
 constexpr WidgetID kAdded = 0x1C0206;
+constexpr WidgetID kNoTab = 0x1C0207;
+constexpr WidgetID kHeader = 0x1C0208;
+constexpr WidgetID kNameColumn = 0x1C0209;
+constexpr WidgetID kStatusColumn = 0x1C020A;
 const PMRect kSwatchFrame(50, 20, 90, 50);
+
+// An edit box that keeps out of the Tab order (as a jobs tree does).
+constexpr ClassID kNoTabBoxBoss{0x7E0201};
+constexpr ImplementationID kNoTabHandlerImpl{0x7E0210};
+class NoTabHandler : public CIDEditBoxEventHandler {
+ public:
+  using CIDEditBoxEventHandler::CIDEditBoxEventHandler;
+  bool16 WantsTabKeyFocus() override { return kFalse; }
+};
+CREATE_PMINTERFACE(NoTabHandler, kNoTabHandlerImpl)
+const bool gTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "UITestGeometry", {{kNoTabBoxBoss,
+                          "kNoTabBoxBoss",
+                          {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_ISUBJECT, kSubjectImpl},
+                           {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_IEVENTHANDLER, kNoTabHandlerImpl}}}});
+  return true;
+}();
 
 std::string TempDir() {
   const char* base = std::getenv("QZ_TEST_TMP");
@@ -101,7 +125,12 @@ class QtGeometryTest : public ::testing::Test {
     swatch.iconRsrcID = 5;
     WidgetSpec scroller = Framed(WidgetKind::kScrollPanel, kScroller, PMRect(200, 10, 300, 60));
     scroller.children = {Framed(WidgetKind::kStaticText, kTall, PMRect(0, 0, 100, 300), "tall")};
-    framed.root.children = {swatch, Framed(WidgetKind::kStaticText, kLabel, PMRect(10, 70, 180, 90), "Due date"),
+    WidgetSpec noTab = Framed(WidgetKind::kEditBox, kNoTab, PMRect(10, 130, 180, 152));
+    noTab.boss = kNoTabBoxBoss;
+    WidgetSpec header = Framed(WidgetKind::kColumnHeader, kHeader, PMRect(200, 130, 350, 150));
+    header.children = {Framed(WidgetKind::kStaticText, kNameColumn, PMRect(0, 0, 90, 20), "Name"),
+                       Framed(WidgetKind::kStaticText, kStatusColumn, PMRect(0, 0, 60, 20), "Status")};
+    framed.root.children = {swatch, noTab, header, Framed(WidgetKind::kStaticText, kLabel, PMRect(10, 70, 180, 90), "Due date"),
                             Framed(WidgetKind::kEditBox, kTyped, PMRect(10, 100, 180, 122)), scroller,
                             Framed(WidgetKind::kButton, kCancelButtonWidgetID, PMRect(220, 100, 300, 124), "Cancel")};
     HostWidgets::RegisterViewResource(framed);
@@ -157,6 +186,30 @@ TEST_F(QtGeometryTest, AWidgetsPixelBoxInTheScreenshotIsItsFrame) {
     InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
     panel->FindWidget(kSwatch)->SetFrame(PMRect(100, 30, 160, 40));
     EXPECT_EQ(Shown(kSwatch)->geometry(), QRect(100, 30, 60, 10));
+  });
+}
+
+TEST_F(QtGeometryTest, AHeaderColumnDraggedToAnotherPlaceIsShownThere) {
+  InDialog(kFramedRsrc, [&](IDialog*) {
+    ASSERT_NE(Shown(kNameColumn), nullptr);
+    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(0, 0, 90, 20));
+    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(90, 0, 60, 20));
+    EXPECT_TRUE(HostUIUser::DragHeaderColumn(kHeader, 0, 1));
+    HostUI::GetBackend()->ProcessEvents();
+    ASSERT_NE(Shown(kNameColumn), nullptr) << "the moved column is still shown";
+    ASSERT_NE(Shown(kStatusColumn), nullptr);
+    EXPECT_EQ(Shown(kStatusColumn)->geometry(), QRect(0, 0, 60, 20));
+    EXPECT_EQ(Shown(kNameColumn)->geometry(), QRect(60, 0, 90, 20));
+  });
+}
+
+TEST_F(QtGeometryTest, AWidgetWhoseHandlerWantsNoTabFocusIsLeftOutOfTheTabOrder) {
+  InDialog(kFramedRsrc, [&](IDialog*) {
+    ASSERT_NE(Shown(kNoTab), nullptr);
+    ASSERT_NE(Shown(kTyped), nullptr);
+    EXPECT_FALSE(Shown(kNoTab)->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(Shown(kNoTab)->focusPolicy() & Qt::ClickFocus) << "a click still focuses it";
+    EXPECT_TRUE(Shown(kTyped)->focusPolicy() & Qt::TabFocus);
   });
 }
 

@@ -251,9 +251,8 @@ class SelectableDialogTest : public ::testing::Test {
 
 TEST_F(SelectableDialogTest, TheDetailsDialogSwitchesPanelsAndRunsEachPanelsControllerWithTheDialog) {
   InterfacePtr<IServiceRegistry> registry(QueryHostApplication<IServiceRegistry>());
-  InterfacePtr<IDialogCreator> creator(
-      static_cast<IDialogCreator*>(registry->QueryServiceProviderByClassID(kDialogCreatorService, kDetailsCreatorBoss)),
-      IID_IDIALOGCREATOR);
+  InterfacePtr<IPMUnknown> provider(registry->QueryServiceProviderByClassID(kDialogCreatorService, kDetailsCreatorBoss));
+  InterfacePtr<IDialogCreator> creator(provider.get(), IID_IDIALOGCREATOR);
   ASSERT_TRUE(creator);
   InterfacePtr<IDialog> dialog(creator->CreateDialog());
   ASSERT_TRUE(dialog);

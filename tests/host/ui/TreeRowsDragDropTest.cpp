@@ -522,4 +522,28 @@ TEST_F(TreeRowsTest, ARowUnderARestingDragOpensAfterASecondAndARowLeftEarlierSta
   EXPECT_FALSE(rows_->IsNodeExpanded(Job(6)));
 }
 
+// A drag still resting over a row when the session ends holds nothing of
+// the session past it: every boss it touched goes.
+TEST(TreeRowsSessionTest, ADragLeftOverARowWhenTheSessionEndsLetsTheRowsGo) {
+  const int bossesBefore = HostDiagnostics::LiveBossCount();
+  {
+    ScopedHostSession session;
+    DeclareResources();
+    HostDragDrop::RegisterHandler(kJobFlavor, kJobFlavorBoss);
+    SetShape(3, 0);
+    InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+    InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+    W().tree = InterfacePtr<IControlView>(children->FindWidget(kTree), IID_ICONTROLVIEW);
+    InterfacePtr<ITreeViewMgr> rows(W().tree.get(), IID_ITREEVIEWMGR);
+    HostUIUser::DragOnto(rows->GetWidgetForNode(Job(0)), rows->GetWidgetForNode(Job(1)));
+    EXPECT_TRUE(HostDragDrop::IsDragging());
+    W().tree.reset();
+    rows.reset();
+    children.reset();
+    panel.reset();
+    HostDragDrop::UnregisterHandler(kJobFlavor);
+  }
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), bossesBefore);
+}
+
 }  // namespace
