@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
 #include "HostWidgets.h"
@@ -160,6 +161,8 @@ class HostActionDispatch : public QZUIActionDispatch {
     } else if (name == "ShowManageFilters") {
       InterfacePtr<IQZUtils> utils(QZServices::Utils());
       if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
+    } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
+      CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
     } else if (name == "OpenSetProfileDialog" || name == "OpenManageVersionsDialog") {
       InterfacePtr<IJobsPanelController> panel(PanelController());
       if (!panel) return;

@@ -1,3 +1,7 @@
+// The fixed set of jobs panels: five filter panels, the active-document panel
+// and the remarks panel, made once at start-up. The host's panel manager keeps
+// the panels; which action and menu item belongs to which panel is this
+// file's table. No state of its own.
 #include "CJobsPanelUtils.h"
 
 #include <string>
@@ -12,6 +16,7 @@
 #include "ITextControlData.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
 #include "QZWorkspaceData.h"
 
 namespace {
@@ -82,6 +87,29 @@ const PanelEntry* FindEntry(WidgetID widgetID) {
   return nullptr;
 }
 
+InterfacePtr<IQZJobsModel> GetJobsModel(WidgetID widgetID) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
+}
+
+ActionID ActionOf(WidgetID widgetID) {
+  const PanelEntry* entry = FindEntry(widgetID);
+  return entry ? entry->actionID : 0;
+}
+
+void SetTitleAndMenuName(WidgetID widgetID, const PMString& name) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels || !panels->IsPanelRegistered(widgetID)) return;
+  PMString label(name);
+  label.SetTranslatable(kFalse);
+  panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, label);
+  panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTabLabel, label);
+  panels->InvalidateAllPalettes();
+  const ActionID actionID = ActionOf(widgetID);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (actionID != 0 && actions) actions->SetActionName(actionID, label);
+}
+
 }  // namespace
 
 void CJobsPanelUtils::CreateFilterPanels() {
@@ -98,13 +126,13 @@ void CJobsPanelUtils::CreatePanel(const PMString& menuName, ActionID actionID, W
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   if (!panels) return;
   if (panels->IsPanelRegistered(widgetID)) {
-    SetActiveDocFilterID(widgetID);
+    SetActiveDocFilterID(panels, widgetID);
     return;
   }
   const std::string name = menuName.GetUTF8String();
   const PanelEntry entry{widgetID, actionID, name.c_str(), position};
   MakePanel(entry, menuPath, documentPanel ? kQZUIActiveDocumentPanelRsrcID : kQZUIJobsPanelRsrcID);
-  if (widgetID == kQZUIActiveDocumentPanelWidgetID) SetActiveDocFilterID(widgetID);
+  if (widgetID == kQZUIActiveDocumentPanelWidgetID) SetActiveDocFilterID(panels, widgetID);
 }
 
 void CJobsPanelUtils::CreateRemarksPanel(const PMString& menuName, ActionID actionID, WidgetID widgetID,
@@ -123,13 +151,14 @@ void CJobsPanelUtils::AddActionAreaForFilterActions() {
                        PMString("0x1aa100kQuzaraActionArea"));
 }
 
-ActionID CJobsPanelUtils::GetPanelActionID(WidgetID widgetID) {
-  const PanelEntry* entry = FindEntry(widgetID);
-  return entry ? entry->actionID : 0;
+ActionID CJobsPanelUtils::GetPanelActionID(IControlView* panel) { return panel ? ActionOf(panel->GetWidgetID()) : 0; }
+
+ActionID CJobsPanelUtils::GetPanelMenuActionID(InterfacePtr<IPanelMgr>& panels, WidgetID widgetID) {
+  return panels && panels->IsPanelRegistered(widgetID) ? ActionOf(widgetID) : 0;
 }
 
 PMString CJobsPanelUtils::GetPanelName(WidgetID widgetID) {
-  const ActionID actionID = GetPanelActionID(widgetID);
+  const ActionID actionID = ActionOf(widgetID);
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   if (actionID == 0 || !actions || !actions->IsValidAction(actionID)) return PMString();
   PMString name = actions->GetActionName(actionID);
@@ -143,17 +172,8 @@ PMString CJobsPanelUtils::GetPanelName(WidgetID widgetID) {
   return result;
 }
 
-void CJobsPanelUtils::SetPanelTitleAndMenuName(WidgetID widgetID, const PMString& name) {
-  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-  if (!panels || !panels->IsPanelRegistered(widgetID)) return;
-  PMString label(name);
-  label.SetTranslatable(kFalse);
-  panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, label);
-  panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTabLabel, label);
-  panels->InvalidateAllPalettes();
-  const ActionID actionID = GetPanelActionID(widgetID);
-  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-  if (actionID != 0 && actions) actions->SetActionName(actionID, label);
+void CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView> panel, const PMString& name) {
+  if (panel) SetTitleAndMenuName(panel->GetWidgetID(), name);
 }
 
 K2Vector<WidgetID> CJobsPanelUtils::GetPanelIDs() {
@@ -168,14 +188,10 @@ IControlView* CJobsPanelUtils::GetJobsPanelView(int32 widgetID) {
   return panels->GetPanelFromWidgetID(widgetID == 0 ? kQZUIDefaultJobsPanelWidgetID : widgetID);
 }
 
-InterfacePtr<IJobsPanelController> CJobsPanelUtils::GetJobsPanelController(WidgetID widgetID) {
+// With one reference, for the caller to release (an InterfacePtr adopts it).
+IJobsPanelController* CJobsPanelUtils::GetJobsPanelController(WidgetID widgetID) {
   IControlView* view = GetJobsPanelView(widgetID);
-  return view ? InterfacePtr<IJobsPanelController>(view, IID_IJOBSPANELCONTROLLER) : InterfacePtr<IJobsPanelController>();
-}
-
-InterfacePtr<IQZJobsModel> CJobsPanelUtils::GetJobsModel(WidgetID widgetID) {
-  IControlView* view = GetJobsPanelView(widgetID);
-  return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
+  return view ? static_cast<IJobsPanelController*>(view->QueryInterface(IID_IJOBSPANELCONTROLLER)) : nullptr;
 }
 
 int32 CJobsPanelUtils::GetQuzaraPanelID() {
@@ -232,13 +248,21 @@ void CJobsPanelUtils::ResetClosedFilterPanel(const PMString& filterID) {
     InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
     if (filters) filters->ClearPanelName(filterID);
     model->Clear();
-    SetPanelTitleAndMenuName(widgetID, Translated("0x1aa100kFilterMenuKey"));
+    SetTitleAndMenuName(widgetID, Translated("0x1aa100kFilterMenuKey"));
   }
 }
 
-void CJobsPanelUtils::SetActiveDocFilterID(WidgetID widgetID) {
-  if (widgetID != kQZUIActiveDocumentPanelWidgetID) return;
-  InterfacePtr<IQZJobsModel> model(GetJobsModel(widgetID));
+void CJobsPanelUtils::SetActiveDocFilterID(InterfacePtr<IPanelMgr>& panels, WidgetID widgetID) {
+  if (widgetID != kQZUIActiveDocumentPanelWidgetID || !panels) return;
+  IControlView* view = panels->GetPanelFromWidgetID(widgetID);
+  if (!view) return;
+  InterfacePtr<IControlView> panel(view, IID_ICONTROLVIEW);
+  SetActiveDocFilterID(panel);
+}
+
+void CJobsPanelUtils::SetActiveDocFilterID(InterfacePtr<IControlView>& panel) {
+  InterfacePtr<IQZJobsModel> model = panel ? InterfacePtr<IQZJobsModel>(panel.get(), IID_IQZJOBSMODEL)
+                                           : InterfacePtr<IQZJobsModel>();
   if (!model) return;
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   model->SetActiveDocFilterID(docs ? docs->GetFrontDocJobID() : PMString());
@@ -263,7 +287,7 @@ void CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel() {
     panels->HidePanel(kQZUIActiveDocumentPanelWidgetID);
   else
     panels->ShowPanel(kQZUIActiveDocumentPanelWidgetID);
-  SetPanelTitleAndMenuName(kQZUIActiveDocumentPanelWidgetID, GetActiveDocumentFilterPanelName());
+  SetTitleAndMenuName(kQZUIActiveDocumentPanelWidgetID, GetActiveDocumentFilterPanelName());
 }
 
 int64 CJobsPanelUtils::GetLastResultTime() {

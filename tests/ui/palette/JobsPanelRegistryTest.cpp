@@ -13,6 +13,16 @@
 
 namespace {
 
+InterfacePtr<IQZJobsModel> ModelOf(WidgetID widgetID) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
+}
+
+void Retitle(WidgetID widgetID, const char* title) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView>(view, IID_ICONTROLVIEW), PMString(title));
+}
+
 class JobsPanelRegistryTest : public qzuitest::UISessionTest {
  protected:
   void SetUp() override { CJobsPanelUtils::CreateFilterPanels(); }
@@ -31,7 +41,7 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
   for (const auto& [widgetID, action] : expected) {
     IControlView* view = panels_->GetPanelFromWidgetID(widgetID);
     ASSERT_NE(view, nullptr) << std::hex << widgetID;
-    EXPECT_EQ(CJobsPanelUtils::GetPanelActionID(widgetID), action.first);
+    EXPECT_EQ(CJobsPanelUtils::GetPanelActionID(view), action.first);
     int items = 0;
     for (const auto& item : menus->GetMenuItems(PMString("Main:0x1aa100kQZUIMenuStringKey:"))) {
       if (item.actionID != action.first) continue;
@@ -40,7 +50,8 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
     }
     EXPECT_EQ(items, 1) << std::hex << widgetID;
     const bool jobsPanel = widgetID != 0x1B55CB;
-    EXPECT_EQ(InterfacePtr<IJobsPanelController>(view, IID_IJOBSPANELCONTROLLER) != nullptr, jobsPanel);
+    InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
+    EXPECT_EQ(controller != nullptr, jobsPanel);
   }
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B55CB, IPanelMgr::kPaletteTitle), PMString("0x1aa100kRemarksPanelTitleKey"));
@@ -58,26 +69,26 @@ TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
 }
 
 TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
-  CJobsPanelUtils::SetPanelTitleAndMenuName(0x1B551C, PMString("Quzara: My filter"));
+  Retitle(0x1B551C, "Quzara: My filter");
   EXPECT_EQ(CJobsPanelUtils::GetPanelName(0x1B551C), PMString("1791260,My filter"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTabLabel), PMString("Quzara: My filter"));
   EXPECT_EQ(CJobsPanelUtils::GetPanelName(0x7F0000), PMString()) << "no such panel";
 
   // Only panels that carry a saved filter are active; placeholder and none
   // titles are left out.
-  CJobsPanelUtils::SetPanelTitleAndMenuName(0x1B551D, PMString("Quzara: None"));
-  CJobsPanelUtils::SetPanelTitleAndMenuName(0x1B551B, PMString("Filter"));
+  Retitle(0x1B551D, "Quzara: None");
+  Retitle(0x1B551B, "Filter");
   EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
 }
 
 TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
   for (WidgetID widgetID : {0x1B551B, 0x1B551C}) {
-    CJobsPanelUtils::GetJobsModel(widgetID)->SetFilterID(PMString("F-7"));
-    CJobsPanelUtils::SetPanelTitleAndMenuName(widgetID, PMString("Quzara: Seven"));
+    ModelOf(widgetID)->SetFilterID(PMString("F-7"));
+    Retitle(widgetID, "Quzara: Seven");
   }
   panels_->ShowPanel(0x1B551B);
   CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
-  EXPECT_EQ(CJobsPanelUtils::GetJobsModel(0x1B551B)->GetFilterID(), PMString("F-7"));
+  EXPECT_EQ(ModelOf(0x1B551B)->GetFilterID(), PMString("F-7"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
   EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
@@ -96,20 +107,20 @@ TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
   };
   for (const Case& c : cases) {
     for (WidgetID widgetID : CJobsPanelUtils::GetPanelIDs()) {
-      auto model = CJobsPanelUtils::GetJobsModel(widgetID);
+      auto model = ModelOf(widgetID);
       if (widgetID == 0x1B551A) continue;  // the document panel counts as filtered: no time set
       model->SetFilterID(PMString());
       model->SetAssigneeLastResultTime(0);
     }
     for (size_t i = 0; i < c.times.size(); ++i) {
-      auto model = CJobsPanelUtils::GetJobsModel(CJobsPanelUtils::GetPanelIDs()[i]);
+      auto model = ModelOf(CJobsPanelUtils::GetPanelIDs()[i]);
       model->SetFilterID(PMString("F"));
       model->SetAssigneeLastResultTime(c.times[i]);
     }
     EXPECT_EQ(CJobsPanelUtils::GetLastResultTime(), c.expected) << c.times.size();
   }
   // A panel without a filter is not asked.
-  auto unfiltered = CJobsPanelUtils::GetJobsModel(0x1B551E);
+  auto unfiltered = ModelOf(0x1B551E);
   unfiltered->SetFilterID(PMString());
   unfiltered->SetAssigneeLastResultTime(1);
   EXPECT_EQ(CJobsPanelUtils::GetLastResultTime(), 0);
