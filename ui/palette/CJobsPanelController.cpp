@@ -14,7 +14,12 @@
 #include "InterfacePtr.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZJobSelection.h"
+#include "QZJobsTONodeID.h"
 #include "QZUIPaletteNotBuilt.h"
+#include "QZServices.h"
+#include "CJobsUIUtils.h"
+#include "IQZUtils.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -139,6 +144,68 @@ void CJobsPanelController::EnableOrDisableWidget(WidgetID widgetID, int16 enable
 }
 void CJobsPanelController::InvalidateWidget(WidgetID widgetID) {
   if (IControlView* view = GetWidgetControlView(widgetID)) view->Invalidate();
+}
+
+// --- the selection ---
+
+InterfacePtr<ITreeViewController> CJobsPanelController::QueryTreeController() {
+  IControlView* tree = GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  return tree ? InterfacePtr<ITreeViewController>(tree, IID_ITREEVIEWCONTROLLER) : InterfacePtr<ITreeViewController>();
+}
+
+K2Vector<PMString> CJobsPanelController::GetSelectedJobs(int16 withChildren, int16 bareIds) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !utils->IsLoggedIn()) return K2Vector<PMString>();
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return K2Vector<PMString>();
+  const NodeIDList selected = tree->GetSelectedItems();
+  return BuildJobs(K2Vector<NodeID>(selected.begin(), selected.end()), withChildren, bareIds);
+}
+
+K2Vector<PMString> CJobsPanelController::BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) {
+  InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+  return QZJobSelection::BuildJobs(nodes, withChildren != 0, bareIds != 0, [&panel](const PMString& jobID) {
+    return CJobsUIUtils::GetChildrenJobIDs(jobID, panel.get());
+  });
+}
+
+bool16 CJobsPanelController::AnyJobSelected() { return GetSelectedJobs(0, 1).empty() ? kFalse : kTrue; }
+
+K2Vector<PMString> CJobsPanelController::GetSelectedJobNames() {
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return K2Vector<PMString>();
+  InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+  return QZJobSelection::BuildJobNames(tree->GetSelectedItemsDisplayOrder(), model);
+}
+
+bool16 CJobsPanelController::IsJobSelected(const PMString& nodeKey) {
+  LogInfo("IsJobSelected", PMString("strJobID : ") + nodeKey);
+  for (const PMString& path : GetSelectedJobs(0, 0))
+    if (path == nodeKey) return kTrue;
+  return kFalse;
+}
+
+void CJobsPanelController::SelectJob(const PMString& nodeKey, int16 notify, int16 deselectOthers) {
+  LogInfo("SelectJob", PMString("strJobID : ") + nodeKey);
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return;
+  if (deselectOthers) tree->DeselectAll(kFalse, kTrue);
+  tree->Select(QZJobsTONodeID::Create(nodeKey), notify ? kTrue : kFalse, kTrue);
+}
+
+void CJobsPanelController::SelectJobs(const K2Vector<PMString>& jobIDs, int16 notify) {
+  LogInfo("SelectJobs", PMString());
+  InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!model || !tree) return;
+  QZJobSelection::SelectJobIDs(*tree, *model, jobIDs, notify != 0);
+}
+
+void CJobsPanelController::SelectJobsByNodeIDs(const K2Vector<PMString>& jobIDs, int16 notify) {
+  LogInfo("SelectJobsByNodeIDs", PMString());
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return;
+  QZJobSelection::SelectPaths(*tree, jobIDs, notify != 0);
 }
 
 CREATE_PMINTERFACE(CJobsPanelController, kQZUIJobsPanelControllerImpl)

@@ -3,6 +3,8 @@
 // that tests of the palette can reach its members.
 #include "CPMUnknown.h"
 #include "IJobsPanelController.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
 #include "QZUIPaletteNotBuilt.h"
 
 class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
@@ -40,15 +42,23 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void EnableOrDisableWidget(WidgetID widgetID, int16 enable) override;
   void InvalidateWidget(WidgetID widgetID) override;
 
+  // --- the selection ---
+  K2Vector<PMString> GetSelectedJobs(int16 withChildren, int16 bareIds) override;
+  K2Vector<PMString> BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) override;
+  bool16 AnyJobSelected() override;
+  K2Vector<PMString> GetSelectedJobNames() override;
+  bool16 IsJobSelected(const PMString& nodeKey) override;
+  void SelectJob(const PMString& nodeKey, int16 notify, int16 deselectOthers) override;
+  void SelectJobs(const K2Vector<PMString>& jobIDs, int16 notify) override;
+  void SelectJobsByNodeIDs(const K2Vector<PMString>& jobIDs, int16 notify) override;
+
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }
 
   // --- not built yet: each answers its neutral value and logs once ---
   int32 AbortCheckout() override { return NotBuilt("AbortCheckout", 0); }
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
-  bool16 AnyJobSelected() override { return NotBuilt("AnyJobSelected", kFalse); }
   void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
-  K2Vector<PMString> BuildJobs(const K2Vector<NodeID>& /*nodes*/, int16 /*withChildren*/, int16 /*bareIds*/) override { return NotBuilt("BuildJobs", K2Vector<PMString>()); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
   void BuildNotes(const CQZJobTO& /*job*/) override { NotBuilt("BuildNotes"); }
   PMReal CalculateDetailPaneHeight() override { return NotBuilt("CalculateDetailPaneHeight", PMReal(0)); }
@@ -91,8 +101,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
   PMString GetMetaDataEditedValue(IControlView* /*valueView*/, int32 /*type*/) override { return NotBuilt("GetMetaDataEditedValue", PMString()); }
   CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
-  K2Vector<PMString> GetSelectedJobs(int16 /*withChildren*/, int16 /*bareIds*/) override { return NotBuilt("GetSelectedJobs", K2Vector<PMString>()); }
-  K2Vector<PMString> GetSelectedJobNames() override { return NotBuilt("GetSelectedJobNames", K2Vector<PMString>()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<CQZJobTO*> GetSelectedJobTOs() override { return NotBuilt("GetSelectedJobTOs", K2Vector<CQZJobTO*>()); }
   PMString GetTextBoxValue(IControlView* /*view*/) override { return NotBuilt("GetTextBoxValue", PMString()); }
@@ -111,7 +119,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
-  bool16 IsJobSelected(const PMString& /*nodeKey*/) override { return NotBuilt("IsJobSelected", kFalse); }
   bool16 IsJobInEditMode() override { return NotBuilt("IsJobInEditMode", kFalse); }
   bool16 IsJobInEditMode(const PMString& /*jobID*/) override { return NotBuilt("IsJobInEditMode", kFalse); }
   bool16 IsJobsInEditMode(const K2Vector<PMString>& /*jobIDs*/) override { return NotBuilt("IsJobsInEditMode", kFalse); }
@@ -149,9 +156,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
   int32 SaveVersion() override { return NotBuilt("SaveVersion", 0); }
   void SearchJobs(const PMString& /*text*/) override { NotBuilt("SearchJobs"); }
-  void SelectJob(const PMString& /*nodeKey*/, int16 /*notify*/, int16 /*deselectOthers*/) override { NotBuilt("SelectJob"); }
-  void SelectJobs(const K2Vector<PMString>& /*jobIDs*/, int16 /*notify*/) override { NotBuilt("SelectJobs"); }
-  void SelectJobsByNodeIDs(const K2Vector<PMString>& /*jobIDs*/, int16 /*notify*/) override { NotBuilt("SelectJobsByNodeIDs"); }
   void SetDetailPanelState() override { NotBuilt("SetDetailPanelState"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaData() override { NotBuilt("SetMetaData"); }
@@ -185,6 +189,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   }
   static void NotBuilt(const char* operation);
   static void LogInfo(const char* method, const PMString& text);
+  // The jobs tree's selection; nullptr without the tree or its controller.
+  InterfacePtr<ITreeViewController> QueryTreeController();
 
   CQZAssignmentDataTO fAssignmentData;
   K2Vector<CQZTransitionTO> fTransitionTOList;
