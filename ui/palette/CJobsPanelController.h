@@ -52,6 +52,28 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SelectJobs(const K2Vector<PMString>& jobIDs, int16 notify) override;
   void SelectJobsByNodeIDs(const K2Vector<PMString>& jobIDs, int16 notify) override;
 
+  // --- the detail pane and the edit modes ---
+  void SetDetailPanelState() override;
+  void ShowOrHideDetailPanel() override;
+  void SetSwitchOrientation() override;
+  PMRect CalculatePanelRect(WidgetID widgetID) override;
+  PMReal CalculateDetailPaneHeight() override;
+  PMReal CalculateDetailPaneWidth() override;
+  void RefreshJobDetails() override;
+  IControlView* GetJobsDetailPanelCV() override;
+  bool16 IsNameInEditMode() override;
+  bool16 IsMetaDataInEditMode() override;
+  bool16 IsNoteInEditMode() override;
+  bool16 IsJobInEditMode() override;
+  bool16 IsJobInEditMode(const PMString& jobID) override;
+  bool16 IsJobsInEditMode(const K2Vector<PMString>& jobIDs) override;
+  bool16 CanEdit() override;
+  void ManageEditControlWidgets(int16 show) override;
+  void ManageNameEditControlWidgets() override;
+  // 0 (the drop-down's first entry) without a selection or when the selected
+  // jobs have different assignees.
+  int32 GetAssigneeDDIndex(IControlView* dropDown) override;
+
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }
 
@@ -61,11 +83,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
   void BuildNotes(const CQZJobTO& /*job*/) override { NotBuilt("BuildNotes"); }
-  PMReal CalculateDetailPaneHeight() override { return NotBuilt("CalculateDetailPaneHeight", PMReal(0)); }
-  PMReal CalculateDetailPaneWidth() override { return NotBuilt("CalculateDetailPaneWidth", PMReal(0)); }
-  PMRect CalculatePanelRect(WidgetID /*widgetID*/) override { return NotBuilt("CalculatePanelRect", PMRect()); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
-  bool16 CanEdit() override { return NotBuilt("CanEdit", kFalse); }
   bool16 CanOpenWorkingFile() override { return NotBuilt("CanOpenWorkingFile", kFalse); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   int32 Checkout(int16 /*includeChildren*/) override { return NotBuilt("Checkout", 0); }
@@ -92,11 +110,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
   void DoSimpleRefresh() override { NotBuilt("DoSimpleRefresh"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
-  int32 GetAssigneeDDIndex(IControlView* /*dropDown*/) override { return NotBuilt("GetAssigneeDDIndex", 0); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   int32 GetCustomMetaDataType(IPanelControlData* /*rowData*/) override { return NotBuilt("GetCustomMetaDataType", 0); }
   IControlView* GetCustomMetaDataValueWidget(IPanelControlData* /*rowData*/, const CQZCustomMetaDataValueTO& /*value*/) override { return NotBuilt("GetCustomMetaDataValueWidget", nullptr); }
-  IControlView* GetJobsDetailPanelCV() override { return NotBuilt("GetJobsDetailPanelCV", nullptr); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
   PMString GetMetaDataEditedValue(IControlView* /*valueView*/, int32 /*type*/) override { return NotBuilt("GetMetaDataEditedValue", PMString()); }
@@ -119,20 +135,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
-  bool16 IsJobInEditMode() override { return NotBuilt("IsJobInEditMode", kFalse); }
-  bool16 IsJobInEditMode(const PMString& /*jobID*/) override { return NotBuilt("IsJobInEditMode", kFalse); }
-  bool16 IsJobsInEditMode(const K2Vector<PMString>& /*jobIDs*/) override { return NotBuilt("IsJobsInEditMode", kFalse); }
-  bool16 IsMetaDataInEditMode() override { return NotBuilt("IsMetaDataInEditMode", kFalse); }
-  bool16 IsNameInEditMode() override { return NotBuilt("IsNameInEditMode", kFalse); }
-  bool16 IsNoteInEditMode() override { return NotBuilt("IsNoteInEditMode", kFalse); }
   bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
   bool16 IsVornithProfile(const PMString& /*jobID*/) override { return NotBuilt("IsVornithProfile", kFalse); }
   bool16 IsVornithTextComponentType(const PMString& /*jobID*/) override { return NotBuilt("IsVornithTextComponentType", kFalse); }
   void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
-  void ManageEditControlWidgets(int16 /*show*/) override { NotBuilt("ManageEditControlWidgets"); }
-  void ManageNameEditControlWidgets() override { NotBuilt("ManageNameEditControlWidgets"); }
   void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
   void NotifyDetailPaneScrollEvent(IControlView* /*view*/) override { NotBuilt("NotifyDetailPaneScrollEvent"); }
   void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
@@ -141,7 +149,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
   void ProcessSubJobs(const PMString& /*jobID*/) override { NotBuilt("ProcessSubJobs"); }
-  void RefreshJobDetails() override { NotBuilt("RefreshJobDetails"); }
   void RefreshJobs() override { NotBuilt("RefreshJobs"); }
   void RefreshPanel() override { NotBuilt("RefreshPanel"); }
   int32 ReleaseJobs(const K2Vector<CQZJobTO*>& /*jobs*/) override { return NotBuilt("ReleaseJobs", 0); }
@@ -156,7 +163,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
   int32 SaveVersion() override { return NotBuilt("SaveVersion", 0); }
   void SearchJobs(const PMString& /*text*/) override { NotBuilt("SearchJobs"); }
-  void SetDetailPanelState() override { NotBuilt("SetDetailPanelState"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaData() override { NotBuilt("SetMetaData"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
@@ -165,11 +171,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void SetSearchString(const PMString& /*text*/) override { NotBuilt("SetSearchString"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
-  void SetSwitchOrientation() override { NotBuilt("SetSwitchOrientation"); }
   void SetTextBoxValue(IControlView* /*view*/, const PMString& /*text*/) override { NotBuilt("SetTextBoxValue"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
-  void ShowOrHideDetailPanel() override { NotBuilt("ShowOrHideDetailPanel"); }
   void ToggleFromEditMode() override { NotBuilt("ToggleFromEditMode"); }
   void ToggleNameEditMode(int16 /*on*/) override { NotBuilt("ToggleNameEditMode"); }
   void ToggleNoteEditMode(int16 /*on*/) override { NotBuilt("ToggleNoteEditMode"); }
@@ -191,6 +195,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   static void LogInfo(const char* method, const PMString& text);
   // The jobs tree's selection; nullptr without the tree or its controller.
   InterfacePtr<ITreeViewController> QueryTreeController();
+  // Shows, hides or turns the pane as `act` says; nothing without the splitter.
+  template <class Act>
+  void WithDetailPaneLayout(Act act);
 
   CQZAssignmentDataTO fAssignmentData;
   K2Vector<CQZTransitionTO> fTransitionTOList;

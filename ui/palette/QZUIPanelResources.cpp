@@ -18,7 +18,8 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   root.boss = kQZUIJobsPanelBoss;
   root.frame = PMRect(0, 0, 485, 293);
   root.children.push_back(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID));
-  WidgetSpec splitter = Widget(WidgetKind::kPanel, kQZUIDetailSplitterWidgetID);
+  WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
+  splitter.frame = PMRect(0, 20, 485, 293);
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);
   tree.boss = kQZUIJobsTreeViewBoss;
   splitter.children.push_back(tree);

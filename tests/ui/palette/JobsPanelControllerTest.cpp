@@ -89,7 +89,7 @@ TEST_F(JobsPanelControllerTest, ReachesWidgetsAtAnyDepthAndTheColumnInfo) {
 TEST_F(JobsPanelControllerTest, LaterOperationsAnswerNeutrallyAndLogOnce) {
   EXPECT_EQ(controller_->CanCheckout(), 0);
   EXPECT_EQ(controller_->CanCheckout(), 0);
-  EXPECT_FALSE(controller_->CanEdit());
+  EXPECT_FALSE(controller_->CanPlace());
   EXPECT_EQ(controller_->FindFocusedPreviewWidget(), nullptr);
   const auto lines = ModelLogLines();
   const auto notBuilt = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
