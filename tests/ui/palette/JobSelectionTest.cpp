@@ -3,6 +3,7 @@
 // panel (its own jobs model, jobs controller and tree) on a stand-in server.
 #include <gtest/gtest.h>
 
+#include "CJobsPanelUtils.h"
 #include "HostWidgets.h"
 #include "IJobsPanelController.h"
 #include "JobRoutes.h"
@@ -91,6 +92,11 @@ TEST_F(JobSelectionTest, LoggedOutTheSelectionIsEmptyButNamesRemain) {
   EXPECT_TRUE(controller_->GetSelectedJobs(0, 1).empty());
   EXPECT_FALSE(controller_->AnyJobSelected());
   EXPECT_EQ(controller_->GetSelectedJobNames(), Texts({"Job 102"}));
+}
+
+TEST_F(JobSelectionTest, NodePathOfAJobFollowsItsParents) {
+  EXPECT_EQ(CJobsPanelUtils::MakeJobID(PMString("101"), panel_), PMString("101"));
+  EXPECT_EQ(CJobsPanelUtils::MakeJobID(PMString("202"), panel_), PMString("202@101"));
 }
 
 }  // namespace
