@@ -28,6 +28,7 @@ constexpr PMIID kPanelControllerIID{0x1AA10A};
 constexpr int32 kSetProfileDialogRsrcID = 63710;
 constexpr int32 kManageVersionsDialogRsrcID = 61800;
 constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
+constexpr WidgetID kNotesWidgetID = 0x1B5540;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
 
 void LogNotBuiltOnce(const char* handler) {
@@ -141,9 +142,9 @@ class HostActionDispatch : public QZUIActionDispatch {
     if (utils) utils->RefreshPanels();
   }
   int32 ValidateNoteEdit() override {
-    // A note is being written when the panel's note editor is shown.
+    // Non-zero when the user keeps writing a note in the panel.
     InterfacePtr<IJobsPanelController> panel(PanelController());
-    return panel && panel->IsNoteInEditMode() ? 1 : 0;
+    return CJobsPanelUtils::ValidateNoteEdit(panel, kNotesWidgetID) ? 1 : 0;
   }
   void RunHandler(const char* handler, ActionID actionID, IPMUnknown*) override {
     const std::string name(handler);
