@@ -2,6 +2,7 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IResponder.h"
+#include "QZMID.h"
 #include "QZUIID.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
@@ -73,7 +74,23 @@ const bool gRegistered = [] {
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectVornithLayoutDialogControllerImpl},
                      {IID_IQZUIMESSAGETEXT, kStringDataImpl},
                      {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
-                     {IID_IQZUIJOBIDDATA, kStringDataImpl}})}});
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl}})},
+       // --- the actions and the jobs palette ---
+       {kQZUIActionComponentBoss, "kQZUIActionComponentBoss", {{IID_IACTIONCOMPONENT, kQZUIActionComponentImpl}}},
+       // Every jobs panel carries its own controller, jobs model, jobs
+       // controller and jobs-grid column info.
+       {kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",
+        DialogPanel({{IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
+                     {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+                     {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
+                     {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}})},
+       // A jobs panel's tree: the host's tree view with the jobs tree's shape.
+       {kQZUIJobsTreeViewBoss, "kQZUIJobsTreeViewBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl},
+         {IID_ISUBJECT, kSubjectImpl},
+         {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
+         {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
   return true;
 }();
 }  // namespace

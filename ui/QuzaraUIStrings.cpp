@@ -102,6 +102,15 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIRememberAnswerKey", "Remember my answer"},
       {"0x1aa100kQZUISelectLayoutDialogTitleKey", "Select layout - "},
       {"0x1aa100kQZUILayoutLabelKey", "Layout:"},
+      // --- the jobs panels ---
+      {"0x1aa100kQZUIMenuStringKey", "Quzara"},
+      {"0x1aa100kQZUIFilterMenuStringKey", "Panels"},
+      {"0x1aa100kFilterMenuKey", "Filter"},
+      {"0x1aa100kQZUINoneStringKey", "None"},
+      {"0x1aa100kQuzaraPanelNamekey", "Quzara: "},
+      {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
+      {"0x1aa100kQuzaraActionArea", "Quzara"},
+      {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <atomic>
 #include <map>
@@ -192,6 +193,23 @@ void RegisterFactory(ImplementationID impl, const char* implName, Implementation
 void RegisterBossTable(const char* owner, const std::vector<BossDefinition>& bosses) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
+  // As with implementations: two bosses of different names on one class ID
+  // would make whichever table is read first win, silently. Stop at start-up.
+  auto claimedBy = [&](const BossDefinition& boss) -> const char* {
+    for (const auto& table : r.tables)
+      for (const auto& other : table.bosses)
+        if (other.classID == boss.classID && std::strcmp(other.name, boss.name) != 0) return other.name;
+    for (const auto& other : bosses)
+      if (&other != &boss && other.classID == boss.classID && std::strcmp(other.name, boss.name) != 0)
+        return other.name;
+    return nullptr;
+  };
+  for (const auto& boss : bosses)
+    if (const char* other = claimedBy(boss)) {
+      std::fprintf(stderr, "Boss class ID 0x%X is claimed by both %s and %s\n", static_cast<unsigned>(boss.classID.Get()),
+                   other, boss.name);
+      std::abort();
+    }
   for (auto& table : r.tables)
     if (table.owner == owner) {
       table.bosses.insert(table.bosses.end(), bosses.begin(), bosses.end());

@@ -67,6 +67,14 @@ void AppendOnce(K2Vector<PMString>& list, const PMString& text) {
 }
 }  // namespace
 
+namespace {
+// The output mark lives as long as the process, whichever boss asked.
+bool16& OutputMark() {
+  static bool16 mark = kFalse;
+  return mark;
+}
+}  // namespace
+
 class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
  public:
   explicit CQZMDocumentUtils(IPMUnknown* boss) : CPMUnknown<IQZMDocumentUtils>(boss) {}
@@ -496,6 +504,8 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   int32 SaveDocument(const UIDRef& doc, bool16 schedule) override { return qzdocs::SaveDocument(doc, schedule); }
   bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) override { return qzdocs::SaveDocumentAs(doc, file); }
   void SelectText(const UIDRef& item) override { QZPlacementDocs::SelectText(item); }
+  void SetOutputInProgress(bool16 running) override { OutputMark() = running ? kTrue : kFalse; }
+  bool16 IsOutputInProgress() override { return OutputMark(); }
   void SetWithdrawnDocumentPath(const PMString& path) override {
     InterfacePtr<IStringData> data(QueryWorkspaceData<IStringData>(IID_IQZMWITHDRAWNDOCPATH));
     if (data) data->Set(path);

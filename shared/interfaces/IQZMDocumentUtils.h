@@ -293,6 +293,11 @@ class IQZMDocumentUtils : public IPMUnknown {
   virtual bool16 SaveDocumentAs(const UIDRef& doc, const IDFile& file) = 0;
   // Selects the item, so that its story is the one an export writes.
   virtual void SelectText(const UIDRef& item) = 0;
+  // A process-wide mark that an output of the front document is running:
+  // while it is set, the host-document responder leaves the save signals
+  // alone. Whoever sets it clears it on every way out.
+  virtual void SetOutputInProgress(bool16 running) = 0;
+  virtual bool16 IsOutputInProgress() = 0;
   // Keeps the path of the copy just made in the workspace.
   virtual void SetWithdrawnDocumentPath(const PMString& path) = 0;
   virtual void SetUpdateCheckSuppressed(const UIDRef& doc, bool16 suppressed) = 0;

@@ -216,4 +216,14 @@ TEST_F(ComponentModelTest, TwoImplementationsClaimingOneIDStopTheProgram) {
                "claimed by both Counter and StandInCounter");
 }
 
+TEST_F(ComponentModelTest, TwoBossesClaimingOneClassIDStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The same boss registered again (one shared table in two deliverables) is
+  // fine; another boss under its class ID is a numbering mistake.
+  ComponentRegistry::RegisterBossTable("again", {{kTestBoss, "kTestBoss", {}}});
+  ComponentRegistry::UnregisterOwner("again");
+  EXPECT_DEATH(ComponentRegistry::RegisterBossTable("clash", {{kTestBoss, "kOtherBoss", {}}}),
+               "claimed by both kTestBoss and kOtherBoss");
+}
+
 }  // namespace

@@ -147,3 +147,17 @@ constexpr int32 kQZUIServerAPINewerDialogRsrcID = 40500;
 constexpr int32 kQZUIServerAPIOlderDialogRsrcID = 63950;
 constexpr int32 kQZUIPrefPanelRsrcID = 850;
 constexpr int32 kQZUISelectVornithLayoutDialogRsrcID = 63860;
+
+// --- the jobs palette ---
+constexpr PMIID IID_IJOBSPANELCONTROLLER{0x1AA10A};
+constexpr PMIID IID_IQZJOBGRIDCOLUMNINFO{0x1A4F0E};
+constexpr ImplementationID kQZUIJobsPanelControllerImpl{0x1AA14B};
+// The boss of every jobs panel (no fixed number elsewhere).
+constexpr ClassID kQZUIJobsPanelBoss{0x1AA1ED};
+constexpr ImplementationID kQZUIActionComponentImpl{0x1AA100};
+// The boss that carries the plug-in's action component (no fixed number elsewhere).
+constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
+// The tree view of a jobs panel, with the jobs tree's hierarchy adapter (no
+// fixed number elsewhere).
+constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
+constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};

@@ -17,7 +17,7 @@ namespace {
 
 constexpr PluginID kPlugIn = 0x7F5300;
 constexpr int32 kDialogRsrc = 50000;
-constexpr ClassID kOwnerPanelBoss{0x7F5301};  // a panel with its own jobs controller and model
+constexpr ClassID kOwnerPanelBoss{0x7F5331};  // a panel with its own jobs controller and model
 constexpr ClassID kPlainOwnerBoss{0x7F5302};  // a widget with neither
 constexpr ClassID kProbeDialogBoss{0x7F5303};
 constexpr ImplementationID kProbeControllerImpl{0x7F5310};

@@ -1,0 +1,69 @@
+// What a jobs tree's row shows: cells placed by column widths, column values
+// from one job record, state and check-out icons, and the indent by depth.
+#include <gtest/gtest.h>
+
+#include "QZJobRowCells.h"
+#include "QZJobsTONodeID.h"
+#include "UITestSupport.h"
+
+namespace {
+
+using namespace QZJobRowCells;
+
+TEST(JobRowCellsTest, CellsArePlacedByColumnWidth) {
+  const RowLayout row = PlaceCells({20, 200, 100});
+  ASSERT_EQ(row.cells.size(), 3u);
+  EXPECT_EQ(row.cells[0].x, 0);
+  EXPECT_EQ(row.cells[1].x, 28);
+  EXPECT_EQ(row.cells[2].x, 236);
+  EXPECT_EQ(row.cells[1].width, 204);
+  EXPECT_EQ(row.width, 340);
+  EXPECT_EQ(PlaceCells({}).width, -4);
+}
+
+TEST(JobRowCellsTest, StateValuesTurnIntoIcons) {
+  struct Case {
+    const char* value;
+    int32 icon;
+  } const cases[] = {
+      {"0x1a4f00kQZMUnplacedPromiseKey", 63410},   {"0x1a4f00kQZMPlacedJobInActiveLayoutKey", 63490},
+      {"0x1a4f00kQZMJobHasMultipleNotesKey", 63530}, {"0x1aa100kQZUIJobCannotBePlacedKey", 63405},
+      {"0x1a4f00kqzmunplacedpromisekey", 0},        {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetIconID(PMString(c.value)), c.icon) << c.value;
+}
+
+TEST(JobRowCellsTest, CheckoutIconsByState) {
+  struct Case {
+    int32 state;
+    bool byMe, byOther;
+  } const cases[] = {{0, true, false}, {4, true, false}, {5, true, false}, {1, false, true},
+                     {2, false, false}, {3, false, false}, {-1, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IconsForState(c.state).byMe, c.byMe) << c.state;
+    EXPECT_EQ(IconsForState(c.state).byOther, c.byOther) << c.state;
+  }
+}
+
+TEST(JobRowCellsTest, IndentByLevel) {
+  EXPECT_EQ(GetNodeIndent(QZJobsTONodeID::Create(PMString("A"))), 0);
+  EXPECT_EQ(GetNodeIndent(QZJobsTONodeID::Create(PMString("B@A"))), 5);
+  EXPECT_EQ(GetNodeIndent(QZJobsTONodeID::Create(PMString("C~2@B@A"))), 10);
+}
+
+class JobRowValuesTest : public qzuitest::UISessionTest {};
+
+TEST_F(JobRowValuesTest, ValuesOfOneRecordAndEmptyWithoutOne) {
+  CQZJobTO job;
+  job.SetJobName(PMString("Front page"));
+  const K2Vector<PMString> keys{PMString("0x1a4f00kQZMColumnHeaderNameKey"),
+                                PMString("0x1a4f00kQZMColumnHeaderCheckedOutByKey")};
+  const K2Vector<PMString> values = RowValues(keys, &job);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], PMString("Front page"));
+  EXPECT_EQ(values[1], PMString("--")) << "nobody holds it";
+  EXPECT_FALSE(values[0].GetTranslatable());
+  for (const PMString& value : RowValues(keys, nullptr)) EXPECT_TRUE(value.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Node paths of job rows and the jobs tree's hierarchy over a real jobs model
+// on a stand-in server: paths cut, compared and streamed, children counted,
+// found and indexed, and an expanded row's children fetched once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "FileUtils.h"
+#include "IPMStream.h"
+#include "JobRoutes.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIJobsPaletteTreeViewHierachyAdapter.h"
+#include "UITestSupport.h"
+
+namespace {
+
+TEST(JobTreeNodeTest, PathsCutIntoJobAndParent) {
+  struct Case {
+    const char* path;
+    const char* jobID;   // stripped
+    const char* parent;  // the parent node's path
+  } const cases[] = {
+      {"C@B@A", "C", "B@A"},  {"B@A", "B", "A"},       {"A", "A", ""},        {"", "", ""},
+      {"C~2@B@A", "C", "B@A"}, {"C~3@B", "C", "B"},    {"@B", "@B", "B"},     {"~2@A", "~2", "A"},
+      {"A@", "A", ""},
+  };
+  for (const Case& c : cases) {
+    QZJobsTONodeID node{PMString(c.path)};
+    EXPECT_EQ(node.GetJobID(kFalse), PMString(c.path)) << c.path;
+    EXPECT_EQ(node.GetJobID(kTrue), PMString(c.jobID)) << c.path;
+    std::unique_ptr<QZJobsTONodeID> parent(node.GetParentNode());
+    EXPECT_EQ(parent->GetJobID(kFalse), PMString(c.parent)) << c.path;
+  }
+  EXPECT_EQ(QZJobsTONodeID(PMString("C~3@B")).GetOwnSegment(), PMString("C~3"));
+  EXPECT_EQ(QZJobsTONodeID::MakePath(PMString("C"), PMString("B@A")), PMString("C@B@A"));
+  EXPECT_EQ(QZJobsTONodeID::MakePath(PMString("A"), PMString()), PMString("A"));
+}
+
+class OtherNode : public NodeIDClass {
+ public:
+  int32 GetNodeType() const override { return kQZJobsTONodeType + 1; }
+  int32 Compare(const NodeIDClass*) const override { return 0; }
+  NodeIDClass* Clone() const override { return new OtherNode; }
+  PMString GetDescription() const override { return PMString(); }
+};
+
+TEST(JobTreeNodeTest, ComparesCaseSensitivelyAndOnlyItsOwnKind) {
+  const QZJobsTONodeID lower{PMString("job-a@root")};
+  const QZJobsTONodeID upper{PMString("JOB-A@root")};
+  EXPECT_NE(lower.Compare(&upper), 0);
+  EXPECT_EQ(lower.Compare(std::unique_ptr<NodeIDClass>(lower.Clone()).get()), 0);
+  const OtherNode other;
+  EXPECT_EQ(lower.Compare(&other), -1);
+  EXPECT_EQ(QZJobsTONodeID::Create(PMString("x")), QZJobsTONodeID::Create(PMString("x")));
+}
+
+class JobTreeStreamTest : public qzuitest::UISessionTest {};
+
+TEST_F(JobTreeStreamTest, WrittenAndReadBackEqual) {
+  const IDFile file = FileUtils::AppendPath(FileUtils::GetDocumentsFolder(), PMString("node.bin"));
+  const QZJobsTONodeID written{PMString::Verbatim("Bericht~2@Übersicht@Ä-42")};
+  const QZJobsTONodeID root{PMString()};
+  {
+    InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(file));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(written.Write(out.get()));
+    ASSERT_TRUE(root.Write(out.get()));
+  }
+  InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(file));
+  ASSERT_TRUE(in);
+  QZJobsTONodeID read{PMString("stale")};
+  ASSERT_TRUE(read.Read(in.get()));
+  EXPECT_EQ(read.Compare(&written), 0);
+  QZJobsTONodeID readRoot{PMString("stale")};
+  ASSERT_TRUE(readRoot.Read(in.get()));
+  EXPECT_EQ(readRoot.GetJobID(kFalse), PMString());
+  QZJobsTONodeID pastEnd;
+  EXPECT_FALSE(pastEnd.Read(in.get())) << "a stream at its end reads nothing";
+}
+
+std::string ListReply(const std::string& jobs) {
+  return "<ServerResponse><success>true</success><resultList>" + jobs + "</resultList></ServerResponse>";
+}
+
+// The workspace's model lists jobs 101 and 102; the server holds 201 and 202
+// under 101.
+class JobTreeHierarchyTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.AddGet(qzserver::kJobChildrenPath, [](const qzserver::Request&, qzserver::Response& response) {
+        qzserver::Envelope envelope;
+        envelope.resultList = qztest::JobXml("201", "", "S-draft") + qztest::JobXml("202", "", "S-draft");
+        response.SetEnvelope(envelope);
+      });
+    });
+    model_ = qztest::WorkspaceData<IQZJobsModel>();
+    ASSERT_TRUE(model_);
+    std::string parent = qztest::JobXml("101", "", "S-draft");
+    parent.insert(parent.rfind("</modelObjectTO>"), "<details><hasSubJobs>true</hasSubJobs></details>");
+    model_->Create(PMString(ListReply(parent + qztest::JobXml("102", "", "S-draft"))));
+    server_->ClearRequests();
+  }
+  int ChildRequests() const {
+    const auto requests = server_->Requests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const auto& r) {
+      return r.path == qzserver::kJobChildrenPath;
+    }));
+  }
+  InterfacePtr<IQZJobsModel> model_;
+  QZJobsTreeHierarchy tree_;
+};
+
+TEST_F(JobTreeHierarchyTest, WalksTheModelAndFetchesAnExpandedRowOnce) {
+  bool expanded = false;
+  const auto isExpanded = [&expanded](const NodeID&) { return expanded; };
+  const NodeID root = tree_.GetRootNode();
+  EXPECT_EQ(tree_.GetParentNode(root), kInvalidNodeID);
+  EXPECT_EQ(tree_.GetNumChildren(model_, root, isExpanded), 2);
+  const NodeID first = tree_.GetNthChild(model_, root, 0);
+  EXPECT_EQ(NodeIDCast<QZJobsTONodeID>(first)->GetJobID(kFalse), PMString("101"));
+  EXPECT_EQ(tree_.GetChildIndex(model_, root, tree_.GetNthChild(model_, root, 1)), 1);
+  EXPECT_EQ(tree_.GetParentNode(first), root);
+
+  // Collapsed: what the model holds, no request.
+  EXPECT_EQ(tree_.GetNumChildren(model_, first, isExpanded), 0);
+  EXPECT_EQ(ChildRequests(), 0);
+
+  expanded = true;
+  EXPECT_EQ(tree_.GetNumChildren(model_, first, isExpanded), 2);
+  EXPECT_EQ(tree_.GetNumChildren(model_, first, isExpanded), 2);
+  EXPECT_EQ(ChildRequests(), 1) << "laying the rows out again asks the server again";
+
+  const NodeID child = tree_.GetNthChild(model_, first, 1);
+  const PMString childPath = NodeIDCast<QZJobsTONodeID>(child)->GetJobID(kFalse);
+  EXPECT_EQ(childPath, PMString("202@101"));
+  EXPECT_EQ(tree_.GetChildIndex(model_, first, child), 1);
+  EXPECT_EQ(tree_.GetParentNode(child), first);
+  EXPECT_FALSE(tree_.GetNthChild(model_, first, -1).IsValid());
+
+  // Closed and opened again: the children are still there, not fetched again.
+  expanded = false;
+  EXPECT_EQ(tree_.GetNumChildren(model_, first, isExpanded), 2);
+  expanded = true;
+  EXPECT_EQ(tree_.GetNumChildren(model_, first, isExpanded), 2);
+  EXPECT_EQ(ChildRequests(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The fixed set of jobs panels: made once with their IDs, menus, positions
+// and titles; named for the preferences; filters bound and taken off; the
+// earliest poll time across panels.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "CJobsPanelUtils.h"
+#include "IActionManager.h"
+#include "IPanelMgr.h"
+#include "QZUIID.h"
+#include "UITestSupport.h"
+
+namespace {
+
+InterfacePtr<IQZJobsModel> ModelOf(WidgetID widgetID) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
+}
+
+void Retitle(WidgetID widgetID, const char* title) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView>(view, IID_ICONTROLVIEW), PMString(title));
+}
+
+class JobsPanelRegistryTest : public qzuitest::UISessionTest {
+ protected:
+  void SetUp() override { CJobsPanelUtils::CreateFilterPanels(); }
+  InterfacePtr<IPanelMgr> panels_ = QueryPanelMgr();
+};
+
+TEST_F(JobsPanelRegistryTest, MakesTheSevenPanelsOnceWithTheirMenus) {
+  ASSERT_TRUE(panels_);
+  const std::map<WidgetID, std::pair<ActionID, int>> expected = {
+      {0x1B551B, {0x1AA11F, 10}}, {0x1B551C, {0x1AA120, 10}}, {0x1B551D, {0x1AA121, 10}},
+      {0x1B551E, {0x1AA122, 10}}, {0x1B551F, {0x1AA123, 10}}, {0x1B551A, {0x1AA11E, 10}},
+      {0x1B55CB, {0x1AA1B3, 20}},
+  };
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(menus);
+  for (const auto& [widgetID, action] : expected) {
+    IControlView* view = panels_->GetPanelFromWidgetID(widgetID);
+    ASSERT_NE(view, nullptr) << std::hex << widgetID;
+    EXPECT_EQ(CJobsPanelUtils::GetPanelActionID(view), action.first);
+    int items = 0;
+    for (const auto& item : menus->GetMenuItems(PMString("Main:0x1aa100kQZUIMenuStringKey:"))) {
+      if (item.actionID != action.first) continue;
+      ++items;
+      EXPECT_EQ(item.position, PMReal(action.second)) << std::hex << widgetID;
+    }
+    EXPECT_EQ(items, 1) << std::hex << widgetID;
+    const bool jobsPanel = widgetID != 0x1B55CB;
+    InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(widgetID));
+    EXPECT_EQ(controller != nullptr, jobsPanel);
+  }
+  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("0x1aa100kFilterMenuKey"));
+  EXPECT_EQ(panels_->GetPaletteLabel(0x1B55CB, IPanelMgr::kPaletteTitle), PMString("0x1aa100kRemarksPanelTitleKey"));
+
+  IControlView* first = panels_->GetPanelFromWidgetID(0x1B551B);
+  const auto itemsBefore = menus->GetMenuItems(PMString()).size();
+  CJobsPanelUtils::CreateFilterPanels();
+  EXPECT_EQ(panels_->GetPanelFromWidgetID(0x1B551B), first) << "a second call makes nothing new";
+  EXPECT_EQ(menus->GetMenuItems(PMString()).size(), itemsBefore);
+
+  const K2Vector<WidgetID> walk = CJobsPanelUtils::GetPanelIDs();
+  EXPECT_EQ(walk, (K2Vector<WidgetID>{0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A}));
+  EXPECT_EQ(CJobsPanelUtils::GetQuzaraPanelID(), 0x1B551B);
+  EXPECT_EQ(CJobsPanelUtils::GetJobsPanelView(0), nullptr) << "0 stands for the default jobs panel's ID";
+}
+
+TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
+  Retitle(0x1B551C, "Quzara: My filter");
+  EXPECT_EQ(CJobsPanelUtils::GetPanelName(0x1B551C), PMString("1791260,My filter"));
+  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTabLabel), PMString("Quzara: My filter"));
+  EXPECT_EQ(CJobsPanelUtils::GetPanelName(0x7F0000), PMString()) << "no such panel";
+
+  // Only panels that carry a saved filter are active; placeholder and none
+  // titles are left out.
+  Retitle(0x1B551D, "Quzara: None");
+  Retitle(0x1B551B, "Filter");
+  EXPECT_EQ(CJobsPanelUtils::GetActivePanels(), K2Vector<PMString>{PMString("1791260,My filter")});
+}
+
+TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
+  for (WidgetID widgetID : {0x1B551B, 0x1B551C}) {
+    ModelOf(widgetID)->SetFilterID(PMString("F-7"));
+    Retitle(widgetID, "Quzara: Seven");
+  }
+  panels_->ShowPanel(0x1B551B);
+  CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
+  EXPECT_EQ(ModelOf(0x1B551B)->GetFilterID(), PMString("F-7"));
+  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
+  EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
+  EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
+}
+
+TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
+  struct Case {
+    std::vector<int64> times;  // filter panels 1, 2, 3 (each showing a filter)
+    int64 expected;
+  } const cases[] = {
+      {{5, 0, 7}, 5},  // a panel never polled does not erase the earlier time
+      {{0, 7, 5}, 5},
+      {{5, 7}, 5},
+      {{0, 0}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    for (WidgetID widgetID : CJobsPanelUtils::GetPanelIDs()) {
+      auto model = ModelOf(widgetID);
+      if (widgetID == 0x1B551A) continue;  // the document panel counts as filtered: no time set
+      model->SetFilterID(PMString());
+      model->SetAssigneeLastResultTime(0);
+    }
+    for (size_t i = 0; i < c.times.size(); ++i) {
+      auto model = ModelOf(CJobsPanelUtils::GetPanelIDs()[i]);
+      model->SetFilterID(PMString("F"));
+      model->SetAssigneeLastResultTime(c.times[i]);
+    }
+    EXPECT_EQ(CJobsPanelUtils::GetLastResultTime(), c.expected) << c.times.size();
+  }
+  // A panel without a filter is not asked.
+  auto unfiltered = ModelOf(0x1B551E);
+  unfiltered->SetFilterID(PMString());
+  unfiltered->SetAssigneeLastResultTime(1);
+  EXPECT_EQ(CJobsPanelUtils::GetLastResultTime(), 0);
+}
+
+}  // namespace

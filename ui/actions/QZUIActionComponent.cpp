@@ -1,0 +1,199 @@
+// The UI plug-in's action component: the host hands it every menu, context
+// menu and shortcut action of the plug-in and the host actions the workflow
+// takes over, with the invoking widget. The dispatch itself lives in
+// QZUIActionDispatch; the component answers its hooks through the host and
+// the model's interfaces. Handlers whose work comes later log "not built".
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "ComponentModel.h"
+#include "HostWidgets.h"
+#include "IActionComponent.h"
+#include "IControlView.h"
+#include "IJobsPanelController.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZServices.h"
+#include "QZUIActionDispatch.h"
+#include "QZUIActionIDs.h"
+#include "QZUIUtils.h"
+
+namespace {
+
+constexpr PMIID kPanelControllerIID{0x1AA10A};
+constexpr int32 kSetProfileDialogRsrcID = 63710;
+constexpr int32 kManageVersionsDialogRsrcID = 61800;
+constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
+constexpr WidgetID kNotesWidgetID = 0x1B5540;
+const char* const kDocumentationURL = "https://www.quzara.com/documentation";
+
+void LogNotBuiltOnce(const char* handler) {
+  static std::mutex guard;
+  static std::set<std::string> logged;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    if (!logged.insert(handler).second) return;
+  }
+  QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString(handler), PMString("not built"));
+}
+
+class QZUIActionComponent : public CActionComponent {
+ public:
+  explicit QZUIActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
+
+  void UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint point,
+                          IPMUnknown* widget) override {
+    fPanelView = GetPanelControllView(widget);
+    CActionComponent::UpdateActionStates(context, list, point, widget);
+  }
+
+  void DoAction(IActiveContext* context, ActionID actionID, GSysPoint, IPMUnknown* widget) override;
+
+  // The widget's own view when it carries the panel controller, else the
+  // nearest enclosing widget that does; borrowed, nullptr when none does.
+  static IControlView* GetPanelControllView(IPMUnknown* widget) {
+    if (!widget) return nullptr;
+    InterfacePtr<IJobsPanelController> own(widget, kPanelControllerIID);
+    if (own) return InterfacePtr<IControlView>(widget, IID_ICONTROLVIEW).get();
+    InterfacePtr<IPMUnknown> above(HostWidgets::QueryParentFor(widget, kPanelControllerIID));
+    if (!above) return nullptr;
+    return InterfacePtr<IControlView>(above.get(), IID_ICONTROLVIEW).get();
+  }
+  IControlView* GetValidPanelControllView() const { return fPanelView; }
+
+ private:
+  IControlView* fPanelView = nullptr;  // borrowed: the panel outlives the action
+};
+
+// The dispatch's hooks, answered through the host and the model.
+class HostActionDispatch : public QZUIActionDispatch {
+ public:
+  HostActionDispatch(QZUIActionComponent* component, IActiveContext* context)
+      : fComponent(component), fContext(context) {}
+
+ protected:
+  void LogInfo(const char* method, const PMString& text) override {
+    QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString(method), text);
+  }
+  bool IsLoggedIn() override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    return utils && utils->IsLoggedIn();
+  }
+  bool HasFrontDocument() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return docs && !(docs->GetFrontDocRef() == kInvalidUIDRef);
+  }
+  PMString GetFrontDocJobID() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return docs ? docs->GetFrontDocJobID() : PMString();
+  }
+  PMString GetFrontDocLabel(const PMString& key) override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return docs ? docs->GetScriptTagValue(docs->GetFrontDocRef(), key) : PMString();
+  }
+  bool IsFrontDocReadOnly() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    if (!docs) return false;
+    const UIDRef front = docs->GetFrontDocRef();
+    return !(front == kInvalidUIDRef) && (docs->IsReadOnlyDocument(front) || docs->HasReadOnlyTag(front));
+  }
+  PMString GetActiveInCopyJobID() override {
+    LogNotBuiltOnce("GetActiveIncopyJobID");
+    return PMString();
+  }
+  bool IsRouteArticleMenuAction(ActionID) override { return false; }
+  void DoActualAction(ClassID classID, ActionID actionID) override {
+    if (IsLoggedIn()) LogInfo("DoActualAction", PMString());
+    InterfacePtr<IActionComponent> host(CreateObject2<IActionComponent>(classID, IID_IACTIONCOMPONENT));
+    if (host) host->DoAction(fContext, actionID, GSysPoint(), nullptr);
+  }
+  void DoPerformAction(ClassID classID, ActionID actionID) override { DoActualAction(classID, actionID); }
+  void SetOutputInProgress(bool running) override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    if (docs) docs->SetOutputInProgress(running ? kTrue : kFalse);
+  }
+  bool DownloadPlacedAssets(const PMString&, int32) override {
+    LogNotBuiltOnce("DownloadPlacedAssets");
+    return true;  // nothing to download until placed assets are handled
+  }
+  bool AskDownloadPlacedJob(int32) override { return true; }
+  bool CanDownloadPlacedJob(IPMUnknown*) override { return false; }
+  void ConvertWebLinksToLocal() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    if (docs) docs->CovertWebLinkToLocalLinks();
+  }
+  void ConvertToWebLinks(const PMString& jobID) override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (utils) utils->ConvertToWebLinks(jobID);
+  }
+  void WithdrawDocument() override { LogNotBuiltOnce("WithdrawDocument"); }
+  void UpdateModifiedLinks() override { LogNotBuiltOnce("UpdateModifiedLinks"); }
+  void CloseFrontDocumentWithoutSaving() override { LogNotBuiltOnce("CloseDocument"); }
+  bool HandleException(const std::exception& error) override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    return utils && utils->HandleException(error);
+  }
+  void RefreshPanels() override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (utils) utils->RefreshPanels();
+  }
+  int32 ValidateNoteEdit() override {
+    // Non-zero when the user keeps writing a note in the panel.
+    InterfacePtr<IJobsPanelController> panel(PanelController());
+    return CJobsPanelUtils::ValidateNoteEdit(panel, kNotesWidgetID) ? 1 : 0;
+  }
+  void RunHandler(const char* handler, ActionID actionID, IPMUnknown*) override {
+    const std::string name(handler);
+    IControlView* panelView = fComponent->GetValidPanelControllView();
+    if (name == "ShowDocumentation") {
+      QZUIUtils::ShowURL(PMString(kDocumentationURL));
+    } else if (name == "ShowAboutDialog") {
+      CJobsUIUtils::ShowDialog(10000, static_cast<IControlView*>(nullptr), PMString(), 0);
+    } else if (name == "ShowChangePasswordDialog") {
+      CJobsUIUtils::ShowDialog(20000, static_cast<IControlView*>(nullptr), PMString(), 0);
+    } else if (name == "ShowSendLogDialog") {
+      CJobsUIUtils::ShowDialog(30000, static_cast<IControlView*>(nullptr), PMString(), 0);
+    } else if (name == "ShowRenameWorkingFileDialog") {
+      CJobsUIUtils::ShowDialog(kRenameWorkingFileDialogRsrcID, panelView, PMString(), 0);
+    } else if (name == "ShowManageFilters") {
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
+    } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
+      CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
+    } else if (name == "OpenSetProfileDialog" || name == "OpenManageVersionsDialog") {
+      InterfacePtr<IJobsPanelController> panel(PanelController());
+      if (!panel) return;
+      if (name == "OpenSetProfileDialog")
+        panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), kSetProfileDialogRsrcID);
+      else
+        panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"),
+                                        kManageVersionsDialogRsrcID);
+    } else {
+      (void)actionID;
+      LogNotBuiltOnce(handler);
+    }
+  }
+
+ private:
+  IJobsPanelController* PanelController() const {
+    IControlView* view = fComponent->GetValidPanelControllView();
+    return view ? static_cast<IJobsPanelController*>(view->QueryInterface(kPanelControllerIID)) : nullptr;
+  }
+
+  QZUIActionComponent* fComponent;
+  IActiveContext* fContext;
+};
+
+void QZUIActionComponent::DoAction(IActiveContext* context, ActionID actionID, GSysPoint, IPMUnknown* widget) {
+  fPanelView = GetPanelControllView(widget);
+  HostActionDispatch dispatch(this, context);
+  dispatch.DoAction(actionID, widget);
+}
+
+}  // namespace
+
+CREATE_PMINTERFACE(QZUIActionComponent, kQZUIActionComponentImpl)

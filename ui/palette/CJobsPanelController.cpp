@@ -1,0 +1,211 @@
+// The controller on every jobs panel's boss. It keeps the few records the
+// detail pane's editors fill (assignment data, transitions, target media, the
+// jobs being edited) and the updates-cancelled flag; everything else it asks
+// of its boss: the panel's jobs model and controller, its jobs-grid column
+// info and its widgets, found by ID over the panel's whole widget tree.
+//
+// Operations whose behaviour belongs to later work answer their neutral value
+// through NotBuilt, which logs "not built" once per operation.
+#include "CJobsPanelController.h"
+
+#include "ComponentModel.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZJobsController.h"
+#include "InterfacePtr.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZJobSelection.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIPaletteNotBuilt.h"
+#include "QZServices.h"
+#include "CJobsUIUtils.h"
+#include "IQZUtils.h"
+#include "QZUIUtils.h"
+
+namespace {
+// Deep enough for any panel's widget tree.
+constexpr int32 kWholeTree = 9999;
+}  // namespace
+
+CJobsPanelController::CJobsPanelController(IPMUnknown* boss) : CPMUnknown<IJobsPanelController>(boss) {}
+
+CJobsPanelController::~CJobsPanelController() = default;
+
+void CJobsPanelController::NotBuilt(const char* operation) { qzui::LogNotBuilt("CJobsPanelController", operation); }
+
+void CJobsPanelController::LogInfo(const char* method, const PMString& text) {
+  QZUIUtils::LogInfo(PMString("CJobsPanelController"), PMString(method), text);
+}
+
+// --- records kept by the controller ---
+
+CQZAssignmentDataTO CJobsPanelController::GetAssignmentData() { return fAssignmentData; }
+void CJobsPanelController::SetAssignmentData(const CQZAssignmentDataTO& data) { fAssignmentData = data; }
+K2Vector<CQZTransitionTO> CJobsPanelController::GetTransitionTOList() { return fTransitionTOList; }
+void CJobsPanelController::SetTransitionTOList(const K2Vector<CQZTransitionTO>& transitions) {
+  fTransitionTOList = transitions;
+}
+K2Vector<CQZTargetMediaTO> CJobsPanelController::GetTargetMediaTOList() { return fTargetMediaTOList; }
+void CJobsPanelController::SetTargetMediaTOList(const K2Vector<CQZTargetMediaTO>& media) {
+  fTargetMediaTOList = media;
+}
+
+PMString CJobsPanelController::GetTransitionID(const PMString& statusName) {
+  for (const CQZTransitionTO& transition : fTransitionTOList)
+    if (transition.GetName() == statusName) return transition.GetID();
+  return PMString();
+}
+
+PMString CJobsPanelController::GetSelectedMediaTypeUID(const PMString& mediaTypeName) {
+  for (const CQZTargetMediaTO& media : fTargetMediaTOList)
+    if (media.GetName() == mediaTypeName) return media.GetUniqueID();
+  return PMString();
+}
+
+void CJobsPanelController::SetUpdatesCancelledFlag(int16 flag) { fUpdatesCancelled = flag ? kTrue : kFalse; }
+K2Vector<CQZJobTO*> CJobsPanelController::GetEditedJobTOs() { return fJobsToEdit; }
+
+// --- the panel's boss ---
+
+int32 CJobsPanelController::GetPanelID() {
+  InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
+  return view ? view->GetWidgetID() : -1;
+}
+
+int32 CJobsPanelController::GetDetailPanelState() {
+  InterfacePtr<IQZJobGridColumnInfo> info(this, PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  return info ? info->GetDetailPanelState() : 0;
+}
+void CJobsPanelController::SetDetailPanelState(int32 state) {
+  InterfacePtr<IQZJobGridColumnInfo> info(this, PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (info) info->SetDetailPanelState(state);
+}
+int32 CJobsPanelController::GetDetailPanelOrientation() {
+  InterfacePtr<IQZJobGridColumnInfo> info(this, PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  return info ? info->GetDetailPanelOrientation() : 0;
+}
+void CJobsPanelController::SetDetailPanelOrientation(int32 orientation) {
+  InterfacePtr<IQZJobGridColumnInfo> info(this, PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (info) info->SetDetailPanelOrientation(orientation);
+}
+void CJobsPanelController::SavePanelPreference() {
+  LogInfo("SavePanelPreference", PMString());
+  InterfacePtr<IQZJobGridColumnInfo> info(this, PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (info) info->SavePanelPreference(kFalse);
+}
+void CJobsPanelController::ProcessPreferences() {
+  LogInfo("ProcessPreferences", PMString());
+  InterfacePtr<IQZJobGridColumnInfo> info(this, PMIID(IQZJobGridColumnInfo::kDefaultIID));
+  if (info) info->ProcessPreferences();
+}
+
+IQZJobsModel::QZJobSortOrder CJobsPanelController::GetSortDirection() {
+  InterfacePtr<IQZJobsModel> model(this, PMIID(IQZJobsModel::kDefaultIID));
+  if (!model) return IQZJobsModel::kSortAscending;
+  return static_cast<IQZJobsModel::QZJobSortOrder>(model->GetSortDirection());
+}
+void CJobsPanelController::SetSortDirection(const PMString& columnKey, IQZJobsModel::QZJobSortOrder order) {
+  InterfacePtr<IQZJobsModel> model(this, PMIID(IQZJobsModel::kDefaultIID));
+  if (model) model->SetSortDirection(columnKey, order);
+}
+PMString CJobsPanelController::GetJobName(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> model(this, PMIID(IQZJobsModel::kDefaultIID));
+  return model ? model->GetJobName(jobID) : PMString();
+}
+bool16 CJobsPanelController::IsMyJobFilter() {
+  InterfacePtr<IQZJobsModel> model(this, PMIID(IQZJobsModel::kDefaultIID));
+  return model && model->GetFilterID() == PMString("MyJobsFilterID") ? kTrue : kFalse;
+}
+PMString CJobsPanelController::GetJobAssignee(const PMString& jobID) {
+  InterfacePtr<IQZJobsController> controller(this, PMIID(IQZJobsController::kDefaultIID));
+  return controller ? controller->GetJobAssignee(jobID) : PMString();
+}
+void CJobsPanelController::OpenFiles(const K2Vector<PMString>& jobIDs, int16 flag, K2::UIFlags uiFlags) {
+  LogInfo("OpenFiles", PMString());
+  InterfacePtr<IQZJobsController> controller(this, PMIID(IQZJobsController::kDefaultIID));
+  if (controller) controller->OpenFiles(jobIDs, flag, uiFlags);
+}
+
+// --- widgets of the panel ---
+
+IControlView* CJobsPanelController::GetWidgetControlView(WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(widgetID, kWholeTree) : nullptr;
+}
+bool16 CJobsPanelController::IsWidgetVisible(WidgetID widgetID) {
+  IControlView* view = GetWidgetControlView(widgetID);
+  return view && view->IsVisible() ? kTrue : kFalse;
+}
+void CJobsPanelController::ShowOrHideWidget(WidgetID widgetID, int16 show) {
+  if (IControlView* view = GetWidgetControlView(widgetID)) view->Show(show ? kTrue : kFalse);
+}
+void CJobsPanelController::EnableOrDisableWidget(WidgetID widgetID, int16 enable) {
+  if (IControlView* view = GetWidgetControlView(widgetID)) view->Enable(enable ? kTrue : kFalse);
+}
+void CJobsPanelController::InvalidateWidget(WidgetID widgetID) {
+  if (IControlView* view = GetWidgetControlView(widgetID)) view->Invalidate();
+}
+
+// --- the selection ---
+
+InterfacePtr<ITreeViewController> CJobsPanelController::QueryTreeController() {
+  IControlView* tree = GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  return tree ? InterfacePtr<ITreeViewController>(tree, IID_ITREEVIEWCONTROLLER) : InterfacePtr<ITreeViewController>();
+}
+
+K2Vector<PMString> CJobsPanelController::GetSelectedJobs(int16 withChildren, int16 bareIds) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !utils->IsLoggedIn()) return K2Vector<PMString>();
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return K2Vector<PMString>();
+  const NodeIDList selected = tree->GetSelectedItems();
+  return BuildJobs(K2Vector<NodeID>(selected.begin(), selected.end()), withChildren, bareIds);
+}
+
+K2Vector<PMString> CJobsPanelController::BuildJobs(const K2Vector<NodeID>& nodes, int16 withChildren, int16 bareIds) {
+  InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+  return QZJobSelection::BuildJobs(nodes, withChildren != 0, bareIds != 0, [&panel](const PMString& jobID) {
+    return CJobsUIUtils::GetChildrenJobIDs(jobID, panel.get());
+  });
+}
+
+bool16 CJobsPanelController::AnyJobSelected() { return GetSelectedJobs(0, 1).empty() ? kFalse : kTrue; }
+
+K2Vector<PMString> CJobsPanelController::GetSelectedJobNames() {
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return K2Vector<PMString>();
+  InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+  return QZJobSelection::BuildJobNames(tree->GetSelectedItemsDisplayOrder(), model);
+}
+
+bool16 CJobsPanelController::IsJobSelected(const PMString& nodeKey) {
+  LogInfo("IsJobSelected", PMString("strJobID : ") + nodeKey);
+  for (const PMString& path : GetSelectedJobs(0, 0))
+    if (path == nodeKey) return kTrue;
+  return kFalse;
+}
+
+void CJobsPanelController::SelectJob(const PMString& nodeKey, int16 notify, int16 deselectOthers) {
+  LogInfo("SelectJob", PMString("strJobID : ") + nodeKey);
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return;
+  if (deselectOthers) tree->DeselectAll(kFalse, kTrue);
+  tree->Select(QZJobsTONodeID::Create(nodeKey), notify ? kTrue : kFalse, kTrue);
+}
+
+void CJobsPanelController::SelectJobs(const K2Vector<PMString>& jobIDs, int16 notify) {
+  LogInfo("SelectJobs", PMString());
+  InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!model || !tree) return;
+  QZJobSelection::SelectJobIDs(*tree, *model, jobIDs, notify != 0);
+}
+
+void CJobsPanelController::SelectJobsByNodeIDs(const K2Vector<PMString>& jobIDs, int16 notify) {
+  LogInfo("SelectJobsByNodeIDs", PMString());
+  InterfacePtr<ITreeViewController> tree(QueryTreeController());
+  if (!tree) return;
+  QZJobSelection::SelectPaths(*tree, jobIDs, notify != 0);
+}
+
+CREATE_PMINTERFACE(CJobsPanelController, kQZUIJobsPanelControllerImpl)

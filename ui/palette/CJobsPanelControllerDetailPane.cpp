@@ -1,0 +1,153 @@
+// The jobs panel controller's detail pane: shown, hidden and turned through
+// the splitter as the panel's column info stores it, measured, reloaded, and
+// the edit modes read from the visibility of the edit widgets.
+#include "CJobsPanelController.h"
+
+#include <algorithm>
+
+#include "IPanelControlData.h"
+#include "IQZJobsController.h"
+#include "ISplitterPanelControlData.h"
+#include "ISubject.h"
+#include "QZDetailPaneLayout.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+
+namespace {
+constexpr WidgetID kMetaDataEditButtonWidgetID = 0x1AA1A5;
+constexpr WidgetID kMetaDataSaveButtonWidgetID = 0x1AA1A6;
+constexpr WidgetID kMetaDataCancelButtonWidgetID = 0x1AA1A7;
+constexpr WidgetID kNameEditButtonWidgetID = 0x1B5538;
+constexpr WidgetID kNameSaveButtonWidgetID = 0x1B5539;
+constexpr WidgetID kNameCancelButtonWidgetID = 0x1B553A;
+constexpr WidgetID kNoteEditorWidgetID = 0x1AA198;
+}  // namespace
+
+template <class Act>
+void CJobsPanelController::WithDetailPaneLayout(Act act) {
+  InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+  IControlView* splitterView = GetWidgetControlView(kQZUIDetailSplitterWidgetID);
+  if (!panel || !splitterView) return;
+  InterfacePtr<ISplitterPanelControlData> splitter(splitterView, IID_ISPLITTERPANELCONTROLDATA);
+  InterfacePtr<ISplitterControl> control(splitterView, IID_ISPLITTERCONTROL);
+  if (!splitter || !control) return;
+  QZDetailPaneLayout layout(*panel, *splitterView, *splitter, *control, GetWidgetControlView(kQZUIDetailPaneWidgetID),
+                            GetDetailPanelOrientation());
+  act(layout, *control);
+}
+
+void CJobsPanelController::SetDetailPanelState() {
+  LogInfo("SetDetailPanelState", PMString());
+  SetDetailPanelState(IsWidgetVisible(kQZUIDetailPaneWidgetID) ? 0 : 1);
+  ShowOrHideDetailPanel();
+}
+
+void CJobsPanelController::ShowOrHideDetailPanel() {
+  LogInfo("ShowOrHideDetailPanel", PMString());
+  const bool show = GetDetailPanelState() == 1;
+  bool shown = false;
+  WithDetailPaneLayout([show, &shown](QZDetailPaneLayout& layout, ISplitterControl& control) {
+    if (show) {
+      layout.Show();
+      shown = true;
+    } else {
+      layout.Hide();
+    }
+    control.Layout(kTrue, kFalse);
+  });
+  if (shown) RefreshJobDetails();
+}
+
+void CJobsPanelController::SetSwitchOrientation() {
+  LogInfo("SetSwitchOrientation", PMString());
+  IControlView* splitterView = GetWidgetControlView(kQZUIDetailSplitterWidgetID);
+  InterfacePtr<ISplitterPanelControlData> splitter =
+      splitterView ? InterfacePtr<ISplitterPanelControlData>(splitterView, IID_ISPLITTERPANELCONTROLDATA)
+                   : InterfacePtr<ISplitterPanelControlData>();
+  if (!splitter) return;
+  SetDetailPanelOrientation(splitter->GetOrientation() ? 0 : 1);
+  WithDetailPaneLayout([](QZDetailPaneLayout& layout, ISplitterControl&) { layout.SwitchOrientation(); });
+}
+
+PMRect CJobsPanelController::CalculatePanelRect(WidgetID widgetID) {
+  IControlView* view = GetWidgetControlView(widgetID);
+  InterfacePtr<IPanelControlData> children =
+      view ? InterfacePtr<IPanelControlData>(view, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
+  if (!children || children->Length() == 0) return PMRect();
+  PMRect enclosing = children->GetWidget(0)->GetFrame();
+  for (int32 i = 1; i < children->Length(); ++i) {
+    const PMRect frame = children->GetWidget(i)->GetFrame();
+    enclosing = PMRect(std::min(enclosing.Left(), frame.Left()), std::min(enclosing.Top(), frame.Top()),
+                       std::max(enclosing.Right(), frame.Right()), std::max(enclosing.Bottom(), frame.Bottom()));
+  }
+  return enclosing;
+}
+
+PMReal CJobsPanelController::CalculateDetailPaneHeight() {
+  return CalculatePanelRect(kQZUIDetailPaneScrollWidgetID).Height();
+}
+
+PMReal CJobsPanelController::CalculateDetailPaneWidth() {
+  return CalculatePanelRect(kQZUIDetailPaneScrollWidgetID).Width();
+}
+
+void CJobsPanelController::RefreshJobDetails() {
+  LogInfo("RefreshJobDetails", PMString());
+  IControlView* tree = GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ISubject> subject = tree ? InterfacePtr<ISubject>(tree, IID_ISUBJECT) : InterfacePtr<ISubject>();
+  if (subject) subject->Change(kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, nullptr);
+}
+
+IControlView* CJobsPanelController::GetJobsDetailPanelCV() { return GetWidgetControlView(kQZUIDetailPaneScrollWidgetID); }
+
+bool16 CJobsPanelController::IsNameInEditMode() { return IsWidgetVisible(kNameCancelButtonWidgetID); }
+bool16 CJobsPanelController::IsMetaDataInEditMode() { return IsWidgetVisible(kMetaDataCancelButtonWidgetID); }
+bool16 CJobsPanelController::IsNoteInEditMode() { return IsWidgetVisible(kNoteEditorWidgetID); }
+bool16 CJobsPanelController::IsJobInEditMode() { return IsMetaDataInEditMode() || IsNameInEditMode() ? kTrue : kFalse; }
+
+bool16 CJobsPanelController::IsJobInEditMode(const PMString& jobID) {
+  return IsJobInEditMode() && QZUIUtils::IsStringFound(jobID, GetSelectedJobs(0, 1)) ? kTrue : kFalse;
+}
+
+bool16 CJobsPanelController::IsJobsInEditMode(const K2Vector<PMString>& jobIDs) {
+  if (!IsJobInEditMode()) return kFalse;
+  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+  if (jobIDs.size() != selected.size()) return kFalse;
+  for (const PMString& jobID : jobIDs)
+    if (!QZUIUtils::IsStringFound(jobID, selected)) return kFalse;
+  return kTrue;
+}
+
+bool16 CJobsPanelController::CanEdit() {
+  LogInfo("CanEdit", PMString());
+  InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
+  if (!controller) return kFalse;
+  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+  return selected.empty() || controller->CanEdit(selected) ? kTrue : kFalse;
+}
+
+void CJobsPanelController::ManageEditControlWidgets(int16 show) {
+  const bool editable = show && AnyJobSelected() && CanEdit();
+  ShowOrHideWidget(kMetaDataEditButtonWidgetID, editable);
+  EnableOrDisableWidget(kMetaDataEditButtonWidgetID, editable);
+  ShowOrHideWidget(kMetaDataSaveButtonWidgetID, 0);
+  ShowOrHideWidget(kMetaDataCancelButtonWidgetID, 0);
+}
+
+void CJobsPanelController::ManageNameEditControlWidgets() {
+  const bool editable = GetSelectedJobs(0, 1).size() == 1 && CanEdit();
+  ShowOrHideWidget(kNameEditButtonWidgetID, editable);
+  EnableOrDisableWidget(kNameEditButtonWidgetID, editable);
+  ShowOrHideWidget(kNameSaveButtonWidgetID, 0);
+  ShowOrHideWidget(kNameCancelButtonWidgetID, 0);
+}
+
+int32 CJobsPanelController::GetAssigneeDDIndex(IControlView* dropDown) {
+  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+  if (selected.empty()) return 0;
+  const PMString assignee = GetJobAssignee(selected[0]);
+  for (size_t i = 1; i < selected.size(); ++i)
+    if (!GetJobAssignee(selected[i]).IsEqual(assignee, kFalse)) return 0;
+  return QZUIUtils::GetDropDownIndex(assignee, dropDown);
+}

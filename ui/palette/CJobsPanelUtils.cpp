@@ -1,0 +1,312 @@
+// The fixed set of jobs panels: five filter panels, the active-document panel
+// and the remarks panel, made once at start-up. The host's panel manager keeps
+// the panels; which action and menu item belongs to which panel is this
+// file's table. No state of its own.
+#include "CJobsPanelUtils.h"
+
+#include <string>
+
+#include "HostWidgets.h"
+#include "IActionManager.h"
+#include "IPanelMgr.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "IQuzaraFilterData.h"
+#include "ITextControlData.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZWorkspaceData.h"
+
+namespace {
+
+const char* const kMenuPath = "Main:0x1aa100kQZUIMenuStringKey";
+const char* const kFilterMenuName = "0x1aa100kQZUIFilterMenuStringKey:0x1aa100kFilterMenuKey";
+
+struct PanelEntry {
+  WidgetID widgetID;
+  ActionID actionID;
+  const char* menuName;
+  int32 position;
+};
+// The panels in the order they are made; the first six are the jobs panels.
+const PanelEntry kPanels[] = {
+    {0x1B551B, 0x1AA11F, kFilterMenuName, 10},
+    {0x1B551C, 0x1AA120, kFilterMenuName, 10},
+    {0x1B551D, 0x1AA121, kFilterMenuName, 10},
+    {0x1B551E, 0x1AA122, kFilterMenuName, 10},
+    {0x1B551F, 0x1AA123, kFilterMenuName, 10},
+    {kQZUIActiveDocumentPanelWidgetID, kQZUIActiveDocumentPanelActionID,
+     "0x1aa100kQZUIFilterMenuStringKey:0x1a4f00kDocumentMenuPrefixKey", 10},
+    {kQZUIRemarksPanelWidgetID, kQZUIRemarksPanelActionID,
+     "0x1aa100kQZUIFilterMenuStringKey:0x1aa100kRemarksPanelTitleKey", 20},
+};
+constexpr int kFilterPanelCount = 5;
+constexpr int kJobsPanelCount = 6;
+
+PMString Translated(const char* key) {
+  PMString text(key);
+  text.Translate();
+  return text;
+}
+
+// The menu name less everything up to and including its first ":".
+PMString TitleOf(const PMString& menuName) {
+  const int32 colon = menuName.IndexOfString(":");
+  return colon >= 0 ? menuName.Substring(colon + 1) : menuName;
+}
+
+void MakePanel(const PanelEntry& entry, const PMString& menuPath, int32 rsrcID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  InterfacePtr<IControlView> view(HostWidgets::CreateViewFromResource(kQZUIPluginID, rsrcID));
+  if (!view) return;
+  view->SetWidgetID(entry.widgetID);
+  const PMString menuName(entry.menuName);
+  const PMString title = TitleOf(menuName);
+  InterfacePtr<ITextControlData> text(view.get(), IID_ITEXTCONTROLDATA);
+  if (text) text->SetString(title, kTrue, kTrue);
+  panels->RegisterPanel(view.get());
+  panels->SetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTitle, title);
+  panels->SetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTabLabel, title);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  if (actions) actions->AddAction(kQZUIActionComponentBoss, entry.actionID, title, PMString("0x1aa100kQuzaraActionArea"));
+  if (menus) {
+    PMString path(menuPath);
+    path.Append(":");
+    path.Append(menuName);
+    menus->AddMenuItem(entry.actionID, path, PMReal(entry.position));
+  }
+}
+
+const PanelEntry* FindEntry(WidgetID widgetID) {
+  for (const PanelEntry& entry : kPanels)
+    if (entry.widgetID == widgetID) return &entry;
+  return nullptr;
+}
+
+InterfacePtr<IQZJobsModel> GetJobsModel(WidgetID widgetID) {
+  IControlView* view = CJobsPanelUtils::GetJobsPanelView(widgetID);
+  return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
+}
+
+ActionID ActionOf(WidgetID widgetID) {
+  const PanelEntry* entry = FindEntry(widgetID);
+  return entry ? entry->actionID : 0;
+}
+
+void SetTitleAndMenuName(WidgetID widgetID, const PMString& name) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels || !panels->IsPanelRegistered(widgetID)) return;
+  PMString label(name);
+  label.SetTranslatable(kFalse);
+  panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle, label);
+  panels->SetPaletteLabel(widgetID, IPanelMgr::kPaletteTabLabel, label);
+  panels->InvalidateAllPalettes();
+  const ActionID actionID = ActionOf(widgetID);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (actionID != 0 && actions) actions->SetActionName(actionID, label);
+}
+
+}  // namespace
+
+void CJobsPanelUtils::CreateFilterPanels() {
+  for (int i = 0; i < kJobsPanelCount; ++i)
+    CreatePanel(PMString(kPanels[i].menuName), kPanels[i].actionID, kPanels[i].widgetID, PMString(kMenuPath),
+                kPanels[i].position, kPanels[i].widgetID == kQZUIActiveDocumentPanelWidgetID);
+  const PanelEntry& remarks = kPanels[kJobsPanelCount];
+  CreateRemarksPanel(PMString(remarks.menuName), remarks.actionID, remarks.widgetID, PMString(kMenuPath),
+                     remarks.position);
+}
+
+void CJobsPanelUtils::CreatePanel(const PMString& menuName, ActionID actionID, WidgetID widgetID,
+                                  const PMString& menuPath, int32 position, bool16 documentPanel) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  if (panels->IsPanelRegistered(widgetID)) {
+    SetActiveDocFilterID(panels, widgetID);
+    return;
+  }
+  const std::string name = menuName.GetUTF8String();
+  const PanelEntry entry{widgetID, actionID, name.c_str(), position};
+  MakePanel(entry, menuPath, documentPanel ? kQZUIActiveDocumentPanelRsrcID : kQZUIJobsPanelRsrcID);
+  if (widgetID == kQZUIActiveDocumentPanelWidgetID) SetActiveDocFilterID(panels, widgetID);
+}
+
+void CJobsPanelUtils::CreateRemarksPanel(const PMString& menuName, ActionID actionID, WidgetID widgetID,
+                                         const PMString& menuPath, int32 position) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels || panels->IsPanelRegistered(widgetID)) return;
+  const std::string name = menuName.GetUTF8String();
+  MakePanel(PanelEntry{widgetID, actionID, name.c_str(), position}, menuPath, kQZUIRemarksPanelRsrcID);
+}
+
+void CJobsPanelUtils::AddActionAreaForFilterActions() {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (!actions) return;
+  for (int i = 0; i < kFilterPanelCount; ++i)
+    actions->AddAction(kQZUIActionComponentBoss, kPanels[i].actionID, actions->GetActionName(kPanels[i].actionID),
+                       PMString("0x1aa100kQuzaraActionArea"));
+}
+
+ActionID CJobsPanelUtils::GetPanelActionID(IControlView* panel) { return panel ? ActionOf(panel->GetWidgetID()) : 0; }
+
+ActionID CJobsPanelUtils::GetPanelMenuActionID(InterfacePtr<IPanelMgr>& panels, WidgetID widgetID) {
+  return panels && panels->IsPanelRegistered(widgetID) ? ActionOf(widgetID) : 0;
+}
+
+PMString CJobsPanelUtils::GetPanelName(WidgetID widgetID) {
+  const ActionID actionID = ActionOf(widgetID);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (actionID == 0 || !actions || !actions->IsValidAction(actionID)) return PMString();
+  PMString name = actions->GetActionName(actionID);
+  name.Translate();
+  const int32 colon = name.IndexOfString(":");
+  name = name.Substring(colon >= 0 ? colon + 2 : 1);
+  PMString result = PMString::Verbatim(std::to_string(widgetID));
+  result.Append(",");
+  result.Append(name);
+  result.SetTranslatable(kFalse);
+  return result;
+}
+
+void CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView> panel, const PMString& name) {
+  if (panel) SetTitleAndMenuName(panel->GetWidgetID(), name);
+}
+
+K2Vector<WidgetID> CJobsPanelUtils::GetPanelIDs() {
+  K2Vector<WidgetID> ids;
+  for (int i = 0; i < kJobsPanelCount; ++i) ids.push_back(kPanels[i].widgetID);
+  return ids;
+}
+
+IControlView* CJobsPanelUtils::GetJobsPanelView(int32 widgetID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return nullptr;
+  return panels->GetPanelFromWidgetID(widgetID == 0 ? kQZUIDefaultJobsPanelWidgetID : widgetID);
+}
+
+// With one reference, for the caller to release (an InterfacePtr adopts it).
+IJobsPanelController* CJobsPanelUtils::GetJobsPanelController(WidgetID widgetID) {
+  IControlView* view = GetJobsPanelView(widgetID);
+  return view ? static_cast<IJobsPanelController*>(view->QueryInterface(IID_IJOBSPANELCONTROLLER)) : nullptr;
+}
+
+int32 CJobsPanelUtils::GetQuzaraPanelID() {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return -1;
+  for (int i = 0; i < kFilterPanelCount; ++i)
+    if (panels->GetPanelFromWidgetID(kPanels[i].widgetID)) return kPanels[i].widgetID;
+  return -1;
+}
+
+bool16 CJobsPanelUtils::CanAddPanel(const PMString& label) {
+  return !label.Contains(Translated("0x1aa100kFilterMenuKey")) && !label.Contains(Translated("0x1aa100kQZUINoneStringKey"))
+             ? kTrue
+             : kFalse;
+}
+
+bool16 CJobsPanelUtils::CanAddPanel(WidgetID widgetID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels || !panels->IsPanelRegistered(widgetID)) return kFalse;
+  return CanAddPanel(panels->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle));
+}
+
+K2Vector<PMString> CJobsPanelUtils::GetActivePanels() {
+  K2Vector<PMString> names;
+  for (int i = 0; i < kFilterPanelCount; ++i) {
+    const WidgetID widgetID = kPanels[i].widgetID;
+    InterfacePtr<IQZJobsModel> model(GetJobsModel(widgetID));
+    if (!model || !CanAddPanel(widgetID) || model->IsDocumentFilter()) continue;
+    const PMString name = GetPanelName(widgetID);
+    if (!name.IsEmpty()) names.push_back(name);
+  }
+  return names;
+}
+
+void CJobsPanelUtils::SetFilter(WidgetID widgetID, const PMString& filterName) {
+  IControlView* view = GetJobsPanelView(widgetID);
+  InterfacePtr<IQZJobsModel> model(GetJobsModel(widgetID));
+  if (!view || !model) return;
+  model->SetFilter(filterName);
+  InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+  if (filters) filters->SetWidgetID(filterName, widgetID);
+  model->RunFilter(PMString());
+  InterfacePtr<IQZJobGridColumnInfo> columns(view, IID_IQZJOBGRIDCOLUMNINFO);
+  if (columns) columns->ProcessPreferences();
+}
+
+void CJobsPanelUtils::ResetClosedFilterPanel(const PMString& filterID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  for (int i = 0; i < kFilterPanelCount; ++i) {
+    const WidgetID widgetID = kPanels[i].widgetID;
+    InterfacePtr<IQZJobsModel> model(GetJobsModel(widgetID));
+    if (!model || panels->IsPanelShown(widgetID) || model->GetFilterID() != filterID) continue;
+    InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+    if (filters) filters->ClearPanelName(filterID);
+    model->Clear();
+    SetTitleAndMenuName(widgetID, Translated("0x1aa100kFilterMenuKey"));
+  }
+}
+
+void CJobsPanelUtils::SetActiveDocFilterID(InterfacePtr<IPanelMgr>& panels, WidgetID widgetID) {
+  if (widgetID != kQZUIActiveDocumentPanelWidgetID || !panels) return;
+  IControlView* view = panels->GetPanelFromWidgetID(widgetID);
+  if (!view) return;
+  InterfacePtr<IControlView> panel(view, IID_ICONTROLVIEW);
+  SetActiveDocFilterID(panel);
+}
+
+void CJobsPanelUtils::SetActiveDocFilterID(InterfacePtr<IControlView>& panel) {
+  InterfacePtr<IQZJobsModel> model = panel ? InterfacePtr<IQZJobsModel>(panel.get(), IID_IQZJOBSMODEL)
+                                           : InterfacePtr<IQZJobsModel>();
+  if (!model) return;
+  InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+  model->SetActiveDocFilterID(docs ? docs->GetFrontDocJobID() : PMString());
+}
+
+PMString CJobsPanelUtils::GetActiveDocumentFilterPanelName() {
+  PMString name = Translated("0x1a4f00kDocumentMenuPrefixKey");
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+  if (utils && docs && utils->IsLoggedIn()) {
+    const PMString jobID = docs->GetFrontDocJobID();
+    if (!jobID.IsEmpty()) name.Append(utils->GetJobName(jobID));
+  }
+  name.SetTranslatable(kFalse);
+  return name;
+}
+
+void CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel() {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels || !panels->IsPanelRegistered(kQZUIActiveDocumentPanelWidgetID)) return;
+  if (panels->IsPanelShown(kQZUIActiveDocumentPanelWidgetID))
+    panels->HidePanel(kQZUIActiveDocumentPanelWidgetID);
+  else
+    panels->ShowPanel(kQZUIActiveDocumentPanelWidgetID);
+  SetTitleAndMenuName(kQZUIActiveDocumentPanelWidgetID, GetActiveDocumentFilterPanelName());
+}
+
+int64 CJobsPanelUtils::GetLastResultTime() {
+  int64 earliest = 0;
+  for (WidgetID widgetID : GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> model(GetJobsModel(widgetID));
+    if (!model || model->IsNoFilterSelected()) continue;
+    const int64 polled = model->GetAssigneeLastResultTime();
+    if (polled == 0) continue;  // never polled: says nothing about the others
+    if (earliest == 0 || polled < earliest) earliest = polled;
+  }
+  return earliest;
+}
+
+void CJobsPanelUtils::SetPanelsLastResultTime() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  for (WidgetID widgetID : GetPanelIDs()) {
+    InterfacePtr<IQZJobsModel> model(GetJobsModel(widgetID));
+    if (model && !model->IsNoFilterSelected()) model->SetAssigneeLastResultTime(utils->GetCurrentTimeInMilliseconds());
+  }
+}

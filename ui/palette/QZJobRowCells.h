@@ -1,0 +1,45 @@
+#pragma once
+// What a row of a jobs tree shows: its cells placed left to right, one per
+// visible column, the value of each column for the row's job, the state icon
+// a state value turns into, the check-out icons and the indent by depth.
+// Plain functions; the tree's widget manager builds the widgets from them.
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "NodeID.h"
+#include "PMString.h"
+
+namespace QZJobRowCells {
+
+struct CellPlacement {
+  int32 x = 0;      // left edge in the row's cells panel
+  int32 width = 0;  // the cell's frame: the column's width and 4
+};
+struct RowLayout {
+  std::vector<CellPlacement> cells;
+  int32 width = -4;  // the row: each column's width and 8, less 4
+};
+// The cells of visible columns of those widths, 4 apart.
+RowLayout PlaceCells(const std::vector<int32>& columnWidths);
+
+// The values of the columns (their keys, translated as the headers are) for
+// one job record: fetched once per row by the caller. Without a record
+// every cell is empty.
+K2Vector<PMString> RowValues(const K2Vector<PMString>& columnKeys, const CQZJobTO* job);
+PMString CellValue(const PMString& columnKey, const CQZJobTO* job);
+
+// The icon resource of a state value; 0 for any other value.
+int32 GetIconID(const PMString& value);
+
+// Which check-out icon a check-out state shows.
+struct CheckoutIcons {
+  bool byMe = false;
+  bool byOther = false;
+};
+CheckoutIcons IconsForState(int32 state);
+
+// 5 per level below the top: the depth of the node path.
+int32 GetNodeIndent(const NodeID& node);
+
+}  // namespace QZJobRowCells

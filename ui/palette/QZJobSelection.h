@@ -1,0 +1,33 @@
+#pragma once
+// A jobs panel's selection as lists of job IDs or node paths, and rows
+// selected by job ID or node path. Plain functions over the panel's tree
+// controller and jobs model, which the panel's controller finds and hands in.
+#include <functional>
+#include <vector>
+
+#include "IControlView.h"
+#include "IQZJobsModel.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "K2Vector.h"
+#include "NodeID.h"
+#include "PMString.h"
+
+namespace QZJobSelection {
+
+using ChildrenOf = std::function<K2Vector<PMString>(const PMString& jobID)>;
+
+// Each node's job (its node path, or with `bareIDs` its own job ID), each
+// followed `withChildren` by its direct children as `children` lists them.
+// A child that is itself selected is listed twice.
+K2Vector<PMString> BuildJobs(const std::vector<NodeID>& nodes, bool withChildren, bool bareIDs,
+                             const ChildrenOf& children);
+// The jobs' names in the panel's model (the workspace's without one).
+K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<IQZJobsModel>& model);
+// Replaces the tree's selection with the rows of those node paths.
+void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, bool notify);
+// Replaces the tree's selection with the rows of those jobs, each found in
+// the model by its ID.
+void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify);
+
+}  // namespace QZJobSelection

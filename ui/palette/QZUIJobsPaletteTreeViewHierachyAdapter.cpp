@@ -1,0 +1,106 @@
+// The jobs tree's hierarchy adapter, on every jobs panel's tree view.
+#include "QZUIJobsPaletteTreeViewHierachyAdapter.h"
+
+#include "CJobsUIUtils.h"
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "HostWidgets.h"
+#include "IQZServerFacade.h"
+#include "IQZUtils.h"
+#include "ITreeViewController.h"
+#include "ITreeViewHierarchyAdapter.h"
+#include "QZJobsTONodeID.h"
+#include "QZMID.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+
+namespace {
+PMString PathOf(const NodeID& node) {
+  const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+  return job ? job->GetJobID(kFalse) : PMString();
+}
+PMString OwnSegment(const PMString& path) {
+  const int32 at = path.IndexOfString("@");
+  return at >= 0 ? path.Substring(0, at) : path;
+}
+}  // namespace
+
+NodeID QZJobsTreeHierarchy::GetRootNode() const { return QZJobsTONodeID::Create(PMString()); }
+
+NodeID QZJobsTreeHierarchy::GetParentNode(const NodeID& node) const {
+  if (node == GetRootNode()) return kInvalidNodeID;
+  const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+  return job ? NodeID(job->GetParentNode()) : kInvalidNodeID;
+}
+
+int32 QZJobsTreeHierarchy::GetNumChildren(InterfacePtr<IQZJobsModel>& model, const NodeID& node,
+                                          const IsExpanded& isExpanded) const {
+  try {
+    if (node == GetRootNode()) return CJobsUIUtils::GetJobsCount(model, PMString(), 0);
+    const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+    if (!job || !isExpanded) return 0;
+    // An expanded row's children are fetched from the server the first time
+    // only: the job's record keeps them and says it has them.
+    return job->GetChildCount(model, isExpanded(node) ? kTrue : kFalse);
+  } catch (const std::exception& error) {
+    InterfacePtr<IQZServerFacade> server(QZServices::ServerFacade());
+    if (server && server->IsConnected()) {
+      InterfacePtr<IQZUtils> utils(QZServices::Utils());
+      if (utils) utils->HandleException(error);
+    }
+    return 0;
+  }
+}
+
+NodeID QZJobsTreeHierarchy::GetNthChild(InterfacePtr<IQZJobsModel>& model, const NodeID& parent, int32 nth) const {
+  if (parent == GetRootNode()) return QZJobsTONodeID::Create(CJobsUIUtils::GetJobID(model, nth, PMString()));
+  if (nth < 0) return kInvalidNodeID;
+  const PMString parentPath = PathOf(parent);
+  const PMString childID = CJobsUIUtils::GetJobID(model, nth, OwnSegment(parentPath));
+  return QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentPath));
+}
+
+int32 QZJobsTreeHierarchy::GetChildIndex(InterfacePtr<IQZJobsModel>& model, const NodeID& parent,
+                                         const NodeID& child) const {
+  return CJobsUIUtils::GetChildIndex(model, OwnSegment(PathOf(parent)), OwnSegment(PathOf(child)));
+}
+
+namespace {
+
+class QZUIJobsPaletteTreeViewHierachyAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+ public:
+  explicit QZUIJobsPaletteTreeViewHierachyAdapter(IPMUnknown* boss)
+      : CPMUnknown<ITreeViewHierarchyAdapter>(boss) {}
+
+  NodeID GetRootNode() const override { return fTree.GetRootNode(); }
+  NodeID GetGenericNodeID() const override { return QZJobsTONodeID::Create(PMString()); }
+  NodeID GetParentNode(const NodeID& node) const override { return fTree.GetParentNode(node); }
+  int32 GetNumChildren(const NodeID& node) const override {
+    InterfacePtr<IQZJobsModel> model(GetJobModel());
+    InterfacePtr<ITreeViewMgr> manager(this, PMIID(ITreeViewMgr::kDefaultIID));
+    QZJobsTreeHierarchy::IsExpanded isExpanded;
+    if (manager) isExpanded = [&manager](const NodeID& row) { return manager->IsNodeExpanded(row) != kFalse; };
+    return fTree.GetNumChildren(model, node, isExpanded);
+  }
+  NodeID GetNthChild(const NodeID& node, const int32& nth) const override {
+    InterfacePtr<IQZJobsModel> model(GetJobModel());
+    return fTree.GetNthChild(model, node, nth);
+  }
+  int32 GetChildIndex(const NodeID& parent, const NodeID& child) const override {
+    InterfacePtr<IQZJobsModel> model(GetJobModel());
+    return fTree.GetChildIndex(model, parent, child);
+  }
+  // The jobs model of the panel above the tree; nullptr when none carries one
+  // (the jobs utilities then take the workspace's).
+  IQZJobsModel* GetJobModel() const {
+    return static_cast<IQZJobsModel*>(HostWidgets::QueryParentFor(this, IID_IQZJOBSMODEL));
+  }
+
+ private:
+  QZJobsTreeHierarchy fTree;
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(QZUIJobsPaletteTreeViewHierachyAdapter, kJobsTVHierarchyAdapterImpl)
