@@ -71,9 +71,11 @@ int32 CQZJobsModel::AddToDownloadProcess(K2Vector<CQZJobTO> jobs) {
 
 int16 CQZJobsModel::CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& checkedOut, PMString& refusal) {
   ModelLogInfo(ClassName(), "CheckOutAtOnce", PMString());
+  // A list's second entry of a job ("7001~0") goes as the job the server knows.
   K2Vector<PMString> ids;
-  ids.push_back(job.GetJobID());
+  ids.push_back(job.GetTrueJobID());
   CQZJobTO request(job);
+  request.SetJobID(job.GetTrueJobID());
   const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(ids, [&] { return request.CheckOut(); });
   for (const CQZJobTO& held : settled.held) checkedOut.push_back(held);
   if (settled.granted) return 1;

@@ -26,9 +26,10 @@ constexpr int32 kMessageDialogID = 40400;
 const char kCheckOutPairsPath[] = "/home/rest/job/checkOutJobContextPairs.xml";
 
 // "ID:context" with each part encoded; the separators stay as they are, so
-// that a "," or ":" inside an ID cannot split a pair.
+// that a "," or ":" inside an ID cannot split a pair. A list's second entry
+// of a job ("7001~0") goes as the job the server knows.
 PMString ContextPair(const CQZJobTO& job) {
-  PMString pair = FileUtils::PMStringToURL(job.GetJobID());
+  PMString pair = FileUtils::PMStringToURL(job.GetTrueJobID());
   pair.Append(":");
   pair.Append(FileUtils::PMStringToURL(job.GetCheckoutContext()));
   return pair;
@@ -55,7 +56,7 @@ PMString JobLines(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::
                   const K2Vector<PMString>& ids) {
   PMString lines;
   for (auto it = first; it != last; ++it) {
-    if (std::find(ids.begin(), ids.end(), it->GetJobID()) == ids.end()) continue;
+    if (std::find(ids.begin(), ids.end(), it->GetTrueJobID()) == ids.end()) continue;
     lines.Append("\n");
     lines.Append(it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
   }
@@ -149,7 +150,7 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
     const auto first = jobs.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), start + kPairsPerRequest));
     K2Vector<PMString> ids;
-    for (auto it = first; it != last; ++it) ids.push_back(it->GetJobID());
+    for (auto it = first; it != last; ++it) ids.push_back(it->GetTrueJobID());
     // A request whose reply was lost follows what the server holds; one the
     // server cannot be asked about is refused, and the next request is still
     // sent, so that every job is either checked out or named to the user.

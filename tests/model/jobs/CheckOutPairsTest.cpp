@@ -403,6 +403,20 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   preferences->SetTransferStallSeconds(0);
 }
 
+// A list's second entry of a job carries an ID of the list's own ("4801~0"):
+// the server is asked for the job it knows, and the check-out of the entry
+// is the job's.
+TEST_F(CheckOutPairsTest, AListsSecondEntryOfAJobIsCheckedOutAsTheJob) {
+  K2Vector<CQZJobTO> jobs = FreeJobs("480", 1);
+  jobs[0].SetJobID(PMString("4801~0"));
+  K2Vector<CQZJobTO> out;
+  EXPECT_EQ(model_->CheckoutJobs(jobs, out), kTrue);
+  EXPECT_EQ(Bodies(), std::vector<std::string>{"jobContextPair=4801:&filterLinks=false"});
+  EXPECT_EQ(Holder("4801"), "1");
+  EXPECT_EQ(IDs(out), std::vector<std::string>{"4801"});
+  EXPECT_TRUE(Alerts().empty());
+}
+
 // The server cannot be reached for a request, nor asked about it after: the
 // request's jobs are named to the user as not checked out, and the requests
 // after it are still sent, so every job is either checked out or named.
@@ -505,6 +519,22 @@ TEST_F(ScriptCheckOutTest, ChecksOutAtOnceAndGivesBackWhatIsNoLayout) {
 
 namespace qztest {
 namespace {
+
+// The check-out at once (a story opened for editing, a script's) of a
+// list's second entry of a job asks the server for the job it knows.
+TEST_F(ScriptCheckOutTest, ASecondEntryOfAJobIsCheckedOutAtOnceAsTheJob) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  SeedIn("S1", "8401", "", "story.txt");
+  CQZJobTO entry = Record("8401");
+  entry.SetJobID(PMString("8401~0"));
+  K2Vector<CQZJobTO> out;
+  PMString refusal;
+  EXPECT_EQ(model->CheckOutAtOnce(entry, out, refusal), 1);
+  EXPECT_EQ(Holder("8401"), "1");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(U8(out[0].GetJobID()), "8401");
+}
 
 // A script's check-out whose reply is lost on the way or comes unreadable
 // follows the server, as a download's check-out does: granted when the
