@@ -43,6 +43,10 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMAssignStepKey", "assigning the job and adding the note"},
       {"0x1a4f00kQZMCMDFilesStepKey", "uploading the files of the custom metadata"},
       {"0x1a4f00kQZMCheckInStepKey", "checking the job in"},
+      {"0x1a4f00kQZMDownloadServerGoneMessageKey",
+       "The check-out stopped because the server could not be reached any more. These jobs were not checked out "
+       "completely: their files did not come, your own copies were left as they were, and the server may still show "
+       "them as checked out to you. Check them out again when the server is back: "},
       {"0x1a4f00kQZMCheckOutNotKnownYetMsgKey",
        "The server did not answer in time, so whether these jobs were checked out to you is not known yet. "
        "Refresh the job list in a moment to see:"},

@@ -237,6 +237,14 @@ class CJobFileManager {
   // (the user's work being in either) had the same folder; a folder no held
   // job needs stays where it is. Answers the number of folders moved.
   static int32 MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs);
+  // Whether the job's file may be written into its folder. When the login's
+  // clean-up could not have the checked-out jobs, a held job's folder of an
+  // earlier version may still stand under the name this job's folder has
+  // ("a:1" kept its work in "a_1"): before anything is written into such a
+  // folder that holds files, the held jobs' folders are moved first; false,
+  // and nothing is to be written, when the checked-out jobs still cannot be
+  // had.
+  static bool16 SettleLegacyFolders(const CQZJobTO& job);
   // The folder name of the current server: the base URL without its scheme
   // and without trailing "/", as a safe segment ("host:8080" gives
   // "host_8080").

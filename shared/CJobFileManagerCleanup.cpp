@@ -104,6 +104,35 @@ bool16 CJobFileManager::FetchCheckedOutJobs(K2Vector<CQZJobTO>* jobs) {
   }
 }
 
+namespace {
+
+// Set when the login's clean-up could not move the held jobs' folders of an
+// earlier version (the checked-out jobs could not be had); cleared once they
+// were moved.
+bool gLegacyFoldersUnsettled = false;
+
+}  // namespace
+
+bool16 CJobFileManager::SettleLegacyFolders(const CQZJobTO& job) {
+  if (!gLegacyFoldersUnsettled) return kTrue;
+  // The earlier naming made "_" of the characters it could not keep: only a
+  // name holding one can be another job's folder of that naming.
+  const PMString own = GetJobFolderName(job.GetJobID());
+  if (own.IsEmpty() || !own.Contains("_")) return kTrue;
+  const IDFile folder(GetWorkPath(PMString(), PMString()) + own);
+  if (!FileUtils::IsDirectory(folder) || IsFolderEmpty(folder)) return kTrue;
+  K2Vector<CQZJobTO> held;
+  if (!FetchCheckedOutJobs(&held)) {
+    Log("ERROR", "SettleLegacyFolders",
+        PMString("Nothing is written into '") + folder.GetPathString() +
+            "': it may hold the work of a held job of another ID, and the checked-out jobs cannot be had.");
+    return kFalse;
+  }
+  MoveLegacyJobFolders(held);
+  gLegacyFoldersUnsettled = false;
+  return kTrue;
+}
+
 int32 CJobFileManager::MoveLegacyJobFolders(const K2Vector<CQZJobTO>& heldJobs) {
   namespace fs = std::filesystem;
   const PMString work = GetWorkPath(PMString(), PMString());
@@ -159,11 +188,15 @@ void CJobFileManager::DeleteOldFiles() {
   // Without the list any file might be one the user holds: nothing goes.
   if (!FetchCheckedOutJobs(&checkedOut)) {
     Log("ERROR", "DeleteOldFiles", "The checked-out jobs could not be fetched; no file is deleted.");
+    // Nor are the held jobs' folders of earlier versions known to be moved:
+    // the downloads see to that first (SettleLegacyFolders).
+    gLegacyFoldersUnsettled = true;
     return;
   }
   // The held jobs' folders of earlier versions first: from now on no other
   // job's download can reach the work in them.
   MoveLegacyJobFolders(checkedOut);
+  gLegacyFoldersUnsettled = false;
   const IDFile workFolder(GetWorkPath(PMString(), PMString()));
   const std::vector<WalkEntry> entries = EntriesBelow(workFolder, kTrue);
   for (const WalkEntry& entry : entries) {

@@ -20,6 +20,7 @@
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZStoryOpenResults.h"
+#include "QZWorkspaceData.h"
 #include "UtilsBoss.h"
 
 namespace {
@@ -70,11 +71,25 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
     UpdatePlacedICMLState();
     return 1;
   }
-  const PMString reply = CheckOut();
-  if (!CQZMXmlUtils::IsSuccess(reply)) return 1;
-  if (InterfacePtr<IQZUtils> utils = Utils()) {
-    utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, utils->BuildJobTOArray(reply));
+  // The model settles the check-out: a reply lost after the server granted
+  // it still leaves the story checked out here, as it is on the server.
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!model) return 1;
+  K2Vector<CQZJobTO> checkedOut;
+  PMString refusal;
+  const int16 settled = model->CheckOutAtOnce(*this, checkedOut, refusal);
+  if (settled == -1) {
+    // Neither granted nor refused yet: the user is told so, not told no.
+    if (InterfacePtr<IQZUtils> utils = Utils()) {
+      PMString message = HostStrings::Translate("0x1a4f00kQZMCheckOutNotKnownYetMsgKey");
+      message.Append("\n");
+      message.Append(GetJobName().IsEmpty() ? GetJobID() : GetJobName());
+      message.SetTranslatable(kFalse);
+      utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMCheckoutWarningKey"), kMessageDialog);
+    }
   }
+  if (settled != 1) return 1;
+  if (InterfacePtr<IQZUtils> utils = Utils()) utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, checkedOut);
   UpdatePlacedICMLState();
   return 1;
 }

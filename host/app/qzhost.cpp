@@ -193,7 +193,10 @@ int main(int argc, char** argv) {
     while (HostMainLoop::RunOnce(0) > 0) {
     }
     if (result.error != kSuccess) {
-      std::fprintf(stderr, "qzhost: %s:%d: %s (error %d, 0x%X)\n", script.c_str(), static_cast<int>(result.line),
+      // A line the engine could not tell is said so, never given as 0.
+      const std::string where =
+          result.line > 0 ? std::to_string(result.line) : std::string("line unknown");
+      std::fprintf(stderr, "qzhost: %s:%s: %s (error %d, 0x%X)\n", script.c_str(), where.c_str(),
                    result.value.GetUTF8String().c_str(), static_cast<int>(result.error),
                    static_cast<unsigned>(result.error));
       status = 1;

@@ -85,6 +85,10 @@ struct RunState {
   bool finished = false;   // the script thread is done with the heap
   bool abandoned = false;  // the caller answered and left: no more host work
   HostScripts::Result result;
+  // The script's file as the engine names it, and the line of it the last
+  // thrown value came from (0: not known).
+  std::string fileName;
+  int32 thrownLine = 0;
 };
 
 bool Expired(RunState* state) {
@@ -1199,8 +1203,50 @@ int32 LineInFile(const std::string& stack, const std::string& fileName) {
   return static_cast<int32>(std::atoi(stack.c_str() + at + key.size()));
 }
 
+// The engine calls this for every value a script throws, before the stack
+// unwinds: a value that is no error object (`throw 42`) carries no line of
+// its own, so the line of the script's innermost frame is noted here. It
+// answers the value unchanged. Past the time limit nothing is looked at: the
+// heap may not grow then, and the time-limit error goes as it is.
+duk_ret_t NoteThrow(duk_context* ctx) {
+  RunState* state = State(ctx);
+  if (!state || Expired(state)) return 1;
+  state->thrownLine = 0;
+  // -1 is this hook; the frames below it, innermost first.
+  for (duk_int_t level = -2;; --level) {
+    duk_inspect_callstack_entry(ctx, level);
+    if (!duk_is_object(ctx, -1)) {
+      duk_pop(ctx);
+      break;
+    }
+    duk_get_prop_string(ctx, -1, "lineNumber");
+    const int32 line = static_cast<int32>(duk_get_int(ctx, -1));
+    duk_pop(ctx);
+    duk_get_prop_string(ctx, -1, "function");
+    // A compiled function carries the name of its file as its own property,
+    // so reading it runs nothing of the script's.
+    bool inScript = false;
+    if (duk_is_ecmascript_function(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, "fileName");
+      const char* file = duk_get_string(ctx, -1);
+      inScript = file && state->fileName == file;
+      duk_pop(ctx);
+    }
+    duk_pop_2(ctx);
+    if (inScript && line > 0) {
+      state->thrownLine = line;
+      break;
+    }
+  }
+  return 1;
+}
+
 void TakeError(duk_context* ctx, HostScripts::Result& result, const std::string& fileName = std::string()) {
   result.error = kFailure;
+  // Taken first: reading the error below may run the script's own code,
+  // which may throw again.
+  const RunState* state = State(ctx);
+  const int32 thrownLine = state ? state->thrownLine : 0;
   if (duk_is_error(ctx, -1)) {
     duk_dup(ctx, -1);
     if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
@@ -1224,6 +1270,9 @@ void TakeError(duk_context* ctx, HostScripts::Result& result, const std::string&
     }
     duk_pop(ctx);
   }
+  // A thrown value with no line of its own (`throw 42`, an error whose
+  // line cannot be read) takes the line it was thrown from.
+  if (result.line <= 0) result.line = thrownLine;
   result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
 }
 
@@ -1284,6 +1333,13 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
     }
   }
   if (ready) {
+    duk_pop(ctx);
+    state.fileName = fileName;
+    duk_get_global_string(ctx, "Duktape");
+    if (duk_is_object(ctx, -1)) {
+      duk_push_c_function(ctx, NoteThrow, 1);
+      duk_put_prop_string(ctx, -2, "errThrow");
+    }
     duk_pop(ctx);
     duk_push_lstring(ctx, fileName.data(), fileName.size());
     if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||

@@ -142,7 +142,9 @@ class CQZMDocObserver : public CPMUnknown<IObserver> {
         (change == kPagesResized && itemClass == kResizedPageClass)) {
       RebuildRemarksAdornments();
     } else if (change == kItemsCreated && commandClass == kPasteCmd) {
-      ProcessNewItem(items.GetRef(0));
+      // Every item of one paste is new, not only the first: each copied
+      // graphic would otherwise keep the label of the placement it copies.
+      for (int32 i = 0; i < items.Length(); ++i) ProcessNewItem(items.GetRef(i));
     }
   }
 

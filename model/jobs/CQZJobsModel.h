@@ -243,6 +243,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 Lock(const K2Vector<PMString>&) override;
   int32 UnLock(const K2Vector<PMString>&) override;
   int16 CheckOutJobForScriptCall(const PMString&, int16) override;
+  int16 CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& checkedOut, PMString& refusal) override;
   void CheckForNotCheckedOutJobs(K2Vector<CQZJobTO>&, int16) override;
   void WithdrawDocument(IDataBase*, UID, const PMString&, int16, int16, int16, int16, int16) override;
   UIDRef GetOpenDocRef(const PMString&) override;

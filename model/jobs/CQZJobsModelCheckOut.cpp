@@ -5,6 +5,7 @@
 
 #include "IQZMProcessData.h"
 #include "QZProcessTimer.h"
+#include "QZReadBack.h"
 #include "QZServices.h"
 
 void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
@@ -68,19 +69,35 @@ int32 CQZJobsModel::AddToDownloadProcess(K2Vector<CQZJobTO> jobs) {
 
 
 
+int16 CQZJobsModel::CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& checkedOut, PMString& refusal) {
+  ModelLogInfo(ClassName(), "CheckOutAtOnce", PMString());
+  // A list's second entry of a job ("7001~0") goes as the job the server knows.
+  K2Vector<PMString> ids;
+  ids.push_back(job.GetTrueJobID());
+  CQZJobTO request(job);
+  request.SetJobID(job.GetTrueJobID());
+  const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(ids, [&] { return request.CheckOut(); });
+  for (const CQZJobTO& held : settled.held) checkedOut.push_back(held);
+  if (settled.granted) return 1;
+  refusal = settled.reply;
+  return settled.undecided.empty() ? 0 : -1;
+}
+
 int16 CQZJobsModel::CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) {
   ModelLogInfo(ClassName(), "CheckOutJobForScriptCall", PMString());
   CQZJobTO* found = LookUpJob(jobID, kTrue);
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!found || !utils) return kFalse;
-  CQZJobTO job(*found);
-  const PMString reply = job.CheckOut();
-  if (!CQZMXmlUtils::IsSuccess(reply)) {
-    if (CQZMXmlUtils::GetErrorCode(reply) == 5007)
+  const CQZJobTO job(*found);
+  K2Vector<CQZJobTO> jobs;
+  PMString refusal;
+  // A check-out whose outcome is not known yet is no check-out the script
+  // may build on: it fails, and the log says why.
+  if (CheckOutAtOnce(job, jobs, refusal) != 1) {
+    if (CQZMXmlUtils::GetErrorCode(refusal) == 5007)
       utils->ShowAlert("0x1a4f00kQZMToolBoxErrorMsgKey", "0x1aa100kQZUIDeniedJobPermissionErrorKey", 40400);
     return kFalse;
   }
-  const K2Vector<CQZJobTO> jobs = utils->BuildJobTOArray(reply);
   utils->Broadcast(IQZJobsController::kJobsCheckedOutMsg, jobs);
   if (!layoutOnly) return kTrue;
   // A success without a record names no file to test: the job asked for is

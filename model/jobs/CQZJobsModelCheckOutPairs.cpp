@@ -12,7 +12,6 @@
 #include <string>
 
 #include "CQZJobsModel.h"
-#include "HostClock.h"
 #include "QZReadBack.h"
 #include "IQZMDocumentUtils.h"
 #include "QZServices.h"
@@ -27,9 +26,10 @@ constexpr int32 kMessageDialogID = 40400;
 const char kCheckOutPairsPath[] = "/home/rest/job/checkOutJobContextPairs.xml";
 
 // "ID:context" with each part encoded; the separators stay as they are, so
-// that a "," or ":" inside an ID cannot split a pair.
+// that a "," or ":" inside an ID cannot split a pair. A list's second entry
+// of a job ("7001~0") goes as the job the server knows.
 PMString ContextPair(const CQZJobTO& job) {
-  PMString pair = FileUtils::PMStringToURL(job.GetJobID());
+  PMString pair = FileUtils::PMStringToURL(job.GetTrueJobID());
   pair.Append(":");
   pair.Append(FileUtils::PMStringToURL(job.GetCheckoutContext()));
   return pair;
@@ -51,45 +51,12 @@ bool Lists(const K2Vector<CQZJobTO>& jobs, const PMString& trueJobID) {
                      [&](const CQZJobTO& job) { return job.GetTrueJobID() == trueJobID; });
 }
 
-// What the server holds of the jobs of a request whose outcome is unknown.
-struct ReadBack {
-  K2Vector<CQZJobTO> held;       // now held by the current user: checked out
-  K2Vector<PMString> undecided;  // nobody holds them yet: the request may still be under way
-};
-
-// The server's own word on the jobs of a request that failed on the way.
-// After a gateway's time-out the server may still be working on the request
-// (frozen, queued): a job nobody holds yet is then asked about again, a few
-// times over a few seconds, until the server holds it or the bound passes.
-// Throws when the server cannot be asked either.
-ReadBack ReadBackHeldJobs(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::const_iterator last,
-                          bool mayStillComeAbout) {
-  InterfacePtr<IQZJobsController> controller(QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-  ReadBack result;
-  if (!controller) return result;
-  K2Vector<PMString> ids;
-  for (auto it = first; it != last; ++it) ids.push_back(it->GetJobID());
-  for (size_t round = 0;; ++round) {
-    K2Vector<PMString> undecided;
-    for (const CQZJobTO& job : controller->GetJobDetails(ids)) {
-      if (job.IsJobCheckedOutBycurrentUser()) result.held.push_back(job);
-      else if (!job.IsJobCheckedOut() && !job.IsJobDeleted()) undecided.push_back(job.GetJobID());
-    }
-    if (undecided.empty() || !mayStillComeAbout || round >= qzjobs::kReadBackDelaysMs.size()) {
-      if (mayStillComeAbout) result.undecided = undecided;
-      return result;
-    }
-    HostClock::Sleep(qzjobs::kReadBackDelaysMs[round]);
-    ids = undecided;
-  }
-}
-
 // The names of the jobs, one a line, for the user.
 PMString JobLines(K2Vector<CQZJobTO>::const_iterator first, K2Vector<CQZJobTO>::const_iterator last,
                   const K2Vector<PMString>& ids) {
   PMString lines;
   for (auto it = first; it != last; ++it) {
-    if (std::find(ids.begin(), ids.end(), it->GetJobID()) == ids.end()) continue;
+    if (std::find(ids.begin(), ids.end(), it->GetTrueJobID()) == ids.end()) continue;
     lines.Append("\n");
     lines.Append(it->GetJobName().IsEmpty() ? it->GetJobID() : it->GetJobName());
   }
@@ -151,7 +118,13 @@ bool16 CQZJobsModel::CheckoutJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& c
     leftOut.push_back(job.GetJobID());
   }
   if (!leftOut.empty()) {
-    utils->FetchJobsAndUpdate(leftOut, 1);
+    // The lists take the server's word on the jobs left out when it can be
+    // had; a server gone meanwhile was told of already.
+    try {
+      utils->FetchJobsAndUpdate(leftOut, 1);
+    } catch (const std::exception& failure) {
+      ModelLogError(ClassName(), "CheckoutJobs", PMString(failure.what()));
+    }
     utils->UpdateAdornments(leftOut);
   }
   return ok;
@@ -176,53 +149,42 @@ bool16 CQZJobsModel::MakeServerCall(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>&
   for (size_t start = 0; start < jobs.size(); start += kPairsPerRequest) {
     const auto first = jobs.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), start + kPairsPerRequest));
-    PMString reply;
-    try {
-      reply = PMString(facade->CallServlet(baseURL, kCheckOutPairsPath, RequestBody(first, last),
-                                           IQZServerFacade::kMethodPost));
-    } catch (const QuzaraException& failure) {
-      ModelLogError(ClassName(), "MakeServerCall", PMString(failure.what()));
-      // The server may have checked the jobs out before the reply was lost;
-      // what it holds now decides. Could it not be asked, the failure stands.
-      const PMString text = PMString::Verbatim(failure.what());
-      const ReadBack now = ReadBackHeldJobs(first, last, qzjobs::MayStillComeAbout(text));
-      for (const CQZJobTO& job : now.held) checkedOut.push_back(job);
-      if (!now.held.empty()) ok = kTrue;
-      // Neither granted nor refused yet: the user is told so, not told no.
-      if (!now.undecided.empty()) undecided.Append(JobLines(first, last, now.undecided));
-      if (now.held.size() + now.undecided.size() < static_cast<size_t>(last - first)) {
-        const PMString reason = CQZMXmlUtils::GetMessage(text);
-        PMString shown = reason.IsEmpty() ? text : HostStrings::Translate(reason);
-        shown.SetTranslatable(kFalse);
-        messages.Append(shown);
+    K2Vector<PMString> ids;
+    for (auto it = first; it != last; ++it) ids.push_back(it->GetTrueJobID());
+    // A request whose reply was lost follows what the server holds; one the
+    // server cannot be asked about is refused, and the next request is still
+    // sent, so that every job is either checked out or named to the user.
+    const qzjobs::CheckOutSettlement settled = qzjobs::SettleCheckOut(ids, [&] {
+      return PMString(facade->CallServlet(baseURL, kCheckOutPairsPath, RequestBody(first, last),
+                                          IQZServerFacade::kMethodPost));
+    });
+    for (const CQZJobTO& job : settled.held) checkedOut.push_back(job);
+    if (settled.granted) ok = kTrue;
+    // Neither granted nor refused yet: the user is told so, not told no.
+    if (!settled.undecided.empty()) undecided.Append(JobLines(first, last, settled.undecided));
+    if (settled.reply.IsEmpty()) {
+      if (settled.refused) {
+        // No word of the server: the failure, and the jobs it kept from
+        // being checked out, by name.
         refused = true;
+        if (!messages.IsEmpty()) messages.Append("\n");
+        messages.Append(settled.failure);
+        K2Vector<PMString> notCheckedOut;
+        for (const PMString& id : ids) {
+          const bool held = std::any_of(settled.held.begin(), settled.held.end(),
+                                        [&](const CQZJobTO& job) { return job.GetJobID() == id; });
+          const bool open = std::find(settled.undecided.begin(), settled.undecided.end(), id) != settled.undecided.end();
+          if (!held && !open) notCheckedOut.push_back(id);
+        }
+        messages.Append(JobLines(first, last, notCheckedOut));
       }
       continue;
     }
-    // A reply that is not the server's readable answer (cut short on the
-    // way and passed on as whole, a page of someone else's) is no refusal:
-    // the server may have granted the request; what it holds decides.
-    if (!CQZMXmlUtils::IsSuccess(reply) && !qzjobs::IsServerRefusal(reply)) {
-      ModelLogError(ClassName(), "MakeServerCall", PMString(" - unreadable reply : ") + reply);
-      const ReadBack now = ReadBackHeldJobs(first, last, false);
-      for (const CQZJobTO& job : now.held) checkedOut.push_back(job);
-      if (!now.held.empty()) ok = kTrue;
-      if (now.held.size() < static_cast<size_t>(last - first)) {
-        refused = true;
-        messages.Append(CQZMXmlUtils::GetMessage(reply));
-      }
-      continue;
-    }
-    const bool16 success = CQZMXmlUtils::IsSuccess(reply);
-    if (success) {
-      for (const CQZJobTO& job : utils->BuildJobTOArray(reply)) checkedOut.push_back(job);
-      ok = kTrue;
-    } else {
-      ModelLogError(ClassName(), "MakeServerCall", PMString(" - strResponse : ") + reply);
-    }
+    const PMString& reply = settled.reply;
+    if (!settled.granted) ModelLogError(ClassName(), "MakeServerCall", PMString(" - strResponse : ") + reply);
     const PMString warning = CQZMXmlUtils::GetWarningMessage(reply);
-    if (!success || !warning.IsEmpty()) {
-      refused = refused || !success;
+    if (!settled.granted || !warning.IsEmpty()) {
+      refused = refused || !settled.granted;
       warnings.Append(warning);
       messages.Append(CQZMXmlUtils::GetMessage(reply));
     }

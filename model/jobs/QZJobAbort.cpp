@@ -193,10 +193,14 @@ int32 PostAbortJobsProcess(IQZJobsModel& model, const CancelReplies& replies, co
   return static_cast<int32>(result);
 }
 
-int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 processResults) {
+int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 processResults,
+                           const std::function<void(const CQZJobTO&)>& released) {
   ModelLogInfo(ClassOf(model), "ProcessAbortCheckout", PMString());
   if (jobIDs.empty()) return 0;
-  return PostAbortJobsProcess(model, SendCancelRequests(jobIDs), jobIDs, processResults);
+  const CancelReplies replies = SendCancelRequests(jobIDs);
+  if (released)
+    for (const CQZJobTO& cancelled : replies.cancelled) released(cancelled);
+  return PostAbortJobsProcess(model, replies, jobIDs, processResults);
 }
 
 int32 AbortCheckout(IQZJobsModel& model, K2Vector<PMString> jobIDs, int16 closeLayouts, int16 processResults) {
@@ -221,12 +225,10 @@ int32 AbortCheckout(IQZJobsModel& model, K2Vector<PMString> jobIDs, int16 closeL
   }
   int32 count = 0;
   if (!jobIDs.empty()) {
-    const CancelReplies replies = SendCancelRequests(jobIDs);
-    for (const CQZJobTO& cancelled : replies.cancelled) {
+    count = ProcessAbortCheckout(model, jobIDs, processResults, [&](const CQZJobTO& cancelled) {
       const auto held = before.find(ServerID(cancelled.GetJobID()));
       if (held != before.end()) ReleaseLocally(*utils, held->second, closeLayouts);
-    }
-    count = PostAbortJobsProcess(model, replies, jobIDs, processResults);
+    });
     // A cancelled story of an article lets the article's other held
     // components go in with the pending check-ins.
     for (const PMString& id : jobIDs)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Cancelling the check-out of jobs a model knows: the server first, in
 // batches; then, only for the jobs the server gave back as cancelled, the
 // local side (stories, running check-ins and downloads, open layouts, the
@@ -33,9 +34,12 @@ constexpr size_t kCancelBatchSize = 20;
 // PostAbortJobsProcess) and the result is the number cancelled, else 0.
 int32 AbortCheckout(IQZJobsModel& model, K2Vector<PMString> jobIDs, int16 closeLayouts, int16 processResults);
 
-// The server half alone, for IDs already chosen: the requests, then
-// PostAbortJobsProcess. Nothing is sent for an empty list.
-int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 processResults);
+// The server half, for IDs already chosen: the requests, then
+// PostAbortJobsProcess. Nothing is sent for an empty list. `released`, when
+// given, is told of each job the server cancelled before the lists and files
+// are put right (the check-out's local side ends only for those).
+int32 ProcessAbortCheckout(IQZJobsModel& model, const K2Vector<PMString>& jobIDs, int16 processResults,
+                           const std::function<void(const CQZJobTO&)>& released = nullptr);
 
 // One request per batch of kCancelBatchSize IDs, in list order. A request
 // whose reply is lost (a cut reply, a server or gateway error, a time-out)

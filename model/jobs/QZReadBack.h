@@ -7,7 +7,10 @@
 // over a few seconds; what is still open after that is "not known yet" to
 // the user, never a refusal.
 #include <array>
+#include <functional>
 
+#include "CQZJobTO.h"
+#include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
 
@@ -26,5 +29,26 @@ bool MayStillComeAbout(const PMString& failure);
 // code. Anything else that is not a success (an empty, cut or foreign body)
 // says nothing of what the server did.
 bool IsServerRefusal(const PMString& reply);
+
+// What one check-out request came to, in the server's own word.
+struct CheckOutSettlement {
+  bool granted = false;           // the server said yes, or holds some of the jobs for the user now
+  K2Vector<CQZJobTO> held;        // the records of the jobs checked out to the user
+  K2Vector<PMString> undecided;   // neither granted nor refused yet: the server may still apply it
+  bool refused = false;           // some jobs are neither held nor undecided
+  PMString reply;                 // the server's readable reply (a success or its refusal); empty otherwise
+  PMString failure;               // a lost or unreadable reply's failure in the user's words
+};
+
+// Sends one check-out request for the jobs (`send` answers the reply, or
+// throws when the exchange failed) and settles it. A readable reply is the
+// server's answer. A reply lost on the way, or one that is no readable
+// answer (cut short and passed on as whole, a page of someone else's), is
+// never taken for a refusal: what the server holds of the jobs then decides,
+// asked again for a while when the server may still apply the request.
+// When the server cannot be asked either, the failure stands for every job.
+// Every check-out that goes to the server at once (by job and context for a
+// download, by job for a story opened for editing or a script) comes here.
+CheckOutSettlement SettleCheckOut(const K2Vector<PMString>& jobIDs, const std::function<PMString()>& send);
 
 }  // namespace qzjobs

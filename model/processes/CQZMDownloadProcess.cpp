@@ -8,6 +8,7 @@
 #include "CJobFileManager.h"
 #include "CmdUtils.h"
 #include "CPMUnknown.h"
+#include "CQZMXmlUtils.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
 #include "HostSession.h"
@@ -420,16 +421,42 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
         ReportDownloadFailure(failed);
         continue;
       }
-      // The server is gone: this job and those not reached yet were not
-      // downloaded and are not announced as downloaded.
-      K2Vector<CQZJobTO> announced;
-      for (size_t k = 0; k < jobs.size(); ++k)
-        if (k > i || jobs[k].IsVornithProfile()) announced.push_back(jobs[k]);
-      jobs = announced;
-      utils->HandleException(failure);
+      StopOnServerGone(jobs, i, failure);
       break;
     }
   }
+}
+
+void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure) {
+  ModelLogError(ClassName(), "StopOnServerGone", PMString(failure.what()));
+  // The files come last to first: those after `failed` came and stay as
+  // they are. This job and those not reached yet are not tried against a
+  // server that is gone, nor announced as downloaded: the user is told, in
+  // one message, why and which of them have a file that did not come. Their
+  // copies on disk were not touched. Their check-outs cannot be given back
+  // either, so they may still show as checked out on the server.
+  K2Vector<CQZJobTO> came;
+  K2Vector<PMString> missed;
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    const CQZJobTO& job = jobs[k];
+    if (k > failed || job.IsVornithProfile()) came.push_back(job);
+    else if (job.HasAssets() && !job.IsJobDeleted()) missed.push_back(job.GetJobID());
+  }
+  jobs = came;
+  InterfacePtr<IQZUtils> utils(Utils());
+  if (!utils || missed.empty()) return;
+  // The transport's own words say why (the server could not be reached, the
+  // connection was cut); a failure without them says nothing more.
+  const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
+  PMString text;
+  if (!reason.IsEmpty()) {
+    text = HostStrings::Translate(reason);
+    text.Append("\n");
+  }
+  text.Append(HostStrings::Translate("0x1a4f00kQZMDownloadServerGoneMessageKey"));
+  text.Append(utils->BuildStringFromList(utils->GetJobNames(missed), PMString(",")));
+  text.SetTranslatable(kFalse);
+  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
 }
 
 void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed) {

@@ -11,6 +11,7 @@
 // the read-only lists), never another process's.
 #include "CIdleTaskThread.h"
 #include "CQZJobTO.h"
+#include "QuzaraException.h"
 #include "K2Vector.h"
 #include "PMString.h"
 
@@ -58,6 +59,9 @@ class CQZMDownloadProcess : public CIdleTaskThread {
   // QZProcessBudget.h): keeps in `jobs` only those that came, tells the user
   // once which did not and gives their check-outs back.
   void StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed);
+  // The server went away at jobs[failed]: keeps in `jobs` only those that
+  // came, tells the user once why and which of the others did not.
+  void StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure);
   // Cancels the check-outs of jobs whose files did not come, on the server
   // when it is still there, and takes the server's word on them.
   void GiveBackCheckouts(const K2Vector<PMString>& jobIDs);

@@ -291,6 +291,15 @@ class IQZJobsModel : public IPMUnknown {
   // The local path of the downloaded working file; empty on failure.
   virtual PMString DownloadJob(const PMString& jobID, int16 force, const PMString& location) = 0;
   virtual int16 CheckOutJobForScriptCall(const PMString& jobID, int16 layoutOnly) = 0;
+  // Checks the one job out on the server at once, without a download (a
+  // story opened for editing, a script's check-out). A reply lost or
+  // unreadable on the way is no refusal: what the server then holds
+  // decides, read back as for any check-out. Answers 1 when the server holds
+  // the job for the user (checkedOut: the records it named, none when a
+  // success named none), -1 when that is not known yet (the server may still
+  // apply the request), 0 otherwise (refusal: the server's readable refusal,
+  // empty when none came).
+  virtual int16 CheckOutAtOnce(const CQZJobTO& job, K2Vector<CQZJobTO>& checkedOut, PMString& refusal) = 0;
   // Non-zero when the check-in went on (also for a job it cannot find).
   virtual int16 CheckInJobForScriptCall(const PMString& jobID, const PMString& newJobName,
                                         const PMString& statusName, const PMString& assigneeName,

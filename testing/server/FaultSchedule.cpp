@@ -116,6 +116,9 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
     } else if (name == "late") {
       if (!needNumber(1, INT_MAX)) return false;
       fault.applyLate = static_cast<int>(number);
+    } else if (name == "after") {
+      if (!needNumber(0, INT_MAX)) return false;
+      fault.after = static_cast<int>(number);
     } else if (name == "times") {
       if (!needNumber(1, INT_MAX)) return false;
       fault.times = static_cast<int>(number);

@@ -15,6 +15,7 @@
 //   late=N          with a status: answer it at once, and run the route (its reply dropped)
 //                   just before the N-th request that follows is served
 //   times=N         apply to the next N requests only (default: every request)
+//   after=N         let the next N requests through untouched first (after=1,times=1: only the second)
 // cut and stall without a status cut the route's own reply: the route runs
 // (and commits what it does) before its answer is lost.
 #include <string>

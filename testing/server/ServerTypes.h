@@ -97,6 +97,8 @@ struct Fault {
   long stallAfter = -1;      // >= 0: announce the whole body, send this many bytes, then send
                              // nothing more until the client goes away or the server stops
   int times = -1;            // requests it applies to; -1: until cleared
+  int after = 0;             // requests to the path that pass untouched before it applies (0: from
+                             // the next one on); with times = 1 it refuses only the (after + 1)-th
   long stallBodyAfter = -1;  // >= 0: read this many bytes of the request body (all of it when
                              // shorter), then read no more and hold the request until the client
                              // goes away or the server stops; the route does not run, nothing is

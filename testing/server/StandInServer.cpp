@@ -282,6 +282,11 @@ bool StandInServer::Impl::TakeFault(const std::string& path, Fault* fault) {
   std::lock_guard<std::mutex> lock(faultMutex);
   auto it = faults.find(path);
   if (it == faults.end()) return false;
+  // The requests before the one it is set for go through untouched.
+  if (it->second.after > 0) {
+    --it->second.after;
+    return false;
+  }
   *fault = it->second;
   if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
   return true;
@@ -292,6 +297,8 @@ bool StandInServer::Impl::TakeBodyFault(const std::string& path, Fault* fault) {
     std::lock_guard<std::mutex> lock(faultMutex);
     auto it = faults.find(path);
     if (it == faults.end() || it->second.stallBodyAfter < 0) return false;
+    // Counted by TakeFault, which the request reaches when it is let through.
+    if (it->second.after > 0) return false;
   }
   return TakeFault(path, fault);
 }

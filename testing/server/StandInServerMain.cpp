@@ -34,7 +34,8 @@ void Usage(std::FILE* out) {
       "  --quiet            no line per request on stderr\n"
       "  --fault PATH=...   a fault on that route (repeat for more routes):\n"
       "                     status=N, html=N (a proxy's error page), envelope=CODE[:MESSAGE],\n"
-      "                     notxml, delay=MS, cut=BYTES, stall=BYTES, bodystall=BYTES, close, times=N\n"
+      "                     notxml, delay=MS, cut=BYTES, stall=BYTES, bodystall=BYTES, close, times=N,\n"
+      "                     after=N (let N requests through first: after=1,times=1 refuses only the second)\n"
       "The data folder's world.xml gives the jobs, profiles and saved filters the server lists\n"
       "and works on; users.xml its users. Runs until SIGTERM or SIGINT.\n");
 }

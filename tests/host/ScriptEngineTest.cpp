@@ -67,9 +67,14 @@ TEST_F(ScriptEngineTest, AnswersTheLastStatementsValueOrTheErrorWithItsLine) {
       {"throw new Error('mine');", kFailure, "Error: mine", 1},
       {"app.activeDocument.pages[5].name", kFailure, "TypeError", 1},
       // Values of the script's own that throw as the host reads them.
+      // Their line is the line they were thrown from.
       {"var e = new Error('x');\nObject.defineProperty(e, 'lineNumber', {get: function () { throw 1; }});\nthrow e;",
-       kFailure, "Error: x", 0},
-      {"throw {toString: function () { throw new Error('inner'); }};", kFailure, "", 0},
+       kFailure, "Error: x", 3},
+      {"throw {toString: function () { throw new Error('inner'); }};", kFailure, "", 1},
+      // Values that are no error objects carry no line of their own.
+      {"var a = 1;\n\nthrow 42;", kFailure, "42", 3},
+      {"function f() {\n  throw 'no';\n}\nf();", kFailure, "no", 2},
+      {"try {\n  throw 1;\n} catch (e) {}\nthrow {};", kFailure, "object", 4},
       {"({toString: function () { throw new Error('no'); }})", kSuccess, "Error: no", 0},
   };
   for (const Case& c : cases) {
@@ -354,6 +359,12 @@ TEST_F(ScriptEngineTest, QzhostRunsAScriptFileWithArguments) {
   EXPECT_EQ(ran.status, 1) << ran.out;
   EXPECT_NE(ran.out.find("first"), std::string::npos);
   EXPECT_NE(ran.out.find("thrown.js:2: Error: stop"), std::string::npos) << ran.out;
+
+  const fs::path number = documents_.path() / "number.js";
+  qztest::WriteFile(number, "print('first');\nthrow 42;\n");
+  ran = RunHost("--script '" + number.string() + "'");
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("number.js:2: 42"), std::string::npos) << ran.out;
 }
 
 TEST_F(ScriptEngineTest, QzhostStopsAnEmptyEndlessLoopAtTheTimeLimit) {
@@ -361,7 +372,9 @@ TEST_F(ScriptEngineTest, QzhostStopsAnEmptyEndlessLoopAtTheTimeLimit) {
   qztest::WriteFile(spin, "while (true) {}\n");
   const Ran ran = RunHost("--script '" + spin.string() + "'", "QZ_SCRIPT_TIME_LIMIT_MS=300 ");
   EXPECT_EQ(ran.status, 1) << ran.out;
-  EXPECT_NE(ran.out.find("spin.js:0: Error: the script ran past its time limit of 300 ms"), std::string::npos)
+  // Where the loop was when it was stopped is not known, and said so.
+  EXPECT_NE(ran.out.find("spin.js:line unknown: Error: the script ran past its time limit of 300 ms"),
+            std::string::npos)
       << ran.out;
 }
 

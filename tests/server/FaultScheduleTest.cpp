@@ -65,6 +65,22 @@ TEST_F(FaultScheduleTest, TimesAndDelayShapeWhenAndHowOftenItApplies) {
   EXPECT_EQ(client.Get(Url(kVersion)).status, 200) << "the fault ends after the given number of requests";
 }
 
+// "after" lets requests through untouched before the fault applies: with
+// "times=1" only the one request after them is refused.
+TEST_F(FaultScheduleTest, AfterRefusesOnlyTheRequestItIsSetFor) {
+  qzserver::ScheduledFault scheduled;
+  std::string error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=status=503,after=2,times=1", &scheduled, &error))
+      << error;
+  EXPECT_EQ(scheduled.fault.after, 2);
+  Server().SetFault(scheduled.path, scheduled.fault);
+  CurlClient client;
+  std::vector<long> statuses;
+  for (int i = 0; i < 5; ++i) statuses.push_back(client.Get(Url(kVersion)).status);
+  EXPECT_EQ(statuses, (std::vector<long>{200, 200, 503, 200, 200}));
+  EXPECT_FALSE(qzserver::ParseFaultEntry(std::string(kVersion) + "=after=-1", &scheduled, &error));
+}
+
 // "shorten" passes the route's reply on cut short as if it were whole;
 // "late" answers its status at once and lets the route act only before the
 // given later request (a gateway that gave up on a frozen server).

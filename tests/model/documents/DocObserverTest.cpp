@@ -202,6 +202,40 @@ TEST_F(DocObserverTest, TheHostsCommandsReachTheObserver) {
   EXPECT_EQ(JobLabel(UIDRef(db, first)), "502") << "the original keeps its label";
 }
 
+// Several graphics pasted at once are each a new placement: the copy of
+// every one of them loses the job label its link came with, not only the
+// first copy's.
+TEST_F(DocObserverTest, EveryItemOfOnePasteIsANewPlacement) {
+  const UIDRef doc = Watched();
+  IDataBase* db = doc.GetDataBase();
+  const fs::path outside = documents_.path() / "elsewhere" / "a.jpg";
+  qztest::WriteFile(outside, "jpg");
+  UIDList originals(db);
+  std::vector<UID> originalLinks;
+  for (int32 i = 0; i < 3; ++i) {
+    UID link;
+    const PMReal top = static_cast<PMReal>(60 * i);
+    originals.Append(HostLayout::PlaceFile(FirstPage(doc), PMRect(0, top, 50, top + 50),
+                                           URI::FromFile(IDFile(outside.string())), &link));
+    InstantiateInterface<IScriptLabel>(UIDRef(db, link))->SetTag("com.corvash.quzara.jobid", "502");
+    originalLinks.push_back(link);
+  }
+  InterfacePtr<ICommand> paste(CmdUtils::CreateCommand(changes::kDuplicateItemsCmdBoss));
+  paste->SetItemList(originals);
+  ASSERT_EQ(CmdUtils::ProcessCommand(paste.get()), kSuccess);
+  Settle();
+
+  const UIDList copies = *paste->GetItemList();
+  ASSERT_EQ(copies.Length(), 3);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+  for (int32 i = 0; i < copies.Length(); ++i) {
+    const UIDList copied = links->GetLinksOfObject(copies[i]);
+    ASSERT_EQ(copied.Length(), 1) << "copy " << i;
+    EXPECT_EQ(JobLabel(copied.GetRef(0)), "") << "copy " << i;
+  }
+  for (UID link : originalLinks) EXPECT_EQ(JobLabel(UIDRef(db, link)), "502") << "the originals keep their labels";
+}
+
 // The host's page resize reaches the observer: every page's remarks
 // adornment is drawn again, from the command queue, and the remarks panel is
 // told at once.

@@ -258,28 +258,47 @@ TEST_F(DocumentSignalsTest, LinkSignalsAreLeftAloneWhileIgnoredAndOnReadOnlyCopi
 }
 
 // Items placed at once (a multi-file place) each become their job's
-// placement in the managed layout, not only the first of them.
+// placement in the managed layout, not only the first of them: the files of
+// two jobs in either order, and three placements of one job's file.
 TEST_F(DocumentSignalsTest, EveryItemPlacedAtOnceBecomesItsJobsPlacement) {
-  const UIDRef doc = documents_list_->NewDoc("Placed.indd");
-  InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.jobid", "501");
-  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
-  const UIDRef page(doc.GetDataBase(), pages->GetNthPageUID(0));
-  const URI placedFile = URI::FromFile(IDFile(LayoutFile("502")));
-  UIDList items(doc.GetDataBase());
-  std::vector<UIDRef> links;
-  for (int32 i = 0; i < 3; ++i) {
-    UID link = kInvalidUID;
-    items.Append(HostLayout::PlaceFile(page, PMRect(0, 60 * i, 50, 60 * i + 50), placedFile, &link));
-    links.push_back(UIDRef(doc.GetDataBase(), link));
+  const struct {
+    const char* what;
+    std::vector<std::string> jobs;  // the job of each item's file, in place order
+  } rows[] = {
+      {"one job's file three times", {"502", "502", "502"}},
+      {"a layout's file, then a story's", {"502", "601"}},
+      {"a story's file, then a layout's", {"601", "502"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const UIDRef doc = documents_list_->NewDoc("Placed.indd");
+    InstantiateInterface<IScriptLabel>(doc)->SetTag("com.corvash.quzara.jobid", "501");
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    const UIDRef page(doc.GetDataBase(), pages->GetNthPageUID(0));
+    UIDList items(doc.GetDataBase());
+    std::vector<UIDRef> links;
+    for (size_t i = 0; i < row.jobs.size(); ++i) {
+      const std::string file = row.jobs[i] == "601" ? U8(story_->GetLocalFile()) : LayoutFile(row.jobs[i]);
+      const URI placedFile = URI::FromFile(IDFile(file));
+      const PMReal top = static_cast<PMReal>(60 * i);
+      UID link = kInvalidUID;
+      items.Append(HostLayout::PlaceFile(page, PMRect(0, top, 50, top + 50), placedFile, &link));
+      links.push_back(UIDRef(doc.GetDataBase(), link));
+    }
+
+    // The host told of each placement as it was made; the one signal for
+    // all of them is what is under test here.
+    for (const UIDRef& link : links) InstantiateInterface<IScriptLabel>(link)->SetTag("com.corvash.quzara.jobid", "");
+    // Each is registered while the signal is handled: the refresh of the
+    // open documents the signal queues comes later and is not what labels
+    // them.
+    HostResponders::SendLinkSignal(HostSignals::kAfterAddLinkSignal, items);
+    for (size_t i = 0; i < links.size(); ++i)
+      EXPECT_EQ(U8(InstantiateInterface<IScriptLabel>(links[i])->GetTag("com.corvash.quzara.jobid")), row.jobs[i])
+          << "item " << i;
+    qztest::BroadcastRecorder::Drain();
+    documents_list_->CloseDoc(doc);
   }
-
-  HostResponders::SendLinkSignal(HostSignals::kAfterAddLinkSignal, items);
-  qztest::BroadcastRecorder::Drain();
-
-  for (const UIDRef& link : links)
-    EXPECT_EQ(U8(InstantiateInterface<IScriptLabel>(link)->GetTag("com.corvash.quzara.jobid")), "502")
-        << "link " << link.GetUID().Get();
-  documents_list_->CloseDoc(doc);
 }
 
 }  // namespace

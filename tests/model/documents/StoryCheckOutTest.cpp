@@ -3,7 +3,11 @@
 // layouts' story lists then hold, whether the server is asked to check the
 // job out, and which placements the UI is told to mark. Real documents on
 // real temporary folders, the stand-in server over HTTP.
+#include "BroadcastRecorder.h"
+#include "FaultSchedule.h"
 #include "HostAlerts.h"
+#include "HostClock.h"
+#include "IQZJobsController.h"
 #include "IDocumentCommands.h"
 #include "UtilsBoss.h"
 #include "StoryJobSupport.h"
@@ -237,6 +241,85 @@ TEST_F(StoryCheckOutRelinkTest, OpeningACheckedOutStoryRelinksItsFramesInEveryOp
 
   EXPECT_NE(storyLinkPath("L2"), before) << "the front layout is relinked";
   EXPECT_EQ(storyLinkPath("L1"), storyLinkPath("L2")) << "and the layout behind it too";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace storytest;
+using StoryCheckOutTest = StoryJobTest;
+
+// A story opened for editing whose check-out reply is lost on the way, or
+// comes unreadable, follows the server: when the server holds the story for
+// the user it counts as checked out here too (the panels hear of it); when
+// the server does not, it is no check-out; when the server may still apply
+// it, the user is told that it is not known yet rather than nothing.
+TEST_F(StoryCheckOutTest, AStoryWhoseCheckOutReplyIsLostFollowsTheServer) {
+  // The server's IDs are numbers: only those are read back.
+  const char* const kNumberedStory = "7101";
+  SeedJobList({}, {kNumberedStory});
+  HostClock::UseVirtualClock();
+  qzserver::Fault cut;
+  cut.truncateAfter = 40;
+  qzserver::Fault passedOnCut;
+  passedOnCut.shortenTo = 60;
+  qzserver::Fault gateway;
+  gateway.status = 504;
+  gateway.body = qzserver::HtmlErrorPage(504);
+  gateway.contentType = "text/html";
+  qzserver::Fault lateGateway = gateway;
+  lateGateway.applyLate = 2;
+  qzserver::Fault error;
+  error.status = 500;
+  const struct {
+    const char* what;
+    qzserver::Fault fault;
+    bool held;          // the server holds the story for the user in the end
+    const char* told;   // what the one message says, "" for none
+  } cases[] = {
+      {"reply cut short", cut, true, ""},
+      {"reply cut short and passed on as whole", passedOnCut, true, ""},
+      {"gateway time-out, the server applies it later", lateGateway, true, ""},
+      {"gateway time-out, the server never applies it", gateway, false, "0x1a4f00kQZMCheckOutNotKnownYetMsgKey"},
+      {"server error", error, false, ""},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAll();
+    HostSession::SetApplication(App::kTextEditor);
+    WriteFiles();
+    qztest::TestUI() = qztest::TestUIState();
+    HostAlerts::Reset();
+    server_->Jobs().Update(kNumberedStory, [](StoredJob& job) { job.checkedOutByID = job.checkedOutByName = ""; });
+    c.fault.times = 1;
+    server_->SetFault(kCheckOutPath, c.fault);
+    qztest::BroadcastRecorder recorder;
+
+    EXPECT_EQ(story_->OpenFile(1, K2::kSuppressUI, 0), 0);
+    qztest::BroadcastRecorder::Drain();
+
+    EXPECT_EQ(server_->Jobs().Get(kNumberedStory)->checkedOutByID == "1", c.held);
+    bool heard = false;
+    for (const auto& delivery : recorder.Delivered())
+      heard = heard || delivery.messageID == IQZJobsController::kJobsCheckedOutMsg;
+    EXPECT_EQ(heard, c.held) << "the panels hear of the check-out the server holds";
+    if (c.held) {
+      InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+      std::unique_ptr<CQZJobTO> record(IQZJobsModel::Known(model->FindJob(PMString(kNumberedStory))));
+      ASSERT_TRUE(record);
+      EXPECT_TRUE(record->IsJobCheckedOutBycurrentUser()) << "the model's record follows the server";
+    }
+    const std::vector<HostAlerts::Record> alerts = HostAlerts::GetRecord();
+    ASSERT_EQ(alerts.size(), *c.told ? 1u : 0u);
+    if (*c.told) {
+      const std::string message = U8(alerts[0].message);
+      EXPECT_NE(message.find(c.told), std::string::npos) << message;
+      EXPECT_NE(message.find("Job 7101"), std::string::npos) << "the story is named: " << message;
+    }
+    server_->ClearFaults();
+  }
+  HostClock::UseRealClock();
 }
 
 }  // namespace

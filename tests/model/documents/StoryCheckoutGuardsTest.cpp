@@ -393,19 +393,28 @@ TEST_F(StoryGuardsTest, TheStoryCheckOutCommandFollowsTheJobsCheckOutState) {
     const char* what;
     const char* holder;
     const char* context;
+    bool locked;  // the user's record is locked for editing here
     bool outHere;
     int32 state;
     const char* calls;
   } cases[] = {
-      {"nobody holds it, not out here", "", "", false, 2, ""},
-      {"nobody holds it, still out here", "", "", true, 2, "cancel(1,1,0,0)"},
-      {"another user holds it", "4", "CTX1", false, 1, "update(1,0,0)"},
-      {"the user holds it for another layout", "1", "CTX2", false, 1, "update(0,0,0)"},
+      {"nobody holds it, not out here", "", "", false, false, 2, ""},
+      {"nobody holds it, still out here", "", "", false, true, 2, "cancel(1,1,0,0)"},
+      {"another user holds it", "4", "CTX1", false, false, 1, "update(1,0,0)"},
+      {"the user holds it for another layout", "1", "CTX2", false, false, 1, "update(0,0,0)"},
+      // Editable here: the story is checked out in the host, then brought
+      // up to date with its file.
+      {"the user holds it, editable here", "1", "CTX1", true, false, 0, "check-out(1) update(0,0,0)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CloseAll();
     Record(kStory, {"L1", "L2"}, c.context, c.holder);
+    if (c.locked) {
+      std::unique_ptr<CQZJobTO> record(Model()->FindJob(PMString(kStory)));
+      record->SetJobLock(kTrue);
+      qztest::HoldJobs(Model().get(), K2Vector<CQZJobTO>{*record});
+    }
     const UIDRef layout = OpenLayout("L1");
     const UIDList links = documents->GetLinksOfJob(layout, PMString(kStory));
     ASSERT_GT(links.Length(), 0);

@@ -11,6 +11,7 @@
 #include "CJobFileManager.h"
 #include "CQZLinkTO.h"
 #include "CheckOutRoutes.h"
+#include "FaultSchedule.h"
 #include "CmdUtils.h"
 #include "FileUtils.h"
 #include "HostAlerts.h"
@@ -402,6 +403,54 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   preferences->SetTransferStallSeconds(0);
 }
 
+// A list's second entry of a job carries an ID of the list's own ("4801~0"):
+// the server is asked for the job it knows, and the check-out of the entry
+// is the job's.
+TEST_F(CheckOutPairsTest, AListsSecondEntryOfAJobIsCheckedOutAsTheJob) {
+  K2Vector<CQZJobTO> jobs = FreeJobs("480", 1);
+  jobs[0].SetJobID(PMString("4801~0"));
+  K2Vector<CQZJobTO> out;
+  EXPECT_EQ(model_->CheckoutJobs(jobs, out), kTrue);
+  EXPECT_EQ(Bodies(), std::vector<std::string>{"jobContextPair=4801:&filterLinks=false"});
+  EXPECT_EQ(Holder("4801"), "1");
+  EXPECT_EQ(IDs(out), std::vector<std::string>{"4801"});
+  EXPECT_TRUE(Alerts().empty());
+}
+
+// The server cannot be reached for a request, nor asked about it after: the
+// request's jobs are named to the user as not checked out, and the requests
+// after it are still sent, so every job is either checked out or named.
+TEST_F(CheckOutPairsTest, ARequestThatCannotBeSettledNamesItsJobsAndTheNextRequestStillGoes) {
+  K2Vector<CQZJobTO> jobs = FreeJobs("46", 9);
+  for (const CQZJobTO& job : FreeJobs("470", 9)) jobs.push_back(job);
+  for (const CQZJobTO& job : FreeJobs("4710", 7)) jobs.push_back(job);
+  ASSERT_EQ(jobs.size(), 25u);
+  qzserver::Fault cut;
+  cut.closeConnection = true;
+  cut.times = 1;
+  server_->SetFault(qzserver::kCheckOutPairsPath, cut);
+  server_->SetFault("/home/rest/job/details.xml", cut);
+
+  K2Vector<CQZJobTO> out;
+  EXPECT_EQ(model_->CheckoutJobs(jobs, out), kTrue) << "the second request went through";
+
+  EXPECT_EQ(Bodies().size(), 2u) << "the request after the lost one is still sent";
+  EXPECT_EQ(out.size(), 5u);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string id = U8(jobs[i].GetJobID());
+    EXPECT_EQ(Holder(id), i < 20 ? "" : "1") << id;
+  }
+  const std::vector<HostAlerts::Record> alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  const std::string message = U8(alerts[0].message);
+  const std::string lines = message + "\n";
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const std::string name = U8(jobs[i].GetJobName());
+    EXPECT_EQ(lines.find("\n" + name + "\n") != std::string::npos, i < 20) << name << " in: " << message;
+  }
+  EXPECT_EQ(message.find('<'), std::string::npos) << message;
+}
+
 }  // namespace
 }  // namespace qztest
 
@@ -463,6 +512,77 @@ TEST_F(ScriptCheckOutTest, ChecksOutAtOnceAndGivesBackWhatIsNoLayout) {
     }
     EXPECT_EQ(RequestsTo(qzserver::kCheckOutPairsPath), 0u) << "no download process";
   }
+}
+
+}  // namespace
+}  // namespace qztest
+
+namespace qztest {
+namespace {
+
+// The check-out at once (a story opened for editing, a script's) of a
+// list's second entry of a job asks the server for the job it knows.
+TEST_F(ScriptCheckOutTest, ASecondEntryOfAJobIsCheckedOutAtOnceAsTheJob) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  SeedIn("S1", "8401", "", "story.txt");
+  CQZJobTO entry = Record("8401");
+  entry.SetJobID(PMString("8401~0"));
+  K2Vector<CQZJobTO> out;
+  PMString refusal;
+  EXPECT_EQ(model->CheckOutAtOnce(entry, out, refusal), 1);
+  EXPECT_EQ(Holder("8401"), "1");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(U8(out[0].GetJobID()), "8401");
+}
+
+// A script's check-out whose reply is lost on the way or comes unreadable
+// follows the server, as a download's check-out does: granted when the
+// server holds the job for the user, a failure when it does not, and never a
+// permission alert for a reply that said nothing.
+TEST_F(ScriptCheckOutTest, AReplyLostOnTheWayFollowsTheServer) {
+  InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  HostClock::UseVirtualClock();
+  qzserver::Fault cut;
+  cut.truncateAfter = 40;
+  qzserver::Fault passedOnCut;
+  passedOnCut.shortenTo = 60;
+  qzserver::Fault gateway;
+  gateway.status = 504;
+  gateway.body = qzserver::HtmlErrorPage(504);
+  gateway.contentType = "text/html";
+  qzserver::Fault lateGateway = gateway;
+  lateGateway.applyLate = 2;
+  qzserver::Fault error;
+  error.status = 500;
+  const struct {
+    const char* name;
+    qzserver::Fault fault;
+    int16 result;
+    const char* holderAfter;
+  } cases[] = {
+      {"reply cut short", cut, 1, "1"},
+      {"reply cut short and passed on as whole", passedOnCut, 1, "1"},
+      {"gateway time-out, the server applies it later", lateGateway, 1, "1"},
+      {"gateway time-out, the server never applies it", gateway, 0, ""},
+      {"server error", error, 0, ""},
+  };
+  int n = 0;
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    const std::string id = "83" + std::to_string(++n);
+    SeedIn("S1", id, "", "cover.indd");
+    c.fault.times = 1;
+    server_->SetFault(qzserver::kCheckOutJobsPath, c.fault);
+    EXPECT_EQ(model->CheckOutJobForScriptCall(PMString(id), kTrue), c.result);
+    EXPECT_EQ(Holder(id), c.holderAfter);
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "a script's failure is its own, not a dialog";
+    server_->ClearFaults();
+  }
+  HostClock::UseRealClock();
 }
 
 }  // namespace

@@ -382,6 +382,55 @@ TEST_F(JobDownloadTest, ADownloadOfOneJobNeverTouchesTheHeldFileOfAJobWhoseIDDif
   }
 }
 
+// The login's clean-up could not have the checked-out jobs, so the held
+// job's folder of an earlier version was not moved: the download of the job
+// whose ID that folder's name now stands for moves it first, and writes
+// nothing while the checked-out jobs still cannot be had.
+TEST_F(JobDownloadTest, WhenTheLoginCouldNotMoveAHeldJobsOldFolderADownloadDoesBeforeWritingIntoIt) {
+  for (const bool listComesLater : {true, false}) {
+    SCOPED_TRACE(listComesLater ? "the checked-out jobs can be had at the download" : "nor at the download");
+    const std::string suffix = listComesLater ? "4" : "5";
+    const std::string heldID = "a:" + suffix;
+    const std::string otherID = "a_" + suffix;
+    const CQZJobTO held = HeldJobWithEdits(heldID);
+    Seed(otherID, "", "story.txt", "the other job's bytes");
+    const std::string work = CJobFileManager::GetWorkPath(PMString(), PMString()).GetUTF8String();
+    fs::rename(fs::path(local_).parent_path(), work + otherID);
+    const std::string oldFolderFile = work + otherID + "/story.txt";
+    ASSERT_EQ(ReadFile(oldFolderFile), kUserEdits);
+    qzserver::Fault refused;
+    refused.status = 500;
+    refused.times = listComesLater ? 1 : -1;
+    for (const char* path : {"/home/rest/job/checkedOut.xml", "/home//rest/job/checkedOut.xml"})
+      server_->SetFault(path, refused);
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    ASSERT_EQ(ReadFile(oldFolderFile), kUserEdits) << "the clean-up moved nothing";
+    if (listComesLater) server_->ClearFaults();
+
+    std::string other;
+    try {
+      other = Download(Record(otherID));
+    } catch (const QuzaraException&) {
+      // A failure may reach the caller; the files are what matter here.
+    }
+    if (!listComesLater) {
+      EXPECT_EQ(other, "") << "no file came";
+      EXPECT_EQ(ReadFile(oldFolderFile), kUserEdits) << "nothing was written over the held job's edits";
+    }
+    server_->ClearFaults();
+
+    const std::string heldFile = held.GetLocalFile().GetUTF8String();
+    EXPECT_EQ(ReadFile(heldFile), kUserEdits) << "the held job's edits are in its own folder";
+    if (listComesLater) {
+      EXPECT_EQ(ReadFile(other), "the other job's bytes");
+    }
+  }
+  // A clean-up that had the list settles the folders for the tests after.
+  utils_->PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+}
+
 // Without the login's clean-up, a held job that asks for its working file
 // first finds its work where an earlier version kept it: the folder moves to
 // the job's own name then, and another job whose ID only a colon sets apart

@@ -490,6 +490,50 @@ TEST_F(JobNameSaveTest, ASuccessWithoutAJobIsAnsweredFalseAndLeavesTheListsAlone
   EXPECT_EQ(logged, 1);
 }
 
+// A save that keeps a job free for editing (save only, a job nobody holds,
+// locked here for the edit) keeps the lock flag and the holder the user's
+// record had, though the server's reply names the user as holder while it
+// saved; a check-in, or a job the user holds, takes the reply's.
+TEST_F(JobNameSaveTest, ASaveThatKeepsTheJobCheckedOutKeepsItsLockAndHolder) {
+  const struct {
+    const char* what;
+    int32 state;
+    const char* holderBefore;  // on the server and in the record
+    bool lockedBefore;
+    bool lockedAfter;
+    const char* holderAfter;
+  } cases[] = {
+      {"save only, a free job locked for editing", CQZJobTO::kQZJobSaveOnly, "", true, true, ""},
+      {"save only, a free job not locked", CQZJobTO::kQZJobSaveOnly, "", false, false, ""},
+      {"check-in of a free job locked for editing", CQZJobTO::kQZJobCheckIn, "", true, false, "1"},
+      {"save only, a job the user holds", CQZJobTO::kQZJobSaveOnly, "1", true, false, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // In a status that lets the user check the job out.
+    SeedIn("S1", "101", c.holderBefore, "story.txt");
+    CQZJobTO job = Renamed("101");
+    job.SetJobLock(c.lockedBefore ? kTrue : kFalse);
+    // The server's reply names the user as holder, as it did while it saved.
+    SeedIn("S1", "101", "1", "story.txt");
+    qzserver::Fault reply;
+    reply.status = 200;
+    qzserver::Envelope envelope;
+    envelope.resultList = qzserver::JobStore::JobXml(*Store().Get("101"));
+    reply.body = qzserver::EnvelopeXml(envelope);
+    reply.times = 1;
+    server_->SetFault(qzserver::kUnifiedSavePath, reply);
+
+    ASSERT_TRUE(workspace_->SaveJobName(&job, c.state));
+    for (IQZJobsModel* model : Models()) {
+      std::unique_ptr<CQZJobTO> saved(IQZJobsModel::Known(model->FindJob(PMString("101"))));
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->IsJobLocked() != 0, c.lockedAfter);
+      EXPECT_EQ(U8(saved->GetCheckedOutBy().GetCheckOutByID()), c.holderAfter);
+    }
+  }
+}
+
 }  // namespace
 
 // --- converting working-file names --------------------------------------------------

@@ -659,10 +659,16 @@ TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFil
   ASSERT_TRUE(stopped) << "the second file was never asked for";
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(downloaded_.heard, std::vector<std::string>{"5813"});
-  EXPECT_EQ(std::count_if(run.uiCalls.begin(), run.uiCalls.end(),
-                          [](const std::string& call) { return call.rfind("HandleException", 0) == 0; }),
-            1)
-      << "the user is told once";
+  // Told in plain words of every job whose file did not come: the one on
+  // the way when the server went and the one never reached; never of the
+  // one that came.
+  std::string told;
+  for (const auto& alert : run.alerts) told += U8(alert.message) + "\n";
+  EXPECT_NE(told.find("Job 5812"), std::string::npos) << told;
+  EXPECT_NE(told.find("Job 5811"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Job 5813"), std::string::npos) << told;
+  EXPECT_EQ(told.find('<'), std::string::npos) << "no reply text reaches the user: " << told;
+  EXPECT_EQ(ReadFile(third), "third words") << "what came stays";
   EXPECT_FALSE(fs::exists(U8(Record("5812").GetLocalFile())));
   EXPECT_FALSE(fs::exists(U8(Record("5811").GetLocalFile())));
   EXPECT_EQ(RunningProcesses(), 0);

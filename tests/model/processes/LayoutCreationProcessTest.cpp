@@ -180,6 +180,41 @@ TEST_F(LayoutCreationProcessTest, CreatingAJobFromALayoutUploadsThePreparedLayou
   EXPECT_EQ(qztest::ReadFile(U8(picture)), "picture bytes") << "the user's file stays as it was";
 }
 
+// The server refuses the creation of the placed file's child job (the second
+// creation request), after it made the layout's own job: the layout still
+// goes up as its job's revision, and the user is told, in plain words, which
+// placed file got no job of its own.
+TEST_F(LayoutCreationProcessTest, AChildJobTheServerRefusesIsToldAndTheLayoutStillGoesUp) {
+  InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  const PMString picture = UserFile("photo.jpg", "picture bytes");
+  const PMString path = UserLayout("spread.indd", picture);
+  server_->ClearRequests();
+  qzserver::Fault refusal;
+  refusal.status = 200;
+  refusal.body = qzserver::ErrorEnvelopeXml(5001, "Not allowed here.");
+  refusal.after = 1;
+  refusal.times = 1;
+  server_->SetFault(qzserver::kAddWithDetailsPath, refusal);
+
+  ASSERT_TRUE(model->CreateNewJob(NewLayoutJob(path, picture)));
+  const qztest::ProcessRun run = Pump();
+
+  ASSERT_TRUE(run.ended);
+  const std::string layoutID = U8(model->GetJobTO().GetJobID());
+  ASSERT_FALSE(layoutID.empty());
+  const auto layout = Store().Get(layoutID);
+  ASSERT_TRUE(layout);
+  EXPECT_FALSE(layout->revisions.empty()) << "the layout went up as the job's revision";
+  EXPECT_TRUE(ChildOf(layoutID).empty()) << "no child job was made";
+  ASSERT_EQ(run.alerts.size(), 1u);
+  const std::string told = U8(run.alerts[0].message);
+  EXPECT_EQ(told.rfind("0x1a4f00kQZMJobCreationFailureMessageKey", 0), 0u) << told;
+  EXPECT_NE(told.find("photo"), std::string::npos) << "the placed file is named: " << told;
+  EXPECT_EQ(told.find('<'), std::string::npos) << told;
+  EXPECT_TRUE(run.Broadcast(kJobCreatedMsg)) << "the layout's job was made";
+}
+
 // The synchronous creation (scripts, tools) of a job from a layout uploads the
 // layout prepared as the job's document: labelled with the new job, its chosen
 // placed file a child job of it; the user's own layout is left as it was.
