@@ -19,6 +19,7 @@ void ResetShellCommands();
 void ResetSelection();
 void ResetLayoutViews();
 void ResetTools();
+void ResetShellActions();
 // Tells the observers of every subject the lazy changes piled up since the
 // last time (see ISubject::LazyChange).
 void FlushLazyChanges();

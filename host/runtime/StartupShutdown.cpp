@@ -64,5 +64,6 @@ void ResetShell() {
   ResetSelection();
   ResetLayoutViews();
   ResetTools();
+  ResetShellActions();
 }
 }  // namespace HostRuntime

@@ -5,6 +5,8 @@
 
 #include "PMString.h"
 
+class QMainWindow;
+
 namespace HostUIQt {
 // Creates the QApplication when there is none yet (offscreen without a display).
 void EnsureApplication();
@@ -12,5 +14,11 @@ void EnsureApplication();
 void SetMenusChangedCallback(std::function<void()> callback);
 // Whether windows reach a person (a real display, not offscreen).
 bool CanAskAPerson();
+// The application window palettes dock into while it is open; null for
+// palettes as windows of their own.
+void SetMainWindow(QMainWindow* window);
+QMainWindow* GetMainWindow();
+// Moves the palettes shown before the application window opened into it.
+void DockPalettes();
 int RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath);
 }  // namespace HostUIQt
