@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -338,27 +339,41 @@ void SetMainWindow(QMainWindow* window) { gMainWindow = window; }
 QMainWindow* GetMainWindow() { return gMainWindow; }
 }  // namespace HostUIQt
 
-int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath) {
+QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
   EnsureApplication();
   HostShell::InstallFileMenu();
-  AppWindow window(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
-  window.setWindowTitle(ToQString(title));
-  window.resize(1000, 700);
-  window.show();
+  auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(ToQString(title));
+  window->resize(1000, 700);
+  window->show();
+  return window;
+}
+
+void HostUIQt::SyncApplicationWindow() {
+  if (auto* window = dynamic_cast<AppWindow*>(gMainWindow)) window->Sync();
+}
+
+int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath) {
+  QPointer<QMainWindow> window = OpenApplicationWindow(title, text);
   if (!screenshotPath.empty()) {
     for (int i = 0; i < 3; ++i) {
       HostMainLoop::RunOnce(0);
-      window.Sync();
+      SyncApplicationWindow();
       QApplication::processEvents();
     }
-    return window.grab().save(QString::fromStdString(screenshotPath), "PNG") ? 0 : 1;
+    const bool written = window->grab().save(QString::fromStdString(screenshotPath), "PNG");
+    delete window;
+    return written ? 0 : 1;
   }
   // The host's idle tasks and timers run between the window's events.
   QTimer pump;
-  QObject::connect(&pump, &QTimer::timeout, &window, [&window] {
+  QObject::connect(&pump, &QTimer::timeout, [] {
     HostMainLoop::RunOnce(0);
-    window.Sync();
+    SyncApplicationWindow();
   });
   pump.start(10);
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  delete window;
+  return status;
 }

@@ -20,5 +20,10 @@ void SetMainWindow(QMainWindow* window);
 QMainWindow* GetMainWindow();
 // Moves the palettes shown before the application window opened into it.
 void DockPalettes();
+// Makes and shows the application window (not running the event loop);
+// tests drive it offscreen. SyncApplicationWindow brings it in step with
+// the host at once (as each turn of its event loop does).
+QMainWindow* OpenApplicationWindow(const PMString& title, const PMString& text);
+void SyncApplicationWindow();
 int RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath);
 }  // namespace HostUIQt
