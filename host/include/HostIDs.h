@@ -136,3 +136,4 @@ constexpr ImplementationID kActionToStyleMapImpl{0x0917};
 constexpr ImplementationID kPDFExportStyleListImpl{0x0918};
 constexpr ImplementationID kTextFocusImpl{0x0919};
 constexpr ImplementationID kShellFileActionsImpl{0x091A};
+constexpr ImplementationID kPlaceGunUtilsImpl{0x091B};

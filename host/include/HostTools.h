@@ -3,7 +3,8 @@
 //
 // The toolbox holds the host's selection tool (kPointerToolBoss: a click
 // selects the frame under it, a shift-click adds or removes it, a drag
-// moves the selected frames) and text tool (kTextToolBoss: a click in a
+// moves the selected frames; with the front document's place gun loaded a
+// click places its current file in a new 200 x 150 point frame there) and text tool (kTextToolBoss: a click in a
 // text frame puts the caret at the end of its story), then every plug-in
 // boss that carries ITool, in the order declared. One tool is active.
 //

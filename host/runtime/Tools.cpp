@@ -14,6 +14,10 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IPageItem.h"
+#include "IPageList.h"
+#include "IPlaceGun.h"
+#include "ISpread.h"
+#include "HostLayout.h"
 #include "IResponder.h"
 #include "IServiceRegistry.h"
 #include "IStory.h"
@@ -184,9 +188,35 @@ UIDRef FrontDoc() {
   return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
 }
 
+// The size of a frame the place gun makes, in points.
+constexpr double kPlacedWidth = 200.0;
+constexpr double kPlacedHeight = 150.0;
+
 UIDRef HitAt(const PMPoint& pasteboardPoint) {
   InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::Query<ILayoutUIUtils>());
   return layout ? layout->HitTest(pasteboardPoint) : kInvalidUIDRef;
+}
+
+// With the place gun loaded a click places its current resource: a new
+// frame at the point, on the page nearest it, fed by a link to the resource;
+// the resource leaves the place gun and the frame is selected.
+bool PlaceFromGun(const PMPoint& point) {
+  const UIDRef doc = FrontDoc();
+  InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(doc);
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(doc);
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  if (!gun || !gun->IsLoaded() || !spread || !pages) return false;
+  const int32 index = spread->GetNearestPageIndex(point);
+  const UID page = pages->GetNthPageUID(index);
+  PMRect pageBounds;
+  if (page == kInvalidUID || !spread->GetPagePasteboardBounds(page, pageBounds)) return false;
+  const PMReal left = point.X() - pageBounds.Left(), top = point.Y() - pageBounds.Top();
+  const UID frame = HostLayout::PlaceFile(UIDRef(doc.GetDataBase(), page),
+                                          PMRect(left, top, left + kPlacedWidth, top + kPlacedHeight), gun->GetNthItem(0));
+  if (frame == kInvalidUID) return false;
+  if (InterfacePtr<IPlaceGunUtils> utils = UtilsBoss::Query<IPlaceGunUtils>()) utils->UnloadCurrentItem(gun.get(), kTrue);
+  HostSelection::Select(UIDList(UIDRef(doc.GetDataBase(), frame)));
+  return true;
 }
 
 class PointerTracker : public CTracker {
@@ -194,6 +224,7 @@ class PointerTracker : public CTracker {
   using CTracker::CTracker;
   bool16 BeginTracking(IEvent* event) override {
     const PMPoint point = GlobalToPasteboard(event->GlobalWhere());
+    if (!event->ShiftKeyDown() && PlaceFromGun(point)) return kFalse;
     const UIDRef hit = HitAt(point);
     last_ = point;
     if (event->ShiftKeyDown()) {

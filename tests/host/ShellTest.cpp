@@ -21,6 +21,8 @@
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
+#include "ILink.h"
+#include "IPlaceGun.h"
 #include "IPageList.h"
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
@@ -490,6 +492,45 @@ TEST_F(ShellTest, AnAdornmentIsDrawnAtItsOffsetOnlyWhereItIsAddedAndNotPrintedUn
     }
   }
   gAdornmentPrints = kFalse;
+}
+
+// --- the place gun ---
+
+TEST_F(ShellTest, ThePlaceGunTurnsUnloadsItsCurrentFileAndAClickPlacesIt) {
+  InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(doc_);
+  InterfacePtr<IPlaceGunUtils> utils(UtilsBoss::Query<IPlaceGunUtils>());
+  ASSERT_TRUE(gun && utils);
+  const URI a("file:///tmp/a.png"), b("file:///tmp/b.png"), c("file:///tmp/c.png");
+  ASSERT_EQ(gun->LoadPlaceGun(K2Vector<URI>{a, b, c}, 0), kSuccess);
+  auto order = [&] {
+    std::string names;
+    for (int32 i = 0; i < gun->GetItemCount(); ++i) names += gun->GetNthItem(i).GetURI().substr(12, 1);
+    return names;
+  };
+  utils->AdvancePlaceGun(gun.get(), kTrue);
+  EXPECT_EQ(order(), "bca");
+  utils->AdvancePlaceGun(gun.get(), kFalse);
+  utils->AdvancePlaceGun(gun.get(), kFalse);
+  EXPECT_EQ(order(), "cab");
+  EXPECT_EQ(utils->UnloadCurrentItem(gun.get(), kFalse), kSuccess);
+  EXPECT_EQ(order(), "ab");
+
+  // A click on the second page places "a" there, 200 x 150 points from the
+  // point, and selects the new frame; the next click places "b".
+  ASSERT_TRUE(HostUIUser::PressDragRelease(PMPoint(50, 828 + 60), {}, PMPoint(50, 828 + 60)));
+  EXPECT_EQ(order(), "b");
+  const UIDList selected = HostSelection::GetSelectedItems();
+  ASSERT_EQ(selected.Length(), 1);
+  EXPECT_EQ(HostLayoutView::GetPasteboardBounds(selected.GetRef(0)), PMRect(50, 888, 250, 1038));
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc_);
+  const UIDList feeding = links->GetLinksOfObject(selected[0]);
+  ASSERT_EQ(feeding.Length(), 1);
+  EXPECT_EQ(InstantiateInterface<ILink>(feeding.GetRef(0))->GetResourceURI().GetURI(), a.GetURI());
+  ASSERT_TRUE(HostUIUser::PressDragRelease(PMPoint(300, 400), {}, PMPoint(300, 400)));
+  EXPECT_FALSE(gun->IsLoaded());
+  // Empty, a click selects again.
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(db_, text_)));
+  EXPECT_EQ(HostSelection::GetSelectedItems()[0], text_);
 }
 
 // --- tools and trackers ---
