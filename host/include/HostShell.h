@@ -1,12 +1,15 @@
 #pragma once
 // The application shell's own menus and action components.
 //
-// InstallFileMenu registers the host's File menu with the action and menu
-// managers ("Main:File:Open...", "Save", "Save As...", "Close", "Quit"), so
-// that the application window shows it and the scripted user chooses from
-// it like any plug-in's menu. Open and Save As ask the file chooser for a
-// path; Close closes the front document through the close command; Quit takes
-// the quit road (HostCommands::Quit).
+// InstallFileMenu registers the host's File and Edit menus with the action
+// and menu managers ("Main:File:Open...", "Save", "Save As...", "Close",
+// "Quit"; "Main:Edit:Copy", "Paste", "Delete"), so that the application
+// window shows them and the scripted user chooses from them like any
+// plug-in's menu. Open and Save As ask the file chooser for a path; Close
+// closes the front document through the close command; Quit takes the quit
+// road (HostCommands::Quit); Copy and Paste go through the clipboard
+// (HostClipboard.h); Delete deletes the selected page items through the
+// delete command.
 //
 // The host's action components of the classes below carry out host actions
 // a plug-in passes back to the host: a plug-in creates one for one call
@@ -26,6 +29,9 @@ constexpr ActionID kHostSaveActionID = 0x0D42;
 constexpr ActionID kHostSaveAsActionID = 0x0D43;
 constexpr ActionID kHostCloseActionID = 0x0D44;
 constexpr ActionID kHostQuitActionID = 0x0D45;
+constexpr ActionID kHostCopyActionID = 0x0D46;
+constexpr ActionID kHostPasteActionID = 0x0D47;
+constexpr ActionID kHostDeleteActionID = 0x0D48;
 
 // Host action components.
 constexpr ClassID kHostInCopyActionComponentBoss{0x18F01};   // story check-out, check-in, cancel

@@ -94,5 +94,9 @@ bool16 SelectText(const UIDRef& story, int32 start, int32 end);
 bool16 ChooseMenuItem(const PMString& path);
 // File > Quit.
 bool16 Quit();
+// Edit > Copy and Edit > Paste (kFalse when the item is disabled: nothing
+// selected, nothing to paste).
+bool16 Copy();
+bool16 Paste();
 
 }  // namespace HostUIUser

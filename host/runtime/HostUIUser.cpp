@@ -246,5 +246,7 @@ bool16 ChooseMenuItem(const PMString& path) {
 }
 
 bool16 Quit() { return ChooseMenuItem(PMString("Main:File:Quit")); }
+bool16 Copy() { return ChooseMenuItem(PMString("Main:Edit:Copy")); }
+bool16 Paste() { return ChooseMenuItem(PMString("Main:Edit:Paste")); }
 
 }  // namespace HostUIUser

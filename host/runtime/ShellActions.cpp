@@ -7,6 +7,7 @@
 
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostClipboard.h"
 #include "HostCommands.h"
 #include "HostSelection.h"
 #include "IActionComponent.h"
@@ -17,6 +18,7 @@
 #include "IDocumentList.h"
 #include "IInCopyWorkflowUtils.h"
 #include "IPageItem.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
 #include "UtilsBoss.h"
@@ -62,7 +64,14 @@ class FileActions : public CActionComponent {
     const bool hasDoc = FrontDoc().GetDataBase() != nullptr;
     for (int32 i = 0; i < list->Length(); ++i) {
       const ActionID id = list->GetNthAction(i);
-      const bool enabled = id == kHostOpenActionID || id == kHostQuitActionID || hasDoc;
+      bool enabled = id == kHostOpenActionID || id == kHostQuitActionID || hasDoc;
+      if (id == kHostCopyActionID || id == kHostDeleteActionID)
+        enabled = HostSelection::GetSelectedItems().Length() > 0;
+      if (id == kHostPasteActionID) {
+        InterfacePtr<IClipboardController> clipboard(GetExecutionContextSession(),
+                                                     PMIID(IClipboardController::kDefaultIID));
+        enabled = hasDoc && clipboard && clipboard->CanPaste();
+      }
       list->SetNthActionState(i, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
     }
   }
@@ -90,6 +99,12 @@ class FileActions : public CActionComponent {
       HostCommands::CloseDocument(front);
     } else if (actionID == kHostQuitActionID) {
       HostCommands::Quit();
+    } else if (actionID == kHostCopyActionID) {
+      HostClipboard::Copy(HostSelection::GetSelectedItems());
+    } else if (actionID == kHostPasteActionID) {
+      HostClipboard::Paste();
+    } else if (actionID == kHostDeleteActionID) {
+      HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
     }
   }
 };
@@ -175,6 +190,23 @@ void InstallFileMenu() {
     menus->AddMenuItem(item.id, path, item.position);
   }
   menus->AddMenuItem(0, PMString("Main:File:-"), 5.0);
+  const struct {
+    ActionID id;
+    const char* name;
+  } edits[] = {{kHostCopyActionID, "Copy"}, {kHostPasteActionID, "Paste"}, {kHostDeleteActionID, "Delete"}};
+  double position = 1.0;
+  for (const auto& item : edits) {
+    PMString name(item.name);
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostFileActionComponentBoss, item.id, name, PMString("KBSCE Edit"));
+    PMString path("Main:Edit:");
+    path += name;
+    menus->AddMenuItem(item.id, path, position++);
+  }
+  if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
+    shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));
+  }
 }
 
 void SetFileChooser(FileChooser chooser) { State().chooser = std::move(chooser); }

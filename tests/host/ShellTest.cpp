@@ -10,6 +10,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
+#include "HostClipboard.h"
 #include "HostCommands.h"
 #include "HostLayout.h"
 #include "HostLayoutView.h"
@@ -23,6 +24,8 @@
 #include "IGeometry.h"
 #include "ILink.h"
 #include "IPlaceGun.h"
+#include "IScriptLabel.h"
+#include "IPageItem.h"
 #include "IPageList.h"
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
@@ -267,6 +270,7 @@ class ShellTest : public qztest::SessionTest {
                                                URI("file:///tmp/hello.icml"), &text_));
     empty_ = HostLayout::CreateFrame(page1_, PMRect(72, 300, 200, 400));
     other_ = HostLayout::CreateFrame(page2_, PMRect(100, 100, 200, 200));
+    HostShell::InstallFileMenu();
   }
   void TearDown() override {
     if (InterfacePtr<ICommandProcessor> processor = Processor()) {
@@ -347,7 +351,7 @@ TEST_F(ShellTest, StartupRunsOnceInOrderAndShutdownAfterTheLastDocumentClosedOnT
   Log().clear();
   bool quitHandled = false;
   HostCommands::SetQuitHandler([&] { quitHandled = true; });
-  ASSERT_TRUE(HostUIUser::Quit() || (HostShell::InstallFileMenu(), HostUIUser::Quit()));
+  ASSERT_TRUE(HostUIUser::Quit());
   EXPECT_TRUE(Log().empty()) << "the quit is scheduled, not done at once";
   EXPECT_TRUE(HostMainLoop::RunUntil([] { return HostCommands::HasQuit() != kFalse; }, 5000));
   HostCommands::SetQuitHandler(nullptr);
@@ -492,6 +496,63 @@ TEST_F(ShellTest, AnAdornmentIsDrawnAtItsOffsetOnlyWhereItIsAddedAndNotPrintedUn
     }
   }
   gAdornmentPrints = kFalse;
+}
+
+// --- copies: the duplicate command and the clipboard ---
+
+std::string Describe(const UIDRef& item) {
+  IDataBase* db = item.GetDataBase();
+  InterfacePtr<IPageItem> pageItem = InstantiateInterface<IPageItem>(item);
+  const PMRect b = InstantiateInterface<IGeometry>(item)->GetStrokeBoundingBox();
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(UIDRef(db, db->GetRootUID()));
+  std::string text;
+  if (pageItem->GetContentUID() != kInvalidUID)
+    text = InstantiateInterface<IStoryText>(UIDRef(db, pageItem->GetContentUID()))->GetText().GetUTF8String();
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID()));
+  const int32 feeding = links->GetLinksOfObject(item.GetUID()).Length() +
+                        links->GetLinksOfObject(pageItem->GetContentUID()).Length();
+  return "page " + std::to_string(pages->GetPageIndex(pageItem->GetPageUID())) + " at " +
+         std::to_string(int(b.Left().GetValue())) + "," + std::to_string(int(b.Top().GetValue())) + " text '" + text +
+         "' links " + std::to_string(feeding) + " grey " + std::to_string(pageItem->GetFillGrey());
+}
+
+TEST_F(ShellTest, TheDuplicateCommandCopiesInPlaceAndTheClipboardPastesIntoAnotherDocument) {
+  InstantiateInterface<IPageItem>(UIDRef(db_, other_))->SetFillGrey(40);
+  InstantiateInterface<IScriptLabel>(UIDRef(db_, other_))->SetTag(PMString("job"), PMString("J1"));
+  const UIDList items = [&] {
+    UIDList l(db_);
+    l.Append(other_);
+    l.Append(text_);
+    return l;
+  }();
+  InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(kDuplicateCmdBoss));
+  InterfacePtr<ICopyCmdData> data(duplicate.get(), PMIID(ICopyCmdData::kDefaultIID));
+  data->Set(duplicate.get(), items, doc_, PMPoint(0.0, 0.0), nullptr);
+  ASSERT_EQ(CmdUtils::ProcessCommand(duplicate.get()), kSuccess);
+  const UIDList copies = *duplicate->GetItemList();
+  ASSERT_EQ(copies.Length(), 2);
+  for (int32 i = 0; i < 2; ++i) {
+    EXPECT_NE(copies[i], items[i]);
+    EXPECT_EQ(Describe(copies.GetRef(i)), Describe(items.GetRef(i))) << "a copy lies over its original";
+  }
+  InterfacePtr<IPageItem> textCopy = InstantiateInterface<IPageItem>(copies.GetRef(1));
+  EXPECT_NE(textCopy->GetContentUID(), story_.GetUID()) << "the copy has a story of its own";
+  EXPECT_EQ(InstantiateInterface<IScriptLabel>(copies.GetRef(0))->GetTag(PMString("job")).GetUTF8String(), "J1");
+
+  // Copy the two originals, paste them into a new document.
+  EXPECT_FALSE(HostUIUser::Paste()) << "nothing to paste yet";
+  HostSelection::Select(items);
+  ASSERT_TRUE(HostUIUser::Copy());
+  InstantiateInterface<IStoryText>(story_)->SetText(PMString("changed after the copy"));
+  const UIDRef second = docs_->NewDoc("Pasted.indd");  // one page: both go on it
+  ASSERT_TRUE(HostUIUser::Paste());
+  const UIDList pasted = HostSelection::GetSelectedItems();
+  ASSERT_EQ(pasted.Length(), 2);
+  EXPECT_EQ(pasted.GetDataBase(), second.GetDataBase());
+  EXPECT_EQ(Describe(pasted.GetRef(0)), "page 0 at 100,100 text '' links 0 grey 40");
+  EXPECT_EQ(Describe(pasted.GetRef(1)), "page 0 at 72,72 text 'Hello world' links 1 grey 128");
+  ASSERT_TRUE(HostUIUser::Paste()) << "the clipboard keeps its copies";
+  EXPECT_EQ(HostSelection::GetSelectedItems().Length(), 2);
 }
 
 // --- the place gun ---
