@@ -137,3 +137,5 @@ constexpr ImplementationID kPDFExportStyleListImpl{0x0918};
 constexpr ImplementationID kTextFocusImpl{0x0919};
 constexpr ImplementationID kShellFileActionsImpl{0x091A};
 constexpr ImplementationID kPlaceGunUtilsImpl{0x091B};
+constexpr ImplementationID kLinksTreeAdapterImpl{0x091C};
+constexpr ImplementationID kLinksTreeWidgetMgrImpl{0x091D};

@@ -20,6 +20,8 @@
 
 #include "HostIDs.h"
 #include "IDFile.h"
+#include "IPMUnknown.h"
+#include "UIDRef.h"
 #include "PMString.h"
 #include "WidgetIDs.h"
 
@@ -45,6 +47,27 @@ constexpr ActionID kHostInCopyCheckInAltActionID = 0x18F07;
 constexpr ActionID kHostInCopyCancelCheckOutActionID = 0x18F03;
 constexpr ActionID kHostInCopyCancelCheckOutAltActionID = 0x18F06;
 
+// The workspace's PDF export styles (on the session's workspace).
+class IPDFExportStyleList : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x2513 };
+  virtual int32 GetNumStyles() const = 0;
+  virtual PMString GetNthStyleName(int32 n) const = 0;
+  // The n-th style's UID in the workspace; kInvalidUID out of range.
+  virtual UID GetNthStyleUID(int32 n) const = 0;
+  // Adds a style at the end; its UID.
+  virtual UID AddStyle(const PMString& name) = 0;
+};
+
+// On the PDF-style action component: which style an action exports with.
+class IActionToStyleMap : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0xD209 };
+  virtual void SetStyle(ActionID action, UID style) = 0;
+  // kInvalidUID for an action with no style.
+  virtual UID GetStyle(ActionID action) const = 0;
+};
+
 namespace HostShell {
 void InstallFileMenu();
 
@@ -62,6 +85,7 @@ struct PerformedAction {
   ClassID component;
   ActionID action;
   PMString document;  // the front document's name
+  UID style;          // a PDF export's style (IActionToStyleMap), else kInvalidUID
 };
 std::vector<PerformedAction> GetPerformedActions();
 void ClearPerformedActions();

@@ -20,6 +20,7 @@ void ResetSelection();
 void ResetLayoutViews();
 void ResetTools();
 void ResetShellActions();
+void ResetLinksPanel();
 // Tells the observers of every subject the lazy changes piled up since the
 // last time (see ISubject::LazyChange).
 void FlushLazyChanges();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <utility>
 
 #include "ComponentModel.h"
@@ -118,7 +119,8 @@ class HostActionComponent : public CActionComponent {
     const ClassID cls = GetBossClass(this);
     if (cls != kHostInCopyActionComponentBoss) {
       // No printer, no output: what was asked is recorded.
-      State().performed.push_back({cls, actionID, FrontName()});
+      InterfacePtr<IActionToStyleMap> styles(this, PMIID(IActionToStyleMap::kDefaultIID));
+      State().performed.push_back({cls, actionID, FrontName(), styles ? styles->GetStyle(actionID) : kInvalidUID});
       return;
     }
     const UIDList stories = SelectedStories();
@@ -151,6 +153,43 @@ class HostActionComponent : public CActionComponent {
 };
 CREATE_PMINTERFACE(HostActionComponent, kHostActionComponentImpl)
 
+class ActionToStyleMap : public CPMUnknown<IActionToStyleMap> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetStyle(ActionID action, UID style) override { map_[action] = style; }
+  UID GetStyle(ActionID action) const override {
+    const auto found = map_.find(action);
+    return found == map_.end() ? kInvalidUID : found->second;
+  }
+
+ private:
+  std::map<ActionID, UID> map_;
+};
+CREATE_PMINTERFACE(ActionToStyleMap, kActionToStyleMapImpl)
+
+// The host's own styles first, as a fresh workspace has them.
+class PDFExportStyleList : public CPMUnknown<IPDFExportStyleList> {
+ public:
+  explicit PDFExportStyleList(IPMUnknown* boss) : CPMUnknown(boss) {
+    for (const char* name : {"[High Quality Print]", "[Press Quality]", "[Smallest File Size]"}) AddStyle(PMString(name));
+  }
+  int32 GetNumStyles() const override { return static_cast<int32>(names_.size()); }
+  PMString GetNthStyleName(int32 n) const override {
+    return n >= 0 && n < GetNumStyles() ? names_[static_cast<size_t>(n)] : PMString();
+  }
+  UID GetNthStyleUID(int32 n) const override { return n >= 0 && n < GetNumStyles() ? UID(100 + n) : kInvalidUID; }
+  UID AddStyle(const PMString& name) override {
+    PMString kept(name);
+    kept.SetTranslatable(kFalse);
+    names_.push_back(kept);
+    return UID(100 + GetNumStyles() - 1);
+  }
+
+ private:
+  std::vector<PMString> names_;
+};
+CREATE_PMINTERFACE(PDFExportStyleList, kPDFExportStyleListImpl)
+
 const bool gShellActionBossesRegistered = [] {
   const std::vector<BossInterfaceEntry> host{{IID_IACTIONCOMPONENT, kHostActionComponentImpl}};
   ComponentRegistry::RegisterBossTable(
@@ -161,7 +200,10 @@ const bool gShellActionBossesRegistered = [] {
                   {kHostOutputAndCloseActionComponentBoss, "kHostOutputAndCloseActionComponentBoss", host},
                   {kHostOutputActionComponentBoss, "kHostOutputActionComponentBoss", host},
                   {kHostPackageActionComponentBoss, "kHostPackageActionComponentBoss", host},
-                  {kHostPDFStyleActionComponentBoss, "kHostPDFStyleActionComponentBoss", host},
+                  {kHostPDFStyleActionComponentBoss, "kHostPDFStyleActionComponentBoss",
+                   {{IID_IACTIONCOMPONENT, kHostActionComponentImpl},
+                    {PMIID(IActionToStyleMap::kDefaultIID), kActionToStyleMapImpl}}},
+                  {kWorkspaceBoss, "kWorkspaceBoss", {{PMIID(IPDFExportStyleList::kDefaultIID), kPDFExportStyleListImpl}}},
               });
   return true;
 }();

@@ -65,5 +65,6 @@ void ResetShell() {
   ResetLayoutViews();
   ResetTools();
   ResetShellActions();
+  ResetLinksPanel();
 }
 }  // namespace HostRuntime

@@ -26,6 +26,8 @@
 
 #include "HostCommands.h"
 #include "HostLayoutView.h"
+#include "HostLinksPanel.h"
+#include "IPanelMgr.h"
 #include "HostShell.h"
 #include "HostTools.h"
 #include "HostUI.h"
@@ -73,7 +75,9 @@ class AppWindow : public QMainWindow {
     setCentralWidget(mdi_);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { Activated(sub); });
     BuildToolbox();
-    BuildLinksPanel();
+    // The host's Links panel, docked with the palettes.
+    HostLinksPanel::Install();
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->ShowPanel(kLinksPanelWidgetID);
     placeGun_ = new QLabel;
     statusBar()->addPermanentWidget(placeGun_);
     statusBar()->showMessage(plugIns);
@@ -214,33 +218,8 @@ class AppWindow : public QMainWindow {
     }
   }
 
-  void BuildLinksPanel() {
-    auto* dock = new QDockWidget("Links", this);
-    dock->setObjectName("links");
-    links_ = new QListWidget;
-    dock->setWidget(links_);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
-  }
-
   void SyncLinks(const UIDRef& front) {
-    QStringList rows;
-    InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(front);
-    for (int32 i = 0; links && i < links->GetLinkCount(); ++i) {
-      InterfacePtr<ILink> link(static_cast<ILink*>(front.GetDataBase()->Instantiate(links->GetNthLinkUID(i), IID_ILINK)));
-      if (!link) continue;
-      const std::string uri = link->GetResourceURI().GetURI();
-      const auto slash = uri.find_last_of('/');
-      QString row = QString::fromStdString(slash == std::string::npos ? uri : uri.substr(slash + 1));
-      if (link->GetStoredState() == ILink::kMissing) row += "  (missing)";
-      else if (link->GetStoredState() == ILink::kOutOfDate) row += "  (modified)";
-      else if (link->GetStoredState() == ILink::kEmbedded) row += "  (embedded)";
-      rows << row;
-    }
-    if (rows != shownLinks_) {
-      shownLinks_ = rows;
-      links_->clear();
-      links_->addItems(rows);
-    }
+    HostLinksPanel::Refresh();
     InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(front);
     placeGun_->setText(gun && gun->IsLoaded()
                            ? QString("Place gun: %1 loaded, next %2")
@@ -326,8 +305,6 @@ class AppWindow : public QMainWindow {
   bool quitting_ = false;
   bool syncing_ = false;
   QMdiArea* mdi_ = nullptr;
-  QListWidget* links_ = nullptr;
-  QStringList shownLinks_;
   QLabel* placeGun_ = nullptr;
   std::map<std::string, QMenu*> submenus_;
 };

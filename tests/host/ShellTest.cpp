@@ -14,11 +14,17 @@
 #include "HostCommands.h"
 #include "HostLayout.h"
 #include "HostLayoutView.h"
+#include "HostLinksPanel.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "ITreeViewHierarchyAdapter.h"
 #include "HostSelection.h"
 #include "HostShell.h"
 #include "HostTools.h"
 #include "HostUIUser.h"
 #include "ICommandInterceptor.h"
+#include "IActionComponent.h"
+#include "IInCopyWorkflowUtils.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
@@ -553,6 +559,80 @@ TEST_F(ShellTest, TheDuplicateCommandCopiesInPlaceAndTheClipboardPastesIntoAnoth
   EXPECT_EQ(Describe(pasted.GetRef(1)), "page 0 at 72,72 text 'Hello world' links 1 grey 128");
   ASSERT_TRUE(HostUIUser::Paste()) << "the clipboard keeps its copies";
   EXPECT_EQ(HostSelection::GetSelectedItems().Length(), 2);
+}
+
+// --- the host's action components, created for one call ---
+
+TEST_F(ShellTest, HostActionComponentsCheckOutTheSelectedStoryThroughItsCommandAndExportWithTheMappedStyle) {
+  InterfacePtr<ICommandInterceptor> interceptor(CreateObject2<ICommandInterceptor>(kTestShellBoss));
+  Processor()->InstallInterceptor(interceptor.get());
+  HostUIUser::ClickItem(UIDRef(db_, text_));
+  Log().clear();
+  {
+    InterfacePtr<IActionComponent> incopy(
+        CreateObject2<IActionComponent>(kHostInCopyActionComponentBoss, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(incopy);
+    incopy->DoAction(nullptr, kHostInCopyCheckOutActionID, PMPoint(), nullptr);
+  }
+  EXPECT_EQ(Log(), std::vector<std::string>{"process 0x18E34"}) << "the interceptor saw the check-out command";
+  const auto calls = HostStoryWorkflow::Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().op, HostStoryWorkflow::Op::kCheckOut);
+  EXPECT_EQ(calls.back().stories, std::vector<UID>{story_.GetUID()});
+
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IPDFExportStyleList> styles(workspace.get(), PMIID(IPDFExportStyleList::kDefaultIID));
+  ASSERT_TRUE(styles);
+  ASSERT_GE(styles->GetNumStyles(), 2);
+  HostShell::ClearPerformedActions();
+  {
+    InterfacePtr<IActionComponent> pdf(
+        CreateObject2<IActionComponent>(kHostPDFStyleActionComponentBoss, IID_IACTIONCOMPONENT));
+    InterfacePtr<IActionToStyleMap> map(pdf.get(), PMIID(IActionToStyleMap::kDefaultIID));
+    ASSERT_TRUE(map);
+    map->SetStyle(0x2505, styles->GetNthStyleUID(1));
+    pdf->DoAction(nullptr, 0x2505, PMPoint(), nullptr);
+  }
+  const auto performed = HostShell::GetPerformedActions();
+  ASSERT_EQ(performed.size(), 1u);
+  EXPECT_EQ(performed[0].component, kHostPDFStyleActionComponentBoss);
+  EXPECT_EQ(performed[0].style, styles->GetNthStyleUID(1));
+  EXPECT_EQ(performed[0].document.GetUTF8String(), "Shell.indd");
+}
+
+// --- the Links panel ---
+
+TEST_F(ShellTest, TheLinksPanelListsTheFrontDocumentsLinksAndFollowsTheFrontDocument) {
+  HostLinksPanel::Install();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  IControlView* panel = panels->GetPanelFromWidgetID(kLinksPanelWidgetID);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panels->IsPanelShown(kLinksPanelWidgetID)) << "registered hidden";
+  InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
+  IControlView* tree = data->FindWidget(kLinksTreeWidgetID);
+  InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, IID_ITREEVIEWHIERARCHYADAPTER);
+  InterfacePtr<ITreeViewWidgetMgr> cells(tree, PMIID(ITreeViewWidgetMgr::kDefaultIID));
+  ASSERT_TRUE(adapter && cells);
+  auto rows = [&] {
+    std::vector<std::string> shown;
+    const NodeID root = adapter->GetRootNode();
+    for (int32 i = 0; i < adapter->GetNumChildren(root); ++i) {
+      const NodeID row = adapter->GetNthChild(root, i);
+      EXPECT_EQ(row.GetNodeType(), kLinksTreeUIDNodeType);
+      EXPECT_EQ(adapter->GetChildIndex(root, row), i);
+      shown.push_back(cells->GetCellText(row, 0).GetUTF8String());
+    }
+    return shown;
+  };
+  UID picture = kInvalidUID;
+  HostLayout::PlaceFile(page2_, PMRect(0, 0, 50, 50), URI("file:///tmp/pictures/cover.png"), &picture);
+  InstantiateInterface<ILink>(UIDRef(db_, picture))->SetStoredState(ILink::kEmbedded);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"hello.icml  (missing)", "cover.png  (embedded)"}))
+      << "the story's file is not there";
+  const NodeID row = adapter->GetNthChild(adapter->GetRootNode(), 1);
+  EXPECT_EQ(NodeIDCast<LinksTreeUIDNodeID>(row)->GetUID(), picture);
+  docs_->NewDoc("Plain.indd");
+  EXPECT_TRUE(rows().empty()) << "a new front document without links";
 }
 
 // --- the place gun ---
