@@ -116,6 +116,9 @@ class AppWindow : public QMainWindow {
     menuBar()->clear();
     submenus_.clear();
     if (!menus) return;
+    // The host's own menus lead the menu bar, the plug-ins' follow.
+    if (!menus->GetMenuItems(PMString("Main:File:")).empty()) MenuFor("Main:File:");
+    if (!menus->GetMenuItems(PMString("Main:Edit:")).empty()) MenuFor("Main:Edit:");
     for (const IMenuManager::MenuItem& item : menus->GetMenuItems()) Add(item);
   }
 
