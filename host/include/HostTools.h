@@ -85,6 +85,28 @@ struct CursorSpec {
   int32 hotY = 0;
 };
 
+// Base of idle mouse watchers: an event watcher told of the mouse's moves
+// over the layout view, at most once per the delay its last MouseMoved
+// answered (on the host's clock). StartWatching adds it to the session's
+// event dispatcher for moves and drags; StopWatching removes it.
+class CIdleMouseWatcher : public CPMUnknown<IEventWatcher> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  ~CIdleMouseWatcher() override;
+  // The wait in milliseconds before it wants to hear of a move again.
+  virtual int32 MouseMoved(const PMPoint& viewPoint) = 0;
+  int32 WatchEvent(IEvent* event) override;
+  void StartWatching() override;
+  void StopWatching() override;
+  // Where the mouse was when it was last told (or when it started).
+  PMPoint StartingMousePoint() const { return last_; }
+
+ private:
+  bool watching_ = false;
+  int64 nextDueMs_ = 0;
+  PMPoint last_{0.0, 0.0};
+};
+
 class ITool : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x0D26 };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ComponentModel.h"
+#include "HostClock.h"
 #include "HostLayoutView.h"
 #include "HostSelection.h"
 #include "IDataBase.h"
@@ -311,6 +312,35 @@ ClassID TrackerFor(ClassID tool) {
 }
 
 }  // namespace
+
+CIdleMouseWatcher::~CIdleMouseWatcher() {
+  // The dispatcher holds it without a reference: it must not outlive it there.
+  if (!watching_) return;
+  InterfacePtr<IEventDispatcher> dispatcher(GetExecutionContextSession(), PMIID(IEventDispatcher::kDefaultIID));
+  if (dispatcher) dispatcher->RemoveEventWatcher(this, ~0);
+}
+
+int32 CIdleMouseWatcher::WatchEvent(IEvent* event) {
+  if (!watching_ || HostClock::NowMs() < nextDueMs_) return IEvent::kMouseMove | IEvent::kMouseDrag;
+  last_ = event->GlobalWhere();
+  nextDueMs_ = HostClock::NowMs() + std::max<int32>(0, MouseMoved(last_));
+  return IEvent::kMouseMove | IEvent::kMouseDrag;
+}
+
+void CIdleMouseWatcher::StartWatching() {
+  InterfacePtr<IEventDispatcher> dispatcher(GetExecutionContextSession(), PMIID(IEventDispatcher::kDefaultIID));
+  if (watching_ || !dispatcher) return;
+  dispatcher->AddEventWatcher(this, IEvent::kMouseMove | IEvent::kMouseDrag);
+  watching_ = true;
+  nextDueMs_ = 0;
+}
+
+void CIdleMouseWatcher::StopWatching() {
+  InterfacePtr<IEventDispatcher> dispatcher(GetExecutionContextSession(), PMIID(IEventDispatcher::kDefaultIID));
+  if (!watching_) return;
+  watching_ = false;
+  if (dispatcher) dispatcher->RemoveEventWatcher(this, ~0);
+}
 
 PMPoint CTracker::GlobalToPasteboard(const PMPoint& viewPoint) {
   return HostLayoutView::ViewToPasteboard(FrontDoc(), viewPoint);

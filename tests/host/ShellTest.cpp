@@ -36,6 +36,7 @@
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
 #include "IStory.h"
+#include "HostClock.h"
 #include "MainLoop.h"
 #include "TestSupport.h"
 
@@ -697,6 +698,44 @@ TEST_F(ShellTest, APlugInToolsTrackerHearsThePressTheMovesAndTheReleaseOnThePast
   EXPECT_EQ(Log(), (std::vector<std::string>{"begin 100,100", "continue 110,105", "continue 130,120", "continue 140,125",
                                              "end 140,125"}));
   EXPECT_EQ(HostSelection::GetSelectedItems().Length(), 0) << "the host's selection tool did not take the press";
+}
+
+// --- the idle mouse watcher ---
+
+class CountingWatcher : public CIdleMouseWatcher {
+ public:
+  using CIdleMouseWatcher::CIdleMouseWatcher;
+  int32 MouseMoved(const PMPoint& where) override {
+    Log().push_back("moved " + At(where));
+    return 250;
+  }
+};
+CREATE_PMINTERFACE(CountingWatcher, 0x7A010D)
+
+TEST_F(ShellTest, AnIdleMouseWatcherHearsAMoveAtMostOncePerTheDelayItAnswered) {
+  HostClock::UseVirtualClock();
+  ComponentRegistry::RegisterBossTable(
+      "ShellTestWatcher",
+      {{ClassID(0x7A0007), "kTestWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), ImplementationID(0x7A010D)}}}});
+  {
+    InterfacePtr<IEventWatcher> watcher(CreateObject2<IEventWatcher>(ClassID(0x7A0007)));
+    ASSERT_TRUE(watcher);
+    HostTools::MouseMove(PMPoint(1, 1));
+    watcher->StartWatching();
+    HostTools::MouseMove(PMPoint(10, 10));
+    HostTools::MouseMove(PMPoint(20, 20));  // within 250 ms: not told
+    HostClock::Advance(250);
+    HostTools::MouseMove(PMPoint(30, 30));
+    watcher->StopWatching();
+    HostClock::Advance(250);
+    HostTools::MouseMove(PMPoint(40, 40));
+    watcher->StartWatching();  // left watching: it leaves the dispatcher as it goes
+  }
+  HostTools::MouseMove(PMPoint(50, 50));
+  ComponentRegistry::UnregisterOwner("ShellTestWatcher");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"moved 10,10", "moved 30,30"}));
+  InterfacePtr<IEventDispatcher> dispatcher(GetExecutionContextSession(), PMIID(IEventDispatcher::kDefaultIID));
+  EXPECT_EQ(dispatcher->CountWatchers(), 0);
 }
 
 }  // namespace
