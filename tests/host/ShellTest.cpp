@@ -4,6 +4,7 @@
 // their offsets, and trackers of a plug-in's tool.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct InterceptAnswer {
   ClassID cls = kInvalidClass;
   ICommandInterceptor::InterceptResult result = ICommandInterceptor::kCmdNotHandled;
   ErrorCode error = kSuccess;
+  bool throws = false;
 };
 InterceptAnswer gAnswer;
 
@@ -84,6 +86,7 @@ class TestInterceptor : public CPMUnknown<ICommandInterceptor> {
     std::snprintf(line, sizeof line, "%s 0x%X", how, static_cast<unsigned>(cmd->GetClass().Get()));
     Log().push_back(line);
     if (cmd->GetClass() != gAnswer.cls) return kCmdNotHandled;
+    if (gAnswer.throws) throw std::runtime_error("the interceptor failed");
     if (gAnswer.error != kSuccess) ErrorUtils::PMSetGlobalErrorCode(gAnswer.error);
     return gAnswer.result;
   }
@@ -313,15 +316,18 @@ TEST_F(ShellTest, AnInterceptedCommandIsPassedOnHandledOrRefusedByTheInterceptio
     ErrorCode error;
     ErrorCode expected;
     bool deleted;  // the host's command ran
+    bool throws;
   } const cases[] = {
-      {"passed on", ICommandInterceptor::kCmdNotHandled, kSuccess, kSuccess, true},
-      {"handled", ICommandInterceptor::kCmdHandled, kSuccess, kSuccess, false},
-      {"refused", ICommandInterceptor::kCmdHandled, kFailure, kFailure, false},
+      {"passed on", ICommandInterceptor::kCmdNotHandled, kSuccess, kSuccess, true, false},
+      {"handled", ICommandInterceptor::kCmdHandled, kSuccess, kSuccess, false, false},
+      {"refused", ICommandInterceptor::kCmdHandled, kFailure, kFailure, false, false},
+      // A failing interceptor does not keep the host's command from running.
+      {"thrown", ICommandInterceptor::kCmdHandled, kSuccess, kSuccess, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const UID frame = HostLayout::CreateFrame(page2_, PMRect(0, 0, 10, 10));
-    gAnswer = {kDeletePageItemCmdBoss, c.result, c.error};
+    gAnswer = {kDeletePageItemCmdBoss, c.result, c.error, c.throws};
     Log().clear();
     EXPECT_EQ(HostCommands::DeletePageItems(UIDList(UIDRef(db_, frame))), c.expected);
     EXPECT_EQ(db_->IsValidUID(frame), !c.deleted);
