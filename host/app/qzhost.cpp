@@ -12,6 +12,7 @@
 #include "CIdleTaskThread.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostCommands.h"
 #include "HostScriptArgs.h"
 #include "HostScripts.h"
 #include "HostSession.h"
@@ -20,6 +21,7 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "ISession.h"
+#include "IStartupShutdownService.h"
 #include "IDocumentCommands.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
@@ -161,6 +163,9 @@ int main(int argc, char** argv) {
   std::fprintf(banner, "qzhost (%s): %zu plug-ins loaded from %s\n", app.c_str(), plugIns.size(), plugInFolder.c_str());
   for (const auto& p : plugIns) std::fprintf(banner, "  %s\n", p.name.c_str());
   if (list) ListBosses();
+  // The plug-ins' start-up services run once everything is loaded, before
+  // anything they queue runs (and so before their palettes show).
+  HostStartup::Startup();
   // Whatever the plug-ins queued while loading runs before the session ends.
   while (HostMainLoop::RunOnce(0) > 0) {
   }
@@ -246,12 +251,15 @@ int main(int argc, char** argv) {
     if (shown != 0) status = shown;
     if (shown == 0 && !screenshot.empty()) std::printf("window written to %s\n", screenshot.c_str());
   }
-  // Closed as the user would, so the responders see each go.
+  // Closed as the user would, so the responders see each go (the quit road
+  // of the window has closed them already).
+  if (HostCommands::HasQuit()) opened.clear();
   for (const UIDRef& doc : opened) {
     if (InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>()) commands->Close(doc, K2::kSuppressUI);
     while (HostMainLoop::RunOnce(0) > 0) {
     }
   }
+  HostStartup::Shutdown();
   HostSession::Stop();
   return status;
 }

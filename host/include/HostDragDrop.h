@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CPMUnknown.h"
+#include "CursorSpec.h"
 #include "IControlView.h"
 #include "IDFile.h"
 #include "IPMUnknown.h"
@@ -65,14 +66,6 @@ constexpr int32 kWontAcceptTargetResponse = 0;
 constexpr int32 kWillAcceptTargetResponse = 1;
 }  // namespace DragDrop
 
-// The cursor a target asks for while the drag is over it; cursorID -1 is
-// the default drag cursor.
-struct CursorSpec {
-  int32 cursorID = -1;
-  int32 hotSpotX = 0;
-  int32 hotSpotY = 0;
-  int32 flags = 0;
-};
 
 // The data of one flavor of a drag. Its boss carries the data interfaces
 // the flavor's owner reads and writes.

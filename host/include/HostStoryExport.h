@@ -1,6 +1,5 @@
 #pragma once
-// The selection of page items in the front document, and the export of the
-// selected story as a story file.
+// The export of the selected story as a story file.
 //
 // A story file written here is UTF-8 XML:
 //
@@ -11,18 +10,10 @@
 // The host opens such a file as a story document whose one story holds the
 // text (IDocumentCommands.h): the file reopens with the words it was written
 // with.
+#include "HostSelection.h"  // the selection whose story is exported
 #include "IDFile.h"
 #include "UIDRef.h"
 
-namespace HostSelection {
-// Selects the items (frames) of an open document; an empty list clears it.
-// The selection belongs to that document and counts only while it is in
-// front.
-void Select(const UIDList& items);
-// The selected items of the front document that still exist; empty when
-// nothing is selected or another document came to front.
-UIDList GetSelectedItems();
-}  // namespace HostSelection
 
 namespace HostStoryExport {
 // Writes the story of the first selected frame of the front document (a

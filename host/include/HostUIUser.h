@@ -20,6 +20,9 @@
 #include "HostDragDrop.h"
 #include "IControlView.h"
 #include "IEvent.h"
+#include "HostIDs.h"
+#include "PMPoint.h"
+#include "UIDRef.h"
 #include "IDialog.h"
 #include "NodeID.h"
 #include "PMString.h"
@@ -156,5 +159,27 @@ bool16 Screenshot(const std::string& pngPath, IControlView* where = nullptr);
 // opens), written, and closed cancelled. kFalse without a back end or for an
 // unknown resource.
 bool16 ScreenshotResource(PluginID plugInID, int32 rsrcID, const std::string& pngPath);
+
+// --- the application shell: tools, the layout view, menus, quitting ---
+// Points are on the front document's pasteboard (ISpread.h); the hand
+// turns them into its layout view's pixels. Each answers kFalse when there
+// is no layout view in front (or the tool, item or menu item is unknown).
+bool16 ChooseTool(ClassID toolBoss);
+// Presses at `from`, drags through `path`, releases at `to`.
+bool16 PressDragRelease(const PMPoint& from, const std::vector<PMPoint>& path, const PMPoint& to,
+                        int32 modifiers = 0);
+// A click (with shift: a shift-click) in the middle of a page item.
+bool16 ClickItem(const UIDRef& item, bool16 shift = kFalse);
+// Selects a range of a story's text, as dragging over it with the text tool.
+bool16 SelectText(const UIDRef& story, int32 start, int32 end);
+// Chooses a menu item by its path ("Main:File:Close"); kFalse when it is
+// not there or disabled.
+bool16 ChooseMenuItem(const PMString& path);
+// File > Quit.
+bool16 Quit();
+// Edit > Copy and Edit > Paste (kFalse when the item is disabled: nothing
+// selected, nothing to paste).
+bool16 Copy();
+bool16 Paste();
 
 }  // namespace HostUIUser

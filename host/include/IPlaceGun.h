@@ -24,4 +24,17 @@ class IPlaceGun : public IPMUnknown {
   virtual ErrorCode Unload(const URI& resource) = 0;
   // Unloads everything.
   virtual void Abort() = 0;
+  // The loaded resources turn: forward, the current (0th) goes last and the
+  // next becomes current; backward, the last becomes current.
+  virtual void Advance(bool16 forward) = 0;
+};
+
+// The place gun utilities (utilities boss).
+class IPlaceGunUtils : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x7316 };
+  virtual void AdvancePlaceGun(IPlaceGun* gun, bool16 forward) = 0;
+  // Unloads the current resource; `placed` tells whether it was placed
+  // (accepted for the caller's sake: it goes either way).
+  virtual ErrorCode UnloadCurrentItem(IPlaceGun* gun, bool16 placed) = 0;
 };

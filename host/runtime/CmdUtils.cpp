@@ -8,6 +8,10 @@
 #include <utility>
 
 #include "Command.h"
+#include "ICommandInterceptor.h"
+#include "CPMUnknown.h"
+#include <algorithm>
+#include <vector>
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
@@ -55,6 +59,78 @@ bool QueueIsEmpty() {
 
 // How many commands are running, one inside another.
 int gRunning = 0;
+
+// The interceptors of the session's command processor, most recent last,
+// one reference each. Main thread only, as commands are.
+std::vector<InterfacePtr<ICommandInterceptor>>& Interceptors() {
+  static auto* interceptors = new std::vector<InterfacePtr<ICommandInterceptor>>;
+  return *interceptors;
+}
+
+enum class Intercept { kProcess, kSchedule, kDynamic };
+
+// Asks the interceptors, newest first, whether one takes the command over.
+// The list is copied: an interceptor may install or remove one while asked.
+// One that throws is taken as not handling the command: a plug-in's fault
+// must not keep the host's command from running.
+bool Intercepted(ICommand* cmd, Intercept which) {
+  if (Interceptors().empty()) return false;
+  const std::vector<InterfacePtr<ICommandInterceptor>> asked = Interceptors();
+  for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+    ICommandInterceptor::InterceptResult result = ICommandInterceptor::kCmdNotHandled;
+    try {
+      switch (which) {
+        case Intercept::kProcess: result = (*it)->InterceptProcessCommand(cmd); break;
+        case Intercept::kSchedule: result = (*it)->InterceptScheduleCommand(cmd); break;
+        case Intercept::kDynamic: result = (*it)->InterceptExecuteDynamic(cmd); break;
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "CmdUtils: an interceptor of command class 0x%X failed: %s\n",
+                   static_cast<unsigned>(cmd->GetClass().Get()), e.what());
+    }
+    if (result == ICommandInterceptor::kCmdHandled) return true;
+  }
+  return false;
+}
+
+// An intercepted command ends as its interceptor left the error code.
+ErrorCode EndIntercepted(ICommand* cmd) {
+  const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
+  cmd->SetCommandState(result == kSuccess ? ICommand::kDone : ICommand::kDoneWithError);
+  return result;
+}
+
+class CommandProcessor : public CPMUnknown<ICommandProcessor> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  // The session goes: its interceptors go with it.
+  ~CommandProcessor() override {
+    std::vector<InterfacePtr<ICommandInterceptor>> gone;
+    gone.swap(Interceptors());
+    for (auto& interceptor : gone) interceptor->DeinstallSelf();
+  }
+  void InstallInterceptor(ICommandInterceptor* interceptor) override {
+    if (!interceptor || Find(interceptor) != Interceptors().end()) return;
+    interceptor->AddRef();
+    Interceptors().emplace_back(interceptor);
+    interceptor->InstallSelf();
+  }
+  ErrorCode DeinstallInterceptor(ICommandInterceptor* interceptor) override {
+    const auto found = Find(interceptor);
+    if (found == Interceptors().end()) return kFailure;
+    InterfacePtr<ICommandInterceptor> held = std::move(*found);
+    Interceptors().erase(found);
+    held->DeinstallSelf();
+    return kSuccess;
+  }
+  int32 CountInterceptors() const override { return static_cast<int32>(Interceptors().size()); }
+
+ private:
+  static std::vector<InterfacePtr<ICommandInterceptor>>::iterator Find(ICommandInterceptor* interceptor) {
+    auto& list = Interceptors();
+    return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held.get() == interceptor; });
+  }
+};
 
 ErrorCode RunOne(ICommand* cmd);
 
@@ -106,6 +182,16 @@ ErrorCode RunOne(ICommand* cmd) {
 
 }  // namespace
 
+CREATE_PMINTERFACE(CommandProcessor, kCommandProcessorImpl)
+
+namespace {
+const bool gProcessorBossRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "Host", {{kSessionBoss, "kSessionBoss", {{PMIID(ICommandProcessor::kDefaultIID), kCommandProcessorImpl}}}});
+  return true;
+}();
+}  // namespace
+
 ClassID Command::GetClass() const { return GetBossClass(this); }
 
 namespace CmdUtils {
@@ -118,11 +204,19 @@ ErrorCode ProcessCommand(ICommand* cmd) {
   if (!cmd) return kFailure;
   cmd->AddRef();
   InterfacePtr<ICommand> hold(cmd);  // Do may release the caller's last reference
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  if (Intercepted(cmd, Intercept::kProcess)) return EndIntercepted(cmd);
   return Run(cmd);
 }
 
 ErrorCode ScheduleCommand(ICommand* cmd, int32 priority) {
   if (!cmd) return kFailure;
+  if (!Interceptors().empty()) {
+    cmd->AddRef();
+    InterfacePtr<ICommand> hold(cmd);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    if (Intercepted(cmd, Intercept::kSchedule)) return EndIntercepted(cmd);
+  }
   cmd->AddRef();
   Scheduled entry;
   entry.cmd = InterfacePtr<ICommand>(cmd);
@@ -161,7 +255,13 @@ bool16 ProcessNextScheduledCmd(int32 priority) {
   // Nobody waits for a scheduled command's result: its failure stays in its
   // state and must not turn up as the error of whatever the queue interrupted.
   const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-  Run(cmd);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  if (Intercepted(cmd, Intercept::kDynamic)) {
+    EndIntercepted(cmd);
+    FlushWhenIdle();
+  } else {
+    Run(cmd);
+  }
   ErrorUtils::PMSetGlobalErrorCode(before);
   return kTrue;
 }

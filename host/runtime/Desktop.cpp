@@ -98,5 +98,7 @@ void ResetRecorders() {
   HostStoryWorkflow::Reset();
   HostScripts::Reset();
   HostWordsFlow::Reset();
+  ResetStartup();
+  ResetShell();
 }
 }  // namespace HostRuntime

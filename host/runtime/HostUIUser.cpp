@@ -498,3 +498,70 @@ bool16 ChooseFile(const PMString& title, std::string* path) {
   return backend && path ? backend->AskFile(title, path) : kFalse;
 }
 }  // namespace HostUI
+
+// --- the application shell ---
+#include "HostCommands.h"
+#include "HostLayoutView.h"
+#include "HostSelection.h"
+#include "HostShell.h"
+#include "HostTools.h"
+#include "IActionManager.h"
+#include "IDocumentList.h"
+
+namespace {
+UIDRef FrontLayout() {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
+  return HostLayoutView::HasView(front) ? front : kInvalidUIDRef;
+}
+PMPoint ToView(const PMPoint& pasteboardPoint) {
+  return HostLayoutView::PasteboardToView(FrontLayout(), pasteboardPoint);
+}
+}  // namespace
+
+namespace HostUIUser {
+
+bool16 ChooseTool(ClassID toolBoss) {
+  InterfacePtr<IToolBoxUtils> toolbox(UtilsBoss::Query<IToolBoxUtils>());
+  return toolbox && toolbox->SetActiveTool(toolBoss) == kSuccess;
+}
+
+bool16 PressDragRelease(const PMPoint& from, const std::vector<PMPoint>& path, const PMPoint& to, int32 modifiers) {
+  if (!FrontLayout().GetDataBase()) return kFalse;
+  HostTools::MouseDown(ToView(from), modifiers);
+  for (const PMPoint& p : path) HostTools::MouseDrag(ToView(p));
+  HostTools::MouseUp(ToView(to));
+  return kTrue;
+}
+
+bool16 ClickItem(const UIDRef& item, bool16 shift) {
+  const UIDRef front = FrontLayout();
+  if (!front.GetDataBase() || item.GetDataBase() != front.GetDataBase()) return kFalse;
+  const PMRect b = HostLayoutView::GetPasteboardBounds(item);
+  if (b.Width() <= 0 && b.Height() <= 0) return kFalse;
+  const PMPoint middle((b.Left() + b.Right()) / 2, (b.Top() + b.Bottom()) / 2);
+  return PressDragRelease(middle, {}, middle, shift ? IEvent::kShift : 0);
+}
+
+bool16 SelectText(const UIDRef& story, int32 start, int32 end) {
+  const UIDRef front = FrontLayout();
+  if (!front.GetDataBase() || story.GetDataBase() != front.GetDataBase()) return kFalse;
+  ChooseTool(kTextToolBoss);
+  HostSelection::SelectText(story, RangeData(start, end));
+  return HostSelection::GetTextStory() == story;
+}
+
+bool16 ChooseMenuItem(const PMString& path) {
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  if (!menus || !actions) return kFalse;
+  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(path))
+    if (item.path == path && item.actionID != kInvalidActionID) return actions->PerformAction(item.actionID);
+  return kFalse;
+}
+
+bool16 Quit() { return ChooseMenuItem(PMString("Main:File:Quit")); }
+bool16 Copy() { return ChooseMenuItem(PMString("Main:Edit:Copy")); }
+bool16 Paste() { return ChooseMenuItem(PMString("Main:Edit:Paste")); }
+
+}  // namespace HostUIUser

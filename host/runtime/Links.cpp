@@ -402,14 +402,38 @@ class PlaceGun : public CPMUnknown<IPlaceGun> {
     return kSuccess;
   }
   void Abort() override { fItems.clear(); }
+  void Advance(bool16 forward) override {
+    if (fItems.Length() < 2) return;
+    if (forward) {
+      const URI current = fItems[0];
+      fItems.Remove(0);
+      fItems.push_back(current);
+    } else {
+      const URI last = fItems[static_cast<size_t>(fItems.Length() - 1)];
+      fItems.Remove(fItems.Length() - 1);
+      fItems.Insert(last, 0);
+    }
+  }
 
  private:
   K2Vector<URI> fItems;
 };
 CREATE_PMINTERFACE(PlaceGun, kPlaceGunImpl)
 
+class PlaceGunUtils : public CPMUnknown<IPlaceGunUtils> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void AdvancePlaceGun(IPlaceGun* gun, bool16 forward) override {
+    if (gun) gun->Advance(forward);
+  }
+  ErrorCode UnloadCurrentItem(IPlaceGun* gun, bool16) override {
+    return gun && gun->IsLoaded() ? gun->Unload(gun->GetNthItem(0)) : kFailure;
+  }
+};
+CREATE_PMINTERFACE(PlaceGunUtils, kPlaceGunUtilsImpl)
+
 const bool gLinkBossesRegistered = [] {
-  ComponentRegistry::RegisterBossTable("Host", {{kUtilsBoss, "kUtilsBoss", {{IID_ILINKFACADE, kLinkFacadeImpl}}}});
+  ComponentRegistry::RegisterBossTable("Host", {{kUtilsBoss, "kUtilsBoss", {{IID_ILINKFACADE, kLinkFacadeImpl}, {PMIID(IPlaceGunUtils::kDefaultIID), kPlaceGunUtilsImpl}}}});
   return true;
 }();
 

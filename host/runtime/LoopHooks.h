@@ -11,6 +11,16 @@ void DropScheduledCommands();
 // Forgets what the desktop openers, the story workflow and the script runner
 // recorded (a new session starts with none).
 void ResetRecorders();
+// The application shell's per-session state (start-up done, quit, tools,
+// selection records), cleared by ResetRecorders.
+void ResetStartup();
+void ResetShell();
+void ResetShellCommands();
+void ResetSelection();
+void ResetLayoutViews();
+void ResetTools();
+void ResetShellActions();
+void ResetLinksPanel();
 // Tells the observers of every subject the lazy changes piled up since the
 // last time (see ISubject::LazyChange).
 void FlushLazyChanges();

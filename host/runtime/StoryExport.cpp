@@ -12,14 +12,6 @@
 
 namespace {
 
-// One selection for the application, as a desktop host keeps it: it names
-// its document's database, so it goes stale when another document comes to
-// front or its own closes.
-UIDList& Selection() {
-  static UIDList selection;
-  return selection;
-}
-
 UIDRef FrontDoc() {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
@@ -63,18 +55,6 @@ UID SelectedStory(const UIDRef& front) {
 }
 
 }  // namespace
-
-void HostSelection::Select(const UIDList& items) { Selection() = items; }
-
-UIDList HostSelection::GetSelectedItems() {
-  const UIDRef front = FrontDoc();
-  const UIDList& selection = Selection();
-  UIDList alive(front.GetDataBase());
-  if (!front.GetDataBase() || selection.GetDataBase() != front.GetDataBase()) return alive;
-  for (int32 i = 0; i < selection.Length(); ++i)
-    if (front.GetDataBase()->IsValidUID(selection[i])) alive.Append(selection[i]);
-  return alive;
-}
 
 ErrorCode HostStoryExport::ExportSelectedStory(const IDFile& file) {
   const UIDRef front = FrontDoc();

@@ -1,23 +1,50 @@
-// The application's window: the menu bar made from the menu manager, kept in
-// step with the action manager and the shortcut manager, and the event loop
-// of qzhost --gui.
+// The application's window: the menu bar made from the menu manager (the
+// host's File menu and the plug-ins' menus), kept in step with the action
+// manager and the shortcut manager; a window per open layout document, the
+// front document following the active one; the toolbox; palettes as docks;
+// the Links panel and the place gun; and the event loop of qzhost --gui.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
 #include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <exception>
 #include <map>
 
+#include "HostCommands.h"
+#include "HostLayoutView.h"
+#include "HostLinksPanel.h"
+#include "IPanelMgr.h"
+#include "HostShell.h"
+#include "HostTools.h"
 #include "HostUI.h"
 #include "IActionManager.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPlaceGun.h"
 #include "MainLoop.h"
 #include "QtBackend.h"
+#include "QtLayoutView.h"
+#include "UtilsBoss.h"
 
 namespace {
+
+QMainWindow* gMainWindow = nullptr;
 
 QString ToQString(const PMString& text) { return QString::fromStdString(HostUI::ShownText(text).GetUTF8String()); }
 
@@ -31,13 +58,56 @@ QKeySequence KeysOf(const IShortcutManager::Shortcut& s) {
   return QKeySequence(keys);
 }
 
+PMString DocName(const UIDRef& doc) {
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  return document ? document->GetName() : PMString();
+}
+
 class AppWindow : public QMainWindow {
  public:
-  AppWindow() {
+  explicit AppWindow(const QString& plugIns) {
+    gMainWindow = this;
+    setObjectName("application");
+    mdi_ = new QMdiArea;
+    mdi_->setViewMode(QMdiArea::TabbedView);
+    mdi_->setDocumentMode(true);
+    mdi_->setTabsClosable(true);
+    setCentralWidget(mdi_);
+    QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { Activated(sub); });
+    BuildToolbox();
+    // The host's Links panel, docked with the palettes.
+    HostLinksPanel::Install();
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->ShowPanel(kLinksPanelWidgetID);
+    placeGun_ = new QLabel;
+    statusBar()->addPermanentWidget(placeGun_);
+    statusBar()->showMessage(plugIns);
     HostUIQt::SetMenusChangedCallback([this] { dirty_ = true; QTimer::singleShot(0, this, [this] { Rebuild(); }); });
+    HostLayoutView::SetInvalidateCallback([this](const UIDRef& doc, bool16 now) {
+      if (HostUIQt::LayoutView* view = ViewOf(doc)) now ? view->repaint() : view->update();
+    });
+    HostCommands::SetQuitHandler([this] {
+      quitting_ = true;
+      close();
+      QApplication::quit();
+    });
+    HostShell::SetFileChooser([this](bool save) {
+      if (!HostUIQt::CanAskAPerson()) return std::string();
+      const QString filter = "Documents (*.indd *.indt *.icml *.incx);;All files (*)";
+      const QString path = save ? QFileDialog::getSaveFileName(this, "Save As", QString(), filter)
+                                : QFileDialog::getOpenFileName(this, "Open", QString(), filter);
+      return path.toStdString();
+    });
     Rebuild();
+    HostUIQt::DockPalettes();
+    Sync();
   }
-  ~AppWindow() override { HostUIQt::SetMenusChangedCallback(nullptr); }
+  ~AppWindow() override {
+    HostUIQt::SetMenusChangedCallback(nullptr);
+    HostLayoutView::SetInvalidateCallback(nullptr);
+    HostCommands::SetQuitHandler(nullptr);
+    HostShell::SetFileChooser(nullptr);
+    gMainWindow = nullptr;
+  }
 
   void Rebuild() {
     if (!dirty_) return;
@@ -46,7 +116,119 @@ class AppWindow : public QMainWindow {
     menuBar()->clear();
     submenus_.clear();
     if (!menus) return;
+    // The host's own menus lead the menu bar, the plug-ins' follow.
+    if (!menus->GetMenuItems(PMString("Main:File:")).empty()) MenuFor("Main:File:");
+    if (!menus->GetMenuItems(PMString("Main:Edit:")).empty()) MenuFor("Main:Edit:");
     for (const IMenuManager::MenuItem& item : menus->GetMenuItems()) Add(item);
+  }
+
+  // Brings the windows in step with the host: a window per open layout, the
+  // active one the front document's, the Links panel and the place gun.
+  void Sync() {
+    InterfacePtr<IDocumentList> docs(QueryDocumentList());
+    std::vector<UIDRef> open;
+    for (int32 i = 0; docs && i < docs->GetDocCount(); ++i)
+      if (HostLayoutView::HasView(docs->GetNthDoc(i))) open.push_back(docs->GetNthDoc(i));
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+      auto* view = static_cast<HostUIQt::LayoutView*>(sub->widget());
+      if (std::find(open.begin(), open.end(), view->Document()) == open.end()) {
+        syncing_ = true;
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        mdi_->removeSubWindow(sub);
+        sub->deleteLater();
+        syncing_ = false;
+      }
+    }
+    for (const UIDRef& doc : open) {
+      if (ViewOf(doc)) continue;
+      auto* view = new HostUIQt::LayoutView(doc);
+      syncing_ = true;
+      QMdiSubWindow* sub = mdi_->addSubWindow(view);
+      sub->setWindowTitle(ToQString(DocName(doc)));
+      sub->setAttribute(Qt::WA_DeleteOnClose, false);
+      sub->installEventFilter(this);
+      sub->showMaximized();
+      syncing_ = false;
+    }
+    const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
+    if (HostUIQt::LayoutView* view = ViewOf(front)) {
+      QMdiSubWindow* sub = static_cast<QMdiSubWindow*>(view->parentWidget());
+      if (mdi_->activeSubWindow() != sub) {
+        syncing_ = true;
+        mdi_->setActiveSubWindow(sub);
+        syncing_ = false;
+      }
+    }
+    SyncLinks(front);
+  }
+
+  HostUIQt::LayoutView* ViewOf(const UIDRef& doc) const {
+    if (!doc.GetDataBase()) return nullptr;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+      auto* view = static_cast<HostUIQt::LayoutView*>(sub->widget());
+      if (view && view->Document() == doc) return view;
+    }
+    return nullptr;
+  }
+
+ protected:
+  // Closing the window, as File > Quit, takes the quit road; the road closes it.
+  void closeEvent(QCloseEvent* event) override {
+    if (quitting_) return event->accept();
+    event->ignore();
+    HostCommands::Quit();
+  }
+  // A document window's close box closes the document through its command.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && !syncing_) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+        event->ignore();
+        HostCommands::CloseDocument(static_cast<HostUIQt::LayoutView*>(sub->widget())->Document());
+        Sync();
+        return true;
+      }
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+
+ private:
+  void Activated(QMdiSubWindow* sub) {
+    if (syncing_ || !sub) return;
+    InterfacePtr<IDocumentList> docs(QueryDocumentList());
+    auto* view = static_cast<HostUIQt::LayoutView*>(sub->widget());
+    if (docs && view && docs->GetFrontDoc() != view->Document()) docs->SetFrontDoc(view->Document());
+  }
+
+  void BuildToolbox() {
+    auto* toolbox = addToolBar("Tools");
+    toolbox->setObjectName("toolbox");
+    addToolBar(Qt::LeftToolBarArea, toolbox);
+    auto* group = new QActionGroup(toolbox);
+    InterfacePtr<IToolBoxUtils> tools(UtilsBoss::Query<IToolBoxUtils>());
+    if (!tools) return;
+    for (ClassID cls : tools->GetTools()) {
+      const ClassID before = tools->GetActiveToolClass();
+      tools->SetActiveTool(cls);
+      InterfacePtr<ITool> chosen(tools->QueryActiveTool());
+      tools->SetActiveTool(before);
+      QAction* action = toolbox->addAction(chosen ? ToQString(chosen->GetName()) : QString("Tool"));
+      action->setCheckable(true);
+      action->setChecked(cls == before);
+      group->addAction(action);
+      QObject::connect(action, &QAction::triggered, action, [cls] {
+        if (InterfacePtr<IToolBoxUtils> t = UtilsBoss::Query<IToolBoxUtils>()) t->SetActiveTool(cls);
+      });
+    }
+  }
+
+  void SyncLinks(const UIDRef& front) {
+    HostLinksPanel::Refresh();
+    InterfacePtr<IPlaceGun> gun = InstantiateInterface<IPlaceGun>(front);
+    placeGun_->setText(gun && gun->IsLoaded()
+                           ? QString("Place gun: %1 loaded, next %2")
+                                 .arg(gun->GetItemCount())
+                                 .arg(QString::fromStdString(gun->GetNthItem(0).GetURI()).section('/', -1))
+                           : QString());
   }
 
  private:
@@ -123,32 +305,55 @@ class AppWindow : public QMainWindow {
   }
 
   bool dirty_ = true;
+  bool quitting_ = false;
+  bool syncing_ = false;
+  QMdiArea* mdi_ = nullptr;
+  QLabel* placeGun_ = nullptr;
   std::map<std::string, QMenu*> submenus_;
 };
 
 }  // namespace
 
-int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath) {
+namespace HostUIQt {
+void SetMainWindow(QMainWindow* window) { gMainWindow = window; }
+QMainWindow* GetMainWindow() { return gMainWindow; }
+}  // namespace HostUIQt
+
+QMainWindow* HostUIQt::OpenApplicationWindow(const PMString& title, const PMString& text) {
   EnsureApplication();
-  AppWindow window;
-  window.setWindowTitle(ToQString(title));
-  auto* label = new QLabel;
-  label->setTextFormat(Qt::PlainText);
-  label->setText(QString::fromStdString(text.GetUTF8String()));
-  label->setMargin(12);
-  label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  window.setCentralWidget(label);
-  window.resize(640, 400);
-  window.show();
+  HostShell::InstallFileMenu();
+  auto* window = new AppWindow(QString::fromStdString(text.GetUTF8String()).trimmed().replace('\n', "  "));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(ToQString(title));
+  window->resize(1000, 700);
+  window->show();
+  return window;
+}
+
+void HostUIQt::SyncApplicationWindow() {
+  if (auto* window = dynamic_cast<AppWindow*>(gMainWindow)) window->Sync();
+}
+
+int HostUIQt::RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath) {
+  QPointer<QMainWindow> window = OpenApplicationWindow(title, text);
   if (!screenshotPath.empty()) {
-    QApplication::processEvents();
-    return window.grab().save(QString::fromStdString(screenshotPath), "PNG") ? 0 : 1;
+    for (int i = 0; i < 3; ++i) {
+      HostMainLoop::RunOnce(0);
+      SyncApplicationWindow();
+      QApplication::processEvents();
+    }
+    const bool written = window->grab().save(QString::fromStdString(screenshotPath), "PNG");
+    delete window;
+    return written ? 0 : 1;
   }
   // The host's idle tasks and timers run between the window's events.
   QTimer pump;
-  QObject::connect(&pump, &QTimer::timeout, [] { HostMainLoop::RunOnce(0); });
+  QObject::connect(&pump, &QTimer::timeout, [] {
+    HostMainLoop::RunOnce(0);
+    SyncApplicationWindow();
+  });
   pump.start(10);
-  QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
-  QApplication::setQuitOnLastWindowClosed(true);
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  delete window;
+  return status;
 }

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -187,16 +189,31 @@ class QtBackend : public HostUIBackend {
       if (window) window->hide();
       return;
     }
+    const QString title = ToQString(HostUI::ShownText(panels->GetPaletteLabel(id, IPanelMgr::kPaletteTitle)));
     if (!window) {
-      window = new QWidget(nullptr, Qt::Tool);
-      auto* layout = new QVBoxLayout(window);
+      QWidget* content = new QWidget;
+      auto* layout = new QVBoxLayout(content);
       layout->setContentsMargins(4, 4, 4, 4);
       layout->addWidget(Realise(panel));
+      if (QMainWindow* main = HostUIQt::GetMainWindow()) {
+        // In the application window a palette is a dock: hidden and shown
+        // again, it comes back where the person left it.
+        auto* dock = new QDockWidget(title, main);
+        dock->setObjectName(QString("palette-%1").arg(id, 0, 16));
+        dock->setWidget(content);
+        main->addDockWidget(Qt::RightDockWidgetArea, dock);
+        window = dock;
+      } else {
+        window = content;
+        content->setWindowFlags(Qt::Tool);
+      }
       Count(window);
     }
-    window->setWindowTitle(ToQString(HostUI::ShownText(panels->GetPaletteLabel(id, IPanelMgr::kPaletteTitle))));
-    const PMPoint where = panels->GetPalettePosition(id);
-    window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
+    window->setWindowTitle(title);
+    if (!qobject_cast<QDockWidget*>(window.data())) {
+      const PMPoint where = panels->GetPalettePosition(id);
+      window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
+    }
     window->show();
   }
 
@@ -420,6 +437,22 @@ class QtBackend : public HostUIBackend {
     QApplication::setQuitOnLastWindowClosed(false);
   }
   void SetMenusChangedCallback(std::function<void()> callback) { menusChanged_ = std::move(callback); }
+  void DockPalettes() {
+    QMainWindow* main = HostUIQt::GetMainWindow();
+    if (!main) return;
+    for (auto& [panel, window] : palettes_) {
+      if (!window || qobject_cast<QDockWidget*>(window.data())) continue;
+      const bool shown = window->isVisible();
+      auto* dock = new QDockWidget(window->windowTitle(), main);
+      dock->setObjectName(QString("palette-%1").arg(panel->GetWidgetID(), 0, 16));
+      window->setWindowFlags(Qt::Widget);
+      dock->setWidget(window);
+      main->addDockWidget(Qt::RightDockWidgetArea, dock);
+      window->show();
+      dock->setVisible(shown);
+      window = dock;
+    }
+  }
   bool CanAskAPerson() const {
     const QString platform = QGuiApplication::platformName();
     return !platform.isEmpty() && platform != "offscreen" && platform != "minimal";
@@ -896,4 +929,5 @@ namespace HostUIQt {
 void EnsureApplication() { Backend().EnsureApplication(); }
 void SetMenusChangedCallback(std::function<void()> callback) { Backend().SetMenusChangedCallback(std::move(callback)); }
 bool CanAskAPerson() { return Backend().CanAskAPerson(); }
+void DockPalettes() { Backend().DockPalettes(); }
 }  // namespace HostUIQt

@@ -5,6 +5,8 @@
 
 #include "PMString.h"
 
+class QMainWindow;
+
 namespace HostUIQt {
 // Creates the QApplication when there is none yet (offscreen without a display).
 void EnsureApplication();
@@ -12,5 +14,16 @@ void EnsureApplication();
 void SetMenusChangedCallback(std::function<void()> callback);
 // Whether windows reach a person (a real display, not offscreen).
 bool CanAskAPerson();
+// The application window palettes dock into while it is open; null for
+// palettes as windows of their own.
+void SetMainWindow(QMainWindow* window);
+QMainWindow* GetMainWindow();
+// Moves the palettes shown before the application window opened into it.
+void DockPalettes();
+// Makes and shows the application window (not running the event loop);
+// tests drive it offscreen. SyncApplicationWindow brings it in step with
+// the host at once (as each turn of its event loop does).
+QMainWindow* OpenApplicationWindow(const PMString& title, const PMString& text);
+void SyncApplicationWindow();
 int RunApplicationWindow(const PMString& title, const PMString& text, const std::string& screenshotPath);
 }  // namespace HostUIQt

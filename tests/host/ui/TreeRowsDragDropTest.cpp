@@ -198,7 +198,9 @@ class RowTarget : public CDragDropTarget {
       if (list->jobs.empty() || list->jobs.front() == row) accept = false;
       list->Release();
     }
-    controller->SetTrackingCursorFeedback(CursorSpec{accept ? -1 : kRefusedCursor});
+    CursorSpec cursor;
+    if (!accept) cursor.cursorID = kRefusedCursor;
+    controller->SetTrackingCursorFeedback(cursor);
     const int32 answer = accept ? 1 : 0;
     return {answer, answer};
   }

@@ -1,0 +1,92 @@
+#pragma once
+// The application shell's own menus and action components.
+//
+// InstallFileMenu registers the host's File and Edit menus with the action
+// and menu managers ("Main:File:Open...", "Save", "Save As...", "Close",
+// "Quit"; "Main:Edit:Copy", "Paste", "Delete"), so that the application
+// window shows them and the scripted user chooses from them like any
+// plug-in's menu. Open and Save As ask the file chooser for a path; Close
+// closes the front document through the close command; Quit takes the quit
+// road (HostCommands::Quit); Copy and Paste go through the clipboard
+// (HostClipboard.h); Delete deletes the selected page items through the
+// delete command.
+//
+// The host's action components of the classes below carry out host actions
+// a plug-in passes back to the host: a plug-in creates one for one call
+// (CreateObject with IID_IACTIONCOMPONENT) and calls its DoAction.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HostIDs.h"
+#include "IDFile.h"
+#include "IPMUnknown.h"
+#include "UIDRef.h"
+#include "PMString.h"
+#include "WidgetIDs.h"
+
+constexpr ClassID kHostFileActionComponentBoss{0x0D40};
+constexpr ActionID kHostOpenActionID = 0x0D41;
+constexpr ActionID kHostSaveActionID = 0x0D42;
+constexpr ActionID kHostSaveAsActionID = 0x0D43;
+constexpr ActionID kHostCloseActionID = 0x0D44;
+constexpr ActionID kHostQuitActionID = 0x0D45;
+constexpr ActionID kHostCopyActionID = 0x0D46;
+constexpr ActionID kHostPasteActionID = 0x0D47;
+constexpr ActionID kHostDeleteActionID = 0x0D48;
+
+// Host action components.
+constexpr ClassID kHostInCopyActionComponentBoss{0x18F01};   // story check-out, check-in, cancel
+constexpr ClassID kHostOutputAndCloseActionComponentBoss{0x20B01};
+constexpr ClassID kHostOutputActionComponentBoss{0x13210};   // high-resolution output, display quality
+constexpr ClassID kHostPackageActionComponentBoss{0x1BB0A};
+constexpr ClassID kHostPDFStyleActionComponentBoss{0x259A};  // export with a PDF style
+constexpr ActionID kHostInCopyCheckOutActionID = 0x18F05;
+constexpr ActionID kHostInCopyCheckInActionID = 0x18F04;
+constexpr ActionID kHostInCopyCheckInAltActionID = 0x18F07;
+constexpr ActionID kHostInCopyCancelCheckOutActionID = 0x18F03;
+constexpr ActionID kHostInCopyCancelCheckOutAltActionID = 0x18F06;
+
+// The workspace's PDF export styles (on the session's workspace).
+class IPDFExportStyleList : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x2513 };
+  virtual int32 GetNumStyles() const = 0;
+  virtual PMString GetNthStyleName(int32 n) const = 0;
+  // The n-th style's UID in the workspace; kInvalidUID out of range.
+  virtual UID GetNthStyleUID(int32 n) const = 0;
+  // Adds a style at the end; its UID.
+  virtual UID AddStyle(const PMString& name) = 0;
+};
+
+// On the PDF-style action component: which style an action exports with.
+class IActionToStyleMap : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0xD209 };
+  virtual void SetStyle(ActionID action, UID style) = 0;
+  // kInvalidUID for an action with no style.
+  virtual UID GetStyle(ActionID action) const = 0;
+};
+
+namespace HostShell {
+void InstallFileMenu();
+
+// Who picks a file for Open (`save` false) and Save As (`save` true):
+// answers the path, or "" when the person cancelled. The application window
+// sets a file dialog; tests and scripts queue answers.
+using FileChooser = std::function<std::string(bool save)>;
+void SetFileChooser(FileChooser chooser);
+// Answers the next question of the chooser in place of whoever is set.
+void QueueChosenFile(const std::string& path);
+
+// Host actions that this host can only record (output, display quality,
+// PDF export), in the order performed.
+struct PerformedAction {
+  ClassID component;
+  ActionID action;
+  PMString document;  // the front document's name
+  UID style;          // a PDF export's style (IActionToStyleMap), else kInvalidUID
+};
+std::vector<PerformedAction> GetPerformedActions();
+void ClearPerformedActions();
+}  // namespace HostShell

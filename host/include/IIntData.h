@@ -1,0 +1,12 @@
+#pragma once
+// A whole number on a boss (host IID 0x1002; kIntDataImpl serves plug-in
+// IIDs too). 0 until set.
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+
+class IIntData : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x1002 };
+  virtual void Set(int32 value) = 0;
+  virtual int32 Get() const = 0;
+};

@@ -1,0 +1,394 @@
+// Layout views: zoom, scroll, hit tests, drawing and adornments
+// (HostLayoutView.h).
+#include "HostLayoutView.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "DocumentsInternal.h"
+#include "HostSelection.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "ILink.h"
+#include "IPageItem.h"
+#include "IPageList.h"
+#include "ISpread.h"
+#include "IStory.h"
+#include "InterfacePtr.h"
+#include "LoopHooks.h"
+
+namespace {
+
+struct ViewState {
+  PMReal zoom = 1.0;
+  PMPoint scroll{0.0, 0.0};
+  int32 invalidations = 0;
+};
+
+std::map<uint64, ViewState>& Views() {
+  static auto* views = new std::map<uint64, ViewState>;
+  return *views;
+}
+std::function<void(const UIDRef&, bool16)>& InvalidateCallback() {
+  static auto* callback = new std::function<void(const UIDRef&, bool16)>;
+  return *callback;
+}
+
+bool IsLayout(const UIDRef& doc) {
+  InterfacePtr<IDocument> document = InstantiateInterface<IDocument>(doc);
+  return document && !document->IsStoryDocument() && doc.GetUID() == doc.GetDataBase()->GetRootUID();
+}
+
+ViewState* StateOf(const UIDRef& doc) {
+  if (!doc.GetDataBase() || !IsLayout(doc)) return nullptr;
+  const uint64 serial = HostDocs::SerialOf(doc.GetDataBase());
+  return serial == 0 ? nullptr : &Views()[serial];
+}
+
+UIDRef FrontDoc() {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
+}
+
+UIDRef RootOf(IDataBase* db) { return db ? UIDRef(db, db->GetRootUID()) : kInvalidUIDRef; }
+
+bool PageBounds(IDataBase* db, UID page, PMRect* bounds) {
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(RootOf(db));
+  return spread && spread->GetPagePasteboardBounds(page, *bounds);
+}
+
+PMRect Offset(const PMRect& r, PMReal dx, PMReal dy) {
+  return PMRect(r.Left() + dx, r.Top() + dy, r.Right() + dx, r.Bottom() + dy);
+}
+
+bool Contains(const PMRect& r, const PMPoint& p) {
+  return p.X() >= r.Left() && p.X() <= r.Right() && p.Y() >= r.Top() && p.Y() <= r.Bottom();
+}
+
+// --- adornments ---
+
+class AdornmentList : public CPMUnknown<IAdornmentList> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void AddAdornment(ClassID adornment, int32 order) override {
+    for (const auto& entry : list_)
+      if (entry.first == adornment) return;
+    // Stable: after every entry of the same or a lower order.
+    auto at = std::upper_bound(list_.begin(), list_.end(), order,
+                               [](int32 o, const std::pair<ClassID, int32>& e) { return o < e.second; });
+    list_.insert(at, {adornment, order});
+  }
+  ErrorCode RemoveAdornment(ClassID adornment) override {
+    const auto found = std::find_if(list_.begin(), list_.end(), [&](const auto& e) { return e.first == adornment; });
+    if (found == list_.end()) return kFailure;
+    list_.erase(found);
+    return kSuccess;
+  }
+  bool16 HasAdornment(ClassID adornment, int32 mask) const override {
+    for (const auto& entry : list_) {
+      if (entry.first != adornment) continue;
+      InterfacePtr<IAdornmentShape> shape(
+          static_cast<IAdornmentShape*>(CreateObject(adornment, PMIID(IAdornmentShape::kDefaultIID))));
+      return shape && (shape->GetDrawOrderBits() & mask) != 0;
+    }
+    return kFalse;
+  }
+  int32 GetCount() const override { return static_cast<int32>(list_.size()); }
+  ClassID GetNthAdornment(int32 n) const override {
+    return n >= 0 && n < GetCount() ? list_[static_cast<size_t>(n)].first : kInvalidClass;
+  }
+
+ private:
+  std::vector<std::pair<ClassID, int32>> list_;
+};
+CREATE_PMINTERFACE(AdornmentList, kAdornmentListImpl)
+
+// Draws the object's adornments of one draw order. A plug-in's exception
+// ends that adornment's drawing, not the view's.
+void DrawAdornments(const UIDRef& object, int32 drawOrder, GraphicsData* gd, int32 flags) {
+  InterfacePtr<IAdornmentList> list = InstantiateInterface<IAdornmentList>(object);
+  for (int32 i = 0; list && i < list->GetCount(); ++i) {
+    InterfacePtr<IAdornmentShape> shape(
+        static_cast<IAdornmentShape*>(CreateObject(list->GetNthAdornment(i), PMIID(IAdornmentShape::kDefaultIID))));
+    if (!shape) continue;
+    try {
+      if (!(shape->GetDrawOrderBits() & drawOrder) || !shape->WillDraw(object)) continue;
+      if ((flags & IAdornmentShape::kPrinting) && !shape->WillPrint()) continue;
+      gd->port->gsave();
+      shape->DrawAdornment(object, drawOrder, gd, flags);
+      gd->port->grestore();
+    } catch (const std::exception&) {
+      gd->port->grestore();
+    }
+  }
+}
+
+// --- drawing ---
+
+PMString StoryText(IDataBase* db, UID content) {
+  InterfacePtr<IStoryText> text(static_cast<IStoryText*>(db->Instantiate(content, IID_ISTORYTEXT)));
+  return text ? text->GetText() : PMString();
+}
+
+std::string LinkedFile(IDataBase* db, UID frame) {
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(RootOf(db));
+  const UIDList feeding = links ? links->GetLinksOfObject(frame) : UIDList();
+  for (int32 i = 0; i < feeding.Length(); ++i) {
+    InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(feeding[i], IID_ILINK)));
+    const PMString path = link ? link->GetResourcePath() : PMString();
+    if (!path.IsEmpty()) return path.GetUTF8String();
+  }
+  return std::string();
+}
+
+// An item in page coordinates (the port's origin is the page's top-left).
+void DrawItem(IDataBase* db, UID item, GraphicsData* gd, int32 flags, const UIDList& selected) {
+  IGraphicsPort* port = gd->port;
+  const UIDRef ref(db, item);
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(ref);
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(ref);
+  if (!geometry) return;
+  const PMRect b = geometry->GetStrokeBoundingBox();
+  DrawAdornments(ref, IAdornmentShape::kBeforeShape, gd, flags);
+  if (db->GetClass(item) == kGroupItemBoss) {
+    for (int32 i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+      DrawItem(db, hierarchy->GetChildUID(i), gd, flags, UIDList());
+  } else {
+    InterfacePtr<IPageItem> pageItem = InstantiateInterface<IPageItem>(ref);
+    const PMReal grey = (pageItem ? pageItem->GetFillGrey() : 128) / 255.0;
+    port->setrgbcolor(grey, grey, grey);
+    port->fillrect(b);
+    const UID content = pageItem ? pageItem->GetContentUID() : kInvalidUID;
+    const std::string file = LinkedFile(db, item);
+    if (content != kInvalidUID && db->GetClass(content) == kStoryBoss) {
+      port->setrgbcolor(0, 0, 0);
+      port->drawtext(PMRect(b.Left() + 3, b.Top() + 3, b.Right() - 3, b.Bottom() - 3), StoryText(db, content), 10.0);
+    } else if (!file.empty()) {
+      port->drawimagefile(file, b);
+    }
+    port->setrgbcolor(0.2, 0.2, 0.2);
+    port->strokerect(b, 0.5);
+  }
+  if (selected.Contains(item)) {
+    // Handles: the frame's edge and its corners in the selection's blue,
+    // the same size whatever the zoom.
+    const PMReal h = 3.0 / gd->zoom;
+    port->setrgbcolor(0.1, 0.35, 0.95);
+    port->strokerect(b, 1.5 / gd->zoom);
+    for (const PMPoint& c : {PMPoint(b.Left(), b.Top()), PMPoint(b.Right(), b.Top()), PMPoint(b.Left(), b.Bottom()),
+                             PMPoint(b.Right(), b.Bottom())})
+      port->fillrect(PMRect(c.X() - h, c.Y() - h, c.X() + h, c.Y() + h));
+  }
+  DrawAdornments(ref, IAdornmentShape::kAfterShape, gd, flags);
+}
+
+void DrawPageAt(IDataBase* db, UID page, GraphicsData* gd, int32 flags) {
+  IGraphicsPort* port = gd->port;
+  InterfacePtr<IGeometry> geometry(static_cast<IGeometry*>(db->Instantiate(page, IID_IGEOMETRY)));
+  const PMRect size = geometry ? geometry->GetStrokeBoundingBox() : PMRect();
+  const PMRect paper(0, 0, size.Width(), size.Height());
+  port->setrgbcolor(1, 1, 1);
+  port->fillrect(paper);
+  const UIDRef pageRef(db, page);
+  DrawAdornments(pageRef, IAdornmentShape::kBeforeShape, gd, flags);
+  const UIDList selected = (flags & IAdornmentShape::kSnapshot) || HostSelection::GetSelectedItems().GetDataBase() != db
+                               ? UIDList()
+                               : HostSelection::GetSelectedItems();
+  const UIDList items = HostLayoutView::GetItemsInDrawOrder(pageRef);
+  for (int32 i = 0; i < items.Length(); ++i) DrawItem(db, items[i], gd, flags, selected);
+  port->setrgbcolor(0, 0, 0);
+  port->strokerect(paper, 1.0 / gd->zoom);
+  DrawAdornments(pageRef, IAdornmentShape::kAfterShape, gd, flags);
+}
+
+// --- the layout utilities ---
+
+class LayoutUIUtils : public CPMUnknown<ILayoutUIUtils> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  UIDRef GetFrontDocument() const override { return FrontDoc(); }
+  bool16 HasFrontLayout() const override { return StateOf(FrontDoc()) != nullptr; }
+  void InvalidateViews(const UIDRef& doc) override { Invalidate(RootOf(doc.GetDataBase()), kFalse); }
+  void InvalidateFrontView(bool16 now) override { Invalidate(FrontDoc(), now); }
+  PMPoint GlobalToPasteboard(const PMPoint& viewPoint) const override {
+    return HostLayoutView::ViewToPasteboard(FrontDoc(), viewPoint);
+  }
+  UIDRef HitTest(const PMPoint& point) const override {
+    const UIDRef doc = FrontDoc();
+    IDataBase* db = doc.GetDataBase();
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    for (int32 p = 0; pages && p < pages->GetPageCount(); ++p) {
+      const UID page = pages->GetNthPageUID(p);
+      const UIDList items = HostLayoutView::GetItemsInDrawOrder(UIDRef(db, page));
+      for (int32 i = items.Length() - 1; i >= 0; --i)
+        if (Contains(HostLayoutView::GetPasteboardBounds(items.GetRef(i)), point)) return items.GetRef(i);
+    }
+    return kInvalidUIDRef;
+  }
+  UIDRef GetSpreadUnderPoint(const PMPoint& point) const override {
+    const UIDRef doc = FrontDoc();
+    if (!StateOf(doc)) return kInvalidUIDRef;
+    InterfacePtr<ISpreadList> spreads = InstantiateInterface<ISpreadList>(doc);
+    InterfacePtr<ISpread> root = InstantiateInterface<ISpread>(doc);
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    if (!spreads || !root || !pages) return kInvalidUIDRef;
+    // The page nearest the point, then the spread whose run holds it.
+    std::vector<PMRect> bounds;
+    int32 nearest = -1;
+    double best = 0;
+    for (int32 p = 0; p < pages->GetPageCount(); ++p) {
+      PMRect b;
+      if (!root->GetPagePasteboardBounds(pages->GetNthPageUID(p), b)) continue;
+      const double dx = std::max({double(b.Left()) - point.X(), 0.0, double(point.X()) - b.Right()});
+      const double dy = std::max({double(b.Top()) - point.Y(), 0.0, double(point.Y()) - b.Bottom()});
+      const double d = dx * dx + dy * dy;
+      if (nearest < 0 || d < best) nearest = p, best = d;
+    }
+    if (nearest < 0) return kInvalidUIDRef;
+    UID found = spreads->GetNthSpreadUID(0);
+    for (int32 s = 1; s < spreads->GetSpreadCount(); ++s) {
+      InterfacePtr<ISpread> spread(static_cast<ISpread*>(doc.GetDataBase()->Instantiate(spreads->GetNthSpreadUID(s), IID_ISPREAD)));
+      if (spread && pages->GetPageIndex(spread->GetNthPageUID(0)) <= nearest) found = spreads->GetNthSpreadUID(s);
+    }
+    return UIDRef(doc.GetDataBase(), found);
+  }
+
+  static void Invalidate(const UIDRef& doc, bool16 now) {
+    ViewState* state = StateOf(doc);
+    if (!state) return;
+    ++state->invalidations;
+    if (InvalidateCallback()) InvalidateCallback()(doc, now);
+  }
+};
+CREATE_PMINTERFACE(LayoutUIUtils, kLayoutUIUtilsImpl)
+
+const bool gLayoutViewBossesRegistered = [] {
+  const BossInterfaceEntry adornments{PMIID(IAdornmentList::kDefaultIID), kAdornmentListImpl};
+  ComponentRegistry::RegisterBossTable(
+      "Host", {
+                  {kUtilsBoss, "kUtilsBoss", {{PMIID(ILayoutUIUtils::kDefaultIID), kLayoutUIUtilsImpl}}},
+                  {kPageItemBoss, "kPageItemBoss", {adornments}},
+                  {kGroupItemBoss, "kGroupItemBoss", {adornments}},
+                  {kPageBoss, "kPageBoss", {adornments}},
+              });
+  return true;
+}();
+
+}  // namespace
+
+namespace HostLayoutView {
+
+bool16 HasView(const UIDRef& doc) { return StateOf(doc) != nullptr; }
+
+PMReal GetZoom(const UIDRef& doc) {
+  const ViewState* s = StateOf(doc);
+  return s ? s->zoom : PMReal(1.0);
+}
+
+void SetZoom(const UIDRef& doc, PMReal zoom) {
+  if (ViewState* s = StateOf(doc)) {
+    s->zoom = std::clamp(zoom.GetValue(), 0.1, 8.0);
+    LayoutUIUtils::Invalidate(doc, kFalse);
+  }
+}
+
+PMPoint GetScroll(const UIDRef& doc) {
+  const ViewState* s = StateOf(doc);
+  return s ? s->scroll : PMPoint(0.0, 0.0);
+}
+
+void SetScroll(const UIDRef& doc, const PMPoint& topLeft) {
+  if (ViewState* s = StateOf(doc)) {
+    s->scroll = topLeft;
+    LayoutUIUtils::Invalidate(doc, kFalse);
+  }
+}
+
+PMPoint ViewToPasteboard(const UIDRef& doc, const PMPoint& v) {
+  const PMReal zoom = GetZoom(doc);
+  const PMPoint scroll = GetScroll(doc);
+  return PMPoint((v.X() - kViewMargin) / zoom + scroll.X(), (v.Y() - kViewMargin) / zoom + scroll.Y());
+}
+
+PMPoint PasteboardToView(const UIDRef& doc, const PMPoint& p) {
+  const PMReal zoom = GetZoom(doc);
+  const PMPoint scroll = GetScroll(doc);
+  return PMPoint((p.X() - scroll.X()) * zoom + kViewMargin, (p.Y() - scroll.Y()) * zoom + kViewMargin);
+}
+
+PMRect GetPagesBounds(const UIDRef& doc) {
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  PMRect all;
+  bool any = false;
+  for (int32 p = 0; pages && p < pages->GetPageCount(); ++p) {
+    PMRect b;
+    if (!PageBounds(doc.GetDataBase(), pages->GetNthPageUID(p), &b)) continue;
+    all = any ? PMRect(std::min(all.Left(), b.Left()), std::min(all.Top(), b.Top()), std::max(all.Right(), b.Right()),
+                       std::max(all.Bottom(), b.Bottom()))
+              : b;
+    any = true;
+  }
+  return all;
+}
+
+UIDList GetItemsInDrawOrder(const UIDRef& page) {
+  IDataBase* db = page.GetDataBase();
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(RootOf(db));
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(RootOf(db));
+  if (!spread || !pages) return UIDList(db);
+  UIDList items = spread->GetItemsOnPage(pages->GetPageIndex(page.GetUID()));
+  return items.GetDataBase() ? items : UIDList(db);
+}
+
+PMRect GetPasteboardBounds(const UIDRef& item) {
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(item);
+  InterfacePtr<IPageItem> pageItem = InstantiateInterface<IPageItem>(item);
+  PMRect page;
+  if (!geometry || !pageItem || !PageBounds(item.GetDataBase(), pageItem->GetPageUID(), &page)) return PMRect();
+  return Offset(geometry->GetStrokeBoundingBox(), page.Left(), page.Top());
+}
+
+void Draw(const UIDRef& doc, IGraphicsPort* port, int32 flags) {
+  IDataBase* db = doc.GetDataBase();
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  if (!port || !pages) return;
+  GraphicsData gd{port, GetZoom(doc)};
+  for (int32 p = 0; p < pages->GetPageCount(); ++p) {
+    PMRect b;
+    const UID page = pages->GetNthPageUID(p);
+    if (!PageBounds(db, page, &b)) continue;
+    port->gsave();
+    port->translate(b.Left(), b.Top());
+    DrawPageAt(db, page, &gd, flags);
+    port->grestore();
+  }
+}
+
+void DrawPage(const UIDRef& page, IGraphicsPort* port, int32 flags) {
+  if (!port || !page.GetDataBase()) return;
+  GraphicsData gd{port, 1.0};
+  port->gsave();
+  DrawPageAt(page.GetDataBase(), page.GetUID(), &gd, flags);
+  port->grestore();
+}
+
+int32 CountInvalidations(const UIDRef& doc) {
+  const ViewState* s = StateOf(doc);
+  return s ? s->invalidations : 0;
+}
+
+void SetInvalidateCallback(std::function<void(const UIDRef&, bool16)> callback) {
+  InvalidateCallback() = std::move(callback);
+}
+
+}  // namespace HostLayoutView
+
+namespace HostRuntime {
+void ResetLayoutViews() { Views().clear(); }
+}  // namespace HostRuntime

@@ -1,0 +1,266 @@
+// The host's File menu and its own action components (HostShell.h).
+#include "HostShell.h"
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "ComponentModel.h"
+#include "HostAlerts.h"
+#include "HostClipboard.h"
+#include "HostCommands.h"
+#include "HostSelection.h"
+#include "IActionComponent.h"
+#include "IActionManager.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IInCopyWorkflowUtils.h"
+#include "IPageItem.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "LoopHooks.h"
+#include "UtilsBoss.h"
+
+namespace {
+
+struct ShellActionsState {
+  HostShell::FileChooser chooser;
+  std::deque<std::string> queued;
+  std::vector<HostShell::PerformedAction> performed;
+};
+ShellActionsState& State() {
+  static auto* state = new ShellActionsState;
+  return *state;
+}
+
+std::string ChooseFile(bool save) {
+  ShellActionsState& s = State();
+  if (!s.queued.empty()) {
+    std::string path = std::move(s.queued.front());
+    s.queued.pop_front();
+    return path;
+  }
+  return s.chooser ? s.chooser(save) : std::string();
+}
+
+UIDRef FrontDoc() {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  return docs ? docs->GetFrontDoc() : kInvalidUIDRef;
+}
+
+PMString FrontName() {
+  InterfacePtr<IDocument> doc = InstantiateInterface<IDocument>(FrontDoc());
+  return doc ? doc->GetName() : PMString();
+}
+
+void Tell(const std::string& message) { CAlert::ErrorAlert(PMString(message)); }
+
+class FileActions : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    const bool hasDoc = FrontDoc().GetDataBase() != nullptr;
+    for (int32 i = 0; i < list->Length(); ++i) {
+      const ActionID id = list->GetNthAction(i);
+      bool enabled = id == kHostOpenActionID || id == kHostQuitActionID || hasDoc;
+      if (id == kHostCopyActionID || id == kHostDeleteActionID)
+        enabled = HostSelection::GetSelectedItems().Length() > 0;
+      if (id == kHostPasteActionID) {
+        InterfacePtr<IClipboardController> clipboard(GetExecutionContextSession(),
+                                                     PMIID(IClipboardController::kDefaultIID));
+        enabled = hasDoc && clipboard && clipboard->CanPaste();
+      }
+      list->SetNthActionState(i, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
+    }
+  }
+  void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>());
+    InterfacePtr<IDocFileHandler> files(UtilsBoss::Query<IDocFileHandler>());
+    const UIDRef front = FrontDoc();
+    if (actionID == kHostOpenActionID) {
+      const std::string path = ChooseFile(false);
+      UIDRef doc;
+      if (path.empty() || !commands) return;
+      const ErrorCode result = commands->Open(&doc, IDFile(path), 2, IDocumentCommands::kOpenDefault,
+                                              IDocumentCommands::kDontLock, kTrue, 0);
+      if (result != kSuccess) Tell("The file " + path + " could not be opened as a document.");
+    } else if (actionID == kHostSaveActionID && files && front.GetDataBase()) {
+      // A document without a file, read-only or converted is saved as a new file.
+      if (front.GetDataBase()->GetSysFile().GetPath().empty() || front.GetDataBase()->IsReadOnly())
+        return DoAction(nullptr, kHostSaveAsActionID, GSysPoint(), nullptr);
+      if (files->Save(front, 2) != kSuccess) Tell("The document could not be saved.");
+    } else if (actionID == kHostSaveAsActionID && files && front.GetDataBase()) {
+      const std::string path = ChooseFile(true);
+      if (!path.empty() && files->SaveAs(front, IDFile(path), 2) != kSuccess)
+        Tell("The document could not be saved as " + path + ".");
+    } else if (actionID == kHostCloseActionID && front.GetDataBase()) {
+      HostCommands::CloseDocument(front);
+    } else if (actionID == kHostQuitActionID) {
+      HostCommands::Quit();
+    } else if (actionID == kHostCopyActionID) {
+      HostClipboard::Copy(HostSelection::GetSelectedItems());
+    } else if (actionID == kHostPasteActionID) {
+      HostClipboard::Paste();
+    } else if (actionID == kHostDeleteActionID) {
+      HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
+    }
+  }
+};
+CREATE_PMINTERFACE(FileActions, kShellFileActionsImpl)
+
+// The host's own components for actions a plug-in passes back.
+class HostActionComponent : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+  void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
+    const ClassID cls = GetBossClass(this);
+    if (cls != kHostInCopyActionComponentBoss) {
+      // No printer, no output: what was asked is recorded.
+      InterfacePtr<IActionToStyleMap> styles(this, PMIID(IActionToStyleMap::kDefaultIID));
+      State().performed.push_back({cls, actionID, FrontName(), styles ? styles->GetStyle(actionID) : kInvalidUID});
+      return;
+    }
+    const UIDList stories = SelectedStories();
+    if (stories.Length() == 0) return;
+    if (actionID == kHostInCopyCheckOutActionID) {
+      HostCommands::CheckOutStories(stories);
+    } else if (actionID == kHostInCopyCheckInActionID || actionID == kHostInCopyCheckInAltActionID) {
+      HostCommands::CheckInStories(stories);
+    } else if (actionID == kHostInCopyCancelCheckOutActionID || actionID == kHostInCopyCancelCheckOutAltActionID) {
+      if (InterfacePtr<IInCopyWorkflowUtils> workflow = UtilsBoss::Query<IInCopyWorkflowUtils>())
+        workflow->DoCancelCheckOut(stories, 0, 0, 0, 0);
+    }
+  }
+
+ private:
+  // The story of the text selection, else the stories of the selected frames.
+  static UIDList SelectedStories() {
+    const UIDRef story = HostSelection::GetTextStory();
+    if (story.GetDataBase()) return UIDList(story);
+    const UIDList items = HostSelection::GetSelectedItems();
+    UIDList stories(items.GetDataBase());
+    for (int32 i = 0; i < items.Length(); ++i) {
+      InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(items.GetRef(i));
+      const UID content = item ? item->GetContentUID() : kInvalidUID;
+      if (content != kInvalidUID && items.GetDataBase()->GetClass(content) == kStoryBoss && !stories.Contains(content))
+        stories.Append(content);
+    }
+    return stories;
+  }
+};
+CREATE_PMINTERFACE(HostActionComponent, kHostActionComponentImpl)
+
+class ActionToStyleMap : public CPMUnknown<IActionToStyleMap> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void SetStyle(ActionID action, UID style) override { map_[action] = style; }
+  UID GetStyle(ActionID action) const override {
+    const auto found = map_.find(action);
+    return found == map_.end() ? kInvalidUID : found->second;
+  }
+
+ private:
+  std::map<ActionID, UID> map_;
+};
+CREATE_PMINTERFACE(ActionToStyleMap, kActionToStyleMapImpl)
+
+// The host's own styles first, as a fresh workspace has them.
+class PDFExportStyleList : public CPMUnknown<IPDFExportStyleList> {
+ public:
+  explicit PDFExportStyleList(IPMUnknown* boss) : CPMUnknown(boss) {
+    for (const char* name : {"[High Quality Print]", "[Press Quality]", "[Smallest File Size]"}) AddStyle(PMString(name));
+  }
+  int32 GetNumStyles() const override { return static_cast<int32>(names_.size()); }
+  PMString GetNthStyleName(int32 n) const override {
+    return n >= 0 && n < GetNumStyles() ? names_[static_cast<size_t>(n)] : PMString();
+  }
+  UID GetNthStyleUID(int32 n) const override { return n >= 0 && n < GetNumStyles() ? UID(100 + n) : kInvalidUID; }
+  UID AddStyle(const PMString& name) override {
+    PMString kept(name);
+    kept.SetTranslatable(kFalse);
+    names_.push_back(kept);
+    return UID(100 + GetNumStyles() - 1);
+  }
+
+ private:
+  std::vector<PMString> names_;
+};
+CREATE_PMINTERFACE(PDFExportStyleList, kPDFExportStyleListImpl)
+
+const bool gShellActionBossesRegistered = [] {
+  const std::vector<BossInterfaceEntry> host{{IID_IACTIONCOMPONENT, kHostActionComponentImpl}};
+  ComponentRegistry::RegisterBossTable(
+      "Host", {
+                  {kHostFileActionComponentBoss, "kHostFileActionComponentBoss",
+                   {{IID_IACTIONCOMPONENT, kShellFileActionsImpl}}},
+                  {kHostInCopyActionComponentBoss, "kHostInCopyActionComponentBoss", host},
+                  {kHostOutputAndCloseActionComponentBoss, "kHostOutputAndCloseActionComponentBoss", host},
+                  {kHostOutputActionComponentBoss, "kHostOutputActionComponentBoss", host},
+                  {kHostPackageActionComponentBoss, "kHostPackageActionComponentBoss", host},
+                  {kHostPDFStyleActionComponentBoss, "kHostPDFStyleActionComponentBoss",
+                   {{IID_IACTIONCOMPONENT, kHostActionComponentImpl},
+                    {PMIID(IActionToStyleMap::kDefaultIID), kActionToStyleMapImpl}}},
+                  {kWorkspaceBoss, "kWorkspaceBoss", {{PMIID(IPDFExportStyleList::kDefaultIID), kPDFExportStyleListImpl}}},
+              });
+  return true;
+}();
+
+}  // namespace
+
+namespace HostShell {
+
+void InstallFileMenu() {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  if (!actions || !menus) return;
+  const struct {
+    ActionID id;
+    const char* name;
+    double position;
+  } items[] = {{kHostOpenActionID, "Open...", 1.0},     {kHostSaveActionID, "Save", 2.0},
+               {kHostSaveAsActionID, "Save As...", 3.0}, {kHostCloseActionID, "Close", 4.0},
+               {kHostQuitActionID, "Quit", 6.0}};
+  for (const auto& item : items) {
+    PMString name(item.name);
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostFileActionComponentBoss, item.id, name, PMString("KBSCE File"));
+    PMString path("Main:File:");
+    path += name;
+    menus->AddMenuItem(item.id, path, item.position);
+  }
+  menus->AddMenuItem(0, PMString("Main:File:-"), 5.0);
+  const struct {
+    ActionID id;
+    const char* name;
+  } edits[] = {{kHostCopyActionID, "Copy"}, {kHostPasteActionID, "Paste"}, {kHostDeleteActionID, "Delete"}};
+  double position = 1.0;
+  for (const auto& item : edits) {
+    PMString name(item.name);
+    name.SetTranslatable(kFalse);
+    actions->AddAction(kHostFileActionComponentBoss, item.id, name, PMString("KBSCE Edit"));
+    PMString path("Main:Edit:");
+    path += name;
+    menus->AddMenuItem(item.id, path, position++);
+  }
+  if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
+    shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));
+  }
+}
+
+void SetFileChooser(FileChooser chooser) { State().chooser = std::move(chooser); }
+void QueueChosenFile(const std::string& path) { State().queued.push_back(path); }
+std::vector<PerformedAction> GetPerformedActions() { return State().performed; }
+void ClearPerformedActions() { State().performed.clear(); }
+
+}  // namespace HostShell
+
+namespace HostRuntime {
+void ResetShellActions() {
+  State().queued.clear();
+  State().performed.clear();
+}
+}  // namespace HostRuntime

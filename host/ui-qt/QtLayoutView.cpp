@@ -1,0 +1,166 @@
+// The layout view on Qt: a QWidget painting the host's drawing of a
+// document and handing the person's mouse to the host's tools.
+#include "QtLayoutView.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFont>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <map>
+
+#include "HostTools.h"
+#include "IGeometry.h"
+#include "IDataBase.h"
+#include <algorithm>
+#include "IDocumentList.h"
+#include "InterfacePtr.h"
+
+namespace HostUIQt {
+
+namespace {
+QString ToQString(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+QRectF ToQRect(const PMRect& r) { return QRectF(r.Left(), r.Top(), r.Width(), r.Height()); }
+
+// Placed images are read once and kept while the file does not change.
+struct CachedImage {
+  QImage image;
+  qint64 modified = 0;
+};
+std::map<std::string, CachedImage>& Images() {
+  static std::map<std::string, CachedImage> images;
+  return images;
+}
+}  // namespace
+
+void QtGraphicsPort::gsave() { painter_->save(); }
+void QtGraphicsPort::grestore() { painter_->restore(); }
+void QtGraphicsPort::translate(PMReal dx, PMReal dy) { painter_->translate(dx, dy); }
+void QtGraphicsPort::scale(PMReal sx, PMReal sy) { painter_->scale(sx, sy); }
+void QtGraphicsPort::setrgbcolor(PMReal r, PMReal g, PMReal b) { color_ = QColor::fromRgbF(r, g, b); }
+void QtGraphicsPort::setopacity(PMReal opacity) { painter_->setOpacity(opacity); }
+void QtGraphicsPort::fillrect(const PMRect& rect) { painter_->fillRect(ToQRect(rect), color_); }
+void QtGraphicsPort::strokerect(const PMRect& rect, PMReal lineWidth) {
+  painter_->save();
+  QPen pen(color_);
+  pen.setWidthF(lineWidth);
+  painter_->setPen(pen);
+  painter_->setBrush(Qt::NoBrush);
+  painter_->drawRect(ToQRect(rect));
+  painter_->restore();
+}
+void QtGraphicsPort::drawtext(const PMRect& rect, const PMString& text, PMReal size) {
+  painter_->save();
+  QFont font = painter_->font();
+  font.setPointSizeF(size);
+  painter_->setFont(font);
+  painter_->setPen(color_);
+  painter_->drawText(ToQRect(rect), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, ToQString(text));
+  painter_->restore();
+}
+bool16 QtGraphicsPort::drawimagefile(const std::string& path, const PMRect& rect) {
+  const QFileInfo info(QString::fromStdString(path));
+  if (!info.exists()) return kFalse;
+  CachedImage& cached = Images()[path];
+  const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+  if (cached.image.isNull() || cached.modified != modified) {
+    cached.image = QImage(info.absoluteFilePath());
+    cached.modified = modified;
+  }
+  if (cached.image.isNull()) return kFalse;
+  painter_->drawImage(ToQRect(rect), cached.image);
+  return kTrue;
+}
+
+QImage RenderPage(const UIDRef& page, double pixelsPerPoint, int32 flags) {
+  // The page's size comes from its drawing: draw once to learn nothing
+  // else, the geometry gives it.
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(page);
+  const PMRect size = geometry ? geometry->GetStrokeBoundingBox() : PMRect();
+  QImage image(std::max(1, int(size.Width() * pixelsPerPoint + 0.5)), std::max(1, int(size.Height() * pixelsPerPoint + 0.5)),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(pixelsPerPoint, pixelsPerPoint);
+  QtGraphicsPort port(&painter);
+  HostLayoutView::DrawPage(page, &port, flags);
+  return image;
+}
+
+LayoutView::LayoutView(const UIDRef& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+  setMouseTracking(true);
+  setAutoFillBackground(false);
+  setFocusPolicy(Qt::ClickFocus);
+  setObjectName("layoutview");
+}
+
+QSize LayoutView::sizeHint() const { return QSize(700, 560); }
+
+void LayoutView::MakeFront() {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  if (docs && docs->GetFrontDoc() != doc_) docs->SetFrontDoc(doc_);
+}
+
+void LayoutView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0xC8, 0xC8, 0xC8));  // the pasteboard
+  if (!HostLayoutView::HasView(doc_)) return;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const PMReal zoom = HostLayoutView::GetZoom(doc_);
+  const PMPoint scroll = HostLayoutView::GetScroll(doc_);
+  painter.translate(HostLayoutView::kViewMargin, HostLayoutView::kViewMargin);
+  painter.scale(zoom, zoom);
+  painter.translate(-scroll.X(), -scroll.Y());
+  QtGraphicsPort port(&painter);
+  HostLayoutView::Draw(doc_, &port, 0);
+}
+
+namespace {
+int32 ModifiersOf(Qt::KeyboardModifiers m) {
+  int32 modifiers = 0;
+  if (m & Qt::ShiftModifier) modifiers |= IEvent::kShift;
+  if (m & Qt::ControlModifier) modifiers |= IEvent::kCommand;
+  if (m & Qt::AltModifier) modifiers |= IEvent::kOption;
+  return modifiers;
+}
+PMPoint Where(const QPointF& p) { return PMPoint(p.x(), p.y()); }
+}  // namespace
+
+void LayoutView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  MakeFront();
+  HostTools::MouseDown(Where(event->position()), ModifiersOf(event->modifiers()));
+  update();
+}
+
+void LayoutView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) HostTools::MouseDrag(Where(event->position()));
+  else HostTools::MouseMove(Where(event->position()));
+  const CursorSpec cursor = HostTools::GetCursor(Where(event->position()), ModifiersOf(event->modifiers()));
+  setCursor(cursor.cursorID == CursorSpec::kBaseCursor ? Qt::ArrowCursor : Qt::CrossCursor);
+}
+
+void LayoutView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  HostTools::MouseUp(Where(event->position()));
+  update();
+}
+
+void LayoutView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (event->modifiers() & Qt::ControlModifier) {
+    HostLayoutView::SetZoom(doc_, HostLayoutView::GetZoom(doc_) * (steps > 0 ? 1.25 : 0.8));
+  } else {
+    const PMPoint scroll = HostLayoutView::GetScroll(doc_);
+    const PMReal zoom = HostLayoutView::GetZoom(doc_);
+    HostLayoutView::SetScroll(doc_, PMPoint(scroll.X() - event->angleDelta().x() / 2.0 / zoom,
+                                            scroll.Y() - event->angleDelta().y() / 2.0 / zoom));
+  }
+  update();
+}
+
+}  // namespace HostUIQt

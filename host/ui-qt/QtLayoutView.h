@@ -1,0 +1,57 @@
+#pragma once
+// Inside libQuzaraHostUI: the layout view of one document, painting what
+// the host's layout view draws and feeding the mouse to the host's tools.
+#include <QImage>
+#include <QWidget>
+
+#include "HostLayoutView.h"
+#include "UIDRef.h"
+
+class QPainter;
+
+namespace HostUIQt {
+
+// The host's graphics port over a painter already mapped to pasteboard
+// points.
+class QtGraphicsPort : public IGraphicsPort {
+ public:
+  explicit QtGraphicsPort(QPainter* painter) : painter_(painter) {}
+  void gsave() override;
+  void grestore() override;
+  void translate(PMReal dx, PMReal dy) override;
+  void scale(PMReal sx, PMReal sy) override;
+  void setrgbcolor(PMReal r, PMReal g, PMReal b) override;
+  void setopacity(PMReal opacity) override;
+  void fillrect(const PMRect& rect) override;
+  void strokerect(const PMRect& rect, PMReal lineWidth) override;
+  void drawtext(const PMRect& rect, const PMString& text, PMReal size) override;
+  bool16 drawimagefile(const std::string& path, const PMRect& rect) override;
+
+ private:
+  QPainter* painter_;
+  QColor color_{0, 0, 0};
+};
+
+// A page of a document drawn as the layout view draws it (with its
+// adornments), `pixelsPerPoint` pixels per point, on white.
+QImage RenderPage(const UIDRef& page, double pixelsPerPoint, int32 flags);
+
+class LayoutView : public QWidget {
+ public:
+  explicit LayoutView(const UIDRef& doc, QWidget* parent = nullptr);
+  const UIDRef& Document() const { return doc_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void MakeFront();
+  UIDRef doc_;
+};
+
+}  // namespace HostUIQt

@@ -1,0 +1,155 @@
+// The application window on the offscreen platform: a page drawn with and
+// without an adornment differs exactly where the adornment lies; a layout
+// opened from the File menu gets a window that shows its page and frames, a
+// click on a frame selects it, and File > Quit closes the document and the
+// window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "HostCommands.h"
+#include "HostLayout.h"
+#include "HostLayoutView.h"
+#include "HostSelection.h"
+#include "HostSession.h"
+#include "HostShell.h"
+#include "HostUIUser.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
+#include "IPageList.h"
+#include "IStartupShutdownService.h"
+#include "MainLoop.h"
+#include "QtBackend.h"
+#include "QtLayoutView.h"
+
+namespace {
+
+constexpr ClassID kSquareAdornmentBoss{0x7B0001};
+
+// A blue 10-point square 40 points right of the frame's left edge and 11
+// above its top edge.
+class SquareAdornment : public CPMUnknown<IAdornmentShape> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  int32 GetDrawOrderBits() override { return kAfterShape; }
+  void DrawAdornment(const UIDRef& shape, int32, GraphicsData* gd, int32) override {
+    const PMRect b = InstantiateInterface<IGeometry>(shape)->GetStrokeBoundingBox();
+    gd->GetGraphicsPort()->setrgbcolor(0, 0, 1);
+    gd->GetGraphicsPort()->fillrect(PMRect(b.Left() + 40, b.Top() - 11, b.Left() + 50, b.Top() - 1));
+  }
+  PMRect GetPaintedAdornmentBounds(const UIDRef&, const PMRect& b) override { return b; }
+  PMRect GetPrintedAdornmentBounds(const UIDRef&, const PMRect& b) override { return b; }
+  void AddToContentInkBounds(const UIDRef&, PMRect*) override {}
+  PMReal GetPriority() override { return 0.0; }
+  void Inval(const UIDRef&) override {}
+  bool16 WillPrint() override { return kFalse; }
+  bool16 WillDraw(const UIDRef&) override { return kTrue; }
+  bool16 HitTest(const UIDRef&, const PMPoint&) override { return kFalse; }
+};
+CREATE_PMINTERFACE(SquareAdornment, 0x7B0101)
+const bool gRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QtShellTest",
+      {{kSquareAdornmentBoss, "kSquareAdornmentBoss", {{PMIID(IAdornmentShape::kDefaultIID), ImplementationID(0x7B0101)}}}});
+  return true;
+}();
+
+std::string TempDir() {
+  const char* base = std::getenv("QZ_TEST_TMP");
+  std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "host-ui-shell";
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+class QtShellTest : public ::testing::Test {
+ protected:
+  void TearDown() override { HostUIUser::Reset(); }
+  ScopedHostSession session_;
+};
+
+TEST_F(QtShellTest, AnAdornmentChangesThePageSnapshotExactlyWhereItIsDrawn) {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef doc = docs->NewDoc("Adorned.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  const UIDRef page(doc.GetDataBase(), pages->GetNthPageUID(0));
+  const UID frame = HostLayout::CreateFrame(page, PMRect(100, 200, 300, 400));
+
+  const QImage plain = HostUIQt::RenderPage(page, 1.0, 0);
+  InstantiateInterface<IAdornmentList>(UIDRef(doc.GetDataBase(), frame))->AddAdornment(kSquareAdornmentBoss, 1);
+  const QImage adorned = HostUIQt::RenderPage(page, 1.0, 0);
+  ASSERT_EQ(plain.size(), QSize(612, 792));
+  ASSERT_EQ(adorned.size(), plain.size());
+  QRect changed;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (plain.pixel(x, y) != adorned.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_EQ(changed, QRect(140, 189, 10, 10)) << "the square at its offset from the frame, nothing else";
+  EXPECT_EQ(adorned.pixel(145, 194), qRgb(0, 0, 255));
+  adorned.save(QString::fromStdString(TempDir() + "/adorned-page.png"), "PNG");
+}
+
+TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQuitClosesTheWindow) {
+  // The example layout, its picture linked where this test put it.
+  const std::string dir = TempDir();
+  std::filesystem::copy_file(QZ_EXAMPLES_DIR "/layout/picture.png", dir + "/picture.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ifstream in(QZ_EXAMPLES_DIR "/layout/Welcome.indd");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string layout = text.str();
+  layout.replace(layout.find("uri=\"picture.png\""), 17, "uri=\"file://" + dir + "/picture.png\"");
+  std::ofstream(dir + "/Welcome.indd") << layout;
+
+  QPointer<QMainWindow> window = HostUIQt::OpenApplicationWindow(PMString("qzhost"), PMString("test"));
+  HostShell::QueueChosenFile(dir + "/Welcome.indd");
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:File:Open...")));
+  HostUIQt::SyncApplicationWindow();
+  QApplication::processEvents();
+  auto* view = window->findChild<HostUIQt::LayoutView*>("layoutview");
+  ASSERT_NE(view, nullptr) << "a window for the opened layout";
+  const UIDRef doc = view->Document();
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  EXPECT_EQ(docs->GetFrontDoc(), doc);
+
+  // The page (white) and the picture (its blue-green corner) are drawn.
+  const QImage shown = view->grab().toImage();
+  const PMPoint inPicture = HostLayoutView::PasteboardToView(doc, PMPoint(72 + 5, 260 + 5));
+  const PMPoint onPage = HostLayoutView::PasteboardToView(doc, PMPoint(560, 600));
+  EXPECT_EQ(shown.pixel(int(onPage.X()), int(onPage.Y())), qRgb(255, 255, 255));
+  const QRgb picture = shown.pixel(int(inPicture.X()), int(inPicture.Y()));
+  EXPECT_LT(qRed(picture), 90);
+  EXPECT_GT(qBlue(picture), 150);
+
+  // A click in the middle of the text frame selects it.
+  const PMPoint middle = HostLayoutView::PasteboardToView(doc, PMPoint(300, 140));
+  const QPointF at(middle.X(), middle.Y());
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  QApplication::sendEvent(view, &release);
+  const UIDList selected = HostSelection::GetSelectedItems();
+  ASSERT_EQ(selected.Length(), 1);
+  EXPECT_EQ(selected[0], UID(6)) << "the text frame of the stored layout";
+
+  // File > Quit: the document closes, then the window.
+  ASSERT_TRUE(HostUIUser::Quit());
+  EXPECT_TRUE(HostMainLoop::RunUntil([] { return HostCommands::HasQuit() != kFalse; }, 5000));
+  EXPECT_EQ(docs->GetDocCount(), 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull()) << "the window closed with the quit";
+}
+
+}  // namespace
