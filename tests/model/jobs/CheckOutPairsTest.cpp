@@ -354,8 +354,11 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   };
   qzserver::Fault cut;
   cut.truncateAfter = 40;
+  // The reply's headers, then nothing: libcurl judges a stall by the speed
+  // over its last few seconds, so body bytes before the stall would read as
+  // movement for seconds beyond the one-second window.
   qzserver::Fault stall;
-  stall.stallAfter = 10;
+  stall.stallAfter = 0;
   qzserver::Fault passedOnCut;
   passedOnCut.shortenTo = 60;
   qzserver::Fault gateway;
