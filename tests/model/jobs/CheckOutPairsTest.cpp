@@ -26,6 +26,7 @@
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
+#include "QZTransportSettings.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
@@ -345,6 +346,12 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
   preferences->SetTransferStallSeconds(1);
+  // libcurl judges a stall by the bytes moved either way over its last few
+  // seconds: at the default floor of a byte a second the request's own body
+  // and the reply's first bytes read as movement for about five seconds more.
+  // Every exchange here is over at once on loopback, so a higher floor lets
+  // the one-second window notice the stall within it.
+  QZTransport::SetLowSpeedLimit(1000000, 1);
   HostClock::UseVirtualClock();
   struct Case {
     const char* name;
@@ -354,11 +361,8 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   };
   qzserver::Fault cut;
   cut.truncateAfter = 40;
-  // The reply's headers, then nothing: libcurl judges a stall by the speed
-  // over its last few seconds, so body bytes before the stall would read as
-  // movement for seconds beyond the one-second window.
   qzserver::Fault stall;
-  stall.stallAfter = 0;
+  stall.stallAfter = 10;
   qzserver::Fault passedOnCut;
   passedOnCut.shortenTo = 60;
   qzserver::Fault gateway;
@@ -402,6 +406,7 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
     }
   }
   HostClock::UseRealClock();
+  QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
   preferences->SetTransferStallSeconds(0);
 }
 

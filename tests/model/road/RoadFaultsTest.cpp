@@ -42,7 +42,7 @@ constexpr const char* kJobID = "8801";
 constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
 constexpr const char* kServerBytes = "The harbour story as the server keeps it.\n";
 // Below this many bytes a second a transfer counts as stalled (see SetUp).
-constexpr long kStallFloorBytesPerSecond = 1024;
+constexpr long kStallFloorBytesPerSecond = 1000000;
 
 // The routes of the road's steps.
 constexpr const char* kLoginPath = "/home/signIn";
@@ -134,12 +134,14 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});
     InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
     ASSERT_TRUE(preferences);
-    // libcurl judges a stall by the speed over its last few seconds, so at the
-    // default floor of a byte a second a reply that stops after its first
-    // twenty bytes still reads as moving for about five seconds. Every reply
-    // of the road comes at once over loopback, so a higher floor lets the
-    // one-second window notice the stall within it.
-    QZTransport::SetLowSpeedLimit(kStallFloorBytesPerSecond, 0);
+    // libcurl judges a stall by the bytes moved either way over its last few
+    // seconds, so at the default floor of a byte a second a reply that stops
+    // after its first twenty bytes, or after the request's own body went up,
+    // still reads as moving for about five seconds. Every exchange of the
+    // road is over at once on loopback, so in the stall cells a higher floor
+    // lets the one-second window notice the stall within it.
+    if (std::string(GetParam().fault.name) == "stall")
+      QZTransport::SetLowSpeedLimit(kStallFloorBytesPerSecond, 0);
     preferences->SetTransferStallSeconds(1);
     // A stalled request is not tried again: the fault stays on its path until
     // the road is done, so another attempt would only stall once more.
