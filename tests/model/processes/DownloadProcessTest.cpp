@@ -632,6 +632,9 @@ TEST_F(DownloadProcessTest, WithTheServerUnreachableTheWorkingFileStaysAndTheUse
 // The server goes away in the middle of a check-out's downloads: the job
 // whose file came is announced; the one being fetched when the server went
 // and the one not reached yet are not, and the user is told.
+// It takes about six seconds: the held download is tried within one turn of
+// the main loop, each attempt waiting out the one-second stall window, and the
+// server can only be stopped between turns, once those attempts are over.
 TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFilesCame) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
