@@ -138,10 +138,11 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     // seconds, so at the default floor of a byte a second a reply that stops
     // after its first twenty bytes, or after the request's own body went up,
     // still reads as moving for about five seconds. Every exchange of the
-    // road is over at once on loopback, so in the stall cells a higher floor
-    // lets the one-second window notice the stall within it.
-    if (std::string(GetParam().fault.name) == "stall")
-      QZTransport::SetLowSpeedLimit(kStallFloorBytesPerSecond, 0);
+    // road is over at once on loopback, so in the cells of a stalled reply or
+    // request body a higher floor lets the one-second window notice the stall
+    // within it.
+    const std::string fault = GetParam().fault.name;
+    if (fault == "stall" || fault == "bodyStall") QZTransport::SetLowSpeedLimit(kStallFloorBytesPerSecond, 0);
     preferences->SetTransferStallSeconds(1);
     // A stalled request is not tried again: the fault stays on its path until
     // the road is done, so another attempt would only stall once more.
