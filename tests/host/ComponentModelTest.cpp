@@ -8,6 +8,9 @@
 #include "ComponentModel.h"
 #include "InterfacePtr.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace component_model_test {
+
 namespace {
 
 constexpr ClassID kTestBoss{0x7F0001};
@@ -227,3 +230,5 @@ TEST_F(ComponentModelTest, TwoBossesClaimingOneClassIDStopTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace component_model_test

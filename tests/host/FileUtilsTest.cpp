@@ -12,6 +12,9 @@
 #include "IDTime.h"
 #include "TestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace file_utils_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -288,3 +291,5 @@ TEST_F(FileTimeTest, MissingFileAndOtherAttributesFail) {
 }
 
 }  // namespace
+
+}  // namespace file_utils_test

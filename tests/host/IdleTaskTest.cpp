@@ -17,6 +17,9 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace idle_task_test {
+
 namespace {
 
 constexpr int64 kPatienceMs = 5000;
@@ -293,3 +296,5 @@ TEST_F(IdleTaskTest, RunDirectlyAYieldTurnsTheLoopOnTheCallingThread) {
 }
 
 }  // namespace
+
+}  // namespace idle_task_test

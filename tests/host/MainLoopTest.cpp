@@ -15,6 +15,9 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace main_loop_test {
+
 namespace {
 
 // Generous: only reached when something is broken.
@@ -320,3 +323,5 @@ TEST_F(VirtualClockTest, AWaitRunsOnlyWaitSafeWorkAndHearsTheCancel) {
 }
 
 }  // namespace
+
+}  // namespace main_loop_test

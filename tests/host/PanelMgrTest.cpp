@@ -11,6 +11,9 @@
 #include "IPanelMgr.h"
 #include "InterfacePtr.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_mgr_test {
+
 namespace {
 
 constexpr ClassID kCountedPanelBoss{0x7F5061};
@@ -63,3 +66,5 @@ TEST(PanelMgrTest, PanelsLiveWhileRegistered) {
 }
 
 }  // namespace
+
+}  // namespace panel_mgr_test

@@ -16,6 +16,9 @@
 #include "TestSupport.h"
 #include "UtilsBoss.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace save_commands_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,3 +161,5 @@ TEST_F(SaveCommandsTest, ADocumentCarriedInACommandsDataGoesWithTheDocument) {
 }
 
 }  // namespace
+
+}  // namespace save_commands_test

@@ -10,6 +10,9 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace subject_test {
+
 namespace {
 
 constexpr PMIID kProtocolA{0x7F0101};
@@ -142,3 +145,5 @@ TEST_F(SubjectTest, DeliveryIsSynchronousOnTheCallingThread) {
 }
 
 }  // namespace
+
+}  // namespace subject_test

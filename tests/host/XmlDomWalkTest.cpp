@@ -12,6 +12,9 @@
 #include "IPMStream.h"
 #include "InterfacePtr.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace xml_dom_walk_test {
+
 namespace {
 
 std::unique_ptr<IIDXMLDOMDocument> Parse(const std::string& xml) {
@@ -81,3 +84,5 @@ TEST(XmlDomWalk, PrefixedNamesAreWhole) {
 }
 
 }  // namespace
+
+}  // namespace xml_dom_walk_test

@@ -13,7 +13,7 @@ namespace {
 
 class FaultScheduleTest : public ServerTest {};
 
-const char* const kVersion = "/home/info/version.txt";
+const char* const kScheduleVersion = "/home/info/version.txt";
 
 TEST_F(FaultScheduleTest, EachEntryReachesTheClientAsItsFault) {
   struct Case {
@@ -36,12 +36,12 @@ TEST_F(FaultScheduleTest, EachEntryReachesTheClientAsItsFault) {
   for (const Case& c : cases) {
     qzserver::ScheduledFault scheduled;
     std::string error;
-    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=" + c.items, &scheduled, &error)) << error;
-    EXPECT_EQ(scheduled.path, kVersion);
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kScheduleVersion) + "=" + c.items, &scheduled, &error)) << error;
+    EXPECT_EQ(scheduled.path, kScheduleVersion);
     Server().SetFault(scheduled.path, scheduled.fault);
     CurlClient client;
     client.SetTimeoutMs(1500);
-    const CurlReply reply = client.Get(Url(kVersion));
+    const CurlReply reply = client.Get(Url(kScheduleVersion));
     Server().ClearFaults();
     EXPECT_EQ(reply.code, c.code) << c.items;
     if (c.code == CURLE_OK || c.code == CURLE_PARTIAL_FILE) {
@@ -56,13 +56,13 @@ TEST_F(FaultScheduleTest, EachEntryReachesTheClientAsItsFault) {
 TEST_F(FaultScheduleTest, TimesAndDelayShapeWhenAndHowOftenItApplies) {
   qzserver::ScheduledFault scheduled;
   std::string error;
-  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=status=503,times=2,delay=1", &scheduled, &error));
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kScheduleVersion) + "=status=503,times=2,delay=1", &scheduled, &error));
   EXPECT_EQ(scheduled.fault.delayMs, 1);
   Server().SetFault(scheduled.path, scheduled.fault);
   CurlClient client;
-  EXPECT_EQ(client.Get(Url(kVersion)).status, 503);
-  EXPECT_EQ(client.Get(Url(kVersion)).status, 503);
-  EXPECT_EQ(client.Get(Url(kVersion)).status, 200) << "the fault ends after the given number of requests";
+  EXPECT_EQ(client.Get(Url(kScheduleVersion)).status, 503);
+  EXPECT_EQ(client.Get(Url(kScheduleVersion)).status, 503);
+  EXPECT_EQ(client.Get(Url(kScheduleVersion)).status, 200) << "the fault ends after the given number of requests";
 }
 
 // "after" lets requests through untouched before the fault applies: with
@@ -86,13 +86,13 @@ TEST_F(FaultScheduleTest, AfterRefusesOnlyTheRequestItIsSetFor) {
 // given later request (a gateway that gave up on a frozen server).
 TEST_F(FaultScheduleTest, AShortenedReplyLooksWholeAndALateRequestActsLater) {
   CurlClient client;
-  const std::string whole = client.Get(Url(kVersion)).body;
+  const std::string whole = client.Get(Url(kScheduleVersion)).body;
   ASSERT_GT(whole.size(), 3u);
   qzserver::ScheduledFault scheduled;
   std::string error;
-  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=shorten=3,times=1", &scheduled, &error)) << error;
+  ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kScheduleVersion) + "=shorten=3,times=1", &scheduled, &error)) << error;
   Server().SetFault(scheduled.path, scheduled.fault);
-  const CurlReply shortened = client.Get(Url(kVersion));
+  const CurlReply shortened = client.Get(Url(kScheduleVersion));
   EXPECT_EQ(shortened.code, CURLE_OK);
   EXPECT_EQ(shortened.status, 200);
   EXPECT_EQ(shortened.body, whole.substr(0, 3));
@@ -104,9 +104,9 @@ TEST_F(FaultScheduleTest, AShortenedReplyLooksWholeAndALateRequestActsLater) {
                                         "application/x-www-form-urlencoded");
   EXPECT_EQ(gateway.status, 504);
   EXPECT_EQ(Server().Sessions().Size(), 0u) << "not applied yet";
-  client.Get(Url(kVersion));
+  client.Get(Url(kScheduleVersion));
   EXPECT_EQ(Server().Sessions().Size(), 0u) << "one request later: still not";
-  client.Get(Url(kVersion));
+  client.Get(Url(kScheduleVersion));
   EXPECT_EQ(Server().Sessions().Size(), 1u) << "applied before the second request that followed";
 }
 
@@ -121,14 +121,14 @@ TEST_F(FaultScheduleTest, ABodyStallHoldsTheRequestHalfReadAndUnanswered) {
   for (const auto& c : cases) {
     qzserver::ScheduledFault scheduled;
     std::string error;
-    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kVersion) + "=bodystall=" + std::to_string(c.stallAt),
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string(kScheduleVersion) + "=bodystall=" + std::to_string(c.stallAt),
                                           &scheduled, &error))
         << error;
     Server().SetFault(scheduled.path, scheduled.fault);
     Server().ClearRequests();
     CurlClient client;
     client.SetTimeoutMs(1000);
-    const CurlReply reply = client.Post(Url(kVersion), std::string(c.bodyBytes, 'x'), "application/octet-stream");
+    const CurlReply reply = client.Post(Url(kScheduleVersion), std::string(c.bodyBytes, 'x'), "application/octet-stream");
     Server().ClearFaults();
     EXPECT_EQ(reply.code, CURLE_OPERATION_TIMEDOUT) << c.bodyBytes;
     // At most the interim "100 Continue" a large upload asks for.

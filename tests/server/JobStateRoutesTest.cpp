@@ -23,7 +23,7 @@ using qzserver::JobStore;
 using qzserver::StandInServer;
 using qzserver::StoredJob;
 
-const char kForm[] = "application/x-www-form-urlencoded";
+const char kJobStateForm[] = "application/x-www-form-urlencoded";
 
 class JobStateRoutesTest : public ServerTest {
  protected:
@@ -43,7 +43,7 @@ class JobStateRoutesTest : public ServerTest {
   long SignIn(CurlClient& client, const std::string& user, const std::string& password) {
     return client
         .Post(Url(StandInServer::kLoginPath), "clientType=ROLE_INDESIGN_PI_USER&j_password=" + password +
-                                                  "&j_username=" + user, kForm)
+                                                  "&j_username=" + user, kJobStateForm)
         .status;
   }
 
@@ -80,7 +80,7 @@ TEST_F(JobStateRoutesTest, OnlyTheHolderGivesAJobUpAndNobodyTakesAHeldJob) {
   };
   for (const Step& step : steps) {
     const std::string field = step.path == std::string(qzserver::kCheckOutJobsPath) ? "jobIdentifiers" : "jobIdentifier";
-    const CurlReply reply = step.client->Post(Url(step.path), field + "=J1&filterLinks=false", kForm);
+    const CurlReply reply = step.client->Post(Url(step.path), field + "=J1&filterLinks=false", kJobStateForm);
     SCOPED_TRACE(std::string(step.path) + " " + reply.body);
     EXPECT_EQ(Succeeded(reply), step.succeeds);
     EXPECT_EQ(ErrCode(reply), step.errCode);
@@ -97,7 +97,7 @@ TEST_F(JobStateRoutesTest, CheckInWithoutAFileReleasesForTheHolderOnlyAndRecords
                            boundary + "\r\nContent-Disposition: form-data; name=\"submit\"\r\n\r\nsend\r\n--" +
                            boundary + "--\r\n";
   const std::string type = "multipart/form-data; boundary=" + boundary;
-  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm)));
+  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kJobStateForm)));
 
   const CurlReply refused = editor_.Post(Url(qzserver::kCheckInJobPath), form, type);
   EXPECT_FALSE(Succeeded(refused));
@@ -164,7 +164,7 @@ TEST_F(JobStateRoutesTest, ACheckInNoteWithoutAFileGoesToTheUsersOwnRevision) {
 
 TEST_F(JobStateRoutesTest, RequestsWithoutASessionAreRefused) {
   CurlClient anonymous;
-  EXPECT_EQ(anonymous.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm).status, 401);
+  EXPECT_EQ(anonymous.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kJobStateForm).status, 401);
   EXPECT_EQ(anonymous.Get(Url(qzserver::kCheckedOutJobsPath)).status, 401);
   EXPECT_EQ(Holder(), "");
 }
@@ -174,8 +174,8 @@ TEST_F(JobStateRoutesTest, TheCheckedOutListHoldsTheUsersJobsOnly) {
   other.id = "J2";
   other.name = "Other";
   Server().Jobs().Put(other);
-  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm)));
-  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J2", kForm)));
+  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kJobStateForm)));
+  ASSERT_TRUE(Succeeded(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J2", kJobStateForm)));
   const CurlReply mine = demo_.Get(Url(qzserver::kCheckedOutJobsPath));
   EXPECT_NE(mine.body.find("<uniqueIdentifier>J1</uniqueIdentifier>"), std::string::npos);
   EXPECT_EQ(mine.body.find("<uniqueIdentifier>J2</uniqueIdentifier>"), std::string::npos);
@@ -197,7 +197,7 @@ TEST_F(JobStateRoutesTest, TheFileStreamServesEachRevisionUntilItIsDropped) {
 }
 
 TEST_F(JobStateRoutesTest, DetailsOfAStoredJobAreItsStateNow) {
-  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kForm)));
+  ASSERT_TRUE(Succeeded(demo_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=J1", kJobStateForm)));
   const std::string second = Server().Jobs().AddRevision("J1", "cover v2.indd", "second", 1767312000000LL);
   const CurlReply details = demo_.Get(
       Url(std::string(qzserver::kJobDetailsPath) + "?jobIdentifier=J1&correlationId=0000000001_0000000007_1"));
@@ -234,7 +234,7 @@ TEST_F(JobStateRoutesTest, AJobsRecordCarriesItsAncestorsAsItsPath) {
 
   for (const char* path : {qzserver::kCheckOutJobsPath, qzserver::kCancelCheckoutPath}) {
     const std::string field = path == std::string(qzserver::kCheckOutJobsPath) ? "jobIdentifiers" : "jobIdentifier";
-    const CurlReply reply = demo_.Post(Url(path), field + "=J1", kForm);
+    const CurlReply reply = demo_.Post(Url(path), field + "=J1", kJobStateForm);
     ASSERT_TRUE(Succeeded(reply)) << reply.body;
     EXPECT_NE(reply.body.find(underB), std::string::npos) << path << ": " << reply.body;
   }
@@ -268,12 +268,12 @@ TEST_F(JobStateRoutesTest, ACreatedJobSitsUnderItsParentWhichThenHasSubJobs) {
     std::string contentType;
   };
   const std::vector<Creation> creations = {
-      {qzserver::kAddBasicPath, "P1", "jobName=Child%201&jobParentID=P1&checkOutJob=false&incrementName=false", kForm},
+      {qzserver::kAddBasicPath, "P1", "jobName=Child%201&jobParentID=P1&checkOutJob=false&incrementName=false", kJobStateForm},
       {qzserver::kAddWithDetailsPath, "P2",
        multipart({{"jobXML", "<JobTO><name>Child 2</name></JobTO>"}, {"jobParentID", "P2"},
                   {"jobParentPath", "/Parent P2"}, {"checkOutJob", "false"}, {"incrementName", "false"}}),
        "multipart/form-data; boundary=" + boundary},
-      {qzserver::kAddBasicPath, "", "jobName=Top&checkOutJob=false&incrementName=false", kForm},
+      {qzserver::kAddBasicPath, "", "jobName=Top&checkOutJob=false&incrementName=false", kJobStateForm},
   };
   const auto hasSubJobs = [this](const std::string& id) {
     const CurlReply details = demo_.Get(
@@ -307,7 +307,7 @@ TEST_F(JobStateRoutesTest, ACreatedJobSitsUnderItsParentWhichThenHasSubJobs) {
     EXPECT_NE(created.body.find(path), std::string::npos) << created.body;
     EXPECT_TRUE(hasSubJobs(creation.parentID));
     const CurlReply tree = demo_.Post(Url(qzserver::kHierarchyPath),
-                                      "jobIdentifiersList=" + creation.parentID + "&includeDescendants=true", kForm);
+                                      "jobIdentifiersList=" + creation.parentID + "&includeDescendants=true", kJobStateForm);
     EXPECT_NE(tree.body.find("<children><modelObjectTO class=\"JobTO\"><name>" + child.name), std::string::npos)
         << tree.body;
 

@@ -21,7 +21,7 @@ namespace {
 
 using qzserver::StandInServer;
 
-const char kForm[] = "application/x-www-form-urlencoded";
+const char kWorldForm[] = "application/x-www-form-urlencoded";
 // The client's stamp, which the list routes ask for.
 const char kStamp[] = "correlationId=0000000002_0000000011_1";
 
@@ -38,7 +38,7 @@ class WorldRoutesTest : public ServerTest {
     editor_.EnableCookies();
     ASSERT_EQ(editor_
                   .Post(Url(StandInServer::kLoginPath),
-                        "clientType=ROLE_INDESIGN_PI_USER&j_password=editor-Pass1&j_username=editor", kForm)
+                        "clientType=ROLE_INDESIGN_PI_USER&j_password=editor-Pass1&j_username=editor", kWorldForm)
                   .status,
               200);
   }
@@ -63,7 +63,7 @@ TEST_F(WorldRoutesTest, TheListedJobsAreTheJobsTheServerWorksOn) {
   EXPECT_LT(all.find("7000"), all.find("<uniqueIdentifier>7001<")) << "the story sits in its folder";
 
   // A listed job is checked out; the list then names its holder.
-  ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7003", kForm)
+  ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7003", kWorldForm)
                 .body.find("<success>true</success>"),
             std::string::npos);
   const std::string after = Get(qzserver::kJobViewRootPath);
@@ -74,7 +74,7 @@ TEST_F(WorldRoutesTest, TheListedJobsAreTheJobsTheServerWorksOn) {
   // A job created under a listed folder is listed there, and its children
   // answer from the same store.
   const std::string made =
-      editor_.Post(Url(qzserver::kAddBasicPath), "jobName=Late%20News&jobParentID=7050", kForm).body;
+      editor_.Post(Url(qzserver::kAddBasicPath), "jobName=Late%20News&jobParentID=7050", kWorldForm).body;
   ASSERT_NE(made.find("<success>true</success>"), std::string::npos) << made;
   const std::string children = editor_.Get(Url(qzserver::kJobChildrenPath) + "?parentID=7050").body;
   EXPECT_NE(children.find("Late News"), std::string::npos) << children;
@@ -101,7 +101,7 @@ TEST_F(WorldRoutesTest, TheUsersJobsFiltersAndProfilesAnswerFromTheSameJobs) {
       << filters;
   EXPECT_EQ(Count(Get(qzserver::kRunQueryPath, "queryIdentifier=Q-MINE"), "<modelObjectTO class=\"JobTO\">"), 1)
       << "only the view record while the editor holds nothing";
-  ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7001", kForm)
+  ASSERT_NE(editor_.Post(Url(qzserver::kCheckOutJobsPath), "jobIdentifiers=7001", kWorldForm)
                 .body.find("<success>true</success>"),
             std::string::npos);
   const std::string held = Get(qzserver::kRunQueryPath, "queryIdentifier=Q-MINE");

@@ -18,6 +18,9 @@
 #include "QZServices.h"
 #include "RecordTestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace custom_meta_data_value_test {
+
 namespace {
 
 using qztest::ParsedXml;
@@ -639,3 +642,5 @@ TEST_F(CustomMetaDataSortTest, ComparisonIsAStrictWeakOrdering) {
 }
 
 }  // namespace
+
+}  // namespace custom_meta_data_value_test

@@ -44,7 +44,7 @@ class JobFolderTreeTest : public SessionTest {
 
 // Whether `path` lies below `root` once "." and ".." are resolved as the
 // file system would.
-bool LiesBelow(const std::string& path, const std::string& root) {
+bool FolderLiesBelow(const std::string& path, const std::string& root) {
   const std::string normal = fs::path(path).lexically_normal().string();
   const std::string base = fs::path(root).lexically_normal().string();
   return normal.size() > base.size() && normal.compare(0, base.size(), base) == 0 &&
@@ -254,9 +254,9 @@ TEST_F(JobFolderTreeTest, HostileServerAndTenantStayInsideTheWorkTree) {
     SCOPED_TRACE(std::string("'") + value + "'");
     SetServer((std::string("https://") + value).c_str(), value);
     const std::string work = U8(CJobFileManager::GetWorkPath("", ""));
-    EXPECT_TRUE(LiesBelow(work, inDesignTree)) << work;
-    EXPECT_TRUE(LiesBelow(U8(CJobFileManager::GetWorkPath(value, "")), inDesignTree));
-    EXPECT_TRUE(LiesBelow(U8(CJobFileManager::GetPreviewPath()), inDesignTree));
+    EXPECT_TRUE(FolderLiesBelow(work, inDesignTree)) << work;
+    EXPECT_TRUE(FolderLiesBelow(U8(CJobFileManager::GetWorkPath(value, "")), inDesignTree));
+    EXPECT_TRUE(FolderLiesBelow(U8(CJobFileManager::GetPreviewPath()), inDesignTree));
   }
   EXPECT_FALSE(fs::exists(Docs() + "/x"));
   EXPECT_FALSE(fs::exists(Docs() + "/Quzara/work/x"));

@@ -15,6 +15,9 @@
 #include "ModelTestSupport.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace deferred_calls_test {
+
 namespace {
 
 CQZJobTO Job(const char* id) {
@@ -108,3 +111,5 @@ TEST_F(DeferredCallsTest, DeferredCallsAmongBroadcastsLeaveOnlyTheNotificationsT
 }
 
 }  // namespace
+
+}  // namespace deferred_calls_test

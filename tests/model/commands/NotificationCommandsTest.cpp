@@ -24,6 +24,9 @@
 #include "QZMReportCommandIDs.h"
 #include "QZMWorkspaceStateIDs.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace notification_commands_test {
+
 namespace {
 
 using qztest::U8;
@@ -287,3 +290,5 @@ TEST_F(NotificationCommandsTest, ABackgroundMessageShowsTheServersTextIntact) {
 }
 
 }  // namespace
+
+}  // namespace notification_commands_test

@@ -12,6 +12,9 @@
 #include "ISubject.h"
 #include "ModelTestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace open_jobs_test {
+
 namespace {
 
 class OpenJobsRecorder : public CObserver {
@@ -74,3 +77,5 @@ TEST_F(OpenJobsTest, NoJobsQueueNothingButAreLogged) {
 }
 
 }  // namespace
+
+}  // namespace open_jobs_test

@@ -37,6 +37,9 @@
 #include "ToolRun.h"
 #include "TransportRoutes.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_document_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -538,3 +541,5 @@ TEST_F(JobDocumentTest, TheSaveDocumentCommandSavesItsDocumentWhenTheQueueRunsAn
   EXPECT_FALSE(doc.GetDataBase()->IsModified());
   documents_list_->CloseDoc(doc);
 }
+
+}  // namespace job_document_test

@@ -18,6 +18,9 @@
 #include "StoryJobSupport.h"
 #include "UtilsBoss.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace label_migration_test {
+
 namespace {
 
 using namespace storytest;
@@ -296,3 +299,5 @@ TEST_F(LabelMigrationTest, ADocumentOfAJobNobodyKnowsKeepsItsLinks) {
 }
 
 }  // namespace
+
+}  // namespace label_migration_test

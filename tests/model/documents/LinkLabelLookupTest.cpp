@@ -15,6 +15,9 @@
 #include "TestSupport.h"
 #include "URI.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace link_label_lookup_test {
+
 namespace {
 
 const char kJobIDKey[] = "com.corvash.quzara.jobid";
@@ -139,3 +142,5 @@ TEST_F(LinkLabelLookupTest, TheAssetIDIsThePathsLastTwoNames) {
 }
 
 }  // namespace
+
+}  // namespace link_label_lookup_test

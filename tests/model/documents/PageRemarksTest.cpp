@@ -23,6 +23,9 @@
 #include "TestUIFacade.h"
 #include "UtilsBoss.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace page_remarks_test {
+
 namespace {
 
 const char kJobIDKey[] = "com.corvash.quzara.jobid";
@@ -353,3 +356,5 @@ TEST_F(PageRemarksTest, AFailedSaveLeavesThePageAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace page_remarks_test

@@ -20,6 +20,9 @@
 #include "ModifiedJobsRoutes.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace change_polling_test {
+
 namespace {
 
 using qzserver::kFetchJobsIfModifiedPath;
@@ -279,3 +282,5 @@ TEST_F(ChangePollingTest, UpdateQuestionsWithoutOpenDocuments) {
 }
 
 }  // namespace
+
+}  // namespace change_polling_test

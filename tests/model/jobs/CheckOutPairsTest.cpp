@@ -27,6 +27,7 @@
 #include "JobStateRoutes.h"
 #include "JobStateTestSupport.h"
 #include "QZLabelKeys.h"
+#include "QZTransportSettings.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
@@ -346,6 +347,12 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);
   preferences->SetTransferStallSeconds(1);
+  // libcurl judges a stall by the bytes moved either way over its last few
+  // seconds: at the default floor of a byte a second the request's own body
+  // and the reply's first bytes read as movement for about five seconds more.
+  // Every exchange here is over at once on loopback, so a higher floor lets
+  // the one-second window notice the stall within it.
+  QZTransport::SetLowSpeedLimit(1000000, 1);
   HostClock::UseVirtualClock();
   struct Case {
     const char* name;
@@ -400,6 +407,7 @@ TEST_F(CheckOutPairsTest, ARequestLostOnTheWayFollowsTheServer) {
     }
   }
   HostClock::UseRealClock();
+  QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
   preferences->SetTransferStallSeconds(0);
 }
 

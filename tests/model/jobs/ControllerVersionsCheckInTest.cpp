@@ -12,6 +12,9 @@
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace controller_versions_check_in_test {
+
 namespace {
 
 constexpr ClassID kBareControllerBoss{0x7F5073};
@@ -117,3 +120,5 @@ TEST_F(ControllerVersionsCheckInTest, SavingVersionsCountsOnlyWhatWasSaved) {
 }
 
 }  // namespace
+
+}  // namespace controller_versions_check_in_test

@@ -29,6 +29,9 @@
 #include "TestUIFacade.h"
 #include "URI.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace filters_test {
+
 namespace {
 
 using qztest::U8;
@@ -447,3 +450,5 @@ TEST_F(FiltersTest, AFilterIsChosenByItsPanelOrItsNameAndNamesThePanelLayout) {
 }
 
 }  // namespace
+
+}  // namespace filters_test

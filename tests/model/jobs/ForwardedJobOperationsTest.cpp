@@ -29,6 +29,9 @@
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace forwarded_job_operations_test {
+
 namespace {
 
 constexpr ClassID kForwardPanelBoss{0x7F5085};
@@ -473,3 +476,5 @@ TEST_F(ForwardedJobOperationsTest, AMetadataChangeIsAnnouncedOnlyWhenTheModelMad
 }
 
 }  // namespace
+
+}  // namespace forwarded_job_operations_test

@@ -24,6 +24,9 @@
 #include "QZMID.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_tree_lookups_test {
+
 namespace {
 
 using qztest::U8;
@@ -425,3 +428,5 @@ TEST_F(JobTreeLookupsTest, APanelsModelNamesItsPanelAndOthersNone) {
 }
 
 }  // namespace
+
+}  // namespace job_tree_lookups_test

@@ -27,6 +27,9 @@
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_tree_test {
+
 namespace {
 
 constexpr ClassID kTreePanelBoss{0x7F5083};
@@ -608,3 +611,5 @@ TEST_F(ConvertFileNameTest, HeldJobsAreNamedLastFirstAndARefusedRenameDoesNotSto
 }
 
 }  // namespace
+
+}  // namespace job_tree_test

@@ -15,6 +15,9 @@
 #include "StandInServer.h"
 #include "TestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace jobs_controller_test {
+
 namespace {
 
 // A boss that carries a controller and no jobs model.
@@ -172,3 +175,5 @@ TEST_F(JobsControllerTest, AJobTextReachesTheWorkspaceListWithoutARequest) {
 }
 
 }  // namespace
+
+}  // namespace jobs_controller_test

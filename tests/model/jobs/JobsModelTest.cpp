@@ -25,6 +25,9 @@
 #include "StandInServer.h"
 #include "TestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace jobs_model_test {
+
 namespace {
 
 constexpr int32 kChanged = IQZJobsModel::kJobsModelChangedMsg;
@@ -483,3 +486,5 @@ TEST_F(JobsModelJsonTest, AJsonHierarchyFillsTheListSilentlyAndAReplyWithoutChil
 }
 
 }  // namespace
+
+}  // namespace jobs_model_test

@@ -25,8 +25,8 @@
 namespace qztest {
 namespace {
 
-const char kJobKey[] = "com.corvash.quzara.jobid";
-const char kLinkToKey[] = "com.corvash.quzara.linktoid";
+const char kLinkMovesJobKey[] = "com.corvash.quzara.jobid";
+const char kLinkMovesLinkToKey[] = "com.corvash.quzara.linktoid";
 constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
 
 using qztest::U8;
@@ -42,7 +42,7 @@ class LinkMovesTest : public ScopedTestUIPlugIn, public JobStateTest {
     Seed("200", "", "story.docx", "words");
     model_->UpdateJobs({Record("100"), Record("200")});
     doc_ = documents_->NewDoc("layout.indd");
-    Label(doc_, kJobKey, "100");
+    Label(doc_, kLinkMovesJobKey, "100");
   }
   void TearDown() override {
     utils_->SetReplacingJobID(PMString());
@@ -90,7 +90,7 @@ class LinkMovesTest : public ScopedTestUIPlugIn, public JobStateTest {
 };
 
 TEST_F(LinkMovesTest, LinksAreMatchedByTheirFileNameExactlyAndManagedOnesCanBePassedOver) {
-  const UIDRef managed = AddLink(FileURI("story.docx"), {{kJobKey, "300"}});
+  const UIDRef managed = AddLink(FileURI("story.docx"), {{kLinkMovesJobKey, "300"}});
   const UIDRef web = AddLink("weblink://7/story%20one.docx", {});
   const UIDRef free = AddLink(FileURI("story.docx"), {});
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
@@ -113,24 +113,24 @@ TEST_F(LinkMovesTest, LinksAreMatchedByTheirFileNameExactlyAndManagedOnesCanBePa
 }
 
 TEST_F(LinkMovesTest, TheFirstUnmanagedLinkOfTheNameBecomesThePlacementOfTheJob) {
-  const UIDRef managed = AddLink(FileURI("story.docx"), {{kJobKey, "300"}});
+  const UIDRef managed = AddLink(FileURI("story.docx"), {{kLinkMovesJobKey, "300"}});
   const UIDRef free = AddLink(FileURI("story.docx"), {});
   const UIDRef later = AddLink(FileURI("story.docx"), {});
 
   utils_->MoveLinkToJob("200", "story.docx", doc_.GetDataBase(), doc_.GetUID());
 
-  EXPECT_EQ(Tag(managed, kJobKey), "300") << "a managed link stays its job's";
-  EXPECT_EQ(Tag(free, kJobKey), "200");
-  EXPECT_FALSE(Tag(free, kLinkToKey).empty());
-  EXPECT_EQ(Tag(FrameOf(free), kJobKey), "200");
-  EXPECT_EQ(Tag(later, kJobKey), "") << "only the first";
+  EXPECT_EQ(Tag(managed, kLinkMovesJobKey), "300") << "a managed link stays its job's";
+  EXPECT_EQ(Tag(free, kLinkMovesJobKey), "200");
+  EXPECT_FALSE(Tag(free, kLinkMovesLinkToKey).empty());
+  EXPECT_EQ(Tag(FrameOf(free), kLinkMovesJobKey), "200");
+  EXPECT_EQ(Tag(later, kLinkMovesJobKey), "") << "only the first";
   EXPECT_EQ(PlacedInLayout(), "200") << "the broadcast put the changed layout into the model";
 }
 
 TEST_F(LinkMovesTest, AnInvalidDocumentMeansTheFrontDocument) {
   const UIDRef free = AddLink(FileURI("story.docx"), {});
   utils_->MoveLinkToJob("200", "story.docx", nullptr, kInvalidUID);
-  EXPECT_EQ(Tag(free, kJobKey), "200");
+  EXPECT_EQ(Tag(free, kLinkMovesJobKey), "200");
 }
 
 TEST_F(LinkMovesTest, NothingMovesWithoutTheLinkTheLayoutOrTheJob) {
@@ -146,17 +146,17 @@ TEST_F(LinkMovesTest, NothingMovesWithoutTheLinkTheLayoutOrTheJob) {
   };
   for (const auto& c : cases) {
     const UIDRef free = AddLink(FileURI("story.docx"), {});
-    Label(doc_, kJobKey, c.documentJob);
+    Label(doc_, kLinkMovesJobKey, c.documentJob);
     utils_->MoveLinkToJob(c.jobID, c.linkName, doc_.GetDataBase(), doc_.GetUID());
-    EXPECT_EQ(Tag(free, kJobKey), "") << c.name;
+    EXPECT_EQ(Tag(free, kLinkMovesJobKey), "") << c.name;
     EXPECT_EQ(PlacedInLayout(), "") << c.name;
-    Label(free, kJobKey, "done");  // out of the next case's way
+    Label(free, kLinkMovesJobKey, "done");  // out of the next case's way
   }
 }
 
 TEST_F(LinkMovesTest, APlacementLeavingTheLayoutTellsThePanelsUnlessItsJobIsBeingReplaced) {
-  const UIDRef placed = AddLink(FileURI("story.docx"), {{kJobKey, "200"}, {kLinkToKey, "L1"}});
-  const UIDRef unlinked = AddLink(FileURI("pic.jpg"), {{kJobKey, "201"}});
+  const UIDRef placed = AddLink(FileURI("story.docx"), {{kLinkMovesJobKey, "200"}, {kLinkMovesLinkToKey, "L1"}});
+  const UIDRef unlinked = AddLink(FileURI("pic.jpg"), {{kLinkMovesJobKey, "201"}});
   IDataBase* db = doc_.GetDataBase();
   const UID emptyFrame = db->NewUID(kPageItemBoss);
   recorder_.Take();
@@ -178,7 +178,7 @@ TEST_F(LinkMovesTest, APlacementLeavingTheLayoutTellsThePanelsUnlessItsJobIsBein
   };
   for (const auto& c : cases) {
     utils_->SetReplacingJobID(c.replacing);
-    Label(doc_, kJobKey, c.documentJob);
+    Label(doc_, kLinkMovesJobKey, c.documentJob);
     utils_->RemoveJobLink(db, c.item);
     EXPECT_EQ(PanelsTold(), c.told) << c.name;
   }

@@ -18,6 +18,9 @@
 #include "ModelTestSupport.h"
 #include "StandInServer.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace list_merges_test {
+
 namespace {
 
 using qztest::U8;
@@ -284,3 +287,5 @@ TEST_F(ListMergesTest, AJobFromTheWorkspaceReachesThePanelAndAnUnknownOneChanges
 }
 
 }  // namespace
+
+}  // namespace list_merges_test

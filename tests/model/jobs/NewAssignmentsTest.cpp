@@ -10,6 +10,9 @@
 #include "IQZJobsModel.h"
 #include "ModelTestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace new_assignments_test {
+
 namespace {
 
 struct Job {
@@ -61,3 +64,5 @@ TEST_F(NewAssignmentsTest, EachNewlyAssignedJobIsListedOnce) {
 }
 
 }  // namespace
+
+}  // namespace new_assignments_test

@@ -20,6 +20,9 @@
 #include "StandInServer.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_models_test {
+
 namespace {
 
 constexpr ClassID kModelPanelBoss{0x7F5072};
@@ -249,3 +252,5 @@ TEST_F(PanelModelsTest, RecordsByIDAreTheWorkspaceModelsInTheOrderAsked) {
 }
 
 }  // namespace
+
+}  // namespace panel_models_test

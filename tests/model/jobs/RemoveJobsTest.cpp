@@ -13,6 +13,9 @@
 #include "ModelTestSupport.h"
 #include "QZMID.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace remove_jobs_test {
+
 namespace {
 
 // "P[X,Y],Z": jobs by ID, children in brackets.
@@ -122,3 +125,5 @@ TEST_F(RemoveJobsTest, AParentLeftWithoutChildrenHasNoSubJobs) {
 }
 
 }  // namespace
+
+}  // namespace remove_jobs_test

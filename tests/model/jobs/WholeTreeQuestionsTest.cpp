@@ -21,6 +21,9 @@
 #include "StandInServer.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace whole_tree_questions_test {
+
 namespace {
 
 constexpr ClassID kTreePanelBoss{0x7F5071};
@@ -192,3 +195,5 @@ TEST_F(WholeTreeQuestionsTest, ChildProfileRulesAreThoseOfTheJobAtThePath) {
 }
 
 }  // namespace
+
+}  // namespace whole_tree_questions_test

@@ -27,6 +27,9 @@
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace check_in_process_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -707,3 +710,5 @@ TEST_F(CheckInProcessTest, ALayoutJobIsFinishedInTheServersOrderOrReportedWithou
 }
 
 }  // namespace
+
+}  // namespace check_in_process_test

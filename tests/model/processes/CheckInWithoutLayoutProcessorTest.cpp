@@ -22,6 +22,9 @@
 #include "ServerEnvelope.h"
 #include "UtilsBoss.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace check_in_without_layout_processor_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,3 +160,5 @@ TEST_F(CheckInWithoutLayoutProcessorTest, ALayoutStillGoesInWithTheUsersBytes) {
 }
 
 }  // namespace
+
+}  // namespace check_in_without_layout_processor_test

@@ -17,6 +17,9 @@
 #include "ProcessHarness.h"
 #include "ServerEnvelope.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace create_job_process_test {
+
 namespace {
 
 using qzserver::kAddWithDetailsPath;
@@ -283,3 +286,5 @@ TEST_F(CreateJobProcessTest, ANewChildJobShowsUpUnderItsParent) {
 }
 
 }  // namespace
+
+}  // namespace create_job_process_test

@@ -84,7 +84,8 @@ class DownloadProcessTest : public ProcessTest {
     HostSession::SetApplicationName("indesign");
     if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
       preferences->SetTransferStallSeconds(0);
-    QZTransport::SetStallBudgetMs(0);  // the default
+    QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
+    QZTransport::SetStallBudgetMs(0);     // the default
     ProcessTest::TearDown();
   }
 
@@ -381,8 +382,12 @@ TEST_F(DownloadProcessTest, AFailedDownloadIsReportedAndItsCheckOutCancelled) {
   // One stall uses up the budget, so the stalled file fails after one window
   // instead of after every attempt; what the failure does is the same. The
   // window is a second, the least libcurl measures, and a stall is noticed
-  // somewhat after it: with the other cases' check-outs, a few seconds.
+  // somewhat after it. libcurl judges a stall by the speed over its last few
+  // seconds, so at the default floor of a byte a second the stalled reply's
+  // first bytes would read as movement for seconds more; every reply here
+  // comes at once over loopback, so a higher floor keeps it to the window.
   QZTransport::SetStallBudgetMs(1500);
+  QZTransport::SetLowSpeedLimit(1024, 1);
   struct Case {
     const char* name;
     qzserver::Fault fault;
@@ -627,6 +632,9 @@ TEST_F(DownloadProcessTest, WithTheServerUnreachableTheWorkingFileStaysAndTheUse
 // The server goes away in the middle of a check-out's downloads: the job
 // whose file came is announced; the one being fetched when the server went
 // and the one not reached yet are not, and the user is told.
+// It takes about six seconds: the held download is tried within one turn of
+// the main loop, each attempt waiting out the one-second stall window, and the
+// server can only be stopped between turns, once those attempts are over.
 TEST_F(DownloadProcessTest, TheServerGoneMidCheckOutAnnouncesOnlyTheJobsWhoseFilesCame) {
   InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
   ASSERT_TRUE(preferences);

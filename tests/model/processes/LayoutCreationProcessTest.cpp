@@ -30,6 +30,9 @@
 #include "ServerEnvelope.h"
 #include "URI.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace layout_creation_process_test {
+
 namespace {
 
 constexpr int32 kJobCreatedMsg = 0x1A4F1C;
@@ -380,3 +383,5 @@ TEST_F(LayoutCreationProcessTest, ALayoutCreatedAtOnceSendsItsPagesPreviewsAfter
 }
 
 }  // namespace
+
+}  // namespace layout_creation_process_test

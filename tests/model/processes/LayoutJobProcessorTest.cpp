@@ -34,6 +34,9 @@
 #include "URI.h"
 #include "UtilsBoss.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace layout_job_processor_test {
+
 namespace {
 
 using qzserver::kAddWithDetailsPath;
@@ -438,3 +441,5 @@ TEST_F(LayoutJobProcessorTest, AClosingIsQueuedAndANeverSavedDocumentIsSavedAsIt
 }
 
 }  // namespace
+
+}  // namespace layout_job_processor_test

@@ -20,6 +20,9 @@
 #include "ProcessHarness.h"
 #include "QZMProcessIDs.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace upload_process_frame_test {
+
 namespace {
 
 constexpr ClassID kFaultyUploadProcessBoss{0x7F51D0};
@@ -169,3 +172,5 @@ TEST_F(UploadProcessFrameTest, AProcessStoppedDuringItsUploadEndsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace upload_process_frame_test

@@ -22,6 +22,9 @@
 #include "QZWorkspaceData.h"
 #include "ServerEnvelope.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace version_processes_test {
+
 namespace {
 
 using qzserver::kAddPreviewsPath;
@@ -404,3 +407,5 @@ TEST_F(VersionProcessesTest, UpdateRevisionDataUploadsTheFileAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace version_processes_test

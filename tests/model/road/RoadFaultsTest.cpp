@@ -41,6 +41,8 @@ constexpr const char* kJobID = "8801";
 // What the panels are told of jobs checked in.
 constexpr int32 kJobsCheckedInMsg = 0x1A4F0A;
 constexpr const char* kServerBytes = "The harbour story as the server keeps it.\n";
+// Below this many bytes a second a transfer counts as stalled (see SetUp).
+constexpr long kStallFloorBytesPerSecond = 1000000;
 
 // The routes of the road's steps.
 constexpr const char* kLoginPath = "/home/signIn";
@@ -132,6 +134,15 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
     server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});
     InterfacePtr<IQZQuzaraPreference> preferences(WorkspaceData<IQZQuzaraPreference>());
     ASSERT_TRUE(preferences);
+    // libcurl judges a stall by the bytes moved either way over its last few
+    // seconds, so at the default floor of a byte a second a reply that stops
+    // after its first twenty bytes, or after the request's own body went up,
+    // still reads as moving for about five seconds. Every exchange of the
+    // road is over at once on loopback, so in the cells of a stalled reply or
+    // request body a higher floor lets the one-second window notice the stall
+    // within it.
+    const std::string fault = GetParam().fault.name;
+    if (fault == "stall" || fault == "bodyStall") QZTransport::SetLowSpeedLimit(kStallFloorBytesPerSecond, 0);
     preferences->SetTransferStallSeconds(1);
     // A stalled request is not tried again: the fault stays on its path until
     // the road is done, so another attempt would only stall once more.
@@ -148,7 +159,8 @@ class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<
   void TearDown() override {
     if (InterfacePtr<IQZQuzaraPreference> preferences = WorkspaceData<IQZQuzaraPreference>())
       preferences->SetTransferStallSeconds(0);
-    QZTransport::SetStallBudgetMs(0);  // the default
+    QZTransport::SetLowSpeedLimit(0, 0);  // the defaults
+    QZTransport::SetStallBudgetMs(0);     // the default
     HostAlerts::Reset();
     ProcessTest::TearDown();
   }

@@ -48,8 +48,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The story the server program starts with, nobody holding it.
-constexpr const char* kJobID = "7001";
-constexpr const char* kServerBytes = "The mayor opened the new harbour on Monday.\n";
+constexpr const char* kKilledJobID = "7001";
+constexpr const char* kKilledServerBytes = "The mayor opened the new harbour on Monday.\n";
 
 // The server program, its standard error read line by line on a thread of
 // its own; killed with SIGKILL as soon as it reports a fault on `killOn`.
@@ -203,20 +203,20 @@ TEST_F(ServerKilledTest, AServerKilledDuringTheCheckInLeavesTheEditAndTheJobTheU
   InterfacePtr<IQZJobsModel> model(WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   ASSERT_TRUE(model);
 
-  ASSERT_EQ(model->Checkout(IDList({kJobID}), 0), 1);
+  ASSERT_EQ(model->Checkout(IDList({kKilledJobID}), 0), 1);
   ASSERT_TRUE(Pump().ended);
-  ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser(kJobID));
-  const CQZJobTO* held = model->PeekJob(kJobID);
+  ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser(kKilledJobID));
+  const CQZJobTO* held = model->PeekJob(kKilledJobID);
   ASSERT_TRUE(held);
   const std::string local = held->GetLocalFile().GetUTF8String();
-  ASSERT_EQ(ReadFile(local), kServerBytes);
-  const std::string edited = std::string(kServerBytes) + std::string(200000, 'e') + "\nThe end.\n";
+  ASSERT_EQ(ReadFile(local), kKilledServerBytes);
+  const std::string edited = std::string(kKilledServerBytes) + std::string(200000, 'e') + "\nThe end.\n";
   WriteFile(local, edited);
 
   HostAlerts::Reset();
   TestUI() = TestUIState();
   {
-    K2Vector<PMString> checkInIDs = IDList({kJobID});
+    K2Vector<PMString> checkInIDs = IDList({kKilledJobID});
     model->CheckIn(checkInIDs, -1, PMString());
   }
   const ProcessRun run = Pump();
@@ -226,8 +226,8 @@ TEST_F(ServerKilledTest, AServerKilledDuringTheCheckInLeavesTheEditAndTheJobTheU
   EXPECT_EQ(program.Faults(), 1) << "the check-in was sent once";
 
   EXPECT_EQ(ReadFile(local), edited) << "the edit survives";
-  EXPECT_TRUE(model->IsJobCheckedOutByCurrentUser(kJobID)) << "still the user's in the model";
-  EXPECT_FALSE(utils_->IsCheckinInProcess(kJobID));
+  EXPECT_TRUE(model->IsJobCheckedOutByCurrentUser(kKilledJobID)) << "still the user's in the model";
+  EXPECT_FALSE(utils_->IsCheckinInProcess(kKilledJobID));
   EXPECT_EQ(RunningProcesses(), 0);
   std::string told;
   for (const auto& alert : run.alerts) told += alert.message.GetUTF8String() + "\n";
@@ -296,7 +296,7 @@ TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWh
     stored.name = job.jobName;
     stored.statusID = "S1";
     seed.Put(stored);
-    seed.AddRevision(job.jobID, job.fileName, kServerBytes, 1767225600000LL);
+    seed.AddRevision(job.jobID, job.fileName, kKilledServerBytes, 1767225600000LL);
     std::string error;
     ASSERT_TRUE(qzserver::SaveJobs(seed, state, &error)) << error;
   }
@@ -314,8 +314,8 @@ TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWh
   ASSERT_TRUE(model->PeekJob(job.jobID));
   const CQZJobTO held = *model->PeekJob(job.jobID);
   const std::string local = U8(held.GetLocalFile());
-  ASSERT_EQ(ReadFile(local), kServerBytes);
-  const std::string edited = std::string(kServerBytes) + UnshrinkableText(6u << 20);
+  ASSERT_EQ(ReadFile(local), kKilledServerBytes);
+  const std::string edited = std::string(kKilledServerBytes) + UnshrinkableText(6u << 20);
   WriteFile(local, edited);
 
   HostAlerts::Reset();
@@ -387,7 +387,7 @@ TEST_P(ServerKilledMidUploadTest, TheEditAndTheJobStayTheUsersAndTheUserIsToldWh
   // Never half a file: the server's bytes, or the whole edit as a revision
   // while the job stays the user's.
   ASSERT_EQ(stored.revisions.size(), job.revisionUploaded ? 2u : 1u);
-  EXPECT_EQ(stored.Current()->bytes, job.revisionUploaded ? edited : std::string(kServerBytes));
+  EXPECT_EQ(stored.Current()->bytes, job.revisionUploaded ? edited : std::string(kKilledServerBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ServerKilledMidUploadTest, ::testing::ValuesIn(kMidUploads),

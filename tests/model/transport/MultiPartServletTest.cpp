@@ -34,7 +34,7 @@ std::string PatternBytes(size_t size, unsigned seed) {
   return bytes;
 }
 
-std::vector<std::string> FileNames(const fs::path& folder) {
+std::vector<std::string> UploadedFileNames(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -164,7 +164,7 @@ TEST_F(MultiPartServletTest, SendsCompressibleTypesGzippedUnderTheirOwnNameAndRe
                              Files({{"file", work_ / "story.txt"}, {"other", work_ / "layout.psd"}}));
     servlet.Perform();
     // The gzip copy is gone as soon as the upload is over.
-    EXPECT_EQ(FileNames(work_.path()), (std::vector<std::string>{"layout.psd", "story.txt"}));
+    EXPECT_EQ(UploadedFileNames(work_.path()), (std::vector<std::string>{"layout.psd", "story.txt"}));
   }
   const qzserver::RecordedRequest request = OnlyUpload();
   ASSERT_EQ(request.parts.size(), 3u);
@@ -176,7 +176,7 @@ TEST_F(MultiPartServletTest, SendsCompressibleTypesGzippedUnderTheirOwnNameAndRe
   // A type listed without a MIME type, like an unlisted one, goes as it is.
   EXPECT_EQ(request.parts[1].filename, "layout.psd");
   EXPECT_TRUE(request.parts[1].content == layout);
-  EXPECT_EQ(FileNames(work_.path()), (std::vector<std::string>{"layout.psd", "story.txt"}));
+  EXPECT_EQ(UploadedFileNames(work_.path()), (std::vector<std::string>{"layout.psd", "story.txt"}));
 }
 
 TEST_F(MultiPartServletTest, RefusesAFileItCannotReadAndSendsNothing) {

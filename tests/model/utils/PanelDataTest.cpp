@@ -14,6 +14,9 @@
 #include "ModelTestSupport.h"
 #include "TestProcessTask.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_data_test {
+
 namespace {
 
 constexpr ClassID kTestPanelBoss{0x7F5041};
@@ -137,3 +140,5 @@ TEST_F(PanelDataTest, WithoutACurrentPanelTheDataStaysAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace panel_data_test

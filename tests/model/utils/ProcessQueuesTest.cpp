@@ -13,6 +13,9 @@
 #include "ModelTestSupport.h"
 #include "TestProcessTask.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace process_queues_test {
+
 namespace {
 
 constexpr ClassID kTestCheckInProcessBoss{0x7F5061};
@@ -142,3 +145,5 @@ TEST_F(ProcessQueuesTest, AnUploadCanBeAbortedWhileItsRunningCheckInStillHoldsTh
 }
 
 }  // namespace
+
+}  // namespace process_queues_test

@@ -18,6 +18,9 @@
 #include "ModelTestSupport.h"
 #include "TestUIFacade.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace uiforwarding_test {
+
 namespace {
 
 constexpr ClassID kControllerPanelBoss{0x7F5181};
@@ -186,3 +189,5 @@ TEST_F(UIForwardingWithUITest, TheWalkOverPanelsPassesOverAMissingPanel) {
 }
 
 }  // namespace
+
+}  // namespace uiforwarding_test

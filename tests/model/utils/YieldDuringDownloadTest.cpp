@@ -13,6 +13,9 @@
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace yield_during_download_test {
+
 namespace {
 
 constexpr ClassID kPollingTaskBoss{0x7F5001};
@@ -129,3 +132,5 @@ TEST_F(YieldDuringDownloadTest, WithoutADownloadTaskPollingYieldsNothing) {
 }
 
 }  // namespace
+
+}  // namespace yield_during_download_test

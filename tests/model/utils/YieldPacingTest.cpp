@@ -17,6 +17,9 @@
 #include "ModelTestSupport.h"
 #include "TestProcessTask.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace yield_pacing_test {
+
 namespace {
 
 constexpr ClassID kDownloadTaskBoss{0x7F5021};
@@ -142,3 +145,5 @@ TEST_F(YieldPacingTest, WithoutAnUploadTaskPollingYieldsNothing) {
 }
 
 }  // namespace
+
+}  // namespace yield_pacing_test
