@@ -41,6 +41,9 @@
 #include "MainLoop.h"
 #include "TestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace shell_test {
+
 namespace {
 
 constexpr ClassID kTestShellBoss{0x7A0001};
@@ -745,3 +748,5 @@ TEST_F(ShellTest, AnIdleMouseWatcherHearsAMoveAtMostOncePerTheDelayItAnswered) {
 }
 
 }  // namespace
+
+}  // namespace shell_test

@@ -32,6 +32,9 @@
 #include "InterfacePtr.h"
 #include "UITestPlugIn.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace qt_geometry_test {
+
 namespace {
 
 using HostWidgets::Widget;
@@ -290,3 +293,5 @@ TEST_F(QtGeometryTest, AnyDeclaredViewIsWrittenAsAPNGAndClosedAgain) {
 }
 
 }  // namespace
+
+}  // namespace qt_geometry_test

@@ -17,6 +17,9 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace qt_modal_loop_test {
+
 namespace {
 
 constexpr PluginID kPlugIn = 0x7F2000;
@@ -98,3 +101,5 @@ TEST(QtModalLoopTest, ADialogATimerOpensWhileAnotherIsOpenStacksUnderTheWindowsE
 }
 
 }  // namespace
+
+}  // namespace qt_modal_loop_test

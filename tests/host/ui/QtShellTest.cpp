@@ -34,6 +34,9 @@
 #include "QtBackend.h"
 #include "QtLayoutView.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace qt_shell_test {
+
 namespace {
 
 constexpr ClassID kSquareAdornmentBoss{0x7B0001};
@@ -153,3 +156,5 @@ TEST_F(QtShellTest, ALayoutOpenedFromTheFileMenuIsShownAClickSelectsAFrameAndQui
 }
 
 }  // namespace
+
+}  // namespace qt_shell_test

@@ -22,9 +22,20 @@
 #include "InterfacePtr.h"
 #include "TreeRowsTestPlugIn.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace qt_tree_rows_test {
+using TreeRowsTestPlugIn::kPlugIn;
+using TreeRowsTestPlugIn::kTreePanelRsrc;
+using TreeRowsTestPlugIn::kPanel;
+using TreeRowsTestPlugIn::kTree;
+using TreeRowsTestPlugIn::DeclareResources;
+using TreeRowsTestPlugIn::SetShape;
+using TreeRowsTestPlugIn::Job;
+using TreeRowsTestPlugIn::Child;
+using TreeRowsTestPlugIn::Dropped;
+
 namespace {
 
-using namespace TreeRowsTestPlugIn;
 
 QTreeView* ShownTree() {
   for (QWidget* widget : QApplication::allWidgets())
@@ -116,3 +127,5 @@ TEST(QtTreeRowsTest, FilesFromTheDesktopDroppedOnARowReachTheRowsTarget) {
 }
 
 }  // namespace
+
+}  // namespace qt_tree_rows_test

@@ -23,6 +23,9 @@
 #include "ListTreeViewAdapter.h"
 #include "SelectableDialogs.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace selectable_dialog_test {
+
 namespace {
 
 constexpr PluginID kPlugIn = 0x7F1000;
@@ -324,3 +327,5 @@ TEST_F(SelectableDialogTest, ThePreferencesDialogHostsAPlugInPanelWithItsControl
 }
 
 }  // namespace
+
+}  // namespace selectable_dialog_test

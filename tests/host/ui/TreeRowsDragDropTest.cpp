@@ -30,7 +30,18 @@
 
 #include "TreeRowsTestPlugIn.h"
 
-using namespace TreeRowsTestPlugIn;
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace tree_rows_drag_drop_test {
+using TreeRowsTestPlugIn::kPlugIn;
+using TreeRowsTestPlugIn::kTreePanelRsrc;
+using TreeRowsTestPlugIn::kPanel;
+using TreeRowsTestPlugIn::kTree;
+using TreeRowsTestPlugIn::DeclareResources;
+using TreeRowsTestPlugIn::SetShape;
+using TreeRowsTestPlugIn::Job;
+using TreeRowsTestPlugIn::Child;
+using TreeRowsTestPlugIn::Dropped;
 
 namespace {
 
@@ -85,12 +96,28 @@ class PathNode : public NodeIDClass {
 
 NodeID Root() { return NodeID(new PathNode("")); }
 }  // namespace
+}  // namespace tree_rows_drag_drop_test
+// The shared plug-in's functions below use this file's own world.
 
-NodeID TreeRowsTestPlugIn::Job(int32 r) { return NodeID(new PathNode("R" + std::to_string(r))); }
+NodeID TreeRowsTestPlugIn::Job(int32 r) {
+  using namespace tree_rows_drag_drop_test;
+  return NodeID(new PathNode("R" + std::to_string(r)));
+}
 NodeID TreeRowsTestPlugIn::Child(int32 r, int32 c) {
+  using namespace tree_rows_drag_drop_test;
   return NodeID(new PathNode("C" + std::to_string(r) + "." + std::to_string(c) + "@R" + std::to_string(r)));
 }
 
+namespace tree_rows_drag_drop_test {
+using TreeRowsTestPlugIn::kPlugIn;
+using TreeRowsTestPlugIn::kTreePanelRsrc;
+using TreeRowsTestPlugIn::kPanel;
+using TreeRowsTestPlugIn::kTree;
+using TreeRowsTestPlugIn::DeclareResources;
+using TreeRowsTestPlugIn::SetShape;
+using TreeRowsTestPlugIn::Job;
+using TreeRowsTestPlugIn::Child;
+using TreeRowsTestPlugIn::Dropped;
 namespace {
 std::string PathOf(const NodeID& node) { return NodeIDCast<PathNode>(node)->path_; }
 
@@ -255,15 +282,18 @@ const bool gTable = [] {
 }();
 
 }  // namespace
+}  // namespace tree_rows_drag_drop_test
 
-std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return W().dropped; }
+std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return tree_rows_drag_drop_test::W().dropped; }
 
 void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
+  using namespace tree_rows_drag_drop_test;
   W().roots = roots;
   W().children = children;
 }
 
 void TreeRowsTestPlugIn::DeclareResources() {
+  using namespace tree_rows_drag_drop_test;
   using HostWidgets::Widget;
   ViewResource row;
   row.plugInID = kPlugIn;
@@ -290,6 +320,16 @@ void TreeRowsTestPlugIn::DeclareResources() {
   HostWidgets::RegisterViewResource(panel);
 }
 
+namespace tree_rows_drag_drop_test {
+using TreeRowsTestPlugIn::kPlugIn;
+using TreeRowsTestPlugIn::kTreePanelRsrc;
+using TreeRowsTestPlugIn::kPanel;
+using TreeRowsTestPlugIn::kTree;
+using TreeRowsTestPlugIn::DeclareResources;
+using TreeRowsTestPlugIn::SetShape;
+using TreeRowsTestPlugIn::Job;
+using TreeRowsTestPlugIn::Child;
+using TreeRowsTestPlugIn::Dropped;
 namespace {
 
 class TreeRowsTest : public ::testing::Test {
@@ -549,3 +589,5 @@ TEST(TreeRowsSessionTest, ADragLeftOverARowWhenTheSessionEndsLetsTheRowsGo) {
 }
 
 }  // namespace
+
+}  // namespace tree_rows_drag_drop_test

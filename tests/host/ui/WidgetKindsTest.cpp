@@ -43,6 +43,9 @@
 #include "UITestPlugIn.h"
 #include "UtilsBoss.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace widget_kinds_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -839,3 +842,5 @@ TEST_F(WidgetKindsTest, TheDumpShowsEveryKindWithItsValue) {
 }
 
 }  // namespace
+
+}  // namespace widget_kinds_test

@@ -12,6 +12,9 @@
 #include "QZUIActionIDs.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace action_dispatch_test {
+
 namespace {
 
 // Answers the hooks from its fields and records what was done, in order.
@@ -288,3 +291,5 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsWhileLogged
 }
 
 }  // namespace
+
+}  // namespace action_dispatch_test

@@ -27,6 +27,9 @@
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace account_dialogs_test {
+
 namespace {
 
 using qzserver::Envelope;
@@ -414,3 +417,5 @@ TEST_F(PreferencesPanelTest, ResetPreferencesAsksFirst) {
 }
 
 }  // namespace
+
+}  // namespace account_dialogs_test

@@ -21,6 +21,9 @@
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace choice_dialogs_test {
+
 namespace {
 
 IControlView* Find(WidgetID id) {
@@ -146,3 +149,5 @@ TEST_F(ChoiceDialogsTest, TheChosenLayoutIsTheOneInTheRowPickedEvenWhenTwoShareA
 }
 
 }  // namespace
+
+}  // namespace choice_dialogs_test

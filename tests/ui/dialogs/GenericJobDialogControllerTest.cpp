@@ -13,6 +13,9 @@
 #include "ModelTestSupport.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace generic_job_dialog_controller_test {
+
 namespace {
 
 constexpr PluginID kPlugIn = 0x7F5300;
@@ -104,3 +107,5 @@ TEST(GenericJobDialogControllerTest, AJobDialogWorksOnThePanelItWasOpenedOverEls
 }
 
 }  // namespace
+
+}  // namespace generic_job_dialog_controller_test

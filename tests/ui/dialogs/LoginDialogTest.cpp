@@ -26,6 +26,9 @@
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace login_dialog_test {
+
 namespace {
 
 using qzserver::Envelope;
@@ -664,3 +667,5 @@ TEST_F(LoginDialogTest, TheKeyboardAloneLogsIn) {
 }
 
 }  // namespace
+
+}  // namespace login_dialog_test

@@ -11,6 +11,9 @@
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace detail_pane_test {
+
 namespace {
 
 class DetailPaneTest : public qzuitest::UISessionTest {
@@ -102,3 +105,5 @@ TEST_F(DetailPaneTest, AssigneeIndexWithoutASelectionIsTheFirstEntry) {
 }
 
 }  // namespace
+
+}  // namespace detail_pane_test

@@ -6,6 +6,9 @@
 #include "QZJobsTONodeID.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_row_cells_test {
+
 namespace {
 
 using namespace QZJobRowCells;
@@ -67,3 +70,5 @@ TEST_F(JobRowValuesTest, ValuesOfOneRecordAndEmptyWithoutOne) {
 }
 
 }  // namespace
+
+}  // namespace job_row_cells_test

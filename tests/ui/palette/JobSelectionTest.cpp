@@ -10,6 +10,9 @@
 #include "QZUIID.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_selection_test {
+
 namespace {
 
 K2Vector<PMString> Texts(std::initializer_list<const char*> items) {
@@ -100,3 +103,5 @@ TEST_F(JobSelectionTest, NodePathOfAJobFollowsItsParents) {
 }
 
 }  // namespace
+
+}  // namespace job_selection_test

@@ -13,6 +13,9 @@
 #include "QZUIJobsPaletteTreeViewHierachyAdapter.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_tree_node_test {
+
 namespace {
 
 TEST(JobTreeNodeTest, PathsCutIntoJobAndParent) {
@@ -149,3 +152,5 @@ TEST_F(JobTreeHierarchyTest, WalksTheModelAndFetchesAnExpandedRowOnce) {
 }
 
 }  // namespace
+
+}  // namespace job_tree_node_test

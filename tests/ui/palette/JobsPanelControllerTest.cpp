@@ -14,6 +14,9 @@
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace jobs_panel_controller_test {
+
 namespace {
 
 class JobsPanelControllerTest : public qzuitest::UISessionTest {
@@ -99,3 +102,5 @@ TEST_F(JobsPanelControllerTest, LaterOperationsAnswerNeutrallyAndLogOnce) {
 }
 
 }  // namespace
+
+}  // namespace jobs_panel_controller_test

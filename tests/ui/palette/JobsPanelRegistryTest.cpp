@@ -11,6 +11,9 @@
 #include "QZUIID.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace jobs_panel_registry_test {
+
 namespace {
 
 InterfacePtr<IQZJobsModel> ModelOf(WidgetID widgetID) {
@@ -127,3 +130,5 @@ TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {
 }
 
 }  // namespace
+
+}  // namespace jobs_panel_registry_test

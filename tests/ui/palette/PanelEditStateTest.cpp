@@ -12,6 +12,9 @@
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_edit_state_test {
+
 namespace {
 
 constexpr WidgetID kMetaDataCancelButton = 0x1AA1A7;
@@ -69,3 +72,5 @@ TEST(PanelComparisonsTest, EachJobAfterTheFirstMustAgree) {
 }
 
 }  // namespace
+
+}  // namespace panel_edit_state_test

@@ -29,6 +29,9 @@
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace session_renewal_test {
+
 namespace {
 
 using qzserver::Envelope;
@@ -445,3 +448,5 @@ TEST_F(SessionRenewalTest, ATenantSwitchStoresThePanelsBeforeAndLoadsTheNewTenan
 }
 
 }  // namespace
+
+}  // namespace session_renewal_test

@@ -16,6 +16,9 @@
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 
+// Compiled in one batch with other test files: its names stay its own.
+namespace version_gates_test {
+
 namespace {
 
 using qzserver::Request;
@@ -180,3 +183,5 @@ TEST_F(VersionGatesTest, TheVersionReportNamesServerUserAndVersionsLineByLine) {
 }
 
 }  // namespace
+
+}  // namespace version_gates_test
