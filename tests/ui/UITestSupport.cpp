@@ -1,6 +1,12 @@
 #include "UITestSupport.h"
 
 #include "HostClock.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
+#include "InterfacePtr.h"
 
 void RegisterQuzaraUIStrings();
 
@@ -18,6 +24,29 @@ UISessionTest::UISessionTest() {
 
 std::vector<std::string> UISessionTest::ModelLogLines() const {
   return qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
+}
+
+IControlView* FrontPanel() {
+  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+  return front ? front->GetDialogPanel() : nullptr;
+}
+
+IControlView* Find(WidgetID id) {
+  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(id) : nullptr;
+}
+
+std::string TextOf(WidgetID id, IControlView* where) {
+  InterfacePtr<IPanelControlData> panel(where ? where : FrontPanel(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(id) : nullptr, IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no widget)";
+}
+
+std::string MessageOf(const HostUIUser::DialogRecord& record) {
+  const size_t quote = record.dumpWhenOpened.find('"');
+  if (quote == std::string::npos) return "";
+  return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
 }
 
 }  // namespace qzuitest

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "HostUIUser.h"
 #include "ModelTestSupport.h"
+#include "WidgetIDs.h"
+
+class IControlView;
 
 namespace qzuitest {
 
@@ -19,5 +23,14 @@ class UISessionTest : public qztest::SessionTest {
   // The lines of the model's log in this test's documents folder.
   std::vector<std::string> ModelLogLines() const;
 };
+
+// The frontmost dialog's panel, a widget in it by ID (nullptr when there
+// is none), and a text widget's text ("(no widget)" when there is none) in
+// `where` or the frontmost dialog.
+IControlView* FrontPanel();
+IControlView* Find(WidgetID id);
+std::string TextOf(WidgetID id, IControlView* where = nullptr);
+// The text a message dialog showed, from its record.
+std::string MessageOf(const HostUIUser::DialogRecord& record);
 
 }  // namespace qzuitest

@@ -5,51 +5,11 @@
 // controller, observer and data (see the boss table).
 #include "HostWidgets.h"
 #include "QZUIID.h"
+#include "QZUIResourceBuilders.h"
 
 namespace {
 using HostWidgets::Widget;
-
-WidgetSpec Row(std::vector<WidgetSpec> children) {
-  WidgetSpec row = Widget(WidgetKind::kPanel, kInvalidWidgetID);
-  row.horizontal = kTrue;
-  row.children = std::move(children);
-  return row;
-}
-
-WidgetSpec Panel(WidgetID id, std::vector<WidgetSpec> children, bool16 visible = kTrue) {
-  WidgetSpec panel = Widget(WidgetKind::kPanel, id);
-  panel.children = std::move(children);
-  panel.visible = visible;
-  return panel;
-}
-
-WidgetSpec Labelled(const char* label, WidgetSpec field) {
-  return Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, label), std::move(field)});
-}
-
-// Cancel first, OK last: the order a person reads and tabs through.
-// A password's box: shown masked, never read out.
-WidgetSpec PasswordBox(WidgetID id) {
-  WidgetSpec box = Widget(WidgetKind::kEditBox, id);
-  box.masked = kTrue;
-  return box;
-}
-
-WidgetSpec OKCancel(WidgetID cancelID = kCancelButtonWidgetID) {
-  return Row({Widget(WidgetKind::kButton, cancelID, "0x1aa100kQZUICancelButtonKey"),
-              Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIOKButtonKey")});
-}
-
-void Declare(int32 rsrcID, ClassID boss, const char* title, std::vector<WidgetSpec> children) {
-  ViewResource resource;
-  resource.plugInID = kQZUIPluginID;
-  resource.rsrcID = rsrcID;
-  resource.title = PMString(title);
-  resource.root = Widget(WidgetKind::kPanel, rsrcID);
-  resource.root.boss = boss;
-  resource.root.children = std::move(children);
-  HostWidgets::RegisterViewResource(resource);
-}
+using namespace QZUIResources;
 
 // The user name, the region or the server: each of the login dialog's first
 // two views carries its own copy.
@@ -72,7 +32,7 @@ void DeclareLogin() {
   passwordView.push_back(Widget(WidgetKind::kButton, kQZUILoginCantAccessWidgetID, "0x1aa100kQZUICantAccessKey"));
   WidgetSpec back = Widget(WidgetKind::kButton, kQZUILoginBackButtonWidgetID, "0x1aa100kQZUIBackKey");
   back.visible = kFalse;
-  Declare(kQZUILoginDialogRsrcID, kQZUILoginDialogBoss, "0x1aa100kQZUILoginDialogTitleKey",
+  DeclareDialog(kQZUILoginDialogRsrcID, kQZUILoginDialogBoss, "0x1aa100kQZUILoginDialogTitleKey",
           {Panel(kQZUILoginUserNameViewWidgetID, userNameView),
            Panel(kQZUILoginPasswordViewWidgetID, passwordView, kFalse),
            Panel(kQZUILoginSAMLViewWidgetID,
@@ -88,32 +48,32 @@ void DeclareLogin() {
 
 const bool gDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
-  Declare(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
+  DeclareDialog(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
           {message, OKCancel()});
-  Declare(kQZUIDocumentCloseConfirmDialogRsrcID, kQZUIDocumentCloseConfirmDialogBoss,
+  DeclareDialog(kQZUIDocumentCloseConfirmDialogRsrcID, kQZUIDocumentCloseConfirmDialogBoss,
           "0x1aa100kQZUIDocumentCloseConfirmationTitle",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDocumentCloseConfirmationMsgKey"),
            Widget(WidgetKind::kCheckBox, kQZUICloseConfirmRememberWidgetID, "0x1aa100kQZUIRememberAnswerKey"),
            OKCancel()});
   DeclareLogin();
-  Declare(kQZUISwitchTenantDialogRsrcID, kQZUISwitchTenantDialogBoss, "0x1aa100kQZUISwitchTenantDialogTitleKey",
+  DeclareDialog(kQZUISwitchTenantDialogRsrcID, kQZUISwitchTenantDialogBoss, "0x1aa100kQZUISwitchTenantDialogTitleKey",
           {Labelled("0x1aa100kQZUICurrentTenantLabelKey",
                     Widget(WidgetKind::kStaticText, kQZUISwitchTenantCurrentWidgetID)),
            Labelled("0x1aa100kQZUITenantLabelKey", Widget(WidgetKind::kDropDown, kQZUISwitchTenantDropDownWidgetID)),
            OKCancel()});
-  Declare(kQZUIChangePasswordDialogRsrcID, kQZUIChangePasswordDialogBoss, "0x1aa100kQZUIChangePasswordDialogTitleKey",
+  DeclareDialog(kQZUIChangePasswordDialogRsrcID, kQZUIChangePasswordDialogBoss, "0x1aa100kQZUIChangePasswordDialogTitleKey",
           {Labelled("0x1aa100kQZUICurrentPasswordLabelKey", PasswordBox(kQZUICurrentPasswordWidgetID)),
            Labelled("0x1aa100kQZUINewPasswordLabelKey", PasswordBox(kQZUINewPasswordWidgetID)),
            Labelled("0x1aa100kQZUIConfirmPasswordLabelKey", PasswordBox(kQZUIConfirmPasswordWidgetID)),
            Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPasswordRuleKey"), OKCancel()});
-  Declare(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
+  DeclareDialog(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIProblemDescriptionLabelKey"),
            Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID), OKCancel()});
-  Declare(kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
+  DeclareDialog(kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
           {Widget(WidgetKind::kButton, kQZUIPrefResetPrefsButtonWidgetID, "0x1aa100kQZUIResetPreferencesKey"),
            Widget(WidgetKind::kButton, kQZUIPrefUserProfileButtonWidgetID, "0x1aa100kQZUIUserProfileKey"),
            Widget(WidgetKind::kButton, kQZUIPrefResetServerButtonWidgetID, "0x1aa100kQZUIResetServerKey")});
-  Declare(kQZUISelectVornithLayoutDialogRsrcID, kQZUISelectVornithLayoutDialogBoss,
+  DeclareDialog(kQZUISelectVornithLayoutDialogRsrcID, kQZUISelectVornithLayoutDialogBoss,
           "0x1aa100kQZUISelectLayoutDialogTitleKey",
           {Labelled("0x1aa100kQZUILayoutLabelKey", Widget(WidgetKind::kDropDown, kQZUISelectVornithLayoutWidgetID)),
            OKCancel()});

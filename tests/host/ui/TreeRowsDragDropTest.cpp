@@ -109,15 +109,6 @@ NodeID TreeRowsTestPlugIn::Child(int32 r, int32 c) {
 }
 
 namespace tree_rows_drag_drop_test {
-using TreeRowsTestPlugIn::kPlugIn;
-using TreeRowsTestPlugIn::kTreePanelRsrc;
-using TreeRowsTestPlugIn::kPanel;
-using TreeRowsTestPlugIn::kTree;
-using TreeRowsTestPlugIn::DeclareResources;
-using TreeRowsTestPlugIn::SetShape;
-using TreeRowsTestPlugIn::Job;
-using TreeRowsTestPlugIn::Child;
-using TreeRowsTestPlugIn::Dropped;
 namespace {
 std::string PathOf(const NodeID& node) { return NodeIDCast<PathNode>(node)->path_; }
 
@@ -321,15 +312,6 @@ void TreeRowsTestPlugIn::DeclareResources() {
 }
 
 namespace tree_rows_drag_drop_test {
-using TreeRowsTestPlugIn::kPlugIn;
-using TreeRowsTestPlugIn::kTreePanelRsrc;
-using TreeRowsTestPlugIn::kPanel;
-using TreeRowsTestPlugIn::kTree;
-using TreeRowsTestPlugIn::DeclareResources;
-using TreeRowsTestPlugIn::SetShape;
-using TreeRowsTestPlugIn::Job;
-using TreeRowsTestPlugIn::Child;
-using TreeRowsTestPlugIn::Dropped;
 namespace {
 
 class TreeRowsTest : public ::testing::Test {

@@ -31,35 +31,17 @@
 namespace account_dialogs_test {
 
 namespace {
+using qzuitest::Find;
+using qzuitest::FrontPanel;
+using qzuitest::MessageOf;
+using qzuitest::TextOf;
+
 
 using qzserver::Envelope;
 using qzserver::Request;
 using qzserver::Response;
 
 constexpr int32 kQZMTenantSwitchedMsg = 0x1A4F11;
-
-IControlView* FrontPanel() {
-  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
-  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
-  return front ? front->GetDialogPanel() : nullptr;
-}
-
-IControlView* Find(WidgetID id) {
-  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
-  return panel ? panel->FindWidget(id) : nullptr;
-}
-
-std::string TextOf(WidgetID id) {
-  InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
-  return text ? text->GetString().GetUTF8String() : "(no widget)";
-}
-
-// The text a message dialog showed, from its record.
-std::string MessageOf(const HostUIUser::DialogRecord& record) {
-  const size_t quote = record.dumpWhenOpened.find('"');
-  if (quote == std::string::npos) return "";
-  return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
-}
 
 class AccountDialogsTest : public qztest::LoggedInTest {
  protected:

@@ -30,21 +30,15 @@
 namespace login_dialog_test {
 
 namespace {
+using qzuitest::Find;
+using qzuitest::FrontPanel;
+using qzuitest::MessageOf;
+using qzuitest::TextOf;
+
 
 using qzserver::Envelope;
 using qzserver::Request;
 using qzserver::Response;
-
-IControlView* FrontPanel() {
-  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
-  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
-  return front ? front->GetDialogPanel() : nullptr;
-}
-
-IControlView* Find(WidgetID id) {
-  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
-  return panel ? panel->FindWidget(id) : nullptr;
-}
 
 bool Visible(WidgetID id) {
   IControlView* view = Find(id);
@@ -58,12 +52,6 @@ std::string VisibleView() {
   if (Visible(kQZUILoginSAMLViewWidgetID)) return "single sign-on";
   if (Visible(kQZUILoginTenantViewWidgetID)) return "tenant";
   return "none";
-}
-
-std::string TextOf(WidgetID id, IControlView* where = nullptr) {
-  InterfacePtr<IPanelControlData> panel(where ? where : FrontPanel(), IID_IPANELCONTROLDATA);
-  InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(id) : nullptr, IID_ITEXTCONTROLDATA);
-  return text ? text->GetString().GetUTF8String() : "(no widget)";
 }
 
 WidgetID Selected() {

@@ -33,6 +33,11 @@
 namespace session_renewal_test {
 
 namespace {
+using qzuitest::Find;
+using qzuitest::FrontPanel;
+using qzuitest::MessageOf;
+using qzuitest::TextOf;
+
 
 using qzserver::Envelope;
 using qzserver::Request;
@@ -42,32 +47,10 @@ constexpr const char* kTenantListPath = "/home/rest/tenant/listForUser.xml";
 constexpr const char* kTenantSetPath = "/home/tenant/rest/set.xml";
 constexpr const char* kPassword = "editor-Pass1";
 
-IControlView* FrontPanel() {
-  InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
-  IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
-  return front ? front->GetDialogPanel() : nullptr;
-}
-
-IControlView* Find(WidgetID id) {
-  InterfacePtr<IPanelControlData> panel(FrontPanel(), IID_IPANELCONTROLDATA);
-  return panel ? panel->FindWidget(id) : nullptr;
-}
-
-std::string TextOf(WidgetID id) {
-  InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
-  return text ? text->GetString().GetUTF8String() : "(no widget)";
-}
-
 WidgetID Selected() {
   InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
   IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
   return front ? front->GetSelectedWidget() : kInvalidWidgetID;
-}
-
-std::string MessageOf(const HostUIUser::DialogRecord& record) {
-  const size_t quote = record.dumpWhenOpened.find('"');
-  if (quote == std::string::npos) return "";
-  return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
 }
 
 class SessionRenewalTest : public qztest::LoggedInTest {
