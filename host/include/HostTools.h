@@ -110,6 +110,10 @@ class CTool : public CPMUnknown<ITool> {
  protected:
   void SetName(const PMString& name) { name_ = name; }
   void InitWidget(int32 widgetID, int32 /*number*/, PluginID /*plugIn*/) { widget_ = widgetID; }
+  // What the tool's boss was made with, for tools that tell their kinds apart.
+  int32 GetToolType() const { return toolType_; }
+  int32 GetCursorKind() const { return cursorKind_; }
+  int32 GetFlags() const { return flags_; }
 
  private:
   int32 toolType_, cursorKind_, flags_;
