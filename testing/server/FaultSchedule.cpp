@@ -48,6 +48,14 @@ std::string HtmlErrorPage(int status) {
          "</h1></center>\r\n<hr><center>proxy</center>\r\n</body>\r\n</html>\r\n";
 }
 
+Fault HtmlErrorFault(int status) {
+  Fault fault;
+  fault.status = status;
+  fault.body = HtmlErrorPage(status);
+  fault.contentType = "text/html";
+  return fault;
+}
+
 bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string* error) {
   const size_t equals = entry.find('=');
   if (equals == std::string::npos || equals == 0 || entry[0] != '/') {

@@ -36,5 +36,7 @@ bool ParseFaultEntry(const std::string& entry, ScheduledFault* out, std::string*
 
 // The page a proxy in front of the server answers with.
 std::string HtmlErrorPage(int status);
+// A reply of that status carrying that page, as the proxy sends it.
+Fault HtmlErrorFault(int status);
 
 }  // namespace qzserver

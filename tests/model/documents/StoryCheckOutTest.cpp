@@ -264,10 +264,7 @@ TEST_F(StoryCheckOutTest, AStoryWhoseCheckOutReplyIsLostFollowsTheServer) {
   cut.truncateAfter = 40;
   qzserver::Fault passedOnCut;
   passedOnCut.shortenTo = 60;
-  qzserver::Fault gateway;
-  gateway.status = 504;
-  gateway.body = qzserver::HtmlErrorPage(504);
-  gateway.contentType = "text/html";
+  const qzserver::Fault gateway = qzserver::HtmlErrorFault(504);
   qzserver::Fault lateGateway = gateway;
   lateGateway.applyLate = 2;
   qzserver::Fault error;
