@@ -35,6 +35,7 @@
 #include "IQZRemarksUtil.h"
 #include "QZNotBuilt.h"
 #include "QZServices.h"
+#include "QZUnknownJobs.h"
 #include "QZWorkspaceData.h"
 
 namespace QZDocumentVerification {
@@ -471,6 +472,9 @@ void ProcessAfterOpen(const PMString& className, const IDocumentSignalData& data
   const UIDRef doc = data.GetDocument();
   Verifier verifier(className, doc, data.GetFile());
   if (!verifier.Ready()) return;
+  // The open looks its job up from many places: a job the server does not
+  // have is asked about once.
+  const QZUnknownJobs::Scope oneOpen;
   IDataBase* db = doc.GetDataBase();
   const bool modifiedAtOpen = db && db->IsModified();
   verifier.ProcessAfterOpen(data);

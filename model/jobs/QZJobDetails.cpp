@@ -12,6 +12,7 @@
 #include "ModelLog.h"
 #include "QZJobListReply.h"
 #include "QZServices.h"
+#include "QZUnknownJobs.h"
 #include "QuzaraException.h"
 
 namespace qzjobs {
@@ -21,6 +22,25 @@ std::atomic<uint64> gFailedBatches{0};
 }  // namespace
 
 uint64 FailedJobDetailBatches() { return gFailedBatches.load(); }
+
+namespace {
+// A successful reply that leaves out a job asked for says the server has no
+// such job. An ID that was never sent (not a number) is no such answer.
+void RememberUnanswered(const K2Vector<PMString>& asked, int32 batch, const K2Vector<CQZJobTO>& jobs, size_t from) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  const int32 count = static_cast<int32>(asked.size());
+  for (int32 i = batch * kJobDetailsBatchSize; i < count && i < (batch + 1) * kJobDetailsBatchSize; ++i) {
+    CQZJobTO probe;
+    probe.SetJobID(asked[static_cast<size_t>(i)]);
+    if (!utils->IsNumeric(probe.GetTrueJobID())) continue;
+    const PMString id = probe.GetTrueJobID();
+    bool answered = false;
+    for (size_t j = from; j < jobs.size() && !answered; ++j) answered = jobs[j].GetTrueJobID() == id;
+    if (!answered) QZUnknownJobs::Remember(id);
+  }
+}
+}  // namespace
 
 PMString GetJobIDsInBatch(const K2Vector<PMString>& jobIDs, int32 batch, const PMString& className) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
@@ -49,11 +69,16 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return jobs;
   const PMString baseURL = utils->GetBaseURL();
-  const int32 count = static_cast<int32>(jobIDs.size());
+  // A job the server has just said it does not have is not asked about again
+  // in the same step.
+  K2Vector<PMString> asked;
+  for (const PMString& id : jobIDs)
+    if (!QZUnknownJobs::IsUnknown(id)) asked.push_back(id);
+  const int32 count = static_cast<int32>(asked.size());
   for (int32 batch = 0; batch * kJobDetailsBatchSize < count; ++batch) {
     try {
       PMString query("jobIdentifier=");
-      query.Append(GetJobIDsInBatch(jobIDs, batch, className));
+      query.Append(GetJobIDsInBatch(asked, batch, className));
       query.Append("&filterLinks=false");
       const std::string reply = facade->CallServlet(baseURL, "/home/rest/job/details.xml", query, IQZServerFacade::kMethodGet);
       if (!CQZMXmlUtils::IsSuccess(PMString(reply))) {
@@ -61,7 +86,9 @@ K2Vector<CQZJobTO> GetJobDetails(const K2Vector<PMString>& jobIDs, const PMStrin
         ModelLogError(className, "GetJobDetails", PMString(reply));
         continue;
       }
+      const size_t before = jobs.size();
       for (CQZJobTO& job : JobsOfListReply(reply, ListShape::kFlat).jobs) jobs.push_back(std::move(job));
+      RememberUnanswered(asked, batch, jobs, before);
     } catch (const std::exception& failure) {
       ++gFailedBatches;
       ModelLogError(className, "GetJobDetails", PMString(failure.what()));
