@@ -30,6 +30,7 @@
 #include "IPanorama.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
+#include "TestSupport.h"
 #include "UITestPlugIn.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -71,11 +72,11 @@ const bool gTable = [] {
   return true;
 }();
 
+// One folder per test process: CTest runs the cases of this file side by
+// side, and a shared folder let one case read another's screenshot.
 std::string TempDir() {
-  const char* base = std::getenv("QZ_TEST_TMP");
-  std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "host-ui-geometry";
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  static const qztest::TempDir dir;
+  return dir.str();
 }
 
 QWidget* Shown(WidgetID widgetID) {

@@ -33,6 +33,7 @@
 #include "MainLoop.h"
 #include "QtBackend.h"
 #include "QtLayoutView.h"
+#include "TestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace qt_shell_test {
@@ -69,11 +70,11 @@ const bool gRegistered = [] {
   return true;
 }();
 
+// One folder per test process: CTest runs the cases of this file side by
+// side, and a shared folder let one case read another's files.
 std::string TempDir() {
-  const char* base = std::getenv("QZ_TEST_TMP");
-  std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "host-ui-shell";
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  static const qztest::TempDir dir;
+  return dir.str();
 }
 
 class QtShellTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "TreeRowsTestPlugIn.h"
+#include "TestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace qt_tree_rows_test {
@@ -88,9 +89,8 @@ TEST(QtTreeRowsTest, FilesFromTheDesktopDroppedOnARowReachTheRowsTarget) {
   DeclareResources();
   SetShape(10, 2);
   Dropped().clear();
-  const char* base = std::getenv("QZ_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "qt-tree-rows-drop";
-  std::filesystem::remove_all(dir);
+  const qztest::TempDir temp;
+  const std::filesystem::path dir = temp.path();
   std::filesystem::create_directories(dir / "folder");
   for (const char* name : {"story.icml", "photo.jpg"}) std::ofstream(dir / name) << name;
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));

@@ -29,16 +29,17 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "UITestPlugIn.h"
+#include "TestSupport.h"
 
 namespace {
 
 using namespace UITest;
 
+// One folder per test process: CTest runs the cases of this file side by
+// side, and a shared folder let one case read another's files.
 std::string TempDir() {
-  const char* base = std::getenv("QZ_TEST_TMP");
-  std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "host-ui-qt";
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  static const qztest::TempDir dir;
+  return dir.str();
 }
 
 template <class T>

@@ -29,6 +29,7 @@
 #include "MainLoop.h"
 
 #include "TreeRowsTestPlugIn.h"
+#include "TestSupport.h"
 
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -488,9 +489,8 @@ TEST_F(TreeRowsTest, AJobRowDraggedOntoAnotherRowCarriesTheSelectionUnlessTheRow
 }
 
 TEST_F(TreeRowsTest, TwoDesktopFilesDroppedOnARowAreListedOnlyOnceTheDragIsInternalized) {
-  const std::filesystem::path dir = std::filesystem::path(std::getenv("QZ_TEST_TMP") ? std::getenv("QZ_TEST_TMP") : "/tmp") /
-                                    "tree-rows-drop";
-  std::filesystem::remove_all(dir);
+  const qztest::TempDir temp;
+  const std::filesystem::path dir = temp.path();
   std::filesystem::create_directories(dir / "folder");
   for (const char* name : {"story.icml", "photo.jpg"}) std::ofstream(dir / name) << name;
   const std::vector<IDFile> files = {IDFile((dir / "story.icml").string()), IDFile((dir / "photo.jpg").string())};

@@ -42,6 +42,7 @@
 #include "InterfacePtr.h"
 #include "UITestPlugIn.h"
 #include "UtilsBoss.h"
+#include "TestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace widget_kinds_test {
@@ -813,7 +814,8 @@ TEST_F(WidgetKindsTest, TextsAreMeasuredInTheInterfaceFont) {
 }
 
 TEST_F(WidgetKindsTest, TheDumpShowsEveryKindWithItsValue) {
-  const std::string png = std::string(std::getenv("QZ_TEST_TMP") ? std::getenv("QZ_TEST_TMP") : "/tmp") + "/kinds-icon.png";
+  const qztest::TempDir temp;
+  const std::string png = (temp / "kinds-icon.png").string();
   HostWidgets::RegisterIconResource(UITest::kPlugIn, 77, png);
   InDialog([&](IControlView* root) {
     InterfacePtr<IViewListBoxControlData> rows(Find(root, kList), IID_IVIEWLISTBOXCONTROLDATA);
