@@ -7,6 +7,7 @@
 #include "ComponentModel.h"
 #include "FileUtils.h"
 #include "HostIDs.h"
+#include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMExportICMLProcess.h"
 #include "IQZUtils.h"
@@ -17,6 +18,9 @@
 #include "QZServices.h"
 
 namespace {
+
+constexpr int32 kMessageDialog = 40400;
+
 
 constexpr int32 kQZMExportedToICMLMsg = 0x1A4F1E;
 
@@ -64,9 +68,26 @@ bool CQZMExportJobToICMLProcess::ProcessJob() {
 
   bool checkedOutHere = false;
   if (fJob.CanCheckout()) {
-    const PMString reply = fJob.CheckOut();
-    if (!CQZMXmlUtils::IsSuccess(reply)) {
-      ReportFailure(reply, "The job could not be checked out for the export: ");
+    // One settlement for every check-out: a reply cut on the way is read
+    // back from the server, never taken for a refusal.
+    InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(GetPanelID()));
+    K2Vector<CQZJobTO> held;
+    PMString refusal;
+    const int16 outcome = model ? model->CheckOutAtOnce(fJob, held, refusal) : 0;
+    if (outcome != 1) {
+      if (!refusal.IsEmpty()) {
+        ReportFailure(refusal, "The job could not be checked out for the export: ");
+        return false;
+      }
+      // No answer of the server's to show: the user still hears why nothing
+      // was exported.
+      PMString message(outcome == -1 ? "The server has not said yet whether it checked out "
+                                      : "The server could not be reached to check out ");
+      message.Append(fJob.GetJobName());
+      message.Append(". The story was not exported; try again in a moment.");
+      ModelLogError(ClassName(), "ProcessJob", message);
+      message.SetTranslatable(kFalse);
+      utils->ShowBackgroundMessage(message, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialog);
       return false;
     }
     checkedOutHere = true;

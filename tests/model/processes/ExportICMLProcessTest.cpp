@@ -200,3 +200,50 @@ TEST_F(ExportICMLProcessTest, AFailureUndoesTheCheckOutAndTheMarkAndLeavesTheIte
 }
 
 }  // namespace
+
+namespace {
+
+// The export's check-out is settled like every other: a reply cut on the
+// way is read back (the server did check the job out, so the export goes
+// on); a refusal stops it with the server's words; a server that cannot be
+// reached stops it and the user is told, the story left as it was.
+TEST_F(ExportICMLProcessTest, TheExportsCheckOutIsSettledByWhatTheServerHolds) {
+  struct Case {
+    const char* name;
+    qzserver::Fault fault;
+    bool exported;
+    const char* told;  // in what the user is shown
+  };
+  qzserver::Fault cut;
+  cut.shortenTo = 30;
+  cut.times = 1;
+  qzserver::Fault refused{200, qzserver::EnvelopeXml({false, "Locked by workflow.", "", "", "", 5})};
+  refused.times = 1;
+  qzserver::Fault gone;
+  gone.closeConnection = true;
+  const Case cases[] = {
+      {"the reply is cut short after the server checked the job out", cut, true, ""},
+      {"the server refuses", refused, false, "Locked by workflow."},
+      {"the server cannot be reached", gone, false, "could not be reached to check out 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpStory("");
+    server_->SetFault(kCheckOutJobsPath, c.fault);
+    const qztest::ProcessRun run = Export();
+    server_->ClearFaults();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.Broadcast(kExportedToICMLMsg), c.exported);
+    EXPECT_EQ(Store().Get("20")->checkedOutByID, "") << "checked in after the export, or never checked out";
+    EXPECT_EQ(Store().Get("20")->Current()->fileName, c.exported ? "story.icml" : "story.txt");
+    EXPECT_EQ(SavedLink("/@uri").find("story.icml") != std::string::npos, c.exported);
+    std::string shown;
+    for (const HostAlerts::Record& alert : run.alerts) shown += alert.message.GetUTF8String() + "\n";
+    if (*c.told) EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
+    else EXPECT_EQ(shown, "");
+    QueryDocumentList()->CloseDoc(layout_);
+    layout_ = UIDRef();
+  }
+}
+
+}  // namespace
