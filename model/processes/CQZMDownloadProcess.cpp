@@ -1,6 +1,7 @@
 #include "CQZMDownloadProcess.h"
 
 #include <algorithm>
+#include <vector>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -74,13 +75,27 @@ PMString Downloading() { return PMString("0x1a4f00kDownloadingStringKey", PMStri
 
 InterfacePtr<IQZTransferData> Transfers() { return QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA); }
 
-// Tells the user, later from the command queue, which jobs' files did not
-// come; `messageKey` says why.
-void TellDownloadFailure(IQZUtils& utils, const K2Vector<PMString>& jobIDs,
-                         const char* messageKey = "0x1a4f00kQZMDownloadFailureMessageKey") {
-  if (jobIDs.empty()) return;
-  PMString text = HostStrings::Translate(messageKey);
-  text.Append(utils.BuildStringFromList(utils.GetJobNames(jobIDs), PMString(",")));
+constexpr const char* kDownloadFailureKey = "0x1a4f00kQZMDownloadFailureMessageKey";
+
+// One line of a failure message: why (`messageKey`) and the jobs' names;
+// empty without jobs.
+PMString FailureLine(IQZUtils& utils, const K2Vector<PMString>& jobIDs, const char* messageKey) {
+  if (jobIDs.empty()) return PMString();
+  PMString line = HostStrings::Translate(messageKey);
+  line.Append(utils.BuildStringFromList(utils.GetJobNames(jobIDs), PMString(",")));
+  return line;
+}
+
+// Tells the user, later from the command queue and in one message, which
+// jobs' files did not come: the lines given, those without jobs left out.
+void TellDownloadFailure(IQZUtils& utils, const std::vector<PMString>& lines) {
+  PMString text;
+  for (const PMString& line : lines) {
+    if (line.IsEmpty()) continue;
+    if (!text.IsEmpty()) text.Append("\n");
+    text.Append(line);
+  }
+  if (text.IsEmpty()) return;
   text.SetTranslatable(kFalse);
   utils.ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
 }
@@ -295,7 +310,7 @@ void CQZMDownloadProcess::ProcessDownloadFiles(const K2Vector<CQZJobTO>& jobs) {
     // is reported (a deleted job or one without assets has nothing to come).
     if (DownloadFailed(job, arrived)) failed.push_back(job.GetJobID());
   }
-  if (InterfacePtr<IQZUtils> utils = Utils()) TellDownloadFailure(*utils, failed);
+  if (InterfacePtr<IQZUtils> utils = Utils()) TellDownloadFailure(*utils, {FailureLine(*utils, failed, kDownloadFailureKey)});
 }
 
 void CQZMDownloadProcess::ReadOnlyDownloads(const K2Vector<CQZJobTO>& jobs, bool previousVersion) {
@@ -342,7 +357,7 @@ void CQZMDownloadProcess::DownloadAndOpenFile(const K2Vector<CQZJobTO>& jobs) {
   }
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return;
-  TellDownloadFailure(*utils, failed);
+  TellDownloadFailure(*utils, {FailureLine(*utils, failed, kDownloadFailureKey)});
   if (!fetched.empty()) utils->OpenJobs(fetched, kQZMOpenJobsMsg);
 }
 
@@ -391,6 +406,9 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
   // thread finishes the one that came (or yields to the main loop). What was
   // announced and not fetched is dropped however the loop ends.
   NextDownloadScope next;
+  // Failed downloads are told together at the end, in the one message of
+  // the run, with the jobs a server that went away or a spent budget left.
+  K2Vector<PMString> failedHere;
   for (size_t i = jobs.size(); i-- > 0;) {
     if (jobs[i].IsVornithProfile()) continue;
     size_t announced = 0;
@@ -408,26 +426,24 @@ void CQZMDownloadProcess::UpdateJobs(K2Vector<CQZJobTO>& jobs) {
       const PMString id = jobs[i].GetJobID();
       QZProcessBudget* budget = QZProcessBudget::Current();
       if (budget && budget->Spent()) {
-        StopOnSpentBudget(jobs, i);
-        break;
+        StopOnSpentBudget(jobs, i, failedHere);
+        return;
       }
       InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
       if (facade && facade->IsConnected()) {
         jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
-        // Each report names the failure it is about; an earlier one has been
-        // reported and its check-out cancelled already.
-        K2Vector<PMString> failed;
-        failed.push_back(id);
-        ReportDownloadFailure(failed);
+        failedHere.push_back(id);
         continue;
       }
-      StopOnServerGone(jobs, i, failure);
-      break;
+      StopOnServerGone(jobs, i, failure, failedHere);
+      return;
     }
   }
+  ReportDownloadFailure(failedHere);
 }
 
-void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure) {
+void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure,
+                                           const K2Vector<PMString>& failedBefore) {
   ModelLogError(ClassName(), "StopOnServerGone", PMString(failure.what()));
   // The files come last to first: those after `failed` came and stay as
   // they are. This job and those not reached yet are not tried against a
@@ -444,22 +460,19 @@ void CQZMDownloadProcess::StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t fail
   }
   jobs = came;
   InterfacePtr<IQZUtils> utils(Utils());
-  if (!utils || missed.empty()) return;
+  if (!utils || (missed.empty() && failedBefore.empty())) return;
   // The transport's own words say why (the server could not be reached, the
-  // connection was cut); a failure without them says nothing more.
+  // connection was cut); a failure without them says nothing more. The
+  // downloads that failed before the server went are in the same message;
+  // their check-outs cannot be given back to a server that is gone.
   const PMString reason = CQZMXmlUtils::GetMessage(PMString::Verbatim(failure.what()));
-  PMString text;
-  if (!reason.IsEmpty()) {
-    text = HostStrings::Translate(reason);
-    text.Append("\n");
-  }
-  text.Append(HostStrings::Translate("0x1a4f00kQZMDownloadServerGoneMessageKey"));
-  text.Append(utils->BuildStringFromList(utils->GetJobNames(missed), PMString(",")));
-  text.SetTranslatable(kFalse);
-  utils->ShowBackgroundMessage(text, PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), kMessageDialogID);
+  TellDownloadFailure(*utils, {reason.IsEmpty() ? PMString() : HostStrings::Translate(reason),
+                               FailureLine(*utils, missed, "0x1a4f00kQZMDownloadServerGoneMessageKey"),
+                               FailureLine(*utils, failedBefore, kDownloadFailureKey)});
 }
 
-void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed) {
+void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed,
+                                            const K2Vector<PMString>& failedBefore) {
   ModelLogError(ClassName(), "StopOnSpentBudget", PMString("The downloads waited out the process's stall budget"));
   // The files come last to first: those after `failed` came. This one and
   // those not reached yet have a file that did not come; the user hears of
@@ -476,9 +489,12 @@ void CQZMDownloadProcess::StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t fai
   }
   jobs = came;
   InterfacePtr<IQZUtils> utils(Utils());
-  if (!utils || missed.empty()) return;
-  TellDownloadFailure(*utils, missed, "0x1a4f00kQZMDownloadStalledMessageKey");
-  GiveBackCheckouts(missed);
+  if (!utils || (missed.empty() && failedBefore.empty())) return;
+  TellDownloadFailure(*utils, {FailureLine(*utils, missed, "0x1a4f00kQZMDownloadStalledMessageKey"),
+                               FailureLine(*utils, failedBefore, kDownloadFailureKey)});
+  K2Vector<PMString> giveBack = missed;
+  for (const PMString& id : failedBefore) giveBack.push_back(id);
+  GiveBackCheckouts(giveBack);
 }
 
 void CQZMDownloadProcess::GiveBackCheckouts(const K2Vector<PMString>& jobIDs) {
@@ -538,7 +554,7 @@ void CQZMDownloadProcess::ReportDownloadFailure(const K2Vector<PMString>& jobIDs
   if (jobIDs.empty()) return;
   InterfacePtr<IQZUtils> utils(Utils());
   if (!utils) return;
-  TellDownloadFailure(*utils, jobIDs);
+  TellDownloadFailure(*utils, {FailureLine(*utils, jobIDs, kDownloadFailureKey)});
   GiveBackCheckouts(jobIDs);
 }
 

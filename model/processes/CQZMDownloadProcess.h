@@ -58,10 +58,11 @@ class CQZMDownloadProcess : public CIdleTaskThread {
   // The process's stall budget ran out at jobs[failed] (see
   // QZProcessBudget.h): keeps in `jobs` only those that came, tells the user
   // once which did not and gives their check-outs back.
-  void StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed);
+  void StopOnSpentBudget(K2Vector<CQZJobTO>& jobs, size_t failed, const K2Vector<PMString>& failedBefore);
   // The server went away at jobs[failed]: keeps in `jobs` only those that
   // came, tells the user once why and which of the others did not.
-  void StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure);
+  void StopOnServerGone(K2Vector<CQZJobTO>& jobs, size_t failed, const QuzaraException& failure,
+                        const K2Vector<PMString>& failedBefore);
   // Cancels the check-outs of jobs whose files did not come, on the server
   // when it is still there, and takes the server's word on them.
   void GiveBackCheckouts(const K2Vector<PMString>& jobIDs);

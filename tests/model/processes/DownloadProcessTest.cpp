@@ -719,6 +719,7 @@ TEST_F(DownloadProcessTest, AServerThatGoesAwayPartWayThroughACheckOutLeavesEver
   const std::vector<std::string>& came = downloaded_.heard;
   EXPECT_EQ(std::count(came.begin(), came.end(), "5802"), 0) << "the file on the way when the server went";
   EXPECT_NE(told.find("Job 5802"), std::string::npos) << "the user is told; " << told;
+  EXPECT_EQ(run.alerts.size(), 1u) << "in one message: " << told;
   for (const char* id : ids) {
     SCOPED_TRACE(id);
     const std::string local = U8(Record(id).GetLocalFile());
