@@ -126,6 +126,32 @@ TEST_F(CheckoutRoadTest, TheSelectionIsCheckedOutOnceAndItsFileDownloaded) {
   EXPECT_TRUE(HostUIUser::GetRecord().empty()) << "nothing to tell";
 }
 
+// Each refusal is told once, at its step, and the rest of the selection is
+// checked out: a message for each job gone from the server, one for all the
+// jobs whose status denies a check-out.
+TEST_F(CheckoutRoadTest, EachRefusalIsToldOnceAndTheRestIsCheckedOut) {
+  for (const char* id : {"8830", "8831"}) {
+    qzserver::StoredJob final;
+    final.id = id;
+    final.name = std::string("Final ") + id;
+    final.statusID = "S2";  // the user may read it, not check it out
+    server_->Jobs().Put(final);
+    server_->Jobs().AddRevision(id, std::string(id) + ".txt", "final", 1767225600000LL);
+  }
+  EXPECT_EQ(CJobsUIUtils::Checkout(qztest::IDList({"9901", "8830", "9902", "8801", "8831", "9903"}),
+                                   kQZUIJobsPanelWidgetID, nullptr),
+            1);
+  ASSERT_TRUE(PumpUntilIdle());
+  std::vector<std::string> told;
+  for (const auto& record : RecordsOf(kQZUIMessageDialogRsrcID)) told.push_back(qzuitest::MessageOf(record));
+  ASSERT_EQ(told.size(), 4u) << "three jobs gone, one message for the two denied";
+  for (size_t i = 0; i < 3; ++i) EXPECT_NE(told[i].find("0x1a4f00kQZMJobDeletedMsgKey"), std::string::npos) << told[i];
+  EXPECT_EQ(told[3], "Some jobs may not be checked out in their workflow status. They were left out of the check-out.");
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "Demo User");
+  EXPECT_EQ(server_->Jobs().Get("8830")->checkedOutByName, "");
+  EXPECT_EQ(CountRequests(kCheckOutPath), 1u);
+}
+
 // The session expires while the check-out asks for the jobs' details: the
 // first refusal is taken for "not deleted", the second ends the run.
 TEST_F(CheckoutRoadTest, ASessionThatExpiresIsRenewedWithThePasswordAndTheCheckOutRunsAgain) {
@@ -160,6 +186,69 @@ TEST_F(CheckoutRoadTest, DecliningTheRenewalStopsTheCheckOut) {
   EXPECT_EQ(CountRequests(kCheckOutPath), 0u);
   EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "");
   EXPECT_EQ(Downloaded(), "");
+}
+
+// In the layout program a story goes with the layout it is placed in: the
+// layout joins the check-out with one alert naming it, or, when the user may
+// neither check it out nor in, the story stays out with one alert.
+TEST_F(CheckoutRoadTest, AStoryBringsItsClosedLayoutAlongOrStaysOutWithItsReason) {
+  const struct {
+    const char* name;
+    const char* layoutHolder;  // "" nobody
+    std::vector<std::string> alerts;
+    int32 count;
+    std::vector<std::string> heldByDemo;
+  } cases[] = {
+      {"a free layout", "", {"The layout Harbour Spread is checked out with the story."}, 2, {"8810", "8802"}},
+      {"another user's layout",
+       "Erin Editor",
+       {"The story's layout can be neither checked out nor checked in by you, so the story was not checked out."},
+       0,
+       {}},
+  };
+  // Drafts may also be opened read-only here: a layout is offered only in a
+  // status the user may open.
+  prefs_->SetSessionInfo(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><tenantName>Default</tenantName>"
+      "<tenantID>1</tenantID><userName>demo</userName><userID>1</userID><roles></roles><statusRights>"
+      "<StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier></statusTORef>"
+      "<canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO>"
+      "</statusRights></SessionInfoTO></resultList></ServerResponse>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    qzserver::StoredJob layout;
+    layout.id = "8810";
+    layout.name = "Harbour Spread";
+    layout.statusID = "S1";
+    if (*c.layoutHolder) {
+      layout.checkedOutByID = "2";
+      layout.checkedOutByName = c.layoutHolder;
+    }
+    server_->Jobs().Put(layout);
+    server_->Jobs().AddRevision("8810", "harbour spread.indd", "layout", 1767225600000LL);
+    qzserver::StoredJob story;
+    story.id = "8802";
+    story.name = "Harbour story";
+    story.statusID = "S1";
+    story.placedIn = {{"8810", "Harbour Spread"}};
+    server_->Jobs().Put(story);
+    server_->Jobs().AddRevision("8802", "harbour story.icml", "<story/>", 1767225600000LL);
+    server_->ClearRequests();
+
+    int32 count = -1;
+    EXPECT_TRUE(QZUIUtils::RunWithRetry(
+        [&] { count = CJobsUIUtils::Checkout(qztest::IDList({"8802"}), kQZUIJobsPanelWidgetID, nullptr); }));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(count, c.count);
+    std::vector<std::string> alerts;
+    for (const auto& record : RecordsOf(kQZUIMessageDialogRsrcID)) alerts.push_back(qzuitest::MessageOf(record));
+    EXPECT_EQ(alerts, c.alerts);
+    std::vector<std::string> held;
+    for (const char* id : {"8810", "8802"})
+      if (server_->Jobs().Get(id)->checkedOutByName == "Demo User") held.push_back(id);
+    EXPECT_EQ(held, c.heldByDemo);
+  }
 }
 
 }  // namespace checkout_road_test
