@@ -10,15 +10,18 @@
 #include "CJobsUIUtils.h"
 #include "CQZJobTO.h"
 #include "CQZListOfJobsLinkedToThis.h"
+#include "ComponentModel.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "IControlView.h"
 #include "IDocumentList.h"
+#include "IQZConfigurationData.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "ITriStateControlData.h"
 #include "ModelTestSupport.h"
+#include "QZMID.h"
 #include "QZUIID.h"
 #include "QZUILayoutChoice.h"
 #include "UITestSupport.h"
@@ -215,6 +218,96 @@ TEST_F(CheckoutFromUITest, AStoryOfSeveralClosedLayoutsIsCheckedOutForTheOneTheU
     EXPECT_EQ(ToStrings(moved), c.moved);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"dialog " + std::to_string(kQZUISelectLayoutDialogRsrcID)}));
   }
+}
+
+// One job element with its profile, file and place in the tree, as the
+// server writes a job tree; `children` are job elements.
+std::string TreeJob(const std::string& id, const std::string& profile, const std::string& file,
+                    const std::string& parent = "", const std::string& linkedTo = "",
+                    const std::string& children = "") {
+  std::string xml = "<modelObjectTO><name>Job " + id + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier>";
+  if (!children.empty()) xml += "<children>" + children + "</children>";
+  xml += "<details><dnaRefTO><name>" + profile + "</name><uniqueIdentifier>" + profile +
+         "</uniqueIdentifier></dnaRefTO>";
+  if (!children.empty()) xml += "<hasSubJobs>true</hasSubJobs>";
+  if (!file.empty())
+    xml += "<revisionFiles><name>R</name><uniqueIdentifier>R-" + id + "</uniqueIdentifier><fileInfos><FileInfoTO><name>" +
+           file + "</name><uniqueIdentifier>F-" + id + "</uniqueIdentifier><size>10</size></FileInfoTO></fileInfos>"
+           "</revisionFiles>";
+  if (!linkedTo.empty()) xml += "<jobsLinkedToThis>" + linkedTo + "</jobsLinkedToThis>";
+  xml += "<jobPath>";
+  if (!parent.empty())
+    xml += "<ReferenceTO><name>Job " + parent + "</name><uniqueIdentifier>" + parent + "</uniqueIdentifier></ReferenceTO>";
+  return xml + "</jobPath></details></modelObjectTO>";
+}
+
+std::string Layout(const std::string& id, const std::string& name) {
+  return "<ReferenceTO><name>" + name + "</name><uniqueIdentifier>" + id + "</uniqueIdentifier></ReferenceTO>";
+}
+
+CQZDNATO DNA(const char* id, int32 primary, int32 sub) {
+  CQZDNATO profile;
+  profile.SetDNA_ID(id);
+  profile.SetPrimaryType(primary);
+  profile.SetSubType(sub);
+  return profile;
+}
+
+// A panel's own controller and model: the article A holds the story S1 and
+// the article B, which holds S2; the article E holds nothing to check out.
+// V1 and V2 are text components of the sibling authoring tool placed only in
+// L-1, V3 in L-1 and L-2.
+TEST_F(CheckoutFromUITest, ArticlesBringTheirStoriesAndAuthoringToolComponentsGetOneLayoutEach) {
+  InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+  ASSERT_TRUE(configuration);
+  configuration->SetDNAList(
+      K2Vector<CQZDNATO>{DNA("article", 3, -1), DNA("story", 1, -1), DNA("vornith", 2, 0), DNA("vornithdoc", 2, -1)});
+  // The layouts the components may go to, as the session's jobs model knows them.
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
+                          TreeJob("L-1", "vornithdoc", "front.indd") + TreeJob("L-2", "vornithdoc", "back.indd") +
+                          "</resultList></ServerResponse>"));
+  InterfacePtr<IQZJobsController> panel(
+      static_cast<IQZJobsController*>(::CreateObject(kQZMJobsModelBoss, IID_IQZJOBSCONTROLLER)));
+  InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  const std::string b = TreeJob("B", "article", "b.icml", "A", "", TreeJob("S2", "story", "s2.icml", "B"));
+  model->Create(PMString(
+      "<ServerResponse><success>true</success><resultList>" +
+      TreeJob("A", "article", "", "", "", TreeJob("S1", "story", "s1.icml", "A") + b) +
+      TreeJob("E", "article", "", "", "", TreeJob("T", "story", "t.txt", "E")) +
+      TreeJob("V1", "vornith", "v1.txt", "", Layout("L-1", "Front")) +
+      TreeJob("V2", "vornith", "v2.txt", "", Layout("L-1", "Front")) +
+      TreeJob("V3", "vornith", "v3.txt", "", Layout("L-1", "Front") + Layout("L-2", "Back")) +
+      "</resultList></ServerResponse>"));
+
+  // An article's stories come along, and the stories of an article among them.
+  K2Vector<PMString> list = IDList({"A", "E"});
+  CJobsUIUtils::PrepareForArticleTypeCheckOut(list, panel.get());
+  EXPECT_EQ(ToStrings(list), (std::vector<std::string>{"A", "E", "B", "S1", "S2"}));
+
+  // An article none of whose stories is checked out stays out.
+  const struct {
+    std::vector<const char*> in;
+    std::vector<std::string> out;
+  } articles[] = {
+      {{"A", "S1"}, {"A", "S1"}},
+      {{"A", "S2"}, {"S2"}},
+      {{"E", "S1"}, {"S1"}},
+  };
+  for (const auto& c : articles) {
+    K2Vector<PMString> kept;
+    for (const char* id : c.in) kept.push_back(id);
+    CJobsUIUtils::RemoveUnplacedArticle(kept, panel.get());
+    EXPECT_EQ(ToStrings(kept), c.out);
+  }
+
+  // The component nearer the end keeps the layout both are bound for; the
+  // other goes silently, as does the one whose layout choice is cancelled.
+  Answer(kQZUISelectVornithLayoutDialogRsrcID, kCancelButtonWidgetID);
+  list = IDList({"V3", "V1", "A", "V2"});
+  CJobsUIUtils::PrepareForVornithCheckOut(list, panel.get());
+  EXPECT_EQ(ToStrings(list), (std::vector<std::string>{"A", "V2"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"dialog " + std::to_string(kQZUISelectVornithLayoutDialogRsrcID)}));
 }
 
 TEST_F(CheckoutFromUITest, AnEmptySelectionAsksNothingAndTellsNothing) {
