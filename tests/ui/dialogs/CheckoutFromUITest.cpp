@@ -11,20 +11,26 @@
 #include "CQZJobTO.h"
 #include "CQZListOfJobsLinkedToThis.h"
 #include "ComponentModel.h"
+#include "HostLayout.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "IControlView.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
+#include "IPageList.h"
+#include "IScriptLabel.h"
 #include "IQZConfigurationData.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
 #include "ITriStateControlData.h"
 #include "ModelTestSupport.h"
+#include "QZLabelKeys.h"
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "QZUILayoutChoice.h"
 #include "UITestSupport.h"
+#include "URI.h"
 
 namespace checkout_from_ui_test {
 
@@ -310,6 +316,43 @@ TEST_F(CheckoutFromUITest, ArticlesBringTheirStoriesAndAuthoringToolComponentsGe
   EXPECT_EQ(Shown(), (std::vector<std::string>{"dialog " + std::to_string(kQZUISelectVornithLayoutDialogRsrcID)}));
 }
 
+// A story whose layouts are open: an open layout that does not place it is
+// no layout of it; with exactly one open layout placing it, the story is
+// checked out for that one, keeps its place, and nobody is asked.
+TEST_F(CheckoutFromUITest, AStoryInExactlyOneOpenLayoutIsCheckedOutForItWithoutAsking) {
+  HostSession::SetApplicationName("InDesign");
+  auto openLayout = [](const char* layoutID, const char* placedStoryID) {
+    const UIDRef doc = QueryDocumentList()->NewDoc(std::string(layoutID) + ".indd");
+    InstantiateInterface<IScriptLabel>(doc)->SetTag(PMString(QZLabelKeys::kJobID), PMString(layoutID));
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    UID link = kInvalidUID;
+    HostLayout::PlaceStory(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(0, 0, 100, 100),
+                           PMString("Story"), URI("file:///tmp/s.icml"), nullptr, &link);
+    InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link))
+        ->SetTag(PMString(QZLabelKeys::kJobID), PMString(placedStoryID));
+    return doc;
+  };
+  const UIDRef front = openLayout("L-1", "S-THREE");
+  openLayout("L-2", "S-FREE");  // open, but the story is not in it
+
+  std::unique_ptr<CQZJobTO> story(CJobsUIUtils::FetchJobDetails("S-THREE", controller_.get()));
+  ASSERT_TRUE(story);
+  std::vector<std::string> placed;
+  for (const CQZReferenceTO& layout : CJobsUIUtils::GetJobPlacedLayouts(story.get()))
+    placed.push_back(layout.GetReferenceID().GetUTF8String());
+  EXPECT_EQ(placed, (std::vector<std::string>{"L-1", "L-3"})) << "L-3 is closed, so it may place the story";
+  const K2Vector<UIDRef> open = CJobsUIUtils::GetAllOpenJobRef(CJobsUIUtils::GetJobPlacedLayouts(story.get()));
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0], front);
+
+  K2Vector<PMString> list = IDList({"S-THREE", "I-1"});
+  K2Vector<PMString> moved;
+  CJobsUIUtils::AddLinkedLayoutToCheckOut(story.get(), list, moved, controller_.get());
+  EXPECT_EQ(ToStrings(list), (std::vector<std::string>{"S-THREE", "I-1"}));
+  EXPECT_TRUE(moved.empty());
+  EXPECT_TRUE(HostUIUser::GetRecord().empty()) << "no alert, no layout choice";
+}
+
 TEST_F(CheckoutFromUITest, AnEmptySelectionAsksNothingAndTellsNothing) {
   EXPECT_EQ(CJobsUIUtils::Checkout(K2Vector<PMString>(), kQZUIJobsPanelWidgetID, controller_.get()), 0);
   EXPECT_TRUE(HostUIUser::GetRecord().empty());
@@ -320,8 +363,11 @@ TEST_F(CheckoutFromUITest, LayoutWindowsAreFoundOnlyForOpenLayouts) {
   const UIDRef layout = QueryDocumentList()->NewDoc("Front.indd");
   EXPECT_TRUE(QZUILayoutChoice::IsDocumentVisible(layout));
   const UIDRef other = QueryDocumentList()->NewDoc("Other.indd");
-  QZUILayoutChoice::BringLayoutToFront("L-404");  // not open: nothing happens
+  QZUILayoutChoice::BringLayoutToFront("L-1");  // not open: nothing happens
   EXPECT_EQ(QueryDocumentList()->GetFrontDoc(), other);
+  InstantiateInterface<IScriptLabel>(layout)->SetTag(PMString(QZLabelKeys::kJobID), PMString("L-1"));
+  QZUILayoutChoice::BringLayoutToFront("L-1");
+  EXPECT_EQ(QueryDocumentList()->GetFrontDoc(), layout);
   EXPECT_FALSE(QZUILayoutChoice::ShowAlert("", "0x1aa100kQZUICheckoutDeniedMultipleJobskey", kQZUIMessageDialogRsrcID))
       << "nobody confirmed";
   ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
