@@ -11,7 +11,9 @@
 
 #include "CIdleTaskThread.h"
 #include "CJobsUIUtils.h"
+#include "CQZJobTO.h"
 #include "CmdUtils.h"
+#include "ISubject.h"
 #include "HostClock.h"
 #include "HostUIUser.h"
 #include "IQZJobsController.h"
@@ -19,6 +21,7 @@
 #include "ModelTestSupport.h"
 #include "PublishedFileHost.h"
 #include "QZExternalHost.h"
+#include "QZMNotificationIDs.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
@@ -118,8 +121,21 @@ class CheckoutRoadTest : public qztest::LoggedInTest {
 };
 
 TEST_F(CheckoutRoadTest, TheSelectionIsCheckedOutOnceAndItsFileDownloaded) {
+  // What the UI's notification observer hears to open the job.
+  struct Downloads : CObserver {
+    std::vector<std::string> jobs;
+    void Update(ClassID, ISubject*, PMIID protocol, void* data) override {
+      if (protocol == kQZMDocumentDownloadedMsg && data)
+        jobs.push_back(static_cast<CQZJobTO*>(data)->GetJobID().GetUTF8String());
+    }
+  } downloads;
+  InterfacePtr<ISubject> subject = qztest::WorkspaceData<ISubject>(IID_ISUBJECT);
+  ASSERT_TRUE(subject);
+  subject->AttachObserver(&downloads, kQZMDocumentDownloadedMsg);
   EXPECT_EQ(CheckOutSelection(), 1);
   ASSERT_TRUE(PumpUntilIdle());
+  subject->DetachObserver(&downloads, kQZMDocumentDownloadedMsg);
+  EXPECT_EQ(downloads.jobs, std::vector<std::string>{kJobID}) << "told once, to be opened";
   EXPECT_EQ(CountRequests(kCheckOutPath), 1u);
   EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "Demo User");
   EXPECT_EQ(Downloaded(), kServerBytes);
