@@ -15,7 +15,10 @@
 #include "CmdUtils.h"
 #include "ISubject.h"
 #include "HostClock.h"
+#include "HostSession.h"
 #include "HostUIUser.h"
+#include "IDataBase.h"
+#include "IStringListControlData.h"
 #include "IQZJobsController.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
@@ -35,6 +38,14 @@ constexpr const char* kPassword = "demo";
 constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
 constexpr const char* kJobID = "8801";
 constexpr const char* kServerBytes = "The harbour, as the server holds it.";
+
+// The strings of a drop-down of the front dialog.
+std::vector<std::string> StringsOf(WidgetID id) {
+  std::vector<std::string> strings;
+  InterfacePtr<IStringListControlData> list(qzuitest::Find(id), IID_ISTRINGLISTCONTROLDATA);
+  for (int32 i = 0; list && i < list->Length(); ++i) strings.push_back(list->GetString(i).GetUTF8String());
+  return strings;
+}
 
 class CheckoutRoadTest : public qztest::LoggedInTest {
  protected:
@@ -59,6 +70,7 @@ class CheckoutRoadTest : public qztest::LoggedInTest {
   void TearDown() override {
     HostUIUser::Reset();
     QZExternalHost::SetAddress(PMString());
+    HostSession::SetApplicationName(application_);
   }
 
   static void Queue(int32 rsrcID, WidgetID end, std::function<void()> actions = nullptr) {
@@ -118,6 +130,7 @@ class CheckoutRoadTest : public qztest::LoggedInTest {
   }
 
   qzserver::PublishedFileHost regions_;
+  const std::string application_ = HostSession::GetApplicationName();
 };
 
 TEST_F(CheckoutRoadTest, TheSelectionIsCheckedOutOnceAndItsFileDownloaded) {
@@ -265,6 +278,63 @@ TEST_F(CheckoutRoadTest, AStoryBringsItsClosedLayoutAlongOrStaysOutWithItsReason
       if (server_->Jobs().Get(id)->checkedOutByName == "Demo User") held.push_back(id);
     EXPECT_EQ(held, c.heldByDemo);
   }
+}
+
+// In the text editor a story placed in two closed layouts is checked out for
+// the one the user picks in the select-layout dialog; the layouts are opened,
+// the chosen one in front.
+TEST_F(CheckoutRoadTest, InTheTextEditorTheUserPicksTheStorysLayoutAndTheLayoutsOpen) {
+  HostSession::SetApplicationName("InCopy");
+  prefs_->SetSessionInfo(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><tenantName>Default</tenantName>"
+      "<tenantID>1</tenantID><userName>demo</userName><userID>1</userID><roles></roles><statusRights>"
+      "<StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier></statusTORef>"
+      "<canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO>"
+      "</statusRights></SessionInfoTO></resultList></ServerResponse>");
+  for (const char* id : {"8810", "8811"}) {
+    qzserver::StoredJob layout;
+    layout.id = id;
+    layout.name = std::string("Spread ") + id;
+    layout.statusID = "S1";
+    layout.links = {{std::string("LT-") + id, std::string("SL-") + id, "8803", "Harbour story", "", ""}};
+    server_->Jobs().Put(layout);
+    server_->Jobs().AddRevision(id, std::string("spread ") + id + ".indd", "layout", 1767225600000LL);
+  }
+  qzserver::StoredJob story;
+  story.id = "8803";
+  story.name = "Harbour story";
+  story.statusID = "S1";
+  story.placedIn = {{"8810", "Spread 8810"}, {"8811", "Spread 8811"}};
+  server_->Jobs().Put(story);
+  server_->Jobs().AddRevision("8803", "harbour story.icml", "<story/>", 1767225600000LL);
+  server_->ClearRequests();
+
+  std::vector<std::string> offered;
+  Queue(kQZUISelectLayoutDialogRsrcID, kOKButtonWidgetID, [&] {
+    offered = StringsOf(kQZUISelectLayoutDropDownWidgetID);
+    ASSERT_TRUE(HostUIUser::Choose(kQZUISelectLayoutDropDownWidgetID, 1));
+  });
+  int32 count = -1;
+  EXPECT_TRUE(QZUIUtils::RunWithRetry(
+      [&] { count = CJobsUIUtils::Checkout(qztest::IDList({"8803"}), kQZUIJobsPanelWidgetID, nullptr); }));
+  ASSERT_TRUE(PumpUntilIdle());
+
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Spread 8810", "Spread 8811"}));
+  EXPECT_EQ(server_->Jobs().Get("8803")->checkedOutByName, "Demo User");
+  EXPECT_EQ(server_->Jobs().Get("8811")->checkedOutByName, "") << "a layout is opened, not checked out";
+  // The story goes for the chosen layout; both layouts come down to be
+  // opened, the chosen one first.
+  std::string pairs;
+  std::vector<std::string> fetched;
+  for (const auto& request : server_->Requests()) {
+    if (request.path == kCheckOutPath) pairs = request.body;
+    if (request.path.rfind("/home/rest/fileStream/retrieveFile/jf-881", 0) == 0) fetched.push_back(request.path.substr(35));
+  }
+  EXPECT_NE(pairs.find("jobContextPair=8803:SL-8811&"), std::string::npos) << pairs;
+  EXPECT_EQ(fetched, (std::vector<std::string>{"jf-8811-1", "jf-8810-1"}));
+  EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty());
 }
 
 }  // namespace checkout_road_test
