@@ -16,6 +16,7 @@
 #include "HostUIUser.h"
 #include "IControlView.h"
 #include "IDataBase.h"
+#include "IEvent.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
@@ -159,6 +160,31 @@ TEST_F(CheckoutFromUITest, TheChosenLayoutIsTheRowPickedAndTheTextEditorOffersTh
     }
     ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
     EXPECT_EQ(HostUIUser::GetRecord()[0].title.GetUTF8String(), "Select layout - Story");
+  }
+}
+
+TEST_F(CheckoutFromUITest, TheLayoutIsChosenWithTheKeyboardAlone) {
+  HostSession::SetApplicationName("InDesign");
+  const struct {
+    const char* name;
+    std::vector<VirtualKey> keys;
+    const char* chosen;
+  } cases[] = {
+      {"down to the second, Return", {kVirtualDownArrowKey, kVirtualReturnKey}, "L-2"},
+      {"Return at once", {kVirtualReturnKey}, "L-1"},
+      {"down, then Escape", {kVirtualDownArrowKey, kVirtualEscapeKey}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    Answer(kQZUISelectLayoutDialogRsrcID, kInvalidWidgetID, [&] {
+      for (VirtualKey key : c.keys) HostUIUser::PressKey(kQZUISelectLayoutDropDownWidgetID, key);
+    });
+    int16 openOthers = 7;
+    EXPECT_EQ(QZUILayoutChoice::SelectLayout(PMString::Verbatim("Story"), "S-THREE", openOthers).GetUTF8String(),
+              c.chosen);
+    ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
+    EXPECT_NE(HostUIUser::GetRecord()[0].result, IDialog::kNotClosed) << "the keys closed it";
   }
 }
 
