@@ -33,10 +33,12 @@ constexpr ClassID kQZUIActionFilterBoss{0x1AA271};
 constexpr ClassID kQZUIScriptProviderBoss{0x1AA272};
 // The about dialog's close button.
 constexpr WidgetID kQZUIAboutCloseButtonWidgetID = 0x1AA11F;
-// The event kinds the activity watcher registers for, and the mask it
-// removes itself with.
-constexpr int32 kQZUIActivityEventMask = 0x40000;
-constexpr int32 kQZUIAllEventsMask = 0xFFFFFFE;
+// The event kinds the activity watcher registers for: what the user does
+// (buttons and keys pressed, the wheel turned: IEvent's kLButtonDn, kKeyDown,
+// kRButtonDn, kButtonDblClk, kMouseWheel), not the mouse merely passing; and
+// the mask it removes itself with.
+constexpr int32 kQZUIActivityEventMask = 0x1 | 0x10 | 0x40 | 0x100 | 0x200;
+constexpr int32 kQZUIAllEventsMask = ~0;
 
 // --- route-articles menus ---
 constexpr PMIID IID_IQZUIROUTEARTICLESMENUDATA{0x1AA128};

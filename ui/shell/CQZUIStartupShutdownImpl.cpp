@@ -80,7 +80,8 @@ void QZUIStartupShutdown::SetScriptModel() {
 }
 
 void QZUIStartupShutdown::StartStopMouseWatcher(int16 start) {
-  InterfacePtr<IEventWatcher> watcher(QueryHostApplication<IEventWatcher>().get(), IID_IQZUIMOUSEWATCHER);
+  ISession* application = GetExecutionContextSession();
+  InterfacePtr<IEventWatcher> watcher(application, IID_IQZUIMOUSEWATCHER);
   if (!watcher) return;
   if (start)
     watcher->StartWatching();
