@@ -24,10 +24,12 @@
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
+#include "IQZUIFacade.h"
 #include "ITriStateControlData.h"
 #include "ModelTestSupport.h"
 #include "QZLabelKeys.h"
 #include "QZMID.h"
+#include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUILayoutChoice.h"
 #include "UITestSupport.h"
@@ -186,6 +188,27 @@ TEST_F(CheckoutFromUITest, TheLayoutIsChosenWithTheKeyboardAlone) {
     ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
     EXPECT_NE(HostUIUser::GetRecord()[0].result, IDialog::kNotClosed) << "the keys closed it";
   }
+}
+
+// The model reaches the layout choice and the layout windows through the UI
+// facade on the workspace.
+TEST_F(CheckoutFromUITest, TheFacadeHandsTheLayoutChoiceAndWindowsToTheUI) {
+  HostSession::SetApplicationName("InCopy");
+  InterfacePtr<IQZUIFacade> facade = QZServices::UIFacade();
+  ASSERT_TRUE(facade);
+  Answer(kQZUISelectLayoutDialogRsrcID, kOKButtonWidgetID,
+         [] { ASSERT_TRUE(HostUIUser::Choose(kQZUISelectLayoutDropDownWidgetID, 2)); });
+  int16 openOthers = 0;
+  EXPECT_EQ(facade->SelectLayout(PMString::Verbatim("Story"), "S-THREE", openOthers).GetUTF8String(), "L-3");
+  EXPECT_TRUE(openOthers) << "the text editor's box opens ticked";
+
+  const UIDRef layout = QueryDocumentList()->NewDoc("Front.indd");
+  InstantiateInterface<IScriptLabel>(layout)->SetTag(PMString(QZLabelKeys::kJobID), PMString("L-3"));
+  QueryDocumentList()->NewDoc("Other.indd");
+  facade->BringLayoutToFront("L-3");
+  EXPECT_EQ(QueryDocumentList()->GetFrontDoc(), layout);
+  EXPECT_TRUE(facade->IsDocumentVisible(layout));
+  EXPECT_FALSE(facade->IsDocumentVisible(UIDRef()));
 }
 
 TEST_F(CheckoutFromUITest, EachPreparationCheckDropsWhatItMustAndTellsItOnce) {
