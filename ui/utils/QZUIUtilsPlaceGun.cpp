@@ -8,7 +8,9 @@
 #include "IDFile.h"
 #include "IDataBase.h"
 #include "IPlaceGun.h"
+#include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZServices.h"
 #include "QZUIUtils.h"
 #include "URI.h"
 #include "UtilsBoss.h"
@@ -28,13 +30,22 @@ InterfacePtr<IPlaceGun> LoadedPlaceGun() {
   return gun;
 }
 
-// The job whose folder of the local job tree holds the loaded file; "" for
-// a file that is not a job's (or a resource that is no file).
+// The job the loaded resource belongs to: a file of a job's folder in the
+// local job tree, or a job's weblink (the model loads managed files as
+// such); "" for anything else.
 PMString JobIDOfItem(const URI& item) {
-  if (item.GetScheme() != "file") return PMString();
-  const std::string path = item.GetPath();
-  if (path.empty()) return PMString();
-  return CJobFileManager::GetJobIDFromFile(IDFile(PMString(path.c_str())));
+  if (item.IsEmpty()) return PMString();
+  if (item.GetScheme() == "file") {
+    const std::string path = item.GetPath();
+    return path.empty() ? PMString() : CJobFileManager::GetJobIDFromFile(IDFile(PMString(path.c_str())));
+  }
+  PMString jobID = CJobFileManager::GetJobIDFromFile(IDFile(PMString(item.GetURI().c_str())));
+  if (jobID.IsEmpty()) {
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    const PMString local = utils ? utils->GetLocalPathFromURI(item) : PMString();
+    if (!local.IsEmpty()) jobID = CJobFileManager::GetJobIDFromFile(IDFile(local));
+  }
+  return jobID;
 }
 }  // namespace
 

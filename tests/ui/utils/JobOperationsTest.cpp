@@ -43,7 +43,9 @@ class UIJobOperationsTest : public qztest::JobStateTest {
 
   // The job's working file where the client keeps it, with some bytes.
   std::filesystem::path LocalFile(const std::string& id, const std::string& bytes) {
-    const std::filesystem::path path(Record(id).GetWorkFile().GetUTF8String());
+    InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    const std::filesystem::path path(model->GetLocalFile(PMString(id.c_str())).GetUTF8String());
+    EXPECT_TRUE(path.is_absolute()) << path;
     qztest::WriteFile(path, bytes);
     return path;
   }
@@ -101,7 +103,7 @@ TEST_F(UIJobOperationsTest, ARefusedDeleteIsShownOnceAndChangesNothingLocally) {
 
   const auto record = HostUIUser::GetRecord();
   ASSERT_EQ(record.size(), 2u);
-  EXPECT_EQ(record[1].title.GetUTF8String(), "0x1aa100kDeleteJobFailed");
+  EXPECT_EQ(record[1].title.GetUTF8String(), HostStrings::Translate(PMString("0x1aa100kDeleteJobFailed")).GetUTF8String());
   EXPECT_NE(record[1].dumpWhenOpened.find("No such job."), std::string::npos);
   EXPECT_EQ(qztest::ReadFile(fileA), "mine");
   EXPECT_FALSE(Store().Get("A")->deleted);
@@ -121,7 +123,8 @@ TEST_F(UIJobOperationsTest, ADuplicateRefusedForTheSecondJobKeepsTheFirstAndTell
   EXPECT_EQ(RequestsTo(qzserver::kDuplicateJobPath), 2u) << "the controller stops at the refusal";
   const auto record = HostUIUser::GetRecord();
   ASSERT_EQ(record.size(), 1u);
-  EXPECT_EQ(record[0].title.GetUTF8String(), "0x1aa100kQZUIDuplicateJobDialogTitleKey");
+  EXPECT_EQ(record[0].title.GetUTF8String(),
+            HostStrings::Translate(PMString("0x1aa100kQZUIDuplicateJobDialogTitleKey")).GetUTF8String());
   EXPECT_NE(record[0].dumpWhenOpened.find("B may not be duplicated."), std::string::npos);
   // Cleared: a later duplication does not show the old refusal again.
   EXPECT_TRUE(utils_->GetServerResponseMessage(IID_IQZDUPLICATEDJOBSRESPONSEDATA).IsEmpty());
