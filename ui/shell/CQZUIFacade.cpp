@@ -135,8 +135,8 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   }
   bool16 IsDocumentVisible(const UIDRef& document) override { return QZUILayoutChoice::IsDocumentVisible(document); }
   void BringLayoutToFront(const PMString& jobID) override { QZUILayoutChoice::BringLayoutToFront(jobID); }
-  void InvalidateOpenDocs() override { NotBuilt("InvalidateOpenDocs"); }
-  void ClearUndoStack(const UIDRef&) override { NotBuilt("ClearUndoStack"); }
+  void InvalidateOpenDocs() override { QZUIUtils::InvalidateOpenDocs(); }
+  void ClearUndoStack(const UIDRef& document) override { QZUIUtils::ClearUndoStack(document); }
   UIDList GetSelectedItems() override {
     NotBuilt("GetSelectedItems");
     return UIDList();

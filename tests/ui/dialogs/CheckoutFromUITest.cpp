@@ -12,6 +12,8 @@
 #include "CQZListOfJobsLinkedToThis.h"
 #include "ComponentModel.h"
 #include "HostLayout.h"
+#include "HostLayoutView.h"
+#include "ICommandInterceptor.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
 #include "IControlView.h"
@@ -192,7 +194,7 @@ TEST_F(CheckoutFromUITest, TheLayoutIsChosenWithTheKeyboardAlone) {
 
 // The model reaches the layout choice and the layout windows through the UI
 // facade on the workspace.
-TEST_F(CheckoutFromUITest, TheFacadeHandsTheLayoutChoiceAndWindowsToTheUI) {
+TEST_F(CheckoutFromUITest, TheFacadeHandsTheLayoutChoiceWindowsAndDocumentHelpersToTheUI) {
   HostSession::SetApplicationName("InCopy");
   InterfacePtr<IQZUIFacade> facade = QZServices::UIFacade();
   ASSERT_TRUE(facade);
@@ -209,6 +211,16 @@ TEST_F(CheckoutFromUITest, TheFacadeHandsTheLayoutChoiceAndWindowsToTheUI) {
   EXPECT_EQ(QueryDocumentList()->GetFrontDoc(), layout);
   EXPECT_TRUE(facade->IsDocumentVisible(layout));
   EXPECT_FALSE(facade->IsDocumentVisible(UIDRef()));
+
+  // The document helpers too: a document's undo history, the views redrawn.
+  InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
+  ASSERT_TRUE(processor);
+  ASSERT_GT(processor->CountUndoSteps(layout.GetDataBase()), 0);
+  facade->ClearUndoStack(layout);
+  EXPECT_EQ(processor->CountUndoSteps(layout.GetDataBase()), 0);
+  const int32 before = HostLayoutView::CountInvalidations(layout);
+  facade->InvalidateOpenDocs();
+  EXPECT_EQ(HostLayoutView::CountInvalidations(layout), before + 1);
 }
 
 TEST_F(CheckoutFromUITest, EachPreparationCheckDropsWhatItMustAndTellsItOnce) {
