@@ -432,6 +432,8 @@ TEST_F(CheckoutFromUITest, LayoutWindowsAreFoundOnlyForOpenLayouts) {
   EXPECT_FALSE(QZUILayoutChoice::ShowAlert("", "0x1aa100kQZUICheckoutDeniedMultipleJobskey", kQZUIMessageDialogRsrcID))
       << "nobody confirmed";
   ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
+  EXPECT_EQ(HostUIUser::GetRecord()[0].title, HostStrings::Translate(PMString("0x1aa100kQZUIMessageDialogTitleKey")))
+      << "an empty title keeps the resource's own";
 }
 
 }  // namespace checkout_from_ui_test
