@@ -1,9 +1,16 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "HostSelection.h"
+#include "IQZUISelectionSuite.h"
 #include "IResponder.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUIShellIDs.h"
+#include "IStartupShutdownService.h"
+#include "HostTools.h"
+#include "IDocumentCommands.h"
+#include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
@@ -90,7 +97,39 @@ const bool gRegistered = [] {
          {IID_ISUBJECT, kSubjectImpl},
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
-         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}},
+       // --- ui4: the facade, start-up, the notification observer, shell
+       // services and the route-articles menu data ---
+       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
+       {kQZUIStartupShutdownBoss,
+        "kQZUIStartupShutdownBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl},
+         {PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
+       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
+  return true;
+}();
+
+// --- check-out from the UI: the selection suites on the host's selection
+// bosses, and the select-layout dialog ---
+const bool gCheckoutBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kAbstractSelectionBoss,
+        "kAbstractSelectionBoss",
+        {{IID_IQZUISELECTIONSUITE, kQZUISelectionSuiteASBImpl},
+         {IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteASBImpl}}},
+       {kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_IQZUISELECTIONSUITE, kQZUILayoutSelectionSuiteCSBImpl}}},
+       {kTextSelectionBoss, "kTextSelectionBoss", {{IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteCSBImpl}}},
+       {kQZUISelectLayoutDialogBoss, "kQZUISelectLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl},
+                     {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
   return true;
 }();
 }  // namespace
