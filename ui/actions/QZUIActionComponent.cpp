@@ -17,6 +17,7 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZJobActions.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
@@ -172,7 +173,7 @@ class HostActionDispatch : public QZUIActionDispatch {
       else
         panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"),
                                         kManageVersionsDialogRsrcID);
-    } else {
+    } else if (!QZRunJobActionHandler(handler, panelView)) {
       (void)actionID;
       LogNotBuiltOnce(handler);
     }
