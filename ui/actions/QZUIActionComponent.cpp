@@ -18,6 +18,7 @@
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZJobActions.h"
+#include "QZUIEnablingRules.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
@@ -49,7 +50,7 @@ class QZUIActionComponent : public CActionComponent {
   void UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint point,
                           IPMUnknown* widget) override {
     fPanelView = GetPanelControllView(widget);
-    CActionComponent::UpdateActionStates(context, list, point, widget);
+    QZUpdatePluginActionStates(fPanelView, context, list, point, widget);
   }
 
   void DoAction(IActiveContext* context, ActionID actionID, GSysPoint, IPMUnknown* widget) override;
