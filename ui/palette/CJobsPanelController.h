@@ -99,6 +99,15 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 CanDuplicate();
   void ProcessSubJobs(const PMString& jobID) override;
 
+  // --- refresh, change polling and search (CJobsPanelControllerRefresh.cpp) ---
+  K2Vector<CQZJobTO> HandleRefreshPanelAction(int16 automatic, int32 messageID) override;
+  void DoSimpleRefresh() override;
+  void RefreshJobs() override;
+  void RefreshPanel() override;
+  void SearchJobs(const PMString& text) override;
+  void SetSearchString(const PMString& text) override;
+  PMString GetTextControlData(IPanelControlData* panelData, WidgetID widgetID) override;
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
@@ -119,7 +128,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
   void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
-  void DoSimpleRefresh() override { NotBuilt("DoSimpleRefresh"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   int32 GetCustomMetaDataType(IPanelControlData* /*rowData*/) override { return NotBuilt("GetCustomMetaDataType", 0); }
@@ -131,13 +139,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<CQZJobTO*> GetSelectedJobTOs() override { return NotBuilt("GetSelectedJobTOs", K2Vector<CQZJobTO*>()); }
   PMString GetTextBoxValue(IControlView* /*view*/) override { return NotBuilt("GetTextBoxValue", PMString()); }
-  PMString GetTextControlData(IPanelControlData* /*panelData*/, WidgetID /*widgetID*/) override { return NotBuilt("GetTextControlData", PMString()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
-  K2Vector<CQZJobTO> HandleRefreshPanelAction(int16 /*automatic*/, int32 /*messageID*/) override { return NotBuilt("HandleRefreshPanelAction", K2Vector<CQZJobTO>()); }
   void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
   void InitializeHeaderRow() override { NotBuilt("InitializeHeaderRow"); }
   void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
@@ -154,8 +160,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
-  void RefreshJobs() override { NotBuilt("RefreshJobs"); }
-  void RefreshPanel() override { NotBuilt("RefreshPanel"); }
   int32 ReleaseJobs(const K2Vector<CQZJobTO*>& /*jobs*/) override { return NotBuilt("ReleaseJobs", 0); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
@@ -166,14 +170,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
-  void SearchJobs(const PMString& /*text*/) override { NotBuilt("SearchJobs"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaData() override { NotBuilt("SetMetaData"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
   void SetNotes(const K2Vector<CQZJobTO*>& /*jobs*/) override { NotBuilt("SetNotes"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
-  void SetSearchString(const PMString& /*text*/) override { NotBuilt("SetSearchString"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void SetTextBoxValue(IControlView* /*view*/, const PMString& /*text*/) override { NotBuilt("SetTextBoxValue"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
