@@ -6,6 +6,7 @@
 // with real widgets offscreen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "CJobsPanelUtils.h"
@@ -119,6 +120,11 @@ TEST_F(JobsPaletteRoadTest, LogInThePanelFillsARowIsSelectedAndTheDetailPaneShow
   EXPECT_NE(splitter->GetOrientation(), beside);
   EXPECT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
   EXPECT_EQ(controller->GetSelectedJobs(0, 1), K2Vector<PMString>{firstID}) << "turning keeps the selection";
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel as the user sees
+  // it now is written beside the other pictures.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-jobs.png", panel));
+  }
   ChooseAction(kShowJobDetailsActionID, tree);
   EXPECT_FALSE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
 }
