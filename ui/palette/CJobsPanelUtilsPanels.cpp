@@ -89,12 +89,12 @@ void NotifyDocumentPanel(PMIID protocol) {
 
 // --- showing, hiding and titling the panels ---
 
+// A panel is visible when its palette is shown.
 K2Vector<WidgetID> CJobsPanelUtils::GetVisiblePanelIDs() {
   K2Vector<WidgetID> visible;
-  for (WidgetID widgetID : FilterPanelIDs()) {
-    IControlView* view = GetJobsPanelView(widgetID);
-    if (view && view->IsVisible()) visible.push_back(widgetID);
-  }
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  for (WidgetID widgetID : FilterPanelIDs())
+    if (panels && panels->IsPanelRegistered(widgetID) && panels->IsPanelShown(widgetID)) visible.push_back(widgetID);
   return visible;
 }
 
