@@ -2,6 +2,7 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IResponder.h"
+#include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "SelectableDialogs.h"
@@ -90,7 +91,15 @@ const bool gRegistered = [] {
          {IID_ISUBJECT, kSubjectImpl},
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
-         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
+         {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
+         {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
+       // --- the panels made at start-up ---
+       {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
+        {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
+       {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
   return true;
 }();
 }  // namespace
