@@ -100,6 +100,13 @@ const bool gRegistered = [] {
        {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
         {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
          {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
+  // --- the jobs panels' observers and the hierarchy count ---
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",
+        {{IID_IOBSERVER, kQZUIJobsPaletteObserverImpl}, {IID_IQZUIJOBSCOUNTDATA, kIntDataImpl}}},
+       {kQZUICountHierarchyTotalCmdBoss, "kQZUICountHierarchyTotalCmdBoss",
+        {{IID_ICOMMAND, kQZUICountHierarchyTotalImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
   return true;
 }();
 }  // namespace

@@ -177,3 +177,11 @@ constexpr ImplementationID kQZUIJobsPaletteStartupProviderImpl{0x1AA243};
 // the tree view's boss (no fixed numbers elsewhere).
 constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};
 constexpr ImplementationID kQZUIJobsTreeListObserverImpl{0x1AA244};
+// --- the jobs palette's observers and the hierarchy count ---
+constexpr ImplementationID kQZUIJobsPaletteObserverImpl{0x1AA112};
+constexpr ImplementationID kQZUICountHierarchyTotalImpl{0x1AA12C};
+constexpr ClassID kQZUICountHierarchyTotalCmdBoss{0x1AA119};
+// On every jobs panel's boss: the rows its tree shows (integer data).
+constexpr PMIID IID_IQZUIJOBSCOUNTDATA{0x1AA106};
+// On the count command's boss: the widget ID of the panel to count.
+constexpr PMIID IID_IQZUIPANELIDDATA{0x1AA109};

@@ -38,6 +38,7 @@ class PanelRefresh : public QZPanelRefresh {
   }
   bool HasJobsModel() override { return model_ != nullptr; }
   bool HasJobsController() override { return controller_ != nullptr; }
+  bool IsLoggedIn() override { return utils_ && utils_->IsLoggedIn(); }
   bool IsNoFilterSelected() override { return !model_ || model_->IsNoFilterSelected(); }
   bool IsMyJobFilter() override { return panel_->IsMyJobFilter() != kFalse; }
   bool IsJobInEditMode() override { return panel_->IsJobInEditMode() != kFalse; }

@@ -65,6 +65,8 @@ void QZPanelRefresh::AddPlacedJobs(K2Vector<CQZJobTO>& jobs) {
 K2Vector<CQZJobTO> QZPanelRefresh::HandleRefreshPanelAction(bool automatic, int32 messageID) {
   LogInfo("HandleRefreshPanelAction", PMString());
   K2Vector<CQZJobTO> result;
+  // Logged out there is nothing to poll or list: every request would fail.
+  if (!IsLoggedIn()) return result;
   const K2Vector<CQZJobTO> placeGunJobs = PlaceGunJobs();
   if (!HasJobsModel() || IsNoFilterSelected()) return result;
   if (!CanRefreshPanel()) return result;
@@ -111,7 +113,7 @@ K2Vector<CQZJobTO> QZPanelRefresh::HandleRefreshPanelAction(bool automatic, int3
 }
 
 void QZPanelRefresh::DoSimpleRefresh() {
-  if (CanRefreshPanel() && HasJobsModel() && !IsNoFilterSelected()) RefreshJobs();
+  if (IsLoggedIn() && CanRefreshPanel() && HasJobsModel() && !IsNoFilterSelected()) RefreshJobs();
 }
 
 void QZPanelRefresh::RefreshJobs() {

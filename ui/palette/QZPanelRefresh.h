@@ -39,6 +39,7 @@ class QZPanelRefresh {
   virtual void LogInfo(const char* method, const PMString& text) = 0;
   virtual bool HasJobsModel() = 0;
   virtual bool HasJobsController() = 0;
+  virtual bool IsLoggedIn() = 0;
   // --- the panel ---
   virtual bool IsNoFilterSelected() = 0;
   virtual bool IsMyJobFilter() = 0;

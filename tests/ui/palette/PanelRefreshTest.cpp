@@ -29,7 +29,7 @@ std::string Joined(const K2Vector<CQZJobTO>& jobs) {
 
 class FakeRefresh : public QZPanelRefresh {
  public:
-  bool model = true, controller = true, noFilter = false, myJobs = false;
+  bool model = true, controller = true, noFilter = false, myJobs = false, loggedIn = true;
   bool editing = false, writingNote = false, confirm = true, cancelled = false;
   PMString front = PMString("L1");
   bool readOnly = false;
@@ -48,6 +48,7 @@ class FakeRefresh : public QZPanelRefresh {
   void LogInfo(const char*, const PMString&) override {}
   bool HasJobsModel() override { return model; }
   bool HasJobsController() override { return controller; }
+  bool IsLoggedIn() override { return loggedIn; }
   bool IsNoFilterSelected() override { return noFilter; }
   bool IsMyJobFilter() override { return myJobs; }
   bool IsJobInEditMode() override { return editing; }
@@ -179,12 +180,13 @@ TEST(PanelRefreshTest, ChangedPlacedJobsAreHandedBackWithoutAReload) {
 TEST(PanelRefreshTest, APanelWithoutFilterOrWithAKeptEditIsNotRefreshed) {
   struct Case {
     const char* name;
-    bool model, noFilter, writingNote, confirm;
+    bool model, noFilter, writingNote, confirm, loggedIn;
     Calls expected;
   } const cases[] = {
-      {"no jobs model", false, false, false, true, {}},
-      {"no filter", true, true, false, true, {}},
-      {"note kept", true, false, true, false, {"Ask 61000"}},
+      {"no jobs model", false, false, false, true, true, {}},
+      {"logged out: nothing to poll or list", true, false, false, true, false, {}},
+      {"no filter", true, true, false, true, true, {}},
+      {"note kept", true, false, true, false, true, {"Ask 61000"}},
   };
   for (const Case& c : cases) {
     FakeRefresh panel;
@@ -192,6 +194,7 @@ TEST(PanelRefreshTest, APanelWithoutFilterOrWithAKeptEditIsNotRefreshed) {
     panel.noFilter = c.noFilter;
     panel.writingNote = c.writingNote;
     panel.confirm = c.confirm;
+    panel.loggedIn = c.loggedIn;
     EXPECT_TRUE(panel.HandleRefreshPanelAction(false, -1).empty()) << c.name;
     EXPECT_EQ(panel.calls, c.expected) << c.name;
     panel.calls.clear();
