@@ -93,4 +93,20 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
   return true;
 }();
+
+// --- check-in and the save-document prompt ---
+const bool gCheckInRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI.checkin",
+      {{kQZUISaveOnExitDialogBoss, "kQZUISaveOnExitDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISaveOnExitDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUISaveOnExitDialogObserverImpl},
+                     {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+                     {IID_IQZUISAVEONEXIT, kBoolDataImpl}})},
+       {kQZUIInitiateCheckinCmdBoss, "kQZUIInitiateCheckinCmdBoss",
+        {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
+         {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+         {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
+  return true;
+}();
 }  // namespace

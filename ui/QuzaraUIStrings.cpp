@@ -111,6 +111,40 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
       {"0x1aa100kQuzaraActionArea", "Quzara"},
       {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
+      // --- check-in, the save-document prompt, placed-job updates and locks ---
+      {"0x1aa100kQZUICheckInNotStartedMsgKey", "The check-in did not start. The job stays checked out to you."},
+      {"0x1aa100kQZUICannotCheckInThroughInCopyMessageKey",
+       "Layouts cannot be checked in from InCopy. They were left out of the check-in."},
+      {"0x1aa100kQZUISaveOnExitDialogTitleKey", "Checked-out jobs"},
+      {"0x1aa100kQZUISaveOnExitMsgTextKey",
+       "These jobs are checked out to you. Tick the jobs to check in or to save as a new version. "
+       "Jobs left unticked stay checked out, and their files stay on this computer."},
+      {"0x1aa100kQZUISaveOnCloseMsgTextKey",
+       "The document you are closing is a job checked out to you and holds changes. Check it in or save "
+       "a version? Its file stays on this computer either way."},
+      {"0x1aa100kQZUISaveOnCloseUnmodifiedDocMsgTextKey",
+       "The document you are closing is a job checked out to you. Check it in or save a version? Its file "
+       "stays on this computer either way."},
+      {"0x1aa100kQZUIKeepCheckedOutButtonKey", "Keep checked out"},
+      {"0x1aa100kQZUISaveVersionButtonKey", "Save version"},
+      {"0x1aa100kQZUICheckInButtonKey", "Check in"},
+      {"0x1aa100kQZUICheckForUpdatesPlacedJobsMessageTitle", "Placed jobs changed"},
+      {"0x1aa100kQZUICheckForUpdatesPlacedJobsMessageBody",
+       "These placed jobs have newer versions on the server. Update the placements now?"},
+      {"0x1aa100kQZUIUpdatedPlacedJobsMessageTitle", "Placed jobs updated"},
+      {"0x1aa100kQZUINoplacedJobsToUpdateMessageKey", "The placed jobs are up to date."},
+      {"0x1aa100kQZUICannotContinueCheckoutMessageKey",
+       "The placed jobs of the layout could not be updated, so the check-out cannot go on."},
+      {"0x1aa100kQZUICannotContinuecancelCheckoutMessageKey",
+       "The placed jobs of the layout could not be updated, so the check-out cannot be cancelled."},
+      {"0x1aa100kQZUIDownloadPlacedJobHighResPromptKey",
+       "Placed jobs changed on the server. Download them before the output?"},
+      {"0x1aa100kQZUIDownloadPlacedImageHighResPromptKey",
+       "Placed images changed on the server. Download them before they are shown in high quality?"},
+      {"0x1aa100kQZUIDownloadPlacedJobPromptKey",
+       "Placed jobs changed on the server. Download them before the output?"},
+      {"0x1aa100kQZUIDownloadButtonKey", "Download"},
+      {"0x1aa100kQZUIDontDownloadButtonKey", "Do not download"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }
