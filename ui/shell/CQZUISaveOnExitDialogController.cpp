@@ -10,11 +10,20 @@
 #include "QZUIID.h"
 #include "QZUIWorkspaceObjects.h"
 
+namespace {
+// The message keys are the plug-in's own: shown translated.
+PMString Shown(PMString key) {
+  key.Translate();
+  key.SetTranslatable(kFalse);
+  return key;
+}
+}  // namespace
+
 void CQZUISaveOnExitDialogController::InitializeDialogFields(IActiveContext*) {
   if (IsSaveOnExit())
     BuildDocumentList();
   else
-    SetTextControlData(kQZUISaveOnExitMessageWidgetID, BuildMessageString());
+    SetTextControlData(kQZUISaveOnExitMessageWidgetID, Shown(BuildMessageString()));
 }
 
 WidgetID CQZUISaveOnExitDialogController::ValidateDialogFields(IActiveContext*) { return kInvalidWidgetID; }
@@ -42,7 +51,7 @@ PMString CQZUISaveOnExitDialogController::BuildMessageString() {
 }
 
 void CQZUISaveOnExitDialogController::BuildDocumentList() {
-  SetTextControlData(kQZUISaveOnExitMessageWidgetID, PMString("0x1aa100kQZUISaveOnExitMsgTextKey"));
+  SetTextControlData(kQZUISaveOnExitMessageWidgetID, Shown(PMString("0x1aa100kQZUISaveOnExitMsgTextKey")));
   ShowOrHideWidget(kQZUISaveOnExitListGroupWidgetID, kTrue);
   InterfacePtr<IViewListBoxControlData> listBox(GetWidgetControlView(kQZUISaveOnExitListBoxWidgetID),
                                                 IID_IVIEWLISTBOXCONTROLDATA);

@@ -5,6 +5,8 @@
 // checked out and says so; the working files stay whatever the answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,7 +21,7 @@
 #include "HostUIUser.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
-#include "IIdleTaskMgr.h"
+#include "CIdleTaskThread.h"
 #include "IQZUIJobListData.h"
 #include "ISubject.h"
 #include "IViewListBoxControlData.h"
@@ -58,6 +60,8 @@ class SaveOnExitDialogTest : public qztest::LoggedInTest {
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     LogInToNewServer();
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
     HostClock::UseVirtualClock();
     HostUIUser::Reset();
     HostAlerts::Reset();
@@ -67,9 +71,14 @@ class SaveOnExitDialogTest : public qztest::LoggedInTest {
       qzserver::StoredJob job;
       job.id = id;
       job.name = std::string("Story ") + id;
+      job.statusID = "S1";
       server_->Jobs().Put(job);
       server_->Jobs().AddRevision(id, std::string("story") + id + ".txt", kServerBytes, 1767225600000LL);
     }
+    InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
+    ASSERT_TRUE(controller);
+    // The model holds the jobs as a listing would have brought them.
+    qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({kJobs[0], kJobs[1], kJobs[2]})));
     ASSERT_EQ(model_->Checkout(IDList({kJobs[0], kJobs[1], kJobs[2]}), 0), 3);
     Pump();
     for (const char* id : kJobs) {
@@ -155,15 +164,15 @@ TEST_F(SaveOnExitDialogTest, EachAnswerAtQuitLeavesTheServerAndTheFilesAsItSays)
   const struct {
     const char* answer;
     const char* jobID;
-    WidgetID button;  // kInvalidWidgetID: the window's close box (cancel)
+    WidgetID button;
     bool16 goesOn;
     const char* holderAfter;
-    size_t newRevisions;
+    bool sendsEdit;
   } cases[] = {
-      {"check in", "7101", kQZUICheckInButtonWidgetID, kTrue, "", 1},
-      {"save version", "7102", kQZUISaveVersionButtonWidgetID, kTrue, "1", 1},
-      {"keep checked out", "7103", kOKButtonWidgetID, kTrue, "1", 0},
-      {"cancel", "7103", kCancelButtonWidgetID, kFalse, "1", 0},
+      {"check in", "7101", kQZUICheckInButtonWidgetID, kTrue, "", true},
+      {"save version", "7102", kQZUISaveVersionButtonWidgetID, kTrue, "1", true},
+      {"keep checked out", "7103", kOKButtonWidgetID, kTrue, "1", false},
+      {"cancel", "7103", kCancelButtonWidgetID, kFalse, "1", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -182,8 +191,15 @@ TEST_F(SaveOnExitDialogTest, EachAnswerAtQuitLeavesTheServerAndTheFilesAsItSays)
     EXPECT_EQ(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101", "7102", "7103"}), kTrue), c.goesOn);
     Pump();
     EXPECT_EQ(HolderOnServer(c.jobID), c.holderAfter);
-    EXPECT_EQ(RevisionsOnServer(c.jobID) - before, c.newRevisions);
-    if (std::string(c.holderAfter) == "1") EXPECT_EQ(qztest::ReadFile(local), Edited(c.jobID)) << "the file stays";
+    if (c.sendsEdit) {
+      EXPECT_GT(RevisionsOnServer(c.jobID), before);
+      EXPECT_EQ(server_->Jobs().Get(c.jobID)->revisions.back().bytes, Edited(c.jobID)) << "the edit went up";
+    } else {
+      EXPECT_EQ(RevisionsOnServer(c.jobID), before) << "nothing sent";
+    }
+    if (std::string(c.holderAfter) == "1") {
+      EXPECT_EQ(qztest::ReadFile(local), Edited(c.jobID)) << "the file stays";
+    }
   }
 }
 
@@ -212,8 +228,12 @@ TEST_F(SaveOnExitDialogTest, AFailedCheckInAtQuitKeepsTheJobCheckedOutWithItsFil
 }
 
 TEST_F(SaveOnExitDialogTest, OnCloseTheOneJobIsOfferedWithBothButtonsAndItsCheckInWaitsForTheQueue) {
-  // The file was just written back as the server has it: unmodified.
+  // The file of 7102 is as old as the server's revision: unmodified.
   qztest::WriteFile(LocalFile("7102"), kServerBytes);
+  const auto serverTime = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767225600000LL));
+  fs::last_write_time(LocalFile("7102"), fs::file_time_type::clock::now() -
+                                             std::chrono::duration_cast<fs::file_time_type::duration>(
+                                                 std::chrono::system_clock::now() - serverTime));
   const struct {
     const char* jobID;
     const char* messageKey;
