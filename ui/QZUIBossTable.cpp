@@ -1,6 +1,8 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "HostSelection.h"
+#include "IQZUISelectionSuite.h"
 #include "IResponder.h"
 #include "QZMID.h"
 #include "QZUIID.h"
@@ -94,6 +96,7 @@ const bool gRegistered = [] {
   return true;
 }();
 
+<<<<<<< HEAD
 // --- check-in and the save-document prompt ---
 const bool gCheckInRegistered = [] {
   ComponentRegistry::RegisterBossTable(
@@ -107,6 +110,25 @@ const bool gCheckInRegistered = [] {
         {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
          {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
+=======
+// --- check-out from the UI: the selection suites on the host's selection
+// bosses, and the select-layout dialog ---
+const bool gCheckoutBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kAbstractSelectionBoss,
+        "kAbstractSelectionBoss",
+        {{IID_IQZUISELECTIONSUITE, kQZUISelectionSuiteASBImpl},
+         {IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteASBImpl}}},
+       {kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_IQZUISELECTIONSUITE, kQZUILayoutSelectionSuiteCSBImpl}}},
+       {kTextSelectionBoss, "kTextSelectionBoss", {{IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteCSBImpl}}},
+       {kQZUISelectLayoutDialogBoss, "kQZUISelectLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl},
+                     {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
+>>>>>>> checkout
   return true;
 }();
 }  // namespace

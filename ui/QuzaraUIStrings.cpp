@@ -111,6 +111,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
       {"0x1aa100kQuzaraActionArea", "Quzara"},
       {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
+<<<<<<< HEAD
       // --- check-in, the save-document prompt, placed-job updates and locks ---
       {"0x1aa100kQZUICheckInNotStartedMsgKey", "The check-in did not start. The job stays checked out to you."},
       {"0x1aa100kQZUICannotCheckInThroughInCopyMessageKey",
@@ -145,6 +146,22 @@ void RegisterQuzaraUIStrings() {
        "Placed jobs changed on the server. Download them before the output?"},
       {"0x1aa100kQZUIDownloadButtonKey", "Download"},
       {"0x1aa100kQZUIDontDownloadButtonKey", "Do not download"},
+=======
+      // --- check-out from the UI ---
+      {"0x1aa100kQZUICheckOutJobsTitlekey", "Check out jobs"},
+      {"0x1aa100kQZUICannotCheckoutInInCopyMessageKey",
+       "Layouts cannot be checked out here. They were left out of the check-out."},
+      {"0x1aa100kQZUICheckoutDeniedMultipleJobskey",
+       "Some jobs may not be checked out in their workflow status. They were left out of the check-out."},
+      {"0x1aa100kQZUICannotCheckoutLayoutMessageKey",
+       "The story's layout can be neither checked out nor checked in by you, so the story was not checked out."},
+      {"0x1aa100kQZUIOpenOtherLayoutsKey", "Open the other layouts too"},
+      {"0x1a4f00kQZMQuzaraWarningKey", "Quzara warning"},
+      {"0x1a4f00kQZMQuzaraUnplacedICMLMessageKey",
+       "Stories that are placed in no layout cannot be checked out here. They were left out of the check-out."},
+      {"0x1a4f00kQZMCheckoutWarningKey", "Check-out warning"},
+      {"0x1a4f00kQZMLayoutCheckedOutMessageKey", "The layout %jobname% is checked out with the story."},
+>>>>>>> checkout
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

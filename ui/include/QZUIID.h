@@ -162,6 +162,7 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
 
+<<<<<<< HEAD
 // --- check-in, the save-document prompt, placed-job updates and locks ---
 // The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
 // it is the quit variant that lists the jobs with a box each.
@@ -194,3 +195,18 @@ constexpr int32 kQZUIUpdatePlacedJobsLongDialogRsrcID = 64160;
 constexpr int32 kQZUIUpdatedPlacedJobsLongDialogRsrcID = 64170;
 constexpr int32 kQZUIDownloadPlacedAssetsDialogRsrcID = 63870;
 constexpr int32 kQZUIDownloadPlacedAssetsButtonWidgetID = 0x1B55AF;
+=======
+// --- check-out from the UI: selection suites, the select-layout dialog ---
+constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
+constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};
+constexpr ImplementationID kQZUITextSelectionSuiteASBImpl{0x1AA14E};
+constexpr ImplementationID kQZUITextSelectionSuiteCSBImpl{0x1AA14F};
+constexpr ImplementationID kQZUISelectLayoutDialogControllerImpl{0x1AA17A};
+// bool: open the story's other layouts too (the select-layout dialog's out value)
+constexpr PMIID IID_IQZUIOPENOTHERLAYOUTS{0x1AA118};
+// The select-layout dialog's panel (no fixed number elsewhere).
+constexpr ClassID kQZUISelectLayoutDialogBoss{0x1AA200};
+constexpr int32 kQZUISelectLayoutDialogRsrcID = 63800;
+constexpr int32 kQZUISelectLayoutDropDownWidgetID = 0x1B5598;
+constexpr int32 kQZUIOpenOtherLayoutsCheckBoxWidgetID = 0x1B5599;
+>>>>>>> checkout
