@@ -96,7 +96,6 @@ const bool gRegistered = [] {
   return true;
 }();
 
-<<<<<<< HEAD
 // --- check-in and the save-document prompt ---
 const bool gCheckInRegistered = [] {
   ComponentRegistry::RegisterBossTable(
@@ -110,7 +109,9 @@ const bool gCheckInRegistered = [] {
         {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
          {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
-=======
+  return true;
+}();
+
 // --- check-out from the UI: the selection suites on the host's selection
 // bosses, and the select-layout dialog ---
 const bool gCheckoutBossesRegistered = [] {
@@ -128,7 +129,6 @@ const bool gCheckoutBossesRegistered = [] {
                      {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
                      {IID_IQZUIJOBIDDATA, kStringDataImpl},
                      {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
->>>>>>> checkout
   return true;
 }();
 }  // namespace

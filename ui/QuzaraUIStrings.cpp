@@ -111,7 +111,6 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
       {"0x1aa100kQuzaraActionArea", "Quzara"},
       {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
-<<<<<<< HEAD
       // --- check-in, the save-document prompt, placed-job updates and locks ---
       {"0x1aa100kQZUICheckInNotStartedMsgKey", "The check-in did not start. The job stays checked out to you."},
       {"0x1aa100kQZUICannotCheckInThroughInCopyMessageKey",
@@ -146,7 +145,6 @@ void RegisterQuzaraUIStrings() {
        "Placed jobs changed on the server. Download them before the output?"},
       {"0x1aa100kQZUIDownloadButtonKey", "Download"},
       {"0x1aa100kQZUIDontDownloadButtonKey", "Do not download"},
-=======
       // --- check-out from the UI ---
       {"0x1aa100kQZUICheckOutJobsTitlekey", "Check out jobs"},
       {"0x1aa100kQZUICannotCheckoutInInCopyMessageKey",
@@ -161,7 +159,6 @@ void RegisterQuzaraUIStrings() {
        "Stories that are placed in no layout cannot be checked out here. They were left out of the check-out."},
       {"0x1a4f00kQZMCheckoutWarningKey", "Check-out warning"},
       {"0x1a4f00kQZMLayoutCheckedOutMessageKey", "The layout %jobname% is checked out with the story."},
->>>>>>> checkout
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -162,7 +162,6 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
 
-<<<<<<< HEAD
 // --- check-in, the save-document prompt, placed-job updates and locks ---
 // The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
 // it is the quit variant that lists the jobs with a box each.
@@ -195,7 +194,6 @@ constexpr int32 kQZUIUpdatePlacedJobsLongDialogRsrcID = 64160;
 constexpr int32 kQZUIUpdatedPlacedJobsLongDialogRsrcID = 64170;
 constexpr int32 kQZUIDownloadPlacedAssetsDialogRsrcID = 63870;
 constexpr int32 kQZUIDownloadPlacedAssetsButtonWidgetID = 0x1B55AF;
-=======
 // --- check-out from the UI: selection suites, the select-layout dialog ---
 constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
 constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};
@@ -209,4 +207,3 @@ constexpr ClassID kQZUISelectLayoutDialogBoss{0x1AA200};
 constexpr int32 kQZUISelectLayoutDialogRsrcID = 63800;
 constexpr int32 kQZUISelectLayoutDropDownWidgetID = 0x1B5598;
 constexpr int32 kQZUIOpenOtherLayoutsCheckBoxWidgetID = 0x1B5599;
->>>>>>> checkout

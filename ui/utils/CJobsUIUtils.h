@@ -4,12 +4,9 @@
 // dialogs. What each adds to the model's call is the choice of the object
 // asked and the answer when there is none.
 #include "CQZJobTO.h"
-<<<<<<< HEAD
 #include "CQZMCreateOrUpdateJobData.h"
 #include "CQZWorkflowTO.h"
-=======
 #include "CQZReferenceTO.h"
->>>>>>> checkout
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
@@ -84,7 +81,6 @@ class CJobsUIUtils {
                          IControlView* parentView);
   static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
 
-<<<<<<< HEAD
   // --- check-in (CJobsUIUtilsCheckIn.cpp) ---
   // Hands the record to the given controller, else the workspace's. Empty
   // when the check-in started; the refusal's text when the model did not
@@ -146,7 +142,7 @@ class CJobsUIUtils {
   // 0: the user declined and the output stops.
   static int32 DownloadPlacedAssets(const PMString& layoutJobID, int32 option);
   static bool16 GetUserOption(int32 option);
-=======
+
   // --- check-out and its preparation checks (CJobsUIUtilsCheckout.cpp) ---
   // Each takes the asking panel's jobs controller, else the workspace's, and
   // the jobs model on that controller's boss; the caller's pointer is
@@ -193,5 +189,4 @@ class CJobsUIUtils {
   // (told so) or in; false, after telling, when neither.
   static bool16 HandleLayoutCheckoutInID(K2Vector<PMString>& jobIDs, const PMString& layoutID,
                                          IQZJobsController* controller);
->>>>>>> checkout
 };

@@ -47,7 +47,7 @@ bool16 QZUIUtils::CheckForUpdates(const PMString& layoutJobID, InterfacePtr<IQZJ
     result = CJobsUIUtils::ProcessUpdateLinks(layoutJobID, changed, upToDate, controller, kTrue);
     if (InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils()) {
       const UIDRef document = documents->GetJobDocRef(layoutJobID, kTrue);
-      if (document.GetDataBase()) utils->ClearUndoStack(document);
+      if (document.GetDataBase()) ClearUndoStack(document);
     }
     if (!result) {
       K2Vector<CQZJobTO> notUpdated(openLayouts);
