@@ -1,6 +1,8 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "HostSelection.h"
+#include "IQZUISelectionSuite.h"
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
@@ -107,6 +109,42 @@ const bool gRegistered = [] {
         {{IID_IOBSERVER, kQZUIJobsPaletteObserverImpl}, {IID_IQZUIJOBSCOUNTDATA, kIntDataImpl}}},
        {kQZUICountHierarchyTotalCmdBoss, "kQZUICountHierarchyTotalCmdBoss",
         {{IID_ICOMMAND, kQZUICountHierarchyTotalImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
+  return true;
+}();
+
+// --- check-in and the save-document prompt ---
+const bool gCheckInRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI.checkin",
+      {{kQZUISaveOnExitDialogBoss, "kQZUISaveOnExitDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISaveOnExitDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUISaveOnExitDialogObserverImpl},
+                     {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+                     {IID_IQZUISAVEONEXIT, kBoolDataImpl}})},
+       {kQZUIInitiateCheckinCmdBoss, "kQZUIInitiateCheckinCmdBoss",
+        {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
+         {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+         {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
+  return true;
+}();
+
+// --- check-out from the UI: the selection suites on the host's selection
+// bosses, and the select-layout dialog ---
+const bool gCheckoutBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kAbstractSelectionBoss,
+        "kAbstractSelectionBoss",
+        {{IID_IQZUISELECTIONSUITE, kQZUISelectionSuiteASBImpl},
+         {IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteASBImpl}}},
+       {kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_IQZUISELECTIONSUITE, kQZUILayoutSelectionSuiteCSBImpl}}},
+       {kTextSelectionBoss, "kTextSelectionBoss", {{IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteCSBImpl}}},
+       {kQZUISelectLayoutDialogBoss, "kQZUISelectLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl},
+                     {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
   return true;
 }();
 }  // namespace
