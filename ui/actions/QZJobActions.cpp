@@ -133,6 +133,68 @@ void QZJobActions::HandleOpenReadOnly() {
   if (!jobs.empty()) OpenReadOnly(jobs);
 }
 
+bool QZJobActions::CanProcessSaveVersion(const PMString& jobID) {
+  if (!CanCheckForUpdates(jobID)) return true;
+  bool cancelled = false;
+  const bool updated = CheckForUpdates(jobID, cancelled);
+  if (cancelled || updated) return updated;
+  Confirm(PMString("0x1aa100kQZUISaveVersionDialogTitleKey"), PMString("0x1aa100kQZUICannotSaveVersionMessageKey"),
+          kMessageDialog);
+  return false;
+}
+
+bool QZJobActions::CanProcessCheckin(const PMString& jobID) {
+  if (!CanCheckForUpdates(jobID)) return true;
+  bool cancelled = false;
+  const bool updated = CheckForUpdates(jobID, cancelled);
+  if (cancelled || updated) return updated;
+  Confirm(PMString("0x1aa100kQZUIWarningStringKey"), PMString("0x1aa100kQZUICannotContinueCheckinMessageKey"),
+          kMessageDialog);
+  return false;
+}
+
+K2Vector<PMString> QZJobActions::UpdateBeforeSave(const K2Vector<PMString>& jobIDs) {
+  K2Vector<PMString> deleted;
+  if (jobIDs.empty() || !HasJobsController()) return deleted;
+  const PMString frontJobID = FrontDocJobID();
+  PMString layoutJobID;
+  for (const PMString& id : jobIDs) {
+    const PMString linked = LinkedJobForCheckoutContext(id);
+    if (!linked.IsEmpty() && linked == frontJobID) {
+      layoutJobID = linked;
+      break;
+    }
+  }
+  if (layoutJobID.IsEmpty()) return deleted;
+  ClearCurrentJob();
+  UpdateLayoutBeforeSave(layoutJobID);
+  deleted = NewLinkIDs();
+  ShowDeletedJobsInCancelledUpdatedLayout(deleted);
+  if (!deleted.empty()) CheckInForeground(deleted);
+  UpdateCurrentJobLinks(layoutJobID, jobIDs);
+  return deleted;
+}
+
+void QZJobActions::HandleDeletedJobsOnLayout() {
+  K2Vector<PMString> deleted;
+  if (!CancelledLayoutNewLinkIDs(deleted)) return;
+  ShowDeletedJobsInCancelledUpdatedLayout(deleted);
+  if (!deleted.empty()) CheckInForeground(deleted);
+}
+
+void QZJobActions::ShowDeletedJobsInCancelledUpdatedLayout(const K2Vector<PMString>& jobIDs) {
+  if (jobIDs.empty()) return;
+  PMString message = Translate("0x1a4f00kQZMPlacementWarningMessageKey");
+  const K2Vector<PMString> names = JobNames(jobIDs);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) message.Append(PMString(", "));
+    message.Append(names[i]);
+  }
+  message.Append(Translate("0x1a4f00kQZMPlacementWarningMessage2Key"));
+  message.SetTranslatable(kFalse);
+  ShowAlert(PMString("0x1a4f00kQZMPlacementWarningDlgTitleKey"), message, kMessageDialog);
+}
+
 void QZJobActions::HandleConvertFileNameAction() {
   LogInfo("HandleConvertFileNameAction", PMString());
   if (!HasJobsController()) return;

@@ -33,6 +33,21 @@ class QZJobActions {
   void HandleOpenReadOnly();
   void HandleConvertFileNameAction();
 
+  // --- layout updates around a save and a check-in ---
+  // May the save version, or the check-in, of the job go ahead: its open
+  // layout's placed jobs are brought up to date first; a failed update is
+  // told once, a cancelled verification not at all.
+  bool CanProcessSaveVersion(const PMString& jobID);
+  bool CanProcessCheckin(const PMString& jobID);
+  // Before a version of stories is saved in InCopy: the front layout in whose
+  // context one of them was checked out is brought up to date; the stories
+  // taken out of it are told and checked in. Those stories.
+  K2Vector<PMString> UpdateBeforeSave(const K2Vector<PMString>& jobIDs);
+  // The stories taken out of the layout whose update the user cancelled are
+  // told and checked in.
+  void HandleDeletedJobsOnLayout();
+  void ShowDeletedJobsInCancelledUpdatedLayout(const K2Vector<PMString>& jobIDs);
+
   static constexpr int32 kEditFunction = 6;
   static constexpr int32 kCheckInFunction = 8;
   static constexpr int32 kMessageDialog = 40400;
@@ -71,12 +86,27 @@ class QZJobActions {
   virtual bool CanProcessCancelCheckout() = 0;
   virtual bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) = 0;
   virtual bool IsInCopy() = 0;
-  virtual void UpdateBeforeSave(const K2Vector<PMString>& jobIDs) = 0;
   virtual PMString FrontDocJobID() = 0;
   virtual bool IsAnyJobPlacedOnDoc(const PMString& docJobID, const K2Vector<PMString>& jobIDs) = 0;
-  virtual bool CanProcessSaveVersion(const PMString& docJobID) = 0;
-  virtual void HandleDeletedJobsOnLayout() = 0;
-  virtual bool CanProcessCheckin(const PMString& jobID) = 0;
+  // --- the layout's placed jobs ---
+  // The layout is open and has managed links.
+  virtual bool CanCheckForUpdates(const PMString& layoutJobID) = 0;
+  // Brings its placed jobs up to date; `cancelled` set when the layout could
+  // not be verified. False without a jobs controller.
+  virtual bool CheckForUpdates(const PMString& layoutJobID, bool& cancelled) = 0;
+  // The layout job in whose context the job was checked out.
+  virtual PMString LinkedJobForCheckoutContext(const PMString& jobID) = 0;
+  virtual void ClearCurrentJob() = 0;
+  // The layout's placed jobs brought up to date and its deleted links told.
+  virtual void UpdateLayoutBeforeSave(const PMString& layoutJobID) = 0;
+  // The stories of the controller's held job no longer in its link list.
+  virtual K2Vector<PMString> NewLinkIDs() = 0;
+  virtual void UpdateCurrentJobLinks(const PMString& layoutJobID, const K2Vector<PMString>& jobIDs) = 0;
+  // Those of the layout whose update was cancelled; false when there is none.
+  virtual bool CancelledLayoutNewLinkIDs(K2Vector<PMString>& jobIDs) = 0;
+  virtual K2Vector<PMString> JobNames(const K2Vector<PMString>& jobIDs) = 0;
+  virtual PMString Translate(const char* key) = 0;
+  virtual void CheckInForeground(const K2Vector<PMString>& jobIDs) = 0;
   // The IDs of the job records that can be checked in, fetched anew.
   virtual K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>& jobIDs) = 0;
   virtual PMString ParentJobID(const PMString& jobID) = 0;

@@ -66,22 +66,12 @@ class HostJobActions : public QZJobActions {
     if (panel_) panel_->ToggleFromEditMode();
   }
   bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kNotesWidgetID) != kFalse; }
-  bool CanProcessCheckout() override {
-    // The placed-jobs test before a check-out is the UI's job operations'.
-    qzui::LogActionNotBuilt("QZUIUtils", "CanProcessCheckout");
-    return false;
-  }
-  bool CanProcessCancelCheckout() override {
-    qzui::LogActionNotBuilt("QZUIUtils", "CanProcessCancelCheckout");
-    return false;
-  }
+  bool CanProcessCheckout() override { return QZUIUtils::CanProcessCheckout() != kFalse; }
+  bool CanProcessCancelCheckout() override { return QZUIUtils::CanProcessCancelCheckout() != kFalse; }
   bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
     return QZUIUtils::ShowMessageDialog(title, message, dialogRsrcID) != kFalse;
   }
   bool IsInCopy() override { return QZUIUtils::IsIncopyApplication() != kFalse; }
-  void UpdateBeforeSave(const K2Vector<PMString>&) override {
-    qzui::LogActionNotBuilt("QZUIActionComponent", "UpdateBeforeSave");
-  }
   PMString FrontDocJobID() override {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     return docs ? docs->GetFrontDocJobID() : PMString();
@@ -96,22 +86,68 @@ class HostJobActions : public QZJobActions {
       if (utils_->IsStringInList(placed, id)) return true;
     return false;
   }
-  bool CanProcessSaveVersion(const PMString&) override {
-    qzui::LogActionNotBuilt("QZUIActionComponent", "CanProcessSaveVersion");
-    return false;
-  }
-  void HandleDeletedJobsOnLayout() override {
-    qzui::LogActionNotBuilt("QZUIActionComponent", "HandleDeletedJobsOnLayout");
-  }
-  bool CanProcessCheckin(const PMString&) override {
-    qzui::LogActionNotBuilt("QZUIActionComponent", "CanProcessCheckin");
-    return false;
-  }
   K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>& ids) override {
     K2Vector<PMString> found;
     if (!utils_) return found;
     for (const CQZJobTO& job : utils_->GetJobsForCheckIn(ids, 1)) found.push_back(job.GetJobID());
     return found;
+  }
+  bool CanCheckForUpdates(const PMString& layoutJobID) override {
+    return QZUIUtils::CanCheckForUpdates(layoutJobID) != kFalse;
+  }
+  bool CheckForUpdates(const PMString& layoutJobID, bool& cancelled) override {
+    if (!controller_) return false;
+    bool16 skipped = kFalse;
+    const bool16 updated = QZUIUtils::CheckForUpdates(layoutJobID, controller_, kFalse, skipped);
+    cancelled = skipped != kFalse;
+    return updated != kFalse;
+  }
+  PMString LinkedJobForCheckoutContext(const PMString& jobID) override {
+    return utils_ ? utils_->GetLinkedJobForCheckoutContext(jobID, controller_.get()) : PMString();
+  }
+  void ClearCurrentJob() override {
+    if (controller_) controller_->ClearCurrentJob();
+  }
+  void UpdateLayoutBeforeSave(const PMString& layoutJobID) override {
+    InterfacePtr<IQZJobsModel> model(controller_.get(), IID_IQZJOBSMODEL);
+    if (!controller_ || !model) return;
+    std::unique_ptr<CQZJobTO> layout(model->FindJob(layoutJobID));
+    if (!layout) return;
+    bool cancelled = false;
+    CheckForUpdates(layoutJobID, cancelled);
+    // The stories the layout no longer places are named in one alert.
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    const UIDRef doc = docs ? docs->GetJobDocRef(layout->GetJobID(), kTrue) : kInvalidUIDRef;
+    if (doc == kInvalidUIDRef || !utils_) return;
+    layout->CreateDeletedLinkList(doc);
+    const K2Vector<PMString> gone = layout->GetDeletedLinksJobsList();
+    if (gone.empty()) return;
+    PMString message = HostStrings::Translate(PMString("0x1aa100kQZUIICMLStateChangeMsgKey"));
+    message.Append(PMString("\n"));
+    message.Append(utils_->BuildStringFromList(model->GetJobNames(gone), PMString("\n")));
+    message.SetTranslatable(kFalse);
+    utils_->ShowAlert(PMString("0x1aa100kQZUIICMLStateChangeMsgTitle"), message, kMessageDialog);
+  }
+  K2Vector<PMString> NewLinkIDs() override { return controller_ ? controller_->GetNewLinkIDs() : K2Vector<PMString>(); }
+  void UpdateCurrentJobLinks(const PMString& layoutJobID, const K2Vector<PMString>& ids) override {
+    if (controller_) controller_->UpdateCurrentJobLinks(layoutJobID, ids);
+  }
+  bool CancelledLayoutNewLinkIDs(K2Vector<PMString>& ids) override {
+    if (!utils_) return false;
+    InterfacePtr<IQZJobsController> cancelled(utils_->GetJobsControllerOfCancelledUpdatedLayout());
+    if (!cancelled) return false;
+    ids = cancelled->GetNewLinkIDs();
+    return true;
+  }
+  K2Vector<PMString> JobNames(const K2Vector<PMString>& ids) override {
+    return utils_ ? utils_->GetJobNames(ids) : K2Vector<PMString>();
+  }
+  PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
+  void CheckInForeground(const K2Vector<PMString>& ids) override {
+    InterfacePtr<IQZJobsModel> model;
+    CJobsUIUtils::GetValidJobModel(model);
+    K2Vector<PMString> jobs = ids;
+    if (model) model->CheckInForeground(jobs, -1);
   }
   PMString ParentJobID(const PMString& id) override { return utils_ ? utils_->GetParentJobID(id) : PMString(); }
   int16 OpenJobDetailsDlg(int32, const PMString&, const PMString&) override {
@@ -119,11 +155,16 @@ class HostJobActions : public QZJobActions {
     qzui::LogActionNotBuilt("CJobsUIUtils", "OpenJobDetailsDlg");
     return 0;
   }
-  bool Lock(const PMString&) override {
-    qzui::LogActionNotBuilt("CJobsUIUtils", "Lock");
-    return false;
+  bool Lock(const PMString& id) override {
+    K2Vector<PMString> one;
+    one.push_back(id);
+    return CJobsUIUtils::Lock(one, controller_) != kFalse;
   }
-  void UnLock(const PMString&) override { qzui::LogActionNotBuilt("CJobsUIUtils", "UnLock"); }
+  void UnLock(const PMString& id) override {
+    K2Vector<PMString> one;
+    one.push_back(id);
+    CJobsUIUtils::UnLock(one, controller_);
+  }
   void InsertText(const PMString&) override {
     qzui::LogActionNotBuilt("CJobsUIUtils", "InsertTextAtCursorPosition");
   }
@@ -150,7 +191,7 @@ class HostJobActions : public QZJobActions {
   }
   void ShowAlert(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
     if (!utils_) return;
-    PMString text = HostStrings::Translate(message);
+    PMString text = message.GetTranslatable() ? HostStrings::Translate(message) : message;
     text.SetTranslatable(kFalse);
     utils_->ShowAlert(title, text, dialogRsrcID);
   }

@@ -170,35 +170,23 @@ class HostEnablingRules : public QZUIEnablingRules {
     if (!docs_ || front_ == kInvalidUIDRef) return PMString();
     return CJobFileManager::GetJobIDFromFile(docs_->GetDocFile(front_));
   }
-  bool CanCheckInJob(const PMString& id) override {
-    // The workspace's model counts the job as one the user can check in now.
-    InterfacePtr<IQZJobsModel> workspaceModel = QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
-    K2Vector<PMString> one;
-    one.push_back(id);
-    return workspaceModel && workspaceModel->CanCheckIn(one) > 0;
-  }
-  bool CanInsertAtTextSelection() override {
-    qzui::LogActionNotBuilt("QZUIUtils", "CanInsertText");
-    return false;
-  }
+  bool CanCheckInJob(const PMString& id) override { return CJobsUIUtils::CanCheckIn(id) != kFalse; }
+  bool CanInsertAtTextSelection() override { return QZUIUtils::CanInsertText() != kFalse; }
   K2Vector<PMString> SelectedItemJobIDs() override {
     K2Vector<PMString> ids;
-    const UIDList items = HostSelection::GetSelectedItems();
+    const UIDList items = QZUIUtils::GetSelectedItems();
     for (int32 i = 0; i < items.Length(); ++i) ids.push_back(docs_ ? docs_->GetFrameJobID(items.GetRef(i)) : PMString());
     return ids;
   }
   bool IsSelectedItemTextFrame() override {
-    const UIDList items = HostSelection::GetSelectedItems();
+    const UIDList items = QZUIUtils::GetSelectedItems();
     return docs_ && items.Length() == 1 && docs_->IsTextFrame(items.GetRef(0));
   }
   bool IsWordsFlowEnabled() override {
     InterfacePtr<IQZMScriptFacade> scripts(QZServices::ScriptFacade());
     return scripts && scripts->IsWordsFlowEnabled();
   }
-  K2Vector<PMString> ActiveInCopyJobIDs() override {
-    qzui::LogActionNotBuilt("QZUIUtils", "GetActiveIncopyJobID");
-    return K2Vector<PMString>();
-  }
+  K2Vector<PMString> ActiveInCopyJobIDs() override { return QZUIUtils::GetActiveIncopyJobID(kInvalidUIDRef); }
   bool HasPlacedStories(PlacedStories which) override {
     if (!docs_ || front_ == kInvalidUIDRef) return false;
     switch (which) {
@@ -208,10 +196,7 @@ class HostEnablingRules : public QZUIEnablingRules {
     }
     return false;
   }
-  bool HasSelectedTextFramesWithLinks() override {
-    qzui::LogActionNotBuilt("QZUIUtils", "GetSelectedTextFramesWithLinks");
-    return false;
-  }
+  bool HasSelectedTextFramesWithLinks() override { return QZUIUtils::GetSelectedTextFramesWithLinks().Length() > 0; }
   bool CanChangeJobData() override { return utils_ && utils_->CanChangeJobData(); }
   int32 TenantCount() override { return utils_ ? static_cast<int32>(utils_->GetTenantList().size()) : 0; }
   bool CanShowOtherUsersJobs() override { return utils_ && utils_->CanShowOtherUsersJobs(); }

@@ -68,18 +68,14 @@ class PanelJobOps : public QZPanelJobOps {
   PMString BoolAsString(bool value) override {
     return utils_ ? utils_->GetBoolAsString(value ? kTrue : kFalse) : PMString(value ? "True" : "False");
   }
-  int32 CheckoutJobs(const K2Vector<PMString>& /*ids*/, int32 /*panelID*/) override {
-    // The check-out with its preparation checks (denied, deleted and
-    // InDesign-in-InCopy jobs, with their messages) is the UI's job
-    // operations'; until it is there nothing is checked out from a panel.
-    qzui::LogNotBuilt("CJobsUIUtils", "Checkout");
-    return 0;
+  int32 CheckoutJobs(const K2Vector<PMString>& ids, int32 panelID) override {
+    // Its checks (repeats, deleted and denied jobs, InDesign jobs in InCopy)
+    // tell the user themselves.
+    return CJobsUIUtils::Checkout(ids, panelID, controller_.get());
   }
   bool IsArticleJob(const PMString& id) override { return model_ && model_->IsArticleTypeJob(id); }
-  K2Vector<PMString> CheckedOutComponents(const PMString& /*articleID*/, bool /*abort*/) override {
-    // The model does not list an article's checked-out components yet.
-    qzui::LogNotBuilt("IQZJobsModel", "GetAllCheckedOutComponentJobs");
-    return K2Vector<PMString>();
+  K2Vector<PMString> CheckedOutComponents(const PMString& articleID, bool abort) override {
+    return CJobsUIUtils::GetAllCheckedOutComponentJobs(articleID, 1, abort ? 1 : 0);
   }
   int32 AbortCheckoutJobs(const K2Vector<PMString>& ids) override {
     return controller_ ? controller_->AbortCheckout(ids) : 0;
@@ -91,10 +87,8 @@ class PanelJobOps : public QZPanelJobOps {
   int32 SaveVersionOfJobs(const K2Vector<PMString>& ids, int32 panelID) override {
     return controller_ ? controller_->SaveVersion(ids, panelID, kTrue) : 0;
   }
-  void DropJobsNotCheckedInHere(K2Vector<PMString>& /*ids*/) override {
-    // Only InCopy drops anything (the InDesign jobs, with a warning): that is
-    // the UI's check-in operations'.
-    if (QZUIUtils::IsIncopyApplication()) qzui::LogNotBuilt("CJobsUIUtils", "HandleIDJobCheckInThroughInCopy");
+  void DropJobsNotCheckedInHere(K2Vector<PMString>& ids) override {
+    CJobsUIUtils::HandleIDJobCheckInThroughInCopy(ids, controller_);
   }
   void SaveLayoutJobs(const K2Vector<PMString>& ids) override {
     if (utils_) utils_->SaveLayoutJobs(ids);
@@ -112,7 +106,7 @@ class PanelJobOps : public QZPanelJobOps {
   void PlaceJobs(const K2Vector<PMString>& ids) override {
     if (!model_) return;
     K2Vector<PMString> jobs = ids;
-    UIDList frames = HostSelection::GetSelectedItems();
+    UIDList frames = QZUIUtils::GetSelectedItems();
     model_->Place(jobs, frames, kPlaceUIFlags, kTrue, kFalse);
   }
   bool IsJobInEditMode() override { return panel_->IsJobInEditMode(); }

@@ -81,14 +81,13 @@ class PanelRefresh : public QZPanelRefresh {
     InterfacePtr<IBoolData> suppressed = InstantiateInterface<IBoolData>(front_, IID_IQZMUPDATECHECKSUPPRESSED);
     return suppressed && suppressed->Get();
   }
-  void RemoveUpToDateJobs(K2Vector<CQZJobTO>&, K2Vector<CQZJobTO>&) override {
-    // The model does not sort fetched jobs by revision yet: all stay.
-    qzui::LogNotBuilt("IQZJobsModel", "RemoveUpToDateJobs");
+  void RemoveUpToDateJobs(K2Vector<CQZJobTO>& jobs, K2Vector<CQZJobTO>& upToDate) override {
+    // The model of the jobs controller's boss: the panel's own.
+    if (model_) upToDate = model_->RemoveUpToDateJobs(jobs);
   }
-  bool ProcessUpdateLinks(const PMString&, const K2Vector<CQZJobTO>&, const K2Vector<CQZJobTO>&) override {
-    // The update of modified placed jobs is the UI's check-in operations'.
-    qzui::LogNotBuilt("CJobsUIUtils", "ProcessUpdateLinks");
-    return false;
+  bool ProcessUpdateLinks(const PMString& layoutJobID, const K2Vector<CQZJobTO>& jobs,
+                          const K2Vector<CQZJobTO>& upToDate) override {
+    return CJobsUIUtils::ProcessUpdateLinks(layoutJobID, jobs, upToDate, controller_, 1) != kFalse;
   }
   bool IsLayoutJob(const PMString& jobID) override { return utils_ && utils_->IsLayoutJob(jobID); }
   bool IsJobDocOpen(const PMString& jobID) override {

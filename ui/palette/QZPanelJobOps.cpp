@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "CJobsUIUtils.h"
 #include "QZUITextReplace.h"
 
 namespace {
@@ -10,11 +11,7 @@ PMString Decimal(int64 value) { return PMString::Verbatim(std::to_string(value))
 }  // namespace
 
 K2Vector<PMString> QZPanelJobOps::RemoveDuplicates(const K2Vector<PMString>& jobIDs) {
-  K2Vector<PMString> unique;
-  std::set<std::string> seen;
-  for (const PMString& id : jobIDs)
-    if (seen.insert(id.GetUTF8String()).second) unique.push_back(id);
-  return unique;
+  return CJobsUIUtils::RemoveDuplicate(jobIDs);
 }
 
 int32 QZPanelJobOps::CanCheckout() {

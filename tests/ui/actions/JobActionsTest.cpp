@@ -36,6 +36,9 @@ class FakeActions : public QZJobActions {
   bool canProcessCheckout = true, canProcessCancel = true, confirm = true, inCopy = false;
   PMString frontJobID;
   bool placedOnFront = false, canProcessSaveVersion = true, canProcessCheckin = true;
+  bool hasManagedLinks = true, verificationCancelled = false, cancelledLayout = false;
+  std::map<std::string, std::string> linkedLayouts;
+  K2Vector<PMString> newLinks, cancelledLayoutLinks;
   K2Vector<PMString> checkInRecords;
   bool lockOK = true;
   int16 dialogResult = 0;
@@ -89,18 +92,41 @@ class FakeActions : public QZJobActions {
     return confirm;
   }
   bool IsInCopy() override { return inCopy; }
-  void UpdateBeforeSave(const K2Vector<PMString>& ids) override { calls.push_back("UpdateBeforeSave " + Joined(ids)); }
   PMString FrontDocJobID() override { return frontJobID; }
   bool IsAnyJobPlacedOnDoc(const PMString&, const K2Vector<PMString>&) override { return placedOnFront; }
-  bool CanProcessSaveVersion(const PMString& id) override {
-    calls.push_back("CanProcessSaveVersion " + id.GetUTF8String());
-    return canProcessSaveVersion;
+  // The front layout's placed jobs: brought up to date as `updates` says.
+  bool CanCheckForUpdates(const PMString&) override { return hasManagedLinks; }
+  bool CheckForUpdates(const PMString& id, bool& wasCancelled) override {
+    calls.push_back("CheckForUpdates " + id.GetUTF8String());
+    wasCancelled = verificationCancelled;
+    return id == PMString("7") || id == PMString("8") ? canProcessCheckin : canProcessSaveVersion;
   }
-  void HandleDeletedJobsOnLayout() override { calls.push_back("HandleDeletedJobsOnLayout"); }
-  bool CanProcessCheckin(const PMString& id) override {
-    calls.push_back("CanProcessCheckin " + id.GetUTF8String());
-    return canProcessCheckin;
+  PMString LinkedJobForCheckoutContext(const PMString& id) override {
+    return linkedLayouts.count(id.GetUTF8String()) ? PMString(linkedLayouts[id.GetUTF8String()].c_str()) : PMString();
   }
+  void ClearCurrentJob() override { calls.push_back("ClearCurrentJob"); }
+  void UpdateLayoutBeforeSave(const PMString& id) override { calls.push_back("UpdateLayout " + id.GetUTF8String()); }
+  K2Vector<PMString> NewLinkIDs() override { return newLinks; }
+  void UpdateCurrentJobLinks(const PMString& id, const K2Vector<PMString>& ids) override {
+    calls.push_back("UpdateCurrentJobLinks " + id.GetUTF8String() + " " + Joined(ids));
+  }
+  bool CancelledLayoutNewLinkIDs(K2Vector<PMString>& ids) override {
+    calls.push_back("CancelledLayout");
+    ids = cancelledLayoutLinks;
+    return cancelledLayout;
+  }
+  K2Vector<PMString> JobNames(const K2Vector<PMString>& ids) override {
+    K2Vector<PMString> names;
+    for (const PMString& id : ids) names.push_back(PMString(("Story " + id.GetUTF8String()).c_str()));
+    return names;
+  }
+  PMString Translate(const char* key) override {
+    const std::string k(key);
+    if (k == "0x1a4f00kQZMPlacementWarningMessageKey") return PMString("Taken out: ");
+    if (k == "0x1a4f00kQZMPlacementWarningMessage2Key") return PMString(". Checked in.");
+    return PMString(key);
+  }
+  void CheckInForeground(const K2Vector<PMString>& ids) override { calls.push_back("CheckInForeground " + Joined(ids)); }
   K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>&) override { return checkInRecords; }
   PMString ParentJobID(const PMString&) override { return PMString("P"); }
   int16 OpenJobDetailsDlg(int32 function, const PMString& id, const PMString& parent) override {
@@ -178,11 +204,13 @@ TEST(JobActionsTest, SaveVersionChecksTheFrontLayoutOnlyWhenItIsConcerned) {
     bool placed, canProcess;
     Calls expected;
   } const cases[] = {
-      {"InCopy updates its layout first", true, "L", false, true, {"UpdateBeforeSave 1,2", "SaveVersion"}},
+      {"InCopy: stories not checked out for the front layout", true, "L", false, true, {"SaveVersion"}},
       {"unrelated front document", false, "L", false, false, {"SaveVersion"}},
-      {"a job placed in the front layout", false, "L", true, true, {"CanProcessSaveVersion L", "SaveVersion"}},
-      {"placed, update refused", false, "L", true, false, {"CanProcessSaveVersion L"}},
-      {"the front layout's own job", false, "2", false, false, {"CanProcessSaveVersion 2"}},
+      {"a job placed in the front layout", false, "L", true, true, {"CheckForUpdates L", "SaveVersion"}},
+      {"placed, update failed: told", false, "L", true, false,
+       {"CheckForUpdates L", "Ask 40400 0x1aa100kQZUISaveVersionDialogTitleKey"}},
+      {"the front layout's own job", false, "2", false, false,
+       {"CheckForUpdates 2", "Ask 40400 0x1aa100kQZUISaveVersionDialogTitleKey"}},
       {"no front document", false, "", false, false, {"SaveVersion"}},
   };
   for (const Case& c : cases) {
@@ -207,14 +235,14 @@ TEST(JobActionsTest, SingleCheckInOpensTheDialogForExactlyOneRecord) {
     Calls expected;
   } const cases[] = {
       {"one job", Ids({"7"}), true, Ids({"7"}), false,
-       {"HandleDeletedJobsOnLayout", "CanProcessCheckin 7", "Dialog 8 7 P"}},
-      {"one job, update refused", Ids({"7"}), false, Ids({"7"}), false,
-       {"HandleDeletedJobsOnLayout", "CanProcessCheckin 7"}},
+       {"CancelledLayout", "CheckForUpdates 7", "Dialog 8 7 P"}},
+      {"one job, update failed: told", Ids({"7"}), false, Ids({"7"}), false,
+       {"CancelledLayout", "CheckForUpdates 7", "Ask 40400 0x1aa100kQZUIWarningStringKey"}},
       {"two jobs, one survives", Ids({"7", "8"}), false, Ids({"8"}), true,
-       {"HandleDeletedJobsOnLayout", "ToggleFromEditMode", "Dialog 8 8 P"}},
-      {"two jobs, both survive", Ids({"7", "8"}), true, Ids({"7", "8"}), false, {"HandleDeletedJobsOnLayout"}},
+       {"CancelledLayout", "ToggleFromEditMode", "Dialog 8 8 P"}},
+      {"two jobs, both survive", Ids({"7", "8"}), true, Ids({"7", "8"}), false, {"CancelledLayout"}},
       {"one job, none survives", Ids({"7"}), true, Ids({}), false,
-       {"HandleDeletedJobsOnLayout", "CanProcessCheckin 7"}},
+       {"CancelledLayout", "CheckForUpdates 7"}},
   };
   for (const Case& c : cases) {
     FakeActions actions;
@@ -333,6 +361,48 @@ TEST(JobActionsTest, SmallHandlersNeedTheirPanelOrSelection) {
   noPanel.HandleConvertFileNameAction();
   noPanel.HandleCheckout(false);
   EXPECT_TRUE(noPanel.calls.empty());
+}
+
+TEST(JobActionsTest, LayoutUpdatesAroundSaveAndCheckIn) {
+  // A cancelled verification answers false without a message; a layout
+  // without managed links needs no update.
+  FakeActions cancelled;
+  cancelled.verificationCancelled = true;
+  cancelled.canProcessSaveVersion = false;
+  EXPECT_FALSE(cancelled.CanProcessSaveVersion(PMString("L")));
+  EXPECT_EQ(cancelled.calls, Calls{"CheckForUpdates L"});
+  FakeActions noLinks;
+  noLinks.hasManagedLinks = false;
+  noLinks.canProcessSaveVersion = false;
+  EXPECT_TRUE(noLinks.CanProcessSaveVersion(PMString("L")));
+  EXPECT_TRUE(noLinks.calls.empty());
+
+  // Stories saved in InCopy: the front layout they were checked out for is
+  // updated, the stories it lost are named once and checked in.
+  FakeActions save;
+  save.frontJobID = PMString("L");
+  save.linkedLayouts = {{"s2", "L"}};
+  save.newLinks = Ids({"s8", "s9"});
+  EXPECT_EQ(Joined(save.UpdateBeforeSave(Ids({"s1", "s2"}))), "s8,s9");
+  EXPECT_EQ(save.calls, (Calls{"ClearCurrentJob", "UpdateLayout L",
+                               "Alert 40400 Taken out: Story s8, Story s9. Checked in.", "CheckInForeground s8,s9",
+                               "UpdateCurrentJobLinks L s1,s2"}));
+  FakeActions otherLayout;
+  otherLayout.frontJobID = PMString("L");
+  otherLayout.linkedLayouts = {{"s1", "M"}};
+  EXPECT_TRUE(otherLayout.UpdateBeforeSave(Ids({"s1"})).empty());
+  EXPECT_TRUE(otherLayout.calls.empty()) << "not checked out in the front layout's context: nothing done";
+
+  FakeActions deleted;
+  deleted.cancelledLayout = true;
+  deleted.cancelledLayoutLinks = Ids({"s5"});
+  deleted.HandleDeletedJobsOnLayout();
+  EXPECT_EQ(deleted.calls, (Calls{"CancelledLayout", "Alert 40400 Taken out: Story s5. Checked in.",
+                                  "CheckInForeground s5"}));
+  FakeActions none;
+  none.cancelledLayout = true;
+  none.HandleDeletedJobsOnLayout();
+  EXPECT_EQ(none.calls, Calls{"CancelledLayout"});
 }
 
 }  // namespace
