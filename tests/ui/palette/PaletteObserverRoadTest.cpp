@@ -197,6 +197,34 @@ TEST_F(PaletteObserverRoadTest, MenuStatesFollowTheSelectionAndTheLogin) {
   EXPECT_EQ(out.NameOf(0x1AA104), "0x1aa100kQuzaraLoginKey");
 }
 
+TEST_F(PaletteObserverRoadTest, CheckOutFromThePanelsMenuRunsTheUIsChecksOnTheSelection) {
+  // The panel lists the user's jobs; the session's rights let a job be
+  // checked out in Draft only, and the first listed job is In Progress.
+  utils_->SetUserDataCommand("demo", kTrue);
+  utils_->UpdateSessionInfo();
+  K2Vector<PMString> selected;
+  selected.push_back(model_->GetJobID(0, PMString()));
+  controller_->SelectJobs(selected, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  server_->ClearRequests();
+
+  InterfacePtr<IActionComponent> actions(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  for (ActionID checkout : {ActionID(0x1AA10F), ActionID(0x1AA110)}) {
+    HostUIUser::Reset();
+    actions->DoAction(HostUI::GetActiveContext(tree), checkout, GSysPoint(), tree);
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    EXPECT_EQ(told, std::vector<std::string>{"Some jobs may not be checked out in their workflow status. They were "
+                                             "left out of the check-out."})
+        << std::hex << checkout;
+  }
+  for (const auto& request : server_->Requests())
+    EXPECT_NE(request.path, "/home/rest/job/checkOutJobContextPairs.xml") << "nothing left to check out";
+}
+
 TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
   // Three top-level jobs; the first expanded with two children, one of which
   // is expanded with one child.
