@@ -27,7 +27,11 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZJobsTONodeID.h"
+#include "QZJobsTreeObserverLogic.h"
 #include "QZPaletteObserverLogic.h"
+#include "CJobsUIUtils.h"
+#include "IQZJobsController.h"
 #include "QZServices.h"
 #include "QZUIHierarchyCount.h"
 #include "QZUIID.h"
@@ -291,10 +295,216 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   IPMUnknown* boss_;
 };
 
+
+// The tree's changes answered from the panel's boss.
+class PanelTreeLogic : public QZJobsTreeObserverLogic {
+ public:
+  explicit PanelTreeLogic(IPMUnknown* boss) : boss_(boss) {}
+
+ protected:
+  InterfacePtr<IJobsPanelController> Controller() const {
+    return InterfacePtr<IJobsPanelController>(boss_, IID_IJOBSPANELCONTROLLER);
+  }
+  InterfacePtr<IQZJobsController> JobsController() const {
+    InterfacePtr<IQZJobsController> own(boss_, IID_IQZJOBSCONTROLLER);
+    return own ? own : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+  }
+  bool HasController() override { return Controller() != nullptr; }
+  bool IsLoggedIn() override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    return utils && utils->IsLoggedIn();
+  }
+  void InvalidateWidget(WidgetID id) override {
+    if (auto c = Controller()) c->InvalidateWidget(id);
+  }
+  PMString WidgetText(WidgetID id) override {
+    auto c = Controller();
+    InterfacePtr<ITextControlData> text(c ? c->GetWidgetControlView(id) : nullptr, IID_ITEXTCONTROLDATA);
+    return text ? text->GetString() : PMString();
+  }
+  bool IsWidgetVisible(WidgetID id) override {
+    auto c = Controller();
+    return c && c->IsWidgetVisible(id);
+  }
+  bool FetchJob(const PMString& jobID, bool& deleted) override {
+    InterfacePtr<IQZJobsController> jobs = JobsController();
+    std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(jobID, jobs.get()));
+    deleted = job && job->IsJobDeleted();
+    return job != nullptr;
+  }
+  bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
+    return QZUIUtils::ShowMessageDialog(title, message, dialogRsrcID) != kFalse;
+  }
+  void ToggleNoteEditMode(bool on) override {
+    if (auto c = Controller()) c->ToggleNoteEditMode(on ? 1 : 0);
+  }
+  void SelectJob(const PMString& nodeKey) override {
+    if (auto c = Controller()) c->SelectJob(nodeKey, 0, 1);
+  }
+  void FocusNoteEditor() override {
+    if (auto c = Controller()) CJobsPanelUtils::SetFocus(c->GetWidgetControlView(qzpalette::kNoteEditWidgetID));
+  }
+  bool IsJobInEditMode() override {
+    auto c = Controller();
+    return c && c->IsJobInEditMode();
+  }
+  void ManageEditControlWidgets(bool show) override {
+    if (auto c = Controller()) c->ManageEditControlWidgets(show ? 1 : 0);
+  }
+  void ManageNameEditControlWidgets() override {
+    if (auto c = Controller()) c->ManageNameEditControlWidgets();
+  }
+  void HandleJobLock(bool lock) override {
+    if (auto c = Controller()) c->HandleJobLock(lock ? 1 : 0);
+  }
+  void ToggleNameEditMode(bool on) override {
+    if (auto c = Controller()) c->ToggleNameEditMode(on ? 1 : 0);
+  }
+  void ToggleStandardMetaDataEditMode(bool on) override {
+    if (auto c = Controller()) c->ToggleStandardMetaDataEditMode(on ? 1 : 0);
+  }
+  void ClearCustomMetaData() override {
+    if (auto c = Controller()) c->ClearCustomMetaData();
+  }
+  void SelectJobsByNodeIDs(const K2Vector<PMString>& ids) override {
+    if (auto c = Controller()) c->SelectJobsByNodeIDs(ids, 0);
+  }
+  K2Vector<PMString> SelectedNodes() override {
+    auto c = Controller();
+    return c ? c->GetSelectedJobs(0, 0) : K2Vector<PMString>();
+  }
+  void EnableOrDisableToolBarWidgets(const K2Vector<PMString>& nodes) override {
+    // The new-job button: logged in, and no job selected or exactly one that
+    // may have children.
+    auto c = Controller();
+    if (!c) return;
+    bool enable = IsLoggedIn();
+    if (enable && !nodes.empty()) {
+      const K2Vector<PMString> jobs = c->GetSelectedJobs(0, 1);
+      InterfacePtr<IQZJobsController> jobsController = JobsController();
+      enable = jobs.size() == 1 && jobsController && jobsController->CanHaveNewChildren(jobs[0]) > 0;
+    }
+    c->EnableOrDisableWidget(kAddNewJobWidgetID, enable ? 1 : 0);
+  }
+  void NotifyRefreshPreviews() override {
+    if (auto c = Controller()) c->NotifyRefreshPreviews();
+  }
+  void ShowBreadcrumb() override {
+    if (auto c = Controller()) c->ShowBreadcrumb();
+  }
+  void SetJobDetails(const K2Vector<PMString>& nodes) override {
+    auto c = Controller();
+    if (!c) return;
+    const K2Vector<CQZJobTO*> records = Records();
+    SetText(kSelectedJobIDsWidgetID, c->GetSelectedJobs(0, 1));
+    SetText(kSelectedNodeIDsWidgetID, nodes);
+    c->SetJobName();
+    c->SetMetaData();
+    c->SetNotes(records);
+    c->ReleaseJobs(records);
+  }
+  void SetNotes(const K2Vector<PMString>&) override {
+    auto c = Controller();
+    if (!c) return;
+    const K2Vector<CQZJobTO*> records = Records();
+    if (records.empty() || !records[0]) {
+      CJobsUIUtils::ReleaseJobs(records);
+      return;
+    }
+    c->SetNotes(records);
+    c->ReleaseJobs(records);
+  }
+  void ClearJobsDetailPanel() override {
+    if (auto c = Controller()) c->ClearJobsDetailPanel();
+  }
+  void DisableSectionWidgets() override {
+    if (auto c = Controller()) c->DisableSectionWidgets();
+  }
+  void NotifyDetailPaneScrollEvent() override {
+    if (auto c = Controller()) c->NotifyDetailPaneScrollEvent(c->GetWidgetControlView(kQZUIDetailPaneScrollWidgetID));
+  }
+  void ProcessSubJobs(const PMString& jobID) override {
+    if (auto c = Controller()) c->ProcessSubJobs(jobID);
+  }
+  void RefreshTreeNode(const PMString& nodePath) override {
+    auto c = Controller();
+    InterfacePtr<ITreeViewMgr> rows(c ? c->GetWidgetControlView(kQZUIJobsTreeWidgetID) : nullptr, IID_ITREEVIEWMGR);
+    if (rows) rows->NodeChanged(QZJobsTONodeID::Create(nodePath), 1);
+  }
+  bool IsJobSelected(const PMString& nodePath) override {
+    auto c = Controller();
+    return c && c->IsJobSelected(nodePath);
+  }
+  void SelectNode(const PMString& nodePath) override {
+    if (auto c = Controller()) c->SelectJob(nodePath, 1, 1);
+  }
+  void CountJobs() override {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+  }
+
+ private:
+  static constexpr WidgetID kAddNewJobWidgetID = 0x1AA15A;
+  static constexpr WidgetID kSelectedJobIDsWidgetID = 0x1AA1B0;
+  static constexpr WidgetID kSelectedNodeIDsWidgetID = 0x1B55A5;
+  // The selected jobs' records, nil for a job no lookup finds; the caller
+  // releases them.
+  K2Vector<CQZJobTO*> Records() {
+    K2Vector<CQZJobTO*> records;
+    auto c = Controller();
+    InterfacePtr<IQZJobsController> jobs = JobsController();
+    if (!c) return records;
+    for (const PMString& id : c->GetSelectedJobs(0, 1)) records.push_back(CJobsUIUtils::FetchJobDetails(id, jobs.get()));
+    return records;
+  }
+  void SetText(WidgetID id, const K2Vector<PMString>& items) {
+    auto c = Controller();
+    InterfacePtr<ITextControlData> text(c ? c->GetWidgetControlView(id) : nullptr, IID_ITEXTCONTROLDATA);
+    if (!text) return;
+    PMString joined;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i) joined.Append(PMString(","));
+      joined.Append(items[i]);
+    }
+    joined.SetTranslatable(kFalse);
+    text->SetString(joined);
+  }
+
+  IPMUnknown* boss_;
+};
+
+// Hears the panel's tree: its selection, the palette observer's detail
+// requests, and rows expanded and collapsed.
+class TreeWatch : public CObserver {
+ public:
+  explicit TreeWatch(IPMUnknown* boss) : logic_(boss) {}
+  void Update(ClassID theChange, ISubject*, PMIID protocol, void* changedBy) override {
+    try {
+      if (protocol == kTreeViewProtocol) {
+        logic_.Update(theChange.Get(), changedBy);
+      } else if (protocol == PMIID(IID_ITREEVIEWMGR) && changedBy) {
+        const auto* node = static_cast<const NodeID*>(changedBy);
+        const auto* path = dynamic_cast<const QZJobsTONodeID*>(node->Get());
+        if (!path) return;
+        if (theChange == kNodeExpandedMessage) logic_.NodeExpanded(path->GetJobID(kTrue), path->GetJobID(kFalse));
+        else if (theChange == ClassID(0x78F)) logic_.NodeCollapsed(path->GetJobID(kTrue), path->GetJobID(kFalse));
+      }
+    } catch (const std::exception& error) {
+      QZUIUtils::HandleException(error);
+    }
+  }
+
+ private:
+  PanelTreeLogic logic_;
+};
+
 class QZUIJobsPaletteObserver : public CPMUnknown<IObserver> {
  public:
   explicit QZUIJobsPaletteObserver(IPMUnknown* boss)
-      : CPMUnknown<IObserver>(boss), logic_(std::make_unique<PanelObserverLogic>(boss)), selection_(this) {}
+      : CPMUnknown<IObserver>(boss),
+        logic_(std::make_unique<PanelObserverLogic>(boss)),
+        tree_(std::make_unique<TreeWatch>(boss)),
+        selection_(this) {}
   ~QZUIJobsPaletteObserver() override = default;
 
   void AutoAttach() override;
@@ -313,11 +523,25 @@ class QZUIJobsPaletteObserver : public CPMUnknown<IObserver> {
   };
 
   std::unique_ptr<PanelObserverLogic> logic_;
+  std::unique_ptr<TreeWatch> tree_;
   SelectionWatch selection_;
+  // Attaches the tree watch to the panel's tree while the panel is shown.
+  void WatchTree(bool attach);
 };
+
+void QZUIJobsPaletteObserver::WatchTree(bool attach) {
+  InterfacePtr<IPanelControlData> data(this, IID_IPANELCONTROLDATA);
+  InterfacePtr<ISubject> tree(data ? data->FindWidget(kQZUIJobsTreeWidgetID, 9999) : nullptr, IID_ISUBJECT);
+  if (!tree) return;
+  for (PMIID protocol : {kTreeViewProtocol, PMIID(IID_ITREEVIEWMGR)}) {
+    if (attach && !tree->IsAttached(tree_.get(), protocol)) tree->AttachObserver(tree_.get(), protocol);
+    if (!attach) tree->DetachObserver(tree_.get(), protocol);
+  }
+}
 
 void QZUIJobsPaletteObserver::AutoAttach() {
   QZPaletteObserverAttachments::Attach(this, this);
+  WatchTree(true);
   selection_.AttachToSelection();
   // Showing a panel never fails the host's show: a failure is reported.
   try {
@@ -340,6 +564,7 @@ void QZUIJobsPaletteObserver::AutoAttach() {
 
 void QZUIJobsPaletteObserver::AutoDetach() {
   selection_.DetachFromSelection();
+  WatchTree(false);
   QZPaletteObserverAttachments::Detach(this, this);
 }
 
