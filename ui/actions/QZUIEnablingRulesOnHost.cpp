@@ -2,7 +2,10 @@
 // controller and models, the model's utilities and queues, and the front
 // document's labels. Nothing here asks the user anything; a job record is
 // taken from the model and fetched only when the model does not hold it.
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "CJobFileManager.h"
 #include "CJobsPanelUtils.h"
@@ -74,7 +77,16 @@ class HostEnablingRules : public QZUIEnablingRules {
   K2Vector<PMString> TopLevelSelection() override {
     return panel_ ? panel_->GetTopLevelSelectedJobs() : K2Vector<PMString>();
   }
-  int32 PanelAnswer(PanelCount what, const PMString&) override {
+  // The rules of one update ask the same questions again and again; the
+  // answers cannot change while the update runs on the main thread, so each
+  // is worked out once per update.
+  int32 PanelAnswer(PanelCount what, const PMString& id) override {
+    const auto key = static_cast<int>(what);
+    const auto found = panelAnswers_.find(key);
+    if (found != panelAnswers_.end()) return found->second;
+    return panelAnswers_[key] = AskPanel(what, id);
+  }
+  int32 AskPanel(PanelCount what, const PMString&) {
     if (!panel_) return 0;
     switch (what) {
       case PanelCount::kCheckout: return panel_->CanCheckout();
@@ -91,6 +103,13 @@ class HostEnablingRules : public QZUIEnablingRules {
   }
   bool PanelWidgetVisible(WidgetID widgetID) override { return panel_ && panel_->IsWidgetVisible(widgetID); }
   int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
+    std::string key = std::to_string(static_cast<int>(what));
+    for (const PMString& id : ids) key += "," + id.GetUTF8String();
+    const auto found = jobsAnswers_.find(key);
+    if (found != jobsAnswers_.end()) return found->second;
+    return jobsAnswers_[key] = AskJobs(what, ids);
+  }
+  int32 AskJobs(JobsQuery what, const K2Vector<PMString>& ids) {
     switch (what) {
       case JobsQuery::kDelete:
         return controllerModel_ && controllerModel_->CanDeleteJobs(ids) ? 1 : 0;
@@ -116,6 +135,12 @@ class HostEnablingRules : public QZUIEnablingRules {
     }
   }
   bool JobAnswer(JobQuery what, const PMString& id) override {
+    const auto key = std::make_pair(static_cast<int>(what), id.GetUTF8String());
+    const auto found = jobAnswers_.find(key);
+    if (found != jobAnswers_.end()) return found->second;
+    return jobAnswers_[key] = AskJob(what, id);
+  }
+  bool AskJob(JobQuery what, const PMString& id) {
     switch (what) {
       case JobQuery::kRevertToPrevious: return controller_ && controller_->CanRevertToPrevious(id);
       case JobQuery::kManageVersions: return controller_ && controller_->CanManageVersions(id);
@@ -128,7 +153,7 @@ class HostEnablingRules : public QZUIEnablingRules {
       case JobQuery::kVornithTextComponent:
         if (panel_) return panel_->IsVornithTextComponentType(id);
         return controllerModel_ && controllerModel_->IsVornithTextComponentType(id);
-      case JobQuery::kDuplicate: return utils_ && utils_->CanDuplicate(utils_->GetStatusTORefID(id));
+      case JobQuery::kDuplicate: return utils_ && utils_->CanDuplicate(StatusOf(id));
       case JobQuery::kCheckinInProcess: return utils_ && utils_->IsCheckinInProcess(id);
       case JobQuery::kCheckoutInProcess: return utils_ && utils_->IsCheckoutInProcess(id);
       case JobQuery::kPlaced: return utils_ && utils_->IsJobPlacedInActiveDocument(id);
@@ -138,6 +163,15 @@ class HostEnablingRules : public QZUIEnablingRules {
       case JobQuery::kHasParent: return panelModel_ && panelModel_->HasParent(id);
     }
     return false;
+  }
+  // The job's status from the record a model here holds; the server is
+  // asked (through the workspace) only for a job none of them holds.
+  PMString StatusOf(const PMString& id) {
+    for (IQZJobsModel* model : {panelModel_.get(), controllerModel_.get()}) {
+      if (!model) continue;
+      if (const CQZJobTO* job = model->PeekJob(id)) return job->GetStatusTORefID();
+    }
+    return utils_ ? utils_->GetStatusTORefID(id) : PMString();
   }
   PMString WorkFile(const PMString& id, bool panelModel) override {
     IQZJobsModel* model = panelModel ? panelModel_.get() : controllerModel_.get();
@@ -223,6 +257,9 @@ class HostEnablingRules : public QZUIEnablingRules {
   InterfacePtr<IQZJobsModel> controllerModel_;
   UIDRef front_ = kInvalidUIDRef;
   bool selectionRead_ = false;
+  std::map<int, int32> panelAnswers_;
+  std::map<std::string, int32> jobsAnswers_;
+  std::map<std::pair<int, std::string>, bool> jobAnswers_;
   K2Vector<PMString> selection_;
 };
 

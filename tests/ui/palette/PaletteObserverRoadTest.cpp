@@ -225,6 +225,24 @@ TEST_F(PaletteObserverRoadTest, CheckOutFromThePanelsMenuRunsTheUIsChecksOnTheSe
     EXPECT_NE(request.path, "/home/rest/job/checkOutJobContextPairs.xml") << "nothing left to check out";
 }
 
+TEST_F(PaletteObserverRoadTest, MenuStatesOfJobsOnlyThePanelHoldsAskTheServerNothing) {
+  // Jobs the panel lists that the workspace's model does not hold.
+  std::string list = "<ServerResponse><success>true</success><resultList>";
+  K2Vector<PMString> ids;
+  for (const char* id : {"P-1", "P-2"}) {
+    list += std::string("<modelObjectTO class=\"JobTO\"><name>") + id + "</name><uniqueIdentifier>" + id +
+            "</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier>"
+            "</workflowStatusRef></modelObjectTO>";
+    ids.push_back(PMString(id));
+  }
+  model_->Create(PMString(list + "</resultList></ServerResponse>"));
+  controller_->SelectJobs(ids, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), ids);
+  server_->ClearRequests();
+  UpdateMenu({0x1AA10D, 0x1AA10B, 0x1AA113, 0x1AA1B1, 0x1AA1B5, 0x1AA137});
+  for (const auto& request : server_->Requests()) ADD_FAILURE() << "asked the server for " << request.path;
+}
+
 TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
   // Three top-level jobs; the first expanded with two children, one of which
   // is expanded with one child.
