@@ -8,7 +8,16 @@
 // counts the server requests the rules made. Prints
 //   enable_rules_vs_pass: R       (rules / one pass, medians of the runs)
 //   enable_rules_requests: N
+//
+// And a refresh broadcast (jobs refreshed) to six shown jobs panels, each
+// listing a saved query of 10,000 jobs from the stand-in server, until every
+// panel has its list again, against one request of the same list by libcurl
+// and one parse of it with libxml2; each side's own processor time. Prints
+//   refresh_broadcast_vs_list: R  (broadcast / one list, medians)
+//   refresh_other_requests: N     (requests per broadcast besides the six lists)
 // Usage: bench_panels [selected, default 1000] [runs, default 5]
+#include <curl/curl.h>
+#include <libxml/parser.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,7 +28,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "FilterRoutes.h"
+#include "ISubject.h"
+#include "MainLoop.h"
 #include "HostSession.h"
 #include "HostWidgets.h"
 #include "IActionComponent.h"
@@ -79,6 +92,49 @@ std::string JobXml(int n) {
          "</modelObjectTO>";
 }
 
+
+constexpr int kPanels = 6;
+constexpr int kListJobs = 10000;
+const char kQueryID[] = "Q-PANELS";
+
+std::string QueryJobXml(int n) {
+  const std::string id = "Q" + std::to_string(100000 + n);
+  return "<modelObjectTO class=\"JobTO\"><name>Job " + std::to_string(n) + "</name><uniqueIdentifier>" + id +
+         "</uniqueIdentifier><details><revisionFiles><uniqueIdentifier>R-" + id +
+         "</uniqueIdentifier><fileInfos><FileInfoTO><name>story_" + std::to_string(n) +
+         ".icml</name></FileInfoTO></fileInfos></revisionFiles><workflowStatusRef><name>Draft</name>"
+         "<uniqueIdentifier>S1</uniqueIdentifier></workflowStatusRef><hasSubJobs>false</hasSubJobs></details>"
+         "</modelObjectTO>";
+}
+
+size_t Append(char* data, size_t size, size_t count, void* into) {
+  static_cast<std::string*>(into)->append(data, size * count);
+  return size * count;
+}
+
+// The reference: the list fetched once with libcurl and parsed once.
+size_t gReferenceBytes = 0;
+bool FetchAndParse(CURL* curl, const std::string& url) {
+  std::string body;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  if (curl_easy_perform(curl) != CURLE_OK) return false;
+  gReferenceBytes = body.size();
+  if (body.find("Q" + std::to_string(100000 + kListJobs - 1)) == std::string::npos) return false;
+  xmlDoc* doc = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, nullptr, XML_PARSE_NONET);
+  if (!doc) return false;
+  xmlFreeDoc(doc);
+  return true;
+}
+
+size_t CountPath(const qzserver::StandInServer& server, const std::string& path) {
+  size_t count = 0;
+  for (const auto& request : server.Requests()) count += request.path == path;
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +148,13 @@ int main(int argc, char** argv) {
   qzserver::StandInServer::Options options;
   options.threads = 2;
   qzserver::StandInServer server(options);
+  auto queries = std::make_shared<qzserver::SavedQueryReplies>();
+  std::string jobsXml;
+  for (int n = 0; n < kListJobs; ++n) jobsXml += QueryJobXml(n);
+  queries->Put(kQueryID, qzserver::SavedQueryReply(jobsXml));
+  qzserver::InstallFilterRoutes(server, queries);
   server.Start();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
 
   int status = 0;
   {
@@ -163,8 +225,78 @@ int main(int argc, char** argv) {
                 selected, runs, qzbench::Median(rules), qzbench::Median(pass));
     std::printf("enable_rules_vs_pass: %.3f\n", qzbench::Median(rules) / std::max(qzbench::Median(pass), 1e-9));
     std::printf("enable_rules_requests: %zu\n", requests);
+    panel = InterfacePtr<IControlView>();
+
+    // --- a refresh broadcast to six shown panels ---
+    std::vector<InterfacePtr<IControlView>> shown;
+    std::vector<InterfacePtr<IQZJobsModel>> models;
+    for (int i = 0; i < kPanels; ++i) {
+      InterfacePtr<IControlView> view(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+      InterfacePtr<IQZJobsModel> listed(view.get(), IID_IQZJOBSMODEL);
+      InterfacePtr<IObserver> observer(view.get(), IID_IOBSERVER);
+      if (!view || !listed || !observer) {
+        std::fprintf(stderr, "bench_panels: no jobs panel to show\n");
+        return 1;
+      }
+      view->SetWidgetID(0x1B551B + i);
+      listed->SetFilterID(PMString(kQueryID));
+      listed->RunFilter(PMString(kQueryID));
+      observer->AutoAttach();
+      shown.push_back(view);
+      models.push_back(listed);
+    }
+    HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 60000);
+    CURL* curl = curl_easy_init();
+    const std::string listURL = server.BaseURL() + qzserver::kRunQueryPath +
+                                "?queryIdentifier=" + kQueryID +
+                                "&wantsHierarchy=true&includeAncestors=false&includeDescendants=false"
+                                "&filterLinks=false&correlationId=1767225600_0000000007_1";
+    std::vector<double> broadcast, reference;
+    size_t otherRequests = 0;
+    for (int run = 0; run < runs && status == 0; ++run) {
+      server.ClearRequests();
+      double start = qzbench::ThreadSeconds();
+      utils->Broadcast(0x1A4F05, PMString());
+      const bool listed = HostMainLoop::RunUntil(
+          [&] {
+            return CountPath(server, qzserver::kRunQueryPath) >= static_cast<size_t>(kPanels) &&
+                   CmdUtils::CountScheduledCmds() == 0;
+          },
+          120000);
+      broadcast.push_back(qzbench::ThreadSeconds() - start);
+      for (const auto& model : models)
+        if (model->GetJobCount(PMString(), kFalse) != kListJobs) status = 1;
+      if (!listed || status) {
+        std::fprintf(stderr, "bench_panels: the panels did not all list their %d jobs again\n", kListJobs);
+        status = 1;
+        break;
+      }
+      otherRequests = server.Requests().size() - CountPath(server, qzserver::kRunQueryPath);
+      if (run == 0 && std::getenv("QZ_BENCH_VERBOSE"))
+        for (const auto& request : server.Requests()) std::fprintf(stderr, "request: %s\n", request.path.c_str());
+      start = qzbench::ThreadSeconds();
+      if (!FetchAndParse(curl, listURL)) {
+        std::fprintf(stderr, "bench_panels: the reference could not fetch the list\n");
+        status = 1;
+        break;
+      }
+      reference.push_back(qzbench::ThreadSeconds() - start);
+    }
+    curl_easy_cleanup(curl);
+    for (auto& view : shown) {
+      InterfacePtr<IObserver> observer(view.get(), IID_IOBSERVER);
+      observer->AutoDetach();
+    }
+    if (status == 0) {
+      std::printf("refresh broadcast to %d panels of %d jobs, median of %d runs, seconds: panels %.4f  curl+libxml2 "
+                  "%.4f\n",
+                  kPanels, kListJobs, runs, qzbench::Median(broadcast), qzbench::Median(reference));
+      std::printf("refresh_broadcast_vs_list: %.3f\n", qzbench::Median(broadcast) / qzbench::Median(reference));
+      std::printf("refresh_other_requests: %zu\n", otherRequests);
+    }
     utils->Logout();
   }
+  curl_global_cleanup();
   server.Stop();
   fs::remove_all(folder);
   return status;

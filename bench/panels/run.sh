@@ -5,6 +5,11 @@
 # for each job once, every question the rules ask of the selection. The last lines are
 #   enable_rules_vs_pass: R        (rules / one pass, medians; goal R <= 3)
 #   enable_rules_requests: N       (server requests during the rules; goal 0)
+# And a refresh broadcast to six shown jobs panels, each listing a saved
+# query of 10,000 jobs, against one request of that list by libcurl and one
+# parse (goal R <= 2, and no request a panel's own list does not need):
+#   refresh_broadcast_vs_list: R
+#   refresh_other_requests: N      (per broadcast, besides the six lists)
 # Usage: bench/panels/run.sh [BUILD_DIR] [selected] [runs]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"

@@ -91,15 +91,23 @@ K2Vector<CQZJobTO> QZPanelRefresh::HandleRefreshPanelAction(bool automatic, int3
     Broadcast(kJobsUpdatedMsg);
     return result;
   }
-  SavePanelPreference();
-  if (!automatic) {
+  // A broadcast reaches every shown panel at once: each reloads its own list
+  // only. The session-wide refreshes (preferences saved, filters,
+  // configuration, session, the open documents' links, the preferences read
+  // back into the columns) belong to the user's
+  // own refresh and the timer's, not to each panel a broadcast reaches.
+  const bool byBroadcast = messageID != -1;
+  if (!byBroadcast) SavePanelPreference();
+  if (!automatic && !byBroadcast) {
     FetchFilters();
     UpdateConfigurationData();
     UpdateSessionInfo();
   }
-  RefreshPanel();
+  // The panel's preferences and header row stay as they are for a broadcast.
+  if (byBroadcast) RefreshJobs();
+  else RefreshPanel();
   if (!automatic) {
-    InterrogateOpenDocsLinks();
+    if (!byBroadcast) InterrogateOpenDocsLinks();
     UpdatePlacedICMLState();
     InvalidateOpenDocs();
     UnloadDeletedJobsPlaceGun();

@@ -125,8 +125,16 @@ TEST(PanelRefreshTest, WhatEachCauseDoes) {
   Calls manualWithAssignments = manualReload;
   manualWithAssignments.push_back("CheckNewJobAssignments 42");
   manualWithAssignments.push_back("CheckOpenDocumentJobs");
-  Calls checkedOut = manualReload;  // polls and reloads, no new-assignment check
-  Calls modifiedNoPoll(manualReload.begin() + 1, manualReload.end());
+  // A broadcast's refresh reloads the panel's own list only: no preferences
+  // saved or read back, no filters, configuration, session or links asked again.
+  const Calls broadcastReload = {"FetchModifiedJobs",  "SetSearchString box", "ListJobs",
+                                 "UpdatePlacedICMLState", "InvalidateOpenDocs",
+                                 "UnloadDeletedJobsPlaceGun", "UnloadModifiedJobsPlaceGun"};
+  Calls checkedOut = broadcastReload;  // polls and reloads, no new-assignment check
+  Calls modifiedNoPoll(broadcastReload.begin() + 1, broadcastReload.end());
+  Calls otherMessage = broadcastReload;
+  otherMessage.push_back("CheckNewJobAssignments 42");
+  otherMessage.push_back("CheckOpenDocumentJobs");
   struct Case {
     const char* name;
     bool automatic;
@@ -139,7 +147,7 @@ TEST(PanelRefreshTest, WhatEachCauseDoes) {
         "InitializeHeaderRow", "CheckNewJobAssignments 42", "CheckOpenDocumentJobs"}},
       {"jobs modified: no poll, no assignment check", false, 0x1A4F1F, modifiedNoPoll},
       {"jobs checked out: polls, no assignment check", false, 0x1A4F07, checkedOut},
-      {"a message outside the list checks assignments", false, 0x1A4F0C, manualWithAssignments},
+      {"a message outside the list checks assignments", false, 0x1A4F0C, otherMessage},
   };
   for (const Case& c : cases) {
     FakeRefresh panel;
