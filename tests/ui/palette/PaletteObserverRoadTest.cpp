@@ -243,6 +243,44 @@ TEST_F(PaletteObserverRoadTest, MenuStatesOfJobsOnlyThePanelHoldsAskTheServerNot
   for (const auto& request : server_->Requests()) ADD_FAILURE() << "asked the server for " << request.path;
 }
 
+TEST_F(PaletteObserverRoadTest, PlacingElevenJobsAsksFirstAndTenDoNot) {
+  std::string list = "<ServerResponse><success>true</success><resultList>";
+  K2Vector<PMString> ids;
+  for (int n = 1; n <= 11; ++n) {
+    const std::string id = "PL-" + std::to_string(n);
+    list += "<modelObjectTO class=\"JobTO\"><name>" + id + "</name><uniqueIdentifier>" + id +
+            "</uniqueIdentifier></modelObjectTO>";
+    ids.push_back(PMString::Verbatim(id));
+  }
+  model_->Create(PMString(list + "</resultList></ServerResponse>"));
+  InterfacePtr<IActionComponent> actions(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  auto questions = [] {
+    std::vector<std::string> asked;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIQuestionDialogRsrcID) asked.push_back(qzuitest::MessageOf(record));
+    return asked;
+  };
+
+  K2Vector<PMString> ten(ids.begin(), ids.begin() + 10);
+  controller_->SelectJobs(ten, 0);
+  HostUIUser::Reset();
+  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA119, GSysPoint(), tree);
+  EXPECT_TRUE(questions().empty()) << "ten jobs are placed without asking";
+
+  controller_->SelectJobs(ids, 0);
+  HostUIUser::Reset();
+  HostUIUser::Turn decline;
+  decline.expectRsrcID = kQZUIQuestionDialogRsrcID;
+  decline.end = kCancelButtonWidgetID;
+  HostUIUser::QueueTurn(decline);
+  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA119, GSysPoint(), tree);
+  EXPECT_EQ(questions(), std::vector<std::string>{"You are about to place 11 jobs. Do you want to go on?"});
+  EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "declined: nothing placed, nothing else shown";
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+}
+
 TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
   // Three top-level jobs; the first expanded with two children, one of which
   // is expanded with one child.
