@@ -281,6 +281,54 @@ TEST_F(PaletteObserverRoadTest, PlacingElevenJobsAsksFirstAndTenDoNot) {
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
 }
 
+TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDenialAndOpensNothing) {
+  // 9101 is in Draft, which grants no read-only copies; 9102 is Final (it
+  // does) but was deleted on the server meanwhile.
+  qzserver::StoredJob denied;
+  denied.id = "9101";
+  denied.name = "Denied";
+  denied.statusID = "S1";
+  server_->Jobs().Put(denied);
+  qzserver::StoredJob gone;
+  gone.id = "9102";
+  gone.name = "Gone";
+  gone.statusID = "S2";
+  gone.statusName = "Final";
+  gone.deleted = true;
+  server_->Jobs().Put(gone);
+  model_->Create(PMString(
+      "<ServerResponse><success>true</success><resultList>"
+      "<modelObjectTO class=\"JobTO\"><name>Denied</name><uniqueIdentifier>9101</uniqueIdentifier>"
+      "<workflowStatusRef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier></workflowStatusRef></modelObjectTO>"
+      "<modelObjectTO class=\"JobTO\"><name>Gone</name><uniqueIdentifier>9102</uniqueIdentifier>"
+      "<workflowStatusRef><name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></workflowStatusRef></modelObjectTO>"
+      "</resultList></ServerResponse>"));
+  K2Vector<PMString> both;
+  both.push_back(PMString("9101"));
+  both.push_back(PMString("9102"));
+  controller_->SelectJobs(both, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), both);
+  HostUIUser::Reset();
+  server_->ClearRequests();
+  InterfacePtr<ISubject> workspace = QueryWorkspaceData<ISubject>(IID_ISUBJECT);
+  BroadcastProbe probe;
+  workspace->AttachObserver(&probe, kQZMLazyBroadcastMsg);
+  InterfacePtr<IActionComponent> actions(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA1B1, GSysPoint(), tree);
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord()) told.push_back(qzuitest::MessageOf(record));
+  // The denial is the panel's message; the deletion is told through the
+  // model's alert, and every panel drops deleted jobs on its broadcast.
+  EXPECT_EQ(told, std::vector<std::string>{
+                      "Some of the selected jobs do not allow opening read-only in their workflow status."});
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return probe.heard == 0x1A4F06; }, 5000)) << "jobs deleted broadcast";
+  workspace->DetachObserver(&probe, kQZMLazyBroadcastMsg);
+  for (const auto& request : server_->Requests())
+    EXPECT_EQ(request.path.find("fileStream"), std::string::npos) << "nothing downloaded: " << request.path;
+}
+
 TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
   // Three top-level jobs; the first expanded with two children, one of which
   // is expanded with one child.
