@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
       if (answers < 0) status = 1;
     }
     const size_t requests = server.Requests().size();
-    for (const auto& request : server.Requests()) std::fprintf(stderr, "request during the rules: %s\n", request.path.c_str());
+    for (const auto& request : server.Requests())
+      std::fprintf(stderr, "request during the rules: %s\n", request.path.c_str());
     std::printf("enabling rules for %d selected jobs, median of %d runs, seconds: rules %.5f  one pass %.5f\n",
                 selected, runs, qzbench::Median(rules), qzbench::Median(pass));
     std::printf("enable_rules_vs_pass: %.3f\n", qzbench::Median(rules) / std::max(qzbench::Median(pass), 1e-9));
