@@ -4,6 +4,7 @@
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
 #include "IResponder.h"
+#include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
@@ -97,7 +98,9 @@ const bool gRegistered = [] {
          {IID_ISUBJECT, kSubjectImpl},
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
-         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}},
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
+         {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
+         {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
        // --- ui4: the facade, start-up, the notification observer, shell
        // services and the route-articles menu data ---
        {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
@@ -109,7 +112,36 @@ const bool gRegistered = [] {
        {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
        {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
        {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
-       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}},
+       // --- the panels made at start-up ---
+       {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
+        {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
+       {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
+  // --- the jobs panels' observers and the hierarchy count ---
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",
+        {{IID_IOBSERVER, kQZUIJobsPaletteObserverImpl}, {IID_IQZUIJOBSCOUNTDATA, kIntDataImpl}}},
+       {kQZUICountHierarchyTotalCmdBoss, "kQZUICountHierarchyTotalCmdBoss",
+        {{IID_ICOMMAND, kQZUICountHierarchyTotalImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
+  return true;
+}();
+
+// --- check-in and the save-document prompt ---
+const bool gCheckInRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI.checkin",
+      {{kQZUISaveOnExitDialogBoss, "kQZUISaveOnExitDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISaveOnExitDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUISaveOnExitDialogObserverImpl},
+                     {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+                     {IID_IQZUISAVEONEXIT, kBoolDataImpl}})},
+       {kQZUIInitiateCheckinCmdBoss, "kQZUIInitiateCheckinCmdBoss",
+        {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
+         {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+         {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
   return true;
 }();
 

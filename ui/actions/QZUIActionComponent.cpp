@@ -17,6 +17,8 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZJobActions.h"
+#include "QZUIEnablingRules.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
@@ -48,7 +50,7 @@ class QZUIActionComponent : public CActionComponent {
   void UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint point,
                           IPMUnknown* widget) override {
     fPanelView = GetPanelControllView(widget);
-    CActionComponent::UpdateActionStates(context, list, point, widget);
+    QZUpdatePluginActionStates(fPanelView, context, list, point, widget);
   }
 
   void DoAction(IActiveContext* context, ActionID actionID, GSysPoint, IPMUnknown* widget) override;
@@ -162,6 +164,14 @@ class HostActionDispatch : public QZUIActionDispatch {
     } else if (name == "ShowManageFilters") {
       InterfacePtr<IQZUtils> utils(QZServices::Utils());
       if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
+    } else if (name == "HandleShowJobDetails" || name == "SwitchOrientation") {
+      // The detail pane of the action's panel: shown or hidden, or turned.
+      InterfacePtr<IJobsPanelController> panel(PanelController());
+      if (!panel) return;
+      if (name == "HandleShowJobDetails")
+        panel->SetDetailPanelState();
+      else
+        panel->SetSwitchOrientation();
     } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
       CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
     } else if (name == "OpenSetProfileDialog" || name == "OpenManageVersionsDialog") {
@@ -172,7 +182,7 @@ class HostActionDispatch : public QZUIActionDispatch {
       else
         panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"),
                                         kManageVersionsDialogRsrcID);
-    } else {
+    } else if (!QZRunJobActionHandler(handler, panelView)) {
       (void)actionID;
       LogNotBuiltOnce(handler);
     }

@@ -162,6 +162,61 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
 
+// --- the jobs tree's rows and the panels made at start-up ---
+// The jobs tree's widget manager, on every jobs panel's tree view.
+constexpr ImplementationID kJobsTVWidgetMgrImpl{0x1AA107};
+// The create-panels command, scheduled once at start-up.
+constexpr ClassID kQZUINotifyCreatePanelsCmdBoss{0x1AA12E};
+constexpr ImplementationID kQZUINotifyCreatePanelsCmdImpl{0x1AA240};  // no fixed number elsewhere
+// The palette's own start-up service until the plug-in's start-up sequence
+// schedules the create-panels command (no fixed numbers elsewhere).
+constexpr ClassID kQZUIJobsPaletteStartupBoss{0x1AA241};
+constexpr ImplementationID kQZUIJobsPaletteStartupServiceImpl{0x1AA242};
+constexpr ImplementationID kQZUIJobsPaletteStartupProviderImpl{0x1AA243};
+// The observer that keeps a jobs tree's rows in step with its jobs model, on
+// the tree view's boss (no fixed numbers elsewhere).
+constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};
+constexpr ImplementationID kQZUIJobsTreeListObserverImpl{0x1AA244};
+// --- the jobs palette's observers and the hierarchy count ---
+constexpr ImplementationID kQZUIJobsPaletteObserverImpl{0x1AA112};
+constexpr ImplementationID kQZUICountHierarchyTotalImpl{0x1AA12C};
+constexpr ClassID kQZUICountHierarchyTotalCmdBoss{0x1AA119};
+// On every jobs panel's boss: the rows its tree shows (integer data).
+constexpr PMIID IID_IQZUIJOBSCOUNTDATA{0x1AA106};
+// On the count command's boss: the widget ID of the panel to count.
+constexpr PMIID IID_IQZUIPANELIDDATA{0x1AA109};
+// --- check-in, the save-document prompt, placed-job updates and locks ---
+// The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
+// it is the quit variant that lists the jobs with a box each.
+constexpr PMIID IID_IQZUISAVEONEXIT{0x1AA139};           // bool
+// The initiate-check-in command: check in now, in the foreground (quit).
+constexpr PMIID IID_IQZUICHECKINFOREGROUND{0x1AA11C};    // bool
+constexpr ImplementationID kQZUISaveOnExitDialogControllerImpl{0x1AA15D};
+constexpr ImplementationID kQZUISaveOnExitDialogObserverImpl{0x1AA15E};
+constexpr ClassID kQZUIInitiateCheckinCmdBoss{0x1AA14A};
+// No fixed numbers elsewhere:
+constexpr ImplementationID kQZUIInitiateCheckinCmdImpl{0x1AA220};
+constexpr ClassID kQZUISaveOnExitDialogBoss{0x1AA220};
+// On the session workspace's subject: the model closes another managed
+// document while the prompt is open (changed-by: a heap PMString job ID).
+constexpr PMIID kQZUISaveOnCloseDocumentMsg{0x1AA13A};
+constexpr int32 kQZUISaveOnExitDialogRsrcID = 62800;
+constexpr int32 kQZUISaveOnExitRowRsrcID = 63000;
+constexpr int32 kQZUISaveOnExitMessageWidgetID = 0x1B55AB;
+constexpr int32 kQZUISaveOnExitListGroupWidgetID = 0x1AA177;
+constexpr int32 kQZUISaveOnExitListBoxWidgetID = 0x1B554F;
+constexpr int32 kQZUISaveVersionButtonWidgetID = 0x1B5550;
+constexpr int32 kQZUICheckInButtonWidgetID = 0x1B5551;
+constexpr int32 kQZUISaveOnExitRowCheckBoxWidgetID = 0x1B5553;
+constexpr int32 kQZUISaveOnExitRowJobIDWidgetID = 0x1B5554;
+constexpr int32 kQZUISaveOnExitRowFileNameWidgetID = 0x1B5555;
+// Placed-job updates: the question for long lists, the list of what was
+// updated when it is long, and the placed-asset download question with its
+// confirming button.
+constexpr int32 kQZUIUpdatePlacedJobsLongDialogRsrcID = 64160;
+constexpr int32 kQZUIUpdatedPlacedJobsLongDialogRsrcID = 64170;
+constexpr int32 kQZUIDownloadPlacedAssetsDialogRsrcID = 63870;
+constexpr int32 kQZUIDownloadPlacedAssetsButtonWidgetID = 0x1B55AF;
 // --- check-out from the UI: selection suites, the select-layout dialog ---
 constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
 constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};
