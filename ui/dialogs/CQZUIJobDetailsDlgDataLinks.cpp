@@ -1,0 +1,188 @@
+// The unmanaged links of the job-details dialog's working file: which links
+// of an InDesign document may become jobs of their own, one record per link,
+// and the user's choices for them.
+//
+// How a link's place is judged in this host: a link that feeds a story (a
+// placed text is always its own) is offered at once; a link that feeds a
+// frame is offered when the frame is a candidate (IsValidLinkItem), and when
+// the frame lies in another frame, when that one is a candidate too. A frame
+// that holds items of its own is a candidate only when exactly one link
+// feeds them all: two links in one frame, or none, belong to no single job.
+#include <exception>
+
+#include "CJobFileManager.h"
+#include "CQZUIJobDetailsDlgData.h"
+#include "ErrorUtils.h"
+#include "HostAlerts.h"
+#include "HostIDs.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IHierarchy.h"
+#include "ILink.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "QZServices.h"
+#include "QZUIUtils.h"
+#include "UtilsBoss.h"
+
+namespace {
+constexpr const char* kClassName = "CQZUIJobDetailsDlgData";
+// A link in this state cannot be read and is never offered.
+constexpr int32 kUnreadableLinkState = ILink::kInaccessible;
+// The object classes the checks tell apart (see the file's head).
+constexpr ClassID kOwnTextClass = kStoryBoss;
+constexpr ClassID kFrameClass = kPageItemBoss;
+
+// The links that feed `item` or any item below it, added up; -1 when an
+// item's links cannot be asked (the count then says nothing).
+int32 CountLinksBelow(IDataBase* db, UID item, ILinkManager* links) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, item));
+  if (!hierarchy) return 0;
+  int32 total = 0;
+  for (int32 i = 0; i < hierarchy->GetChildCount(); ++i) {
+    const UID child = hierarchy->GetChildUID(i);
+    total += links->GetLinksOfObject(child).Length();
+    const int32 below = CountLinksBelow(db, child, links);
+    if (below < 0) return -1;
+    total += below;
+  }
+  return total;
+}
+
+InterfacePtr<ILinkManager> LinkManagerOf(IDataBase* db) {
+  return db ? InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID())) : InterfacePtr<ILinkManager>();
+}
+}  // namespace
+
+bool CQZUIJobDetailsDlgData::IsValidLinkItem(const UIDRef& item) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item);
+  if (!hierarchy) return false;
+  InterfacePtr<ILinkManager> links = LinkManagerOf(item.GetDataBase());
+  if (!links) return false;
+  // A frame without items of its own: a candidate when it is linked itself.
+  if (hierarchy->GetChildCount() == 0) return links->GetLinksOfObject(item.GetUID()).Length() > 0;
+  return CountLinksBelow(item.GetDataBase(), item.GetUID(), links.get()) == 1;
+}
+
+UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const UIDList& links) const {
+  IDataBase* db = links.GetDataBase() ? links.GetDataBase() : document.GetDataBase();
+  UIDList kept(db);
+  InterfacePtr<ILinkFacade> facade = UtilsBoss::Query<ILinkFacade>(IID_ILINKFACADE);
+  for (int32 i = 0; i < links.Length(); ++i) {
+    const UIDRef linkRef(db, links[i]);
+    if (facade && facade->QueryLinkState(linkRef, kTrue) == kUnreadableLinkState) continue;
+    if (!db) continue;
+    InterfacePtr<ILink> link = InstantiateInterface<ILink>(linkRef);
+    if (!link) continue;
+    const UID object = link->GetObject();
+    const ClassID objectClass = db->GetClass(object);
+    if (objectClass == kOwnTextClass) {
+      kept.Append(links[i]);
+      continue;
+    }
+    if (objectClass == kFrameClass && !IsValidLinkItem(UIDRef(db, object))) continue;
+    InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, object));
+    if (!hierarchy) continue;
+    const UID parent = hierarchy->GetParentUID();
+    if (parent != kInvalidUID && db->IsValidUID(parent) && db->GetClass(parent) == kFrameClass &&
+        !IsValidLinkItem(UIDRef(db, parent)))
+      continue;
+    kept.Append(links[i]);
+  }
+  return kept;
+}
+
+void CQZUIJobDetailsDlgData::SetUnManagedLinkInfo(const UIDRef& document, const UIDList& links) {
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  for (int32 i = 0; i < links.Length(); ++i) {
+    CUnmanagedLinkInfo info;
+    info.SetUnmanagedLinkUID(links.GetRef(i));
+    if (documents) {
+      info.SetLinkName(documents->GetLinkName(document, links[i]));
+      info.SetLinkFile(documents->GetLinkPath(document, links[i]));
+    }
+    fUnmanagedLinks.push_back(info);
+  }
+}
+
+void CQZUIJobDetailsDlgData::AddLinksOf(const UIDRef& document) {
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  if (!documents) return;
+  const UIDList candidates = documents->GetUnManagedLinks(document, kFalse);
+  SetUnManagedLinkInfo(document, GetValidLinksToAdd(document, candidates));
+}
+
+void CQZUIJobDetailsDlgData::SetUnManagedLinks(const IDFile& workingFile) {
+  QZUIUtils::LogInfo(kClassName, "SetUnManagedLinks", "");
+  const PMString path = workingFile.GetPathString();
+  if (!CJobFileManager::IsInDesignFile(path)) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const UIDRef open = utils ? utils->GetDocumentByPath(path) : kInvalidUIDRef;
+  if (open != kInvalidUIDRef && open.GetDataBase()) {
+    AddLinksOf(open);
+    return;
+  }
+  if (!fLastUnopenableFile.GetPath().empty() && fLastUnopenableFile.GetPath() == workingFile.GetPath()) return;
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS);
+  if (!commands) return;
+  CAlert::SetShowAlerts(kFalse);
+  UIDRef opened = kInvalidUIDRef;
+  try {
+    const ErrorCode status = commands->Open(&opened, workingFile, 0, 0, IDocumentCommands::kDontLock, kFalse, 0);
+    if (status != kSuccess || opened == kInvalidUIDRef) {
+      fLastUnopenableFile = workingFile;
+      ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    } else {
+      // Read, then closed unsaved whatever the reading did.
+      try {
+        AddLinksOf(opened);
+      } catch (...) {
+        CJobFileManager::CloseDocument(opened, kFalse, 0);
+        throw;
+      }
+      CJobFileManager::CloseDocument(opened, kFalse, 0);
+    }
+  } catch (const std::exception& failure) {
+    CAlert::SetShowAlerts(kTrue);
+    QZUIUtils::HandleException(failure);
+    return;
+  }
+  CAlert::SetShowAlerts(kTrue);
+}
+
+void CQZUIJobDetailsDlgData::UpdateLinkNode(const CUnmanagedLinkInfo* link) {
+  if (!link) return;
+  // The record of that very link: two links may place files of one name.
+  // A record that names no link falls back to the first of that name.
+  const UIDRef wanted = link->GetUnmanagedLinkUID();
+  const bool byLink = wanted.GetUID() != kInvalidUID;
+  for (CUnmanagedLinkInfo& held : fUnmanagedLinks) {
+    const bool same = byLink ? held.GetUnmanagedLinkUID() == wanted : held.GetLinkName() == link->GetLinkName();
+    if (!same) continue;
+    held.update(link);
+    return;
+  }
+}
+
+void CQZUIJobDetailsDlgData::CreateForAllJobs(int16 create) {
+  for (CUnmanagedLinkInfo& link : fUnmanagedLinks) link.SetCreateJobFor(create);
+}
+
+void CQZUIJobDetailsDlgData::CheckOutForAll(int16 checkOut) {
+  for (CUnmanagedLinkInfo& link : fUnmanagedLinks) link.SetCheckOut(checkOut);
+}
+
+void CQZUIJobDetailsDlgData::ProfileForAll(const PMString& profileName) {
+  const PMString profileID = GetLinkJobProfileID(profileName);
+  for (CUnmanagedLinkInfo& link : fUnmanagedLinks) {
+    link.SetSelectedProfile(profileName);
+    link.SetProfileID(profileID);
+  }
+}
+
+K2Vector<CUnmanagedLinkInfo> CQZUIJobDetailsDlgData::GetUnmanagedLinksToCreate() const {
+  K2Vector<CUnmanagedLinkInfo> chosen;
+  for (const CUnmanagedLinkInfo& link : fUnmanagedLinks)
+    if (link.GetCreateJobFor()) chosen.push_back(link);
+  return chosen;
+}
