@@ -4,10 +4,11 @@
 //
 // How a link's place is judged in this host: a link that feeds a story (a
 // placed text is always its own) is offered at once; a link that feeds a
-// frame is offered when the frame is a candidate (IsValidLinkItem), and when
-// the frame lies in another frame, when that one is a candidate too. A frame
-// that holds items of its own is a candidate only when exactly one link
-// feeds them all: two links in one frame, or none, belong to no single job.
+// frame or a group is offered when that item is a candidate
+// (IsValidLinkItem), and when it lies in a group, when the group is a
+// candidate too. A plain frame is a candidate when it is linked; an item that
+// holds others is one only when exactly one link feeds them all: two links
+// in one group, or none, belong to no single job.
 #include <exception>
 
 #include "CJobFileManager.h"
@@ -32,6 +33,7 @@ constexpr int32 kUnreadableLinkState = ILink::kInaccessible;
 // The object classes the checks tell apart (see the file's head).
 constexpr ClassID kOwnTextClass = kStoryBoss;
 constexpr ClassID kFrameClass = kPageItemBoss;
+constexpr ClassID kHolderClass = kGroupItemBoss;
 
 // The links that feed `item` or any item below it, added up; -1 when an
 // item's links cannot be asked (the count then says nothing).
@@ -80,11 +82,11 @@ UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const
       kept.Append(links[i]);
       continue;
     }
-    if (objectClass == kFrameClass && !IsValidLinkItem(UIDRef(db, object))) continue;
+    if ((objectClass == kFrameClass || objectClass == kHolderClass) && !IsValidLinkItem(UIDRef(db, object))) continue;
     InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, object));
     if (!hierarchy) continue;
     const UID parent = hierarchy->GetParentUID();
-    if (parent != kInvalidUID && db->IsValidUID(parent) && db->GetClass(parent) == kFrameClass &&
+    if (parent != kInvalidUID && db->IsValidUID(parent) && db->GetClass(parent) == kHolderClass &&
         !IsValidLinkItem(UIDRef(db, parent)))
       continue;
     kept.Append(links[i]);
