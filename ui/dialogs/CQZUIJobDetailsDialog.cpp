@@ -73,6 +73,14 @@ class CQZUIJobDetailsDialogCreator : public CDialogCreator {
     return mgr ? mgr->CreateNewDialog(RsrcSpec{0, kQZUIPluginID, 0x56494557, kQZUIJobDetailsDialogRsrcID}) : nullptr;
   }
   int32 GetOrderedPanelsRsrcID() const override { return kQZUIJobDetailsPanelOrderRsrcID; }
+  // The plug-in's ordered panel list: the dialog's bosses lie outside the
+  // range the host reads a class's plug-in from.
+  K2Vector<ClassID> GetOrderedPanelIDs() const override {
+    K2Vector<ClassID> order;
+    order.push_back(kQZUIJobDlgMetaDataPanelCreatorBoss);
+    order.push_back(kQZUIJobDlgLinksPanelCreatorBoss);
+    return order;
+  }
 };
 CREATE_PMINTERFACE(CQZUIJobDetailsDialogCreator, kQZUIJobDetailsDialogCreatorImpl)
 
@@ -80,6 +88,7 @@ class CQZUIJobDlgMetaDataPanelCreator : public CPanelCreator {
  public:
   using CPanelCreator::CPanelCreator;
   int32 GetPanelRsrcID() const override { return kQZUIJobDlgMetaDataPanelRsrcID; }
+  PluginID GetPanelPluginID() const override { return kQZUIPluginID; }
 };
 CREATE_PMINTERFACE(CQZUIJobDlgMetaDataPanelCreator, kQZUIJobDlgMetaDataPanelCreatorImpl)
 
@@ -87,6 +96,7 @@ class CQZUIJobDlgLinksPanelCreator : public CPanelCreator {
  public:
   using CPanelCreator::CPanelCreator;
   int32 GetPanelRsrcID() const override { return kQZUIJobDlgLinksPanelRsrcID; }
+  PluginID GetPanelPluginID() const override { return kQZUIPluginID; }
 };
 CREATE_PMINTERFACE(CQZUIJobDlgLinksPanelCreator, kQZUIJobDlgLinksPanelCreatorImpl)
 

@@ -1,0 +1,388 @@
+// The job-details dialog: what confirming it does, step by step, as tables
+// over the confirmation with the dialog's parts answered by the table; the
+// metadata panel's widget states by function type; and the real dialog
+// driven by the scripted user against the stand-in server: creating a job
+// with a working file, editing it, checking a job in, a refused save, the
+// links row and the close-dialog notification.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CQZUIJobDetailsDlgData.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostClock.h"
+#include "HostSession.h"
+#include "HostUIUser.h"
+#include "IBoolData.h"
+#include "IControlView.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "ISession.h"
+#include "JobCreateRoutes.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "ModelTestSupport.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QZJobMetaDataWidgetStates.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIUtils.h"
+#include "ServerEnvelope.h"
+#include "UITestSupport.h"
+
+namespace job_details_dialog_test {
+
+using Data = IQZUIJobDetailsDlgData;
+using qztest::U8;
+
+// --- the confirmation, answered by a table --------------------------------
+
+// Dialog data whose save the table decides.
+class ScriptedData : public CQZUIJobDetailsDlgData {
+ public:
+  ScriptedData() : CQZUIJobDetailsDlgData(nullptr) {}
+  int16 Save() override {
+    trace->push_back("save");
+    return saves;
+  }
+  std::vector<std::string>* trace = nullptr;
+  bool saves = true;
+};
+
+struct Script {
+  bool metaRefuses = false;
+  bool frontDocument = false;
+  bool frontSaveFails = false;
+  bool throwOnFrontSave = false;
+  bool canShowWarning = true;
+  int32 warningAnswer = 0;
+};
+
+class ScriptedSteps : public QZJobDetailsSteps {
+ public:
+  ScriptedSteps(const Script& script, ScriptedData& data) : script_(script), data_(data) { data_.trace = &trace; }
+  int32 PanelCount() override { return 2; }
+  WidgetID PanelWidgetID(int32 index) override {
+    return index == 0 ? kQZUIJobDlgMetaDataPanelWidgetID : kQZUIJobDlgLinksPanelWidgetID;
+  }
+  bool16 PanelInitialized(int32) override { return kTrue; }
+  WidgetID ValidatePanel(int32 index) override {
+    trace.push_back("validate " + std::to_string(index));
+    return index == 0 && script_.metaRefuses ? kQZUIJobDlgJobNameWidgetID : kInvalidWidgetID;
+  }
+  void ApplyPanel(int32 index) override { trace.push_back("apply " + std::to_string(index)); }
+  IQZUIJobDetailsDlgData* Data() override { return &data_; }
+  bool16 CanShowLinkWarning() override { return script_.canShowWarning; }
+  int32 ShowLinksWarning() override {
+    trace.push_back("links warning");
+    return script_.warningAnswer;
+  }
+  void ShowLinksPanel() override { trace.push_back("links panel"); }
+  bool16 IsJobOfFrontDocument() override { return script_.frontDocument; }
+  ErrorCode SaveFrontDocument() override {
+    trace.push_back("save front document");
+    if (script_.throwOnFrontSave) throw std::runtime_error("disk full");
+    return script_.frontSaveFails ? kFailure : kSuccess;
+  }
+  void CloseFrontDocument() override { trace.push_back("close front document"); }
+  void ShowSaveError() override { trace.push_back("save error shown"); }
+  bool16 HandleException(const std::exception& failure) override {
+    trace.push_back(std::string("reported ") + failure.what());
+    return kFalse;
+  }
+  std::vector<std::string> trace;
+
+ private:
+  Script script_;
+  ScriptedData& data_;
+};
+
+class JobDetailsConfirmationTest : public qzuitest::UISessionTest {};
+
+TEST_F(JobDetailsConfirmationTest, ConfirmingValidatesAppliesSavesTheFrontDocumentSavesAndClosesItInOrder) {
+  const struct {
+    const char* label;
+    Script script;
+    bool saves;
+    WidgetID result;
+    std::vector<std::string> trace;
+  } cases[] = {
+      {"a plain job", {}, true, kInvalidWidgetID, {"validate 0", "apply 0", "apply 1", "save"}},
+      {"made from the front document", {false, true}, true, kInvalidWidgetID,
+       {"validate 0", "apply 0", "apply 1", "save front document", "save", "close front document"}},
+      {"a panel refuses", {true, true}, true, kQZUIJobDlgJobNameWidgetID, {"validate 0"}},
+      {"the front document cannot be saved", {false, true, true}, true, kQZUIJobDlgChooseWorkingFileWidgetID,
+       {"validate 0", "apply 0", "apply 1", "save front document", "save error shown"}},
+      {"the model refuses the save", {false, true}, false, kQZUIJobDlgChooseWorkingFileWidgetID,
+       {"validate 0", "apply 0", "apply 1", "save front document", "save", "save error shown"}},
+      // A failure is reported and the dialog is not confirmed: the opener
+      // never reads it as applied.
+      {"the save fails", {false, true, false, true}, true, kQZUIJobDlgJobNameWidgetID,
+       {"validate 0", "apply 0", "apply 1", "save front document", "reported disk full"}},
+  };
+  for (const auto& c : cases) {
+    ScriptedData data;
+    data.saves = c.saves;
+    ScriptedSteps steps(c.script, data);
+    EXPECT_EQ(QZJobDetailsConfirmation::Validate(steps), c.result) << c.label;
+    EXPECT_EQ(steps.trace, c.trace) << c.label;
+  }
+}
+
+TEST_F(JobDetailsConfirmationTest, TheLinksWarningComesOnlyForLinksLeftWithoutJobs) {
+  const std::vector<std::string> saved = {"validate 0", "apply 0", "apply 1", "save"};
+  const struct {
+    const char* label;
+    Data::FunctionType type;
+    bool links;
+    bool checkOut;
+    Data::AddNowStatus addNow;
+    bool canShow;
+    int32 answer;
+    WidgetID result;
+    std::vector<std::string> trace;
+  } cases[] = {
+      {"no links", Data::kNewJobFromDocumentFunction, false, false, Data::kAddNowStatusNone, true, 0, 0, saved},
+      {"checked out", Data::kNewJobFromDocumentFunction, true, true, Data::kAddNowStatusNone, true, 0, 0, saved},
+      {"an edit", Data::kEditJobFunction, true, false, Data::kAddNowStatusNone, true, 0, 0, saved},
+      {"added now", Data::kCheckInJobFunction, true, false, Data::kAddNowStatusAddNow, true, 0, 0, saved},
+      {"turned off", Data::kNewJobFromDocumentFunction, true, false, Data::kAddNowStatusNone, false, 0, 0, saved},
+      {"continue", Data::kNewJobFromDocumentFunction, true, false, Data::kAddNowStatusAskLater, true,
+       kQZUIJobDlgLinksWarningContinueWidgetID, 0,
+       {"validate 0", "links warning", "apply 0", "apply 1", "save"}},
+      {"show the links", Data::kCheckInJobFunction, true, false, Data::kAddNowStatusNone, true,
+       kQZUIJobDlgLinksWarningShowLinksWidgetID, kQZUIJobDlgLinksPanelWidgetID,
+       {"validate 0", "links warning", "links panel"}},
+      {"closed otherwise", Data::kNewJobFromDocumentFunction, true, false, Data::kAddNowStatusNone, true, 0,
+       kQZUIJobDlgLinksPanelWidgetID, {"validate 0", "links warning"}},
+  };
+  for (const auto& c : cases) {
+    ScriptedData data;
+    data.SetFunctionType(c.type);
+    data.SetCheckOutJob(c.checkOut);
+    data.SetAddNowStatus(c.addNow);
+    if (c.links) {
+      CQZMCreateOrUpdateJobData attempt;
+      K2Vector<CUnmanagedLinkInfo> links(1);
+      attempt.SetAllUnManagedLinks(links);
+      attempt.SetCheckOutJob(c.checkOut);
+      data.ResetJobDetails(attempt);
+      data.SetAddNowStatus(c.addNow);
+    }
+    Script script;
+    script.canShowWarning = c.canShow;
+    script.warningAnswer = c.answer;
+    ScriptedSteps steps(script, data);
+    EXPECT_EQ(QZJobDetailsConfirmation::Validate(steps), c.result) << c.label;
+    EXPECT_EQ(steps.trace, c.trace) << c.label;
+  }
+}
+
+TEST(JobDetailsMetaDataStatesTest, TheStandardWidgetsFollowTheFunctionTypeAndTheJobsRights) {
+  using S = QZJobMetaDataWidgetStates;
+  // profile, status, assignee, notify, check-out shown, media
+  const S newJob{true, true, true, true, true, true};
+  const S existing{false, true, true, true, false, true};
+  const struct {
+    Data::FunctionType type;
+    QZJobMetaDataStateInputs in;
+    S states;
+  } cases[] = {
+      {Data::kNewJobFunction, {Data::kNewJobFunction, true, true, true, true, true}, newJob},
+      {Data::kNewJobFromDocumentFunction, {Data::kNewJobFromDocumentFunction, true, true, true, true, true}, newJob},
+      {Data::kCreateJobFailedFunction, {Data::kCreateJobFailedFunction, true, true, true, true, true}, newJob},
+      {Data::kNewChildJobFunction, {Data::kNewChildJobFunction, true, true, true, true, true}, newJob},
+      {Data::kNewChildJobForPageItemFunction, {Data::kNewChildJobForPageItemFunction, true, true, true, true, true},
+       newJob},
+      {Data::kCreateChildJobFailedFunction, {Data::kCreateChildJobFailedFunction, true, true, true, true, true},
+       newJob},
+      {Data::kEditJobFunction, {Data::kEditJobFunction, true, true, true, true, true}, existing},
+      {Data::kEditJobAltFunction, {Data::kEditJobAltFunction, true, true, true, true, true}, existing},
+      {Data::kCheckInJobFunction, {Data::kCheckInJobFunction, true, true, true, true, true}, existing},
+      {Data::kCheckInFailedFunction, {Data::kCheckInFailedFunction, true, true, true, true, true}, existing},
+      // No profile chosen: no status to choose.
+      {Data::kNewJobFunction, {Data::kNewJobFunction, false, true, true, true, true},
+       S{true, false, true, true, true, true}},
+      // A status the user may not leave.
+      {Data::kEditJobFunction, {Data::kEditJobFunction, true, false, true, true, true},
+       S{false, false, true, true, false, true}},
+      // The job's status forbids assigning: assignee and notify box; editing
+      // metadata: the media list; never name, note or status.
+      {Data::kCheckInJobFunction, {Data::kCheckInJobFunction, true, true, false, true, true},
+       S{false, true, false, false, false, true}},
+      {Data::kEditJobFunction, {Data::kEditJobFunction, true, true, true, false, true},
+       S{false, true, true, true, false, false}},
+      // A new job's rights are not the job's: nothing is locked.
+      {Data::kNewJobFunction, {Data::kNewJobFunction, true, true, false, false, true}, newJob},
+      // Nobody chosen to notify.
+      {Data::kNewJobFunction, {Data::kNewJobFunction, true, true, true, true, false},
+       S{true, true, true, false, true, true}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(QZJobMetaDataWidgetStatesFor(c.in) == c.states) << c.type;
+}
+
+// --- the real dialog, with the scripted user ------------------------------
+
+class JobDetailsDialogTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostSession::SetApplicationName("Adobe InDesign");
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.Data().profiles = {{"P-STORY", "Story", {}, false, true}, {"P-IMG", "image", {}, false, true}};
+    });
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostUIUser::Reset();
+  }
+  PMString UserFile(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = folder_.path() / name;
+    qztest::WriteFile(path, bytes);
+    return PMString(path.string());
+  }
+  void Pump() {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
+    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+    }
+  }
+  static IControlView* Widget(WidgetID id) { return qzuitest::Find(id); }
+  static bool Enabled(WidgetID id) { return Widget(id) && Widget(id)->IsEnabled(); }
+  static IDialog* Front() {
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    return mgr ? mgr->GetFrontmostDialog() : nullptr;
+  }
+  static int32 ShownPanel() {
+    ISelectableDialogSwitcher* switcher = HostSelectableDialogs::FindSwitcher(Front()->GetDialogPanel());
+    return switcher ? switcher->GetPanelWidgetID(switcher->GetCurrentPanelIndex()) : 0;
+  }
+  qzserver::JobStore& Store() { return server_->Jobs(); }
+
+  qztest::TempDir folder_;
+};
+
+TEST_F(JobDetailsDialogTest, AJobIsCreatedWithItsWorkingFileFromTheDialog) {
+  const PMString file = UserFile("ferry.txt", "timetable\n");
+  const size_t before = Store().All().size();
+  std::string opened;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_EQ(ShownPanel(), kQZUIJobDlgMetaDataPanelWidgetID) << "the metadata panel first";
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "ferry") << "named after the file";
+                           EXPECT_FALSE(Enabled(kQZUIJobDlgStatusWidgetID)) << "no profile chosen yet";
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Ferry Timetable")));
+                           EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgNoteWidgetID, PMString("first draft")));
+                           // The links row: no links in a text file.
+                           EXPECT_FALSE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID) &&
+                                        ShownPanel() == kQZUIJobDlgLinksPanelWidgetID);
+                         }});
+  const bool applied = QZUIJobDetailsDialog::Open(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
+                                                  UIDRef(), file);
+  Pump();
+  EXPECT_TRUE(applied);
+  ASSERT_EQ(Store().All().size(), before + 1);
+  const qzserver::StoredJob created = Store().All().back();
+  EXPECT_EQ(created.name, "Ferry Timetable");
+  // The profile chosen travels in the job's XML (this server keeps no
+  // profile of a new job).
+  std::string jobXML, sent;
+  for (const auto& request : server_->Requests()) {
+    sent += request.path + "?" + request.query + " " + request.body + "\n";
+    for (const auto& item : request.formItems) sent += item.first + "=" + item.second + "\n";
+    for (const auto& part : request.parts) {
+      if (request.path == qzserver::kAddWithDetailsPath && part.name == "jobXML") jobXML = part.content;
+      sent += part.name + "=" + part.content + "\n";
+    }
+  }
+  EXPECT_NE(jobXML.find("P-STORY"), std::string::npos) << jobXML;
+  EXPECT_NE(sent.find("first draft"), std::string::npos) << sent;
+  const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+  ASSERT_FALSE(record.empty());
+  EXPECT_EQ(record.front().result, IDialog::kClosedOK);
+}
+
+TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {
+  qzserver::StoredJob held;
+  held.id = "920";
+  held.name = "Held story";
+  held.profileID = "P-STORY";
+  held.profileName = "Story";
+  held.checkedOutByID = "1";
+  held.checkedOutByName = "demo";
+  Store().Put(held);
+
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "Held story");
+                           EXPECT_FALSE(Enabled(kQZUIJobDlgProfileWidgetID)) << "a job keeps its profile";
+                           EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Harbour story")));
+                         }});
+  EXPECT_TRUE(QZUIJobDetailsDialog::Open(Data::kEditJobFunction, nullptr, PMString("920"), PMString(), UIDRef(),
+                                         PMString()));
+  Pump();
+  EXPECT_EQ(Store().Get("920")->name, "Harbour story");
+
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgNoteWidgetID, PMString("done")));
+                         }});
+  EXPECT_TRUE(QZUIJobDetailsDialog::Open(Data::kCheckInJobFunction, nullptr, PMString("920"), PMString(), UIDRef(),
+                                         UserFile("held.txt", "edited\n")));
+  Pump();
+  EXPECT_TRUE(Store().Get("920")->checkedOutByID.empty()) << "checked in";
+}
+
+TEST_F(JobDetailsDialogTest, ARefusedSaveKeepsTheDialogOpenWithTheUsersInput) {
+  server_->SetFault(qzserver::kAddWithDetailsPath,
+                    qzserver::Fault{200, qzserver::ErrorEnvelopeXml(500, "The desk is closed."),
+                                    "application/xml; charset=UTF-8"});
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Refused")));
+                           // The model tells the user why; the dialog stays.
+                           HostUIUser::QueueTurn({0, nullptr, kOKButtonWidgetID});
+                           EXPECT_TRUE(HostUIUser::PressOK());
+                           ASSERT_TRUE(Front());
+                           EXPECT_EQ(Front()->GetRsrcID(), kQZUIJobDetailsDialogRsrcID);
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "Refused");
+                         },
+                         kCancelButtonWidgetID});
+  EXPECT_FALSE(QZUIJobDetailsDialog::Open(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                          UserFile("refused.txt", "text")));
+  server_->ClearFaults();
+  const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+  ASSERT_FALSE(record.empty());
+  EXPECT_EQ(record.front().refusals, std::vector<WidgetID>{kQZUIJobDlgChooseWorkingFileWidgetID});
+  EXPECT_EQ(record.front().result, IDialog::kClosedCancelled);
+}
+
+TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           QZUIUtils::NotifyCloseDialog(PMString());
+                           CmdUtils::ProcessScheduledCmds(ICommand::kHighPriority);
+                           EXPECT_EQ(Front(), nullptr);
+                         },
+                         kInvalidWidgetID});
+  EXPECT_FALSE(QZUIJobDetailsDialog::Open(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                          PMString()));
+  const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+  ASSERT_FALSE(record.empty());
+  EXPECT_EQ(record.front().result, IDialog::kClosedCancelled);
+}
+
+}  // namespace job_details_dialog_test
