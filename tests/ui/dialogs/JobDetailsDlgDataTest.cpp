@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CJobsPanelUtils.h"
 #include "ComponentModel.h"
 #include "CQZUIJobDetailsDlgData.h"
 #include "IQZConfigurationData.h"
@@ -257,6 +258,45 @@ TEST_F(JobDetailsDlgDataTest, AChildNameIsFreeUnlessASiblingHasItAndTheSiblingsA
   // A top-level job with no jobs panel open has nobody to clash with.
   InterfacePtr<Data> top = NewData(Data::kNewJobFunction);
   EXPECT_TRUE(top->IsValidJobName(PMString("Ferry")));
+}
+
+// A top-level job's name against the root jobs of the open jobs panels: the
+// first panel lists "Job 501" once, the second lists "Job 502" twice.
+TEST_F(JobDetailsDlgDataTest, ATopLevelNameIsFreeUnlessARootJobOfAPanelHasItButAnEditedJobKeepsItsOwn) {
+  CJobsPanelUtils::CreateFilterPanels();
+  const struct {
+    WidgetID panel;
+    std::vector<const char*> ids;
+  } lists[] = {{0x1B551B, {"501"}}, {0x1B551C, {"502", "502b"}}};
+  for (const auto& list : lists) {
+    InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(list.panel));
+    ASSERT_TRUE(controller);
+    InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+    std::string xml;
+    for (const char* id : list.ids) xml += qztest::JobXml(id, "", "S-draft");
+    const K2Vector<CQZJobTO> jobs = utils_->BuildJobTOArray(
+        PMString("<ServerResponse><success>true</success><resultList>" + xml + "</resultList></ServerResponse>"));
+    K2Vector<CQZJobTO> named(jobs);
+    // The second job of the second panel has the first's name.
+    if (named.size() > 1) named[1].SetJobName(named[0].GetJobName());
+    qztest::HoldJobs(model.get(), named);
+  }
+  const struct {
+    Data::FunctionType type;
+    const char* ownName;
+    const char* name;
+    bool free;
+  } cases[] = {
+      {Data::kNewJobFunction, "", "Job 501", false},       {Data::kNewJobFunction, "", "job 501", true},
+      {Data::kNewJobFunction, "", "Job 777", true},        {Data::kCreateJobFailedFunction, "", "Job 502", false},
+      {Data::kEditJobFunction, "Job 501", "Job 501", true}, {Data::kEditJobFunction, "Job 502", "Job 502", false},
+      {Data::kCheckInJobFunction, "Job 9", "Job 501", false},
+  };
+  for (const auto& c : cases) {
+    InterfacePtr<Data> data = NewData(c.type);
+    data->SetJobTO(JobOf("1", c.ownName, "P-A", "Alpha"));
+    EXPECT_EQ(data->IsValidJobName(PMString(c.name)) != 0, c.free) << c.type << " " << c.name;
+  }
 }
 
 TEST_F(JobDetailsDlgDataTest, ANewJobTakesEachNoteTextOnceHoweverOftenItIsConfirmed) {
