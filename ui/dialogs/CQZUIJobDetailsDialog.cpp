@@ -114,7 +114,9 @@ class CQZUIJobDetailsDialogSwitcher : public CSelectableDialogSwitcher {
     const int32 index = GetPanelIndex(panelWidgetID);
     SwitchDialogPanel(index < 0 ? 0 : index, kTrue, kFalse);
   }
+  // The links panel is InDesign's: the text editor never shows it.
   bool IsLinkPanelDisabled() const {
+    if (!CJobFileManager::GetApplicationName().Contains("indesign")) return true;
     InterfacePtr<IQZUIJobDetailsDlgData> data = DataAbove(this);
     return data && data->GetUnManagedLinks().empty();
   }
@@ -168,6 +170,7 @@ class CQZUIJobDetailsDlgTreeViewWidgetMgr : public CTreeViewWidgetMgr {
     if (!view) return;
     if (!CJobFileManager::GetApplicationName().Contains("indesign")) {
       view->Hide();
+      view->Disable();
       return;
     }
     view->Show();

@@ -25,6 +25,8 @@
 #include "IHostApplication.h"
 #include "ISession.h"
 #include "JobCreateRoutes.h"
+#include "ListTreeViewAdapter.h"
+#include "SelectableDialogs.h"
 #include "JobStore.h"
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
@@ -368,6 +370,52 @@ TEST_F(JobDetailsDialogTest, ARefusedSaveKeepsTheDialogOpenWithTheUsersInput) {
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record.front().refusals, std::vector<WidgetID>{kQZUIJobDlgChooseWorkingFileWidgetID});
   EXPECT_EQ(record.front().result, IDialog::kClosedCancelled);
+}
+
+// The panel list's links row: only in InDesign, and usable only while the
+// working file has unmanaged links; without them every switch shows the
+// metadata panel.
+TEST_F(JobDetailsDialogTest, TheLinksRowIsShownInInDesignAndUsableOnlyWithLinks) {
+  const struct {
+    const char* application;
+    bool links;
+    bool shown;
+    bool enabled;
+    WidgetID chosen;
+  } cases[] = {
+      {"Adobe InDesign", false, true, false, kQZUIJobDlgMetaDataPanelWidgetID},
+      {"Adobe InDesign", true, true, true, kQZUIJobDlgLinksPanelWidgetID},
+      {"Adobe InCopy", true, false, false, kQZUIJobDlgMetaDataPanelWidgetID},
+  };
+  for (const auto& c : cases) {
+    HostSession::SetApplicationName(c.application);
+    InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kCheckInJobFunction, PMString(), PMString(),
+                                                              UIDRef(), PMString()));
+    ASSERT_TRUE(dialog);
+    if (c.links) {
+      CQZMCreateOrUpdateJobData attempt;
+      K2Vector<CUnmanagedLinkInfo> links(2);
+      attempt.SetAllUnManagedLinks(links);
+      QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
+    }
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             EXPECT_EQ(ShownPanel(), kQZUIJobDlgMetaDataPanelWidgetID) << c.application;
+                             IControlView* row =
+                                 HostUIUser::RowWidget(kSelectableDialogListWidgetID, IntNodeID::Create(1));
+                             ASSERT_TRUE(row) << c.application;
+                             EXPECT_EQ(row->IsVisible() != 0, c.shown) << c.application << " " << c.links;
+                             EXPECT_EQ(row->IsEnabled() != 0, c.enabled) << c.application << " " << c.links;
+                             HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID);
+                             EXPECT_EQ(ShownPanel(), c.chosen) << c.application << " " << c.links;
+                           },
+                           kCancelButtonWidgetID});
+    EXPECT_FALSE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+    InterfacePtr<IBoolData> cancelled(dialog->GetDialogPanel(), IID_IQZUIDIALOGCANCELLEDDATA);
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(cancelled->Get()) << "the user cancelled";
+  }
+  HostSession::SetApplicationName("Adobe InDesign");
 }
 
 TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
