@@ -24,11 +24,15 @@ CQZJobTO* CQZJobsModel::FindJob(const PMString& jobID) {
 const CQZJobTO* CQZJobsModel::PeekJob(const PMString& jobID) { return LookUpJob(jobID, kTrue); }
 
 int32 CQZJobsModel::GetJobCountByName(const PMString& name) {
+  // A job name is checked at every keystroke against every root: the name
+  // is compared first, and only a match pays for copying its ID.
+  static const PMString kVariantMark("~");
   int32 count = 0;
   for (CQZJobTO& root : fJobList) {
-    if (root.GetJobID().Contains("~")) continue;
     const CQZJobTO* found = root.GetJobByName(name);
-    if (found && !found->HasParent()) ++count;
+    if (!found || found->HasParent()) continue;
+    if (root.GetJobID().Contains(kVariantMark)) continue;
+    ++count;
   }
   return count;
 }

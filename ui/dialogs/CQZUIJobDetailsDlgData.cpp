@@ -281,7 +281,7 @@ bool16 CQZUIJobDetailsDlgData::IsChildNameFree(const PMString& name) {
     // Without a jobs model nothing can be checked here; the server has the
     // last word when the job is saved.
     if (!model) return kTrue;
-    std::unique_ptr<CQZJobTO> parent(model->FindJob(fParentJobID));
+    std::unique_ptr<CQZJobTO> parent(IQZJobsModel::Known(model->FindJob(fParentJobID)));
     if (!parent) return kTrue;
     parent->ProcessSubJobs();
     for (const CQZJobTO& child : parent->GetChildJobs()) fChildNames.push_back(Lowered(child.GetJobName()));
