@@ -6,6 +6,7 @@
 #include "HostIDs.h"
 #include "HostWidgets.h"
 #include "IResponder.h"
+#include "ITreeNodeIDData.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
@@ -90,8 +91,11 @@ const bool gResources = [] {
                                                           Widget(WidgetKind::kPanel, kSelectableDialogGroupWidgetID)})}),
                      OKCancel()};
   Declare(kQZUIJobDetailsDialogRsrcID, dialog, "0x1aa100kQZUIJobDetailsDialogTitleKey");
-  Declare(kQZUIJobDetailsListRowRsrcID,
-          Panel(kInvalidWidgetID, {Widget(WidgetKind::kStaticText, kQZUIJobDetailsListRowNameWidgetID)}));
+  // A row of the panel list: the panel's name.
+  WidgetSpec row = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kTreeNodeWidgetBoss);
+  row.frame = PMRect(0, 0, 140, 20);
+  row.children = {Widget(WidgetKind::kStaticText, kQZUIJobDetailsListRowNameWidgetID)};
+  Declare(kQZUIJobDetailsListRowRsrcID, row);
 
   WidgetSpec meta = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataPanelWidgetID,
                                     "0x1aa100kQZUIJobDlgMetaDataPanelNameKey"),

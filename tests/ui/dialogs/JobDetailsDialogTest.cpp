@@ -418,6 +418,95 @@ TEST_F(JobDetailsDialogTest, TheLinksRowIsShownInInDesignAndUsableOnlyWithLinks)
   HostSession::SetApplicationName("Adobe InDesign");
 }
 
+// Every function type opens on the metadata panel with the widgets it lets
+// the user change. With QZ_SCREENS_DIR set (scripts/screens) each is also
+// written as a PNG, and the links panel of a working file with links.
+TEST_F(JobDetailsDialogTest, EachFunctionTypeOpensOnTheMetadataPanelWithItsWidgets) {
+  qzserver::StoredJob parent;
+  parent.id = "930";
+  parent.name = "Harbour Issue";
+  parent.profileID = "P-STORY";
+  parent.profileName = "Story";
+  Store().Put(parent);
+  qzserver::StoredJob held = parent;
+  held.id = "931";
+  held.name = "Quay at Dusk";
+  held.checkedOutByID = "1";
+  held.checkedOutByName = "demo";
+  Store().Put(held);
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  const struct {
+    Data::FunctionType type;
+    const char* name;     // the name box's text
+    bool profile;         // the profile drop-down may be changed
+    bool checkOutShown;   // the check-out box is offered
+  } cases[] = {
+      {Data::kNewJobFunction, "", true, true},
+      {Data::kNewJobFromDocumentFunction, "story", true, true},
+      {Data::kCreateJobFailedFunction, "Refused before", true, true},
+      {Data::kNewChildJobFunction, "story", true, true},
+      {Data::kNewChildJobForPageItemFunction, "", true, true},
+      {Data::kCreateChildJobFailedFunction, "Refused before", true, true},
+      {Data::kEditJobFunction, "Quay at Dusk", false, false},
+      {Data::kEditJobAltFunction, "Quay at Dusk", false, false},
+      {Data::kCheckInJobFunction, "Quay at Dusk", false, false},
+      {Data::kCheckInFailedFunction, "Quay at Dusk", false, false},
+  };
+  const PMString file = UserFile("story.txt", "text");
+  for (const auto& c : cases) {
+    const bool existing = c.type >= Data::kEditJobFunction;
+    const bool child = c.type >= Data::kNewChildJobFunction && c.type <= Data::kCreateChildJobFailedFunction;
+    const bool withFile = c.type == Data::kNewJobFromDocumentFunction || c.type == Data::kNewChildJobFunction;
+    InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(c.type, PMString(existing ? "931" : ""),
+                                                              PMString(child ? "930" : ""), UIDRef(),
+                                                              withFile ? file : PMString()));
+    ASSERT_TRUE(dialog);
+    IQZUIJobDetailsDlgData* data = QZUIJobDetailsDialog::GetData(dialog.get());
+    if (c.type == Data::kCreateJobFailedFunction || c.type == Data::kCreateChildJobFailedFunction ||
+        c.type == Data::kEditJobAltFunction || c.type == Data::kCheckInFailedFunction) {
+      InterfacePtr<IQZJobsModel> model(qztest::WorkspaceData<IQZJobsModel>());
+      std::unique_ptr<CQZJobTO> job(existing ? model->FindJob(PMString("931")) : new CQZJobTO());
+      if (!existing) job->SetJobName(PMString("Refused before"));
+      CQZMCreateOrUpdateJobData attempt;
+      attempt.AddJobTO(*job);
+      attempt.SetParentJobID(PMString(child ? "930" : ""));
+      attempt.SetNote(PMString("the note of the attempt"));
+      data->ResetJobDetails(attempt);
+    }
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             EXPECT_EQ(ShownPanel(), kQZUIJobDlgMetaDataPanelWidgetID) << c.type;
+                             EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), c.name) << c.type;
+                             EXPECT_EQ(Enabled(kQZUIJobDlgProfileWidgetID), c.profile) << c.type;
+                             IControlView* group = Widget(kQZUIJobDlgCheckOutGroupWidgetID);
+                             EXPECT_EQ(group && group->IsVisible(), c.checkOutShown) << c.type;
+                             if (screens && *screens)
+                               HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-type" +
+                                                      std::to_string(c.type) + ".png");
+                           },
+                           kCancelButtonWidgetID});
+    EXPECT_FALSE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+  }
+  // The links panel, for a layout with links.
+  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                            UIDRef(), PMString()));
+  CQZMCreateOrUpdateJobData attempt;
+  K2Vector<CUnmanagedLinkInfo> links(2);
+  links[0].SetLinkName(PMString("harbour.jpg"));
+  links[1].SetLinkName(PMString("mayor.jpg"));
+  attempt.SetAllUnManagedLinks(links);
+  QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+                           EXPECT_EQ(ShownPanel(), kQZUIJobDlgLinksPanelWidgetID);
+                           if (screens && *screens)
+                             HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-links.png");
+                         },
+                         kCancelButtonWidgetID});
+  EXPECT_FALSE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+}
+
 TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
                          [&] {
