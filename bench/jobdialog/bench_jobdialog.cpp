@@ -177,7 +177,26 @@ int main(int argc, char** argv) {
       for (const std::string& name : plain)
         counted += std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n == name; }) > 0;
     };
+    // The first keystroke of a dialog reads the panels' names.
+    double firstKeystroke = 0;
+    {
+      InterfacePtr<IQZUIJobDetailsDlgData> fresh(
+          CreateObject2<IQZUIJobDetailsDlgData>(kQZUIJobDetailsDialogBoss, IID_IQZUIJOBDETAILSDLGDATA));
+      fresh->SetFunctionType(IQZUIJobDetailsDlgData::kNewJobFunction);
+      const double start = qzbench::ThreadSeconds();
+      fresh->IsValidJobName(keystrokes[0]);
+      firstKeystroke = qzbench::ThreadSeconds() - start;
+    }
     const double nameRatio = Ratio(checkNames, countNames, runs);
+    if (std::getenv("QZ_BENCH_DETAIL")) {
+      InterfacePtr<IJobsPanelController> c0(CJobsPanelUtils::GetJobsPanelController(kPanelIDs[0]));
+      InterfacePtr<IQZJobsModel> m0(c0.get(), IID_IQZJOBSMODEL);
+      const auto modelOnly = [&] {
+        for (const PMString& name : keystrokes)
+          for (int p = 0; p < kPanels; ++p) taken += m0->GetJobCountByName(name);
+      };
+      std::printf("model_count_vs_count: %.2f\n", Ratio(modelOnly, countNames, runs));
+    }
     if (names.size() != kPanels * perPanel) status = 1;
 
     // --- a child name: the parent's children read at the first keystroke.
@@ -253,6 +272,7 @@ int main(int argc, char** argv) {
 
     std::printf("panels: %d of %zu root jobs; keystrokes: %zu\n", kPanels, perPanel, keystrokes.size());
     std::printf("links: %zu\n", linkCount);
+    std::printf("first_keystroke_seconds: %.4f\n", firstKeystroke);
     std::printf("name_check_vs_count: %.2f\n", nameRatio);
     std::printf("child_name_requests_after_first_keystroke: %zu\n", childRequests);
     std::printf("unmanaged_links_vs_enum: %.2f\n", linkRatio);

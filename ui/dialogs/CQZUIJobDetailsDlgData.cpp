@@ -267,9 +267,30 @@ int16 CQZUIJobDetailsDlgData::IsValidJobName(const PMString& name) {
     InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
     if (!model) break;
     if (model->IsDocumentFilter()) continue;
-    if (model->GetJobCountByName(name) > allowed) return kFalse;
+    if (RootJobsNamed(model.get(), name) > allowed) return kFalse;
   }
   return kTrue;
+}
+
+int32 CQZUIJobDetailsDlgData::RootJobsNamed(IQZJobsModel* model, const PMString& name) {
+  PanelNames& names = fPanelNames[model];
+  const int32 roots = model->GetJobCount(PMString(), kFalse);
+  const int64 fetched = model->GetLastResultTime();
+  if (names.roots != roots || names.fetched != fetched) {
+    // A root's own name, as the user reads and types it (entities
+    // decoded: "Harbour & Mayor" clashes with the job shown so); variants
+    // ("~" in the ID) and jobs below others left out, as the model counts.
+    names.counts.clear();
+    const PMString variantMark("~");
+    for (const CQZJobTO& root : model->GetJobList()) {
+      if (root.HasParent() || root.GetJobID().Contains(variantMark)) continue;
+      ++names.counts[root.GetJobName().GetUTF16()];
+    }
+    names.roots = roots;
+    names.fetched = fetched;
+  }
+  const auto found = names.counts.find(name.GetUTF16());
+  return found == names.counts.end() ? 0 : found->second;
 }
 
 bool16 CQZUIJobDetailsDlgData::IsChildNameFree(const PMString& name) {

@@ -5,6 +5,7 @@
 // hands the model.
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -124,6 +125,8 @@ class CQZUIJobDetailsDlgData : public CPMUnknown<IQZUIJobDetailsDlgData> {
   static K2Vector<CQZDNATO> Filtered(const K2Vector<CQZDNATO>& profiles);
   void AddLinksOf(const UIDRef& document);
   bool16 IsChildNameFree(const PMString& name);
+  // How many root jobs of the panel's list have the name.
+  int32 RootJobsNamed(IQZJobsModel* model, const PMString& name);
 
  private:
   FunctionType fFunctionType = kNewJobFunction;
@@ -153,4 +156,14 @@ class CQZUIJobDetailsDlgData : public CPMUnknown<IQZUIJobDetailsDlgData> {
   PMString fChildNamesParent;
   bool fChildNamesKnown = false;
   std::vector<std::string> fChildNames;
+  // The root job names of each jobs panel's list, counted once per list: a
+  // name is checked at every keystroke, and walking every root of five
+  // panels each time costs far more than the typing. A list that was
+  // fetched again or changed its number of roots is counted afresh.
+  struct PanelNames {
+    int32 roots = -1;
+    int64 fetched = -1;
+    std::unordered_map<std::u16string, int32> counts;
+  };
+  std::map<const IQZJobsModel*, PanelNames> fPanelNames;
 };

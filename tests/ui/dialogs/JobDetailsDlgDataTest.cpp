@@ -297,6 +297,15 @@ TEST_F(JobDetailsDlgDataTest, ATopLevelNameIsFreeUnlessARootJobOfAPanelHasItButA
     data->SetJobTO(JobOf("1", c.ownName, "P-A", "Alpha"));
     EXPECT_EQ(data->IsValidJobName(PMString(c.name)) != 0, c.free) << c.type << " " << c.name;
   }
+  // A panel's list that changes while the dialog is open is read afresh.
+  InterfacePtr<Data> data = NewData(Data::kNewJobFunction);
+  EXPECT_TRUE(data->IsValidJobName(PMString("Job 601")));
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(0x1B551D));
+  InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+  qztest::HoldJobs(model.get(), utils_->BuildJobTOArray(PMString(
+                                    "<ServerResponse><success>true</success><resultList>" +
+                                    qztest::JobXml("601", "", "S-draft") + "</resultList></ServerResponse>")));
+  EXPECT_FALSE(data->IsValidJobName(PMString("Job 601")));
 }
 
 TEST_F(JobDetailsDlgDataTest, ANewJobTakesEachNoteTextOnceHoweverOftenItIsConfirmed) {
