@@ -263,6 +263,19 @@ int main(int argc, char** argv) {
       }
     };
     const double linkRatio = Ratio(collect, enumerate, runs);
+    if (std::getenv("QZ_BENCH_DETAIL")) {
+      UIDList candidates;
+      const auto modelOnly = [&] { candidates = docUtils->GetUnManagedLinks(doc, kFalse); };
+      std::printf("model_unmanaged_vs_enum: %.2f\n", Ratio(modelOnly, enumerate, runs));
+      auto* impl = static_cast<CQZUIJobDetailsDlgData*>(linkData.get());
+      const auto validOnly = [&] { impl->GetValidLinksToAdd(doc, candidates); };
+      std::printf("valid_links_vs_enum: %.2f\n", Ratio(validOnly, enumerate, runs));
+      const auto infoOnly = [&] {
+        linkData->ClearUnMangedLinksData();
+        linkData->SetUnManagedLinkInfo(doc, candidates);
+      };
+      std::printf("link_info_vs_enum: %.2f\n", Ratio(infoOnly, enumerate, runs));
+    }
     if (collected != linkCount || enumerated != linkCount) {
       std::fprintf(stderr, "bench_jobdialog: %zu links collected, %zu enumerated of %zu\n", collected, enumerated,
                    linkCount);

@@ -10,6 +10,7 @@
 // holds others is one only when exactly one link feeds them all: two links
 // in one group, or none, belong to no single job.
 #include <exception>
+#include <unordered_map>
 
 #include "CJobFileManager.h"
 #include "CQZUIJobDetailsDlgData.h"
@@ -35,41 +36,56 @@ constexpr ClassID kOwnTextClass = kStoryBoss;
 constexpr ClassID kFrameClass = kPageItemBoss;
 constexpr ClassID kHolderClass = kGroupItemBoss;
 
-// The links that feed `item` or any item below it, added up; -1 when an
-// item's links cannot be asked (the count then says nothing).
-int32 CountLinksBelow(IDataBase* db, UID item, ILinkManager* links) {
+// How many links feed each object of a document, read in one pass over its
+// links: asking the document for one object's links walks all of them.
+using LinksPerObject = std::unordered_map<uint32, int32>;
+
+LinksPerObject CountLinksPerObject(IDataBase* db) {
+  LinksPerObject counts;
+  InterfacePtr<ILinkManager> links =
+      db ? InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID())) : InterfacePtr<ILinkManager>();
+  if (!links) return counts;
+  for (int32 i = 0; i < links->GetLinkCount(); ++i)
+    if (InterfacePtr<ILink> link = InstantiateInterface<ILink>(UIDRef(db, links->GetNthLinkUID(i))); link)
+      ++counts[link->GetObject().Get()];
+  return counts;
+}
+
+int32 LinksOf(const LinksPerObject& counts, UID object) {
+  const auto found = counts.find(object.Get());
+  return found == counts.end() ? 0 : found->second;
+}
+
+// The links that feed the items below `item`, added up.
+int32 CountLinksBelow(IDataBase* db, UID item, const LinksPerObject& counts) {
   InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, item));
   if (!hierarchy) return 0;
   int32 total = 0;
   for (int32 i = 0; i < hierarchy->GetChildCount(); ++i) {
     const UID child = hierarchy->GetChildUID(i);
-    total += links->GetLinksOfObject(child).Length();
-    const int32 below = CountLinksBelow(db, child, links);
-    if (below < 0) return -1;
-    total += below;
+    total += LinksOf(counts, child) + CountLinksBelow(db, child, counts);
   }
   return total;
 }
 
-InterfacePtr<ILinkManager> LinkManagerOf(IDataBase* db) {
-  return db ? InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID())) : InterfacePtr<ILinkManager>();
+bool IsValidLinkItemOf(const UIDRef& item, const LinksPerObject& counts) {
+  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item);
+  if (!hierarchy) return false;
+  // A frame without items of its own: a candidate when it is linked itself.
+  if (hierarchy->GetChildCount() == 0) return LinksOf(counts, item.GetUID()) > 0;
+  return CountLinksBelow(item.GetDataBase(), item.GetUID(), counts) == 1;
 }
 }  // namespace
 
 bool CQZUIJobDetailsDlgData::IsValidLinkItem(const UIDRef& item) {
-  InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item);
-  if (!hierarchy) return false;
-  InterfacePtr<ILinkManager> links = LinkManagerOf(item.GetDataBase());
-  if (!links) return false;
-  // A frame without items of its own: a candidate when it is linked itself.
-  if (hierarchy->GetChildCount() == 0) return links->GetLinksOfObject(item.GetUID()).Length() > 0;
-  return CountLinksBelow(item.GetDataBase(), item.GetUID(), links.get()) == 1;
+  return IsValidLinkItemOf(item, CountLinksPerObject(item.GetDataBase()));
 }
 
 UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const UIDList& links) const {
   IDataBase* db = links.GetDataBase() ? links.GetDataBase() : document.GetDataBase();
   UIDList kept(db);
   InterfacePtr<ILinkFacade> facade = UtilsBoss::Query<ILinkFacade>(IID_ILINKFACADE);
+  const LinksPerObject counts = CountLinksPerObject(db);
   for (int32 i = 0; i < links.Length(); ++i) {
     const UIDRef linkRef(db, links[i]);
     if (facade && facade->QueryLinkState(linkRef, kTrue) == kUnreadableLinkState) continue;
@@ -82,12 +98,13 @@ UIDList CQZUIJobDetailsDlgData::GetValidLinksToAdd(const UIDRef& document, const
       kept.Append(links[i]);
       continue;
     }
-    if ((objectClass == kFrameClass || objectClass == kHolderClass) && !IsValidLinkItem(UIDRef(db, object))) continue;
+    if ((objectClass == kFrameClass || objectClass == kHolderClass) && !IsValidLinkItemOf(UIDRef(db, object), counts))
+      continue;
     InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, object));
     if (!hierarchy) continue;
     const UID parent = hierarchy->GetParentUID();
     if (parent != kInvalidUID && db->IsValidUID(parent) && db->GetClass(parent) == kHolderClass &&
-        !IsValidLinkItem(UIDRef(db, parent)))
+        !IsValidLinkItemOf(UIDRef(db, parent), counts))
       continue;
     kept.Append(links[i]);
   }
