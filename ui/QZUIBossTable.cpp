@@ -4,6 +4,11 @@
 #include "IResponder.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUIShellIDs.h"
+#include "IStartupShutdownService.h"
+#include "HostTools.h"
+#include "IDocumentCommands.h"
+#include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
@@ -90,7 +95,19 @@ const bool gRegistered = [] {
          {IID_ISUBJECT, kSubjectImpl},
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
-         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}},
+       // --- ui4: the facade, start-up, the notification observer, shell
+       // services and the route-articles menu data ---
+       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
+       {kQZUIStartupShutdownBoss,
+        "kQZUIStartupShutdownBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl},
+         {PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
+       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
   return true;
 }();
 }  // namespace
