@@ -7,6 +7,7 @@
 
 #include "CGenericJobDialogController.h"
 #include "CJobFileManager.h"
+#include "CJobsUIUtils.h"
 #include "CQZUIJobDetailsDlgData.h"
 #include "CTreeViewWidgetMgr.h"
 #include "ComponentModel.h"
@@ -334,6 +335,32 @@ class CQZUIJobDetailsDialogController : public CGenericJobDialogController, priv
   IActiveContext* fContext = nullptr;
 };
 CREATE_PMINTERFACE(CQZUIJobDetailsDialogController, kQZUIJobDetailsDialogControllerImpl)
+
+// The job operations open the dialog (CJobsUIUtils::OpenJobDetailsDlg) and
+// hand its data over through this writer: what the dialog is for, the job,
+// its parent, the frame and the working file, or an attempt the server
+// refused.
+const bool gDataWriter = [] {
+  CJobsUIUtils::SetJobDetailsDlgDataWriter(
+      [](IControlView* dialogPanel, const CJobsUIUtils::JobDetailsDlgSetup& setup) -> bool {
+        InterfacePtr<IQZUIJobDetailsDlgData> data(dialogPanel, IID_IQZUIJOBDETAILSDLGDATA);
+        if (!data || setup.functionType < IQZUIJobDetailsDlgData::kNewJobFunction ||
+            setup.functionType > IQZUIJobDetailsDlgData::kCheckInFailedFunction)
+          return false;
+        // The type first: what the panels load depends on it.
+        data->SetFunctionType(static_cast<IQZUIJobDetailsDlgData::FunctionType>(setup.functionType));
+        if (setup.preparedData) {
+          data->ResetJobDetails(*setup.preparedData);
+          return true;
+        }
+        data->SetJobID(setup.jobID);
+        data->SetParentJobID(setup.parentJobID);
+        data->SetFrameUIDRef(setup.frame);
+        data->SetWorkingFile(setup.workFile);
+        return true;
+      });
+  return true;
+}();
 
 }  // namespace
 

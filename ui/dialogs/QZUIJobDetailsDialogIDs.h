@@ -6,7 +6,6 @@
 #include "SelectableDialogs.h"
 
 // Bosses
-constexpr ClassID kQZUIJobDetailsDialogCreatorBoss{0x1AA260};
 constexpr ClassID kQZUIJobDetailsDialogBoss{0x1AA261};
 constexpr ClassID kQZUIJobDlgMetaDataPanelCreatorBoss{0x1AA262};
 constexpr ClassID kQZUIJobDlgLinksPanelCreatorBoss{0x1AA263};

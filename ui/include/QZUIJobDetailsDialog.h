@@ -17,8 +17,10 @@
 // The dialog boss's flags (boolean data): applied, cancelled by the user.
 constexpr PMIID IID_IQZUIDIALOGAPPLIEDDATA{0x1AA104};
 constexpr PMIID IID_IQZUIDIALOGCANCELLEDDATA{0x1AA135};
-// The dialog creator, a provider of the host's dialog-creator service.
+// The dialog creator, a provider of the host's dialog-creator service, and
+// its boss.
 constexpr ImplementationID kQZUIJobDetailsDialogCreatorImpl{0x1AA152};
+constexpr ClassID kQZUIJobDetailsDialogCreatorBoss{0x1AA260};
 constexpr int32 kQZUIJobDetailsDialogRsrcID = 62000;
 // Its panels: the metadata panel (shown first) and the links panel.
 constexpr int32 kQZUIJobDlgMetaDataPanelWidgetID = 0x1B553E;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CIdleTaskThread.h"
+#include "CJobsUIUtils.h"
 #include "CQZUIJobDetailsDlgData.h"
 #include "CmdUtils.h"
 #include "ComponentModel.h"
@@ -294,8 +295,9 @@ TEST_F(JobDetailsDialogTest, AJobIsCreatedWithItsWorkingFileFromTheDialog) {
                            EXPECT_FALSE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID) &&
                                         ShownPanel() == kQZUIJobDlgLinksPanelWidgetID);
                          }});
-  const bool applied = QZUIJobDetailsDialog::Open(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
-                                                  UIDRef(), file);
+  // As the new-job-from-document action opens it.
+  const bool applied = CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(),
+                                                       PMString(), UIDRef(), file);
   Pump();
   EXPECT_TRUE(applied);
   ASSERT_EQ(Store().All().size(), before + 1);
@@ -317,6 +319,7 @@ TEST_F(JobDetailsDialogTest, AJobIsCreatedWithItsWorkingFileFromTheDialog) {
   const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record.front().result, IDialog::kClosedOK);
+  EXPECT_EQ(U8(record.front().title), "Job details - /");
 }
 
 TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {
@@ -334,16 +337,16 @@ TEST_F(JobDetailsDialogTest, AJobIsEditedAndCheckedInThroughTheDialog) {
                            EXPECT_FALSE(Enabled(kQZUIJobDlgProfileWidgetID)) << "a job keeps its profile";
                            EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Harbour story")));
                          }});
-  EXPECT_TRUE(QZUIJobDetailsDialog::Open(Data::kEditJobFunction, nullptr, PMString("920"), PMString(), UIDRef(),
-                                         PMString()));
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString("920"), PMString(), UIDRef(),
+                                              PMString()));
   Pump();
   EXPECT_EQ(Store().Get("920")->name, "Harbour story");
 
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
                            EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgNoteWidgetID, PMString("done")));
                          }});
-  EXPECT_TRUE(QZUIJobDetailsDialog::Open(Data::kCheckInJobFunction, nullptr, PMString("920"), PMString(), UIDRef(),
-                                         UserFile("held.txt", "edited\n")));
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString("920"), PMString(),
+                                              UIDRef(), UserFile("held.txt", "edited\n")));
   Pump();
   EXPECT_TRUE(Store().Get("920")->checkedOutByID.empty()) << "checked in";
 }
@@ -505,6 +508,28 @@ TEST_F(JobDetailsDialogTest, EachFunctionTypeOpensOnTheMetadataPanelWithItsWidge
                          },
                          kCancelButtonWidgetID});
   EXPECT_FALSE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+}
+
+// The model reopens a refused create with the data of the attempt: the
+// dialog shows it again, and a second try creates the job.
+TEST_F(JobDetailsDialogTest, ARefusedCreateIsReopenedWithTheAttemptAndSavedOnTheSecondTry) {
+  CQZJobTO job;
+  job.SetJobName(PMString("Second try"));
+  job.GetDnaRefTo()->SetDnaRefID(PMString("P-STORY"));
+  job.GetDnaRefTo()->SetDnaRefName(PMString("Story"));
+  CQZMCreateOrUpdateJobData attempt;
+  attempt.AddJobTO(job);
+  attempt.SetNote(PMString("from the first try"));
+  attempt.SetWorkFile(UserFile("second.txt", "text"));
+  const size_t before = Store().All().size();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "Second try");
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgNoteWidgetID), "from the first try");
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(attempt, Data::kCreateJobFailedFunction));
+  Pump();
+  ASSERT_EQ(Store().All().size(), before + 1);
+  EXPECT_EQ(Store().All().back().name, "Second try");
 }
 
 TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
