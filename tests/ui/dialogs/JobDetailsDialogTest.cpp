@@ -23,6 +23,13 @@
 #include "IBoolData.h"
 #include "IControlView.h"
 #include "IDialogMgr.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IPageList.h"
+#include "HostLayout.h"
+#include "URI.h"
+#include "UtilsBoss.h"
 #include "IHostApplication.h"
 #include "ISession.h"
 #include "JobCreateRoutes.h"
@@ -530,6 +537,62 @@ TEST_F(JobDetailsDialogTest, ARefusedCreateIsReopenedWithTheAttemptAndSavedOnThe
   Pump();
   ASSERT_EQ(Store().All().size(), before + 1);
   EXPECT_EQ(Store().All().back().name, "Second try");
+}
+
+// Working-file links without jobs: confirming warns, and the go-to-links
+// answer lands on the links panel with the dialog still open.
+TEST_F(JobDetailsDialogTest, LinksLeftWithoutJobsAreWarnedAboutAndTheLinksPanelShown) {
+  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                            UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  CQZMCreateOrUpdateJobData attempt;
+  K2Vector<CUnmanagedLinkInfo> links(1);
+  links[0].SetLinkName(PMString("harbour.jpg"));
+  attempt.SetAllUnManagedLinks(links);
+  QZUIJobDetailsDialog::GetData(dialog.get())->ResetJobDetails(attempt);
+  std::string warned;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("With links")));
+                           HostUIUser::QueueTurn({kQZUIJobDlgLinksWarningRsrcID,
+                                                  [&] {
+                                                    warned = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                                                    EXPECT_TRUE(HostUIUser::Press(kQZUIJobDlgLinksWarningShowLinksWidgetID));
+                                                  },
+                                                  kInvalidWidgetID});
+                           EXPECT_TRUE(HostUIUser::PressOK());
+                           ASSERT_EQ(Front(), dialog.get()) << "the dialog stays open";
+                           EXPECT_EQ(ShownPanel(), kQZUIJobDlgLinksPanelWidgetID);
+                         },
+                         kCancelButtonWidgetID});
+  const size_t before = Store().All().size();
+  EXPECT_FALSE(QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString()));
+  EXPECT_NE(warned.find("no jobs yet"), std::string::npos) << warned;
+  EXPECT_EQ(Store().All().size(), before) << "nothing saved";
+}
+
+// A job made from the front layout, which is no job's yet: the layout is
+// saved before the job is created and closed after it.
+TEST_F(JobDetailsDialogTest, AJobMadeFromTheFrontLayoutSavesItFirstAndClosesItAfter) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef layout = documents->NewDoc(PMString("front.indd"));
+  const std::string path = (folder_.path() / "front.indd").string();
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+  ASSERT_EQ(files->SaveAs(layout, IDFile(path), 0), kSuccess);
+  // An edit after the last save: the job's working file is the saved layout.
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  pages->InsertPage(0, 600, 800);
+  const std::string saved = qztest::ReadFile(path);
+  const int32 open = documents->GetDocCount();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "front");
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
+                                              UIDRef(), PMString(path)));
+  Pump();
+  EXPECT_NE(qztest::ReadFile(path), saved) << "the edit was saved before the create";
+  EXPECT_EQ(documents->GetDocCount(), open - 1) << "closed after it";
+  EXPECT_EQ(Store().All().back().name, "front");
 }
 
 TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
