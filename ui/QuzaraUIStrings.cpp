@@ -147,6 +147,11 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIJobDlgLinkPanelAlertMessage",
        "The working file places files that are no jobs yet. Make jobs of them on the Links panel, or continue "
        "without them?"},
+      {"0x1aa100kQZUIJobDlgAddNowKey", "Make jobs of them now"},
+      {"0x1aa100kQZUIJobDlgAskLaterKey", "Ask me later"},
+      {"0x1aa100kQZUIJobDlgCreateAllKey", "Make jobs of all"},
+      {"0x1aa100kQZUIJobDlgCheckOutAllKey", "Check all out"},
+      {"0x1aa100kQZUIJobDlgCheckOutLinkKey", "Check out"},
       {"0x1aa100kQZUIJobNameExistsMsgKey", "A job of this name exists here already. Choose another name."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);

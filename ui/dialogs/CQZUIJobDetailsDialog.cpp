@@ -110,6 +110,11 @@ class CQZUIJobDetailsDialogSwitcher : public CSelectableDialogSwitcher {
   // metadata panel.
   void SwitchDialogPanel(int32 index, bool16 selectRow, bool16 notify) override {
     CSelectableDialogSwitcher::SwitchDialogPanel(IsLinkPanelDisabled() ? 0 : index, selectRow, notify);
+    // A panel is filled as it shows: the links panel from the links the
+    // dialog knows now.
+    if (GetPanelWidgetID(GetCurrentPanelIndex()) != kQZUIJobDlgLinksPanelWidgetID) return;
+    InterfacePtr<IDialogController> links(GetDialogPanel(GetCurrentPanelIndex()), IID_IDIALOGCONTROLLER);
+    if (links) links->InitializeDialogFields(nullptr);
   }
   void SwitchDialogPanelByID(WidgetID panelWidgetID) override {
     const int32 index = GetPanelIndex(panelWidgetID);
@@ -290,9 +295,8 @@ class CQZUIJobDetailsDialogController : public CGenericJobDialogController, priv
   void ShowLinksPanel() override {
     ISelectableDialogSwitcher* switcher = Switcher();
     if (!switcher) return;
+    // The switch initialises the links panel as it shows it.
     switcher->SwitchDialogPanelByID(kQZUIJobDlgLinksPanelWidgetID);
-    if (IDialogController* links = PanelController(switcher->GetPanelIndex(kQZUIJobDlgLinksPanelWidgetID)))
-      links->InitializeDialogFields(fContext);
   }
   bool16 IsJobOfFrontDocument() override {
     IQZUIJobDetailsDlgData* data = Data();

@@ -13,6 +13,8 @@ constexpr ClassID kQZUIJobDetailsSwitcherBoss{0x1AA264};
 constexpr ClassID kQZUIJobDetailsPanelListBoss{0x1AA265};
 constexpr ClassID kQZUIJobDlgMetaDataPanelBoss{0x1AA266};
 constexpr ClassID kQZUIJobDlgLinksPanelBoss{0x1AA267};
+// The job dialogs' common controller on a dialog of its own.
+constexpr ClassID kQZUIGenericJobDialogBoss{0x1AA269};
 
 // Implementations
 constexpr ImplementationID kQZUIGenericJobDialogControllerImpl{0x1AA14C};
@@ -54,5 +56,3 @@ constexpr int32 kQZUIJobDlgCheckOutGroupWidgetID = 0x1B554B;
 constexpr int32 kQZUIJobDlgCMDFieldsWidgetID = 0x1B554C;
 constexpr int32 kQZUIJobDlgProfileWidgetID = 0x1B554D;
 constexpr int32 kQZUIJobDlgWorkingFileChooserWidgetID = 0x1B559A;
-// The links panel's list of links (its rows are the links' names).
-constexpr int32 kQZUIJobDlgLinksListWidgetID = 0x1B5550;

@@ -10,6 +10,7 @@
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIJobDlgLinksPanel.h"
 #include "QZUIResourceBuilders.h"
 #include "SelectableDialogs.h"
 
@@ -63,7 +64,16 @@ const bool gBosses = [] {
          {IID_IOBSERVER, kQZUIJobDlgMetaDataPanelObserverImpl}}},
        {kQZUIJobDlgLinksPanelBoss,
         "kQZUIJobDlgLinksPanelBoss",
-        {view, subject, panel, parent, text, {IID_IDIALOGCONTROLLER, kQZUIGenericJobDialogControllerImpl}}}});
+        {view, subject, panel, parent, text, {IID_IDIALOGCONTROLLER, kQZUIJobDlgLinkPanelControllerImpl},
+         {IID_IOBSERVER, kQZUIJobDlgLinkPanelObserverImpl}}},
+       {kQZUIJobDlgLinkRowBoss,
+        "kQZUIJobDlgLinkRowBoss",
+        {view, subject, panel, parent, {IID_IQZUIJOBDLGLINKSNODECONTROLLER, kQZUILinksNodePanelImpl},
+         {IID_IOBSERVER, kQZUILinksNodePanelObserverImpl}}},
+       // The job dialogs' common controller, by itself.
+       {kQZUIGenericJobDialogBoss,
+        "kQZUIGenericJobDialogBoss",
+        {view, subject, panel, parent, {IID_IDIALOGCONTROLLER, kQZUIGenericJobDialogControllerImpl}}}});
   return true;
 }();
 
@@ -119,8 +129,31 @@ const bool gResources = [] {
   WidgetSpec links = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgLinksPanelWidgetID,
                                      "0x1aa100kQZUIJobDlgLinksPanelNameKey"),
                               kQZUIJobDlgLinksPanelBoss);
-  links.children = {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgLinksPanelTextKey")};
+  WidgetSpec choice = Widget(WidgetKind::kRadioCluster, kInvalidWidgetID);
+  choice.horizontal = kTrue;
+  choice.children = {Widget(WidgetKind::kRadioButton, kQZUIJobDlgLinksAddNowWidgetID, "0x1aa100kQZUIJobDlgAddNowKey"),
+                     Widget(WidgetKind::kRadioButton, kQZUIJobDlgLinksAskLaterWidgetID, "0x1aa100kQZUIJobDlgAskLaterKey")};
+  WidgetSpec linkList = Widget(WidgetKind::kListBox, kQZUIJobDlgLinksListWidgetID);
+  linkList.frame = PMRect(0, 0, 420, 200);
+  links.children = {
+      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgLinksPanelTextKey"),
+      choice,
+      Panel(kQZUIJobDlgLinksListGroupWidgetID,
+            {Row({Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCreateForAllWidgetID, "0x1aa100kQZUIJobDlgCreateAllKey"),
+                  Widget(WidgetKind::kDropDown, kQZUIJobDlgLinksProfileForAllWidgetID),
+                  Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCheckOutForAllWidgetID,
+                         "0x1aa100kQZUIJobDlgCheckOutAllKey")}),
+             linkList}),
+  };
   Declare(kQZUIJobDlgLinksPanelRsrcID, links);
+  // One link: make a job of it, its name, the job's profile, check it out.
+  WidgetSpec linkRow = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kQZUIJobDlgLinkRowBoss);
+  linkRow.horizontal = kTrue;
+  linkRow.children = {Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinkCreateJobWidgetID),
+                      Widget(WidgetKind::kStaticText, kQZUIJobDlgLinkNameWidgetID),
+                      Widget(WidgetKind::kDropDown, kQZUIJobDlgLinkProfileWidgetID),
+                      Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinkCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutLinkKey")};
+  Declare(kQZUIJobDlgLinkRowRsrcID, linkRow);
   HostSelectableDialogs::RegisterOrderedPanels(kQZUIPluginID, kQZUIJobDetailsPanelOrderRsrcID,
                                                {kQZUIJobDlgMetaDataPanelCreatorBoss, kQZUIJobDlgLinksPanelCreatorBoss});
 

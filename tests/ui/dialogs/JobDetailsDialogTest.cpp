@@ -42,6 +42,8 @@
 #include "QZJobMetaDataWidgetStates.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIJobDlgLinksPanel.h"
+#include "IViewListBoxControlData.h"
 #include "QZUIUtils.h"
 #include "ServerEnvelope.h"
 #include "UITestSupport.h"
@@ -245,7 +247,7 @@ class JobDetailsDialogTest : public qztest::LoggedInTest {
     qzuitest::RegisterUIStrings();
     HostSession::SetApplicationName("Adobe InDesign");
     LogInToNewServer([](qzserver::StandInServer& server) {
-      server.Data().profiles = {{"P-STORY", "Story", {}, false, true}, {"P-IMG", "image", {}, false, true}};
+      server.Data().profiles = {{"P-STORY", "Story", {"P-IMG"}, false, true}, {"P-IMG", "image", {}, false, true}};
     });
     utils_->PostLoginProcess();
     CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
@@ -593,6 +595,54 @@ TEST_F(JobDetailsDialogTest, AJobMadeFromTheFrontLayoutSavesItFirstAndClosesItAf
   EXPECT_NE(qztest::ReadFile(path), saved) << "the edit was saved before the create";
   EXPECT_EQ(documents->GetDocCount(), open - 1) << "closed after it";
   EXPECT_EQ(Store().All().back().name, "front");
+}
+
+// The links panel: a choice in one row stays that link's, even beside a link
+// of the same file name; the profile chosen for all is shown again when the
+// panel shows again, without being applied again over the rows' own choices.
+TEST_F(JobDetailsDialogTest, TheLinksPanelKeepsEachLinksChoices) {
+  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                            UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  IQZUIJobDetailsDlgData* data = QZUIJobDetailsDialog::GetData(dialog.get());
+  CQZMCreateOrUpdateJobData attempt;
+  K2Vector<CUnmanagedLinkInfo> links(2);
+  for (int32 i = 0; i < 2; ++i) {
+    links[i].SetLinkName(PMString("photo.jpg"));
+    links[i].SetUnmanagedLinkUID(UIDRef(nullptr, UID(100 + i)));
+  }
+  attempt.SetAllUnManagedLinks(links);
+  data->ResetJobDetails(attempt);
+  data->SetAddNowStatus(Data::kAddNowStatusNone);
+  const auto row = [](int32 index) {
+    InterfacePtr<IViewListBoxControlData> rows(Widget(kQZUIJobDlgLinksListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
+    return rows ? rows->Get(index) : nullptr;
+  };
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           EXPECT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+                           EXPECT_EQ(data->GetAddNowStatus(), Data::kAddNowStatusAddNow) << "shown: add now";
+                           ASSERT_TRUE(row(1));
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgLinksProfileForAllWidgetID, PMString("image")));
+                           // The second link: no profile, no job.
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgLinkProfileWidgetID, 0, row(1)));
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUIJobDlgLinkCreateJobWidgetID, kFalse, row(1)));
+                           EXPECT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgMetaDataPanelWidgetID));
+                           EXPECT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+                           EXPECT_EQ(QZUIUtils::GetDDSelectedName(Widget(kQZUIJobDlgLinksProfileForAllWidgetID)),
+                                     PMString("image"));
+                         },
+                         kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+  const K2Vector<CUnmanagedLinkInfo> held = data->GetUnManagedLinks();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(U8(held[0].GetSelectedProfile()), "image");
+  EXPECT_EQ(U8(held[0].GetProfileID()), "P-IMG");
+  EXPECT_TRUE(held[0].GetCreateJobFor());
+  EXPECT_EQ(U8(held[1].GetSelectedProfile()), "0x1aa100kQZUINoneStringKey");
+  EXPECT_EQ(U8(held[1].GetProfileID()), "");
+  EXPECT_FALSE(held[1].GetCreateJobFor());
 }
 
 TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
