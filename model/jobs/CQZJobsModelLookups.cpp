@@ -1,6 +1,7 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
 #include "CQZJobsModel.h"
 #include "QZServices.h"
+#include "QZUnknownJobs.h"
 
 using QZServices::Utils;
 
@@ -24,15 +25,11 @@ CQZJobTO* CQZJobsModel::FindJob(const PMString& jobID) {
 const CQZJobTO* CQZJobsModel::PeekJob(const PMString& jobID) { return LookUpJob(jobID, kTrue); }
 
 int32 CQZJobsModel::GetJobCountByName(const PMString& name) {
-  // A job name is checked at every keystroke against every root: the name
-  // is compared first, and only a match pays for copying its ID.
-  static const PMString kVariantMark("~");
   int32 count = 0;
   for (CQZJobTO& root : fJobList) {
+    if (root.GetJobID().Contains("~")) continue;
     const CQZJobTO* found = root.GetJobByName(name);
-    if (!found || found->HasParent()) continue;
-    if (root.GetJobID().Contains(kVariantMark)) continue;
-    ++count;
+    if (found && !found->HasParent()) ++count;
   }
   return count;
 }
@@ -499,6 +496,8 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   if (!utils || !facade) return kFalse;
   CQZJobTO probe;
   probe.SetJobID(WithoutAtSuffix(jobID));
+  // The server said so a moment ago, in this same step.
+  if (QZUnknownJobs::IsUnknown(probe.GetTrueJobID())) return kTrue;
   const PMString query =
       PMString("jobIdentifier=") + FileUtils::PMStringToURL(probe.GetTrueJobID()) + "&filterLinks=false";
   PMString reply;
@@ -515,7 +514,10 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   }
   // A success without a job: the server no longer returns it.
   CQZJobTO job;
-  if (!qzjobs::JobOfReply(*this, ClassName(), "IsJobDeleted", reply, job)) return kTrue;
+  if (!qzjobs::JobOfReply(*this, ClassName(), "IsJobDeleted", reply, job)) {
+    QZUnknownJobs::Remember(probe.GetTrueJobID());
+    return kTrue;
+  }
   if (updateModels) utils->Broadcast(-1, K2Vector<CQZJobTO>{job});
   return job.IsJobDeleted();
 }
