@@ -1,7 +1,6 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
 #include "CQZJobsModel.h"
 #include "QZServices.h"
-#include "QZUnknownJobs.h"
 
 using QZServices::Utils;
 
@@ -496,8 +495,6 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   if (!utils || !facade) return kFalse;
   CQZJobTO probe;
   probe.SetJobID(WithoutAtSuffix(jobID));
-  // The server said so a moment ago, in this same step.
-  if (QZUnknownJobs::IsUnknown(probe.GetTrueJobID())) return kTrue;
   const PMString query =
       PMString("jobIdentifier=") + FileUtils::PMStringToURL(probe.GetTrueJobID()) + "&filterLinks=false";
   PMString reply;
@@ -514,10 +511,7 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   }
   // A success without a job: the server no longer returns it.
   CQZJobTO job;
-  if (!qzjobs::JobOfReply(*this, ClassName(), "IsJobDeleted", reply, job)) {
-    QZUnknownJobs::Remember(probe.GetTrueJobID());
-    return kTrue;
-  }
+  if (!qzjobs::JobOfReply(*this, ClassName(), "IsJobDeleted", reply, job)) return kTrue;
   if (updateModels) utils->Broadcast(-1, K2Vector<CQZJobTO>{job});
   return job.IsJobDeleted();
 }
