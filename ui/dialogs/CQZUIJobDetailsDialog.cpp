@@ -411,17 +411,4 @@ bool16 Run(IDialog* dialog, IControlView* parentView, const PMString& title) {
   return applied ? applied->Get() : kFalse;
 }
 
-bool16 Open(IQZUIJobDetailsDlgData::FunctionType type, IControlView* parentView, const PMString& jobID,
-            const PMString& parentJobID, const UIDRef& frame, const PMString& workingFile, const PMString& title) {
-  InterfacePtr<IDialog> dialog(Create(type, jobID, parentJobID, frame, workingFile));
-  return Run(dialog.get(), parentView, title);
-}
-
-bool16 Open(const CQZMCreateOrUpdateJobData& attempt, IQZUIJobDetailsDlgData::FunctionType type,
-            IControlView* parentView, const PMString& title) {
-  InterfacePtr<IDialog> dialog(Create(type, PMString(), PMString(), UIDRef(), PMString()));
-  if (IQZUIJobDetailsDlgData* data = GetData(dialog.get())) data->ResetJobDetails(attempt);
-  return Run(dialog.get(), parentView, title);
-}
-
 }  // namespace QZUIJobDetailsDialog

@@ -1,12 +1,12 @@
 #pragma once
-// The job-details dialog, opened by the job operations (a new job, a new
-// child job, an edit, a check-in) and by the model through the UI facade
-// (an attempt the server refused). Each form makes the dialog through its
-// dialog creator, fills its data, shows the metadata panel first, runs it
-// modally over `parentView` (a jobs panel, so the dialog works on its list;
-// nil: the workspace's) and answers the dialog-applied flag: true when the
-// user confirmed and the job was saved. An empty title keeps the resource's.
-#include "CQZMCreateOrUpdateJobData.h"
+// The job-details dialog. The job operations open it
+// (CJobsUIUtils::OpenJobDetailsDlg: a new job, a new child job, an edit, a
+// check-in, and an attempt the server refused, reopened by the model through
+// the UI facade) and hand it its data through the writer the dialog installs.
+// The helpers below make and run one directly: made through its dialog
+// creator with its data set and the metadata panel chosen, run modally over
+// `parentView` (a jobs panel, so the dialog works on its list; nil: the
+// workspace's), answering the dialog-applied flag.
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IQZUIJobDetailsDlgData.h"
@@ -37,12 +37,5 @@ IDialog* Create(IQZUIJobDetailsDlgData::FunctionType type, const PMString& jobID
 IQZUIJobDetailsDlgData* GetData(IDialog* dialog);
 // Runs a dialog made by Create modally; the dialog-applied flag.
 bool16 Run(IDialog* dialog, IControlView* parentView, const PMString& title);
-
-bool16 Open(IQZUIJobDetailsDlgData::FunctionType type, IControlView* parentView, const PMString& jobID,
-            const PMString& parentJobID, const UIDRef& frame, const PMString& workingFile,
-            const PMString& title = PMString());
-// The refused attempt: the type and the attempt's data restored.
-bool16 Open(const CQZMCreateOrUpdateJobData& attempt, IQZUIJobDetailsDlgData::FunctionType type,
-            IControlView* parentView, const PMString& title = PMString());
 
 }  // namespace QZUIJobDetailsDialog

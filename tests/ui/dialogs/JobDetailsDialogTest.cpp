@@ -375,7 +375,7 @@ TEST_F(JobDetailsDialogTest, ARefusedSaveKeepsTheDialogOpenWithTheUsersInput) {
                            EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "Refused");
                          },
                          kCancelButtonWidgetID});
-  EXPECT_FALSE(QZUIJobDetailsDialog::Open(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
+  EXPECT_FALSE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
                                           UserFile("refused.txt", "text")));
   server_->ClearFaults();
   const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
@@ -653,7 +653,7 @@ TEST_F(JobDetailsDialogTest, TheCloseDialogNotificationClosesTheOpenDialog) {
                            EXPECT_EQ(Front(), nullptr);
                          },
                          kInvalidWidgetID});
-  EXPECT_FALSE(QZUIJobDetailsDialog::Open(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
+  EXPECT_FALSE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(),
                                           PMString()));
   const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
   ASSERT_FALSE(record.empty());
