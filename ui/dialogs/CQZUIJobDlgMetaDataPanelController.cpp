@@ -54,6 +54,14 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
 
   void InitializeDialogFields(IActiveContext*) override {
     QZUIUtils::RunWithRetry([this] { InitializeMetaDataFields(); });
+    // The custom-metadata fields show once their controls are made.
+    if (IControlView* fields = FindWidget(kQZUIJobDlgCMDFieldsWidgetID)) fields->Hide();
+  }
+
+  // Enables the panel's widget of that ID (redrawn), or disables it; nothing
+  // for a widget the panel does not hold.
+  virtual void EnableOrDisableWidget(WidgetID id, bool16 enable) {
+    if (IControlView* view = FindWidget(id)) view->Enable(enable);
   }
 
   WidgetID ValidateDialogFields(IActiveContext*) override {
@@ -244,9 +252,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     if (IControlView* group = FindWidget(kQZUIJobDlgCheckOutGroupWidgetID)) group->Show(states.checkOutShown);
   }
 
-  void Enable(WidgetID id, bool enable) {
-    if (IControlView* view = FindWidget(id)) view->Enable(enable ? kTrue : kFalse);
-  }
+  void Enable(WidgetID id, bool enable) { EnableOrDisableWidget(id, enable ? kTrue : kFalse); }
 };
 CREATE_PMINTERFACE(CQZUIJobDlgMetaDataPanelController, kQZUIJobDlgMetaDataPanelControllerImpl)
 
