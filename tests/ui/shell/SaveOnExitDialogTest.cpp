@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -131,7 +132,10 @@ class SaveOnExitDialogTest : public qztest::LoggedInTest {
   InterfacePtr<IQZJobsModel> model_;
 };
 
+// With QZ_SCREENS_DIR set (scripts/screens), the quit variant with its rows
+// is also written as a PNG beside the other dialogs' pictures.
 TEST_F(SaveOnExitDialogTest, AtQuitEveryJobIsListedAndOnlyTickedJobsAreCheckedInBeforeThePromptReturns) {
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
   bool sawRows = false;
   HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
                          [&] {
@@ -142,6 +146,8 @@ TEST_F(SaveOnExitDialogTest, AtQuitEveryJobIsListedAndOnlyTickedJobsAreCheckedIn
                            EXPECT_TRUE(HostUIUser::Tick(kQZUISaveOnExitRowCheckBoxWidgetID, kTrue, Row(1)));
                            EXPECT_TRUE(Enabled(kQZUICheckInButtonWidgetID)) << "a ticked job enables both";
                            EXPECT_TRUE(Enabled(kQZUISaveVersionButtonWidgetID));
+                           if (screens && *screens)
+                             HostUIUser::Screenshot(std::string(screens) + "/1AA100-62800-quit.png");
                            sawRows = true;
                            EXPECT_TRUE(HostUIUser::Press(kQZUICheckInButtonWidgetID));
                          },
