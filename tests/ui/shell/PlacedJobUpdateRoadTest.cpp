@@ -47,10 +47,23 @@ class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
       job.id = id;
       job.name = std::string("Job ") + id;
       job.statusID = "S1";
+      // The layout is checked out to the user, who edits it.
+      if (std::string(id) == "620") {
+        job.checkedOutByID = "1";
+        job.checkedOutByName = "Demo User";
+      }
       server_->Jobs().Put(job);
     }
     server_->Jobs().AddRevision("620", "layout.indd", "layout", 1767225600000LL);
     server_->Jobs().AddRevision("621", "photo.jpg", "revision one", 1767225600000LL);
+    server_->Jobs().Update("620", [](qzserver::StoredJob& job) {
+      qzserver::StoredLink link;
+      link.linkToID = "lt-621";
+      link.serverLinkID = "sl-621";
+      link.jobID = "621";
+      link.jobName = "Job 621";
+      job.links.push_back(link);
+    });
     controller_ = qztest::WorkspaceData<IQZJobsController>();
     model_ = qztest::WorkspaceData<IQZJobsModel>();
     ASSERT_TRUE(controller_ && model_);
