@@ -17,7 +17,9 @@
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IQZJobsModel.h"
+#include "IInCopyWorkflowUtils.h"
 #include "IScriptLabel.h"
+#include "IStory.h"
 #include "QZLabelKeys.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
@@ -178,6 +180,55 @@ TEST_F(JobIdentityTest, WithATextCursorTheSelectedItemIsTheFrameWhereItsStoryBeg
   EXPECT_EQ(selected[0], frames_[0].GetUID());
   HostSelection::DeselectAll();
   EXPECT_FALSE(QZUIUtils::IsTextToolActive());
+}
+
+// The host's check-in and check-out of a story go by the text editor's
+// workflow: a story it presents and holds can be checked in, one it presents
+// without holding it can be checked out; the user's own check-out of a
+// managed story is cancelled with the values the host expects.
+TEST_F(JobIdentityTest, StoryCheckInAndCheckOutFollowTheWorkflowAndAManagedStorysCheckOutIsCancelled) {
+  const UIDRef layout = Layout("Stories.indd", {"301", ""});
+  InterfacePtr<IInCopyStoryList> listed = InstantiateInterface<IInCopyStoryList>(layout);
+  ASSERT_TRUE(listed);
+  for (const UIDRef& story : stories_) ASSERT_EQ(listed->AddUID(story.GetUID()), kSuccess);
+  const UIDRef managed = stories_[0];
+  const UIDRef unmanaged = stories_[1];
+  const UIDRef notListed = Layout("Other.indd", {"301"}).GetDataBase() ? stories_[0] : UIDRef();
+  ASSERT_EQ(QueryDocumentList()->SetFrontDoc(layout), kSuccess);
+
+  InstantiateInterface<IStoryState>(managed)->SetCheckedOut(kTrue);
+  const struct {
+    const char* what;
+    UIDRef story;
+    bool canCheckIn;
+    bool canCheckOut;
+  } cases[] = {
+      {"held by this host", managed, true, false},
+      {"presented, not held", unmanaged, false, true},
+      {"not presented by the workflow", notListed, false, false},
+      {"no story", UIDRef(), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(QZUIUtils::CanCheckinStory(c.story) != kFalse, c.canCheckIn);
+    EXPECT_EQ(QZUIUtils::CanCheckoutStory(c.story) != kFalse, c.canCheckOut);
+  }
+
+  HostStoryWorkflow::Reset();
+  EXPECT_FALSE(QZUIUtils::CanCheckinSelectedStory()) << "no text selection";
+  QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory();
+  HostSelection::SelectText(unmanaged, RangeData(0, 0));
+  QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory();
+  EXPECT_TRUE(HostStoryWorkflow::Calls().empty()) << "nothing selected, then an unmanaged story";
+  HostSelection::SelectText(managed, RangeData(0, 0));
+  EXPECT_TRUE(QZUIUtils::CanCheckinSelectedStory());
+  QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory();
+  const auto calls = HostStoryWorkflow::Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].op, HostStoryWorkflow::Op::kCancelCheckOut);
+  EXPECT_EQ(calls[0].stories, std::vector<UID>({managed.GetUID()}));
+  EXPECT_EQ(calls[0].args, std::vector<int32>({1, 1, 0, 2}));
+  EXPECT_FALSE(QZUIUtils::CanCheckinStory(managed)) << "the host no longer holds it";
 }
 
 }  // namespace job_identity_test
