@@ -1,6 +1,6 @@
-// A saved working file handed over as the job's new revision: the document
-// open on it is closed with its changes saved first, so what goes up is what
-// the user last had on screen.
+// A job's working file from the UI: opened as a document, and handed over as
+// the job's new revision once saved, the document open on it closed with its
+// changes saved first, so what goes up is what the user last had on screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,6 +92,22 @@ TEST_F(SetRevisionTest, TheOpenDocumentIsSavedAndClosedBeforeItsRevisionGoesUp) 
   const auto stored = server_->Jobs().Get("950");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->revisions.back().bytes, saved) << "the saved file is the new revision";
+}
+
+// Opening jobs from the UI opens their working files as documents; a job
+// without one on disk opens nothing.
+TEST_F(SetRevisionTest, OpeningAJobOpensItsWorkingFile) {
+  CJobsUIUtils::OpenJobs(qztest::IDList({"950"}), 0, K2::kSuppressUI);
+  EXPECT_FALSE(QueryDocumentList()->FindDoc(IDFile(local_)).GetDataBase()) << "no working file yet";
+
+  fs::create_directories(fs::path(local_).parent_path());
+  const UIDRef draft = QueryDocumentList()->NewDoc("cover.indd");
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local_)), kSuccess);
+  QueryDocumentList()->CloseDoc(draft);
+  CJobsUIUtils::OpenJobs(qztest::IDList({"950"}), 0, K2::kSuppressUI);
+  const UIDRef opened = QueryDocumentList()->FindDoc(IDFile(local_));
+  EXPECT_TRUE(opened.GetDataBase()) << "the working file is open";
+  if (opened.GetDataBase()) QueryDocumentList()->CloseDoc(opened);
 }
 
 }  // namespace set_revision_test
