@@ -12,6 +12,7 @@
 #include "CJobFileManager.h"
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
+#include "HostWidgets.h"
 #include "HostSelection.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
@@ -180,6 +181,33 @@ TEST_F(JobIdentityTest, WithATextCursorTheSelectedItemIsTheFrameWhereItsStoryBeg
   EXPECT_EQ(selected[0], frames_[0].GetUID());
   HostSelection::DeselectAll();
   EXPECT_FALSE(QZUIUtils::IsTextToolActive());
+}
+
+TEST_F(JobIdentityTest, ANodesJobIDWidgetAndTheLinkedTextFramesSelected) {
+  WidgetSpec node = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  WidgetSpec inner = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  inner.children.push_back(HostWidgets::Widget(WidgetKind::kStaticText, 0x1AA1B8, "12345"));
+  node.children.push_back(inner);
+  InterfacePtr<IControlView> row(HostWidgets::CreateWidget(node));
+  EXPECT_EQ(QZUIUtils::GetJobID(row.get()).GetUTF8String(), "12345") << "found at any depth";
+  InterfacePtr<IControlView> bare(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID)));
+  EXPECT_TRUE(QZUIUtils::GetJobID(bare.get()).IsEmpty());
+  EXPECT_TRUE(QZUIUtils::GetJobID(nullptr).IsEmpty());
+
+  EXPECT_EQ(QZUIUtils::GetSelectedTextFramesWithLinks().Length(), 0) << "no document";
+  const UIDRef layout = Layout("Links.indd", {"301"});
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UID empty = HostLayout::CreateFrame(UIDRef(layout.GetDataBase(), pages->GetNthPageUID(0)),
+                                            PMRect(300, 0, 400, 100));
+  UIDList items(frames_[0]);
+  items.Append(empty);
+  HostSelection::Select(items);
+  const UIDList linked = QZUIUtils::GetSelectedTextFramesWithLinks();
+  ASSERT_EQ(linked.Length(), 1);
+  EXPECT_EQ(linked[0], frames_[0].GetUID());
+  EXPECT_TRUE(QZUIUtils::IsICMLJob("301"));
+  EXPECT_FALSE(QZUIUtils::IsICMLJob("302")) << "a layout";
+  EXPECT_FALSE(QZUIUtils::IsICMLJob("399")) << "unknown";
 }
 
 // The host's check-in and check-out of a story go by the text editor's
