@@ -234,9 +234,11 @@ TEST_F(SaveOnExitDialogTest, AFailedCheckInAtQuitKeepsTheJobCheckedOutWithItsFil
   EXPECT_EQ(HolderOnServer("7101"), "1");
   EXPECT_TRUE(model_->IsJobCheckedOutByCurrentUser("7101"));
   EXPECT_EQ(qztest::ReadFile(local), Edited("7101"));
-  size_t told = HostAlerts::GetRecord().size();
-  for (const auto& record : HostUIUser::GetRecord()) told += record.rsrcID != kQZUISaveOnExitDialogRsrcID;
-  EXPECT_GT(told, 0u) << "the user hears that the check-in failed";
+  // The model's alert names the failed check-in.
+  bool told = false;
+  for (const auto& alert : HostAlerts::GetRecord())
+    told |= alert.message.GetUTF8String().find("CheckInFailed") != std::string::npos;
+  EXPECT_TRUE(told) << "the user hears that the check-in failed";
 }
 
 TEST_F(SaveOnExitDialogTest, OnCloseTheOneJobIsOfferedWithBothButtonsAndItsCheckInWaitsForTheQueue) {
