@@ -94,3 +94,14 @@ const bool gRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+namespace {
+const bool gInterceptRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUICommandInterceptorBoss, "kQZUICommandInterceptorBoss",
+        {{PMIID(0x100A), kQZUICommandInterceptorImpl}}}});
+  return true;
+}();
+}  // namespace

@@ -161,3 +161,23 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 // fixed number elsewhere).
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
+
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
+// The boss the plug-in's interceptor is made from when the start-up service
+// installs it (no fixed number elsewhere).
+constexpr ClassID kQZUICommandInterceptorBoss{0x1AA230};
+// The delete-page-items prompt: keep the items, check the stories in, or
+// cancel their check-out; any other answer keeps the items.
+constexpr int32 kQZUIDeletePageItemsPromptRsrcID = 62950;
+constexpr int32 kQZUIDeleteKeepItemsButtonWidgetID = 0x1B55B0;
+constexpr int32 kQZUIDeleteCheckInButtonWidgetID = 0x1B5551;
+constexpr int32 kQZUIDeleteCancelCheckoutButtonWidgetID = 0x1B55EA;
+// After a logout the host's own story check-out offers to log in.
+constexpr int32 kQZUILogInForCheckoutPromptRsrcID = 63810;
+constexpr int32 kQZUILogInForCheckoutButtonWidgetID = 0x1B559D;
+// Closing a job document with unsaved changes: Save (OK), Don't Save or
+// Cancel. Reverting one: Revert (OK) or Cancel. (No fixed numbers elsewhere.)
+constexpr int32 kQZUICloseModifiedJobPromptRsrcID = 62952;
+constexpr int32 kQZUICloseWithoutSavingButtonWidgetID = 0x1AA231;
+constexpr int32 kQZUIRevertJobPromptRsrcID = 62954;

@@ -14,6 +14,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class IControlView;
@@ -209,4 +210,10 @@ class QZUIUtils {
   static PMString BuildServerPageURL(PMString server, const char* path);
   // The address with the values of its secret query items masked, for logs.
   static PMString RedactURL(const PMString& url);
+
+  // --- placed stories' check-out state (QZUIUtilsPlacedStories.cpp) ---
+  // The story's "CheckoutIntent" label: "UpdateICMLState" while the system
+  // itself checks the story out in the host, "None" after; "" when missing.
+  static void SetIntent(const UIDRef& story, PMString value);
+  static PMString GetIntent(const UIDRef& story);
 };
