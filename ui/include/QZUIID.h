@@ -181,3 +181,31 @@ constexpr int32 kQZUILogInForCheckoutButtonWidgetID = 0x1B559D;
 constexpr int32 kQZUICloseModifiedJobPromptRsrcID = 62952;
 constexpr int32 kQZUICloseWithoutSavingButtonWidgetID = 0x1AA231;
 constexpr int32 kQZUIRevertJobPromptRsrcID = 62954;
+// Job-state adornments: the adornment shape's boss, its data on page items,
+// its utilities and the two commands that change it.
+constexpr ClassID kQZUIFrameAdornmentBoss{0x1AA159};
+constexpr ClassID kQZUISetAdornmentOffsetCmdBoss{0x1AA155};
+constexpr ClassID kQZUISetIsLabelVisibleCmdBoss{0x1AA157};
+constexpr ClassID kQZUIRemarksItemBoss{0x1AA16C};
+constexpr PMIID IID_IQZADORNMENTS{0x1AA11F};
+constexpr PMIID IID_IQZADORNMENTUTILS{0x1AA120};
+constexpr PMIID IID_IQZADORNMENTOFFSETX{0x1AA11D};
+constexpr PMIID IID_IQZADORNMENTOFFSETY{0x1AA11E};
+constexpr ImplementationID kQZAdornmentImpl{0x1AA18B};
+constexpr ImplementationID kQZAdornmentUtilsImpl{0x1AA18C};
+constexpr ImplementationID kQZAdornmentsImpl{0x1AA18D};
+constexpr ImplementationID kQZSetAdornmentOffsetCmdImpl{0x1AA188};
+constexpr ImplementationID kQZSetIsLabelVisibleCmdImpl{0x1AA18A};
+// The offsets' real-number data (no fixed number elsewhere).
+constexpr ImplementationID kQZUIAdornmentOffsetXImpl{0x1AA232};
+constexpr ImplementationID kQZUIAdornmentOffsetYImpl{0x1AA233};
+// The plug-in's PNG resources: the job-state icons and the remark icon.
+constexpr int32 kQZUICheckoutMeIconRsrcID = 63820;
+constexpr int32 kQZUICheckoutYouIconRsrcID = 63830;
+constexpr int32 kQZUICheckoutNoneIconRsrcID = 63840;
+constexpr int32 kQZUILockedItemIconRsrcID = 63845;
+constexpr int32 kQZUIRemarkIconRsrcID = 2800;
+// Remarks panel notifications on the session workspace's subject.
+constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
+constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
+constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};

@@ -14,10 +14,13 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "PMRect.h"
 #include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class IControlView;
+class IGraphicsPort;
+class CQZRemarksTO;
 
 class QZUIUtils {
  public:
@@ -216,4 +219,39 @@ class QZUIUtils {
   // itself checks the story out in the host, "None" after; "" when missing.
   static void SetIntent(const UIDRef& story, PMString value);
   static PMString GetIntent(const UIDRef& story);
+
+  // --- job-state icons and adornments of frames (QZUIUtilsAdornments.cpp) ---
+  // The icon file a frame shows for its job's state; "" for no icon (no job,
+  // a deleted job, or an item of no frame class).
+  static PMString GetIconPath(const UIDRef& item);
+  // The jobs model's check-out state code of the job placed in the item
+  // (0 to 6), -1 without a jobs model.
+  static int32 GetCheckedoutState(PMString jobID, const UIDRef& item);
+  // The tenant work folder's icon file of the state (written from the
+  // plug-in's resources when missing); "" for state 3, the folder itself
+  // for a code outside 0 to 6.
+  static PMString GetAdornmentIconPath(int32 state);
+  static void ValidateAdornmentPath(int32 state, PMString path);
+  static bool16 CreateFileFromResourceID(int32 rsrcID, PMString& path);
+  static void SetItemAdornment(const UIDRef& item);
+  static void SetDocItemsAdornment(const UIDRef& doc);
+  // Every open document; the frames of each job (a redraw per job); the
+  // items (one redraw).
+  static void UpdateAdornments();
+  static void UpdateAdornments(K2Vector<PMString> jobIDs);
+  static void UpdateAdornments(K2Vector<UIDRef> items);
+  static void UpdateAdornments(const UIDList& items);
+
+  // --- remarks on pages (QZUIUtilsRemarks.cpp) ---
+  // Draws the page's remarks as icons: with an invalid item every remark in
+  // the page's coordinates, with a frame those whose square meets the frame,
+  // in the coordinates the frame draws in.
+  static void DrawRemarks(IGraphicsPort* port, const UIDRef& page, const UIDRef& item);
+  static bool16 CanDrawRemark(CQZRemarksTO& remark, const UIDRef& item, const UIDRef& page);
+  static PMRect TransformRemarksToPageItemCoordinate(PMRect rect, const UIDRef& item, const UIDRef& page);
+  static void NotifyRefreshRemarksPanel();
+  static void NotifyRemarksPanelObserver();
+  // The page travels as a new UIDRef that the receiver deletes.
+  static void NotifyUpdateRemarksPanel(const UIDRef& page);
+  static void RebuildRemarks();
 };
