@@ -112,6 +112,14 @@ class JobStateAdornmentTest : public qztest::LoggedInTest {
     return job;
   }
 
+  static CQZJobTO InStatus(CQZJobTO job, const char* statusID) {
+    CQZWorkflowStatusRef status;
+    status.SetID(statusID);
+    status.SetName(statusID);
+    job.SetWorkflowStatusRef(status);
+    return job;
+  }
+
   std::vector<Picture> DrawPage(const UIDRef& page, int32 flags = 0) {
     PictureRecordingPort port;
     HostLayoutView::DrawPage(page, &port, flags);
@@ -178,7 +186,13 @@ TEST_F(JobStateAdornmentTest, EachManagedFrameDrawsItsJobsStateIconAtTheOffsetFr
   other.SetCheckOutByName("Someone Else");
   other.SetCheckOutByID("U-OTHER");
   theirs.SetCheckOutBy(other);
-  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{mine, theirs});
+  // Not checked out: in no status (open to all), and in a status the user
+  // has no access to.
+  CQZJobTO free = Job("J-FREE");
+  CQZJobTO barred = InStatus(Job("J-BARRED"), "S-no-access");
+  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{mine, theirs, free, barred, Job("J-IN"), Job("J-OUT")});
+  utils_->AddJobToCheckinProcess("J-IN");
+  utils_->AddJobToCheckoutProcess("J-OUT");
 
   struct Case {
     const char* jobID;
@@ -188,6 +202,10 @@ TEST_F(JobStateAdornmentTest, EachManagedFrameDrawsItsJobsStateIconAtTheOffsetFr
   const Case cases[] = {
       {"J-ME", PMRect(72, 72, 200, 200), "checkoutme.png"},
       {"J-YOU", PMRect(300, 72, 400, 150), "checkoutyou.png"},
+      {"J-FREE", PMRect(450, 72, 550, 150), "checkoutnone.png"},
+      {"J-BARRED", PMRect(450, 300, 550, 400), "lockeditem.png"},
+      {"J-IN", PMRect(72, 500, 150, 600), "checkoutme.png"},
+      {"J-OUT", PMRect(300, 500, 400, 600), "checkoutme.png"},
       {"J-UNKNOWN", PMRect(72, 300, 150, 400), ""},
       {"", PMRect(300, 300, 400, 400), ""},
   };
@@ -207,6 +225,8 @@ TEST_F(JobStateAdornmentTest, EachManagedFrameDrawsItsJobsStateIconAtTheOffsetFr
     EXPECT_EQ(drawn[i].file, expected[i].file);
     EXPECT_EQ(drawn[i].at, expected[i].at) << expected[i].file;
   }
+  utils_->RemoveFromCheckinProcess("J-IN");
+  utils_->RemoveFromCheckoutProcess("J-OUT");
   for (UID frame : frames) {
     InterfacePtr<IAdornmentList> list = InstantiateInterface<IAdornmentList>(UIDRef(db_, frame));
     EXPECT_EQ(list->GetCount(), 1) << "one adornment however often it is set";
