@@ -5,6 +5,7 @@
 // remarks lie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "CQZRemarksTO.h"
 #include "CmdUtils.h"
 #include "HostLayout.h"
+#include "HostUI.h"
 #include "HostLayoutView.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
@@ -325,6 +327,78 @@ TEST_F(JobStateAdornmentTest, RemarksAreDrawnAtTheirPositionsAndAFrameDrawsOnlyT
        qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
     if (line.find("QZUIUtils - DrawRemarks : Drawing remark : PageNumber=2 X=100 Y=200") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 2) << "one line for each drawing of that remark";
+}
+
+}  // namespace job_state_adornment_test
+
+// --- the page as the layout view draws it ---
+
+namespace job_state_adornment_test {
+
+// The rectangles of `areas` that hold every pixel where the two pictures
+// differ: true when each differing pixel lies in one of them and each of
+// them holds one.
+bool DiffersExactlyIn(const std::vector<uint32>& a, const std::vector<uint32>& b, int32 width,
+                      const std::vector<PMRect>& areas, std::string* stray) {
+  std::vector<bool> touched(areas.size(), false);
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const double x = double(i % width) + 0.5, y = double(i / width) + 0.5;
+    bool inside = false;
+    for (size_t r = 0; r < areas.size(); ++r)
+      if (x >= areas[r].Left() && x <= areas[r].Right() && y >= areas[r].Top() && y <= areas[r].Bottom())
+        inside = touched[r] = true;
+    if (!inside && stray->empty()) *stray = "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")";
+  }
+  return stray->empty() && std::all_of(touched.begin(), touched.end(), [](bool t) { return t; });
+}
+
+TEST_F(JobStateAdornmentTest, APageDrawnWithItsAdornmentDiffersFromOneWithoutExactlyWhereIconAndRemarkLie) {
+  HostUIBackend* backend = HostUI::GetBackend();
+  std::vector<uint32> plain;
+  int32 width = 0, height = 0;
+  // One frame of each state a user sees most: held by the user, by someone
+  // else, by nobody, and out of the user's reach.
+  const UID frame = PlacedFrame(page1_, PMRect(100, 100, 300, 250), "J-ME");
+  const UID others[] = {PlacedFrame(page1_, PMRect(350, 100, 550, 250), "J-YOU"),
+                        PlacedFrame(page1_, PMRect(100, 400, 300, 550), "J-FREE"),
+                        PlacedFrame(page1_, PMRect(350, 400, 550, 550), "J-BARRED")};
+  if (!backend || !backend->RenderPage(page1_, 1.0, 0, &plain, &width, &height, std::string()))
+    GTEST_SKIP() << "this back end draws no pages";
+  CQZJobTO mine = Job("J-ME");
+  mine.SetJobLock(1);
+  CQZJobTO theirs = Job("J-YOU");
+  CQZCheckOutBy other;
+  other.SetCheckOutByName("Someone Else");
+  other.SetCheckOutByID("U-OTHER");
+  theirs.SetCheckOutBy(other);
+  qztest::HoldJobs(model_.get(),
+                   K2Vector<CQZJobTO>{mine, theirs, Job("J-FREE"), InStatus(Job("J-BARRED"), "S-no-access")});
+  InterfacePtr<IQZPageRemarksData> remarks = InstantiateInterface<IQZPageRemarksData>(page1_);
+  ASSERT_TRUE(remarks);
+  remarks->SetRemarks(K2Vector<CQZRemarksTO>{Remark(1, 250, 200)});
+  QZUIUtils::SetItemAdornment(UIDRef(db_, frame));
+  for (UID item : others) QZUIUtils::SetItemAdornment(UIDRef(db_, item));
+  CmdUtils::ProcessScheduledCmds();
+
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  const std::string png = screens ? std::string(screens) + "/1AA100-page-adornments.png"
+                                  : (documents_.path() / "page-adornments.png").string();
+  std::vector<uint32> adorned;
+  ASSERT_TRUE(backend->RenderPage(page1_, 1.0, 0, &adorned, &width, &height, png));
+  std::string stray;
+  EXPECT_TRUE(DiffersExactlyIn(plain, adorned, width,
+                               {PMRect(140, 89, 156, 105),  // each icon: 40 right of its frame, 11 above it
+                                PMRect(390, 89, 406, 105), PMRect(140, 389, 156, 405), PMRect(390, 389, 406, 405),
+                                PMRect(240, 190, 256, 206)},  // the remark's icon, 10 above and left of it
+                               &stray))
+      << "a pixel changed outside both: " << stray;
+  const std::string check = "pngfix --quiet '" + png + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << check;
+
+  std::vector<uint32> preview;
+  ASSERT_TRUE(backend->RenderPage(page1_, 1.0, IAdornmentShape::kSnapshot, &preview, &width, &height, std::string()));
+  EXPECT_TRUE(preview == plain) << "a preview shows neither";
 }
 
 }  // namespace job_state_adornment_test
