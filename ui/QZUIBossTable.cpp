@@ -1,6 +1,8 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "HostSelection.h"
+#include "IQZUISelectionSuite.h"
 #include "IResponder.h"
 #include "QZMID.h"
 #include "QZUIID.h"
@@ -91,6 +93,26 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+  return true;
+}();
+
+// --- check-out from the UI: the selection suites on the host's selection
+// bosses, and the select-layout dialog ---
+const bool gCheckoutBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kAbstractSelectionBoss,
+        "kAbstractSelectionBoss",
+        {{IID_IQZUISELECTIONSUITE, kQZUISelectionSuiteASBImpl},
+         {IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteASBImpl}}},
+       {kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_IQZUISELECTIONSUITE, kQZUILayoutSelectionSuiteCSBImpl}}},
+       {kTextSelectionBoss, "kTextSelectionBoss", {{IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteCSBImpl}}},
+       {kQZUISelectLayoutDialogBoss, "kQZUISelectLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl},
+                     {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
   return true;
 }();
 }  // namespace

@@ -209,3 +209,16 @@ constexpr int32 kQZUIRemarkIconRsrcID = 2800;
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
 constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
+// --- check-out from the UI: selection suites, the select-layout dialog ---
+constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
+constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};
+constexpr ImplementationID kQZUITextSelectionSuiteASBImpl{0x1AA14E};
+constexpr ImplementationID kQZUITextSelectionSuiteCSBImpl{0x1AA14F};
+constexpr ImplementationID kQZUISelectLayoutDialogControllerImpl{0x1AA17A};
+// bool: open the story's other layouts too (the select-layout dialog's out value)
+constexpr PMIID IID_IQZUIOPENOTHERLAYOUTS{0x1AA118};
+// The select-layout dialog's panel (no fixed number elsewhere).
+constexpr ClassID kQZUISelectLayoutDialogBoss{0x1AA200};
+constexpr int32 kQZUISelectLayoutDialogRsrcID = 63800;
+constexpr int32 kQZUISelectLayoutDropDownWidgetID = 0x1B5598;
+constexpr int32 kQZUIOpenOtherLayoutsCheckBoxWidgetID = 0x1B5599;

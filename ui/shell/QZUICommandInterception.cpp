@@ -102,7 +102,7 @@ QZUIInterceptorSeam QZUIInterceptorSeam::Product() {
   };
   seam.IsAnyJobBeingEdited = [] { return kFalse; };
   seam.IsJobInEditModeInAnyPanel = [](const PMString&) { return kFalse; };
-  seam.SaveJob = [](const PMString&) {};
+  seam.SaveJob = [](const PMString& jobID) { QZUIUtils::SaveJob(jobID); };
   seam.CanCheckinStory = [](const UIDRef& story) {
     InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
     return ui ? bool16(ui->CanCheckinStory(story) != 0) : kFalse;
@@ -110,14 +110,8 @@ QZUIInterceptorSeam QZUIInterceptorSeam::Product() {
   seam.AbortCheckoutForSelectedQuzaraManagedStory = [] {};
   seam.DownloadPlacedAssets = [](const PMString&, int32) { return int32(1); };
   seam.IsTextToolActive = [] { return kFalse; };
-  seam.ClearUndoStack = [] {
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-    if (utils && docs) utils->ClearUndoStack(docs->GetFrontDocRef());
-  };
-  seam.InvalidateOpenDocs = [] {
-    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->InvalidateOpenDocs();
-  };
+  seam.ClearUndoStack = [] { QZUIUtils::ClearUndoStack(); };
+  seam.InvalidateOpenDocs = [] { QZUIUtils::InvalidateOpenDocs(); };
   seam.ShowSaveDocPrompt = [](const K2Vector<PMString>&, bool16) {};
   seam.GetQuzaraPanelID = [] { return CJobsPanelUtils::GetQuzaraPanelID(); };
   seam.GetOpenQuzaraDocJobs = [] { return CJobsUIUtils::GetOpenQuzaraDocJobs(); };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "CQZWorkflowTO.h"
 #include "IDFile.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
@@ -21,6 +22,7 @@
 class IControlView;
 class IGraphicsPort;
 class CQZRemarksTO;
+class IQZJobsModel;
 
 class QZUIUtils {
  public:
@@ -254,4 +256,44 @@ class QZUIUtils {
   // The page travels as a new UIDRef that the receiver deletes.
   static void NotifyUpdateRemarksPanel(const UIDRef& page);
   static void RebuildRemarks();
+  // --- documents and page items (QZUIUtilsDocuments.cpp) ---
+  // Whether the text selection is in a story of a job the user holds.
+  static bool16 CanInsertText();
+  // Inserts at the text selection (after a selected range); nothing without
+  // one.
+  static void InsertTextAtCursorPosition(PMString text);
+  // A scratch layout of two 612 by 792 point pages; kInvalidUIDRef on
+  // failure.
+  static UIDRef CreateDocument(int32 uiFlags);
+  // The image's size in pixels, measured by placing it in a scratch
+  // document that is closed again; false, and both 0, when it cannot be
+  // placed or read.
+  static bool16 GetImageWidthAndHeight(IDFile image, uint32& width, uint32& height);
+  // The page at index 1 (the scratch document's second page).
+  static UIDRef GetFirstPage(UIDRef document);
+  // Where new frames of the spread go. This host keeps layers as names on
+  // its page items, not as objects: the spread itself stands for its default
+  // layer.
+  static UIDRef GetDefaultSpreadLayerRef(UIDRef document, int32 spreadIndex);
+  static UIDRef GetImageUIDRef(UIDRef graphicFrame);
+  // The host's delete command over the one item; 1 when no command was made.
+  static ErrorCode DeleteItem(UIDRef item);
+  static void DeleteItems(UIDList items);
+  // The extension is "indd", exactly.
+  static bool16 IsInDesignFile(IDFile file);
+  static K2Vector<CQZWorkflowStatusTO> GetWorkFlowStatuslist(PMString workflowID);
+  // The front document's, a document's, or each listed document's undo
+  // history forgotten.
+  static void ClearUndoStack();
+  static void ClearUndoStack(UIDRef document);
+  static void ClearUndoStack(UIDList documents);
+  // Every open document's views redrawn (adornments and remark markers).
+  static void InvalidateOpenDocs();
+  // The jobs model of the job-details dialog in front (the caller releases
+  // it); nullptr when there is none.
+  static IQZJobsModel* GetDialogJobModel();
+  // "name_smallPreview.ext" beside the preview; empty for a folder.
+  static IDFile GetSmallPreviewFile(IDFile preview);
+  // Asks the jobs panels to save the job being edited in them.
+  static void SaveJob(PMString jobID);
 };

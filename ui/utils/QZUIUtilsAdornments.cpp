@@ -60,12 +60,7 @@ bool IconOf(int32 state, StateIcon* icon) {
   }
 }
 
-// Redraws every open document's views (once per call).
-void RedrawOpenDocs() {
-  InterfacePtr<IDocumentList> docs(QueryDocumentList());
-  InterfacePtr<ILayoutUIUtils> layout(UtilsBoss::Query<ILayoutUIUtils>());
-  for (int32 i = 0; docs && layout && i < docs->GetDocCount(); ++i) layout->InvalidateViews(docs->GetNthDoc(i));
-}
+void RedrawOpenDocs() { QZUIUtils::InvalidateOpenDocs(); }
 
 }  // namespace
 
