@@ -110,7 +110,8 @@ int16 QZUICommandInterception::HandlePrintAction() {
   InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
   const PMString jobID = docs ? docs->GetFrontDocJobID() : PMString();
   if (jobID.IsEmpty()) return kFalse;
-  return Seam().DownloadPlacedAssets(jobID, 4) == 0 ? kTrue : kFalse;
+  // Declined: the print does not take place, and the host hears so.
+  return Seam().DownloadPlacedAssets(jobID, 4) == 0 ? Refused() : kFalse;
 }
 
 // --- revert ---

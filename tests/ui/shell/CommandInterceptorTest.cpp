@@ -20,6 +20,8 @@
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "ILink.h"
+#include "IStory.h"
 #include "IPageList.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
@@ -262,6 +264,128 @@ TEST_F(InterceptorCommandTest, QuittingSavesTheEditedJobDocumentsBeforeOfferingT
   (void)doc;
   (void)prompts;
   (void)offered;
+}
+
+}  // namespace command_interceptor_test
+
+// --- the other host commands × the state they meet ---
+
+namespace command_interceptor_test {
+
+enum class Other { kPrint, kEmbed, kCheckOutStory, kCheckInStory, kCheckInNothing };
+
+struct OtherCase {
+  const char* name;
+  Other command;
+  bool managed;             // the document (print) or story (check-out/in) belongs to a job
+  bool loggedIn;
+  bool jobAllowsCheckout;   // the seam's answer for the story's job
+  int32 downloadAnswer;     // the placed-assets prompt's answer (print): 0 declined
+  const char* intent;       // the story's check-out intent label
+  ErrorCode result;
+  bool hostDidIt;           // printed, embedded, checked out, checked in
+};
+
+TEST_F(InterceptorCommandTest, TheOtherHostCommandsArePassedOnHandledOrRefusedByTheStateTheyMeet) {
+  const OtherCase cases[] = {
+      {"print of a document of no job goes on", Other::kPrint, false, true, true, 1, "", kSuccess, true},
+      {"print of a job document whose placed jobs are fetched goes on", Other::kPrint, true, true, true, 1, "",
+       kSuccess, true},
+      {"print of a job document whose placed jobs the user declined to fetch is refused", Other::kPrint, true, true,
+       true, 0, "", kFailure, false},
+      {"print while logged out is never held up", Other::kPrint, true, false, true, 0, "", kSuccess, true},
+      {"embedding a link of no job goes on", Other::kEmbed, false, true, true, 1, "", kSuccess, true},
+      {"the host's check-out of a story of no job goes on untouched", Other::kCheckOutStory, false, true, true, 1, "",
+       kSuccess, true},
+      {"the host's check-out of a job's story the job refuses is refused", Other::kCheckOutStory, true, true, false, 1,
+       "", kFailure, false},
+      {"the system's own check-out of a placed story goes on without the server", Other::kCheckOutStory, true, true,
+       false, 1, "UpdateICMLState", kSuccess, true},
+      {"the host's check-in while logged out goes on", Other::kCheckInStory, false, false, true, 1, "", kSuccess,
+       true},
+      {"the host's check-in of stories of no job is taken over: nothing is checked in", Other::kCheckInStory, false,
+       true, true, 1, "", kSuccess, false},
+      {"the host's check-in of no stories goes on to the host, which refuses it itself", Other::kCheckInNothing,
+       false, true, true, 1, "", kFailure, true},
+  };
+  for (const OtherCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    HostCommands::ClearRecord();
+    if (!c.loggedIn) utils_->Logout();
+    const UIDRef doc = SavedDoc(std::string("Other") + std::to_string(&c - cases) + ".indd", c.managed ? "L1" : nullptr,
+                                false);
+    IDataBase* db = doc.GetDataBase();
+    UID storyFrame = kInvalidUID, link = kInvalidUID;
+    const UID story = HostLayout::PlaceStory(page_, PMRect(10, 10, 200, 200), PMString("Text"),
+                                             URI("file:///tmp/story.icml"), &storyFrame, &link);
+    InterfacePtr<IStoryState> state(static_cast<IStoryState*>(db->Instantiate(story, IID_ISTORYSTATE)));
+    ASSERT_TRUE(state);
+    if (c.command == Other::kCheckInStory) state->SetCheckedOut(kTrue);
+    if (*c.intent) {
+      InterfacePtr<IScriptLabel> labels(static_cast<IScriptLabel*>(db->Instantiate(story, IID_ISCRIPTLABEL)));
+      ASSERT_TRUE(labels);
+      labels->SetTag("CheckoutIntent", c.intent);
+    }
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.GetIncopyJobID = [&](const UIDRef& item) {
+      return c.managed && item.GetUID() == story ? PMString("S1") : PMString();
+    };
+    seam.CanProcessCheckout = [&](const PMString&) { return c.jobAllowsCheckout ? kTrue : kFalse; };
+    int32 downloadsAsked = 0;
+    seam.DownloadPlacedAssets = [&](const PMString& jobID, int32 option) {
+      ++downloadsAsked;
+      EXPECT_EQ(jobID.GetUTF8String(), "L1");
+      EXPECT_EQ(option, 4);
+      return c.downloadAnswer;
+    };
+    QZUIInterceptorSeamScope scope(seam);
+
+    ErrorCode result = kSuccess;
+    bool did = false;
+    switch (c.command) {
+      case Other::kPrint:
+        result = HostCommands::Print(doc);
+        did = !HostCommands::GetRecord().empty();
+        break;
+      case Other::kEmbed: {
+        InterfacePtr<ILink> placed(static_cast<ILink*>(db->Instantiate(link, IID_ILINK)));
+        result = HostCommands::EmbedLink(UIDRef(db, link));
+        did = placed && placed->GetStoredState() == ILink::kEmbedded;
+        break;
+      }
+      case Other::kCheckOutStory:
+        result = HostCommands::CheckOutStories(UIDList(UIDRef(db, story)));
+        did = state->IsCheckedOut();
+        break;
+      case Other::kCheckInStory:
+        result = HostCommands::CheckInStories(UIDList(UIDRef(db, story)));
+        did = !state->IsCheckedOut();
+        break;
+      case Other::kCheckInNothing:
+        result = HostCommands::CheckInStories(UIDList(db));
+        did = true;
+        break;
+    }
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(did, c.hostDidIt);
+    EXPECT_EQ(downloadsAsked, c.command == Other::kPrint && c.managed && c.loggedIn ? 1 : 0);
+    EXPECT_TRUE(Dialogs().empty()) << "none of these asks the user anything";
+    docs_->CloseDoc(doc);
+    if (!c.loggedIn) LogInToNewServer();
+  }
+}
+
+TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {
+  utils_->Logout();
+  int32 prompts = 0;
+  QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+  seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>&, bool16) { ++prompts; };
+  QZUIInterceptorSeamScope scope(seam);
+  EXPECT_EQ(HostCommands::Quit(), kSuccess);
+  EXPECT_TRUE(utils_->IsQuitting());
+  EXPECT_EQ(prompts, 0);
 }
 
 }  // namespace command_interceptor_test
