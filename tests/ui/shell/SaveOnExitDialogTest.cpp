@@ -19,22 +19,27 @@
 #include "CmdUtils.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
+#include "HostCommands.h"
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
 #include "HostUIUser.h"
 #include "IDataBase.h"
 #include "IDialogMgr.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IHostApplication.h"
 #include "CIdleTaskThread.h"
 #include "IQZUIJobListData.h"
+#include "IScriptLabel.h"
 #include "ISubject.h"
 #include "IViewListBoxControlData.h"
 #include "MainLoop.h"
+#include "QZUICommandInterception.h"
 #include "QZUIID.h"
 #include "UITestSupport.h"
 #include "URI.h"
+#include "UtilsBoss.h"
 
 namespace save_on_exit_dialog_test {
 
@@ -346,6 +351,49 @@ TEST_F(SaveOnExitDialogTest, ALayoutWithAPlacedStoryIsCheckedInAtQuit) {
   EXPECT_NE(sent.find("story7101.txt"), std::string::npos) << sent;
   EXPECT_NE(sent.find("value=\"7104\""), std::string::npos) << sent;
   EXPECT_EQ(HolderOnServer("7101"), "1") << "the placed story stays checked out";
+}
+
+// The host's own quit, through the plug-in's interceptor: the open job
+// document's job is offered, and the check-in chosen has run before the quit
+// command returns; the working file stays on disk.
+TEST_F(SaveOnExitDialogTest, TheHostsQuitOffersTheOpenJobAndChecksItInBeforeItEnds) {
+  qzserver::StoredJob job;
+  job.id = "7105";
+  job.name = "Cover";
+  job.statusID = "S1";
+  server_->Jobs().Put(job);
+  server_->Jobs().AddRevision("7105", "cover.indd", "layout", 1767225600000LL);
+  InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
+  qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({"7105"})));
+  ASSERT_EQ(model_->Checkout(IDList({"7105"}), 0), 1);
+  Pump();
+  const std::string local = LocalFile("7105");
+  const UIDRef draft = QueryDocumentList()->NewDoc("cover.indd");
+  InstantiateInterface<IScriptLabel>(draft)->SetTag("com.corvash.quzara.jobid", "7105");
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local)), kSuccess);
+  QueryDocumentList()->CloseDoc(draft);
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  UIDRef doc = kInvalidUIDRef;
+  ASSERT_EQ(commands->Open(&doc, IDFile(local), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+  HostUIUser::Reset();
+  QZUICommandInterceptorInstall::Install();
+
+  std::vector<std::string> offered;
+  HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
+                         [&] {
+                           offered = ListedJobs();
+                           const auto at = std::find(offered.begin(), offered.end(), "7105");
+                           ASSERT_NE(at, offered.end());
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUISaveOnExitRowCheckBoxWidgetID, kTrue,
+                                                        Row(static_cast<int32>(at - offered.begin()))));
+                           EXPECT_TRUE(HostUIUser::Press(kQZUICheckInButtonWidgetID));
+                         },
+                         kInvalidWidgetID});
+  EXPECT_EQ(HostCommands::Quit(), kSuccess);
+  QZUICommandInterceptorInstall::Remove();
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "7105"), offered.end()) << "the prompt offered the open job";
+  EXPECT_EQ(HolderOnServer("7105"), "") << "checked in before the quit ended";
+  EXPECT_TRUE(fs::exists(local)) << "the working file stays on disk";
 }
 
 }  // namespace save_on_exit_dialog_test
