@@ -165,3 +165,25 @@ const bool gCheckoutBossesRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+namespace {
+const bool gInterceptRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUICommandInterceptorBoss, "kQZUICommandInterceptorBoss",
+        {{PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kQZUIFrameAdornmentBoss, "kQZUIFrameAdornmentBoss", {{PMIID(0x2C26), kQZAdornmentImpl}}},
+       {kPageItemBoss, "kPageItemBoss", {{IID_IQZADORNMENTS, kQZAdornmentsImpl}}},
+       {kUtilsBoss, "kUtilsBoss", {{IID_IQZADORNMENTUTILS, kQZAdornmentUtilsImpl}}},
+       {kWorkspaceBoss, "kWorkspaceBoss",
+        {{IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl}, {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetAdornmentOffsetCmdBoss, "kQZUISetAdornmentOffsetCmdBoss",
+        {{IID_ICOMMAND, kQZSetAdornmentOffsetCmdImpl},
+         {IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl},
+         {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetIsLabelVisibleCmdBoss, "kQZUISetIsLabelVisibleCmdBoss",
+        {{IID_ICOMMAND, kQZSetIsLabelVisibleCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}}}});
+  return true;
+}();
+}  // namespace

@@ -21,10 +21,14 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "PMRect.h"
 #include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class IControlView;
+class IGraphicsPort;
+class CQZRemarksTO;
+class CQZJobTO;
 class IQZJobsModel;
 
 class QZUIUtils {
@@ -274,6 +278,67 @@ class QZUIUtils {
   // The host's own check-out of the selected managed story, cancelled.
   static void AbortCheckoutForSelectedQuzaraManagedStory();
 
+  // --- placed stories' check-out state (QZUIUtilsPlacedStories.cpp) ---
+  // The story's "CheckoutIntent" label: "UpdateICMLState" while the system
+  // itself checks the story out in the host, "None" after; "" when missing.
+  static void SetIntent(const UIDRef& story, PMString value);
+  static PMString GetIntent(const UIDRef& story);
+  // Brings the host's check-out of the placed stories in line with their
+  // jobs on the server: every open document (after the model refreshed its
+  // placed story jobs), one document, or one frame given its job's state
+  // code (0 the user holds it, 1 another user, 2 nobody, 3 deleted, 4 and 5
+  // a check-in or check-out under way, 6 not accessible). None throws; host
+  // errors are logged.
+  static void UpdatePlacedICMLState();
+  static void UpdatePlacedICMLState(const UIDRef& doc);
+  static void UpdatePlacedICMLState(int32 state, const UIDRef& item);
+  // The host refused a check-out with 2: one cancel and one more try, whose
+  // code replaces `errorCode`.
+  static void CancelAndCheckoutAgain(int32& errorCode, const UIDRef& story);
+  static void DoCancelCheckout(const UIDRef& story);
+  // Marks the story as held by the job's holder, when the host lets it be
+  // checked out and that is not this user.
+  static void ProcessCheckoutForCheckedoutUser(const UIDRef& story, PMString jobID);
+  static bool16 IsCheckedOut(const UIDRef& story);
+  // An opened job document whose job changed on the server: 0 when the user
+  // holds the job (nothing shown), else the user's choice in the dialog
+  // (1, 2, or 3, which closes the document).
+  static int16 VerifyCheckoutState(CQZJobTO* job, const UIDRef& doc);
+
+  // --- job-state icons and adornments of frames (QZUIUtilsAdornments.cpp) ---
+  // The icon file a frame shows for its job's state; "" for no icon (no job,
+  // a deleted job, or an item of no frame class).
+  static PMString GetIconPath(const UIDRef& item);
+  // The jobs model's check-out state code of the job placed in the item
+  // (0 to 6), -1 without a jobs model.
+  static int32 GetCheckedoutState(PMString jobID, const UIDRef& item);
+  // The tenant work folder's icon file of the state (written from the
+  // plug-in's resources when missing); "" for state 3, the folder itself
+  // for a code outside 0 to 6.
+  static PMString GetAdornmentIconPath(int32 state);
+  static void ValidateAdornmentPath(int32 state, PMString path);
+  static bool16 CreateFileFromResourceID(int32 rsrcID, PMString& path);
+  static void SetItemAdornment(const UIDRef& item);
+  static void SetDocItemsAdornment(const UIDRef& doc);
+  // Every open document; the frames of each job (a redraw per job); the
+  // items (one redraw).
+  static void UpdateAdornments();
+  static void UpdateAdornments(K2Vector<PMString> jobIDs);
+  static void UpdateAdornments(K2Vector<UIDRef> items);
+  static void UpdateAdornments(const UIDList& items);
+
+  // --- remarks on pages (QZUIUtilsRemarks.cpp) ---
+  // Draws the page's remarks as icons: with an invalid item every remark in
+  // the page's coordinates, with a frame those whose square meets the frame,
+  // in the coordinates the frame draws in.
+  static void DrawRemarks(IGraphicsPort* port, const UIDRef& page, const UIDRef& item);
+  static bool16 CanDrawRemark(CQZRemarksTO& remark, const UIDRef& item, const UIDRef& page);
+  static PMRect TransformRemarksToPageItemCoordinate(PMRect rect, const UIDRef& item, const UIDRef& page);
+  static void NotifyRefreshRemarksPanel();
+  static void NotifyRemarksPanelObserver();
+  // The page travels as a new UIDRef that the receiver deletes.
+  static void NotifyUpdateRemarksPanel(const UIDRef& page);
+  static void RebuildRemarks();
   // --- documents and page items (QZUIUtilsDocuments.cpp) ---
   // Whether the text selection is in a story of a job the user holds.
   static bool16 CanInsertText();
