@@ -45,6 +45,8 @@ constexpr double kTolerance = 1e-8;
 
 // One visible column as a row shows it.
 struct Column {
+  PMString rawID;  // as the column info holds it
+  bool custom = false;
   PMString key;  // translated, or the field's ID for custom metadata
   int32 kind = -1;  // the standard column (QZJobRowCells::ColumnKeys), -1 custom
   int32 resourceID = 0;
@@ -155,28 +157,41 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     return total - 4;
   }
 
-  std::vector<Column> VisibleColumns(IQZJobGridColumnInfo& info, const QZJobRowCells::ColumnKeys& keys) const {
-    std::vector<Column> columns;
-    PMString nameKey("0x1a4f00kQZMColumnHeaderNameKey");
-    nameKey.Translate();
+  // The visible columns, their keys translated and matched to the standard
+  // columns once for as long as the layout holds: rows are filled far more
+  // often than columns change.
+  const std::vector<Column>& VisibleColumns(IQZJobGridColumnInfo& info) const {
+    std::vector<Column> raw;
     const int32 count = info.GetColumnCount();
     for (int32 i = 0; i < count; ++i) {
       const uint32 index = static_cast<uint32>(i);
       if (!info.IsColumnVisible(index)) continue;
       Column column;
-      column.key = info.GetColumnID(index);
-      const bool custom = info.IsCustomMetaDataColumn(index) != kFalse;
-      if (custom) column.key.SetTranslatable(kFalse);
+      column.rawID = info.GetColumnID(index);
+      column.custom = info.IsCustomMetaDataColumn(index) != kFalse;
+      column.resourceID = info.GetColumnResourceID(index);
+      column.width = info.GetColumnWidth(index);
+      raw.push_back(column);
+    }
+    bool same = raw.size() == fColumns.size();
+    for (size_t i = 0; same && i < raw.size(); ++i)
+      same = raw[i].rawID == fColumns[i].rawID && raw[i].custom == fColumns[i].custom &&
+             raw[i].resourceID == fColumns[i].resourceID && raw[i].width == fColumns[i].width;
+    if (!fKeys) fKeys = std::make_unique<QZJobRowCells::ColumnKeys>();
+    if (same) return fColumns;
+    PMString nameKey("0x1a4f00kQZMColumnHeaderNameKey");
+    nameKey.Translate();
+    for (Column& column : raw) {
+      column.key = column.rawID;
+      if (column.custom) column.key.SetTranslatable(kFalse);
       else column.key.Translate();
       column.isName = column.key == nameKey;
       // A custom field whose ID equals a translated standard header is filled
       // as that standard column.
-      column.kind = keys.Find(column.key);
-      column.resourceID = info.GetColumnResourceID(index);
-      column.width = info.GetColumnWidth(index);
-      columns.push_back(column);
+      column.kind = fKeys->Find(column.key);
     }
-    return columns;
+    fColumns = std::move(raw);
+    return fColumns;
   }
 
   void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row) const {
@@ -194,8 +209,8 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
     InterfacePtr<IQZJobGridColumnInfo> info(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
     if (!cells || !info) return;
-    const QZJobRowCells::ColumnKeys keys;
-    const std::vector<Column> columns = VisibleColumns(*info, keys);
+    const std::vector<Column>& columns = VisibleColumns(*info);
+    const QZJobRowCells::ColumnKeys& keys = *fKeys;
     // One record for the whole row; without one every cell is empty.
     std::unique_ptr<CQZJobTO> record(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
 
@@ -310,6 +325,10 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // The column layout each row's cells panel was last built for (resource
   // and width of each cell); a row whose layout still holds keeps its cells.
   mutable std::map<const IControlView*, std::vector<int32>> fBuilt;
+  // The standard columns' keys, translated once, and the visible columns as
+  // last read from the column info.
+  mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;
+  mutable std::vector<Column> fColumns;
 };
 
 }  // namespace
