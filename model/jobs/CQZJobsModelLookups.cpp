@@ -384,12 +384,12 @@ CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
     for (CQZJobTO& root : fJobList) IndexTree(root);
     fIndexValid = true;
   }
-  const auto found = fIndex.find(jobID.GetUTF8String());
+  const auto found = fIndex.find(jobID.GetUTF16());
   return found == fIndex.end() ? nullptr : found->second;
 }
 
 void CQZJobsModel::IndexTree(CQZJobTO& job) {
-  fIndex.emplace(job.GetJobID().GetUTF8String(), &job);
+  fIndex.emplace(job.GetJobID().GetUTF16(), &job);
   for (const CQZJobTO& child : job.GetChildJobs()) IndexTree(const_cast<CQZJobTO&>(child));
 }
 
