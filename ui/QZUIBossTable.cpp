@@ -1,6 +1,7 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZToolboxMenuData.h"
 #include "IResponder.h"
 #include "QZMID.h"
 #include "QZUIID.h"
@@ -91,6 +92,19 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels' preferences and the toolbox menu ---
+namespace {
+const bool gToolboxRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZTOOLBOXMENUDATA, kQZUIToolboxMenuDataImpl}}},
+       {kQZUIToolboxActionComponentBoss,
+        "kQZUIToolboxActionComponentBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
   return true;
 }();
 }  // namespace
