@@ -3,6 +3,7 @@
 #include "HostIDs.h"
 #include "IQZToolboxMenuData.h"
 #include "IResponder.h"
+#include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "SelectableDialogs.h"
@@ -91,7 +92,15 @@ const bool gRegistered = [] {
          {IID_ISUBJECT, kSubjectImpl},
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
-         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
+         {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
+         {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
+       // --- the panels made at start-up ---
+       {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
+        {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
+       {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
   return true;
 }();
 }  // namespace
