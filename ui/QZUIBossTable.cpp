@@ -1,6 +1,7 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZToolboxMenuData.h"
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
@@ -100,6 +101,19 @@ const bool gRegistered = [] {
        {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
         {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
          {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels' preferences and the toolbox menu ---
+namespace {
+const bool gToolboxRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZTOOLBOXMENUDATA, kQZUIToolboxMenuDataImpl}}},
+       {kQZUIToolboxActionComponentBoss,
+        "kQZUIToolboxActionComponentBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
   return true;
 }();
 }  // namespace

@@ -111,6 +111,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
       {"0x1aa100kQuzaraActionArea", "Quzara"},
       {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
+      // --- the toolbox menu ---
+      {"0x1aa100kQZUIToolboxMenuStringKey", "Toolbox"},
+      {"0x1aa100kRTJobsFunctionMenuKey", "Jobs"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -57,6 +57,10 @@ class CQZUINotifyCreatePanelsCmd : public Command {
     QZUIUtils::LogInfo(PMString("CQZUINotifyCreatePanelsCmd"), PMString("Do"), PMString());
     try {
       QZUIJobsPalette::CreatePanels();
+      // The toolbox sub-menus come with a login; the shortcut is there from
+      // the start.
+      QZUIUtils::RemoveToolBoxMenu();
+      QZUIUtils::AddCopyWithoutLinkMenuShortcut();
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }
