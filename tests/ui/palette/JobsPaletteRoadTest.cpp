@@ -51,6 +51,9 @@ class JobsPaletteRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    // The model plug-in's words a row shows, as the host has them once it is
+    // loaded.
+    HostStrings::AddTranslation("0x1a4f00kQZMJobHasNoAssetsKey", "No working file");
     HostUIUser::Reset();
     // The login dialog's region list comes from a file host of the test's own.
     QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
