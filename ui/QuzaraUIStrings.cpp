@@ -130,6 +130,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kInvalidJobPlacementsMsgkey", "These jobs cannot be placed into this layout:"},
       {"0x1aa100kQZUIForeignJobDropMsgKey",
        "Jobs of another server or tenant cannot be placed into this layout. Log in to that tenant to place them."},
+      // --- the toolbox menu ---
+      {"0x1aa100kQZUIToolboxMenuStringKey", "Toolbox"},
+      {"0x1aa100kRTJobsFunctionMenuKey", "Jobs"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -21,6 +21,9 @@
 #include "WidgetIDs.h"
 
 class IControlView;
+class IActionManager;
+class IMenuManager;
+class IQZToolboxMenuData;
 
 class QZUIUtils {
  public:
@@ -239,4 +242,50 @@ class QZUIUtils {
   static PMString GetRouteArtcileMenuPath();
   static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
   static bool16 IsArticleComponentICMLJob(PMString jobID);
+
+  // --- jobs panels, filters and panel preferences (QZUIUtilsPanels.cpp) ---
+  // Each reaches panels through the session's panel manager and does
+  // nothing (answers false, an empty list) when a piece is missing.
+  // Reloads the saved filters and binds them again to the filter panels
+  // that showed them. A failed request is thrown on before any binding.
+  static void FetchFilters();
+  static void SetActiveDocumentPanel();
+  // The stored panel preferences applied; when none could be read, the
+  // filter panels closed and the default panel set up.
+  static void LoadPanelPreferences();
+  // Titles and filters the panels of the stored active-panel entries.
+  static void SetActiveFilters();
+  static K2Vector<PMString> GetActivePanels();
+  static void SetActivePanels(K2Vector<PMString> panels);
+  static void UpdateActivePanels(K2Vector<PMString> panels);
+  static bool16 CanAddPanel(PMString filterName);
+  static void SetPanelTitleAndMenuName(WidgetID widgetID, PMString filterName);
+  static bool16 IsPanelWithWidgetIDVisible(WidgetID widgetID);
+  static void SetWidgetID(WidgetID defaultWidgetID, PMString entry);
+  // The filter panel an entry ("<widget ID>,<filter name>") names: the
+  // default when the entry names none, or names a number that is no
+  // filter panel's.
+  static WidgetID GetFilterWidgetID(WidgetID defaultWidgetID, PMString entry);
+  static void HandleDocumentFilterPanel();
+  static void ShowOrHidePanel(WidgetID widgetID, int16 show);
+  // Moves the panel's palette; a place off every screen is pulled back
+  // onto the nearest screen, so the palette can always be reached.
+  static void SetPalettePosition(WidgetID widgetID, int32 x, int32 y);
+  static void SetPanelNotification(PMString& text);
+  static void ClearPanelNotification();
+
+  // --- the toolbox menu (QZUIUtilsToolbox.cpp) ---
+  // The folder "toolbox" beside the UI plug-in's file; empty when the host
+  // does not know the file.
+  static PMString GetToolBoxScriptFolderPath();
+  static void LoadToolboxMenu();
+  static void RebuildToolBoxMenu();
+  static void RemoveToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                                 InterfacePtr<IQZToolboxMenuData> data);
+  // Builds nothing unless the user is logged in.
+  static void AddToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                              InterfacePtr<IQZToolboxMenuData> data);
+  static void AddToolBoxMenu();
+  static void RemoveToolBoxMenu();
+  static void AddCopyWithoutLinkMenuShortcut();
 };
