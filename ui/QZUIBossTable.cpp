@@ -2,6 +2,8 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IQZToolboxMenuData.h"
+#include "HostSelection.h"
+#include "IQZUISelectionSuite.h"
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
@@ -109,8 +111,7 @@ const bool gRegistered = [] {
        {kQZUIStartupShutdownBoss,
         "kQZUIStartupShutdownBoss",
         {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
-         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl},
-         {PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl}}},
        {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
        {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
        {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
@@ -128,6 +129,48 @@ const bool gToolboxRegistered = [] {
        {kQZUIToolboxActionComponentBoss,
         "kQZUIToolboxActionComponentBoss",
         {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
+  return true;
+}();
+
+// --- check-out from the UI: the selection suites on the host's selection
+// bosses, and the select-layout dialog ---
+const bool gCheckoutBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kAbstractSelectionBoss,
+        "kAbstractSelectionBoss",
+        {{IID_IQZUISELECTIONSUITE, kQZUISelectionSuiteASBImpl},
+         {IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteASBImpl}}},
+       {kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_IQZUISELECTIONSUITE, kQZUILayoutSelectionSuiteCSBImpl}}},
+       {kTextSelectionBoss, "kTextSelectionBoss", {{IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteCSBImpl}}},
+       {kQZUISelectLayoutDialogBoss, "kQZUISelectLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl},
+                     {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
+  return true;
+}();
+}  // namespace
+
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+namespace {
+const bool gInterceptRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUICommandInterceptorBoss, "kQZUICommandInterceptorBoss",
+        {{PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kQZUIFrameAdornmentBoss, "kQZUIFrameAdornmentBoss", {{PMIID(0x2C26), kQZAdornmentImpl}}},
+       {kPageItemBoss, "kPageItemBoss", {{IID_IQZADORNMENTS, kQZAdornmentsImpl}}},
+       {kUtilsBoss, "kUtilsBoss", {{IID_IQZADORNMENTUTILS, kQZAdornmentUtilsImpl}}},
+       {kWorkspaceBoss, "kWorkspaceBoss",
+        {{IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl}, {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetAdornmentOffsetCmdBoss, "kQZUISetAdornmentOffsetCmdBoss",
+        {{IID_ICOMMAND, kQZSetAdornmentOffsetCmdImpl},
+         {IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl},
+         {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetIsLabelVisibleCmdBoss, "kQZUISetIsLabelVisibleCmdBoss",
+        {{IID_ICOMMAND, kQZSetIsLabelVisibleCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}}}});
   return true;
 }();
 }  // namespace

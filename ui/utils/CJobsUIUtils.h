@@ -11,6 +11,7 @@
 #include "CQZMCreateOrUpdateJobData.h"
 #include "IStringListControlData.h"
 #include "UIDRef.h"
+#include "CQZReferenceTO.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
@@ -19,6 +20,7 @@
 #include "InterfacePtr.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 class CJobsUIUtils {
  public:
@@ -138,4 +140,51 @@ class CJobsUIUtils {
   // forgets it.
   static void ShowErrorMessage();
   static void InsertTextAtCursorPosition(PMString jobID);
+
+  // --- check-out and its preparation checks (CJobsUIUtilsCheckout.cpp) ---
+  // Each takes the asking panel's jobs controller, else the workspace's, and
+  // the jobs model on that controller's boss; the caller's pointer is
+  // borrowed, never released. A check keeps the order of the jobs it leaves
+  // and tells each refusal once; the check-out goes on with the rest.
+  //
+  // The first occurrence of each job ID, in order.
+  static K2Vector<PMString> RemoveDuplicate(K2Vector<PMString> jobIDs);
+  // In the text editor: drops the layouts, with one message. How many.
+  static int32 RemoveIDJobInInCopy(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // The jobs still on the server; a message for each deleted one.
+  static K2Vector<PMString> RemoveDeletedJobs(K2Vector<PMString> jobIDs);
+  // Drops the jobs the user may not check out in their status, silently (the
+  // caller tells the user). How many.
+  static int32 RemoveCheckoutDeniedJobs(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // Adds the checkable stories of every article of the list (and of the
+  // articles among them), then removes repeats.
+  static void PrepareForArticleTypeCheckOut(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // Drops the articles none of whose stories is in the list.
+  static void RemoveUnplacedArticle(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // In the layout program: drops the stories placed in no layout, with one
+  // warning.
+  static void FilterUnplacedICMLJobs(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // In the text editor: opens the listed layouts.
+  static void OpenIDFileInInCopy(K2Vector<PMString> jobIDs, IQZJobsController* controller);
+  // Gives each of the sibling authoring tool's text components one layout
+  // (asking when it has several); a component without one, or whose layout
+  // another component kept, is dropped.
+  static void PrepareForVornithCheckOut(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // The check-out of the user's selection from the panel `panelID`: the
+  // checks in their order, then the controller's check-out. How many jobs
+  // were checked out; 0 when the controller was not asked.
+  static int32 Checkout(K2Vector<PMString> jobIDs, int32 panelID, IQZJobsController* controller);
+  // Gives every story its layout (its check-out context) and brings the
+  // layouts along; stories that moved go to the end of the list.
+  static void PrepareForInCopyCheckOut(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  static void AddLinkedLayoutToCheckOut(CQZJobTO* story, K2Vector<PMString>& jobIDs, K2Vector<PMString>& movedIDs,
+                                        IQZJobsController* controller);
+  // The story's layouts, less the open ones in which it is not placed.
+  static K2Vector<CQZReferenceTO> GetJobPlacedLayouts(CQZJobTO* story);
+  static K2Vector<UIDRef> GetAllOpenJobRef(K2Vector<CQZReferenceTO> layouts);
+  static void SetCheckoutContext(const PMString& storyID, const PMString& layoutID, IQZJobsController* controller);
+  // The layout comes along with its story when the user may check it out
+  // (told so) or in; false, after telling, when neither.
+  static bool16 HandleLayoutCheckoutInID(K2Vector<PMString>& jobIDs, const PMString& layoutID,
+                                         IQZJobsController* controller);
 };
