@@ -2,10 +2,16 @@
 #include "ComponentModel.h"
 #include "HostIDs.h"
 #include "IQZToolboxMenuData.h"
+#include "HostSelection.h"
+#include "IQZUISelectionSuite.h"
 #include "IResponder.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUIShellIDs.h"
+#include "HostTools.h"
+#include "IDocumentCommands.h"
+#include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
@@ -95,12 +101,21 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
          {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
          {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
-       // --- the panels made at start-up ---
+       // --- the panels made at start-up: the plug-in's start-up service
+       // schedules the command ---
        {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
         {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
-       {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
-        {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
-         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
+       // --- ui4: the facade, start-up, the notification observer, shell
+       // services and the route-articles menu data ---
+       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
+       {kQZUIStartupShutdownBoss,
+        "kQZUIStartupShutdownBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl}}},
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
+       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
   return true;
 }();
 }  // namespace
@@ -114,6 +129,48 @@ const bool gToolboxRegistered = [] {
        {kQZUIToolboxActionComponentBoss,
         "kQZUIToolboxActionComponentBoss",
         {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
+  return true;
+}();
+
+// --- check-out from the UI: the selection suites on the host's selection
+// bosses, and the select-layout dialog ---
+const bool gCheckoutBossesRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kAbstractSelectionBoss,
+        "kAbstractSelectionBoss",
+        {{IID_IQZUISELECTIONSUITE, kQZUISelectionSuiteASBImpl},
+         {IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteASBImpl}}},
+       {kLayoutSelectionBoss, "kLayoutSelectionBoss", {{IID_IQZUISELECTIONSUITE, kQZUILayoutSelectionSuiteCSBImpl}}},
+       {kTextSelectionBoss, "kTextSelectionBoss", {{IID_IQZUITEXTSELECTIONSUITE, kQZUITextSelectionSuiteCSBImpl}}},
+       {kQZUISelectLayoutDialogBoss, "kQZUISelectLayoutDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISelectLayoutDialogControllerImpl},
+                     {IID_IQZUIMESSAGETEXT, kStringDataImpl},
+                     {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
+                     {IID_IQZUIJOBIDDATA, kStringDataImpl},
+                     {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
+  return true;
+}();
+}  // namespace
+
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+namespace {
+const bool gInterceptRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUICommandInterceptorBoss, "kQZUICommandInterceptorBoss",
+        {{PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kQZUIFrameAdornmentBoss, "kQZUIFrameAdornmentBoss", {{PMIID(0x2C26), kQZAdornmentImpl}}},
+       {kPageItemBoss, "kPageItemBoss", {{IID_IQZADORNMENTS, kQZAdornmentsImpl}}},
+       {kUtilsBoss, "kUtilsBoss", {{IID_IQZADORNMENTUTILS, kQZAdornmentUtilsImpl}}},
+       {kWorkspaceBoss, "kWorkspaceBoss",
+        {{IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl}, {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetAdornmentOffsetCmdBoss, "kQZUISetAdornmentOffsetCmdBoss",
+        {{IID_ICOMMAND, kQZSetAdornmentOffsetCmdImpl},
+         {IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl},
+         {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetIsLabelVisibleCmdBoss, "kQZUISetIsLabelVisibleCmdBoss",
+        {{IID_ICOMMAND, kQZSetIsLabelVisibleCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}}}});
   return true;
 }();
 }  // namespace

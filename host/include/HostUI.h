@@ -14,6 +14,7 @@
 #include "IControlView.h"
 #include "PMRect.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 class IDialog;
 class IEvent;
@@ -71,6 +72,14 @@ class HostUIBackend {
   // Writes a PNG of the window that holds `view` (a dialog's or panel's
   // root) as it is drawn now; kFalse when it is not shown.
   virtual bool16 Screenshot(IControlView* view, const std::string& pngPath) = 0;
+  // A page drawn as the layout view draws it (adornments and all, with the
+  // drawing flags given), `pixelsPerPoint` pixels a point, on white: its
+  // pixels (0xAARRGGBB, rows top to bottom) and, with a path, a PNG of it.
+  // kFalse for a back end that does not draw.
+  virtual bool16 RenderPage(const UIDRef& page, double pixelsPerPoint, int32 flags, std::vector<uint32>* pixels,
+                            int32* width, int32* height, const std::string& pngPath) {
+    return kFalse;
+  }
   // How often the widget's window area was painted (for measuring the
   // first paint); 0 when it is not shown.
   virtual int32 CountPaints(IControlView* view) = 0;

@@ -16,6 +16,8 @@
 #include "ICommand.h"
 #include "IPMUnknown.h"
 
+class IDataBase;
+
 class ICommandInterceptor : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x100A };
@@ -41,4 +43,12 @@ class ICommandProcessor : public IPMUnknown {
   // kFailure when it is not installed.
   virtual ErrorCode DeinstallInterceptor(ICommandInterceptor* interceptor) = 0;
   virtual int32 CountInterceptors() const = 0;
+
+  // A document's undo stack: the change steps of its database
+  // (IDataBase::GetChangeSteps) made since it was opened or its stack was
+  // last cleared. 0 for no open document.
+  virtual int32 CountUndoSteps(const IDataBase* db) const = 0;
+  // Forgets the document's steps: nothing done so far can be undone. Nothing
+  // for no open document.
+  virtual void ClearUndoStack(const IDataBase* db) = 0;
 };

@@ -124,8 +124,21 @@ class CommandProcessor : public CPMUnknown<ICommandProcessor> {
     return kSuccess;
   }
   int32 CountInterceptors() const override { return static_cast<int32>(Interceptors().size()); }
+  int32 CountUndoSteps(const IDataBase* db) const override {
+    const uint64 serial = HostDocs::SerialOf(db);
+    if (serial == 0) return 0;
+    const auto cleared = fClearedAt.find(serial);
+    return db->GetChangeSteps() - (cleared == fClearedAt.end() ? 0 : cleared->second);
+  }
+  void ClearUndoStack(const IDataBase* db) override {
+    const uint64 serial = HostDocs::SerialOf(db);
+    if (serial != 0) fClearedAt[serial] = db->GetChangeSteps();
+  }
 
  private:
+  // The step count at each document's last clearing, by the database's
+  // serial (an address may be reused by a later document).
+  std::map<uint64, int32> fClearedAt;
   static std::vector<InterfacePtr<ICommandInterceptor>>::iterator Find(ICommandInterceptor* interceptor) {
     auto& list = Interceptors();
     return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held.get() == interceptor; });

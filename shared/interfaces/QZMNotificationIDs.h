@@ -27,3 +27,7 @@ constexpr PMIID kQZMDocumentDownloadedMsg{0x1A4F21};
 constexpr ClassID kQZMNotifyInitiateUploadJobCmdBoss{0x1A4FA6};  // no fixed number elsewhere
 constexpr ImplementationID kQZMNotifyInitiateUploadJobCmdImpl{0x1A4F26};
 constexpr PMIID kQZMInitiateUploadJobMsg{0x1A4F15};
+
+// On the session workspace's subject, no data: the jobs panels save the job
+// being edited in them.
+constexpr PMIID kQZMSaveJobEditMsg{0x1A4F54};

@@ -3,7 +3,15 @@
 // actions read what the model knows about jobs, and open the plug-in's
 // dialogs. What each adds to the model's call is the choice of the object
 // asked and the answer when there is none.
+#include <functional>
+#include <memory>
+
+#include "CQZAssignmentDataTO.h"
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "IStringListControlData.h"
+#include "UIDRef.h"
+#include "CQZReferenceTO.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
@@ -12,6 +20,7 @@
 #include "InterfacePtr.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 class CJobsUIUtils {
  public:
@@ -76,4 +85,106 @@ class CJobsUIUtils {
   static void ShowDialog(int32 dialogRsrcID, K2Vector<PMString> jobIDs, PMString title, int16 flag,
                          IControlView* parentView);
   static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
+  // --- ui4: assign, delete, duplicate and notes (CJobsUIUtilsJobOps.cpp) ---
+  // Each asks the given controller, else the workspace's; with neither it
+  // calls nothing and answers its empty value. The caller's pointer is
+  // never changed.
+  // A new record the caller deletes, or null.
+  static CQZAssignmentDataTO* GetAssignedToList(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController>& controller);
+  // Empty entry, "unassigned", separator, the groups, separator, the users.
+  static void PopulateAssignToDropDown(IControlView* dropDown, CQZAssignmentDataTO& assignments);
+  static void AddGroupNames(CQZAssignmentDataTO& assignments, InterfacePtr<IStringListControlData>& list);
+  static void AddUserNames(CQZAssignmentDataTO& assignments, InterfacePtr<IStringListControlData>& list);
+  static PMString AssignJobs(PMString assigneeID, K2Vector<PMString> jobIDs, int16 notify, PMString note,
+                             InterfacePtr<IQZJobsController>& controller);
+  // Asks the user first, naming the jobs and what becomes of their files on
+  // this computer; a declined delete sends nothing and answers "". A
+  // refusal of the server is shown and answered.
+  static PMString DeleteJobs(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController>& controller);
+  // Children only for the flag 1. The kept refusal is shown once and cleared.
+  static PMString DuplicateJobs(K2Vector<PMString> jobIDs, int16 includeChildren, PMString newParentID,
+                                InterfacePtr<IQZJobsController>& controller);
+  static bool16 IsHavingChildren(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController>& controller);
+  static PMString AddNoteToJob(PMString note, PMString jobID, InterfacePtr<IQZJobsController>& controller);
+  static void RemoveNoteFromJob(PMString noteID, InterfacePtr<IQZJobsController>& controller, PMString jobID);
+
+  // --- ui4: the job-details and set-profile dialogs (CJobsUIUtilsJobDetails.cpp) ---
+  // What the job-details dialog is opened for; its data takes it through the
+  // writer the dialog installs (SetJobDetailsDlgDataWriter).
+  struct JobDetailsDlgSetup {
+    int32 functionType = 0;
+    PMString jobID;
+    PMString parentJobID;
+    UIDRef frame;
+    PMString workFile;
+    // Job data prepared by the model (a dialog reopened after a failure).
+    std::shared_ptr<CQZMCreateOrUpdateJobData> preparedData;
+  };
+  using JobDetailsDlgDataWriter = std::function<bool(IControlView* dialogPanel, const JobDetailsDlgSetup& setup)>;
+  static void SetJobDetailsDlgDataWriter(JobDetailsDlgDataWriter writer);
+  // 1 when the user applied the dialog; 0 when it was not opened.
+  static int16 OpenJobDetailsDlg(int32 functionType, IControlView* panelView, PMString jobID, PMString parentJobID,
+                                 UIDRef frame, PMString workFile);
+  static int16 OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType);
+  static IDialog* CreateJobDetailsDlg();
+  static PMString GetJobDlgTitle(int32 functionType, PMString jobID, PMString parentJobID, IControlView* panelView);
+  static void SetDefaultPanel(IDialog* dialog);
+  // Whether the user confirmed (then `chosenProfile` holds the choice);
+  // 1 when the dialog could not be made.
+  static int16 ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString currentProfile,
+                                           PMString& chosenProfile, IControlView* parentView);
+  static int16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJobsController* controller,
+                              int32 checkInState);
+  static void SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState);
+  // Shows the reply the model kept from a failed create or update, and
+  // forgets it.
+  static void ShowErrorMessage();
+  static void InsertTextAtCursorPosition(PMString jobID);
+
+  // --- check-out and its preparation checks (CJobsUIUtilsCheckout.cpp) ---
+  // Each takes the asking panel's jobs controller, else the workspace's, and
+  // the jobs model on that controller's boss; the caller's pointer is
+  // borrowed, never released. A check keeps the order of the jobs it leaves
+  // and tells each refusal once; the check-out goes on with the rest.
+  //
+  // The first occurrence of each job ID, in order.
+  static K2Vector<PMString> RemoveDuplicate(K2Vector<PMString> jobIDs);
+  // In the text editor: drops the layouts, with one message. How many.
+  static int32 RemoveIDJobInInCopy(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // The jobs still on the server; a message for each deleted one.
+  static K2Vector<PMString> RemoveDeletedJobs(K2Vector<PMString> jobIDs);
+  // Drops the jobs the user may not check out in their status, silently (the
+  // caller tells the user). How many.
+  static int32 RemoveCheckoutDeniedJobs(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // Adds the checkable stories of every article of the list (and of the
+  // articles among them), then removes repeats.
+  static void PrepareForArticleTypeCheckOut(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // Drops the articles none of whose stories is in the list.
+  static void RemoveUnplacedArticle(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // In the layout program: drops the stories placed in no layout, with one
+  // warning.
+  static void FilterUnplacedICMLJobs(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // In the text editor: opens the listed layouts.
+  static void OpenIDFileInInCopy(K2Vector<PMString> jobIDs, IQZJobsController* controller);
+  // Gives each of the sibling authoring tool's text components one layout
+  // (asking when it has several); a component without one, or whose layout
+  // another component kept, is dropped.
+  static void PrepareForVornithCheckOut(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  // The check-out of the user's selection from the panel `panelID`: the
+  // checks in their order, then the controller's check-out. How many jobs
+  // were checked out; 0 when the controller was not asked.
+  static int32 Checkout(K2Vector<PMString> jobIDs, int32 panelID, IQZJobsController* controller);
+  // Gives every story its layout (its check-out context) and brings the
+  // layouts along; stories that moved go to the end of the list.
+  static void PrepareForInCopyCheckOut(K2Vector<PMString>& jobIDs, IQZJobsController* controller);
+  static void AddLinkedLayoutToCheckOut(CQZJobTO* story, K2Vector<PMString>& jobIDs, K2Vector<PMString>& movedIDs,
+                                        IQZJobsController* controller);
+  // The story's layouts, less the open ones in which it is not placed.
+  static K2Vector<CQZReferenceTO> GetJobPlacedLayouts(CQZJobTO* story);
+  static K2Vector<UIDRef> GetAllOpenJobRef(K2Vector<CQZReferenceTO> layouts);
+  static void SetCheckoutContext(const PMString& storyID, const PMString& layoutID, IQZJobsController* controller);
+  // The layout comes along with its story when the user may check it out
+  // (told so) or in; false, after telling, when neither.
+  static bool16 HandleLayoutCheckoutInID(K2Vector<PMString>& jobIDs, const PMString& layoutID,
+                                         IQZJobsController* controller);
 };

@@ -6,7 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "CQZJobTO.h"
+#include "IActionManager.h"
+#include "CQZWorkflowTO.h"
 #include "IDFile.h"
+#include "IPlaceGun.h"
+#include "UIDRef.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
 #include "ITriStateControlData.h"
@@ -14,12 +19,17 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "PMRect.h"
+#include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class IControlView;
 class IActionManager;
 class IMenuManager;
 class IQZToolboxMenuData;
+class IGraphicsPort;
+class CQZRemarksTO;
+class IQZJobsModel;
 
 class QZUIUtils {
  public:
@@ -212,6 +222,32 @@ class QZUIUtils {
   static PMString BuildServerPageURL(PMString server, const char* path);
   // The address with the values of its secret query items masked, for logs.
   static PMString RedactURL(const PMString& url);
+  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
+  // The jobs whose files the front document's place gun holds, in its
+  // order (a job loaded twice twice); files that are no job's left out.
+  static K2Vector<PMString> GetPlaceGunJobIDs();
+  // A copy of each such job's record; a job that cannot be fetched is left out.
+  static K2Vector<CQZJobTO> GetPlaceGunJobs();
+  // Unloads the first loaded file of the job; the list form each in turn.
+  static void UnloadPlaceGun(PMString jobID);
+  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
+  // Brings the item at `index` to the front, then unloads it.
+  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
+
+  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
+  // Rebuilds the menu of the document (invalid: the front document): the
+  // old one always goes first; a managed layout of the user's tenant, not
+  // opened read-only, gets one item per article the user holds.
+  static void AddRouteArticlesDynamicMenu(UIDRef document);
+  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
+  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
+  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
+                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
+  static PMString GetRouteArtcileMenuPath();
+  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
+  static bool16 IsArticleComponentICMLJob(PMString jobID);
 
   // --- jobs panels, filters and panel preferences (QZUIUtilsPanels.cpp) ---
   // Each reaches panels through the session's panel manager and does
@@ -258,4 +294,85 @@ class QZUIUtils {
   static void AddToolBoxMenu();
   static void RemoveToolBoxMenu();
   static void AddCopyWithoutLinkMenuShortcut();
+
+  // --- placed stories' check-out state (QZUIUtilsPlacedStories.cpp) ---
+  // The story's "CheckoutIntent" label: "UpdateICMLState" while the system
+  // itself checks the story out in the host, "None" after; "" when missing.
+  static void SetIntent(const UIDRef& story, PMString value);
+  static PMString GetIntent(const UIDRef& story);
+
+  // --- job-state icons and adornments of frames (QZUIUtilsAdornments.cpp) ---
+  // The icon file a frame shows for its job's state; "" for no icon (no job,
+  // a deleted job, or an item of no frame class).
+  static PMString GetIconPath(const UIDRef& item);
+  // The jobs model's check-out state code of the job placed in the item
+  // (0 to 6), -1 without a jobs model.
+  static int32 GetCheckedoutState(PMString jobID, const UIDRef& item);
+  // The tenant work folder's icon file of the state (written from the
+  // plug-in's resources when missing); "" for state 3, the folder itself
+  // for a code outside 0 to 6.
+  static PMString GetAdornmentIconPath(int32 state);
+  static void ValidateAdornmentPath(int32 state, PMString path);
+  static bool16 CreateFileFromResourceID(int32 rsrcID, PMString& path);
+  static void SetItemAdornment(const UIDRef& item);
+  static void SetDocItemsAdornment(const UIDRef& doc);
+  // Every open document; the frames of each job (a redraw per job); the
+  // items (one redraw).
+  static void UpdateAdornments();
+  static void UpdateAdornments(K2Vector<PMString> jobIDs);
+  static void UpdateAdornments(K2Vector<UIDRef> items);
+  static void UpdateAdornments(const UIDList& items);
+
+  // --- remarks on pages (QZUIUtilsRemarks.cpp) ---
+  // Draws the page's remarks as icons: with an invalid item every remark in
+  // the page's coordinates, with a frame those whose square meets the frame,
+  // in the coordinates the frame draws in.
+  static void DrawRemarks(IGraphicsPort* port, const UIDRef& page, const UIDRef& item);
+  static bool16 CanDrawRemark(CQZRemarksTO& remark, const UIDRef& item, const UIDRef& page);
+  static PMRect TransformRemarksToPageItemCoordinate(PMRect rect, const UIDRef& item, const UIDRef& page);
+  static void NotifyRefreshRemarksPanel();
+  static void NotifyRemarksPanelObserver();
+  // The page travels as a new UIDRef that the receiver deletes.
+  static void NotifyUpdateRemarksPanel(const UIDRef& page);
+  static void RebuildRemarks();
+  // --- documents and page items (QZUIUtilsDocuments.cpp) ---
+  // Whether the text selection is in a story of a job the user holds.
+  static bool16 CanInsertText();
+  // Inserts at the text selection (after a selected range); nothing without
+  // one.
+  static void InsertTextAtCursorPosition(PMString text);
+  // A scratch layout of two 612 by 792 point pages; kInvalidUIDRef on
+  // failure.
+  static UIDRef CreateDocument(int32 uiFlags);
+  // The image's size in pixels, measured by placing it in a scratch
+  // document that is closed again; false, and both 0, when it cannot be
+  // placed or read.
+  static bool16 GetImageWidthAndHeight(IDFile image, uint32& width, uint32& height);
+  // The page at index 1 (the scratch document's second page).
+  static UIDRef GetFirstPage(UIDRef document);
+  // Where new frames of the spread go. This host keeps layers as names on
+  // its page items, not as objects: the spread itself stands for its default
+  // layer.
+  static UIDRef GetDefaultSpreadLayerRef(UIDRef document, int32 spreadIndex);
+  static UIDRef GetImageUIDRef(UIDRef graphicFrame);
+  // The host's delete command over the one item; 1 when no command was made.
+  static ErrorCode DeleteItem(UIDRef item);
+  static void DeleteItems(UIDList items);
+  // The extension is "indd", exactly.
+  static bool16 IsInDesignFile(IDFile file);
+  static K2Vector<CQZWorkflowStatusTO> GetWorkFlowStatuslist(PMString workflowID);
+  // The front document's, a document's, or each listed document's undo
+  // history forgotten.
+  static void ClearUndoStack();
+  static void ClearUndoStack(UIDRef document);
+  static void ClearUndoStack(UIDList documents);
+  // Every open document's views redrawn (adornments and remark markers).
+  static void InvalidateOpenDocs();
+  // The jobs model of the job-details dialog in front (the caller releases
+  // it); nullptr when there is none.
+  static IQZJobsModel* GetDialogJobModel();
+  // "name_smallPreview.ext" beside the preview; empty for a folder.
+  static IDFile GetSmallPreviewFile(IDFile preview);
+  // Asks the jobs panels to save the job being edited in them.
+  static void SaveJob(PMString jobID);
 };
