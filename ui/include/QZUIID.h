@@ -181,11 +181,6 @@ constexpr ImplementationID kJobsTVWidgetMgrImpl{0x1AA107};
 // The create-panels command, scheduled once at start-up.
 constexpr ClassID kQZUINotifyCreatePanelsCmdBoss{0x1AA12E};
 constexpr ImplementationID kQZUINotifyCreatePanelsCmdImpl{0x1AA240};  // no fixed number elsewhere
-// The palette's own start-up service until the plug-in's start-up sequence
-// schedules the create-panels command (no fixed numbers elsewhere).
-constexpr ClassID kQZUIJobsPaletteStartupBoss{0x1AA241};
-constexpr ImplementationID kQZUIJobsPaletteStartupServiceImpl{0x1AA242};
-constexpr ImplementationID kQZUIJobsPaletteStartupProviderImpl{0x1AA243};
 // The observer that keeps a jobs tree's rows in step with its jobs model, on
 // the tree view's boss (no fixed numbers elsewhere).
 constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};

@@ -2,22 +2,18 @@
 // its panel's jobs model.
 //
 // The create-panels command runs from the command queue once the host has
-// started, so the panels exist before the first login. Until the plug-in's
-// own start-up service schedules it, the palette's start-up service below
-// does.
+// started (the plug-in's start-up service schedules it), so the panels exist
+// before the first login.
 #include "QZUIJobsPaletteStartup.h"
 
 #include <exception>
 
 #include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
-#include "CmdUtils.h"
 #include "Command.h"
 #include "ComponentModel.h"
 #include "IJobsPanelController.h"
 #include "IQZJobsModel.h"
-#include "IResponder.h"
-#include "IStartupShutdownService.h"
 #include "ISubject.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
@@ -84,23 +80,6 @@ class CQZUINotifyCreatePanelsCmd : public Command {
   void DoNotify() override {}
 };
 
-class QZUIJobsPaletteStartupProvider : public CPMUnknown<CServiceProvider> {
- public:
-  using CPMUnknown::CPMUnknown;
-  PMString GetName() const override { return PMString("Quzara jobs panels"); }
-  ServiceID GetServiceID() const override { return kStartupShutdownService; }
-};
-
-class QZUIJobsPaletteStartupService : public CPMUnknown<IStartupShutdownService> {
- public:
-  using CPMUnknown::CPMUnknown;
-  void Startup() override {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUINotifyCreatePanelsCmdBoss));
-    if (command) CmdUtils::ScheduleCommand(command.get());
-  }
-  void Shutdown() override {}
-};
-
 }  // namespace
 
 void QZUIJobsPalette::CreatePanels() {
@@ -111,5 +90,3 @@ void QZUIJobsPalette::CreatePanels() {
 
 CREATE_PMINTERFACE(QZUIJobsTreeListObserver, kQZUIJobsTreeListObserverImpl)
 CREATE_PMINTERFACE(CQZUINotifyCreatePanelsCmd, kQZUINotifyCreatePanelsCmdImpl)
-CREATE_PMINTERFACE(QZUIJobsPaletteStartupProvider, kQZUIJobsPaletteStartupProviderImpl)
-CREATE_PMINTERFACE(QZUIJobsPaletteStartupService, kQZUIJobsPaletteStartupServiceImpl)
