@@ -176,6 +176,29 @@ void RegisterQuzaraUIStrings() {
        "Stories that are placed in no layout cannot be checked out here. They were left out of the check-out."},
       {"0x1a4f00kQZMCheckoutWarningKey", "Check-out warning"},
       {"0x1a4f00kQZMLayoutCheckedOutMessageKey", "The layout %jobname% is checked out with the story."},
+      // --- the job-details dialog ---
+      {"0x1aa100kQZUIJobDlgMetaDataPanelNameKey", "Job"},
+      {"0x1aa100kQZUIJobDlgLinksPanelNameKey", "Links"},
+      {"0x1aa100kQZUIJobDlgLinksPanelTextKey", "Files placed in the working file that are no jobs yet."},
+      {"0x1aa100kQZUIJobDlgNameLabelKey", "Name:"},
+      {"0x1aa100kQZUIJobDlgProfileLabelKey", "Profile:"},
+      {"0x1aa100kQZUIJobDlgStatusLabelKey", "Status:"},
+      {"0x1aa100kQZUIJobDlgAssigneeLabelKey", "Assign to:"},
+      {"0x1aa100kQZUIJobDlgNotifyAssigneeKey", "Notify the assignee"},
+      {"0x1aa100kQZUIJobDlgWorkingFileLabelKey", "Working file:"},
+      {"0x1aa100kQZUIJobDlgCheckOutKey", "Check the new job out"},
+      {"0x1aa100kQZUIJobDlgNoteLabelKey", "Note:"},
+      {"0x1aa100kQZUIJobDlgShowLinksKey", "Show links"},
+      {"0x1aa100kQZUIJobDlgContinueKey", "Continue"},
+      {"0x1aa100kQZUIJobDlgLinkPanelAlertMessage",
+       "The working file places files that are no jobs yet. Make jobs of them on the Links panel, or continue "
+       "without them?"},
+      {"0x1aa100kQZUIJobDlgAddNowKey", "Make jobs of them now"},
+      {"0x1aa100kQZUIJobDlgAskLaterKey", "Ask me later"},
+      {"0x1aa100kQZUIJobDlgCreateAllKey", "Make jobs of all"},
+      {"0x1aa100kQZUIJobDlgCheckOutAllKey", "Check all out"},
+      {"0x1aa100kQZUIJobDlgCheckOutLinkKey", "Check out"},
+      {"0x1aa100kQZUIJobNameExistsMsgKey", "A job of this name exists here already. Choose another name."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }
