@@ -111,6 +111,20 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kRemarksPanelTitleKey", "Remarks"},
       {"0x1aa100kQuzaraActionArea", "Quzara"},
       {"0x1a4f00kDocumentMenuPrefixKey", "Active document: "},
+      // --- check-out from the UI ---
+      {"0x1aa100kQZUICheckOutJobsTitlekey", "Check out jobs"},
+      {"0x1aa100kQZUICannotCheckoutInInCopyMessageKey",
+       "Layouts cannot be checked out here. They were left out of the check-out."},
+      {"0x1aa100kQZUICheckoutDeniedMultipleJobskey",
+       "Some jobs may not be checked out in their workflow status. They were left out of the check-out."},
+      {"0x1aa100kQZUICannotCheckoutLayoutMessageKey",
+       "The story's layout can be neither checked out nor checked in by you, so the story was not checked out."},
+      {"0x1aa100kQZUIOpenOtherLayoutsKey", "Open the other layouts too"},
+      {"0x1a4f00kQZMQuzaraWarningKey", "Quzara warning"},
+      {"0x1a4f00kQZMQuzaraUnplacedICMLMessageKey",
+       "Stories that are placed in no layout cannot be checked out here. They were left out of the check-out."},
+      {"0x1a4f00kQZMCheckoutWarningKey", "Check-out warning"},
+      {"0x1a4f00kQZMLayoutCheckedOutMessageKey", "The layout %jobname% is checked out with the story."},
       // --- ui4: job operations, the job-details dialog, route-articles
       // menus, notifications and job drops ---
       {"0x1aa100kQZUIDeleteJobsConfirmMsgKey", "These jobs will be deleted on the server:"},
