@@ -250,3 +250,10 @@ constexpr ClassID kQZUISelectLayoutDialogBoss{0x1AA200};
 constexpr int32 kQZUISelectLayoutDialogRsrcID = 63800;
 constexpr int32 kQZUISelectLayoutDropDownWidgetID = 0x1B5598;
 constexpr int32 kQZUIOpenOtherLayoutsCheckBoxWidgetID = 0x1B5599;
+// An opened job document whose job changed on the server: the layout's and
+// the story editor's dialog, and its three buttons.
+constexpr int32 kQZUIVerifyCheckoutStateDialogRsrcID = 64130;
+constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
+constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
+constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
+constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;

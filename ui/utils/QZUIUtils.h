@@ -29,6 +29,7 @@ class IMenuManager;
 class IQZToolboxMenuData;
 class IGraphicsPort;
 class CQZRemarksTO;
+class CQZJobTO;
 class IQZJobsModel;
 
 class QZUIUtils {
@@ -300,6 +301,27 @@ class QZUIUtils {
   // itself checks the story out in the host, "None" after; "" when missing.
   static void SetIntent(const UIDRef& story, PMString value);
   static PMString GetIntent(const UIDRef& story);
+  // Brings the host's check-out of the placed stories in line with their
+  // jobs on the server: every open document (after the model refreshed its
+  // placed story jobs), one document, or one frame given its job's state
+  // code (0 the user holds it, 1 another user, 2 nobody, 3 deleted, 4 and 5
+  // a check-in or check-out under way, 6 not accessible). None throws; host
+  // errors are logged.
+  static void UpdatePlacedICMLState();
+  static void UpdatePlacedICMLState(const UIDRef& doc);
+  static void UpdatePlacedICMLState(int32 state, const UIDRef& item);
+  // The host refused a check-out with 2: one cancel and one more try, whose
+  // code replaces `errorCode`.
+  static void CancelAndCheckoutAgain(int32& errorCode, const UIDRef& story);
+  static void DoCancelCheckout(const UIDRef& story);
+  // Marks the story as held by the job's holder, when the host lets it be
+  // checked out and that is not this user.
+  static void ProcessCheckoutForCheckedoutUser(const UIDRef& story, PMString jobID);
+  static bool16 IsCheckedOut(const UIDRef& story);
+  // An opened job document whose job changed on the server: 0 when the user
+  // holds the job (nothing shown), else the user's choice in the dialog
+  // (1, 2, or 3, which closes the document).
+  static int16 VerifyCheckoutState(CQZJobTO* job, const UIDRef& doc);
 
   // --- job-state icons and adornments of frames (QZUIUtilsAdornments.cpp) ---
   // The icon file a frame shows for its job's state; "" for no icon (no job,
