@@ -115,17 +115,28 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* row, int32) const override {
     const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
     if (!node.IsValid() || !job || !row) return kTrue;
+    // The panel's interfaces, looked up once for the whole row.
+    Panel panel;
+    panel.controller = QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+    panel.model = InterfacePtr<IQZJobsModel>(panel.controller.get(), IID_IQZJOBSMODEL);
+    panel.columns = QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
     try {
-      SetTreeViewData(*job, row);
+      SetTreeViewData(*job, row, panel);
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }
-    ShowOrHideExpanderWidget(*job, row);
+    ShowOrHideExpanderWidget(*job, row, panel);
     ApplyWidgetIndent(node, row);
     return kTrue;
   }
 
  private:
+  struct Panel {
+    InterfacePtr<IQZJobsController> controller;  // the panel's own; nullptr without
+    InterfacePtr<IQZJobsModel> model;
+    InterfacePtr<IQZJobGridColumnInfo> columns;
+  };
+
   // The interface on the nearest widget above the tree that carries it (the
   // jobs panel), with one reference; nullptr when none does.
   template <class T>
@@ -135,11 +146,6 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   InterfacePtr<IQZJobGridColumnInfo> QueryColumnInfo() const {
     InterfacePtr<IQZJobGridColumnInfo> info(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
     return info ? info : QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
-  }
-  // The row's jobs controller: the panel's, else the workspace's.
-  InterfacePtr<IQZJobsController> GetValidJobController() const {
-    InterfacePtr<IQZJobsController> controller(QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-    return controller ? controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
   }
   // A reference the CJobsUIUtils row calls take over and release.
   static IQZJobsController* Lend(const InterfacePtr<IQZJobsController>& controller) {
@@ -194,20 +200,21 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     return fColumns;
   }
 
-  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row) const {
+  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
     SetWidgetText(row->FindWidget(kQZUIJobRowIDWidgetID, kWholeRow), job.GetJobID(kFalse));
     const PMString jobID = job.GetJobID(kTrue);
-    InterfacePtr<IQZJobsController> controller(GetValidJobController());
-    AddNodeWidgets(jobID, controller, row);
+    // The row's jobs controller: the panel's, else the workspace's.
+    InterfacePtr<IQZJobsController> controller(
+        panel.controller ? panel.controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    AddNodeWidgets(jobID, controller, row, panel.columns);
     SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
     SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
   }
 
   void AddNodeWidgets(const PMString& jobID, const InterfacePtr<IQZJobsController>& controller,
-                      IPanelControlData* row) const {
+                      IPanelControlData* row, const InterfacePtr<IQZJobGridColumnInfo>& info) const {
     IControlView* cellsView = row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow);
     InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
-    InterfacePtr<IQZJobGridColumnInfo> info(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
     if (!cells || !info) return;
     const std::vector<Column>& columns = VisibleColumns(*info);
     const QZJobRowCells::ColumnKeys& keys = *fKeys;
@@ -263,11 +270,17 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IPanelControlData> parts(cell, IID_IPANELCONTROLDATA);
     if (!parts) return;
     const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
-    if (IControlView* text = parts->FindWidget(textID, kWholeRow)) {
+    // A cell's resource holds one widget, its text or its icon: the first
+    // child is looked at before the whole cell is searched.
+    IControlView* first = parts->Length() > 0 ? parts->GetWidget(0) : nullptr;
+    IControlView* text = first && first->GetWidgetID() == textID ? first : parts->FindWidget(textID, kWholeRow);
+    if (text) {
       SetWidgetText(text, value);
       return;
     }
-    IControlView* icon = parts->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
+    IControlView* icon = first && first->GetWidgetID() == kQZUICellStatusIconWidgetID
+                             ? first
+                             : parts->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
     const int32 iconID = QZJobRowCells::GetIconID(value);
     if (!icon) return;
     SetFileData(icon, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
@@ -291,11 +304,10 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     ShowIf(row->FindWidget(kQZUIJobNodeCheckedOutByOtherWidgetID, kWholeRow), icons.byOther);
   }
 
-  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row) const {
-    InterfacePtr<IQZJobsController> controller(QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-    InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
     IControlView* expander = row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow);
-    if (!controller || !model || !expander) return;
+    if (!panel.controller || !panel.model || !expander) return;
+    InterfacePtr<IQZJobsModel> model(panel.model);
     ShowIf(expander, job.HasSubJobs(model) != kFalse);
   }
 
