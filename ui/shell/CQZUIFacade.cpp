@@ -23,6 +23,7 @@
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "QZServices.h"
+#include "QZUILayoutChoice.h"
 #include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
@@ -47,24 +48,14 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     for (WidgetID id : CJobsPanelUtils::GetPanelIDs()) ids.push_back(id);
     return ids;
   }
-  bool16 IsPanelWithWidgetIDVisible(int32 widgetID) override {
-    InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
-    return panels && panels->IsPanelShown(widgetID) ? kTrue : kFalse;
-  }
-  void ShowOrHidePanel(int32 widgetID, int16 show) override {
-    InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
-    if (!panels || !panels->IsPanelRegistered(widgetID)) return;
-    if (show)
-      panels->ShowPanel(widgetID);
-    else
-      panels->HidePanel(widgetID);
-  }
+  bool16 IsPanelWithWidgetIDVisible(int32 widgetID) override { return QZUIUtils::IsPanelWithWidgetIDVisible(widgetID); }
+  void ShowOrHidePanel(int32 widgetID, int16 show) override { QZUIUtils::ShowOrHidePanel(widgetID, show); }
   int32 GetQuzaraPanelID() override { return CJobsPanelUtils::GetQuzaraPanelID(); }
-  void SetPanelNotification(PMString&) override { NotBuilt("SetPanelNotification"); }
-  void ClearPanelNotification() override { NotBuilt("ClearPanelNotification"); }
-  void ApplyPanelPreferences() override { NotBuilt("ApplyPanelPreferences"); }
-  void HandleDocumentFilterPanel() override { NotBuilt("HandleDocumentFilterPanel"); }
-  void NotifyRefreshRemarksPanel() override { NotBuilt("NotifyRefreshRemarksPanel"); }
+  void SetPanelNotification(PMString& text) override { QZUIUtils::SetPanelNotification(text); }
+  void ClearPanelNotification() override { QZUIUtils::ClearPanelNotification(); }
+  void ApplyPanelPreferences() override { CJobsPanelUtils::ApplyPanelPreferences(); }
+  void HandleDocumentFilterPanel() override { QZUIUtils::HandleDocumentFilterPanel(); }
+  void NotifyRefreshRemarksPanel() override { QZUIUtils::NotifyRefreshRemarksPanel(); }
   PMString GetRemarksXML(const PMString& jobID) override {
     InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL);
     return remarks ? remarks->GetRemarksXML(jobID) : PMString();
@@ -75,8 +66,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   // its controller ends the walk with what was gathered.
   K2Vector<PMString> GetSelectedJobs() override {
     K2Vector<PMString> jobIDs;
-    for (WidgetID panelID : CJobsPanelUtils::GetPanelIDs()) {
-      if (!IsPanelWithWidgetIDVisible(panelID)) continue;
+    for (WidgetID panelID : CJobsPanelUtils::GetVisiblePanelIDs()) {
       IJobsPanelController* controller = CJobsPanelUtils::GetJobsPanelController(panelID);
       if (!controller) break;
       for (const PMString& jobID : controller->GetSelectedJobs(0, 1)) jobIDs.push_back(jobID);
@@ -92,7 +82,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
 
   // --- messages, dialogs and failures ---
   int16 ShowAlert(const PMString& title, const PMString& message, int32 dialogID) override {
-    return QZUIUtils::ShowMessageDialog(title, message, dialogID);
+    return QZUILayoutChoice::ShowAlert(title, message, dialogID);
   }
   int16 ShowDialog(int32 dialogID) override { return QZUIUtils::ShowDialog(dialogID); }
   void ShowErrorMessage(const std::string& text) override { QZUIUtils::ShowErrorMessage(text); }
@@ -115,8 +105,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     controller->UnLock(one);
   }
   PMString SelectLayout(const PMString& jobName, const PMString& jobID, int16& openAll) override {
-    openAll = 0;
-    return QZUIUtils::SelectVornithLayout(jobID, jobName);
+    return QZUILayoutChoice::SelectLayout(jobName, jobID, openAll);
   }
   void NotifyCloseDialog(const PMString& jobID) override { QZUIUtils::NotifyCloseDialog(jobID); }
   void SaveOnClose(const PMString&) override { NotBuilt("SaveOnClose"); }
@@ -133,10 +122,10 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     if (document) *document = opened;
     return code;
   }
-  bool16 IsDocumentVisible(const UIDRef& document) override { return HostLayoutView::HasView(document); }
-  void BringLayoutToFront(const PMString&) override { NotBuilt("BringLayoutToFront"); }
-  void InvalidateOpenDocs() override { NotBuilt("InvalidateOpenDocs"); }
-  void ClearUndoStack(const UIDRef&) override { NotBuilt("ClearUndoStack"); }
+  bool16 IsDocumentVisible(const UIDRef& document) override { return QZUILayoutChoice::IsDocumentVisible(document); }
+  void BringLayoutToFront(const PMString& jobID) override { QZUILayoutChoice::BringLayoutToFront(jobID); }
+  void InvalidateOpenDocs() override { QZUIUtils::InvalidateOpenDocs(); }
+  void ClearUndoStack(const UIDRef& document) override { QZUIUtils::ClearUndoStack(document); }
   UIDList GetSelectedItems() override {
     NotBuilt("GetSelectedItems");
     return UIDList();
@@ -169,17 +158,20 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   }
 
   // --- adornments, remarks and menus ---
-  void UpdateAdornments(const K2Vector<PMString>&) override { NotBuilt("UpdateAdornments"); }
-  void UpdateAdornments(const UIDList&) override { NotBuilt("UpdateAdornments"); }
-  void SetItemAdornment(const UIDRef&) override { NotBuilt("SetItemAdornment"); }
-  void SetDocItemsAdornment(const UIDRef&) override { NotBuilt("SetDocItemsAdornment"); }
+  void UpdateAdornments(const K2Vector<PMString>& jobIDs) override { QZUIUtils::UpdateAdornments(jobIDs); }
+  void UpdateAdornments(const UIDList& items) override { QZUIUtils::UpdateAdornments(items); }
+  void SetItemAdornment(const UIDRef& item) override { QZUIUtils::SetItemAdornment(item); }
+  void SetDocItemsAdornment(const UIDRef& document) override { QZUIUtils::SetDocItemsAdornment(document); }
   void AddRemarksAdornment(const UIDRef& item) override {
     InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL);
     if (remarks) remarks->AddRemarksAdornment(item.GetDataBase(), item.GetUID());
   }
   void AddRouteArticlesDynamicMenu(const UIDRef& item) override { QZUIUtils::AddRouteArticlesDynamicMenu(item); }
-  void AddToolboxMenu() override { NotBuilt("AddToolboxMenu"); }
-  void RemoveToolboxMenu() override { NotBuilt("RemoveToolboxMenu"); }
+  void AddToolboxMenu() override {
+    QZUIUtils::AddToolBoxMenu();
+    QZUIUtils::LoadToolboxMenu();
+  }
+  void RemoveToolboxMenu() override { QZUIUtils::RemoveToolBoxMenu(); }
 };
 }  // namespace
 

@@ -32,6 +32,14 @@ const bool gDeclared = [] {
                 {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
                  Row({Button(kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
                       Button(kOKButtonWidgetID, "0x1aa100kQZUIRevertButtonKey")})});
+  // An opened job document whose job changed on the server: keep it open
+  // read-only, open the server's version, or close it.
+  for (int32 rsrcID : {kQZUIVerifyCheckoutStateDialogRsrcID, kQZUIVerifyCheckoutStateInCopyDialogRsrcID})
+    DeclareDialog(rsrcID, kQZUICustomMessageDialogBoss, "0x1aa100kQZUIVerifyCheckoutStateTitleKey",
+                  {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
+                   Row({Button(kQZUIVerifyCheckoutStateCloseWidgetID, "0x1aa100kQZUIVerifyCloseButtonKey"),
+                        Button(kQZUIVerifyCheckoutStateButton1WidgetID, "0x1aa100kQZUIVerifyKeepButtonKey"),
+                        Button(kQZUIVerifyCheckoutStateButton2WidgetID, "0x1aa100kQZUIVerifyReopenButtonKey")})});
   return true;
 }();
 }  // namespace
