@@ -1,6 +1,7 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
 #include "IResponder.h"
@@ -8,7 +9,6 @@
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
-#include "IStartupShutdownService.h"
 #include "HostTools.h"
 #include "IDocumentCommands.h"
 #include "IQZUIFacade.h"
@@ -107,18 +107,14 @@ const bool gRegistered = [] {
        {kQZUIStartupShutdownBoss,
         "kQZUIStartupShutdownBoss",
         {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
-         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl},
-         {PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl}}},
        {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
        {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
        {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
        {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}},
        // --- the panels made at start-up ---
        {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
-        {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
-       {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
-        {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
-         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
+        {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}}});
   // --- the jobs panels' observers and the hierarchy count ---
   ComponentRegistry::RegisterBossTable(
       "QuzaraUI",
@@ -126,6 +122,19 @@ const bool gRegistered = [] {
         {{IID_IOBSERVER, kQZUIJobsPaletteObserverImpl}, {IID_IQZUIJOBSCOUNTDATA, kIntDataImpl}}},
        {kQZUICountHierarchyTotalCmdBoss, "kQZUICountHierarchyTotalCmdBoss",
         {{IID_ICOMMAND, kQZUICountHierarchyTotalImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels' preferences and the toolbox menu ---
+namespace {
+const bool gToolboxRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZTOOLBOXMENUDATA, kQZUIToolboxMenuDataImpl}}},
+       {kQZUIToolboxActionComponentBoss,
+        "kQZUIToolboxActionComponentBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
   return true;
 }();
 

@@ -162,17 +162,25 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
 
+// --- the jobs panels' preferences and the toolbox menu ---
+constexpr ImplementationID kQZUIToolboxMenuDataImpl{0x1AA187};
+constexpr ImplementationID kQZUIToolboxActionComponentImpl{0x1AA186};
+// The component that runs the toolbox menu's actions.
+constexpr ClassID kQZUIToolboxActionComponentBoss{0x1AA154};
+// The first action ID of the toolbox menu's entries; the rest follow on.
+constexpr int32 kQZUIToolboxFirstActionID = 0x1B5597;
+// Copy the selection without its links: the shortcut's action.
+constexpr int32 kQZUICopyWithoutLinkActionID = 0x1AA1B4;
+// On the session workspace's subject: a text for every jobs panel to show
+// (the changed-by data is a PMString; an empty one clears it).
+constexpr PMIID kQZMPanelNotificationMsg{0x1A4F56};
+
 // --- the jobs tree's rows and the panels made at start-up ---
 // The jobs tree's widget manager, on every jobs panel's tree view.
 constexpr ImplementationID kJobsTVWidgetMgrImpl{0x1AA107};
 // The create-panels command, scheduled once at start-up.
 constexpr ClassID kQZUINotifyCreatePanelsCmdBoss{0x1AA12E};
 constexpr ImplementationID kQZUINotifyCreatePanelsCmdImpl{0x1AA240};  // no fixed number elsewhere
-// The palette's own start-up service until the plug-in's start-up sequence
-// schedules the create-panels command (no fixed numbers elsewhere).
-constexpr ClassID kQZUIJobsPaletteStartupBoss{0x1AA241};
-constexpr ImplementationID kQZUIJobsPaletteStartupServiceImpl{0x1AA242};
-constexpr ImplementationID kQZUIJobsPaletteStartupProviderImpl{0x1AA243};
 // The observer that keeps a jobs tree's rows in step with its jobs model, on
 // the tree view's boss (no fixed numbers elsewhere).
 constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};
@@ -264,6 +272,16 @@ constexpr int32 kQZUIRemarkIconRsrcID = 2800;
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
 constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
+// --- check-in, the save-document prompt, placed-job updates and locks ---
+// The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
+// it is the quit variant that lists the jobs with a box each.
+// The initiate-check-in command: check in now, in the foreground (quit).
+// No fixed numbers elsewhere:
+// On the session workspace's subject: the model closes another managed
+// document while the prompt is open (changed-by: a heap PMString job ID).
+// Placed-job updates: the question for long lists, the list of what was
+// updated when it is long, and the placed-asset download question with its
+// confirming button.
 // --- check-out from the UI: selection suites, the select-layout dialog ---
 constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
 constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};

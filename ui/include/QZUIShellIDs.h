@@ -13,7 +13,6 @@ constexpr ImplementationID kQZUIFacadeImpl{0x1AA106};
 constexpr ImplementationID kQZUIStartupShutdownImpl{0x1AA146};
 constexpr ImplementationID kQZUIStartupShutdownProviderImpl{0x1AA270};  // no fixed number elsewhere
 constexpr ClassID kQZUIStartupShutdownBoss{0x1AA270};                   // no fixed number elsewhere
-constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
 // The UI's activity watcher on the application (the session boss).
 constexpr PMIID IID_IQZUIMOUSEWATCHER{0x1AA12E};
 

@@ -2,27 +2,25 @@
 // its panel's jobs model.
 //
 // The create-panels command runs from the command queue once the host has
-// started, so the panels exist before the first login. Until the plug-in's
-// own start-up service schedules it, the palette's start-up service below
-// does.
+// started (the plug-in's start-up service schedules it), so the panels exist
+// before the first login.
 #include "QZUIJobsPaletteStartup.h"
 
 #include <exception>
 
 #include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
-#include "CmdUtils.h"
 #include "Command.h"
 #include "ComponentModel.h"
 #include "IJobsPanelController.h"
 #include "IQZJobsModel.h"
-#include "IResponder.h"
-#include "IStartupShutdownService.h"
 #include "ISubject.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "ISession.h"
+#include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -50,6 +48,19 @@ void TieTreeToModel(WidgetID panelID) {
     subject->AttachObserver(observer.get(), protocol);
 }
 
+// The model's notifications reach the UI from here on: the observer is made
+// and attached once per session and kept for the rest of it (nothing detaches
+// it), so a second run of the command attaches no second one.
+void AttachNotificationObserver() {
+  static ISession* attachedIn = nullptr;
+  ISession* session = GetExecutionContextSession();
+  if (!session || session == attachedIn) return;
+  IObserver* observer = CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER);
+  if (!observer) return;
+  observer->AutoAttach();
+  attachedIn = session;
+}
+
 class CQZUINotifyCreatePanelsCmd : public Command {
  public:
   explicit CQZUINotifyCreatePanelsCmd(IPMUnknown* boss) : Command(boss) {}
@@ -57,28 +68,16 @@ class CQZUINotifyCreatePanelsCmd : public Command {
     QZUIUtils::LogInfo(PMString("CQZUINotifyCreatePanelsCmd"), PMString("Do"), PMString());
     try {
       QZUIJobsPalette::CreatePanels();
+      // The toolbox sub-menus come with a login; the shortcut is there from
+      // the start.
+      QZUIUtils::RemoveToolBoxMenu();
+      QZUIUtils::AddCopyWithoutLinkMenuShortcut();
+      AttachNotificationObserver();
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }
   }
   void DoNotify() override {}
-};
-
-class QZUIJobsPaletteStartupProvider : public CPMUnknown<CServiceProvider> {
- public:
-  using CPMUnknown::CPMUnknown;
-  PMString GetName() const override { return PMString("Quzara jobs panels"); }
-  ServiceID GetServiceID() const override { return kStartupShutdownService; }
-};
-
-class QZUIJobsPaletteStartupService : public CPMUnknown<IStartupShutdownService> {
- public:
-  using CPMUnknown::CPMUnknown;
-  void Startup() override {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUINotifyCreatePanelsCmdBoss));
-    if (command) CmdUtils::ScheduleCommand(command.get());
-  }
-  void Shutdown() override {}
 };
 
 }  // namespace
@@ -91,5 +90,3 @@ void QZUIJobsPalette::CreatePanels() {
 
 CREATE_PMINTERFACE(QZUIJobsTreeListObserver, kQZUIJobsTreeListObserverImpl)
 CREATE_PMINTERFACE(CQZUINotifyCreatePanelsCmd, kQZUINotifyCreatePanelsCmdImpl)
-CREATE_PMINTERFACE(QZUIJobsPaletteStartupProvider, kQZUIJobsPaletteStartupProviderImpl)
-CREATE_PMINTERFACE(QZUIJobsPaletteStartupService, kQZUIJobsPaletteStartupServiceImpl)

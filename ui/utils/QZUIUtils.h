@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "CQZWorkflowTO.h"
 #include "CQZJobTO.h"
 #include "IActionManager.h"
+#include "CQZWorkflowTO.h"
 #include "IDFile.h"
 #include "IPlaceGun.h"
 #include "UIDRef.h"
@@ -26,6 +26,9 @@
 #include "WidgetIDs.h"
 
 class IControlView;
+class IActionManager;
+class IMenuManager;
+class IQZToolboxMenuData;
 class IGraphicsPort;
 class CQZRemarksTO;
 class CQZJobTO;
@@ -222,6 +225,17 @@ class QZUIUtils {
   static PMString BuildServerPageURL(PMString server, const char* path);
   // The address with the values of its secret query items masked, for logs.
   static PMString RedactURL(const PMString& url);
+  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
+  // The jobs whose files the front document's place gun holds, in its
+  // order (a job loaded twice twice); files that are no job's left out.
+  static K2Vector<PMString> GetPlaceGunJobIDs();
+  // A copy of each such job's record; a job that cannot be fetched is left out.
+  static K2Vector<CQZJobTO> GetPlaceGunJobs();
+  // Unloads the first loaded file of the job; the list form each in turn.
+  static void UnloadPlaceGun(PMString jobID);
+  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
+  // Brings the item at `index` to the front, then unloads it.
+  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
 
   // --- updates of placed jobs (QZUIUtilsPlacedUpdates.cpp) ---
   // Checks the layout's placed jobs for newer versions and has them applied
@@ -246,37 +260,66 @@ class QZUIUtils {
   // The names, each followed by a line feed.
   static PMString BuildUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
   static void ShowUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
+  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
+  // Rebuilds the menu of the document (invalid: the front document): the
+  // old one always goes first; a managed layout of the user's tenant, not
+  // opened read-only, gets one item per article the user holds.
+  static void AddRouteArticlesDynamicMenu(UIDRef document);
+  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
+  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
+  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
+                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
+  static PMString GetRouteArtcileMenuPath();
+  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
+  static bool16 IsArticleComponentICMLJob(PMString jobID);
 
-  // --- the job behind a tree node, a selection, a story or an ICML file
-  // (QZUIUtilsJobIdentity.cpp). Each answers "" (or an empty list) when
-  // something on the way is missing; none throws or tells the user.
-  // The job ID text of the node's job-ID widget.
-  static PMString GetJobID(IPMUnknown* nodeWidget);
-  // The job of an ICML story file in its job folder under the work folder;
-  // the document is the one that holds `item` (the front one for an invalid
-  // reference), never another.
-  static PMString GetJobIDFromIcmlPath(const UIDRef& item);
-  static PMString GetJobIDFromTextSelection();
-  static PMString GetJobIDFromIncopySelection();
-  static K2Vector<PMString> GetInCopyJobIDFromFrameSelection();
-  // The model knows the job's working file and it is an InCopy file.
-  static bool16 IsICMLJob(const PMString& jobID);
-  // The jobs of the active InCopy story of the document that holds `item`
-  // (the front document for an invalid reference). The selection is asked
-  // only when it belongs to that document.
-  static K2Vector<PMString> GetActiveIncopyJobID(const UIDRef& item);
-  static PMString GetIncopyJobID(const UIDRef& itemOrStory);
-  static UIDList GetSelectedItems();
-  // The first frame that shows the story; the null reference without one.
-  static UIDRef GetSplineItemUIDRef(const UIDRef& story);
-  static UIDList GetSelectedTextFramesWithLinks();
-  static bool16 IsTextToolActive();
-  // This host holds the story's check-out (check-in), or can take it.
-  static bool16 CanCheckinStory(const UIDRef& story);
-  static bool16 CanCheckoutStory(const UIDRef& story);
-  static bool16 CanCheckinSelectedStory();
-  // The host's own check-out of the selected managed story, cancelled.
-  static void AbortCheckoutForSelectedQuzaraManagedStory();
+  // --- jobs panels, filters and panel preferences (QZUIUtilsPanels.cpp) ---
+  // Each reaches panels through the session's panel manager and does
+  // nothing (answers false, an empty list) when a piece is missing.
+  // Reloads the saved filters and binds them again to the filter panels
+  // that showed them. A failed request is thrown on before any binding.
+  static void FetchFilters();
+  static void SetActiveDocumentPanel();
+  // The stored panel preferences applied; when none could be read, the
+  // filter panels closed and the default panel set up.
+  static void LoadPanelPreferences();
+  // Titles and filters the panels of the stored active-panel entries.
+  static void SetActiveFilters();
+  static K2Vector<PMString> GetActivePanels();
+  static void SetActivePanels(K2Vector<PMString> panels);
+  static void UpdateActivePanels(K2Vector<PMString> panels);
+  static bool16 CanAddPanel(PMString filterName);
+  static void SetPanelTitleAndMenuName(WidgetID widgetID, PMString filterName);
+  static bool16 IsPanelWithWidgetIDVisible(WidgetID widgetID);
+  static void SetWidgetID(WidgetID defaultWidgetID, PMString entry);
+  // The filter panel an entry ("<widget ID>,<filter name>") names: the
+  // default when the entry names none, or names a number that is no
+  // filter panel's.
+  static WidgetID GetFilterWidgetID(WidgetID defaultWidgetID, PMString entry);
+  static void HandleDocumentFilterPanel();
+  static void ShowOrHidePanel(WidgetID widgetID, int16 show);
+  // Moves the panel's palette; a place off every screen is pulled back
+  // onto the nearest screen, so the palette can always be reached.
+  static void SetPalettePosition(WidgetID widgetID, int32 x, int32 y);
+  static void SetPanelNotification(PMString& text);
+  static void ClearPanelNotification();
+
+  // --- the toolbox menu (QZUIUtilsToolbox.cpp) ---
+  // The folder "toolbox" beside the UI plug-in's file; empty when the host
+  // does not know the file.
+  static PMString GetToolBoxScriptFolderPath();
+  static void LoadToolboxMenu();
+  static void RebuildToolBoxMenu();
+  static void RemoveToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                                 InterfacePtr<IQZToolboxMenuData> data);
+  // Builds nothing unless the user is logged in.
+  static void AddToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                              InterfacePtr<IQZToolboxMenuData> data);
+  static void AddToolBoxMenu();
+  static void RemoveToolBoxMenu();
+  static void AddCopyWithoutLinkMenuShortcut();
 
   // --- placed stories' check-out state (QZUIUtilsPlacedStories.cpp) ---
   // The story's "CheckoutIntent" label: "UpdateICMLState" while the system
@@ -339,6 +382,61 @@ class QZUIUtils {
   // The page travels as a new UIDRef that the receiver deletes.
   static void NotifyUpdateRemarksPanel(const UIDRef& page);
   static void RebuildRemarks();
+  // --- updates of placed jobs (QZUIUtilsPlacedUpdates.cpp) ---
+  // Checks the layout's placed jobs for newer versions and has them applied
+  // (the user asked first). True when the update went through or nothing
+  // needed one; skipped is set when the layout itself could not be verified
+  // (the model told the user). The controller is the given one, else the
+  // workspace's; without one: false.
+  static bool16 CheckForUpdates(const PMString& layoutJobID, InterfacePtr<IQZJobsController>& controller,
+                                bool16 showWhenNothingToUpdate, bool16& skipped);
+  static bool16 CheckForUpdates(const PMString& layoutJobID, bool16& skipped, bool16 showWhenNothingToUpdate);
+  static bool16 UpdatePlacements(const UIDRef& document);
+  // Appends the model's current copy of each given job it holds.
+  static void AddNotUpdatedJobs(IQZJobsModel* model, K2Vector<CQZJobTO>& list, const K2Vector<CQZJobTO>& jobs);
+  // The layout is open and has managed links.
+  static bool16 CanCheckForUpdates(const PMString& layoutJobID);
+  // Guards of the front layout's check-out and cancel-check-out: its placed
+  // jobs brought up to date first; false (the user told) when they could not
+  // be.
+  static bool16 CanProcessCheckout();
+  static bool16 CanProcessCancelCheckout();
+  static bool16 IsAnyJobBeingEdited();
+  // The names, each followed by a line feed.
+  static PMString BuildUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
+  static void ShowUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
+
+  // --- the job behind a tree node, a selection, a story or an ICML file
+  // (QZUIUtilsJobIdentity.cpp). Each answers "" (or an empty list) when
+  // something on the way is missing; none throws or tells the user.
+  // The job ID text of the node's job-ID widget.
+  static PMString GetJobID(IPMUnknown* nodeWidget);
+  // The job of an ICML story file in its job folder under the work folder;
+  // the document is the one that holds `item` (the front one for an invalid
+  // reference), never another.
+  static PMString GetJobIDFromIcmlPath(const UIDRef& item);
+  static PMString GetJobIDFromTextSelection();
+  static PMString GetJobIDFromIncopySelection();
+  static K2Vector<PMString> GetInCopyJobIDFromFrameSelection();
+  // The model knows the job's working file and it is an InCopy file.
+  static bool16 IsICMLJob(const PMString& jobID);
+  // The jobs of the active InCopy story of the document that holds `item`
+  // (the front document for an invalid reference). The selection is asked
+  // only when it belongs to that document.
+  static K2Vector<PMString> GetActiveIncopyJobID(const UIDRef& item);
+  static PMString GetIncopyJobID(const UIDRef& itemOrStory);
+  static UIDList GetSelectedItems();
+  // The first frame that shows the story; the null reference without one.
+  static UIDRef GetSplineItemUIDRef(const UIDRef& story);
+  static UIDList GetSelectedTextFramesWithLinks();
+  static bool16 IsTextToolActive();
+  // This host holds the story's check-out (check-in), or can take it.
+  static bool16 CanCheckinStory(const UIDRef& story);
+  static bool16 CanCheckoutStory(const UIDRef& story);
+  static bool16 CanCheckinSelectedStory();
+  // The host's own check-out of the selected managed story, cancelled.
+  static void AbortCheckoutForSelectedQuzaraManagedStory();
+
   // --- documents and page items (QZUIUtilsDocuments.cpp) ---
   // Whether the text selection is in a story of a job the user holds.
   static bool16 CanInsertText();
@@ -379,30 +477,4 @@ class QZUIUtils {
   static IDFile GetSmallPreviewFile(IDFile preview);
   // Asks the jobs panels to save the job being edited in them.
   static void SaveJob(PMString jobID);
-  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
-  // The jobs whose files the front document's place gun holds, in its
-  // order (a job loaded twice twice); files that are no job's left out.
-  static K2Vector<PMString> GetPlaceGunJobIDs();
-  // A copy of each such job's record; a job that cannot be fetched is left out.
-  static K2Vector<CQZJobTO> GetPlaceGunJobs();
-  // Unloads the first loaded file of the job; the list form each in turn.
-  static void UnloadPlaceGun(PMString jobID);
-  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
-  // Brings the item at `index` to the front, then unloads it.
-  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
-
-  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
-  // Rebuilds the menu of the document (invalid: the front document): the
-  // old one always goes first; a managed layout of the user's tenant, not
-  // opened read-only, gets one item per article the user holds.
-  static void AddRouteArticlesDynamicMenu(UIDRef document);
-  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
-  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
-  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
-  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
-  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
-                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
-  static PMString GetRouteArtcileMenuPath();
-  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
-  static bool16 IsArticleComponentICMLJob(PMString jobID);
 };

@@ -49,7 +49,6 @@ bool16 UserCanCheckIn(const PMString& jobID) {
   return controller->CanCheckIn(one) > 0 ? kTrue : kFalse;
 }
 
-
 // First occurrence kept, order kept.
 K2Vector<PMString> WithoutRepeats(const K2Vector<PMString>& ids) {
   K2Vector<PMString> kept;
