@@ -221,23 +221,6 @@ void RegisterQuzaraUIStrings() {
       {"0x1a4f00kQZMLayoutCheckedOutMessageKey", "The layout %jobname% is checked out with the story."},
       // --- ui4: job operations, the job-details dialog, route-articles
       // menus, notifications and job drops ---
-      {"0x1aa100kQZUIDeleteJobsConfirmMsgKey", "These jobs will be deleted on the server:"},
-      {"0x1aa100kQZUIDeleteJobLocalFileKey", "its working file on this computer is removed:"},
-      {"0x1aa100kQZUIDeleteJobsLocalFilesMsgKey",
-       "Their working files, cached copies and previews on this computer are removed with them, and changes not "
-       "checked in are lost. Jobs the server refuses to delete keep everything. Delete them?"},
-      {"0x1aa100kDeleteJobFailed", "The jobs could not be deleted"},
-      {"0x1aa100kQZUIDuplicateJobDialogTitleKey", "Duplicate jobs"},
-      {"0x1aa100kQZUIAssignFailedTitleKey", "The jobs could not be assigned"},
-      {"0x1aa100kQZUIJobDetailsDialogTitleKey", "Job details - %JobPath%"},
-      {"0x1aa100kQZUIRouteArticleMenuKey", "Route article"},
-      {"0x1aa100kQZUIRouteAllArticlesMenuKey", "Route all articles"},
-      {"0x1aa100kQZUICheckOutJobsTitlekey", "Check out jobs"},
-      {"0x1aa100KQZUIDocumentVersionOldMsgKey",
-       "The document was made with an older version and has been converted. Keep the converted document checked out?"},
-      {"0x1aa100kInvalidJobPlacementsMsgkey", "These jobs cannot be placed into this layout:"},
-      {"0x1aa100kQZUIForeignJobDropMsgKey",
-       "Jobs of another server or tenant cannot be placed into this layout. Log in to that tenant to place them."},
       // --- the jobs panels' job operations, actions and refresh ---
       {"0x1aa100kQZUIPlaceJobsWarningDlgTitleKey", "Place jobs"},
       {"0x1aa100kQZUIPlaceJobsConfirmationMsgKey", "You are about to place %NoOfJobs% jobs. Do you want to go on?"},
@@ -247,7 +230,6 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIOpenReadOnlyKey", "opening read-only"},
       {"0x1aa100kQZMReadOnlyJobDeletedJobsMsgKey",
        "Some of the selected jobs were deleted on the server. Nothing was opened."},
-      {"0x1aa100kQZUIWarningStringKey", "Warning"},
       {"0x1aa100kQZUICancelCheckoutTitlekey", "Cancel check-out"},
       {"0x1aa100kQZUICancelCheckoutMsgKey",
        "The changes made since the check-out will be lost. Do you want to cancel the check-out?"},
