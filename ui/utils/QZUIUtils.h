@@ -382,29 +382,6 @@ class QZUIUtils {
   // The page travels as a new UIDRef that the receiver deletes.
   static void NotifyUpdateRemarksPanel(const UIDRef& page);
   static void RebuildRemarks();
-  // --- updates of placed jobs (QZUIUtilsPlacedUpdates.cpp) ---
-  // Checks the layout's placed jobs for newer versions and has them applied
-  // (the user asked first). True when the update went through or nothing
-  // needed one; skipped is set when the layout itself could not be verified
-  // (the model told the user). The controller is the given one, else the
-  // workspace's; without one: false.
-  static bool16 CheckForUpdates(const PMString& layoutJobID, InterfacePtr<IQZJobsController>& controller,
-                                bool16 showWhenNothingToUpdate, bool16& skipped);
-  static bool16 CheckForUpdates(const PMString& layoutJobID, bool16& skipped, bool16 showWhenNothingToUpdate);
-  static bool16 UpdatePlacements(const UIDRef& document);
-  // Appends the model's current copy of each given job it holds.
-  static void AddNotUpdatedJobs(IQZJobsModel* model, K2Vector<CQZJobTO>& list, const K2Vector<CQZJobTO>& jobs);
-  // The layout is open and has managed links.
-  static bool16 CanCheckForUpdates(const PMString& layoutJobID);
-  // Guards of the front layout's check-out and cancel-check-out: its placed
-  // jobs brought up to date first; false (the user told) when they could not
-  // be.
-  static bool16 CanProcessCheckout();
-  static bool16 CanProcessCancelCheckout();
-  static bool16 IsAnyJobBeingEdited();
-  // The names, each followed by a line feed.
-  static PMString BuildUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
-  static void ShowUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
 
   // --- the job behind a tree node, a selection, a story or an ICML file
   // (QZUIUtilsJobIdentity.cpp). Each answers "" (or an empty list) when
