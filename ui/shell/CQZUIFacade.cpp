@@ -48,22 +48,14 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     return ids;
   }
   bool16 IsPanelWithWidgetIDVisible(int32 widgetID) override {
-    InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
-    return panels && panels->IsPanelShown(widgetID) ? kTrue : kFalse;
+    return QZUIUtils::IsPanelWithWidgetIDVisible(widgetID);
   }
-  void ShowOrHidePanel(int32 widgetID, int16 show) override {
-    InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
-    if (!panels || !panels->IsPanelRegistered(widgetID)) return;
-    if (show)
-      panels->ShowPanel(widgetID);
-    else
-      panels->HidePanel(widgetID);
-  }
+  void ShowOrHidePanel(int32 widgetID, int16 show) override { QZUIUtils::ShowOrHidePanel(widgetID, show); }
   int32 GetQuzaraPanelID() override { return CJobsPanelUtils::GetQuzaraPanelID(); }
-  void SetPanelNotification(PMString&) override { NotBuilt("SetPanelNotification"); }
-  void ClearPanelNotification() override { NotBuilt("ClearPanelNotification"); }
+  void SetPanelNotification(PMString& text) override { QZUIUtils::SetPanelNotification(text); }
+  void ClearPanelNotification() override { QZUIUtils::ClearPanelNotification(); }
   void ApplyPanelPreferences() override { NotBuilt("ApplyPanelPreferences"); }
-  void HandleDocumentFilterPanel() override { NotBuilt("HandleDocumentFilterPanel"); }
+  void HandleDocumentFilterPanel() override { QZUIUtils::HandleDocumentFilterPanel(); }
   void NotifyRefreshRemarksPanel() override { NotBuilt("NotifyRefreshRemarksPanel"); }
   PMString GetRemarksXML(const PMString& jobID) override {
     InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL);
@@ -178,8 +170,11 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     if (remarks) remarks->AddRemarksAdornment(item.GetDataBase(), item.GetUID());
   }
   void AddRouteArticlesDynamicMenu(const UIDRef& item) override { QZUIUtils::AddRouteArticlesDynamicMenu(item); }
-  void AddToolboxMenu() override { NotBuilt("AddToolboxMenu"); }
-  void RemoveToolboxMenu() override { NotBuilt("RemoveToolboxMenu"); }
+  void AddToolboxMenu() override {
+    QZUIUtils::AddToolBoxMenu();
+    QZUIUtils::LoadToolboxMenu();
+  }
+  void RemoveToolboxMenu() override { QZUIUtils::RemoveToolBoxMenu(); }
 };
 }  // namespace
 

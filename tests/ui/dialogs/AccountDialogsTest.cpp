@@ -157,7 +157,8 @@ TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {
   recorder.Take();
   const auto loginsAsked = [this] {
     size_t count = 0;
-    for (const std::string& line : ModelLogLines()) count += line.find("ProcessLogin") != std::string::npos;
+    // The UI's own entry: the model's forwarder to the UI logs one too.
+    for (const std::string& line : ModelLogLines()) count += line.find("QZUIUtils - ProcessLogin") != std::string::npos;
     return count;
   };
   const size_t loginsBefore = loginsAsked();
