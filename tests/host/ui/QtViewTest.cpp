@@ -236,14 +236,16 @@ TEST_F(QtViewTest, ASelectionSetByCodeReplacesTheOneShown) {
 // reaches its window.
 TEST_F(QtViewTest, PalettesLieOnQtsScreensAndARaisedOneComesUp) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->SetScreenAreas({PMRect(0, 0, 10, 10)});
+  // Asked first: the back end makes its application when it is first asked.
+  const std::vector<PMRect> answered = panels->GetScreenAreas();
   std::vector<PMRect> qtScreens;
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect area = screen->availableGeometry();
     qtScreens.emplace_back(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
   }
   ASSERT_FALSE(qtScreens.empty());
-  panels->SetScreenAreas({PMRect(0, 0, 10, 10)});
-  EXPECT_EQ(panels->GetScreenAreas(), qtScreens) << "the back end's screens come first";
+  EXPECT_EQ(answered, qtScreens) << "the back end's screens come first";
 
   SetTreeShape(3, 0);
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
