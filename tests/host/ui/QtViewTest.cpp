@@ -3,6 +3,8 @@
 // plain-text labels, and tree rows made only as the view asks for them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -225,6 +228,37 @@ TEST_F(QtViewTest, ASelectionSetByCodeReplacesTheOneShown) {
 
   selection.reset();
   children.reset();
+  panels->UnregisterPanel(kTreePanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The screens palettes may lie on are Qt's, and raising a shown palette
+// reaches its window.
+TEST_F(QtViewTest, PalettesLieOnQtsScreensAndARaisedOneComesUp) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->SetScreenAreas({PMRect(0, 0, 10, 10)});
+  // Asked first: the back end makes its application when it is first asked.
+  const std::vector<PMRect> answered = panels->GetScreenAreas();
+  std::vector<PMRect> qtScreens;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    qtScreens.emplace_back(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+  }
+  ASSERT_FALSE(qtScreens.empty());
+  EXPECT_EQ(answered, qtScreens) << "the back end's screens come first";
+
+  SetTreeShape(3, 0);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kTreePanel);
+  panels->BringPaletteToFront(kTreePanel);
+  HostUI::GetBackend()->ProcessEvents();
+  EXPECT_EQ(panels->GetFrontPalette(), int32(kTreePanel));
+  QTreeView* view = Shown<QTreeView>(kTree);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->window()->isVisible());
+
   panels->UnregisterPanel(kTreePanel);
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

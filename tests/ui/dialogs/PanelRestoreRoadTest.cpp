@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
 #include "HostPlugIns.h"
@@ -123,6 +124,30 @@ TEST_F(PanelRestoreRoadTest, ATenantSwitchReadsTheToolboxIntoTheMenus) {
     found = found || (item.path == PMString("Main:0x1aa100kQZUIToolboxMenuStringKey:Tag frames") &&
                       item.actionID == kQZUIToolboxFirstActionID);
   EXPECT_TRUE(found);
+}
+
+// The model asks the UI for the toolbox menu once the login is through,
+// from the command queue, and takes it away at logout.
+TEST_F(PanelRestoreRoadTest, TheLoginBuildsTheToolboxMenuAndTheLogoutTakesItAway) {
+  const std::filesystem::path plugins = documents_.path() / "plugins";
+  std::filesystem::create_directories(plugins / "toolbox");
+  HostPlugIns::SetPlugInFile(kQZUIPluginID, (plugins / "QuzaraUI.so").string());
+  std::ofstream(plugins / "toolbox" / "toolboxPrefs.xml")
+      << "<toolboxPrefs><menuConfig><m menuLabel=\"Tag frames\" scriptName=\"tagFrames\" script=\"tag.js\"/>"
+         "</menuConfig></toolboxPrefs>";
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  const PMString item("Main:0x1aa100kQZUIToolboxMenuStringKey:Tag frames");
+  auto built = [&] {
+    for (const IMenuManager::MenuItem& entry : menus->GetMenuItems(PMString("Main:0x1aa100kQZUIToolboxMenuStringKey:")))
+      if (entry.path == item && entry.actionID == kQZUIToolboxFirstActionID) return true;
+    return false;
+  };
+  LogInThroughTheDialog();
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_TRUE(built());
+  EXPECT_TRUE(QZUIUtils::Logout());
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_TRUE(menus->GetMenuItems(PMString("Main:0x1aa100kQZUIToolboxMenuStringKey:")).empty());
 }
 
 }  // namespace
