@@ -253,9 +253,12 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
  private:
   bool16 IsOn(WidgetID id) const { return GetTriStateControlData(id); }
 
+  // The OK button of the dialog that holds the panel: its topmost widget.
   IControlView* OKButton() const {
-    IDialog* dialog = GetDialog();
-    InterfacePtr<IPanelControlData> panel(dialog ? dialog->GetDialogPanel() : nullptr, IID_IPANELCONTROLDATA);
+    InterfacePtr<IControlView> own(const_cast<CQZUIJobDlgMetaDataPanelController*>(this), IID_ICONTROLVIEW);
+    IControlView* root = own.get();
+    while (IControlView* parent = root ? HostWidgets::GetParentWidget(root) : nullptr) root = parent;
+    InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
     return panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
   }
 
@@ -274,6 +277,9 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     if (!control) return;
     fields->AddWidget(view.get(), -1, kTrue);
     control->Populate(field, job, observer);
+    // Made while the panel is shown: attached as the panel attaches its
+    // controls, or a file chooser of a nullable field would never open.
+    if (observer) control->AttachToObserver(observer);
   }
 
   void UpdatePanelName(bool16 required) {
@@ -461,7 +467,7 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
     const WidgetID changed = view->GetWidgetID();
     // A generated box may carry the ID of one of the panel's own widgets: the
     // panel's widgets are known by being those very widgets.
-    if (Find(changed) == view.get()) {
+    if (!InsideCMDFields(view.get())) {
       HandleSMDFieldsUpdate(controller, changed, theChange);
       return;
     }
@@ -472,6 +478,12 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
   CQZUIJobDlgMetaDataPanelController* Controller() {
     InterfacePtr<IDialogController> own(this, IID_IDIALOGCONTROLLER);
     return static_cast<CQZUIJobDlgMetaDataPanelController*>(own.get());
+  }
+  // The custom-metadata controls' own widgets, whatever their IDs.
+  static bool InsideCMDFields(IControlView* view) {
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up; up = HostWidgets::GetParentWidget(up))
+      if (up->GetWidgetID() == kQZUIJobDlgCMDFieldsWidgetID) return true;
+    return false;
   }
   IControlView* Find(WidgetID id) {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
