@@ -5,6 +5,7 @@
 // for OK and sent with the job.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -367,6 +368,10 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheDefaultInNameOrderAndReadsB
                                required = qzuitest::TextOf(kQZUICMD_RequiredMarkWidgetID, control);
                            }
                            EXPECT_EQ(PanelTitle(), "0x1aa100kQZUIJobDlgRequiredMetaDataPanelTitleKey");
+                           // With QZ_SCREENS_DIR set (scripts/screens): one control of each kind.
+                           const char* screens = std::getenv("QZ_SCREENS_DIR");
+                           if (screens && *screens)
+                             HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-custom.png");
                          },
                          kCancelButtonWidgetID});
   CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
