@@ -544,4 +544,61 @@ TEST_F(JobDetailsCMDDialogTest, TheNameIsKeptAsItWasChecked) {
   EXPECT_EQ(Store().All().back().name, "Ferry Times");
 }
 
+// Choosing a working file: the name before the first dot when none was
+// typed, the file kept, and the check-out box offered once a profile is
+// chosen; a layout in the story application is refused with a message and
+// changes nothing; a story file in the layout application is never checked
+// out.
+TEST_F(JobDetailsCMDDialogTest, AChosenWorkingFileNamesTheJobAndDecidesTheCheckOutBox) {
+  const struct {
+    const char* application;
+    const char* file;
+    const char* typed;     // the name box before choosing
+    const char* name;      // the name box after
+    const char* shown;     // the working file's name shown
+    bool refused;          // a message instead
+    bool checkOutEnabled;  // once a profile is chosen
+  } cases[] = {
+      {"Adobe InDesign", "a.b.txt", "", "a", "a.b.txt", false, true},
+      {"Adobe InDesign", "ferry.txt", "Typed before", "Typed before", "ferry.txt", false, true},
+      {"Adobe InDesign", "story.icml", "", "story", "story.icml", false, false},
+      {"Adobe InCopy", "layout.indd", "", "", "", true, false},
+  };
+  for (const auto& c : cases) {
+    HostSession::SetApplicationName(c.application);
+    const PMString file = UserFile(c.file, "text");
+    HostUIUser::QueueFileChoice(U8(file));
+    std::string message;
+    bool checkOutEnabled = false, dataChecksOut = true;
+    std::string name, shown;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             if (*c.typed) HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(c.typed));
+                             if (c.refused)
+                               HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID,
+                                                      [&] { message = qzuitest::TextOf(kQZUIMessageTextWidgetID); },
+                                                      kOKButtonWidgetID});
+                             ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                             ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                             name = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                             shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                             IControlView* box = qzuitest::Find(kQZUIJobDlgCheckOutWidgetID);
+                             checkOutEnabled = box && box->IsEnabled();
+                             HostUIUser::Tick(kQZUIJobDlgCheckOutWidgetID, kTrue);
+                             InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                             IDialog* front = mgr ? mgr->GetFrontmostDialog() : nullptr;
+                             Data* data = front ? QZUIJobDetailsDialog::GetData(front) : nullptr;
+                             dataChecksOut = data && data->CanCheckOutJob();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    EXPECT_EQ(name, c.name) << c.file;
+    EXPECT_EQ(shown, c.shown) << c.file;
+    EXPECT_EQ(!message.empty(), c.refused) << c.file << " " << message;
+    EXPECT_EQ(checkOutEnabled, c.checkOutEnabled) << c.file;
+    EXPECT_EQ(dataChecksOut, c.checkOutEnabled) << c.file << ": ticking a disabled box checks nothing out";
+  }
+  HostSession::SetApplicationName("Adobe InDesign");
+}
+
 }  // namespace job_details_cmd_controls_test
