@@ -24,6 +24,7 @@
 #include "FileUtils.h"
 #include "HostUI.h"
 #include "IDialog.h"
+#include "IPanorama.h"
 #include "IQZUI_CMD_EditControl.h"
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
@@ -204,6 +205,30 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     if (IControlView* section = FindWidget(kQZUIJobDlgCMDFieldsWidgetID)) section->Show(!fields.empty());
     for (const CQZCustomMetaDataFieldTO& field : fields) AddCMDField(field, &job, observer);
     UpdatePanelName(required);
+    ApplyEVELayout();
+  }
+
+  // The scroll panel as tall as the content, never taller than its room,
+  // and back at its start.
+  virtual void ApplyEVELayout() {
+    IControlView* content = FindWidget(kQZUIJobDlgMetaDataContentWidgetID);
+    IControlView* scroll = FindWidget(kQZUIJobDlgMetaDataScrollPanelWidgetID);
+    if (!content || !scroll) return;
+    const double height = std::min(QZUIJobDlgMeasuredHeight(content),
+                                   static_cast<double>(kQZUIJobDlgMetaDataScrollPanelHeight));
+    const PMRect frame = scroll->GetFrame();
+    scroll->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(),
+                            frame.Top() + (height > 0 ? height : kQZUIJobDlgMetaDataScrollPanelHeight)),
+                     kTrue);
+    NotifyPanelScrollEvent(scroll);
+  }
+
+  void NotifyPanelScrollEvent(IControlView* view) {
+    InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
+    InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
+    if (!panorama) return;
+    if (subject) subject->Change(kPanoramaChangedMessage, IID_IPANORAMA, view);
+    panorama->ScrollTo(PMPoint(0, 0), kTrue);
   }
 
   void ClearCMDFields() {
@@ -450,11 +475,16 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
     if (!controller) return;
     for (IQZUI_CMD_EditControl* control : controller->Controls()) control->AttachToObserver(this);
     if (IControlView* fields = Find(kQZUIJobDlgCMDFieldsWidgetID)) fields->Show(kTrue);
+    if (InterfacePtr<IObserver> scroll(Find(kQZUIJobDlgMetaDataScrollPanelWidgetID), IID_IOBSERVER); scroll)
+      scroll->AutoAttach();
+    controller->ApplyEVELayout();
     controller->ValidateMetaDataFields();
   }
   void AutoDetach() override {
     // The edit controls' widgets stay attached: they go with the container.
     CDialogObserver::AutoDetach();
+    if (InterfacePtr<IObserver> scroll(Find(kQZUIJobDlgMetaDataScrollPanelWidgetID), IID_IOBSERVER); scroll)
+      scroll->AutoDetach();
     CQZUIJobDlgMetaDataPanelController* controller = Controller();
     if (!controller) return;
     for (IQZUI_CMD_EditControl* control : controller->Controls()) DetachControl(control);

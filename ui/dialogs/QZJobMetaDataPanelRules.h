@@ -75,3 +75,19 @@ inline const char* PanelTitleKey(bool requiredField) {
 }
 
 }  // namespace QZJobMetaDataPanelRules
+
+namespace QZJobMetaDataScrollRules {
+// The vertical move allowed for a requested one, `position` being where the
+// panel is scrolled to now and `maxPosition` the last position that still
+// fills the panel: never past the end, never above the start.
+inline double ConstrainBy(double requested, double position, double maxPosition) {
+  if (maxPosition < 0) maxPosition = 0;
+  const double reached = position + requested;
+  if (reached > maxPosition + 1e-8) return maxPosition - position;
+  if (reached < -1e-8) return -position;
+  return requested;
+}
+// The wheel's move: a line of 20 a step, 100 when the turn is fast; up is
+// towards the start.
+inline double WheelMove(double steps, bool accelerated) { return steps * (accelerated ? -100.0 : -20.0); }
+}  // namespace QZJobMetaDataScrollRules

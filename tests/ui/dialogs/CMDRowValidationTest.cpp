@@ -1,13 +1,14 @@
 // The detail pane's required-field checks of custom-metadata rows: real
 // row widgets made from declarations, each value widget's boss carrying
-// its member; the scripted user fills them as a person would.
+// its member, filled through the widgets' data as the pane fills them.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "HostUIUser.h"
+#include "ITriStateControlData.h"
+#include "QZUIUtils.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
@@ -26,6 +27,28 @@ using HostWidgets::Widget;
 WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
   spec.boss = boss;
   return spec;
+}
+
+// The rows are no dialog's: their widgets are set as the pane sets them.
+IControlView* In(IControlView* where, WidgetID id) {
+  InterfacePtr<IPanelControlData> panel(where, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(id) : nullptr;
+}
+bool SetText(IControlView* where, WidgetID id, const char* text) {
+  InterfacePtr<ITextControlData> data(In(where, id), IID_ITEXTCONTROLDATA);
+  if (data) data->SetString(PMString(text), kTrue, kTrue);
+  return data != nullptr;
+}
+bool Tick(IControlView* where, WidgetID id) {
+  InterfacePtr<ITriStateControlData> data(In(where, id), IID_ITRISTATECONTROLDATA);
+  if (data) data->SetState(ITriStateControlData::kSelected, kTrue, kTrue);
+  return data != nullptr;
+}
+bool Choose(IControlView* where, WidgetID id, const char* text) {
+  IControlView* dropDown = In(where, id);
+  const int32 index = QZUIUtils::GetDropDownIndex(PMString(text), dropDown);
+  QZUIUtils::SelectIndex(dropDown, index, kTrue);
+  return index >= 0;
 }
 
 struct RowKind {
@@ -65,8 +88,8 @@ bool TypeDate(IControlView* row, const char* day, bool period) {
                                                      {kQZUICMDRowMinuteWidgetID, "5"},
                                                      {kQZUICMDRowSecondWidgetID, "9"}};
   for (const auto& field : fields)
-    if (!HostUIUser::SetText(field.first, PMString(field.second), row)) return false;
-  return !period || HostUIUser::Choose(kQZUICMDRowPeriodWidgetID, PMString(QZCMDValueRules::kPeriodPMKey), row);
+    if (!SetText(row, field.first, field.second)) return false;
+  return !period || Choose(row, kQZUICMDRowPeriodWidgetID, QZCMDValueRules::kPeriodPMKey);
 }
 
 std::vector<RowKind> Kinds() {
@@ -77,21 +100,21 @@ std::vector<RowKind> Kinds() {
          d.strings = {PMString("City"), PMString("Sport")};
          return d;
        },
-       [](IControlView* row) { return HostUIUser::Choose(kQZUICMDRowDropDownWidgetID, PMString("Sport"), row) != 0; }},
+       [](IControlView* row) { return Choose(row, kQZUICMDRowDropDownWidgetID, "Sport"); }},
       {"text", kQZUICMDRowTextEditBoxWidgetID,
        [] { return WithBoss(Widget(WidgetKind::kEditBox, kQZUICMDRowTextEditBoxWidgetID), kQZUICMDTextEditBoxBoss); },
        [](IControlView* row) {
-         return HostUIUser::SetText(kQZUICMDRowTextEditBoxWidgetID, PMString(" Ferry "), row) != 0;
+         return SetText(row, kQZUICMDRowTextEditBoxWidgetID, " Ferry ");
        }},
       {"number", kQZUICMDRowRealEditBoxWidgetID,
        [] { return WithBoss(Widget(WidgetKind::kEditBox, kQZUICMDRowRealEditBoxWidgetID), kQZUICMDRealEditBoxBoss); },
-       [](IControlView* row) { return HostUIUser::SetText(kQZUICMDRowRealEditBoxWidgetID, PMString("12"), row) != 0; }},
+       [](IControlView* row) { return SetText(row, kQZUICMDRowRealEditBoxWidgetID, "12"); }},
       {"check boxes", kQZUICMDRowCheckBoxBlockWidgetID,
        [] { return Boxes(kQZUICMDRowCheckBoxBlockWidgetID, kQZUICMDCheckBoxBlockBoss, WidgetKind::kCheckBox); },
-       [](IControlView* row) { return HostUIUser::Tick(0x1AA1D4, kTrue, row) != 0; }},
+       [](IControlView* row) { return Tick(row, 0x1AA1D4); }},
       {"radio buttons", kQZUICMDRowRadioBlockWidgetID,
        [] { return Boxes(kQZUICMDRowRadioBlockWidgetID, kQZUICMDRadioBlockBoss, WidgetKind::kRadioButton); },
-       [](IControlView* row) { return HostUIUser::ChooseRadio(0x1AA1D3, row) != 0; }},
+       [](IControlView* row) { return Tick(row, 0x1AA1D3); }},
       {"file", kQZUICMDRowFileValueWidgetID,
        [] {
          WidgetSpec file = WithBoss(Widget(WidgetKind::kPanel, kQZUICMDRowFileValueWidgetID), kQZUICMDFileValueBoss);
@@ -116,7 +139,7 @@ std::vector<RowKind> Kinds() {
          InterfacePtr<IViewListBoxControlData> rows(panel->FindWidget(kQZUICMDRowListWidgetID),
                                                     IID_IVIEWLISTBOXCONTROLDATA);
          return rows && rows->Length() == 2 &&
-                HostUIUser::Tick(kQZUICMDRowListCheckBoxWidgetID, kTrue, rows->Get(1)) != 0;
+                Tick(rows->Get(1), kQZUICMDRowListCheckBoxWidgetID);
        }},
       {"date", kQZUICMDRowDateBlockWidgetID, DateBlock, [](IControlView* row) { return TypeDate(row, "4", true); }},
   };
@@ -173,13 +196,13 @@ TEST_F(CMDRowValidationTest, ARequiredDateNeedsAPeriodAndHasAnImpossibleDayCorre
   InterfacePtr<IControlView> row(MakeRow(date, "kTrue"));
   ASSERT_TRUE(TypeDate(row.get(), "30", false));
   EXPECT_FALSE(Check(row.get(), date.valueID)) << "no period";
-  ASSERT_TRUE(HostUIUser::Choose(kQZUICMDRowPeriodWidgetID, PMString(QZCMDValueRules::kPeriodAMKey), row.get()));
+  ASSERT_TRUE(Choose(row.get(), kQZUICMDRowPeriodWidgetID, QZCMDValueRules::kPeriodAMKey));
   EXPECT_TRUE(Check(row.get(), date.valueID));
   EXPECT_EQ(qzuitest::TextOf(kQZUICMDRowDayWidgetID, row.get()), "28") << "30 February lowered";
   // A text of blanks is no value.
   const RowKind text = Kinds()[1];
   InterfacePtr<IControlView> blanks(MakeRow(text, "kTrue"));
-  ASSERT_TRUE(HostUIUser::SetText(kQZUICMDRowTextEditBoxWidgetID, PMString("   "), blanks.get()));
+  ASSERT_TRUE(SetText(blanks.get(), kQZUICMDRowTextEditBoxWidgetID, "   "));
   EXPECT_FALSE(Check(blanks.get(), text.valueID));
 }
 

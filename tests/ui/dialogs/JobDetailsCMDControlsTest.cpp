@@ -23,6 +23,7 @@
 #include "IHostApplication.h"
 #include "IIDXMLDOMNode.h"
 #include "IPanelControlData.h"
+#include "IPanorama.h"
 #include "IQZConfigurationData.h"
 #include "IQZUI_CMD_EditControl.h"
 #include "ISession.h"
@@ -220,6 +221,20 @@ TEST_F(JobDetailsCMDRulesTest, EachEditControlCodeHasItsResource) {
     field.SetIsMultipleFlag(c.multiple ? kTrue : kFalse);
     EXPECT_EQ(QZUICMDEditControlRsrcID(field), c.rsrcID) << c.uiType << " " << c.multiple;
   }
+}
+
+TEST_F(JobDetailsCMDRulesTest, AScrollStopsExactlyAtEitherEnd) {
+  const struct {
+    double requested, position, max, allowed;
+  } cases[] = {
+      {20, 0, 100, 20},   {20, 90, 100, 10},  {500, 40, 100, 60}, {-20, 10, 100, -10},
+      {-20, 0, 100, 0},   {0, 50, 100, 0},    {20, 0, 0, 0},      {20, 0, -30, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(QZJobMetaDataScrollRules::ConstrainBy(c.requested, c.position, c.max), c.allowed)
+        << c.requested << " from " << c.position << " of " << c.max;
+  EXPECT_DOUBLE_EQ(QZJobMetaDataScrollRules::WheelMove(1, false), -20);
+  EXPECT_DOUBLE_EQ(QZJobMetaDataScrollRules::WheelMove(-2, true), 200);
 }
 
 // --- the real controls in the real dialog -----------------------------------------
@@ -599,6 +614,49 @@ TEST_F(JobDetailsCMDDialogTest, AChosenWorkingFileNamesTheJobAndDecidesTheCheckO
     EXPECT_EQ(dataChecksOut, c.checkOutEnabled) << c.file << ": ticking a disabled box checks nothing out";
   }
   HostSession::SetApplicationName("Adobe InDesign");
+}
+
+// Many fields scroll: the wheel stops at the last position and at the top;
+// without fields the content fits, the bar is off and the wheel is only
+// consumed.
+TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds) {
+  std::vector<FieldSpec> many;
+  static const char* const kNames[] = {"f01", "f02", "f03", "f04", "f05", "f06", "f07", "f08", "f09", "f10",
+                                       "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20"};
+  for (const char* name : kNames) many.push_back({name, name, 2, 1, false, true, {}, ""});
+  UseFields(many);
+  for (bool withFields : {false, true}) {
+    double position = -1, last = -1, top = -1;
+    bool barEnabled = !withFields;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             if (withFields) {
+                               ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                             }
+                             IControlView* scroll = qzuitest::Find(kQZUIJobDlgMetaDataScrollPanelWidgetID);
+                             IControlView* bar = qzuitest::Find(kQZUIJobDlgScrollBarWidgetID);
+                             InterfacePtr<IPanorama> panorama(scroll, IID_IPANORAMA);
+                             ASSERT_TRUE(panorama && bar);
+                             barEnabled = bar->IsEnabled();
+                             const double max = panorama->GetBounds().Height().GetValue() -
+                                                scroll->GetFrame().Height().GetValue();
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1));
+                             position = panorama->GetScrollPosition().Y().GetValue();
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1000));
+                             last = panorama->GetScrollPosition().Y().GetValue() - max;
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, 1000, nullptr, kTrue));
+                             top = panorama->GetScrollPosition().Y().GetValue();
+                             EXPECT_EQ(panorama->GetScrollPosition().X().GetValue(), 0);
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    EXPECT_EQ(barEnabled, withFields) << withFields;
+    EXPECT_EQ(position, withFields ? 20 : 0) << "a line is 20";
+    if (withFields) {
+      EXPECT_EQ(last, 0) << "exactly at the end";
+    }
+    EXPECT_EQ(top, 0);
+  }
 }
 
 }  // namespace job_details_cmd_controls_test
