@@ -264,8 +264,32 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     ProcessStatusDD(data.get(), profile);
     ShowStates(data.get());
     InitializeCMDFields(data.get(), observer);
-    ProcessChekoutChkBox();
+    HandleWorkingFileOnProfileChange(data.get(), profile, observer);
     ValidateMetaDataFields();
+  }
+
+  // A profile whose jobs take no file (a managed document, a container, an
+  // article) drops the working file and hides its chooser; another shows
+  // the chooser again once the user changes the profile.
+  void HandleWorkingFileOnProfileChange(Data* data, const PMString& profileName, IObserver* observer) {
+    const CQZDNATO profile = profileName.IsEmpty() ? CQZDNATO() : data->GetProfile(profileName);
+    IControlView* chooser = FindWidget(kQZUIJobDlgWorkingFileChooserWidgetID);
+    const bool document = profile.IsVornithDocumentType() || profile.IsArticleType();
+    if (!document && !profile.IsContainerOnly()) {
+      if (observer) {
+        if (chooser) chooser->Show(kTrue);
+        const PMString file = data->GetWorkingFile();
+        PMString shown = file.IsEmpty() ? PMString() : IDFile(file.GetUTF8String()).GetFileName();
+        shown.SetTranslatable(kFalse);
+        SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
+      }
+    } else {
+      if (chooser) chooser->Hide();
+      SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID,
+                         document ? PMString("0x1aa100kHtmlEditFileMessageKey") : PMString());
+      data->SetWorkingFile(PMString());
+    }
+    ProcessChekoutChkBox();
   }
 
   // The notify box follows the assignee chosen.

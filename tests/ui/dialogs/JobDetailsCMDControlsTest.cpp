@@ -659,4 +659,38 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
   }
 }
 
+// A profile whose jobs take no file drops the chosen working file and hides
+// the chooser; going back to an ordinary profile shows it again, empty.
+TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
+  qzserver::ProfileRecord folder{"P-FOLDER", "Folder", {}, false, true};
+  folder.containerOnly = true;
+  server_->Data().profiles.push_back(folder);
+  const PMString file = UserFile("ferry.txt", "text");
+  HostUIUser::QueueFileChoice(U8(file));
+  std::vector<std::string> steps;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                           Data* data = QZUIJobDetailsDialog::GetData(mgr->GetFrontmostDialog());
+                           auto note = [&](const char* step) {
+                             IControlView* chooser = qzuitest::Find(kQZUIJobDlgWorkingFileChooserWidgetID);
+                             steps.push_back(std::string(step) + ": " +
+                                             (chooser && chooser->IsVisible() ? "chooser " : "no chooser ") + "'" +
+                                             qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID) + "' " +
+                                             (data->GetWorkingFile().IsEmpty() ? "no file" : "file"));
+                           };
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                           note("picked");
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder")));
+                           note("folder");
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           note("story");
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(steps, (std::vector<std::string>{"picked: chooser 'ferry.txt' file", "folder: no chooser '' no file",
+                                              "story: chooser '' no file"}));
+}
+
 }  // namespace job_details_cmd_controls_test
