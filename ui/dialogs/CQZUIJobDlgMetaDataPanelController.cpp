@@ -150,10 +150,26 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     path.SetTranslatable(kFalse);
     data->SetWorkingFile(path);
     ProcessChekoutChkBox();
+    FilterAndPopulateProfileDD(data.get());
     if (data->IsNewJobFunctionType() || data->IsCheckInFunctionType()) {
       data->ClearUnMangedLinksData();
       if (FileUtils::DoesFileExist(file)) data->SetUnManagedLinks(file);
     }
+  }
+
+  // With a working file, the profiles whose jobs take no file go from the
+  // list; the choice made stays.
+  void FilterAndPopulateProfileDD(Data* data) {
+    if (!data->IsNewJobFunctionType() || data->GetWorkingFile().IsEmpty()) return;
+    data->FilterProfiles();
+    IControlView* dropDown = FindWidget(kQZUIJobDlgProfileWidgetID);
+    const PMString selected = QZUIUtils::GetDDSelectedName(dropDown);
+    QZUIUtils::ClearDropDownList(dropDown);
+    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+    if (!list) return;
+    list->AddString(PMString(kNoProfileKey), IStringListControlData::kEnd, kFalse, kFalse);
+    AddStrings(dropDown, data->BuildProfileNames(data->GetProfiles()));
+    QZUIUtils::SelectIndex(dropDown, selected.IsEmpty() ? -1 : list->GetIndex(selected), kFalse);
   }
 
   void ProcessChekoutChkBox() {

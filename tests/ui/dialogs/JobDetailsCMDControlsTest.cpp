@@ -37,6 +37,7 @@
 #include "QZJobMetaDataPanelRules.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIUtils.h"
 #include "UITestSupport.h"
 
 namespace job_details_cmd_controls_test {
@@ -659,15 +660,18 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
   }
 }
 
-// A profile whose jobs take no file drops the chosen working file and hides
-// the chooser; going back to an ordinary profile shows it again, empty.
+// A profile whose jobs take no file drops the working file and hides the
+// chooser; going back to an ordinary profile shows it again, empty; once a
+// file is chosen such profiles are no longer offered.
 TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
   qzserver::ProfileRecord folder{"P-FOLDER", "Folder", {}, false, true};
   folder.containerOnly = true;
   server_->Data().profiles.push_back(folder);
+  const PMString given = UserFile("given.txt", "text");
   const PMString file = UserFile("ferry.txt", "text");
   HostUIUser::QueueFileChoice(U8(file));
   std::vector<std::string> steps;
+  bool folderOffered = true;
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
                          [&] {
                            InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
@@ -679,18 +683,22 @@ TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
                                              qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID) + "' " +
                                              (data->GetWorkingFile().IsEmpty() ? "no file" : "file"));
                            };
-                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
-                           ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
-                           note("picked");
+                           note("given");
                            ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder")));
                            note("folder");
                            ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
                            note("story");
+                           ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                           note("picked");
+                           EXPECT_EQ(QZUIUtils::GetDDSelectedName(qzuitest::Find(kQZUIJobDlgProfileWidgetID)),
+                                     PMString("Story"));
+                           folderOffered = HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder"));
                          },
                          kCancelButtonWidgetID});
-  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
-  EXPECT_EQ(steps, (std::vector<std::string>{"picked: chooser 'ferry.txt' file", "folder: no chooser '' no file",
-                                              "story: chooser '' no file"}));
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                  given);
+  EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser 'given.txt' file", "folder: no chooser '' no file",
+                                              "story: chooser '' no file", "picked: chooser 'ferry.txt' file"}));
+  EXPECT_FALSE(folderOffered) << "a container takes no file";
 }
-
 }  // namespace job_details_cmd_controls_test
