@@ -276,6 +276,14 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIJobDlgCheckOutAllKey", "Check all out"},
       {"0x1aa100kQZUIJobDlgCheckOutLinkKey", "Check out"},
       {"0x1aa100kQZUIJobNameExistsMsgKey", "A job of this name exists here already. Choose another name."},
+      // The job-details dialog's custom metadata and working file.
+      {"0x1aa100kQZUIJobDlgMetaDataPanelTitleKey", "Job"},
+      {"0x1aa100kQZUIJobDlgRequiredMetaDataPanelTitleKey", "Job *"},
+      {"0x1aa100kQZUICustomMetaDataAsteriskString", "*"},
+      {"0x1aa100kQZUIChooseFileKey", "Choose..."},
+      {"0x1aa100kQZUIInvalidWorkfileToolTipKey", "A layout cannot be the working file of a job made here."},
+      {"0x1aa100kQZUIInDesignFileErrorKey", "A layout cannot be the working file of a job made here."},
+      {"0x1aa100kQZUIInDesignFileInCMDFieldErrorKey", "A layout cannot be attached to this field here."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -20,7 +20,8 @@ std::string ProfileXml(const ProfileRecord& profile) {
   return "<DNATO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" + XmlEscape(profile.id) +
          "</uniqueIdentifier><childDNARefTOs>" + children + "</childDNARefTOs><allChildProfilesSetting>" +
          (profile.allChildProfiles ? "true" : "false") + "</allChildProfilesSetting><showProfileOnTop>" +
-         (profile.showOnTop ? "true" : "false") + "</showProfileOnTop></DNATO>";
+         (profile.showOnTop ? "true" : "false") + "</showProfileOnTop>" +
+         (profile.containerOnly ? "<container__only>true</container__only>" : "") + "</DNATO>";
 }
 
 }  // namespace

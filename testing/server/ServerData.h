@@ -32,6 +32,7 @@ struct ProfileRecord {
   std::vector<std::string> childIDs;  // the child profile references, in order
   bool allChildProfiles = false;
   bool showOnTop = false;
+  bool containerOnly = false;  // its jobs hold other jobs, never a file
 };
 
 class ServerData {

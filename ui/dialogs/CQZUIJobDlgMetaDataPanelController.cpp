@@ -21,6 +21,16 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIUtils.h"
+#include "FileUtils.h"
+#include "HostUI.h"
+#include "IDialog.h"
+#include "IPanorama.h"
+#include "IQZUI_CMD_EditControl.h"
+#include "ITextControlData.h"
+#include "ITriStateControlData.h"
+#include "IViewListBoxControlData.h"
+#include "QZJobMetaDataPanelRules.h"
+#include <algorithm>
 
 
 namespace {
@@ -85,6 +95,8 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
     InterfacePtr<Data> data = DataOf(this);
     if (!data) return;
+    data->Reset();
+    // Stripped as the name check strips it: the name judged is the name kept.
     PMString name = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
     name.StripWhiteSpace();
     name.SetTranslatable(kFalse);
@@ -96,10 +108,169 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     data->SetNotifyAssignee(IsOn(kQZUIJobDlgNotifyAssigneeWidgetID));
     if (data->IsNewJobFunctionType()) data->SetCheckOutJob(IsOn(kQZUIJobDlgCheckOutWidgetID));
     data->SetNote(GetTextControlData(kQZUIJobDlgNoteWidgetID));
+    UpdateCMDValues(data.get());
+  }
+
+  // OK follows the panel's validity; a working file the host cannot take
+  // names itself in the log.
+  virtual void ValidateMetaDataFields() {
+    InterfacePtr<Data> data = DataOf(this);
+    QZJobMetaDataPanelRules::ValidityInputs in;
+    in.name = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
+    in.profile = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
+    if (data) {
+      const PMString file = data->GetWorkingFile();
+      in.inDesignFileInInCopy =
+          !file.IsEmpty() && CJobFileManager::IsInDesignFile(file) && QZUIUtils::IsIncopyApplication();
+      PMString name = in.name;
+      name.StripWhiteSpace();
+      in.nameTaken = !name.IsEmpty() && !data->IsValidJobName(name);
+    }
+    in.customFieldsValid = ValidateCMDFields();
+    const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::OKStateFor(in);
+    fOKTooltip = state.tooltip;
+    if (IControlView* ok = OKButton()) ok->Enable(data && state.enabled ? kTrue : kFalse, kTrue);
+  }
+
+  // Why OK is disabled for the working file ("" when it is not).
+  PMString GetOKTooltip() const { return fOKTooltip; }
+
+  // A working file chosen (or given): shown, a name proposed, kept in the
+  // data, and the check-out box, links and profile list follow it.
+  virtual void ProcessWorkFile(const IDFile& file) {
+    InterfacePtr<Data> data = DataOf(this);
+    if (!data) return;
+    PMString shown = file.GetFileName();
+    shown.SetTranslatable(kFalse);
+    SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
+    PMString typed = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
+    typed.StripWhiteSpace();
+    if (typed.IsEmpty()) SetTextControlData(kQZUIJobDlgJobNameWidgetID, QZJobMetaDataPanelRules::NameFromFile(shown));
+    PMString path = file.GetPathString();
+    path.SetTranslatable(kFalse);
+    data->SetWorkingFile(path);
+    ProcessChekoutChkBox();
+    FilterAndPopulateProfileDD(data.get());
+    if (data->IsNewJobFunctionType() || data->IsCheckInFunctionType()) {
+      data->ClearUnMangedLinksData();
+      if (FileUtils::DoesFileExist(file)) data->SetUnManagedLinks(file);
+    }
+  }
+
+  // With a working file, the profiles whose jobs take no file go from the
+  // list; the choice made stays.
+  void FilterAndPopulateProfileDD(Data* data) {
+    if (!data->IsNewJobFunctionType() || data->GetWorkingFile().IsEmpty()) return;
+    data->FilterProfiles();
+    IControlView* dropDown = FindWidget(kQZUIJobDlgProfileWidgetID);
+    const PMString selected = QZUIUtils::GetDDSelectedName(dropDown);
+    QZUIUtils::ClearDropDownList(dropDown);
+    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+    if (!list) return;
+    list->AddString(PMString(kNoProfileKey), IStringListControlData::kEnd, kFalse, kFalse);
+    AddStrings(dropDown, data->BuildProfileNames(data->GetProfiles()));
+    QZUIUtils::SelectIndex(dropDown, selected.IsEmpty() ? -1 : list->GetIndex(selected), kFalse);
+  }
+
+  void ProcessChekoutChkBox() {
+    InterfacePtr<Data> data = DataOf(this);
+    if (!data) return;
+    QZJobMetaDataPanelRules::CheckOutInputs in;
+    in.newJob = data->IsNewJobFunctionType() != 0;
+    const PMString file = data->GetWorkingFile();
+    in.workingFile = !file.IsEmpty();
+    in.inDesignFile = in.workingFile && CJobFileManager::IsInDesignFile(file);
+    in.inCopyFile = in.workingFile && CJobFileManager::IsInCopyFile(file);
+    in.hostIsInCopy = QZUIUtils::IsIncopyApplication() != 0;
+    std::string app = CJobFileManager::GetApplicationName().GetUTF8String();
+    std::transform(app.begin(), app.end(), app.begin(), ::tolower);
+    in.appIsInDesign = app.find("indesign") != std::string::npos;
+    const PMString profile = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
+    in.profileNamed = !profile.IsEmpty();
+    in.vornithProfile = in.profileNamed && data->GetProfile(profile).IsVornithProfile();
+    in.dataChecksOut = data->CanCheckOutJob() != 0;
+    const QZJobMetaDataPanelRules::CheckOutBox box = QZJobMetaDataPanelRules::CheckOutBoxFor(in);
+    if (IControlView* group = FindWidget(kQZUIJobDlgCheckOutGroupWidgetID)) group->Show(box.shown);
+    if (!box.shown) return;
+    if (box.forbidden) data->SetCheckOutJob(kFalse);
+    EnableOrDisableWidget(kQZUIJobDlgCheckOutWidgetID, box.enabled);
+    SetTriStateControlData(kQZUIJobDlgCheckOutWidgetID, box.selected, kFalse);
+  }
+
+  // The custom-metadata controls of the chosen profile, one per visible
+  // field by name; the observer (when the panel is attached) follows them.
+  void InitializeCMDFields(Data* data, IObserver* observer) {
+    ClearCMDFields();
+    const PMString profileID = data->GetSelectedProfileID();
+    if (profileID.IsEmpty()) {
+      UpdatePanelName(kFalse);
+      return;
+    }
+    CQZJobTO job = data->GetJobTO();
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    K2Vector<CQZCustomMetaDataFieldTO> fields =
+        utils ? utils->GetCMDFieldsForProfile(profileID, 0) : K2Vector<CQZCustomMetaDataFieldTO>();
+    bool16 required = kFalse;
+    for (const CQZCustomMetaDataFieldTO& field : fields)
+      if (!field.IsNullable()) required = kTrue;
+    CustomMetaDataFieldTOCompare compare;
+    std::stable_sort(fields.begin(), fields.end(),
+                     [&](const CQZCustomMetaDataFieldTO& a, const CQZCustomMetaDataFieldTO& b) {
+                       return compare.Compare(a, b);
+                     });
+    if (IControlView* section = FindWidget(kQZUIJobDlgCMDFieldsWidgetID)) section->Show(!fields.empty());
+    for (const CQZCustomMetaDataFieldTO& field : fields) AddCMDField(field, &job, observer);
+    UpdatePanelName(required);
+    ApplyEVELayout();
+  }
+
+  // The scroll panel as tall as the content, never taller than its room,
+  // and back at its start.
+  virtual void ApplyEVELayout() {
+    IControlView* content = FindWidget(kQZUIJobDlgMetaDataContentWidgetID);
+    IControlView* scroll = FindWidget(kQZUIJobDlgMetaDataScrollPanelWidgetID);
+    if (!content || !scroll) return;
+    const double height = std::min(QZUIJobDlgMeasuredHeight(content),
+                                   static_cast<double>(kQZUIJobDlgMetaDataScrollPanelHeight));
+    const PMRect frame = scroll->GetFrame();
+    scroll->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(),
+                            frame.Top() + (height > 0 ? height : kQZUIJobDlgMetaDataScrollPanelHeight)),
+                     kTrue);
+    NotifyPanelScrollEvent(scroll);
+  }
+
+  void NotifyPanelScrollEvent(IControlView* view) {
+    InterfacePtr<IPanorama> panorama(view, IID_IPANORAMA);
+    InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
+    if (!panorama) return;
+    if (subject) subject->Change(kPanoramaChangedMessage, IID_IPANORAMA, view);
+    panorama->ScrollTo(PMPoint(0, 0), kTrue);
+  }
+
+  void ClearCMDFields() {
+    InterfacePtr<IPanelControlData> fields(FindWidget(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
+    if (!fields) return;
+    for (int32 i = 0; i < fields->Length(); ++i) fields->GetWidget(i)->Hide();
+    fields->ReleaseAll(kTrue);
+  }
+
+  void EnableOrDisableCMDWidget(bool16 enable) {
+    for (IQZUI_CMD_EditControl* control : Controls()) control->EnableOrDisable(enable);
+  }
+
+  // The edit controls in container order.
+  std::vector<IQZUI_CMD_EditControl*> Controls() const {
+    std::vector<IQZUI_CMD_EditControl*> controls;
+    InterfacePtr<IPanelControlData> fields(FindWidget(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
+    for (int32 i = 0; fields && i < fields->Length(); ++i) {
+      InterfacePtr<IQZUI_CMD_EditControl> control(fields->GetWidget(i), IID_IQZUI_CMD_EDITCONTROL);
+      if (control) controls.push_back(control.get());
+    }
+    return controls;
   }
 
   // Everything that follows a change of the chosen profile.
-  void PostProfileSelectionProcess() {
+  void PostProfileSelectionProcess(IObserver* observer = nullptr) {
     InterfacePtr<Data> data = DataOf(this);
     if (!data) return;
     PMString profile = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
@@ -108,6 +279,33 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     data->SetSelectedProfile(profile);
     ProcessStatusDD(data.get(), profile);
     ShowStates(data.get());
+    InitializeCMDFields(data.get(), observer);
+    HandleWorkingFileOnProfileChange(data.get(), profile, observer);
+    ValidateMetaDataFields();
+  }
+
+  // A profile whose jobs take no file (a managed document, a container, an
+  // article) drops the working file and hides its chooser; another shows
+  // the chooser again once the user changes the profile.
+  void HandleWorkingFileOnProfileChange(Data* data, const PMString& profileName, IObserver* observer) {
+    const CQZDNATO profile = profileName.IsEmpty() ? CQZDNATO() : data->GetProfile(profileName);
+    IControlView* chooser = FindWidget(kQZUIJobDlgWorkingFileChooserWidgetID);
+    const bool document = profile.IsVornithDocumentType() || profile.IsArticleType();
+    if (!document && !profile.IsContainerOnly()) {
+      if (observer) {
+        if (chooser) chooser->Show(kTrue);
+        const PMString file = data->GetWorkingFile();
+        PMString shown = file.IsEmpty() ? PMString() : IDFile(file.GetUTF8String()).GetFileName();
+        shown.SetTranslatable(kFalse);
+        SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
+      }
+    } else {
+      if (chooser) chooser->Hide();
+      SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID,
+                         document ? PMString("0x1aa100kHtmlEditFileMessageKey") : PMString());
+      data->SetWorkingFile(PMString());
+    }
+    ProcessChekoutChkBox();
   }
 
   // The notify box follows the assignee chosen.
@@ -119,6 +317,53 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
 
  private:
   bool16 IsOn(WidgetID id) const { return GetTriStateControlData(id); }
+
+  // The OK button of the dialog that holds the panel: its topmost widget.
+  IControlView* OKButton() const {
+    InterfacePtr<IControlView> own(const_cast<CQZUIJobDlgMetaDataPanelController*>(this), IID_ICONTROLVIEW);
+    IControlView* root = own.get();
+    while (IControlView* parent = root ? HostWidgets::GetParentWidget(root) : nullptr) root = parent;
+    InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+    return panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+  }
+
+  bool16 ValidateCMDFields() {
+    for (IQZUI_CMD_EditControl* control : Controls())
+      if (!control->IsValid()) return kFalse;
+    return kTrue;
+  }
+
+  void AddCMDField(const CQZCustomMetaDataFieldTO& field, CQZJobTO* job, IObserver* observer) {
+    InterfacePtr<IPanelControlData> fields(FindWidget(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
+    const int32 rsrcID = QZUICMDEditControlRsrcID(field);
+    if (!fields || rsrcID < 0) return;
+    InterfacePtr<IControlView> view(HostWidgets::CreateViewFromResource(kQZUIPluginID, rsrcID));
+    InterfacePtr<IQZUI_CMD_EditControl> control(view.get(), IID_IQZUI_CMD_EDITCONTROL);
+    if (!control) return;
+    fields->AddWidget(view.get(), -1, kTrue);
+    control->Populate(field, job, observer);
+    // Made while the panel is shown: attached as the panel attaches its
+    // controls, or a file chooser of a nullable field would never open.
+    if (observer) control->AttachToObserver(observer);
+  }
+
+  void UpdatePanelName(bool16 required) {
+    InterfacePtr<ITextControlData> name(this, IID_ITEXTCONTROLDATA);
+    if (name) name->SetString(PMString(QZJobMetaDataPanelRules::PanelTitleKey(required)), kTrue, kTrue);
+  }
+
+  // The job's custom metadata from the controls, over the profile's
+  // defaults; fields without a control keep the default.
+  void UpdateCMDValues(Data* data) {
+    InterfacePtr<IPanelControlData> fields(FindWidget(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
+    if (!fields) return;
+    CQZJobTO job = data->GetJobTO();
+    job.CreateDefaultCustomMetaData();
+    for (IQZUI_CMD_EditControl* control : Controls()) control->SetCMDValue(job);
+    data->SetJobTO(job);
+  }
+
+  PMString fOKTooltip;
 
   void InitializeMetaDataFields() {
     QZUIUtils::LogInfo(kClassName, "InitializeMetaDataFields", "");
@@ -261,18 +506,145 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
   using CDialogObserver::CDialogObserver;
   void AutoAttach() override {
     CDialogObserver::AutoAttach();
+    AttachToWidget(kQZUIJobDlgJobNameWidgetID, IID_ITEXTCONTROLDATA);
     AttachToWidget(kQZUIJobDlgProfileWidgetID, IID_IDROPDOWNLISTCONTROLLER);
+    AttachToWidget(kQZUIJobDlgChooseWorkingFileWidgetID, IID_IBOOLEANCONTROLDATA);
     AttachToWidget(kQZUIJobDlgAssigneeWidgetID, IID_IDROPDOWNLISTCONTROLLER);
+    AttachToWidget(kQZUIJobDlgCheckOutWidgetID, IID_ITRISTATECONTROLDATA);
+    CQZUIJobDlgMetaDataPanelController* controller = Controller();
+    if (!controller) return;
+    for (IQZUI_CMD_EditControl* control : controller->Controls()) control->AttachToObserver(this);
+    if (IControlView* fields = Find(kQZUIJobDlgCMDFieldsWidgetID)) fields->Show(kTrue);
+    if (InterfacePtr<IObserver> scroll(Find(kQZUIJobDlgMetaDataScrollPanelWidgetID), IID_IOBSERVER); scroll)
+      scroll->AutoAttach();
+    controller->ApplyEVELayout();
+    controller->ValidateMetaDataFields();
+  }
+  void AutoDetach() override {
+    // The edit controls' widgets stay attached: they go with the container.
+    CDialogObserver::AutoDetach();
+    if (InterfacePtr<IObserver> scroll(Find(kQZUIJobDlgMetaDataScrollPanelWidgetID), IID_IOBSERVER); scroll)
+      scroll->AutoDetach();
+    CQZUIJobDlgMetaDataPanelController* controller = Controller();
+    if (!controller) return;
+    for (IQZUI_CMD_EditControl* control : controller->Controls()) DetachControl(control);
   }
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    if (protocol != IID_IDROPDOWNLISTCONTROLLER) return;
+    CQZUIJobDlgMetaDataPanelController* controller = Controller();
+    InterfacePtr<IControlView> view(theSubject, IID_ICONTROLVIEW);
+    if (!controller || !view) return;
+    const WidgetID changed = view->GetWidgetID();
+    // A generated box may carry the ID of one of the panel's own widgets: the
+    // panel's widgets are known by being those very widgets.
+    if (!InsideCMDFields(view.get())) {
+      HandleSMDFieldsUpdate(controller, changed, theChange);
+      return;
+    }
+    HandleCMDFieldsUpdate(controller, view.get(), theChange, protocol);
+  }
+
+ private:
+  CQZUIJobDlgMetaDataPanelController* Controller() {
     InterfacePtr<IDialogController> own(this, IID_IDIALOGCONTROLLER);
-    auto* controller = static_cast<CQZUIJobDlgMetaDataPanelController*>(own.get());
-    if (!controller) return;
-    const WidgetID changed = WidgetOf(theSubject);
-    if (changed == kQZUIJobDlgProfileWidgetID) controller->PostProfileSelectionProcess();
+    return static_cast<CQZUIJobDlgMetaDataPanelController*>(own.get());
+  }
+  // The custom-metadata controls' own widgets, whatever their IDs.
+  static bool InsideCMDFields(IControlView* view) {
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up; up = HostWidgets::GetParentWidget(up))
+      if (up->GetWidgetID() == kQZUIJobDlgCMDFieldsWidgetID) return true;
+    return false;
+  }
+  IControlView* Find(WidgetID id) {
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    return panel ? panel->FindWidget(id) : nullptr;
+  }
+  void DetachControl(IQZUI_CMD_EditControl* control) {
+    // Every subject under the control that this observer watches.
+    InterfacePtr<IPanelControlData> panel(control, IID_IPANELCONTROLDATA);
+    std::vector<IControlView*> pending;
+    for (int32 i = 0; panel && i < panel->Length(); ++i) pending.push_back(panel->GetWidget(i));
+    while (!pending.empty()) {
+      IControlView* view = pending.back();
+      pending.pop_back();
+      if (InterfacePtr<ISubject> subject(view, IID_ISUBJECT); subject)
+        for (PMIID protocol : {IID_ITRISTATECONTROLDATA, IID_ITEXTCONTROLDATA, IID_IDROPDOWNLISTCONTROLLER,
+                               IID_IBOOLEANCONTROLDATA})
+          if (subject->IsAttached(this, protocol)) subject->DetachObserver(this, protocol);
+      InterfacePtr<IPanelControlData> children(view, IID_IPANELCONTROLDATA);
+      for (int32 i = 0; children && i < children->Length(); ++i) pending.push_back(children->GetWidget(i));
+      InterfacePtr<IViewListBoxControlData> rows(view, IID_IVIEWLISTBOXCONTROLDATA);
+      for (int32 i = 0; rows && i < rows->Length(); ++i) pending.push_back(rows->Get(i));
+    }
+  }
+  void HandleSMDFieldsUpdate(CQZUIJobDlgMetaDataPanelController* controller, WidgetID changed, ClassID theChange) {
+    if (changed == kQZUIJobDlgJobNameWidgetID) controller->ValidateMetaDataFields();
     if (changed == kQZUIJobDlgAssigneeWidgetID) controller->AssigneeChanged();
+    if (changed == kQZUIJobDlgChooseWorkingFileWidgetID && theChange == kTrueStateMessage)
+      HandleChooseButtonFunctionality(controller);
+    if (changed == kQZUIJobDlgCheckOutWidgetID) {
+      InterfacePtr<Data> data = DataOf(this);
+      InterfacePtr<ITriStateControlData> box(Find(kQZUIJobDlgCheckOutWidgetID), IID_ITRISTATECONTROLDATA);
+      if (data && box) data->SetCheckOutJob(box->GetState() == ITriStateControlData::kSelected ? kTrue : kFalse);
+    }
+    if (changed == kQZUIJobDlgProfileWidgetID) controller->PostProfileSelectionProcess(this);
+  }
+  void HandleCMDFieldsUpdate(CQZUIJobDlgMetaDataPanelController* controller, IControlView* view, ClassID theChange,
+                             PMIID protocol) {
+    const WidgetID changed = view->GetWidgetID();
+    if (changed == kQZUICMD_MonthWidgetID || changed == kQZUICMD_DayWidgetID || changed == kQZUICMD_YearWidgetID) {
+      // The date control corrects an impossible day as it is asked.
+      InterfacePtr<IQZUI_CMD_EditControl> control(
+          HostWidgets::QueryParentFor<IQZUI_CMD_EditControl>(view, IID_IQZUI_CMD_EDITCONTROL));
+      if (!control) return;
+      control->IsValid();
+      controller->ValidateMetaDataFields();
+      return;
+    }
+    if (changed == kQZUICMD_FileChooseButtonWidgetID && theChange == kTrueStateMessage) {
+      ProcessCMDFileChoose(view);
+      controller->ValidateMetaDataFields();
+      return;
+    }
+    if (changed == kQZUICMD_TextEditBoxWidgetID || changed == kQZUICMD_RealTextEditBoxWidgetID ||
+        changed == kQZUICMD_DropDownWidgetID || changed == kQZUICMD_HourWidgetID ||
+        changed == kQZUICMD_MinuteWidgetID || changed == kQZUICMD_SecondWidgetID ||
+        changed == kQZUICMD_PeriodWidgetID || protocol == IID_ITRISTATECONTROLDATA)
+      controller->ValidateMetaDataFields();
+  }
+  void HandleChooseButtonFunctionality(CQZUIJobDlgMetaDataPanelController* controller) {
+    std::string path;
+    if (!HostUI::ChooseFile(PMString(), &path)) return;
+    PMString chosen(path.c_str(), PMString::kDontTranslateDuringCall);
+    chosen.SetTranslatable(kFalse);
+    if (QZUIUtils::IsIncopyApplication() && CJobFileManager::IsInDesignFile(chosen)) {
+      QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), kQZUIMessageDialogRsrcID);
+      return;
+    }
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    int16 readOnly = kFalse;
+    if (utils && !utils->IsValidWorkFile(chosen, &readOnly)) {
+      if (readOnly)
+        QZUIUtils::ShowMessageDialog(PMString(), QZUIUtils::GetCannotAttachReadOnlyFileMsg(IDFile(path)),
+                                     kQZUIMessageDialogRsrcID);
+      return;
+    }
+    controller->ProcessWorkFile(IDFile(path));
+    controller->ValidateMetaDataFields();
+  }
+  void ProcessCMDFileChoose(IControlView* button) {
+    std::string path;
+    if (!HostUI::ChooseFile(PMString(), &path)) return;
+    PMString chosen(path.c_str(), PMString::kDontTranslateDuringCall);
+    chosen.SetTranslatable(kFalse);
+    if (QZUIUtils::IsIncopyApplication() && CJobFileManager::IsInDesignFile(chosen)) {
+      QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUIInDesignFileInCMDFieldErrorKey"),
+                                   kQZUIMessageDialogRsrcID);
+      return;
+    }
+    InterfacePtr<IQZUI_CMD_EditControl> control(
+        HostWidgets::QueryParentFor<IQZUI_CMD_EditControl>(button, IID_IQZUI_CMD_EDITCONTROL));
+    if (control) control->SetFieldValue(chosen);
   }
 };
 CREATE_PMINTERFACE(CQZUIJobDlgMetaDataPanelObserver, kQZUIJobDlgMetaDataPanelObserverImpl)

@@ -30,6 +30,11 @@ constexpr ImplementationID kQZUIJobDlgMetaDataPanelControllerImpl{0x1AA15C};
 constexpr ImplementationID kQZUIJobDetailsDialogServiceImpl{0x1AA260};
 constexpr ImplementationID kQZUIJobDlgPanelServiceImpl{0x1AA261};
 constexpr ImplementationID kQZUIJobDlgMetaDataPanelObserverImpl{0x1AA262};
+// The metadata panel's scroll panel.
+constexpr ClassID kQZUIJobDlgMetaDataScrollPanelBoss{0x1AA28F};
+constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelObserverImpl{0x1AA16B};
+constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelPanoramaImpl{0x1AA16C};
+constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelEHImpl{0x1AA16D};
 
 // The service the dialog's panel creators provide (the switcher's).
 constexpr ServiceID kQZUIJobDetailsPanelService = 0x1AA100;
@@ -56,3 +61,12 @@ constexpr int32 kQZUIJobDlgCheckOutGroupWidgetID = 0x1B554B;
 constexpr int32 kQZUIJobDlgCMDFieldsWidgetID = 0x1B554C;
 constexpr int32 kQZUIJobDlgProfileWidgetID = 0x1B554D;
 constexpr int32 kQZUIJobDlgWorkingFileChooserWidgetID = 0x1B559A;
+constexpr int32 kQZUIJobDlgScrollBarWidgetID = 0x1B5581;
+constexpr int32 kQZUIJobDlgMetaDataScrollPanelWidgetID = 0x1B5582;
+constexpr int32 kQZUIJobDlgMetaDataContentWidgetID = 0x1B558A;
+// The tallest the scroll panel grows before its content scrolls.
+constexpr int32 kQZUIJobDlgMetaDataScrollPanelHeight = 460;
+// The height a widget of the metadata panel takes (its declared height, or
+// its visible children's).
+class IControlView;
+double QZUIJobDlgMeasuredHeight(IControlView* view);

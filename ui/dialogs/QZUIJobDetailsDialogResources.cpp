@@ -62,6 +62,11 @@ const bool gBosses = [] {
         {view, subject, panel, parent, text,
          {IID_IDIALOGCONTROLLER, kQZUIJobDlgMetaDataPanelControllerImpl},
          {IID_IOBSERVER, kQZUIJobDlgMetaDataPanelObserverImpl}}},
+       {kQZUIJobDlgMetaDataScrollPanelBoss,
+        "kQZUIJobDlgMetaDataScrollPanelBoss",
+        {view, subject, panel, parent, {IID_IPANORAMA, kQZUIJobDlgMetaDataScrollPanelPanoramaImpl},
+         {IID_IOBSERVER, kQZUIJobDlgMetaDataScrollPanelObserverImpl},
+         {IID_IEVENTHANDLER, kQZUIJobDlgMetaDataScrollPanelEHImpl}}},
        {kQZUIJobDlgLinksPanelBoss,
         "kQZUIJobDlgLinksPanelBoss",
         {view, subject, panel, parent, text, {IID_IDIALOGCONTROLLER, kQZUIJobDlgLinkPanelControllerImpl},
@@ -110,20 +115,30 @@ const bool gResources = [] {
   WidgetSpec meta = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataPanelWidgetID,
                                     "0x1aa100kQZUIJobDlgMetaDataPanelNameKey"),
                              kQZUIJobDlgMetaDataPanelBoss);
-  meta.children = {
+  WidgetSpec content = Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataContentWidgetID);
+  content.children = {
       Labelled("0x1aa100kQZUIJobDlgNameLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgJobNameWidgetID)),
       Labelled("0x1aa100kQZUIJobDlgProfileLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgProfileWidgetID)),
       Labelled("0x1aa100kQZUIJobDlgStatusLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgStatusWidgetID)),
       Labelled("0x1aa100kQZUIJobDlgAssigneeLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgAssigneeWidgetID)),
       Widget(WidgetKind::kCheckBox, kQZUIJobDlgNotifyAssigneeWidgetID, "0x1aa100kQZUIJobDlgNotifyAssigneeKey"),
       Panel(kQZUIJobDlgWorkingFileChooserWidgetID,
-            {Labelled("0x1aa100kQZUIJobDlgWorkingFileLabelKey",
-                      Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID))}),
+            {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgWorkingFileLabelKey"),
+                  Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID),
+                  Widget(WidgetKind::kButton, kQZUIJobDlgChooseWorkingFileWidgetID, "0x1aa100kQZUIChooseFileKey")})}),
       Panel(kQZUIJobDlgCheckOutGroupWidgetID,
             {Widget(WidgetKind::kCheckBox, kQZUIJobDlgCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutKey")}),
       Labelled("0x1aa100kQZUIJobDlgNoteLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgNoteWidgetID)),
       Panel(kQZUIJobDlgCMDFieldsWidgetID, {}),
   };
+  // The content scrolls when a profile has many fields.
+  WidgetSpec scroll = WithBoss(Widget(WidgetKind::kScrollPanel, kQZUIJobDlgMetaDataScrollPanelWidgetID),
+                               kQZUIJobDlgMetaDataScrollPanelBoss);
+  scroll.frame = PMRect(0, 0, 400, kQZUIJobDlgMetaDataScrollPanelHeight);
+  scroll.children = {content};
+  WidgetSpec bar = Widget(WidgetKind::kScrollBar, kQZUIJobDlgScrollBarWidgetID);
+  bar.frame = PMRect(0, 0, 14, kQZUIJobDlgMetaDataScrollPanelHeight);
+  meta.children = {Row({scroll, bar})};
   Declare(kQZUIJobDlgMetaDataPanelRsrcID, meta);
 
   WidgetSpec links = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgLinksPanelWidgetID,

@@ -556,6 +556,8 @@ TEST_F(JobDetailsDialogTest, LinksLeftWithoutJobsAreWarnedAboutAndTheLinksPanelS
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
                          [&] {
                            EXPECT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("With links")));
+                           // OK waits for a profile; the no-profile entry is one.
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, 0));
                            HostUIUser::QueueTurn({kQZUIJobDlgLinksWarningRsrcID,
                                                   [&] {
                                                     warned = qzuitest::TextOf(kQZUIMessageTextWidgetID);
@@ -588,6 +590,9 @@ TEST_F(JobDetailsDialogTest, AJobMadeFromTheFrontLayoutSavesItFirstAndClosesItAf
   const int32 open = documents->GetDocCount();
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
                            EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID), "front");
+                           EXPECT_FALSE(qzuitest::Find(kOKButtonWidgetID)->IsEnabled()) << "no profile chosen";
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, 0));
+                           EXPECT_TRUE(qzuitest::Find(kOKButtonWidgetID)->IsEnabled());
                          }});
   EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
                                               UIDRef(), PMString(path)));

@@ -1,0 +1,704 @@
+// The job-details dialog's custom metadata: the value rules of the edit
+// controls and of the metadata panel as tables, then the real controls in
+// the real dialog, driven by the scripted user against the stand-in server:
+// every kind filled from the default or from the job, read back, checked
+// for OK and sent with the job.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CJobsUIUtils.h"
+#include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
+#include "HostClock.h"
+#include "HostSession.h"
+#include "HostUIUser.h"
+#include "IControlView.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IIDXMLDOMNode.h"
+#include "IPanelControlData.h"
+#include "IPanorama.h"
+#include "IQZConfigurationData.h"
+#include "IQZUI_CMD_EditControl.h"
+#include "ISession.h"
+#include "ITextControlData.h"
+#include "JobCreateRoutes.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "ModelTestSupport.h"
+#include "QZCMDValueRules.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QZJobMetaDataPanelRules.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+namespace job_details_cmd_controls_test {
+
+using Data = IQZUIJobDetailsDlgData;
+using QZCMDValueRules::DateFields;
+using qztest::U8;
+
+const char* const kAM = QZCMDValueRules::kPeriodAMKey;
+const char* const kPM = QZCMDValueRules::kPeriodPMKey;
+
+DateFields Fields(int32 month, int32 day, int32 year, int32 hour, int32 minute, int32 second, const char* period) {
+  DateFields f;
+  f.month = month;
+  f.day = day;
+  f.year = year;
+  f.hour = hour;
+  f.minute = minute;
+  f.second = second;
+  f.period = PMString(period);
+  return f;
+}
+
+IControlView* FindIn(WidgetID id, IControlView* where) {
+  InterfacePtr<IPanelControlData> panel(where, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(id) : nullptr;
+}
+
+// --- the value rules ------------------------------------------------------------
+
+class JobDetailsCMDRulesTest : public qzuitest::UISessionTest {};
+
+TEST_F(JobDetailsCMDRulesTest, DateFieldsBecomeMillisecondsWithTheDayCorrectedAndTheHourOnTheDayClock) {
+  const struct {
+    const char* label;
+    DateFields fields;
+    std::string value;
+    int32 day;  // the day field afterwards
+  } cases[] = {
+      {"31 Feb of a leap year is the 29th", Fields(2, 31, 2024, 12, 30, 15, kAM), "1709166615000", 29},
+      {"31 Feb of another year is the 28th", Fields(2, 31, 2023, 12, 5, 0, kPM), "1677585900000", 28},
+      {"7 PM is 19 o'clock", Fields(7, 4, 2025, 7, 0, 59, kPM), "1751655659000", 4},
+      {"12 AM is midnight", Fields(7, 4, 2025, 12, 10, 0, kAM), "1751587800000", 4},
+      {"no period: no value", Fields(7, 4, 2025, 7, 0, 59, ""), "", 4},
+      {"year 2600: no day makes a date", Fields(7, 4, 2600, 7, 0, 59, kPM), "", 4},
+      {"no day", Fields(7, -1, 2025, 7, 0, 59, kPM), "", -1},
+      {"a minute past 59", Fields(7, 4, 2025, 7, 60, 0, kPM), "", 4},
+      {"hour 24 is no time", Fields(7, 4, 2025, 24, 0, 0, kAM), "", 4},
+  };
+  for (const auto& c : cases) {
+    DateFields fields = c.fields;
+    bool16 corrected = kFalse;
+    EXPECT_EQ(U8(QZCMDValueRules::BuildValueText(fields, kFalse, &corrected)), c.value) << c.label;
+    EXPECT_EQ(fields.day, c.day) << c.label;
+    EXPECT_EQ(corrected != 0, c.day != c.fields.day) << c.label;
+  }
+  // An empty year is judged as 1601, so a required field counts as filled.
+  DateFields noYear = Fields(3, 1, -1, 1, 0, 0, kAM);
+  EXPECT_FALSE(QZCMDValueRules::BuildValueText(noYear, kFalse).IsEmpty());
+}
+
+TEST_F(JobDetailsCMDRulesTest, ApplyingFillsEmptyDateFieldsFromNowUnlessAllAreEmpty) {
+  DateFields none;
+  EXPECT_EQ(U8(QZCMDValueRules::BuildValueText(none, kTrue)), "") << "nothing chosen stays no date";
+  DateFields dayOnly;
+  dayOnly.day = 31;
+  const PMString value = QZCMDValueRules::BuildValueText(dayOnly, kTrue);
+  EXPECT_FALSE(value.IsEmpty());
+  EXPECT_TRUE(QZUIUtils::IsValidDate(dayOnly.year, dayOnly.month, dayOnly.day)) << dayOnly.day;
+  EXPECT_FALSE(dayOnly.period.IsEmpty()) << "the period comes from the current hour";
+  // A stored time shows again as it was.
+  const DateFields shown = QZCMDValueRules::FieldsOf(1751655659000LL);
+  EXPECT_EQ(shown.hour, 7);
+  EXPECT_EQ(U8(shown.period), kPM);
+  DateFields again = shown;
+  EXPECT_EQ(U8(QZCMDValueRules::BuildValueText(again, kFalse)), "1751655659000");
+  EXPECT_EQ(QZCMDValueRules::FieldsOf(1751587800000LL).hour, 12) << "midnight shows 12 AM";
+}
+
+TEST_F(JobDetailsCMDRulesTest, ListedValuesAreChosenByTrimmedItemsAndJoinedPerKind) {
+  const struct {
+    const char* listed;
+    const char* stored;
+    bool selected;
+  } cases[] = {
+      {"Harbour", "Harbour, Quay", true}, {"Quay", "Harbour, Quay", true},   {" Quay", "Harbour,Quay", true},
+      {"quay", "Harbour,Quay", false},    {"Har", "Harbour", false},         {"Harbour", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QZCMDValueRules::IsListedValueSelected(PMString(c.listed), PMString(c.stored)) != 0, c.selected)
+        << c.listed << " in " << c.stored;
+  const K2Vector<PMString> two{PMString("b"), PMString("c")};
+  EXPECT_EQ(U8(QZCMDValueRules::Join(two, ",")), "b,c");
+  EXPECT_EQ(U8(QZCMDValueRules::Join(two, ", ")), "b, c");
+  EXPECT_TRUE(QZCMDValueRules::IsValid(kTrue, PMString()));
+  EXPECT_FALSE(QZCMDValueRules::IsValid(kFalse, PMString("   ")));
+  EXPECT_TRUE(QZCMDValueRules::IsValid(kFalse, PMString("x")));
+}
+
+TEST_F(JobDetailsCMDRulesTest, TheCheckOutBoxFollowsTheFileTheHostAndTheProfile) {
+  using QZJobMetaDataPanelRules::CheckOutBox;
+  using QZJobMetaDataPanelRules::CheckOutInputs;
+  auto in = [](bool newJob, bool file, bool idFile, bool icFile, bool hostInCopy, bool appInDesign, bool profile,
+               bool vornith, bool checks) {
+    CheckOutInputs i;
+    i.newJob = newJob;
+    i.workingFile = file;
+    i.inDesignFile = idFile;
+    i.inCopyFile = icFile;
+    i.hostIsInCopy = hostInCopy;
+    i.appIsInDesign = appInDesign;
+    i.profileNamed = profile;
+    i.vornithProfile = vornith;
+    i.dataChecksOut = checks;
+    return i;
+  };
+  const struct {
+    const char* label;
+    CheckOutInputs in;
+    CheckOutBox box;  // shown, enabled, selected, forbidden
+  } cases[] = {
+      {"an edit shows none", in(false, true, false, false, false, true, true, false, true), {false, false, false, false}},
+      {"a layout in the other application", in(true, true, true, false, true, false, true, false, true),
+       {true, false, false, true}},
+      {"a story file in the layout application", in(true, true, false, true, false, true, true, false, true),
+       {true, false, false, true}},
+      {"a plain file and a profile", in(true, true, false, false, false, true, true, false, true),
+       {true, true, true, false}},
+      {"no file yet", in(true, false, false, false, false, true, true, false, false), {true, false, false, false}},
+      {"a file, no profile", in(true, true, false, false, false, true, false, false, true), {true, false, true, false}},
+      {"a managed-document profile", in(true, true, false, false, false, true, true, true, false),
+       {true, false, false, false}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QZJobMetaDataPanelRules::CheckOutBoxFor(c.in), c.box) << c.label;
+}
+
+TEST_F(JobDetailsCMDRulesTest, OKFollowsNameProfileWorkingFileAndCustomFields) {
+  using QZJobMetaDataPanelRules::ValidityInputs;
+  auto in = [](const char* name, const char* profile, bool badFile, bool fields, bool taken) {
+    ValidityInputs i;
+    i.name = PMString(name);
+    i.profile = PMString(profile);
+    i.inDesignFileInInCopy = badFile;
+    i.customFieldsValid = fields;
+    i.nameTaken = taken;
+    return i;
+  };
+  const struct {
+    const char* label;
+    ValidityInputs in;
+    bool enabled;
+    const char* tooltip;
+  } cases[] = {
+      {"all given", in("Ferry", "Story", false, true, false), true, ""},
+      {"blanks only", in("   ", "Story", false, true, false), false, ""},
+      {"no profile", in("Ferry", "", false, true, false), false, ""},
+      {"a layout in the story application", in("Ferry", "Story", true, true, false), false,
+       "0x1aa100kQZUIInvalidWorkfileToolTipKey"},
+      {"a required field empty", in("Ferry", "Story", false, false, false), false, ""},
+      {"a name taken", in("Ferry", "Story", false, true, true), false, ""},
+  };
+  for (const auto& c : cases) {
+    const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::OKStateFor(c.in);
+    EXPECT_EQ(state.enabled, c.enabled) << c.label;
+    EXPECT_EQ(U8(state.tooltip), c.tooltip) << c.label;
+  }
+  EXPECT_EQ(U8(QZJobMetaDataPanelRules::NameFromFile(PMString("a.b.indd"))), "a");
+  EXPECT_EQ(U8(QZJobMetaDataPanelRules::NameFromFile(PMString("plain"))), "plain");
+  EXPECT_EQ(U8(QZJobMetaDataPanelRules::NameFromFile(PMString("."))), "");
+}
+
+TEST_F(JobDetailsCMDRulesTest, EachEditControlCodeHasItsResource) {
+  const struct {
+    int32 uiType;
+    bool multiple;
+    int32 rsrcID;
+  } cases[] = {{0, false, 63300}, {0, true, 63320}, {1, false, 63340}, {2, false, 63200}, {3, false, 63330},
+               {4, false, 63360}, {5, false, 63350}, {99, false, 63320}, {6, false, -1},   {-1, false, -1}};
+  for (const auto& c : cases) {
+    CQZCustomMetaDataFieldTO field;
+    field.SetUIType(c.uiType);
+    field.SetIsMultipleFlag(c.multiple ? kTrue : kFalse);
+    EXPECT_EQ(QZUICMDEditControlRsrcID(field), c.rsrcID) << c.uiType << " " << c.multiple;
+  }
+}
+
+TEST_F(JobDetailsCMDRulesTest, AScrollStopsExactlyAtEitherEnd) {
+  const struct {
+    double requested, position, max, allowed;
+  } cases[] = {
+      {20, 0, 100, 20},   {20, 90, 100, 10},  {500, 40, 100, 60}, {-20, 10, 100, -10},
+      {-20, 0, 100, 0},   {0, 50, 100, 0},    {20, 0, 0, 0},      {20, 0, -30, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(QZJobMetaDataScrollRules::ConstrainBy(c.requested, c.position, c.max), c.allowed)
+        << c.requested << " from " << c.position << " of " << c.max;
+  EXPECT_DOUBLE_EQ(QZJobMetaDataScrollRules::WheelMove(1, false), -20);
+  EXPECT_DOUBLE_EQ(QZJobMetaDataScrollRules::WheelMove(-2, true), 200);
+}
+
+// --- the real controls in the real dialog -----------------------------------------
+
+struct FieldSpec {
+  const char* name;
+  const char* id;
+  int32 uiType;
+  int32 dataType;  // the server's code: 1 text, 3 long, 4 double
+  bool multiple;
+  bool nullable;
+  std::vector<std::string> values;
+  const char* defaultValue;
+};
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else out += c;
+  }
+  return out;
+}
+
+CQZCustomMetaDataFieldTO MakeField(const FieldSpec& spec, const char* profileID) {
+  std::string xml = "<f><name>" + Escaped(spec.name) + "</name><uniqueIdentifier>" + spec.id +
+                    "</uniqueIdentifier><uiDataType>" + std::to_string(spec.uiType) + "</uiDataType><dataType>" +
+                    std::to_string(spec.dataType) + "</dataType><multiple>" + (spec.multiple ? "true" : "false") +
+                    "</multiple><nullable>" + (spec.nullable ? "true" : "false") +
+                    "</nullable><visible>true</visible><defaultValue>" + Escaped(spec.defaultValue) +
+                    "</defaultValue><valueList>";
+  for (const std::string& value : spec.values) xml += "<v>" + Escaped(value) + "</v>";
+  xml += std::string("</valueList><DNARef><r><name>Story</name><uniqueIdentifier>") + profileID +
+         "</uniqueIdentifier></r></DNARef></f>";
+  std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(PMString(xml)));
+  return CQZCustomMetaDataFieldTO(doc ? doc->GetDocumentElement() : nullptr);
+}
+
+class JobDetailsCMDDialogTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostSession::SetApplicationName("Adobe InDesign");
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.Data().profiles = {{"P-STORY", "Story", {"P-IMG"}, false, true}, {"P-IMG", "image", {}, false, true}};
+    });
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostUIUser::Reset();
+  }
+  void UseFields(const std::vector<FieldSpec>& specs) {
+    K2Vector<CQZCustomMetaDataFieldTO> fields;
+    for (const FieldSpec& spec : specs) fields.push_back(MakeField(spec, "P-STORY"));
+    InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+    ASSERT_TRUE(configuration);
+    configuration->SetCustomMetaDataFields(fields);
+  }
+  PMString UserFile(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = folder_.path() / name;
+    qztest::WriteFile(path, bytes);
+    return PMString(path.string());
+  }
+  void Pump() {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IIdleTaskMgr> tasks(session, IID_IIDLETASKMGR);
+    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+    }
+  }
+  // The controls of the custom-metadata container, in order.
+  static std::vector<IControlView*> Controls() {
+    std::vector<IControlView*> controls;
+    InterfacePtr<IPanelControlData> fields(qzuitest::Find(kQZUIJobDlgCMDFieldsWidgetID), IID_IPANELCONTROLDATA);
+    for (int32 i = 0; fields && i < fields->Length(); ++i) controls.push_back(fields->GetWidget(i));
+    return controls;
+  }
+  static std::string Value(IControlView* control) {
+    InterfacePtr<IQZUI_CMD_EditControl> edit(control, IID_IQZUI_CMD_EDITCONTROL);
+    return edit ? U8(edit->GetFieldValue()) : "<no control>";
+  }
+  static std::string Label(IControlView* control) { return qzuitest::TextOf(kQZUICMD_LabelWidgetID, control); }
+  static bool OKEnabled() {
+    IControlView* ok = qzuitest::Find(kOKButtonWidgetID);
+    return ok && ok->IsEnabled();
+  }
+  static std::string PanelTitle() {
+    InterfacePtr<ITextControlData> title(qzuitest::Find(kQZUIJobDlgMetaDataPanelWidgetID), IID_ITEXTCONTROLDATA);
+    return title ? U8(title->GetString()) : "";
+  }
+  // The job XML of the last create request.
+  std::string SentJobXML() {
+    std::string jobXML;
+    for (const auto& request : server_->Requests())
+      for (const auto& part : request.parts)
+        if (request.path == qzserver::kAddWithDetailsPath && part.name == "jobXML") jobXML = part.content;
+    return jobXML;
+  }
+  qzserver::JobStore& Store() { return server_->Jobs(); }
+  qztest::TempDir folder_;
+};
+
+const std::vector<FieldSpec> kEveryKind = {
+    {"zone", "F-ZONE", 1, 1, false, true, {"North", "South", "East"}, "South, East"},
+    {"Shift", "F-SHIFT", 3, 1, false, false, {"Early", "Late"}, "Late"},
+    {"Topics", "F-TOPICS", 99, 1, true, true, {"Sea", "Rail", "Air"}, "Air,Sea"},
+    {"desk", "F-DESK", 0, 1, false, true, {"City", "Sport & Leisure"}, "Sport & Leisure"},
+    {"Headline", "F-HEAD", 2, 1, false, true, {}, "  Ferry +50% & #1  "},
+    {"Pages", "F-PAGES", 2, 3, false, true, {}, "12"},
+    {"Deadline", "F-DUE", 4, 3, false, true, {}, "1751655659000"},
+    {"Contract", "F-CONTRACT", 5, 10, false, true, {}, "/stored/contract.pdf"},
+    {"Colour", "F-COLOUR", 6, 1, false, true, {}, ""},  // an unknown control code: no control
+};
+
+// A new job: one control per field by lower-cased name, each filled from
+// the default; the value texts are the control kind's own.
+TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheDefaultInNameOrderAndReadsBackItsValueText) {
+  UseFields(kEveryKind);
+  std::vector<std::string> labels, values;
+  bool numberBoxShown = false, textBoxShown = true;
+  std::string required;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(Controls().empty()) << "no profile, no fields";
+                           EXPECT_EQ(PanelTitle(), "0x1aa100kQZUIJobDlgMetaDataPanelTitleKey");
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           for (IControlView* control : Controls()) {
+                             labels.push_back(Label(control));
+                             values.push_back(Value(control));
+                             if (Label(control) == "Pages") {
+                               IControlView* number = FindIn(kQZUICMD_RealTextEditBoxWidgetID, control);
+                               IControlView* text = FindIn(kQZUICMD_TextEditBoxWidgetID, control);
+                               numberBoxShown = number && number->IsVisible();
+                               textBoxShown = text && text->IsVisible();
+                             }
+                             if (Label(control) == "Shift")
+                               required = qzuitest::TextOf(kQZUICMD_RequiredMarkWidgetID, control);
+                           }
+                           EXPECT_EQ(PanelTitle(), "0x1aa100kQZUIJobDlgRequiredMetaDataPanelTitleKey");
+                           // With QZ_SCREENS_DIR set (scripts/screens): one control of each kind.
+                           const char* screens = std::getenv("QZ_SCREENS_DIR");
+                           if (screens && *screens)
+                             HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-custom.png");
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Contract", "Deadline", "desk", "Headline", "Pages", "Shift", "Topics",
+                                               "zone"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"", "1751655659000", "Sport & Leisure", "Ferry +50% & #1", "12", "Late",
+                                               "Sea, Air", "South,East"}))
+      << "the file chooser ignores a default; lists join with \", \", blocks with \",\"";
+  EXPECT_TRUE(numberBoxShown) << "numbers get the number box";
+  EXPECT_FALSE(textBoxShown);
+  EXPECT_FALSE(required.empty()) << "the required field is marked";
+}
+
+// OK follows the required fields: a required block with nothing chosen
+// disables it until a box is chosen; a required date without a period too.
+TEST_F(JobDetailsCMDDialogTest, OKFollowsTheRequiredFieldsAsTheUserFillsThem) {
+  UseFields({{"Shift", "F-SHIFT", 3, 1, false, false, {"Early", "Late"}, ""},
+             {"Due", "F-DUE", 4, 3, false, false, {}, ""}});
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Ferry")));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           const std::vector<IControlView*> controls = Controls();
+                           ASSERT_EQ(controls.size(), 2u);
+                           IControlView* due = controls[0];
+                           IControlView* shift = controls[1];
+                           EXPECT_FALSE(OKEnabled()) << "both required fields empty";
+                           ASSERT_TRUE(HostUIUser::ChooseRadio(kQZUICMD_RadioButtonFirstWidgetID + 1, shift));
+                           EXPECT_EQ(Value(shift), "Late");
+                           EXPECT_FALSE(OKEnabled()) << "the date still empty";
+                           for (auto [id, text] : std::vector<std::pair<WidgetID, const char*>>{
+                                    {kQZUICMD_YearWidgetID, "2024"},
+                                    {kQZUICMD_MonthWidgetID, "2"},
+                                    {kQZUICMD_DayWidgetID, "31"},
+                                    {kQZUICMD_HourWidgetID, "12"},
+                                    {kQZUICMD_MinuteWidgetID, "30"},
+                                    {kQZUICMD_SecondWidgetID, "15"}})
+                             ASSERT_TRUE(HostUIUser::SetText(id, PMString(text), due)) << id;
+                           EXPECT_FALSE(OKEnabled()) << "no period chosen";
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUICMD_PeriodWidgetID, PMString(kAM), due));
+                           EXPECT_TRUE(OKEnabled());
+                           EXPECT_EQ(qzuitest::TextOf(kQZUICMD_DayWidgetID, due), "29") << "corrected as typed";
+                           EXPECT_EQ(Value(due), "1709166615000");
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("  ")));
+                           EXPECT_FALSE(OKEnabled()) << "a name of blanks";
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+}
+
+// End to end: a job created with a value in every kind; the values reach the
+// server intact, the picked file is attached, the stored path is not.
+TEST_F(JobDetailsCMDDialogTest, ACreatedJobCarriesEveryKindsValueToTheServer) {
+  UseFields(kEveryKind);
+  const PMString contract = UserFile("contract.pdf", "%PDF-1.4\n");
+  HostUIUser::QueueFileChoice(U8(contract));
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Fähre")));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           for (IControlView* control : Controls()) {
+                             const std::string label = Label(control);
+                             if (label == "Headline") {
+                               EXPECT_TRUE(HostUIUser::SetText(kQZUICMD_TextEditBoxWidgetID,
+                                                               PMString(" Überfahrt & +5% #2 "), control));
+                             }
+                             if (label == "Contract") {
+                               EXPECT_TRUE(HostUIUser::Press(kQZUICMD_FileChooseButtonWidgetID, control));
+                             }
+                             if (label == "zone") {
+                               EXPECT_TRUE(HostUIUser::Tick(kQZUICMD_CheckBoxFirstWidgetID, kTrue, control));
+                             }
+                           }
+                           EXPECT_TRUE(OKEnabled());
+                         }});
+  const bool applied =
+      CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  Pump();
+  EXPECT_TRUE(applied);
+  const std::string xml = SentJobXML();
+  for (const char* expected : {"Überfahrt &amp; +5% #2", "North,South,East", "<string>Sea</string><string>Air</string>",
+                               "Sport &amp; Leisure",
+                               "1751655659000", "Late", "F-PAGES"})
+    EXPECT_NE(xml.find(expected), std::string::npos) << expected << " in " << xml;
+  // The picked file is uploaded with the job.
+  bool uploaded = false;
+  for (const auto& request : server_->Requests())
+    for (const auto& part : request.parts) uploaded = uploaded || part.content == "%PDF-1.4\n";
+  std::string paths;
+  for (const auto& request : server_->Requests()) paths += request.path + "?" + request.query + "\n";
+  EXPECT_TRUE(uploaded) << "the contract's bytes reach the server\n" << paths;
+  bool created = false;
+  for (const qzserver::StoredJob& job : Store().All()) created = created || job.name == "Fähre";
+  EXPECT_TRUE(created) << "the name arrives intact";
+}
+
+// A retried creation shows the path the attempt stored; a file that happens
+// to exist there is not uploaded unless the user picks it in this dialog.
+TEST_F(JobDetailsCMDDialogTest, OnlyAFilePickedInTheDialogIsUploaded) {
+  UseFields({{"Contract", "F-CONTRACT", 5, 1, false, true, {}, ""}});
+  const PMString stored = UserFile("stored.pdf", "%PDF-stored\n");
+  const PMString picked = UserFile("picked.pdf", "%PDF-picked\n");
+  for (bool pick : {false, true}) {
+    server_->ClearRequests();
+    CQZJobTO job;
+    job.SetJobName(PMString(pick ? "Picked" : "Stored"));
+    job.GetDnaRefTo()->SetDnaRefID(PMString("P-STORY"));
+    job.GetDnaRefTo()->SetDnaRefName(PMString("Story"));
+    job.CreateDefaultCustomMetaData();
+    ASSERT_TRUE(job.UpdateCustomMetaData(PMString("F-CONTRACT"), stored));
+    CQZMCreateOrUpdateJobData attempt;
+    attempt.AddJobTO(job);
+    if (pick) HostUIUser::QueueFileChoice(U8(picked));
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                             const std::vector<IControlView*> controls = Controls();
+                             ASSERT_EQ(controls.size(), 1u);
+                             EXPECT_EQ(Value(controls[0]), U8(stored)) << "the attempt's path is shown";
+                             if (pick) {
+                               EXPECT_TRUE(HostUIUser::Press(kQZUICMD_FileChooseButtonWidgetID, controls[0]));
+                             }
+                           }});
+    EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(attempt, Data::kCreateJobFailedFunction));
+    Pump();
+    std::vector<std::string> uploads;
+    for (const auto& request : server_->Requests())
+      for (const auto& part : request.parts)
+        if (part.content.rfind("%PDF", 0) == 0) uploads.push_back(part.content);
+    EXPECT_EQ(uploads, pick ? std::vector<std::string>{"%PDF-picked\n"} : std::vector<std::string>{}) << pick;
+  }
+}
+
+// Generated radio buttons and check boxes take IDs by their index, which a
+// long list carries into the IDs of the panel's own widgets: choosing such a
+// button is a choice in its block, never a press of the panel's button.
+TEST_F(JobDetailsCMDDialogTest, AGeneratedButtonWithAFixedWidgetsIDIsOnlyAChoiceInItsBlock) {
+  std::vector<std::string> values;
+  for (int i = 0; i < 0x50; ++i) values.push_back("v" + std::to_string(i));
+  UseFields({{"Many", "F-MANY", 3, 1, false, false, values, ""}});
+  const PMString file = UserFile("unwanted.txt", "x");
+  HostUIUser::QueueFileChoice(U8(file));
+  const WidgetID collides = kQZUIJobDlgChooseWorkingFileWidgetID - kQZUICMD_RadioButtonFirstWidgetID;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Ferry")));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           const std::vector<IControlView*> controls = Controls();
+                           ASSERT_EQ(controls.size(), 1u);
+                           EXPECT_FALSE(OKEnabled());
+                           ASSERT_TRUE(HostUIUser::ChooseRadio(kQZUIJobDlgChooseWorkingFileWidgetID, controls[0]));
+                           EXPECT_EQ(Value(controls[0]), values[collides]);
+                           EXPECT_TRUE(OKEnabled());
+                           EXPECT_EQ(qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID), "")
+                               << "no file dialog opened";
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+}
+
+// The name is judged and kept stripped alike: blanks around a name neither
+// pass the check as another name nor reach the server.
+TEST_F(JobDetailsCMDDialogTest, TheNameIsKeptAsItWasChecked) {
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("  Ferry Times \t")));
+                           EXPECT_TRUE(OKEnabled());
+                         }});
+  EXPECT_TRUE(
+      CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString()));
+  Pump();
+  ASSERT_FALSE(Store().All().empty());
+  EXPECT_EQ(Store().All().back().name, "Ferry Times");
+}
+
+// Choosing a working file: the name before the first dot when none was
+// typed, the file kept, and the check-out box offered once a profile is
+// chosen; a layout in the story application is refused with a message and
+// changes nothing; a story file in the layout application is never checked
+// out.
+TEST_F(JobDetailsCMDDialogTest, AChosenWorkingFileNamesTheJobAndDecidesTheCheckOutBox) {
+  const struct {
+    const char* application;
+    const char* file;
+    const char* typed;     // the name box before choosing
+    const char* name;      // the name box after
+    const char* shown;     // the working file's name shown
+    bool refused;          // a message instead
+    bool checkOutEnabled;  // once a profile is chosen
+  } cases[] = {
+      {"Adobe InDesign", "a.b.txt", "", "a", "a.b.txt", false, true},
+      {"Adobe InDesign", "ferry.txt", "Typed before", "Typed before", "ferry.txt", false, true},
+      {"Adobe InDesign", "story.icml", "", "story", "story.icml", false, false},
+      {"Adobe InCopy", "layout.indd", "", "", "", true, false},
+  };
+  for (const auto& c : cases) {
+    HostSession::SetApplicationName(c.application);
+    const PMString file = UserFile(c.file, "text");
+    HostUIUser::QueueFileChoice(U8(file));
+    std::string message;
+    bool checkOutEnabled = false, dataChecksOut = true;
+    std::string name, shown;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             if (*c.typed) HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(c.typed));
+                             if (c.refused)
+                               HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID,
+                                                      [&] { message = qzuitest::TextOf(kQZUIMessageTextWidgetID); },
+                                                      kOKButtonWidgetID});
+                             ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                             ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                             name = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                             shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                             IControlView* box = qzuitest::Find(kQZUIJobDlgCheckOutWidgetID);
+                             checkOutEnabled = box && box->IsEnabled();
+                             HostUIUser::Tick(kQZUIJobDlgCheckOutWidgetID, kTrue);
+                             InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                             IDialog* front = mgr ? mgr->GetFrontmostDialog() : nullptr;
+                             Data* data = front ? QZUIJobDetailsDialog::GetData(front) : nullptr;
+                             dataChecksOut = data && data->CanCheckOutJob();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    EXPECT_EQ(name, c.name) << c.file;
+    EXPECT_EQ(shown, c.shown) << c.file;
+    EXPECT_EQ(!message.empty(), c.refused) << c.file << " " << message;
+    EXPECT_EQ(checkOutEnabled, c.checkOutEnabled) << c.file;
+    EXPECT_EQ(dataChecksOut, c.checkOutEnabled) << c.file << ": ticking a disabled box checks nothing out";
+  }
+  HostSession::SetApplicationName("Adobe InDesign");
+}
+
+// Many fields scroll: the wheel stops at the last position and at the top;
+// without fields the content fits, the bar is off and the wheel is only
+// consumed.
+TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds) {
+  std::vector<FieldSpec> many;
+  static const char* const kNames[] = {"f01", "f02", "f03", "f04", "f05", "f06", "f07", "f08", "f09", "f10",
+                                       "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19", "f20"};
+  for (const char* name : kNames) many.push_back({name, name, 2, 1, false, true, {}, ""});
+  UseFields(many);
+  for (bool withFields : {false, true}) {
+    double position = -1, last = -1, top = -1;
+    bool barEnabled = !withFields;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             if (withFields) {
+                               ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                             }
+                             IControlView* scroll = qzuitest::Find(kQZUIJobDlgMetaDataScrollPanelWidgetID);
+                             IControlView* bar = qzuitest::Find(kQZUIJobDlgScrollBarWidgetID);
+                             InterfacePtr<IPanorama> panorama(scroll, IID_IPANORAMA);
+                             ASSERT_TRUE(panorama && bar);
+                             barEnabled = bar->IsEnabled();
+                             const double max = panorama->GetBounds().Height().GetValue() -
+                                                scroll->GetFrame().Height().GetValue();
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1));
+                             position = panorama->GetScrollPosition().Y().GetValue();
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1000));
+                             last = panorama->GetScrollPosition().Y().GetValue() - max;
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, 1000, nullptr, kTrue));
+                             top = panorama->GetScrollPosition().Y().GetValue();
+                             EXPECT_EQ(panorama->GetScrollPosition().X().GetValue(), 0);
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    EXPECT_EQ(barEnabled, withFields) << withFields;
+    EXPECT_EQ(position, withFields ? 20 : 0) << "a line is 20";
+    if (withFields) {
+      EXPECT_EQ(last, 0) << "exactly at the end";
+    }
+    EXPECT_EQ(top, 0);
+  }
+}
+
+// A profile whose jobs take no file drops the working file and hides the
+// chooser; going back to an ordinary profile shows it again, empty; once a
+// file is chosen such profiles are no longer offered.
+TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
+  qzserver::ProfileRecord folder{"P-FOLDER", "Folder", {}, false, true};
+  folder.containerOnly = true;
+  server_->Data().profiles.push_back(folder);
+  const PMString given = UserFile("given.txt", "text");
+  const PMString file = UserFile("ferry.txt", "text");
+  HostUIUser::QueueFileChoice(U8(file));
+  std::vector<std::string> steps;
+  bool folderOffered = true;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                           Data* data = QZUIJobDetailsDialog::GetData(mgr->GetFrontmostDialog());
+                           auto note = [&](const char* step) {
+                             IControlView* chooser = qzuitest::Find(kQZUIJobDlgWorkingFileChooserWidgetID);
+                             steps.push_back(std::string(step) + ": " +
+                                             (chooser && chooser->IsVisible() ? "chooser " : "no chooser ") + "'" +
+                                             qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID) + "' " +
+                                             (data->GetWorkingFile().IsEmpty() ? "no file" : "file"));
+                           };
+                           note("given");
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder")));
+                           note("folder");
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           note("story");
+                           ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                           note("picked");
+                           EXPECT_EQ(QZUIUtils::GetDDSelectedName(qzuitest::Find(kQZUIJobDlgProfileWidgetID)),
+                                     PMString("Story"));
+                           folderOffered = HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder"));
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                  given);
+  EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser 'given.txt' file", "folder: no chooser '' no file",
+                                              "story: chooser '' no file", "picked: chooser 'ferry.txt' file"}));
+  EXPECT_FALSE(folderOffered) << "a container takes no file";
+}
+}  // namespace job_details_cmd_controls_test

@@ -1,0 +1,97 @@
+// The custom-metadata edit controls' bosses and view resources: one per
+// member (label, required mark, value widgets), and the generated parts of
+// the blocks and the list (a check box, a radio button, a list row).
+#include "ComponentModel.h"
+#include "HostIDs.h"
+#include "HostWidgets.h"
+#include "IQZUI_CMD_EditControl.h"
+#include "QZCMDValueRules.h"
+#include "QZUIID.h"
+#include "QZUIResourceBuilders.h"
+
+namespace {
+using HostWidgets::Widget;
+using QZUIResources::Panel;
+using QZUIResources::Row;
+
+const bool gBosses = [] {
+  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
+  const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+  const BossInterfaceEntry parent{IID_IWIDGETPARENT, kWidgetParentImpl};
+  auto boss = [&](ClassID id, const char* name, ImplementationID impl) {
+    return BossDefinition{id, name, {view, subject, panel, parent, {IID_IQZUI_CMD_EDITCONTROL, impl}}};
+  };
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI custom metadata controls",
+      {boss(kQZUI_CMD_TextEditBoxBoss, "kQZUI_CMD_TextEditBoxBoss", kQZUI_CMD_TextEditBoxEditControlImpl),
+       boss(kQZUI_CMD_DropDownBoss, "kQZUI_CMD_DropDownBoss", kQZUI_CMD_DropDownEditControlImpl),
+       boss(kQZUI_CMD_ListBoxBoss, "kQZUI_CMD_ListBoxBoss", kQZUI_CMD_ListBoxEditControlImpl),
+       boss(kQZUI_CMD_RadioBlockBoss, "kQZUI_CMD_RadioBlockBoss", kQZUI_CMD_RadioBlockEditControlImpl),
+       boss(kQZUI_CMD_CheckBoxBlockBoss, "kQZUI_CMD_CheckBoxBlockBoss", kQZUI_CMD_CheckBoxBlockEditControlImpl),
+       boss(kQZUI_CMD_FileChooserBoss, "kQZUI_CMD_FileChooserBoss", kQZUI_CMD_FileChooserEditControlImpl),
+       boss(kQZUI_CMD_DateTimePickerBoss, "kQZUI_CMD_DateTimePickerBoss", kQZUI_CMD_DateTimePickerEditControlImpl)});
+  return true;
+}();
+
+void Declare(int32 rsrcID, WidgetSpec root) {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = rsrcID;
+  resource.root = std::move(root);
+  HostWidgets::RegisterViewResource(resource);
+}
+
+// The field's name, the required mark (empty unless required), then the
+// value widgets.
+WidgetSpec Control(ClassID boss, std::vector<WidgetSpec> values) {
+  WidgetSpec control = Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  control.boss = boss;
+  std::vector<WidgetSpec> heading = {Widget(WidgetKind::kStaticText, kQZUICMD_LabelWidgetID),
+                                     Widget(WidgetKind::kStaticText, kQZUICMD_RequiredMarkWidgetID)};
+  control.children = {Row(heading)};
+  for (WidgetSpec& value : values) control.children.push_back(std::move(value));
+  return control;
+}
+
+WidgetSpec Sized(WidgetSpec spec, PMReal width, PMReal height = 0) {
+  spec.frame = PMRect(0, 0, width, height);
+  return spec;
+}
+
+const bool gResources = [] {
+  WidgetSpec numberBox = Sized(Widget(WidgetKind::kEditBox, kQZUICMD_RealTextEditBoxWidgetID), 120);
+  numberBox.visible = kFalse;
+  WidgetSpec textBox = Sized(Widget(WidgetKind::kEditBox, kQZUICMD_TextEditBoxWidgetID), 240);
+  textBox.visible = kFalse;
+  Declare(kQZUI_CMD_TextEditBoxRsrcID, Control(kQZUI_CMD_TextEditBoxBoss, {textBox, numberBox}));
+  Declare(kQZUI_CMD_DropDownRsrcID,
+          Control(kQZUI_CMD_DropDownBoss, {Sized(Widget(WidgetKind::kDropDown, kQZUICMD_DropDownWidgetID), 240)}));
+  Declare(kQZUI_CMD_ListBoxRsrcID,
+          Control(kQZUI_CMD_ListBoxBoss, {Sized(Widget(WidgetKind::kListBox, kQZUICMD_ListBoxWidgetID), 240, 90)}));
+  Declare(kQZUI_CMD_RadioBlockRsrcID,
+          Control(kQZUI_CMD_RadioBlockBoss, {Widget(WidgetKind::kRadioCluster, kQZUICMD_RadioBlockWidgetID)}));
+  Declare(kQZUI_CMD_CheckBoxBlockRsrcID,
+          Control(kQZUI_CMD_CheckBoxBlockBoss, {Panel(kQZUICMD_CheckBoxBlockWidgetID, {})}));
+  Declare(kQZUI_CMD_FileChooserRsrcID,
+          Control(kQZUI_CMD_FileChooserBoss,
+                  {Row({Widget(WidgetKind::kButton, kQZUICMD_FileChooseButtonWidgetID, "0x1aa100kQZUIChooseFileKey"),
+                        Sized(Widget(WidgetKind::kStaticText, kQZUICMD_FilePathWidgetID), 200)})}));
+  WidgetSpec period = Widget(WidgetKind::kDropDown, kQZUICMD_PeriodWidgetID);
+  period.strings = {PMString(QZCMDValueRules::kPeriodAMKey), PMString(QZCMDValueRules::kPeriodPMKey)};
+  WidgetSpec group = Row({Sized(Widget(WidgetKind::kEditBox, kQZUICMD_MonthWidgetID), 36),
+                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_DayWidgetID), 36),
+                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_YearWidgetID), 52),
+                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_HourWidgetID), 36),
+                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_MinuteWidgetID), 36),
+                          Sized(Widget(WidgetKind::kEditBox, kQZUICMD_SecondWidgetID), 36), period});
+  group.widgetID = kQZUICMD_DateTimeGroupWidgetID;
+  Declare(kQZUI_CMD_DateTimePickerRsrcID, Control(kQZUI_CMD_DateTimePickerBoss, {group}));
+  Declare(kQZUI_CMD_CheckBoxRsrcID, Widget(WidgetKind::kCheckBox, kInvalidWidgetID));
+  Declare(kQZUI_CMD_RadioButtonRsrcID, Widget(WidgetKind::kRadioButton, kInvalidWidgetID));
+  WidgetSpec row = Row({Widget(WidgetKind::kCheckBox, kQZUICMD_ListRowCheckBoxWidgetID),
+                        Widget(WidgetKind::kStaticText, kQZUICMD_ListRowTextWidgetID)});
+  Declare(kQZUI_CMD_ListRowRsrcID, row);
+  return true;
+}();
+}  // namespace
