@@ -7,6 +7,9 @@
 #include "InterfacePtr.h"
 #include "QZUIPaletteNotBuilt.h"
 
+class CQZNoteTO;
+class IPanelControlData;
+
 class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
  public:
   explicit CJobsPanelController(IPMUnknown* boss);
@@ -108,21 +111,45 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetSearchString(const PMString& text) override;
   PMString GetTextControlData(IPanelControlData* panelData, WidgetID widgetID) override;
 
+  // --- the notes list and the pane's layout operations (CJobsPanelControllerNotes.cpp) ---
+  void ClearNotes() override;
+  void BuildNotes(const CQZJobTO& job) override;
+  void ResizeNoteSection() override;
+  // Asks the palette observer (through the panel's subject) to collapse the
+  // notes section and disable its header.
+  void CollapseAndDisableNoteSection() override;
+  // Keeps the widget's top-left corner and width; the height is the rectangle's.
+  void ResizePanel(WidgetID widgetID, const PMRect& rect) override;
+  void ClearPanelWidgets(IPanelControlData* panelData) override;
+  void NotifyDetailPaneScrollEvent(IControlView* view) override;
+  // One note widget appended below the last one, filled and sized to its text.
+  void AddNoteNodeWidget(const CQZNoteTO& note);
+  PMPoint GetNoteNodeLeftTop(IPanelControlData& notes);
+  void SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note);
+  // The text widget grows (or shrinks) to its wrapped lines and `panel`'s
+  // own view by the same amount.
+  void ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text, IPanelControlData& panel);
+  void ReformatNoteHeaderDetails(IPanelControlData& panel, const PMRect& noteFrame);
+  // The notes section placed right below the metadata section, when expanded.
+  void MoveNotePanel();
+  void MovePanel(WidgetID widgetID, const PMPoint& where, int16 relative);
+  void MoveWidgetToX(WidgetID widgetID, const PMReal& x);
+  void SetWidgetWidth(IControlView* view, const PMReal& width);
+  void SetWidgetWidth(IControlView* view, int32 width);
+  void SetWidgetHeight(IControlView* view, int32 height);
+  void ShowOrHideWidget(IControlView* view, int16 show);
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
-  void BuildNotes(const CQZJobTO& /*job*/) override { NotBuilt("BuildNotes"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
   void ClearCustomMetaData() override { NotBuilt("ClearCustomMetaData"); }
   void ClearJobsDetailPanel() override { NotBuilt("ClearJobsDetailPanel"); }
-  void ClearNotes() override { NotBuilt("ClearNotes"); }
-  void ClearPanelWidgets(IPanelControlData* /*panelData*/) override { NotBuilt("ClearPanelWidgets"); }
   void ClearSearch() override { NotBuilt("ClearSearch"); }
-  void CollapseAndDisableNoteSection() override { NotBuilt("CollapseAndDisableNoteSection"); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
@@ -155,7 +182,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
   void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
-  void NotifyDetailPaneScrollEvent(IControlView* /*view*/) override { NotBuilt("NotifyDetailPaneScrollEvent"); }
   void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
   void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
@@ -164,9 +190,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
   void ResizeCustomMetaDataSection() override { NotBuilt("ResizeCustomMetaDataSection"); }
-  void ResizeNoteSection() override { NotBuilt("ResizeNoteSection"); }
   void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
-  void ResizePanel(WidgetID /*widgetID*/, const PMRect& /*rect*/) override { NotBuilt("ResizePanel"); }
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
