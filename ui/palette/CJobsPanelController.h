@@ -5,6 +5,7 @@
 #include "IJobsPanelController.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "QZCustomMetaDataMerge.h"
 #include "QZUIPaletteNotBuilt.h"
 
 class CQZNoteTO;
@@ -139,15 +140,43 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetWidgetHeight(IControlView* view, int32 height);
   void ShowOrHideWidget(IControlView* view, int16 show);
 
+  // --- the selected jobs' records and the custom metadata rows (CJobsPanelControllerCustomMetaData.cpp) ---
+  // New copies of the selected jobs' records, without their children; the
+  // caller frees them with ReleaseJobs.
+  K2Vector<CQZJobTO*> GetSelectedJobTOs() override;
+  int32 ReleaseJobs(const K2Vector<CQZJobTO*>& jobs) override;
+  // One row per field every job has, sorted by name; `job` is not used.
+  void BuildCustomMetaData(const CQZJobTO& job, const K2Vector<CQZJobTO>& jobs) override;
+  void ClearCustomMetaData() override;
+  // The display type a row holds; -1 without one.
+  int32 GetCustomMetaDataType(IPanelControlData* rowData) override;
+  // The display type of a field as the panel's column info gives it, as text;
+  // empty without column info.
+  PMString GetCustomMetaDataType(const PMString& fieldID);
+  // The rows' container sized to its rows; with the metadata section
+  // expanded, shown only when it has rows, and the notes moved below.
+  void ResizeCustomMetaDataSection() override;
+  // The rows restacked from the top, one point apart, each 18 high outside
+  // edit mode; the container one point higher than the returned total.
+  void ResizeCustomMetaDataSection(int16 editing);
+  int32 ResizeCustomMetadataWidgets(int16 editing);
+  void HideAllCustomMetaDataValueWidgets();
+  void AddCustomMetaDataWidget(const QZCustomMetaDataMerge::Merged& value);
+  void SetCustomMetaDataFields(IControlView* row, const QZCustomMetaDataMerge::Merged& value);
+  void SetCMDFieldValue(IPanelControlData* rowData, const QZCustomMetaDataMerge::Merged& value);
+  // Whether every selected job holds the value's text for its field, read
+  // afresh (the rows themselves are filled from one reading).
+  bool16 IsSameCMDValues(const CQZCustomMetaDataValueTO& value);
+  // The palette observer hears the row's edit widgets.
+  void AttachToObserver(IControlView* panelView, IControlView* row);
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
-  void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
-  void ClearCustomMetaData() override { NotBuilt("ClearCustomMetaData"); }
   void ClearJobsDetailPanel() override { NotBuilt("ClearJobsDetailPanel"); }
   void ClearSearch() override { NotBuilt("ClearSearch"); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
@@ -157,14 +186,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
-  int32 GetCustomMetaDataType(IPanelControlData* /*rowData*/) override { return NotBuilt("GetCustomMetaDataType", 0); }
   IControlView* GetCustomMetaDataValueWidget(IPanelControlData* /*rowData*/, const CQZCustomMetaDataValueTO& /*value*/) override { return NotBuilt("GetCustomMetaDataValueWidget", nullptr); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
   PMString GetMetaDataEditedValue(IControlView* /*valueView*/, int32 /*type*/) override { return NotBuilt("GetMetaDataEditedValue", PMString()); }
   CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
-  K2Vector<CQZJobTO*> GetSelectedJobTOs() override { return NotBuilt("GetSelectedJobTOs", K2Vector<CQZJobTO*>()); }
   PMString GetTextBoxValue(IControlView* /*view*/) override { return NotBuilt("GetTextBoxValue", PMString()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
@@ -186,10 +213,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
-  int32 ReleaseJobs(const K2Vector<CQZJobTO*>& /*jobs*/) override { return NotBuilt("ReleaseJobs", 0); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
-  void ResizeCustomMetaDataSection() override { NotBuilt("ResizeCustomMetaDataSection"); }
   void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
