@@ -170,6 +170,26 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The palette observer hears the row's edit widgets.
   void AttachToObserver(IControlView* panelView, IControlView* row);
 
+  // --- the custom metadata rows' edit widgets (CJobsPanelControllerCMDEdit.cpp) ---
+  // The widget a row edits its value in, by the row's display type; the
+  // value text for a type without an editor.
+  IControlView* GetCustomMetaDataValueWidget(IPanelControlData* rowData, const CQZCustomMetaDataValueTO& value) override;
+  PMString GetTextBoxValue(IControlView* view) override;
+  void SetTextBoxValue(IControlView* view, const PMString& text) override;
+  // The edited value as the server stores it: drop-downs, check boxes, text
+  // and number boxes and files so far.
+  PMString GetMetaDataEditedValue(IControlView* valueView, int32 type) override;
+  void InitializeCustomMetaDataDDValues(IControlView* dropDown, const K2Vector<PMString>& allowed,
+                                        const PMString& current, bool16 same);
+  PMString GetSelectedDropDownValue(IControlView* dropDown);
+  // One check box per allowed value in the row's box panel: selected as the
+  // current text says, all mixed when the jobs disagree.
+  void PopulateCustomMetaDataCheckBoxes(IControlView* row, const K2Vector<PMString>& allowed, const PMString& current,
+                                        bool16 same);
+  // The selected boxes' labels joined with ",", in panel order.
+  PMString GetSelectedChecBoxValues(IControlView* boxes);
+  PMString GetFileValue(IControlView* filePanel);
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
@@ -186,13 +206,10 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
-  IControlView* GetCustomMetaDataValueWidget(IPanelControlData* /*rowData*/, const CQZCustomMetaDataValueTO& /*value*/) override { return NotBuilt("GetCustomMetaDataValueWidget", nullptr); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  PMString GetMetaDataEditedValue(IControlView* /*valueView*/, int32 /*type*/) override { return NotBuilt("GetMetaDataEditedValue", PMString()); }
   CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
-  PMString GetTextBoxValue(IControlView* /*view*/) override { return NotBuilt("GetTextBoxValue", PMString()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
@@ -226,7 +243,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetNotes(const K2Vector<CQZJobTO*>& /*jobs*/) override { NotBuilt("SetNotes"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
-  void SetTextBoxValue(IControlView* /*view*/, const PMString& /*text*/) override { NotBuilt("SetTextBoxValue"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
   void ToggleFromEditMode() override { NotBuilt("ToggleFromEditMode"); }

@@ -67,6 +67,7 @@ WidgetSpec CustomMetaDataRow() {
 const bool gDeclared = [] {
   Declare(kQZUINoteRsrcID, Note());
   Declare(kQZUICustomMetaDataRowRsrcID, CustomMetaDataRow());
+  Declare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
   return true;
 }();
 }  // namespace

@@ -70,3 +70,5 @@ constexpr WidgetID kQZUICMDRadioButtonsWidgetID = 0x1AA1C0;
 constexpr WidgetID kQZUICMDDateTimeWidgetID = 0x1AA1C1;
 constexpr WidgetID kQZUICMDFileWidgetID = 0x1AA1C2;
 constexpr WidgetID kQZUICMDListWidgetID = 0x1AA1CF;
+// A check box of a check-box field (view resource).
+constexpr int32 kQZUICMDCheckBoxRsrcID = 61600;
