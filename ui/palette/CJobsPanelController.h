@@ -123,6 +123,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ResizePanel(WidgetID widgetID, const PMRect& rect) override;
   void ClearPanelWidgets(IPanelControlData* panelData) override;
   void NotifyDetailPaneScrollEvent(IControlView* view) override;
+  // While the pane shows: the notes of exactly one job listed, else the
+  // notes section collapsed and disabled.
+  void SetNotes(const K2Vector<CQZJobTO*>& jobs) override;
   // One note widget appended below the last one, filled and sized to its text.
   void AddNoteNodeWidget(const CQZNoteTO& note);
   PMPoint GetNoteNodeLeftTop(IPanelControlData& notes);
@@ -148,6 +151,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // One row per field every job has, sorted by name; `job` is not used.
   void BuildCustomMetaData(const CQZJobTO& job, const K2Vector<CQZJobTO>& jobs) override;
   void ClearCustomMetaData() override;
+  // The rows rebuilt for the selected jobs, read once; nothing without a selection.
+  void SetCustomMetaData();
   // The display type a row holds; -1 without one.
   int32 GetCustomMetaDataType(IPanelControlData* rowData) override;
   // The display type of a field as the panel's column info gives it, as text;
@@ -240,7 +245,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetMetaData() override { NotBuilt("SetMetaData"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
-  void SetNotes(const K2Vector<CQZJobTO*>& /*jobs*/) override { NotBuilt("SetNotes"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }

@@ -227,3 +227,16 @@ void CJobsPanelController::ResizeCustomMetaDataSection(int16 editing) {
   const int32 total = ResizeCustomMetadataWidgets(editing);
   SetWidgetHeight(GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID), total + 1);
 }
+
+void CJobsPanelController::SetCustomMetaData() {
+  LogInfo("SetCustomMetaData", PMString());
+  const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+  if (records.empty()) return;
+  K2Vector<CQZJobTO> jobs;
+  jobs.reserve(records.size());
+  for (const CQZJobTO* job : records) jobs.push_back(*job);
+  ReleaseJobs(records);
+  ClearCustomMetaData();
+  BuildCustomMetaData(jobs[0], jobs);
+  ResizeCustomMetaDataSection();
+}

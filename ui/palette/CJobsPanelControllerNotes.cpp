@@ -26,6 +26,8 @@ constexpr PMIID kPanelChangeProtocol{0x101};
 // What a panorama tells when its content or position changed.
 constexpr ClassID kPanoramaChangedChange{0x79F};
 constexpr int32 kWholeTree = 9999;
+// The note editor, visible while a note is written.
+constexpr WidgetID kNoteEditorWidgetID = 0x1AA198;
 
 IControlView* FindIn(IPMUnknown* panel, WidgetID widgetID) {
   InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
@@ -188,4 +190,22 @@ void CJobsPanelController::NotifyDetailPaneScrollEvent(IControlView* view) {
   InterfacePtr<ISubject> subject =
       panorama ? InterfacePtr<ISubject>(panorama, IID_ISUBJECT) : InterfacePtr<ISubject>();
   if (subject) subject->Change(kPanoramaChangedChange, IID_IPANORAMA, view);
+}
+
+void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
+  LogInfo("SetNotes", PMString());
+  if (!IsWidgetVisible(kQZUIDetailPaneWidgetID)) return;
+  ClearNotes();
+  ShowOrHideWidget(kNoteEditorWidgetID, 0);
+  if (jobs.size() != 1 || !jobs[0]) {
+    CollapseAndDisableNoteSection();
+    return;
+  }
+  EnableOrDisableWidget(kQZUIExpandNotesWidgetID, 1);
+  EnableOrDisableWidget(kQZUINotesHeaderWidgetID, 1);
+  PMString jobID = jobs[0]->GetJobID();
+  jobID.SetTranslatable(kFalse);
+  QZUIUtils::SetText(this, kQZUINoteJobIDWidgetID, jobID);
+  BuildNotes(*jobs[0]);
+  ResizeNoteSection();
 }

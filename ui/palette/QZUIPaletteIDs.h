@@ -41,6 +41,8 @@ constexpr WidgetID kQZUIExpandNotesWidgetID = 0x1AA193;
 constexpr WidgetID kQZUICollapseNotesWidgetID = 0x1AA194;
 constexpr WidgetID kQZUINotesHeaderWidgetID = 0x1AA195;
 constexpr WidgetID kQZUINewNoteWidgetID = 0x1AA19B;
+// Hidden: the job whose notes the list shows.
+constexpr WidgetID kQZUINoteJobIDWidgetID = 0x1AA1A2;
 
 // One note of the notes list (view resource kQZUINoteRsrcID).
 constexpr int32 kQZUINoteRsrcID = 40900;

@@ -38,6 +38,9 @@ WidgetSpec DetailPaneSections() {
   notes.children.push_back(
       At(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
   notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 20, kWidth, 20));
+  WidgetSpec noteJobID = At(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
+  noteJobID.visible = kFalse;
+  notes.children.push_back(noteJobID);
   scroll.children.push_back(notes);
   return scroll;
 }

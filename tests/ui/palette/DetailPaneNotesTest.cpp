@@ -198,6 +198,37 @@ TEST_F(DetailPaneNotesTest, CollapsingTheNotesAndScrollingAreToldToTheirListener
   EXPECT_EQ(listener.heard[0].changedBy, scroll.get());
 }
 
+TEST_F(DetailPaneNotesTest, TheShownPaneListsTheNotesOfOneSelectedJobOnly) {
+  CQZJobTO job;
+  job.CreateNewNote(PMString("first"));
+  job.CreateNewNote(PMString("second"));
+  K2Vector<CQZJobTO*> one;
+  one.push_back(&job);
+  controller_->SetNotes(one);
+  EXPECT_EQ(list_->Length(), 0) << "a hidden pane is not filled";
+
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+  controller_->EnableOrDisableWidget(kQZUINotesHeaderWidgetID, 0);
+  controller_->SetNotes(one);
+  ASSERT_EQ(list_->Length(), 2);
+  EXPECT_EQ(Text(NoteAt(1), kQZUINoteTextWidgetID), "second");
+  EXPECT_TRUE(controller_->GetWidgetControlView(kQZUINotesHeaderWidgetID)->IsEnabled());
+  controller_->SetNotes(one);
+  EXPECT_EQ(list_->Length(), 2) << "listed afresh, not appended";
+
+  // Two jobs: no notes, and the panel asks for the section to be collapsed.
+  InterfacePtr<ISubject> panelSubject(panel_.get(), IID_ISUBJECT);
+  DetailPaneNotesListener listener;
+  panelSubject->AttachObserver(&listener, PMIID{0x101});
+  K2Vector<CQZJobTO*> two = one;
+  two.push_back(&job);
+  controller_->SetNotes(two);
+  panelSubject->DetachObserver(&listener, PMIID{0x101});
+  EXPECT_EQ(list_->Length(), 0);
+  ASSERT_EQ(listener.heard.size(), 1u);
+  EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+}
+
 TEST(DetailPaneNotesArithmeticTest, TextHeightHasAFloorOfTwenty) {
   struct Case {
     int32 lineHeight, lines, height;
