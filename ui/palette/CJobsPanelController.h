@@ -26,6 +26,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetTargetMediaTOList(const K2Vector<CQZTargetMediaTO>& media) override;
   PMString GetSelectedMediaTypeUID(const PMString& mediaTypeName) override;
   void SetUpdatesCancelledFlag(int16 flag) override;
+  // New copies of the records kept by SetJobsToEdit; the caller frees them
+  // with ReleaseJobs.
   K2Vector<CQZJobTO*> GetEditedJobTOs() override;
   int32 GetPanelID() override;
   int32 GetDetailPanelState() override;
@@ -148,6 +150,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // caller frees them with ReleaseJobs.
   K2Vector<CQZJobTO*> GetSelectedJobTOs() override;
   int32 ReleaseJobs(const K2Vector<CQZJobTO*>& jobs) override;
+  // The selected jobs' records kept as the jobs being edited.
+  void SetJobsToEdit() override;
   // One row per field every job has, sorted by name; `job` is not used.
   void BuildCustomMetaData(const CQZJobTO& job, const K2Vector<CQZJobTO>& jobs) override;
   void ClearCustomMetaData() override;
@@ -258,7 +262,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 ValidateCMDFields() override { return NotBuilt("ValidateCMDFields", kFalse); }
   void ValidateJobDetailsPanel() override { NotBuilt("ValidateJobDetailsPanel"); }
   void SaveJobName(int16 /*requested*/) override { NotBuilt("SaveJobName"); }
-  void SetJobsToEdit() override { NotBuilt("SetJobsToEdit"); }
 
  private:
   template <class T>
@@ -277,6 +280,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   CQZAssignmentDataTO fAssignmentData;
   K2Vector<CQZTransitionTO> fTransitionTOList;
   K2Vector<CQZTargetMediaTO> fTargetMediaTOList;
-  K2Vector<CQZJobTO*> fJobsToEdit;
+  // The records of the jobs selected when an edit began, held by value:
+  // GetEditedJobTOs hands out copies, so no caller frees the panel's own.
+  K2Vector<CQZJobTO> fJobsToEdit;
   bool16 fUpdatesCancelled = kFalse;
 };

@@ -84,6 +84,14 @@ int32 CJobsPanelController::ReleaseJobs(const K2Vector<CQZJobTO*>& jobs) {
   return 0;
 }
 
+void CJobsPanelController::SetJobsToEdit() {
+  LogInfo("SetJobsToEdit", PMString());
+  const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+  fJobsToEdit.clear();
+  for (const CQZJobTO* job : records) fJobsToEdit.push_back(*job);
+  ReleaseJobs(records);
+}
+
 // --- building and clearing the rows ---
 
 void CJobsPanelController::BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& jobs) {
