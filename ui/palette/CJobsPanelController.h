@@ -186,7 +186,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   PMString GetTextBoxValue(IControlView* view) override;
   void SetTextBoxValue(IControlView* view, const PMString& text) override;
   // The edited value as the server stores it: drop-downs, check boxes, text
-  // and number boxes and files so far.
+  // and number boxes, radio buttons and files so far.
   PMString GetMetaDataEditedValue(IControlView* valueView, int32 type) override;
   void InitializeCustomMetaDataDDValues(IControlView* dropDown, const K2Vector<PMString>& allowed,
                                         const PMString& current, bool16 same);
@@ -198,6 +198,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The selected boxes' labels joined with ",", in panel order.
   PMString GetSelectedChecBoxValues(IControlView* boxes);
   PMString GetFileValue(IControlView* filePanel);
+  // One radio button per allowed value in the row's cluster; the current
+  // text's button selected when the jobs agree.
+  void PopulateCustomMetaDataRadioButtons(IControlView* row, const K2Vector<PMString>& allowed, const PMString& current,
+                                          bool16 same);
+  // The label of the first selected button; empty when none is.
+  PMString GetSelectedRadioButtonValue(IControlView* cluster);
 
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }

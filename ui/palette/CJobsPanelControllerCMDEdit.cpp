@@ -21,6 +21,8 @@ namespace {
 constexpr int32 kWholeTree = 9999;
 constexpr int32 kCheckBoxPitch = 19;
 constexpr WidgetID kFirstCheckBoxWidgetID = 0x1AA1D3;
+constexpr int32 kRadioButtonPitch = 18;
+constexpr WidgetID kFirstRadioButtonWidgetID = 0x1B5500;
 constexpr WidgetID kFilePathWidgetID = 0x1AA1C3;
 
 PMString TextOf(IPMUnknown* widget) {
@@ -67,6 +69,7 @@ PMString CJobsPanelController::GetMetaDataEditedValue(IControlView* valueView, i
   switch (type) {
     case 0: return GetSelectedDropDownValue(valueView);
     case 1: return GetSelectedChecBoxValues(valueView);
+    case 3: return GetSelectedRadioButtonValue(valueView);
     case 5: return GetFileValue(valueView);
     default: return GetTextBoxValue(valueView);
   }
@@ -144,6 +147,41 @@ PMString CJobsPanelController::GetSelectedChecBoxValues(IControlView* boxes) {
     first = false;
   }
   return NotTranslated(joined);
+}
+
+// --- radio buttons ---
+
+void CJobsPanelController::PopulateCustomMetaDataRadioButtons(IControlView* row, const K2Vector<PMString>& allowed,
+                                                              const PMString& current, bool16 same) {
+  InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
+  IControlView* cluster = rowData ? rowData->FindWidget(kQZUICMDRadioButtonsWidgetID, kWholeTree) : nullptr;
+  InterfacePtr<IPanelControlData> panel(cluster, IID_IPANELCONTROLDATA);
+  if (!panel) return;
+  for (int32 i = panel->Length() - 1; i >= 0; --i) panel->RemoveWidget(i, kTrue);
+  for (size_t i = 0; i < allowed.size(); ++i) {
+    InterfacePtr<IControlView> button(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICMDRadioButtonRsrcID));
+    InterfacePtr<ITextControlData> label(button.get(), IID_ITEXTCONTROLDATA);
+    InterfacePtr<ITriStateControlData> state(button.get(), IID_ITRISTATECONTROLDATA);
+    if (!button || !label || !state) break;
+    button->SetWidgetID(kFirstRadioButtonWidgetID + int32(i));
+    label->SetString(NotTranslated(allowed[i]), kFalse, kFalse);
+    button->MoveTo(PMPoint(0, kRadioButtonPitch * panel->Length() + 1));
+    button->Show(kTrue);
+    panel->AddWidget(button.get(), -1, kTrue);
+    if (same && allowed[i] == current) state->SetState(ITriStateControlData::kSelected, kFalse, kFalse);
+  }
+  SetWidgetHeight(cluster, kRadioButtonPitch * panel->Length());
+  SetWidgetHeight(row, kRadioButtonPitch * panel->Length());
+}
+
+PMString CJobsPanelController::GetSelectedRadioButtonValue(IControlView* cluster) {
+  InterfacePtr<IPanelControlData> panel(cluster, IID_IPANELCONTROLDATA);
+  if (!panel) return PMString();
+  for (int32 i = 0; i < panel->Length(); ++i) {
+    InterfacePtr<ITriStateControlData> state(panel->GetWidget(i), IID_ITRISTATECONTROLDATA);
+    if (state && state->GetState() == ITriStateControlData::kSelected) return NotTranslated(TextOf(panel->GetWidget(i)));
+  }
+  return PMString();
 }
 
 // --- files ---

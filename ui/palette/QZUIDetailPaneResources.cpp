@@ -67,6 +67,7 @@ WidgetSpec CustomMetaDataRow() {
 const bool gDeclared = [] {
   Declare(kQZUINoteRsrcID, Note());
   Declare(kQZUICustomMetaDataRowRsrcID, CustomMetaDataRow());
+  Declare(kQZUICMDRadioButtonRsrcID, At(Widget(WidgetKind::kRadioButton, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
   Declare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
   return true;
 }();

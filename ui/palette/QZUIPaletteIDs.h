@@ -74,3 +74,5 @@ constexpr WidgetID kQZUICMDFileWidgetID = 0x1AA1C2;
 constexpr WidgetID kQZUICMDListWidgetID = 0x1AA1CF;
 // A check box of a check-box field (view resource).
 constexpr int32 kQZUICMDCheckBoxRsrcID = 61600;
+// A radio button of a radio-button field (view resource).
+constexpr int32 kQZUICMDRadioButtonRsrcID = 61500;

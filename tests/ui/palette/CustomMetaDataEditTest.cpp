@@ -187,6 +187,23 @@ TEST_F(CustomMetaDataEditTest, CheckBoxesReadBackTheirLabelsWhateverTheirIDs) {
   }
 }
 
+TEST_F(CustomMetaDataEditTest, RadioButtonsSelectTheCurrentValueWhenTheJobsAgree) {
+  IControlView* cluster = Widget(kQZUICMDRadioButtonsWidgetID);
+  struct Case {
+    const char* current;
+    bool same;
+    std::string readBack;
+  } const cases[] = {{"B", true, "B"}, {"B", false, ""}, {"", true, ""}, {"a,b", true, "a,b"}};
+  for (const Case& c : cases) {
+    controller_->PopulateCustomMetaDataRadioButtons(row_.get(), List({"A", "B", "a,b"}), PMString(c.current), c.same);
+    InterfacePtr<IPanelControlData> panel(cluster, IID_IPANELCONTROLDATA);
+    ASSERT_EQ(panel->Length(), 3) << "made afresh, not added to";
+    EXPECT_EQ(panel->GetWidget(2)->GetFrame().Top(), 2 * 18 + 1);
+    EXPECT_EQ(row_->GetFrame().Height(), 3 * 18);
+    EXPECT_EQ(controller_->GetMetaDataEditedValue(cluster, 3).GetUTF8String(), c.readBack) << c.current;
+  }
+}
+
 TEST_F(CustomMetaDataEditTest, TextAndFileValuesAreTheirWidgetsText) {
   IControlView* text = Widget(kQZUICMDTextWidgetID);
   controller_->SetTextBoxValue(text, PMString("typed, with a comma"));
