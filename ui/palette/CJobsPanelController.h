@@ -204,6 +204,22 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
                                           bool16 same);
   // The label of the first selected button; empty when none is.
   PMString GetSelectedRadioButtonValue(IControlView* cluster);
+  // The rows turned into their editors (or back) for the selected jobs,
+  // read once; nothing without a selection.
+  void ToggleCustomMetaDataWidget(int16 editOn);
+  // Every job's status lets its metadata be edited (jobs without one do).
+  bool16 CanEditMetadata(const K2Vector<CQZJobTO*>& jobs);
+  // The rows restacked from the top, each with its editor shown and filled
+  // (editing) or its value text (not); the container as high as its rows.
+  void PoupulateCustomMetaDataEditWidgets(const std::vector<QZCustomMetaDataMerge::Merged>& merged, int16 editOn,
+                                          bool16 canEdit);
+  void InitializeEditWidgets(IControlView* row, const QZCustomMetaDataMerge::Merged& merged, int16 editOn,
+                             bool16 canEdit);
+  // Dates and lists of several values are not edited here yet.
+  void InitializeCustomMetaDataEditWidgets(int32 type, const CQZCustomMetaDataValueTO& value,
+                                           const K2Vector<PMString>& allowed, IControlView* row, bool16 same);
+  // The detail pane at least 460 wide while edited, the panel widened with it.
+  void ResizeDetailPanel();
 
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }

@@ -5,6 +5,10 @@
 // widget ID: the IDs they are given run into the row's fixed widgets once a
 // field has enough allowed values.
 #include "CJobsPanelController.h"
+#include "CQZJobTO.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZUtils.h"
+#include "QZServices.h"
 #include "CQZCustomMetaDataValueTO.h"
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
@@ -24,6 +28,9 @@ constexpr WidgetID kFirstCheckBoxWidgetID = 0x1AA1D3;
 constexpr int32 kRadioButtonPitch = 18;
 constexpr WidgetID kFirstRadioButtonWidgetID = 0x1B5500;
 constexpr WidgetID kFilePathWidgetID = 0x1AA1C3;
+constexpr int32 kRowHeight = 18;
+// The narrowest the detail pane may be while its fields are edited.
+constexpr int32 kEditPaneWidth = 460;
 
 PMString TextOf(IPMUnknown* widget) {
   InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
@@ -73,6 +80,112 @@ PMString CJobsPanelController::GetMetaDataEditedValue(IControlView* valueView, i
     case 5: return GetFileValue(valueView);
     default: return GetTextBoxValue(valueView);
   }
+}
+
+// --- entering and leaving edit mode ---
+
+void CJobsPanelController::ToggleCustomMetaDataWidget(int16 editOn) {
+  HideAllCustomMetaDataValueWidgets();
+  const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+  if (records.empty()) return;
+  std::vector<QZCustomMetaDataMerge::ValueList> lists;
+  for (const CQZJobTO* job : records) lists.push_back(job->GetCustomMetaDataValue().GetCustomMetaData());
+  PMString multiple("0x1aa100kQZUIMultipleValuesKey");
+  multiple.Translate();
+  multiple.SetTranslatable(kFalse);
+  std::vector<QZCustomMetaDataMerge::Merged> merged = QZCustomMetaDataMerge::Intersect(lists, multiple);
+  QZCustomMetaDataMerge::Sort(merged);
+  if (!merged.empty()) PoupulateCustomMetaDataEditWidgets(merged, editOn, CanEditMetadata(records));
+  ReleaseJobs(records);
+}
+
+bool16 CJobsPanelController::CanEditMetadata(const K2Vector<CQZJobTO*>& jobs) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  for (const CQZJobTO* job : jobs) {
+    const PMString statusID = job ? job->GetStatusTORefID() : PMString();
+    if (statusID.IsEmpty()) continue;
+    if (!utils || !utils->CanEditMetadata(statusID)) return kFalse;
+  }
+  return kTrue;
+}
+
+void CJobsPanelController::PoupulateCustomMetaDataEditWidgets(const std::vector<QZCustomMetaDataMerge::Merged>& merged,
+                                                              int16 editOn, bool16 canEdit) {
+  IControlView* container = GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID);
+  InterfacePtr<IPanelControlData> rows =
+      container ? InterfacePtr<IPanelControlData>(container, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
+  if (!rows) return;
+  PMPoint at(0, 0);
+  for (int32 i = 0; i < rows->Length() && size_t(i) < merged.size(); ++i) {
+    IControlView* row = rows->GetWidget(i);
+    row->MoveTo(at);
+    InitializeEditWidgets(row, merged[i], editOn, canEdit);
+    at = PMPoint(row->GetFrame().Left(), row->GetFrame().Bottom() + 1);
+  }
+  SetWidgetHeight(container, int32(at.Y()));
+  if (editOn) ResizeDetailPanel();
+}
+
+void CJobsPanelController::InitializeEditWidgets(IControlView* row, const QZCustomMetaDataMerge::Merged& merged,
+                                                 int16 editOn, bool16 canEdit) {
+  InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
+  if (!rowData) return;
+  IControlView* valueWidget = GetCustomMetaDataValueWidget(rowData.get(), merged.value);
+  ShowOrHideWidget(valueWidget, editOn);
+  ShowOrHideWidget(rowData->FindWidget(kQZUICMDValueWidgetID, kWholeTree), !editOn && merged.same ? 1 : 0);
+  ShowOrHideWidget(rowData->FindWidget(kQZUICMDMultipleValuesWidgetID, kWholeTree), !editOn && !merged.same ? 1 : 0);
+  const int32 type = GetCustomMetaDataType(rowData.get());
+  const PMString fieldID = merged.value.GetCustomMetaDataFieldRef().GetID();
+  InterfacePtr<IQZJobGridColumnInfo> columns(this, IID_IQZJOBGRIDCOLUMNINFO);
+  const K2Vector<PMString> allowed = columns ? columns->GetCustomMetaDataValueList(fieldID) : K2Vector<PMString>();
+  // Required fields show their asterisk while edited.
+  if (TextOf(rowData->FindWidget(kQZUICMDMandatoryWidgetID, kWholeTree)) == PMString("kTrue"))
+    ShowOrHideWidget(rowData->FindWidget(kQZUICMDAsteriskWidgetID, kWholeTree), editOn);
+  if (!editOn) {
+    SetWidgetHeight(row, kRowHeight);
+    return;
+  }
+  InitializeCustomMetaDataEditWidgets(type, merged.value, allowed, row, merged.same ? kTrue : kFalse);
+  if (valueWidget) valueWidget->Enable(canEdit);
+}
+
+void CJobsPanelController::InitializeCustomMetaDataEditWidgets(int32 type, const CQZCustomMetaDataValueTO& value,
+                                                               const K2Vector<PMString>& allowed, IControlView* row,
+                                                               bool16 same) {
+  InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
+  if (!rowData) return;
+  const PMString current = value.GetValueAsString();
+  switch (type) {
+    case 0:
+      InitializeCustomMetaDataDDValues(rowData->FindWidget(kQZUIMetaDataChoiceWidgetID, kWholeTree), allowed, current,
+                                       same);
+      break;
+    case 1: PopulateCustomMetaDataCheckBoxes(row, allowed, current, same); break;
+    case 2:
+      if (same) SetTextBoxValue(GetCustomMetaDataValueWidget(rowData.get(), value), current);
+      break;
+    case 3: PopulateCustomMetaDataRadioButtons(row, allowed, current, same); break;
+    case 5:
+      if (same) {
+        IControlView* file = rowData->FindWidget(kQZUICMDFileWidgetID, kWholeTree);
+        InterfacePtr<IPanelControlData> filePanel(file, IID_IPANELCONTROLDATA);
+        IControlView* path = filePanel ? filePanel->FindWidget(kFilePathWidgetID, kWholeTree) : nullptr;
+        SetTextBoxValue(path ? path : file, current);
+      }
+      break;
+    default:
+      if (same) SetTextBoxValue(rowData->FindWidget(kQZUICMDTextWidgetID, kWholeTree), current);
+      break;
+  }
+}
+
+void CJobsPanelController::ResizeDetailPanel() {
+  IControlView* pane = GetWidgetControlView(kQZUIDetailPaneWidgetID);
+  InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+  if (!pane || !panel || pane->GetFrame().Width() >= kEditPaneWidth - 0.00000001) return;
+  const PMReal grow = kEditPaneWidth - pane->GetFrame().Width();
+  SetWidgetWidth(pane, PMReal(kEditPaneWidth));
+  SetWidgetWidth(panel.get(), panel->GetFrame().Width() + grow);
 }
 
 // --- drop-downs ---

@@ -230,6 +230,59 @@ TEST_F(CustomMetaDataRowsTest, RowsForTheCommonVisibleFieldsSortedAndDescribedIn
   EXPECT_FALSE(container->IsVisible()) << "an empty container is hidden";
 }
 
+TEST_F(CustomMetaDataRowsTest, EditModeShowsEachRowsEditorFilledAndLeavingItShowsTheValuesAgain) {
+  // The columns give beta check boxes, Alpha a text box and gamma radio
+  // buttons; Loose has no editor.
+  K2Vector<CQZJobTO> jobs;
+  jobs.push_back(Job({Value("Alpha", "typed"), Value("beta", "b1"), Value("gamma", "g"), Value("Loose", "l")}));
+  jobs.push_back(Job({Value("Alpha", "typed"), Value("beta", "b2"), Value("gamma", "g"), Value("Loose", "l")}));
+  controller_->BuildCustomMetaData(jobs[0], jobs);
+  ASSERT_EQ(rows_->Length(), 4);
+  std::vector<QZCustomMetaDataMerge::ValueList> lists;
+  for (const CQZJobTO& job : jobs) lists.push_back(job.GetCustomMetaDataValue().GetCustomMetaData());
+  std::vector<QZCustomMetaDataMerge::Merged> merged = QZCustomMetaDataMerge::Intersect(lists, PMString("*"));
+  QZCustomMetaDataMerge::Sort(merged);
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+  controller_->SetWidgetWidth(controller_->GetWidgetControlView(kQZUIDetailPaneWidgetID), PMReal(400));
+  const PMReal panelWidth = panel_->GetFrame().Width();
+
+  controller_->PoupulateCustomMetaDataEditWidgets(merged, 1, kTrue);
+  struct Row {
+    WidgetID editor;  // shown while editing
+    int32 height;
+  } const editing[] = {
+      {kQZUICMDTextWidgetID, 18},            // Alpha
+      {kQZUICMDCheckBoxesWidgetID, 19 * 0},  // beta: no allowed values in the columns
+      {kQZUICMDRadioButtonsWidgetID, 18 * 0},
+      {kQZUICMDValueWidgetID, 18},           // Loose: no editor, and its value text hidden too
+  };
+  for (int32 i = 0; i < 4; ++i) {
+    IControlView* row = rows_->GetWidget(i);
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Visible(row, kQZUICMDMultipleValuesWidgetID));
+    if (editing[i].editor != kQZUICMDValueWidgetID) {
+      EXPECT_TRUE(Visible(row, editing[i].editor));
+    }
+    EXPECT_FALSE(Visible(row, kQZUICMDValueWidgetID));
+    EXPECT_EQ(row->GetFrame().Height(), editing[i].height);
+    EXPECT_EQ(Visible(row, kQZUICMDAsteriskWidgetID), i != 1) << "beta may be empty";
+  }
+  EXPECT_EQ(Text(rows_->GetWidget(0), kQZUICMDTextWidgetID), "typed");
+  EXPECT_EQ(controller_->GetWidgetControlView(kQZUIDetailPaneWidgetID)->GetFrame().Width(), 460);
+  EXPECT_EQ(panel_->GetFrame().Width(), panelWidth + 60);
+
+  controller_->PoupulateCustomMetaDataEditWidgets(merged, 0, kTrue);
+  for (int32 i = 0; i < 4; ++i) {
+    IControlView* row = rows_->GetWidget(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(row->GetFrame().Height(), 18);
+    EXPECT_EQ(row->GetFrame().Top(), 19 * i);
+    EXPECT_FALSE(Visible(row, kQZUICMDAsteriskWidgetID));
+    EXPECT_EQ(Visible(row, kQZUICMDValueWidgetID), i != 1);
+    EXPECT_EQ(Visible(row, kQZUICMDMultipleValuesWidgetID), i == 1) << "beta's jobs disagree";
+  }
+}
+
 TEST_F(CustomMetaDataRowsTest, OneJobShowsEachOfItsVisibleValues) {
   K2Vector<CQZJobTO> jobs;
   jobs.push_back(Job({Value("beta", "b"), Value("Alpha", "")}));
