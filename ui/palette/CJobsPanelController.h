@@ -128,6 +128,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // While the pane shows: the notes of exactly one job listed, else the
   // notes section collapsed and disabled.
   void SetNotes(const K2Vector<CQZJobTO*>& jobs) override;
+  // The standard fields' texts emptied, the custom metadata rows and the
+  // notes removed.
+  void ClearJobsDetailPanel() override;
+  void ClearStandardMetaData();
+  // The rows' container resized and the notes section collapsed.
+  void DisableSectionWidgets() override;
   // One note widget appended below the last one, filled and sized to its text.
   void AddNoteNodeWidget(const CQZNoteTO& note);
   PMPoint GetNoteNodeLeftTop(IPanelControlData& notes);
@@ -228,13 +234,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
-  void ClearJobsDetailPanel() override { NotBuilt("ClearJobsDetailPanel"); }
   void ClearSearch() override { NotBuilt("ClearSearch"); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
-  void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }

@@ -209,3 +209,26 @@ void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
   BuildNotes(*jobs[0]);
   ResizeNoteSection();
 }
+
+void CJobsPanelController::ClearStandardMetaData() {
+  static const WidgetID kTexts[] = {0x1AA144, 0x1AA1E8, 0x1AA146, 0x1AA1E9, 0x1AA148, 0x1AA1EA,
+                                    0x1AA14A, 0x1AA1EB, 0x1AA14C, 0x1AA1EC, 0x1AA14E, 0x1AA18F,
+                                    0x1AA1A2, 0x1AA1AB, 0x1AA1E3, 0x1AA1AD, 0x1AA190, 0x1AA1B0};
+  PMString empty;
+  empty.SetTranslatable(kFalse);
+  for (WidgetID id : kTexts)
+    if (GetWidgetControlView(id)) QZUIUtils::SetText(this, id, empty);
+}
+
+void CJobsPanelController::ClearJobsDetailPanel() {
+  LogInfo("ClearJobsDetailPanel", PMString());
+  ClearStandardMetaData();
+  ClearCustomMetaData();
+  ClearNotes();
+}
+
+void CJobsPanelController::DisableSectionWidgets() {
+  LogInfo("DisableSectionWidgets", PMString());
+  ResizeCustomMetaDataSection();
+  CollapseAndDisableNoteSection();
+}

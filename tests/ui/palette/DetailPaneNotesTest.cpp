@@ -18,6 +18,7 @@
 #include "QZDetailPaneNotes.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -227,6 +228,26 @@ TEST_F(DetailPaneNotesTest, TheShownPaneListsTheNotesOfOneSelectedJobOnly) {
   EXPECT_EQ(list_->Length(), 0);
   ASSERT_EQ(listener.heard.size(), 1u);
   EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+}
+
+TEST_F(DetailPaneNotesTest, ClearingThePaneRemovesNotesRowsAndTheNotesJob) {
+  CQZJobTO job;
+  job.CreateNewNote(PMString("first"));
+  K2Vector<CQZJobTO*> one;
+  one.push_back(&job);
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+  controller_->SetNotes(one);
+  InterfacePtr<IPanelControlData> rows(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                       IID_IPANELCONTROLDATA);
+  InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+  rows->AddWidget(row.get());
+  QZUIUtils::SetText(panel_.get(), kQZUINoteJobIDWidgetID, PMString("101"));
+  ASSERT_EQ(list_->Length(), 1);
+
+  controller_->ClearJobsDetailPanel();
+  EXPECT_EQ(list_->Length(), 0);
+  EXPECT_EQ(rows->Length(), 0);
+  EXPECT_EQ(Text(panel_.get(), kQZUINoteJobIDWidgetID), "");
 }
 
 TEST(DetailPaneNotesArithmeticTest, TextHeightHasAFloorOfTwenty) {
