@@ -163,6 +163,10 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ClearCustomMetaData() override;
   // The rows rebuilt for the selected jobs, read once; nothing without a selection.
   void SetCustomMetaData();
+  // While the pane shows and no edit is open: the custom metadata rows for
+  // the selection (the standard fields are not filled yet). During an edit
+  // the search stays disabled.
+  void SetMetaData() override;
   // The display type a row holds; -1 without one.
   int32 GetCustomMetaDataType(IPanelControlData* rowData) override;
   // The display type of a field as the panel's column info gives it, as text;
@@ -272,7 +276,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
-  void SetMetaData() override { NotBuilt("SetMetaData"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }

@@ -248,3 +248,16 @@ void CJobsPanelController::SetCustomMetaData() {
   BuildCustomMetaData(jobs[0], jobs);
   ResizeCustomMetaDataSection();
 }
+
+void CJobsPanelController::SetMetaData() {
+  LogInfo("SetMetaData", PMString());
+  if (!IsWidgetVisible(kQZUIDetailPaneWidgetID)) return;
+  if (AnyJobSelected() && IsJobInEditMode()) {
+    // The jobs being edited keep their editors; the search waits for the edit.
+    EnableOrDisableWidget(kQZUISearchBoxWidgetID, 0);
+    EnableOrDisableWidget(kQZUIClearSearchWidgetID, 0);
+    return;
+  }
+  // The standard fields are not filled here yet; the custom metadata rows are.
+  SetCustomMetaData();
+}

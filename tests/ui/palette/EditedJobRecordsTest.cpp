@@ -6,7 +6,13 @@
 #include <string>
 
 #include "CJobsPanelController.h"
+#include "CQZCustomMetaDataFieldTO.h"
 #include "CQZJobTO.h"
+#include "IPanelControlData.h"
+#include "IQZConfigurationData.h"
+#include "ITextControlData.h"
+#include "QZMID.h"
+#include "QZUIPaletteIDs.h"
 #include "HostWidgets.h"
 #include "IQZJobsModel.h"
 #include "QZUIID.h"
@@ -70,6 +76,57 @@ TEST_F(EditedJobRecordsTest, EachCallerGetsCopiesItFreesAndThePanelKeepsItsOwn) 
   controller_->SelectJobs(K2Vector<PMString>(), 0);
   controller_->SetJobsToEdit();
   EXPECT_TRUE(controller_->GetEditedJobTOs().empty());
+}
+
+TEST_F(EditedJobRecordsTest, TheShownPaneFillsItsRowsForTheSelectionUnlessAnEditIsOpen) {
+  // The configuration shows field F; both jobs carry it on the panel's model.
+  K2Vector<CQZCustomMetaDataFieldTO> fields;
+  CQZCustomMetaDataFieldTO field;
+  field.SetID(PMString("f"));
+  field.SetName(PMString("F"));
+  field.SetIsVisibleFlag(kTrue);
+  fields.push_back(field);
+  InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>(IID_IQZCONFIGURATIONDATA));
+  ASSERT_TRUE(configuration);
+  configuration->SetCustomMetaDataFields(fields);
+  InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+  const std::string value =
+      "<details><customMetaDataValueListTO><customMetaDataListTO><CustomMetaDataValueTO><name>F</name>"
+      "<value class=\"string\">v</value><customMetaDataFieldRef><uniqueIdentifier>f</uniqueIdentifier>"
+      "<name>F</name></customMetaDataFieldRef></CustomMetaDataValueTO></customMetaDataListTO>"
+      "</customMetaDataValueListTO></details>";
+  std::string jobs;
+  for (const char* id : {"101", "102"}) {
+    std::string xml = qztest::JobXml(id, "", "S-draft");
+    xml.insert(xml.rfind("</modelObjectTO>"), value);
+    jobs += xml;
+  }
+  model->Create(PMString("<ServerResponse><success>true</success><resultList>" + jobs + "</resultList></ServerResponse>"));
+  InterfacePtr<IPanelControlData> rows(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                       IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(rows);
+  controller_->SelectJobs(Texts({"101", "102"}), 0);
+
+  controller_->SetMetaData();
+  EXPECT_EQ(rows->Length(), 0) << "a hidden pane is not filled";
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+  controller_->SetMetaData();
+  ASSERT_EQ(rows->Length(), 1);
+  InterfacePtr<IPanelControlData> row(rows->GetWidget(0), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITextControlData> text(row->FindWidget(kQZUICMDValueWidgetID, 9999), IID_ITEXTCONTROLDATA);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetString(), PMString("v")) << "both jobs agree";
+  controller_->SetMetaData();
+  EXPECT_EQ(rows->Length(), 1) << "filled afresh";
+
+  // An open edit keeps the rows and disables the search.
+  WidgetSpec cancel = HostWidgets::Widget(WidgetKind::kButton, 0x1AA1A7);
+  InterfacePtr<IControlView> cancelButton(HostWidgets::CreateWidget(cancel));
+  InterfacePtr<IPanelControlData> pane(controller_->GetJobsDetailPanelCV(), IID_IPANELCONTROLDATA);
+  pane->AddWidget(cancelButton.get());
+  rows->RemoveWidget(0);
+  controller_->SetMetaData();
+  EXPECT_EQ(rows->Length(), 0);
 }
 
 }  // namespace
