@@ -63,7 +63,12 @@ PMString CJobsPanelController::GetSelectedMediaTypeUID(const PMString& mediaType
 }
 
 void CJobsPanelController::SetUpdatesCancelledFlag(int16 flag) { fUpdatesCancelled = flag ? kTrue : kFalse; }
-K2Vector<CQZJobTO*> CJobsPanelController::GetEditedJobTOs() { return fJobsToEdit; }
+K2Vector<CQZJobTO*> CJobsPanelController::GetEditedJobTOs() {
+  K2Vector<CQZJobTO*> copies;
+  copies.reserve(fJobsToEdit.size());
+  for (const CQZJobTO& job : fJobsToEdit) copies.push_back(new CQZJobTO(job));
+  return copies;
+}
 
 // --- the panel's boss ---
 

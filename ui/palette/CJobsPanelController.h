@@ -5,7 +5,11 @@
 #include "IJobsPanelController.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "QZCustomMetaDataMerge.h"
 #include "QZUIPaletteNotBuilt.h"
+
+class CQZNoteTO;
+class IPanelControlData;
 
 class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
  public:
@@ -22,6 +26,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetTargetMediaTOList(const K2Vector<CQZTargetMediaTO>& media) override;
   PMString GetSelectedMediaTypeUID(const PMString& mediaTypeName) override;
   void SetUpdatesCancelledFlag(int16 flag) override;
+  // New copies of the records kept by SetJobsToEdit; the caller frees them
+  // with ReleaseJobs.
   K2Vector<CQZJobTO*> GetEditedJobTOs() override;
   int32 GetPanelID() override;
   int32 GetDetailPanelState() override;
@@ -108,37 +114,141 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetSearchString(const PMString& text) override;
   PMString GetTextControlData(IPanelControlData* panelData, WidgetID widgetID) override;
 
+  // --- the notes list and the pane's layout operations (CJobsPanelControllerNotes.cpp) ---
+  void ClearNotes() override;
+  void BuildNotes(const CQZJobTO& job) override;
+  void ResizeNoteSection() override;
+  // Asks the palette observer (through the panel's subject) to collapse the
+  // notes section and disable its header.
+  void CollapseAndDisableNoteSection() override;
+  // Keeps the widget's top-left corner and width; the height is the rectangle's.
+  void ResizePanel(WidgetID widgetID, const PMRect& rect) override;
+  void ClearPanelWidgets(IPanelControlData* panelData) override;
+  void NotifyDetailPaneScrollEvent(IControlView* view) override;
+  // While the pane shows: the notes of exactly one job listed, else the
+  // notes section collapsed and disabled.
+  void SetNotes(const K2Vector<CQZJobTO*>& jobs) override;
+  // The standard fields' texts emptied, the custom metadata rows and the
+  // notes removed.
+  void ClearJobsDetailPanel() override;
+  void ClearStandardMetaData();
+  // The rows' container resized and the notes section collapsed.
+  void DisableSectionWidgets() override;
+  // One note widget appended below the last one, filled and sized to its text.
+  void AddNoteNodeWidget(const CQZNoteTO& note);
+  PMPoint GetNoteNodeLeftTop(IPanelControlData& notes);
+  void SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note);
+  // The text widget grows (or shrinks) to its wrapped lines and `panel`'s
+  // own view by the same amount.
+  void ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text, IPanelControlData& panel);
+  void ReformatNoteHeaderDetails(IPanelControlData& panel, const PMRect& noteFrame);
+  // The notes section placed right below the metadata section, when expanded.
+  void MoveNotePanel();
+  void MovePanel(WidgetID widgetID, const PMPoint& where, int16 relative);
+  void MoveWidgetToX(WidgetID widgetID, const PMReal& x);
+  void SetWidgetWidth(IControlView* view, const PMReal& width);
+  void SetWidgetWidth(IControlView* view, int32 width);
+  void SetWidgetHeight(IControlView* view, int32 height);
+  void ShowOrHideWidget(IControlView* view, int16 show);
+
+  // --- the selected jobs' records and the custom metadata rows (CJobsPanelControllerCustomMetaData.cpp) ---
+  // New copies of the selected jobs' records, without their children; the
+  // caller frees them with ReleaseJobs.
+  K2Vector<CQZJobTO*> GetSelectedJobTOs() override;
+  int32 ReleaseJobs(const K2Vector<CQZJobTO*>& jobs) override;
+  // The selected jobs' records kept as the jobs being edited.
+  void SetJobsToEdit() override;
+  // One row per field every job has, sorted by name; `job` is not used.
+  void BuildCustomMetaData(const CQZJobTO& job, const K2Vector<CQZJobTO>& jobs) override;
+  void ClearCustomMetaData() override;
+  // The rows rebuilt for the selected jobs, read once; nothing without a selection.
+  void SetCustomMetaData();
+  // While the pane shows and no edit is open: the custom metadata rows for
+  // the selection (the standard fields are not filled yet). During an edit
+  // the search stays disabled.
+  void SetMetaData() override;
+  // The display type a row holds; -1 without one.
+  int32 GetCustomMetaDataType(IPanelControlData* rowData) override;
+  // The display type of a field as the panel's column info gives it, as text;
+  // empty without column info.
+  PMString GetCustomMetaDataType(const PMString& fieldID);
+  // The rows' container sized to its rows; with the metadata section
+  // expanded, shown only when it has rows, and the notes moved below.
+  void ResizeCustomMetaDataSection() override;
+  // The rows restacked from the top, one point apart, each 18 high outside
+  // edit mode; the container one point higher than the returned total.
+  void ResizeCustomMetaDataSection(int16 editing);
+  int32 ResizeCustomMetadataWidgets(int16 editing);
+  void HideAllCustomMetaDataValueWidgets();
+  void AddCustomMetaDataWidget(const QZCustomMetaDataMerge::Merged& value);
+  void SetCustomMetaDataFields(IControlView* row, const QZCustomMetaDataMerge::Merged& value);
+  void SetCMDFieldValue(IPanelControlData* rowData, const QZCustomMetaDataMerge::Merged& value);
+  // Whether every selected job holds the value's text for its field, read
+  // afresh (the rows themselves are filled from one reading).
+  bool16 IsSameCMDValues(const CQZCustomMetaDataValueTO& value);
+  // The palette observer hears the row's edit widgets.
+  void AttachToObserver(IControlView* panelView, IControlView* row);
+
+  // --- the custom metadata rows' edit widgets (CJobsPanelControllerCMDEdit.cpp) ---
+  // The widget a row edits its value in, by the row's display type; the
+  // value text for a type without an editor.
+  IControlView* GetCustomMetaDataValueWidget(IPanelControlData* rowData, const CQZCustomMetaDataValueTO& value) override;
+  PMString GetTextBoxValue(IControlView* view) override;
+  void SetTextBoxValue(IControlView* view, const PMString& text) override;
+  // The edited value as the server stores it: drop-downs, check boxes, text
+  // and number boxes, radio buttons and files so far.
+  PMString GetMetaDataEditedValue(IControlView* valueView, int32 type) override;
+  void InitializeCustomMetaDataDDValues(IControlView* dropDown, const K2Vector<PMString>& allowed,
+                                        const PMString& current, bool16 same);
+  PMString GetSelectedDropDownValue(IControlView* dropDown);
+  // One check box per allowed value in the row's box panel: selected as the
+  // current text says, all mixed when the jobs disagree.
+  void PopulateCustomMetaDataCheckBoxes(IControlView* row, const K2Vector<PMString>& allowed, const PMString& current,
+                                        bool16 same);
+  // The selected boxes' labels joined with ",", in panel order.
+  PMString GetSelectedChecBoxValues(IControlView* boxes);
+  PMString GetFileValue(IControlView* filePanel);
+  // One radio button per allowed value in the row's cluster; the current
+  // text's button selected when the jobs agree.
+  void PopulateCustomMetaDataRadioButtons(IControlView* row, const K2Vector<PMString>& allowed, const PMString& current,
+                                          bool16 same);
+  // The label of the first selected button; empty when none is.
+  PMString GetSelectedRadioButtonValue(IControlView* cluster);
+  // The rows turned into their editors (or back) for the selected jobs,
+  // read once; nothing without a selection.
+  void ToggleCustomMetaDataWidget(int16 editOn);
+  // Every job's status lets its metadata be edited (jobs without one do).
+  bool16 CanEditMetadata(const K2Vector<CQZJobTO*>& jobs);
+  // The rows restacked from the top, each with its editor shown and filled
+  // (editing) or its value text (not); the container as high as its rows.
+  void PoupulateCustomMetaDataEditWidgets(const std::vector<QZCustomMetaDataMerge::Merged>& merged, int16 editOn,
+                                          bool16 canEdit);
+  void InitializeEditWidgets(IControlView* row, const QZCustomMetaDataMerge::Merged& merged, int16 editOn,
+                             bool16 canEdit);
+  // Dates and lists of several values are not edited here yet.
+  void InitializeCustomMetaDataEditWidgets(int32 type, const CQZCustomMetaDataValueTO& value,
+                                           const K2Vector<PMString>& allowed, IControlView* row, bool16 same);
+  // The detail pane at least 460 wide while edited, the panel widened with it.
+  void ResizeDetailPanel();
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
-  void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
-  void BuildNotes(const CQZJobTO& /*job*/) override { NotBuilt("BuildNotes"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
-  void ClearCustomMetaData() override { NotBuilt("ClearCustomMetaData"); }
-  void ClearJobsDetailPanel() override { NotBuilt("ClearJobsDetailPanel"); }
-  void ClearNotes() override { NotBuilt("ClearNotes"); }
-  void ClearPanelWidgets(IPanelControlData* /*panelData*/) override { NotBuilt("ClearPanelWidgets"); }
   void ClearSearch() override { NotBuilt("ClearSearch"); }
-  void CollapseAndDisableNoteSection() override { NotBuilt("CollapseAndDisableNoteSection"); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
-  void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
-  int32 GetCustomMetaDataType(IPanelControlData* /*rowData*/) override { return NotBuilt("GetCustomMetaDataType", 0); }
-  IControlView* GetCustomMetaDataValueWidget(IPanelControlData* /*rowData*/, const CQZCustomMetaDataValueTO& /*value*/) override { return NotBuilt("GetCustomMetaDataValueWidget", nullptr); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  PMString GetMetaDataEditedValue(IControlView* /*valueView*/, int32 /*type*/) override { return NotBuilt("GetMetaDataEditedValue", PMString()); }
   CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
-  K2Vector<CQZJobTO*> GetSelectedJobTOs() override { return NotBuilt("GetSelectedJobTOs", K2Vector<CQZJobTO*>()); }
-  PMString GetTextBoxValue(IControlView* /*view*/) override { return NotBuilt("GetTextBoxValue", PMString()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
@@ -155,29 +265,21 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
   void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
-  void NotifyDetailPaneScrollEvent(IControlView* /*view*/) override { NotBuilt("NotifyDetailPaneScrollEvent"); }
   void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
   void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
-  int32 ReleaseJobs(const K2Vector<CQZJobTO*>& /*jobs*/) override { return NotBuilt("ReleaseJobs", 0); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
-  void ResizeCustomMetaDataSection() override { NotBuilt("ResizeCustomMetaDataSection"); }
-  void ResizeNoteSection() override { NotBuilt("ResizeNoteSection"); }
   void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
-  void ResizePanel(WidgetID /*widgetID*/, const PMRect& /*rect*/) override { NotBuilt("ResizePanel"); }
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
-  void SetMetaData() override { NotBuilt("SetMetaData"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
-  void SetNotes(const K2Vector<CQZJobTO*>& /*jobs*/) override { NotBuilt("SetNotes"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
-  void SetTextBoxValue(IControlView* /*view*/, const PMString& /*text*/) override { NotBuilt("SetTextBoxValue"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
   void ToggleFromEditMode() override { NotBuilt("ToggleFromEditMode"); }
@@ -189,7 +291,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 ValidateCMDFields() override { return NotBuilt("ValidateCMDFields", kFalse); }
   void ValidateJobDetailsPanel() override { NotBuilt("ValidateJobDetailsPanel"); }
   void SaveJobName(int16 /*requested*/) override { NotBuilt("SaveJobName"); }
-  void SetJobsToEdit() override { NotBuilt("SetJobsToEdit"); }
 
  private:
   template <class T>
@@ -208,6 +309,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   CQZAssignmentDataTO fAssignmentData;
   K2Vector<CQZTransitionTO> fTransitionTOList;
   K2Vector<CQZTargetMediaTO> fTargetMediaTOList;
-  K2Vector<CQZJobTO*> fJobsToEdit;
+  // The records of the jobs selected when an edit began, held by value:
+  // GetEditedJobTOs hands out copies, so no caller frees the panel's own.
+  K2Vector<CQZJobTO> fJobsToEdit;
   bool16 fUpdatesCancelled = kFalse;
 };

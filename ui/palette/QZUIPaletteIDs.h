@@ -29,3 +29,50 @@ constexpr int32 kQZUIRemarksPanelRsrcID = 63395;
 // The search box of a jobs panel: its control and the clear-search button.
 constexpr int32 kQZUIClearSearchWidgetID = 0x1AA157;
 constexpr int32 kQZUISearchBoxWidgetID = 0x1AA16F;
+
+// The detail pane's sections: metadata (standard fields, then the custom
+// metadata rows) above the notes.
+constexpr WidgetID kQZUIMetaDataSectionWidgetID = 0x1AA18B;
+constexpr WidgetID kQZUICollapseMetaDataWidgetID = 0x1AA18D;
+constexpr WidgetID kQZUIStdMetaDataFieldsWidgetID = 0x1AA142;
+constexpr WidgetID kQZUICustomMetaDataRowsWidgetID = 0x1AA16B;
+constexpr WidgetID kQZUINoteSectionBoxWidgetID = 0x1AA192;
+constexpr WidgetID kQZUIExpandNotesWidgetID = 0x1AA193;
+constexpr WidgetID kQZUICollapseNotesWidgetID = 0x1AA194;
+constexpr WidgetID kQZUINotesHeaderWidgetID = 0x1AA195;
+constexpr WidgetID kQZUINewNoteWidgetID = 0x1AA19B;
+// Hidden: the job whose notes the list shows.
+constexpr WidgetID kQZUINoteJobIDWidgetID = 0x1AA1A2;
+
+// One note of the notes list (view resource kQZUINoteRsrcID).
+constexpr int32 kQZUINoteRsrcID = 40900;
+constexpr WidgetID kQZUINoteAuthorWidgetID = 0x1AA19D;
+constexpr WidgetID kQZUINoteDateWidgetID = 0x1AA19E;
+constexpr WidgetID kQZUINoteTextWidgetID = 0x1AA19F;
+constexpr WidgetID kQZUINoteIDWidgetID = 0x1AA1A0;
+constexpr WidgetID kQZUINoteDeleteIconWidgetID = 0x1AA1A1;
+constexpr WidgetID kQZUINoteHeaderRightWidgetID = 0x1AA1CB;
+
+// One custom metadata row (view resource kQZUICustomMetaDataRowRsrcID).
+constexpr int32 kQZUICustomMetaDataRowRsrcID = 40800;
+constexpr WidgetID kQZUICMDLabelWidgetID = 0x1AA16D;
+constexpr WidgetID kQZUICMDValueWidgetID = 0x1AA16E;
+constexpr WidgetID kQZUICMDMultipleValuesWidgetID = 0x1AA165;
+constexpr WidgetID kQZUICMDNameWidgetID = 0x1AA1C9;
+constexpr WidgetID kQZUICMDTypeWidgetID = 0x1AA1CA;
+constexpr WidgetID kQZUICMDMandatoryWidgetID = 0x1B55A1;
+constexpr WidgetID kQZUICMDAsteriskWidgetID = 0x1B55A2;
+constexpr WidgetID kQZUICMDValueTypeWidgetID = 0x1B5534;
+// Its edit widgets, one per display type.
+constexpr WidgetID kQZUIMetaDataChoiceWidgetID = 0x1AA1BD;
+constexpr WidgetID kQZUICMDCheckBoxesWidgetID = 0x1AA1BE;
+constexpr WidgetID kQZUICMDTextWidgetID = 0x1AA1BF;
+constexpr WidgetID kQZUICMDNumberWidgetID = 0x1B5533;
+constexpr WidgetID kQZUICMDRadioButtonsWidgetID = 0x1AA1C0;
+constexpr WidgetID kQZUICMDDateTimeWidgetID = 0x1AA1C1;
+constexpr WidgetID kQZUICMDFileWidgetID = 0x1AA1C2;
+constexpr WidgetID kQZUICMDListWidgetID = 0x1AA1CF;
+// A check box of a check-box field (view resource).
+constexpr int32 kQZUICMDCheckBoxRsrcID = 61600;
+// A radio button of a radio-button field (view resource).
+constexpr int32 kQZUICMDRadioButtonRsrcID = 61500;

@@ -1,0 +1,158 @@
+// The detail pane of a jobs panel: the custom metadata rows of many selected
+// jobs against one pass over their records, and a long notes list against
+// the same rectangles laid out in a loop. See run.sh for what it prints.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "CJobsPanelController.h"
+#include "CQZCustomMetaDataFieldTO.h"
+#include "CQZJobTO.h"
+#include "CQZNoteTO.h"
+#include "HostSession.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "IQZConfigurationData.h"
+#include "InterfacePtr.h"
+#include "QZDetailPaneNotes.h"
+#include "QZMID.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+
+void RegisterQuzaraUIStrings();
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Name(int field) { return "field " + std::to_string(field); }
+
+K2Vector<CQZJobTO> Jobs(int jobs, int fields) {
+  K2Vector<CQZJobTO> records;
+  for (int j = 0; j < jobs; ++j) {
+    CQZCustomMetaDataValueListTO list;
+    for (int f = 0; f < fields; ++f) {
+      CQZCustomMetaDataValueTO value;
+      value.SetName(PMString(Name(f).c_str()));
+      // Half the fields agree across the jobs.
+      value.SetValueAsString(PMString((f % 2 ? "value " + std::to_string(j) : std::string("common")).c_str()));
+      value.SetValueType(CQZCustomMetaDataValueTO::kCMDString);
+      CQZCustomMetaDataFieldRef ref;
+      ref.SetID(PMString(("id " + std::to_string(f)).c_str()));
+      value.SetCustomMetaDataFieldRef(ref);
+      list.Add(value);
+    }
+    CQZJobTO job;
+    job.SetCustomMetaDataValue(list);
+    records.push_back(job);
+  }
+  return records;
+}
+
+template <class Work>
+double Median(int runs, Work work) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const double start = qzbench::ThreadSeconds();
+    work();
+    times.push_back(qzbench::ThreadSeconds() - start);
+  }
+  return qzbench::Median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int jobs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  const int fields = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+  const int notes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 500;
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
+  const fs::path folder = fs::temp_directory_path() / ("qz-bench-detailpane-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
+  RegisterQuzaraUIStrings();
+  int status = 0;
+  {
+    ScopedHostSession session;
+    InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+    InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    InterfacePtr<IJobsPanelController> controllerIface(panel.get(), IID_IJOBSPANELCONTROLLER);
+    if (!configuration || !panel || !controllerIface) {
+      std::fprintf(stderr, "bench_detailpane: no jobs panel\n");
+      return 1;
+    }
+    auto* controller = static_cast<CJobsPanelController*>(controllerIface.get());
+    K2Vector<CQZCustomMetaDataFieldTO> definitions;
+    for (int f = 0; f < fields; ++f) {
+      CQZCustomMetaDataFieldTO field;
+      field.SetID(PMString(("id " + std::to_string(f)).c_str()));
+      field.SetName(PMString(Name(f).c_str()));
+      field.SetIsVisibleFlag(kTrue);
+      definitions.push_back(field);
+    }
+    configuration->SetCustomMetaDataFields(definitions);
+    const K2Vector<CQZJobTO> records = Jobs(jobs, fields);
+
+    // The pane: rows cleared and built from the records.
+    size_t rows = 0;
+    const double pane = Median(runs, [&] {
+      controller->ClearCustomMetaData();
+      controller->BuildCustomMetaData(records[0], records);
+      controller->ResizeCustomMetaDataSection();
+      InterfacePtr<IPanelControlData> container(controller->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                                IID_IPANELCONTROLDATA);
+      rows = container ? size_t(container->Length()) : 0;
+    });
+    // One pass: each job's shown values read once, name and text touched.
+    size_t touched = 0;
+    const double pass = Median(runs, [&] {
+      touched = 0;
+      for (const CQZJobTO& job : records)
+        for (const CQZCustomMetaDataValueTO& value : job.GetCustomMetaDataValue().GetCustomMetaData())
+          touched += value.GetName().GetUTF16().size() + value.GetValueAsString().GetUTF16().size();
+    });
+    if (rows != size_t(fields)) {
+      std::fprintf(stderr, "bench_detailpane: %zu rows for %d fields\n", rows, fields);
+      status = 1;
+    }
+    std::printf("pane: %.4f s (%zu rows), one pass: %.4f s (%zu characters)\n", pane, rows, pass, touched);
+    std::printf("pane_multi_vs_pass: %.2f\n", pass > 0 ? pane / pass : 0.0);
+
+    // Notes: listed on the panel, against the same rectangles in a loop.
+    CQZJobTO job;
+    for (int n = 0; n < notes; ++n) job.CreateNewNote(PMString(("note " + std::to_string(n) + "\nsecond line").c_str()));
+    const double listed = Median(runs, [&] {
+      controller->ClearNotes();
+      controller->BuildNotes(job);
+    });
+    // The reference: the same note widgets made and placed in a loop, with
+    // their texts set, and nothing else.
+    double sink = 0;
+    const double rects = Median(runs, [&] {
+      std::vector<InterfacePtr<IControlView>> widgets;
+      widgets.reserve(notes);
+      PMRect previous;
+      for (int n = 0; n < notes; ++n) {
+        widgets.emplace_back(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUINoteRsrcID));
+        const PMPoint at = QZDetailPaneNotes::NoteLeftTop(n, previous);
+        widgets.back()->SetFrame(PMRect(at.X(), at.Y(), at.X() + 300, at.Y() + 40));
+        QZUIUtils::SetText(widgets.back().get(), kQZUINoteTextWidgetID, job.GetNoteTOList()[n].GetNoteContent());
+        previous = widgets.back()->GetFrame();
+      }
+      sink += previous.Bottom();
+    });
+    std::printf("notes: %.4f s, the same widgets placed: %.4f s (%.0f)\n", listed, rects, sink);
+    std::printf("notes_layout_vs_rects: %.2f\n", rects > 0 ? listed / rects : 0.0);
+    controller->ClearNotes();
+    controller->ClearCustomMetaData();
+  }
+  fs::remove_all(folder);
+  return status;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Two comparisons of the jobs panel's detail pane, each the median of runs of
+# processor time:
+#   pane_multi_vs_pass: R     (the custom metadata rows of 200 selected jobs
+#                              with 50 fields each built on a real panel /
+#                              one pass over the same records; goal R <= 3)
+#   notes_layout_vs_rects: R  (500 notes listed on a real panel / the same
+#                              500 note widgets made, filled and placed at
+#                              their rectangles in a loop; goal R <= 5)
+# Usage: bench/detailpane/run.sh [BUILD_DIR] [jobs] [fields] [notes] [runs]
+set -euo pipefail
+build="${1:-$(dirname "$0")/../../build}"
+exec "$build/bin/bench_detailpane" "${@:2}"

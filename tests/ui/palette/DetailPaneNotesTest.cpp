@@ -1,0 +1,263 @@
+// The notes list of a real jobs panel's detail pane: notes stacked one below
+// the other, each text as high as its lines, delete icons on the user's own
+// and new notes only, and the list emptied again; and the pane's layout
+// operations on its sections.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CJobsPanelController.h"
+#include "CQZJobTO.h"
+#include "CQZNoteTO.h"
+#include "HostWidgets.h"
+#include "IPanelControlData.h"
+#include "IPanorama.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "QZDetailPaneNotes.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace detail_pane_notes_test {
+
+namespace {
+
+std::string Text(IControlView* root, WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+  InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(widgetID, 9999) : nullptr,
+                                      IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no text)";
+}
+
+IControlView* Find(IControlView* root, WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(widgetID, 9999) : nullptr;
+}
+
+CQZNoteTO Note(const char* id, const char* author, const char* text) {
+  CQZNoteTO note;
+  note.SetNoteID(PMString(id));
+  note.SetNoteAuthorUsername(PMString(author));
+  note.SetNoteContent(PMString(text));
+  return note;
+}
+
+// Logged in as "demo", so that a note can be the user's own.
+class DetailPaneNotesTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    ASSERT_TRUE(panel_);
+    controller_ = static_cast<CJobsPanelController*>(
+        InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER).get());
+    ASSERT_TRUE(controller_);
+    list_ = InterfacePtr<IPanelControlData>(controller_->GetWidgetControlView(kQZUINewNoteWidgetID),
+                                            IID_IPANELCONTROLDATA);
+    ASSERT_TRUE(list_);
+  }
+  IControlView* NoteAt(int32 i) { return list_->GetWidget(i); }
+
+  InterfacePtr<IControlView> panel_;
+  CJobsPanelController* controller_ = nullptr;
+  InterfacePtr<IPanelControlData> list_;
+};
+
+TEST_F(DetailPaneNotesTest, NotesStackTenApartEachTextAsHighAsItsLines) {
+  CQZJobTO job;
+  EXPECT_EQ((controller_->BuildNotes(job), list_->Length()), 0) << "a job without notes leaves the list empty";
+
+  // The session knows its user by name; the user's own note carries it.
+  prefs_->SetSessionUserName(PMString("demo"));
+  const CQZNoteTO mine = Note("n2", "demo", "one\ntwo\nthree\nfour\nfive");
+  struct Case {
+    CQZNoteTO note;
+    int32 textHeight;  // the dialog font is 12 high
+    bool deleteIcon;
+    std::string author;
+  } const cases[] = {
+      {Note("n1", "someone", "one line"), 20, false, "someone"},  // 12 is raised to 20
+      {mine, 60, true, "demo"},
+      {Note("", "", "new, not saved yet"), 20, true, ""},
+  };
+  for (const Case& c : cases) controller_->AddNoteNodeWidget(c.note);
+  ASSERT_EQ(list_->Length(), 3);
+
+  const PMReal listWidth = controller_->GetWidgetControlView(kQZUINewNoteWidgetID)->GetFrame().Width();
+  for (int32 i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    IControlView* note = NoteAt(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(note->GetFrame().Top(), i == 0 ? PMReal(0) : PMReal(NoteAt(i - 1)->GetFrame().Bottom() + 10));
+    EXPECT_EQ(note->GetFrame().Left(), 0);
+    EXPECT_EQ(note->GetFrame().Width(), listWidth);
+    EXPECT_TRUE(note->IsVisible());
+    IControlView* text = Find(note, kQZUINoteTextWidgetID);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetFrame().Height(), c.textHeight);
+    // The resource's text is 20 high: the note grows by what its text grew.
+    EXPECT_EQ(note->GetFrame().Height(), 40 - 20 + c.textHeight);
+    EXPECT_EQ(Find(note, kQZUINoteDeleteIconWidgetID)->IsVisible(), c.deleteIcon);
+    EXPECT_EQ(Text(note, kQZUINoteAuthorWidgetID), c.author);
+    EXPECT_EQ(Text(note, kQZUINoteTextWidgetID), c.note.GetNoteContent().GetUTF8String());
+    EXPECT_EQ(Text(note, kQZUINoteIDWidgetID), c.note.GetNoteID().GetUTF8String());
+    // The header's right-hand part follows the author, which takes the rest.
+    IControlView* author = Find(note, kQZUINoteAuthorWidgetID);
+    IControlView* right = Find(note, kQZUINoteHeaderRightWidgetID);
+    EXPECT_EQ(right->GetFrame().Left(), author->GetFrame().Right());
+    EXPECT_EQ(author->GetFrame().Width() + right->GetFrame().Width(), listWidth);
+  }
+
+  controller_->ResizeNoteSection();
+  IControlView* list = controller_->GetWidgetControlView(kQZUINewNoteWidgetID);
+  EXPECT_EQ(list->GetFrame().Height(), NoteAt(2)->GetFrame().Bottom()) << "the list holds all its notes";
+
+  controller_->ClearNotes();
+  EXPECT_EQ(list_->Length(), 0);
+}
+
+TEST_F(DetailPaneNotesTest, ANoteNarrowerThanItsHeaderKeepsItsHeaderWhereItWas) {
+  IControlView* list = controller_->GetWidgetControlView(kQZUINewNoteWidgetID);
+  controller_->SetWidgetWidth(list, 50);  // the header's right-hand part is 100 wide
+  controller_->AddNoteNodeWidget(Note("n1", "someone", "text"));
+  IControlView* note = NoteAt(0);
+  EXPECT_EQ(Find(note, kQZUINoteAuthorWidgetID)->GetFrame(), PMRect(0, 0, 200, 18));
+  EXPECT_EQ(Find(note, kQZUINoteHeaderRightWidgetID)->GetFrame(), PMRect(200, 0, 300, 18));
+}
+
+TEST_F(DetailPaneNotesTest, LayoutOperationsKeepWhatTheyDoNotSet) {
+  IControlView* notes = controller_->GetWidgetControlView(kQZUINoteSectionBoxWidgetID);
+  notes->SetFrame(PMRect(5, 40, 305, 80));
+  controller_->ResizePanel(kQZUINoteSectionBoxWidgetID, PMRect(100, 7, 120, 57));
+  EXPECT_EQ(notes->GetFrame(), PMRect(5, 40, 305, 90)) << "top-left and width kept, height 50";
+  controller_->MovePanel(kQZUINoteSectionBoxWidgetID, PMPoint(3, 4), 1);
+  EXPECT_EQ(notes->GetFrame(), PMRect(8, 44, 308, 94));
+  controller_->MovePanel(kQZUINoteSectionBoxWidgetID, PMPoint(0, 10), 0);
+  EXPECT_EQ(notes->GetFrame(), PMRect(0, 10, 300, 60));
+  controller_->MoveWidgetToX(kQZUINoteSectionBoxWidgetID, 30);
+  EXPECT_EQ(notes->GetFrame(), PMRect(30, 10, 330, 60));
+  controller_->SetWidgetHeight(nullptr, 5);  // ignored
+  controller_->ShowOrHideWidget(static_cast<IControlView*>(nullptr), 1);
+
+  // The notes section follows the metadata section, whose height is that of
+  // its content, while the metadata section is expanded.
+  IControlView* metadata = controller_->GetWidgetControlView(kQZUIMetaDataSectionWidgetID);
+  controller_->SetWidgetHeight(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID), 70);
+  controller_->MoveNotePanel();
+  EXPECT_EQ(metadata->GetFrame().Height(), 90);
+  EXPECT_EQ(notes->GetFrame().Left(), metadata->GetFrame().Left());
+  EXPECT_EQ(notes->GetFrame().Top(), metadata->GetFrame().Bottom());
+  controller_->ShowOrHideWidget(kQZUICollapseMetaDataWidgetID, 0);
+  controller_->MovePanel(kQZUINoteSectionBoxWidgetID, PMPoint(0, 500), 0);
+  controller_->MoveNotePanel();
+  EXPECT_EQ(notes->GetFrame().Top(), 500) << "a collapsed metadata section leaves the notes where they are";
+
+  InterfacePtr<IPanelControlData> section(notes, IID_IPANELCONTROLDATA);
+  controller_->ClearPanelWidgets(section.get());
+  EXPECT_EQ(section->Length(), 0);
+}
+
+// Hears the panel's and a panorama's changes.
+class DetailPaneNotesListener : public CObserver {
+ public:
+  void Update(ClassID change, ISubject*, PMIID protocol, void* changedBy) override {
+    heard.push_back({change, protocol, changedBy});
+  }
+  struct Heard {
+    ClassID change;
+    PMIID protocol;
+    void* changedBy;
+  };
+  std::vector<Heard> heard;
+};
+
+TEST_F(DetailPaneNotesTest, CollapsingTheNotesAndScrollingAreToldToTheirListeners) {
+  InterfacePtr<ISubject> panelSubject(panel_.get(), IID_ISUBJECT);
+  ASSERT_TRUE(panelSubject);
+  DetailPaneNotesListener listener;
+  panelSubject->AttachObserver(&listener, PMIID{0x101});
+  controller_->CollapseAndDisableNoteSection();
+  panelSubject->DetachObserver(&listener, PMIID{0x101});
+  ASSERT_EQ(listener.heard.size(), 1u);
+  EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+
+  InterfacePtr<IControlView> scroll(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kScrollPanel, 0x7F0001)));
+  InterfacePtr<ISubject> panorama(InterfacePtr<IPanorama>(scroll.get(), IID_IPANORAMA).get(), IID_ISUBJECT);
+  ASSERT_TRUE(panorama);
+  listener.heard.clear();
+  panorama->AttachObserver(&listener, IID_IPANORAMA);
+  controller_->NotifyDetailPaneScrollEvent(scroll.get());
+  controller_->NotifyDetailPaneScrollEvent(nullptr);
+  panorama->DetachObserver(&listener, IID_IPANORAMA);
+  ASSERT_EQ(listener.heard.size(), 1u);
+  EXPECT_EQ(listener.heard[0].change, ClassID(0x79F));
+  EXPECT_EQ(listener.heard[0].changedBy, scroll.get());
+}
+
+TEST_F(DetailPaneNotesTest, TheShownPaneListsTheNotesOfOneSelectedJobOnly) {
+  CQZJobTO job;
+  job.CreateNewNote(PMString("first"));
+  job.CreateNewNote(PMString("second"));
+  K2Vector<CQZJobTO*> one;
+  one.push_back(&job);
+  controller_->SetNotes(one);
+  EXPECT_EQ(list_->Length(), 0) << "a hidden pane is not filled";
+
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+  controller_->EnableOrDisableWidget(kQZUINotesHeaderWidgetID, 0);
+  controller_->SetNotes(one);
+  ASSERT_EQ(list_->Length(), 2);
+  EXPECT_EQ(Text(NoteAt(1), kQZUINoteTextWidgetID), "second");
+  EXPECT_TRUE(controller_->GetWidgetControlView(kQZUINotesHeaderWidgetID)->IsEnabled());
+  controller_->SetNotes(one);
+  EXPECT_EQ(list_->Length(), 2) << "listed afresh, not appended";
+
+  // Two jobs: no notes, and the panel asks for the section to be collapsed.
+  InterfacePtr<ISubject> panelSubject(panel_.get(), IID_ISUBJECT);
+  DetailPaneNotesListener listener;
+  panelSubject->AttachObserver(&listener, PMIID{0x101});
+  K2Vector<CQZJobTO*> two = one;
+  two.push_back(&job);
+  controller_->SetNotes(two);
+  panelSubject->DetachObserver(&listener, PMIID{0x101});
+  EXPECT_EQ(list_->Length(), 0);
+  ASSERT_EQ(listener.heard.size(), 1u);
+  EXPECT_EQ(listener.heard[0].change, ClassID(0x1AA11B));
+}
+
+TEST_F(DetailPaneNotesTest, ClearingThePaneRemovesNotesRowsAndTheNotesJob) {
+  CQZJobTO job;
+  job.CreateNewNote(PMString("first"));
+  K2Vector<CQZJobTO*> one;
+  one.push_back(&job);
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+  controller_->SetNotes(one);
+  InterfacePtr<IPanelControlData> rows(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                       IID_IPANELCONTROLDATA);
+  InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+  rows->AddWidget(row.get());
+  QZUIUtils::SetText(panel_.get(), kQZUINoteJobIDWidgetID, PMString("101"));
+  ASSERT_EQ(list_->Length(), 1);
+
+  controller_->ClearJobsDetailPanel();
+  EXPECT_EQ(list_->Length(), 0);
+  EXPECT_EQ(rows->Length(), 0);
+  EXPECT_EQ(Text(panel_.get(), kQZUINoteJobIDWidgetID), "");
+}
+
+TEST(DetailPaneNotesArithmeticTest, TextHeightHasAFloorOfTwenty) {
+  struct Case {
+    int32 lineHeight, lines, height;
+  } const cases[] = {{12, 1, 20}, {19, 1, 20}, {20, 1, 20}, {21, 1, 21}, {12, 5, 60}, {9, 2, 20}};
+  for (const Case& c : cases)
+    EXPECT_EQ(QZDetailPaneNotes::TextHeight(c.lineHeight, c.lines), c.height) << c.lineHeight << "x" << c.lines;
+}
+
+}  // namespace
+
+}  // namespace detail_pane_notes_test

@@ -1,0 +1,234 @@
+// The jobs panel controller's notes list in the detail pane, and the small
+// layout operations the pane's sections share: a widget resized to the
+// rectangle of its content, moved, narrowed or shown, a panel emptied, and
+// the pane's scroll view told that its content changed.
+#include <algorithm>
+
+#include "CJobsPanelController.h"
+#include "CQZJobTO.h"
+#include "CQZNoteTO.h"
+#include "ISession.h"
+#include "HostWidgets.h"
+#include "IInterfaceFonts.h"
+#include "IPanelControlData.h"
+#include "IPanorama.h"
+#include "ISubject.h"
+#include "QZDetailPaneNotes.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+
+namespace {
+// The panel's own subject hears this when the notes section is to be
+// collapsed and its header disabled (the palette observer does it).
+constexpr ClassID kCollapseAndDisableNotesChange{0x1AA11B};
+constexpr PMIID kPanelChangeProtocol{0x101};
+// What a panorama tells when its content or position changed.
+constexpr ClassID kPanoramaChangedChange{0x79F};
+constexpr int32 kWholeTree = 9999;
+// The note editor, visible while a note is written.
+constexpr WidgetID kNoteEditorWidgetID = 0x1AA198;
+
+IControlView* FindIn(IPMUnknown* panel, WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
+  return data ? data->FindWidget(widgetID, kWholeTree) : nullptr;
+}
+
+// The children of a panel removed, the last one first (the note and row
+// widgets go with them).
+void RemoveChildren(IPanelControlData& panel) {
+  for (int32 i = panel.Length() - 1; i >= 0; --i) panel.RemoveWidget(i, kTrue);
+}
+}  // namespace
+
+void CJobsPanelController::ClearNotes() {
+  LogInfo("ClearNotes", PMString());
+  IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
+  InterfacePtr<IPanelControlData> notes =
+      list ? InterfacePtr<IPanelControlData>(list, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
+  if (notes) RemoveChildren(*notes);
+}
+
+void CJobsPanelController::BuildNotes(const CQZJobTO& job) {
+  LogInfo("BuildNotes", PMString());
+  for (const CQZNoteTO& note : job.GetNoteTOList()) AddNoteNodeWidget(note);
+}
+
+void CJobsPanelController::AddNoteNodeWidget(const CQZNoteTO& note) {
+  IControlView* list = GetWidgetControlView(kQZUINewNoteWidgetID);
+  InterfacePtr<IPanelControlData> notes =
+      list ? InterfacePtr<IPanelControlData>(list, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
+  if (!notes) return;
+  InterfacePtr<IControlView> widget(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUINoteRsrcID));
+  if (!widget) return;
+  SetWidgetWidth(widget.get(), list->GetFrame().Width());
+  widget->MoveTo(GetNoteNodeLeftTop(*notes));
+  widget->Show(kTrue);
+  SetNoteFields(widget.get(), note);
+  notes->AddWidget(widget.get(), -1, kTrue);
+}
+
+PMPoint CJobsPanelController::GetNoteNodeLeftTop(IPanelControlData& notes) {
+  const int32 count = notes.Length();
+  return QZDetailPaneNotes::NoteLeftTop(count, count > 0 ? notes.GetWidget(count - 1)->GetFrame() : PMRect());
+}
+
+void CJobsPanelController::SetNoteFields(IControlView* noteWidget, const CQZNoteTO& note) {
+  CQZNoteTO copy(note);
+  PMString author = copy.GetNoteAuthorUsername();
+  PMString date = copy.GetModifiedDateAsString();
+  PMString text = copy.GetNoteContent();
+  PMString noteID = copy.GetNoteID();
+  for (PMString* serverText : {&author, &date, &text, &noteID}) serverText->SetTranslatable(kFalse);
+  QZUIUtils::SetText(noteWidget, kQZUINoteAuthorWidgetID, author);
+  QZUIUtils::SetText(noteWidget, kQZUINoteDateWidgetID, date);
+  QZUIUtils::SetText(noteWidget, kQZUINoteTextWidgetID, text);
+  QZUIUtils::SetText(noteWidget, kQZUINoteIDWidgetID, noteID);
+  InterfacePtr<IPanelControlData> panel(noteWidget, IID_IPANELCONTROLDATA);
+  if (panel) {
+    ResizeMultiLineTextWidget(kQZUINoteTextWidgetID, text, *panel);
+    ReformatNoteHeaderDetails(*panel, noteWidget->GetFrame());
+  }
+  // A note not yet saved has no ID and no author: it is the user's own.
+  const bool deletable = noteID.IsEmpty() || copy.CanShowDeleteIcon();
+  ShowOrHideWidget(FindIn(noteWidget, kQZUINoteDeleteIconWidgetID), deletable ? 1 : 0);
+}
+
+void CJobsPanelController::ResizeMultiLineTextWidget(WidgetID widgetID, const PMString& text,
+                                                     IPanelControlData& panel) {
+  IControlView* widget = panel.FindWidget(widgetID, kWholeTree);
+  if (!widget) return;
+  const PMRect frame = widget->GetFrame();
+  const int32 oldHeight = int32(frame.Height());
+  InterfacePtr<IInterfaceFonts> fonts(GetExecutionContextSession(), IID_IINTERFACEFONTS);
+  InterfacePtr<ITextMeasure> measure(widget, IID_ITEXTMEASURE);
+  if (!fonts || !measure) return;
+  const InterfaceFontInfo font = fonts->GetFontInfo(widget->GetFontID());
+  const int32 lines = measure->CountLines(text, font, int32(frame.Width()));
+  const int32 newHeight = QZDetailPaneNotes::TextHeight(font.GetFontHeight(), lines);
+  SetWidgetHeight(widget, newHeight);
+  InterfacePtr<IControlView> container(&panel, IID_ICONTROLVIEW);
+  if (container) SetWidgetHeight(container.get(), int32(container->GetFrame().Height()) - oldHeight + newHeight);
+}
+
+void CJobsPanelController::ReformatNoteHeaderDetails(IPanelControlData& panel, const PMRect& noteFrame) {
+  IControlView* author = panel.FindWidget(kQZUINoteAuthorWidgetID, kWholeTree);
+  IControlView* right = panel.FindWidget(kQZUINoteHeaderRightWidgetID, kWholeTree);
+  if (!author || !right) return;
+  const PMReal width = noteFrame.Width() - right->GetFrame().Width();
+  if (width <= 1e-8) return;
+  SetWidgetWidth(author, width);
+  const PMRect placed = author->GetFrame();
+  right->MoveTo(PMPoint(placed.Right(), placed.Top()));
+}
+
+void CJobsPanelController::ResizeNoteSection() {
+  LogInfo("ResizeNoteSection", PMString());
+  ResizePanel(kQZUINewNoteWidgetID, CalculatePanelRect(kQZUINewNoteWidgetID));
+  if (IsWidgetVisible(kQZUICollapseNotesWidgetID))
+    ResizePanel(kQZUINoteSectionBoxWidgetID, CalculatePanelRect(kQZUINoteSectionBoxWidgetID));
+}
+
+void CJobsPanelController::CollapseAndDisableNoteSection() {
+  LogInfo("CollapseAndDisableNoteSection", PMString());
+  InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+  if (subject) subject->Change(kCollapseAndDisableNotesChange, kPanelChangeProtocol, nullptr);
+}
+
+void CJobsPanelController::MoveNotePanel() {
+  if (!IsWidgetVisible(kQZUICollapseMetaDataWidgetID)) return;
+  ResizePanel(kQZUIMetaDataSectionWidgetID, CalculatePanelRect(kQZUIMetaDataSectionWidgetID));
+  IControlView* metadata = GetWidgetControlView(kQZUIMetaDataSectionWidgetID);
+  if (metadata) MovePanel(kQZUINoteSectionBoxWidgetID, PMPoint(metadata->GetFrame().Left(), metadata->GetFrame().Bottom()), 0);
+}
+
+void CJobsPanelController::ResizePanel(WidgetID widgetID, const PMRect& rect) {
+  IControlView* widget = GetWidgetControlView(widgetID);
+  if (!widget) return;
+  const PMRect frame = widget->GetFrame();
+  widget->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), frame.Top() + (rect.Bottom() - rect.Top())));
+}
+
+void CJobsPanelController::MovePanel(WidgetID widgetID, const PMPoint& where, int16 relative) {
+  IControlView* widget = GetWidgetControlView(widgetID);
+  if (!widget) return;
+  const PMRect frame = widget->GetFrame();
+  widget->MoveTo(relative ? PMPoint(frame.Left() + where.X(), frame.Top() + where.Y()) : where);
+}
+
+void CJobsPanelController::MoveWidgetToX(WidgetID widgetID, const PMReal& x) {
+  IControlView* widget = GetWidgetControlView(widgetID);
+  if (widget) widget->MoveTo(PMPoint(x, widget->GetFrame().Top()));
+}
+
+void CJobsPanelController::SetWidgetWidth(IControlView* view, const PMReal& width) {
+  if (!view) return;
+  const PMRect frame = view->GetFrame();
+  view->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + width, frame.Bottom()));
+}
+
+void CJobsPanelController::SetWidgetWidth(IControlView* view, int32 width) { SetWidgetWidth(view, PMReal(width)); }
+
+void CJobsPanelController::SetWidgetHeight(IControlView* view, int32 height) {
+  if (!view) return;
+  const PMRect frame = view->GetFrame();
+  view->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), frame.Top() + height));
+}
+
+void CJobsPanelController::ShowOrHideWidget(IControlView* view, int16 show) {
+  if (view) view->Show(show ? kTrue : kFalse);
+}
+
+void CJobsPanelController::ClearPanelWidgets(IPanelControlData* panelData) {
+  LogInfo("ClearPanelWidgets", PMString());
+  if (panelData) RemoveChildren(*panelData);
+}
+
+void CJobsPanelController::NotifyDetailPaneScrollEvent(IControlView* view) {
+  InterfacePtr<IPanorama> panorama =
+      view ? InterfacePtr<IPanorama>(view, IID_IPANORAMA) : InterfacePtr<IPanorama>();
+  InterfacePtr<ISubject> subject =
+      panorama ? InterfacePtr<ISubject>(panorama, IID_ISUBJECT) : InterfacePtr<ISubject>();
+  if (subject) subject->Change(kPanoramaChangedChange, IID_IPANORAMA, view);
+}
+
+void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
+  LogInfo("SetNotes", PMString());
+  if (!IsWidgetVisible(kQZUIDetailPaneWidgetID)) return;
+  ClearNotes();
+  ShowOrHideWidget(kNoteEditorWidgetID, 0);
+  if (jobs.size() != 1 || !jobs[0]) {
+    CollapseAndDisableNoteSection();
+    return;
+  }
+  EnableOrDisableWidget(kQZUIExpandNotesWidgetID, 1);
+  EnableOrDisableWidget(kQZUINotesHeaderWidgetID, 1);
+  PMString jobID = jobs[0]->GetJobID();
+  jobID.SetTranslatable(kFalse);
+  QZUIUtils::SetText(this, kQZUINoteJobIDWidgetID, jobID);
+  BuildNotes(*jobs[0]);
+  ResizeNoteSection();
+}
+
+void CJobsPanelController::ClearStandardMetaData() {
+  static const WidgetID kTexts[] = {0x1AA144, 0x1AA1E8, 0x1AA146, 0x1AA1E9, 0x1AA148, 0x1AA1EA,
+                                    0x1AA14A, 0x1AA1EB, 0x1AA14C, 0x1AA1EC, 0x1AA14E, 0x1AA18F,
+                                    0x1AA1A2, 0x1AA1AB, 0x1AA1E3, 0x1AA1AD, 0x1AA190, 0x1AA1B0};
+  PMString empty;
+  empty.SetTranslatable(kFalse);
+  for (WidgetID id : kTexts)
+    if (GetWidgetControlView(id)) QZUIUtils::SetText(this, id, empty);
+}
+
+void CJobsPanelController::ClearJobsDetailPanel() {
+  LogInfo("ClearJobsDetailPanel", PMString());
+  ClearStandardMetaData();
+  ClearCustomMetaData();
+  ClearNotes();
+}
+
+void CJobsPanelController::DisableSectionWidgets() {
+  LogInfo("DisableSectionWidgets", PMString());
+  ResizeCustomMetaDataSection();
+  CollapseAndDisableNoteSection();
+}

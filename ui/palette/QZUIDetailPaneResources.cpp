@@ -1,0 +1,74 @@
+// The view resources the detail pane fills at run time: one note of the notes
+// list, and one custom metadata row with its hidden field description and an
+// edit widget per display type (hidden until the pane is edited).
+#include "HostWidgets.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+
+namespace {
+using HostWidgets::Widget;
+
+WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+  spec.frame = PMRect(left, top, right, bottom);
+  return spec;
+}
+
+WidgetSpec Hidden(WidgetSpec spec) {
+  spec.visible = kFalse;
+  return spec;
+}
+
+void Declare(int32 rsrcID, WidgetSpec root) {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = rsrcID;
+  resource.root = std::move(root);
+  HostWidgets::RegisterViewResource(resource);
+}
+
+constexpr int32 kWidth = 300;
+
+// Author on the left, the date and the delete icon on the right, the text
+// below them; the text grows with its lines.
+WidgetSpec Note() {
+  WidgetSpec note = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 40);
+  note.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUINoteAuthorWidgetID), 0, 0, kWidth - 100, 18));
+  WidgetSpec right = At(Widget(WidgetKind::kPanel, kQZUINoteHeaderRightWidgetID), kWidth - 100, 0, kWidth, 18);
+  right.horizontal = kTrue;
+  right.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUINoteDateWidgetID), 0, 0, 80, 18));
+  right.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kQZUINoteDeleteIconWidgetID, "x"), 82, 0, 98, 18)));
+  note.children.push_back(right);
+  note.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUINoteTextWidgetID), 0, 20, kWidth, 40));
+  note.children.back().enabled = kFalse;  // read here; notes are written in the note editor
+  note.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUINoteIDWidgetID), 0, 0, 1, 1)));
+  return note;
+}
+
+WidgetSpec CustomMetaDataRow() {
+  WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDLabelWidgetID), 0, 0, 110, 18));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDAsteriskWidgetID, "*"), 110, 0, 118, 18)));
+  row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18)));
+  for (WidgetID hiddenText : {kQZUICMDNameWidgetID, kQZUICMDTypeWidgetID, kQZUICMDMandatoryWidgetID,
+                              kQZUICMDValueTypeWidgetID})
+    row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, hiddenText), 0, 0, 1, 1)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), 120, 0, kWidth, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), 120, 0, kWidth, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), 120, 0, kWidth, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), 120, 0, kWidth, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), 120, 0, kWidth, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, kWidth, 40)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kFileChooser, kQZUICMDFileWidgetID), 120, 0, kWidth, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 120, 0, kWidth, 60)));
+  return row;
+}
+
+const bool gDeclared = [] {
+  Declare(kQZUINoteRsrcID, Note());
+  Declare(kQZUICustomMetaDataRowRsrcID, CustomMetaDataRow());
+  Declare(kQZUICMDRadioButtonRsrcID, At(Widget(WidgetKind::kRadioButton, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
+  Declare(kQZUICMDCheckBoxRsrcID, At(Widget(WidgetKind::kCheckBox, kInvalidWidgetID), 0, 0, kWidth - 120, 18));
+  return true;
+}();
+}  // namespace
