@@ -129,6 +129,13 @@ const bool gToolboxRegistered = [] {
        {kQZUIToolboxActionComponentBoss,
         "kQZUIToolboxActionComponentBoss",
         {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
+  // --- the jobs panels' observers and the hierarchy count ---
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",
+        {{IID_IOBSERVER, kQZUIJobsPaletteObserverImpl}, {IID_IQZUIJOBSCOUNTDATA, kIntDataImpl}}},
+       {kQZUICountHierarchyTotalCmdBoss, "kQZUICountHierarchyTotalCmdBoss",
+        {{IID_ICOMMAND, kQZUICountHierarchyTotalImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
   return true;
 }();
 

@@ -17,6 +17,8 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZJobActions.h"
+#include "QZUIEnablingRules.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
@@ -48,7 +50,7 @@ class QZUIActionComponent : public CActionComponent {
   void UpdateActionStates(IActiveContext* context, IActionStateList* list, GSysPoint point,
                           IPMUnknown* widget) override {
     fPanelView = GetPanelControllView(widget);
-    CActionComponent::UpdateActionStates(context, list, point, widget);
+    QZUpdatePluginActionStates(fPanelView, context, list, point, widget);
   }
 
   void DoAction(IActiveContext* context, ActionID actionID, GSysPoint, IPMUnknown* widget) override;
@@ -179,7 +181,7 @@ class HostActionDispatch : public QZUIActionDispatch {
       else
         panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"),
                                         kManageVersionsDialogRsrcID);
-    } else {
+    } else if (!QZRunJobActionHandler(handler, panelView)) {
       (void)actionID;
       LogNotBuiltOnce(handler);
     }

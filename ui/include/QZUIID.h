@@ -237,6 +237,14 @@ constexpr int32 kQZUIRemarkIconRsrcID = 2800;
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
 constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
+// --- the jobs palette's observers and the hierarchy count ---
+constexpr ImplementationID kQZUIJobsPaletteObserverImpl{0x1AA112};
+constexpr ImplementationID kQZUICountHierarchyTotalImpl{0x1AA12C};
+constexpr ClassID kQZUICountHierarchyTotalCmdBoss{0x1AA119};
+// On every jobs panel's boss: the rows its tree shows (integer data).
+constexpr PMIID IID_IQZUIJOBSCOUNTDATA{0x1AA106};
+// On the count command's boss: the widget ID of the panel to count.
+constexpr PMIID IID_IQZUIPANELIDDATA{0x1AA109};
 // --- check-in, the save-document prompt, placed-job updates and locks ---
 // The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
 // it is the quit variant that lists the jobs with a box each.

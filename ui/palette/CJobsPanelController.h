@@ -77,26 +77,46 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }
 
+  // --- job operations on the selection and their guards (CJobsPanelControllerJobOps.cpp) ---
+  int32 CanCheckout() override;
+  int16 CanAbortCheckout() override;
+  int16 CanCheckIn() override;
+  int16 CanSaveVersion() override;
+  bool16 CanPlace() override;
+  bool16 CanOpenWorkingFile() override;
+  bool16 CanAssign() override;
+  bool16 IsAnyJobLocked() override;
+  bool16 CanSetProfile(const PMString& jobID) override;
+  bool16 IsVornithProfile(const PMString& jobID) override;
+  bool16 IsVornithTextComponentType(const PMString& jobID) override;
+  int32 Checkout(int16 includeChildren) override;
+  int32 AbortCheckout() override;
+  int32 SaveVersion() override;
+  void CheckIn() override;
+  int32 Place() override;
+  void HandleDuplicateJobs(IControlView* panelView) override;
+  // True when no edit is pending, or the user chose to drop it.
+  bool16 CanDuplicate();
+  void ProcessSubJobs(const PMString& jobID) override;
+
+  // --- refresh, change polling and search (CJobsPanelControllerRefresh.cpp) ---
+  K2Vector<CQZJobTO> HandleRefreshPanelAction(int16 automatic, int32 messageID) override;
+  void DoSimpleRefresh() override;
+  void RefreshJobs() override;
+  void RefreshPanel() override;
+  void SearchJobs(const PMString& text) override;
+  void SetSearchString(const PMString& text) override;
+  PMString GetTextControlData(IPanelControlData* panelData, WidgetID widgetID) override;
+
   // --- not built yet: each answers its neutral value and logs once ---
-  int32 AbortCheckout() override { return NotBuilt("AbortCheckout", 0); }
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("BuildCustomMetaData"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
   void BuildNotes(const CQZJobTO& /*job*/) override { NotBuilt("BuildNotes"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
-  bool16 CanOpenWorkingFile() override { return NotBuilt("CanOpenWorkingFile", kFalse); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
-  int32 Checkout(int16 /*includeChildren*/) override { return NotBuilt("Checkout", 0); }
-  int32 CanCheckout() override { return NotBuilt("CanCheckout", 0); }
-  bool16 CanAssign() override { return NotBuilt("CanAssign", kFalse); }
-  int16 CanAbortCheckout() override { return NotBuilt("CanAbortCheckout", 0); }
-  int16 CanCheckIn() override { return NotBuilt("CanCheckIn", 0); }
-  bool16 CanPlace() override { return NotBuilt("CanPlace", kFalse); }
-  int16 CanSaveVersion() override { return NotBuilt("CanSaveVersion", 0); }
-  bool16 CanSetProfile(const PMString& /*jobID*/) override { return NotBuilt("CanSetProfile", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
-  void CheckIn() override { NotBuilt("CheckIn"); }
   void ClearCustomMetaData() override { NotBuilt("ClearCustomMetaData"); }
   void ClearJobsDetailPanel() override { NotBuilt("ClearJobsDetailPanel"); }
   void ClearNotes() override { NotBuilt("ClearNotes"); }
@@ -108,7 +128,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
   void DisableSectionWidgets() override { NotBuilt("DisableSectionWidgets"); }
-  void DoSimpleRefresh() override { NotBuilt("DoSimpleRefresh"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   int32 GetCustomMetaDataType(IPanelControlData* /*rowData*/) override { return NotBuilt("GetCustomMetaDataType", 0); }
@@ -120,37 +139,27 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<CQZJobTO*> GetSelectedJobTOs() override { return NotBuilt("GetSelectedJobTOs", K2Vector<CQZJobTO*>()); }
   PMString GetTextBoxValue(IControlView* /*view*/) override { return NotBuilt("GetTextBoxValue", PMString()); }
-  PMString GetTextControlData(IPanelControlData* /*panelData*/, WidgetID /*widgetID*/) override { return NotBuilt("GetTextControlData", PMString()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
-  void HandleDuplicateJobs(IControlView* /*panelView*/) override { NotBuilt("HandleDuplicateJobs"); }
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
-  K2Vector<CQZJobTO> HandleRefreshPanelAction(int16 /*automatic*/, int32 /*messageID*/) override { return NotBuilt("HandleRefreshPanelAction", K2Vector<CQZJobTO>()); }
   void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
   void InitializeHeaderRow() override { NotBuilt("InitializeHeaderRow"); }
   void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
-  bool16 IsAnyJobLocked() override { return NotBuilt("IsAnyJobLocked", kFalse); }
   bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
-  bool16 IsVornithProfile(const PMString& /*jobID*/) override { return NotBuilt("IsVornithProfile", kFalse); }
-  bool16 IsVornithTextComponentType(const PMString& /*jobID*/) override { return NotBuilt("IsVornithTextComponentType", kFalse); }
   void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
   void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
   void NotifyDetailPaneScrollEvent(IControlView* /*view*/) override { NotBuilt("NotifyDetailPaneScrollEvent"); }
   void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
-  int32 Place() override { return NotBuilt("Place", 0); }
   void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
-  void ProcessSubJobs(const PMString& /*jobID*/) override { NotBuilt("ProcessSubJobs"); }
-  void RefreshJobs() override { NotBuilt("RefreshJobs"); }
-  void RefreshPanel() override { NotBuilt("RefreshPanel"); }
   int32 ReleaseJobs(const K2Vector<CQZJobTO*>& /*jobs*/) override { return NotBuilt("ReleaseJobs", 0); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
@@ -161,15 +170,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
-  int32 SaveVersion() override { return NotBuilt("SaveVersion", 0); }
-  void SearchJobs(const PMString& /*text*/) override { NotBuilt("SearchJobs"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaData() override { NotBuilt("SetMetaData"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
   void SetNotes(const K2Vector<CQZJobTO*>& /*jobs*/) override { NotBuilt("SetNotes"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
-  void SetSearchString(const PMString& /*text*/) override { NotBuilt("SetSearchString"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void SetTextBoxValue(IControlView* /*view*/, const PMString& /*text*/) override { NotBuilt("SetTextBoxValue"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }

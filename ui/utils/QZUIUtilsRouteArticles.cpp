@@ -39,25 +39,6 @@ InterfacePtr<IQZUIRouteArticlesMenuData> MenuDataOf(const UIDRef& document) {
   return InstantiateInterface<IQZUIRouteArticlesMenuData>(document);
 }
 
-// Whether the user holds the article: the workspace controller's check-in
-// test of that one job.
-bool16 UserCanCheckIn(const PMString& jobID) {
-  InterfacePtr<IQZJobsController> controller = WorkspaceInterface<IQZJobsController>();
-  if (!controller) return kFalse;
-  K2Vector<PMString> one;
-  one.push_back(jobID);
-  return controller->CanCheckIn(one) > 0 ? kTrue : kFalse;
-}
-
-// An InCopy story job: its working file is an ".icml".
-bool16 IsICMLJob(const PMString& jobID) {
-  InterfacePtr<IQZJobsModel> model = WorkspaceInterface<IQZJobsModel>();
-  if (!model) return kFalse;
-  std::string file = model->GetWorkFile(jobID).GetUTF8String();
-  std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
-  return file.size() >= 5 && file.compare(file.size() - 5, 5, ".icml") == 0 ? kTrue : kFalse;
-}
-
 // First occurrence kept, order kept.
 K2Vector<PMString> WithoutRepeats(const K2Vector<PMString>& ids) {
   K2Vector<PMString> kept;
@@ -122,15 +103,13 @@ K2Vector<PMString> QZUIUtils::GetCheckedOutArticleJobs(UIDRef document) {
   if (docs->HasJobIDTag(document)) {
     candidates = docs->GetPlacedQZJobs(document);
   } else if (IsIncopyApplication() && docs->IsQuzaraManagedICML(document)) {
-    // The active story's job: the story identity of selections is not built
-    // here yet, so an InCopy story offers no articles.
-    LogInfo(kClassName, "GetActiveIncopyJobID", "not built");
+    candidates = GetActiveIncopyJobID(UIDRef());
   }
   PrefetchArticleJobs(candidates);
   for (const PMString& jobID : candidates) {
     if (!IsArticleComponentICMLJob(jobID)) continue;
     const PMString parent = CJobsUIUtils::GetParentJobID(jobID);
-    if (!parent.IsEmpty() && UserCanCheckIn(parent)) articles.push_back(parent);
+    if (!parent.IsEmpty() && CJobsUIUtils::CanCheckIn(parent)) articles.push_back(parent);
   }
   return WithoutRepeats(articles);
 }

@@ -85,11 +85,13 @@ TEST_F(JobsPanelRegistryTest, PanelsAreNamedWidgetIDCommaFilter) {
 }
 
 TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
+  // Shown first: a panel shown while no user is logged in takes its filter
+  // off as it opens.
+  panels_->ShowPanel(0x1B551B);
   for (WidgetID widgetID : {0x1B551B, 0x1B551C}) {
     ModelOf(widgetID)->SetFilterID(PMString("F-7"));
     Retitle(widgetID, "Quzara: Seven");
   }
-  panels_->ShowPanel(0x1B551B);
   CJobsPanelUtils::ResetClosedFilterPanel(PMString("F-7"));
   EXPECT_EQ(ModelOf(0x1B551B)->GetFilterID(), PMString("F-7"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));

@@ -1,0 +1,280 @@
+// Which plug-in actions are enabled, and their menu texts, for a table of
+// situations: logged in or out, how many jobs the panel has selected, InDesign
+// or InCopy, and what the front document is. Also what a failing rule leaves.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "IActionComponent.h"
+#include "QZUIEnablingRules.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace enabling_rules_test {
+
+namespace {
+
+// The host's list: each entry starts in a state no rule gives (3) so that
+// an entry the rules leave alone shows.
+class StateList : public IActionStateList {
+ public:
+  explicit StateList(const std::vector<ActionID>& ids) : ids_(ids), states_(ids.size(), 3), names_(ids.size()) {}
+  int32 Length() const override { return static_cast<int32>(ids_.size()); }
+  ActionID GetNthAction(int32 n) const override { return ids_[n]; }
+  void SetNthActionState(int32 n, int16 state) override { states_[n] = state; }
+  int16 GetNthActionState(int32 n) const override { return states_[n]; }
+  void SetNthActionName(int32 n, const PMString& name) override { names_[n] = name.GetUTF8String(); }
+  std::set<ActionID> Enabled() const {
+    std::set<ActionID> enabled;
+    for (size_t i = 0; i < ids_.size(); ++i)
+      if (states_[i] == IActionStateList::kEnabledAction) enabled.insert(ids_[i]);
+    return enabled;
+  }
+  int16 StateOf(ActionID id) const {
+    for (size_t i = 0; i < ids_.size(); ++i)
+      if (ids_[i] == id) return states_[i];
+    return -1;
+  }
+  std::string NameOf(ActionID id) const {
+    for (size_t i = 0; i < ids_.size(); ++i)
+      if (ids_[i] == id) return names_[i];
+    return "(none)";
+  }
+
+ private:
+  std::vector<ActionID> ids_;
+  std::vector<int16> states_;
+  std::vector<std::string> names_;
+};
+
+enum class App { kInDesign, kInCopy };
+enum class Front { kNone, kManaged, kReadOnlyCopy, kUnmanaged };
+
+// A panel of layout jobs, each a child of another job, whose every job
+// qualifies for everything; the situation decides the rest.
+class Situation : public QZUIEnablingRules {
+ public:
+  bool loggedIn = true;
+  size_t selected = 0;
+  App app = App::kInDesign;
+  Front front = Front::kNone;
+  bool panel = true;
+  bool throwOnSelection = false;
+  bool detailPaneShown = false;
+  std::vector<std::string> deferred;
+  std::vector<std::string> passedToHost;
+  int routeMenuRebuilds = 0;
+  int selectionReads = 0;
+
+ protected:
+  void RebuildRouteArticlesMenu() override { ++routeMenuRebuilds; }
+  bool IsLoggedIn() override { return loggedIn; }
+  bool RunningInCopy() override { return app == App::kInCopy; }
+  bool RunningInDesign() override { return app == App::kInDesign; }
+  bool HasPanelController() override { return panel; }
+  bool HasJobsController() override { return true; }
+  bool HasPanelJobsModel() override { return panel; }
+  bool HasWidget() override { return panel; }
+  K2Vector<PMString> PanelSelection() override {
+    ++selectionReads;
+    if (throwOnSelection) throw std::runtime_error("the panel is going away");
+    K2Vector<PMString> ids;
+    if (!loggedIn) return ids;  // the panel reports nothing while no user is logged in
+    for (size_t i = 0; i < selected; ++i) ids.push_back(PMString(("job" + std::to_string(i)).c_str()));
+    return ids;
+  }
+  K2Vector<PMString> TopLevelSelection() override { return PanelSelection(); }
+  int32 PanelAnswer(PanelCount what, const PMString&) override {
+    const int32 n = static_cast<int32>(loggedIn ? selected : 0);
+    switch (what) {
+      case PanelCount::kLocked: return 0;
+      case PanelCount::kPlace:
+      case PanelCount::kOpenWorkingFile: return n == 0 ? 0 : 1;
+      default: return n;
+    }
+  }
+  bool PanelWidgetVisible(WidgetID) override { return detailPaneShown; }
+  int32 JobsAnswer(JobsQuery what, const K2Vector<PMString>& ids) override {
+    return static_cast<int32>(ids.size());
+  }
+  bool JobAnswer(JobQuery what, const PMString&) override {
+    switch (what) {
+      case JobQuery::kCheckinInProcess:
+      case JobQuery::kCheckoutInProcess:
+      case JobQuery::kInEditModeInAnyPanel:
+      case JobQuery::kVornithTextComponent:
+      case JobQuery::kPlaced:
+      case JobQuery::kTextJob:
+      case JobQuery::kTxtJob:
+        return false;
+      case JobQuery::kHasParent:
+        return true;
+      default:
+        return true;
+    }
+  }
+  PMString WorkFile(const PMString&, bool) override { return PMString("/work/Layout.indd"); }
+  bool IsHavingChildren(const K2Vector<PMString>& ids) override { return !ids.empty(); }
+  bool CanRenameWorkingFile(const PMString&, bool& found) override {
+    found = true;
+    return true;
+  }
+  bool DocFactOf(DocFact fact) override {
+    switch (fact) {
+      case DocFact::kExists: return front != Front::kNone;
+      case DocFact::kJobIDLabel: return front == Front::kManaged || front == Front::kReadOnlyCopy;
+      case DocFact::kReadOnly: return front == Front::kReadOnlyCopy;
+      case DocFact::kManagedLinks: return front == Front::kManaged;
+      default: return false;
+    }
+  }
+  PMString FrontDocJobID() override { return PMString(front == Front::kManaged ? "L1" : ""); }
+  PMString FrontDocPathJobID() override {
+    return PMString(front == Front::kManaged || front == Front::kReadOnlyCopy ? "L1" : "");
+  }
+  bool CanCheckInJob(const PMString&) override { return true; }
+  bool CanInsertAtTextSelection() override { return false; }
+  K2Vector<PMString> SelectedItemJobIDs() override { return K2Vector<PMString>(); }
+  bool IsSelectedItemTextFrame() override { return false; }
+  bool IsWordsFlowEnabled() override { return false; }
+  K2Vector<PMString> ActiveInCopyJobIDs() override { return K2Vector<PMString>(); }
+  bool HasPlacedStories(PlacedStories) override { return false; }
+  bool HasSelectedTextFramesWithLinks() override { return false; }
+  bool CanChangeJobData() override { return true; }
+  int32 TenantCount() override { return 2; }
+  bool CanShowOtherUsersJobs() override { return true; }
+  bool IsNonQuzaraManagedItem() override { return true; }
+  PMString ActiveDocumentPanelName() override { return PMString(front == Front::kManaged ? "Layout L1" : ""); }
+  PMString Translate(const char* key) override {
+    return PMString(std::string(key) == "0x1aa100kQuzaraPanelNamekey" ? "Document: " : key);
+  }
+  void PassToHost(ClassID component, IActionStateList* list) override {
+    passedToHost.push_back(std::to_string(component.Get()) + " of " + std::to_string(list->Length()));
+  }
+  void DeferException(const PMString& text) override { deferred.push_back(text.GetUTF8String()); }
+};
+
+// Every plug-in action with a rule, and two without one.
+const std::vector<ActionID> kAll = {
+    0x1AA101, 0x1AA104, 0x1AA106, 0x1AA107, 0x1AA109, 0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA10E, 0x1AA10F,
+    0x1AA110, 0x1AA111, 0x1AA112, 0x1AA113, 0x1AA114, 0x1AA116, 0x1AA117, 0x1AA119, 0x1AA11B, 0x1AA11C,
+    0x1AA11D, 0x1AA11E, 0x1AA128, 0x1AA129, 0x1AA12B, 0x1AA12C, 0x1AA12D, 0x1AA12E, 0x1AA12F, 0x1AA130,
+    0x1AA131, 0x1AA134, 0x1AA135, 0x1AA136, 0x1AA137, 0x1AA138, 0x1AA139, 0x1AA13A, 0x1AA13B, 0x1AA13C,
+    0x1AA150, 0x1AA15A, 0x1AA15B, 0x1AA15C, 0x1AA15D, 0x1AA15E, 0x1AA15F, 0x1AA160, 0x1AA161, 0x1AA162,
+    0x1AA163, 0x1AA1B1, 0x1AA1B4, 0x1AA1B5, 0x1AA118 /* refresh panel: no rule */, 0x1AA105 /* documentation */};
+
+// Always enabled while logged in, whatever is selected or open.
+const std::set<ActionID> kSession = {0x1AA101, 0x1AA104, 0x1AA106, 0x1AA107, 0x1AA109,
+                                     0x1AA10E, 0x1AA117, 0x1AA12C, 0x1AA13C};
+
+std::set<ActionID> With(std::set<ActionID> base, std::initializer_list<ActionID> more) {
+  base.insert(more.begin(), more.end());
+  return base;
+}
+
+TEST(EnablingRulesTest, EnabledSetsBySituation) {
+  // Selection-only actions with one selected InDesign job in InDesign.
+  const std::initializer_list<ActionID> oneJob = {0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA10F, 0x1AA110, 0x1AA112,
+                                                  0x1AA114, 0x1AA119, 0x1AA11B, 0x1AA11C, 0x1AA11D, 0x1AA12F,
+                                                  0x1AA130, 0x1AA134, 0x1AA137, 0x1AA15C, 0x1AA15D, 0x1AA1B1, 0x1AA1B5};
+  // Two jobs: check-in of several instead of single check-in; the one-job actions go.
+  const std::initializer_list<ActionID> twoJobs = {0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA10F, 0x1AA110,
+                                                   0x1AA112, 0x1AA113, 0x1AA114, 0x1AA119, 0x1AA137,
+                                                   0x1AA15C, 0x1AA1B1, 0x1AA1B5};
+  struct Case {
+    const char* name;
+    bool loggedIn;
+    size_t selected;
+    App app;
+    Front front;
+    std::set<ActionID> enabled;
+    const char* loginText;
+  } const cases[] = {
+      {"logged out", false, 0, App::kInDesign, Front::kNone, {0x1AA104, 0x1AA10E}, "0x1aa100kQuzaraLoginKey"},
+      {"logged out, a managed layout open", false, 2, App::kInDesign, Front::kManaged, {0x1AA104, 0x1AA10E},
+       "0x1aa100kQuzaraLoginKey"},
+      {"nothing selected", true, 0, App::kInDesign, Front::kNone, kSession, "0x1aa100kQuzaraLogoutKey"},
+      {"one job", true, 1, App::kInDesign, Front::kNone, With(kSession, oneJob), "0x1aa100kQuzaraLogoutKey"},
+      {"two jobs", true, 2, App::kInDesign, Front::kNone, With(kSession, twoJobs), "0x1aa100kQuzaraLogoutKey"},
+      // InCopy: the selected layouts are InDesign documents, so the life-cycle actions go; no placing.
+      {"two layouts in InCopy", true, 2, App::kInCopy, Front::kNone,
+       With(kSession, {0x1AA10B, 0x1AA10C, 0x1AA10D, 0x1AA137, 0x1AA15C, 0x1AA1B1, 0x1AA1B5}), "0x1aa100kQuzaraLogoutKey"},
+      {"a managed layout in front", true, 0, App::kInDesign, Front::kManaged,
+       With(kSession, {0x1AA11E, 0x1AA12B, 0x1AA12E, 0x1AA135, 0x1AA139, 0x1AA15E, 0x1AA15F, 0x1AA160, 0x1AA161,
+                       0x1AA162}),
+       "0x1aa100kQuzaraLogoutKey"},
+      // A read-only copy is a job's document, but nothing of the job may be changed through it.
+      {"a read-only copy in front", true, 0, App::kInDesign, Front::kReadOnlyCopy,
+       With(kSession, {0x1AA11E, 0x1AA12B}), "0x1aa100kQuzaraLogoutKey"},
+      {"an unmanaged document in front", true, 0, App::kInDesign, Front::kUnmanaged, With(kSession, {0x1AA12D}),
+       "0x1aa100kQuzaraLogoutKey"},
+  };
+  for (const Case& c : cases) {
+    Situation situation;
+    situation.loggedIn = c.loggedIn;
+    situation.selected = c.selected;
+    situation.app = c.app;
+    situation.front = c.front;
+    StateList list(kAll);
+    situation.UpdateActionStates(&list);
+    EXPECT_EQ(list.Enabled(), c.enabled) << c.name;
+    EXPECT_EQ(list.NameOf(0x1AA104), c.loginText) << c.name;
+    EXPECT_EQ(list.StateOf(0x1AA118), 3) << c.name << ": an action without a rule keeps the host's state";
+    EXPECT_EQ(list.StateOf(0x1AA105), 3) << c.name;
+    EXPECT_TRUE(situation.deferred.empty()) << c.name;
+  }
+}
+
+TEST(EnablingRulesTest, MenuTextsFollowThePanelAndTheFrontDocument) {
+  Situation situation;
+  situation.front = Front::kManaged;
+  situation.detailPaneShown = true;
+  StateList list(kAll);
+  situation.UpdateActionStates(&list);
+  EXPECT_EQ(list.NameOf(0x1AA10E), "0x1aa100kQZUIHideJobDetailsMenuKey");
+  EXPECT_EQ(list.NameOf(0x1AA11E), "Document: Layout L1");
+  EXPECT_TRUE(list.Enabled().count(0x1AA116)) << "the orientation follows the shown detail pane";
+
+  Situation noPanel;
+  noPanel.panel = false;
+  noPanel.loggedIn = false;
+  StateList plain(kAll);
+  noPanel.UpdateActionStates(&plain);
+  EXPECT_EQ(plain.NameOf(0x1AA10E), "0x1aa100kQZUIShowJobDetailsMenuKey");
+  EXPECT_EQ(plain.NameOf(0x1AA11E), "Document: ") << "set whatever the state";
+}
+
+TEST(EnablingRulesTest, AFailingRuleDisablesTheListAndIsReportedOnceLater) {
+  Situation situation;
+  situation.selected = 2;
+  situation.throwOnSelection = true;
+  StateList list(kAll);
+  situation.UpdateActionStates(&list);
+  EXPECT_TRUE(list.Enabled().empty());
+  for (ActionID id : kAll) EXPECT_EQ(list.StateOf(id), IActionStateList::kDisabled_Unselected) << std::hex << id;
+  EXPECT_EQ(situation.deferred, std::vector<std::string>{"the panel is going away"});
+}
+
+TEST(EnablingRulesTest, HostActionsGoToTheHostWithTheWholeList) {
+  Situation situation;
+  situation.selected = 1;
+  StateList list({0x13202, 0x1AA10F, 0x18F04, 0x1BB03});
+  situation.UpdateActionStates(&list);
+  EXPECT_EQ(situation.passedToHost,
+            (std::vector<std::string>{std::to_string(0x13210) + " of 4", std::to_string(0x18F01) + " of 4",
+                                      std::to_string(0x1BB0A) + " of 4"}));
+  EXPECT_EQ(list.StateOf(0x1AA10F), IActionStateList::kEnabledAction) << "later plug-in entries still get their rule";
+  // An empty list still rebuilds the route-article menu, and nothing else happens.
+  Situation empty;
+  StateList none({});
+  empty.UpdateActionStates(&none);
+  EXPECT_EQ(empty.routeMenuRebuilds, 1);
+  EXPECT_EQ(empty.selectionReads, 0);
+}
+
+}  // namespace
+
+}  // namespace enabling_rules_test

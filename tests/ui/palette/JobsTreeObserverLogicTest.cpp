@@ -1,0 +1,159 @@
+// A jobs tree's selection change, note and detail refreshes, and row
+// expansion, over a panel a table sets: pending edits are protected before
+// the detail pane follows the selection.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QZJobsTreeObserverLogic.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace jobs_tree_observer_logic_test {
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string Joined(const K2Vector<PMString>& ids) {
+  std::string text;
+  for (const PMString& id : ids) text += (text.empty() ? "" : ",") + id.GetUTF8String();
+  return text;
+}
+
+class FakeTree : public QZJobsTreeObserverLogic {
+ public:
+  bool loggedIn = true, editing = false, confirm = true, noteJobFound = true, noteJobDeleted = false;
+  bool detailPane = true, selectedAlready = false;
+  std::map<WidgetID, std::string> texts;
+  K2Vector<PMString> nodes;
+  Calls calls;
+
+ protected:
+  void Add(const std::string& call) { calls.push_back(call); }
+  bool HasController() override { return true; }
+  bool IsLoggedIn() override { return loggedIn; }
+  void InvalidateWidget(WidgetID id) override { Add("Invalidate " + std::to_string(id)); }
+  PMString WidgetText(WidgetID id) override { return PMString::Verbatim(texts[id]); }
+  bool IsWidgetVisible(WidgetID) override { return detailPane; }
+  bool FetchJob(const PMString&, bool& deleted) override {
+    deleted = noteJobDeleted;
+    return noteJobFound;
+  }
+  bool Confirm(const PMString&, const PMString&, int32 dialog) override {
+    Add("Ask " + std::to_string(dialog));
+    return confirm;
+  }
+  void ToggleNoteEditMode(bool on) override { Add(std::string("ToggleNoteEditMode ") + (on ? "on" : "off")); }
+  void SelectJob(const PMString& id) override { Add("SelectJob " + id.GetUTF8String()); }
+  void FocusNoteEditor() override { Add("FocusNoteEditor"); }
+  bool IsJobInEditMode() override { return editing; }
+  void ManageEditControlWidgets(bool) override { Add("ManageEditControlWidgets"); }
+  void ManageNameEditControlWidgets() override { Add("ManageNameEditControlWidgets"); }
+  void HandleJobLock(bool) override { Add("Unlock"); }
+  void ToggleNameEditMode(bool) override { Add("ToggleNameEditMode"); }
+  void ToggleStandardMetaDataEditMode(bool) override { Add("ToggleStandardMetaDataEditMode"); }
+  void ClearCustomMetaData() override { Add("ClearCustomMetaData"); }
+  void SelectJobsByNodeIDs(const K2Vector<PMString>& ids) override { Add("SelectJobsByNodeIDs " + Joined(ids)); }
+  K2Vector<PMString> SelectedNodes() override { return nodes; }
+  void EnableOrDisableToolBarWidgets(const K2Vector<PMString>&) override { Add("Toolbar"); }
+  void NotifyRefreshPreviews() override { Add("Previews"); }
+  void ShowBreadcrumb() override { Add("Breadcrumb"); }
+  void SetJobDetails(const K2Vector<PMString>& ids) override { Add("SetJobDetails " + Joined(ids)); }
+  void SetNotes(const K2Vector<PMString>& ids) override { Add("SetNotes " + Joined(ids)); }
+  void ClearJobsDetailPanel() override { Add("ClearJobsDetailPanel"); }
+  void DisableSectionWidgets() override { Add("DisableSectionWidgets"); }
+  void NotifyDetailPaneScrollEvent() override { Add("Scroll"); }
+  void ProcessSubJobs(const PMString& id) override { Add("ProcessSubJobs " + id.GetUTF8String()); }
+  void RefreshTreeNode(const PMString& path) override { Add("RefreshTreeNode " + path.GetUTF8String()); }
+  bool IsJobSelected(const PMString&) override { return selectedAlready; }
+  void SelectNode(const PMString& path) override { Add("SelectNode " + path.GetUTF8String()); }
+  void CountJobs() override { Add("CountJobs"); }
+};
+
+const std::string kTree = "Invalidate " + std::to_string(0x1AA129);
+const Calls kRefresh = {"Toolbar", "Previews", "Breadcrumb", "SetJobDetails 7@1", "Scroll"};
+
+Calls Then(Calls first, const Calls& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+TEST(JobsTreeObserverLogicTest, ASelectionChangeProtectsPendingEditsFirst) {
+  struct Case {
+    const char* name;
+    bool loggedIn;
+    std::string note;
+    bool noteJobDeleted, editing, confirm;
+    Calls expected;
+  } const cases[] = {
+      {"nothing pending", true, "", false, false, true,
+       Then({kTree, "ManageEditControlWidgets", "ManageNameEditControlWidgets"}, kRefresh)},
+      {"note kept: its job selected again, the editor focused, no refresh", true, "half a note", false, false, false,
+       {kTree, "Ask 61400", "SelectJob 5", "FocusNoteEditor"}},
+      {"note dropped", true, "half a note", false, false, true,
+       Then({kTree, "Ask 61400", "ToggleNoteEditMode off", "ManageEditControlWidgets", "ManageNameEditControlWidgets"},
+            kRefresh)},
+      {"the note's job was deleted: no question", true, "half a note", true, false, false,
+       Then({kTree, "ToggleNoteEditMode off", "ManageEditControlWidgets", "ManageNameEditControlWidgets"}, kRefresh)},
+      {"logged out: the note is not asked about", false, "half a note", false, false, false,
+       Then({kTree, "ManageEditControlWidgets", "ManageNameEditControlWidgets"}, kRefresh)},
+      {"details kept: the previous rows selected again", true, "", false, true, false,
+       {kTree, "Ask 60400", "SelectJobsByNodeIDs 3@1,4", "Invalidate " + std::to_string(0x1AA1AE)}},
+      {"details dropped", true, "", false, true, true,
+       Then({kTree, "Ask 60400", "Unlock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode",
+             "ClearCustomMetaData"},
+            kRefresh)},
+  };
+  for (const Case& c : cases) {
+    FakeTree tree;
+    tree.loggedIn = c.loggedIn;
+    tree.texts[0x1AA19A] = c.note;
+    tree.texts[0x1AA1A2] = "5";
+    tree.texts[0x1B55A5] = "3@1,4";
+    tree.noteJobDeleted = c.noteJobDeleted;
+    tree.editing = c.editing;
+    tree.confirm = c.confirm;
+    tree.nodes.push_back(PMString("7@1"));
+    tree.Update(0x76B, nullptr);
+    EXPECT_EQ(tree.calls, c.expected) << c.name;
+  }
+}
+
+TEST(JobsTreeObserverLogicTest, UpdateNotesTextStaysTheSendersAndReloadsOnlyTheNotes) {
+  const PMString text("Update notes");
+  FakeTree first, second;
+  for (FakeTree* tree : {&first, &second}) {
+    tree->nodes.push_back(PMString("7@1"));
+    tree->Update(0x76B, &text);
+    EXPECT_EQ(tree->calls, (Calls{"SetNotes 7@1", "Scroll"}));
+  }
+  EXPECT_EQ(text.GetUTF8String(), "Update notes") << "read by both, freed by neither";
+  const PMString other("Something else");
+  EXPECT_FALSE(QZJobsTreeObserverLogic::IsForNoteUpdate(&other));
+  EXPECT_FALSE(QZJobsTreeObserverLogic::IsForNoteUpdate(nullptr));
+}
+
+TEST(JobsTreeObserverLogicTest, AnEmptySelectionClearsThePaneAndRowsLoadTheirChildren) {
+  FakeTree empty;
+  empty.Update(0x1AA102, nullptr);
+  EXPECT_EQ(empty.calls, (Calls{"Toolbar", "Previews", "Breadcrumb", "ClearJobsDetailPanel", "DisableSectionWidgets",
+                                "Scroll"}));
+  FakeTree hidden;
+  hidden.detailPane = false;
+  hidden.nodes.push_back(PMString("7"));
+  hidden.RefreshJobDetails(true);
+  EXPECT_EQ(hidden.calls, (Calls{"Toolbar", "Previews", "Breadcrumb", "Scroll"}));
+
+  FakeTree rows;
+  rows.NodeExpanded(PMString("7"), PMString("7@1"));
+  rows.selectedAlready = true;
+  rows.NodeCollapsed(PMString("7"), PMString("7@1"));
+  EXPECT_EQ(rows.calls, (Calls{"ProcessSubJobs 7", "RefreshTreeNode 7@1", "SelectNode 7@1", "CountJobs",
+                               "CountJobs"}));
+}
+
+}  // namespace
+
+}  // namespace jobs_tree_observer_logic_test

@@ -1,0 +1,310 @@
+// What a jobs panel does with each broadcast message and notification, how
+// deep it refreshes, and that texts sent with a notification stay the
+// sender's: over a panel whose controller, model and utilities a table sets.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "QZPaletteObserverLogic.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace palette_observer_logic_test {
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class FakePanel : public QZPaletteObserverLogic {
+ public:
+  bool controller = true, model = true, activeDocument = false, loggedIn = true;
+  bool editing = false, writingNote = false, detailPane = true, modal = false, canAutoRefresh = true;
+  bool noFilter = false;
+  PMString filter = PMString("F1");
+  PMString broadcastText;
+  PMString frontJob = PMString("L1");
+  int64 assigneeTime = 5;
+  int failuresLeft = 0;        // HandleRefreshPanelAction throws this many times
+  int selectFailuresLeft = 0;  // SelectJobIDs throws this many times
+  bool retry = true;
+  bool savedFilters = true;
+  Calls calls;
+  std::vector<std::string> treeData;
+
+ protected:
+  void Add(const std::string& call) { calls.push_back(call); }
+  void LogInfo(const char*, const PMString&) override {}
+  bool HandleException(const std::exception& error) override {
+    Add(std::string("HandleException ") + error.what());
+    return retry;
+  }
+  bool HasController() override { return controller; }
+  bool HasJobsModel() override { return model; }
+  bool IsActiveDocumentPanel() override { return activeDocument; }
+  K2Vector<CQZJobTO> HandleRefreshPanelAction(bool automatic, int32 id) override {
+    Add(std::string("Refresh ") + (automatic ? "auto " : "") + std::to_string(id));
+    assigneeTime = 99;  // the refresh's own assignment check moves it
+    if (failuresLeft > 0) {
+      --failuresLeft;
+      throw std::runtime_error("session expired");
+    }
+    return K2Vector<CQZJobTO>();
+  }
+  bool IsJobInEditMode() override { return editing; }
+  bool IsNoteInEditMode() override { return writingNote; }
+  bool IsWidgetVisible(WidgetID) override { return detailPane; }
+  void ShowOrHideWidget(WidgetID id, bool show) override { Add("Show " + std::to_string(id) + (show ? " on" : " off")); }
+  void EnableOrDisableWidget(WidgetID id, bool on) override { Add("Enable " + std::to_string(id) + (on ? " on" : " off")); }
+  void HandleJobLock(bool) override {
+    Add("HandleJobLock");
+    throw std::runtime_error("no session");
+  }
+  void ToggleNameEditMode(bool) override { Add("ToggleNameEditMode"); }
+  void ToggleStandardMetaDataEditMode(bool) override { Add("ToggleStandardMetaDataEditMode"); }
+  void DeSelectAllJobs() override { Add("DeSelectAllJobs"); }
+  void ClearJobsDetailPanel() override { Add("ClearJobsDetailPanel"); }
+  void RemoveControllerCustomMetaData() override { Add("RemoveControllerCustomMetaData"); }
+  void SetMetaData() override { Add("SetMetaData"); }
+  void SetJobName() override { Add("SetJobName"); }
+  void SelectJobIDs(const K2Vector<PMString>& ids) override {
+    std::string joined;
+    for (const PMString& id : ids) joined += (joined.empty() ? "" : "+") + id.GetUTF8String();
+    Add("SelectJobs " + joined);
+    if (selectFailuresLeft > 0) {
+      --selectFailuresLeft;
+      throw std::runtime_error("session expired");
+    }
+  }
+  void ShowBreadcrumb() override { Add("ShowBreadcrumb"); }
+  void ShowBreadcrumbWithText(const PMString& text) override { Add("Breadcrumb " + text.GetUTF8String()); }
+  void DoSimpleRefresh() override { Add("DoSimpleRefresh"); }
+  void RefreshPanel() override { Add("RefreshPanel"); }
+  void SetSearchString(const PMString& text) override { Add("SetSearchString " + text.GetUTF8String()); }
+  void CollapseNoteSection() override { Add("CollapseNoteSection"); }
+  int64 GetAssigneeLastResultTime() override { return assigneeTime; }
+  void SetAssigneeLastResultTime(int64 time) override { assigneeTime = time; }
+  PMString FilterID() override { return filter; }
+  void ClearModel() override { Add("ClearModel"); }
+  bool CanAutoRefresh() override { return canAutoRefresh; }
+  bool IsNoFilterSelected() override { return noFilter; }
+  K2Vector<CQZJobTO> NewJobAssignments() override { return K2Vector<CQZJobTO>(); }
+  void UpdateJobFromWorkSpace(const PMString& id) override { Add("UpdateJobFromWorkSpace " + id.GetUTF8String()); }
+  bool IsLoggedIn() override { return loggedIn; }
+  bool IsModalDialogOpen() override { return modal; }
+  void ResetAutoRefreshTimer() override { Add("ResetAutoRefreshTimer"); }
+  void UpdatePlacedICMLState() override { Add("UpdatePlacedICMLState"); }
+  void InvalidateOpenDocs() override { Add("InvalidateOpenDocs"); }
+  PMString FrontDocJobID() override { return frontJob; }
+  void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>&) override { Add("NewAssignmentsPopup"); }
+  PMString BroadcastText() override { return broadcastText; }
+  PMString TransferProgressText(bool& found) override {
+    found = true;
+    return PMString("3 of 7");
+  }
+  void RefreshTree() override { Add("RefreshTree"); }
+  void ChangeTreeSubject(uint32 change, const PMString* data) override {
+    Add("Tree " + std::to_string(change) + (data ? " '" + data->GetUTF8String() + "'" : ""));
+  }
+  void CountJobs() override { Add("CountJobs"); }
+  void HandleInitializeHeader() override { Add("HandleInitializeHeader"); }
+  void EnableOrDisableSearchBox() override { Add("EnableOrDisableSearchBox"); }
+  void EnableOrDisableToolBarWidgets() override { Add("EnableOrDisableToolBarWidgets"); }
+  void AddRouteArticlesDynamicMenu() override { Add("AddRouteArticlesDynamicMenu"); }
+  void RefreshPreviews() override { Add("RefreshPreviews"); }
+  void MagnifyFocusedPreview() override { Add("MagnifyFocusedPreview"); }
+  void SaveEdit() override { Add("SaveEdit"); }
+  void FollowFrontDocument() override { Add("FollowFrontDocument"); }
+  bool JobsCount(int32& count) override {
+    count = 6;
+    return true;
+  }
+  PMString GetWidgetText(WidgetID id) override { return PMString(id == 0x1AA153 ? "query" : ""); }
+  void SetWidgetText(WidgetID id, const PMString& text) override {
+    Add("Text " + std::to_string(id) + " '" + text.GetUTF8String() + "'");
+  }
+  bool ClearSavedFilterPanel(const PMString& id) override {
+    Add("ClearSavedFilterPanel " + id.GetUTF8String());
+    return savedFilters;
+  }
+  void SetNoFilterTitle() override { Add("SetNoFilterTitle"); }
+  void RemoveColumnCustomMetaData() override { Add("RemoveColumnCustomMetaData"); }
+  void NotifyPanelPreferencesChanged() override { Add("NotifyPanelPreferencesChanged"); }
+  void LoadCustomMetadata() override { Add("LoadCustomMetadata"); }
+  void HandleWidgetEvents(ClassID, PMIID) override {}
+};
+
+const std::string kDetails = "Tree " + std::to_string(0x76B);
+
+TEST(PaletteObserverLogicTest, EachBroadcastMessageHasItsReaction) {
+  auto refresh = [](int32 id) { return "Refresh " + std::to_string(id); };
+  struct Case {
+    int32 id;
+    Calls expected;
+  } const cases[] = {
+      {0x1A4F01, {"HandleJobLock", "ToggleNameEditMode", "ToggleStandardMetaDataEditMode", "DeSelectAllJobs",
+                  "ClearJobsDetailPanel", "RemoveControllerCustomMetaData", "EnableOrDisableToolBarWidgets"}},
+      {0x1A4F04, {refresh(0x1A4F04)}},
+      {0x1A4F06, {refresh(0x1A4F06)}},
+      // The text names another panel's filter: no document-panel refresh here.
+      {0x1A4F07, {refresh(0x1A4F07), kDetails}},
+      {0x1A4F08, {refresh(0x1A4F08), "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
+      {0x1A4F09, {"RefreshTree", kDetails}},
+      {0x1A4F0B, {refresh(0x1A4F0B), "SetMetaData"}},
+      {0x1A4F0C, {"Text " + std::to_string(0x1AA19A) + " ''", "Show " + std::to_string(0x1AA198) + " off",
+                  "Show " + std::to_string(0x1AA199) + " off", "RefreshTree",
+                  kDetails + " 'Update notes'"}},
+      {0x1A4F0F, {"RefreshPanel"}},
+      {0x1A4F10, {"LoadCustomMetadata", "EnableOrDisableToolBarWidgets", "SetSearchString query"}},
+      {0x1A4F11, {"RemoveColumnCustomMetaData", "NotifyPanelPreferencesChanged"}},
+      {0x1A4F12, {"UpdateJobFromWorkSpace F2", "RefreshTree"}},
+      {0x1A4F14, {"HandleInitializeHeader"}},
+      {0x1A4F15, {}},
+      {0x1A4F16, {refresh(-1), "SetJobName"}},
+      {0x1A4F1A, {"RefreshTree", "Tree " + std::to_string(0x1AA102), "InvalidateOpenDocs"}},
+      {0x1A4F1F, {refresh(0x1A4F1F)}},
+      {0x1A4F20, {"RefreshTree"}},
+      {0x1A4F2B, {"RefreshTree"}},
+      {0x1A4F2C, {"RefreshTree", kDetails, "UpdatePlacedICMLState", "InvalidateOpenDocs"}},
+      {0x1AA101, {"DoSimpleRefresh", "InvalidateOpenDocs"}},
+      // No reaction.
+      {0x1A4F02, {}},
+      {0x1A4F25, {}},
+      {0x1A4F29, {}},
+      {0x1A4F2F, {}},
+      {0x123456, {}},
+  };
+  for (const Case& c : cases) {
+    FakePanel panel;
+    panel.broadcastText = PMString("F2");
+    panel.HandleBroadcastEvents(c.id);
+    EXPECT_EQ(panel.calls, c.expected) << std::hex << c.id;
+  }
+}
+
+TEST(PaletteObserverLogicTest, BroadcastsNamingThePanelsFilterActOnThatPanelOnly) {
+  FakePanel named, other;
+  named.broadcastText = PMString("F1");
+  other.broadcastText = PMString("f1");  // compared case-sensitively
+  for (FakePanel* panel : {&named, &other}) {
+    panel->HandleBroadcastEvents(0x1A4F07);
+    panel->HandleBroadcastEvents(0x1A4F15);
+  }
+  EXPECT_EQ(named.calls, (Calls{"Refresh -1", "Refresh " + std::to_string(0x1A4F07), kDetails,
+                                "ClearSavedFilterPanel F1", "ClearModel", "SetNoFilterTitle"}));
+  EXPECT_EQ(other.calls, (Calls{"Refresh " + std::to_string(0x1A4F07), kDetails}));
+}
+
+TEST(PaletteObserverLogicTest, AFailedListRunsAgainFromItsFirstMessage) {
+  FakePanel panel;
+  panel.failuresLeft = 1;
+  K2Vector<int32> ids;
+  ids.push_back(0x1A4F20);
+  ids.push_back(0x1A4F04);
+  ids.push_back(0x1A4F09);
+  panel.HandleBroadcastList(ids);
+  EXPECT_EQ(panel.calls,
+            (Calls{"RefreshTree", "Refresh " + std::to_string(0x1A4F04), "HandleException session expired",
+                   "RefreshTree", "Refresh " + std::to_string(0x1A4F04), "RefreshTree", kDetails}));
+  FakePanel givesUp;
+  givesUp.failuresLeft = 1;
+  givesUp.retry = false;
+  givesUp.HandleBroadcastList(ids);
+  EXPECT_EQ(givesUp.calls.back(), "HandleException session expired");
+}
+
+TEST(PaletteObserverLogicTest, TheSelectJobsTextStaysTheSendersThroughRetriesAndPanels) {
+  // A text on the sender's stack, as the select-jobs command sends it: read
+  // on each try and by each panel, freed by nobody here.
+  const PMString text("101,202");
+  FakePanel first, second;
+  first.selectFailuresLeft = 1;  // the first try fails and the user logs in again
+  first.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), &text);
+  second.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), &text);
+  EXPECT_EQ(first.calls,
+            (Calls{"SelectJobs 101+202", "HandleException session expired", "SelectJobs 101+202"}));
+  EXPECT_EQ(second.calls, Calls{"SelectJobs 101+202"});
+  EXPECT_EQ(text.GetUTF8String(), "101,202");
+  FakePanel noController;
+  noController.controller = false;
+  noController.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), &text);
+  noController.HandleSelectionUpdate(ClassID(0), PMIID(0x1A4F38), nullptr);
+  EXPECT_TRUE(noController.calls.empty());
+}
+
+TEST(PaletteObserverLogicTest, NotificationsReachTheirDepth) {
+  struct Case {
+    const char* name;
+    uint32 change, protocol;
+    bool activeDocument;
+    PMString front;
+    Calls expected;
+  } const cases[] = {
+      {"the model's list changed", 0, 0x1A4F08, false, PMString("L1"),
+       {"RefreshTree", kDetails, "RefreshPreviews", "CountJobs", "HandleInitializeHeader", "EnableOrDisableSearchBox",
+        "EnableOrDisableToolBarWidgets", "AddRouteArticlesDynamicMenu", "ShowBreadcrumb"}},
+      {"document panel, managed front document", 0, 0x1AA13B, true, PMString("L1"),
+       {"Refresh " + std::to_string(0x1A4F2F)}},
+      {"document panel, no managed front document: emptied without a request", 0, 0x1AA13B, true, PMString(),
+       {"ClearModel", "RefreshTree"}},
+      {"another panel ignores the document refresh", 0, 0x1AA13B, false, PMString(), {}},
+      {"panel preferences", 0, 0x1A4F0E, false, PMString("L1"), {"HandleInitializeHeader", "RefreshTree"}},
+      {"auto-refresh tick", 0, 0x1A4F3E, false, PMString("L1"), {"Refresh auto -1", "ResetAutoRefreshTimer"}},
+      {"the count arrived, whatever the protocol", 0x1AA119, 0x1001, false, PMString("L1"),
+       {"Text " + std::to_string(0x1AA168) + " '6'"}},
+      {"save edits", 0, 0x1A4F54, false, PMString("L1"), {"SaveEdit"}},
+      {"preview magnified", 0x1AA12B, 0x601, false, PMString("L1"), {"MagnifyFocusedPreview"}},
+      {"other control-view change", 0x1234, 0x601, false, PMString("L1"), {"RefreshPreviews"}},
+      {"transfer progress", 0, 0x1A4F0C, false, PMString("L1"), {"Breadcrumb 3 of 7"}},
+  };
+  for (const Case& c : cases) {
+    FakePanel panel;
+    panel.activeDocument = c.activeDocument;
+    panel.frontJob = c.front;
+    panel.HandleSelectionUpdate(ClassID(c.change), PMIID(c.protocol), nullptr);
+    EXPECT_EQ(panel.calls, c.expected) << c.name;
+  }
+}
+
+TEST(PaletteObserverLogicTest, AutoRefreshWaitsForEditsAndDialogs) {
+  struct Case {
+    bool editing, modal, canAutoRefresh;
+  } const cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+  for (const Case& c : cases) {
+    FakePanel panel;
+    panel.editing = c.editing;
+    panel.modal = c.modal;
+    panel.canAutoRefresh = c.canAutoRefresh;
+    panel.HandleAutoRefreshPanel();
+    EXPECT_TRUE(panel.calls.empty()) << "the timer is not reset either";
+  }
+}
+
+TEST(PaletteObserverLogicTest, AFullRefreshKeepsTheAssignmentsTimeAndSavesFollowTheEdit) {
+  FakePanel panel;
+  panel.ProcessRefresh(-1);
+  EXPECT_EQ(panel.assigneeTime, 5);
+  FakePanel noModel;
+  noModel.model = false;
+  EXPECT_TRUE(noModel.ProcessRefresh(-1).empty());
+  EXPECT_TRUE(noModel.calls.empty());
+
+  FakePanel writing;
+  writing.writingNote = true;
+  writing.SetSavePending(true);
+  writing.HandleSavedJob();
+  EXPECT_EQ(writing.calls, (Calls{"ToggleStandardMetaDataEditMode", "RefreshTree", "SetMetaData"}))
+      << "a note being written keeps the editor: the tree is repainted only";
+  EXPECT_FALSE(writing.IsSavePending());
+
+  FakePanel editingDetails;
+  editingDetails.editing = true;
+  editingDetails.UpdateJobDetails();
+  editingDetails.UpdateNotesDetails();
+  EXPECT_EQ(editingDetails.calls, Calls{kDetails + " 'Update notes'"}) << "while a job is edited the pane stays";
+}
+
+}  // namespace
+
+}  // namespace palette_observer_logic_test

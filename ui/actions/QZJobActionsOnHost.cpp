@@ -1,0 +1,236 @@
+// The job actions of the panel selection answered through the host: the
+// invoking panel's controller, its jobs controller (else the workspace's),
+// the model's utilities and the plug-in's dialogs.
+#include <memory>
+#include <string>
+
+#include "CJobFileManager.h"
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "IControlView.h"
+#include "IJobsPanelController.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZJobActions.h"
+#include "QZServices.h"
+#include "QZWorkspaceData.h"
+#include "QZUIActionsNotBuilt.h"
+#include "QZUIID.h"
+#include "QZUITextReplace.h"
+#include "QZUIUtils.h"
+
+namespace {
+
+constexpr WidgetID kNotesWidgetID = 0x1B5540;
+
+class HostJobActions : public QZJobActions {
+ public:
+  explicit HostJobActions(IControlView* panelView)
+      : view_(panelView),
+        panel_(panelView ? static_cast<IJobsPanelController*>(panelView->QueryInterface(IID_IJOBSPANELCONTROLLER))
+                         : nullptr),
+        utils_(QZServices::Utils()) {
+    if (panelView) controller_ = InterfacePtr<IQZJobsController>(panelView, IID_IQZJOBSCONTROLLER);
+    if (!controller_) controller_ = QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+  }
+
+ protected:
+  void LogInfo(const char* method, const PMString& text) override {
+    QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString(method), text);
+  }
+  bool HasPanelController() override { return panel_ != nullptr; }
+  bool HasPanelView() override { return view_ != nullptr; }
+  bool HasPanelJobsModel() override {
+    return view_ && InterfacePtr<IQZJobsModel>(view_, IID_IQZJOBSMODEL) != nullptr;
+  }
+  bool HasJobsController() override { return controller_ != nullptr; }
+  K2Vector<PMString> Selection() override { return panel_ ? panel_->GetSelectedJobs(0, 1) : K2Vector<PMString>(); }
+  int32 PanelCheckout(int16 includeChildren) override { return panel_ ? panel_->Checkout(includeChildren) : 0; }
+  int32 PanelAbortCheckout() override { return panel_ ? panel_->AbortCheckout() : 0; }
+  int32 PanelSaveVersion() override { return panel_ ? panel_->SaveVersion() : 0; }
+  void PanelCheckIn() override {
+    if (panel_) panel_->CheckIn();
+  }
+  int32 PanelPlace() override { return panel_ ? panel_->Place() : 0; }
+  void PanelRevertToPrevious() override {
+    if (panel_) panel_->RevertToPrevious();
+  }
+  void PanelOpenFiles(const K2Vector<PMString>& ids) override {
+    if (panel_) panel_->OpenFiles(ids, 1, K2::kSuppressUI);
+  }
+  bool PanelIsJobInEditMode() override { return panel_ && panel_->IsJobInEditMode(); }
+  void PanelToggleFromEditMode() override {
+    if (panel_) panel_->ToggleFromEditMode();
+  }
+  bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kNotesWidgetID) != kFalse; }
+  bool CanProcessCheckout() override { return QZUIUtils::CanProcessCheckout() != kFalse; }
+  bool CanProcessCancelCheckout() override { return QZUIUtils::CanProcessCancelCheckout() != kFalse; }
+  bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
+    return QZUIUtils::ShowMessageDialog(title, message, dialogRsrcID) != kFalse;
+  }
+  bool IsInCopy() override { return QZUIUtils::IsIncopyApplication() != kFalse; }
+  PMString FrontDocJobID() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return docs ? docs->GetFrontDocJobID() : PMString();
+  }
+  bool IsAnyJobPlacedOnDoc(const PMString& docJobID, const K2Vector<PMString>& ids) override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    if (!docs || !utils_) return false;
+    const UIDRef doc = docs->GetJobDocRef(docJobID, kTrue);
+    if (doc == kInvalidUIDRef) return false;
+    const K2Vector<PMString> placed = docs->GetPlacedQZJobs(doc);
+    for (const PMString& id : ids)
+      if (utils_->IsStringInList(placed, id)) return true;
+    return false;
+  }
+  K2Vector<PMString> JobsForCheckIn(const K2Vector<PMString>& ids) override {
+    K2Vector<PMString> found;
+    if (!utils_) return found;
+    for (const CQZJobTO& job : utils_->GetJobsForCheckIn(ids, 1)) found.push_back(job.GetJobID());
+    return found;
+  }
+  bool CanCheckForUpdates(const PMString& layoutJobID) override {
+    return QZUIUtils::CanCheckForUpdates(layoutJobID) != kFalse;
+  }
+  bool CheckForUpdates(const PMString& layoutJobID, bool& cancelled) override {
+    if (!controller_) return false;
+    bool16 skipped = kFalse;
+    const bool16 updated = QZUIUtils::CheckForUpdates(layoutJobID, controller_, kFalse, skipped);
+    cancelled = skipped != kFalse;
+    return updated != kFalse;
+  }
+  PMString LinkedJobForCheckoutContext(const PMString& jobID) override {
+    return utils_ ? utils_->GetLinkedJobForCheckoutContext(jobID, controller_.get()) : PMString();
+  }
+  void ClearCurrentJob() override {
+    if (controller_) controller_->ClearCurrentJob();
+  }
+  void UpdateLayoutBeforeSave(const PMString& layoutJobID) override {
+    InterfacePtr<IQZJobsModel> model(controller_.get(), IID_IQZJOBSMODEL);
+    if (!controller_ || !model) return;
+    std::unique_ptr<CQZJobTO> layout(model->FindJob(layoutJobID));
+    if (!layout) return;
+    bool cancelled = false;
+    CheckForUpdates(layoutJobID, cancelled);
+    // The stories the layout no longer places are named in one alert.
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    const UIDRef doc = docs ? docs->GetJobDocRef(layout->GetJobID(), kTrue) : kInvalidUIDRef;
+    if (doc == kInvalidUIDRef || !utils_) return;
+    layout->CreateDeletedLinkList(doc);
+    const K2Vector<PMString> gone = layout->GetDeletedLinksJobsList();
+    if (gone.empty()) return;
+    PMString message = HostStrings::Translate(PMString("0x1aa100kQZUIICMLStateChangeMsgKey"));
+    message.Append(PMString("\n"));
+    message.Append(utils_->BuildStringFromList(model->GetJobNames(gone), PMString("\n")));
+    message.SetTranslatable(kFalse);
+    utils_->ShowAlert(PMString("0x1aa100kQZUIICMLStateChangeMsgTitle"), message, kMessageDialog);
+  }
+  K2Vector<PMString> NewLinkIDs() override { return controller_ ? controller_->GetNewLinkIDs() : K2Vector<PMString>(); }
+  void UpdateCurrentJobLinks(const PMString& layoutJobID, const K2Vector<PMString>& ids) override {
+    if (controller_) controller_->UpdateCurrentJobLinks(layoutJobID, ids);
+  }
+  bool CancelledLayoutNewLinkIDs(K2Vector<PMString>& ids) override {
+    if (!utils_) return false;
+    InterfacePtr<IQZJobsController> cancelled(utils_->GetJobsControllerOfCancelledUpdatedLayout());
+    if (!cancelled) return false;
+    ids = cancelled->GetNewLinkIDs();
+    return true;
+  }
+  K2Vector<PMString> JobNames(const K2Vector<PMString>& ids) override {
+    return utils_ ? utils_->GetJobNames(ids) : K2Vector<PMString>();
+  }
+  PMString Translate(const char* key) override { return HostStrings::Translate(PMString(key)); }
+  void CheckInForeground(const K2Vector<PMString>& ids) override {
+    InterfacePtr<IQZJobsModel> model;
+    CJobsUIUtils::GetValidJobModel(model);
+    K2Vector<PMString> jobs = ids;
+    if (model) model->CheckInForeground(jobs, -1);
+  }
+  PMString ParentJobID(const PMString& id) override { return utils_ ? utils_->GetParentJobID(id) : PMString(); }
+  int16 OpenJobDetailsDlg(int32, const PMString&, const PMString&) override {
+    // The job-details dialog is the job dialogs' own.
+    qzui::LogActionNotBuilt("CJobsUIUtils", "OpenJobDetailsDlg");
+    return 0;
+  }
+  bool Lock(const PMString& id) override {
+    K2Vector<PMString> one;
+    one.push_back(id);
+    return CJobsUIUtils::Lock(one, controller_) != kFalse;
+  }
+  void UnLock(const PMString& id) override {
+    K2Vector<PMString> one;
+    one.push_back(id);
+    CJobsUIUtils::UnLock(one, controller_);
+  }
+  void InsertText(const PMString&) override {
+    qzui::LogActionNotBuilt("CJobsUIUtils", "InsertTextAtCursorPosition");
+  }
+  WorkingFile FetchWorkingFile(const PMString& id) override {
+    WorkingFile file;
+    std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(id, controller_.get()));
+    if (!job) return file;
+    file.found = true;
+    const PMString name = job->GetTrueFileName();
+    file.inCopyStory = CJobFileManager::IsInCopyFile(name) != kFalse;
+    file.canCheckout = job->CanCheckout() != kFalse;
+    file.nativeHere = CJobFileManager::IsNativeFile(name) != kFalse;
+    return file;
+  }
+  bool CanAccessReadOnly(const PMString& id) override {
+    return utils_ && utils_->CanAccessReadOnly(utils_->GetStatusTORefID(id));
+  }
+  bool IsJobDeleted(const PMString& id) override { return utils_ && utils_->IsJobDeleted(id); }
+  void ShowAccessDenied(const char* actionKey) override {
+    PMString text = QZUIReplaceEvery(HostStrings::Translate(PMString("0x1aa100kQZUIAccessDeniedMultipleJobskey")),
+                                     PMString("%ActionBeingPerformed%"), HostStrings::Translate(PMString(actionKey)));
+    text.SetTranslatable(kFalse);
+    QZUIUtils::ShowMessageDialog(PMString(), text, kMessageDialog);
+  }
+  void ShowAlert(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
+    if (!utils_) return;
+    PMString text = message.GetTranslatable() ? HostStrings::Translate(message) : message;
+    text.SetTranslatable(kFalse);
+    utils_->ShowAlert(title, text, dialogRsrcID);
+  }
+  void Broadcast(int32 messageID, const PMString& text) override {
+    if (utils_) utils_->Broadcast(messageID, text);
+  }
+  void OpenReadOnly(const K2Vector<PMString>& ids) override {
+    InterfacePtr<IQZJobsModel> model(view_, IID_IQZJOBSMODEL);
+    if (model) model->OpenReadOnly(ids);
+  }
+  void ConvertFileName(const K2Vector<PMString>& ids) override {
+    if (controller_) controller_->ConvertFileName(ids);
+  }
+
+ private:
+  IControlView* view_;
+  InterfacePtr<IJobsPanelController> panel_;
+  InterfacePtr<IQZJobsController> controller_;
+  InterfacePtr<IQZUtils> utils_;
+};
+
+}  // namespace
+
+bool QZRunJobActionHandler(const char* handler, IControlView* panelView) {
+  const std::string name(handler);
+  HostJobActions actions(panelView);
+  if (name == "HandleCheckout") actions.HandleCheckout(false);
+  else if (name == "HandleCheckoutWithChildren") actions.HandleCheckout(true);
+  else if (name == "HandleAbortCheckout") actions.HandleAbortCheckout();
+  else if (name == "HandleSaveVersion") actions.HandleSaveVersion();
+  else if (name == "HandleCheckIn") actions.HandleCheckIn();
+  else if (name == "HandleSingleJobCheckIn") actions.HandleSingleJobCheckIn();
+  else if (name == "EditJob") actions.EditJob();
+  else if (name == "HandlePlace") actions.HandlePlace();
+  else if (name == "HandleInsertText") actions.HandleInsertText();
+  else if (name == "RevertToPrevious") actions.RevertToPrevious();
+  else if (name == "HandleOpenWorkingFileAction") actions.HandleOpenWorkingFileAction();
+  else if (name == "HandleOpenReadOnly") actions.HandleOpenReadOnly();
+  else if (name == "HandleConvertFileNameAction") actions.HandleConvertFileNameAction();
+  else return false;
+  return true;
+}

@@ -1,0 +1,570 @@
+#include "QZUIEnablingRules.h"
+
+#include <cctype>
+#include <string>
+
+#include "IActionComponent.h"
+
+namespace {
+
+// The plug-in's actions that have a rule (the others keep the host's state).
+namespace qzrule {
+constexpr ActionID kShowLogFolder = 0x1AA101;
+constexpr ActionID kLoginLogout = 0x1AA104;
+constexpr ActionID kAbout = 0x1AA106;
+constexpr ActionID kChangePassword = 0x1AA107;
+constexpr ActionID kSwitchTenant = 0x1AA109;
+constexpr ActionID kAssignJobs = 0x1AA10B;
+constexpr ActionID kDeleteJobs = 0x1AA10C;
+constexpr ActionID kDuplicateJobs = 0x1AA10D;
+constexpr ActionID kShowJobDetails = 0x1AA10E;
+constexpr ActionID kCheckout = 0x1AA10F;
+constexpr ActionID kCheckoutWithChildren = 0x1AA110;
+constexpr ActionID kInsertText = 0x1AA111;
+constexpr ActionID kSaveVersion = 0x1AA112;
+constexpr ActionID kCheckIn = 0x1AA113;
+constexpr ActionID kCancelCheckout = 0x1AA114;
+constexpr ActionID kSwitchOrientation = 0x1AA116;
+constexpr ActionID kRefreshAllPanels = 0x1AA117;
+constexpr ActionID kPlace = 0x1AA119;
+constexpr ActionID kSetProfile = 0x1AA11B;
+constexpr ActionID kManageVersions = 0x1AA11C;
+constexpr ActionID kRevertToPrevious = 0x1AA11D;
+constexpr ActionID kActiveDocumentPanel = 0x1AA11E;
+constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
+constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
+constexpr ActionID kWithdrawDocument = 0x1AA12B;
+constexpr ActionID kNewJob = 0x1AA12C;
+constexpr ActionID kNewJobFromDocument = 0x1AA12D;
+constexpr ActionID kCheckInActiveDocument = 0x1AA12E;
+constexpr ActionID kNewChildJob = 0x1AA12F;
+constexpr ActionID kEditJob = 0x1AA130;
+constexpr ActionID kNewChildJobForPageItem = 0x1AA131;
+constexpr ActionID kSingleJobCheckIn = 0x1AA134;
+constexpr ActionID kUpdatePlacedItems = 0x1AA135;
+constexpr ActionID kUpdateSelectedJobsDocuments = 0x1AA136;
+constexpr ActionID kOpenWorkingFile = 0x1AA137;
+constexpr ActionID kExportFrameToICML = 0x1AA138;
+constexpr ActionID kCheckPlacedItemsUpdates = 0x1AA139;
+constexpr ActionID kCheckSelectedJobUpdates = 0x1AA13A;
+constexpr ActionID kExportJobToICML = 0x1AA13B;
+constexpr ActionID kManageFilters = 0x1AA13C;
+constexpr ActionID kCheckOutAllStories = 0x1AA150;
+constexpr ActionID kCheckInAllStories = 0x1AA15A;
+constexpr ActionID kSaveVersionAllStories = 0x1AA15B;
+constexpr ActionID kMoveToRoot = 0x1AA15C;
+constexpr ActionID kRenameWorkingFile = 0x1AA15D;
+constexpr ActionID kEditActiveLayoutJob = 0x1AA15E;
+constexpr ActionID kSaveVersionActiveDocument = 0x1AA15F;
+constexpr ActionID kCancelCheckoutActiveDocument = 0x1AA160;
+constexpr ActionID kCheckoutAllChildren = 0x1AA161;
+constexpr ActionID kDownloadPlacedImages = 0x1AA162;
+constexpr ActionID kDownloadPlacedJob = 0x1AA163;
+constexpr ActionID kOpenReadOnly = 0x1AA1B1;
+constexpr ActionID kCopyWithoutLink = 0x1AA1B4;
+constexpr ActionID kConvertFileName = 0x1AA1B5;
+// The host's actions taken over.
+constexpr ActionID kHostInCopyCancelCheckOut = 0x18F03;
+constexpr ActionID kHostInCopyCheckIn = 0x18F04;
+constexpr ActionID kHostInCopyCheckOut = 0x18F05;
+constexpr ActionID kHostInCopyCancelCheckOutAlt = 0x18F06;
+constexpr ActionID kHostInCopyCheckInAlt = 0x18F07;
+constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
+constexpr ActionID kHostHighResOutput = 0x13202;
+constexpr ActionID kHostHighQualityDisplay = 0x13208;
+constexpr ActionID kHostOutput = 0x1BB03;
+constexpr ClassID kHostInCopyComponent{0x18F01};
+constexpr ClassID kHostDisplayComponent{0x13210};
+constexpr ClassID kHostOutputComponent{0x1BB0A};
+}  // namespace qzrule
+
+// An InCopy story's working file: its extension is "icml", in any case.
+bool IsInCopyStory(const PMString& path) {
+  std::string name = path.GetUTF8String();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".icml") == 0;
+}
+
+bool IsInDesignDocument(const PMString& path) {
+  std::string name = path.GetUTF8String();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".indd") == 0;
+}
+
+constexpr WidgetID kDetailPaneScrollWidgetID = 0x1AA191;
+constexpr WidgetID kDetailPanelWidgetID = 0x1AA151;
+
+}  // namespace
+
+using Panel = QZUIEnablingRules::PanelCount;
+using Jobs = QZUIEnablingRules::JobsQuery;
+using Job = QZUIEnablingRules::JobQuery;
+using Doc = QZUIEnablingRules::DocFact;
+
+void QZUIEnablingRules::DisableActionStates(IActionStateList* list) {
+  if (!list) return;
+  for (int32 n = 0; n < list->Length(); ++n) list->SetNthActionState(n, IActionStateList::kDisabled_Unselected);
+}
+
+void QZUIEnablingRules::UpdateActionStates(IActionStateList* list) {
+  try {
+    DoUpdateActionStates(list);
+  } catch (const std::exception& error) {
+    // No dialog while the menu is being worked out: the entries are all
+    // disabled and the model reports the failure later, once.
+    DisableActionStates(list);
+    DeferException(PMString::Verbatim(error.what()));
+  }
+}
+
+void QZUIEnablingRules::DoUpdateActionStates(IActionStateList* list) {
+  bool loggedIn = IsLoggedIn();
+  RebuildRouteArticlesMenu();
+  if (!list) return;
+  for (int32 n = 0; n < list->Length(); ++n) {
+    ApplyRule(list, n, loggedIn);
+    loggedIn = IsLoggedIn();
+  }
+}
+
+bool QZUIEnablingRules::PanelCountAbove(PanelCount what, int32 floor) {
+  return HasPanelController() && PanelAnswer(what, PMString()) > floor;
+}
+
+void QZUIEnablingRules::ApplyRule(IActionStateList* list, int32 n, bool in) {
+  using namespace qzrule;
+  const ActionID id = list->GetNthAction(n);
+  auto set = [&](bool enabled) {
+    list->SetNthActionState(n, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
+  };
+  // Each rule's tests run in order and stop at the first that fails.
+  switch (id) {
+    case kShowLogFolder:
+    case kAbout:
+    case kRefreshAllPanels:
+    case kNewJob:
+      set(in);
+      return;
+    case kLoginLogout:
+      list->SetNthActionName(n, PMString(in ? "0x1aa100kQuzaraLogoutKey" : "0x1aa100kQuzaraLoginKey"));
+      set(true);
+      return;
+    case kChangePassword:
+      set(in && CanChangeJobData());
+      return;
+    case kSwitchTenant:
+      set(in && TenantCount() > 0);
+      return;
+    case kAssignJobs:
+      set(in && CanAssign());
+      return;
+    case kDeleteJobs:
+      set(in && HasPanelController() && !GetSelectedJobs().empty() && !IsJobInEditModeInAnyPanel() && !IsJobsBeingCheckedIn(GetSelectedJobs()) &&
+          HasWidget() && JobsAnswer(Jobs::kDelete, GetSelectedJobs()) > 0);
+      return;
+    case kDuplicateJobs:
+      set(in && HasPanelController() && !GetSelectedJobs().empty() && !IsJobsBeingCheckedIn(GetSelectedJobs()) &&
+          CanDuplicateJobs(GetSelectedJobs()));
+      return;
+    case kShowJobDetails: {
+      const bool shown = HasPanelController() && PanelWidgetVisible(kDetailPaneScrollWidgetID);
+      list->SetNthActionName(n, PMString(shown ? "0x1aa100kQZUIHideJobDetailsMenuKey"
+                                               : "0x1aa100kQZUIShowJobDetailsMenuKey"));
+      set(true);
+      return;
+    }
+    case kCheckout:
+      set(in && PanelCountAbove(Panel::kCheckout, 0) && !PanelCountAbove(Panel::kLocked, 0) && ShowMenuForIncopy());
+      return;
+    case kCheckoutWithChildren:
+      set(in && PanelCountAbove(Panel::kCheckout, 0) && IsHavingChildren(GetSelectedJobs()) &&
+          !PanelCountAbove(Panel::kLocked, 0) && ShowMenuForIncopy());
+      return;
+    case kInsertText:
+      set(in && CanInsertText());
+      return;
+    case kSaveVersion:
+      set(in && ShowMenuForIncopy() && CanSaveVersion());
+      return;
+    case kCheckIn:
+      set(in && CanCheckIn() && ShowMenuForIncopy());
+      return;
+    case kCancelCheckout:
+      set(in && PanelCountAbove(Panel::kAbortCheckout, 0) && ShowMenuForIncopy());
+      return;
+    case kSwitchOrientation:
+      set(HasPanelController() && PanelWidgetVisible(kDetailPanelWidgetID));
+      return;
+    case kPlace:
+      set(in && CanPlace());
+      return;
+    case kSetProfile:
+      set(in && CanSetProfile());
+      return;
+    case kManageVersions:
+      set(in && GetSelectedJobs().size() == 1 && CanManageVersions() && ShowMenuForIncopy());
+      return;
+    case kRevertToPrevious:
+      set(in && GetSelectedJobs().size() == 1 && CanRevertToPrevious() && ShowMenuForIncopy());
+      return;
+    case kActiveDocumentPanel: {
+      PMString name = Translate("0x1aa100kQuzaraPanelNamekey");
+      name.Append(ActiveDocumentPanelName());
+      name.SetTranslatable(kFalse);
+      list->SetNthActionName(n, name);
+      set(in && IsQuzaraManagedDoc(false));
+      return;
+    }
+    case kUpdateWordsFlowJob:
+      set(CanUpdateWFJob());
+      return;
+    case kReplaceWordsFlowJob:
+      set(CanReplaceWFJob());
+      return;
+    case kWithdrawDocument:
+      set(in && RunningInDesign() && IsQuzaraManagedDoc(false));
+      return;
+    case kNewJobFromDocument:
+      set(in && DocFactOf(Doc::kExists) && !IsQuzaraManagedDoc(false) &&
+          !(RunningInCopy() && DocFactOf(Doc::kManagedICML)) && !DocFactOf(Doc::kUnsaved));
+      return;
+    case kCheckInActiveDocument:
+      set(in && CanCheckInActiveDocument());
+      return;
+    case kNewChildJob:
+      set(in && CanHaveNewChildrenOfSelection());
+      return;
+    case kEditJob:
+      set(in && CanEditJob());
+      return;
+    case kNewChildJobForPageItem:
+      set(in && CanHaveNewChildrenOfFrontDocument());
+      return;
+    case kSingleJobCheckIn:
+      set(in && CanCheckInSingleJob() && ShowMenuForIncopy());
+      return;
+    case kUpdatePlacedItems:
+    case kCheckPlacedItemsUpdates:
+      if (!in) set(false);
+      else if (RunningInDesign()) set(CanCheckInActiveDocument() && DocFactOf(Doc::kExists) && DocFactOf(Doc::kManagedLinks));
+      else if (RunningInCopy()) set(IsQuzaraManagedDoc(true));
+      else set(false);
+      return;
+    case kUpdateSelectedJobsDocuments:
+    case kCheckSelectedJobUpdates:
+      set(in && CanUpdatePlacedItems());
+      return;
+    case kOpenWorkingFile:
+      set(in && CanOpenWorkingFile());
+      return;
+    case kExportFrameToICML:
+      set(in && IsQuzaraManagedDoc(true) && IsQuzaraManagedTextFrame() && CanExportSelectedFrameToICML());
+      return;
+    case kExportJobToICML:
+      set(in && CanExportSelectedJobToICML());
+      return;
+    case kManageFilters:
+      set(in && CanShowOtherUsersJobs());
+      return;
+    case kCheckOutAllStories:
+    case kHostInCopyCheckInAll:
+    case kCheckInAllStories:
+    case kSaveVersionAllStories: {
+      const PlacedStories which = id == kCheckOutAllStories  ? PlacedStories::kForCheckOut
+                                  : id == kSaveVersionAllStories ? PlacedStories::kForSaveVersion
+                                                                 : PlacedStories::kForCheckIn;
+      set(in && DocFactOf(Doc::kExists) && IsQuzaraManagedDoc(true) && HasPlacedStories(which));
+      return;
+    }
+    case kMoveToRoot: {
+      // Not when a selected job already sits at the top level of the panel.
+      bool rootJobExists = false;
+      if (HasWidget() && HasPanelController() && HasPanelJobsModel())
+        for (const PMString& jobID : GetSelectedJobs())
+          if (!JobAnswer(Job::kHasParent, jobID)) {
+            rootJobExists = true;
+            break;
+          }
+      const K2Vector<PMString> topLevel = HasPanelController() ? TopLevelSelection() : K2Vector<PMString>();
+      set(in && !rootJobExists && !topLevel.empty() && JobsAnswer(Jobs::kMoveToRoot, topLevel) > 0);
+      return;
+    }
+    case kRenameWorkingFile:
+      set(in && CanEnableRenameWorkingFile());
+      return;
+    case kEditActiveLayoutJob:
+      set(in && DocFactOf(Doc::kExists) && IsQuzaraManagedDoc(true) && CanEditLayoutJob());
+      return;
+    case kSaveVersionActiveDocument:
+      set(in && CanSaveVersionActiveDocument());
+      return;
+    case kCancelCheckoutActiveDocument:
+      set(in && CanCancelCheckoutActiveDocument());
+      return;
+    case kCheckoutAllChildren:
+      set(in && IsQuzaraManagedDoc(true) && JobAnswer(Job::kCheckoutChildren, FrontDocJobID()));
+      return;
+    case kDownloadPlacedImages:
+      set(in && IsQuzaraManagedDoc(false) && !DocFactOf(Doc::kReadOnlyPrevVersion) &&
+          DocFactOf(Doc::kManagedLinks));
+      return;
+    case kDownloadPlacedJob:
+      set(in && IsQuzaraManagedDoc(false) && CanDownloadPlacedJob());
+      return;
+    case kOpenReadOnly:
+      set(in && CanOpenReadOnly());
+      return;
+    case kCopyWithoutLink:
+      set(!RunningInCopy() && HasSelectedTextFramesWithLinks());
+      return;
+    case kConvertFileName:
+      set(in && CanConvertFileName());
+      return;
+    // --- the host's actions taken over ---
+    case kHostInCopyCancelCheckOut:
+    case kHostInCopyCancelCheckOutAlt:
+      if (IsNonQuzaraManagedItem()) {
+        PassToHost(kHostInCopyComponent, list);
+      } else {
+        const K2Vector<PMString> story = ActiveInCopyJobIDs();
+        set(in && HasJobsController() && JobsAnswer(Jobs::kAbortCheckout, story) > 0);
+      }
+      return;
+    case kHostInCopyCheckOut:
+      if (IsNonQuzaraManagedItem()) {
+        PassToHost(kHostInCopyComponent, list);
+      } else {
+        const K2Vector<PMString> story = ActiveInCopyJobIDs();
+        bool can = in && IsQuzaraManagedDoc(true) && HasJobsController() && !story.empty();
+        if (can) {
+          can = IsInCopyStory(WorkFile(story[0], false)) && JobsAnswer(Jobs::kCheckout, story) > 0;
+        }
+        set(can);
+      }
+      return;
+    case kHostInCopyCheckIn:
+    case kHostInCopyCheckInAlt:
+      PassToHost(kHostInCopyComponent, list);
+      return;
+    case kHostHighResOutput:
+    case kHostHighQualityDisplay:
+      PassToHost(kHostDisplayComponent, list);
+      return;
+    case kHostOutput:
+      PassToHost(kHostOutputComponent, list);
+      return;
+    default:
+      return;
+  }
+}
+
+// --- tests on the panel's selection ---
+
+K2Vector<PMString> QZUIEnablingRules::GetSelectedJobs() {
+  return HasPanelController() ? PanelSelection() : K2Vector<PMString>();
+}
+
+bool QZUIEnablingRules::IsJobsBeingCheckedIn(const K2Vector<PMString>& jobIDs) {
+  for (const PMString& id : jobIDs)
+    if (JobAnswer(Job::kCheckinInProcess, id)) return true;
+  return false;
+}
+
+bool QZUIEnablingRules::IsJobInEditModeInAnyPanel() {
+  for (const PMString& id : GetSelectedJobs())
+    if (JobAnswer(Job::kInEditModeInAnyPanel, id)) return true;
+  return false;
+}
+
+bool QZUIEnablingRules::CanAssign() {
+  return PanelCountAbove(Panel::kAssign, 0) && !IsJobInEditModeInAnyPanel() &&
+         !IsJobsBeingCheckedIn(GetSelectedJobs());
+}
+
+bool QZUIEnablingRules::CanSaveVersion() {
+  return PanelCountAbove(Panel::kSaveVersion, 0) && !IsJobsBeingCheckedIn(GetSelectedJobs());
+}
+
+bool QZUIEnablingRules::CanCheckIn() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return selection.size() >= 2 && PanelCountAbove(Panel::kCheckIn, 0) && !IsJobsBeingCheckedIn(selection);
+}
+
+bool QZUIEnablingRules::CanCheckInSingleJob() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return selection.size() == 1 && HasPanelController() && PanelAnswer(Panel::kCheckIn, PMString()) == 1 &&
+         !JobAnswer(Job::kCheckoutInProcess, selection[0]) && !JobAnswer(Job::kCheckinInProcess, selection[0]);
+}
+
+bool QZUIEnablingRules::CanPlace() { return RunningInDesign() && PanelCountAbove(Panel::kPlace, 0); }
+
+bool QZUIEnablingRules::CanSetProfile() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return selection.size() == 1 && !JobAnswer(Job::kInEditModeInAnyPanel, selection[0]) && HasPanelController() &&
+         JobAnswer(Job::kSetProfile, selection[0]);
+}
+
+bool QZUIEnablingRules::CanEditJob() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return selection.size() == 1 && PanelCountAbove(Panel::kEdit, 0) &&
+         !JobAnswer(Job::kInEditModeInAnyPanel, selection[0]) && !JobAnswer(Job::kCheckinInProcess, selection[0]);
+}
+
+bool QZUIEnablingRules::CanOpenWorkingFile() {
+  return PanelCountAbove(Panel::kOpenWorkingFile, 0) && !IsJobsBeingCheckedIn(GetSelectedJobs());
+}
+
+// --- tests the jobs controller or model answers ---
+
+bool QZUIEnablingRules::CanEnableRenameWorkingFile() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  if (selection.size() != 1) return false;
+  bool found = false;
+  const bool canRename = CanRenameWorkingFile(selection[0], found);
+  return found && !JobAnswer(Job::kInEditModeInAnyPanel, selection[0]) && canRename;
+}
+
+bool QZUIEnablingRules::CanConvertFileName() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return !selection.empty() && !IsJobInEditModeInAnyPanel() &&
+         JobsAnswer(Jobs::kConvertFileName, selection) == static_cast<int32>(selection.size());
+}
+
+bool QZUIEnablingRules::CanUpdateWFJob() {
+  return IsWordsFlowEnabled() && !GetSelectedJobs().empty() && DocFactOf(Doc::kExists) &&
+         DocFactOf(Doc::kJobIDLabel) && JobsAnswer(Jobs::kUpdateWF, GetSelectedJobs()) > 0;
+}
+
+bool QZUIEnablingRules::CanReplaceWFJob() {
+  return IsWordsFlowEnabled() && !GetSelectedJobs().empty() && DocFactOf(Doc::kExists) &&
+         DocFactOf(Doc::kJobIDLabel) && JobsAnswer(Jobs::kReplaceWF, GetSelectedJobs()) > 0;
+}
+
+bool QZUIEnablingRules::CanRevertToPrevious() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return !selection.empty() && !JobAnswer(Job::kInEditModeInAnyPanel, selection[0]) &&
+         JobAnswer(Job::kRevertToPrevious, selection[0]);
+}
+
+bool QZUIEnablingRules::CanManageVersions() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return !selection.empty() && JobAnswer(Job::kManageVersions, selection[0]) && !IsJobsBeingCheckedIn(selection);
+}
+
+bool QZUIEnablingRules::CanHaveNewChildrenOfSelection() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return selection.size() == 1 && JobAnswer(Job::kHaveNewChildren, selection[0]);
+}
+
+bool QZUIEnablingRules::CanOpenReadOnly() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return !selection.empty() && JobsAnswer(Jobs::kOpenReadOnly, selection) > 0;
+}
+
+bool QZUIEnablingRules::CanDuplicateJobs(const K2Vector<PMString>& jobIDs) {
+  for (const PMString& id : jobIDs)
+    if (JobAnswer(Job::kDuplicate, id)) return true;
+  return false;
+}
+
+bool QZUIEnablingRules::ShowMenuForIncopy() {
+  if (!RunningInCopy()) return true;
+  if (!HasPanelJobsModel()) return true;
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  if (selection.empty()) return true;
+  for (const PMString& id : selection)
+    if (!IsInDesignDocument(WorkFile(id, true))) return true;
+  return false;
+}
+
+bool QZUIEnablingRules::CanExportSelectedJobToICML() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return selection.size() == 1 && RunningInDesign() && IsQuzaraManagedDoc(true) &&
+         JobAnswer(Job::kPlaced, selection[0]) && JobAnswer(Job::kTextJob, selection[0]) &&
+         !JobAnswer(Job::kVornithTextComponent, selection[0]);
+}
+
+// --- tests on the front document ---
+
+bool QZUIEnablingRules::IsQuzaraManagedDoc(bool editable) {
+  if (!DocFactOf(Doc::kExists)) return false;
+  const PMString jobID = FrontDocPathJobID();
+  if (jobID.IsEmpty() || !DocFactOf(Doc::kJobIDLabel)) return false;
+  if (!editable) return true;
+  if (DocFactOf(Doc::kReadOnly)) return false;
+  return !RunningInDesign() || CanCheckInJob(jobID);
+}
+
+bool QZUIEnablingRules::CanInsertText() {
+  const K2Vector<PMString> selection = GetSelectedJobs();
+  return IsQuzaraManagedDoc(true) && CanInsertAtTextSelection() && selection.size() == 1 &&
+         JobAnswer(Job::kTxtJob, selection[0]);
+}
+
+bool QZUIEnablingRules::CanEditLayoutJob() {
+  if (!HasJobsController()) return false;
+  const PMString jobID = FrontDocJobID();
+  K2Vector<PMString> one;
+  one.push_back(jobID);
+  return JobsAnswer(Jobs::kEdit, one) > 0 && !JobAnswer(Job::kInEditModeInAnyPanel, jobID) &&
+         !JobAnswer(Job::kCheckinInProcess, jobID);
+}
+
+bool QZUIEnablingRules::CanHaveNewChildrenOfFrontDocument() {
+  return IsQuzaraManagedDoc(true) && IsUnmanagedLink() && JobAnswer(Job::kHaveNewChildren, FrontDocJobID());
+}
+
+bool QZUIEnablingRules::CanCheckInActiveDocument() {
+  if (!HasJobsController() || RunningInCopy() || !IsQuzaraManagedDoc(true)) return false;
+  const PMString jobID = FrontDocJobID();
+  K2Vector<PMString> one;
+  one.push_back(jobID);
+  return JobsAnswer(Jobs::kCheckIn, one) == 1 && !JobAnswer(Job::kCheckinInProcess, jobID);
+}
+
+bool QZUIEnablingRules::CanSaveVersionActiveDocument() {
+  if (!HasJobsController()) return false;
+  K2Vector<PMString> jobIDs;
+  if (RunningInCopy()) {
+    jobIDs = ActiveInCopyJobIDs();
+  } else if (IsQuzaraManagedDoc(true)) {
+    const PMString jobID = FrontDocJobID();
+    if (!jobID.IsEmpty()) jobIDs.push_back(jobID);
+  }
+  return !jobIDs.empty() && JobsAnswer(Jobs::kSaveVersion, jobIDs) >= 1 && !IsJobsBeingCheckedIn(jobIDs);
+}
+
+bool QZUIEnablingRules::CanCancelCheckoutActiveDocument() {
+  if (!HasJobsController() || RunningInCopy() || !IsQuzaraManagedDoc(true)) return false;
+  K2Vector<PMString> one;
+  one.push_back(FrontDocJobID());
+  return JobsAnswer(Jobs::kAbortCheckout, one) > 0;
+}
+
+bool QZUIEnablingRules::CanUpdatePlacedItems() {
+  return HasJobsController() && DocFactOf(Doc::kExists) && IsQuzaraManagedDoc(true) &&
+         (DocFactOf(Doc::kManagedLinks) || RunningInCopy()) && JobsAnswer(Jobs::kUpdateJobs, GetSelectedJobs()) > 0;
+}
+
+// --- tests on the selected page items ---
+
+bool QZUIEnablingRules::IsUnmanagedLink() {
+  const K2Vector<PMString> items = SelectedItemJobIDs();
+  return items.size() == 1 && items[0].IsEmpty();
+}
+
+bool QZUIEnablingRules::IsQuzaraManagedTextFrame() {
+  const K2Vector<PMString> items = SelectedItemJobIDs();
+  return items.size() == 1 && IsSelectedItemTextFrame() && !items[0].IsEmpty();
+}
+
+bool QZUIEnablingRules::CanExportSelectedFrameToICML() {
+  const K2Vector<PMString> items = SelectedItemJobIDs();
+  if (items.empty() || items[0].IsEmpty()) return false;
+  return !IsInCopyStory(WorkFile(items[0], false)) && !JobAnswer(Job::kVornithTextComponent, items[0]);
+}
+
+bool QZUIEnablingRules::CanDownloadPlacedJob() {
+  const K2Vector<PMString> items = SelectedItemJobIDs();
+  return HasJobsController() && items.size() == 1 && !items[0].IsEmpty();
+}

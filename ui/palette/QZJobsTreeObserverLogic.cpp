@@ -1,0 +1,130 @@
+#include "QZJobsTreeObserverLogic.h"
+
+#include <string>
+
+namespace {
+
+constexpr WidgetID kJobsTreeWidgetID = 0x1AA129;
+constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kNoteJobIDWidgetID = 0x1AA1A2;
+constexpr WidgetID kSelectedNodeIDsWidgetID = 0x1B55A5;
+constexpr WidgetID kMetaDataEditWidgetID = 0x1AA18D;
+constexpr WidgetID kJobNameWidgetID = 0x1AA1AE;
+constexpr WidgetID kDetailPaneWidgetID = 0x1AA151;
+constexpr int32 kNoteQuestionDialog = 61400;
+constexpr int32 kDetailsQuestionDialog = 60400;
+
+K2Vector<PMString> Split(const PMString& text) {
+  K2Vector<PMString> items;
+  const std::string all = text.GetUTF8String();
+  size_t start = 0;
+  while (start <= all.size()) {
+    const size_t comma = all.find(',', start);
+    const std::string item = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!item.empty()) items.push_back(PMString::Verbatim(item));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+}  // namespace
+
+bool QZJobsTreeObserverLogic::IsForNoteUpdate(const void* data) {
+  return data && *static_cast<const PMString*>(data) == PMString("Update notes");
+}
+
+void QZJobsTreeObserverLogic::Update(uint32 change, const void* data) {
+  if (change == kSelectionChanged) {
+    if (IsForNoteUpdate(data)) UpdateNotes();
+    else HandleSelectionChanged();
+  } else if (change == kRefreshJobDetails) {
+    RefreshJobDetails(true);
+  }
+}
+
+void QZJobsTreeObserverLogic::HandleSelectionChanged() {
+  if (!HasController()) return;
+  InvalidateWidget(kJobsTreeWidgetID);
+  if (!SaveNote()) return;
+  if (!SaveJobDetails()) return;
+  RefreshJobDetails(true);
+}
+
+bool QZJobsTreeObserverLogic::SaveNote() {
+  if (!IsLoggedIn()) return true;
+  const PMString note = WidgetText(kNoteEditWidgetID);
+  const PMString noteJobID = WidgetText(kNoteJobIDWidgetID);
+  if (note.IsEmpty() || noteJobID.IsEmpty()) return true;
+  bool deleted = false;
+  if (!FetchJob(noteJobID, deleted) || deleted) {
+    ToggleNoteEditMode(false);
+    return true;
+  }
+  if (Confirm(PMString("0x1aa100kQZUISaveNoteWarningTitlekey"), PMString("0x1aa100kQZUISaveNoteConfirmationMsgKey"),
+              kNoteQuestionDialog)) {
+    ToggleNoteEditMode(false);
+    return true;
+  }
+  SelectJob(noteJobID);
+  FocusNoteEditor();
+  return false;
+}
+
+bool QZJobsTreeObserverLogic::SaveJobDetails() {
+  if (!IsJobInEditMode()) {
+    ManageEditControlWidgets(IsWidgetVisible(kMetaDataEditWidgetID));
+    ManageNameEditControlWidgets();
+    return true;
+  }
+  if (Confirm(PMString("0x1aa100kQZUISaveJobDetailsTitlekey"), PMString("0x1aa100kQZUISaveJobDetailConfirmationMsgKey"),
+              kDetailsQuestionDialog)) {
+    HandleJobLock(false);
+    ToggleNameEditMode(false);
+    ToggleStandardMetaDataEditMode(false);
+    ClearCustomMetaData();
+    return true;
+  }
+  SelectJobsByNodeIDs(Split(WidgetText(kSelectedNodeIDsWidgetID)));
+  InvalidateWidget(kJobNameWidgetID);
+  return false;
+}
+
+void QZJobsTreeObserverLogic::RefreshJobDetails(bool withDetails) {
+  if (!HasController()) return;
+  const K2Vector<PMString> nodes = SelectedNodes();
+  EnableOrDisableToolBarWidgets(nodes);
+  NotifyRefreshPreviews();
+  ShowBreadcrumb();
+  if (!nodes.empty()) {
+    if (withDetails && IsWidgetVisible(kDetailPaneWidgetID)) SetJobDetails(nodes);
+  } else {
+    ClearJobsDetailPanel();
+    DisableSectionWidgets();
+  }
+  NotifyDetailPaneScrollEvent();
+}
+
+void QZJobsTreeObserverLogic::UpdateNotes() {
+  if (!HasController()) return;
+  const K2Vector<PMString> nodes = SelectedNodes();
+  if (nodes.empty()) return;
+  SetNotes(nodes);
+  NotifyDetailPaneScrollEvent();
+}
+
+void QZJobsTreeObserverLogic::SelectRow(const PMString& nodePath) {
+  if (!IsJobSelected(nodePath)) SelectNode(nodePath);
+}
+
+void QZJobsTreeObserverLogic::NodeExpanded(const PMString& jobID, const PMString& nodePath) {
+  ProcessSubJobs(jobID);
+  RefreshTreeNode(nodePath);
+  SelectRow(nodePath);
+  CountJobs();
+}
+
+void QZJobsTreeObserverLogic::NodeCollapsed(const PMString&, const PMString& nodePath) {
+  SelectRow(nodePath);
+  CountJobs();
+}

@@ -1,0 +1,328 @@
+#include "QZPaletteObserverLogic.h"
+
+#include <string>
+
+namespace {
+
+constexpr WidgetID kDetailPaneWidgetID = 0x1AA151;
+constexpr WidgetID kJobsCountWidgetID = 0x1AA168;
+constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kSearchTextWidgetID = 0x1AA153;
+constexpr WidgetID kNoteCancelWidgetID = 0x1AA198;
+constexpr WidgetID kNoteAddWidgetID = 0x1AA199;
+constexpr WidgetID kNotesExpandWidgetID = 0x1AA193;
+constexpr WidgetID kNotesSectionWidgetID = 0x1AA195;
+constexpr WidgetID kChosenWorkingFileWidgetID = 0x1AA1A8;
+constexpr WidgetID kWorkingFileDisplayWidgetID = 0x1AA14C;
+
+// The comma-separated job IDs, empty entries dropped.
+K2Vector<PMString> SplitIDs(const PMString& text) {
+  K2Vector<PMString> ids;
+  const std::string all = text.GetUTF8String();
+  size_t start = 0;
+  while (start <= all.size()) {
+    const size_t comma = all.find(',', start);
+    const std::string id = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!id.empty()) ids.push_back(PMString::Verbatim(id));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return ids;
+}
+
+}  // namespace
+
+// --- entry points ---
+
+void QZPaletteObserverLogic::HandleBroadcastList(const K2Vector<int32>& messageIDs) {
+  for (;;) {
+    try {
+      for (int32 id : messageIDs) HandleBroadcastEvents(id);
+      return;
+    } catch (const std::exception& error) {
+      if (!HandleException(error)) return;
+    }
+  }
+}
+
+void QZPaletteObserverLogic::HandleBroadcastEvents(int32 messageID) {
+  LogInfo("HandleBroadcastEvents", PMString::Verbatim(std::to_string(messageID)));
+  switch (messageID) {
+    case 0x1A4F01: ProcessLogout(); return;
+    case 0x1A4F04: case 0x1A4F05: case 0x1A4F06: case 0x1A4F0A: case 0x1A4F0E: case 0x1A4F17:
+    case 0x1A4F18: case 0x1A4F1B: case 0x1A4F1D: case 0x1A4F1F: case 0x1A4F24: case 0x1A4F2E:
+      ProcessRefresh(messageID);
+      return;
+    case 0x1A4F07:
+      UpdateDocumentPanel();
+      ProcessRefresh(messageID);
+      UpdateJobDetails();
+      return;
+    case 0x1A4F08: case 0x1A4F1C: case 0x1A4F1E:
+      DoRefreshJobs(messageID);
+      return;
+    case 0x1A4F09: case 0x1A4F21: case 0x1A4F22: case 0x1A4F23: case 0x1A4F26:
+      RefreshTree();
+      UpdateJobDetails();
+      return;
+    case 0x1A4F0B: HandleSavedJob(); return;
+    case 0x1A4F0C: case 0x1A4F0D: HandleUpdateNotes(); return;
+    case 0x1A4F0F: HandleRefreshAllMsg(); return;
+    case 0x1A4F10: HandleLoggedIn(); return;
+    case 0x1A4F11: RemoveCustomMetaData(); return;
+    case 0x1A4F12: case 0x1A4F13:
+      UpdateJobFromWorkspace();
+      UpdateDocumentPanel();
+      RefreshTree();
+      return;
+    case 0x1A4F14: HandleInitializeHeader(); return;
+    case 0x1A4F15: ClearFilter(); return;
+    case 0x1A4F16: HandleJobNameSavedMsg(); return;
+    case 0x1A4F19: UpdateJobFromWorkspace(); return;
+    case 0x1A4F1A:
+      RefreshTree();
+      RefreshJobDetails();
+      InvalidateOpenDocs();
+      return;
+    case 0x1A4F20: RefreshTree(); return;
+    case 0x1A4F2B:
+      UpdateDocumentPanel();
+      RefreshTree();
+      return;
+    case 0x1A4F2C:
+      RefreshTree();
+      UpdateJobDetails();
+      UpdatePlacedICMLState();
+      InvalidateOpenDocs();
+      return;
+    case 0x1AA101:
+      DoSimpleRefresh();
+      InvalidateOpenDocs();
+      return;
+    default:
+      return;
+  }
+}
+
+void QZPaletteObserverLogic::HandleSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy) {
+  for (;;) {
+    try {
+      DispatchSelectionUpdate(theChange, protocol, changedBy);
+      return;
+    } catch (const std::exception& error) {
+      if (!HandleException(error)) return;
+    }
+  }
+}
+
+void QZPaletteObserverLogic::DispatchSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy) {
+  const uint32 p = protocol.Get();
+  const uint32 change = theChange.Get();
+  if (p == kModelChangedProtocol) ProcessModelChange();
+  if (p == kRefreshDocumentPanelProtocol && IsActiveDocumentPanel()) ProcessActiveDocumentPanelRefresh();
+  if (p == kPanelPreferencesProtocol) {
+    HandleInitializeHeader();
+    RefreshTree();
+  }
+  if (p == kSelectJobsProtocol) SelectJobs(static_cast<const PMString*>(changedBy));
+  if (p == kAutoRefreshProtocol) HandleAutoRefreshPanel();
+  if (p == kNewAssignmentsProtocol) HandleNewJobAssignments();
+  if (p == kControlViewProtocol) {
+    if (change == kRefreshPreviewChange) MagnifyFocusedPreview();
+    else RefreshPreviews();
+  } else if (p == kSaveJobEditProtocol) {
+    SaveEdit();
+    return;
+  }
+  if (change == kCountDoneChange) SetJobsCount();
+  if (p == kTransferProgressProtocol) {
+    bool found = false;
+    const PMString text = TransferProgressText(found);
+    if (!found) return;
+    ShowBreadcrumbWithText(text);
+  }
+  if (p == kPanelNotificationProtocol && changedBy) ShowBreadcrumbWithText(*static_cast<const PMString*>(changedBy));
+  if (change == kCollapseNotesChange) {
+    CollapseNoteSection();
+    EnableOrDisableWidget(kNotesExpandWidgetID, false);
+    EnableOrDisableWidget(kNotesSectionWidgetID, false);
+  }
+  HandleWidgetEvents(theChange, protocol);
+}
+
+void QZPaletteObserverLogic::HandleSelectionChanged() {
+  try {
+    if (IsActiveDocumentPanel()) FollowFrontDocument();
+    else RefreshTree();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
+}
+
+// --- the refresh depths ---
+
+K2Vector<CQZJobTO> QZPaletteObserverLogic::ProcessRefresh(int32 messageID) {
+  K2Vector<CQZJobTO> result;
+  if (!HasJobsModel()) return result;
+  const int64 lastResultTime = GetAssigneeLastResultTime();
+  if (HasController()) {
+    result = HandleRefreshPanelAction(false, messageID);
+    // A full refresh leaves the new-assignments time where it found it.
+    SetAssigneeLastResultTime(lastResultTime);
+  }
+  return result;
+}
+
+void QZPaletteObserverLogic::DoRefreshJobs(int32 messageID) {
+  if (!ProcessRefresh(messageID).empty()) return;
+  UpdatePlacedICMLState();
+  InvalidateOpenDocs();
+}
+
+void QZPaletteObserverLogic::ProcessModelChange() {
+  RefreshTree();
+  UpdateJobDetails();
+  RefreshPreviews();
+  CountJobs();
+  HandleInitializeHeader();
+  EnableOrDisableSearchBox();
+  EnableOrDisableToolBarWidgets();
+  AddRouteArticlesDynamicMenu();
+  ShowBreadcrumb();
+}
+
+void QZPaletteObserverLogic::UpdateJobDetails() {
+  if (IsJobInEditMode() || !IsWidgetVisible(kDetailPaneWidgetID)) return;
+  ChangeTreeSubject(kTreeSelectionChanged, nullptr);
+}
+
+void QZPaletteObserverLogic::RefreshJobDetails() {
+  if (IsWidgetVisible(kDetailPaneWidgetID)) ChangeTreeSubject(kRefreshJobDetailsChange, nullptr);
+}
+
+void QZPaletteObserverLogic::UpdateNotesDetails() {
+  if (!IsWidgetVisible(kDetailPaneWidgetID)) return;
+  // Ours for the length of the notification: the tree observer only reads it.
+  const PMString updateNotes("Update notes");
+  ChangeTreeSubject(kTreeSelectionChanged, &updateNotes);
+}
+
+void QZPaletteObserverLogic::UpdateDocumentPanel() {
+  if (HasJobsModel() && FilterID() == BroadcastText()) ProcessRefresh(-1);
+}
+
+void QZPaletteObserverLogic::ProcessActiveDocumentPanelRefresh() {
+  if (!HasJobsModel()) return;
+  if (FrontDocJobID().IsEmpty()) {
+    ClearModel();
+    RefreshTree();
+    return;
+  }
+  ProcessRefresh(kActiveDocumentRefreshID);
+}
+
+void QZPaletteObserverLogic::HandleAutoRefreshPanel() {
+  if (!HasController() || !HasJobsModel()) return;
+  if (IsJobInEditMode() || IsModalDialogOpen() || !CanAutoRefresh()) return;
+  HandleRefreshPanelAction(true, -1);
+  ResetAutoRefreshTimer();
+}
+
+void QZPaletteObserverLogic::HandleRefreshAllMsg() {
+  if (HasController() && HasJobsModel() && !IsNoFilterSelected()) RefreshPanel();
+}
+
+void QZPaletteObserverLogic::HandleNewJobAssignments() {
+  const K2Vector<CQZJobTO> jobs = NewJobAssignments();
+  if (!jobs.empty()) ShowNewJobAssignmentsPopup(jobs);
+}
+
+void QZPaletteObserverLogic::SelectJobs(const PMString* jobIDs) {
+  if (!jobIDs || !HasController()) return;
+  SelectJobIDs(SplitIDs(*jobIDs));
+}
+
+void QZPaletteObserverLogic::SetJobsCount() {
+  PMString text;
+  int32 count = 0;
+  if (IsLoggedIn() && JobsCount(count)) text = PMString::Verbatim(std::to_string(count));
+  SetWidgetText(kJobsCountWidgetID, text);
+}
+
+void QZPaletteObserverLogic::HandleSavedJob() {
+  const PMString chosenFile = GetWidgetText(kChosenWorkingFileWidgetID);
+  if (savePending_) {
+    ToggleStandardMetaDataEditMode(false);
+    savePending_ = false;
+  }
+  if (IsJobInEditMode() || IsNoteInEditMode()) RefreshTree();
+  else ProcessRefresh(kJobSavedMsg);
+  SetMetaData();
+  if (!chosenFile.IsEmpty()) SetWidgetText(kWorkingFileDisplayWidgetID, chosenFile);
+  if (IsActiveDocumentPanel()) FollowFrontDocument();
+}
+
+void QZPaletteObserverLogic::HandleJobNameSavedMsg() {
+  if (savePending_) {
+    ToggleNameEditMode(false);
+    savePending_ = false;
+  }
+  if (IsJobInEditMode() || IsNoteInEditMode()) RefreshTree();
+  else ProcessRefresh(-1);
+  SetJobName();
+  if (IsActiveDocumentPanel()) FollowFrontDocument();
+}
+
+// --- reactions of the broadcasts ---
+
+void QZPaletteObserverLogic::ProcessLogout() {
+  LogInfo("ProcessLogout", PMString());
+  if (HasController()) {
+    try {
+      HandleJobLock(false);
+    } catch (const std::exception&) {
+      // The server may already have ended the session: the locks go with it.
+    }
+    ToggleNameEditMode(false);
+    ToggleStandardMetaDataEditMode(false);
+    DeSelectAllJobs();
+    ClearJobsDetailPanel();
+    RemoveControllerCustomMetaData();
+  }
+  EnableOrDisableToolBarWidgets();
+}
+
+void QZPaletteObserverLogic::HandleLoggedIn() {
+  LogInfo("HandleLoggedIn", PMString());
+  LoadCustomMetadata();
+  EnableOrDisableToolBarWidgets();
+  if (HasController()) SetSearchString(GetWidgetText(kSearchTextWidgetID));
+}
+
+void QZPaletteObserverLogic::RemoveCustomMetaData() {
+  RemoveColumnCustomMetaData();
+  NotifyPanelPreferencesChanged();
+}
+
+void QZPaletteObserverLogic::ClearFilter() {
+  if (HasJobsModel() && FilterID() == BroadcastText()) ClearPanelName();
+}
+
+void QZPaletteObserverLogic::ClearPanelName() {
+  if (!HasJobsModel()) return;
+  if (!ClearSavedFilterPanel(FilterID())) return;
+  ClearModel();
+  SetNoFilterTitle();
+}
+
+void QZPaletteObserverLogic::HandleUpdateNotes() {
+  SetWidgetText(kNoteEditWidgetID, PMString());
+  ShowOrHideWidget(kNoteCancelWidgetID, false);
+  ShowOrHideWidget(kNoteAddWidgetID, false);
+  RefreshTree();
+  UpdateNotesDetails();
+}
+
+void QZPaletteObserverLogic::UpdateJobFromWorkspace() {
+  if (HasJobsModel()) UpdateJobFromWorkSpace(BroadcastText());
+}

@@ -1,0 +1,162 @@
+#pragma once
+// What a jobs panel does with everything that should change it: the model's
+// notifications about its list, the model's broadcast messages (login,
+// logout, jobs checked out, saved, refresh all ...), and how deep each one
+// refreshes the panel. The palette observer on the panel's boss forwards here;
+// everything asked of the panel, its model and the model's utilities goes
+// through the hooks, so that tests answer them with a table.
+//
+// Texts that arrive with a notification (the select-jobs text, "Update
+// notes") belong to their sender for the length of the notification: they
+// are read here, never freed, so a retry or a second panel reads them safely
+// and a hidden panel leaves nothing behind.
+#include <exception>
+
+#include "CQZJobTO.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "PMTypes.h"
+#include "WidgetIDs.h"
+
+class QZPaletteObserverLogic {
+ public:
+  virtual ~QZPaletteObserverLogic() = default;
+
+  // --- entry points ---
+  // The message IDs of one broadcast, in order; on a failure the user may log
+  // in again and the whole list runs again from its first ID.
+  void HandleBroadcastList(const K2Vector<int32>& messageIDs);
+  void HandleBroadcastEvents(int32 messageID);
+  // A regular notification of the model or the panel; `changedBy` is the
+  // sender's. Runs again while the exception handler asks for a retry.
+  void HandleSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy);
+  // The host's selection changed.
+  void HandleSelectionChanged();
+
+  // --- the refresh depths ---
+  K2Vector<CQZJobTO> ProcessRefresh(int32 messageID);
+  void DoRefreshJobs(int32 messageID);
+  void ProcessModelChange();
+  void UpdateJobDetails();
+  void RefreshJobDetails();
+  void UpdateNotesDetails();
+  void UpdateDocumentPanel();
+  void ProcessActiveDocumentPanelRefresh();
+  void HandleAutoRefreshPanel();
+  void HandleRefreshAllMsg();
+  void HandleNewJobAssignments();
+  void SelectJobs(const PMString* jobIDs);
+  void SetJobsCount();
+  void HandleSavedJob();
+  void HandleJobNameSavedMsg();
+  // --- reactions of the broadcasts ---
+  void ProcessLogout();
+  void HandleLoggedIn();
+  void RemoveCustomMetaData();
+  void ClearFilter();
+  void ClearPanelName();
+  void HandleUpdateNotes();
+  void UpdateJobFromWorkspace();
+
+  // The save of a name or metadata edit this panel asked for.
+  void SetSavePending(bool pending) { savePending_ = pending; }
+  bool IsSavePending() const { return savePending_; }
+
+  // The message ID of the active-document panel's own refresh (never broadcast).
+  static constexpr int32 kActiveDocumentRefreshID = 0x1A4F2F;
+  static constexpr int32 kJobSavedMsg = 0x1A4F0B;
+  // Protocols and changes the panel hears.
+  static constexpr uint32 kModelChangedProtocol = 0x1A4F08;
+  static constexpr uint32 kRefreshDocumentPanelProtocol = 0x1AA13B;
+  static constexpr uint32 kPanelPreferencesProtocol = 0x1A4F0E;
+  static constexpr uint32 kSelectJobsProtocol = 0x1A4F38;
+  static constexpr uint32 kAutoRefreshProtocol = 0x1A4F3E;
+  static constexpr uint32 kNewAssignmentsProtocol = 0x1A4F3F;
+  static constexpr uint32 kControlViewProtocol = 0x601;
+  static constexpr uint32 kSaveJobEditProtocol = 0x1A4F54;
+  static constexpr uint32 kTransferProgressProtocol = 0x1A4F0C;
+  static constexpr uint32 kPanelNotificationProtocol = 0x1A4F56;
+  static constexpr uint32 kRefreshPreviewChange = 0x1AA12B;
+  static constexpr uint32 kCountDoneChange = 0x1AA119;
+  static constexpr uint32 kCollapseNotesChange = 0x1AA11B;
+  // Changes on the tree widget that ask the tree observer for a refresh.
+  static constexpr uint32 kTreeSelectionChanged = 0x76B;
+  static constexpr uint32 kRefreshJobDetailsChange = 0x1AA102;
+
+ protected:
+  virtual void LogInfo(const char* method, const PMString& text) = 0;
+  // True when the user logged in again and the operation should run again.
+  virtual bool HandleException(const std::exception& error) = 0;
+  virtual bool HasController() = 0;
+  virtual bool HasJobsModel() = 0;
+  virtual bool IsActiveDocumentPanel() = 0;
+  // --- the panel's controller ---
+  virtual K2Vector<CQZJobTO> HandleRefreshPanelAction(bool automatic, int32 messageID) = 0;
+  virtual bool IsJobInEditMode() = 0;
+  virtual bool IsNoteInEditMode() = 0;
+  virtual bool IsWidgetVisible(WidgetID widgetID) = 0;
+  virtual void ShowOrHideWidget(WidgetID widgetID, bool show) = 0;
+  virtual void EnableOrDisableWidget(WidgetID widgetID, bool enable) = 0;
+  virtual void HandleJobLock(bool lock) = 0;
+  virtual void ToggleNameEditMode(bool on) = 0;
+  virtual void ToggleStandardMetaDataEditMode(bool on) = 0;
+  virtual void DeSelectAllJobs() = 0;
+  virtual void ClearJobsDetailPanel() = 0;
+  virtual void RemoveControllerCustomMetaData() = 0;
+  virtual void SetMetaData() = 0;
+  virtual void SetJobName() = 0;
+  virtual void SelectJobIDs(const K2Vector<PMString>& jobIDs) = 0;
+  virtual void ShowBreadcrumb() = 0;
+  virtual void ShowBreadcrumbWithText(const PMString& text) = 0;
+  virtual void DoSimpleRefresh() = 0;
+  virtual void RefreshPanel() = 0;
+  virtual void SetSearchString(const PMString& text) = 0;
+  virtual void CollapseNoteSection() = 0;
+  // --- the panel's jobs model ---
+  virtual int64 GetAssigneeLastResultTime() = 0;
+  virtual void SetAssigneeLastResultTime(int64 time) = 0;
+  virtual PMString FilterID() = 0;
+  virtual void ClearModel() = 0;
+  virtual bool CanAutoRefresh() = 0;
+  virtual bool IsNoFilterSelected() = 0;
+  virtual K2Vector<CQZJobTO> NewJobAssignments() = 0;
+  virtual void UpdateJobFromWorkSpace(const PMString& jobID) = 0;
+  // --- the model's utilities ---
+  virtual bool IsLoggedIn() = 0;
+  virtual bool IsModalDialogOpen() = 0;
+  virtual void ResetAutoRefreshTimer() = 0;
+  virtual void UpdatePlacedICMLState() = 0;
+  virtual void InvalidateOpenDocs() = 0;
+  virtual PMString FrontDocJobID() = 0;
+  virtual void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>& jobs) = 0;
+  virtual PMString BroadcastText() = 0;
+  virtual PMString TransferProgressText(bool& found) = 0;
+  // --- the palette ---
+  virtual void RefreshTree() = 0;
+  // Tells the tree observer; `data` is valid for the call only.
+  virtual void ChangeTreeSubject(uint32 change, const PMString* data) = 0;
+  virtual void CountJobs() = 0;
+  virtual void HandleInitializeHeader() = 0;
+  virtual void EnableOrDisableSearchBox() = 0;
+  virtual void EnableOrDisableToolBarWidgets() = 0;
+  virtual void AddRouteArticlesDynamicMenu() = 0;
+  virtual void RefreshPreviews() = 0;
+  virtual void MagnifyFocusedPreview() = 0;
+  virtual void SaveEdit() = 0;
+  virtual void FollowFrontDocument() = 0;
+  // The count the panel boss holds; false when it holds none.
+  virtual bool JobsCount(int32& count) = 0;
+  virtual PMString GetWidgetText(WidgetID widgetID) = 0;
+  virtual void SetWidgetText(WidgetID widgetID, const PMString& text) = 0;
+  // Takes the filter's entry off the saved filters; false without them.
+  virtual bool ClearSavedFilterPanel(const PMString& filterID) = 0;
+  virtual void SetNoFilterTitle() = 0;
+  virtual void RemoveColumnCustomMetaData() = 0;
+  virtual void NotifyPanelPreferencesChanged() = 0;
+  virtual void LoadCustomMetadata() = 0;
+  virtual void HandleWidgetEvents(ClassID theChange, PMIID protocol) = 0;
+
+ private:
+  void DispatchSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy);
+  bool savePending_ = false;
+};

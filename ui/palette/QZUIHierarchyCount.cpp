@@ -1,0 +1,101 @@
+// The count of a jobs panel's rows and the command that runs it from the
+// host's queue.
+#include "QZUIHierarchyCount.h"
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "CmdUtils.h"
+#include "Command.h"
+#include "ComponentModel.h"
+#include "IControlView.h"
+#include "IIntData.h"
+#include "IPanelControlData.h"
+#include "IQZJobsModel.h"
+#include "IQZUtils.h"
+#include "ISubject.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "QZJobsTONodeID.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "WidgetIDs.h"
+
+namespace {
+
+constexpr PMIID kPanelProtocol{0x1001};
+constexpr ClassID kCountDoneChange{0x1AA119};
+
+// The children of an expanded row, and theirs, by node path.
+int32 CountChildJobs(const PMString& jobID, const PMString& path,
+                     const std::function<bool(const PMString&)>& isExpanded,
+                     const std::function<K2Vector<PMString>(const PMString&)>& childrenOf) {
+  if (!isExpanded(path)) return 0;
+  const K2Vector<PMString> children = childrenOf(jobID);
+  int32 count = static_cast<int32>(children.size());
+  for (const PMString& child : children)
+    count += CountChildJobs(child, QZJobsTONodeID::MakePath(child, path), isExpanded, childrenOf);
+  return count;
+}
+
+int32 CountPanelRows(IControlView* panel) {
+  InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
+  if (!model) return 0;
+  InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
+  IControlView* tree = data ? data->FindWidget(kQZUIJobsTreeWidgetID, 9999) : nullptr;
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  const int32 topLevel = CJobsUIUtils::GetJobsCount(model, PMString(), kFalse);
+  return QZUIHierarchyCount::Count(
+      topLevel, [&](int32 index) { return CJobsUIUtils::GetJobID(model, index, PMString()); },
+      [&](const PMString& path) { return rows && rows->IsNodeExpanded(QZJobsTONodeID::Create(path)); },
+      [&](const PMString& jobID) { return CJobsUIUtils::GetChildrenJobIDs(jobID, panel); });
+}
+
+class CQZUICountHierarchyTotal : public Command {
+ public:
+  explicit CQZUICountHierarchyTotal(IPMUnknown* boss) : Command(boss) {}
+
+  void Do() override {
+    InterfacePtr<IIntData> panelID(this, IID_IQZUIPANELIDDATA);
+    IControlView* panel = panelID ? CJobsPanelUtils::GetJobsPanelView(panelID->Get()) : nullptr;
+    if (!panel) return;
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    try {
+      if (utils && utils->IsLoggedIn()) {
+        const int32 count = CountPanelRows(panel);
+        InterfacePtr<IIntData> stored(panel, IID_IQZUIJOBSCOUNTDATA);
+        if (stored) stored->Set(count);
+      }
+    } catch (const std::exception& error) {
+      QZUIUtils::HandleException(error);
+    }
+    // Told whether counted or not: a panel shown while logged out empties its count.
+    InterfacePtr<ISubject> subject(panel, IID_ISUBJECT);
+    if (subject) subject->Change(kCountDoneChange, kPanelProtocol, nullptr);
+  }
+};
+
+}  // namespace
+
+int32 QZUIHierarchyCount::Count(int32 topLevel, const std::function<PMString(int32)>& topLevelJobID,
+                                const std::function<bool(const PMString&)>& isExpanded,
+                                const std::function<K2Vector<PMString>(const PMString&)>& childrenOf) {
+  if (topLevel <= 0) return topLevel;
+  int32 count = topLevel;
+  for (int32 index = topLevel - 1; index >= 0; --index) {
+    const PMString jobID = topLevelJobID(index);
+    count += CountChildJobs(jobID, jobID, isExpanded, childrenOf);
+  }
+  return count;
+}
+
+bool QZUIHierarchyCount::Schedule(int32 panelWidgetID) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZUICountHierarchyTotalCmdBoss));
+  InterfacePtr<IIntData> panelID(cmd, IID_IQZUIPANELIDDATA);
+  if (!cmd || !panelID) return false;
+  panelID->Set(panelWidgetID);
+  return CmdUtils::ScheduleCommand(cmd, ICommand::kNormalPriority) == kSuccess;
+}
+
+CREATE_PMINTERFACE(CQZUICountHierarchyTotal, kQZUICountHierarchyTotalImpl)

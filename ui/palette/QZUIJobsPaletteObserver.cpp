@@ -1,0 +1,664 @@
+// The observer of one jobs panel, on the panel's boss: while the panel is
+// shown it listens to the panel's jobs model, the session's workspace (the
+// model's broadcasts), the panel itself, its widgets and the host's
+// selection, and hands each notification to QZPaletteObserverLogic, which it
+// answers from the panel's boss.
+#include "QZUIJobsPaletteObserver.h"
+
+#include <memory>
+
+#include "CJobsPanelUtils.h"
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "HostSelection.h"
+#include "IControlView.h"
+#include "IIntData.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQuzaraFilterData.h"
+#include "IQZTransferData.h"
+#include "IQZUtils.h"
+#include "IStringData.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "QZMID.h"
+#include "QZJobsTONodeID.h"
+#include "QZJobsTreeObserverLogic.h"
+#include "QZPaletteObserverLogic.h"
+#include "CJobsUIUtils.h"
+#include "IQZJobsController.h"
+#include "QZServices.h"
+#include "QZUIHierarchyCount.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIPaletteNotBuilt.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+#include "WidgetIDs.h"
+
+namespace {
+
+constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
+constexpr PMIID kTreeViewProtocol{0x66A};
+constexpr PMIID kPanelProtocol{0x1001};
+
+InterfacePtr<ISubject> QueryWorkspaceSubject() { return QueryWorkspaceData<ISubject>(IID_ISUBJECT); }
+
+// The logic's hooks answered from the panel's boss.
+class PanelObserverLogic : public QZPaletteObserverLogic {
+ public:
+  explicit PanelObserverLogic(IPMUnknown* boss) : boss_(boss) {}
+
+ protected:
+  InterfacePtr<IJobsPanelController> Controller() const {
+    return InterfacePtr<IJobsPanelController>(boss_, IID_IJOBSPANELCONTROLLER);
+  }
+  InterfacePtr<IQZJobsModel> Model() const { return InterfacePtr<IQZJobsModel>(boss_, IID_IQZJOBSMODEL); }
+  InterfacePtr<IQZUtils> Utils() const { return QZServices::Utils(); }
+  InterfacePtr<IPanelControlData> PanelData() const {
+    return InterfacePtr<IPanelControlData>(boss_, IID_IPANELCONTROLDATA);
+  }
+  IControlView* Widget(WidgetID id) const {
+    InterfacePtr<IPanelControlData> data = PanelData();
+    return data ? data->FindWidget(id, 9999) : nullptr;
+  }
+
+  void LogInfo(const char* method, const PMString& text) override {
+    QZUIUtils::LogInfo(PMString("QZUIJobsPaletteObserver"), PMString(method), text);
+  }
+  bool HandleException(const std::exception& error) override { return QZUIUtils::HandleException(error) != kFalse; }
+  bool HasController() override { return Controller() != nullptr; }
+  bool HasJobsModel() override { return Model() != nullptr; }
+  bool IsActiveDocumentPanel() override {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    return view && view->GetWidgetID() == kActiveDocumentPanelWidgetID;
+  }
+  K2Vector<CQZJobTO> HandleRefreshPanelAction(bool automatic, int32 messageID) override {
+    InterfacePtr<IJobsPanelController> c = Controller();
+    return c ? c->HandleRefreshPanelAction(automatic ? 1 : 0, messageID) : K2Vector<CQZJobTO>();
+  }
+  bool IsJobInEditMode() override {
+    InterfacePtr<IJobsPanelController> c = Controller();
+    return c && c->IsJobInEditMode();
+  }
+  bool IsNoteInEditMode() override {
+    InterfacePtr<IJobsPanelController> c = Controller();
+    return c && c->IsNoteInEditMode();
+  }
+  bool IsWidgetVisible(WidgetID id) override {
+    InterfacePtr<IJobsPanelController> c = Controller();
+    return c && c->IsWidgetVisible(id);
+  }
+  void ShowOrHideWidget(WidgetID id, bool show) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ShowOrHideWidget(id, show ? 1 : 0);
+  }
+  void EnableOrDisableWidget(WidgetID id, bool enable) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->EnableOrDisableWidget(id, enable ? 1 : 0);
+  }
+  void HandleJobLock(bool lock) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->HandleJobLock(lock ? 1 : 0);
+  }
+  void ToggleNameEditMode(bool on) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ToggleNameEditMode(on ? 1 : 0);
+  }
+  void ToggleStandardMetaDataEditMode(bool on) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ToggleStandardMetaDataEditMode(on ? 1 : 0);
+  }
+  void DeSelectAllJobs() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->DeSelectAllJobs(0);
+  }
+  void ClearJobsDetailPanel() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ClearJobsDetailPanel();
+  }
+  void RemoveControllerCustomMetaData() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->RemoveCustomMetaData();
+  }
+  void SetMetaData() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->SetMetaData();
+  }
+  void SetJobName() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->SetJobName();
+  }
+  void SelectJobIDs(const K2Vector<PMString>& ids) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->SelectJobs(ids, 1);
+  }
+  void ShowBreadcrumb() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ShowBreadcrumb();
+  }
+  void ShowBreadcrumbWithText(const PMString& text) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->ShowBreadcrumbWithText(text);
+  }
+  void DoSimpleRefresh() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->DoSimpleRefresh();
+  }
+  void RefreshPanel() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->RefreshPanel();
+  }
+  void SetSearchString(const PMString& text) override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->SetSearchString(text);
+  }
+  void CollapseNoteSection() override {
+    if (InterfacePtr<IJobsPanelController> c = Controller()) c->CollapseNoteSection();
+  }
+  int64 GetAssigneeLastResultTime() override {
+    InterfacePtr<IQZJobsModel> m = Model();
+    return m ? m->GetAssigneeLastResultTime() : 0;
+  }
+  void SetAssigneeLastResultTime(int64 time) override {
+    if (InterfacePtr<IQZJobsModel> m = Model()) m->SetAssigneeLastResultTime(time);
+  }
+  PMString FilterID() override {
+    InterfacePtr<IQZJobsModel> m = Model();
+    return m ? m->GetFilterID() : PMString();
+  }
+  void ClearModel() override {
+    if (InterfacePtr<IQZJobsModel> m = Model()) m->Clear();
+  }
+  bool CanAutoRefresh() override {
+    InterfacePtr<IQZJobsModel> m = Model();
+    return m && m->CanAutoRefresh();
+  }
+  bool IsNoFilterSelected() override {
+    InterfacePtr<IQZJobsModel> m = Model();
+    return !m || m->IsNoFilterSelected();
+  }
+  K2Vector<CQZJobTO> NewJobAssignments() override {
+    InterfacePtr<IQZJobsModel> m = Model();
+    return m ? m->GetNewJobAssignments() : K2Vector<CQZJobTO>();
+  }
+  void UpdateJobFromWorkSpace(const PMString& jobID) override {
+    if (InterfacePtr<IQZJobsModel> m = Model()) m->UpdateJobFromWorkSpace(jobID);
+  }
+  bool IsLoggedIn() override {
+    InterfacePtr<IQZUtils> u = Utils();
+    return u && u->IsLoggedIn();
+  }
+  bool IsModalDialogOpen() override {
+    InterfacePtr<IQZUtils> u = Utils();
+    return u && u->IsModalDialogOpen();
+  }
+  void ResetAutoRefreshTimer() override {
+    if (InterfacePtr<IQZUtils> u = Utils()) u->ResetAutoRefreshTimer();
+  }
+  void UpdatePlacedICMLState() override {
+    if (InterfacePtr<IQZUtils> u = Utils()) u->UpdatePlacedICMLState();
+  }
+  void InvalidateOpenDocs() override {
+    if (InterfacePtr<IQZUtils> u = Utils()) u->InvalidateOpenDocs();
+  }
+  PMString FrontDocJobID() override {
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return docs ? docs->GetFrontDocJobID() : PMString();
+  }
+  void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>&) override {
+    qzui::LogNotBuilt("QZUIUtils", "ShowNewJobAssignmentsPopup");
+  }
+  PMString BroadcastText() override {
+    InterfacePtr<IStringData> text = QueryWorkspaceData<IStringData>(IID_IQZMBROADCASTTEXT);
+    return text ? text->Get() : PMString();
+  }
+  PMString TransferProgressText(bool& found) override {
+    InterfacePtr<IQZTransferData> transfer = QueryWorkspaceData<IQZTransferData>(IID_IQZTRANSFERDATA);
+    found = transfer != nullptr;
+    return transfer ? transfer->GetProgressText() : PMString();
+  }
+  void RefreshTree() override {
+    IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
+    if (!Controller() || !tree) return;
+    InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+    if (rows) rows->ChangeRoot(kFalse);
+  }
+  void ChangeTreeSubject(uint32 change, const PMString* data) override {
+    IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
+    InterfacePtr<ISubject> subject(tree, IID_ISUBJECT);
+    // The text stays the caller's: observers read it during the call.
+    if (subject) subject->Change(ClassID(change), kTreeViewProtocol, const_cast<PMString*>(data));
+  }
+  void CountJobs() override {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+  }
+  void HandleInitializeHeader() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "HandleInitializeHeader"); }
+  void EnableOrDisableSearchBox() override {
+    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableSearchBox");
+  }
+  void EnableOrDisableToolBarWidgets() override {
+    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableToolBarWidgets");
+  }
+  void AddRouteArticlesDynamicMenu() override { qzui::LogNotBuilt("QZUIUtils", "AddRouteArticlesDynamicMenu"); }
+  void RefreshPreviews() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "RefreshPreviews"); }
+  void MagnifyFocusedPreview() override {
+    InterfacePtr<IJobsPanelController> c = Controller();
+    if (c) c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
+  }
+  void SaveEdit() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "SaveEdit"); }
+  void FollowFrontDocument() override {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    CJobsPanelUtils::SetActiveDocFilterID(view);
+    CJobsPanelUtils::SetActiveDocumentFilterMenuAndPaletteName();
+  }
+  bool JobsCount(int32& count) override {
+    InterfacePtr<IIntData> data(boss_, IID_IQZUIJOBSCOUNTDATA);
+    if (!data) return false;
+    count = data->Get();
+    return true;
+  }
+  PMString GetWidgetText(WidgetID id) override {
+    InterfacePtr<ITextControlData> text(Widget(id), IID_ITEXTCONTROLDATA);
+    return text ? text->GetString() : PMString();
+  }
+  void SetWidgetText(WidgetID id, const PMString& text) override {
+    InterfacePtr<ITextControlData> data(Widget(id), IID_ITEXTCONTROLDATA);
+    if (!data) return;
+    PMString shown = text;
+    shown.SetTranslatable(kFalse);
+    data->SetString(shown);
+  }
+  bool ClearSavedFilterPanel(const PMString& filterID) override {
+    InterfacePtr<IQuzaraFilterData> filters = QueryWorkspaceData<IQuzaraFilterData>(IID_IQZSAVEDFILTERS);
+    if (!filters) return false;
+    filters->ClearPanelName(filterID);
+    return true;
+  }
+  void SetNoFilterTitle() override {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    CJobsPanelUtils::SetPanelTitleAndMenuName(view, HostStrings::Translate(PMString("0x1aa100kFilterMenuKey")));
+  }
+  void RemoveColumnCustomMetaData() override {
+    InterfacePtr<IQZJobGridColumnInfo> columns(boss_, IID_IQZGRIDCOLUMNINFO);
+    if (!columns) columns = QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZGRIDCOLUMNINFO);
+    if (columns) columns->RemoveCustomMetaData();
+  }
+  void NotifyPanelPreferencesChanged() override {
+    InterfacePtr<ISubject> subject = QueryModelSubject(boss_);
+    if (subject) subject->Change(ClassID(0x2201), PMIID(kPanelPreferencesProtocol), nullptr);
+  }
+  void LoadCustomMetadata() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "LoadCustomMetadata"); }
+  void HandleWidgetEvents(ClassID theChange, PMIID protocol) override {
+    // The toolbar's refresh button refreshes the panel as the menu does.
+    if (protocol != PMIID(0x602) || !lastWidget_) return;
+    InterfacePtr<IControlView> widget(lastWidget_, IID_ICONTROLVIEW);
+    if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) HandleRefreshPanelAction(false, -1);
+    (void)theChange;
+  }
+
+ public:
+  // The subject whose widget told the notification being handled.
+  ISubject* lastWidget_ = nullptr;
+
+ private:
+  IPMUnknown* boss_;
+};
+
+
+// The tree's changes answered from the panel's boss.
+class PanelTreeLogic : public QZJobsTreeObserverLogic {
+ public:
+  explicit PanelTreeLogic(IPMUnknown* boss) : boss_(boss) {}
+
+ protected:
+  InterfacePtr<IJobsPanelController> Controller() const {
+    return InterfacePtr<IJobsPanelController>(boss_, IID_IJOBSPANELCONTROLLER);
+  }
+  InterfacePtr<IQZJobsController> JobsController() const {
+    InterfacePtr<IQZJobsController> own(boss_, IID_IQZJOBSCONTROLLER);
+    return own ? own : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+  }
+  bool HasController() override { return Controller() != nullptr; }
+  bool IsLoggedIn() override {
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    return utils && utils->IsLoggedIn();
+  }
+  void InvalidateWidget(WidgetID id) override {
+    if (auto c = Controller()) c->InvalidateWidget(id);
+  }
+  PMString WidgetText(WidgetID id) override {
+    auto c = Controller();
+    InterfacePtr<ITextControlData> text(c ? c->GetWidgetControlView(id) : nullptr, IID_ITEXTCONTROLDATA);
+    return text ? text->GetString() : PMString();
+  }
+  bool IsWidgetVisible(WidgetID id) override {
+    auto c = Controller();
+    return c && c->IsWidgetVisible(id);
+  }
+  bool FetchJob(const PMString& jobID, bool& deleted) override {
+    InterfacePtr<IQZJobsController> jobs = JobsController();
+    std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(jobID, jobs.get()));
+    deleted = job && job->IsJobDeleted();
+    return job != nullptr;
+  }
+  bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
+    return QZUIUtils::ShowMessageDialog(title, message, dialogRsrcID) != kFalse;
+  }
+  void ToggleNoteEditMode(bool on) override {
+    if (auto c = Controller()) c->ToggleNoteEditMode(on ? 1 : 0);
+  }
+  void SelectJob(const PMString& nodeKey) override {
+    if (auto c = Controller()) c->SelectJob(nodeKey, 0, 1);
+  }
+  void FocusNoteEditor() override {
+    if (auto c = Controller()) CJobsPanelUtils::SetFocus(c->GetWidgetControlView(qzpalette::kNoteEditWidgetID));
+  }
+  bool IsJobInEditMode() override {
+    auto c = Controller();
+    return c && c->IsJobInEditMode();
+  }
+  void ManageEditControlWidgets(bool show) override {
+    if (auto c = Controller()) c->ManageEditControlWidgets(show ? 1 : 0);
+  }
+  void ManageNameEditControlWidgets() override {
+    if (auto c = Controller()) c->ManageNameEditControlWidgets();
+  }
+  void HandleJobLock(bool lock) override {
+    if (auto c = Controller()) c->HandleJobLock(lock ? 1 : 0);
+  }
+  void ToggleNameEditMode(bool on) override {
+    if (auto c = Controller()) c->ToggleNameEditMode(on ? 1 : 0);
+  }
+  void ToggleStandardMetaDataEditMode(bool on) override {
+    if (auto c = Controller()) c->ToggleStandardMetaDataEditMode(on ? 1 : 0);
+  }
+  void ClearCustomMetaData() override {
+    if (auto c = Controller()) c->ClearCustomMetaData();
+  }
+  void SelectJobsByNodeIDs(const K2Vector<PMString>& ids) override {
+    if (auto c = Controller()) c->SelectJobsByNodeIDs(ids, 0);
+  }
+  K2Vector<PMString> SelectedNodes() override {
+    auto c = Controller();
+    return c ? c->GetSelectedJobs(0, 0) : K2Vector<PMString>();
+  }
+  void EnableOrDisableToolBarWidgets(const K2Vector<PMString>& nodes) override {
+    // The new-job button: logged in, and no job selected or exactly one that
+    // may have children.
+    auto c = Controller();
+    if (!c) return;
+    bool enable = IsLoggedIn();
+    if (enable && !nodes.empty()) {
+      const K2Vector<PMString> jobs = c->GetSelectedJobs(0, 1);
+      InterfacePtr<IQZJobsController> jobsController = JobsController();
+      enable = jobs.size() == 1 && jobsController && jobsController->CanHaveNewChildren(jobs[0]) > 0;
+    }
+    c->EnableOrDisableWidget(kAddNewJobWidgetID, enable ? 1 : 0);
+  }
+  void NotifyRefreshPreviews() override {
+    if (auto c = Controller()) c->NotifyRefreshPreviews();
+  }
+  void ShowBreadcrumb() override {
+    if (auto c = Controller()) c->ShowBreadcrumb();
+  }
+  void SetJobDetails(const K2Vector<PMString>& nodes) override {
+    auto c = Controller();
+    if (!c) return;
+    const K2Vector<CQZJobTO*> records = Records();
+    SetText(kSelectedJobIDsWidgetID, c->GetSelectedJobs(0, 1));
+    SetText(kSelectedNodeIDsWidgetID, nodes);
+    c->SetJobName();
+    c->SetMetaData();
+    c->SetNotes(records);
+    c->ReleaseJobs(records);
+  }
+  void SetNotes(const K2Vector<PMString>&) override {
+    auto c = Controller();
+    if (!c) return;
+    const K2Vector<CQZJobTO*> records = Records();
+    if (records.empty() || !records[0]) {
+      CJobsUIUtils::ReleaseJobs(records);
+      return;
+    }
+    c->SetNotes(records);
+    c->ReleaseJobs(records);
+  }
+  void ClearJobsDetailPanel() override {
+    if (auto c = Controller()) c->ClearJobsDetailPanel();
+  }
+  void DisableSectionWidgets() override {
+    if (auto c = Controller()) c->DisableSectionWidgets();
+  }
+  void NotifyDetailPaneScrollEvent() override {
+    if (auto c = Controller()) c->NotifyDetailPaneScrollEvent(c->GetWidgetControlView(kQZUIDetailPaneScrollWidgetID));
+  }
+  void ProcessSubJobs(const PMString& jobID) override {
+    if (auto c = Controller()) c->ProcessSubJobs(jobID);
+  }
+  void RefreshTreeNode(const PMString& nodePath) override {
+    auto c = Controller();
+    InterfacePtr<ITreeViewMgr> rows(c ? c->GetWidgetControlView(kQZUIJobsTreeWidgetID) : nullptr, IID_ITREEVIEWMGR);
+    if (rows) rows->NodeChanged(QZJobsTONodeID::Create(nodePath), 1);
+  }
+  bool IsJobSelected(const PMString& nodePath) override {
+    auto c = Controller();
+    return c && c->IsJobSelected(nodePath);
+  }
+  void SelectNode(const PMString& nodePath) override {
+    if (auto c = Controller()) c->SelectJob(nodePath, 1, 1);
+  }
+  void CountJobs() override {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+  }
+
+ private:
+  static constexpr WidgetID kAddNewJobWidgetID = 0x1AA15A;
+  static constexpr WidgetID kSelectedJobIDsWidgetID = 0x1AA1B0;
+  static constexpr WidgetID kSelectedNodeIDsWidgetID = 0x1B55A5;
+  // The selected jobs' records, nil for a job no lookup finds; the caller
+  // releases them.
+  K2Vector<CQZJobTO*> Records() {
+    K2Vector<CQZJobTO*> records;
+    auto c = Controller();
+    InterfacePtr<IQZJobsController> jobs = JobsController();
+    if (!c) return records;
+    for (const PMString& id : c->GetSelectedJobs(0, 1)) records.push_back(CJobsUIUtils::FetchJobDetails(id, jobs.get()));
+    return records;
+  }
+  void SetText(WidgetID id, const K2Vector<PMString>& items) {
+    auto c = Controller();
+    InterfacePtr<ITextControlData> text(c ? c->GetWidgetControlView(id) : nullptr, IID_ITEXTCONTROLDATA);
+    if (!text) return;
+    PMString joined;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i) joined.Append(PMString(","));
+      joined.Append(items[i]);
+    }
+    joined.SetTranslatable(kFalse);
+    text->SetString(joined);
+  }
+
+  IPMUnknown* boss_;
+};
+
+// Hears the panel's tree: its selection, the palette observer's detail
+// requests, and rows expanded and collapsed.
+class TreeWatch : public CObserver {
+ public:
+  explicit TreeWatch(IPMUnknown* boss) : logic_(boss) {}
+  void Update(ClassID theChange, ISubject*, PMIID protocol, void* changedBy) override {
+    try {
+      if (protocol == kTreeViewProtocol) {
+        logic_.Update(theChange.Get(), changedBy);
+      } else if (protocol == PMIID(IID_ITREEVIEWMGR) && changedBy) {
+        const auto* node = static_cast<const NodeID*>(changedBy);
+        const auto* path = dynamic_cast<const QZJobsTONodeID*>(node->Get());
+        if (!path) return;
+        if (theChange == kNodeExpandedMessage) logic_.NodeExpanded(path->GetJobID(kTrue), path->GetJobID(kFalse));
+        else if (theChange == ClassID(0x78F)) logic_.NodeCollapsed(path->GetJobID(kTrue), path->GetJobID(kFalse));
+      }
+    } catch (const std::exception& error) {
+      QZUIUtils::HandleException(error);
+    }
+  }
+
+ private:
+  PanelTreeLogic logic_;
+};
+
+class QZUIJobsPaletteObserver : public CPMUnknown<IObserver> {
+ public:
+  explicit QZUIJobsPaletteObserver(IPMUnknown* boss)
+      : CPMUnknown<IObserver>(boss),
+        logic_(std::make_unique<PanelObserverLogic>(boss)),
+        tree_(std::make_unique<TreeWatch>(boss)),
+        selection_(this) {}
+  ~QZUIJobsPaletteObserver() override = default;
+
+  void AutoAttach() override;
+  void AutoDetach() override;
+  void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override;
+
+ private:
+  // The host's selection, heard through the host's selection observer.
+  class SelectionWatch : public ActiveSelectionObserver {
+   public:
+    explicit SelectionWatch(QZUIJobsPaletteObserver* owner) : owner_(owner) {}
+    void HandleSelectionChanged(HostSelection::Kind) override { owner_->logic_->HandleSelectionChanged(); }
+
+   private:
+    QZUIJobsPaletteObserver* owner_;
+  };
+
+  std::unique_ptr<PanelObserverLogic> logic_;
+  std::unique_ptr<TreeWatch> tree_;
+  SelectionWatch selection_;
+  // Attaches the tree watch to the panel's tree while the panel is shown.
+  void WatchTree(bool attach);
+};
+
+void QZUIJobsPaletteObserver::WatchTree(bool attach) {
+  InterfacePtr<IPanelControlData> data(this, IID_IPANELCONTROLDATA);
+  InterfacePtr<ISubject> tree(data ? data->FindWidget(kQZUIJobsTreeWidgetID, 9999) : nullptr, IID_ISUBJECT);
+  if (!tree) return;
+  for (PMIID protocol : {kTreeViewProtocol, PMIID(IID_ITREEVIEWMGR)}) {
+    if (attach && !tree->IsAttached(tree_.get(), protocol)) tree->AttachObserver(tree_.get(), protocol);
+    if (!attach) tree->DetachObserver(tree_.get(), protocol);
+  }
+}
+
+void QZUIJobsPaletteObserver::AutoAttach() {
+  QZPaletteObserverAttachments::Attach(this, this);
+  WatchTree(true);
+  selection_.AttachToSelection();
+  // Showing a panel never fails the host's show: a failure is reported.
+  try {
+    InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
+    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+    InterfacePtr<IJobsPanelController> controller(this, IID_IJOBSPANELCONTROLLER);
+    if (controller) controller->ShowBreadcrumb();
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (utils && utils->IsLoggedIn()) {
+      if (controller) controller->NotifyRefreshPreviews();
+    } else {
+      logic_->ClearPanelName();
+      logic_->ProcessRefresh(-1);
+    }
+    logic_->HandleAutoRefreshPanel();
+  } catch (const std::exception& error) {
+    QZUIUtils::HandleException(error);
+  }
+}
+
+void QZUIJobsPaletteObserver::AutoDetach() {
+  selection_.DetachFromSelection();
+  WatchTree(false);
+  QZPaletteObserverAttachments::Detach(this, this);
+}
+
+void QZUIJobsPaletteObserver::Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) {
+  if (protocol == kQZMLazyBroadcastMsg) {
+    // Each message ID of a broadcast arrives as the change.
+    K2Vector<int32> ids;
+    ids.push_back(static_cast<int32>(theChange.Get()));
+    logic_->HandleBroadcastList(ids);
+    return;
+  }
+  logic_->lastWidget_ = theSubject;
+  logic_->HandleSelectionUpdate(theChange, protocol, changedBy);
+  logic_->lastWidget_ = nullptr;
+}
+
+}  // namespace
+
+// --- the attachments ---
+
+InterfacePtr<ISubject> QueryModelSubject(IPMUnknown* boss) {
+  InterfacePtr<IQZJobsModel> model(boss, IID_IQZJOBSMODEL);
+  if (model) return InterfacePtr<ISubject>(boss, IID_ISUBJECT);
+  return QueryWorkspaceSubject();
+}
+
+const std::vector<PMIID>& QZPaletteObserverAttachments::ModelProtocols() {
+  static const std::vector<PMIID> protocols = {PMIID(0x1A4F08), PMIID(0x1A4F0C), PMIID(0x1A4F56), PMIID(0x1A4F0E),
+                                               PMIID(0x1A4F38), PMIID(0x1A4F3F), PMIID(0x1AA13B)};
+  return protocols;
+}
+
+const std::vector<PMIID>& QZPaletteObserverAttachments::WorkspaceProtocols() {
+  static const std::vector<PMIID> protocols = {PMIID(0x1A4F0C), PMIID(0x1A4F56), PMIID(0x1A4F3E), PMIID(0x1A4F54),
+                                               kQZMLazyBroadcastMsg};
+  return protocols;
+}
+
+const std::vector<std::pair<WidgetID, PMIID>>& QZPaletteObserverAttachments::WidgetProtocols() {
+  static const std::vector<std::pair<WidgetID, PMIID>> widgets = {
+      {0x1AA155, PMIID(0x602)}, {0x1AA156, PMIID(0x602)}, {0x1AA157, PMIID(0x602)}, {0x1AA15B, PMIID(0x602)},
+      {0x1AA186, PMIID(0x602)}, {0x1AA188, PMIID(0x602)}, {0x1AA189, PMIID(0x602)}, {0x1AA18C, PMIID(0x602)},
+      {0x1AA18D, PMIID(0x602)}, {0x1AA193, PMIID(0x602)}, {0x1AA194, PMIID(0x602)}, {0x1AA198, PMIID(0x602)},
+      {0x1AA199, PMIID(0x602)}, {0x1AA1A5, PMIID(0x602)}, {0x1AA1A6, PMIID(0x602)}, {0x1AA1A7, PMIID(0x602)},
+      {0x1AA1AF, PMIID(0x602)}, {0x1AA158, PMIID(0x602)}, {0x1AA1C4, PMIID(0x602)}, {0x1AA1C6, PMIID(0x603)},
+      {0x1AA1C7, PMIID(0x603)}, {0x1AA1C8, PMIID(0x603)}, {0x1AA15D, PMIID(0x602)}, {0x1AA1A3, PMIID(0x637)},
+      {0x1AA1BD, PMIID(0x637)}, {0x1AA1A4, PMIID(0x637)}, {0x1AA1BB, PMIID(0x62B)}, {0x1B5538, PMIID(0x602)},
+      {0x1B5539, PMIID(0x602)}, {0x1B553A, PMIID(0x602)}, {0x1AA15A, PMIID(0x602)}, {0x1AA141, PMIID(0x69F)}};
+  return widgets;
+}
+
+void QZPaletteObserverAttachments::Attach(IPMUnknown* boss, IObserver* observer) {
+  InterfacePtr<ISubject> model = QueryModelSubject(boss);
+  if (!model) return;
+  for (PMIID protocol : ModelProtocols()) model->AttachObserver(observer, protocol);
+  InterfacePtr<IPanelControlData> data(boss, IID_IPANELCONTROLDATA);
+  if (!data) return;
+  for (const auto& [id, protocol] : WidgetProtocols()) {
+    InterfacePtr<ISubject> subject(data->FindWidget(id, 9999), IID_ISUBJECT);
+    if (subject && !subject->IsAttached(observer, protocol)) subject->AttachObserver(observer, protocol);
+  }
+  InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
+  if (!panel) return;
+  panel->AttachObserver(observer, PMIID(0x601));
+  panel->AttachObserver(observer, kPanelProtocol);
+  // The panel controller tells a collapse of the notes under the host's
+  // widget protocol.
+  panel->AttachObserver(observer, PMIID(0x101));
+  InterfacePtr<ISubject> workspace = QueryWorkspaceSubject();
+  if (!workspace) return;
+  for (PMIID protocol : WorkspaceProtocols()) workspace->AttachObserver(observer, protocol);
+}
+
+void QZPaletteObserverAttachments::Detach(IPMUnknown* boss, IObserver* observer) {
+  InterfacePtr<ISubject> model = QueryModelSubject(boss);
+  if (!model) return;
+  for (PMIID protocol : ModelProtocols()) model->DetachObserver(observer, protocol);
+  InterfacePtr<IPanelControlData> data(boss, IID_IPANELCONTROLDATA);
+  if (!data) return;
+  for (const auto& [id, protocol] : WidgetProtocols()) {
+    InterfacePtr<ISubject> subject(data->FindWidget(id, 9999), IID_ISUBJECT);
+    if (subject) subject->DetachObserver(observer, protocol);
+  }
+  InterfacePtr<ISubject> panel(boss, IID_ISUBJECT);
+  if (!panel) return;
+  panel->DetachObserver(observer, PMIID(0x601));
+  panel->DetachObserver(observer, kPanelProtocol);
+  panel->DetachObserver(observer, PMIID(0x101));
+  if (InterfacePtr<ISubject> workspace = QueryWorkspaceSubject())
+    for (PMIID protocol : WorkspaceProtocols()) workspace->DetachObserver(observer, protocol);
+  for (WidgetID id : {qzpalette::kJobsCountWidgetID, qzpalette::kNoteEditWidgetID, qzpalette::kBreadcrumbWidgetID}) {
+    InterfacePtr<ITextControlData> text(data->FindWidget(id, 9999), IID_ITEXTCONTROLDATA);
+    if (text) text->SetString(PMString());
+  }
+}
+
+CREATE_PMINTERFACE(QZUIJobsPaletteObserver, kQZUIJobsPaletteObserverImpl)
