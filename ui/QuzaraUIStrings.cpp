@@ -284,6 +284,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIInvalidWorkfileToolTipKey", "A layout cannot be the working file of a job made here."},
       {"0x1aa100kQZUIInDesignFileErrorKey", "A layout cannot be the working file of a job made here."},
       {"0x1aa100kQZUIInDesignFileInCMDFieldErrorKey", "A layout cannot be attached to this field here."},
+      // --- the jobs panels' job operations, actions and refresh ---
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -13,7 +13,6 @@
 #include "HostUIUser.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
-#include "IStartupShutdownService.h"
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
 #include "PlugInLoader.h"
@@ -76,10 +75,16 @@ std::string ShownText() {
 }
 
 // With both plug-ins loaded the model's alerts and prompts reach the UI
-// plug-in, whose dialogs the demo's user answers with OK, saying what each
-// showed.
+// plug-in, whose message dialogs the demo's user answers with OK, saying what
+// each showed.
 void AnswerDialogsWithOK() {
-  HostUIUser::SetTurnPolicy([](int32, HostUIUser::Turn* turn) -> bool16 {
+  HostUIUser::SetTurnPolicy([](int32 rsrcID, HostUIUser::Turn* turn) -> bool16 {
+    // Messages and questions only: a dialog that edits a job (the job's
+    // details reopened after a refusal) is left alone, as a user who walks
+    // away from it would, and closes cancelled.
+    constexpr int32 kMessageDialog = 40400;
+    constexpr int32 kQuestionDialog = 40600;
+    if (rsrcID != kMessageDialog && rsrcID != kQuestionDialog) return kFalse;
     turn->actions = [] {
       InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
       IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
@@ -124,17 +129,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   HostSession::Start();
+  // The UI plug-in's facade is on the workspace once the session starts: the
+  // model's alerts and prompts reach its dialogs, answered here.
   AnswerDialogsWithOK();
-  // The plug-ins start as in the host: the UI plug-in answers the model
-  // through its facade from here on.
-  HostStartup::Startup();
   bool ok = PrintServerVersions(server);
   if (ok && !versionsOnly) {
     ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs() && QzDemo::CheckOutEditCheckIn();
     // Log out also after a failed step, so the server holds no session.
     ok = QzDemo::LogOut() && ok;
   }
-  HostStartup::Shutdown();
   HostSession::Stop();
   return ok ? 0 : 1;
 }

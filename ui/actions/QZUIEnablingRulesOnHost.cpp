@@ -50,10 +50,8 @@ class HostEnablingRules : public QZUIEnablingRules {
   }
 
  protected:
-  void RebuildRouteArticlesMenu() override {
-    // The route-article sub-menu is the shell's.
-    qzui::LogActionNotBuilt("QZUIUtils", "AddRouteArticlesDynamicMenu");
-  }
+  // The front document's route-articles menu, rebuilt as the actions update.
+  void RebuildRouteArticlesMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }
   bool IsLoggedIn() override { return utils_ && utils_->IsLoggedIn(); }
   bool RunningInCopy() override { return QZUIUtils::IsIncopyApplication() != kFalse; }
   bool RunningInDesign() override {

@@ -272,6 +272,9 @@ constexpr int32 kQZUIRemarkIconRsrcID = 2800;
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
 constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
+// --- the jobs palette's observers and the hierarchy count ---
+// On every jobs panel's boss: the rows its tree shows (integer data).
+// On the count command's boss: the widget ID of the panel to count.
 // --- check-in, the save-document prompt, placed-job updates and locks ---
 // The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
 // it is the quit variant that lists the jobs with a box each.

@@ -47,7 +47,6 @@ constexpr ActionID kQZUILastRouteArticleItemActionID = 0x1AA1B0;
 
 // --- jobs dragged onto layouts ---
 constexpr ImplementationID kQZJobNodeFlavorHelperImpl{0x1AA178};
-// IID_IQZUIPANELIDDATA (0x1AA109, in QZUIID.h): the jobs panel a drag came from.
 // The flavour of jobs dragged from a jobs panel ('QZJN').
 constexpr uint32 kQZUIJobNodeFlavor = 0x515A4A4E;
 constexpr ActionID kQZUIRouteArticleActionID = 0x1AA166;

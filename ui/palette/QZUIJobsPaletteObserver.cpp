@@ -230,7 +230,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   void EnableOrDisableToolBarWidgets() override {
     qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableToolBarWidgets");
   }
-  void AddRouteArticlesDynamicMenu() override { qzui::LogNotBuilt("QZUIUtils", "AddRouteArticlesDynamicMenu"); }
+  void AddRouteArticlesDynamicMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }
   void RefreshPreviews() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "RefreshPreviews"); }
   void MagnifyFocusedPreview() override {
     InterfacePtr<IJobsPanelController> c = Controller();

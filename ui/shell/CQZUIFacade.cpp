@@ -2,8 +2,7 @@
 // workspace). A thin layer: each operation forwards to the UI's helpers;
 // what it does itself is reading the panels' selected jobs, unlocking a job
 // whose reopened edit was cancelled, and opening a file in a window. An
-// operation whose UI part is not there yet logs "not built" once and answers
-// its neutral value, as the model's callers expect without the UI.
+// operation answers what the UI's helper answers.
 #include <exception>
 #include <set>
 #include <string>
@@ -32,11 +31,6 @@ namespace {
 const PMString kClassName("CQZUIFacade");
 constexpr int32 kEditReopenedFunction = 7;
 
-void NotBuilt(const char* operation) {
-  static std::set<std::string> told;
-  if (!told.insert(operation).second) return;
-  QZUIUtils::LogInfo(kClassName, PMString(operation), PMString("not built"));
-}
 
 class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
  public:
@@ -108,7 +102,11 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     return QZUILayoutChoice::SelectLayout(jobName, jobID, openAll);
   }
   void NotifyCloseDialog(const PMString& jobID) override { QZUIUtils::NotifyCloseDialog(jobID); }
-  void SaveOnClose(const PMString&) override { NotBuilt("SaveOnClose"); }
+  void SaveOnClose(const PMString& jobID) override {
+    K2Vector<PMString> one;
+    one.push_back(jobID);
+    CJobsUIUtils::ShowSaveDocPrompt(one, 0);
+  }
   void OpenURL(const PMString& url) override { QZUIUtils::ShowURL(url); }
 
   // --- documents, selection and the place gun ---
@@ -126,36 +124,22 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   void BringLayoutToFront(const PMString& jobID) override { QZUILayoutChoice::BringLayoutToFront(jobID); }
   void InvalidateOpenDocs() override { QZUIUtils::InvalidateOpenDocs(); }
   void ClearUndoStack(const UIDRef& document) override { QZUIUtils::ClearUndoStack(document); }
-  UIDList GetSelectedItems() override {
-    NotBuilt("GetSelectedItems");
-    return UIDList();
-  }
+  UIDList GetSelectedItems() override { return QZUIUtils::GetSelectedItems(); }
   void UnloadPlaceGun(const K2Vector<PMString>& jobIDs) override { QZUIUtils::UnloadPlaceGun(jobIDs); }
   void UnloadPlaceGun(const PMString& jobID) override { QZUIUtils::UnloadPlaceGun(jobID); }
-  bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override {
-    NotBuilt("VerifyCheckoutState");
-    return kFalse;
+  bool16 VerifyCheckoutState(CQZJobTO* job, const UIDRef& document) override {
+    return QZUIUtils::VerifyCheckoutState(job, document);
   }
 
   // --- stories placed in layouts ---
-  int16 IsStoryCheckedOut(const UIDRef&) override {
-    NotBuilt("IsStoryCheckedOut");
-    return kFalse;
+  int16 IsStoryCheckedOut(const UIDRef& story) override { return QZUIUtils::IsCheckedOut(story); }
+  int16 CanCheckinStory(const UIDRef& story) override { return QZUIUtils::CanCheckinStory(story); }
+  int16 CanCheckoutStory(const UIDRef& story) override { return QZUIUtils::CanCheckoutStory(story); }
+  void UpdatePlacedICMLState(int32 state, const UIDRef& story) override {
+    QZUIUtils::UpdatePlacedICMLState(state, story);
   }
-  int16 CanCheckinStory(const UIDRef&) override {
-    NotBuilt("CanCheckinStory");
-    return kFalse;
-  }
-  int16 CanCheckoutStory(const UIDRef&) override {
-    NotBuilt("CanCheckoutStory");
-    return kFalse;
-  }
-  void UpdatePlacedICMLState(int32, const UIDRef&) override { NotBuilt("UpdatePlacedICMLState"); }
-  void UpdatePlacedICMLState() override { NotBuilt("UpdatePlacedICMLState"); }
-  bool16 UpdatePlacements(const UIDRef&) override {
-    NotBuilt("UpdatePlacements");
-    return kFalse;
-  }
+  void UpdatePlacedICMLState() override { QZUIUtils::UpdatePlacedICMLState(); }
+  bool16 UpdatePlacements(const UIDRef& document) override { return QZUIUtils::UpdatePlacements(document); }
 
   // --- adornments, remarks and menus ---
   void UpdateAdornments(const K2Vector<PMString>& jobIDs) override { QZUIUtils::UpdateAdornments(jobIDs); }

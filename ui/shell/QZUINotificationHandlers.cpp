@@ -247,6 +247,7 @@ void QZUINotificationHandlers::HandleSelectionChanged(bool16 insideSelection) {
     if (insideSelection) return;
     QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef());
     InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
-    if (docs && docs->HasJobIDTag(docs->GetFrontDocRef())) NotBuilt("UpdatePlacedICMLState");
+    const UIDRef front = docs ? docs->GetFrontDocRef() : UIDRef();
+    if (docs && docs->HasJobIDTag(front)) QZUIUtils::UpdatePlacedICMLState(front);
   });
 }

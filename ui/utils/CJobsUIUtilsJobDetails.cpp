@@ -203,9 +203,5 @@ void CJobsUIUtils::InsertTextAtCursorPosition(PMString jobID) {
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   InterfacePtr<IQZJobsModel> model(workspace.get(), IID_IQZJOBSMODEL);
   if (!model) return;
-  const PMString text = model->GetJobContent(jobID);
-  // Inserting at the text cursor is the document helpers' part.
-  QZUIUtils::LogInfo(kClassName, "InsertTextAtCursorPosition",
-                     PMString("not built: text insertion (") + PMString(std::to_string(text.GetUTF8String().size()).c_str()) +
-                         " bytes)");
+  QZUIUtils::InsertTextAtCursorPosition(model->GetJobContent(jobID));
 }

@@ -320,9 +320,11 @@ TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDen
   std::vector<std::string> told;
   for (const auto& record : HostUIUser::GetRecord()) told.push_back(qzuitest::MessageOf(record));
   // The denial is the panel's message; the deletion is told through the
-  // model's alert, and every panel drops deleted jobs on its broadcast.
-  EXPECT_EQ(told, std::vector<std::string>{
-                      "Some of the selected jobs do not allow opening read-only in their workflow status."});
+  // model's alert, which the UI facade shows as the UI's message dialog, and
+  // every panel drops deleted jobs on its broadcast.
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "Some of the selected jobs do not allow opening read-only in their workflow status.",
+                      "Some of the selected jobs were deleted on the server. Nothing was opened."}));
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return probe.heard == 0x1A4F06; }, 5000)) << "jobs deleted broadcast";
   workspace->DetachObserver(&probe, kQZMLazyBroadcastMsg);
   for (const auto& request : server_->Requests())

@@ -243,7 +243,17 @@ TEST_F(SaveOnExitDialogTest, AFailedCheckInAtQuitKeepsTheJobCheckedOutWithItsFil
   bool told = false;
   for (const auto& alert : HostAlerts::GetRecord())
     told |= alert.message.GetUTF8String().find("CheckInFailed") != std::string::npos;
-  EXPECT_TRUE(told) << "the user hears that the check-in failed";
+  // With the UI plug-in's facade there, the alert is the UI's message dialog,
+  // shown from the command queue.
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  std::string dialogs;
+  for (const auto& dialog : HostUIUser::GetRecord()) {
+    dialogs += dialog.title.GetUTF8String() + " | " + dialog.dumpWhenOpened + "\n";
+    told |= dialog.rsrcID == kQZUIMessageDialogRsrcID &&
+            (dialog.dumpWhenOpened.find("were not checked in") != std::string::npos ||
+             dialog.dumpWhenOpened.find("CheckInFailed") != std::string::npos);
+  }
+  EXPECT_TRUE(told) << "the user hears that the check-in failed\n" << dialogs;
 }
 
 TEST_F(SaveOnExitDialogTest, OnCloseTheOneJobIsOfferedWithBothButtonsAndItsCheckInWaitsForTheQueue) {
