@@ -7,6 +7,11 @@
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUIShellIDs.h"
+#include "IStartupShutdownService.h"
+#include "HostTools.h"
+#include "IDocumentCommands.h"
+#include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
@@ -125,6 +130,20 @@ const bool gCheckInRegistered = [] {
         {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
          {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {// --- ui4: the facade, start-up, the notification observer, shell
+       // services and the route-articles menu data ---
+       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
+       {kQZUIStartupShutdownBoss,
+        "kQZUIStartupShutdownBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl},
+         {PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
+       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
   return true;
 }();
 

@@ -192,6 +192,25 @@ void RegisterQuzaraUIStrings() {
       {"0x1a4f00kQZMPlacementWarningDlgTitleKey", "Placement warning"},
       {"0x1a4f00kQZMPlacementWarningMessageKey", "These stories were taken out of the layout: "},
       {"0x1a4f00kQZMPlacementWarningMessage2Key", ". They are checked in now."},
+      // --- ui4: job operations, the job-details dialog, route-articles
+      // menus, notifications and job drops ---
+      {"0x1aa100kQZUIDeleteJobsConfirmMsgKey", "These jobs will be deleted on the server:"},
+      {"0x1aa100kQZUIDeleteJobLocalFileKey", "its working file on this computer is removed:"},
+      {"0x1aa100kQZUIDeleteJobsLocalFilesMsgKey",
+       "Their working files, cached copies and previews on this computer are removed with them, and changes not "
+       "checked in are lost. Jobs the server refuses to delete keep everything. Delete them?"},
+      {"0x1aa100kDeleteJobFailed", "The jobs could not be deleted"},
+      {"0x1aa100kQZUIDuplicateJobDialogTitleKey", "Duplicate jobs"},
+      {"0x1aa100kQZUIAssignFailedTitleKey", "The jobs could not be assigned"},
+      {"0x1aa100kQZUIJobDetailsDialogTitleKey", "Job details - %JobPath%"},
+      {"0x1aa100kQZUIRouteArticleMenuKey", "Route article"},
+      {"0x1aa100kQZUIRouteAllArticlesMenuKey", "Route all articles"},
+      {"0x1aa100kQZUICheckOutJobsTitlekey", "Check out jobs"},
+      {"0x1aa100KQZUIDocumentVersionOldMsgKey",
+       "The document was made with an older version and has been converted. Keep the converted document checked out?"},
+      {"0x1aa100kInvalidJobPlacementsMsgkey", "These jobs cannot be placed into this layout:"},
+      {"0x1aa100kQZUIForeignJobDropMsgKey",
+       "Jobs of another server or tenant cannot be placed into this layout. Log in to that tenant to place them."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "CQZWorkflowTO.h"
+#include "CQZJobTO.h"
+#include "IActionManager.h"
 #include "IDFile.h"
+#include "IPlaceGun.h"
+#include "UIDRef.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
 #include "IQZJobsController.h"
@@ -310,4 +314,30 @@ class QZUIUtils {
   static IDFile GetSmallPreviewFile(IDFile preview);
   // Asks the jobs panels to save the job being edited in them.
   static void SaveJob(PMString jobID);
+  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
+  // The jobs whose files the front document's place gun holds, in its
+  // order (a job loaded twice twice); files that are no job's left out.
+  static K2Vector<PMString> GetPlaceGunJobIDs();
+  // A copy of each such job's record; a job that cannot be fetched is left out.
+  static K2Vector<CQZJobTO> GetPlaceGunJobs();
+  // Unloads the first loaded file of the job; the list form each in turn.
+  static void UnloadPlaceGun(PMString jobID);
+  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
+  // Brings the item at `index` to the front, then unloads it.
+  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
+
+  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
+  // Rebuilds the menu of the document (invalid: the front document): the
+  // old one always goes first; a managed layout of the user's tenant, not
+  // opened read-only, gets one item per article the user holds.
+  static void AddRouteArticlesDynamicMenu(UIDRef document);
+  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
+  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
+  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
+                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
+  static PMString GetRouteArtcileMenuPath();
+  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
+  static bool16 IsArticleComponentICMLJob(PMString jobID);
 };

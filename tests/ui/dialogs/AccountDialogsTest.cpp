@@ -157,7 +157,9 @@ TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {
   recorder.Take();
   const auto loginsAsked = [this] {
     size_t count = 0;
-    for (const std::string& line : ModelLogLines()) count += line.find("ProcessLogin") != std::string::npos;
+    // The model's entry: once the UI facade is there, the UI's own login
+    // writes an entry of its own under the same name.
+    for (const std::string& line : ModelLogLines()) count += line.find("QZUtils - ProcessLogin") != std::string::npos;
     return count;
   };
   const size_t loginsBefore = loginsAsked();
