@@ -48,7 +48,7 @@ constexpr ActionID kQZUILastRouteArticleItemActionID = 0x1AA1B0;
 
 // --- jobs dragged onto layouts ---
 constexpr ImplementationID kQZJobNodeFlavorHelperImpl{0x1AA178};
-constexpr PMIID IID_IQZUIPANELIDDATA{0x1AA109};  // int: the jobs panel a drag came from
+// The jobs panel a drag came from: IID_IQZUIPANELIDDATA (int), in QZUIID.h.
 // The flavour of jobs dragged from a jobs panel ('QZJN').
 constexpr uint32 kQZUIJobNodeFlavor = 0x515A4A4E;
 constexpr ActionID kQZUIRouteArticleActionID = 0x1AA166;
