@@ -1,6 +1,7 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
 #include "IResponder.h"
@@ -8,7 +9,6 @@
 #include "QZMID.h"
 #include "QZUIID.h"
 #include "QZUIShellIDs.h"
-#include "IStartupShutdownService.h"
 #include "HostTools.h"
 #include "IDocumentCommands.h"
 #include "IQZUIFacade.h"
@@ -101,12 +101,34 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
          {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
          {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
-       // --- the panels made at start-up ---
+       // --- the panels made at start-up: the plug-in's start-up service
+       // schedules the command ---
        {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
         {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
-       {kQZUIJobsPaletteStartupBoss, "kQZUIJobsPaletteStartupBoss",
-        {{IID_IK2SERVICEPROVIDER, kQZUIJobsPaletteStartupProviderImpl},
-         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIJobsPaletteStartupServiceImpl}}}});
+       // --- ui4: the facade, start-up, the notification observer, shell
+       // services and the route-articles menu data ---
+       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
+       {kQZUIStartupShutdownBoss,
+        "kQZUIStartupShutdownBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl}}},
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
+       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels' preferences and the toolbox menu ---
+namespace {
+const bool gToolboxRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZTOOLBOXMENUDATA, kQZUIToolboxMenuDataImpl}}},
+       {kQZUIToolboxActionComponentBoss,
+        "kQZUIToolboxActionComponentBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
   // --- the jobs panels' observers and the hierarchy count ---
   ComponentRegistry::RegisterBossTable(
       "QuzaraUI",
@@ -130,20 +152,6 @@ const bool gCheckInRegistered = [] {
         {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
          {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
-  ComponentRegistry::RegisterBossTable(
-      "QuzaraUI",
-      {// --- ui4: the facade, start-up, the notification observer, shell
-       // services and the route-articles menu data ---
-       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
-       {kQZUIStartupShutdownBoss,
-        "kQZUIStartupShutdownBoss",
-        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
-         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl},
-         {PMIID(0x100A), kQZUICommandInterceptorImpl}}},
-       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
-       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
-       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
-       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
   return true;
 }();
 
@@ -164,6 +172,28 @@ const bool gCheckoutBossesRegistered = [] {
                      {IID_IQZUIDIALOGRESULT, kBoolDataImpl},
                      {IID_IQZUIJOBIDDATA, kStringDataImpl},
                      {IID_IQZUIOPENOTHERLAYOUTS, kBoolDataImpl}})}});
+  return true;
+}();
+}  // namespace
+
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+namespace {
+const bool gInterceptRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUICommandInterceptorBoss, "kQZUICommandInterceptorBoss",
+        {{PMIID(0x100A), kQZUICommandInterceptorImpl}}},
+       {kQZUIFrameAdornmentBoss, "kQZUIFrameAdornmentBoss", {{PMIID(0x2C26), kQZAdornmentImpl}}},
+       {kPageItemBoss, "kPageItemBoss", {{IID_IQZADORNMENTS, kQZAdornmentsImpl}}},
+       {kUtilsBoss, "kUtilsBoss", {{IID_IQZADORNMENTUTILS, kQZAdornmentUtilsImpl}}},
+       {kWorkspaceBoss, "kWorkspaceBoss",
+        {{IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl}, {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetAdornmentOffsetCmdBoss, "kQZUISetAdornmentOffsetCmdBoss",
+        {{IID_ICOMMAND, kQZSetAdornmentOffsetCmdImpl},
+         {IID_IQZADORNMENTOFFSETX, kQZUIAdornmentOffsetXImpl},
+         {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
+       {kQZUISetIsLabelVisibleCmdBoss, "kQZUISetIsLabelVisibleCmdBoss",
+        {{IID_ICOMMAND, kQZSetIsLabelVisibleCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}}}});
   return true;
 }();
 }  // namespace

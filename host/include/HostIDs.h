@@ -104,6 +104,8 @@ constexpr ImplementationID kDocFileHandlerImpl{0x0240};
 constexpr ImplementationID kDocumentCommandsImpl{0x0241};
 constexpr ImplementationID kLinkFacadeImpl{0x0242};
 constexpr ImplementationID kInCopyWorkflowUtilsImpl{0x0243};
+constexpr ImplementationID kInCopyStoryUtilsImpl{0x09A0};
+constexpr ImplementationID kInCopyStoryStateImpl{0x09A1};
 constexpr ImplementationID kHostApplicationImpl{0x0250};
 constexpr ImplementationID kDialogMgrImpl{0x0251};
 constexpr ImplementationID kWorkspaceWriterImpl{0x0252};

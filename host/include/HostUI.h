@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "IControlView.h"
+#include "PMRect.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 class IDialog;
 class IEvent;
@@ -41,6 +43,11 @@ class HostUIBackend {
   virtual void TreeNodeChanged(IControlView* treeView, const NodeID& node) = 0;
   // A panel's palette shown or hidden, moved, relabelled.
   virtual void PaletteChanged(IControlView* panel) = 0;
+  // A shown palette was raised above the others.
+  virtual void PaletteRaised(IControlView* /*panel*/) {}
+  // The areas of the screens windows may lie on (available geometry, in
+  // screen coordinates); empty when the back end cannot tell.
+  virtual std::vector<PMRect> ScreenAreas() { return {}; }
   virtual void DialogOpened(IDialog* dialog) = 0;
   virtual void DialogClosed(IDialog* dialog) = 0;
   // Runs the user's turn of a modal dialog nobody scripted: returns when
@@ -65,6 +72,14 @@ class HostUIBackend {
   // Writes a PNG of the window that holds `view` (a dialog's or panel's
   // root) as it is drawn now; kFalse when it is not shown.
   virtual bool16 Screenshot(IControlView* view, const std::string& pngPath) = 0;
+  // A page drawn as the layout view draws it (adornments and all, with the
+  // drawing flags given), `pixelsPerPoint` pixels a point, on white: its
+  // pixels (0xAARRGGBB, rows top to bottom) and, with a path, a PNG of it.
+  // kFalse for a back end that does not draw.
+  virtual bool16 RenderPage(const UIDRef& page, double pixelsPerPoint, int32 flags, std::vector<uint32>* pixels,
+                            int32* width, int32* height, const std::string& pngPath) {
+    return kFalse;
+  }
   // How often the widget's window area was painted (for measuring the
   // first paint); 0 when it is not shown.
   virtual int32 CountPaints(IControlView* view) = 0;

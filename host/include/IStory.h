@@ -25,6 +25,10 @@ class IStoryState : public IPMUnknown {
   // Whether the story is checked out for editing in this host.
   virtual bool16 IsCheckedOut() const = 0;
   virtual void SetCheckedOut(bool16 checkedOut) = 0;
+  // Who holds the check-out: "" for this host's own user, else the name of
+  // the user it was checked out for (shown as locked here).
+  virtual PMString GetCheckedOutBy() const = 0;
+  virtual void SetCheckedOutBy(const PMString& userName) = 0;
 };
 
 // The stories a document presents for editing in the text editor's

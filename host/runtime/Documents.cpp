@@ -344,12 +344,16 @@ class StoryState : public CPMUnknown<IStoryState> {
   bool16 IsCheckedOut() const override { return fCheckedOut ? kTrue : kFalse; }
   void SetCheckedOut(bool16 checkedOut) override {
     fCheckedOut = checkedOut != kFalse;
+    if (!fCheckedOut) fCheckedOutBy.clear();
     Touch(GetBoss());
   }
+  PMString GetCheckedOutBy() const override { return fCheckedOutBy; }
+  void SetCheckedOutBy(const PMString& userName) override { fCheckedOutBy = userName; }
 
  private:
   bool fEdited = false;
   bool fCheckedOut = false;
+  PMString fCheckedOutBy;
 };
 CREATE_PMINTERFACE(StoryState, kStoryStateImpl)
 

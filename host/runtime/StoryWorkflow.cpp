@@ -7,6 +7,7 @@
 #include "ComponentModel.h"
 #include "IDataBase.h"
 #include "IInCopyWorkflowUtils.h"
+#include "ILink.h"
 #include "IStory.h"
 
 namespace {
@@ -24,12 +25,12 @@ Record& Workflow() {
   return *record;
 }
 
-ErrorCode Note(Op op, const UIDList& stories, std::vector<int32> args) {
+ErrorCode Note(Op op, const UIDList& stories, std::vector<int32> args, const PMString& userName = PMString()) {
   Record& r = Workflow();
   std::lock_guard<std::mutex> lock(r.mutex);
   const auto set = r.results.find(op);
   const ErrorCode result = set == r.results.end() ? kSuccess : set->second;
-  Call call{op, stories.GetDataBase(), {}, std::move(args), result};
+  Call call{op, stories.GetDataBase(), {}, std::move(args), result, userName.GetUTF8String()};
   for (int32 i = 0; i < stories.Length(); ++i) call.stories.push_back(stories[i]);
   r.calls.push_back(std::move(call));
   return result;
@@ -81,7 +82,18 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
   ErrorCode DoCheckOut(const UIDList& stories, int32 uiFlags) override {
     const ErrorCode set = Note(Op::kCheckOut, stories, {uiFlags});
     if (set != kSuccess) return set;
-    return ForEachStory(stories, [](IStoryState* s) { s->SetCheckedOut(kTrue); });
+    return ForEachStory(stories, [](IStoryState* s) {
+      s->SetCheckedOut(kTrue);
+      s->SetCheckedOutBy(PMString());
+    });
+  }
+  ErrorCode DoCheckOut(const UIDList& stories, int32 flag, const PMString& userName, int32 a, int32 b) override {
+    const ErrorCode set = Note(Op::kCheckOut, stories, {flag, a, b}, userName);
+    if (set != kSuccess) return set;
+    return ForEachStory(stories, [&](IStoryState* s) {
+      s->SetCheckedOut(kTrue);
+      s->SetCheckedOutBy(userName);
+    });
   }
   ErrorCode DoUpdate(const UIDList& stories, int32 a, int32 b, int32 c) override {
     const ErrorCode set = Note(Op::kUpdate, stories, {a, b, c});
@@ -93,9 +105,55 @@ class InCopyWorkflowUtils : public CPMUnknown<IInCopyWorkflowUtils> {
 };
 CREATE_PMINTERFACE(InCopyWorkflowUtils, kInCopyWorkflowUtilsImpl)
 
+class InCopyStoryUtils : public CPMUnknown<IInCopyStoryUtils> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  bool16 GetStoryFilePath(const UIDRef& story, PMString& path) const override {
+    IDataBase* db = story.GetDataBase();
+    InterfacePtr<ILinkManager> links =
+        db ? InstantiateInterface<ILinkManager>(UIDRef(db, db->GetRootUID())) : InterfacePtr<ILinkManager>();
+    const UIDList feeding = links ? links->GetLinksOfObject(story.GetUID()) : UIDList();
+    for (int32 i = 0; i < feeding.Length(); ++i) {
+      InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(feeding[i], IID_ILINK)));
+      const PMString found = link ? link->GetResourcePath() : PMString();
+      if (found.IsEmpty()) continue;
+      path = found;
+      return kTrue;
+    }
+    path.clear();
+    return kFalse;
+  }
+  ErrorCode LockStory(const UIDRef& story, bool16 lock) override {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+    return state ? kSuccess : kFailure;
+  }
+};
+CREATE_PMINTERFACE(InCopyStoryUtils, kInCopyStoryUtilsImpl)
+
+class InCopyStoryState : public CPMUnknown<IInCopyStoryState> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  bool16 CanCheckIn(const UIDRef& story) const override {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+    return state && state->IsCheckedOut() && state->GetCheckedOutBy().IsEmpty();
+  }
+  bool16 CanCheckOut(const UIDRef& story) const override {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+    return state && !state->IsCheckedOut();
+  }
+  bool16 IsCheckedOut(const UIDRef& story) const override {
+    InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
+    return state && state->IsCheckedOut();
+  }
+};
+CREATE_PMINTERFACE(InCopyStoryState, kInCopyStoryStateImpl)
+
 const bool gWorkflowBossesRegistered = [] {
   ComponentRegistry::RegisterBossTable(
-      "Host", {{kUtilsBoss, "kUtilsBoss", {{IID_IINCOPYWORKFLOWUTILS, kInCopyWorkflowUtilsImpl}}}});
+      "Host", {{kUtilsBoss, "kUtilsBoss",
+                {{IID_IINCOPYWORKFLOWUTILS, kInCopyWorkflowUtilsImpl},
+                 {PMIID(IInCopyStoryUtils::kDefaultIID), kInCopyStoryUtilsImpl},
+                 {PMIID(IInCopyStoryState::kDefaultIID), kInCopyStoryStateImpl}}}});
   return true;
 }();
 

@@ -49,6 +49,7 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "QtBackend.h"
+#include "QtLayoutView.h"
 #include "MainLoop.h"
 #include "QtTreeModel.h"
 #include "QtWidgetKinds.h"
@@ -217,6 +218,24 @@ class QtBackend : public HostUIBackend {
     window->show();
   }
 
+  void PaletteRaised(IControlView* panel) override {
+    const auto found = palettes_.find(panel);
+    if (found == palettes_.end() || !found->second) return;
+    QWidget* window = found->second;
+    if (auto* dock = qobject_cast<QDockWidget*>(window)) dock->raise();
+    window->raise();
+  }
+
+  std::vector<PMRect> ScreenAreas() override {
+    EnsureApplication();
+    std::vector<PMRect> areas;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const QRect area = screen->availableGeometry();
+      areas.emplace_back(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    }
+    return areas;
+  }
+
   void DialogOpened(IDialog* dialog) override {
     EnsureApplication();
     auto* window = new QDialog(nullptr);
@@ -340,6 +359,22 @@ class QtBackend : public HostUIBackend {
     }
     if (first) tree->selectionModel()->clearSelection();
     return all;
+  }
+
+  bool16 RenderPage(const UIDRef& page, double pixelsPerPoint, int32 flags, std::vector<uint32>* pixels, int32* width,
+                    int32* height, const std::string& pngPath) override {
+    const QImage image = HostUIQt::RenderPage(page, pixelsPerPoint, flags).convertToFormat(QImage::Format_ARGB32);
+    if (width) *width = image.width();
+    if (height) *height = image.height();
+    if (pixels) {
+      pixels->clear();
+      for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32*>(image.constScanLine(y));
+        pixels->insert(pixels->end(), row, row + image.width());
+      }
+    }
+    if (!pngPath.empty() && !image.save(QString::fromStdString(pngPath), "PNG")) return kFalse;
+    return kTrue;
   }
 
   bool16 Screenshot(IControlView* view, const std::string& pngPath) override {

@@ -162,6 +162,19 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
 
+// --- the jobs panels' preferences and the toolbox menu ---
+constexpr ImplementationID kQZUIToolboxMenuDataImpl{0x1AA187};
+constexpr ImplementationID kQZUIToolboxActionComponentImpl{0x1AA186};
+// The component that runs the toolbox menu's actions.
+constexpr ClassID kQZUIToolboxActionComponentBoss{0x1AA154};
+// The first action ID of the toolbox menu's entries; the rest follow on.
+constexpr int32 kQZUIToolboxFirstActionID = 0x1B5597;
+// Copy the selection without its links: the shortcut's action.
+constexpr int32 kQZUICopyWithoutLinkActionID = 0x1AA1B4;
+// On the session workspace's subject: a text for every jobs panel to show
+// (the changed-by data is a PMString; an empty one clears it).
+constexpr PMIID kQZMPanelNotificationMsg{0x1A4F56};
+
 // --- the jobs tree's rows and the panels made at start-up ---
 // The jobs tree's widget manager, on every jobs panel's tree view.
 constexpr ImplementationID kJobsTVWidgetMgrImpl{0x1AA107};
@@ -177,6 +190,53 @@ constexpr ImplementationID kQZUIJobsPaletteStartupProviderImpl{0x1AA243};
 // the tree view's boss (no fixed numbers elsewhere).
 constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};
 constexpr ImplementationID kQZUIJobsTreeListObserverImpl{0x1AA244};
+// --- the command interceptor, placed stories, remarks and job-state adornments ---
+constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
+// The boss the plug-in's interceptor is made from when the start-up service
+// installs it (no fixed number elsewhere).
+constexpr ClassID kQZUICommandInterceptorBoss{0x1AA230};
+// The delete-page-items prompt: keep the items, check the stories in, or
+// cancel their check-out; any other answer keeps the items.
+constexpr int32 kQZUIDeletePageItemsPromptRsrcID = 62950;
+constexpr int32 kQZUIDeleteKeepItemsButtonWidgetID = 0x1B55B0;
+constexpr int32 kQZUIDeleteCheckInButtonWidgetID = 0x1B5551;
+constexpr int32 kQZUIDeleteCancelCheckoutButtonWidgetID = 0x1B55EA;
+// After a logout the host's own story check-out offers to log in.
+constexpr int32 kQZUILogInForCheckoutPromptRsrcID = 63810;
+constexpr int32 kQZUILogInForCheckoutButtonWidgetID = 0x1B559D;
+// Closing a job document with unsaved changes: Save (OK), Don't Save or
+// Cancel. Reverting one: Revert (OK) or Cancel. (No fixed numbers elsewhere.)
+constexpr int32 kQZUICloseModifiedJobPromptRsrcID = 62952;
+constexpr int32 kQZUICloseWithoutSavingButtonWidgetID = 0x1AA231;
+constexpr int32 kQZUIRevertJobPromptRsrcID = 62954;
+// Job-state adornments: the adornment shape's boss, its data on page items,
+// its utilities and the two commands that change it.
+constexpr ClassID kQZUIFrameAdornmentBoss{0x1AA159};
+constexpr ClassID kQZUISetAdornmentOffsetCmdBoss{0x1AA155};
+constexpr ClassID kQZUISetIsLabelVisibleCmdBoss{0x1AA157};
+constexpr ClassID kQZUIRemarksItemBoss{0x1AA16C};
+constexpr PMIID IID_IQZADORNMENTS{0x1AA11F};
+constexpr PMIID IID_IQZADORNMENTUTILS{0x1AA120};
+constexpr PMIID IID_IQZADORNMENTOFFSETX{0x1AA11D};
+constexpr PMIID IID_IQZADORNMENTOFFSETY{0x1AA11E};
+constexpr ImplementationID kQZAdornmentImpl{0x1AA18B};
+constexpr ImplementationID kQZAdornmentUtilsImpl{0x1AA18C};
+constexpr ImplementationID kQZAdornmentsImpl{0x1AA18D};
+constexpr ImplementationID kQZSetAdornmentOffsetCmdImpl{0x1AA188};
+constexpr ImplementationID kQZSetIsLabelVisibleCmdImpl{0x1AA18A};
+// The offsets' real-number data (no fixed number elsewhere).
+constexpr ImplementationID kQZUIAdornmentOffsetXImpl{0x1AA232};
+constexpr ImplementationID kQZUIAdornmentOffsetYImpl{0x1AA233};
+// The plug-in's PNG resources: the job-state icons and the remark icon.
+constexpr int32 kQZUICheckoutMeIconRsrcID = 63820;
+constexpr int32 kQZUICheckoutYouIconRsrcID = 63830;
+constexpr int32 kQZUICheckoutNoneIconRsrcID = 63840;
+constexpr int32 kQZUILockedItemIconRsrcID = 63845;
+constexpr int32 kQZUIRemarkIconRsrcID = 2800;
+// Remarks panel notifications on the session workspace's subject.
+constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
+constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
+constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
 // --- the jobs palette's observers and the hierarchy count ---
 constexpr ImplementationID kQZUIJobsPaletteObserverImpl{0x1AA112};
 constexpr ImplementationID kQZUICountHierarchyTotalImpl{0x1AA12C};
@@ -230,3 +290,10 @@ constexpr ClassID kQZUISelectLayoutDialogBoss{0x1AA200};
 constexpr int32 kQZUISelectLayoutDialogRsrcID = 63800;
 constexpr int32 kQZUISelectLayoutDropDownWidgetID = 0x1B5598;
 constexpr int32 kQZUIOpenOtherLayoutsCheckBoxWidgetID = 0x1B5599;
+// An opened job document whose job changed on the server: the layout's and
+// the story editor's dialog, and its three buttons.
+constexpr int32 kQZUIVerifyCheckoutStateDialogRsrcID = 64130;
+constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
+constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
+constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
+constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;

@@ -13,7 +13,6 @@ constexpr ImplementationID kQZUIFacadeImpl{0x1AA106};
 constexpr ImplementationID kQZUIStartupShutdownImpl{0x1AA146};
 constexpr ImplementationID kQZUIStartupShutdownProviderImpl{0x1AA270};  // no fixed number elsewhere
 constexpr ClassID kQZUIStartupShutdownBoss{0x1AA270};                   // no fixed number elsewhere
-constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
 // The UI's activity watcher on the application (the session boss).
 constexpr PMIID IID_IQZUIMOUSEWATCHER{0x1AA12E};
 
@@ -48,7 +47,6 @@ constexpr ActionID kQZUILastRouteArticleItemActionID = 0x1AA1B0;
 
 // --- jobs dragged onto layouts ---
 constexpr ImplementationID kQZJobNodeFlavorHelperImpl{0x1AA178};
-// The jobs panel a drag came from: IID_IQZUIPANELIDDATA (int), in QZUIID.h.
 // The flavour of jobs dragged from a jobs panel ('QZJN').
 constexpr uint32 kQZUIJobNodeFlavor = 0x515A4A4E;
 constexpr ActionID kQZUIRouteArticleActionID = 0x1AA166;

@@ -111,8 +111,10 @@ bool16 CJobsPanelUtils::IsPanelWithWidgetIDVisible(WidgetID widgetID) {
 
 void CJobsPanelUtils::BringPanelToFront(WidgetID widgetID) {
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-  // Showing a palette raises it in front of the others.
-  if (panels && panels->IsPanelRegistered(widgetID)) panels->ShowPanel(widgetID);
+  if (!panels || !panels->IsPanelRegistered(widgetID)) return;
+  // Showing a palette raises it; one shown already is raised on its own.
+  panels->ShowPanel(widgetID);
+  panels->BringPaletteToFront(widgetID);
 }
 
 void CJobsPanelUtils::CloseAllPanels() {

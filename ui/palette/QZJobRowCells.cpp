@@ -131,8 +131,15 @@ int32 GetIconID(const PMString& value) {
       {"0x1a4f00kQZMLinkIsSelectedKey", 63550},
       {"0x1aa100kQZUIJobCannotBePlacedKey", 63405},
   };
-  for (const auto& entry : kIcons)
-    if (value == PMString(entry.key)) return entry.icon;
+  // The keys as strings once, not at every cell.
+  static const std::vector<std::pair<PMString, int32>> icons = [] {
+    std::vector<std::pair<PMString, int32>> made;
+    for (const auto& entry : kIcons) made.emplace_back(PMString(entry.key), entry.icon);
+    return made;
+  }();
+  if (value.IsEmpty()) return 0;
+  for (const auto& entry : icons)
+    if (value == entry.first) return entry.second;
   return 0;
 }
 

@@ -23,6 +23,8 @@
 #include "InterfacePtr.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "ISession.h"
+#include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -50,6 +52,19 @@ void TieTreeToModel(WidgetID panelID) {
     subject->AttachObserver(observer.get(), protocol);
 }
 
+// The model's notifications reach the UI from here on: the observer is made
+// and attached once per session and kept for the rest of it (nothing detaches
+// it), so a second run of the command attaches no second one.
+void AttachNotificationObserver() {
+  static ISession* attachedIn = nullptr;
+  ISession* session = GetExecutionContextSession();
+  if (!session || session == attachedIn) return;
+  IObserver* observer = CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER);
+  if (!observer) return;
+  observer->AutoAttach();
+  attachedIn = session;
+}
+
 class CQZUINotifyCreatePanelsCmd : public Command {
  public:
   explicit CQZUINotifyCreatePanelsCmd(IPMUnknown* boss) : Command(boss) {}
@@ -57,6 +72,11 @@ class CQZUINotifyCreatePanelsCmd : public Command {
     QZUIUtils::LogInfo(PMString("CQZUINotifyCreatePanelsCmd"), PMString("Do"), PMString());
     try {
       QZUIJobsPalette::CreatePanels();
+      // The toolbox sub-menus come with a login; the shortcut is there from
+      // the start.
+      QZUIUtils::RemoveToolBoxMenu();
+      QZUIUtils::AddCopyWithoutLinkMenuShortcut();
+      AttachNotificationObserver();
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }

@@ -45,6 +45,8 @@ constexpr double kTolerance = 1e-8;
 
 // One visible column as a row shows it.
 struct Column {
+  PMString rawID;  // as the column info holds it
+  bool custom = false;
   PMString key;  // translated, or the field's ID for custom metadata
   int32 kind = -1;  // the standard column (QZJobRowCells::ColumnKeys), -1 custom
   int32 resourceID = 0;
@@ -113,17 +115,28 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* row, int32) const override {
     const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
     if (!node.IsValid() || !job || !row) return kTrue;
+    // The panel's interfaces, looked up once for the whole row.
+    Panel panel;
+    panel.controller = QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+    panel.model = InterfacePtr<IQZJobsModel>(panel.controller.get(), IID_IQZJOBSMODEL);
+    panel.columns = QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
     try {
-      SetTreeViewData(*job, row);
+      SetTreeViewData(*job, row, panel);
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);
     }
-    ShowOrHideExpanderWidget(*job, row);
+    ShowOrHideExpanderWidget(*job, row, panel);
     ApplyWidgetIndent(node, row);
     return kTrue;
   }
 
  private:
+  struct Panel {
+    InterfacePtr<IQZJobsController> controller;  // the panel's own; nullptr without
+    InterfacePtr<IQZJobsModel> model;
+    InterfacePtr<IQZJobGridColumnInfo> columns;
+  };
+
   // The interface on the nearest widget above the tree that carries it (the
   // jobs panel), with one reference; nullptr when none does.
   template <class T>
@@ -133,11 +146,6 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   InterfacePtr<IQZJobGridColumnInfo> QueryColumnInfo() const {
     InterfacePtr<IQZJobGridColumnInfo> info(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
     return info ? info : QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
-  }
-  // The row's jobs controller: the panel's, else the workspace's.
-  InterfacePtr<IQZJobsController> GetValidJobController() const {
-    InterfacePtr<IQZJobsController> controller(QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-    return controller ? controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
   }
   // A reference the CJobsUIUtils row calls take over and release.
   static IQZJobsController* Lend(const InterfacePtr<IQZJobsController>& controller) {
@@ -155,47 +163,61 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     return total - 4;
   }
 
-  std::vector<Column> VisibleColumns(IQZJobGridColumnInfo& info, const QZJobRowCells::ColumnKeys& keys) const {
-    std::vector<Column> columns;
-    PMString nameKey("0x1a4f00kQZMColumnHeaderNameKey");
-    nameKey.Translate();
+  // The visible columns, their keys translated and matched to the standard
+  // columns once for as long as the layout holds: rows are filled far more
+  // often than columns change.
+  const std::vector<Column>& VisibleColumns(IQZJobGridColumnInfo& info) const {
+    std::vector<Column> raw;
     const int32 count = info.GetColumnCount();
     for (int32 i = 0; i < count; ++i) {
       const uint32 index = static_cast<uint32>(i);
       if (!info.IsColumnVisible(index)) continue;
       Column column;
-      column.key = info.GetColumnID(index);
-      const bool custom = info.IsCustomMetaDataColumn(index) != kFalse;
-      if (custom) column.key.SetTranslatable(kFalse);
+      column.rawID = info.GetColumnID(index);
+      column.custom = info.IsCustomMetaDataColumn(index) != kFalse;
+      column.resourceID = info.GetColumnResourceID(index);
+      column.width = info.GetColumnWidth(index);
+      raw.push_back(column);
+    }
+    bool same = raw.size() == fColumns.size();
+    for (size_t i = 0; same && i < raw.size(); ++i)
+      same = raw[i].rawID == fColumns[i].rawID && raw[i].custom == fColumns[i].custom &&
+             raw[i].resourceID == fColumns[i].resourceID && raw[i].width == fColumns[i].width;
+    if (!fKeys) fKeys = std::make_unique<QZJobRowCells::ColumnKeys>();
+    if (same) return fColumns;
+    PMString nameKey("0x1a4f00kQZMColumnHeaderNameKey");
+    nameKey.Translate();
+    for (Column& column : raw) {
+      column.key = column.rawID;
+      if (column.custom) column.key.SetTranslatable(kFalse);
       else column.key.Translate();
       column.isName = column.key == nameKey;
       // A custom field whose ID equals a translated standard header is filled
       // as that standard column.
-      column.kind = keys.Find(column.key);
-      column.resourceID = info.GetColumnResourceID(index);
-      column.width = info.GetColumnWidth(index);
-      columns.push_back(column);
+      column.kind = fKeys->Find(column.key);
     }
-    return columns;
+    fColumns = std::move(raw);
+    return fColumns;
   }
 
-  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row) const {
+  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
     SetWidgetText(row->FindWidget(kQZUIJobRowIDWidgetID, kWholeRow), job.GetJobID(kFalse));
     const PMString jobID = job.GetJobID(kTrue);
-    InterfacePtr<IQZJobsController> controller(GetValidJobController());
-    AddNodeWidgets(jobID, controller, row);
+    // The row's jobs controller: the panel's, else the workspace's.
+    InterfacePtr<IQZJobsController> controller(
+        panel.controller ? panel.controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    AddNodeWidgets(jobID, controller, row, panel.columns);
     SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
     SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
   }
 
   void AddNodeWidgets(const PMString& jobID, const InterfacePtr<IQZJobsController>& controller,
-                      IPanelControlData* row) const {
+                      IPanelControlData* row, const InterfacePtr<IQZJobGridColumnInfo>& info) const {
     IControlView* cellsView = row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow);
     InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
-    InterfacePtr<IQZJobGridColumnInfo> info(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
     if (!cells || !info) return;
-    const QZJobRowCells::ColumnKeys keys;
-    const std::vector<Column> columns = VisibleColumns(*info, keys);
+    const std::vector<Column>& columns = VisibleColumns(*info);
+    const QZJobRowCells::ColumnKeys& keys = *fKeys;
     // One record for the whole row; without one every cell is empty.
     std::unique_ptr<CQZJobTO> record(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
 
@@ -248,11 +270,17 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     InterfacePtr<IPanelControlData> parts(cell, IID_IPANELCONTROLDATA);
     if (!parts) return;
     const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
-    if (IControlView* text = parts->FindWidget(textID, kWholeRow)) {
+    // A cell's resource holds one widget, its text or its icon: the first
+    // child is looked at before the whole cell is searched.
+    IControlView* first = parts->Length() > 0 ? parts->GetWidget(0) : nullptr;
+    IControlView* text = first && first->GetWidgetID() == textID ? first : parts->FindWidget(textID, kWholeRow);
+    if (text) {
       SetWidgetText(text, value);
       return;
     }
-    IControlView* icon = parts->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
+    IControlView* icon = first && first->GetWidgetID() == kQZUICellStatusIconWidgetID
+                             ? first
+                             : parts->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
     const int32 iconID = QZJobRowCells::GetIconID(value);
     if (!icon) return;
     SetFileData(icon, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
@@ -276,11 +304,10 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
     ShowIf(row->FindWidget(kQZUIJobNodeCheckedOutByOtherWidgetID, kWholeRow), icons.byOther);
   }
 
-  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row) const {
-    InterfacePtr<IQZJobsController> controller(QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER));
-    InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
     IControlView* expander = row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow);
-    if (!controller || !model || !expander) return;
+    if (!panel.controller || !panel.model || !expander) return;
+    InterfacePtr<IQZJobsModel> model(panel.model);
     ShowIf(expander, job.HasSubJobs(model) != kFalse);
   }
 
@@ -310,6 +337,10 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // The column layout each row's cells panel was last built for (resource
   // and width of each cell); a row whose layout still holds keeps its cells.
   mutable std::map<const IControlView*, std::vector<int32>> fBuilt;
+  // The standard columns' keys, translated once, and the visible columns as
+  // last read from the column info.
+  mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;
+  mutable std::vector<Column> fColumns;
 };
 
 }  // namespace

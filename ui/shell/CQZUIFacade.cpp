@@ -48,24 +48,14 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     for (WidgetID id : CJobsPanelUtils::GetPanelIDs()) ids.push_back(id);
     return ids;
   }
-  bool16 IsPanelWithWidgetIDVisible(int32 widgetID) override {
-    InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
-    return panels && panels->IsPanelShown(widgetID) ? kTrue : kFalse;
-  }
-  void ShowOrHidePanel(int32 widgetID, int16 show) override {
-    InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
-    if (!panels || !panels->IsPanelRegistered(widgetID)) return;
-    if (show)
-      panels->ShowPanel(widgetID);
-    else
-      panels->HidePanel(widgetID);
-  }
+  bool16 IsPanelWithWidgetIDVisible(int32 widgetID) override { return QZUIUtils::IsPanelWithWidgetIDVisible(widgetID); }
+  void ShowOrHidePanel(int32 widgetID, int16 show) override { QZUIUtils::ShowOrHidePanel(widgetID, show); }
   int32 GetQuzaraPanelID() override { return CJobsPanelUtils::GetQuzaraPanelID(); }
-  void SetPanelNotification(PMString&) override { NotBuilt("SetPanelNotification"); }
-  void ClearPanelNotification() override { NotBuilt("ClearPanelNotification"); }
-  void ApplyPanelPreferences() override { NotBuilt("ApplyPanelPreferences"); }
-  void HandleDocumentFilterPanel() override { NotBuilt("HandleDocumentFilterPanel"); }
-  void NotifyRefreshRemarksPanel() override { NotBuilt("NotifyRefreshRemarksPanel"); }
+  void SetPanelNotification(PMString& text) override { QZUIUtils::SetPanelNotification(text); }
+  void ClearPanelNotification() override { QZUIUtils::ClearPanelNotification(); }
+  void ApplyPanelPreferences() override { CJobsPanelUtils::ApplyPanelPreferences(); }
+  void HandleDocumentFilterPanel() override { QZUIUtils::HandleDocumentFilterPanel(); }
+  void NotifyRefreshRemarksPanel() override { QZUIUtils::NotifyRefreshRemarksPanel(); }
   PMString GetRemarksXML(const PMString& jobID) override {
     InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL);
     return remarks ? remarks->GetRemarksXML(jobID) : PMString();
@@ -76,8 +66,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   // its controller ends the walk with what was gathered.
   K2Vector<PMString> GetSelectedJobs() override {
     K2Vector<PMString> jobIDs;
-    for (WidgetID panelID : CJobsPanelUtils::GetPanelIDs()) {
-      if (!IsPanelWithWidgetIDVisible(panelID)) continue;
+    for (WidgetID panelID : CJobsPanelUtils::GetVisiblePanelIDs()) {
       IJobsPanelController* controller = CJobsPanelUtils::GetJobsPanelController(panelID);
       if (!controller) break;
       for (const PMString& jobID : controller->GetSelectedJobs(0, 1)) jobIDs.push_back(jobID);
@@ -169,17 +158,20 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   }
 
   // --- adornments, remarks and menus ---
-  void UpdateAdornments(const K2Vector<PMString>&) override { NotBuilt("UpdateAdornments"); }
-  void UpdateAdornments(const UIDList&) override { NotBuilt("UpdateAdornments"); }
-  void SetItemAdornment(const UIDRef&) override { NotBuilt("SetItemAdornment"); }
-  void SetDocItemsAdornment(const UIDRef&) override { NotBuilt("SetDocItemsAdornment"); }
+  void UpdateAdornments(const K2Vector<PMString>& jobIDs) override { QZUIUtils::UpdateAdornments(jobIDs); }
+  void UpdateAdornments(const UIDList& items) override { QZUIUtils::UpdateAdornments(items); }
+  void SetItemAdornment(const UIDRef& item) override { QZUIUtils::SetItemAdornment(item); }
+  void SetDocItemsAdornment(const UIDRef& document) override { QZUIUtils::SetDocItemsAdornment(document); }
   void AddRemarksAdornment(const UIDRef& item) override {
     InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL);
     if (remarks) remarks->AddRemarksAdornment(item.GetDataBase(), item.GetUID());
   }
   void AddRouteArticlesDynamicMenu(const UIDRef& item) override { QZUIUtils::AddRouteArticlesDynamicMenu(item); }
-  void AddToolboxMenu() override { NotBuilt("AddToolboxMenu"); }
-  void RemoveToolboxMenu() override { NotBuilt("RemoveToolboxMenu"); }
+  void AddToolboxMenu() override {
+    QZUIUtils::AddToolBoxMenu();
+    QZUIUtils::LoadToolboxMenu();
+  }
+  void RemoveToolboxMenu() override { QZUIUtils::RemoveToolBoxMenu(); }
 };
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIShellIDs.h"
+#include "QZUICommandInterception.h"
 #include "QZUIStartupShutdown.h"
 #include "QZUIUtils.h"
 
@@ -64,12 +65,9 @@ void QZUIStartupShutdown::SwitchWorkspacePreferenceOn() {
   if (utils && !utils->GetLayoutFlag(nullptr)) utils->SetWorkspacePreferenceFlag(nullptr, kTrue);
 }
 
-void QZUIStartupShutdown::InstallCommandInterceptor(IPMUnknown* serviceBoss) {
-  InterfacePtr<ICommandProcessor> processor = QueryHostApplication<ICommandProcessor>();
-  InterfacePtr<ICommandInterceptor> interceptor(serviceBoss, PMIID(ICommandInterceptor::kDefaultIID));
-  if (!interceptor) QZUIUtils::LogInfo(kClassName, "InstallCommandInterceptor", "not built: the command interceptor");
-  if (processor && interceptor) processor->InstallInterceptor(interceptor.get());
-}
+// The interceptor is made from its own boss and installed once by the
+// interceptor's own installer, which also takes it off again.
+void QZUIStartupShutdown::InstallCommandInterceptor(IPMUnknown*) { QZUICommandInterceptorInstall::Install(); }
 
 void QZUIStartupShutdown::SetScriptModel() {
   InterfacePtr<IQZJobsModel> model(CreateObject2<IQZJobsModel>(kQZMScriptJobsModelBoss, IID_IQZJOBSMODEL));

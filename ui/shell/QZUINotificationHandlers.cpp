@@ -110,10 +110,9 @@ void QZUINotificationHandlers::OpenCheckedoutJob(const CQZJobTO& job) {
   const PMString jobID = job.GetJobID();
   OpenCheckedoutJob(jobID, 1, 0);
   HandleConvertedDocs(jobID);
-  if (utils->CanLaunchDocumentPanel() && CJobFileManager::IsInDesignFile(job.GetWorkFile())) {
-    // The active-document panel's helpers are the jobs panels' part.
-    NotBuilt("HandleActiveDocPanel");
-  }
+  if (utils->CanLaunchDocumentPanel() && CJobFileManager::IsInDesignFile(job.GetWorkFile()) &&
+      !CJobsPanelUtils::IsActiveDocumentPanelOpen())
+    CJobsPanelUtils::OpenActiveDocumentPanel();
 }
 
 void QZUINotificationHandlers::OpenCheckedoutJob(const PMString& jobID, int16 openWindow, int32 uiFlags) {

@@ -12,12 +12,12 @@
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "QZUIUtils.h"
 #include "SelectableDialogs.h"
 
 namespace {
 const PMString kClassName("CJobsUIUtils");
-constexpr ClassID kJobDetailsDialogCreatorClass{0x1AA132};
 constexpr WidgetID kJobDetailsSwitcherWidgetID = 0x1B553B;
 constexpr WidgetID kJobDetailsDefaultPanelWidgetID = 0x1B553E;
 constexpr int32 kMsgJobPlacedStateChanged = 0x1A4F2C;
@@ -106,7 +106,7 @@ IDialog* CJobsUIUtils::CreateJobDetailsDlg() {
   InterfacePtr<IServiceRegistry> registry(session, IID_ISERVICEREGISTRY);
   if (!registry) return nullptr;
   InterfacePtr<IPMUnknown> provider(
-      registry->QueryServiceProviderByClassID(kDialogCreatorService, kJobDetailsDialogCreatorClass));
+      registry->QueryServiceProviderByClassID(kDialogCreatorService, kQZUIJobDetailsDialogCreatorBoss));
   InterfacePtr<IDialogCreator> creator(provider.get(), IID_IDIALOGCREATOR);
   return creator ? creator->CreateDialog() : nullptr;
 }

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "CQZWorkflowTO.h"
 #include "CQZJobTO.h"
 #include "IActionManager.h"
+#include "CQZWorkflowTO.h"
 #include "IDFile.h"
 #include "IPlaceGun.h"
 #include "UIDRef.h"
@@ -21,10 +21,17 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "PMRect.h"
 #include "UIDRef.h"
 #include "WidgetIDs.h"
 
 class IControlView;
+class IActionManager;
+class IMenuManager;
+class IQZToolboxMenuData;
+class IGraphicsPort;
+class CQZRemarksTO;
+class CQZJobTO;
 class IQZJobsModel;
 
 class QZUIUtils {
@@ -218,7 +225,140 @@ class QZUIUtils {
   static PMString BuildServerPageURL(PMString server, const char* path);
   // The address with the values of its secret query items masked, for logs.
   static PMString RedactURL(const PMString& url);
+  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
+  // The jobs whose files the front document's place gun holds, in its
+  // order (a job loaded twice twice); files that are no job's left out.
+  static K2Vector<PMString> GetPlaceGunJobIDs();
+  // A copy of each such job's record; a job that cannot be fetched is left out.
+  static K2Vector<CQZJobTO> GetPlaceGunJobs();
+  // Unloads the first loaded file of the job; the list form each in turn.
+  static void UnloadPlaceGun(PMString jobID);
+  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
+  // Brings the item at `index` to the front, then unloads it.
+  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
 
+  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
+  // Rebuilds the menu of the document (invalid: the front document): the
+  // old one always goes first; a managed layout of the user's tenant, not
+  // opened read-only, gets one item per article the user holds.
+  static void AddRouteArticlesDynamicMenu(UIDRef document);
+  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
+  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
+  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
+                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
+  static PMString GetRouteArtcileMenuPath();
+  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
+  static bool16 IsArticleComponentICMLJob(PMString jobID);
+
+  // --- jobs panels, filters and panel preferences (QZUIUtilsPanels.cpp) ---
+  // Each reaches panels through the session's panel manager and does
+  // nothing (answers false, an empty list) when a piece is missing.
+  // Reloads the saved filters and binds them again to the filter panels
+  // that showed them. A failed request is thrown on before any binding.
+  static void FetchFilters();
+  static void SetActiveDocumentPanel();
+  // The stored panel preferences applied; when none could be read, the
+  // filter panels closed and the default panel set up.
+  static void LoadPanelPreferences();
+  // Titles and filters the panels of the stored active-panel entries.
+  static void SetActiveFilters();
+  static K2Vector<PMString> GetActivePanels();
+  static void SetActivePanels(K2Vector<PMString> panels);
+  static void UpdateActivePanels(K2Vector<PMString> panels);
+  static bool16 CanAddPanel(PMString filterName);
+  static void SetPanelTitleAndMenuName(WidgetID widgetID, PMString filterName);
+  static bool16 IsPanelWithWidgetIDVisible(WidgetID widgetID);
+  static void SetWidgetID(WidgetID defaultWidgetID, PMString entry);
+  // The filter panel an entry ("<widget ID>,<filter name>") names: the
+  // default when the entry names none, or names a number that is no
+  // filter panel's.
+  static WidgetID GetFilterWidgetID(WidgetID defaultWidgetID, PMString entry);
+  static void HandleDocumentFilterPanel();
+  static void ShowOrHidePanel(WidgetID widgetID, int16 show);
+  // Moves the panel's palette; a place off every screen is pulled back
+  // onto the nearest screen, so the palette can always be reached.
+  static void SetPalettePosition(WidgetID widgetID, int32 x, int32 y);
+  static void SetPanelNotification(PMString& text);
+  static void ClearPanelNotification();
+
+  // --- the toolbox menu (QZUIUtilsToolbox.cpp) ---
+  // The folder "toolbox" beside the UI plug-in's file; empty when the host
+  // does not know the file.
+  static PMString GetToolBoxScriptFolderPath();
+  static void LoadToolboxMenu();
+  static void RebuildToolBoxMenu();
+  static void RemoveToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                                 InterfacePtr<IQZToolboxMenuData> data);
+  // Builds nothing unless the user is logged in.
+  static void AddToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                              InterfacePtr<IQZToolboxMenuData> data);
+  static void AddToolBoxMenu();
+  static void RemoveToolBoxMenu();
+  static void AddCopyWithoutLinkMenuShortcut();
+
+  // --- placed stories' check-out state (QZUIUtilsPlacedStories.cpp) ---
+  // The story's "CheckoutIntent" label: "UpdateICMLState" while the system
+  // itself checks the story out in the host, "None" after; "" when missing.
+  static void SetIntent(const UIDRef& story, PMString value);
+  static PMString GetIntent(const UIDRef& story);
+  // Brings the host's check-out of the placed stories in line with their
+  // jobs on the server: every open document (after the model refreshed its
+  // placed story jobs), one document, or one frame given its job's state
+  // code (0 the user holds it, 1 another user, 2 nobody, 3 deleted, 4 and 5
+  // a check-in or check-out under way, 6 not accessible). None throws; host
+  // errors are logged.
+  static void UpdatePlacedICMLState();
+  static void UpdatePlacedICMLState(const UIDRef& doc);
+  static void UpdatePlacedICMLState(int32 state, const UIDRef& item);
+  // The host refused a check-out with 2: one cancel and one more try, whose
+  // code replaces `errorCode`.
+  static void CancelAndCheckoutAgain(int32& errorCode, const UIDRef& story);
+  static void DoCancelCheckout(const UIDRef& story);
+  // Marks the story as held by the job's holder, when the host lets it be
+  // checked out and that is not this user.
+  static void ProcessCheckoutForCheckedoutUser(const UIDRef& story, PMString jobID);
+  static bool16 IsCheckedOut(const UIDRef& story);
+  // An opened job document whose job changed on the server: 0 when the user
+  // holds the job (nothing shown), else the user's choice in the dialog
+  // (1, 2, or 3, which closes the document).
+  static int16 VerifyCheckoutState(CQZJobTO* job, const UIDRef& doc);
+
+  // --- job-state icons and adornments of frames (QZUIUtilsAdornments.cpp) ---
+  // The icon file a frame shows for its job's state; "" for no icon (no job,
+  // a deleted job, or an item of no frame class).
+  static PMString GetIconPath(const UIDRef& item);
+  // The jobs model's check-out state code of the job placed in the item
+  // (0 to 6), -1 without a jobs model.
+  static int32 GetCheckedoutState(PMString jobID, const UIDRef& item);
+  // The tenant work folder's icon file of the state (written from the
+  // plug-in's resources when missing); "" for state 3, the folder itself
+  // for a code outside 0 to 6.
+  static PMString GetAdornmentIconPath(int32 state);
+  static void ValidateAdornmentPath(int32 state, PMString path);
+  static bool16 CreateFileFromResourceID(int32 rsrcID, PMString& path);
+  static void SetItemAdornment(const UIDRef& item);
+  static void SetDocItemsAdornment(const UIDRef& doc);
+  // Every open document; the frames of each job (a redraw per job); the
+  // items (one redraw).
+  static void UpdateAdornments();
+  static void UpdateAdornments(K2Vector<PMString> jobIDs);
+  static void UpdateAdornments(K2Vector<UIDRef> items);
+  static void UpdateAdornments(const UIDList& items);
+
+  // --- remarks on pages (QZUIUtilsRemarks.cpp) ---
+  // Draws the page's remarks as icons: with an invalid item every remark in
+  // the page's coordinates, with a frame those whose square meets the frame,
+  // in the coordinates the frame draws in.
+  static void DrawRemarks(IGraphicsPort* port, const UIDRef& page, const UIDRef& item);
+  static bool16 CanDrawRemark(CQZRemarksTO& remark, const UIDRef& item, const UIDRef& page);
+  static PMRect TransformRemarksToPageItemCoordinate(PMRect rect, const UIDRef& item, const UIDRef& page);
+  static void NotifyRefreshRemarksPanel();
+  static void NotifyRemarksPanelObserver();
+  // The page travels as a new UIDRef that the receiver deletes.
+  static void NotifyUpdateRemarksPanel(const UIDRef& page);
+  static void RebuildRemarks();
   // --- updates of placed jobs (QZUIUtilsPlacedUpdates.cpp) ---
   // Checks the layout's placed jobs for newer versions and has them applied
   // (the user asked first). True when the update went through or nothing
@@ -314,30 +454,4 @@ class QZUIUtils {
   static IDFile GetSmallPreviewFile(IDFile preview);
   // Asks the jobs panels to save the job being edited in them.
   static void SaveJob(PMString jobID);
-  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
-  // The jobs whose files the front document's place gun holds, in its
-  // order (a job loaded twice twice); files that are no job's left out.
-  static K2Vector<PMString> GetPlaceGunJobIDs();
-  // A copy of each such job's record; a job that cannot be fetched is left out.
-  static K2Vector<CQZJobTO> GetPlaceGunJobs();
-  // Unloads the first loaded file of the job; the list form each in turn.
-  static void UnloadPlaceGun(PMString jobID);
-  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
-  // Brings the item at `index` to the front, then unloads it.
-  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
-
-  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
-  // Rebuilds the menu of the document (invalid: the front document): the
-  // old one always goes first; a managed layout of the user's tenant, not
-  // opened read-only, gets one item per article the user holds.
-  static void AddRouteArticlesDynamicMenu(UIDRef document);
-  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
-  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
-  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
-  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
-  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
-                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
-  static PMString GetRouteArtcileMenuPath();
-  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
-  static bool16 IsArticleComponentICMLJob(PMString jobID);
 };

@@ -39,16 +39,6 @@ InterfacePtr<IQZUIRouteArticlesMenuData> MenuDataOf(const UIDRef& document) {
   return InstantiateInterface<IQZUIRouteArticlesMenuData>(document);
 }
 
-// Whether the user holds the article: the workspace controller's check-in
-// test of that one job.
-bool16 UserCanCheckIn(const PMString& jobID) {
-  InterfacePtr<IQZJobsController> controller = WorkspaceInterface<IQZJobsController>();
-  if (!controller) return kFalse;
-  K2Vector<PMString> one;
-  one.push_back(jobID);
-  return controller->CanCheckIn(one) > 0 ? kTrue : kFalse;
-}
-
 // First occurrence kept, order kept.
 K2Vector<PMString> WithoutRepeats(const K2Vector<PMString>& ids) {
   K2Vector<PMString> kept;
@@ -113,15 +103,13 @@ K2Vector<PMString> QZUIUtils::GetCheckedOutArticleJobs(UIDRef document) {
   if (docs->HasJobIDTag(document)) {
     candidates = docs->GetPlacedQZJobs(document);
   } else if (IsIncopyApplication() && docs->IsQuzaraManagedICML(document)) {
-    // The active story's job: the story identity of selections is not built
-    // here yet, so an InCopy story offers no articles.
-    LogInfo(kClassName, "GetActiveIncopyJobID", "not built");
+    candidates = GetActiveIncopyJobID(UIDRef());
   }
   PrefetchArticleJobs(candidates);
   for (const PMString& jobID : candidates) {
     if (!IsArticleComponentICMLJob(jobID)) continue;
     const PMString parent = CJobsUIUtils::GetParentJobID(jobID);
-    if (!parent.IsEmpty() && UserCanCheckIn(parent)) articles.push_back(parent);
+    if (!parent.IsEmpty() && CJobsUIUtils::CanCheckIn(parent)) articles.push_back(parent);
   }
   return WithoutRepeats(articles);
 }

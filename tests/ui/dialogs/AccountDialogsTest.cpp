@@ -157,8 +157,8 @@ TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {
   recorder.Take();
   const auto loginsAsked = [this] {
     size_t count = 0;
-    // The model's entry: once the UI facade is there, the UI's own login
-    // writes an entry of its own under the same name.
+    // The model's own entry: with the UI plug-in's facade there, the UI's
+    // login logs its own "ProcessLogin" entry as well.
     for (const std::string& line : ModelLogLines()) count += line.find("QZUtils - ProcessLogin") != std::string::npos;
     return count;
   };

@@ -1,6 +1,6 @@
 // The jobs panels as a user meets them, against the stand-in server: the
-// host starts and the palette's start-up makes the panels; after login the
-// first filter panel shows the user's jobs, its rows filled from the server's
+// host starts and the palette's start-up makes the panels; the user logs in
+// through the login dialog, and the first filter panel shows the user's jobs, its rows filled from the server's
 // records; the user selects a row; the detail pane shows and turns through
 // the panel's actions. The same cases run headless and, in the Qt program,
 // with real widgets offscreen.
@@ -28,6 +28,8 @@
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 
@@ -49,9 +51,37 @@ class JobsPaletteRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    // The model plug-in's words a row shows, as the host has them once it is
+    // loaded.
+    HostStrings::AddTranslation("0x1a4f00kQZMJobHasNoAssetsKey", "No working file");
     HostUIUser::Reset();
-    LogInToNewServer();
+    // The login dialog's region list comes from a file host of the test's own.
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
   }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // The user logs in through the login dialog: name, OK, password, OK.
+  void LogInAsTheUser() {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUILoginDialogRsrcID;
+    turn.actions = [] {
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    };
+    HostUIUser::QueueTurn(turn);
+    QZUIUtils::ProcessLogin();
+  }
+
+  qzserver::PublishedFileHost regions_;
 
   // What a person does with a menu item of the panel: the plug-in's action
   // component runs the action for the panel's widget.
@@ -79,12 +109,11 @@ TEST_F(JobsPaletteRoadTest, LogInThePanelFillsARowIsSelectedAndTheDetailPaneShow
   ASSERT_TRUE(model && tree && rows);
   EXPECT_EQ(rows->GetShownRowCount(), 0) << "nothing listed before the filter runs";
 
-  // After login the UI's post-login steps list the user's jobs; the saved
-  // filters are loaded and the first filter panel shows the user's own jobs
-  // (the login road's panel set-up asks for both).
-  QZUIUtils::PostLoginProcess();
-  utils_->LoadFilters();
-  CJobsPanelUtils::SetDefaultPanel();
+  // The user logs in. The post-login steps list the user's jobs, load the
+  // saved filters and, with no panel layout stored for the user, show the
+  // first filter panel with the user's own jobs.
+  LogInAsTheUser();
+  ASSERT_TRUE(utils_->IsLoggedIn());
   EXPECT_TRUE(panels->IsPanelShown(kQZUIFilterPanel1WidgetID));
   // "Quzara: " and the my-jobs filter's name (the model's strings are not
   // loaded here: its key stands for it).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,8 +19,13 @@
 #include "CmdUtils.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
+#include "HostDocumentFile.h"
+#include "HostLayout.h"
 #include "HostUIUser.h"
+#include "IDataBase.h"
 #include "IDialogMgr.h"
+#include "IDocumentList.h"
+#include "IPageList.h"
 #include "IHostApplication.h"
 #include "CIdleTaskThread.h"
 #include "IQZUIJobListData.h"
@@ -28,6 +34,7 @@
 #include "MainLoop.h"
 #include "QZUIID.h"
 #include "UITestSupport.h"
+#include "URI.h"
 
 namespace save_on_exit_dialog_test {
 
@@ -131,7 +138,10 @@ class SaveOnExitDialogTest : public qztest::LoggedInTest {
   InterfacePtr<IQZJobsModel> model_;
 };
 
+// With QZ_SCREENS_DIR set (scripts/screens), the quit variant with its rows
+// is also written as a PNG beside the other dialogs' pictures.
 TEST_F(SaveOnExitDialogTest, AtQuitEveryJobIsListedAndOnlyTickedJobsAreCheckedInBeforeThePromptReturns) {
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
   bool sawRows = false;
   HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
                          [&] {
@@ -142,6 +152,8 @@ TEST_F(SaveOnExitDialogTest, AtQuitEveryJobIsListedAndOnlyTickedJobsAreCheckedIn
                            EXPECT_TRUE(HostUIUser::Tick(kQZUISaveOnExitRowCheckBoxWidgetID, kTrue, Row(1)));
                            EXPECT_TRUE(Enabled(kQZUICheckInButtonWidgetID)) << "a ticked job enables both";
                            EXPECT_TRUE(Enabled(kQZUISaveVersionButtonWidgetID));
+                           if (screens && *screens)
+                             HostUIUser::Screenshot(std::string(screens) + "/1AA100-62800-quit.png");
                            sawRows = true;
                            EXPECT_TRUE(HostUIUser::Press(kQZUICheckInButtonWidgetID));
                          },
@@ -222,9 +234,21 @@ TEST_F(SaveOnExitDialogTest, AFailedCheckInAtQuitKeepsTheJobCheckedOutWithItsFil
   EXPECT_EQ(HolderOnServer("7101"), "1");
   EXPECT_TRUE(model_->IsJobCheckedOutByCurrentUser("7101"));
   EXPECT_EQ(qztest::ReadFile(local), Edited("7101"));
-  size_t told = HostAlerts::GetRecord().size();
-  for (const auto& record : HostUIUser::GetRecord()) told += record.rsrcID != kQZUISaveOnExitDialogRsrcID;
-  EXPECT_GT(told, 0u) << "the user hears that the check-in failed";
+  // The model's alert names the failed check-in.
+  bool told = false;
+  for (const auto& alert : HostAlerts::GetRecord())
+    told |= alert.message.GetUTF8String().find("CheckInFailed") != std::string::npos;
+  // With the UI plug-in's facade there, the alert is the UI's message dialog,
+  // shown from the command queue.
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  std::string dialogs;
+  for (const auto& dialog : HostUIUser::GetRecord()) {
+    dialogs += dialog.title.GetUTF8String() + " | " + dialog.dumpWhenOpened + "\n";
+    told |= dialog.rsrcID == kQZUIMessageDialogRsrcID &&
+            (dialog.dumpWhenOpened.find("were not checked in") != std::string::npos ||
+             dialog.dumpWhenOpened.find("CheckInFailed") != std::string::npos);
+  }
+  EXPECT_TRUE(told) << "the user hears that the check-in failed\n" << dialogs;
 }
 
 TEST_F(SaveOnExitDialogTest, OnCloseTheOneJobIsOfferedWithBothButtonsAndItsCheckInWaitsForTheQueue) {
@@ -291,6 +315,47 @@ TEST_F(SaveOnExitDialogTest, JobsArrivingWhileOpenJoinTheListOnce) {
                          },
                          kOKButtonWidgetID});
   EXPECT_TRUE(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7101"}), kTrue));
+}
+
+// A layout among the jobs at quit: its document, with a story placed in it,
+// goes up as the check-in's file.
+TEST_F(SaveOnExitDialogTest, ALayoutWithAPlacedStoryIsCheckedInAtQuit) {
+  qzserver::StoredJob job;
+  job.id = "7104";
+  job.name = "Spread";
+  job.statusID = "S1";
+  server_->Jobs().Put(job);
+  server_->Jobs().AddRevision("7104", "spread.indd", "layout", 1767225600000LL);
+  InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
+  qztest::HoldJobs(model_.get(), controller->GetJobDetails(IDList({"7104"})));
+  ASSERT_EQ(model_->Checkout(IDList({"7104"}), 0), 1);
+  Pump();
+  ASSERT_TRUE(model_->IsJobCheckedOutByCurrentUser("7104"));
+  // The user's layout: one page with the story of job 7101 placed in it.
+  const std::string local = LocalFile("7104");
+  const UIDRef draft = QueryDocumentList()->NewDoc("spread.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(draft);
+  HostLayout::PlaceStory(UIDRef(draft.GetDataBase(), pages->GetNthPageUID(0)), PMRect(0, 0, 200, 100),
+                         PMString("Edited 7101"), URI::FromFile(IDFile(LocalFile("7101"))));
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local)), kSuccess);
+  QueryDocumentList()->CloseDoc(draft);
+  server_->ClearRequests();
+
+  HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUISaveOnExitRowCheckBoxWidgetID, kTrue, Row(0)));
+                           EXPECT_TRUE(HostUIUser::Press(kQZUICheckInButtonWidgetID));
+                         },
+                         kInvalidWidgetID});
+  EXPECT_TRUE(CJobsUIUtils::ShowSaveDocPrompt(IDList({"7104"}), kTrue));
+  EXPECT_EQ(HolderOnServer("7104"), "") << "checked in before the prompt returned";
+  // The model labels the layout as its job on the way; the user's page, its
+  // placed story and the story's link go up as they were.
+  const std::string sent = server_->Jobs().Get("7104")->revisions.back().bytes;
+  EXPECT_NE(sent.find("<![CDATA[Edited 7101]]>"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("story7101.txt"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("value=\"7104\""), std::string::npos) << sent;
+  EXPECT_EQ(HolderOnServer("7101"), "1") << "the placed story stays checked out";
 }
 
 }  // namespace save_on_exit_dialog_test

@@ -13,6 +13,7 @@
 #include "HostDesktop.h"
 #include "HostUIUser.h"
 #include "IDocumentList.h"
+#include "IQZJobsController.h"
 #include "IQZUIFacade.h"
 #include "QZServices.h"
 #include "QZUIID.h"

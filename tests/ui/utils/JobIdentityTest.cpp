@@ -12,12 +12,15 @@
 #include "CJobFileManager.h"
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
+#include "HostWidgets.h"
 #include "HostSelection.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IQZJobsModel.h"
+#include "IInCopyWorkflowUtils.h"
 #include "IScriptLabel.h"
+#include "IStory.h"
 #include "QZLabelKeys.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
@@ -178,6 +181,82 @@ TEST_F(JobIdentityTest, WithATextCursorTheSelectedItemIsTheFrameWhereItsStoryBeg
   EXPECT_EQ(selected[0], frames_[0].GetUID());
   HostSelection::DeselectAll();
   EXPECT_FALSE(QZUIUtils::IsTextToolActive());
+}
+
+TEST_F(JobIdentityTest, ANodesJobIDWidgetAndTheLinkedTextFramesSelected) {
+  WidgetSpec node = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  WidgetSpec inner = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  inner.children.push_back(HostWidgets::Widget(WidgetKind::kStaticText, 0x1AA1B8, "12345"));
+  node.children.push_back(inner);
+  InterfacePtr<IControlView> row(HostWidgets::CreateWidget(node));
+  EXPECT_EQ(QZUIUtils::GetJobID(row.get()).GetUTF8String(), "12345") << "found at any depth";
+  InterfacePtr<IControlView> bare(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID)));
+  EXPECT_TRUE(QZUIUtils::GetJobID(bare.get()).IsEmpty());
+  EXPECT_TRUE(QZUIUtils::GetJobID(nullptr).IsEmpty());
+
+  EXPECT_EQ(QZUIUtils::GetSelectedTextFramesWithLinks().Length(), 0) << "no document";
+  const UIDRef layout = Layout("Links.indd", {"301"});
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UID empty = HostLayout::CreateFrame(UIDRef(layout.GetDataBase(), pages->GetNthPageUID(0)),
+                                            PMRect(300, 0, 400, 100));
+  UIDList items(frames_[0]);
+  items.Append(empty);
+  HostSelection::Select(items);
+  const UIDList linked = QZUIUtils::GetSelectedTextFramesWithLinks();
+  ASSERT_EQ(linked.Length(), 1);
+  EXPECT_EQ(linked[0], frames_[0].GetUID());
+  EXPECT_TRUE(QZUIUtils::IsICMLJob("301"));
+  EXPECT_FALSE(QZUIUtils::IsICMLJob("302")) << "a layout";
+  EXPECT_FALSE(QZUIUtils::IsICMLJob("399")) << "unknown";
+}
+
+// The host's check-in and check-out of a story go by the text editor's
+// workflow: a story it presents and holds can be checked in, one it presents
+// without holding it can be checked out; the user's own check-out of a
+// managed story is cancelled with the values the host expects.
+TEST_F(JobIdentityTest, StoryCheckInAndCheckOutFollowTheWorkflowAndAManagedStorysCheckOutIsCancelled) {
+  const UIDRef layout = Layout("Stories.indd", {"301", ""});
+  InterfacePtr<IInCopyStoryList> listed = InstantiateInterface<IInCopyStoryList>(layout);
+  ASSERT_TRUE(listed);
+  for (const UIDRef& story : stories_) ASSERT_EQ(listed->AddUID(story.GetUID()), kSuccess);
+  const UIDRef managed = stories_[0];
+  const UIDRef unmanaged = stories_[1];
+  const UIDRef notListed = Layout("Other.indd", {"301"}).GetDataBase() ? stories_[0] : UIDRef();
+  ASSERT_EQ(QueryDocumentList()->SetFrontDoc(layout), kSuccess);
+
+  InstantiateInterface<IStoryState>(managed)->SetCheckedOut(kTrue);
+  const struct {
+    const char* what;
+    UIDRef story;
+    bool canCheckIn;
+    bool canCheckOut;
+  } cases[] = {
+      {"held by this host", managed, true, false},
+      {"presented, not held", unmanaged, false, true},
+      {"not presented by the workflow", notListed, false, false},
+      {"no story", UIDRef(), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(QZUIUtils::CanCheckinStory(c.story) != kFalse, c.canCheckIn);
+    EXPECT_EQ(QZUIUtils::CanCheckoutStory(c.story) != kFalse, c.canCheckOut);
+  }
+
+  HostStoryWorkflow::Reset();
+  EXPECT_FALSE(QZUIUtils::CanCheckinSelectedStory()) << "no text selection";
+  QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory();
+  HostSelection::SelectText(unmanaged, RangeData(0, 0));
+  QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory();
+  EXPECT_TRUE(HostStoryWorkflow::Calls().empty()) << "nothing selected, then an unmanaged story";
+  HostSelection::SelectText(managed, RangeData(0, 0));
+  EXPECT_TRUE(QZUIUtils::CanCheckinSelectedStory());
+  QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory();
+  const auto calls = HostStoryWorkflow::Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].op, HostStoryWorkflow::Op::kCancelCheckOut);
+  EXPECT_EQ(calls[0].stories, std::vector<UID>({managed.GetUID()}));
+  EXPECT_EQ(calls[0].args, std::vector<int32>({1, 1, 0, 2}));
+  EXPECT_FALSE(QZUIUtils::CanCheckinStory(managed)) << "the host no longer holds it";
 }
 
 }  // namespace job_identity_test

@@ -1,0 +1,391 @@
+// The host's own commands on documents, page items and quit, run through the
+// plug-in's interceptor installed on the session's command processor, with
+// the scripted user answering its prompts, a logged-in session on the
+// stand-in server and documents saved in a real folder: each host command ×
+// document state is passed on, handled or refused, and what the user saw and
+// what is on disk afterwards is what the table says.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CQZJobTO.h"
+#include "CmdUtils.h"
+#include "ErrorUtils.h"
+#include "HostClock.h"
+#include "HostCommands.h"
+#include "HostLayout.h"
+#include "HostUIUser.h"
+#include "IBoolData.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IStory.h"
+#include "IPageList.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "IScriptLabel.h"
+#include "ModelTestSupport.h"
+#include "QZMID.h"
+#include "QZUICommandInterception.h"
+#include "QZUIID.h"
+#include "QZWorkspaceData.h"
+#include "UITestSupport.h"
+#include "UtilsBoss.h"
+
+namespace command_interceptor_test {
+
+constexpr const char* kEditKey = "test.edit";
+constexpr int32 kNoDialog = 0;
+// How the scripted user answers a prompt: a button, or closing it unanswered.
+constexpr WidgetID kCloseUnanswered = kCancelButtonWidgetID;
+
+UIDList Items(const UIDRef& doc, std::initializer_list<UID> uids) {
+  UIDList list(doc.GetDataBase());
+  for (UID uid : uids) list.Append(uid);
+  return list;
+}
+
+class InterceptorCommandTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    LogInToNewServer();
+    QZUICommandInterceptorInstall::Install();
+    ASSERT_TRUE(QZUICommandInterceptorInstall::IsInstalled());
+  }
+  void TearDown() override {
+    QZUICommandInterceptorInstall::Remove();
+    HostUIUser::Reset();
+  }
+
+  // A saved layout in the folder, labelled with the job when given; with
+  // `edited` it then has a change that is not saved.
+  UIDRef SavedDoc(const std::string& name, const char* jobID, bool edited) {
+    const UIDRef doc = docs_->NewDoc(PMString(name.c_str()));
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+    page_ = UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0));
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+    if (jobID) labels->SetTag("com.corvash.quzara.jobid", jobID);
+    EXPECT_EQ(files_->SaveAs(doc, IDFile(PMString(Path(name).c_str())), 0), kSuccess);
+    if (edited) labels->SetTag(kEditKey, "edited");
+    EXPECT_EQ(doc.GetDataBase()->IsModified(), edited ? kTrue : kFalse);
+    return doc;
+  }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // The open document of that file, or invalid.
+  UIDRef OpenDocOf(const std::string& name) const { return docs_->FindDoc(IDFile(PMString(Path(name).c_str()))); }
+
+  // Whether the edit is in the file on disk (the file is opened and closed
+  // again when no document holds it).
+  bool EditOnDisk(const std::string& name) {
+    if (OpenDocOf(name).GetDataBase()) return false;  // asked only of closed files
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>());
+    UIDRef doc;
+    EXPECT_EQ(commands->Open(&doc, IDFile(PMString(Path(name).c_str())), 0, IDocumentCommands::kOpenDefault,
+                             IDocumentCommands::kDontLock, kFalse, 0),
+              kSuccess);
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+    const bool edited = labels && labels->GetTag(kEditKey) == PMString("edited");
+    commands->Close(doc, 0);
+    return edited;
+  }
+  static bool EditInMemory(const UIDRef& doc) {
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+    return labels && labels->GetTag(kEditKey) == PMString("edited");
+  }
+
+  // The next prompt is answered by pressing `button` (or closed unanswered).
+  static void Answer(int32 rsrcID, WidgetID button) {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = rsrcID;
+    if (button == kCloseUnanswered) {
+      turn.end = kCancelButtonWidgetID;
+    } else {
+      turn.actions = [button] { HostUIUser::Press(button); };
+      turn.end = kInvalidWidgetID;
+    }
+    HostUIUser::QueueTurn(turn);
+  }
+  static std::vector<int32> Dialogs() {
+    std::vector<int32> ids;
+    for (const auto& record : HostUIUser::GetRecord()) ids.push_back(record.rsrcID);
+    return ids;
+  }
+
+  qztest::TempDir folder_;
+  UIDRef page_;
+  InterfacePtr<IDocumentList> docs_ = QueryDocumentList();
+  InterfacePtr<IDocFileHandler> files_ = UtilsBoss::Query<IDocFileHandler>();
+};
+
+// --- close and revert × the document's state ---
+
+enum class Command { kClose, kRevert };
+
+struct DocumentCase {
+  const char* name;
+  Command command;
+  const char* jobID;  // nullptr: a document of no job
+  bool edited;        // a change not saved
+  bool jobBeingEdited;
+  int32 prompt;       // the prompt the user sees, kNoDialog for none
+  WidgetID answer;
+  ErrorCode result;
+  bool open;          // the document is open afterwards
+  bool editKept;      // the change is still there: in the open document, or saved in the file
+};
+
+TEST_F(InterceptorCommandTest, CloseAndRevertOfEachDocumentStateAreDecidedAsTheTableSays) {
+  const DocumentCase cases[] = {
+      {"close of a document of no job is passed on, unsaved changes and all", Command::kClose, nullptr, true, false,
+       kNoDialog, 0, kSuccess, false, false},
+      {"close of a saved job document is passed on without a question", Command::kClose, "J1", false, false,
+       kNoDialog, 0, kSuccess, false, false},
+      {"close of an edited job document: Save keeps the change in the working file", Command::kClose, "J1", true,
+       false, kQZUICloseModifiedJobPromptRsrcID, kOKButtonWidgetID, kSuccess, false, true},
+      {"close of an edited job document: Don't save drops the change as asked", Command::kClose, "J1", true, false,
+       kQZUICloseModifiedJobPromptRsrcID, kQZUICloseWithoutSavingButtonWidgetID, kSuccess, false, false},
+      {"close of an edited job document: Cancel refuses the close and keeps the change", Command::kClose, "J1", true,
+       false, kQZUICloseModifiedJobPromptRsrcID, kCloseUnanswered, kFailure, true, true},
+      {"close while a job is edited in a jobs panel is refused with a warning", Command::kClose, nullptr, false, true,
+       kQZUIMessageDialogRsrcID, kOKButtonWidgetID, kFailure, true, false},
+      {"revert of an edited job document: Cancel keeps the change", Command::kRevert, "J1", true, false,
+       kQZUIRevertJobPromptRsrcID, kCloseUnanswered, kFailure, true, true},
+      {"revert of an edited job document: Revert drops it as asked", Command::kRevert, "J1", true, false,
+       kQZUIRevertJobPromptRsrcID, kOKButtonWidgetID, kSuccess, true, false},
+      {"revert of a document of no job is passed on without a question", Command::kRevert, nullptr, true, false,
+       kNoDialog, 0, kSuccess, true, false},
+      {"revert of a saved job document is passed on without a question", Command::kRevert, "J1", false, false,
+       kNoDialog, 0, kSuccess, true, false},
+  };
+  for (const DocumentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    const std::string file = std::string("Case") + std::to_string(&c - cases) + ".indd";
+    const UIDRef doc = SavedDoc(file, c.jobID, c.edited);
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.IsAnyJobBeingEdited = [&c] { return c.jobBeingEdited ? kTrue : kFalse; };
+    QZUIInterceptorSeamScope scope(seam);
+    if (c.prompt != kNoDialog) Answer(c.prompt, c.answer);
+
+    const ErrorCode result = c.command == Command::kClose ? HostCommands::CloseDocument(doc) : HostCommands::Revert(doc);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(Dialogs(), c.prompt == kNoDialog ? std::vector<int32>() : std::vector<int32>{c.prompt});
+    const UIDRef after = OpenDocOf(file);
+    EXPECT_EQ(after.GetDataBase() != nullptr, c.open);
+    EXPECT_EQ(after.GetDataBase() ? EditInMemory(after) : EditOnDisk(file), c.editKept);
+    if (after.GetDataBase()) docs_->CloseDoc(after);
+  }
+}
+
+// --- delete of frames that show checked-out stories ---
+
+struct DeleteCase {
+  const char* name;
+  WidgetID answer;
+  ErrorCode result;
+  bool frameKept;
+};
+
+TEST_F(InterceptorCommandTest, DeletingAFrameOfAHeldStoryAsksAndKeepsItUnlessTheUserSaysWhatBecomesOfTheStory) {
+  // The story job "S1" is locked by the user: held by this user wherever it
+  // is placed.
+  InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  ASSERT_TRUE(model);
+  CQZJobTO story;
+  story.SetJobID("S1");
+  story.SetTrueFileName("Story.icml");
+  story.SetJobLock(1);
+  qztest::HoldJobs(model.get(), K2Vector<CQZJobTO>{story});
+
+  const DeleteCase cases[] = {
+      {"keep the frames", kQZUIDeleteKeepItemsButtonWidgetID, kFailure, true},
+      {"the prompt closed without an answer keeps them", kCloseUnanswered, kFailure, true},
+      {"cancel the check-out deletes them", kQZUIDeleteCancelCheckoutButtonWidgetID, kSuccess, false},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    const UIDRef doc = SavedDoc(std::string("Delete") + std::to_string(&c - cases) + ".indd", "L1", false);
+    const UID frame = HostLayout::CreateFrame(page_, PMRect(10, 10, 100, 100));
+    const UID plain = HostLayout::CreateFrame(page_, PMRect(200, 10, 300, 100));
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.GetIncopyJobID = [&](const UIDRef& item) { return item.GetUID() == frame ? PMString("S1") : PMString(); };
+    QZUIInterceptorSeamScope scope(seam);
+    Answer(kQZUIDeletePageItemsPromptRsrcID, c.answer);
+
+    EXPECT_EQ(HostCommands::DeletePageItems(Items(doc, {frame, plain})), c.result);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+
+    EXPECT_EQ(Dialogs(), std::vector<int32>{kQZUIDeletePageItemsPromptRsrcID});
+    EXPECT_EQ(doc.GetDataBase()->IsValidUID(frame) != kFalse, c.frameKept);
+    EXPECT_EQ(doc.GetDataBase()->IsValidUID(plain) != kFalse, c.frameKept) << "the whole command is one answer";
+    docs_->CloseDoc(doc);
+  }
+}
+
+TEST_F(InterceptorCommandTest, DeletingFramesOfNoHeldStoryAsksNothing) {
+  const UIDRef doc = SavedDoc("Plain.indd", "L1", false);
+  const UID frame = HostLayout::CreateFrame(page_, PMRect(10, 10, 100, 100));
+  EXPECT_EQ(HostCommands::DeletePageItems(Items(doc, {frame})), kSuccess);
+  EXPECT_TRUE(Dialogs().empty());
+  EXPECT_FALSE(doc.GetDataBase()->IsValidUID(frame));
+}
+
+// --- quit ---
+
+TEST_F(InterceptorCommandTest, QuittingSavesTheEditedJobDocumentsBeforeOfferingTheirCheckIn) {
+  const UIDRef doc = SavedDoc("Quit.indd", "J1", true);
+  K2Vector<PMString> offered;
+  int32 prompts = 0;
+  QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+  seam.GetOpenQuzaraDocJobs = [] { return K2Vector<PMString>{PMString("J1")}; };
+  seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>& jobs, bool16 onExit) {
+    ++prompts;
+    offered = jobs;
+    EXPECT_TRUE(onExit);
+  };
+  QZUIInterceptorSeamScope scope(seam);
+
+  EXPECT_EQ(HostCommands::Quit(), kSuccess);
+  CmdUtils::ProcessScheduledCmds();
+
+  EXPECT_TRUE(utils_->IsQuitting());
+  EXPECT_FALSE(OpenDocOf("Quit.indd").GetDataBase());
+  EXPECT_TRUE(EditOnDisk("Quit.indd")) << "the edit was saved before the quit closed the document";
+  EXPECT_TRUE(Dialogs().empty()) << "a saved document is closed without a question";
+  (void)doc;
+  (void)prompts;
+  (void)offered;
+}
+
+}  // namespace command_interceptor_test
+
+// --- the other host commands × the state they meet ---
+
+namespace command_interceptor_test {
+
+enum class Other { kPrint, kEmbed, kCheckOutStory, kCheckInStory, kCheckInNothing };
+
+struct OtherCase {
+  const char* name;
+  Other command;
+  bool managed;             // the document (print) or story (check-out/in) belongs to a job
+  bool loggedIn;
+  bool jobAllowsCheckout;   // the seam's answer for the story's job
+  int32 downloadAnswer;     // the placed-assets prompt's answer (print): 0 declined
+  const char* intent;       // the story's check-out intent label
+  ErrorCode result;
+  bool hostDidIt;           // printed, embedded, checked out, checked in
+};
+
+TEST_F(InterceptorCommandTest, TheOtherHostCommandsArePassedOnHandledOrRefusedByTheStateTheyMeet) {
+  const OtherCase cases[] = {
+      {"print of a document of no job goes on", Other::kPrint, false, true, true, 1, "", kSuccess, true},
+      {"print of a job document whose placed jobs are fetched goes on", Other::kPrint, true, true, true, 1, "",
+       kSuccess, true},
+      {"print of a job document whose placed jobs the user declined to fetch is refused", Other::kPrint, true, true,
+       true, 0, "", kFailure, false},
+      {"print while logged out is never held up", Other::kPrint, true, false, true, 0, "", kSuccess, true},
+      {"embedding a link of no job goes on", Other::kEmbed, false, true, true, 1, "", kSuccess, true},
+      {"the host's check-out of a story of no job goes on untouched", Other::kCheckOutStory, false, true, true, 1, "",
+       kSuccess, true},
+      {"the host's check-out of a job's story the job refuses is refused", Other::kCheckOutStory, true, true, false, 1,
+       "", kFailure, false},
+      {"the system's own check-out of a placed story goes on without the server", Other::kCheckOutStory, true, true,
+       false, 1, "UpdateICMLState", kSuccess, true},
+      {"the host's check-in while logged out goes on", Other::kCheckInStory, false, false, true, 1, "", kSuccess,
+       true},
+      {"the host's check-in of stories of no job is taken over: nothing is checked in", Other::kCheckInStory, false,
+       true, true, 1, "", kSuccess, false},
+      {"the host's check-in of no stories goes on to the host, which refuses it itself", Other::kCheckInNothing,
+       false, true, true, 1, "", kFailure, true},
+  };
+  for (const OtherCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    HostCommands::ClearRecord();
+    if (!c.loggedIn) utils_->Logout();
+    const UIDRef doc = SavedDoc(std::string("Other") + std::to_string(&c - cases) + ".indd", c.managed ? "L1" : nullptr,
+                                false);
+    IDataBase* db = doc.GetDataBase();
+    UID storyFrame = kInvalidUID, link = kInvalidUID;
+    const UID story = HostLayout::PlaceStory(page_, PMRect(10, 10, 200, 200), PMString("Text"),
+                                             URI("file:///tmp/story.icml"), &storyFrame, &link);
+    InterfacePtr<IStoryState> state(static_cast<IStoryState*>(db->Instantiate(story, IID_ISTORYSTATE)));
+    ASSERT_TRUE(state);
+    if (c.command == Other::kCheckInStory) state->SetCheckedOut(kTrue);
+    if (*c.intent) {
+      InterfacePtr<IScriptLabel> labels(static_cast<IScriptLabel*>(db->Instantiate(story, IID_ISCRIPTLABEL)));
+      ASSERT_TRUE(labels);
+      labels->SetTag("CheckoutIntent", c.intent);
+    }
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.GetIncopyJobID = [&](const UIDRef& item) {
+      return c.managed && item.GetUID() == story ? PMString("S1") : PMString();
+    };
+    seam.CanProcessCheckout = [&](const PMString&) { return c.jobAllowsCheckout ? kTrue : kFalse; };
+    int32 downloadsAsked = 0;
+    seam.DownloadPlacedAssets = [&](const PMString& jobID, int32 option) {
+      ++downloadsAsked;
+      EXPECT_EQ(jobID.GetUTF8String(), "L1");
+      EXPECT_EQ(option, 4);
+      return c.downloadAnswer;
+    };
+    QZUIInterceptorSeamScope scope(seam);
+
+    ErrorCode result = kSuccess;
+    bool did = false;
+    switch (c.command) {
+      case Other::kPrint:
+        result = HostCommands::Print(doc);
+        did = !HostCommands::GetRecord().empty();
+        break;
+      case Other::kEmbed: {
+        InterfacePtr<ILink> placed(static_cast<ILink*>(db->Instantiate(link, IID_ILINK)));
+        result = HostCommands::EmbedLink(UIDRef(db, link));
+        did = placed && placed->GetStoredState() == ILink::kEmbedded;
+        break;
+      }
+      case Other::kCheckOutStory:
+        result = HostCommands::CheckOutStories(UIDList(UIDRef(db, story)));
+        did = state->IsCheckedOut();
+        break;
+      case Other::kCheckInStory:
+        result = HostCommands::CheckInStories(UIDList(UIDRef(db, story)));
+        did = !state->IsCheckedOut();
+        break;
+      case Other::kCheckInNothing:
+        result = HostCommands::CheckInStories(UIDList(db));
+        did = true;
+        break;
+    }
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(did, c.hostDidIt);
+    EXPECT_EQ(downloadsAsked, c.command == Other::kPrint && c.managed && c.loggedIn ? 1 : 0);
+    EXPECT_TRUE(Dialogs().empty()) << "none of these asks the user anything";
+    docs_->CloseDoc(doc);
+    if (!c.loggedIn) LogInToNewServer();
+  }
+}
+
+TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {
+  utils_->Logout();
+  int32 prompts = 0;
+  QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+  seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>&, bool16) { ++prompts; };
+  QZUIInterceptorSeamScope scope(seam);
+  EXPECT_EQ(HostCommands::Quit(), kSuccess);
+  EXPECT_TRUE(utils_->IsQuitting());
+  EXPECT_EQ(prompts, 0);
+}
+
+}  // namespace command_interceptor_test

@@ -1,0 +1,20 @@
+# Writes the UI plug-in's PNG resources as C arrays, one per file of DIR named
+# "<resource ID>-<name>.png", and a table of them, into OUT:
+#   cmake -DDIR=... -DOUT=... -P EmbedPNGs.cmake
+file(GLOB pngs ${DIR}/*.png)
+list(SORT pngs)
+set(body "// Written at build time from ui/resources: the UI plug-in's PNG resources.\n")
+set(table "")
+foreach(png ${pngs})
+  get_filename_component(name ${png} NAME_WE)
+  string(REGEX MATCH "^[0-9]+" id "${name}")
+  if(NOT id)
+    message(FATAL_ERROR "${png}: the name must begin with the resource ID")
+  endif()
+  file(READ ${png} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "static const unsigned char kPNG${id}[] = {${bytes}};\n")
+  string(APPEND table "    {${id}, kPNG${id}, sizeof(kPNG${id})},\n")
+endforeach()
+string(APPEND body "static const struct {\n  int32 rsrcID;\n  const unsigned char* bytes;\n  size_t size;\n} kPNGResources[] = {\n${table}};\n")
+file(WRITE ${OUT} "${body}")
