@@ -96,6 +96,22 @@ const bool gRegistered = [] {
   return true;
 }();
 
+// --- check-in and the save-document prompt ---
+const bool gCheckInRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI.checkin",
+      {{kQZUISaveOnExitDialogBoss, "kQZUISaveOnExitDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISaveOnExitDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUISaveOnExitDialogObserverImpl},
+                     {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+                     {IID_IQZUISAVEONEXIT, kBoolDataImpl}})},
+       {kQZUIInitiateCheckinCmdBoss, "kQZUIInitiateCheckinCmdBoss",
+        {{IID_ICOMMAND, kQZUIInitiateCheckinCmdImpl},
+         {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl},
+         {IID_IQZUICHECKINFOREGROUND, kBoolDataImpl}}}});
+  return true;
+}();
+
 // --- check-out from the UI: the selection suites on the host's selection
 // bosses, and the select-layout dialog ---
 const bool gCheckoutBossesRegistered = [] {

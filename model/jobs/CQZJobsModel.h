@@ -311,7 +311,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // The checked-out InCopy components of the article, in the order of its
   // children: only those the user may check in when asked, and (once) those
   // the article's own holder holds.
-  K2Vector<PMString> GetAllCheckedOutComponentJobs(const PMString& articleID, int16 onlyCheckable, int16 addSameHolder);
+  K2Vector<PMString> GetAllCheckedOutComponentJobs(const PMString& articleID, int16 onlyCheckable,
+                                                   int16 addSameHolder) override;
   // Components of the listed jobs' articles that an open document edits
   // without the user holding them: the user refreshes or checks them out.
   void ValidateComponentsOfArticleJobs(const K2Vector<PMString>& jobIDs);
@@ -612,7 +613,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // Takes out of `jobs` those whose placed items need no update (not a newer
   // revision, or a status the user may not read), and returns them, last
   // first.
-  K2Vector<CQZJobTO> RemoveUpToDateJobs(K2Vector<CQZJobTO>& jobs);
+  K2Vector<CQZJobTO> RemoveUpToDateJobs(K2Vector<CQZJobTO>& jobs) override;
 
   // How many of the listed jobs the model finds and `allows` admits.
   template <class Allows>

@@ -56,8 +56,10 @@ int32 CQZJobsModel::CanCheckout(const K2Vector<PMString>& jobIDs) {
   return count;
 }
 
+// A job still being downloaded or checked in is left to its process: a
+// check-in started under it would send a file not yet whole, or twice.
 int32 CQZJobsModel::CanCheckIn(const K2Vector<PMString>& jobIDs) {
-  return CountJobs(jobIDs, [](const CQZJobTO& job) { return job.CanCheckIn(); });
+  return CountJobs(jobIDs, [this](const CQZJobTO& job) { return job.CanCheckIn() && !IsJobBusy(job.GetJobID()); });
 }
 
 // A job being checked in or downloaded is left to its process: cancelling

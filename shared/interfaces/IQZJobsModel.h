@@ -617,4 +617,13 @@ class IQZJobsModel : public IPMUnknown {
   // Uploads the job's local working file as its new revision; the reply is
   // only logged. Nothing for a job the model cannot find.
   virtual void SetRevision(const PMString& jobID) = 0;
+  // The checked-out InCopy components of the article, in the order of its
+  // children: only those the user may check in when asked, and (once) those
+  // the article's own holder holds.
+  virtual K2Vector<PMString> GetAllCheckedOutComponentJobs(const PMString& articleID, int16 onlyCheckable,
+                                                           int16 addSameHolder) = 0;
+  // Takes out of `jobs` those whose placed items need no update (not a newer
+  // revision than the model holds, or a status the user may not read), and
+  // returns them, last first.
+  virtual K2Vector<CQZJobTO> RemoveUpToDateJobs(K2Vector<CQZJobTO>& jobs) = 0;
 };

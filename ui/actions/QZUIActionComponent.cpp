@@ -102,8 +102,8 @@ class HostActionDispatch : public QZUIActionDispatch {
     return !(front == kInvalidUIDRef) && (docs->IsReadOnlyDocument(front) || docs->HasReadOnlyTag(front));
   }
   PMString GetActiveInCopyJobID() override {
-    LogNotBuiltOnce("GetActiveIncopyJobID");
-    return PMString();
+    const K2Vector<PMString> jobs = QZUIUtils::GetActiveIncopyJobID(kInvalidUIDRef);
+    return jobs.empty() ? PMString() : jobs[0];
   }
   bool IsRouteArticleMenuAction(ActionID) override { return false; }
   void DoActualAction(ClassID classID, ActionID actionID) override {
@@ -116,11 +116,10 @@ class HostActionDispatch : public QZUIActionDispatch {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     if (docs) docs->SetOutputInProgress(running ? kTrue : kFalse);
   }
-  bool DownloadPlacedAssets(const PMString&, int32) override {
-    LogNotBuiltOnce("DownloadPlacedAssets");
-    return true;  // nothing to download until placed assets are handled
+  bool DownloadPlacedAssets(const PMString& jobID, int32 option) override {
+    return CJobsUIUtils::DownloadPlacedAssets(jobID, option) != 0;
   }
-  bool AskDownloadPlacedJob(int32) override { return true; }
+  bool AskDownloadPlacedJob(int32 option) override { return CJobsUIUtils::GetUserOption(option) != kFalse; }
   bool CanDownloadPlacedJob(IPMUnknown*) override { return false; }
   void ConvertWebLinksToLocal() override {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());

@@ -209,6 +209,38 @@ constexpr int32 kQZUIRemarkIconRsrcID = 2800;
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
 constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
+// --- check-in, the save-document prompt, placed-job updates and locks ---
+// The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
+// it is the quit variant that lists the jobs with a box each.
+constexpr PMIID IID_IQZUISAVEONEXIT{0x1AA139};           // bool
+// The initiate-check-in command: check in now, in the foreground (quit).
+constexpr PMIID IID_IQZUICHECKINFOREGROUND{0x1AA11C};    // bool
+constexpr ImplementationID kQZUISaveOnExitDialogControllerImpl{0x1AA15D};
+constexpr ImplementationID kQZUISaveOnExitDialogObserverImpl{0x1AA15E};
+constexpr ClassID kQZUIInitiateCheckinCmdBoss{0x1AA14A};
+// No fixed numbers elsewhere:
+constexpr ImplementationID kQZUIInitiateCheckinCmdImpl{0x1AA220};
+constexpr ClassID kQZUISaveOnExitDialogBoss{0x1AA220};
+// On the session workspace's subject: the model closes another managed
+// document while the prompt is open (changed-by: a heap PMString job ID).
+constexpr PMIID kQZUISaveOnCloseDocumentMsg{0x1AA13A};
+constexpr int32 kQZUISaveOnExitDialogRsrcID = 62800;
+constexpr int32 kQZUISaveOnExitRowRsrcID = 63000;
+constexpr int32 kQZUISaveOnExitMessageWidgetID = 0x1B55AB;
+constexpr int32 kQZUISaveOnExitListGroupWidgetID = 0x1AA177;
+constexpr int32 kQZUISaveOnExitListBoxWidgetID = 0x1B554F;
+constexpr int32 kQZUISaveVersionButtonWidgetID = 0x1B5550;
+constexpr int32 kQZUICheckInButtonWidgetID = 0x1B5551;
+constexpr int32 kQZUISaveOnExitRowCheckBoxWidgetID = 0x1B5553;
+constexpr int32 kQZUISaveOnExitRowJobIDWidgetID = 0x1B5554;
+constexpr int32 kQZUISaveOnExitRowFileNameWidgetID = 0x1B5555;
+// Placed-job updates: the question for long lists, the list of what was
+// updated when it is long, and the placed-asset download question with its
+// confirming button.
+constexpr int32 kQZUIUpdatePlacedJobsLongDialogRsrcID = 64160;
+constexpr int32 kQZUIUpdatedPlacedJobsLongDialogRsrcID = 64170;
+constexpr int32 kQZUIDownloadPlacedAssetsDialogRsrcID = 63870;
+constexpr int32 kQZUIDownloadPlacedAssetsButtonWidgetID = 0x1B55AF;
 // --- check-out from the UI: selection suites, the select-layout dialog ---
 constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
 constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};

@@ -4,6 +4,8 @@
 // dialogs. What each adds to the model's call is the choice of the object
 // asked and the answer when there is none.
 #include "CQZJobTO.h"
+#include "CQZMCreateOrUpdateJobData.h"
+#include "CQZWorkflowTO.h"
 #include "CQZReferenceTO.h"
 #include "IControlView.h"
 #include "IDialog.h"
@@ -78,6 +80,68 @@ class CJobsUIUtils {
   static void ShowDialog(int32 dialogRsrcID, K2Vector<PMString> jobIDs, PMString title, int16 flag,
                          IControlView* parentView);
   static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
+
+  // --- check-in (CJobsUIUtilsCheckIn.cpp) ---
+  // Hands the record to the given controller, else the workspace's. Empty
+  // when the check-in started; the refusal's text when the model did not
+  // start it (it has told the user why); empty without any controller.
+  static PMString CheckIn(CQZMCreateOrUpdateJobData data, IQZJobsController* controller = nullptr);
+  // In InCopy, takes out of the list the layouts the user could check in
+  // (InCopy does not check layouts in) and says so once.
+  static void HandleIDJobCheckInThroughInCopy(K2Vector<PMString>& jobIDs, InterfacePtr<IQZJobsController> controller);
+  // The workspace's model counts the job as one the user can check in now
+  // (no check-in or check-out of it running).
+  static bool16 CanCheckIn(const PMString& jobID);
+  static K2Vector<PMString> GetAllCheckedOutComponentJobs(const PMString& articleJobID, int16 onlyCheckable,
+                                                          int16 addSameHolder);
+  // Opens the save-document prompt for the jobs: saveOnExit lists them with
+  // a box each (quitting), else it asks about the one job being closed.
+  // Returns when the prompt has closed (at quit, after the chosen check-in
+  // has run to its end): kFalse when the user cancelled, so the quit or
+  // close that asked can stop; kTrue for every answer that goes on (check
+  // in, save version, keep checked out) and when no prompt could be shown.
+  // Whatever the answer, the working files stay on disk.
+  static bool16 ShowSaveDocPrompt(K2Vector<PMString> jobIDs, int16 saveOnExit);
+  // The name of the transition with an empty ID (the job's current status).
+  static PMString GetCurrentStatusName(K2Vector<CQZTransitionTO> transitions);
+
+  // --- lock, open, revert and revisions (CJobsUIUtilsLocks.cpp) ---
+  // True when every job was locked; a partial lock is given back and the
+  // server's reason shown once.
+  static bool16 Lock(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController> controller);
+  // The number unlocked; a shortfall shows the server's reason.
+  static int32 UnLock(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController> controller);
+  static void OpenJobs(K2Vector<PMString> jobIDs, int16 flag, int32 uiFlags);
+  static PMString RevertToPrevious(const PMString& jobID, IQZJobsController* controller = nullptr);
+  // Closes the saved working file (saving it) and hands its revision to the
+  // panel's jobs model, else the workspace's.
+  static void SetRevisionForJob(const PMString& panelWidgetID, const PMString& jobID, const PMString& filePath);
+
+  // --- modified placed jobs and placed assets (CJobsUIUtilsUpdates.cpp) ---
+  enum QZDownloadAssetOption : int32 {
+    kQZDownloadPlacedJobHighRes = 2,
+    kQZDownloadPlacedImageHighRes = 3,
+    kQZDownloadPlacedJob = 4,
+  };
+  // Updates the layout's placements: the changed jobs with a newer revision
+  // are downloaded and relinked (after asking, with ask), the others'
+  // records replaced. True when the update went ahead.
+  static bool16 ProcessUpdateLinks(const PMString& layoutJobID, K2Vector<CQZJobTO> newerJobs,
+                                   K2Vector<CQZJobTO> otherJobs, InterfacePtr<IQZJobsController> controller,
+                                   int16 ask);
+  static bool16 HandleModifiedJobs(const PMString& layoutJobID, K2Vector<CQZJobTO> jobs,
+                                   InterfacePtr<IQZJobsController> controller, int16 ask);
+  // Moves the user's own checked-out InCopy jobs into ownICMLJobs; returns
+  // the rest, in order.
+  static K2Vector<CQZJobTO> RemoveICMLJobs(K2Vector<CQZJobTO> jobs, K2Vector<CQZJobTO>& ownICMLJobs);
+  static K2Vector<CQZJobTO> GetICMLJobsToDownload(K2Vector<CQZJobTO> jobs);
+  // Tells every jobs panel that the user declined (or allowed) updates.
+  static void SetUpdatesCancelledFlag(int16 flag);
+  static K2Vector<PMString> GetPlacedAssetsToDownload(const PMString& layoutJobID);
+  // 1: the output goes on (downloading what changed, when the user agreed);
+  // 0: the user declined and the output stops.
+  static int32 DownloadPlacedAssets(const PMString& layoutJobID, int32 option);
+  static bool16 GetUserOption(int32 option);
 
   // --- check-out and its preparation checks (CJobsUIUtilsCheckout.cpp) ---
   // Each takes the asking panel's jobs controller, else the workspace's, and

@@ -10,6 +10,8 @@
 #include "IDFile.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "K2Vector.h"
@@ -278,6 +280,61 @@ class QZUIUtils {
   // The page travels as a new UIDRef that the receiver deletes.
   static void NotifyUpdateRemarksPanel(const UIDRef& page);
   static void RebuildRemarks();
+  // --- updates of placed jobs (QZUIUtilsPlacedUpdates.cpp) ---
+  // Checks the layout's placed jobs for newer versions and has them applied
+  // (the user asked first). True when the update went through or nothing
+  // needed one; skipped is set when the layout itself could not be verified
+  // (the model told the user). The controller is the given one, else the
+  // workspace's; without one: false.
+  static bool16 CheckForUpdates(const PMString& layoutJobID, InterfacePtr<IQZJobsController>& controller,
+                                bool16 showWhenNothingToUpdate, bool16& skipped);
+  static bool16 CheckForUpdates(const PMString& layoutJobID, bool16& skipped, bool16 showWhenNothingToUpdate);
+  static bool16 UpdatePlacements(const UIDRef& document);
+  // Appends the model's current copy of each given job it holds.
+  static void AddNotUpdatedJobs(IQZJobsModel* model, K2Vector<CQZJobTO>& list, const K2Vector<CQZJobTO>& jobs);
+  // The layout is open and has managed links.
+  static bool16 CanCheckForUpdates(const PMString& layoutJobID);
+  // Guards of the front layout's check-out and cancel-check-out: its placed
+  // jobs brought up to date first; false (the user told) when they could not
+  // be.
+  static bool16 CanProcessCheckout();
+  static bool16 CanProcessCancelCheckout();
+  static bool16 IsAnyJobBeingEdited();
+  // The names, each followed by a line feed.
+  static PMString BuildUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
+  static void ShowUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
+
+  // --- the job behind a tree node, a selection, a story or an ICML file
+  // (QZUIUtilsJobIdentity.cpp). Each answers "" (or an empty list) when
+  // something on the way is missing; none throws or tells the user.
+  // The job ID text of the node's job-ID widget.
+  static PMString GetJobID(IPMUnknown* nodeWidget);
+  // The job of an ICML story file in its job folder under the work folder;
+  // the document is the one that holds `item` (the front one for an invalid
+  // reference), never another.
+  static PMString GetJobIDFromIcmlPath(const UIDRef& item);
+  static PMString GetJobIDFromTextSelection();
+  static PMString GetJobIDFromIncopySelection();
+  static K2Vector<PMString> GetInCopyJobIDFromFrameSelection();
+  // The model knows the job's working file and it is an InCopy file.
+  static bool16 IsICMLJob(const PMString& jobID);
+  // The jobs of the active InCopy story of the document that holds `item`
+  // (the front document for an invalid reference). The selection is asked
+  // only when it belongs to that document.
+  static K2Vector<PMString> GetActiveIncopyJobID(const UIDRef& item);
+  static PMString GetIncopyJobID(const UIDRef& itemOrStory);
+  static UIDList GetSelectedItems();
+  // The first frame that shows the story; the null reference without one.
+  static UIDRef GetSplineItemUIDRef(const UIDRef& story);
+  static UIDList GetSelectedTextFramesWithLinks();
+  static bool16 IsTextToolActive();
+  // This host holds the story's check-out (check-in), or can take it.
+  static bool16 CanCheckinStory(const UIDRef& story);
+  static bool16 CanCheckoutStory(const UIDRef& story);
+  static bool16 CanCheckinSelectedStory();
+  // The host's own check-out of the selected managed story, cancelled.
+  static void AbortCheckoutForSelectedQuzaraManagedStory();
+
   // --- documents and page items (QZUIUtilsDocuments.cpp) ---
   // Whether the text selection is in a story of a job the user holds.
   static bool16 CanInsertText();
