@@ -156,6 +156,12 @@ const bool gRegistered = [] {
             {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
             {IID_ISUBJECT, kSubjectImpl},
             {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
+          {kQZMScriptJobsModelBoss,
+           "kQZMScriptJobsModelBoss",
+           {{IID_IQZJOBSMODEL, kQZMJobsModelImpl},
+            {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
+            {IID_ISUBJECT, kSubjectImpl},
+            {IID_IQZGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
           // --- end of jobs model ---
           // Job processes: the idle task itself, and the faces the jobs model
           // sets it up through and the utility service asks.

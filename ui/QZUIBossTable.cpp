@@ -1,11 +1,17 @@
 // The UI plug-in's boss definitions.
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
 #include "IResponder.h"
+#include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUIShellIDs.h"
+#include "HostTools.h"
+#include "IDocumentCommands.h"
+#include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
 
@@ -92,7 +98,37 @@ const bool gRegistered = [] {
          {IID_ISUBJECT, kSubjectImpl},
          {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
          {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
-         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl}}}});
+         {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
+         {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
+         {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
+       // --- the panels made at start-up: the plug-in's start-up service
+       // schedules the command ---
+       {kQZUINotifyCreatePanelsCmdBoss, "kQZUINotifyCreatePanelsCmdBoss",
+        {{IID_ICOMMAND, kQZUINotifyCreatePanelsCmdImpl}}},
+       // --- ui4: the facade, start-up, the notification observer, shell
+       // services and the route-articles menu data ---
+       {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
+       {kQZUIStartupShutdownBoss,
+        "kQZUIStartupShutdownBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
+         {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl}}},
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
+       {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
+       {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels' preferences and the toolbox menu ---
+namespace {
+const bool gToolboxRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZTOOLBOXMENUDATA, kQZUIToolboxMenuDataImpl}}},
+       {kQZUIToolboxActionComponentBoss,
+        "kQZUIToolboxActionComponentBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIToolboxActionComponentImpl}}}});
   return true;
 }();
 

@@ -1,4 +1,5 @@
 #include "PlugIn.h"
+#include "QZUIID.h"
 
 void RegisterQuzaraUIStrings();
 
@@ -6,6 +7,9 @@ namespace {
 class QuzaraUIPlugIn final : public IPlugIn {
  public:
   const char* GetName() const override { return "QuzaraUI"; }
+  // The toolbox folder lies beside the plug-in's file: the host records it
+  // under this ID.
+  uint32 GetPlugInID() const override { return kQZUIPluginID; }
 };
 }  // namespace
 

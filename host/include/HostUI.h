@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IControlView.h"
+#include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -42,6 +43,11 @@ class HostUIBackend {
   virtual void TreeNodeChanged(IControlView* treeView, const NodeID& node) = 0;
   // A panel's palette shown or hidden, moved, relabelled.
   virtual void PaletteChanged(IControlView* panel) = 0;
+  // A shown palette was raised above the others.
+  virtual void PaletteRaised(IControlView* /*panel*/) {}
+  // The areas of the screens windows may lie on (available geometry, in
+  // screen coordinates); empty when the back end cannot tell.
+  virtual std::vector<PMRect> ScreenAreas() { return {}; }
   virtual void DialogOpened(IDialog* dialog) = 0;
   virtual void DialogClosed(IDialog* dialog) = 0;
   // Runs the user's turn of a modal dialog nobody scripted: returns when

@@ -75,6 +75,12 @@ struct Turn {
 };
 void QueueTurn(const Turn& turn);
 int32 CountQueuedTurns();
+// Who answers a modal dialog when no turn is queued: fills the turn for the
+// dialog of that resource ID and answers kTrue, or kFalse to leave it to a
+// person (or unanswered, cancelled). A driver that runs the plug-ins without
+// a person (the demo) answers every dialog this way; Reset drops it.
+using TurnPolicy = std::function<bool16(int32 rsrcID, Turn* turn)>;
+void SetTurnPolicy(TurnPolicy policy);
 
 struct DialogRecord {
   int32 rsrcID = 0;

@@ -2,11 +2,14 @@
 // The host application's panels, on the session (interface 0x0150). Each
 // panel sits in a palette (a window of its own) with a title and a second
 // label, a position on the screen and a shown or hidden state.
+#include <vector>
+
 #include "IControlView.h"
 #include "IPMUnknown.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PMPoint.h"
+#include "PMRect.h"
 #include "PMString.h"
 
 class IPanelMgr : public IPMUnknown {
@@ -37,6 +40,19 @@ class IPanelMgr : public IPMUnknown {
   virtual void SetPaletteLabel(int32 widgetID, PaletteLabel which, const PMString& label) = 0;
   virtual PMString GetPaletteLabel(int32 widgetID, PaletteLabel which) const = 0;
   virtual void InvalidateAllPalettes() = 0;
+
+  // --- stacking and screens
+  // Raises a shown palette above the others; a palette just shown comes to
+  // the front too. Unknown or hidden palettes are ignored.
+  virtual void BringPaletteToFront(int32 widgetID) = 0;
+  // The widget ID of the frontmost shown palette; 0 when none is shown.
+  virtual int32 GetFrontPalette() const = 0;
+  // The areas of the screens a palette may lie on, in screen coordinates:
+  // the UI back end's screens; without a back end those set here, else one
+  // screen of 1920 by 1080 at the origin. Never empty.
+  virtual std::vector<PMRect> GetScreenAreas() const = 0;
+  // An empty list gives the default screen back.
+  virtual void SetScreenAreas(const std::vector<PMRect>& areas) = 0;
 };
 
 // The current session's panel manager; null without a session.

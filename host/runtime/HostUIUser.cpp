@@ -24,6 +24,10 @@ namespace {
 
 void ResetPointing();
 
+HostUIUser::TurnPolicy& Policy() {
+  static auto* policy = new HostUIUser::TurnPolicy;
+  return *policy;
+}
 std::deque<HostUIUser::Turn>& Turns() {
   static std::deque<HostUIUser::Turn> turns;
   return turns;
@@ -150,6 +154,7 @@ bool16 PressOK() { return Press(kOKButtonWidgetID); }
 bool16 PressCancel() { return Press(kCancelButtonWidgetID); }
 
 void QueueTurn(const Turn& turn) { Turns().push_back(turn); }
+void SetTurnPolicy(TurnPolicy policy) { Policy() = std::move(policy); }
 int32 CountQueuedTurns() { return static_cast<int32>(Turns().size()); }
 
 std::vector<DialogRecord> GetRecord() { return {Records().begin(), Records().end()}; }
@@ -159,6 +164,7 @@ void ClearRecord() {
 }
 void Reset() {
   Turns().clear();
+  Policy() = nullptr;
   ClearRecord();
   ResetPointing();
 }
@@ -233,8 +239,8 @@ bool16 ChoosePanel(WidgetID panelWidgetID, IControlView* where) {
 
 namespace HostUIInternal {
 
-bool16 TakeTurn(int32, HostUIUser::Turn* turn) {
-  if (Turns().empty()) return kFalse;
+bool16 TakeTurn(int32 rsrcID, HostUIUser::Turn* turn) {
+  if (Turns().empty()) return Policy() ? Policy()(rsrcID, turn) : kFalse;
   *turn = Turns().front();
   Turns().pop_front();
   return kTrue;

@@ -47,6 +47,7 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     Panel* panel = Find(widgetID);
     if (!panel || panel->shown) return;
     panel->shown = kTrue;
+    panel->stackOrder = ++fStackCounter;
     // Observers of the panel boss watch while it is shown.
     if (InterfacePtr<IObserver> observer(panel->view.get(), IID_IOBSERVER); observer) observer->AutoAttach();
     Changed(*panel);
@@ -83,12 +84,39 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
       if (panel.shown) panel.view->Invalidate();
   }
 
+  void BringPaletteToFront(int32 widgetID) override {
+    Panel* panel = Find(widgetID);
+    if (!panel || !panel->shown) return;
+    panel->stackOrder = ++fStackCounter;
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->PaletteRaised(panel->view.get());
+  }
+  int32 GetFrontPalette() const override {
+    int32 front = 0;
+    uint64 highest = 0;
+    for (const auto& [id, panel] : fPanels)
+      if (panel.shown && panel.stackOrder > highest) {
+        highest = panel.stackOrder;
+        front = id;
+      }
+    return front;
+  }
+  std::vector<PMRect> GetScreenAreas() const override {
+    if (HostUIBackend* backend = HostUI::GetBackend()) {
+      std::vector<PMRect> screens = backend->ScreenAreas();
+      if (!screens.empty()) return screens;
+    }
+    if (!fScreens.empty()) return fScreens;
+    return {PMRect(0, 0, 1920, 1080)};
+  }
+  void SetScreenAreas(const std::vector<PMRect>& areas) override { fScreens = areas; }
+
  private:
   struct Panel {
     InterfacePtr<IControlView> view;
     bool16 shown = kFalse;
     PMPoint position;
     PMString labels[2];
+    uint64 stackOrder = 0;  // higher lies in front
   };
   Panel* Find(int32 widgetID) {
     const auto found = fPanels.find(widgetID);
@@ -106,6 +134,8 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
   }
 
   std::map<int32, Panel> fPanels;
+  uint64 fStackCounter = 0;
+  std::vector<PMRect> fScreens;
 };
 CREATE_PMINTERFACE(PanelMgr, kPanelMgrImpl)
 

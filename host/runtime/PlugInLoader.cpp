@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "HostPlugIns.h"
 #include "PlugIn.h"
 
 namespace PlugInLoader {
@@ -23,6 +24,7 @@ Loaded Load(const std::string& path) {
   }
   IPlugIn* plugIn = entry();
   if (!plugIn) throw std::runtime_error("GetPlugIn returned nothing: " + path);
+  if (plugIn->GetPlugInID() != 0) HostPlugIns::SetPlugInFile(plugIn->GetPlugInID(), path);
   return Loaded{path, plugIn->GetName(), plugIn};
 }
 

@@ -9,10 +9,12 @@
 
 #include "HostWidgets.h"
 #include "IColumnHeaderData.h"
+#include "IDropDownListController.h"
 #include "IEvent.h"
 #include "IPanelControlData.h"
 #include "IPanorama.h"
 #include "ISplitterPanelControlData.h"
+#include "IStringListControlData.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
@@ -155,6 +157,18 @@ bool16 DefaultHandling(IControlView* widget, IEvent* e) {
       return kTrue;
     }
     return kFalse;
+  }
+  if (e->GetType() == IEvent::kKeyDown && widget->GetWidgetKind() == WidgetKind::kDropDown &&
+      (e->GetVirtualKey() == kVirtualUpArrowKey || e->GetVirtualKey() == kVirtualDownArrowKey)) {
+    // Up or Down that nothing took moves a drop-down's choice by one, as the
+    // toolkit's drop-downs do; the first and the last entry stay put.
+    InterfacePtr<IDropDownListController> choice(widget, IID_IDROPDOWNLISTCONTROLLER);
+    InterfacePtr<IStringListControlData> strings(widget, IID_ISTRINGLISTCONTROLDATA);
+    if (!choice || !strings || strings->Length() == 0) return kFalse;
+    const int32 step = e->GetVirtualKey() == kVirtualDownArrowKey ? 1 : -1;
+    const int32 next = std::clamp(choice->GetSelected() + step, 0, strings->Length() - 1);
+    if (next != choice->GetSelected()) choice->Select(next, kTrue, kTrue);
+    return kTrue;
   }
   if (e->GetType() == IEvent::kMouseWheel) {
     // Nobody took the wheel: the nearest scrolling panel scrolls, a step

@@ -218,6 +218,24 @@ class QtBackend : public HostUIBackend {
     window->show();
   }
 
+  void PaletteRaised(IControlView* panel) override {
+    const auto found = palettes_.find(panel);
+    if (found == palettes_.end() || !found->second) return;
+    QWidget* window = found->second;
+    if (auto* dock = qobject_cast<QDockWidget*>(window)) dock->raise();
+    window->raise();
+  }
+
+  std::vector<PMRect> ScreenAreas() override {
+    EnsureApplication();
+    std::vector<PMRect> areas;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const QRect area = screen->availableGeometry();
+      areas.emplace_back(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    }
+    return areas;
+  }
+
   void DialogOpened(IDialog* dialog) override {
     EnsureApplication();
     auto* window = new QDialog(nullptr);

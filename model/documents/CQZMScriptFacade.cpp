@@ -1,11 +1,13 @@
 // The script facade's calls to the Word-document plug-in: the layout's link
 // of the job's file, the plug-in's script on it, and for a replacement the
 // new Word document checked and the frame's link labelled.
+#include <filesystem>
 #include <string>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "FileUtils.h"
+#include "HostScripts.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMScriptFacade.h"
 #include "IQZUtils.h"
@@ -71,6 +73,24 @@ class CQZMScriptFacade : public CPMUnknown<IQZMScriptFacade> {
     ModelLogInfo(kClassName, "IsValidLink", PMString());
     UID link;
     return ParseLinkID(linkID, link) && QZWordsFlowScripts::IsLinkStoryReadable(link) ? kTrue : kFalse;
+  }
+
+  PMString RunScript(const IDFile& script, const K2Vector<KeyValuePair<PMString, PMString>>& args) override {
+    ModelLogInfo(kClassName, "RunScript", PMString());
+    std::error_code ec;
+    if (script.IsEmpty() || !std::filesystem::is_regular_file(script.GetPath(), ec)) return PMString();
+    // Names and values reach the script as arguments only, never as code.
+    HostScripts::ClearScriptArgs();
+    for (const auto& pair : args)
+      HostScripts::SetScriptArg(pair.Key().GetUTF8String(), pair.Value().GetUTF8String());
+    try {
+      const HostScripts::Result result = HostScripts::RunScriptFile(script.GetPath(), HostScripts::Output());
+      if (result.error == kSuccess) return result.value;
+      ModelLogError(kClassName, "RunScript", PMString("The script failed: ") + result.value);
+    } catch (const std::exception& failure) {
+      ModelLogError(kClassName, "RunScript", PMString::Verbatim(failure.what()));
+    }
+    return PMString();
   }
 
  private:

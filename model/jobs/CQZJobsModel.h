@@ -635,7 +635,8 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int64 fAssigneeLastResultTime = 0;
   std::string fJobListXML;  // the reply's UTF-8 bytes
   CQZJobTO fJobTO;
-  std::unordered_map<std::string, CQZJobTO*> fIndex;
+  // Keyed by the IDs' own text, so that a look-up converts nothing.
+  std::unordered_map<std::u16string, CQZJobTO*> fIndex;
   bool fIndexValid = false;
   bool fActiveDocModel = false;
 };

@@ -1,4 +1,6 @@
 // The jobs model's links, downloads, placement and ICML export.
+#include <string>
+
 #include "CQZJobsModel.h"
 
 bool16 CQZJobsModel::IsJobPlacedInActiveDocument(const PMString& jobID) {
@@ -23,7 +25,13 @@ PMString CQZJobsModel::GetJobIcon(const PMString& jobID) {
 
 PMString CQZJobsModel::GetIconFolder() {
   const IDFile folder = FileUtils::GetAppRoamingDataFolder(PMString("Quzara"));
-  FileUtils::CreateFolderIfNeeded(folder);
+  // Every row of every jobs panel asks for its icon: the folder is made once,
+  // not looked at on disk again for each row.
+  static thread_local std::string made;
+  if (made != folder.GetPath()) {
+    FileUtils::CreateFolderIfNeeded(folder);
+    made = folder.GetPath();
+  }
   PMString path(folder.GetPath().c_str());
   path.Append(FileUtils::GetDirectorySeparator());
   return path;

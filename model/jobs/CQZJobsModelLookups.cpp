@@ -116,6 +116,15 @@ int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
 
 int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
   if (CQZJobTO* parent = LookUpJob(parentID, kTrue)) return parent->GetJobIndex(childID, -1);
+  // A top-level job is found through the index: its record's place in the
+  // list is its position. The index holds each ID's first record in list
+  // order, so a record there that is a top-level one is the first match; an
+  // ID whose first record is a child job is looked for along the list.
+  if (const CQZJobTO* held = FindInIndex(childID); held && !fJobList.empty()) {
+    const CQZJobTO* first = &fJobList.front();
+    if (held >= first && held <= &fJobList.back() && held->GetJobID() == childID)
+      return static_cast<int32>(held - first);
+  }
   for (size_t i = 0; i < fJobList.size(); ++i)
     if (fJobList[i].GetJobID() == childID) return static_cast<int32>(i);
   return -1;
@@ -375,12 +384,12 @@ CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
     for (CQZJobTO& root : fJobList) IndexTree(root);
     fIndexValid = true;
   }
-  const auto found = fIndex.find(jobID.GetUTF8String());
+  const auto found = fIndex.find(jobID.GetUTF16());
   return found == fIndex.end() ? nullptr : found->second;
 }
 
 void CQZJobsModel::IndexTree(CQZJobTO& job) {
-  fIndex.emplace(job.GetJobID().GetUTF8String(), &job);
+  fIndex.emplace(job.GetJobID().GetUTF16(), &job);
   for (const CQZJobTO& child : job.GetChildJobs()) IndexTree(const_cast<CQZJobTO&>(child));
 }
 

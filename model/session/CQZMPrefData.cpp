@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "IQZJobsModel.h"
 #include "CPMUnknown.h"
 #include "CQZMXmlUtils.h"
 #include "CQZRegionInfo.h"
@@ -185,7 +186,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
     return labels;
   }
   bool16 GetSavedLoginFlag() const override { return fSavedLoginFlag; }
-  IQZJobsModel* GetScriptJobsModel() const override { return fScriptJobsModel; }
+  IQZJobsModel* GetScriptJobsModel() const override { return fScriptJobsModel.get(); }
   CQZSessionInfoTO GetSessionInfo() const override { return fSessionInfo; }
   PMString GetSessionUserName() const override { return fSessionInfo.GetUserName(); }
   PMString GetStoredToken() const override { return fToken; }
@@ -219,7 +220,12 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
     fSavedLoginFlag = v;
     WritePersistent();
   }
-  void SetScriptJobsModel(IQZJobsModel* model) override { fScriptJobsModel = model; }
+  // Holds a reference of its own: the start-up service hands the model over
+  // and keeps none, so the model lives as long as the workspace does.
+  void SetScriptJobsModel(IQZJobsModel* model) override {
+    if (model) model->AddRef();
+    fScriptJobsModel = InterfacePtr<IQZJobsModel>(model);
+  }
   void SetTenantID(const PMString& v) override { fTenantID = v; }
   void SetTenantList(const TenantList& v) override { fTenantList = v; }
   void SetTenantName(const PMString& v) override { fTenantName = v; }
@@ -284,7 +290,7 @@ class CQZMPrefData : public CPMUnknown<IQZMPrefData> {
   bool fHasSavedHostUserName = false;
   bool16 fSavedLoginFlag = kTrue;
   K2Vector<CQZRegionInfo> fRegions;
-  IQZJobsModel* fScriptJobsModel = nullptr;
+  InterfacePtr<IQZJobsModel> fScriptJobsModel;
   int64 fTimeDifference = 0;
   int32 fLoginType = 0;
   CQZSessionInfoTO fSessionInfo;

@@ -4,7 +4,10 @@
 // its scripting. A link is named by its file name in the layout document;
 // the scripts get it by its UID as the argument "LinkID", never spliced into
 // their text.
+#include "IDFile.h"
 #include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "KeyValuePair.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -32,4 +35,9 @@ class IQZMScriptFacade : public IPMUnknown {
   // Whether the active document's link of that ID exists and its parent can
   // be asked for its text frames.
   virtual bool16 IsValidLink(const PMString& linkID) = 0;
+  // Runs a script file on the host's engine with these script arguments
+  // (app.scriptArgs, replacing those set before): the value of its last
+  // statement as text; empty when the file is not there, cannot be read, or
+  // the script failed.
+  virtual PMString RunScript(const IDFile& script, const K2Vector<KeyValuePair<PMString, PMString>>& args) = 0;
 };

@@ -156,6 +156,9 @@ constexpr PMIID IID_IQZMNOTIFYOBSERVERDATA{0x1A4F40};
 constexpr ClassID kQZMNotifyObserverCmdBoss{0x1A4F27};
 // A jobs model of its own, for an operation that needs one beside the workspace's.
 constexpr ClassID kQZMJobsModelBoss{0x1A4F20};
+// The jobs model that script calls use, made by the UI at start-up and kept
+// by the model preference data.
+constexpr ClassID kQZMScriptJobsModelBoss{0x1A4F2B};
 constexpr ImplementationID kQZMJobsControllerImpl{0x1A4F06};
 constexpr ImplementationID kQZMNotifyObserverCmdImpl{0x1A4F81};   // no fixed number elsewhere
 constexpr ImplementationID kQZMNotifyObserverDataImpl{0x1A4F82};  // no fixed number elsewhere

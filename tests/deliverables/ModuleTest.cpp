@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ComponentModel.h"
+#include "HostPlugIns.h"
 #include "PlugInLoader.h"
 #include "TestSupport.h"
 #include "ToolRun.h"
@@ -106,6 +107,8 @@ TEST(Deliverables, HostLoadsBothModulesAndTheirBossTables) {
   for (const auto& boss : ComponentRegistry::ListBosses()) owners.push_back(boss.owner);
   EXPECT_TRUE(Contains(owners, "QuzaraModel"));
   EXPECT_TRUE(Contains(owners, "QuzaraUI"));
+  // The UI plug-in's file is known by its ID: its toolbox folder lies beside it.
+  EXPECT_EQ(HostPlugIns::GetPlugInFile(0x1AA100), std::string(QZ_PLUGIN_DIR) + "/QuzaraUI.so");
 }
 
 // A document qzhost opens reaches the model plug-in's responder: a job's

@@ -272,6 +272,10 @@ TEST(QzdemoRunTest, AFailedCheckOutIsToldInPlainWords) {
   EXPECT_EQ(WaitForExit(demo, std::chrono::seconds(120)), 1);
   const std::string printed = ReadFile(out);
   EXPECT_NE(printed.find("qzdemo: check-out: "), std::string::npos) << printed;
+  // With both plug-ins loaded the model's warning reaches the user through the
+  // UI plug-in's dialog, answered by the demo's user.
+  EXPECT_NE(printed.find("the UI asks: "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Harbour Spread (answered OK)"), std::string::npos) << printed;
   for (const char* raw : {"download:", "<", "error 8", "0x1a4f00k"})
     EXPECT_EQ(printed.find(raw), std::string::npos) << raw << "\n" << printed;
   kill(server, SIGTERM);

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "HostSession.h"
+#include "HostUIUser.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IStartupShutdownService.h"
 #include "IQZServerFacade.h"
 #include "InterfacePtr.h"
 #include "PlugInLoader.h"
@@ -63,6 +67,32 @@ bool PrintServerVersions(std::string server) {
   return true;
 }
 
+// The text a dialog shows: the first quoted text of its widgets' dump.
+std::string ShownText() {
+  const std::string dump = HostUIUser::Dump();
+  const size_t quote = dump.find('"');
+  if (quote == std::string::npos) return "";
+  return dump.substr(quote + 1, dump.find('"', quote + 1) - quote - 1);
+}
+
+// With both plug-ins loaded the model's alerts and prompts reach the UI
+// plug-in, whose dialogs the demo's user answers with OK, saying what each
+// showed.
+void AnswerDialogsWithOK() {
+  HostUIUser::SetTurnPolicy([](int32, HostUIUser::Turn* turn) -> bool16 {
+    turn->actions = [] {
+      InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
+      IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
+      // A title given as a string key reads in words, or not at all.
+      std::string title = front ? HostStrings::Translate(front->GetTitle()).GetUTF8String() : std::string();
+      if (title.rfind("0x", 0) == 0) title.clear();
+      std::printf("the UI asks: %s%s%s (answered OK)\n", title.c_str(), title.empty() ? "" : ": ", ShownText().c_str());
+    };
+    turn->end = kOKButtonWidgetID;
+    return kTrue;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,12 +124,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   HostSession::Start();
+  AnswerDialogsWithOK();
+  // The plug-ins start as in the host: the UI plug-in answers the model
+  // through its facade from here on.
+  HostStartup::Startup();
   bool ok = PrintServerVersions(server);
   if (ok && !versionsOnly) {
     ok = QzDemo::LogIn(server, user, password) && QzDemo::ListJobs() && QzDemo::CheckOutEditCheckIn();
     // Log out also after a failed step, so the server holds no session.
     ok = QzDemo::LogOut() && ok;
   }
+  HostStartup::Shutdown();
   HostSession::Stop();
   return ok ? 0 : 1;
 }

@@ -161,6 +161,14 @@ class HostActionDispatch : public QZUIActionDispatch {
     } else if (name == "ShowManageFilters") {
       InterfacePtr<IQZUtils> utils(QZServices::Utils());
       if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
+    } else if (name == "HandleShowJobDetails" || name == "SwitchOrientation") {
+      // The detail pane of the action's panel: shown or hidden, or turned.
+      InterfacePtr<IJobsPanelController> panel(PanelController());
+      if (!panel) return;
+      if (name == "HandleShowJobDetails")
+        panel->SetDetailPanelState();
+      else
+        panel->SetSwitchOrientation();
     } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
       CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
     } else if (name == "OpenSetProfileDialog" || name == "OpenManageVersionsDialog") {

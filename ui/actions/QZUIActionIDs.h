@@ -4,9 +4,7 @@
 #include "WidgetIDs.h"
 
 #include "QZUIID.h"
-
-constexpr ActionID kQZUIRouteArticleActionID = 0x1AA166;
-constexpr ActionID kQZUIRouteAllArticlesActionID = 0x1AA167;
+#include "QZUIShellIDs.h"
 
 // The host's actions taken over, and the host components they go back to.
 constexpr ActionID kHostInCopyCancelCheckOutActionID = 0x18F03;

@@ -162,6 +162,34 @@ constexpr ClassID kQZUIActionComponentBoss{0x1AA1EE};
 constexpr ClassID kQZUIJobsTreeViewBoss{0x1AA1EF};
 constexpr ImplementationID kJobsTVHierarchyAdapterImpl{0x1AA111};
 
+// --- the jobs panels' preferences and the toolbox menu ---
+constexpr ImplementationID kQZUIToolboxMenuDataImpl{0x1AA187};
+constexpr ImplementationID kQZUIToolboxActionComponentImpl{0x1AA186};
+// The component that runs the toolbox menu's actions.
+constexpr ClassID kQZUIToolboxActionComponentBoss{0x1AA154};
+// The first action ID of the toolbox menu's entries; the rest follow on.
+constexpr int32 kQZUIToolboxFirstActionID = 0x1B5597;
+// Copy the selection without its links: the shortcut's action.
+constexpr int32 kQZUICopyWithoutLinkActionID = 0x1AA1B4;
+// On the session workspace's subject: a text for every jobs panel to show
+// (the changed-by data is a PMString; an empty one clears it).
+constexpr PMIID kQZMPanelNotificationMsg{0x1A4F56};
+
+// --- the jobs tree's rows and the panels made at start-up ---
+// The jobs tree's widget manager, on every jobs panel's tree view.
+constexpr ImplementationID kJobsTVWidgetMgrImpl{0x1AA107};
+// The create-panels command, scheduled once at start-up.
+constexpr ClassID kQZUINotifyCreatePanelsCmdBoss{0x1AA12E};
+constexpr ImplementationID kQZUINotifyCreatePanelsCmdImpl{0x1AA240};  // no fixed number elsewhere
+// The palette's own start-up service until the plug-in's start-up sequence
+// schedules the create-panels command (no fixed numbers elsewhere).
+constexpr ClassID kQZUIJobsPaletteStartupBoss{0x1AA241};
+constexpr ImplementationID kQZUIJobsPaletteStartupServiceImpl{0x1AA242};
+constexpr ImplementationID kQZUIJobsPaletteStartupProviderImpl{0x1AA243};
+// The observer that keeps a jobs tree's rows in step with its jobs model, on
+// the tree view's boss (no fixed numbers elsewhere).
+constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};
+constexpr ImplementationID kQZUIJobsTreeListObserverImpl{0x1AA244};
 // --- the command interceptor, placed stories, remarks and job-state adornments ---
 constexpr ImplementationID kQZUICommandInterceptorImpl{0x1AA15F};
 // The boss the plug-in's interceptor is made from when the start-up service

@@ -40,51 +40,74 @@ RowLayout PlaceCells(const std::vector<int32>& columnWidths) {
   return row;
 }
 
-PMString CellValue(const PMString& columnKey, const CQZJobTO* job) {
+namespace {
+// The standard columns in the order their keys are compared.
+const char* const kStandardKeys[] = {
+    "0x1a4f00kQZMColumnHeaderCheckoutStateKey",  "0x1a4f00kQZMColumnHeaderNameKey",
+    "0x1a4f00kQZMColumnHeaderProfileKey",        "0x1a4f00kQZMColumnHeaderStatusKey",
+    "0x1a4f00kQZMColumnHeaderAssigneeKey",       "0x1a4f00kQZMColumnHeaderCheckedOutByKey",
+    "0x1a4f00kQZMColumnHeaderWorkingFileKey",    "0x1a4f00kQZMColumnHeaderFileSizeKey",
+    "0x1a4f00kQZMColumnHeaderMediaTypeKey",      "0x1a4f00kQZMColumnHeaderPlacementStatusKey",
+    "0x1a4f00kQZMColumnHeaderNotesKey",          "0x1a4f00kQZMColumnHeaderLinkedKey",
+    "0x1a4f00kQZMColumnHeaderPlacedInJobKey",    "0x1a4f00kQZMColumnHeaderPlacedInThisJobKey",
+};
+}  // namespace
+
+ColumnKeys::ColumnKeys() {
+  fKeys.reserve(sizeof kStandardKeys / sizeof kStandardKeys[0]);
+  for (const char* key : kStandardKeys) fKeys.push_back(Translated(key));
+}
+
+int32 ColumnKeys::Find(const PMString& translatedKey) const {
+  for (size_t i = 0; i < fKeys.size(); ++i)
+    if (translatedKey == fKeys[i]) return static_cast<int32>(i);
+  return -1;
+}
+
+PMString ColumnKeys::Value(int32 column, const PMString& key, const CQZJobTO* job) const {
   if (!job) return PMString();
-  PMString key(columnKey);
-  if (key.GetTranslatable() && !key.HasTranslated()) key.Translate();
   PMString value;
-  if (key == Translated("0x1a4f00kQZMColumnHeaderCheckoutStateKey")) {
-    value = key;
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderNameKey")) {
-    value = job->GetJobName();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderProfileKey")) {
-    value = job->GetProfileName();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderStatusKey")) {
-    value = job->GetStatusName();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderAssigneeKey")) {
-    value = job->GetAssigneeName();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderCheckedOutByKey")) {
-    value = job->GetCheckedOutByUserName();
-    if (value.IsEmpty()) value = PMString("--");
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderWorkingFileKey")) {
-    value = WorkingFile(*job);
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderFileSizeKey")) {
-    value = FileSize(*job);
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderMediaTypeKey")) {
-    value = job->GetMediaTypeValues();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderPlacementStatusKey")) {
-    value = job->IsContainerOnly() ? PMString("0x1aa100kQZUIJobCannotBePlacedKey") : job->GetPlacementState();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderNotesKey")) {
-    value = job->GetNotesState();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderLinkedKey")) {
-    value = job->GetLinkedElementState();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderPlacedInJobKey")) {
-    value = job->GetPlacedInJob();
-  } else if (key == Translated("0x1a4f00kQZMColumnHeaderPlacedInThisJobKey")) {
-    value = job->GetPlacedInThisJob();
-  } else {
-    value = job->GetCustomMetaDataValue(key);
+  switch (column) {
+    case 0: value = key; break;
+    case 1: value = job->GetJobName(); break;
+    case 2: value = job->GetProfileName(); break;
+    case 3: value = job->GetStatusName(); break;
+    case 4: value = job->GetAssigneeName(); break;
+    case 5:
+      value = job->GetCheckedOutByUserName();
+      if (value.IsEmpty()) value = PMString("--");
+      break;
+    case 6: value = WorkingFile(*job); break;
+    case 7: value = FileSize(*job); break;
+    case 8: value = job->GetMediaTypeValues(); break;
+    case 9: value = job->IsContainerOnly() ? PMString("0x1aa100kQZUIJobCannotBePlacedKey") : job->GetPlacementState(); break;
+    case 10: value = job->GetNotesState(); break;
+    case 11: value = job->GetLinkedElementState(); break;
+    case 12: value = job->GetPlacedInJob(); break;
+    case 13: value = job->GetPlacedInThisJob(); break;
+    default: value = job->GetCustomMetaDataValue(key); break;
   }
   value.SetTranslatable(kFalse);
   return value;
 }
 
+PMString CellValue(const PMString& columnKey, const CQZJobTO* job) {
+  if (!job) return PMString();
+  PMString key(columnKey);
+  if (key.GetTranslatable() && !key.HasTranslated()) key.Translate();
+  const ColumnKeys keys;
+  return keys.Value(keys.Find(key), key, job);
+}
+
 K2Vector<PMString> RowValues(const K2Vector<PMString>& columnKeys, const CQZJobTO* job) {
   K2Vector<PMString> values;
   values.reserve(columnKeys.size());
-  for (const PMString& key : columnKeys) values.push_back(CellValue(key, job));
+  const ColumnKeys keys;
+  for (const PMString& columnKey : columnKeys) {
+    PMString key(columnKey);
+    if (key.GetTranslatable() && !key.HasTranslated()) key.Translate();
+    values.push_back(keys.Value(keys.Find(key), key, job));
+  }
   return values;
 }
 
@@ -108,8 +131,15 @@ int32 GetIconID(const PMString& value) {
       {"0x1a4f00kQZMLinkIsSelectedKey", 63550},
       {"0x1aa100kQZUIJobCannotBePlacedKey", 63405},
   };
-  for (const auto& entry : kIcons)
-    if (value == PMString(entry.key)) return entry.icon;
+  // The keys as strings once, not at every cell.
+  static const std::vector<std::pair<PMString, int32>> icons = [] {
+    std::vector<std::pair<PMString, int32>> made;
+    for (const auto& entry : kIcons) made.emplace_back(PMString(entry.key), entry.icon);
+    return made;
+  }();
+  if (value.IsEmpty()) return 0;
+  for (const auto& entry : icons)
+    if (value == entry.first) return entry.second;
   return 0;
 }
 

@@ -29,6 +29,22 @@ RowLayout PlaceCells(const std::vector<int32>& columnWidths);
 K2Vector<PMString> RowValues(const K2Vector<PMString>& columnKeys, const CQZJobTO* job);
 PMString CellValue(const PMString& columnKey, const CQZJobTO* job);
 
+// The standard columns' header keys, translated once for a whole row (or
+// many), so that a row's cells do not translate every key again per cell.
+class ColumnKeys {
+ public:
+  ColumnKeys();
+  // Which standard column a (translated) key names; -1 for a custom-metadata
+  // column.
+  int32 Find(const PMString& translatedKey) const;
+  // The value of the column `Find` gave (or -1 and the key) for the job;
+  // empty without a record.
+  PMString Value(int32 column, const PMString& translatedKey, const CQZJobTO* job) const;
+
+ private:
+  std::vector<PMString> fKeys;
+};
+
 // The icon resource of a state value; 0 for any other value.
 int32 GetIconID(const PMString& value);
 

@@ -25,3 +25,7 @@ constexpr int32 kQZUIJobsPanelRsrcID = 301;
 constexpr int32 kQZUIActiveDocumentPanelRsrcID = 401;
 constexpr int32 kQZUIRemarksPanelRsrcID = 63395;
 
+
+// The search box of a jobs panel: its control and the clear-search button.
+constexpr int32 kQZUIClearSearchWidgetID = 0x1AA157;
+constexpr int32 kQZUISearchBoxWidgetID = 0x1AA16F;

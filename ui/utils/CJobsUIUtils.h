@@ -3,8 +3,14 @@
 // actions read what the model knows about jobs, and open the plug-in's
 // dialogs. What each adds to the model's call is the choice of the object
 // asked and the answer when there is none.
+#include <functional>
+#include <memory>
+
+#include "CQZAssignmentDataTO.h"
 #include "CQZJobTO.h"
 #include "CQZMCreateOrUpdateJobData.h"
+#include "IStringListControlData.h"
+#include "UIDRef.h"
 #include "CQZWorkflowTO.h"
 #include "CQZReferenceTO.h"
 #include "IControlView.h"
@@ -80,6 +86,61 @@ class CJobsUIUtils {
   static void ShowDialog(int32 dialogRsrcID, K2Vector<PMString> jobIDs, PMString title, int16 flag,
                          IControlView* parentView);
   static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
+  // --- ui4: assign, delete, duplicate and notes (CJobsUIUtilsJobOps.cpp) ---
+  // Each asks the given controller, else the workspace's; with neither it
+  // calls nothing and answers its empty value. The caller's pointer is
+  // never changed.
+  // A new record the caller deletes, or null.
+  static CQZAssignmentDataTO* GetAssignedToList(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController>& controller);
+  // Empty entry, "unassigned", separator, the groups, separator, the users.
+  static void PopulateAssignToDropDown(IControlView* dropDown, CQZAssignmentDataTO& assignments);
+  static void AddGroupNames(CQZAssignmentDataTO& assignments, InterfacePtr<IStringListControlData>& list);
+  static void AddUserNames(CQZAssignmentDataTO& assignments, InterfacePtr<IStringListControlData>& list);
+  static PMString AssignJobs(PMString assigneeID, K2Vector<PMString> jobIDs, int16 notify, PMString note,
+                             InterfacePtr<IQZJobsController>& controller);
+  // Asks the user first, naming the jobs and what becomes of their files on
+  // this computer; a declined delete sends nothing and answers "". A
+  // refusal of the server is shown and answered.
+  static PMString DeleteJobs(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController>& controller);
+  // Children only for the flag 1. The kept refusal is shown once and cleared.
+  static PMString DuplicateJobs(K2Vector<PMString> jobIDs, int16 includeChildren, PMString newParentID,
+                                InterfacePtr<IQZJobsController>& controller);
+  static bool16 IsHavingChildren(K2Vector<PMString> jobIDs, InterfacePtr<IQZJobsController>& controller);
+  static PMString AddNoteToJob(PMString note, PMString jobID, InterfacePtr<IQZJobsController>& controller);
+  static void RemoveNoteFromJob(PMString noteID, InterfacePtr<IQZJobsController>& controller, PMString jobID);
+
+  // --- ui4: the job-details and set-profile dialogs (CJobsUIUtilsJobDetails.cpp) ---
+  // What the job-details dialog is opened for; its data takes it through the
+  // writer the dialog installs (SetJobDetailsDlgDataWriter).
+  struct JobDetailsDlgSetup {
+    int32 functionType = 0;
+    PMString jobID;
+    PMString parentJobID;
+    UIDRef frame;
+    PMString workFile;
+    // Job data prepared by the model (a dialog reopened after a failure).
+    std::shared_ptr<CQZMCreateOrUpdateJobData> preparedData;
+  };
+  using JobDetailsDlgDataWriter = std::function<bool(IControlView* dialogPanel, const JobDetailsDlgSetup& setup)>;
+  static void SetJobDetailsDlgDataWriter(JobDetailsDlgDataWriter writer);
+  // 1 when the user applied the dialog; 0 when it was not opened.
+  static int16 OpenJobDetailsDlg(int32 functionType, IControlView* panelView, PMString jobID, PMString parentJobID,
+                                 UIDRef frame, PMString workFile);
+  static int16 OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType);
+  static IDialog* CreateJobDetailsDlg();
+  static PMString GetJobDlgTitle(int32 functionType, PMString jobID, PMString parentJobID, IControlView* panelView);
+  static void SetDefaultPanel(IDialog* dialog);
+  // Whether the user confirmed (then `chosenProfile` holds the choice);
+  // 1 when the dialog could not be made.
+  static int16 ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString currentProfile,
+                                           PMString& chosenProfile, IControlView* parentView);
+  static int16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJobsController* controller,
+                              int32 checkInState);
+  static void SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState);
+  // Shows the reply the model kept from a failed create or update, and
+  // forgets it.
+  static void ShowErrorMessage();
+  static void InsertTextAtCursorPosition(PMString jobID);
 
   // --- check-in (CJobsUIUtilsCheckIn.cpp) ---
   // Hands the record to the given controller, else the workspace's. Empty

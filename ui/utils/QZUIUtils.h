@@ -6,8 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "CQZJobTO.h"
+#include "IActionManager.h"
 #include "CQZWorkflowTO.h"
 #include "IDFile.h"
+#include "IPlaceGun.h"
+#include "UIDRef.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
 #include "IQZJobsController.h"
@@ -22,6 +26,9 @@
 #include "WidgetIDs.h"
 
 class IControlView;
+class IActionManager;
+class IMenuManager;
+class IQZToolboxMenuData;
 class IGraphicsPort;
 class CQZRemarksTO;
 class CQZJobTO;
@@ -218,6 +225,78 @@ class QZUIUtils {
   static PMString BuildServerPageURL(PMString server, const char* path);
   // The address with the values of its secret query items masked, for logs.
   static PMString RedactURL(const PMString& url);
+  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
+  // The jobs whose files the front document's place gun holds, in its
+  // order (a job loaded twice twice); files that are no job's left out.
+  static K2Vector<PMString> GetPlaceGunJobIDs();
+  // A copy of each such job's record; a job that cannot be fetched is left out.
+  static K2Vector<CQZJobTO> GetPlaceGunJobs();
+  // Unloads the first loaded file of the job; the list form each in turn.
+  static void UnloadPlaceGun(PMString jobID);
+  static void UnloadPlaceGun(K2Vector<PMString> jobIDs);
+  // Brings the item at `index` to the front, then unloads it.
+  static void UnloadJobFromPlaceGun(InterfacePtr<IPlaceGun>& gun, int32 index);
+
+  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
+  // Rebuilds the menu of the document (invalid: the front document): the
+  // old one always goes first; a managed layout of the user's tenant, not
+  // opened read-only, gets one item per article the user holds.
+  static void AddRouteArticlesDynamicMenu(UIDRef document);
+  static void RemoveRouteAtricleDynamicMenu(UIDRef document);
+  static K2Vector<PMString> GetCheckedOutArticleJobs(UIDRef document);
+  static void AddRouteArticleMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleMainMenu(UIDRef document, K2Vector<PMString> articleJobIDs);
+  static void AddRouteArticleSubMenu(UIDRef document, InterfacePtr<IActionManager>& actions,
+                                     InterfacePtr<IMenuManager>& menus, K2Vector<PMString> articleJobIDs);
+  static PMString GetRouteArtcileMenuPath();
+  static void PrefetchArticleJobs(K2Vector<PMString> jobIDs);
+  static bool16 IsArticleComponentICMLJob(PMString jobID);
+
+  // --- jobs panels, filters and panel preferences (QZUIUtilsPanels.cpp) ---
+  // Each reaches panels through the session's panel manager and does
+  // nothing (answers false, an empty list) when a piece is missing.
+  // Reloads the saved filters and binds them again to the filter panels
+  // that showed them. A failed request is thrown on before any binding.
+  static void FetchFilters();
+  static void SetActiveDocumentPanel();
+  // The stored panel preferences applied; when none could be read, the
+  // filter panels closed and the default panel set up.
+  static void LoadPanelPreferences();
+  // Titles and filters the panels of the stored active-panel entries.
+  static void SetActiveFilters();
+  static K2Vector<PMString> GetActivePanels();
+  static void SetActivePanels(K2Vector<PMString> panels);
+  static void UpdateActivePanels(K2Vector<PMString> panels);
+  static bool16 CanAddPanel(PMString filterName);
+  static void SetPanelTitleAndMenuName(WidgetID widgetID, PMString filterName);
+  static bool16 IsPanelWithWidgetIDVisible(WidgetID widgetID);
+  static void SetWidgetID(WidgetID defaultWidgetID, PMString entry);
+  // The filter panel an entry ("<widget ID>,<filter name>") names: the
+  // default when the entry names none, or names a number that is no
+  // filter panel's.
+  static WidgetID GetFilterWidgetID(WidgetID defaultWidgetID, PMString entry);
+  static void HandleDocumentFilterPanel();
+  static void ShowOrHidePanel(WidgetID widgetID, int16 show);
+  // Moves the panel's palette; a place off every screen is pulled back
+  // onto the nearest screen, so the palette can always be reached.
+  static void SetPalettePosition(WidgetID widgetID, int32 x, int32 y);
+  static void SetPanelNotification(PMString& text);
+  static void ClearPanelNotification();
+
+  // --- the toolbox menu (QZUIUtilsToolbox.cpp) ---
+  // The folder "toolbox" beside the UI plug-in's file; empty when the host
+  // does not know the file.
+  static PMString GetToolBoxScriptFolderPath();
+  static void LoadToolboxMenu();
+  static void RebuildToolBoxMenu();
+  static void RemoveToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                                 InterfacePtr<IQZToolboxMenuData> data);
+  // Builds nothing unless the user is logged in.
+  static void AddToolBoxMenus(InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                              InterfacePtr<IQZToolboxMenuData> data);
+  static void AddToolBoxMenu();
+  static void RemoveToolBoxMenu();
+  static void AddCopyWithoutLinkMenuShortcut();
 
   // --- placed stories' check-out state (QZUIUtilsPlacedStories.cpp) ---
   // The story's "CheckoutIntent" label: "UpdateICMLState" while the system

@@ -82,6 +82,11 @@ bool16 QZUIUtils::GetImageWidthAndHeight(IDFile image, uint32& width, uint32& he
   width = 0;
   height = 0;
   bool16 measured = kFalse;
+  // The scratch document comes to the front while it is open; closing it
+  // would bring the most recently opened document forward, not the one the
+  // user was working in.
+  InterfacePtr<IDocumentList> list = QueryDocumentList();
+  const UIDRef userFront = list ? list->GetFrontDoc() : UIDRef();
   const UIDRef document = CreateDocument(K2::kSuppressUI);
   if (document.GetDataBase()) {
     const UIDRef page = GetFirstPage(document);
@@ -105,6 +110,7 @@ bool16 QZUIUtils::GetImageWidthAndHeight(IDFile image, uint32& width, uint32& he
       if (frame != kInvalidUID) DeleteItem(frameRef);
     }
     CJobFileManager::CloseDocument(document, kFalse, K2::kSuppressUI);
+    if (list && userFront.GetDataBase()) list->SetFrontDoc(userFront);
   }
   InterfacePtr<IQZUtils> utils = QZServices::Utils();
   PMString widthText("nImWidth = ");

@@ -87,7 +87,12 @@ void QZUIUtils::PostLoginProcess() {
   LoadQuzaraPreferences();
   utils->PostLoginProcess();
   utils->SendLoginNotification();
+  FetchFilters();
   utils->CheckFrontDocumentTenant();
+  // The panels of the user's last session come back.
+  SetActiveDocumentPanel();
+  LoadPanelPreferences();
+  SetActiveFilters();
   SetLinkWarningFlag(kTrue);
   // The jobs panels set up their column headers again.
   utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
@@ -107,7 +112,13 @@ void QZUIUtils::PostSwitchTenantProcess() {
   ShowSystemMessages();
   LoadQuzaraPreferences();
   utils->PostLoginProcess();
+  FetchFilters();
   utils->CheckFrontDocumentTenant();
+  LoadPanelPreferences();
+  // The new tenant's toolbox, read afresh.
+  AddToolBoxMenu();
+  LoadToolboxMenu();
+  SetActiveFilters();
   utils->StartAutoRefreshTimer(kTrue);
 }
 

@@ -157,7 +157,9 @@ TEST_F(AccountDialogsTest, AFailedSwitchDropsTheSessionAndAsksForALogin) {
   recorder.Take();
   const auto loginsAsked = [this] {
     size_t count = 0;
-    for (const std::string& line : ModelLogLines()) count += line.find("ProcessLogin") != std::string::npos;
+    // The model's own entry: with the UI plug-in's facade there, the UI's
+    // login logs its own "ProcessLogin" entry as well.
+    for (const std::string& line : ModelLogLines()) count += line.find("QZUtils - ProcessLogin") != std::string::npos;
     return count;
   };
   const size_t loginsBefore = loginsAsked();

@@ -151,6 +151,26 @@ TEST_F(JobTreeHierarchyTest, WalksTheModelAndFetchesAnExpandedRowOnce) {
   EXPECT_EQ(ChildRequests(), 1);
 }
 
+// A top row's place is read from the model's index; an ID whose first
+// record is a child job (here 202, 101's child and a top row too) and an ID
+// that is only a child are still answered by their place among the top rows.
+TEST_F(JobTreeHierarchyTest, TopRowsAreFoundByTheirPlaceWhateverElseHoldsTheirID) {
+  std::string parent = qztest::JobXml("101", "", "S-draft");
+  parent.insert(parent.rfind("</modelObjectTO>"), "<details><hasSubJobs>true</hasSubJobs></details>");
+  model_->Create(PMString(ListReply(parent + qztest::JobXml("102", "", "S-draft") + qztest::JobXml("202", "", "S-draft"))));
+  ASSERT_EQ(model_->GetJobCount(PMString("101"), kTrue), 2);  // 201 and 202 under 101
+  const NodeID root = tree_.GetRootNode();
+  struct Case {
+    const char* path;
+    int32 index;
+  } const cases[] = {{"101", 0}, {"102", 1}, {"202", 2}, {"201", -1}, {"999", -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(tree_.GetChildIndex(model_, root, QZJobsTONodeID::Create(PMString(c.path))), c.index) << c.path;
+  EXPECT_EQ(tree_.GetChildIndex(model_, QZJobsTONodeID::Create(PMString("101")),
+                                QZJobsTONodeID::Create(PMString("202@101"))),
+            1);
+}
+
 }  // namespace
 
 }  // namespace job_tree_node_test

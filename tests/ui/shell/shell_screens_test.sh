@@ -5,12 +5,13 @@
 set -euo pipefail
 qzhost="$1"
 plugins="$2"
-tmp="$3/shell-screens"
+# The views after the first three arguments, else the session dialogs.
+if [ $# -gt 3 ]; then views=("${@:4}"); else views=(63880 40500 63950); fi
+tmp="$3/shell-screens-$(IFS=-; echo "${views[*]}")"
 rm -rf "$tmp"
 mkdir -p "$tmp/documents"
 printf 'leak:libfontconfig.so\n' >"$tmp/lsan.supp"
 export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-views=(63880 40500 63950)
 args=()
 for id in "${views[@]}"; do args+=(--view "$id"); done
 QT_QPA_PLATFORM=offscreen QZ_DOCUMENTS_DIR="$tmp/documents" \

@@ -107,7 +107,10 @@ TEST_F(DocumentHelpersTest, AnImageIsMeasuredInAScratchDocumentThatNeverStaysOpe
       {"notes.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, false, 0, 0},
       {"empty.jpg", {}, false, 0, 0},
   };
-  QueryDocumentList()->NewDoc("Open.indd");
+  // The user works in the first of two layouts; measuring leaves it in front.
+  const UIDRef working = QueryDocumentList()->NewDoc("Working.indd");
+  QueryDocumentList()->NewDoc("Other.indd");
+  QueryDocumentList()->SetFrontDoc(working);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write(c.name, c.bytes);
@@ -115,10 +118,8 @@ TEST_F(DocumentHelpersTest, AnImageIsMeasuredInAScratchDocumentThatNeverStaysOpe
     EXPECT_EQ(bool(QZUIUtils::GetImageWidthAndHeight(IDFile(path), width, height)), c.measured);
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
-    EXPECT_EQ(OpenDocuments(), 1) << "the scratch document is closed";
-    EXPECT_EQ(QueryDocumentList()->GetDocCount() ? QueryDocumentList()->GetNthDoc(0) : UIDRef(),
-              QueryDocumentList()->GetFrontDoc())
-        << "the user's document is in front again";
+    EXPECT_EQ(OpenDocuments(), 2) << "the scratch document is closed";
+    EXPECT_EQ(QueryDocumentList()->GetFrontDoc(), working) << "the user's document is in front again";
     const auto logged = Entries("GetImageWidthAndHeight");
     ASSERT_GE(logged.size(), 2u);
     EXPECT_EQ(logged[logged.size() - 2], "nImWidth = " + std::to_string(c.width));
@@ -127,7 +128,7 @@ TEST_F(DocumentHelpersTest, AnImageIsMeasuredInAScratchDocumentThatNeverStaysOpe
   uint32 width = 7, height = 7;
   EXPECT_FALSE(QZUIUtils::GetImageWidthAndHeight(IDFile(documents_.str() + "/missing.png"), width, height));
   EXPECT_EQ(width + height, 0u);
-  EXPECT_EQ(OpenDocuments(), 1);
+  EXPECT_EQ(OpenDocuments(), 2);
 }
 
 TEST_F(DocumentHelpersTest, TheScratchDocumentHasTwoLetterPagesAndItsSecondIsTheFirstPage) {

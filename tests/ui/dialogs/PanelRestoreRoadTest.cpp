@@ -1,0 +1,130 @@
+// The road a user walks: log in through the login dialog (the scripted user
+// typing and pressing), and the jobs panels of the last session come back
+// from the preferences stored on the stand-in server; with nothing stored,
+// the default panel shows the user's own jobs. After a tenant switch the new
+// tenant's toolbox is read into the menus.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "CJobsPanelUtils.h"
+#include "HostClock.h"
+#include "HostDesktop.h"
+#include "HostPlugIns.h"
+#include "HostUIUser.h"
+#include "IActionManager.h"
+#include "IPanelMgr.h"
+#include "IQuzaraFilterData.h"
+#include "ModelTestSupport.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_restore_road_test {
+
+namespace {
+
+using qztest::WorkspaceData;
+
+constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel3 = 0x1B551D;
+
+class PanelRestoreRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostDesktop::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    HostStrings::AddTranslation("0x1a4f00kQZClearFilterKey", "No filter");
+    HostStrings::AddTranslation("0x1a4f00kQZMyJobsFilterKey", "My Jobs");
+    HostStrings::AddTranslation("0x1a4f00kQZAllJobsFilterKey", "All Jobs");
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    qzserver::InstallWorld(*server_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+    CJobsPanelUtils::CreateFilterPanels();
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    HostPlugIns::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // The login dialog played by the scripted user: user name, OK, password, OK.
+  void LogInThroughTheDialog() {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUILoginDialogRsrcID;
+    turn.actions = [] {
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    };
+    HostUIUser::QueueTurn(turn);
+    QZUIUtils::ProcessLogin();
+    ASSERT_TRUE(utils_->IsLoggedIn());
+  }
+
+  std::string Title(WidgetID widgetID) {
+    return panels_->GetPaletteLabel(widgetID, IPanelMgr::kPaletteTitle).GetUTF8String();
+  }
+  std::string FilterOf(WidgetID widgetID) {
+    InterfacePtr<IQZJobsModel> model(CJobsPanelUtils::GetJobsPanelView(widgetID), IID_IQZJOBSMODEL);
+    return model ? model->GetFilterID().GetUTF8String() : "(no model)";
+  }
+
+  qzserver::PublishedFileHost regions_;
+  InterfacePtr<IPanelMgr> panels_ = QueryPanelMgr();
+};
+
+TEST_F(PanelRestoreRoadTest, TheFirstLoginShowsTheDefaultPanelAndTheNextRestoresTheStoredOnes) {
+  LogInThroughTheDialog();
+  // Nothing stored on a fresh server: the default panel with the user's jobs.
+  EXPECT_TRUE(panels_->IsPanelShown(kPanel1));
+  EXPECT_EQ(Title(kPanel1), "Quzara: My Jobs");
+  EXPECT_EQ(FilterOf(kPanel1), "MyJobsFilterID");
+
+  // The user's panels, stored on the server, then a new session.
+  QZUIUtils::SetActivePanels(K2Vector<PMString>{PMString("1791261,Drafts")});
+  ASSERT_TRUE(utils_->Logout());
+  panels_->HidePanel(kPanel1);
+  LogInThroughTheDialog();
+  EXPECT_EQ(Title(kPanel3), "Quzara: Drafts");
+  EXPECT_EQ(FilterOf(kPanel3), "Q-DRAFT");
+  EXPECT_FALSE(panels_->IsPanelShown(kPanel1)) << "stored panels: the default panel is not forced open";
+  int32 bound = 0;
+  for (const CQZFilterEntry& entry : WorkspaceData<IQuzaraFilterData>()->GetFilterList())
+    if (entry.fName == PMString("Drafts")) bound = entry.fWidgetID;
+  EXPECT_EQ(bound, int32(kPanel3));
+}
+
+TEST_F(PanelRestoreRoadTest, ATenantSwitchReadsTheToolboxIntoTheMenus) {
+  const std::filesystem::path plugins = documents_.path() / "plugins";
+  std::filesystem::create_directories(plugins / "toolbox");
+  HostPlugIns::SetPlugInFile(kQZUIPluginID, (plugins / "QuzaraUI.so").string());
+  std::ofstream(plugins / "toolbox" / "toolboxPrefs.xml")
+      << "<toolboxPrefs><menuConfig><m menuLabel=\"Tag frames\" scriptName=\"tagFrames\" script=\"tag.js\"/>"
+         "</menuConfig></toolboxPrefs>";
+  LogInThroughTheDialog();
+  QZUIUtils::PostSwitchTenantProcess();
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  bool found = false;
+  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString("Main:0x1aa100kQZUIToolboxMenuStringKey:")))
+    found = found || (item.path == PMString("Main:0x1aa100kQZUIToolboxMenuStringKey:Tag frames") &&
+                      item.actionID == kQZUIToolboxFirstActionID);
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+}  // namespace panel_restore_road_test

@@ -1,0 +1,236 @@
+// The rows of a jobs panel's tree as the host shows them: made from the row
+// resource by the tree's widget manager, one cell per visible column placed
+// by the column widths, the values of the row's job, the check-out icons by
+// state, the expander for jobs with child jobs, and the indent by depth;
+// rows reused for other nodes as the tree scrolls. Over a real panel (its
+// own jobs model, jobs controller and column info) on a stand-in server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CTreeViewWidgetMgr.h"
+#include "HostWidgets.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IQZJobGridColumnInfo.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "ITreeViewHierarchyAdapter.h"
+#include "JobRoutes.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_tree_rows_test {
+
+namespace {
+
+std::string Text(IControlView* view) {
+  InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no text)";
+}
+
+IControlView* Part(IControlView* root, WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(widgetID, 9999) : nullptr;
+}
+
+int32 Left(IControlView* view) { return static_cast<int32>(view->GetFrame().Left().GetValue()); }
+int32 Width(IControlView* view) { return static_cast<int32>(view->GetFrame().Width().GetValue()); }
+
+std::string WithNotes(const std::string& id, int count) {
+  std::string job = qztest::JobXml(id, "", "S-draft");
+  std::string notes = "<noteList>";
+  for (int i = 0; i < count; ++i) notes += "<NoteTO><name>note</name><uniqueIdentifier>N" + std::to_string(i) + "</uniqueIdentifier></NoteTO>";
+  job.insert(job.rfind("</modelObjectTO>"), notes + "</noteList>");
+  return job;
+}
+
+// The panel lists 101 (checked out by the user, with children on the
+// server), 102 (checked out by someone else), 103, and 104 and 105 with one
+// and two notes.
+class TreeRowsPanelTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, 301));
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_.get(), IID_IQZJOBSMODEL);
+    columns_ = InterfacePtr<IQZJobGridColumnInfo>(panel_.get(), IID_IQZJOBGRIDCOLUMNINFO);
+    ASSERT_TRUE(controller_ && model_ && columns_);
+    prefs_->SetUserID("U-me");
+    const std::string me = "U-me";
+    std::string parent = qztest::JobXml("101", me, "S-draft");
+    parent.insert(parent.rfind("</modelObjectTO>"), "<details><hasSubJobs>true</hasSubJobs></details>");
+    model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + parent +
+                            qztest::JobXml("102", me + "7", "S-review") + qztest::JobXml("103", "", "S-done") +
+                            WithNotes("104", 1) + WithNotes("105", 2) +
+                            "</resultList></ServerResponse>"));
+    tree_ = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    ASSERT_TRUE(tree_);
+    rows_ = InterfacePtr<ITreeViewMgr>(tree_, IID_ITREEVIEWMGR);
+    manager_ = InterfacePtr<ITreeViewWidgetMgr>(tree_, IID_ITREEVIEWWIDGETMGR);
+    ASSERT_TRUE(rows_ && manager_);
+    rows_->ChangeRoot();
+  }
+
+  // Only these columns visible, with these widths.
+  void ShowColumns(const std::vector<std::pair<const char*, int32>>& shown) {
+    for (int32 i = 0; i < columns_->GetColumnCount(); ++i)
+      if (columns_->IsColumnVisible(i) && !columns_->IsColumnRequired(i)) columns_->ToggleColumnVisibility(i, PMString());
+    K2Vector<int32> widths;
+    for (const auto& [key, width] : shown) {
+      PMString name(key);
+      name.Translate();
+      const int32 index = columns_->GetColumnIndex(name);
+      ASSERT_GE(index, 0) << key;
+      if (!columns_->IsColumnVisible(index)) columns_->ToggleColumnVisibility(index, PMString());
+      widths.push_back(width);
+    }
+    columns_->SetHeaderColumnsWidth(widths);
+  }
+
+  IControlView* RowOf(const char* path) { return rows_->GetWidgetForNode(QZJobsTONodeID::Create(PMString(path))); }
+  std::vector<IControlView*> Cells(IControlView* row) {
+    InterfacePtr<IPanelControlData> cells(Part(row, kQZUIJobNodeColumnsWidgetID), IID_IPANELCONTROLDATA);
+    std::vector<IControlView*> out;
+    for (int32 i = 0; cells && i < cells->Length(); ++i) out.push_back(cells->GetWidget(i));
+    return out;
+  }
+
+  InterfacePtr<IControlView> panel_;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IQZJobGridColumnInfo> columns_;
+  IControlView* tree_ = nullptr;
+  InterfacePtr<ITreeViewMgr> rows_;
+  InterfacePtr<ITreeViewWidgetMgr> manager_;
+};
+
+TEST_F(TreeRowsPanelTest, CellsSitByColumnWidthAndShowTheJobsValues) {
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderCheckoutStateKey", 20},
+               {"0x1a4f00kQZMColumnHeaderNameKey", 200},
+               {"0x1a4f00kQZMColumnHeaderStatusKey", 100}});
+  rows_->ChangeRoot();
+  IControlView* row = RowOf("102");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Text(Part(row, kQZUIJobRowIDWidgetID)), "102");
+  const std::vector<IControlView*> cells = Cells(row);
+  ASSERT_EQ(cells.size(), 3u);
+  const int32 lefts[] = {0, 28, 236};
+  const int32 widths[] = {24, 204, 104};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(Left(cells[i]), lefts[i]) << i;
+    EXPECT_EQ(Width(cells[i]), widths[i]) << i;
+  }
+  EXPECT_EQ(Width(row), 340);
+  EXPECT_EQ(manager_->GetNodeWidgetWidth(QZJobsTONodeID::Create(PMString("102"))), 340);
+  EXPECT_EQ(Text(Part(cells[1], kQZUIJobNodeNameTextWidgetID)), "Job 102");
+  EXPECT_EQ(Text(Part(cells[2], kQZUIJobNodeCellTextWidgetID)), "S-review");
+  EXPECT_FALSE(Part(cells[0], kQZUICellStatusIconWidgetID)->IsVisible()) << "the check-out column shows no state icon";
+
+  // The same row widget, reused for another job, shows that job.
+  ASSERT_TRUE(manager_->ApplyDataToWidget(QZJobsTONodeID::Create(PMString("103")),
+                                          InterfacePtr<IPanelControlData>(row, IID_IPANELCONTROLDATA).get(), 0));
+  EXPECT_EQ(Text(Part(Cells(row)[1], kQZUIJobNodeNameTextWidgetID)), "Job 103");
+  EXPECT_EQ(Text(Part(Cells(row)[2], kQZUIJobNodeCellTextWidgetID)), "S-done");
+
+  // A wider column moves the cells after it at the next fill.
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderCheckoutStateKey", 20},
+               {"0x1a4f00kQZMColumnHeaderNameKey", 120},
+               {"0x1a4f00kQZMColumnHeaderStatusKey", 100}});
+  rows_->ChangeRoot();
+  row = RowOf("102");
+  ASSERT_EQ(Cells(row).size(), 3u);
+  EXPECT_EQ(Left(Cells(row)[2]), 156);
+  EXPECT_EQ(Width(row), 260);
+}
+
+TEST_F(TreeRowsPanelTest, CheckoutIconsAndExpanderFollowTheJob) {
+  struct Case {
+    const char* job;
+    bool byMe, byOther, expander;
+  } const cases[] = {
+      {"101", true, false, true},    // checked out by the user; has child jobs
+      {"102", false, true, false},   // checked out by someone else
+      {"103", false, false, false},  // not checked out
+  };
+  for (const Case& c : cases) {
+    IControlView* row = RowOf(c.job);
+    ASSERT_TRUE(row) << c.job;
+    EXPECT_EQ(Part(row, kQZUIJobNodeCheckedOutByMeWidgetID)->IsVisible() != kFalse, c.byMe) << c.job;
+    EXPECT_EQ(Part(row, kQZUIJobNodeCheckedOutByOtherWidgetID)->IsVisible() != kFalse, c.byOther) << c.job;
+    EXPECT_EQ(Part(row, kTreeNodeExpanderWidgetID)->IsVisible() != kFalse, c.expander) << c.job;
+  }
+}
+
+TEST_F(TreeRowsPanelTest, RowContentsIndentByDepth) {
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderCheckoutStateKey", 20}, {"0x1a4f00kQZMColumnHeaderNameKey", 200}});
+  IControlView* row = RowOf("101");
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+  struct Case {
+    const char* path;
+    int32 indent;
+  } const cases[] = {{"C~2@B@A", 10}, {"B@A", 5}, {"A", 0}, {"C@B@A", 10}};
+  // One row shows each node in turn, as a scrolled tree reuses it: the
+  // indent is set each time, never added to the last one.
+  for (const Case& c : cases) {
+    manager_->ApplyDataToWidget(QZJobsTONodeID::Create(PMString(c.path)), parts.get(), 0);
+    const int32 nameCell = Left(Cells(row)[1]);
+    EXPECT_EQ(Left(Part(row, kQZUIJobNodeNameTextWidgetID)), kQZUINameTextLeft + c.indent) << c.path;
+    EXPECT_EQ(Left(Part(row, kTreeNodeExpanderWidgetID)), nameCell + c.indent) << c.path;
+    EXPECT_EQ(Left(Part(row, kQZUIJobNodeIconWidgetID)), nameCell + c.indent + 20) << c.path;
+    EXPECT_EQ(Text(Part(row, kQZUIJobRowIDWidgetID)), c.path);
+  }
+  EXPECT_EQ(manager_->GetIndentForNode(QZJobsTONodeID::Create(PMString("C@B@A"))), PMReal(0))
+      << "the row indents its own contents; the host moves nothing";
+}
+
+TEST_F(TreeRowsPanelTest, AJobTheModelCannotDeliverShowsEmptyCells) {
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderNameKey", 200}, {"0x1a4f00kQZMColumnHeaderCheckedOutByKey", 80}});
+  IControlView* row = RowOf("101");
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+  // 999 is neither in the panel's list nor on the server.
+  EXPECT_TRUE(manager_->ApplyDataToWidget(QZJobsTONodeID::Create(PMString("999")), parts.get(), 0));
+  // The check-out state column is required: it stays first.
+  const std::vector<IControlView*> cells = Cells(row);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(Text(Part(cells[1], kQZUIJobNodeNameTextWidgetID)), "");
+  EXPECT_EQ(Text(Part(cells[2], kQZUIJobNodeCellTextWidgetID)), "") << "not \"--\": nothing is known of the job";
+  EXPECT_EQ(Text(Part(row, kQZUIJobRowIDWidgetID)), "999");
+}
+
+TEST_F(TreeRowsPanelTest, StateColumnsShowTheirIcons) {
+  ShowColumns({{"0x1a4f00kQZMColumnHeaderNameKey", 200}, {"0x1a4f00kQZMColumnHeaderNotesKey", 20}});
+  HostWidgets::RegisterIconResource(kQZUIPluginID, 63520, "/icons/one-note.png");
+  HostWidgets::RegisterIconResource(kQZUIPluginID, 63530, "/icons/notes.png");
+  IControlView* row = RowOf("101");
+  ASSERT_TRUE(row);
+  InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+  struct Case {
+    const char* job;
+    const char* icon;  // "" none
+  } const cases[] = {{"104", "one-note.png"}, {"105", "/icons/notes.png"}, {"103", ""}, {"104", "one-note.png"}};
+  for (const Case& c : cases) {
+    manager_->ApplyDataToWidget(QZJobsTONodeID::Create(PMString(c.job)), parts.get(), 0);
+    IControlView* notes = Part(Cells(row)[2], kQZUICellStatusIconWidgetID);
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->IsVisible() != kFalse, *c.icon != 0) << c.job;
+    const std::string dump = HostWidgets::Dump(notes);
+    if (*c.icon) {
+      EXPECT_NE(dump.find(c.icon), std::string::npos) << c.job << ": " << dump;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace job_tree_rows_test

@@ -1,0 +1,163 @@
+// The model's workflow notifications as the UI's notification observer
+// turns them into work, against the stand-in server over loopback: each
+// notification starts its UI work once, and the value a notification carries
+// stays its sender's, whole for every observer after this one.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostUIUser.h"
+#include "ISubject.h"
+#include "MainLoop.h"
+#include "QZMID.h"
+#include "QZMNotificationIDs.h"
+#include "QZMWorkspaceStateIDs.h"
+#include "QZUINotificationHandlers.h"
+#include "QZUIShellIDs.h"
+#include "UITestSupport.h"
+#include "jobs/JobStateTestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace notification_observer_test {
+
+// An observer told after the UI's, reading the value as it arrives.
+class LaterReader : public CObserver {
+ public:
+  void Update(ClassID, ISubject*, PMIID, void* changedBy) override {
+    if (changedBy) seen.push_back(static_cast<const PMString*>(changedBy)->GetUTF8String());
+  }
+  std::vector<std::string> seen;
+};
+
+class UINotificationObserverTest : public qztest::JobStateTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    JobStateTest::SetUp();
+    SeedIn("S1", "A", "", "Cover.indd");
+    SeedIn("S2", "B", "", "Cover.indd");
+    InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+    ASSERT_TRUE(model);
+    qztest::HoldJobs(model.get(), Records({"A", "B"}));
+    observer_ = InterfacePtr<IObserver>(CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER));
+    ASSERT_TRUE(observer_);
+    observer_->AutoAttach();
+    subject_ = qztest::WorkspaceData<ISubject>(IID_ISUBJECT);
+    ASSERT_TRUE(subject_);
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    if (observer_) observer_->AutoDetach();
+    CmdUtils::ProcessScheduledCmds();
+    HostUIUser::Reset();
+  }
+
+  void Tell(PMIID protocol, void* value) { subject_->Change(ClassID(protocol.Get()), protocol, value); }
+
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : server_->Requests()) paths.push_back(request.path);
+    return paths;
+  }
+  size_t Count(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& p : Paths()) n += p == path ? 1 : 0;
+    return n;
+  }
+
+  InterfacePtr<IObserver> observer_;
+  InterfacePtr<ISubject> subject_;
+};
+
+// Each notification starts its work once: the request that work makes first,
+// naming the job the notification named.
+TEST_F(UINotificationObserverTest, EachModelNotificationStartsItsUIWorkOnce) {
+  const struct {
+    PMIID protocol;
+    const char* value;
+    const char* path;
+    const char* job;
+  } cases[] = {
+      {kQZMCheckOutJobMsg, "A", "/home/rest/job/checkOutJobContextPairs.xml", "A"},
+      {PMIID(kQZMOpenJobsMsg), "B", "/home/rest/job/details.xml", nullptr},
+      {PMIID(kQZMOpenReadOnlyJobsMsg), "B", "/home/rest/job/details.xml", nullptr},
+      {PMIID(kQZUIOpenPrevVersionJobsMsg), "B~2~Cover v2.indd", "/home/rest/job/details.xml", nullptr},
+      {kQZMPostLoginMsg, nullptr, "/home/user/rest/sessionInfo.xml", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.protocol.Get()));
+    server_->ClearRequests();
+    PMString value(c.value ? c.value : "");
+    Tell(c.protocol, c.value ? &value : nullptr);
+    CmdUtils::ProcessScheduledCmds();
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Count(c.path) > 0; }, 5000));
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(Count(c.path), 1u);
+    if (c.job) {
+      bool named = false;
+      for (const auto& request : server_->Requests())
+        if (request.path == c.path)
+          named = (request.query + request.body).find(std::string("=") + c.job) != std::string::npos;
+      EXPECT_TRUE(named) << "the request names job " << c.job;
+    }
+    HostMainLoop::RunUntil([] { return false; }, 0);
+  }
+}
+
+TEST_F(UINotificationObserverTest, AnObserverAttachedTwiceHandlesANotificationOnce) {
+  observer_->AutoAttach();
+  Tell(kQZMPostLoginMsg, nullptr);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(Count("/home/user/rest/sessionInfo.xml"), 1u);
+
+  observer_->AutoDetach();
+  server_->ClearRequests();
+  Tell(kQZMPostLoginMsg, nullptr);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(Count("/home/user/rest/sessionInfo.xml"), 0u) << "detached: nothing handled";
+}
+
+// The senders hand values they own (often on their stack); the UI copies
+// what it needs and frees nothing, so observers told after it read them whole.
+TEST_F(UINotificationObserverTest, TheSendersValueIsLeftWholeForTheObserversAfterIt) {
+  LaterReader reader;
+  subject_->AttachObserver(&reader, PMIID(kQZMOpenJobsMsg));
+  PMString jobs("B");
+  Tell(PMIID(kQZMOpenJobsMsg), &jobs);
+  EXPECT_EQ(jobs.GetUTF8String(), "B");
+  EXPECT_EQ(reader.seen, std::vector<std::string>{"B"});
+  subject_->DetachObserver(&reader, PMIID(kQZMOpenJobsMsg));
+
+  CQZJobTO downloaded = Record("A");
+  Tell(kQZMDocumentDownloadedMsg, &downloaded);
+  EXPECT_EQ(downloaded.GetJobID().GetUTF8String(), "A");
+}
+
+TEST(UINotificationJobKeys, ReadOnlyKeysSplitIntoJobVersionAndTrueFileName) {
+  const struct {
+    const char* key;
+    const char* job;
+    const char* version;
+    const char* file;
+  } cases[] = {
+      {"J1~3~Cover v3.indd", "J1", "3", "Cover v3.indd"},
+      {"J1", "J1", "", ""},
+      {"~J1~3", "~J1~3", "", ""},  // a "~" first: the whole key is the job
+      {"J1~3", "J1", "3", ""},     // one "~": the rest is the version
+      {"J1~~name", "J1", "", "name"},
+  };
+  for (const auto& c : cases) {
+    PMString job, version, file;
+    QZUINotificationHandlers::SplitJobKey(PMString(c.key), job, version, file);
+    EXPECT_EQ(job.GetUTF8String(), c.job) << c.key;
+    EXPECT_EQ(version.GetUTF8String(), c.version) << c.key;
+    EXPECT_EQ(file.GetUTF8String(), c.file) << c.key;
+  }
+}
+
+}  // namespace notification_observer_test

@@ -1,0 +1,167 @@
+// Saving from the job-details dialog: the dialog's state turned into one
+// create-or-update record, handed to the jobs model or controller by the
+// function type's route (update, check-in, create).
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "CJobsPanelUtils.h"
+#include "CQZUIJobDetailsDlgData.h"
+#include "CmdUtils.h"
+#include "IBoolData.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "IQZUtils.h"
+#include "QZServices.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIUtils.h"
+#include "UtilsBoss.h"
+
+namespace {
+constexpr const char* kClassName = "CQZUIJobDetailsDlgData";
+// The model's broadcast after a check-in: every jobs panel refreshes.
+constexpr int32 kQZMJobsCheckedInMsg = 0x1A4F0A;
+// What the jobs controller's save of job details is told of the job.
+constexpr int32 kEditedNotCheckedIn = 2;
+}  // namespace
+
+CQZUIJobDetailsDlgData::Route CQZUIJobDetailsDlgData::GetRoute() const {
+  if (IsEditJobFunctionType()) return kUpdateRoute;
+  if (IsCheckInFunctionType()) return kCheckInRoute;
+  return kCreateRoute;
+}
+
+CQZMCreateOrUpdateJobData CQZUIJobDetailsDlgData::BuildSaveRecord(Route route,
+                                                                   std::vector<std::string>* setters) const {
+  CQZMCreateOrUpdateJobData record;
+  const auto set = [setters](const char* name, const std::function<void()>& call) {
+    call();
+    if (setters) setters->push_back(name);
+  };
+  const bool update = route == kUpdateRoute;
+  const bool create = route == kCreateRoute;
+  const bool addNow = fAddNowStatus == kAddNowStatusAddNow;
+  if (!update) {
+    set("SetAllUnManagedLinks", [&] { record.SetAllUnManagedLinks(fUnmanagedLinks); });
+    if (addNow) {
+      set("SetUnManagedLinks", [&] { record.SetUnManagedLinks(GetUnmanagedLinksToCreate()); });
+      set("SetAddNowStatusFlag", [&] { record.SetAddNowStatusFlag(kTrue); });
+    }
+  }
+  if (create) set("SetFrameUIDRef", [&] { record.SetFrameUIDRef(fFrame); });
+  set("AddJobTO", [&] { record.AddJobTO(fJob); });
+  if (create) {
+    set("SetParentJobID", [&] { record.SetParentJobID(fParentJobID); });
+    set("SetCheckOutJob", [&] { record.SetCheckOutJob(fCheckOut); });
+  } else {
+    set("SetTransitionID", [&] { record.SetTransitionID(fTransitionID); });
+  }
+  set("SetNotifyAssignee", [&] { record.SetNotifyAssignee(fNotifyAssignee); });
+  set("SetNote", [&] { record.SetNote(fNote); });
+  set("SetWorkFile", [&] { record.SetWorkFile(fWorkingFile); });
+  set("SetCMDValueTOs", [&] { record.SetCMDValueTOs(fCMDValues); });
+  set("SetPanelID", [&] {
+    InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
+    int32 panelID = model ? model->GetPanelID() : -1;
+    if (panelID == -1) panelID = CJobsPanelUtils::GetQuzaraPanelID();
+    record.SetPanelID(panelID);
+  });
+  if (update) set("SetJobDialogUpdateFlag", [&] { record.SetJobDialogUpdateFlag(kTrue); });
+  return record;
+}
+
+int16 CQZUIJobDetailsDlgData::Save() {
+  QZUIUtils::LogInfo(kClassName, "Save", "");
+  // A save runs again only after the exception handler renewed the session,
+  // and once: a session refused right after its renewal is not renewed in a
+  // loop.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      int16 saved = kFalse;
+      switch (GetRoute()) {
+        case kUpdateRoute: saved = UpdateJob(); break;
+        case kCheckInRoute: saved = CheckInJob(); break;
+        case kCreateRoute: saved = CreateNewJob(); break;
+      }
+      // The parent's children may have changed with this save.
+      fChildNamesKnown = false;
+      return saved;
+    } catch (const std::exception& failure) {
+      if (InterfacePtr<IQZUtils> utils = QZServices::Utils(); utils)
+        utils->Broadcast(kQZMJobsCheckedInMsg, PMString());
+      if (!QZUIUtils::HandleException(failure)) return kFalse;
+    }
+  }
+  return kFalse;
+}
+
+int16 CQZUIJobDetailsDlgData::UpdateJob() {
+  QZUIUtils::LogInfo(kClassName, "UpdateJob", "");
+  InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
+  InterfacePtr<IQZJobsController> controller(model.get(), IID_IQZJOBSCONTROLLER);
+  if (!controller) controller = QueryWorkspaceJobsController();
+  if (!controller) {
+    QZUIUtils::LogError(kClassName, "UpdateJob", "no jobs controller");
+    return kFalse;
+  }
+  const CQZMCreateOrUpdateJobData record = BuildSaveRecord(kUpdateRoute);
+  return controller->SaveJobDetails(record, kEditedNotCheckedIn);
+}
+
+int16 CQZUIJobDetailsDlgData::CheckInJob() {
+  QZUIUtils::LogInfo(kClassName, "CheckInJob", "");
+  InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
+  if (!model) {
+    QZUIUtils::LogError(kClassName, "CheckInJob", "no jobs model");
+    return kFalse;
+  }
+  if (fJob.IsArticleTypeJob()) {
+    // The article's components the user holds go in first, in the
+    // background.
+    K2Vector<PMString> components;
+    std::unique_ptr<CQZJobTO> article(model->FindJob(fJob.GetJobID()));
+    if (article) {
+      article->ProcessSubJobs();
+      for (const CQZJobTO& child : article->GetChildJobs())
+        if (child.CanCheckIn()) components.push_back(child.GetJobID());
+    }
+    if (!components.empty()) model->CheckIn(components, -1, fJob.GetJobID());
+  }
+  const CQZMCreateOrUpdateJobData record = BuildSaveRecord(kCheckInRoute);
+  // The open job dialogs, this one among them, close before the check-in
+  // starts.
+  QZUIUtils::NotifyCloseDialog(PMString());
+  CmdUtils::ProcessScheduledCmds(ICommand::kHighPriority);
+  const int16 checkedIn = model->CheckIn(record);
+  // This dialog closed before it could be applied: its outcome is the
+  // check-in's, for the opener to read.
+  if (InterfacePtr<IBoolData> applied(this, IID_IQZUIDIALOGAPPLIEDDATA); applied) applied->Set(checkedIn);
+  return checkedIn;
+}
+
+int16 CQZUIJobDetailsDlgData::CreateNewJob() {
+  QZUIUtils::LogInfo(kClassName, "CreateNewJob", "");
+  InterfacePtr<IQZJobsModel> model = QueryDialogJobModel();
+  if (!model) {
+    QZUIUtils::LogError(kClassName, "CreateNewJob", "no jobs model");
+    return kFalse;
+  }
+  const CQZMCreateOrUpdateJobData record = BuildSaveRecord(kCreateRoute);
+  const int16 created = model->CreateNewJob(record);
+  const UIDRef frame = record.GetFrameUIDRef();
+  const PMString parentID = record.GetParentJobID();
+  if (!created || parentID.IsEmpty() || frame.GetUID() == kInvalidUID || !frame.GetDataBase()) return created;
+  // The frame's link is labelled as the new child job's only when the job
+  // exists: a refused create leaves the model's record of an earlier job.
+  CQZJobTO job = model->GetJobTO();
+  if (job.GetJobID().IsEmpty()) return created;
+  std::unique_ptr<CQZJobTO> parent(model->FindJob(parentID));
+  if (!parent) return created;
+  InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
+  InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>();
+  if (!documents || !processor) return created;
+  const UIDRef link = documents->GetLinkFromItemRef(frame);
+  if (link.GetUID() == kInvalidUID) return created;
+  processor->AddLinkAndScriptTags(*parent, job, link.GetDataBase(), link.GetUID());
+  return created;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The job-details dialog's own IDs: its bosses (from the dialog's block of
+// class IDs), implementations, resources and widgets.
+#include "PMTypes.h"
+#include "QZUIJobDetailsDialog.h"
+#include "SelectableDialogs.h"
+
+// Bosses
+constexpr ClassID kQZUIJobDetailsDialogBoss{0x1AA261};
+constexpr ClassID kQZUIJobDlgMetaDataPanelCreatorBoss{0x1AA262};
+constexpr ClassID kQZUIJobDlgLinksPanelCreatorBoss{0x1AA263};
+constexpr ClassID kQZUIJobDetailsSwitcherBoss{0x1AA264};
+constexpr ClassID kQZUIJobDetailsPanelListBoss{0x1AA265};
+constexpr ClassID kQZUIJobDlgMetaDataPanelBoss{0x1AA266};
+constexpr ClassID kQZUIJobDlgLinksPanelBoss{0x1AA267};
+// The job dialogs' common controller on a dialog of its own.
+constexpr ClassID kQZUIGenericJobDialogBoss{0x1AA269};
+
+// Implementations
+constexpr ImplementationID kQZUIGenericJobDialogControllerImpl{0x1AA14C};
+constexpr ImplementationID kQZUIJobDetailsDialogObserverImpl{0x1AA153};
+constexpr ImplementationID kQZUIJobDetailsDialogSwitcherImpl{0x1AA154};
+constexpr ImplementationID kQZUIJobDetailsDlgTreeViewAdapterImpl{0x1AA155};
+constexpr ImplementationID kQZUIJobDetailsDlgTreeViewWidgetMgrImpl{0x1AA156};
+constexpr ImplementationID kQZUIJobDlgMetaDataPanelCreatorImpl{0x1AA157};
+constexpr ImplementationID kQZUIJobDlgLinksPanelCreatorImpl{0x1AA158};
+constexpr ImplementationID kQZUIJobDetailsDialogControllerImpl{0x1AA159};
+constexpr ImplementationID kQZUIJobDlgMetaDataPanelControllerImpl{0x1AA15C};
+// No fixed numbers elsewhere: the service providers of the creators.
+constexpr ImplementationID kQZUIJobDetailsDialogServiceImpl{0x1AA260};
+constexpr ImplementationID kQZUIJobDlgPanelServiceImpl{0x1AA261};
+constexpr ImplementationID kQZUIJobDlgMetaDataPanelObserverImpl{0x1AA262};
+
+// The service the dialog's panel creators provide (the switcher's).
+constexpr ServiceID kQZUIJobDetailsPanelService = 0x1AA100;
+
+// Resources
+constexpr int32 kQZUIJobDetailsPanelOrderRsrcID = 62200;
+constexpr int32 kQZUIJobDlgMetaDataPanelRsrcID = 62400;
+constexpr int32 kQZUIJobDlgLinksPanelRsrcID = 62600;
+constexpr int32 kQZUIJobDetailsListRowRsrcID = 62300;
+constexpr int32 kQZUIJobDetailsListRowStyle = 62100;
+
+// Widgets
+constexpr int32 kQZUIJobDetailsSwitcherWidgetID = 0x1B553B;
+constexpr int32 kQZUIJobDetailsListRowNameWidgetID = 0x1B553C;
+constexpr int32 kQZUIJobDlgStatusWidgetID = 0x1B5542;
+constexpr int32 kQZUIJobDlgAssigneeWidgetID = 0x1B5543;
+constexpr int32 kQZUIJobDlgNotifyAssigneeWidgetID = 0x1B5544;
+constexpr int32 kQZUIJobDlgWorkingFileTextWidgetID = 0x1B5545;
+constexpr int32 kQZUIJobDlgAddActiveDocWidgetID = 0x1B5547;
+constexpr int32 kQZUIJobDlgMediaTypeListWidgetID = 0x1B5548;
+constexpr int32 kQZUIJobDlgCheckOutWidgetID = 0x1B5549;
+constexpr int32 kQZUIJobDlgNoteWidgetID = 0x1B554A;
+constexpr int32 kQZUIJobDlgCheckOutGroupWidgetID = 0x1B554B;
+constexpr int32 kQZUIJobDlgCMDFieldsWidgetID = 0x1B554C;
+constexpr int32 kQZUIJobDlgProfileWidgetID = 0x1B554D;
+constexpr int32 kQZUIJobDlgWorkingFileChooserWidgetID = 0x1B559A;

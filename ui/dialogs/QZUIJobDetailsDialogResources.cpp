@@ -1,0 +1,171 @@
+// The job-details dialog's bosses and view resources: the dialog with its
+// panel list and switcher, its metadata and links panels, the list's row,
+// and the links warning.
+#include "ComponentModel.h"
+#include "CQZUIJobDetailsDlgData.h"
+#include "HostIDs.h"
+#include "HostWidgets.h"
+#include "IResponder.h"
+#include "ITreeNodeIDData.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIJobDlgLinksPanel.h"
+#include "QZUIResourceBuilders.h"
+#include "SelectableDialogs.h"
+
+namespace {
+using HostWidgets::Widget;
+using QZUIResources::Labelled;
+using QZUIResources::OKCancel;
+using QZUIResources::Panel;
+using QZUIResources::Row;
+
+const bool gBosses = [] {
+  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
+  const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+  const BossInterfaceEntry parent{IID_IWIDGETPARENT, kWidgetParentImpl};
+  const BossInterfaceEntry text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI job details",
+      {{kQZUIJobDetailsDialogCreatorBoss,
+        "kQZUIJobDetailsDialogCreatorBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIJobDetailsDialogServiceImpl},
+         {IID_IDIALOGCREATOR, kQZUIJobDetailsDialogCreatorImpl}}},
+       {kQZUIJobDlgMetaDataPanelCreatorBoss,
+        "kQZUIJobDlgMetaDataPanelCreatorBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIJobDlgPanelServiceImpl},
+         {IID_IPANELCREATOR, kQZUIJobDlgMetaDataPanelCreatorImpl}}},
+       {kQZUIJobDlgLinksPanelCreatorBoss,
+        "kQZUIJobDlgLinksPanelCreatorBoss",
+        {{IID_IK2SERVICEPROVIDER, kQZUIJobDlgPanelServiceImpl}, {IID_IPANELCREATOR, kQZUIJobDlgLinksPanelCreatorImpl}}},
+       {kQZUIJobDetailsDialogBoss,
+        "kQZUIJobDetailsDialogBoss",
+        {view, subject, panel, parent, text,
+         {IID_IDIALOGCONTROLLER, kQZUIJobDetailsDialogControllerImpl},
+         {IID_IOBSERVER, kQZUIJobDetailsDialogObserverImpl},
+         {IID_IQZUIJOBDETAILSDLGDATA, kQZUIJobDetailsDlgDataImpl},
+         {IID_IQZUIDIALOGAPPLIEDDATA, kBoolDataImpl},
+         {IID_IQZUIDIALOGCANCELLEDDATA, kBoolDataImpl}}},
+       {kQZUIJobDetailsSwitcherBoss,
+        "kQZUIJobDetailsSwitcherBoss",
+        {view, subject, parent, {IID_ISELECTABLEDIALOGSWITCHER, kQZUIJobDetailsDialogSwitcherImpl}}},
+       {kQZUIJobDetailsPanelListBoss,
+        "kQZUIJobDetailsPanelListBoss",
+        {view, subject, panel, parent, {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl},
+         {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+         {IID_ITREEVIEWHIERARCHYADAPTER, kQZUIJobDetailsDlgTreeViewAdapterImpl},
+         {IID_ITREEVIEWWIDGETMGR, kQZUIJobDetailsDlgTreeViewWidgetMgrImpl}}},
+       {kQZUIJobDlgMetaDataPanelBoss,
+        "kQZUIJobDlgMetaDataPanelBoss",
+        {view, subject, panel, parent, text,
+         {IID_IDIALOGCONTROLLER, kQZUIJobDlgMetaDataPanelControllerImpl},
+         {IID_IOBSERVER, kQZUIJobDlgMetaDataPanelObserverImpl}}},
+       {kQZUIJobDlgLinksPanelBoss,
+        "kQZUIJobDlgLinksPanelBoss",
+        {view, subject, panel, parent, text, {IID_IDIALOGCONTROLLER, kQZUIJobDlgLinkPanelControllerImpl},
+         {IID_IOBSERVER, kQZUIJobDlgLinkPanelObserverImpl}}},
+       {kQZUIJobDlgLinkRowBoss,
+        "kQZUIJobDlgLinkRowBoss",
+        {view, subject, panel, parent, {IID_IQZUIJOBDLGLINKSNODECONTROLLER, kQZUILinksNodePanelImpl},
+         {IID_IOBSERVER, kQZUILinksNodePanelObserverImpl}}},
+       // The job dialogs' common controller, by itself.
+       {kQZUIGenericJobDialogBoss,
+        "kQZUIGenericJobDialogBoss",
+        {view, subject, panel, parent, {IID_IDIALOGCONTROLLER, kQZUIGenericJobDialogControllerImpl}}}});
+  return true;
+}();
+
+void Declare(int32 rsrcID, WidgetSpec root, const char* title = "") {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = rsrcID;
+  resource.title = PMString(title);
+  resource.root = std::move(root);
+  HostWidgets::RegisterViewResource(resource);
+}
+
+WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
+  spec.boss = boss;
+  return spec;
+}
+
+const bool gResources = [] {
+  WidgetSpec list = WithBoss(Widget(WidgetKind::kTreeView, kSelectableDialogListWidgetID), kQZUIJobDetailsPanelListBoss);
+  list.frame = PMRect(0, 0, 140, 320);
+  WidgetSpec switcher = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDetailsSwitcherWidgetID), kQZUIJobDetailsSwitcherBoss);
+  WidgetSpec dialog = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDetailsDialogRsrcID), kQZUIJobDetailsDialogBoss);
+  dialog.children = {Row({list, Panel(kInvalidWidgetID, {Widget(WidgetKind::kStaticText, kSelectableDialogTitleWidgetID),
+                                                          switcher,
+                                                          Widget(WidgetKind::kPanel, kSelectableDialogGroupWidgetID)})}),
+                     OKCancel()};
+  Declare(kQZUIJobDetailsDialogRsrcID, dialog, "0x1aa100kQZUIJobDetailsDialogTitleKey");
+  // A row of the panel list: the panel's name.
+  WidgetSpec row = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kTreeNodeWidgetBoss);
+  row.frame = PMRect(0, 0, 140, 20);
+  row.children = {Widget(WidgetKind::kStaticText, kQZUIJobDetailsListRowNameWidgetID)};
+  Declare(kQZUIJobDetailsListRowRsrcID, row);
+
+  WidgetSpec meta = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataPanelWidgetID,
+                                    "0x1aa100kQZUIJobDlgMetaDataPanelNameKey"),
+                             kQZUIJobDlgMetaDataPanelBoss);
+  meta.children = {
+      Labelled("0x1aa100kQZUIJobDlgNameLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgJobNameWidgetID)),
+      Labelled("0x1aa100kQZUIJobDlgProfileLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgProfileWidgetID)),
+      Labelled("0x1aa100kQZUIJobDlgStatusLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgStatusWidgetID)),
+      Labelled("0x1aa100kQZUIJobDlgAssigneeLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgAssigneeWidgetID)),
+      Widget(WidgetKind::kCheckBox, kQZUIJobDlgNotifyAssigneeWidgetID, "0x1aa100kQZUIJobDlgNotifyAssigneeKey"),
+      Panel(kQZUIJobDlgWorkingFileChooserWidgetID,
+            {Labelled("0x1aa100kQZUIJobDlgWorkingFileLabelKey",
+                      Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID))}),
+      Panel(kQZUIJobDlgCheckOutGroupWidgetID,
+            {Widget(WidgetKind::kCheckBox, kQZUIJobDlgCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutKey")}),
+      Labelled("0x1aa100kQZUIJobDlgNoteLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgNoteWidgetID)),
+      Panel(kQZUIJobDlgCMDFieldsWidgetID, {}),
+  };
+  Declare(kQZUIJobDlgMetaDataPanelRsrcID, meta);
+
+  WidgetSpec links = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgLinksPanelWidgetID,
+                                     "0x1aa100kQZUIJobDlgLinksPanelNameKey"),
+                              kQZUIJobDlgLinksPanelBoss);
+  WidgetSpec choice = Widget(WidgetKind::kRadioCluster, kInvalidWidgetID);
+  choice.horizontal = kTrue;
+  choice.children = {Widget(WidgetKind::kRadioButton, kQZUIJobDlgLinksAddNowWidgetID, "0x1aa100kQZUIJobDlgAddNowKey"),
+                     Widget(WidgetKind::kRadioButton, kQZUIJobDlgLinksAskLaterWidgetID, "0x1aa100kQZUIJobDlgAskLaterKey")};
+  WidgetSpec linkList = Widget(WidgetKind::kListBox, kQZUIJobDlgLinksListWidgetID);
+  linkList.frame = PMRect(0, 0, 420, 200);
+  links.children = {
+      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgLinksPanelTextKey"),
+      choice,
+      Panel(kQZUIJobDlgLinksListGroupWidgetID,
+            {Row({Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCreateForAllWidgetID, "0x1aa100kQZUIJobDlgCreateAllKey"),
+                  Widget(WidgetKind::kDropDown, kQZUIJobDlgLinksProfileForAllWidgetID),
+                  Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinksCheckOutForAllWidgetID,
+                         "0x1aa100kQZUIJobDlgCheckOutAllKey")}),
+             linkList}),
+  };
+  Declare(kQZUIJobDlgLinksPanelRsrcID, links);
+  // One link: make a job of it, its name, the job's profile, check it out.
+  WidgetSpec linkRow = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kQZUIJobDlgLinkRowBoss);
+  linkRow.horizontal = kTrue;
+  linkRow.children = {Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinkCreateJobWidgetID),
+                      Widget(WidgetKind::kStaticText, kQZUIJobDlgLinkNameWidgetID),
+                      Widget(WidgetKind::kDropDown, kQZUIJobDlgLinkProfileWidgetID),
+                      Widget(WidgetKind::kCheckBox, kQZUIJobDlgLinkCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutLinkKey")};
+  Declare(kQZUIJobDlgLinkRowRsrcID, linkRow);
+  HostSelectableDialogs::RegisterOrderedPanels(kQZUIPluginID, kQZUIJobDetailsPanelOrderRsrcID,
+                                               {kQZUIJobDlgMetaDataPanelCreatorBoss, kQZUIJobDlgLinksPanelCreatorBoss});
+
+  // The links warning: go to the links panel, or continue without link jobs.
+  WidgetSpec warning = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgLinksWarningRsrcID), kQZUICustomMessageDialogBoss);
+  warning.children = {
+      Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID),
+      Widget(WidgetKind::kCheckBox, kQZUILinkWarningCheckBoxWidgetID, "0x1aa100kQZUIDoNotShowAgainKey"),
+      Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
+           Widget(WidgetKind::kButton, kQZUIJobDlgLinksWarningShowLinksWidgetID, "0x1aa100kQZUIJobDlgShowLinksKey"),
+           Widget(WidgetKind::kButton, kQZUIJobDlgLinksWarningContinueWidgetID, "0x1aa100kQZUIJobDlgContinueKey")})};
+  Declare(kQZUIJobDlgLinksWarningRsrcID, warning, "0x1aa100kQZUIWarningStringKey");
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The job-details dialog. The job operations open it
+// (CJobsUIUtils::OpenJobDetailsDlg: a new job, a new child job, an edit, a
+// check-in, and an attempt the server refused, reopened by the model through
+// the UI facade) and hand it its data through the writer the dialog installs.
+// The helpers below make and run one directly: made through its dialog
+// creator with its data set and the metadata panel chosen, run modally over
+// `parentView` (a jobs panel, so the dialog works on its list; nil: the
+// workspace's), answering the dialog-applied flag.
+#include "IControlView.h"
+#include "IDialog.h"
+#include "IQZUIJobDetailsDlgData.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+// Interfaces and IDs of the dialog that others reach.
+// The dialog boss's flags (boolean data): applied, cancelled by the user.
+constexpr PMIID IID_IQZUIDIALOGAPPLIEDDATA{0x1AA104};
+constexpr PMIID IID_IQZUIDIALOGCANCELLEDDATA{0x1AA135};
+// The dialog creator, a provider of the host's dialog-creator service, and
+// its boss.
+constexpr ImplementationID kQZUIJobDetailsDialogCreatorImpl{0x1AA152};
+constexpr ClassID kQZUIJobDetailsDialogCreatorBoss{0x1AA260};
+constexpr int32 kQZUIJobDetailsDialogRsrcID = 62000;
+// Its panels: the metadata panel (shown first) and the links panel.
+constexpr int32 kQZUIJobDlgMetaDataPanelWidgetID = 0x1B553E;
+constexpr int32 kQZUIJobDlgLinksPanelWidgetID = 0x1B553F;
+
+namespace QZUIJobDetailsDialog {
+
+// A new closed dialog with its data set up and the metadata panel chosen, the
+// caller's reference; nil when it cannot be made. For those who open it
+// themselves (and for the screens).
+IDialog* Create(IQZUIJobDetailsDlgData::FunctionType type, const PMString& jobID, const PMString& parentJobID,
+                const UIDRef& frame, const PMString& workingFile);
+// The data of a dialog made by Create (borrowed), nil for another.
+IQZUIJobDetailsDlgData* GetData(IDialog* dialog);
+// Runs a dialog made by Create modally; the dialog-applied flag.
+bool16 Run(IDialog* dialog, IControlView* parentView, const PMString& title);
+
+}  // namespace QZUIJobDetailsDialog

@@ -1,0 +1,35 @@
+#pragma once
+// IDs of a jobs tree's rows: the row resource, its widgets, the cell
+// resources a column names and the widgets in a cell.
+#include "PMTypes.h"
+#include "WidgetIDs.h"
+
+// The row of one job node ('VIEW' resource of the UI plug-in).
+constexpr int32 kQZUIJobNodeWidgetRsrcID = 40200;
+// Cells, by the resource the column info gives for a column: the check-out
+// state column, the name column, any other text column, and the state-icon
+// columns (placement, notes, linked).
+constexpr int32 kQZUICheckoutStateCellRsrcID = 61200;
+constexpr int32 kQZUINameCellRsrcID = 61100;
+constexpr int32 kQZUITextCellRsrcID = 60800;
+constexpr int32 kQZUIIconCellRsrcID = 60810;
+
+// Widgets of a row.
+constexpr WidgetID kQZUIJobRowIDWidgetID = 0x1AA1B8;  // hidden: the row's node path
+constexpr WidgetID kQZUIJobNodeCheckedOutByMeWidgetID = 0x1AA15E;
+constexpr WidgetID kQZUIJobNodeCheckedOutByOtherWidgetID = 0x1AA15F;
+constexpr WidgetID kQZUIJobNodeMenuIconWidgetID = 0x1AA1E2;
+constexpr WidgetID kQZUIJobNodeRowWidgetID = 0x1AA12B;
+constexpr WidgetID kQZUIJobNodeIconWidgetID = 0x1AA12C;
+constexpr WidgetID kQZUIJobNodeColumnsWidgetID = 0x1AA1B5;
+// Widgets of a cell.
+constexpr WidgetID kQZUIJobNodeNameTextWidgetID = 0x1AA159;
+constexpr WidgetID kQZUIJobNodeCellTextWidgetID = 0x1AA1B3;
+constexpr WidgetID kQZUICellStatusIconWidgetID = 0x1B5587;
+
+// Where a row's parts sit: the name cell's text leaves room for the
+// expander and the job icon before it; the expander and the job icon move
+// with the indent, measured from the name cell's left edge.
+constexpr int32 kQZUIRowHeight = 20;
+constexpr int32 kQZUINameTextLeft = 40;
+constexpr int32 kQZUIJobIconOffset = 20;

@@ -1,0 +1,80 @@
+// The view resources of a jobs tree's row and of its cells. A row is the
+// host's tree row boss (it carries the node it shows): the hidden node path,
+// the check-out icons over the first column, the row's menu icon, and the
+// row panel with the cells, the expander and the job icon. Every part has a
+// frame, so the parts sit where the widget manager puts them.
+#include "CTreeViewWidgetMgr.h"
+#include "HostWidgets.h"
+#include "ITreeNodeIDData.h"
+#include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
+
+namespace {
+using HostWidgets::Widget;
+
+WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+  spec.frame = PMRect(left, top, right, bottom);
+  return spec;
+}
+
+WidgetSpec Hidden(WidgetSpec spec) {
+  spec.visible = kFalse;
+  return spec;
+}
+
+void Declare(int32 rsrcID, WidgetSpec root) {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = rsrcID;
+  resource.root = std::move(root);
+  HostWidgets::RegisterViewResource(resource);
+}
+
+constexpr int32 kRowWidth = 600;
+constexpr int32 kRowHeight = kQZUIRowHeight;
+
+WidgetSpec Row() {
+  WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kRowWidth, kRowHeight);
+  row.boss = kTreeNodeWidgetBoss;
+  WidgetSpec parts = At(Widget(WidgetKind::kPanel, kQZUIJobNodeRowWidgetID), 0, 0, kRowWidth, kRowHeight);
+  // The cells come first: the expander and the job icon sit over the name cell.
+  parts.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIJobNodeColumnsWidgetID), 0, 0, kRowWidth, kRowHeight));
+  parts.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"), 0, 2, 16, 18)));
+  parts.children.push_back(At(Widget(WidgetKind::kImage, kQZUIJobNodeIconWidgetID), kQZUIJobIconOffset, 2,
+                              kQZUIJobIconOffset + 16, 18));
+  row.children.push_back(parts);
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobRowIDWidgetID), 0, 0, 1, 1)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByMeWidgetID, "\u25CF"),
+                                   2, 2, 18, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByOtherWidgetID, "\u25CB"),
+                                   2, 2, 18, 18)));
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kQZUIJobNodeMenuIconWidgetID, "..."),
+                                   kRowWidth - 20, 2, kRowWidth - 4, 18)));
+  return row;
+}
+
+// A cell of a text column; the name column's text leaves room for the
+// expander and the job icon.
+WidgetSpec TextCell(WidgetID textID, int32 textLeft) {
+  WidgetSpec cell = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 64, kRowHeight);
+  cell.children.push_back(At(Widget(WidgetKind::kStaticText, textID), textLeft, 2, textLeft + 60, 18));
+  return cell;
+}
+
+// A cell that shows a state as an icon, or nothing.
+WidgetSpec IconCell() {
+  WidgetSpec cell = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 24, kRowHeight);
+  cell.children.push_back(Hidden(At(Widget(WidgetKind::kImage, kQZUICellStatusIconWidgetID), 2, 2, 18, 18)));
+  return cell;
+}
+
+const bool gDeclared = [] {
+  Declare(kQZUIJobNodeWidgetRsrcID, Row());
+  Declare(kQZUINameCellRsrcID, TextCell(kQZUIJobNodeNameTextWidgetID, kQZUINameTextLeft));
+  Declare(kQZUITextCellRsrcID, TextCell(kQZUIJobNodeCellTextWidgetID, 2));
+  // The check-out state column shows the row's own check-out icons.
+  Declare(kQZUICheckoutStateCellRsrcID, IconCell());
+  Declare(kQZUIIconCellRsrcID, IconCell());
+  return true;
+}();
+}  // namespace

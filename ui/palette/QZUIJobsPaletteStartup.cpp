@@ -1,0 +1,115 @@
+// The jobs panels made at start-up, and the tie between each jobs tree and
+// its panel's jobs model.
+//
+// The create-panels command runs from the command queue once the host has
+// started, so the panels exist before the first login. Until the plug-in's
+// own start-up service schedules it, the palette's start-up service below
+// does.
+#include "QZUIJobsPaletteStartup.h"
+
+#include <exception>
+
+#include "CJobsPanelUtils.h"
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "Command.h"
+#include "ComponentModel.h"
+#include "IJobsPanelController.h"
+#include "IQZJobsModel.h"
+#include "IResponder.h"
+#include "IStartupShutdownService.h"
+#include "ISubject.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "ISession.h"
+#include "QZUIShellIDs.h"
+#include "QZUIUtils.h"
+
+namespace {
+
+// The tree's observer of its panel's jobs model (on the tree view's boss):
+// when the list changed, the rows are asked again from the hierarchy adapter,
+// keeping what is expanded and selected.
+class QZUIJobsTreeListObserver : public CPMUnknown<IObserver> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Update(ClassID, ISubject*, PMIID protocol, void*) override {
+    if (protocol != PMIID(IQZJobsModel::kJobsModelChangedMsg)) return;
+    InterfacePtr<ITreeViewMgr> rows(this, IID_ITREEVIEWMGR);
+    if (rows) rows->ChangeRoot(kFalse);
+  }
+};
+
+void TieTreeToModel(WidgetID panelID) {
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(panelID));
+  IControlView* tree = controller ? controller->GetWidgetControlView(kQZUIJobsTreeWidgetID) : nullptr;
+  InterfacePtr<IObserver> observer(tree, IID_IQZUIJOBSTREELISTOBSERVER);
+  InterfacePtr<ISubject> subject(controller.get(), IID_ISUBJECT);
+  const PMIID protocol(IQZJobsModel::kJobsModelChangedMsg);
+  if (observer && subject && !subject->IsAttached(observer.get(), protocol))
+    subject->AttachObserver(observer.get(), protocol);
+}
+
+// The model's notifications reach the UI from here on: the observer is made
+// and attached once per session and kept for the rest of it (nothing detaches
+// it), so a second run of the command attaches no second one.
+void AttachNotificationObserver() {
+  static ISession* attachedIn = nullptr;
+  ISession* session = GetExecutionContextSession();
+  if (!session || session == attachedIn) return;
+  IObserver* observer = CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER);
+  if (!observer) return;
+  observer->AutoAttach();
+  attachedIn = session;
+}
+
+class CQZUINotifyCreatePanelsCmd : public Command {
+ public:
+  explicit CQZUINotifyCreatePanelsCmd(IPMUnknown* boss) : Command(boss) {}
+  void Do() override {
+    QZUIUtils::LogInfo(PMString("CQZUINotifyCreatePanelsCmd"), PMString("Do"), PMString());
+    try {
+      QZUIJobsPalette::CreatePanels();
+      // The toolbox sub-menus come with a login; the shortcut is there from
+      // the start.
+      QZUIUtils::RemoveToolBoxMenu();
+      QZUIUtils::AddCopyWithoutLinkMenuShortcut();
+      AttachNotificationObserver();
+    } catch (const std::exception& failure) {
+      QZUIUtils::HandleException(failure);
+    }
+  }
+  void DoNotify() override {}
+};
+
+class QZUIJobsPaletteStartupProvider : public CPMUnknown<CServiceProvider> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMString GetName() const override { return PMString("Quzara jobs panels"); }
+  ServiceID GetServiceID() const override { return kStartupShutdownService; }
+};
+
+class QZUIJobsPaletteStartupService : public CPMUnknown<IStartupShutdownService> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Startup() override {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUINotifyCreatePanelsCmdBoss));
+    if (command) CmdUtils::ScheduleCommand(command.get());
+  }
+  void Shutdown() override {}
+};
+
+}  // namespace
+
+void QZUIJobsPalette::CreatePanels() {
+  CJobsPanelUtils::CreateFilterPanels();
+  CJobsPanelUtils::AddActionAreaForFilterActions();
+  for (WidgetID panelID : CJobsPanelUtils::GetPanelIDs()) TieTreeToModel(panelID);
+}
+
+CREATE_PMINTERFACE(QZUIJobsTreeListObserver, kQZUIJobsTreeListObserverImpl)
+CREATE_PMINTERFACE(CQZUINotifyCreatePanelsCmd, kQZUINotifyCreatePanelsCmdImpl)
+CREATE_PMINTERFACE(QZUIJobsPaletteStartupProvider, kQZUIJobsPaletteStartupProviderImpl)
+CREATE_PMINTERFACE(QZUIJobsPaletteStartupService, kQZUIJobsPaletteStartupServiceImpl)

@@ -1,0 +1,348 @@
+// The rows of a jobs panel's tree: each row a widget tree from resource
+// 40200, its cells one per visible column of the panel's column layout,
+// filled from the row's job record, with the job icon, the check-out icons,
+// the expander for jobs with child jobs and the indent by depth.
+//
+// The tree reuses row widgets as it scrolls, so a row is filled again and
+// again for other nodes. Its cells are rebuilt only when the column layout
+// changed since the row was last built; otherwise the cells keep their
+// widgets and take the new values. The job record is fetched once per row,
+// not once per cell.
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "CTreeViewWidgetMgr.h"
+#include "ComponentModel.h"
+#include "HostSaveCommands.h"
+#include "HostWidgets.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "InterfacePtr.h"
+#include "QZJobRowCells.h"
+#include "QZJobsTONodeID.h"
+#include "QZMID.h"
+#include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+
+namespace {
+
+// Deep enough for any row's widget tree.
+constexpr int32 kWholeRow = 9999;
+constexpr double kTolerance = 1e-8;
+
+// One visible column as a row shows it.
+struct Column {
+  PMString rawID;  // as the column info holds it
+  bool custom = false;
+  PMString key;  // translated, or the field's ID for custom metadata
+  int32 kind = -1;  // the standard column (QZJobRowCells::ColumnKeys), -1 custom
+  int32 resourceID = 0;
+  int32 width = 0;
+  bool isName = false;
+};
+
+void SetWidgetText(IControlView* view, PMString text) {
+  InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+  if (!data) return;
+  text.SetTranslatable(kFalse);
+  if (data->GetString() == text) return;  // a reused row often shows the same
+  data->SetString(text, kTrue, kTrue);
+}
+
+void SetFileData(IControlView* view, const std::string& path) {
+  InterfacePtr<ISysFileData> file(view, IID_ISYSFILEDATA);
+  if (file && file->GetSysFile().GetPath() != path) file->Set(IDFile(path));
+}
+
+void SetLeft(IControlView* view, int32 left) {
+  if (!view) return;
+  const PMRect frame = view->GetFrame();
+  if (frame.Left() == PMReal(left)) return;
+  view->SetFrame(PMRect(left, frame.Top(), left + frame.Width(), frame.Bottom()), kTrue);
+}
+
+void SetWidth(IControlView* view, int32 width) {
+  if (!view) return;
+  const PMRect frame = view->GetFrame();
+  if (frame.Width() == PMReal(width)) return;
+  view->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + width, frame.Bottom()), kTrue);
+}
+
+void ShowIf(IControlView* view, bool show) {
+  if (view && (view->IsVisible() != kFalse) != show) view->Show(show ? kTrue : kFalse);
+}
+
+class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
+ public:
+  explicit QZUIJobsPaletteTreeViewWidgetManager(IPMUnknown* boss) : CTreeViewWidgetMgr(boss, 1) {}
+
+  void RegisterStyles() override { RegisterStyleWidget(0, kQZUIJobNodeWidgetRsrcID, kQZUIPluginID); }
+
+  // The host indents nothing: the row indents its own contents.
+  PMReal GetIndentForNode(const NodeID&) const override { return 0; }
+
+  int32 GetNodeWidgetWidth(const NodeID&) const override {
+    double width = GetColumnHeaderWidth();
+    double scrolled = 0;
+    InterfacePtr<IJobsPanelController> panel(QueryPanel<IJobsPanelController>(IID_IJOBSPANELCONTROLLER));
+    if (IControlView* content = panel ? panel->GetWidgetControlView(kTreeContentPanelWidgetID) : nullptr)
+      scrolled = content->GetFrame().Left().GetValue();
+    InterfacePtr<IControlView> tree(this, IID_ICONTROLVIEW);
+    if (tree && scrolled < -kTolerance) {
+      const PMRect frame = tree->GetFrame();
+      const double right = frame.Right().GetValue();
+      const double left = frame.Left().GetValue();
+      // Scrolled to the right with the view reaching past the columns: the
+      // row fills the visible width.
+      if (right >= width + scrolled - kTolerance) width = right - left - scrolled;
+    }
+    return static_cast<int32>(width);
+  }
+
+  bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* row, int32) const override {
+    const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
+    if (!node.IsValid() || !job || !row) return kTrue;
+    // The panel's interfaces, looked up once for the whole row.
+    Panel panel;
+    panel.controller = QueryPanel<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+    panel.model = InterfacePtr<IQZJobsModel>(panel.controller.get(), IID_IQZJOBSMODEL);
+    panel.columns = QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
+    try {
+      SetTreeViewData(*job, row, panel);
+    } catch (const std::exception& failure) {
+      QZUIUtils::HandleException(failure);
+    }
+    ShowOrHideExpanderWidget(*job, row, panel);
+    ApplyWidgetIndent(node, row);
+    return kTrue;
+  }
+
+ private:
+  struct Panel {
+    InterfacePtr<IQZJobsController> controller;  // the panel's own; nullptr without
+    InterfacePtr<IQZJobsModel> model;
+    InterfacePtr<IQZJobGridColumnInfo> columns;
+  };
+
+  // The interface on the nearest widget above the tree that carries it (the
+  // jobs panel), with one reference; nullptr when none does.
+  template <class T>
+  InterfacePtr<T> QueryPanel(PMIID iid) const {
+    return InterfacePtr<T>(static_cast<T*>(HostWidgets::QueryParentFor(this, iid)));
+  }
+  InterfacePtr<IQZJobGridColumnInfo> QueryColumnInfo() const {
+    InterfacePtr<IQZJobGridColumnInfo> info(QueryPanel<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO));
+    return info ? info : QueryWorkspaceData<IQZJobGridColumnInfo>(IID_IQZJOBGRIDCOLUMNINFO);
+  }
+  // A reference the CJobsUIUtils row calls take over and release.
+  static IQZJobsController* Lend(const InterfacePtr<IQZJobsController>& controller) {
+    if (controller) controller->AddRef();
+    return controller.get();
+  }
+
+  // Each visible column and its width and 8, less 4; -4 without columns.
+  int32 GetColumnHeaderWidth() const {
+    InterfacePtr<IQZJobGridColumnInfo> info(QueryColumnInfo());
+    int32 total = 0;
+    const int32 count = info ? info->GetColumnCount() : 0;
+    for (int32 i = 0; i < count; ++i)
+      if (info->IsColumnVisible(static_cast<uint32>(i))) total += info->GetColumnWidth(static_cast<uint32>(i)) + 8;
+    return total - 4;
+  }
+
+  // The visible columns, their keys translated and matched to the standard
+  // columns once for as long as the layout holds: rows are filled far more
+  // often than columns change.
+  const std::vector<Column>& VisibleColumns(IQZJobGridColumnInfo& info) const {
+    std::vector<Column> raw;
+    const int32 count = info.GetColumnCount();
+    for (int32 i = 0; i < count; ++i) {
+      const uint32 index = static_cast<uint32>(i);
+      if (!info.IsColumnVisible(index)) continue;
+      Column column;
+      column.rawID = info.GetColumnID(index);
+      column.custom = info.IsCustomMetaDataColumn(index) != kFalse;
+      column.resourceID = info.GetColumnResourceID(index);
+      column.width = info.GetColumnWidth(index);
+      raw.push_back(column);
+    }
+    bool same = raw.size() == fColumns.size();
+    for (size_t i = 0; same && i < raw.size(); ++i)
+      same = raw[i].rawID == fColumns[i].rawID && raw[i].custom == fColumns[i].custom &&
+             raw[i].resourceID == fColumns[i].resourceID && raw[i].width == fColumns[i].width;
+    if (!fKeys) fKeys = std::make_unique<QZJobRowCells::ColumnKeys>();
+    if (same) return fColumns;
+    PMString nameKey("0x1a4f00kQZMColumnHeaderNameKey");
+    nameKey.Translate();
+    for (Column& column : raw) {
+      column.key = column.rawID;
+      if (column.custom) column.key.SetTranslatable(kFalse);
+      else column.key.Translate();
+      column.isName = column.key == nameKey;
+      // A custom field whose ID equals a translated standard header is filled
+      // as that standard column.
+      column.kind = fKeys->Find(column.key);
+    }
+    fColumns = std::move(raw);
+    return fColumns;
+  }
+
+  void SetTreeViewData(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
+    SetWidgetText(row->FindWidget(kQZUIJobRowIDWidgetID, kWholeRow), job.GetJobID(kFalse));
+    const PMString jobID = job.GetJobID(kTrue);
+    // The row's jobs controller: the panel's, else the workspace's.
+    InterfacePtr<IQZJobsController> controller(
+        panel.controller ? panel.controller : QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
+    AddNodeWidgets(jobID, controller, row, panel.columns);
+    SetIcon(row, CJobsUIUtils::GetJobIcon(jobID, Lend(controller)));
+    SetCheckoutState(row, CJobsUIUtils::GetJobCheckedoutState(jobID, Lend(controller)));
+  }
+
+  void AddNodeWidgets(const PMString& jobID, const InterfacePtr<IQZJobsController>& controller,
+                      IPanelControlData* row, const InterfacePtr<IQZJobGridColumnInfo>& info) const {
+    IControlView* cellsView = row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow);
+    InterfacePtr<IPanelControlData> cells(cellsView, IID_IPANELCONTROLDATA);
+    if (!cells || !info) return;
+    const std::vector<Column>& columns = VisibleColumns(*info);
+    const QZJobRowCells::ColumnKeys& keys = *fKeys;
+    // One record for the whole row; without one every cell is empty.
+    std::unique_ptr<CQZJobTO> record(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
+
+    std::vector<int32> layout;
+    for (const Column& column : columns) {
+      layout.push_back(column.resourceID);
+      layout.push_back(column.width);
+    }
+    std::vector<int32>& built = fBuilt[cellsView];
+    const bool rebuild = built != layout || cells->Length() != static_cast<int32>(columns.size());
+    if (rebuild) {
+      built.clear();
+      InterfacePtr<IPanelControlData> panel(cells);
+      CJobsPanelUtils::ClearPanelWidgets(panel);
+    }
+    int32 x = 0;
+    int32 total = 0;
+    int32 made = 0;
+    for (const Column& column : columns) {
+      IControlView* cell = nullptr;
+      if (rebuild) {
+        InterfacePtr<IControlView> fresh(HostWidgets::CreateViewFromResource(kQZUIPluginID, column.resourceID));
+        InterfacePtr<IPanelControlData> freshPanel(fresh.get(), IID_IPANELCONTROLDATA);
+        // A cell that cannot be made is left out; the next columns still get theirs.
+        if (!fresh || !freshPanel) continue;
+        fresh->SetFrame(PMRect(x, 0, x + column.width + 4, kQZUIRowHeight), kFalse);
+        // The cell's text spans the cell, whatever width the column has now.
+        const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
+        if (IControlView* text = freshPanel->FindWidget(textID, kWholeRow)) {
+          const PMRect frame = text->GetFrame();
+          const double right = std::max(frame.Left().GetValue() + 1, static_cast<double>(column.width + 2));
+          text->SetFrame(PMRect(frame.Left(), frame.Top(), right, frame.Bottom()), kFalse);
+        }
+        fresh->Show(kTrue);
+        cells->AddWidget(fresh.get(), -1, kTrue);
+        cell = fresh.get();
+      } else {
+        cell = cells->GetWidget(made);
+      }
+      ++made;
+      FillCell(cell, column, keys.Value(column.kind, column.key, record.get()));
+      total += column.width + 8;
+      x += column.width + 8;
+    }
+    if (rebuild && made == static_cast<int32>(columns.size())) built = layout;
+    ResizeNodeWidgets(row, total - 4);
+  }
+
+  void FillCell(IControlView* cell, const Column& column, const PMString& value) const {
+    InterfacePtr<IPanelControlData> parts(cell, IID_IPANELCONTROLDATA);
+    if (!parts) return;
+    const WidgetID textID = column.isName ? kQZUIJobNodeNameTextWidgetID : kQZUIJobNodeCellTextWidgetID;
+    // A cell's resource holds one widget, its text or its icon: the first
+    // child is looked at before the whole cell is searched.
+    IControlView* first = parts->Length() > 0 ? parts->GetWidget(0) : nullptr;
+    IControlView* text = first && first->GetWidgetID() == textID ? first : parts->FindWidget(textID, kWholeRow);
+    if (text) {
+      SetWidgetText(text, value);
+      return;
+    }
+    IControlView* icon = first && first->GetWidgetID() == kQZUICellStatusIconWidgetID
+                             ? first
+                             : parts->FindWidget(kQZUICellStatusIconWidgetID, kWholeRow);
+    const int32 iconID = QZJobRowCells::GetIconID(value);
+    if (!icon) return;
+    SetFileData(icon, iconID != 0 ? HostWidgets::FindIconResource(kQZUIPluginID, iconID) : std::string());
+    ShowIf(icon, iconID != 0);
+  }
+
+  void ResizeNodeWidgets(IPanelControlData* row, int32 width) const {
+    InterfacePtr<IControlView> rowView(row, IID_ICONTROLVIEW);
+    SetWidth(rowView.get(), width);
+    SetWidth(row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow), width);
+    SetWidth(row->FindWidget(kQZUIJobNodeRowWidgetID, kWholeRow), width);
+  }
+
+  void SetIcon(IPanelControlData* row, const PMString& path) const {
+    SetFileData(row->FindWidget(kQZUIJobNodeIconWidgetID, kWholeRow), path.GetUTF8String());
+  }
+
+  void SetCheckoutState(IPanelControlData* row, int32 state) const {
+    const QZJobRowCells::CheckoutIcons icons = QZJobRowCells::IconsForState(state);
+    ShowIf(row->FindWidget(kQZUIJobNodeCheckedOutByMeWidgetID, kWholeRow), icons.byMe);
+    ShowIf(row->FindWidget(kQZUIJobNodeCheckedOutByOtherWidgetID, kWholeRow), icons.byOther);
+  }
+
+  void ShowOrHideExpanderWidget(const QZJobsTONodeID& job, IPanelControlData* row, const Panel& panel) const {
+    IControlView* expander = row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow);
+    if (!panel.controller || !panel.model || !expander) return;
+    InterfacePtr<IQZJobsModel> model(panel.model);
+    ShowIf(expander, job.HasSubJobs(model) != kFalse);
+  }
+
+  // The name text, the expander and the job icon move right by the indent,
+  // from the name cell's left edge; nothing moves without a name text.
+  void ApplyWidgetIndent(const NodeID& node, IPanelControlData* row) const {
+    InterfacePtr<IPanelControlData> cells(row->FindWidget(kQZUIJobNodeColumnsWidgetID, kWholeRow),
+                                          IID_IPANELCONTROLDATA);
+    if (!cells || cells->Length() == 0) return;
+    IControlView* nameCell = nullptr;
+    IControlView* nameText = nullptr;
+    for (int32 i = 0; i < cells->Length() && !nameText; ++i) {
+      InterfacePtr<IPanelControlData> parts(cells->GetWidget(i), IID_IPANELCONTROLDATA);
+      nameText = parts ? parts->FindWidget(kQZUIJobNodeNameTextWidgetID, kWholeRow) : nullptr;
+      if (nameText) nameCell = cells->GetWidget(i);
+    }
+    if (!nameText) return;
+    const int32 indent = QZJobRowCells::GetNodeIndent(node);
+    const int32 origin = static_cast<int32>(nameCell->GetFrame().Left().GetValue());
+    const PMRect text = nameText->GetFrame();
+    if (text.Left() != PMReal(kQZUINameTextLeft + indent))
+      nameText->SetFrame(PMRect(kQZUINameTextLeft + indent, text.Top(), text.Right(), text.Bottom()), kTrue);
+    SetLeft(row->FindWidget(kTreeNodeExpanderWidgetID, kWholeRow), origin + indent);
+    SetLeft(row->FindWidget(kQZUIJobNodeIconWidgetID, kWholeRow), origin + indent + kQZUIJobIconOffset);
+  }
+
+  // The column layout each row's cells panel was last built for (resource
+  // and width of each cell); a row whose layout still holds keeps its cells.
+  mutable std::map<const IControlView*, std::vector<int32>> fBuilt;
+  // The standard columns' keys, translated once, and the visible columns as
+  // last read from the column info.
+  mutable std::unique_ptr<QZJobRowCells::ColumnKeys> fKeys;
+  mutable std::vector<Column> fColumns;
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(QZUIJobsPaletteTreeViewWidgetManager, kJobsTVWidgetMgrImpl)

@@ -1,0 +1,83 @@
+// The toolbox menu's entries on the workspace, read from the toolbox file's
+// text. Not saved with the workspace: each login reads the file again.
+#include <string>
+
+#include "CPMUnknown.h"
+#include "CQZMXmlUtils.h"
+#include "CQZToolboxMenu.h"
+#include "ComponentModel.h"
+#include "IQZToolboxMenuData.h"
+#include "QZUIID.h"
+
+namespace {
+
+// The text from its "<?xml" declaration to the end of its "</toolboxPrefs>":
+// a byte-order mark or stray text around the document does not spoil it.
+PMString CutToDocument(PMString text) {
+  const int32 declaration = text.IndexOfString("<?xml");
+  if (declaration > 0) text = text.Substring(declaration);
+  const PMString closing("</toolboxPrefs>");
+  const int32 end = text.IndexOfString(closing);
+  if (end > 0) text = text.Substring(0, end + closing.CharCount());
+  return text;
+}
+
+class CQZToolboxMenuData : public CPMUnknown<IQZToolboxMenuData> {
+ public:
+  explicit CQZToolboxMenuData(IPMUnknown* boss) : CPMUnknown<IQZToolboxMenuData>(boss) {}
+
+  void Create(const PMString& fileText) override {
+    fMenus.clear();
+    const std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(CutToDocument(fileText));
+    if (!document) return;
+    IIDXMLDOMNode* config = CQZMXmlUtils::GetNodeByName(PMString("menuConfig"), document.get());
+    if (!config) return;
+    for (int32 i = 0; i < config->GetChildCount(); ++i) {
+      IIDXMLDOMNode* child = config->GetChildNode(i);
+      if (!child) continue;
+      CQZToolboxMenu menu(child, document.get());
+      if (!menu.GetMenuLabel().IsEmpty() || menu.IsSeparator()) fMenus.push_back(menu);
+    }
+  }
+
+  K2Vector<CQZToolboxMenu> GetMenus() const override { return fMenus; }
+
+  CQZToolboxMenu GetMenuData(ActionID actionID) const override {
+    for (const CQZToolboxMenu& menu : fMenus)
+      if (menu.IsValidAction(actionID)) return menu;
+    return CQZToolboxMenu();
+  }
+
+  void SetActionID(const CQZToolboxMenu& menu, ActionID actionID) override {
+    if (CQZToolboxMenu* stored = Stored(menu)) stored->SetActionID(actionID);
+  }
+
+  void Clear() override { fMenus.clear(); }
+
+  ActionID BuildMenu(CQZToolboxMenu menu, InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                     ActionID firstID, PMReal position) override {
+    CQZToolboxMenu* stored = Stored(menu);
+    return stored ? stored->BuildMenu(actions, menus, firstID, position) : 0;
+  }
+
+  ActionID RemoveMenu(CQZToolboxMenu menu, InterfacePtr<IActionManager> actions, InterfacePtr<IMenuManager> menus,
+                      ActionID firstID) override {
+    CQZToolboxMenu* stored = Stored(menu);
+    return stored ? stored->RemoveMenu(actions, menus, firstID) : 0;
+  }
+
+ private:
+  // The first stored entry of the same script name.
+  CQZToolboxMenu* Stored(const CQZToolboxMenu& menu) {
+    const PMString name = menu.GetScriptName();
+    for (CQZToolboxMenu& stored : fMenus)
+      if (stored.GetScriptName() == name) return &stored;
+    return nullptr;
+  }
+
+  K2Vector<CQZToolboxMenu> fMenus;
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(CQZToolboxMenuData, kQZUIToolboxMenuDataImpl)

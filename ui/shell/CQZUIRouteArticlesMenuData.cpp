@@ -1,0 +1,69 @@
+// The route-articles menu items added for one document: the action of each
+// item and the article job it routes. Lives with the open document only.
+#include <map>
+
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
+#include "IActionManager.h"
+#include "IQZUIRouteArticlesMenuData.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+
+namespace {
+const PMString kShortcutArea("KBSCE Other");
+
+class CQZUIRouteArticlesMenuData : public CPMUnknown<IQZUIRouteArticlesMenuData> {
+ public:
+  using CPMUnknown::CPMUnknown;
+
+  void AddMenuItem(ActionID actionID, const PMString& jobID, const PMString& itemName, PMReal position,
+                   const PMString& menuPath) override {
+    AddMenu(actionID, itemName, position, menuPath);
+    fJobs.emplace(actionID, jobID);  // a job recorded under the action stays
+  }
+
+  void Clear() override {
+    RemoveMenus();
+    fJobs.clear();
+  }
+
+  K2Vector<PMString> GetArticleJobs() override {
+    K2Vector<PMString> jobs;
+    for (const auto& [action, jobID] : fJobs) jobs.push_back(jobID);
+    return jobs;
+  }
+
+  PMString GetJobIDForActionID(ActionID actionID) override {
+    const auto found = fJobs.find(actionID);
+    return found == fJobs.end() ? PMString() : found->second;
+  }
+
+ private:
+  void AddMenu(ActionID actionID, PMString itemName, PMReal position, const PMString& menuPath) {
+    InterfacePtr<IActionManager> actions = QuerySessionInterface<IActionManager>();
+    InterfacePtr<IMenuManager> menus = QuerySessionInterface<IMenuManager>();
+    if (!actions || !menus) return;
+    itemName.SetTranslatable(kFalse);
+    actions->AddAction(kQZUIActionComponentBoss, actionID, itemName, kShortcutArea, 0, 2, 0, 0);
+    menus->AddMenuItem(actionID, menuPath, position);
+  }
+
+  // Only the route-all item and the article items of the sub-menu: the
+  // single item's action is removed by the menu's rebuild itself.
+  void RemoveMenus() {
+    InterfacePtr<IActionManager> actions = QuerySessionInterface<IActionManager>();
+    InterfacePtr<IMenuManager> menus = QuerySessionInterface<IMenuManager>();
+    if (!actions || !menus) return;
+    const PMString path = QZUIUtils::GetRouteArtcileMenuPath();
+    for (const auto& [action, jobID] : fJobs) {
+      if (action < kQZUIRouteAllArticlesActionID || action > kQZUILastRouteArticleItemActionID) continue;
+      menus->RemoveMenuItem(path, action);
+      if (actions->IsValidAction(action)) actions->RemoveAction(action);
+    }
+  }
+
+  std::map<ActionID, PMString> fJobs;
+};
+}  // namespace
+
+CREATE_PMINTERFACE(CQZUIRouteArticlesMenuData, kQZUIRouteArticlesMenuDataImpl)

@@ -1,0 +1,106 @@
+// The plug-in's start-up and shutdown service: wires the UI into the host
+// and the model once the host has loaded its plug-ins, in an order that
+// matters (the create-panels command is queued before missing working files
+// are restored, and the notification observer exists only once that command
+// has run).
+#include "CJobFileManager.h"
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostTools.h"
+#include "ICommand.h"
+#include "ICommandInterceptor.h"
+#include "IHostApplication.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "IQZUtils.h"
+#include "IResponder.h"
+#include "ISession.h"
+#include "IStartupShutdownService.h"
+#include "QZMID.h"
+#include "QZServices.h"
+#include "QZUIShellIDs.h"
+#include "QZUICommandInterception.h"
+#include "QZUIStartupShutdown.h"
+#include "QZUIUtils.h"
+
+namespace {
+const PMString kClassName("CQZUIStartupShutdownImpl");
+// The command that creates the jobs panels and menus and attaches the
+// notification observer.
+constexpr ClassID kCreatePanelsCmdClass{0x1AA12E};
+
+InterfacePtr<IWorkspace> SessionWorkspace() {
+  ISession* session = GetExecutionContextSession();
+  return InterfacePtr<IWorkspace>(session ? session->QueryWorkspace() : nullptr);
+}
+
+class CQZUIStartupShutdownImpl : public CPMUnknown<IStartupShutdownService> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Startup() override { QZUIStartupShutdown::Startup(this); }
+  void Shutdown() override { QZUIStartupShutdown::StartStopMouseWatcher(0); }
+};
+
+class CQZUIStartupShutdownProvider : public CPMUnknown<CServiceProvider> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMString GetName() const override { return PMString("Quzara UI start-up"); }
+  ServiceID GetServiceID() const override { return kStartupShutdownService; }
+};
+}  // namespace
+
+void QZUIStartupShutdown::Startup(IPMUnknown* serviceBoss) {
+  SwitchWorkspacePreferenceOn();
+  InstallCommandInterceptor(serviceBoss);
+  SetScriptModel();
+  // The host's setting the start-up resets with a null argument has no
+  // counterpart in this host: nothing depends on it.
+  StartStopMouseWatcher(1);
+  if (SchedulePanelsCommand()) CJobFileManager::CopyMissingFiles();
+}
+
+void QZUIStartupShutdown::SwitchWorkspacePreferenceOn() {
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (utils && !utils->GetLayoutFlag(nullptr)) utils->SetWorkspacePreferenceFlag(nullptr, kTrue);
+}
+
+// The interceptor is made from its own boss and installed once by the
+// interceptor's own installer, which also takes it off again.
+void QZUIStartupShutdown::InstallCommandInterceptor(IPMUnknown*) { QZUICommandInterceptorInstall::Install(); }
+
+void QZUIStartupShutdown::SetScriptModel() {
+  InterfacePtr<IQZJobsModel> model(CreateObject2<IQZJobsModel>(kQZMScriptJobsModelBoss, IID_IQZJOBSMODEL));
+  InterfacePtr<IWorkspace> workspace = SessionWorkspace();
+  InterfacePtr<IQZMPrefData> prefs(workspace.get(), PMIID(IQZMPrefData::kDefaultIID));
+  // The preference data keeps the model; this reference goes with the call.
+  if (model && prefs) prefs->SetScriptJobsModel(model.get());
+}
+
+void QZUIStartupShutdown::StartStopMouseWatcher(int16 start) {
+  ISession* application = GetExecutionContextSession();
+  InterfacePtr<IEventWatcher> watcher(application, IID_IQZUIMOUSEWATCHER);
+  if (!watcher) return;
+  if (start)
+    watcher->StartWatching();
+  else
+    watcher->StopWatching();
+}
+
+bool QZUIStartupShutdown::SchedulePanelsCommand() {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCreatePanelsCmdClass));
+  if (!command) {
+    QZUIUtils::LogInfo(kClassName, "Startup", "not built: the create-panels command");
+    return false;
+  }
+  if (!SessionWorkspace()) return false;  // released unscheduled
+  // The workspace has no database here: the command finds it through the
+  // session, so its item list stays empty.
+  command->SetItemList(UIDList());
+  command->SetUndoability(ICommand::kRegularUndo);
+  CmdUtils::ScheduleCommand(command.get(), ICommand::kNormalPriority);
+  return true;
+}
+
+CREATE_PMINTERFACE(CQZUIStartupShutdownImpl, kQZUIStartupShutdownImpl)
+CREATE_PMINTERFACE(CQZUIStartupShutdownProvider, kQZUIStartupShutdownProviderImpl)

@@ -1,0 +1,252 @@
+// The UI work each model notification starts.
+#include "QZUINotificationHandlers.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "CJobFileManager.h"
+#include "CJobsPanelUtils.h"
+#include "IDocumentCommands.h"
+#include "IHostApplication.h"
+#include "IPanelMgr.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZMDocumentUtils.h"
+#include "IQZUtils.h"
+#include "ISession.h"
+#include "ISubject.h"
+#include "QZMID.h"
+#include "QZMNotificationIDs.h"
+#include "QZMWorkspaceStateIDs.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+
+namespace {
+const PMString kClassName("CQZUINotificationObserver");
+constexpr PMIID kClearFilterPanelMsg{0x1A4F25};
+constexpr PMIID kOpenJobsMsg{kQZMOpenJobsMsg};
+constexpr PMIID kOpenReadOnlyJobsMsg{kQZMOpenReadOnlyJobsMsg};
+constexpr PMIID kOpenPrevVersionJobsMsg{kQZUIOpenPrevVersionJobsMsg};
+constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
+constexpr WidgetID kRemarksPanelWidgetID = 0x1B55CB;
+
+const PMIID kProtocols[] = {kQZMDocumentDownloadedMsg, kClearFilterPanelMsg,   kQZMInitiateUploadJobMsg,
+                            kOpenJobsMsg,              kQZMCheckOutJobMsg,     kQZMAutoRefreshMsg,
+                            kQZMPostLoginMsg,          kOpenReadOnlyJobsMsg,   kOpenPrevVersionJobsMsg};
+
+void LogEntry(const char* method) { QZUIUtils::LogInfo(kClassName, PMString(method), PMString()); }
+
+void NotBuilt(const char* what) {
+  static std::set<std::string> told;
+  if (told.insert(what).second) QZUIUtils::LogInfo(kClassName, PMString(what), PMString("not built"));
+}
+
+template <class T>
+InterfacePtr<T> WorkspaceInterface() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  return workspace ? InterfacePtr<T>(workspace.get(), PMIID(T::kDefaultIID)) : InterfacePtr<T>();
+}
+
+bool HasWorkspaceSubject() { return static_cast<bool>(WorkspaceInterface<ISubject>()); }
+
+// A copy of the text the sender handed over; "" for none.
+PMString TextOf(const void* changedBy) {
+  return changedBy ? *static_cast<const PMString*>(changedBy) : PMString();
+}
+
+void RunWithRetry(const std::function<void()>& handler) {
+  for (;;) {
+    try {
+      handler();
+      return;
+    } catch (const std::exception& failure) {
+      if (!QZUIUtils::HandleException(failure)) return;
+    }
+  }
+}
+}  // namespace
+
+const PMIID* QZUINotificationHandlers::Protocols(int32* count) {
+  *count = static_cast<int32>(sizeof(kProtocols) / sizeof(kProtocols[0]));
+  return kProtocols;
+}
+
+void QZUINotificationHandlers::Dispatch(PMIID protocol, const void* changedBy, int64& lastAutoRefresh) {
+  // Copies taken before anything runs: a retried handler runs again with the
+  // value as it arrived, and nothing here frees the sender's.
+  if (protocol == kQZMDocumentDownloadedMsg) {
+    if (!changedBy) return;
+    const CQZJobTO job = *static_cast<const CQZJobTO*>(changedBy);
+    RunWithRetry([&] { OpenCheckedoutJob(job); });
+    return;
+  }
+  const PMString text = TextOf(changedBy);
+  if (protocol == kClearFilterPanelMsg)
+    RunWithRetry([&] { ProcessClearFilterPanelData(text); });
+  else if (protocol == kQZMInitiateUploadJobMsg)
+    RunWithRetry([&] { ProcessSaveWorkFile(text); });
+  else if (protocol == kOpenJobsMsg)
+    RunWithRetry([&] { OpenJobs(text); });
+  else if (protocol == kQZMCheckOutJobMsg)
+    RunWithRetry([&] { CheckOutJob(text); });
+  else if (protocol == kQZMAutoRefreshMsg)
+    HandleAutoRefreshEvent(lastAutoRefresh);
+  else if (protocol == kQZMPostLoginMsg)
+    RunWithRetry([] { QZUIUtils::PostLoginProcess(); });
+  else if (protocol == kOpenReadOnlyJobsMsg || protocol == kOpenPrevVersionJobsMsg)
+    RunWithRetry([&] { OpenReadOnly(text, protocol); });
+}
+
+void QZUINotificationHandlers::OpenCheckedoutJob(const CQZJobTO& job) {
+  LogEntry("OpenCheckedoutJob");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  // A job downloaded while the application quits is not opened any more.
+  if (!utils || utils->IsQuitting() || !HasWorkspaceSubject()) return;
+  const PMString jobID = job.GetJobID();
+  OpenCheckedoutJob(jobID, 1, 0);
+  HandleConvertedDocs(jobID);
+  if (utils->CanLaunchDocumentPanel() && CJobFileManager::IsInDesignFile(job.GetWorkFile()) &&
+      !CJobsPanelUtils::IsActiveDocumentPanelOpen())
+    CJobsPanelUtils::OpenActiveDocumentPanel();
+}
+
+void QZUINotificationHandlers::OpenCheckedoutJob(const PMString& jobID, int16 openWindow, int32 uiFlags) {
+  if (InterfacePtr<IQZJobsController> controller = WorkspaceInterface<IQZJobsController>())
+    controller->OpenCheckedoutJob(jobID, openWindow, uiFlags);
+}
+
+void QZUINotificationHandlers::HandleConvertedDocs(const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> model = WorkspaceInterface<IQZJobsModel>();
+  if (!model || !model->IsConverted(jobID)) return;
+  const bool16 confirmed = QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUICheckOutJobsTitlekey"),
+                                                        PMString("0x1aa100KQZUIDocumentVersionOldMsgKey"),
+                                                        kQZUIQuestionDialogRsrcID);
+  ProcessConvertedDocConfirmation(confirmed, jobID);
+}
+
+int32 QZUINotificationHandlers::ProcessConvertedDocConfirmation(int16 confirmed, const PMString& jobID) {
+  InterfacePtr<IQZJobsModel> model = WorkspaceInterface<IQZJobsModel>();
+  if (!model) return 0;
+  if (confirmed) {
+    model->PrepareForEditing(jobID);
+    return 0;
+  }
+  K2Vector<PMString> one;
+  one.push_back(jobID);
+  return model->AbortCheckout(one, kTrue, kTrue);
+}
+
+void QZUINotificationHandlers::ProcessClearFilterPanelData(const PMString& jobID) {
+  LogEntry("ProcessClearFilterPanelData");
+  if (!HasWorkspaceSubject()) return;
+  CJobsPanelUtils::ResetClosedFilterPanel(jobID);
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  if (docs && docs->GetManagedLayoutsCount() == 1) CloseDocumentFilterPanel();
+}
+
+void QZUINotificationHandlers::CloseDocumentFilterPanel() {
+  InterfacePtr<IPanelMgr> panels = QueryHostApplication<IPanelMgr>();
+  if (panels && panels->IsPanelRegistered(kActiveDocumentPanelWidgetID) &&
+      panels->IsPanelShown(kActiveDocumentPanelWidgetID))
+    panels->HidePanel(kActiveDocumentPanelWidgetID);
+}
+
+void QZUINotificationHandlers::ProcessSaveWorkFile(const PMString& items) {
+  LogEntry("ProcessSaveWorkFile");
+  const K2Vector<PMString> parts = QZUIUtils::BuildArrayFromString(items, PMString(","));
+  if (parts.size() < 3) return;
+  // Setting a revision from the UI belongs to the lock and revision
+  // operations; nothing in the model sends this notification yet.
+  NotBuilt("SetRevisionForJob");
+}
+
+void QZUINotificationHandlers::OpenJobs(const PMString& jobIDs) {
+  LogEntry("OpenJobs");
+  if (!HasWorkspaceSubject()) return;
+  InterfacePtr<IQZJobsController> controller = WorkspaceInterface<IQZJobsController>();
+  if (controller) controller->OpenFiles(QZUIUtils::BuildArrayFromString(jobIDs, PMString(",")), 1, 0);
+}
+
+void QZUINotificationHandlers::CheckOutJob(const PMString& jobIDs) {
+  LogEntry("CheckOutJob");
+  InterfacePtr<IQZJobsController> controller = WorkspaceInterface<IQZJobsController>();
+  if (controller) controller->Checkout(QZUIUtils::BuildArrayFromString(jobIDs, PMString(",")), 0);
+}
+
+void QZUINotificationHandlers::HandleAutoRefreshEvent(int64& lastAutoRefresh) {
+  RunWithRetry([&] {
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    if (!utils || utils->IsModalDialogOpen() || !utils->CanAutoRefresh(lastAutoRefresh)) return;
+    utils->UpdateSessionInfo();
+    utils->UpdateConfigurationData();
+    lastAutoRefresh = utils->GetCurrentTimeInMilliseconds();
+  });
+}
+
+void QZUINotificationHandlers::SplitJobKey(const PMString& key, PMString& jobID, PMString& version,
+                                           PMString& trueFileName) {
+  const std::string text = key.GetUTF8String();
+  const size_t first = text.find('~');
+  version = PMString();
+  trueFileName = PMString();
+  if (first == std::string::npos || first == 0) {
+    jobID = key;
+    return;
+  }
+  jobID = PMString(text.substr(0, first).c_str());
+  const size_t second = text.find('~', first + 1);
+  if (second == std::string::npos) {
+    // One "~" only (the sender writes two or none): the rest is the version.
+    version = PMString(text.substr(first + 1).c_str());
+    return;
+  }
+  version = PMString(text.substr(first + 1, second - first - 1).c_str());
+  trueFileName = PMString(text.substr(second + 1).c_str());
+}
+
+void QZUINotificationHandlers::OpenReadOnly(const PMString& jobKeys, PMIID protocol) {
+  LogEntry("OpenReadOnly");
+  if (!HasWorkspaceSubject()) return;
+  InterfacePtr<IQZJobsModel> model = WorkspaceInterface<IQZJobsModel>();
+  if (!model) return;
+  for (const PMString& key : QZUIUtils::BuildArrayFromString(jobKeys, PMString(","))) {
+    PMString jobID, version, trueFileName;
+    SplitJobKey(key, jobID, version, trueFileName);
+    const std::unique_ptr<CQZJobTO> job(model->FindJob(jobID));
+    if (!job) continue;
+    if (!version.IsEmpty()) job->SetVersionNumber(version);
+    if (!trueFileName.IsEmpty()) job->SetTrueFileName(trueFileName);
+    if (job->OpenFile(1, K2::kSuppressUI, 0) != 0) continue;
+    if (protocol == kOpenPrevVersionJobsMsg)
+      QZUIUtils::ShowOpenReadOnlyPrevVersionPrompt(job->GetJobName());
+    else
+      QZUIUtils::ShowOpenReadOnlyPrompt(job->GetJobName());
+  }
+}
+
+void QZUINotificationHandlers::HandleUndoRedo() {
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) utils->HandleUndoRedo();
+}
+
+void QZUINotificationHandlers::RecordActivity() {
+  if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
+    utils->SetLastActivityTime(utils->GetCurrentTimeInMilliseconds());
+}
+
+void QZUINotificationHandlers::HandleSelectionChanged(bool16 insideSelection) {
+  RunWithRetry([&] {
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    if (!utils || !utils->IsLoggedIn()) return;
+    // The remarks palette is not there yet: its panel is shown when it is.
+    NotBuilt("IsRemarksItemSelected");
+    if (insideSelection) return;
+    QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef());
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    if (docs && docs->HasJobIDTag(docs->GetFrontDocRef())) NotBuilt("UpdatePlacedICMLState");
+  });
+}

@@ -1,0 +1,211 @@
+// Opening the job-details and set-profile dialogs for the rest of the UI,
+// and handing their results back to the jobs controller.
+#include <memory>
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "IBoolData.h"
+#include "IQZUtils.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
+#include "IStringData.h"
+#include "QZMID.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIUtils.h"
+#include "SelectableDialogs.h"
+
+namespace {
+const PMString kClassName("CJobsUIUtils");
+constexpr WidgetID kJobDetailsSwitcherWidgetID = 0x1B553B;
+constexpr WidgetID kJobDetailsDefaultPanelWidgetID = 0x1B553E;
+constexpr int32 kMsgJobPlacedStateChanged = 0x1A4F2C;
+constexpr PMIID IID_SETPROFILE_CURRENT{0x1AA116};
+constexpr PMIID IID_SETPROFILE_CHOSEN{0x1AA115};
+constexpr PMIID IID_SETPROFILE_CONFIRMED{0x1AA117};
+
+CJobsUIUtils::JobDetailsDlgDataWriter& Writer() {
+  static CJobsUIUtils::JobDetailsDlgDataWriter writer;
+  return writer;
+}
+
+InterfacePtr<IQZJobsController> WorkspaceController() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  return workspace ? InterfacePtr<IQZJobsController>(workspace.get(), IID_IQZJOBSCONTROLLER)
+                   : InterfacePtr<IQZJobsController>();
+}
+
+// The dialog's data is the dialog's own: its setup goes through the writer
+// the dialog installs. Without one the dialog cannot be told what it is for.
+bool WriteDialogData(IDialog* dialog, const CJobsUIUtils::JobDetailsDlgSetup& setup) {
+  if (!Writer()) {
+    QZUIUtils::LogInfo(kClassName, "OpenJobDetailsDlg", "not built: the job-details dialog's data");
+    return false;
+  }
+  return Writer()(dialog->GetDialogPanel(), setup);
+}
+
+int16 OpenAndAnswer(IDialog* dialog, IControlView* panelView) {
+  dialog->Open(panelView, kTrue);
+  InterfacePtr<IBoolData> result(dialog->GetDialogPanel(), IID_IQZUIDIALOGRESULT);
+  return result && result->Get() ? 1 : 0;
+}
+}  // namespace
+
+void CJobsUIUtils::SetJobDetailsDlgDataWriter(JobDetailsDlgDataWriter writer) { Writer() = std::move(writer); }
+
+int16 CJobsUIUtils::OpenJobDetailsDlg(int32 functionType, IControlView* panelView, PMString jobID,
+                                      PMString parentJobID, UIDRef frame, PMString workFile) {
+  QZUIUtils::LogInfo(kClassName, "OpenJobDetailsDlg", "");
+  if (functionType == 8) {
+    // A check-in shows the job as the server has it now, and the panels
+    // bring the placed stories' state up to date.
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils()) {
+      K2Vector<PMString> one;
+      one.push_back(jobID);
+      utils->FetchJobsAndUpdate(one, kTrue);
+      utils->Broadcast(kMsgJobPlacedStateChanged, PMString());
+    }
+  }
+  InterfacePtr<IDialog> dialog(CreateJobDetailsDlg());
+  if (!dialog) return 0;
+  QZUIUtils::SetDialogTitle(dialog.get(), GetJobDlgTitle(functionType, jobID, parentJobID, panelView));
+  JobDetailsDlgSetup setup;
+  setup.functionType = functionType;
+  setup.jobID = jobID;
+  setup.parentJobID = parentJobID;
+  setup.frame = frame;
+  setup.workFile = workFile;
+  if (!WriteDialogData(dialog.get(), setup)) return 0;
+  SetDefaultPanel(dialog.get());
+  return OpenAndAnswer(dialog.get(), panelView);
+}
+
+int16 CJobsUIUtils::OpenJobDetailsDlg(const CQZMCreateOrUpdateJobData& data, int32 functionType) {
+  QZUIUtils::LogInfo(kClassName, "OpenJobDetailsDlg", "");
+  InterfacePtr<IDialog> dialog(CreateJobDetailsDlg());
+  if (!dialog) return 0;
+  const K2Vector<CQZJobTO> jobs = data.GetJobTOs();
+  const PMString jobID = jobs.empty() ? PMString() : jobs[0].GetJobID();
+  IControlView* panelView = CJobsPanelUtils::GetJobsPanelView(data.GetPanelID());
+  QZUIUtils::SetDialogTitle(dialog.get(), GetJobDlgTitle(functionType, jobID, data.GetParentJobID(), panelView));
+  JobDetailsDlgSetup setup;
+  setup.functionType = functionType;
+  setup.jobID = jobID;
+  setup.parentJobID = data.GetParentJobID();
+  setup.preparedData = std::make_shared<CQZMCreateOrUpdateJobData>(data);
+  if (!WriteDialogData(dialog.get(), setup)) return 0;
+  SetDefaultPanel(dialog.get());
+  return OpenAndAnswer(dialog.get(), panelView);
+}
+
+IDialog* CJobsUIUtils::CreateJobDetailsDlg() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IServiceRegistry> registry(session, IID_ISERVICEREGISTRY);
+  if (!registry) return nullptr;
+  InterfacePtr<IPMUnknown> provider(
+      registry->QueryServiceProviderByClassID(kDialogCreatorService, kQZUIJobDetailsDialogCreatorBoss));
+  InterfacePtr<IDialogCreator> creator(provider.get(), IID_IDIALOGCREATOR);
+  return creator ? creator->CreateDialog() : nullptr;
+}
+
+PMString CJobsUIUtils::GetJobDlgTitle(int32 functionType, PMString jobID, PMString parentJobID,
+                                      IControlView* panelView) {
+  PMString title = HostStrings::Translate(PMString("0x1aa100kQZUIJobDetailsDialogTitleKey"));
+  InterfacePtr<IQZJobsController> controller;
+  if (panelView) controller = InterfacePtr<IQZJobsController>(panelView, IID_IQZJOBSCONTROLLER);
+  PMString path("/");
+  if (functionType >= 3 && functionType <= 5) {
+    const std::unique_ptr<CQZJobTO> parent(FetchJobDetails(parentJobID, controller.get()));
+    path = parent ? parent->GetJobPath("/") + "/" : PMString();
+  } else if (functionType >= 6 && functionType <= 9) {
+    const std::unique_ptr<CQZJobTO> job(FetchJobDetails(jobID, controller.get()));
+    path = job ? job->GetJobPath("/") : PMString();
+  }
+  title = QZUIUtils::TextReplace(title, PMString("%JobPath%"), path);
+  title.SetTranslatable(kFalse);
+  return title;
+}
+
+void CJobsUIUtils::SetDefaultPanel(IDialog* dialog) {
+  if (!dialog) return;
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  IControlView* holder = panel ? panel->FindWidget(kJobDetailsSwitcherWidgetID, 9999) : nullptr;
+  InterfacePtr<ISelectableDialogSwitcher> switcher(holder, IID_ISELECTABLEDIALOGSWITCHER);
+  if (!switcher) return;
+  switcher->SetDialogServiceID(kQZUIPluginID);
+  switcher->SetSwitchWidgets(kSelectableDialogGroupWidgetID, kSelectableDialogListWidgetID,
+                             kSelectableDialogTitleWidgetID);
+  switcher->SwitchDialogPanelByID(kJobDetailsDefaultPanelWidgetID);
+}
+
+int16 CJobsUIUtils::ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString currentProfile,
+                                                PMString& chosenProfile, IControlView* parentView) {
+  QZUIUtils::LogInfo(kClassName, "ShowGenericSetProfileDialog", "");
+  InterfacePtr<IDialog> dialog(CreateNewDialog(dialogRsrcID, 0));
+  if (!dialog) return 1;
+  dialog->SetTitle(title);
+  InterfacePtr<IStringData> current(dialog->GetDialogPanel(), IID_SETPROFILE_CURRENT);
+  if (!current) return 1;
+  current->Set(currentProfile);
+  dialog->Open(parentView, kTrue);
+  InterfacePtr<IBoolData> confirmed(dialog->GetDialogPanel(), IID_SETPROFILE_CONFIRMED);
+  const int16 ok = confirmed && confirmed->Get() ? 1 : 0;
+  if (ok) {
+    InterfacePtr<IStringData> chosen(dialog->GetDialogPanel(), IID_SETPROFILE_CHOSEN);
+    if (chosen) chosenProfile = chosen->Get();
+  }
+  return ok;
+}
+
+int16 CJobsUIUtils::SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJobsController* controller,
+                                   int32 checkInState) {
+  QZUIUtils::LogInfo(kClassName, "SaveJobDetails", "");
+  InterfacePtr<IQZJobsController> chosen;
+  if (controller) {
+    controller->AddRef();
+    chosen = InterfacePtr<IQZJobsController>(controller);
+  } else {
+    chosen = WorkspaceController();
+  }
+  if (!chosen) return 0;
+  const CQZMCreateOrUpdateJobData copy(data);
+  return chosen->SaveJobDetails(copy, checkInState) ? 1 : 0;
+}
+
+void CJobsUIUtils::SaveJobName(CQZJobTO* job, IQZJobsController* controller, int32 checkInState) {
+  QZUIUtils::LogInfo(kClassName, "SaveJobName", "");
+  InterfacePtr<IQZJobsController> chosen;
+  if (controller) {
+    controller->AddRef();
+    chosen = InterfacePtr<IQZJobsController>(controller);
+  } else {
+    chosen = WorkspaceController();
+  }
+  if (chosen && job) chosen->SaveJobName(job, checkInState);
+}
+
+void CJobsUIUtils::ShowErrorMessage() {
+  QZUIUtils::LogInfo(kClassName, "ShowErrorMessage", "");
+  InterfacePtr<IQZUtils> utils = QZServices::Utils();
+  if (!utils) return;
+  PMString message = utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA);
+  message.SetTranslatable(kFalse);
+  if (!message.IsEmpty()) utils->ShowAlert(PMString(), message, kQZUIMessageDialogRsrcID);
+  utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+}
+
+void CJobsUIUtils::InsertTextAtCursorPosition(PMString jobID) {
+  QZUIUtils::LogInfo(kClassName, "InsertTextAtCursorPosition", "");
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IQZJobsModel> model(workspace.get(), IID_IQZJOBSMODEL);
+  if (!model) return;
+  const PMString text = model->GetJobContent(jobID);
+  // Inserting at the text cursor is the document helpers' part.
+  QZUIUtils::LogInfo(kClassName, "InsertTextAtCursorPosition",
+                     PMString("not built: text insertion (") + PMString(std::to_string(text.GetUTF8String().size()).c_str()) +
+                         " bytes)");
+}

@@ -1,0 +1,235 @@
+// The jobs panels as the login road, the UI facade and the actions see them:
+// saved filters bound to filter panels, the panels of the last session
+// restored from the preferences, titles, showing, hiding and placing, and
+// the notification text every jobs panel shows. The panels themselves are
+// the jobs palette's (CJobsPanelUtils); the filters and preferences are the
+// model's data on the workspace.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "CJobsPanelUtils.h"
+#include "IPanelMgr.h"
+#include "IQZJobGridColumnInfo.h"
+#include "IQZUtils.h"
+#include "IQuzaraFilterData.h"
+#include "ISession.h"
+#include "ISubject.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+
+namespace {
+
+constexpr const char* kClassName = "QZUIUtils";
+constexpr WidgetID kActiveDocumentPanelWidgetID = 0x1B551A;
+constexpr WidgetID kFirstFilterPanelWidgetID = 0x1B551B;
+constexpr WidgetID kLastFilterPanelWidgetID = 0x1B551F;
+// How much of a palette must lie on a screen to be grabbed and moved back.
+constexpr int64 kReachableWidth = 48;
+constexpr int64 kReachableHeight = 24;
+
+bool IsFilterPanel(int64 widgetID) {
+  return widgetID >= kFirstFilterPanelWidgetID && widgetID <= kLastFilterPanelWidgetID;
+}
+
+// The widget ID written before the first comma, when it is a decimal number
+// naming a filter panel; 0 otherwise (a stored entry may be damaged).
+WidgetID ReadFilterWidgetID(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  return IsFilterPanel(value) ? static_cast<WidgetID>(value) : 0;
+}
+
+// The panel manager with the panel registered; null otherwise.
+InterfacePtr<IPanelMgr> PanelsWith(WidgetID widgetID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  return panels && panels->IsPanelRegistered(widgetID) ? panels : InterfacePtr<IPanelMgr>();
+}
+
+int64 Clamp(int64 value, int64 low, int64 high) { return std::max(low, std::min(value, high)); }
+
+// The top-left point moved as little as it takes for a palette there to be
+// reachable on one of the screens.
+PMPoint OntoAScreen(const std::vector<PMRect>& screens, int64 x, int64 y) {
+  const PMRect* nearest = nullptr;
+  int64 nearestDistance = 0;
+  int64 bestX = x;
+  int64 bestY = y;
+  for (const PMRect& screen : screens) {
+    const int64 left = static_cast<int64>(screen.Left().GetValue());
+    const int64 top = static_cast<int64>(screen.Top().GetValue());
+    const int64 right = std::max(left, static_cast<int64>(screen.Right().GetValue()) - kReachableWidth);
+    const int64 bottom = std::max(top, static_cast<int64>(screen.Bottom().GetValue()) - kReachableHeight);
+    const int64 cx = Clamp(x, left, right);
+    const int64 cy = Clamp(y, top, bottom);
+    const int64 distance = std::llabs(cx - x) + std::llabs(cy - y);
+    if (!nearest || distance < nearestDistance) {
+      nearest = &screen;
+      nearestDistance = distance;
+      bestX = cx;
+      bestY = cy;
+    }
+  }
+  return PMPoint(PMReal(static_cast<double>(bestX)), PMReal(static_cast<double>(bestY)));
+}
+
+// A shown palette lying off every screen (a screen since unplugged, a
+// damaged stored place) is brought back onto one.
+void KeepOnAScreen(IPanelMgr& panels, WidgetID widgetID) {
+  const PMPoint where = panels.GetPalettePosition(widgetID);
+  const int64 x = static_cast<int64>(where.X().GetValue());
+  const int64 y = static_cast<int64>(where.Y().GetValue());
+  const PMPoint reachable = OntoAScreen(panels.GetScreenAreas(), x, y);
+  if (reachable.X() != where.X() || reachable.Y() != where.Y()) panels.SetPalettePosition(widgetID, reachable);
+}
+
+void PostPanelNotification(PMString& text) {
+  ISession* session = GetExecutionContextSession();
+  if (!session) return;
+  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+  InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
+  if (subject) subject->Change(kWorkspaceBoss, kQZMPanelNotificationMsg, &text);
+}
+
+}  // namespace
+
+void QZUIUtils::FetchFilters() {
+  LogInfo(kClassName, "FetchFilters", "");
+  // The panels' filters as they stand, before the new list drops them.
+  const K2Vector<PMString> entries = CJobsPanelUtils::GetActivePanels();
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  utils->LoadFilters();
+  for (size_t n = 0; n < entries.size(); ++n)
+    SetWidgetID(kFirstFilterPanelWidgetID + static_cast<WidgetID>(n), entries[n]);
+}
+
+void QZUIUtils::SetActiveDocumentPanel() {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  CJobsPanelUtils::SetActiveDocFilterID(panels, kActiveDocumentPanelWidgetID);
+  CJobsPanelUtils::SetActiveDocumentFilterMenuAndPaletteName();
+  CJobsPanelUtils::NotifyActiveDocPanelObserver();
+}
+
+void QZUIUtils::LoadPanelPreferences() {
+  LogInfo(kClassName, "LoadPanelPreferences", "");
+  InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>());
+  if (!columns) return;
+  // 2: nothing stored could be read; the user starts from the default panel.
+  if (columns->ProcessPreferences() != 2) return;
+  CJobsPanelUtils::CloseAllPanels();
+  CJobsPanelUtils::SetDefaultPanel();
+}
+
+void QZUIUtils::SetActiveFilters() {
+  LogInfo(kClassName, "SetActiveFilters", "");
+  const K2Vector<PMString> entries = GetActivePanels();
+  for (size_t n = 0; n < entries.size(); ++n) {
+    const std::unique_ptr<PMString> idText = entries[n].GetItem(PMString(","), 1);
+    const std::unique_ptr<PMString> name = entries[n].GetItem(PMString(","), 2);
+    if (!idText || !name || name->IsEmpty() || !CanAddPanel(*name)) continue;
+    // A stored widget ID that names no filter panel falls back to the panel
+    // the entry's place gives; past the five panels there is none.
+    WidgetID widgetID = ReadFilterWidgetID(idText->GetUTF8String());
+    if (widgetID == 0) widgetID = kFirstFilterPanelWidgetID + static_cast<WidgetID>(n);
+    if (!IsFilterPanel(widgetID)) continue;
+    PMString filterName(*name);
+    filterName.SetTranslatable(kFalse);
+    SetPanelTitleAndMenuName(widgetID, filterName);
+    CJobsPanelUtils::SetFilter(widgetID, filterName);
+  }
+}
+
+K2Vector<PMString> QZUIUtils::GetActivePanels() {
+  InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>());
+  return columns ? columns->GetActivePanels() : K2Vector<PMString>();
+}
+
+void QZUIUtils::SetActivePanels(K2Vector<PMString> panels) {
+  InterfacePtr<IQZJobGridColumnInfo> columns(QueryWorkspaceData<IQZJobGridColumnInfo>());
+  if (columns) columns->SetActivePanels(panels);
+}
+
+void QZUIUtils::UpdateActivePanels(K2Vector<PMString> panels) {
+  for (size_t n = 0; n < panels.size(); ++n)
+    SetWidgetID(kFirstFilterPanelWidgetID + static_cast<WidgetID>(n), panels[n]);
+}
+
+bool16 QZUIUtils::CanAddPanel(PMString filterName) {
+  PMString allJobs("0x1a4f00kQZAllJobsFilterKey");
+  allJobs.Translate();
+  filterName.SetTranslatable(kFalse);
+  if (filterName != allJobs) return kTrue;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  return utils && utils->CanShowOtherUsersJobs() ? kTrue : kFalse;
+}
+
+void QZUIUtils::SetPanelTitleAndMenuName(WidgetID widgetID, PMString filterName) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels) return;
+  PMString title("0x1aa100kQuzaraPanelNamekey");
+  title.Translate();
+  title.Append(filterName);
+  title.SetTranslatable(kFalse);
+  IControlView* view = panels->GetPanelFromWidgetID(widgetID);
+  if (!view) return;
+  CJobsPanelUtils::SetPanelTitleAndMenuName(InterfacePtr<IControlView>(view, IID_ICONTROLVIEW), title);
+}
+
+bool16 QZUIUtils::IsPanelWithWidgetIDVisible(WidgetID widgetID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  return panels && panels->IsPanelShown(widgetID) ? kTrue : kFalse;
+}
+
+void QZUIUtils::SetWidgetID(WidgetID defaultWidgetID, PMString entry) {
+  const WidgetID widgetID = GetFilterWidgetID(defaultWidgetID, entry);
+  const int32 comma = entry.IndexOfString(",");
+  PMString filterName = comma >= 0 ? entry.Substring(comma + 1) : entry;
+  filterName.SetTranslatable(kFalse);
+  InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+  if (filters) filters->SetWidgetID(filterName, widgetID);
+}
+
+WidgetID QZUIUtils::GetFilterWidgetID(WidgetID defaultWidgetID, PMString entry) {
+  const int32 comma = entry.IndexOfString(",");
+  if (comma < 0) return defaultWidgetID;
+  const WidgetID written = ReadFilterWidgetID(entry.Substring(0, comma).GetUTF8String());
+  return written != 0 ? written : defaultWidgetID;
+}
+
+void QZUIUtils::HandleDocumentFilterPanel() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !utils->CanLaunchDocumentPanel()) return;
+  if (!CJobsPanelUtils::IsActiveDocumentPanelOpen()) CJobsPanelUtils::OpenActiveDocumentPanel();
+}
+
+void QZUIUtils::ShowOrHidePanel(WidgetID widgetID, int16 show) {
+  InterfacePtr<IPanelMgr> panels = PanelsWith(widgetID);
+  if (!panels) return;
+  if (!show) {
+    panels->HidePanel(widgetID);
+    return;
+  }
+  // Shown already: it stays where it lies among the palettes.
+  if (panels->IsPanelShown(widgetID)) return;
+  KeepOnAScreen(*panels, widgetID);
+  panels->ShowPanel(widgetID);
+  panels->BringPaletteToFront(widgetID);
+}
+
+void QZUIUtils::SetPalettePosition(WidgetID widgetID, int32 x, int32 y) {
+  InterfacePtr<IPanelMgr> panels = PanelsWith(widgetID);
+  if (!panels) return;
+  panels->SetPalettePosition(widgetID, OntoAScreen(panels->GetScreenAreas(), x, y));
+}
+
+void QZUIUtils::SetPanelNotification(PMString& text) { PostPanelNotification(text); }
+
+void QZUIUtils::ClearPanelNotification() {
+  PMString empty;
+  PostPanelNotification(empty);
+}
