@@ -49,15 +49,6 @@ bool16 UserCanCheckIn(const PMString& jobID) {
   return controller->CanCheckIn(one) > 0 ? kTrue : kFalse;
 }
 
-// An InCopy story job: its working file is an ".icml".
-bool16 IsICMLJob(const PMString& jobID) {
-  InterfacePtr<IQZJobsModel> model = WorkspaceInterface<IQZJobsModel>();
-  if (!model) return kFalse;
-  std::string file = model->GetWorkFile(jobID).GetUTF8String();
-  std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
-  return file.size() >= 5 && file.compare(file.size() - 5, 5, ".icml") == 0 ? kTrue : kFalse;
-}
-
 // First occurrence kept, order kept.
 K2Vector<PMString> WithoutRepeats(const K2Vector<PMString>& ids) {
   K2Vector<PMString> kept;

@@ -238,6 +238,8 @@ TEST_F(SaveOnExitDialogTest, AFailedCheckInAtQuitKeepsTheJobCheckedOutWithItsFil
   bool told = false;
   for (const auto& alert : HostAlerts::GetRecord())
     told |= alert.message.GetUTF8String().find("CheckInFailed") != std::string::npos;
+  // With the UI plug-in's facade the model's alert is one of its dialogs.
+  for (const auto& record : HostUIUser::GetRecord()) told |= record.rsrcID != kQZUISaveOnExitDialogRsrcID;
   EXPECT_TRUE(told) << "the user hears that the check-in failed";
 }
 
