@@ -132,26 +132,18 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   }
   void UnloadPlaceGun(const K2Vector<PMString>& jobIDs) override { QZUIUtils::UnloadPlaceGun(jobIDs); }
   void UnloadPlaceGun(const PMString& jobID) override { QZUIUtils::UnloadPlaceGun(jobID); }
-  bool16 VerifyCheckoutState(CQZJobTO*, const UIDRef&) override {
-    NotBuilt("VerifyCheckoutState");
-    return kFalse;
+  bool16 VerifyCheckoutState(CQZJobTO* job, const UIDRef& document) override {
+    return QZUIUtils::VerifyCheckoutState(job, document);
   }
 
   // --- stories placed in layouts ---
-  int16 IsStoryCheckedOut(const UIDRef&) override {
-    NotBuilt("IsStoryCheckedOut");
-    return kFalse;
+  int16 IsStoryCheckedOut(const UIDRef& story) override { return QZUIUtils::IsCheckedOut(story); }
+  int16 CanCheckinStory(const UIDRef& story) override { return QZUIUtils::CanCheckinStory(story); }
+  int16 CanCheckoutStory(const UIDRef& story) override { return QZUIUtils::CanCheckoutStory(story); }
+  void UpdatePlacedICMLState(int32 state, const UIDRef& item) override {
+    QZUIUtils::UpdatePlacedICMLState(state, item);
   }
-  int16 CanCheckinStory(const UIDRef&) override {
-    NotBuilt("CanCheckinStory");
-    return kFalse;
-  }
-  int16 CanCheckoutStory(const UIDRef&) override {
-    NotBuilt("CanCheckoutStory");
-    return kFalse;
-  }
-  void UpdatePlacedICMLState(int32, const UIDRef&) override { NotBuilt("UpdatePlacedICMLState"); }
-  void UpdatePlacedICMLState() override { NotBuilt("UpdatePlacedICMLState"); }
+  void UpdatePlacedICMLState() override { QZUIUtils::UpdatePlacedICMLState(); }
   bool16 UpdatePlacements(const UIDRef&) override {
     NotBuilt("UpdatePlacements");
     return kFalse;
