@@ -93,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyWithoutLinkTableTest, ::testing::ValuesIn(kC
 }  // namespace copy_without_link_test
 
 // The same through the host: a linked frame of a real layout.
+#include "ComponentModel.h"
 #include "HostClipboard.h"
+#include "IActionComponent.h"
+#include "QZUIID.h"
 #include "HostLayout.h"
 #include "HostSelection.h"
 #include "IDataBase.h"
@@ -107,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyWithoutLinkTableTest, ::testing::ValuesIn(kC
 namespace copy_without_link_test {
 
 namespace {
+
+constexpr ActionID kCopyWithoutLinkActionID = 0x1AA1B4;
 
 class CopyWithoutLinkSessionTest : public qzuitest::UISessionTest {};
 
@@ -128,7 +133,11 @@ TEST_F(CopyWithoutLinkSessionTest, OriginalStaysLinkedAndThePastedCopyIsNot) {
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
   const int32 linksBefore = links->GetLinkCount();
 
-  QZRunCopyWithoutLink();
+  // Chosen from the plug-in's menu: the action component runs it.
+  InterfacePtr<IActionComponent> component(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(component);
+  component->DoAction(nullptr, kCopyWithoutLinkActionID, GSysPoint(), nullptr);
 
   // The duplicates are gone again, the original keeps its link.
   EXPECT_EQ(HostLayout::GetFramesOnPage(page).Length(), 1);
