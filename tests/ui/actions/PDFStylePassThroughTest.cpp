@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ComponentModel.h"
 #include "HostShell.h"
+#include "IActionComponent.h"
 #include "IActionManager.h"
 #include "InterfacePtr.h"
 #include "QZHostPassThrough.h"
+#include "QZUIID.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -67,7 +70,15 @@ class PDFStylePassThroughSessionTest : public qzuitest::UISessionTest {
     name.SetTranslatable(kFalse);
     actions->AddAction(kHostPDFStyleActionComponentBoss, kStyleAction, name, PMString("KBSCE Other"));
     HostShell::ClearPerformedActions();
-    QZPerformWithPDFStyle(kHostPDFStyleActionComponentBoss, nullptr, kStyleAction);
+    // Chosen from the host's menu: the plug-in's component takes it over
+    // and hands it back.
+    InterfacePtr<IActionComponent> component(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    if (!component) {
+      ADD_FAILURE() << "no action component";
+      return kInvalidUID;
+    }
+    component->DoAction(nullptr, kStyleAction, GSysPoint(), nullptr);
     const auto performed = HostShell::GetPerformedActions();
     if (performed.size() != 1) {
       ADD_FAILURE() << "performed " << performed.size() << " actions";
