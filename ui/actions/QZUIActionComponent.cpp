@@ -17,7 +17,11 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZCopyWithoutLink.h"
+#include "QZHostPassThrough.h"
 #include "QZJobActions.h"
+#include "QZPanelActions.h"
+#include "QZSessionActions.h"
 #include "QZUIEnablingRules.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
@@ -27,8 +31,6 @@
 namespace {
 
 constexpr PMIID kPanelControllerIID{0x1AA10A};
-constexpr int32 kSetProfileDialogRsrcID = 63710;
-constexpr int32 kManageVersionsDialogRsrcID = 61800;
 constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
 constexpr WidgetID kNotesWidgetID = 0x1B5540;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
@@ -113,7 +115,9 @@ class HostActionDispatch : public QZUIActionDispatch {
     InterfacePtr<IActionComponent> host(CreateObject2<IActionComponent>(classID, IID_IACTIONCOMPONENT));
     if (host) host->DoAction(fContext, actionID, GSysPoint(), nullptr);
   }
-  void DoPerformAction(ClassID classID, ActionID actionID) override { DoActualAction(classID, actionID); }
+  void DoPerformAction(ClassID classID, ActionID actionID) override {
+    QZPerformWithPDFStyle(classID, fContext, actionID);
+  }
   void SetOutputInProgress(bool running) override {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     if (docs) docs->SetOutputInProgress(running ? kTrue : kFalse);
@@ -163,24 +167,15 @@ class HostActionDispatch : public QZUIActionDispatch {
     } else if (name == "ShowManageFilters") {
       InterfacePtr<IQZUtils> utils(QZServices::Utils());
       if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
-    } else if (name == "HandleShowJobDetails" || name == "SwitchOrientation") {
-      // The detail pane of the action's panel: shown or hidden, or turned.
-      InterfacePtr<IJobsPanelController> panel(PanelController());
-      if (!panel) return;
-      if (name == "HandleShowJobDetails")
-        panel->SetDetailPanelState();
-      else
-        panel->SetSwitchOrientation();
     } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
       CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
-    } else if (name == "OpenSetProfileDialog" || name == "OpenManageVersionsDialog") {
-      InterfacePtr<IJobsPanelController> panel(PanelController());
-      if (!panel) return;
-      if (name == "OpenSetProfileDialog")
-        panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), kSetProfileDialogRsrcID);
-      else
-        panel->UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"),
-                                        kManageVersionsDialogRsrcID);
+    } else if (name == "CopyWithoutLink") {
+      QZRunCopyWithoutLink();
+    } else if (QZRunSessionActionHandler(handler)) {
+      // login and logout, tenant switch, log folder, preferences, new jobs
+    } else if (QZRunPanelActionHandler(handler, panelView)) {
+      // assign, delete, duplicate, move to root, detail pane, refresh,
+      // set profile and manage versions
     } else if (!QZRunJobActionHandler(handler, panelView)) {
       (void)actionID;
       LogNotBuiltOnce(handler);

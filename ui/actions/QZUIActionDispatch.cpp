@@ -157,7 +157,7 @@ void QZUIActionDispatch::Dispatch(ActionID actionID, IPMUnknown* widget) {
       HandleDocOutputOperation(kHostDisplayActionComponentBoss, actionID, kQZDownloadPlacedJobHighRes);
       return;
     case kHostOutputActionID:
-      HandleDocOutputOperation(kHostOutputActionComponentBoss, actionID, kQZDownloadPlacedJob);
+      HandleDocOutputOperation(kHostDocOutputActionComponentBoss, actionID, kQZDownloadPlacedJob);
       return;
     case kHostHighQualityDisplayActionID:
       HandleHighQualityDisplayAction(widget, actionID);

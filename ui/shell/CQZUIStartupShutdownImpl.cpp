@@ -39,7 +39,11 @@ class CQZUIStartupShutdownImpl : public CPMUnknown<IStartupShutdownService> {
  public:
   using CPMUnknown::CPMUnknown;
   void Startup() override { QZUIStartupShutdown::Startup(this); }
-  void Shutdown() override { QZUIStartupShutdown::StartStopMouseWatcher(0); }
+  void Shutdown() override {
+    QZUIStartupShutdown::StartStopMouseWatcher(0);
+    // Nothing of the plug-in sees the host's commands once it has shut down.
+    QZUICommandInterceptorInstall::Remove();
+  }
 };
 
 class CQZUIStartupShutdownProvider : public CPMUnknown<CServiceProvider> {

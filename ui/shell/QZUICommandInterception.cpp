@@ -90,23 +90,14 @@ class HandlingInCopyCheckoutScope {
 
 QZUIInterceptorSeam QZUIInterceptorSeam::Product() {
   QZUIInterceptorSeam seam;
-  seam.GetIncopyJobID = [](const UIDRef& item) {
-    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-    if (!docs || !item.GetDataBase()) return PMString();
-    const PMString story = docs->GetStoryJobID(item);
-    return story.IsEmpty() ? docs->GetFrameJobID(item) : story;
-  };
-  seam.CanProcessCheckout = [](const PMString& jobID) {
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    return utils ? utils->CanCheckOut(jobID) : kFalse;
-  };
+  seam.GetIncopyJobID = [](const UIDRef& item) { return QZUIUtils::GetIncopyJobID(item); };
+  seam.CanProcessCheckout = [](const PMString&) { return QZUIUtils::CanProcessCheckout(); };
   seam.IsAnyJobBeingEdited = [] { return QZUIUtils::IsAnyJobBeingEdited(); };
-  seam.IsJobInEditModeInAnyPanel = [](const PMString&) { return kFalse; };
-  seam.SaveJob = [](const PMString& jobID) { QZUIUtils::SaveJob(jobID); };
-  seam.CanCheckinStory = [](const UIDRef& story) {
-    InterfacePtr<IQZUIFacade> ui(QZServices::UIFacade());
-    return ui ? bool16(ui->CanCheckinStory(story) != 0) : kFalse;
+  seam.IsJobInEditModeInAnyPanel = [](const PMString& jobID) {
+    return CJobsPanelUtils::IsJobInEditModeInAnyPanel(jobID);
   };
+  seam.SaveJob = [](const PMString& jobID) { QZUIUtils::SaveJob(jobID); };
+  seam.CanCheckinStory = [](const UIDRef& story) { return QZUIUtils::CanCheckinStory(story); };
   seam.AbortCheckoutForSelectedQuzaraManagedStory = [] { QZUIUtils::AbortCheckoutForSelectedQuzaraManagedStory(); };
   seam.DownloadPlacedAssets = [](const PMString& jobID, int32 option) {
     return CJobsUIUtils::DownloadPlacedAssets(jobID, option);
@@ -114,8 +105,8 @@ QZUIInterceptorSeam QZUIInterceptorSeam::Product() {
   seam.IsTextToolActive = [] { return QZUIUtils::IsTextToolActive(); };
   seam.ClearUndoStack = [] { QZUIUtils::ClearUndoStack(); };
   seam.InvalidateOpenDocs = [] { QZUIUtils::InvalidateOpenDocs(); };
-  seam.ShowSaveDocPrompt = [](const K2Vector<PMString>& jobIDs, bool16 saveOnExit) {
-    CJobsUIUtils::ShowSaveDocPrompt(jobIDs, saveOnExit);
+  seam.ShowSaveDocPrompt = [](const K2Vector<PMString>& jobIDs, bool16 onExit) {
+    CJobsUIUtils::ShowSaveDocPrompt(jobIDs, onExit);
   };
   seam.GetQuzaraPanelID = [] { return CJobsPanelUtils::GetQuzaraPanelID(); };
   seam.GetOpenQuzaraDocJobs = [] { return CJobsUIUtils::GetOpenQuzaraDocJobs(); };

@@ -213,7 +213,8 @@ bool IsWorkflowStory(const UIDRef& story) {
 bool IsHeldHere(const UIDRef& story) {
   if (!IsValid(story)) return false;
   InterfacePtr<IStoryState> state(story.GetDataBase()->Instantiate(story.GetUID(), PMIID(IStoryState::kDefaultIID)));
-  return state && state->IsCheckedOut();
+  // A story marked as another user's is checked out, but not held here.
+  return state && state->IsCheckedOut() && state->GetCheckedOutBy().IsEmpty();
 }
 }  // namespace
 

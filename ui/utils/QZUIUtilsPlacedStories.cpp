@@ -28,22 +28,6 @@ InterfacePtr<IInCopyWorkflowUtils> Workflow() { return UtilsBoss::Query<IInCopyW
 InterfacePtr<IInCopyStoryUtils> StoryUtils() { return UtilsBoss::Query<IInCopyStoryUtils>(); }
 InterfacePtr<IInCopyStoryState> StoryState() { return UtilsBoss::Query<IInCopyStoryState>(); }
 
-// The host's own answers about a story's check-out.
-bool HostHoldsStory(const UIDRef& story) {
-  InterfacePtr<IInCopyStoryState> state = StoryState();
-  return state && state->CanCheckIn(story);
-}
-bool HostMayCheckOut(const UIDRef& story) {
-  InterfacePtr<IInCopyStoryState> state = StoryState();
-  return state && state->CanCheckOut(story);
-}
-
-// A job whose working file is a placed story's file.
-bool IsStoryJob(const PMString& jobID) {
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  return utils && CJobFileManager::IsInCopyFile(utils->GetWorkingFileName(jobID));
-}
-
 // The story a frame shows; invalid for a frame without one.
 UIDRef StoryOf(const UIDRef& item) {
   InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(item);
@@ -97,7 +81,7 @@ void QZUIUtils::UpdatePlacedICMLState(const UIDRef& doc) {
   for (int32 i = 0; i < items.Length(); ++i) {
     const UIDRef item = items.GetRef(i);
     const PMString jobID = docs->GetFrameJobID(item);
-    if (!jobID.IsEmpty() && IsStoryJob(jobID)) UpdatePlacedICMLState(GetCheckedoutState(jobID, item), item);
+    if (!jobID.IsEmpty() && IsICMLJob(jobID)) UpdatePlacedICMLState(GetCheckedoutState(jobID, item), item);
   }
 }
 
@@ -116,12 +100,12 @@ void QZUIUtils::UpdatePlacedICMLState(int32 state, const UIDRef& item) {
   if (!story.GetDataBase()) return;
   const UIDList one(story);
   if (state == 1) {
-    const PMString jobID = docs->GetStoryJobID(story);
-    if (HostHoldsStory(story) && utils->GetUserID() != CJobsUIUtils::GetCheckOutByID(jobID)) DoCancelCheckout(story);
+    const PMString jobID = GetIncopyJobID(story);
+    if (CanCheckinStory(story) && utils->GetUserID() != CJobsUIUtils::GetCheckOutByID(jobID)) DoCancelCheckout(story);
     ProcessCheckoutForCheckedoutUser(story, jobID);
     error = storyUtils->LockStory(story, kTrue);
   } else if (state == 0) {
-    if (!HostHoldsStory(story)) {
+    if (!CanCheckinStory(story)) {
       SetIntent(story, kOwnCheckout);
       error = workflow->DoCheckOut(one, 1, PMString(), 0, 2);
       if (error == kRefusedCheckout) CancelAndCheckoutAgain(error, story);
@@ -160,7 +144,7 @@ void QZUIUtils::ProcessCheckoutForCheckedoutUser(const UIDRef& story, PMString j
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   InterfacePtr<IInCopyWorkflowUtils> workflow = Workflow();
   if (!utils || !workflow) return;
-  if (!HostMayCheckOut(story) || utils->GetUserID() == CJobsUIUtils::GetCheckOutByID(jobID)) return;
+  if (!CanCheckoutStory(story) || utils->GetUserID() == CJobsUIUtils::GetCheckOutByID(jobID)) return;
   const PMString holder = utils->GetCheckedOutUser(jobID);
   SetIntent(story, kOwnCheckout);
   const ErrorCode result = workflow->DoCheckOut(UIDList(story), 1, holder, 0, 0);

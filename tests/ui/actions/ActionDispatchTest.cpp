@@ -212,7 +212,7 @@ TEST(ActionDispatchTest, HostInCopyActionsGoBackToTheHostUnlessManaged) {
 }
 
 TEST(ActionDispatchTest, OutputRunsMarkedAndTheMarkIsClearedOnEveryExit) {
-  const std::string output = Host(kHostOutputActionComponentBoss) + ":marked";
+  const std::string output = Host(kHostDocOutputActionComponentBoss) + ":marked";
   const std::string outputAndClose = Host(kHostOutputAndCloseActionComponentBoss) + ":marked";
   {
     RecordingDispatch managed;

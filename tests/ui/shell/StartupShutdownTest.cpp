@@ -19,6 +19,7 @@
 #include "IStartupShutdownService.h"
 #include "ModelTestSupport.h"
 #include "QZServices.h"
+#include "QZUICommandInterception.h"
 #include "QZUIShellIDs.h"
 #include "QZUIStartupShutdown.h"
 #include "UITestSupport.h"
@@ -159,6 +160,33 @@ TEST_F(UIStartupShutdownTest, WithoutThePanelsCommandStartUpEndsBeforeRestoringF
 
   HostStartup::Shutdown();
   EXPECT_EQ(Watchers(), before) << "shutdown stops the watcher";
+}
+
+}  // namespace startup_shutdown_test
+
+// --- the command interceptor's life ---
+
+namespace startup_shutdown_test {
+
+// The plug-in's start-up service puts its interceptor on the host's command
+// processor, where the host's own commands reach it, and its shutdown takes
+// it off again.
+TEST_F(UIStartupShutdownTest, TheCommandInterceptorIsInstalledAtStartUpAndRemovedAtShutdown) {
+  InterfacePtr<ICommandProcessor> processor = QueryHostApplication<ICommandProcessor>();
+  ASSERT_TRUE(processor);
+  const int32 before = processor->CountInterceptors();
+  InterfacePtr<IStartupShutdownService> service(CreateObject2<IStartupShutdownService>(kQZUIStartupShutdownBoss));
+  ASSERT_TRUE(service);
+
+  service->Startup();
+  EXPECT_EQ(processor->CountInterceptors(), before + 1);
+  EXPECT_TRUE(QZUICommandInterceptorInstall::IsInstalled());
+  QZUICommandInterceptorInstall::Install();
+  EXPECT_EQ(processor->CountInterceptors(), before + 1) << "installed once however often asked";
+
+  service->Shutdown();
+  EXPECT_EQ(processor->CountInterceptors(), before);
+  EXPECT_FALSE(QZUICommandInterceptorInstall::IsInstalled());
 }
 
 }  // namespace startup_shutdown_test

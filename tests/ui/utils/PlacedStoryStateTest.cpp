@@ -81,6 +81,9 @@ class PlacedStoryStateTest : public qztest::LoggedInTest {
                                                 &link));
     InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(UIDRef(db_, link));
     labels->SetTag("com.corvash.quzara.jobid", jobID);
+    // The layout presents the story to the text editor's workflow.
+    InterfacePtr<IInCopyStoryList> listed = InstantiateInterface<IInCopyStoryList>(doc_);
+    EXPECT_EQ(listed->AddUID(story_.GetUID()), kSuccess);
     return frame;
   }
   InterfacePtr<IStoryState> State() const { return InstantiateInterface<IStoryState>(story_); }

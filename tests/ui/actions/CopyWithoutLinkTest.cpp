@@ -1,0 +1,178 @@
+// Copy without link over a host that a table sets: the duplicates are
+// unlinked, copied and removed, in that order, and removed also when a step
+// fails; nothing happens without a selection or without duplicates.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "QZCopyWithoutLink.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace copy_without_link_test {
+
+namespace {
+
+std::string Uids(const UIDList& items) {
+  std::string text;
+  for (int32 i = 0; i < items.Length(); ++i) text += (i ? "," : "") + std::to_string(items[i].Get());
+  return text;
+}
+
+class FakeCopyWithoutLink : public QZCopyWithoutLink {
+ public:
+  std::vector<int> selected = {11, 12};
+  bool duplicateFails = false;
+  std::string throwsIn;  // the step that throws
+  std::vector<std::string> calls;
+
+ protected:
+  UIDList SelectedItems() override {
+    UIDList items;
+    for (int uid : selected) items.Append(UID(uid));
+    return items;
+  }
+  UIDList DuplicateItems(const UIDList& items) override {
+    calls.push_back("Duplicate " + Uids(items));
+    UIDList copies;
+    if (duplicateFails) return copies;
+    for (int32 i = 0; i < items.Length(); ++i) copies.Append(UID(items[i].Get() + 100));
+    return copies;
+  }
+  void DeleteLinksOf(const UIDList& items) override { Step("DeleteLinks", items); }
+  void CopyItemsToClipboard(const UIDList& items) override { Step("Copy", items); }
+  void DeleteItems(const UIDList& items) override { Step("DeleteItems", items); }
+
+ private:
+  void Step(const std::string& name, const UIDList& items) {
+    calls.push_back(name + " " + Uids(items));
+    if (throwsIn == name) throw std::runtime_error(name + " failed");
+  }
+};
+
+struct CopyCase {
+  const char* name;
+  void (*setup)(FakeCopyWithoutLink&);
+  bool throws;
+  std::vector<std::string> calls;
+};
+
+const CopyCase kCopyCases[] = {
+    {"UnlinksCopiesAndRemovesTheDuplicates", [](FakeCopyWithoutLink&) {}, false,
+     {"Duplicate 11,12", "DeleteLinks 111,112", "Copy 111,112", "DeleteItems 111,112"}},
+    {"NothingSelectedDoesNothing", [](FakeCopyWithoutLink& c) { c.selected.clear(); }, false, {}},
+    {"NoDuplicatesCopiesNothing", [](FakeCopyWithoutLink& c) { c.duplicateFails = true; }, false,
+     {"Duplicate 11,12"}},
+    {"UnlinkFailingStillRemovesTheDuplicates", [](FakeCopyWithoutLink& c) { c.throwsIn = "DeleteLinks"; }, true,
+     {"Duplicate 11,12", "DeleteLinks 111,112", "DeleteItems 111,112"}},
+    {"CopyFailingStillRemovesTheDuplicates", [](FakeCopyWithoutLink& c) { c.throwsIn = "Copy"; }, true,
+     {"Duplicate 11,12", "DeleteLinks 111,112", "Copy 111,112", "DeleteItems 111,112"}},
+    {"RemovalFailingIsReportedOnce", [](FakeCopyWithoutLink& c) { c.throwsIn = "DeleteItems"; }, true,
+     {"Duplicate 11,12", "DeleteLinks 111,112", "Copy 111,112", "DeleteItems 111,112"}},
+};
+
+class CopyWithoutLinkTableTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyWithoutLinkTableTest, DuplicatesNeverOutliveTheCopy) {
+  const CopyCase& c = GetParam();
+  FakeCopyWithoutLink copy;
+  c.setup(copy);
+  if (c.throws)
+    EXPECT_THROW(copy.CopyWithoutLink(), std::runtime_error);
+  else
+    EXPECT_NO_THROW(copy.CopyWithoutLink());
+  EXPECT_EQ(copy.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyWithoutLinkTableTest, ::testing::ValuesIn(kCopyCases),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+}  // namespace
+
+}  // namespace copy_without_link_test
+
+// The same through the host: a linked frame of a real layout.
+#include "ComponentModel.h"
+#include "HostClipboard.h"
+#include "IActionComponent.h"
+#include "QZUIID.h"
+#include "HostLayout.h"
+#include "HostSelection.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "InterfacePtr.h"
+#include "UITestSupport.h"
+#include "URI.h"
+
+namespace copy_without_link_test {
+
+namespace {
+
+constexpr ActionID kCopyWithoutLinkActionID = 0x1AA1B4;
+
+class CopyWithoutLinkSessionTest : public qzuitest::UISessionTest {};
+
+int32 LinksOf(const UIDRef& doc, UID item) {
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+  return links ? links->GetLinksOfObject(item).Length() : -1;
+}
+
+TEST_F(CopyWithoutLinkSessionTest, OriginalStaysLinkedAndThePastedCopyIsNot) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef doc = documents->NewDoc(PMString("copy.indd"));
+  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  const UID frame = HostLayout::PlaceFile(page, PMRect(10, 10, 60, 60), URI(std::string("weblink://J7/photo.jpg")));
+  ASSERT_EQ(LinksOf(doc, frame), 1);
+  UIDList selection(doc.GetDataBase());
+  selection.Append(frame);
+  HostSelection::Select(selection);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
+  const int32 linksBefore = links->GetLinkCount();
+
+  // Chosen from the plug-in's menu: the action component runs it.
+  InterfacePtr<IActionComponent> component(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(component);
+  component->DoAction(nullptr, kCopyWithoutLinkActionID, GSysPoint(), nullptr);
+
+  // The duplicates are gone again, the original keeps its link.
+  EXPECT_EQ(HostLayout::GetFramesOnPage(page).Length(), 1);
+  EXPECT_EQ(LinksOf(doc, frame), 1);
+  EXPECT_EQ(links->GetLinkCount(), linksBefore);
+  // What the user pastes is a frame without a link.
+  ASSERT_EQ(HostClipboard::Paste(), kSuccess);
+  const UIDList frames = HostLayout::GetFramesOnPage(page);
+  ASSERT_EQ(frames.Length(), 2);
+  const UID pasted = frames[0] == frame ? frames[1] : frames[0];
+  EXPECT_EQ(LinksOf(doc, pasted), 0);
+  EXPECT_EQ(LinksOf(doc, frame), 1);
+}
+
+TEST_F(CopyWithoutLinkSessionTest, NothingSelectedLeavesTheClipboardAlone) {
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(documents);
+  const UIDRef doc = documents->NewDoc(PMString("empty.indd"));
+  const UIDRef page(doc.GetDataBase(), InstantiateInterface<IPageList>(doc)->GetNthPageUID(0));
+  const UID frame = HostLayout::PlaceFile(page, PMRect(10, 10, 60, 60), URI(std::string("weblink://J8/photo.jpg")));
+  UIDList selection(doc.GetDataBase());
+  selection.Append(frame);
+  ASSERT_EQ(HostClipboard::Copy(selection), kSuccess);
+  HostSelection::Select(UIDList());
+
+  QZRunCopyWithoutLink();
+
+  // The earlier copy, with its link, is what pastes.
+  ASSERT_EQ(HostClipboard::Paste(), kSuccess);
+  const UIDList frames = HostLayout::GetFramesOnPage(page);
+  ASSERT_EQ(frames.Length(), 2);
+  const UID pasted = frames[0] == frame ? frames[1] : frames[0];
+  EXPECT_EQ(LinksOf(doc, pasted), 1);
+}
+
+}  // namespace
+
+}  // namespace copy_without_link_test

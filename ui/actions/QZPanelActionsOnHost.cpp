@@ -1,0 +1,131 @@
+// The panel organisation actions answered through the host: the invoking
+// panel's controller, its jobs controller (else the workspace's), the model's
+// utilities and the plug-in's dialogs.
+#include <string>
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "IControlView.h"
+#include "IJobsPanelController.h"
+#include "IQZJobsController.h"
+#include "IQZUtils.h"
+#include "InterfacePtr.h"
+#include "QZPanelActions.h"
+#include "QZServices.h"
+#include "QZUIActionsNotBuilt.h"
+#include "QZUIID.h"
+#include "QZUITextReplace.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+
+namespace {
+
+constexpr WidgetID kNotesWidgetID = 0x1B5540;
+constexpr int32 kMessageDialog = 40400;
+
+class HostPanelActions : public QZPanelActions {
+ public:
+  explicit HostPanelActions(IControlView* panelView)
+      : view_(panelView),
+        panel_(panelView ? static_cast<IJobsPanelController*>(panelView->QueryInterface(IID_IJOBSPANELCONTROLLER))
+                         : nullptr),
+        utils_(QZServices::Utils()) {
+    if (panelView) controller_ = InterfacePtr<IQZJobsController>(panelView, IID_IQZJOBSCONTROLLER);
+    if (!controller_) controller_ = QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+  }
+
+ protected:
+  void LogInfo(const char* method, const PMString& text) override {
+    QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString(method), text);
+  }
+  bool HasPanelController() override { return panel_ != nullptr; }
+  bool KeepsWritingNote() override { return CJobsPanelUtils::ValidateNoteEdit(panel_, kNotesWidgetID) != kFalse; }
+  K2Vector<PMString> Selection() override { return panel_ ? panel_->GetSelectedJobs(0, 1) : K2Vector<PMString>(); }
+  K2Vector<PMString> JobsToAssign() override { return panel_ ? panel_->GetJobsToAssign() : K2Vector<PMString>(); }
+  K2Vector<PMString> TopLevelSelectedJobs() override {
+    return panel_ ? panel_->GetTopLevelSelectedJobs() : K2Vector<PMString>();
+  }
+  void PanelDuplicateJobs() override { panel_->HandleDuplicateJobs(view_); }
+  void PanelSetDetailPanelState() override { panel_->SetDetailPanelState(); }
+  void PanelSetSwitchOrientation() override { panel_->SetSwitchOrientation(); }
+  // Not automatic and without a message ID; the records it returns are not
+  // needed here.
+  void PanelRefresh() override { (void)panel_->HandleRefreshPanelAction(kFalse, -1); }
+  void PanelUpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override {
+    panel_->UpdateTitleAndOpenDialog(titleKey, dialogRsrcID);
+  }
+  void ShowDialog(int32 dialogRsrcID) override { CJobsUIUtils::ShowDialog(dialogRsrcID, view_, PMString(), 0); }
+  void ShowAccessDenied(const char* actionKey) override {
+    PMString text = QZUIReplaceEvery(HostStrings::Translate(PMString("0x1aa100kQZUIAccessDeniedMultipleJobskey")),
+                                     PMString("%ActionBeingPerformed%"), HostStrings::Translate(PMString(actionKey)));
+    text.SetTranslatable(kFalse);
+    QZUIUtils::ShowMessageDialog(PMString(), text, kMessageDialog);
+  }
+  bool Confirm(const PMString& title, const PMString& message, int32 dialogRsrcID) override {
+    return QZUIUtils::ShowMessageDialog(title, message, dialogRsrcID) != kFalse;
+  }
+  PMString StatusOf(const PMString& jobID) override { return utils_ ? utils_->GetStatusTORefID(jobID) : PMString(); }
+  bool CanMarkForDeletion(const PMString& statusID) override {
+    return utils_ && utils_->CanMarkForDeletion(statusID) != kFalse;
+  }
+  bool HasJobsController() override { return controller_ != nullptr; }
+  void MoveToRoot(const K2Vector<PMString>& jobIDs) override { (void)controller_->MoveToRoot(jobIDs); }
+  bool CanRefreshAll() override { return CJobsPanelUtils::CanRefreshAll() != kFalse; }
+  int64 LastResultTime() override { return CJobsPanelUtils::GetLastResultTime(); }
+  void UpdatePlacedItemsForAllOpenDocuments() override {
+    qzui::LogActionNotBuilt("QZUIActionComponent", "UpdatePlacedItemsForAllOpenDocuments");
+  }
+  void ListJobs() override {
+    if (utils_) utils_->ListJobs();
+  }
+  void FetchFilters() override {
+    if (utils_) utils_->FetchFilters();
+  }
+  void UpdateConfigurationData() override {
+    if (utils_) utils_->UpdateConfigurationData();
+  }
+  void UpdateSessionInfo() override {
+    if (utils_) utils_->UpdateSessionInfo();
+  }
+  void Broadcast(int32 messageID, const PMString& text) override {
+    if (utils_) utils_->Broadcast(messageID, text);
+  }
+  void UpdatePlacedICMLState() override {
+    if (utils_) utils_->UpdatePlacedICMLState();
+  }
+  void ShowNewJobAssignmentsPopup(int64 since) override {
+    if (!utils_ || utils_->IsNewAssignmentsDialogOpen()) return;
+    if (utils_->GetNewJobAssignments(since).empty()) return;
+    qzui::LogActionNotBuilt("QZUIUtils", "ShowNewJobAssignmentsPopup");
+  }
+  void RefreshOpenDocs() override {
+    if (utils_) utils_->RefreshOpenDocs();
+  }
+
+ private:
+  IControlView* view_;
+  InterfacePtr<IJobsPanelController> panel_;
+  InterfacePtr<IQZJobsController> controller_;
+  InterfacePtr<IQZUtils> utils_;
+};
+
+}  // namespace
+
+bool QZRunPanelActionHandler(const char* handler, IControlView* panelView) {
+  const std::string name(handler);
+  HostPanelActions actions(panelView);
+  if (name == "HandleAssignJobs") actions.HandleAssignJobs();
+  else if (name == "HandleDeleteJobs") actions.HandleDeleteJobs();
+  else if (name == "HandleDuplicateJobs") actions.HandleDuplicateJobs();
+  else if (name == "HandleMoveToRootJob") actions.HandleMoveToRootJob();
+  else if (name == "HandleShowJobDetails") actions.HandleShowJobDetails();
+  else if (name == "SwitchOrientation") actions.SwitchOrientation();
+  else if (name == "HandleRefreshPanelAction") actions.HandleRefreshPanelAction();
+  else if (name == "HandleRefreshAllPanelsAction") actions.HandleRefreshAllPanelsAction();
+  else if (name == "OpenSetProfileDialog")
+    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUISetProfileDialogTitleKey"), 63710);
+  else if (name == "OpenManageVersionsDialog")
+    actions.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"), 61800);
+  else return false;
+  return true;
+}
