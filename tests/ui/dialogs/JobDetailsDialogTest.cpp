@@ -41,6 +41,7 @@
 #include "QZJobDetailsConfirmation.h"
 #include "QZJobMetaDataWidgetStates.h"
 #include "QZUIJobDetailsDialog.h"
+#include "QZUIID.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIJobDlgLinksPanel.h"
 #include "IViewListBoxControlData.h"
