@@ -247,6 +247,6 @@ void QZUINotificationHandlers::HandleSelectionChanged(bool16 insideSelection) {
     if (insideSelection) return;
     QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef());
     InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
-    if (docs && docs->HasJobIDTag(docs->GetFrontDocRef())) NotBuilt("UpdatePlacedICMLState");
+    if (docs && docs->HasJobIDTag(docs->GetFrontDocRef())) QZUIUtils::UpdatePlacedICMLState(docs->GetFrontDocRef());
   });
 }
