@@ -11,6 +11,8 @@
 #include "CJobsPanelUtils.h"
 #include "CPMUnknown.h"
 #include "Command.h"
+#include "IQZAdornmentUtils.h"
+#include "UtilsBoss.h"
 #include "ComponentModel.h"
 #include "IJobsPanelController.h"
 #include "IQZJobsModel.h"
@@ -72,6 +74,10 @@ class CQZUINotifyCreatePanelsCmd : public Command {
       // the start.
       QZUIUtils::RemoveToolBoxMenu();
       QZUIUtils::AddCopyWithoutLinkMenuShortcut();
+      // Job-state icons sit 40 points right of a frame's left edge and 11
+      // points above its top.
+      if (InterfacePtr<IQZAdornmentUtils> adornments = UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS))
+        adornments->SetAdornmentOffset(40.0, -11.0);
       AttachNotificationObserver();
     } catch (const std::exception& failure) {
       QZUIUtils::HandleException(failure);

@@ -402,3 +402,29 @@ TEST_F(JobStateAdornmentTest, APageDrawnWithItsAdornmentDiffersFromOneWithoutExa
 }
 
 }  // namespace job_state_adornment_test
+
+namespace job_state_adornment_test {
+
+TEST_F(JobStateAdornmentTest, TheOffsetCommandMovesEveryIconAndTheStartUpCommandsOffsetIsTheDefault) {
+  CQZJobTO mine = Job("J-ME");
+  mine.SetJobLock(1);
+  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{mine});
+  const UID frame = PlacedFrame(page1_, PMRect(100, 100, 300, 250), "J-ME");
+  QZUIUtils::SetItemAdornment(UIDRef(db_, frame));
+  CmdUtils::ProcessScheduledCmds();
+  InterfacePtr<IQZAdornmentUtils> utils(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
+  ASSERT_TRUE(utils);
+  struct Case {
+    double x, y;
+    PMRect icon;
+  };
+  const Case cases[] = {{10.0, 5.0, PMRect(110, 105, 126, 121)}, {40.0, -11.0, PMRect(140, 89, 156, 105)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(utils->SetAdornmentOffset(c.x, c.y), kSuccess);
+    const std::vector<Picture> drawn = DrawPage(page1_);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].at, c.icon);
+  }
+}
+
+}  // namespace job_state_adornment_test
