@@ -186,6 +186,18 @@ int main(int argc, char** argv) {
     }
     for (const auto& [name, value] : scriptArgs) HostScripts::SetScriptArg(name, value);
     const size_t alertsBefore = HostAlerts::GetRecord().size();
+    // Without a window nobody answers the plug-ins' message dialogs either:
+    // what they showed while the script's work ran is kept, printed with the
+    // alerts below, and each is closed as read.
+    std::vector<std::string> messagesShown;
+    if (!gui)
+      HostUIUser::SetTurnPolicy([&messagesShown](int32 rsrcID, HostUIUser::Turn* turn) -> bool16 {
+        constexpr int32 kMessageDialog = 40400;
+        if (rsrcID != kMessageDialog) return kFalse;
+        turn->actions = [&messagesShown] { messagesShown.push_back(HostUIUser::FrontDialogText()); };
+        turn->end = kOKButtonWidgetID;
+        return kTrue;
+      });
     const HostScripts::Result result = HostScripts::RunScriptFile(script, [](const std::string& line) {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
@@ -215,6 +227,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qzhost: %s: %s\n", script.c_str(), alerts[i].message.GetUTF8String().c_str());
       status = 1;
     }
+    for (const std::string& message : messagesShown) {
+      std::fprintf(stderr, "qzhost: %s: %s\n", script.c_str(), message.c_str());
+      status = 1;
+    }
+    if (!gui) HostUIUser::SetTurnPolicy(nullptr);
     if (tasks && tasks->GetNumTasks() != 0) {
       std::fprintf(stderr, "qzhost: %s: the script's work had not ended after %d minutes\n", script.c_str(),
                    static_cast<int>(kScriptWorkLimitMs / 60000));

@@ -157,6 +157,9 @@ std::vector<PoppedMenu> GetPoppedMenus();
 // A dump of a panel or dialog (HostWidgets::Dump); the frontmost dialog
 // when `where` is null.
 std::string Dump(IControlView* where = nullptr);
+// The first text the front dialog shows (a message dialog's message); ""
+// without one.
+std::string FrontDialogText();
 // A PNG of the window of `where` (frontmost dialog when null); kFalse
 // without a back end or when the window is not shown.
 bool16 Screenshot(const std::string& pngPath, IControlView* where = nullptr);

@@ -171,6 +171,13 @@ void Reset() {
 
 std::string Dump(IControlView* where) { return HostWidgets::Dump(where ? where : Frontmost()); }
 
+std::string FrontDialogText() {
+  const std::string dump = Dump();
+  const size_t quote = dump.find('"');
+  if (quote == std::string::npos) return "";
+  return dump.substr(quote + 1, dump.find('"', quote + 1) - quote - 1);
+}
+
 bool16 Screenshot(const std::string& pngPath, IControlView* where) {
   HostUIBackend* backend = HostUI::GetBackend();
   if (!where) where = Frontmost();

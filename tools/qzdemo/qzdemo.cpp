@@ -66,14 +66,6 @@ bool PrintServerVersions(std::string server) {
   return true;
 }
 
-// The text a dialog shows: the first quoted text of its widgets' dump.
-std::string ShownText() {
-  const std::string dump = HostUIUser::Dump();
-  const size_t quote = dump.find('"');
-  if (quote == std::string::npos) return "";
-  return dump.substr(quote + 1, dump.find('"', quote + 1) - quote - 1);
-}
-
 // With both plug-ins loaded the model's alerts and prompts reach the UI
 // plug-in, whose message dialogs the demo's user answers with OK, saying what
 // each showed.
@@ -91,7 +83,7 @@ void AnswerDialogsWithOK() {
       // A title given as a string key reads in words, or not at all.
       std::string title = front ? HostStrings::Translate(front->GetTitle()).GetUTF8String() : std::string();
       if (title.rfind("0x", 0) == 0) title.clear();
-      std::printf("the UI asks: %s%s%s (answered OK)\n", title.c_str(), title.empty() ? "" : ": ", ShownText().c_str());
+      std::printf("the UI asks: %s%s%s (answered OK)\n", title.c_str(), title.empty() ? "" : ": ", HostUIUser::FrontDialogText().c_str());
     };
     turn->end = kOKButtonWidgetID;
     return kTrue;
