@@ -16,6 +16,7 @@
 #include "K2Vector.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUILayoutDropDown.h"
 #include "QZUIMessageDialogController.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
@@ -76,23 +77,10 @@ class CQZUISelectLayoutDialogController : public QZUIMessageDialogController {
     if (job) fLayouts = job->GetValidLayouts(IsInDesign() ? 1 : 0);
   }
 
-  void InitializeSelectLayoutDropDown() {
-    IControlView* dropDown = FindWidget(kQZUISelectLayoutDropDownWidgetID);
-    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
-    if (!list) return;
-    QZUIUtils::ClearDropDownList(dropDown);
-    for (const CQZReferenceTO& layout : fLayouts) {
-      PMString name = layout.GetReferenceName();
-      name.SetTranslatable(kFalse);
-      list->AddString(name, IStringListControlData::kEnd, kTrue, kFalse);
-    }
-    QZUIUtils::SelectIndex(dropDown, fLayouts.empty() ? -1 : 0, kTrue);
-  }
+  void InitializeSelectLayoutDropDown() { QZUILayoutDropDown::Fill(FindWidget(kQZUISelectLayoutDropDownWidgetID), fLayouts); }
 
   PMString GetSelectedLayoutJobID() const {
-    const int32 row = GetSelectedDropDownListElement(kQZUISelectLayoutDropDownWidgetID);
-    if (row < 0 || row >= static_cast<int32>(fLayouts.size())) return PMString();
-    return fLayouts[row].GetReferenceID();
+    return QZUILayoutDropDown::ChosenID(fLayouts, GetSelectedDropDownListElement(kQZUISelectLayoutDropDownWidgetID));
   }
 
   K2Vector<CQZReferenceTO> fLayouts;

@@ -14,6 +14,7 @@
 #include "K2Vector.h"
 #include "QZMID.h"
 #include "QZUIID.h"
+#include "QZUILayoutDropDown.h"
 #include "QZUIMessageDialogController.h"
 #include "QZUIUtils.h"
 
@@ -55,23 +56,10 @@ class CQZUISelectVornithLayoutDialogController : public QZUIMessageDialogControl
     InitializeSelectLayoutDropDown();
   }
 
-  void InitializeSelectLayoutDropDown() {
-    IControlView* dropDown = FindWidget(kQZUISelectVornithLayoutWidgetID);
-    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
-    if (!list) return;
-    QZUIUtils::ClearDropDownList(dropDown);
-    for (const CQZReferenceTO& layout : fLayouts) {
-      PMString name = layout.GetReferenceName();
-      name.SetTranslatable(kFalse);
-      list->AddString(name, IStringListControlData::kEnd, kTrue, kFalse);
-    }
-    QZUIUtils::SelectIndex(dropDown, fLayouts.empty() ? -1 : 0, kTrue);
-  }
+  void InitializeSelectLayoutDropDown() { QZUILayoutDropDown::Fill(FindWidget(kQZUISelectVornithLayoutWidgetID), fLayouts); }
 
   PMString GetSelectedLayoutJobID() const {
-    const int32 row = GetSelectedDropDownListElement(kQZUISelectVornithLayoutWidgetID);
-    if (row < 0 || row >= static_cast<int32>(fLayouts.size())) return PMString();
-    return fLayouts[row].GetReferenceID();
+    return QZUILayoutDropDown::ChosenID(fLayouts, GetSelectedDropDownListElement(kQZUISelectVornithLayoutWidgetID));
   }
 
   K2Vector<CQZReferenceTO> fLayouts;
