@@ -13,6 +13,7 @@
 #include "QZUILayoutChoice.h"
 #include "QZUITextReplace.h"
 #include "QZUIUtils.h"
+#include "QZUIWorkspaceObjects.h"
 
 namespace {
 constexpr const char* kClassName = "CJobsUIUtils";
@@ -25,20 +26,13 @@ bool16 IsInDesign() { return CJobFileManager::GetApplicationName().Contains("ind
 
 template <class T>
 InterfacePtr<T> QueryWorkspaceInterface() {
-  ISession* session = GetExecutionContextSession();
-  if (!session) return InterfacePtr<T>();
-  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
-  return workspace ? InterfacePtr<T>(workspace.get(), PMIID(T::kDefaultIID)) : InterfacePtr<T>();
+  return QZUIWorkspaceObjects::Query<T>();
 }
 
 // The asking panel's controller with a reference of this call's own, else
 // the workspace's.
 InterfacePtr<IQZJobsController> ChooseController(IQZJobsController* given) {
-  if (given) {
-    given->AddRef();
-    return InterfacePtr<IQZJobsController>(given);
-  }
-  return QueryWorkspaceInterface<IQZJobsController>();
+  return QZUIWorkspaceObjects::Controller(given);
 }
 
 // The jobs model beside the chosen controller.

@@ -10,6 +10,7 @@
 #include "QZUIID.h"
 #include "UIDRef.h"
 #include "UtilsBoss.h"
+#include "QZUIWorkspaceObjects.h"
 
 namespace {
 // Checked-out state codes the lookups answer without a model.
@@ -17,20 +18,13 @@ constexpr int32 kNotCheckedOutState = 2;
 
 template <class T>
 InterfacePtr<T> QueryWorkspaceInterface() {
-  ISession* session = GetExecutionContextSession();
-  if (!session) return InterfacePtr<T>();
-  InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
-  return workspace ? InterfacePtr<T>(workspace.get(), PMIID(T::kDefaultIID)) : InterfacePtr<T>();
+  return QZUIWorkspaceObjects::Query<T>();
 }
 
 // The given controller with a reference of this call's own, else the
 // workspace's; the caller's pointer is never touched.
 InterfacePtr<IQZJobsController> ChooseController(IQZJobsController* given) {
-  if (given) {
-    given->AddRef();
-    return InterfacePtr<IQZJobsController>(given);
-  }
-  return QueryWorkspaceInterface<IQZJobsController>();
+  return QZUIWorkspaceObjects::Controller(given);
 }
 }  // namespace
 
