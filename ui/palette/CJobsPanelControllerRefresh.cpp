@@ -99,10 +99,7 @@ class PanelRefresh : public QZPanelRefresh {
   K2Vector<CQZJobTO> BuildJobs(const K2Vector<PMString>& jobIDs) override {
     return utils_ && !jobIDs.empty() ? utils_->BuildJobTOArray(jobIDs) : K2Vector<CQZJobTO>();
   }
-  K2Vector<CQZJobTO> PlaceGunJobs() override {
-    qzui::LogNotBuilt("QZUIUtils", "GetPlaceGunJobs");
-    return K2Vector<CQZJobTO>();
-  }
+  K2Vector<CQZJobTO> PlaceGunJobs() override { return QZUIUtils::GetPlaceGunJobs(); }
   void Broadcast(int32 messageID) override {
     if (utils_) utils_->Broadcast(messageID, PMString());
   }
