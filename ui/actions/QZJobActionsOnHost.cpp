@@ -17,7 +17,6 @@
 #include "QZJobActions.h"
 #include "QZServices.h"
 #include "QZWorkspaceData.h"
-#include "QZUIActionsNotBuilt.h"
 #include "QZUIID.h"
 #include "QZUITextReplace.h"
 #include "QZUIUtils.h"
@@ -150,10 +149,8 @@ class HostJobActions : public QZJobActions {
     if (model) model->CheckInForeground(jobs, -1);
   }
   PMString ParentJobID(const PMString& id) override { return utils_ ? utils_->GetParentJobID(id) : PMString(); }
-  int16 OpenJobDetailsDlg(int32, const PMString&, const PMString&) override {
-    // The job-details dialog is the job dialogs' own.
-    qzui::LogActionNotBuilt("CJobsUIUtils", "OpenJobDetailsDlg");
-    return 0;
+  int16 OpenJobDetailsDlg(int32 function, const PMString& id, const PMString& parentID) override {
+    return CJobsUIUtils::OpenJobDetailsDlg(function, nullptr, id, parentID, kInvalidUIDRef, PMString());
   }
   bool Lock(const PMString& id) override {
     K2Vector<PMString> one;
@@ -165,9 +162,7 @@ class HostJobActions : public QZJobActions {
     one.push_back(id);
     CJobsUIUtils::UnLock(one, controller_);
   }
-  void InsertText(const PMString&) override {
-    qzui::LogActionNotBuilt("CJobsUIUtils", "InsertTextAtCursorPosition");
-  }
+  void InsertText(const PMString& id) override { CJobsUIUtils::InsertTextAtCursorPosition(id); }
   WorkingFile FetchWorkingFile(const PMString& id) override {
     WorkingFile file;
     std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(id, controller_.get()));

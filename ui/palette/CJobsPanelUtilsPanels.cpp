@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CJobsPanelUtils.h"
+#include "QZUIHierarchyCount.h"
 #include "HostUI.h"
 #include "IActionManager.h"
 #include "IJobsPanelController.h"
@@ -339,9 +340,8 @@ K2Vector<CQZCustomMetaDataValueTO> CJobsPanelUtils::CombineCustomMetaData(const 
   return combined;
 }
 
-bool16 CJobsPanelUtils::CountJobs(int32) {
-  qzui::LogNotBuilt("CJobsPanelUtils", "CountJobs");
-  return kFalse;
+bool16 CJobsPanelUtils::CountJobs(int32 panelWidgetID) {
+  return QZUIHierarchyCount::Schedule(panelWidgetID) ? kTrue : kFalse;
 }
 
 bool16 CJobsPanelUtils::RefreshPanelCmd(int32) {

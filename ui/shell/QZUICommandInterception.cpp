@@ -106,7 +106,7 @@ QZUIInterceptorSeam QZUIInterceptorSeam::Product() {
   seam.ClearUndoStack = [] { QZUIUtils::ClearUndoStack(); };
   seam.InvalidateOpenDocs = [] { QZUIUtils::InvalidateOpenDocs(); };
   seam.ShowSaveDocPrompt = [](const K2Vector<PMString>& jobIDs, bool16 onExit) {
-    CJobsUIUtils::ShowSaveDocPrompt(jobIDs, onExit);
+    return CJobsUIUtils::ShowSaveDocPrompt(jobIDs, onExit);
   };
   seam.GetQuzaraPanelID = [] { return CJobsPanelUtils::GetQuzaraPanelID(); };
   seam.GetOpenQuzaraDocJobs = [] { return CJobsUIUtils::GetOpenQuzaraDocJobs(); };
@@ -146,11 +146,9 @@ QZUICommandInterception::Result QZUICommandInterception::InterceptScheduleComman
   if (!cmd) return ICommandInterceptor::kCmdNotHandled;
   const ClassID cls = cmd->GetClass();
   if (cls == kQuitCmdBoss) {
-    RunHandler([] {
-      HandleBeforeQuit();
-      return kFalse;
-    });
-    return ICommandInterceptor::kCmdNotHandled;
+    // A cancel at the save-on-exit prompt takes the quit over so the host
+    // never closes a document; a failure inside lets the quit go on.
+    return ResultOf(RunHandler([] { return bool16(!HandleBeforeQuit()); }));
   }
   if (cls == kCloseDocCmdBoss) return ResultOf(RunHandler([&] { return bool16(HandleCloseDocCommand(cmd) != 0); }));
   return ICommandInterceptor::kCmdNotHandled;

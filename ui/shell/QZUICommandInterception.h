@@ -36,7 +36,7 @@ struct QZUIInterceptorSeam {
   std::function<void()> ClearUndoStack;
   std::function<void()> InvalidateOpenDocs;
   // The save-on-exit (true) or save-on-close (false) prompt for the jobs.
-  std::function<void(const K2Vector<PMString>&, bool16)> ShowSaveDocPrompt;
+  std::function<bool16(const K2Vector<PMString>&, bool16)> ShowSaveDocPrompt;
   std::function<int32()> GetQuzaraPanelID;
   std::function<K2Vector<PMString>()> GetOpenQuzaraDocJobs;
 
@@ -86,7 +86,8 @@ class QZUICommandInterception {
   static K2Vector<PMString> GetCheckedOutJobIDs(const UIDList& items);
   static int16 IsChained(const UIDRef& item);
   static int16 HandleEmbeddLinkCommand(ICommand* cmd);
-  static void HandleBeforeQuit();
+  // False when the user cancelled the quit at the save-on-exit prompt.
+  static bool16 HandleBeforeQuit();
   static K2Vector<PMString> RemoveCheckedInJobs(const K2Vector<PMString>& jobIDs);
 
   // The seam in force.

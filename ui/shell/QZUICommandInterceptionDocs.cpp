@@ -279,11 +279,11 @@ int16 QZUICommandInterception::HandleEmbeddLinkCommand(ICommand* cmd) {
 
 // --- quit ---
 
-void QZUICommandInterception::HandleBeforeQuit() {
+bool16 QZUICommandInterception::HandleBeforeQuit() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils) return;
+  if (!utils) return kTrue;
   utils->SetQuitting(1);
-  if (!utils->IsLoggedIn()) return;
+  if (!utils->IsLoggedIn()) return kTrue;
   // Whatever the user answers below, the edits of the open job documents are
   // in their working files first: a check-in sends them, and a job kept
   // checked out finds them there at the next start.
@@ -296,7 +296,10 @@ void QZUICommandInterception::HandleBeforeQuit() {
   K2Vector<PMString> jobs = Seam().GetOpenQuzaraDocJobs();
   utils->GetJobsForCheckIn(K2Vector<PMString>(jobs), 0);
   jobs = RemoveCheckedInJobs(jobs);
-  if (!jobs.empty()) Seam().ShowSaveDocPrompt(jobs, kTrue);
+  if (jobs.empty() || Seam().ShowSaveDocPrompt(jobs, kTrue)) return kTrue;
+  // Cancelled: the session goes on as before the quit was asked for.
+  utils->SetQuitting(0);
+  return kFalse;
 }
 
 K2Vector<PMString> QZUICommandInterception::RemoveCheckedInJobs(const K2Vector<PMString>& jobIDs) {

@@ -9,6 +9,7 @@
 
 #include "CJobFileManager.h"
 #include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
 #include "IDocumentCommands.h"
 #include "IHostApplication.h"
 #include "IPanelMgr.h"
@@ -160,9 +161,7 @@ void QZUINotificationHandlers::ProcessSaveWorkFile(const PMString& items) {
   LogEntry("ProcessSaveWorkFile");
   const K2Vector<PMString> parts = QZUIUtils::BuildArrayFromString(items, PMString(","));
   if (parts.size() < 3) return;
-  // Setting a revision from the UI belongs to the lock and revision
-  // operations; nothing in the model sends this notification yet.
-  NotBuilt("SetRevisionForJob");
+  CJobsUIUtils::SetRevisionForJob(parts[0], parts[1], parts[2]);
 }
 
 void QZUINotificationHandlers::OpenJobs(const PMString& jobIDs) {

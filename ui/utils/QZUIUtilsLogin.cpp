@@ -97,6 +97,8 @@ void QZUIUtils::PostLoginProcess() {
   // The jobs panels set up their column headers again.
   utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
   utils->StartAutoRefreshTimer(kTrue);
+  // The open job documents' remarks are the server's again.
+  RebuildRemarks();
 }
 
 void QZUIUtils::PreSwitchTenantProcess() {

@@ -27,6 +27,7 @@
 #include "QZJobsTONodeID.h"
 #include "QZUIHierarchyCount.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
 #include "QZMID.h"
@@ -329,6 +330,43 @@ TEST_F(PaletteObserverRoadTest, OpenReadOnlyWithADeniedAndADeletedJobTellsTheDen
   workspace->DetachObserver(&probe, kQZMLazyBroadcastMsg);
   for (const auto& request : server_->Requests())
     EXPECT_EQ(request.path.find("fileStream"), std::string::npos) << "nothing downloaded: " << request.path;
+}
+
+// Editing the one selected job from the panel's menu opens its details
+// dialog; the user's cancel leaves the job unlocked on the server.
+TEST_F(PaletteObserverRoadTest, EditJobFromThePanelsMenuOpensTheJobDetailsDialog) {
+  K2Vector<PMString> selected;
+  selected.push_back(model_->GetJobID(0, PMString()));
+  qzserver::StoredJob stored;
+  stored.id = selected[0].GetUTF8String();
+  stored.name = "Listed";
+  stored.statusID = "S1";
+  server_->Jobs().Put(stored);
+  controller_->SelectJobs(selected, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, nullptr, kCancelButtonWidgetID});
+
+  InterfacePtr<IActionComponent> actions(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  actions->DoAction(HostUI::GetActiveContext(tree), 0x1AA130, GSysPoint(), tree);
+
+  bool opened = false;
+  for (const auto& record : HostUIUser::GetRecord()) opened = opened || record.rsrcID == kQZUIJobDetailsDialogRsrcID;
+  EXPECT_TRUE(opened) << "the job-details dialog was shown for the selected job";
+  EXPECT_EQ(server_->Jobs().Get(stored.id)->checkedOutByID, "") << "the cancelled edit gave the lock back";
+}
+
+// The panels' own count command, asked for by widget ID, lands the panel's
+// row count on the panel.
+TEST_F(PaletteObserverRoadTest, CountingAPanelsJobsStoresTheRowCountOnIt) {
+  InterfacePtr<IIntData> count(panel_, IID_IQZUIJOBSCOUNTDATA);
+  ASSERT_TRUE(count);
+  count->Set(-1);
+  EXPECT_TRUE(CJobsPanelUtils::CountJobs(kQZUIFilterPanel1WidgetID));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return count->Get() >= 0; }, 5000));
+  EXPECT_EQ(count->Get(), model_->GetJobCount(PMString(), kFalse));
 }
 
 TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {

@@ -251,6 +251,7 @@ TEST_F(InterceptorCommandTest, QuittingSavesTheEditedJobDocumentsBeforeOfferingT
     ++prompts;
     offered = jobs;
     EXPECT_TRUE(onExit);
+    return kTrue;
   };
   QZUIInterceptorSeamScope scope(seam);
 
@@ -381,7 +382,10 @@ TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {
   utils_->Logout();
   int32 prompts = 0;
   QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
-  seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>&, bool16) { ++prompts; };
+  seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>&, bool16) {
+    ++prompts;
+    return kTrue;
+  };
   QZUIInterceptorSeamScope scope(seam);
   EXPECT_EQ(HostCommands::Quit(), kSuccess);
   EXPECT_TRUE(utils_->IsQuitting());

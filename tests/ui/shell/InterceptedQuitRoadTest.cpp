@@ -118,4 +118,54 @@ TEST_F(InterceptedQuitRoadTest, AnUnsavedEditOfACheckedOutLayoutIsSavedAndChecke
   EXPECT_EQ(docs->GetDocCount(), 0);
 }
 
+// A cancel at the save-on-exit prompt ends the quit: the document stays open
+// with its edit, nothing is checked in, and the host keeps running.
+TEST_F(InterceptedQuitRoadTest, ACancelAtTheSaveOnExitPromptStopsTheQuit) {
+  qzserver::StoredJob stored;
+  stored.id = "7302";
+  stored.name = "Back";
+  stored.statusID = "S1";
+  server_->Jobs().Put(stored);
+  server_->Jobs().AddRevision("7302", "back.indd", "layout", 1767225600000LL);
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>();
+  InterfacePtr<IQZJobsController> controller = qztest::WorkspaceData<IQZJobsController>();
+  ASSERT_TRUE(model && controller);
+  qztest::HoldJobs(model.get(), controller->GetJobDetails(IDList({"7302"})));
+  ASSERT_EQ(model->Checkout(IDList({"7302"}), 0), 1);
+  Pump();
+  ASSERT_TRUE(model->IsJobCheckedOutByCurrentUser("7302"));
+  const CQZJobTO* job = model->PeekJob("7302");
+  ASSERT_TRUE(job);
+  const PMString local = job->GetLocalFile();
+
+  InterfacePtr<IDocumentList> docs = QueryDocumentList();
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  const UIDRef doc = docs->NewDoc("back.indd");
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(doc);
+  labels->SetTag("com.corvash.quzara.jobid", "7302");
+  ASSERT_EQ(files->SaveAs(doc, IDFile(local), 0), kSuccess);
+  labels->SetTag("test.edit", "kept edit");
+  const size_t revisions = server_->Jobs().Get("7302")->revisions.size();
+
+  bool prompted = false;
+  HostUIUser::QueueTurn({kQZUISaveOnExitDialogRsrcID,
+                         [&] {
+                           prompted = true;
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUISaveOnExitRowCheckBoxWidgetID, kTrue, Row(0)));
+                           EXPECT_TRUE(HostUIUser::Press(kCancelButtonWidgetID));
+                         },
+                         kInvalidWidgetID});
+  HostCommands::Quit();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  Pump();
+
+  EXPECT_TRUE(prompted);
+  EXPECT_FALSE(HostCommands::HasQuit()) << "the host keeps running";
+  EXPECT_EQ(docs->GetDocCount(), 1) << "nothing was closed";
+  EXPECT_EQ(server_->Jobs().Get("7302")->checkedOutByID, "1") << "nothing was checked in";
+  EXPECT_EQ(server_->Jobs().Get("7302")->revisions.size(), revisions) << "nothing was sent";
+  EXPECT_FALSE(utils_->IsQuitting()) << "the session is no longer marked as quitting";
+  docs->CloseDoc(doc);
+}
+
 }  // namespace intercepted_quit_road_test

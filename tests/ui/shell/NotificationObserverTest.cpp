@@ -4,13 +4,19 @@
 // stays its sender's, whole for every observer after this one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CmdUtils.h"
 #include "ComponentModel.h"
+#include "HostDocumentFile.h"
 #include "HostUIUser.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
 #include "ISubject.h"
 #include "MainLoop.h"
 #include "QZMID.h"
@@ -19,6 +25,7 @@
 #include "QZUINotificationHandlers.h"
 #include "QZUIShellIDs.h"
 #include "UITestSupport.h"
+#include "UtilsBoss.h"
 #include "jobs/JobStateTestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -158,6 +165,39 @@ TEST(UINotificationJobKeys, ReadOnlyKeysSplitIntoJobVersionAndTrueFileName) {
     EXPECT_EQ(version.GetUTF8String(), c.version) << c.key;
     EXPECT_EQ(file.GetUTF8String(), c.file) << c.key;
   }
+}
+
+// An upload notification ("panel,job,working file") hands the working file
+// over as the job's revision: the document open on it is saved and closed
+// first, so what goes up is what the user last had on screen. Fewer than
+// three items do nothing.
+TEST_F(UINotificationObserverTest, AnUploadNotificationSavesAndClosesTheWorkingFilesDocument) {
+  InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model && model->PeekJob("A"));
+  const std::string local = model->PeekJob("A")->GetLocalFile().GetUTF8String();
+  ASSERT_FALSE(local.empty());
+  std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef draft = docs->NewDoc("Cover.indd");
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local)), kSuccess);
+  docs->CloseDoc(draft);
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  UIDRef doc = kInvalidUIDRef;
+  ASSERT_EQ(commands->Open(&doc, IDFile(local), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+  InstantiateInterface<IScriptLabel>(doc)->SetTag("note", "the last edit");
+
+  const struct {
+    std::string value;
+    bool closes;
+  } cases[] = {{"0,A", false}, {"0,A," + local, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    PMString value(c.value.c_str());
+    Tell(kQZMInitiateUploadJobMsg, &value);
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(docs->FindDoc(IDFile(local)).GetDataBase() == nullptr, c.closes);
+  }
+  EXPECT_NE(qztest::ReadFile(local).find("the last edit"), std::string::npos) << "saved before it was closed";
 }
 
 }  // namespace notification_observer_test
