@@ -25,6 +25,7 @@
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
+#include "QZUIWorkspaceObjects.h"
 
 namespace {
 const PMString kClassName("CQZUINotificationObserver");
@@ -48,9 +49,7 @@ void NotBuilt(const char* what) {
 
 template <class T>
 InterfacePtr<T> WorkspaceInterface() {
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-  return workspace ? InterfacePtr<T>(workspace.get(), PMIID(T::kDefaultIID)) : InterfacePtr<T>();
+  return QZUIWorkspaceObjects::Query<T>();
 }
 
 bool HasWorkspaceSubject() { return static_cast<bool>(WorkspaceInterface<ISubject>()); }

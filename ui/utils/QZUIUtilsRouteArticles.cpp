@@ -18,6 +18,7 @@
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
+#include "QZUIWorkspaceObjects.h"
 
 namespace {
 const PMString kClassName("QZUIUtils");
@@ -29,9 +30,7 @@ constexpr double kFirstArticlePosition = 97.0;
 
 template <class T>
 InterfacePtr<T> WorkspaceInterface() {
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-  return workspace ? InterfacePtr<T>(workspace.get(), PMIID(T::kDefaultIID)) : InterfacePtr<T>();
+  return QZUIWorkspaceObjects::Query<T>();
 }
 
 InterfacePtr<IQZUIRouteArticlesMenuData> MenuDataOf(const UIDRef& document) {
