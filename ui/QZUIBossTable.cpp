@@ -101,7 +101,7 @@ const bool gRegistered = [] {
          {IID_ITREEVIEWHIERARCHYADAPTER, kJobsTVHierarchyAdapterImpl},
          {IID_ITREEVIEWWIDGETMGR, kJobsTVWidgetMgrImpl},
          {IID_IQZUIJOBSTREELISTOBSERVER, kQZUIJobsTreeListObserverImpl}}},
-       // --- ui4: the facade, start-up, the notification observer, shell
+       // --- the facade, start-up, the notification observer, shell
        // services and the route-articles menu data ---
        {kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIFACADE, kQZUIFacadeImpl}}},
        {kQZUIStartupShutdownBoss,

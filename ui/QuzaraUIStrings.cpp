@@ -145,8 +145,7 @@ void RegisterQuzaraUIStrings() {
        "Placed jobs changed on the server. Download them before the output?"},
       {"0x1aa100kQZUIDownloadButtonKey", "Download"},
       {"0x1aa100kQZUIDontDownloadButtonKey", "Do not download"},
-      // --- check-out from the UI ---
-      // --- ui4: job operations, the job-details dialog, route-articles
+      // --- job operations, the job-details dialog, route-articles
       // menus, notifications and job drops ---
       {"0x1aa100kQZUIDeleteJobsConfirmMsgKey", "These jobs will be deleted on the server:"},
       {"0x1aa100kQZUIDeleteJobLocalFileKey", "its working file on this computer is removed:"},
@@ -219,8 +218,6 @@ void RegisterQuzaraUIStrings() {
        "Stories that are placed in no layout cannot be checked out here. They were left out of the check-out."},
       {"0x1a4f00kQZMCheckoutWarningKey", "Check-out warning"},
       {"0x1a4f00kQZMLayoutCheckedOutMessageKey", "The layout %jobname% is checked out with the story."},
-      // --- ui4: job operations, the job-details dialog, route-articles
-      // menus, notifications and job drops ---
       // --- the jobs panels' job operations, actions and refresh ---
       {"0x1aa100kQZUIPlaceJobsWarningDlgTitleKey", "Place jobs"},
       {"0x1aa100kQZUIPlaceJobsConfirmationMsgKey", "You are about to place %NoOfJobs% jobs. Do you want to go on?"},

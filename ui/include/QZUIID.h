@@ -272,19 +272,6 @@ constexpr int32 kQZUIRemarkIconRsrcID = 2800;
 constexpr PMIID kQZUIUpdateRemarksPanelMsg{0x1AA134};
 constexpr PMIID kQZUIRemarksPanelObserverMsg{0x1AA136};
 constexpr PMIID kQZUIRefreshRemarksPanelMsg{0x1AA137};
-// --- the jobs palette's observers and the hierarchy count ---
-// On every jobs panel's boss: the rows its tree shows (integer data).
-// On the count command's boss: the widget ID of the panel to count.
-// --- check-in, the save-document prompt, placed-job updates and locks ---
-// The save-document prompt: its job list (IID_IQZUIJOBIDLIST) and whether
-// it is the quit variant that lists the jobs with a box each.
-// The initiate-check-in command: check in now, in the foreground (quit).
-// No fixed numbers elsewhere:
-// On the session workspace's subject: the model closes another managed
-// document while the prompt is open (changed-by: a heap PMString job ID).
-// Placed-job updates: the question for long lists, the list of what was
-// updated when it is long, and the placed-asset download question with its
-// confirming button.
 // --- check-out from the UI: selection suites, the select-layout dialog ---
 constexpr ImplementationID kQZUILayoutSelectionSuiteCSBImpl{0x1AA139};
 constexpr ImplementationID kQZUISelectionSuiteASBImpl{0x1AA13A};

@@ -86,7 +86,7 @@ class CJobsUIUtils {
   static void ShowDialog(int32 dialogRsrcID, K2Vector<PMString> jobIDs, PMString title, int16 flag,
                          IControlView* parentView);
   static void ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMString title, int16 flag);
-  // --- ui4: assign, delete, duplicate and notes (CJobsUIUtilsJobOps.cpp) ---
+  // --- assign, delete, duplicate and notes (CJobsUIUtilsJobOps.cpp) ---
   // Each asks the given controller, else the workspace's; with neither it
   // calls nothing and answers its empty value. The caller's pointer is
   // never changed.
@@ -109,7 +109,7 @@ class CJobsUIUtils {
   static PMString AddNoteToJob(PMString note, PMString jobID, InterfacePtr<IQZJobsController>& controller);
   static void RemoveNoteFromJob(PMString noteID, InterfacePtr<IQZJobsController>& controller, PMString jobID);
 
-  // --- ui4: the job-details and set-profile dialogs (CJobsUIUtilsJobDetails.cpp) ---
+  // --- the job-details and set-profile dialogs (CJobsUIUtilsJobDetails.cpp) ---
   // What the job-details dialog is opened for; its data takes it through the
   // writer the dialog installs (SetJobDetailsDlgDataWriter).
   struct JobDetailsDlgSetup {

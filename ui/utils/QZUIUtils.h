@@ -225,7 +225,7 @@ class QZUIUtils {
   static PMString BuildServerPageURL(PMString server, const char* path);
   // The address with the values of its secret query items masked, for logs.
   static PMString RedactURL(const PMString& url);
-  // --- ui4: the place gun (QZUIUtilsPlaceGun.cpp) ---
+  // --- the place gun (QZUIUtilsPlaceGun.cpp) ---
   // The jobs whose files the front document's place gun holds, in its
   // order (a job loaded twice twice); files that are no job's left out.
   static K2Vector<PMString> GetPlaceGunJobIDs();
@@ -260,7 +260,7 @@ class QZUIUtils {
   // The names, each followed by a line feed.
   static PMString BuildUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
   static void ShowUpdatedPlacedJobsMessage(const K2Vector<PMString>& names);
-  // --- ui4: route-articles menus (QZUIUtilsRouteArticles.cpp) ---
+  // --- route-articles menus (QZUIUtilsRouteArticles.cpp) ---
   // Rebuilds the menu of the document (invalid: the front document): the
   // old one always goes first; a managed layout of the user's tenant, not
   // opened read-only, gets one item per article the user holds.
