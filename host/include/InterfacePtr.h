@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include <utility>
 
 #include "IPMUnknown.h"
@@ -17,6 +18,13 @@ class InterfacePtr {
   // Queries `from` for T's default interface ID.
   explicit InterfacePtr(const IPMUnknown* from)
       : InterfacePtr(from, PMIID(T::kDefaultIID)) {}
+  // A bare IPMUnknown* is what Instantiate, QueryInterface and CreateBoss
+  // hand back, already carrying a reference: querying it once more would take
+  // a second reference nobody gives back, and keep a closed document's
+  // objects alive. Say which is meant: adopt it with static_cast<T*>, or
+  // query a borrowed boss through a const pointer.
+  template <class U, std::enable_if_t<std::is_same_v<U, IPMUnknown> && !std::is_same_v<T, IPMUnknown>, int> = 0>
+  explicit InterfacePtr(U* owned) = delete;
 
   InterfacePtr(const InterfacePtr& o) : p_(o.p_) {
     if (p_) p_->AddRef();

@@ -98,9 +98,7 @@ PMString QZUIUtils::GetJobIDFromIncopySelection() {
   UIDRef story = HostSelection::GetTextStory();
   if (!IsValid(story)) {
     const UIDRef front = FrontDocument();
-    InterfacePtr<IInCopyStoryList> stories(front.GetDataBase() ? front.GetDataBase()->Instantiate(
-                                                                     front.GetUID(), PMIID(IInCopyStoryList::kDefaultIID))
-                                                               : nullptr);
+    InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(front);
     InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
     if (stories && stories->GetUIDListLength() == 1 && documents) {
       PMString extension = FileUtils::GetExtension(documents->GetDocFile(front).GetPathString());
@@ -205,14 +203,13 @@ namespace {
 bool IsWorkflowStory(const UIDRef& story) {
   const UIDRef document = DocumentOf(story);
   if (!IsValid(story) || !IsValid(document)) return false;
-  InterfacePtr<IInCopyStoryList> stories(
-      document.GetDataBase()->Instantiate(document.GetUID(), PMIID(IInCopyStoryList::kDefaultIID)));
+  InterfacePtr<IInCopyStoryList> stories = InstantiateInterface<IInCopyStoryList>(document);
   return stories && stories->Contains(story.GetUID());
 }
 
 bool IsHeldHere(const UIDRef& story) {
   if (!IsValid(story)) return false;
-  InterfacePtr<IStoryState> state(story.GetDataBase()->Instantiate(story.GetUID(), PMIID(IStoryState::kDefaultIID)));
+  InterfacePtr<IStoryState> state = InstantiateInterface<IStoryState>(story);
   // A story marked as another user's is checked out, but not held here.
   return state && state->IsCheckedOut() && state->GetCheckedOutBy().IsEmpty();
 }

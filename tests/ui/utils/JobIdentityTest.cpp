@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CJobFileManager.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
 #include "HostWidgets.h"
@@ -257,6 +260,38 @@ TEST_F(JobIdentityTest, StoryCheckInAndCheckOutFollowTheWorkflowAndAManagedStory
   EXPECT_EQ(calls[0].stories, std::vector<UID>({managed.GetUID()}));
   EXPECT_EQ(calls[0].args, std::vector<int32>({1, 1, 0, 2}));
   EXPECT_FALSE(QZUIUtils::CanCheckinStory(managed)) << "the host no longer holds it";
+}
+
+// What Instantiate hands back already carries its reference: querying it
+// once more took a second one, and the story and its document outlived the
+// close. The pointer refuses that at compile time.
+static_assert(!std::is_constructible_v<InterfacePtr<IStoryState>, IPMUnknown*>);
+static_assert(std::is_constructible_v<InterfacePtr<IStoryState>, const IPMUnknown*>);
+
+TEST_F(JobIdentityTest, AskingAboutStoriesKeepsNoneOfThemAliveOnceTheirDocumentCloses) {
+  // A layout with a held and a free story, asked about and closed.
+  const auto askAndClose = [this](const char* name) {
+    const UIDRef layout = Layout(name, {"301", ""});
+    InterfacePtr<IInCopyStoryList> listed = InstantiateInterface<IInCopyStoryList>(layout);
+    ASSERT_TRUE(listed);
+    for (const UIDRef& story : stories_) ASSERT_EQ(listed->AddUID(story.GetUID()), kSuccess);
+    listed.reset();
+    InstantiateInterface<IStoryState>(stories_[0])->SetCheckedOut(kTrue);
+    ASSERT_EQ(QueryDocumentList()->SetFrontDoc(layout), kSuccess);
+    for (const UIDRef& story : stories_) {
+      QZUIUtils::CanCheckinStory(story);
+      QZUIUtils::CanCheckoutStory(story);
+    }
+    QZUIUtils::GetJobIDFromIncopySelection();
+    ASSERT_EQ(QueryDocumentList()->CloseDoc(layout), kSuccess);
+    // The model's broadcasts about the closed document run and go.
+    CmdUtils::ProcessScheduledCmds();
+  };
+  // The plug-ins' own services are made on first use and stay: counted after one round.
+  askAndClose("First.indd");
+  const int before = HostDiagnostics::LiveBossCount();
+  askAndClose("Second.indd");
+  EXPECT_EQ(HostDiagnostics::LiveBossCount(), before);
 }
 
 }  // namespace job_identity_test
