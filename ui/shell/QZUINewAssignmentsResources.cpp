@@ -8,9 +8,13 @@ namespace {
 using HostWidgets::Widget;
 using namespace QZUIResources;
 
-WidgetSpec Column(WidgetID id, PMReal width, const char* heading = "") {
+// The three columns: the heading row and every row share their places.
+enum Column { kNameColumn, kAssigneeColumn, kFileColumn };
+WidgetSpec Cell(Column column, WidgetID id, const char* heading = "") {
+  static const PMReal kLeft[] = {0, 210, 360};
+  static const PMReal kWidth[] = {200, 140, 160};
   WidgetSpec text = Widget(WidgetKind::kStaticText, id, heading);
-  text.frame = PMRect(0, 0, width, 20);
+  text.frame = PMRect(kLeft[column], 0, kLeft[column] + kWidth[column], 20);
   return text;
 }
 
@@ -21,16 +25,16 @@ const bool gDeclared = [] {
   DeclareDialog(kQZUINewAssignmentsDialogRsrcID, kQZUINewAssignmentsDialogBoss,
                 "0x1aa100kQZUINewAssignmentsDialogTitleKey",
                 {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUINewAssignmentsMsgKey"),
-                 Row({Column(kInvalidWidgetID, 200, "0x1aa100kQZUIAssignmentJobNameHeadingKey"),
-                      Column(kInvalidWidgetID, 140, "0x1aa100kQZUIAssignmentAssigneeHeadingKey"),
-                      Column(kInvalidWidgetID, 180, "0x1aa100kQZUIAssignmentFileHeadingKey")}),
+                 Row({Cell(kNameColumn, kInvalidWidgetID, "0x1aa100kQZUIAssignmentJobNameHeadingKey"),
+                      Cell(kAssigneeColumn, kInvalidWidgetID, "0x1aa100kQZUIAssignmentAssigneeHeadingKey"),
+                      Cell(kFileColumn, kInvalidWidgetID, "0x1aa100kQZUIAssignmentFileHeadingKey")}),
                  std::move(list), OKCancel(kInvalidWidgetID)});
 
   ViewResource row;
   row.plugInID = kQZUIPluginID;
   row.rsrcID = kQZUINewAssignmentsRowRsrcID;
-  row.root = Row({Column(kQZUIAssignmentRowJobNameWidgetID, 200), Column(kQZUIAssignmentRowAssigneeWidgetID, 140),
-                  Column(kQZUIAssignmentRowFileNameWidgetID, 180)});
+  row.root = Row({Cell(kNameColumn, kQZUIAssignmentRowJobNameWidgetID), Cell(kAssigneeColumn, kQZUIAssignmentRowAssigneeWidgetID),
+                  Cell(kFileColumn, kQZUIAssignmentRowFileNameWidgetID)});
   HostWidgets::RegisterViewResource(row);
   return true;
 }();

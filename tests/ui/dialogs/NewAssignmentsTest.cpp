@@ -5,6 +5,7 @@
 // and the same request made once more.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,6 +113,10 @@ class NewAssignmentsTest : public qztest::LoggedInTest {
     turn.end = kOKButtonWidgetID;
     turn.actions = [this, rows, pendingWhileOpen] {
       *rows = ShownRows();
+      // With QZ_SCREENS_DIR set (scripts/screens), the dialog as the user
+      // sees it with its rows.
+      if (const char* screens = std::getenv("QZ_SCREENS_DIR"); screens && !rows->empty())
+        HostUIUser::Screenshot(std::string(screens) + "/1AA100-63900-jobs.png");
       if (pendingWhileOpen) *pendingWhileOpen = utils_->IsNewAssignmentsDialogOpen();
     };
     HostUIUser::QueueTurn(turn);
