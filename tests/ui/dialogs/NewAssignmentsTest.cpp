@@ -15,6 +15,7 @@
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
 #include "IActionComponent.h"
+#include "IJobsPanelController.h"
 #include "HostClock.h"
 #include "HostUIUser.h"
 #include "IQZQuzaraPreference.h"
@@ -272,6 +273,37 @@ TEST_F(NewAssignmentsTest, RefreshAllAsksFromThePanelsEarliestTimeAndTheDialogMo
   EXPECT_EQ(ModelOf(0x1B551B)->GetAssigneeLastResultTime(), now);
   EXPECT_EQ(ModelOf(0x1B551C)->GetAssigneeLastResultTime(), now);
   EXPECT_EQ(ModelOf(0x1B551D)->GetAssigneeLastResultTime(), 1600000000000LL) << "a panel without a filter keeps its time";
+}
+
+TEST_F(NewAssignmentsTest, APanelsRefreshAsksFromItsOwnTimeUnlessAnAnnouncementIsPending) {
+  CJobsPanelUtils::CreateFilterPanels();
+  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(0x1B551B);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  InterfacePtr<IQZJobsModel> model = ModelOf(0x1B551B);
+  ASSERT_TRUE(controller && model);
+  const struct {
+    const char* what;
+    bool pending;
+    size_t requests, dialogs;
+  } cases[] = {{"an announcement pending", true, 0, 0}, {"nothing pending", false, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostUIUser::Reset();
+    model->SetFilterID(PMString("Q-DRAFT"));
+    model->SetAssigneeLastResultTime(1700000000000LL);
+    utils_->SetNewAssignmentsDialogOpen(c.pending ? kTrue : kFalse);
+    std::vector<Row> rows;
+    if (c.dialogs) QueueAssignmentsDialog(&rows);
+    server_->ClearRequests();
+    controller->HandleRefreshPanelAction(kFalse, 0);
+    const auto requests = AssignmentRequests();
+    ASSERT_EQ(requests.size(), c.requests);
+    EXPECT_EQ(CountDialogs(kQZUINewAssignmentsDialogRsrcID), c.dialogs);
+    if (c.requests) {
+      EXPECT_EQ(ParamOf(requests[0], "assignedAfter"), std::to_string(utils_->GetServerTime(1700000000000LL)));
+      EXPECT_EQ(rows, kDemosJobs);
+    }
+  }
 }
 
 }  // namespace
