@@ -1,26 +1,125 @@
 // The controller of the plug-in's panel in the host's preferences dialog:
-// fills the widgets from the user's preferences (read through IQZUtils) and
-// writes them back to the workspace's IQZQuzaraPreference, which stores them
-// on the server. Logged out, the panel shows its resource states and only
-// the verbose-logging box, a setting of this workstation, is applied.
-#include <exception>
-
+// its steps are QZPrefPanelLogic's, over the panel's widgets, the user
+// preferences read through IQZUtils, and the workspace's IQZQuzaraPreference
+// that stores them on the server.
 #include "CDialogController.h"
 #include "ComponentModel.h"
 #include "IControlView.h"
 #include "IQZQuzaraPreference.h"
 #include "IQZUtils.h"
-#include "ISession.h"
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
+#include "QZPrefPanelLogic.h"
 #include "QZUIID.h"
-#include "QZUIPrefPanelValues.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
 
 namespace {
 constexpr const char* kClassName = "CQZUIPrefPanelDialogController";
-namespace values = QZUIPrefPanelValues;
+
+// The logic on the host: `dialog` finds the panel's widgets.
+class HostPrefPanel : public QZPrefPanelLogic {
+ public:
+  using Finder = IControlView* (*)(const void* dialog, WidgetID widgetID);
+  HostPrefPanel(const void* dialog, Finder find) : dialog_(dialog), find_(find) {}
+
+ protected:
+  bool16 IsLoggedIn() override {
+    InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils();
+    return utils && utils->IsLoggedIn();
+  }
+  bool16 IsInCopy() override { return QZUIUtils::IsIncopyApplication(); }
+  Values ReadPreferences() override {
+    Values stored;
+    InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils();
+    if (!utils) return stored;
+    stored.showJobToolTips = utils->CanShowJobToolTips();
+    stored.launchDocumentPanel = utils->CanLaunchDocumentPanel();
+    stored.newAssignmentNotification = utils->IsNewAssignmentNotificationEnabled();
+    stored.verboseLogging = utils->IsVerboseLoggingEnabled();
+    stored.downloadPlacedAsset = utils->GetDownloadPlacedAssetPreference();
+    stored.layoutClosing = utils->GetHandleLayoutClosingPreference();
+    stored.refreshTimer = utils->GetRefreshTimerPreference();
+    stored.textFramePaste = utils->GetTextFramePasteBehaviour();
+    stored.excludeFileExtensions = utils->GetExcludeFileExtensions();
+    stored.fileLocations = utils->GetFileLocations();
+    return stored;
+  }
+  // Verbose logging is this workstation's: applied at once.
+  void SaveWorkStationPref(bool16 verboseLogging) override {
+    InterfacePtr<IQZQuzaraPreference> preferences = Preferences();
+    if (!preferences) return;
+    preferences->SetVerboseCommunicationsLoggingEnabled(verboseLogging);
+    preferences->ApplyVerboseCommunicationsLogging();
+  }
+  void SavePreferences(const Values& shown) override {
+    InterfacePtr<IQZQuzaraPreference> preferences = Preferences();
+    if (!preferences) return;
+    preferences->SetShowJobToolTips(shown.showJobToolTips);
+    preferences->SetLaunchDocumentPanel(shown.launchDocumentPanel);
+    preferences->SetDownloadPlacedAssetPreference(shown.downloadPlacedAsset);
+    preferences->SetAutomaticallyRefreshPanelTimer(shown.refreshTimer);
+    preferences->SetTextFramePasteBehaviour(shown.textFramePaste);
+    preferences->SetNewAssignmentNotificationEnabled(shown.newAssignmentNotification);
+    preferences->SetVerboseCommunicationsLoggingEnabled(shown.verboseLogging);
+    preferences->SetHandleLayoutClosingPreference(shown.layoutClosing);
+    preferences->SetExcludeFileExtensions(shown.excludeFileExtensions);
+    preferences->SetFileLocations(shown.fileLocations);
+    preferences->SavePreferences();
+  }
+
+  void ShowOrHideWidget(WidgetID widgetID, int16 show) override {
+    IControlView* view = Find(widgetID);
+    if (!view) return;
+    if (show)
+      view->Show(kTrue);
+    else
+      view->Hide();
+  }
+  void EnableOrDisableWidget(WidgetID widgetID, int16 enable) override {
+    IControlView* view = Find(widgetID);
+    if (!view) return;
+    if (enable)
+      view->Enable(kTrue, kTrue);
+    else
+      view->Disable();
+  }
+  void SetWidgetTriState(WidgetID widgetID, int16 selected) override {
+    InterfacePtr<ITriStateControlData> state(Find(widgetID), IID_ITRISTATECONTROLDATA);
+    if (state)
+      state->SetState(selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected, kTrue, kTrue);
+  }
+  int16 GetWidgetTriState(WidgetID widgetID) override {
+    InterfacePtr<ITriStateControlData> state(Find(widgetID), IID_ITRISTATECONTROLDATA);
+    return state && state->GetState() == ITriStateControlData::kSelected ? kTrue : kFalse;
+  }
+  int32 GetDropDownIndex(WidgetID widgetID, const PMString& key) override {
+    IControlView* view = Find(widgetID);
+    return view ? QZUIUtils::GetDropDownIndex(key, view) : -1;
+  }
+  void SelectIndex(WidgetID widgetID, int32 index) override { QZUIUtils::SelectIndex(Find(widgetID), index, kTrue); }
+  PMString GetDDSelectedName(WidgetID widgetID) override { return QZUIUtils::GetDDSelectedName(Find(widgetID)); }
+  // Server texts: shown as they are.
+  void SetText(WidgetID widgetID, const PMString& text) override {
+    PMString shown(text);
+    shown.SetTranslatable(kFalse);
+    InterfacePtr<ITextControlData> data(Find(widgetID), IID_ITEXTCONTROLDATA);
+    if (data) data->SetString(shown, kTrue, kTrue);
+  }
+  PMString GetText(WidgetID widgetID) override {
+    InterfacePtr<ITextControlData> data(Find(widgetID), IID_ITEXTCONTROLDATA);
+    return data ? data->GetString() : PMString();
+  }
+
+ private:
+  static InterfacePtr<IQZQuzaraPreference> Preferences() {
+    return QZUIWorkspaceObjects::Query<IQZQuzaraPreference>();
+  }
+  IControlView* Find(WidgetID widgetID) const { return find_(dialog_, widgetID); }
+
+  const void* dialog_;
+  Finder find_;
+};
 
 class CQZUIPrefPanelDialogController : public CDialogController {
  public:
@@ -28,157 +127,20 @@ class CQZUIPrefPanelDialogController : public CDialogController {
 
   void InitializeDialogFields(IActiveContext*) override {
     QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", PMString());
-    InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils();
-    const bool16 loggedIn = utils && utils->IsLoggedIn();
-    const bool16 inCopy = QZUIUtils::IsIncopyApplication();
-    ShowOrHideHandlelayoutClosePrefWidgets(inCopy);
-    ShowOrHideWidget(kQZUIPrefInDesignOnlyWidgetID, inCopy ? kFalse : kTrue);
-    EnableOrDisableWidget(kQZUIPrefModifyUserPreferencesButtonWidgetID, loggedIn);
-    EnableOrDisableWidget(kQZUIPrefLoggedInOnlyWidgetID, loggedIn);
-    EnableOrDisableWidget(kQZUIPrefResetLocalPreferencesButtonWidgetID, loggedIn ? kFalse : kTrue);
-    if (!loggedIn) return;
-    SetWidgetTriState(kQZUIPrefShowJobToolTipsWidgetID, utils->CanShowJobToolTips());
-    SetWidgetTriState(kQZUIPrefLaunchDocumentPanelWidgetID, utils->CanLaunchDocumentPanel());
-    SetWidgetTriState(kQZUIPrefNewAssignmentNotificationWidgetID, utils->IsNewAssignmentNotificationEnabled());
-    SetWidgetTriState(kQZUIPrefVerboseLoggingWidgetID, utils->IsVerboseLoggingEnabled());
-    InitializeDownloadPreferences(*utils);
-    InitializeHandlelayoutClosingPreferences(*utils);
-    InitializeAutomaticallyRefreshPanelPref(*utils);
-    InitializeLinkingBehaviourPref(*utils);
-    SetText(kQZUIPrefExcludeFileExtensionsWidgetID, utils->GetExcludeFileExtensions());
-    SetText(kQZUIPrefFileLocationsWidgetID, utils->GetFileLocations());
+    Panel().InitializeDialogFields();
   }
-
   // The panel never refuses.
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
-
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
     QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", PMString());
-    SaveWorkStationPref();
-    InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils();
-    if (!utils || !utils->IsLoggedIn()) return;
-    try {
-      SavePreferences();
-    } catch (const std::exception&) {
-      // A save the server refused leaves the values changed for this
-      // session; the host's dialog closes as usual.
-    }
+    Panel().ApplyDialogFields();
   }
 
  private:
-  static InterfacePtr<IQZQuzaraPreference> Preferences() {
-    return QZUIWorkspaceObjects::Query<IQZQuzaraPreference>();
-  }
-
-  IControlView* GetWidgetControlView(WidgetID widgetID) const { return FindWidget(widgetID); }
-
-  void ShowOrHideHandlelayoutClosePrefWidgets(int16 show) {
-    ShowOrHideWidget(kQZUIPrefInCopyOnly1WidgetID, show);
-    ShowOrHideWidget(kQZUIPrefInCopyOnly2WidgetID, show);
-  }
-
-  void ShowOrHideWidget(WidgetID widgetID, int16 show) {
-    IControlView* view = GetWidgetControlView(widgetID);
-    if (!view) return;
-    if (show)
-      view->Show(kTrue);
-    else
-      view->Hide();
-  }
-
-  void EnableOrDisableWidget(WidgetID widgetID, int16 enable) {
-    IControlView* view = GetWidgetControlView(widgetID);
-    if (!view) return;
-    if (enable)
-      view->Enable(kTrue, kTrue);
-    else
-      view->Disable();
-  }
-
-  void SetWidgetTriState(WidgetID widgetID, int16 selected) {
-    InterfacePtr<ITriStateControlData> state(GetWidgetControlView(widgetID), IID_ITRISTATECONTROLDATA);
-    if (state) state->SetState(selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected, kTrue, kTrue);
-  }
-
-  int16 GetWidgetTriState(WidgetID widgetID) const {
-    InterfacePtr<ITriStateControlData> state(GetWidgetControlView(widgetID), IID_ITRISTATECONTROLDATA);
-    return state && state->GetState() == ITriStateControlData::kSelected ? kTrue : kFalse;
-  }
-
-  // Server texts: shown as they are.
-  void SetText(WidgetID widgetID, PMString text) {
-    text.SetTranslatable(kFalse);
-    InterfacePtr<ITextControlData> data(GetWidgetControlView(widgetID), IID_ITEXTCONTROLDATA);
-    if (data) data->SetString(text, kTrue, kTrue);
-  }
-
-  PMString GetText(WidgetID widgetID) const {
-    InterfacePtr<ITextControlData> data(GetWidgetControlView(widgetID), IID_ITEXTCONTROLDATA);
-    return data ? data->GetString() : PMString();
-  }
-
-  void InitializeDownloadPreferences(IQZUtils& utils) {
-    const int32 option = values::PlacedAssetOption(utils.GetDownloadPlacedAssetPreference());
-    SetWidgetTriState(kQZUIPrefPlacedAssetsOption1WidgetID, option == 1);
-    SetWidgetTriState(kQZUIPrefPlacedAssetsOption0WidgetID, option == 0);
-  }
-
-  void InitializeHandlelayoutClosingPreferences(IQZUtils& utils) {
-    const int32 option = values::LayoutClosingOption(utils.GetHandleLayoutClosingPreference());
-    SetWidgetTriState(kQZUIPrefLayoutClosingOption0WidgetID + option, kTrue);
-  }
-
-  void InitializeAutomaticallyRefreshPanelPref(IQZUtils& utils) {
-    IControlView* dropDown = GetWidgetControlView(kQZUIPrefRefreshIntervalWidgetID);
-    const int32 stored = utils.GetRefreshTimerPreference();
-    const int32 index =
-        stored >= 1 && stored <= 3 ? QZUIUtils::GetDropDownIndex(values::RefreshKey(stored), dropDown) : 0;
-    QZUIUtils::SelectIndex(dropDown, index, kTrue);
-  }
-
-  void InitializeLinkingBehaviourPref(IQZUtils& utils) {
-    IControlView* dropDown = GetWidgetControlView(kQZUIPrefPasteBehaviourWidgetID);
-    QZUIUtils::SelectIndex(dropDown,
-                           QZUIUtils::GetDropDownIndex(values::PasteKey(utils.GetTextFramePasteBehaviour()), dropDown),
-                           kTrue);
-  }
-
-  // Verbose logging is this workstation's: applied at once, logged in or
-  // not.
-  void SaveWorkStationPref() {
-    InterfacePtr<IQZQuzaraPreference> preferences = Preferences();
-    if (!preferences) return;
-    preferences->SetVerboseCommunicationsLoggingEnabled(GetWidgetTriState(kQZUIPrefVerboseLoggingWidgetID));
-    preferences->ApplyVerboseCommunicationsLogging();
-  }
-
-  void SavePreferences() {
-    InterfacePtr<IQZQuzaraPreference> preferences = Preferences();
-    if (!preferences) return;
-    preferences->SetShowJobToolTips(GetWidgetTriState(kQZUIPrefShowJobToolTipsWidgetID));
-    preferences->SetLaunchDocumentPanel(GetWidgetTriState(kQZUIPrefLaunchDocumentPanelWidgetID));
-    preferences->SetDownloadPlacedAssetPreference(GetWidgetTriState(kQZUIPrefPlacedAssetsOption0WidgetID) ? 0 : 1);
-    SetAutomaticallyRefreshPanelPref(preferences);
-    SetlinkBehaviourOnPastePref(preferences);
-    preferences->SetNewAssignmentNotificationEnabled(GetWidgetTriState(kQZUIPrefNewAssignmentNotificationWidgetID));
-    preferences->SetVerboseCommunicationsLoggingEnabled(GetWidgetTriState(kQZUIPrefVerboseLoggingWidgetID));
-    const int32 closing = GetWidgetTriState(kQZUIPrefLayoutClosingOption1WidgetID)   ? 1
-                          : GetWidgetTriState(kQZUIPrefLayoutClosingOption2WidgetID) ? 2
-                                                                                    : 0;
-    preferences->SetHandleLayoutClosingPreference(closing);
-    preferences->SetExcludeFileExtensions(GetText(kQZUIPrefExcludeFileExtensionsWidgetID));
-    preferences->SetFileLocations(GetText(kQZUIPrefFileLocationsWidgetID));
-    preferences->SavePreferences();
-  }
-
-  void SetAutomaticallyRefreshPanelPref(InterfacePtr<IQZQuzaraPreference>& preferences) {
-    preferences->SetAutomaticallyRefreshPanelTimer(
-        values::RefreshValue(QZUIUtils::GetDDSelectedName(GetWidgetControlView(kQZUIPrefRefreshIntervalWidgetID))));
-  }
-
-  void SetlinkBehaviourOnPastePref(InterfacePtr<IQZQuzaraPreference>& preferences) {
-    preferences->SetTextFramePasteBehaviour(
-        values::PasteValue(QZUIUtils::GetDDSelectedName(GetWidgetControlView(kQZUIPrefPasteBehaviourWidgetID))));
+  HostPrefPanel Panel() const {
+    return HostPrefPanel(this, [](const void* self, WidgetID widgetID) {
+      return static_cast<const CQZUIPrefPanelDialogController*>(self)->FindWidget(widgetID);
+    });
   }
 };
 }  // namespace

@@ -2,11 +2,16 @@
 // scripted user against the stand-in server: it shows the user's stored
 // preferences, stores what the user sets (read back from the server), shows
 // a stored value it does not offer as that preference's default, and
-// logged out offers only the workstation's own setting.
+// logged out offers only the workstation's own setting. The panel's logic is
+// also run as tables over widgets kept in maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "HostClock.h"
 #include "HostSession.h"
@@ -16,6 +21,7 @@
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
 #include "ModelTestSupport.h"
+#include "QZPrefPanelLogic.h"
 #include "QZUIID.h"
 #include "QZUIPrefPanelValues.h"
 #include "QZUIUtils.h"
@@ -56,6 +62,149 @@ Shown Read() {
           Selected(kQZUIPrefLayoutClosingOption2WidgetID),   Chosen(kQZUIPrefRefreshIntervalWidgetID),
           Chosen(kQZUIPrefPasteBehaviourWidgetID),           Text(kQZUIPrefExcludeFileExtensionsWidgetID),
           Text(kQZUIPrefFileLocationsWidgetID)};
+}
+
+// The panel's logic over widgets kept in maps: the resource's drop-downs
+// and nothing selected, as the panel opens.
+class FakePrefPanel : public QZPrefPanelLogic {
+ public:
+  bool16 loggedIn = kTrue, inCopy = kFalse, refuseSave = kFalse;
+  Values stored;
+  std::map<WidgetID, bool16> selected, visible, enabled;
+  std::map<WidgetID, std::vector<PMString>> entries = {
+      {kQZUIPrefRefreshIntervalWidgetID,
+       {PMString(values::kRefreshOffKey), PMString(values::kRefreshFiveMinutesKey),
+        PMString(values::kRefreshTenMinutesKey), PMString(values::kRefreshThirtyMinutesKey)}},
+      {kQZUIPrefPasteBehaviourWidgetID, {PMString(values::kUnlinkedKey), PMString(values::kLinkedKey)}}};
+  std::map<WidgetID, int32> chosen;
+  std::map<WidgetID, PMString> texts;
+  std::vector<bool16> workstationSaves;
+  std::vector<Values> saves;
+  bool readStored = false;
+
+  using QZPrefPanelLogic::ApplyDialogFields;
+  using QZPrefPanelLogic::InitializeDialogFields;
+
+ protected:
+  bool16 IsLoggedIn() override { return loggedIn; }
+  bool16 IsInCopy() override { return inCopy; }
+  Values ReadPreferences() override {
+    readStored = true;
+    return stored;
+  }
+  void SaveWorkStationPref(bool16 verbose) override { workstationSaves.push_back(verbose); }
+  void SavePreferences(const Values& values) override {
+    saves.push_back(values);
+    if (refuseSave) throw std::runtime_error("refused");
+  }
+  void ShowOrHideWidget(WidgetID id, int16 show) override { visible[id] = show; }
+  void EnableOrDisableWidget(WidgetID id, int16 enable) override { enabled[id] = enable; }
+  // A radio button clears its cluster's others, as the host's do.
+  void SetWidgetTriState(WidgetID id, int16 on) override {
+    const std::vector<std::vector<WidgetID>> clusters = {
+        {kQZUIPrefPlacedAssetsOption0WidgetID, kQZUIPrefPlacedAssetsOption1WidgetID},
+        {kQZUIPrefLayoutClosingOption0WidgetID, kQZUIPrefLayoutClosingOption1WidgetID,
+         kQZUIPrefLayoutClosingOption2WidgetID}};
+    for (const auto& cluster : clusters)
+      if (on && std::find(cluster.begin(), cluster.end(), id) != cluster.end())
+        for (WidgetID other : cluster) selected[other] = kFalse;
+    selected[id] = on;
+  }
+  int16 GetWidgetTriState(WidgetID id) override { return selected.count(id) ? selected[id] : kFalse; }
+  int32 GetDropDownIndex(WidgetID id, const PMString& key) override {
+    const auto& list = entries[id];
+    const auto hit = std::find(list.begin(), list.end(), key);
+    return hit == list.end() ? -1 : static_cast<int32>(hit - list.begin());
+  }
+  void SelectIndex(WidgetID id, int32 index) override {
+    if (index >= 0) chosen[id] = index;
+  }
+  PMString GetDDSelectedName(WidgetID id) override {
+    return chosen.count(id) ? entries[id][static_cast<size_t>(chosen[id])] : PMString();
+  }
+  void SetText(WidgetID id, const PMString& text) override { texts[id] = text; }
+  PMString GetText(WidgetID id) override { return texts[id]; }
+};
+
+TEST(PreferencesPanelLogicTest, EachStoredValueRoundTripsAndValuesNotOfferedComeBackAsDefaults) {
+  using Values = QZPrefPanelLogic::Values;
+  Values all;
+  all.showJobToolTips = kFalse;
+  all.launchDocumentPanel = kTrue;
+  all.downloadPlacedAsset = 1;
+  all.refreshTimer = 3;
+  all.textFramePaste = 1;
+  all.newAssignmentNotification = kFalse;
+  all.verboseLogging = kTrue;
+  all.layoutClosing = 2;
+  all.excludeFileExtensions = PMString(" .tmp ");
+  all.fileLocations = PMString("/Art & Caf\xC3\xA9");
+  Values outOfRange;
+  outOfRange.downloadPlacedAsset = 2;
+  outOfRange.refreshTimer = 7;
+  outOfRange.textFramePaste = 4;
+  outOfRange.layoutClosing = -1;
+  Values defaults;
+  defaults.downloadPlacedAsset = 0;
+  const struct {
+    const char* what;
+    Values stored, saved;
+  } cases[] = {{"every value set", all, all}, {"values the panel does not offer", outOfRange, defaults}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePrefPanel panel;
+    panel.stored = c.stored;
+    panel.InitializeDialogFields();
+    panel.ApplyDialogFields();
+    ASSERT_EQ(panel.saves.size(), 1u);
+    const Values& saved = panel.saves[0];
+    EXPECT_EQ(saved.showJobToolTips, c.saved.showJobToolTips);
+    EXPECT_EQ(saved.launchDocumentPanel, c.saved.launchDocumentPanel);
+    EXPECT_EQ(saved.downloadPlacedAsset, c.saved.downloadPlacedAsset);
+    EXPECT_EQ(saved.refreshTimer, c.saved.refreshTimer);
+    EXPECT_EQ(saved.textFramePaste, c.saved.textFramePaste);
+    EXPECT_EQ(saved.newAssignmentNotification, c.saved.newAssignmentNotification);
+    EXPECT_EQ(saved.verboseLogging, c.saved.verboseLogging);
+    EXPECT_EQ(saved.layoutClosing, c.saved.layoutClosing);
+    EXPECT_EQ(saved.excludeFileExtensions, c.saved.excludeFileExtensions);
+    EXPECT_EQ(saved.fileLocations, c.saved.fileLocations);
+    EXPECT_EQ(panel.workstationSaves, std::vector<bool16>{c.saved.verboseLogging});
+  }
+}
+
+TEST(PreferencesPanelLogicTest, TheSessionAndTheProgramDecideWhatIsShownFilledAndStored) {
+  const struct {
+    const char* what;
+    bool16 loggedIn, inCopy, refuseSave;
+    bool16 inCopyGroups, layoutGroup, profile, loggedInGroup, resetServer;
+    bool filled;
+    size_t saves;
+  } cases[] = {
+      {"logged in, layout program", kTrue, kFalse, kFalse, kFalse, kTrue, kTrue, kTrue, kFalse, true, 1},
+      {"logged in, text editor", kTrue, kTrue, kFalse, kTrue, kFalse, kTrue, kTrue, kFalse, true, 1},
+      {"logged out", kFalse, kFalse, kFalse, kFalse, kTrue, kFalse, kFalse, kTrue, false, 0},
+      {"the server refuses the save", kTrue, kFalse, kTrue, kFalse, kTrue, kTrue, kTrue, kFalse, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePrefPanel panel;
+    panel.loggedIn = c.loggedIn;
+    panel.inCopy = c.inCopy;
+    panel.refuseSave = c.refuseSave;
+    panel.InitializeDialogFields();
+    EXPECT_EQ(panel.visible[kQZUIPrefInCopyOnly1WidgetID], c.inCopyGroups);
+    EXPECT_EQ(panel.visible[kQZUIPrefInCopyOnly2WidgetID], c.inCopyGroups);
+    EXPECT_EQ(panel.visible[kQZUIPrefInDesignOnlyWidgetID], c.layoutGroup);
+    EXPECT_EQ(panel.enabled[kQZUIPrefModifyUserPreferencesButtonWidgetID], c.profile);
+    EXPECT_EQ(panel.enabled[kQZUIPrefLoggedInOnlyWidgetID], c.loggedInGroup);
+    EXPECT_EQ(panel.enabled[kQZUIPrefResetLocalPreferencesButtonWidgetID], c.resetServer);
+    EXPECT_EQ(panel.readStored, c.filled);
+    EXPECT_EQ(panel.selected.empty(), !c.filled) << "logged out the widgets keep their resource states";
+    panel.selected[kQZUIPrefVerboseLoggingWidgetID] = kTrue;
+    EXPECT_NO_THROW(panel.ApplyDialogFields());
+    EXPECT_EQ(panel.workstationSaves, std::vector<bool16>{kTrue}) << "the box as displayed, logged in or not";
+    EXPECT_EQ(panel.saves.size(), c.saves);
+  }
 }
 
 class PreferencesPanelControllerTest : public qztest::LoggedInTest {
