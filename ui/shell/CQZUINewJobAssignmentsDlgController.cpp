@@ -1,7 +1,7 @@
-// The new-assignments dialog: one row per job newly assigned to the user
-// (its name, its assignee, its working file). Opening it moves every
-// filtered jobs panel's new-assignment time to now and clears the model's
-// pending flag, so the same assignments are not announced twice.
+// The new-assignments dialog's controller: its steps are
+// QZNewAssignmentsLogic's, over the dialog's job records, its list of rows
+// (resource 63910: the job's name, its assignee, its working file), the
+// jobs panels and the model's pending flag.
 #include "CGenericJobDialogController.h"
 #include "CJobsPanelUtils.h"
 #include "ComponentModel.h"
@@ -9,6 +9,7 @@
 #include "IQZUIJobListData.h"
 #include "IQZUtils.h"
 #include "IViewListBoxControlData.h"
+#include "QZNewAssignmentsLogic.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
@@ -16,11 +17,42 @@
 namespace {
 constexpr const char* kClassName = "CQZUINewJobAssignmentsDlgController";
 
-// Names from the server are shown as they are, never looked up as keys.
-PMString Shown(PMString text) {
-  text.SetTranslatable(kFalse);
-  return text;
-}
+class HostNewAssignments : public QZNewAssignmentsLogic {
+ public:
+  HostNewAssignments(IPMUnknown* dialog, IControlView* list) : dialog_(dialog), list_(list, IID_IVIEWLISTBOXCONTROLDATA) {}
+
+ protected:
+  bool GetJobs(K2Vector<CQZJobTO>& jobs) override {
+    InterfacePtr<IQZJobTOListData> data(dialog_, IID_IQZUIJOBTOLISTDATA);
+    if (!data) return false;
+    jobs = data->Get();
+    return true;
+  }
+  bool ClearRows() override {
+    if (!list_) return false;
+    list_->Clear(kFalse, kFalse);
+    return true;
+  }
+  void AddRow(const PMString& jobName, const PMString& assignee, const PMString& fileName) override {
+    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUINewAssignmentsRowRsrcID));
+    if (!row) return;
+    QZUIUtils::SetText(row.get(), kQZUIAssignmentRowJobNameWidgetID, jobName);
+    QZUIUtils::SetText(row.get(), kQZUIAssignmentRowAssigneeWidgetID, assignee);
+    QZUIUtils::SetText(row.get(), kQZUIAssignmentRowFileNameWidgetID, fileName);
+    list_->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+  }
+  void RedrawList() override {
+    if (InterfacePtr<IControlView> view(list_.get(), IID_ICONTROLVIEW); view) view->Invalidate();
+  }
+  void SetPanelsLastResultTime() override { CJobsPanelUtils::SetPanelsLastResultTime(); }
+  void ClearPendingFlag() override {
+    if (InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils()) utils->SetNewAssignmentsDialogOpen(kFalse);
+  }
+
+ private:
+  IPMUnknown* dialog_;
+  InterfacePtr<IViewListBoxControlData> list_;
+};
 
 class CQZUINewJobAssignmentsDlgController : public CGenericJobDialogController {
  public:
@@ -28,34 +60,10 @@ class CQZUINewJobAssignmentsDlgController : public CGenericJobDialogController {
 
   void InitializeDialogFields(IActiveContext*) override {
     QZUIUtils::LogInfo(kClassName, "InitializeDialogFields", PMString());
-    InterfacePtr<IQZJobTOListData> data(this, IID_IQZUIJOBTOLISTDATA);
-    if (!data) return;
-    const K2Vector<CQZJobTO> jobs = data->Get();
-    BuildAssignmentDetailsList(jobs);
-    CJobsPanelUtils::SetPanelsLastResultTime();
-    if (InterfacePtr<IQZUtils> utils = QZUIWorkspaceObjects::Utils()) utils->SetNewAssignmentsDialogOpen(kFalse);
+    HostNewAssignments(this, FindWidget(kQZUINewAssignmentsListWidgetID)).InitializeDialogFields();
   }
   WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {}
-
- private:
-  void BuildAssignmentDetailsList(const K2Vector<CQZJobTO>& jobs) {
-    InterfacePtr<IViewListBoxControlData> list(FindWidget(kQZUINewAssignmentsListWidgetID),
-                                               IID_IVIEWLISTBOXCONTROLDATA);
-    if (!list) return;
-    list->Clear(kFalse, kFalse);
-    for (const CQZJobTO& job : jobs) AddDetailsRow(list, job);
-    if (InterfacePtr<IControlView> view(list.get(), IID_ICONTROLVIEW); view) view->Invalidate();
-  }
-
-  void AddDetailsRow(InterfacePtr<IViewListBoxControlData>& list, const CQZJobTO& job) {
-    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUINewAssignmentsRowRsrcID));
-    if (!row) return;
-    QZUIUtils::SetText(row.get(), kQZUIAssignmentRowJobNameWidgetID, Shown(job.GetJobName()));
-    QZUIUtils::SetText(row.get(), kQZUIAssignmentRowAssigneeWidgetID, Shown(job.GetAssigneeName()));
-    QZUIUtils::SetText(row.get(), kQZUIAssignmentRowFileNameWidgetID, Shown(job.GetTrueFileName()));
-    list->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
-  }
 };
 }  // namespace
 
