@@ -1,0 +1,21 @@
+#include "QZNewAssignmentsLogic.h"
+
+namespace {
+// Names from the server are shown as they are, never looked up as keys.
+PMString Shown(PMString text) {
+  text.SetTranslatable(kFalse);
+  return text;
+}
+}  // namespace
+
+void QZNewAssignmentsLogic::InitializeDialogFields() {
+  K2Vector<CQZJobTO> jobs;
+  if (!GetJobs(jobs)) return;
+  if (ClearRows()) {
+    for (const CQZJobTO& job : jobs)
+      AddRow(Shown(job.GetJobName()), Shown(job.GetAssigneeName()), Shown(job.GetTrueFileName()));
+    RedrawList();
+  }
+  SetPanelsLastResultTime();
+  ClearPendingFlag();
+}
