@@ -3,6 +3,7 @@
 // column info); below it the search box, the jobs tree and, beside or below
 // the tree, the detail pane in a splitter.
 #include "HostWidgets.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -27,7 +28,8 @@ WidgetSpec DetailPaneSections() {
   WidgetSpec scroll = At(Widget(WidgetKind::kPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
   metadata.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
-  metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, kWidth, 20));
+  metadata.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
   metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
   scroll.children.push_back(metadata);
   WidgetSpec notes = At(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
