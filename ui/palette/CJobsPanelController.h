@@ -264,6 +264,9 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   PMString GetEditLockedMessage();
   K2Vector<PMString> GetCheckedOutByUsers();
   void ShowEditLockedMessage();
+  // Keeps selected only the jobs whose status lets their metadata be
+  // edited, telling the user when some were dropped; false when none is left.
+  bool16 CheckAccessRightsForEdit() override;
   // Locking: true when the caller may go on (one lock for both edits).
   // Unlocking gives back the jobs the pane lists as selected; always true.
   int16 HandleJobLock(int16 lock) override;
@@ -305,7 +308,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
-  bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }

@@ -88,6 +88,23 @@ K2Vector<PMString> CJobsPanelController::GetCheckedOutByUsers() {
 
 void CJobsPanelController::ShowEditLockedMessage() { CAlert::InformationAlert(GetEditLockedMessage()); }
 
+bool16 CJobsPanelController::CheckAccessRightsForEdit() {
+  LogInfo("CheckAccessRightsForEdit", PMString());
+  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  K2Vector<PMString> editable;
+  for (const CQZJobTO* job : jobs) {
+    const PMString statusID = job->GetStatusTORefID();
+    if (statusID.IsEmpty() || (utils && utils->CanEditMetadata(statusID))) editable.push_back(job->GetJobID());
+  }
+  const bool dropped = editable.size() != jobs.size();
+  ReleaseJobs(jobs);
+  if (!dropped) return editable.empty() ? kFalse : kTrue;
+  QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUICannotEditMetadataMsgKey"), kQZUIMessageDialogRsrcID);
+  if (!editable.empty()) SelectJobs(editable, 1);
+  return editable.empty() ? kFalse : kTrue;
+}
+
 // --- the lock ---
 
 int16 CJobsPanelController::HandleJobLock(int16 lock) {

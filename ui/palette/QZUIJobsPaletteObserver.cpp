@@ -27,6 +27,7 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZDetailPaneActions.h"
 #include "QZJobsTONodeID.h"
 #include "QZJobsTreeObserverLogic.h"
 #include "QZPaletteObserverLogic.h"
@@ -52,7 +53,8 @@ InterfacePtr<ISubject> QueryWorkspaceSubject() { return QueryWorkspaceData<ISubj
 // The logic's hooks answered from the panel's boss.
 class PanelObserverLogic : public QZPaletteObserverLogic {
  public:
-  explicit PanelObserverLogic(IPMUnknown* boss) : boss_(boss) {}
+  explicit PanelObserverLogic(IPMUnknown* boss)
+      : boss_(boss), pane_(boss, [this](bool pending) { SetSavePending(pending); }) {}
 
  protected:
   InterfacePtr<IJobsPanelController> Controller() const {
@@ -236,7 +238,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IJobsPanelController> c = Controller();
     if (c) c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
   }
-  void SaveEdit() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "SaveEdit"); }
+  void SaveEdit() override { pane_.SaveEdit(); }
   void FollowFrontDocument() override {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     CJobsPanelUtils::SetActiveDocFilterID(view);
@@ -280,9 +282,12 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   }
   void LoadCustomMetadata() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "LoadCustomMetadata"); }
   void HandleWidgetEvents(ClassID theChange, PMIID protocol) override {
-    // The toolbar's refresh button refreshes the panel as the menu does.
-    if (protocol != PMIID(0x602) || !lastWidget_) return;
+    if (!lastWidget_) return;
     InterfacePtr<IControlView> widget(lastWidget_, IID_ICONTROLVIEW);
+    // The detail pane's buttons and editors.
+    if (pane_.HandleWidget(widget.get(), protocol)) return;
+    // The toolbar's refresh button refreshes the panel as the menu does.
+    if (protocol != PMIID(0x602)) return;
     if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) HandleRefreshPanelAction(false, -1);
     (void)theChange;
   }
@@ -293,6 +298,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
 
  private:
   IPMUnknown* boss_;
+  QZDetailPaneActions pane_;
 };
 
 
