@@ -167,8 +167,10 @@ void CJobsPanelController::ShowOrHideNameWidgets(int16 on, int32 selectedCount) 
 
 void CJobsPanelController::EnableOrDisableSearchBox(int16 on) {
   const bool enable = !on && !IsJobInEditMode();
-  EnableOrDisableWidget(kQZUISearchBoxWidgetID, enable);
-  EnableOrDisableWidget(kQZUIClearSearchWidgetID, enable);
+  // The search text too: typing a search while an edit is open would list
+  // other jobs under the editor.
+  for (WidgetID id : {kQZUISearchBoxWidgetID, kQZUIClearSearchWidgetID, kQZUISearchTextWidgetID})
+    EnableOrDisableWidget(id, enable);
 }
 
 // --- the metadata ---
