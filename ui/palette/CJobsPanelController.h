@@ -165,7 +165,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The rows rebuilt for the selected jobs, read once; nothing without a selection.
   void SetCustomMetaData();
   // While the pane shows and no edit is open: the custom metadata rows for
-  // the selection (the standard fields are not filled yet). During an edit
+  // the selection, standard fields and rows. During an edit
   // the search stays disabled.
   void SetMetaData() override;
   // The display type a row holds; -1 without one.
@@ -304,11 +304,31 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetMetaDataValue(WidgetID valueWidgetID, WidgetID multipleValuesWidgetID, const PMString& text,
                         int16 same) override;
 
+  // --- the name, the standard fields, unsaved edits and notes (CJobsPanelControllerNameAndNotes.cpp) ---
+  // The pane and its content exist and are shown.
+  bool16 IsJobDetailsVisible();
+  void SetJobName() override;
+  bool16 IsSameFileSize(int64 size, const K2Vector<CQZJobTO*>& jobs);
+  bool16 IsSameCheckedOutBy(const PMString& name, const K2Vector<CQZJobTO*>& jobs);
+  // Each field its value or the multiple-values text, from the selection.
+  void SetStandardMetaData();
+  void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& jobs) override;
+  // Not empty, no "/", and no other top-level job of the name.
+  bool16 IsValidJobName(const CQZJobTO& job);
+  // The edited job renamed on the server; a refusal reported and the
+  // name editor kept.
+  void SaveJobName(int16 requested) override;
+  // The refusal's message (or the undefined-message text with its code),
+  // the focus where the user can mend it, and the reply cleared.
+  void HandleErrorStatus();
+  // True when nothing is being edited or the user chose to drop the edits.
+  bool16 CheckForJobInEditMode() override;
+  void ToggleNoteEditMode(int16 on) override;
+  void AddNoteToJob() override;
+
   // --- not built yet: each answers its neutral value and logs once ---
-  void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
-  bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
@@ -340,16 +360,12 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
-  void SetJobName() override { NotBuilt("SetJobName"); }
-  void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
-  void ToggleNoteEditMode(int16 /*on*/) override { NotBuilt("ToggleNoteEditMode"); }
   void UpdateTitleAndOpenDialog(const PMString& /*titleKey*/, int32 /*dialogRsrcID*/) override { NotBuilt("UpdateTitleAndOpenDialog"); }
   void UpdateWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("UpdateWordsFlowJob"); }
-  void SaveJobName(int16 /*requested*/) override { NotBuilt("SaveJobName"); }
 
  private:
   template <class T>

@@ -90,19 +90,23 @@ void CJobsPanelController::ShowEditLockedMessage() { CAlert::InformationAlert(Ge
 
 bool16 CJobsPanelController::CheckAccessRightsForEdit() {
   LogInfo("CheckAccessRightsForEdit", PMString());
-  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  K2Vector<PMString> nodes = GetSelectedJobs(0, 0);
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  K2Vector<PMString> editable;
-  for (const CQZJobTO* job : jobs) {
-    const PMString statusID = job->GetStatusTORefID();
-    if (statusID.IsEmpty() || (utils && utils->CanEditMetadata(statusID))) editable.push_back(job->GetJobID());
+  int32 dropped = 0;
+  for (int32 i = int32(nodes.size()) - 1; i >= 0; --i) {
+    PMString jobID = nodes[i];
+    const int32 tilde = jobID.IndexOfString(PMString("~"));
+    if (tilde > 0) jobID = jobID.Substring(0, tilde);
+    const PMString statusID = utils ? utils->GetStatusTORefID(jobID) : PMString();
+    if (statusID.IsEmpty() || (utils && utils->CanCheckOutInStatus(statusID))) continue;
+    nodes.erase(nodes.begin() + i);
+    ++dropped;
   }
-  const bool dropped = editable.size() != jobs.size();
-  ReleaseJobs(jobs);
-  if (!dropped) return editable.empty() ? kFalse : kTrue;
-  QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUICannotEditMetadataMsgKey"), kQZUIMessageDialogRsrcID);
-  if (!editable.empty()) SelectJobs(editable, 1);
-  return editable.empty() ? kFalse : kTrue;
+  if (dropped > 0) {
+    QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUICannotEditMetadataMsgKey"), kQZUIMessageDialogRsrcID);
+    SelectJobsByNodeIDs(nodes, 1);
+  }
+  return nodes.empty() ? kFalse : kTrue;
 }
 
 // --- the lock ---
