@@ -57,10 +57,14 @@ constexpr WidgetID kMediaTypeRowWidgetID = 0x1AA2C7;
 constexpr WidgetID kCheckedOutByRowWidgetID = 0x1AA2C8;
 }  // namespace qzdetail
 
+#include <vector>
+
 struct WidgetSpec;
 namespace qzdetail {
 // The standard fields' rows and the metadata section's edit buttons, for
 // the jobs panel's resource.
 WidgetSpec StandardMetaDataFields(int32 width);
 WidgetSpec MetaDataEditButtons(int32 width);
+// The new note's text and its cancel and add buttons (shown while it has text).
+std::vector<WidgetSpec> NewNoteEditor(int32 width);
 }  // namespace qzdetail

@@ -4,6 +4,7 @@
 #include "HostWidgets.h"
 #include "IQZUICMDValidation.h"
 #include "QZDetailPaneIDs.h"
+#include "QZUIDetailPaneEventHandlers.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -20,6 +21,11 @@ WidgetSpec Hidden(WidgetSpec spec) {
   return spec;
 }
 
+WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
+  spec.boss = boss;
+  return spec;
+}
+
 void Declare(int32 rsrcID, WidgetSpec root) {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
@@ -29,11 +35,6 @@ void Declare(int32 rsrcID, WidgetSpec root) {
 }
 
 constexpr int32 kWidth = 300;
-
-WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
-  spec.boss = boss;
-  return spec;
-}
 
 // Day, month and year, then hour, minute, second and AM/PM. The parts are
 // boxes of text the user types or the pane fills (the required-field check
@@ -63,7 +64,9 @@ WidgetSpec Note() {
   WidgetSpec right = At(Widget(WidgetKind::kPanel, kQZUINoteHeaderRightWidgetID), kWidth - 100, 0, kWidth, 18);
   right.horizontal = kTrue;
   right.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUINoteDateWidgetID), 0, 0, 80, 18));
-  right.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kQZUINoteDeleteIconWidgetID, "x"), 82, 0, 98, 18)));
+  // Deletes the note after a question; its text is its tip.
+  right.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kButton, kQZUINoteDeleteIconWidgetID, "x"), 82, 0, 98, 18),
+                                           kQZUIJobNoteDeleteIconBoss)));
   note.children.push_back(right);
   note.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUINoteTextWidgetID), 0, 20, kWidth, 40));
   note.children.back().enabled = kFalse;  // read here; notes are written in the note editor
@@ -75,8 +78,11 @@ WidgetSpec CustomMetaDataRow() {
   WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
   row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDLabelWidgetID), 0, 0, 110, 18));
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDAsteriskWidgetID, "*"), 110, 0, 118, 18)));
-  row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18)));
+  // A double click on the value edits it.
+  row.children.push_back(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18),
+                                  kQZUIStdMetaDataStaticTextBoss));
+  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18),
+                                         kQZUIStdMetaDataStaticTextBoss)));
   for (WidgetID hiddenText : {kQZUICMDNameWidgetID, kQZUICMDTypeWidgetID, kQZUICMDMandatoryWidgetID,
                               kQZUICMDValueTypeWidgetID, qzdetail::kCMDEditStartWidgetID})
     row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, hiddenText), 0, 0, 1, 1)));

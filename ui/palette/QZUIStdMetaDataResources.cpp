@@ -5,6 +5,7 @@
 // header, and the media type rows' resource.
 #include "HostWidgets.h"
 #include "QZDetailPaneIDs.h"
+#include "QZUIDetailPaneEventHandlers.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -30,10 +31,13 @@ struct Field {
   WidgetID multiple;
 };
 
-WidgetSpec FieldRow(const Field& field, int32 width) {
+// A double click on a shown value edits it.
+WidgetSpec FieldRow(const Field& field, int32 width, ClassID valueBoss = kQZUIStdMetaDataStaticTextBoss) {
   WidgetSpec row = At(Widget(WidgetKind::kPanel, field.row), 0, 0, width, kRowHeight);
   row.children.push_back(At(Widget(WidgetKind::kStaticText, kInvalidWidgetID, field.label), 0, 0, kLabelWidth - 4, kRowHeight));
-  row.children.push_back(At(Widget(WidgetKind::kStaticText, field.value), kLabelWidth, 0, width, kRowHeight));
+  WidgetSpec value = At(Widget(WidgetKind::kStaticText, field.value), kLabelWidth, 0, width, kRowHeight);
+  value.boss = valueBoss;
+  row.children.push_back(value);
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, field.multiple), kLabelWidth, 0, width, kRowHeight)));
   return row;
 }
@@ -61,9 +65,12 @@ WidgetSpec StandardMetaDataFields(int32 width) {
   WidgetSpec fields = At(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, width, 20 + 8 * kRowHeight);
   const int32 editorRight = width - 60;
 
-  WidgetSpec name = FieldRow({kNameRowWidgetID, "Name", kJobNameWidgetID, kJobNameMultipleWidgetID}, width);
+  WidgetSpec name =
+      FieldRow({kNameRowWidgetID, "Name", kJobNameWidgetID, kJobNameMultipleWidgetID}, width, kQZUINameValueStaticTextBoss);
   name.children[1].frame = PMRect(kLabelWidth, 0, editorRight, kRowHeight);
-  name.children.push_back(Hidden(At(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kRowHeight)));
+  WidgetSpec nameBox = Hidden(At(Widget(WidgetKind::kEditBox, kJobNameEditWidgetID), kLabelWidth, 0, editorRight, kRowHeight));
+  nameBox.boss = kQZUIJobNameEditBoxBoss;
+  name.children.push_back(nameBox);
   name.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kEditNameWidgetID, "Edit"), editorRight + 2, 0, width, kRowHeight)));
   name.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kSaveNameWidgetID, "Save"), editorRight + 2, 0, editorRight + 30, kRowHeight)));
   name.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kCancelNameWidgetID, "x"), editorRight + 32, 0, width, kRowHeight)));
@@ -108,6 +115,13 @@ WidgetSpec MetaDataEditButtons(int32 width) {
   buttons.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kSaveMetaDataWidgetID, "Save"), 40, 0, 80, 18)));
   buttons.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kCancelMetaDataWidgetID, "Cancel"), 80, 0, 120, 18)));
   return buttons;
+}
+
+std::vector<WidgetSpec> NewNoteEditor(int32 width) {
+  WidgetSpec text = At(Widget(WidgetKind::kMultiLineEdit, 0x1AA19A), 0, 20, width, 60);
+  text.boss = kQZUIJobNoteEditBoxBoss;
+  return {text, Hidden(At(Widget(WidgetKind::kButton, 0x1AA198, "Cancel"), width - 120, 62, width - 62, 80)),
+          Hidden(At(Widget(WidgetKind::kButton, 0x1AA199, "Add"), width - 58, 62, width, 80))};
 }
 
 }  // namespace qzdetail
