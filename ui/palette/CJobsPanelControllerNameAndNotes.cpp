@@ -121,7 +121,8 @@ bool16 CJobsPanelController::IsValidJobName(const CQZJobTO& job) {
   name.StripWhiteSpace();
   name.SetTranslatable(kFalse);
   if (name.IsEmpty()) return kFalse;
-  if (!QZUIUtils::ValidateJobName(name)) return kFalse;
+  // A "/" is refused with its own message.
+  if (QZUIUtils::ValidateJobName(name)) return kFalse;
   const int32 count = model->GetJobCountByName(name);
   const int32 renamed = job.GetJobName() != name ? 1 : 0;
   if (count - 1 + renamed > 0) {
