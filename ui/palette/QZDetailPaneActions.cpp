@@ -15,7 +15,9 @@
 #include "IControlView.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
+#include "IQZJobGridColumnInfo.h"
 #include "IQZJobsController.h"
+#include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
@@ -31,6 +33,19 @@
 namespace {
 using namespace qzdetail;
 constexpr int32 kWholeTree = 9999;
+constexpr WidgetID kNewJobWidgetID = 0x1AA15A;
+constexpr WidgetID kExpandMetaDataWidgetID = 0x1AA18C;
+constexpr WidgetID kPreviewSectionWidgetID = 0x1AA187;
+constexpr WidgetID kExpandPreviewWidgetID = 0x1AA188;
+constexpr WidgetID kCollapsePreviewWidgetID = 0x1AA189;
+constexpr WidgetID kPreviewContentWidgetID = 0x1AA162;
+constexpr WidgetID kNotesHeaderWidgetID = 0x1AA195;
+constexpr WidgetID kNoteListWidgetID = 0x1AA196;
+constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kCancelNoteWidgetID = 0x1AA198;
+constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+// The preview section's header above its content.
+constexpr int32 kPreviewHeaderHeight = 25;
 
 InterfacePtr<IJobsPanelController> ControllerOf(IPMUnknown* boss) {
   return InterfacePtr<IJobsPanelController>(boss, IID_IJOBSPANELCONTROLLER);
@@ -238,6 +253,20 @@ bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
     HandleNameEditControlWidgets(id);
     return true;
   }
+  if (pressed && (id == kNewJobWidgetID || id == kQZUIClearSearchWidgetID)) {
+    HandleControlBarSelection(id);
+    return true;
+  }
+  if (pressed && (id == 0x1AA188 || id == 0x1AA189 || id == kExpandMetaDataWidgetID ||
+                  id == kQZUICollapseMetaDataWidgetID || id == kQZUIExpandNotesWidgetID ||
+                  id == kQZUICollapseNotesWidgetID)) {
+    HandleJobDetailsSectionWidgets(id);
+    return true;
+  }
+  if (pressed && (id == kAddNoteWidgetID || id == kCancelNoteWidgetID)) {
+    HandleNoteSectionWidgets(id);
+    return true;
+  }
   if (pressed && id == kChooseWorkingFileWidgetID) {
     HandleChooseButtonFunctionality();
     return true;
@@ -362,4 +391,142 @@ void QZDetailPaneActions::ValidateAndSetDayValue(int32 day, int32 month, int32 y
   text.AppendNumber(valid);
   InterfacePtr<ITextControlData> data(dayView, IID_ITEXTCONTROLDATA);
   if (data) data->SetString(NotTranslated(text), kTrue, kTrue);
+}
+
+// --- the toolbar and the pane's sections ---
+
+void QZDetailPaneActions::ClearAndDisableSections() {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c || c->AnyJobSelected()) return;
+  c->ClearJobsDetailPanel();
+  c->ResizeCustomMetaDataSection();
+  c->CollapseNoteSection();
+  c->EnableOrDisableWidget(kQZUIExpandNotesWidgetID, 0);
+  c->EnableOrDisableWidget(kNotesHeaderWidgetID, 0);
+}
+
+void QZDetailPaneActions::EnableOrDisableSearchBox() {
+  InterfacePtr<IQZJobsModel> model(boss_, IID_IQZJOBSMODEL);
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!model || !c) return;
+  const PMString filter = model->GetFilterID();
+  const bool hasFilter = !filter.IsEmpty() && filter != PMString("0");
+  c->EnableOrDisableWidget(kQZUISearchBoxWidgetID, hasFilter && !c->IsJobInEditMode());
+  if (hasFilter) return;
+  c->SetTextBoxValue(c->GetWidgetControlView(kQZUISearchTextWidgetID), PMString());
+  c->ShowOrHideWidget(kQZUIClearSearchWidgetID, 0);
+  model->SetSearchString(PMString());
+}
+
+void QZDetailPaneActions::EnableOrDisableToolBarWidgets() {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  const K2Vector<PMString> selected = c->GetSelectedJobs(0, 1);
+  InterfacePtr<IQZJobsController> controller(boss_, IID_IQZJOBSCONTROLLER);
+  bool enable = utils && utils->IsLoggedIn();
+  if (enable && !selected.empty())
+    enable = selected.size() == 1 && controller && controller->CanHaveNewChildren(selected[0]);
+  c->EnableOrDisableWidget(kNewJobWidgetID, enable);
+}
+
+void QZDetailPaneActions::HandleControlBarSelection(WidgetID widgetID) {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (widgetID == kNewJobWidgetID) HandleAddNewJob();
+  if (widgetID == kQZUIClearSearchWidgetID && c) CJobsPanelUtils::ClearSearchBox(c);
+}
+
+void QZDetailPaneActions::HandleAddNewJob() {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  InterfacePtr<IControlView> panel(boss_, IID_ICONTROLVIEW);
+  if (!c || !c->CheckForJobInEditMode()) return;
+  const K2Vector<PMString> selected = c->GetSelectedJobs(0, 1);
+  // One job selected: a new child of it; else a new job.
+  if (selected.size() == 1)
+    CJobsUIUtils::OpenJobDetailsDlg(3, panel.get(), PMString(), selected[0], UIDRef(), PMString());
+  else
+    CJobsUIUtils::OpenJobDetailsDlg(0, panel.get(), PMString(), PMString(), UIDRef(), PMString());
+}
+
+void QZDetailPaneActions::HandleJobDetailsSectionWidgets(WidgetID widgetID) {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  switch (widgetID) {
+    case kExpandPreviewWidgetID: ExpandPreviewSection(); break;
+    case kCollapsePreviewWidgetID: c->CollapsePreviewSection(); break;
+    case kExpandMetaDataWidgetID: ExpandStandardMetaDataSection(); break;
+    case kQZUICollapseMetaDataWidgetID: c->CollapseStandardMetaDataSection(); break;
+    case kQZUIExpandNotesWidgetID: ExpandNoteSection(); break;
+    case kQZUICollapseNotesWidgetID: c->CollapseNoteSection(); break;
+    default: return;
+  }
+  c->NotifyDetailPaneScrollEvent(c->GetWidgetControlView(kQZUIDetailPaneScrollWidgetID));
+}
+
+namespace {
+// Keeps the widget's origin and width; the height is the rectangle's.
+void ResizeTo(IControlView* view, PMReal height) {
+  if (!view) return;
+  const PMRect frame = view->GetFrame();
+  view->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), frame.Top() + height));
+}
+}  // namespace
+
+void QZDetailPaneActions::ExpandPreviewSection() {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  const PMRect content = c->CalculatePanelRect(kPreviewContentWidgetID);
+  c->ShowOrHideWidget(kExpandPreviewWidgetID, 0);
+  c->ShowOrHideWidget(kCollapsePreviewWidgetID, 1);
+  c->ShowOrHideWidget(kPreviewContentWidgetID, 1);
+  const PMReal grown = content.Bottom() - content.Top();
+  ResizeTo(c->GetWidgetControlView(kPreviewSectionWidgetID), kPreviewHeaderHeight + grown);
+  c->MovePanel(kQZUIMetaDataSectionWidgetID, grown);
+  c->MovePanel(kQZUINoteSectionBoxWidgetID, grown);
+  c->NotifyRefreshPreviews();
+}
+
+void QZDetailPaneActions::ExpandStandardMetaDataSection() {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  c->ShowOrHideWidget(kQZUICustomMetaDataRowsWidgetID, 1);
+  c->ShowOrHideWidget(kQZUIStdMetaDataFieldsWidgetID, 1);
+  const PMRect rect = c->CalculatePanelRect(kQZUIMetaDataSectionWidgetID);
+  c->ShowOrHideWidget(kExpandMetaDataWidgetID, 0);
+  c->ShowOrHideWidget(kQZUICollapseMetaDataWidgetID, 1);
+  IControlView* section = c->GetWidgetControlView(kQZUIMetaDataSectionWidgetID);
+  ResizeTo(section, rect.Bottom() - rect.Top());
+  IControlView* notes = c->GetWidgetControlView(kQZUINoteSectionBoxWidgetID);
+  if (section && notes) notes->MoveTo(PMPoint(section->GetFrame().Left(), section->GetFrame().Bottom()));
+  c->ManageEditControlWidgets(1);
+}
+
+void QZDetailPaneActions::ExpandNoteSection() {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  c->ShowOrHideWidget(kQZUIExpandNotesWidgetID, 0);
+  c->ShowOrHideWidget(kQZUICollapseNotesWidgetID, 1);
+  c->ShowOrHideWidget(kNoteListWidgetID, 1);
+  c->ShowOrHideWidget(kQZUINewNoteWidgetID, 1);
+  const PMRect rect = c->CalculatePanelRect(kQZUINoteSectionBoxWidgetID);
+  ResizeTo(c->GetWidgetControlView(kQZUINoteSectionBoxWidgetID), rect.Bottom() - rect.Top());
+}
+
+void QZDetailPaneActions::HandleNoteSectionWidgets(WidgetID widgetID) {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  if (widgetID == kAddNoteWidgetID) {
+    c->AddNoteToJob();
+  } else if (widgetID == kCancelNoteWidgetID) {
+    c->SetTextBoxValue(c->GetWidgetControlView(kNoteEditWidgetID), PMString());
+    c->ShowOrHideWidget(kCancelNoteWidgetID, 0);
+    c->ShowOrHideWidget(kAddNoteWidgetID, 0);
+  }
+}
+
+void QZDetailPaneActions::LoadCustomMetadata() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZJobGridColumnInfo> columns(boss_, IID_IQZJOBGRIDCOLUMNINFO);
+  if (!utils || !columns) return;
+  columns->AddCustomMetaDataColumnInfo(utils->GetCustomMetaDataFields(2));
 }

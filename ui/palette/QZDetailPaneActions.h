@@ -32,6 +32,24 @@ class QZDetailPaneActions {
   // The working file chosen in this edit.
   PMString WorkingFilePath() const;
 
+  // --- the toolbar and the pane's sections ---
+  // With nothing selected, the pane emptied and its notes collapsed.
+  void ClearAndDisableSections();
+  // The search only for a panel with a filter.
+  void EnableOrDisableSearchBox();
+  // A new job when logged in and nothing, or one job that may have
+  // children, is selected.
+  void EnableOrDisableToolBarWidgets();
+  void HandleControlBarSelection(WidgetID widgetID);
+  void HandleAddNewJob();
+  void HandleJobDetailsSectionWidgets(WidgetID widgetID);
+  void ExpandPreviewSection();
+  void ExpandStandardMetaDataSection();
+  void ExpandNoteSection();
+  void HandleNoteSectionWidgets(WidgetID widgetID);
+  // The tenant's custom metadata fields as the panel's columns.
+  void LoadCustomMetadata();
+
  private:
   IPMUnknown* boss_;
   std::function<void(bool)> setSavePending_;

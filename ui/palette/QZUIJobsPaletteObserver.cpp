@@ -226,12 +226,8 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
   }
   void HandleInitializeHeader() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "HandleInitializeHeader"); }
-  void EnableOrDisableSearchBox() override {
-    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableSearchBox");
-  }
-  void EnableOrDisableToolBarWidgets() override {
-    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableToolBarWidgets");
-  }
+  void EnableOrDisableSearchBox() override { pane_.EnableOrDisableSearchBox(); }
+  void EnableOrDisableToolBarWidgets() override { pane_.EnableOrDisableToolBarWidgets(); }
   void AddRouteArticlesDynamicMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }
   void RefreshPreviews() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "RefreshPreviews"); }
   void MagnifyFocusedPreview() override {
@@ -280,7 +276,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<ISubject> subject = QueryModelSubject(boss_);
     if (subject) subject->Change(ClassID(0x2201), PMIID(kPanelPreferencesProtocol), nullptr);
   }
-  void LoadCustomMetadata() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "LoadCustomMetadata"); }
+  void LoadCustomMetadata() override { pane_.LoadCustomMetadata(); }
   void HandleWidgetEvents(ClassID theChange, PMIID protocol) override {
     if (!lastWidget_) return;
     InterfacePtr<IControlView> widget(lastWidget_, IID_ICONTROLVIEW);
@@ -295,6 +291,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
  public:
   // The subject whose widget told the notification being handled.
   ISubject* lastWidget_ = nullptr;
+  void ClearAndDisableSections() { pane_.ClearAndDisableSections(); }
 
  private:
   IPMUnknown* boss_;
@@ -553,6 +550,7 @@ void QZUIJobsPaletteObserver::AutoAttach() {
   try {
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
     QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+    logic_->ClearAndDisableSections();
     InterfacePtr<IJobsPanelController> controller(this, IID_IJOBSPANELCONTROLLER);
     if (controller) controller->ShowBreadcrumb();
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
