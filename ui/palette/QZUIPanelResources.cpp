@@ -27,8 +27,12 @@ WidgetSpec DetailPaneSections() {
   constexpr int32 kWidth = 300;
   WidgetSpec scroll = At(Widget(WidgetKind::kPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
-  metadata.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
-  metadata.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  // The header: the collapse button and the metadata's edit buttons.
+  WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  header.horizontal = kTrue;
+  header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  metadata.children.push_back(header);
   metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
   metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
   scroll.children.push_back(metadata);

@@ -22,7 +22,7 @@ WidgetSpec Hidden(WidgetSpec spec) {
   return spec;
 }
 
-constexpr int32 kLabelWidth = 84;
+constexpr int32 kLabelWidth = 96;
 constexpr int32 kRowHeight = 18;
 constexpr int32 kDetailsQuestionDialogRsrcID = 60400;
 

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "CJobsPanelController.h"
 #include "CJobsPanelUtils.h"
+#include "CQZCustomMetaDataValueTO.h"
 #include "ComponentModel.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -161,6 +163,73 @@ TEST_F(DetailPaneEditRoadTest, ACancelledEditGivesTheLockBackAndRestoresThePane)
   EXPECT_FALSE(controller->IsWidgetVisible(qzdetail::kStatusWidgetID));
   EXPECT_TRUE(controller->IsWidgetVisible(qzdetail::kEditMetaDataWidgetID));
   EXPECT_FALSE(controller->IsWidgetVisible(qzdetail::kSaveMetaDataWidgetID));
+}
+
+// The pane edited with a custom metadata row of each editor, as the user
+// sees it; with QZ_SCREENS_DIR set (scripts/screens) it is pictured.
+TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  auto* pane = static_cast<CJobsPanelController*>(controller.get());
+  InterfacePtr<IPanelControlData> rows(controller->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                       IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(rows);
+  const struct {
+    int32 type;
+    CQZCustomMetaDataValueTO::ValueType valueType;
+    const char* label;
+    const char* current;
+  } kinds[] = {{0, CQZCustomMetaDataValueTO::kCMDString, "Drop-down", "Sea"},
+               {1, CQZCustomMetaDataValueTO::kCMDList, "Check boxes", "Sea,Air"},
+               {2, CQZCustomMetaDataValueTO::kCMDString, "Text", "Harbour"},
+               {2, CQZCustomMetaDataValueTO::kCMDDouble, "Number", "12.5"},
+               {3, CQZCustomMetaDataValueTO::kCMDString, "Radio buttons", "Rail"},
+               {4, CQZCustomMetaDataValueTO::kCMDLong, "Date", ""},
+               {5, CQZCustomMetaDataValueTO::kCMDReferenceTO, "File", "/tmp/contract.pdf"},
+               {99, CQZCustomMetaDataValueTO::kCMDList, "List", "Sea, Rail"}};
+  K2Vector<PMString> allowed;
+  for (const char* value : {"Sea", "Rail", "Air"}) allowed.push_back(PMString(value));
+  PMReal top = 0;
+  for (const auto& kind : kinds) {
+    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+    ASSERT_TRUE(row);
+    PMString type, valueType;
+    type.AppendNumber(kind.type);
+    valueType.AppendNumber(int32(kind.valueType));
+    QZUIUtils::SetText(row.get(), kQZUICMDTypeWidgetID, type);
+    QZUIUtils::SetText(row.get(), kQZUICMDValueTypeWidgetID, valueType);
+    QZUIUtils::SetText(row.get(), kQZUICMDLabelWidgetID, PMString(kind.label));
+    QZUIUtils::SetText(row.get(), kQZUICMDValueWidgetID, PMString());
+    rows->AddWidget(row.get(), -1, kTrue);
+    CQZCustomMetaDataValueTO value;
+    value.SetValueType(kind.valueType);
+    if (kind.type == 4) value.SetValueLong(qztest::UtcMillis(2024, 6, 1, 14, 30, 0));
+    else value.SetValueAsString(PMString(kind.current));
+    pane->InitializeCustomMetaDataEditWidgets(kind.type, value, allowed, row.get(), kTrue);
+    InterfacePtr<IPanelControlData> rowData(row.get(), IID_IPANELCONTROLDATA);
+    IControlView* editor = pane->GetCustomMetaDataValueWidget(rowData.get(), value);
+    ASSERT_TRUE(editor) << kind.label;
+    editor->Show(kTrue);
+    rowData->FindWidget(kQZUICMDValueWidgetID, 9999)->Hide();
+    row->MoveTo(PMPoint(0, top));
+    top = row->GetFrame().Bottom() + 1;
+  }
+  pane->ResizeCustomMetaDataSection();
+  EXPECT_TRUE(pane->IsMetaDataInEditMode());
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    // Tall enough for every row.
+    panel->SetFrame(PMRect(0, 0, panel->GetFrame().Width(), 720));
+    IControlView* splitter = controller->GetWidgetControlView(kQZUIDetailSplitterWidgetID);
+    splitter->SetFrame(PMRect(0, 20, splitter->GetFrame().Width(), 720));
+    for (WidgetID id : {kQZUIDetailPaneWidgetID, kQZUIDetailPaneScrollWidgetID}) {
+      IControlView* view = controller->GetWidgetControlView(id);
+      view->SetFrame(PMRect(view->GetFrame().Left(), view->GetFrame().Top(), view->GetFrame().Right(), 700));
+    }
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editors.png", panel));
+  }
 }
 
 }  // namespace detail_pane_edit_road_test

@@ -3,11 +3,14 @@
 // edit buttons' rules, on a jobs panel made from its resource.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CJobsPanelController.h"
 #include "CQZCustomMetaDataValueTO.h"
+#include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
@@ -226,6 +229,47 @@ TEST_F(DetailPaneEditorsTest, ADayTheMonthDoesNotHaveIsLoweredToItsLast) {
     QZDetailPaneActions::ValidateAndSetDayValue(c.day, c.month, c.year, day);
     EXPECT_EQ(controller_->GetTextBoxValue(day).GetUTF8String(), c.shown) << c.day << "." << c.month << "." << c.year;
   }
+}
+
+// One row of each editor, edited, as the pane shows them (the edit road
+// test pictures them in a shown panel).
+TEST_F(DetailPaneEditorsTest, OneRowOfEachEditorShowsItsEditor) {
+  struct Row {
+    const char* type;
+    const char* valueType;
+    const char* label;
+    const char* current;
+    WidgetID editor;
+  } const rows[] = {{"0", "0", "Drop-down", "B", kQZUIMetaDataChoiceWidgetID},
+                    {"1", "4", "Check boxes", "A,C", kQZUICMDCheckBoxesWidgetID},
+                    {"2", "0", "Text", "Harbour", kQZUICMDTextWidgetID},
+                    {"2", "1", "Number", "12.5", kQZUICMDNumberWidgetID},
+                    {"3", "0", "Radio buttons", "C", kQZUICMDRadioButtonsWidgetID},
+                    {"4", "2", "Date", "", kQZUICMDDateTimeWidgetID},
+                    {"5", "3", "File", "/tmp/contract.pdf", kQZUICMDFileWidgetID},
+                    {"99", "4", "List", "A, B", kQZUICMDListWidgetID}};
+  controller_->SetDetailPanelState(1);
+  controller_->ShowOrHideDetailPanel();
+  PMReal top = 0;
+  for (const Row& r : rows) {
+    IControlView* row = AddRow(r.type, r.valueType, r.type[0] == '2' ? "kTrue" : "kFalse");
+    QZUIUtils::SetText(row, kQZUICMDLabelWidgetID, PMString(r.label));
+    CQZCustomMetaDataValueTO value;
+    value.SetValueType(static_cast<CQZCustomMetaDataValueTO::ValueType>(std::atoi(r.valueType)));
+    if (r.type[0] == '4') value.SetValueLong(qztest::UtcMillis(2024, 6, 1, 14, 30, 0));
+    else value.SetValueAsString(PMString(r.current));
+    controller_->InitializeCustomMetaDataEditWidgets(std::atoi(r.type), value, List({"A", "B", "C"}), row, kTrue);
+    InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
+    IControlView* editor = controller_->GetCustomMetaDataValueWidget(rowData.get(), value);
+    ASSERT_TRUE(editor) << r.label;
+    EXPECT_EQ(editor->GetWidgetID(), r.editor) << r.label;
+    editor->Show(kTrue);
+    In(row, kQZUICMDValueWidgetID)->Hide();
+    row->MoveTo(PMPoint(0, top));
+    top = row->GetFrame().Bottom() + 1;
+  }
+  IControlView* rows_ = controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID);
+  rows_->SetFrame(PMRect(0, 0, rows_->GetFrame().Width(), top));
 }
 
 }  // namespace detail_pane_editors_test

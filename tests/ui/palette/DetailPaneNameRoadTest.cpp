@@ -6,6 +6,7 @@
 // deleted with its icon. The same cases run headless and with real widgets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,12 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
     return texts;
   }
   std::string StoredName(const char* id) { return server_->Jobs().Get(id)->name; }
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel as it is now.
+  void Screen(const char* what) {
+    if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-" + what + ".png", panel_));
+    }
+  }
   int Posted(const char* path) {
     int count = 0;
     for (const qzserver::RecordedRequest& request : server_->Requests()) count += request.path == path;
@@ -162,10 +169,12 @@ TEST_F(DetailPaneNameRoadTest, EachFieldShowsItsValueOrTheMultipleValuesText) {
     }
   }
   Select({"8001"});
+  Screen("pane-one-job");
   EXPECT_EQ(Text(qzdetail::kJobNameWidgetID), "Tide Tables");
   EXPECT_EQ(Text(qzdetail::kProfileWidgetID), "Article");
   EXPECT_EQ(Text(qzdetail::kWorkingFileWidgetID), "tide.txt");
   Select({"8001", "8002"});
+  Screen("pane-several-jobs");
   EXPECT_EQ(Text(qzdetail::kJobNameMultipleWidgetID),
             HostStrings::Translate("0x1aa100kQZUIMultipleValuesKey").GetUTF8String());
   // Two jobs: the name cannot be edited.
