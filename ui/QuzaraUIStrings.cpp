@@ -284,6 +284,7 @@ void RegisterQuzaraUIStrings() {
       // --- the jobs panels' job operations, actions and refresh ---
       // --- the detail pane's edits ---
       {"0x1aa100kQZUIMultipleValuesKey", "Multiple values"},
+      {"0x1aa100kQZUIRequiredCMDFieldsMsgKey", "Fill in every field marked * before saving."},
       {"0x1aa100kQZUIMulipleEditWarningMsgKey", "The change applies to every selected job. Save it for all of them?"},
       {"0x1aa100kQZUIEditLockedMessageKey", "%username% is editing this job now. Try again later."},
       {"0x1aa100kQZUICannotEditMetadataMsgKey", "Some of the selected jobs cannot be edited in their status; they were left out."},

@@ -444,7 +444,8 @@ bool16 CJobsPanelController::IsCMDModified() {
 
 bool16 CJobsPanelController::IsCMDModified(IControlView* rowView) {
   InterfacePtr<IPanelControlData> rowData(rowView, IID_IPANELCONTROLDATA);
-  if (!rowData) return kFalse;
+  // Only an open editor can hold a change.
+  if (!rowData || !IsMetaDataInEditMode()) return kFalse;
   const int32 type = GetCustomMetaDataType(rowData.get());
   CQZCustomMetaDataValueTO blank;
   const int32 valueType = GetIntTextBoxValue(rowData->FindWidget(kQZUICMDValueTypeWidgetID, kWholeTree));

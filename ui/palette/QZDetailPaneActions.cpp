@@ -163,12 +163,18 @@ class PanelDetailSave : public QZDetailSave {
   // Checked rows are added to every job, cleared ones taken off; a row still
   // mixed leaves each job as it is.
   void MediaTypesWithState(K2Vector<PMString>& checked, K2Vector<PMString>& unchecked) override {
+    InterfacePtr<IJobsPanelController> c = C();
+    if (!c) return;
+    K2Vector<PMString> mixed;
+    c->BuildMediaTypesWithState(checked, mixed);
     ForEachMediaRow([&](const PMString& name, int16 now, const PMString&) {
-      if (name.IsEmpty()) return true;
-      if (now == ITriStateControlData::kSelected) checked.push_back(name);
-      if (now == ITriStateControlData::kUnselected) unchecked.push_back(name);
+      if (!name.IsEmpty() && now == ITriStateControlData::kUnselected) unchecked.push_back(name);
       return true;
     });
+  }
+  bool AnyCustomMetaDataModified() override {
+    InterfacePtr<IJobsPanelController> c = C();
+    return c && c->IsCMDModified();
   }
   PMString MediaTypeID(const PMString& name) override {
     InterfacePtr<IJobsPanelController> c = C();
@@ -301,8 +307,12 @@ void QZDetailPaneActions::HandleStdMetaDataEditControlWidgets(WidgetID widgetID)
     c->ToggleStandardMetaDataEditMode(0);
     c->ValidateJobDetailsPanel();
   } else if (widgetID == kSaveMetaDataWidgetID) {
-    // A required field left empty stops the save before anything is sent.
-    if (!c->ValidateCMDFields()) return;
+    // A required field left empty stops the save before anything is sent,
+    // and the user is told why the editor stays open.
+    if (!c->ValidateCMDFields()) {
+      QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUIRequiredCMDFieldsMsgKey"), kQZUIMessageDialogRsrcID);
+      return;
+    }
     save_->SaveJobDetails(false);
   } else if (widgetID == kEditMetaDataWidgetID) {
     if (c->IsCheckinInProcess() || !c->CheckAccessRightsForEdit() || !c->HandleJobLock(1)) return;

@@ -14,9 +14,7 @@ K2Vector<CQZJobTO*> Pointers(const K2Vector<CQZJobTO>& jobs) {
 bool QZDetailSave::ConfirmMultipleValuesEditChanges() {
   if (SelectedJobCount() < 2) return true;
   const K2Vector<CQZJobTO> jobs = SelectedJobs();
-  bool applyToAll = IsAssigneeEdited(jobs) || IsMediaTypeModified();
-  if (!applyToAll)
-    for (const Row& row : CustomMetaDataRows()) applyToAll = applyToAll || row.modified;
+  const bool applyToAll = IsAssigneeEdited(jobs) || IsMediaTypeModified() || AnyCustomMetaDataModified();
   return applyToAll ? AskMultipleValuesWarning() : true;
 }
 

@@ -80,6 +80,7 @@ class QZDetailSave {
   virtual void MediaTypesWithState(K2Vector<PMString>& checked, K2Vector<PMString>& unchecked) = 0;
   virtual PMString MediaTypeID(const PMString& name) = 0;
   virtual std::vector<Row> CustomMetaDataRows() = 0;
+  virtual bool AnyCustomMetaDataModified() = 0;
   virtual bool FileExists(const PMString& path) = 0;
   // --- the save ---
   virtual void SetSavePending(bool pending) = 0;

@@ -193,6 +193,9 @@ TEST_F(DetailPaneEditorsTest, ARequiredRowMustBeFilledWhileEditingAndNothingIsCh
 TEST_F(DetailPaneEditorsTest, AChangedRowIsOneThatReadsBackOtherThanWhenItsEditorWasFilled) {
   IControlView* row = AddRow("2", "0", "kFalse");
   Type(row, kQZUICMDTextWidgetID, "North");
+  QZUIUtils::SetText(row, qzdetail::kCMDEditStartWidgetID, PMString("South"));
+  EXPECT_FALSE(controller_->IsCMDModified(row)) << "no editor open";
+  controller_->ShowOrHideWidget(qzdetail::kCancelMetaDataWidgetID, 1);
   QZUIUtils::SetText(row, qzdetail::kCMDEditStartWidgetID, PMString("North"));
   EXPECT_FALSE(controller_->IsCMDModified(row));
   EXPECT_FALSE(controller_->IsCMDModified());

@@ -117,6 +117,11 @@ class FakeSave : public QZDetailSave {
   }
   PMString MediaTypeID(const PMString& name) override { return PMString("m-") + name; }
   std::vector<Row> CustomMetaDataRows() override { return rows; }
+  bool AnyCustomMetaDataModified() override {
+    for (const Row& row : rows)
+      if (row.modified) return true;
+    return false;
+  }
   bool FileExists(const PMString& path) override {
     for (const std::string& file : existingFiles)
       if (file == path.GetUTF8String()) return true;
