@@ -285,6 +285,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // One row per target medium: checked when every selected job has it,
   // mixed when some do; the state it started with kept in the row.
   void BuildMediaTypeListBox(int16 refresh);
+  void FillMediaTypeListBox(const K2Vector<CQZJobTO*>& jobs);
   void BuildMediaTypesWithState(K2Vector<PMString>& selected, K2Vector<PMString>& mixed) override;
   void ShowOrHideAssigneeWidgets(int16 on);
   void ShowOrHideStatusWidgets(int16 on);
@@ -313,6 +314,10 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // Each field its value or the multiple-values text, from the selection.
   void SetStandardMetaData();
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& jobs) override;
+  // The list rows of several values filled again from the given jobs (the
+  // other editors keep what the user entered).
+  void RepopulateCMDListBoxFields(const K2Vector<CQZJobTO*>& jobs);
+  void RepopulateCMDListBox(IControlView* row, const QZCustomMetaDataMerge::Merged& merged);
   // Not empty, no "/", and no other top-level job of the name.
   bool16 IsValidJobName(const CQZJobTO& job);
   // The edited job renamed on the server; a refusal reported and the

@@ -261,13 +261,18 @@ void CJobsPanelController::PopulateStatusDropDownList() {
 void CJobsPanelController::BuildMediaTypeListBox(int16 refresh) {
   InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
   if (refresh && controller) SetTargetMediaTOList(controller->GetMediaTypeList());
+  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  FillMediaTypeListBox(jobs);
+  ReleaseJobs(jobs);
+}
+
+void CJobsPanelController::FillMediaTypeListBox(const K2Vector<CQZJobTO*>& jobs) {
   InterfacePtr<IViewListBoxControlData> list(GetWidgetControlView(kMediaTypeListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
   if (!list) return;
   list->Clear();
-  // A medium every selected job has is checked, one some have is mixed. The
-  // state the row started with is kept beside it, so the save sends only
-  // what the user changed.
-  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  // A medium every job has is checked, one some have is mixed. The state
+  // the row started with is kept beside it, so the save sends only what
+  // the user changed.
   for (const CQZTargetMediaTO& media : fTargetMediaTOList) {
     int32 having = 0;
     for (const CQZJobTO* job : jobs)
@@ -276,13 +281,18 @@ void CJobsPanelController::BuildMediaTypeListBox(int16 refresh) {
     const int16 state = having == 0 ? ITriStateControlData::kUnselected
                         : size_t(having) == jobs.size() ? ITriStateControlData::kSelected
                                                         : ITriStateControlData::kMixed;
-    AddListRow(*list, media.GetName(), state);
-    IControlView* row = list->Get(list->Length() - 1);
+    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kMediaTypeRowRsrcID));
+    if (!row) continue;
+    QZUIUtils::SetText(row.get(), kQZUIListRowNameWidgetID, NotTranslated(media.GetName()));
+    InterfacePtr<IPanelControlData> cells(row.get(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITriStateControlData> check(cells ? cells->FindWidget(kQZUIMediaTypeCheckWidgetID, kWholeTree) : nullptr,
+                                             IID_ITRISTATECONTROLDATA);
+    if (check) check->SetState(state, kFalse, kFalse);
     PMString before;
     before.AppendNumber(int32(state));
-    QZUIUtils::SetText(row, kMediaTypeStateWidgetID, NotTranslated(before));
+    QZUIUtils::SetText(row.get(), kMediaTypeStateWidgetID, NotTranslated(before));
+    list->Add(row.get());
   }
-  ReleaseJobs(jobs);
 }
 
 void CJobsPanelController::BuildMediaTypesWithState(K2Vector<PMString>& selected, K2Vector<PMString>& mixed) {

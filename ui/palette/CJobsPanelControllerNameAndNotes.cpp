@@ -8,6 +8,7 @@
 #include "CJobsUIUtils.h"
 #include "CQZJobTO.h"
 #include "IPanelControlData.h"
+#include "IQZJobGridColumnInfo.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
@@ -106,9 +107,41 @@ void CJobsPanelController::SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>&
     SetCustomMetaData();
     return;
   }
-  // The editors stay as the user left them; the search waits for the edit.
+  // The editors the kept jobs fill anew: the media types and the lists; the
+  // others stay as the user left them. The search waits for the edit.
+  if (!jobs.empty()) {
+    K2Vector<CQZJobTO*> copies;
+    for (const CQZJobTO& job : jobs) copies.push_back(new CQZJobTO(job));
+    FillMediaTypeListBox(copies);
+    RepopulateCMDListBoxFields(copies);
+    ReleaseJobs(copies);
+  }
   EnableOrDisableSearchBox(1);
-  (void)jobs;
+}
+
+void CJobsPanelController::RepopulateCMDListBoxFields(const K2Vector<CQZJobTO*>& jobs) {
+  IControlView* section = GetWidgetControlView(kQZUIMetaDataSectionWidgetID);
+  InterfacePtr<IPanelControlData> rows(GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID), IID_IPANELCONTROLDATA);
+  if (!section || !rows) return;
+  std::vector<QZCustomMetaDataMerge::ValueList> lists;
+  for (const CQZJobTO* job : jobs) lists.push_back(job->GetCustomMetaDataValue().GetCustomMetaData());
+  PMString multiple("0x1aa100kQZUIMultipleValuesKey");
+  multiple.Translate();
+  std::vector<QZCustomMetaDataMerge::Merged> merged = QZCustomMetaDataMerge::Intersect(lists, NotTranslated(multiple));
+  QZCustomMetaDataMerge::Sort(merged);
+  for (int32 i = 0; i < rows->Length() && size_t(i) < merged.size(); ++i)
+    RepopulateCMDListBox(rows->GetWidget(i), merged[i]);
+}
+
+void CJobsPanelController::RepopulateCMDListBox(IControlView* row, const QZCustomMetaDataMerge::Merged& merged) {
+  InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
+  if (!rowData) return;
+  const PMString fieldID = merged.value.GetCustomMetaDataFieldRef().GetID();
+  const PMString type = GetCustomMetaDataType(fieldID);
+  if (type != PMString("99")) return;
+  InterfacePtr<IQZJobGridColumnInfo> columns(this, IID_IQZJOBGRIDCOLUMNINFO);
+  const K2Vector<PMString> allowed = columns ? columns->GetCustomMetaDataValueList(fieldID) : K2Vector<PMString>();
+  InitializeCustomMetaDataEditWidgets(99, merged.value, allowed, row, merged.same ? kTrue : kFalse);
 }
 
 // --- saving a new name ---

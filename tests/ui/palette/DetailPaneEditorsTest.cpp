@@ -10,6 +10,8 @@
 
 #include "CJobsPanelController.h"
 #include "CQZCustomMetaDataValueTO.h"
+#include "CQZDNATO.h"
+#include "CQZJobTO.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
@@ -217,6 +219,43 @@ TEST_F(DetailPaneEditorsTest, TheMediaTypesReadBackByTheirState) {
   controller_->BuildMediaTypesWithState(selected, mixed);
   EXPECT_EQ(selected, List({"Print"})) << "a row without a name is skipped";
   EXPECT_EQ(mixed, List({"Web"}));
+}
+
+TEST_F(DetailPaneEditorsTest, MediaTypesStartCheckedMixedOrClearedAndKeepTheirStartingState) {
+  K2Vector<CQZTargetMediaTO> media;
+  for (const char* name : {"Print", "Web", "App"}) {
+    CQZTargetMediaTO medium;
+    medium.SetName(PMString(name));
+    medium.SetUniqueID(PMString("m-") + PMString(name));
+    media.push_back(medium);
+  }
+  controller_->SetTargetMediaTOList(media);
+  // Both jobs are in print, one is on the web.
+  auto job = [](std::vector<const char*> names) {
+    CQZJobTO* record = new CQZJobTO();
+    K2Vector<CQZReferenceTO> refs;
+    for (const char* name : names) {
+      CQZReferenceTO ref;
+      ref.SetReferenceName(PMString(name));
+      refs.push_back(ref);
+    }
+    record->GetTargetMediaRefTOs()->SetReferenceTOs(refs);
+    return record;
+  };
+  K2Vector<CQZJobTO*> jobs;
+  jobs.push_back(job({"Print", "Web"}));
+  jobs.push_back(job({"Print"}));
+  controller_->FillMediaTypeListBox(jobs);
+  controller_->ReleaseJobs(jobs);
+  K2Vector<PMString> selected, mixed;
+  controller_->BuildMediaTypesWithState(selected, mixed);
+  EXPECT_EQ(selected, List({"Print"}));
+  EXPECT_EQ(mixed, List({"Web"}));
+  InterfacePtr<IViewListBoxControlData> list(controller_->GetWidgetControlView(qzdetail::kMediaTypeListWidgetID),
+                                             IID_IVIEWLISTBOXCONTROLDATA);
+  ASSERT_EQ(list->Length(), 3);
+  const char* const before[] = {"2", "1", "0"};
+  for (int32 i = 0; i < 3; ++i) EXPECT_EQ(Text(list->Get(i), qzdetail::kMediaTypeStateWidgetID), before[i]) << i;
 }
 
 TEST_F(DetailPaneEditorsTest, ADayTheMonthDoesNotHaveIsLoweredToItsLast) {
