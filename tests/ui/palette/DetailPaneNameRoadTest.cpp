@@ -60,6 +60,11 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
     QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
     qzserver::InstallWorld(*server_, kWorld);
+    // Another user holds the lighthouse.
+    server_->Jobs().Update("8003", [](qzserver::StoredJob& job) {
+      job.checkedOutByID = "2";
+      job.checkedOutByName = "Erin Editor";
+    });
     server_->Start();
     prefs_->SetServerURL(PMString(server_->BaseURL()));
     prefs_->SetRegionName(PMString());
@@ -278,6 +283,18 @@ TEST_F(DetailPaneNameRoadTest, ADoubleClickOnAValueStartsTheEditInItsEditor) {
   ASSERT_TRUE(HostUIUser::DoubleClick(qzdetail::kJobNameWidgetID, panel_));
   EXPECT_TRUE(controller_->IsNameInEditMode());
   EXPECT_TRUE(controller_->IsWidgetVisible(qzdetail::kJobNameEditWidgetID));
+}
+
+TEST_F(DetailPaneNameRoadTest, AJobAnotherUserHoldsIsNotEditedAndTheUserIsToldWho) {
+  Select({"8003"});
+  EXPECT_FALSE(controller_->IsWidgetVisible(qzdetail::kEditMetaDataWidgetID)) << "no edit offered";
+  Messages();
+  controller_->ToggleStandardMetaDataEditMode(1);
+  EXPECT_FALSE(controller_->IsMetaDataInEditMode());
+  const std::vector<std::string> told = Messages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Erin Editor"), std::string::npos) << told[0];
+  EXPECT_EQ(server_->Jobs().Get("8003")->checkedOutByID, "2") << "nothing locked";
 }
 
 }  // namespace detail_pane_name_road_test
