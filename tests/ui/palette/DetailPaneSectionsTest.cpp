@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
@@ -93,6 +94,30 @@ TEST_F(DetailPaneSectionsTest, CancellingAnEditClearsThePendingSave) {
   EXPECT_FALSE(pending_);
   actions_->HandleNameEditControlWidgets(qzdetail::kSaveNameWidgetID);
   EXPECT_TRUE(pending_) << "a name save waits for its broadcast";
+}
+
+TEST_F(DetailPaneSectionsTest, AChosenFileGoesIntoItsOwnRowsPathAndADayIsCorrectedAsTyped) {
+  InterfacePtr<IPanelControlData> rows(W(kQZUICustomMetaDataRowsWidgetID), IID_IPANELCONTROLDATA);
+  InterfacePtr<IControlView> first(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+  InterfacePtr<IControlView> second(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+  rows->AddWidget(first.get(), -1, kTrue);
+  rows->AddWidget(second.get(), -1, kTrue);
+  auto in = [](IControlView* row, WidgetID id) {
+    InterfacePtr<IPanelControlData> panel(row, IID_IPANELCONTROLDATA);
+    return panel->FindWidget(id, 9999);
+  };
+  HostUIUser::QueueFileChoice("/tmp/contract.pdf");
+  ASSERT_TRUE(actions_->HandleWidget(in(second.get(), kQZUICMDChooseFileWidgetID), PMIID(0x602)));
+  EXPECT_EQ(controller_->GetTextBoxValue(in(second.get(), kQZUICMDFilePathWidgetID)).GetUTF8String(), "/tmp/contract.pdf");
+  EXPECT_EQ(controller_->GetTextBoxValue(in(first.get(), kQZUICMDFilePathWidgetID)).GetUTF8String(), "")
+      << "only the pressed button's row";
+
+  // 31 typed into April's day: 30.
+  controller_->SetTextBoxValue(in(first.get(), kQZUICMDMonthWidgetID), PMString("4"));
+  controller_->SetTextBoxValue(in(first.get(), kQZUICMDYearWidgetID), PMString("2024"));
+  controller_->SetTextBoxValue(in(first.get(), kQZUICMDDayWidgetID), PMString("31"));
+  ASSERT_TRUE(actions_->HandleWidget(in(first.get(), kQZUICMDDayWidgetID), PMIID(0x603)));
+  EXPECT_EQ(controller_->GetTextBoxValue(in(first.get(), kQZUICMDDayWidgetID)).GetUTF8String(), "30");
 }
 
 }  // namespace detail_pane_sections_test
