@@ -164,6 +164,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ClearCustomMetaData() override;
   // The rows rebuilt for the selected jobs, read once; nothing without a selection.
   void SetCustomMetaData();
+  // From the caller's copies, which are moved from (release them after).
+  void SetCustomMetaData(const K2Vector<CQZJobTO*>& records);
   // While the pane shows and no edit is open: the custom metadata rows for
   // the selection, standard fields and rows. During an edit
   // the search stays disabled.
@@ -313,6 +315,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 IsSameCheckedOutBy(const PMString& name, const K2Vector<CQZJobTO*>& jobs);
   // Each field its value or the multiple-values text, from the selection.
   void SetStandardMetaData();
+  void SetStandardMetaData(const K2Vector<CQZJobTO*>& jobs);
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& jobs) override;
   // The list rows of several values filled again from the given jobs (the
   // other editors keep what the user entered).

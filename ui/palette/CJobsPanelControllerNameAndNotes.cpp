@@ -66,8 +66,13 @@ bool16 CJobsPanelController::IsSameCheckedOutBy(const PMString& name, const K2Ve
 }
 
 void CJobsPanelController::SetStandardMetaData() {
-  LogInfo("SetStandardMetaData", PMString());
   const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  SetStandardMetaData(jobs);
+  ReleaseJobs(jobs);
+}
+
+void CJobsPanelController::SetStandardMetaData(const K2Vector<CQZJobTO*>& jobs) {
+  LogInfo("SetStandardMetaData", PMString());
   if (jobs.empty()) return;
   CQZJobTO& first = *jobs[0];
   SetMetaDataValue(kJobNameWidgetID, kJobNameMultipleWidgetID, first.GetJobName(),
@@ -95,7 +100,6 @@ void CJobsPanelController::SetStandardMetaData() {
                    CJobsPanelUtils::IsSameMediaType(first.GetMediaTypeValues(), jobs));
   SetMetaDataValue(kCheckedOutByWidgetID, kCheckedOutByMultipleWidgetID, first.GetCheckedOutByUserName(),
                    IsSameCheckedOutBy(first.GetCheckedOutByUserName(), jobs));
-  ReleaseJobs(jobs);
   ResizeMetaDataSection();
 }
 
@@ -103,8 +107,10 @@ void CJobsPanelController::SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>&
   LogInfo("SetMetaDataDuringAutoAttach", PMString());
   if (!IsJobDetailsVisible()) return;
   if (!AnyJobSelected() || !IsJobInEditMode()) {
-    SetStandardMetaData();
-    SetCustomMetaData();
+    const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+    SetStandardMetaData(records);
+    SetCustomMetaData(records);
+    ReleaseJobs(records);
     return;
   }
   // The editors the kept jobs fill anew: the media types and the lists; the
