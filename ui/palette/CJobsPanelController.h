@@ -146,6 +146,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The notes section placed right below the metadata section, when expanded.
   void MoveNotePanel();
   void MovePanel(WidgetID widgetID, const PMPoint& where, int16 relative);
+  // A section moved down (or up, for a negative amount) by the amount.
+  void MovePanel(WidgetID widgetID, const PMReal& amount) override;
   void MoveWidgetToX(WidgetID widgetID, const PMReal& x);
   void SetWidgetWidth(IControlView* view, const PMReal& width);
   void SetWidgetWidth(IControlView* view, int32 width);
@@ -357,7 +359,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
-  void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
   void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
   void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }

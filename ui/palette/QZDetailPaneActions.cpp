@@ -540,3 +540,4 @@ void QZDetailPaneActions::LoadCustomMetadata() {
   if (!utils || !columns) return;
   columns->AddCustomMetaDataColumnInfo(utils->GetCustomMetaDataFields(2));
 }
+

@@ -60,6 +60,15 @@ TEST_F(DetailPaneSectionsTest, ExpandingTheMetadataPutsTheNotesRightBelowIt) {
   EXPECT_EQ(W(kQZUINoteSectionBoxWidgetID)->GetFrame().Top(), metadata->GetFrame().Bottom());
 }
 
+TEST_F(DetailPaneSectionsTest, ASectionMovesByAnAmountKeepingItsSize) {
+  IControlView* notes = W(kQZUINoteSectionBoxWidgetID);
+  notes->SetFrame(PMRect(5, 40, 305, 90));
+  controller_->MovePanel(kQZUINoteSectionBoxWidgetID, PMReal(25));
+  EXPECT_EQ(notes->GetFrame(), PMRect(5, 65, 305, 115));
+  controller_->MovePanel(kQZUINoteSectionBoxWidgetID, PMReal(-65));
+  EXPECT_EQ(notes->GetFrame(), PMRect(5, 0, 305, 50));
+}
+
 TEST_F(DetailPaneSectionsTest, CancellingANoteEmptiesItAndHidesItsButtons) {
   controller_->SetTextBoxValue(W(0x1AA19A), PMString("half a thought"));
   controller_->ToggleNoteEditMode(1);
