@@ -309,6 +309,14 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPrefLayoutClosingOption2Key", "Keep its stories checked out"},
       {"0x1aa100kQZUIPrefExcludeFileExtensionsLabelKey", "Exclude file extensions:"},
       {"0x1aa100kQZUIPrefFileLocationsLabelKey", "File locations:"},
+      // --- the detail pane's edits ---
+      {"0x1aa100kQZUIMultipleValuesKey", "Multiple values"},
+      {"0x1aa100kQZUIRequiredCMDFieldsMsgKey", "Fill in every field marked * before saving."},
+      {"0x1aa100kQZUIMulipleEditWarningMsgKey", "The change applies to every selected job. Save it for all of them?"},
+      {"0x1aa100kQZUIEditLockedMessageKey", "%username% is editing this job now. Try again later."},
+      {"0x1aa100kQZUICannotEditMetadataMsgKey", "Some of the selected jobs cannot be edited in their status; they were left out."},
+      {"0x1aa100kQZUIJobNotReadForSaveMsgKey",
+       "The job could not be read from the server, so nothing was saved. Your changes are still in the editor."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

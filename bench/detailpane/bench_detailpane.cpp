@@ -15,6 +15,12 @@
 #include "CQZJobTO.h"
 #include "CQZNoteTO.h"
 #include "HostSession.h"
+#include "IJobsPanelController.h"
+#include "IQZJobsModel.h"
+#include "IQZMPrefData.h"
+#include "IQZUtils.h"
+#include "QZServices.h"
+#include "StandInServer.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "IQZConfigurationData.h"
@@ -69,11 +75,82 @@ double Median(int runs, Work work) {
 
 }  // namespace
 
+// A selection change of a logged-in panel: the detail pane refreshed for
+// `jobs` selected jobs of `fields` custom fields (standard fields and rows,
+// each record fetched from the panel's model), against one copy of the same
+// records.
+int SelectionChangeVsCopy(int jobs, int fields, int runs) {
+  InterfacePtr<IQZConfigurationData> configuration(QueryWorkspaceData<IQZConfigurationData>());
+  if (!configuration) return 1;
+  qzserver::StandInServer::Options options;
+  options.threads = 2;
+  qzserver::StandInServer server(options);
+  server.Start();
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  InterfacePtr<IQZMPrefData> prefs(QueryWorkspaceData<IQZMPrefData>());
+  if (!utils || !prefs) return 1;
+  prefs->SetServerURL(PMString(server.BaseURL()));
+  if (!utils->Login("demo", "demo", "")) {
+    std::fprintf(stderr, "bench_detailpane: login failed\n");
+    return 1;
+  }
+  K2Vector<CQZCustomMetaDataFieldTO> definitions;
+  for (int f = 0; f < fields; ++f) {
+    CQZCustomMetaDataFieldTO field;
+    field.SetID(PMString(("id " + std::to_string(f)).c_str()));
+    field.SetName(PMString(Name(f).c_str()));
+    field.SetIsVisibleFlag(kTrue);
+    definitions.push_back(field);
+  }
+  configuration->SetCustomMetaDataFields(definitions);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+  InterfacePtr<IJobsPanelController> controller(panel.get(), IID_IJOBSPANELCONTROLLER);
+  InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+  if (!controller || !model) return 1;
+  K2Vector<CQZJobTO> records = Jobs(jobs, fields);
+  std::string list = "<ServerResponse><success>true</success><resultList>";
+  K2Vector<PMString> ids;
+  for (int j = 0; j < jobs; ++j) {
+    const std::string id = "S" + std::to_string(j);
+    records[j].SetJobID(PMString(id.c_str()));
+    records[j].SetJobName(PMString(("Job " + std::to_string(j)).c_str()));
+    list += records[j].GenerateXML().GetUTF8String();
+    ids.push_back(PMString(id.c_str()));
+  }
+  model->Create(PMString((list + "</resultList></ServerResponse>").c_str()));
+  controller->SelectJobs(ids, 0);
+  controller->SetDetailPanelState(1);
+  controller->ShowOrHideDetailPanel();
+  if (controller->GetSelectedJobs(0, 1).size() != ids.size()) {
+    std::fprintf(stderr, "bench_detailpane: the selection did not take\n");
+    return 1;
+  }
+  size_t rows = 0;
+  const double refresh = Median(runs, [&] {
+    controller->SetMetaData();
+    InterfacePtr<IPanelControlData> container(controller->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                              IID_IPANELCONTROLDATA);
+    rows = container ? size_t(container->Length()) : 0;
+  });
+  size_t copied = 0;
+  const double copy = Median(runs, [&] {
+    K2Vector<CQZJobTO> copies(records.begin(), records.end());
+    copied = copies.size();
+  });
+  std::printf("selection change: %.4f s for %d jobs (%zu rows), one copy: %.4f s (%zu records)\n", refresh, jobs, rows,
+              copy, copied);
+  std::printf("selection_change_vs_copy: %.2f\n", copy > 0 ? refresh / copy : 0.0);
+  utils->Logout();
+  return rows == size_t(fields) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   const int jobs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   const int fields = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
   const int notes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 500;
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
+  const int selectionJobs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 2000;
+  const int selectionFields = argc > 6 ? std::max(1, std::atoi(argv[6])) : 20;
   const fs::path folder = fs::temp_directory_path() / ("qz-bench-detailpane-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
@@ -152,6 +229,7 @@ int main(int argc, char** argv) {
     std::printf("notes_layout_vs_rects: %.2f\n", rects > 0 ? listed / rects : 0.0);
     controller->ClearNotes();
     controller->ClearCustomMetaData();
+    if (SelectionChangeVsCopy(selectionJobs, selectionFields, runs) != 0) status = 1;
   }
   fs::remove_all(folder);
   return status;

@@ -7,7 +7,13 @@
 #   notes_layout_vs_rects: R  (500 notes listed on a real panel / the same
 #                              500 note widgets made, filled and placed at
 #                              their rectangles in a loop; goal R <= 5)
+#   selection_change_vs_copy: R (a logged-in panel's pane refreshed for 2,000
+#                              selected jobs with 20 custom fields each:
+#                              standard fields and rows, each record fetched
+#                              from the panel's model / one copy of the same
+#                              records; goal R <= 3, growing linearly)
 # Usage: bench/detailpane/run.sh [BUILD_DIR] [jobs] [fields] [notes] [runs]
+#        [selected jobs] [their fields]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_detailpane" "${@:2}"

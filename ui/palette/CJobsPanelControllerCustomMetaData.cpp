@@ -239,11 +239,17 @@ void CJobsPanelController::ResizeCustomMetaDataSection(int16 editing) {
 void CJobsPanelController::SetCustomMetaData() {
   LogInfo("SetCustomMetaData", PMString());
   const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+  SetCustomMetaData(records);
+  ReleaseJobs(records);
+}
+
+void CJobsPanelController::SetCustomMetaData(const K2Vector<CQZJobTO*>& records) {
   if (records.empty()) return;
+  // The records are the caller's copies and done with after this: moved,
+  // not copied again.
   K2Vector<CQZJobTO> jobs;
   jobs.reserve(records.size());
-  for (const CQZJobTO* job : records) jobs.push_back(*job);
-  ReleaseJobs(records);
+  for (CQZJobTO* job : records) jobs.push_back(std::move(*job));
   ClearCustomMetaData();
   BuildCustomMetaData(jobs[0], jobs);
   ResizeCustomMetaDataSection();
@@ -258,6 +264,9 @@ void CJobsPanelController::SetMetaData() {
     EnableOrDisableWidget(kQZUIClearSearchWidgetID, 0);
     return;
   }
-  // The standard fields are not filled here yet; the custom metadata rows are.
-  SetCustomMetaData();
+  // The selection's records read once for both.
+  const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+  SetStandardMetaData(records);
+  SetCustomMetaData(records);
+  ReleaseJobs(records);
 }

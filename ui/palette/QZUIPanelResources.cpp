@@ -3,6 +3,7 @@
 // column info); below it the search box, the jobs tree and, beside or below
 // the tree, the detail pane in a splitter.
 #include "HostWidgets.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -26,8 +27,13 @@ WidgetSpec DetailPaneSections() {
   constexpr int32 kWidth = 300;
   WidgetSpec scroll = At(Widget(WidgetKind::kPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
-  metadata.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
-  metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, kWidth, 20));
+  // The header: the collapse button and the metadata's edit buttons.
+  WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  header.horizontal = kTrue;
+  header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  metadata.children.push_back(header);
+  metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
   metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
   scroll.children.push_back(metadata);
   WidgetSpec notes = At(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
@@ -37,7 +43,9 @@ WidgetSpec DetailPaneSections() {
   notes.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
   notes.children.push_back(
       At(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
-  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 20, kWidth, 20));
+  // The new note's editor under the header, the notes listed below it.
+  for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
+  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84));
   WidgetSpec noteJobID = At(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);
