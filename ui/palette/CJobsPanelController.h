@@ -83,6 +83,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }
 
+  // --- the column header (CJobsPanelControllerHeader.cpp) ---
+  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 index) override;
+  void SetSortOrder() override;
+  void InitializeHeaderRow() override;
+
   // --- job operations on the selection and their guards (CJobsPanelControllerJobOps.cpp) ---
   int32 CanCheckout() override;
   int16 CanAbortCheckout() override;
@@ -247,7 +252,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
@@ -255,7 +259,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
   void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
-  void InitializeHeaderRow() override { NotBuilt("InitializeHeaderRow"); }
   void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
   bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
@@ -279,7 +282,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
-  void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
   void ToggleFromEditMode() override { NotBuilt("ToggleFromEditMode"); }

@@ -37,6 +37,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPaletteNotBuilt.h"
+#include "QZUIPanelHeader.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "WidgetIDs.h"
@@ -223,10 +224,8 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
   }
-  void HandleInitializeHeader() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "HandleInitializeHeader"); }
-  void EnableOrDisableSearchBox() override {
-    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableSearchBox");
-  }
+  void HandleInitializeHeader() override { QZUIPanelHeader::Initialize(boss_); }
+  void EnableOrDisableSearchBox() override { QZUIPanelHeader::EnableOrDisableSearchBox(boss_); }
   void EnableOrDisableToolBarWidgets() override {
     qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableToolBarWidgets");
   }
