@@ -299,8 +299,13 @@ void MouseMovedOnto(IControlView* widget, const PMPoint& where) {
 IControlView* GetWidgetUnderMouse() { return Hovered().empty() ? nullptr : Hovered().front(); }
 
 PMString GetTipText(IControlView* widget, const PMPoint& where) {
-  InterfacePtr<ITip> tip(widget, IID_ITIP);
-  return tip ? HostUI::ShownText(tip->GetTipText(where)) : PMString();
+  // A widget without a tip of its own shows the tip of the nearest widget
+  // below it that has one (a row's tip over the row's texts).
+  for (IControlView* up = widget; up; up = GetParentWidget(up)) {
+    InterfacePtr<ITip> tip(up, IID_ITIP);
+    if (tip) return HostUI::ShownText(tip->GetTipText(where));
+  }
+  return PMString();
 }
 
 }  // namespace HostWidgets

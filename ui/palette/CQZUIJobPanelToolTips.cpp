@@ -113,7 +113,7 @@ class CQZUIJobPanelToolTipImpl : public AbstractTip {
     const PMString jobID = QZJobsTONodeID(path->GetString()).GetOwnSegment();
     std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(jobID, jobs.get()));
     if (!job) return PMString();
-    return QZJobRowToolTip::Build(*job, [](const char* key) { return HostStrings::Translate(PMString(key)); });
+    return QZJobRowToolTip::Build(QZJobRowToolTip::ValuesOf(*job), [](const char* key) { return HostStrings::Translate(PMString(key)); });
   }
 
 };
