@@ -124,7 +124,11 @@ class CJobsPanelControlView : public CIDErasablePanelView {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     InterfacePtr<ISplitterPanelControlData> splitter(
         panel ? panel->FindWidget(kQZUIDetailSplitterWidgetID, 9999) : nullptr, IID_ISPLITTERPANELCONTROLDATA);
-    const bool shown = splitter && splitter->IsSecondPaneShown();
+    // The pane counts as shown when the splitter shows its second pane and
+    // the pane itself is visible (a panel made from its resource starts
+    // with the pane hidden).
+    IControlView* pane = panel ? panel->FindWidget(kQZUIDetailPaneWidgetID, 9999) : nullptr;
+    const bool shown = splitter && splitter->IsSecondPaneShown() && pane && pane->IsVisible();
     return QZJobInfoPanelLogic::GetPanelLimits(shown, shown && splitter->GetOrientation());
   }
   PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
