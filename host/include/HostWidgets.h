@@ -101,8 +101,7 @@ bool16 DispatchEvent(IControlView* widget, IEvent* event);
 void MouseMovedOnto(IControlView* widget, const PMPoint& where = PMPoint());
 // The widget the mouse is over now, or nullptr.
 IControlView* GetWidgetUnderMouse();
-// The tooltip of a widget: its ITip's text, else that of the nearest
-// ancestor with an ITip, else nothing.
+// The tooltip of a widget: its ITip's text, else nothing.
 PMString GetTipText(IControlView* widget, const PMPoint& where = PMPoint());
 
 // Moves a column header's column (its child) from one place to another,

@@ -233,15 +233,15 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
   InterfacePtr<IControlView> keep(widget, IID_ICONTROLVIEW);  // a handler may remove its own widget
   // The widget whose coordinates the event's position is in.
   IControlView* at = widget;
-  // A widget without a handler of its own lets the mouse's buttons through
-  // to the widgets below it, as the toolkit does (a click on a row's text
-  // reaches the row); when nothing takes the click, the host's own gestures
-  // act from the first such widget, where the click landed.
+  // A widget without a handler of its own lets the mouse's buttons and wheel
+  // through to the widgets below it, as the toolkit does (a click on a row's
+  // text reaches the row); when nothing takes the event, the host's own
+  // gestures act from the first such widget, where the event landed.
   IControlView* landed = nullptr;
   PMPoint landedWhere;
   const IEvent::EventType type = e->GetType();
   const bool button = type == IEvent::kLButtonDn || type == IEvent::kLButtonUp || type == IEvent::kRButtonDn ||
-                      type == IEvent::kRButtonUp || type == IEvent::kButtonDblClk;
+                      type == IEvent::kRButtonUp || type == IEvent::kButtonDblClk || type == IEvent::kMouseWheel;
   for (IControlView* target = widget; target;) {
     at = target;
     bool16 handled = kFalse;
@@ -299,13 +299,8 @@ void MouseMovedOnto(IControlView* widget, const PMPoint& where) {
 IControlView* GetWidgetUnderMouse() { return Hovered().empty() ? nullptr : Hovered().front(); }
 
 PMString GetTipText(IControlView* widget, const PMPoint& where) {
-  // A widget without a tip of its own shows the tip of the nearest widget
-  // below it that has one (a row's tip over the row's texts).
-  for (IControlView* up = widget; up; up = GetParentWidget(up)) {
-    InterfacePtr<ITip> tip(up, IID_ITIP);
-    if (tip) return HostUI::ShownText(tip->GetTipText(where));
-  }
-  return PMString();
+  InterfacePtr<ITip> tip(widget, IID_ITIP);
+  return tip ? HostUI::ShownText(tip->GetTipText(where)) : PMString();
 }
 
 }  // namespace HostWidgets

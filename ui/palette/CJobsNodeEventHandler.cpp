@@ -145,11 +145,12 @@ class CQZUIJobsColumnDataTextEventHandler : public DVHostedWidgetEH {
     RowGestures(GetBoss(), RowRoute::kFourUp, this).ContextMenu(e->GetWhere());
     return kTrue;
   }
-  // The text is part of its row: the row's gestures (a double click) reach
-  // the row.
+  // The text is part of its row: the row's gestures (a double click, the
+  // wheel) reach the row.
   bool16 LButtonDn(IEvent* e) override { return PassOn(e); }
   bool16 LButtonUp(IEvent* e) override { return PassOn(e); }
   bool16 ButtonDblClk(IEvent* e) override { return PassOn(e); }
+  bool16 MouseWheel(IEvent* e) override { return PassOn(e); }
 
  private:
   static bool16 PassOn(IEvent* e) {

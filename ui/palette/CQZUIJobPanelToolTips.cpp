@@ -94,15 +94,15 @@ class CQZUIToolBarRollOverIconImpl : public AbstractTip {
 };
 
 // A job row's tooltip: its job's name, check-out, working file and
-// placement.
+// placement; the texts in the row's cells show it too.
 class CQZUIJobPanelToolTipImpl : public AbstractTip {
  public:
   using AbstractTip::AbstractTip;
   PMString GetTipText(const PMPoint&) override {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (!utils || !utils->CanShowJobToolTips()) return PMString();
-    InterfacePtr<IPanelControlData> row(this, IID_IPANELCONTROLDATA);
-    InterfacePtr<ITextControlData> path(row ? row->FindWidget(kQZUIJobRowIDWidgetID, 9999) : nullptr,
+    // The row's node path, from the row or from a text in its cells.
+    InterfacePtr<ITextControlData> path(HostWidgets::FindRelatedWidget(this, kQZUIJobRowIDWidgetID),
                                         IID_ITEXTCONTROLDATA);
     if (!path || path->GetString().IsEmpty()) return PMString();
     InterfacePtr<IJobsPanelController> controller = ControllerAbove(this);

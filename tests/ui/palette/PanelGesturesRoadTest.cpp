@@ -71,10 +71,14 @@ class PanelGesturesRoadTest : public qztest::LoggedInTest {
   IControlView* Row(const PMString& jobID) {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(jobID), panel_);
   }
+  // Selects exactly these rows, as the panel's selection does.
   void Select(std::initializer_list<PMString> ids) {
-    std::vector<NodeID> nodes;
-    for (const PMString& id : ids) nodes.push_back(QZJobsTONodeID::Create(id));
-    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, nodes, panel_));
+    bool first = true;
+    for (const PMString& id : ids) {
+      controller_->SelectJob(id, kTrue, first ? kTrue : kFalse);
+      first = false;
+    }
+    ASSERT_EQ(controller_->GetSelectedJobs(0, 0), K2Vector<PMString>(ids));
   }
   size_t RequestsTo(const std::string& path) const {
     size_t count = 0;
@@ -150,11 +154,21 @@ TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJ
   EXPECT_FALSE(icon->IsVisible());
   ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, rowB));
   EXPECT_TRUE(icon->IsVisible()) << "the row shows its menu icon under the mouse";
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel with its header,
+  // search box and the row's menu icon is written beside the other pictures.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-gestures.png", panel_));
+  }
   ASSERT_TRUE(HostUIUser::Click(kQZUIJobNodeMenuIconWidgetID, rowB));
   EXPECT_EQ(controller_->GetSelectedJobs(0, 1), (K2Vector<PMString>{a, b}));
   EXPECT_EQ(HostUIUser::GetPoppedMenus().size(), 2u);
   EXPECT_EQ(HostMenuCustomization::IsSubMenuEnabled(PMString(kToolboxSubMenu)),
             utils_->CanEditJobs(K2Vector<PMString>{a, b}));
+  HostUIUser::Wheel(kQZUIJobNodeNameTextWidgetID, -1, rowB);
+  EXPECT_FALSE(icon->IsVisible()) << "the wheel hides it: the row is about to move";
+  HostUIUser::Unhover();
+  HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, rowB);
+  EXPECT_TRUE(icon->IsVisible());
   HostUIUser::Unhover();
   EXPECT_FALSE(icon->IsVisible()) << "and hides it once the mouse has left";
 }
