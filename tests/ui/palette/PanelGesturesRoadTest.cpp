@@ -242,6 +242,17 @@ TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsBu
   HostUIUser::PressKey(kQZUISearchTextWidgetID, kVirtualEscapeKey, 0, panel_);
   EXPECT_EQ(qzuitest::TextOf(kQZUISearchTextWidgetID, panel_), "");
   EXPECT_FALSE(clear->IsVisible());
+
+  // The panel loses its filter: once its list changes, the box can no
+  // longer be searched and what it held is gone.
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("front"), panel_));
+  model_->SetFilterID(PMString());
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList></resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  EXPECT_FALSE(Widget(kQZUISearchBoxWidgetID)->IsEnabled());
+  EXPECT_EQ(qzuitest::TextOf(kQZUISearchTextWidgetID, panel_), "");
+  EXPECT_FALSE(clear->IsVisible());
+  EXPECT_FALSE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("x"), panel_)) << "a disabled box takes no keys";
 }
 
 TEST_F(PanelGesturesRoadTest, ThePanelKeepsItsSizeLimitsAndTheInfoPanelTakesTheWheel) {
