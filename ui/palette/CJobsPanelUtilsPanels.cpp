@@ -7,9 +7,6 @@
 #include <string>
 
 #include "CJobsPanelUtils.h"
-#include "CmdUtils.h"
-#include "ICommand.h"
-#include "IIntData.h"
 #include "QZUIHierarchyCount.h"
 #include "HostUI.h"
 #include "IActionManager.h"
@@ -347,14 +344,7 @@ bool16 CJobsPanelUtils::CountJobs(int32 panelWidgetID) {
   return QZUIHierarchyCount::Schedule(panelWidgetID) ? kTrue : kFalse;
 }
 
-bool16 CJobsPanelUtils::RefreshPanelCmd(int32 widgetID) {
-  // The refresh-preview command of the preview pane (boss 0x1AA12B); false
-  // while no command of that boss can be made.
-  constexpr ClassID kRefreshPreviewCmdBoss{0x1AA12B};
-  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kRefreshPreviewCmdBoss));
-  InterfacePtr<IIntData> panelID(cmd.get(), IID_IQZUIPANELIDDATA);
-  if (!cmd || !panelID) return kFalse;
-  panelID->Set(widgetID);
-  cmd->SetUndoability(ICommand::kRegularUndo);
-  return CmdUtils::ScheduleCommand(cmd.get(), ICommand::kHighPriority) == kSuccess ? kTrue : kFalse;
+bool16 CJobsPanelUtils::RefreshPanelCmd(int32) {
+  qzui::LogNotBuilt("CJobsPanelUtils", "RefreshPanelCmd");
+  return kFalse;
 }

@@ -8,14 +8,11 @@
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IQZJobGridColumnInfo.h"
-#include "IQZJobsModel.h"
 #include "IStringData.h"
-#include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
-#include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
 
 namespace QZUIPanelHeader {
@@ -62,25 +59,6 @@ void Initialize(IPMUnknown* panelBoss) {
   }
   if (controller) controller->SetSortOrder();
   header->Invalidate();
-}
-
-void EnableOrDisableSearchBox(IPMUnknown* panelBoss) {
-  InterfacePtr<IQZJobsModel> model(panelBoss, IID_IQZJOBSMODEL);
-  if (!model) return;
-  const PMString filterID = model->GetFilterID();
-  const bool hasFilter = !filterID.IsEmpty() && filterID != PMString("0");
-  InterfacePtr<IPanelControlData> panel(panelBoss, IID_IPANELCONTROLDATA);
-  if (!panel) return;
-  IControlView* box = panel->FindWidget(kQZUISearchBoxWidgetID, 9999);
-  if (hasFilter) {
-    if (box) box->Enable();
-    return;
-  }
-  if (box) box->Disable();
-  InterfacePtr<ITextControlData> text(panel->FindWidget(kQZUISearchTextWidgetID, 9999), IID_ITEXTCONTROLDATA);
-  if (text && !text->GetString().IsEmpty()) text->SetString(PMString(), kTrue, kFalse);
-  if (IControlView* clear = panel->FindWidget(kQZUIClearSearchWidgetID, 9999)) clear->Hide();
-  model->SetSearchString(PMString());
 }
 
 }  // namespace QZUIPanelHeader

@@ -1,8 +1,7 @@
 #pragma once
-// The parts of a jobs panel its palette observer sets up from the panel's
-// state: the column header row (one header column per visible column of the
-// panel's column info, with the stored widths and the sort indicator) and
-// the search box (usable only while the panel shows a filter).
+// The column header row of a jobs panel, set up by its palette observer from
+// the panel's state: one header column per visible column of the panel's
+// column info, with the stored widths and the sort indicator.
 class IPMUnknown;
 class IControlView;
 class IQZJobGridColumnInfo;
@@ -16,7 +15,4 @@ void Initialize(IPMUnknown* panelBoss);
 // `columns` (none without it), from the column's header resource (60600
 // when it names none), each with the column's name as its text and tooltip.
 void AddHeaderColumnWidgets(IControlView* header, IQZJobGridColumnInfo* columns, IJobsPanelController* controller);
-// Enables the search box while the panel has a filter; without one, the box
-// is disabled and emptied, the clear button hidden and the search dropped.
-void EnableOrDisableSearchBox(IPMUnknown* panelBoss);
 }  // namespace QZUIPanelHeader

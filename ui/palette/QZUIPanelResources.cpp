@@ -3,6 +3,7 @@
 // column info); below it the search box, the jobs tree and, beside or below
 // the tree, the detail pane in a splitter.
 #include "HostWidgets.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIPaletteIDs.h"
@@ -29,8 +30,13 @@ WidgetSpec DetailPaneSections() {
   WidgetSpec scroll = At(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
   scroll.boss = kQZUIJobInfoPanelBoss;
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
-  metadata.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
-  metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, kWidth, 20));
+  // The header: the collapse button and the metadata's edit buttons.
+  WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  header.horizontal = kTrue;
+  header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  metadata.children.push_back(header);
+  metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
   metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
   scroll.children.push_back(metadata);
   WidgetSpec notes = At(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
@@ -40,7 +46,9 @@ WidgetSpec DetailPaneSections() {
   notes.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
   notes.children.push_back(
       At(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
-  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 20, kWidth, 20));
+  // The new note's editor under the header, the notes listed below it.
+  for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
+  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84));
   WidgetSpec noteJobID = At(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);
@@ -95,7 +103,6 @@ const bool gDeclared = [] {
   Declare(kJobsPanelRsrcID, "0x1aa100kFilterMenuKey", JobsPanel(kJobsPanelRsrcID));
   Declare(kActiveDocumentPanelRsrcID, "0x1a4f00kDocumentMenuPrefixKey", JobsPanel(kActiveDocumentPanelRsrcID));
   WidgetSpec remarks = Widget(WidgetKind::kPanel, kInvalidWidgetID);
-  remarks.boss = kQZUIRemarksPanelViewBoss;
   remarks.frame = PMRect(0, 0, 300, 400);
   Declare(kRemarksPanelRsrcID, "0x1aa100kRemarksPanelTitleKey", remarks);
   return true;

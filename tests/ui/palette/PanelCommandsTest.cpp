@@ -87,7 +87,9 @@ TEST_F(PanelCommandsTest, SetIconPathStoresOneItemsIconAndAddsItsAdornmentOnce) 
 }
 
 TEST_F(PanelCommandsTest, TheRemarksPanelKeepsItsSizeLimits) {
-  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIRemarksPanelRsrcID));
+  WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, kInvalidWidgetID);
+  spec.boss = kQZUIRemarksPanelViewBoss;
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(spec, kQZUIPluginID));
   ASSERT_TRUE(panel);
   struct Case {
     double w, h, expectedW, expectedH;
