@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CJobsPanelUtils.h"
@@ -46,6 +47,18 @@ class PanelGesturesRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
+    // The model plug-in's words the header and the rows show, as the host
+    // has them once it is loaded.
+    for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
+             {"0x1a4f00kQZMColumnHeaderNameKey", "Name"},
+             {"0x1a4f00kQZMColumnHeaderProfileKey", "Profile"},
+             {"0x1a4f00kQZMColumnHeaderStatusKey", "Status"},
+             {"0x1a4f00kQZMColumnHeaderAssigneeKey", "Assignee"},
+             {"0x1a4f00kQZMColumnHeaderWorkingFileKey", "Working file"},
+             {"0x1a4f00kQZMColumnHeaderFileSizeKey", "Size"},
+             {"0x1a4f00kQZMColumnHeaderMediaTypeKey", "Media"},
+             {"0x1a4f00kQZMJobHasNoAssetsKey", "No working file"}})
+      HostStrings::AddTranslation(key, text);
     HostUIUser::Reset();
     LogInToNewServer();
     HostStartup::Startup();
@@ -158,6 +171,9 @@ TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJ
   // search box and the row's menu icon is written beside the other pictures.
   if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-gestures.png", panel_));
+    // Showing the window moves the toolkit's mouse: back over the row.
+    HostUIUser::Unhover();
+    ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, rowB));
   }
   ASSERT_TRUE(HostUIUser::Click(kQZUIJobNodeMenuIconWidgetID, rowB));
   EXPECT_EQ(controller_->GetSelectedJobs(0, 1), (K2Vector<PMString>{a, b}));
