@@ -16,6 +16,7 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IColumnHeaderData.h"
+#include "IEventHandler.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -236,6 +237,25 @@ TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
   EXPECT_EQ(model_->GetSortDirection(), flipped);
   EXPECT_EQ(model_->GetSortColumn(), columns_->GetNthVisibleColumnHeaderData(name + 1).GetID());
   EXPECT_EQ(data->GetSortColumn(), name + 1);
+
+  // A right click on the header, or on the icon of the check-out column's
+  // header, opens the column menu; a click on that icon sorts by its column.
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIColumnHeaderWidgetID, panel_));
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIColumnHeaderIconWidgetID, panel_));
+  const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+  ASSERT_EQ(menus.size(), 2u);
+  for (const HostUIUser::PoppedMenu& menu : menus) {
+    EXPECT_EQ(menu.path.GetUTF8String(), "0x1aa100kQZUIDynMnuTargetMenuPath");
+    EXPECT_EQ(menu.kind, 0);
+  }
+  HostUIUser::Click(kQZUIColumnHeaderIconWidgetID, panel_);
+  EXPECT_EQ(data->GetSortColumn(), 0) << "the icon's click is its header column's";
+  EXPECT_EQ(model_->GetSortColumn(), columns_->GetNthVisibleColumnHeaderData(0).GetID());
+
+  // The Tab key never moves the focus into the jobs tree.
+  InterfacePtr<IEventHandler> tree(Widget(kQZUIJobsTreeWidgetID), IID_IEVENTHANDLER);
+  ASSERT_TRUE(tree);
+  EXPECT_FALSE(tree->WantsTabKeyFocus());
 }
 
 TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsButtonFollowsTheText) {
