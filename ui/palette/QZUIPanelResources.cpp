@@ -15,6 +15,10 @@ constexpr int32 kJobsPanelRsrcID = 301;
 constexpr int32 kActiveDocumentPanelRsrcID = 401;
 constexpr int32 kRemarksPanelRsrcID = 63395;
 
+// The job info panel's height in a panel of the default size (293 less the
+// search box and the column header).
+constexpr int32 kInfoPanelHeight = 255;
+
 WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
   return spec;
@@ -26,8 +30,10 @@ WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom)
 // selection; their sections are laid out by the controller.
 WidgetSpec DetailPaneSections() {
   constexpr int32 kWidth = 300;
-  // The job info panel scrolls up and down, by its scroll bar or the wheel.
-  WidgetSpec scroll = At(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
+  // The job info panel scrolls up and down, by its scroll bar or the wheel;
+  // it takes the pane's height under the panel's search box and header.
+  WidgetSpec scroll =
+      At(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, kInfoPanelHeight);
   scroll.boss = kQZUIJobInfoPanelBoss;
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
   // The header: the collapse button and the metadata's edit buttons.
@@ -83,7 +89,8 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   WidgetSpec pane = Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID);
   pane.visible = kFalse;
   pane.children.push_back(DetailPaneSections());
-  pane.children.push_back(At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, 100));
+  pane.children.push_back(
+      At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, kInfoPanelHeight));
   splitter.children.push_back(pane);
   root.children.push_back(splitter);
   (void)rsrcID;
