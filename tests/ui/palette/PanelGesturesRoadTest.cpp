@@ -22,6 +22,7 @@
 #include "IPanelMgr.h"
 #include "IPanorama.h"
 #include "IQZJobGridColumnInfo.h"
+#include "IQZQuzaraPreference.h"
 #include "ISplitterPanelControlData.h"
 #include "IStartupShutdownService.h"
 #include "ITextControlData.h"
@@ -35,6 +36,7 @@
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -200,6 +202,14 @@ TEST_F(PanelGesturesRoadTest, ARowShowsItsJobAsTooltip) {
   int lines = 1;
   for (char ch : text) lines += ch == '\n';
   EXPECT_TRUE(lines == 4 || lines == 5) << text;
+
+  // Switched off in the user's preferences: no tooltip.
+  InterfacePtr<IQZQuzaraPreference> prefs = QueryWorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE);
+  ASSERT_TRUE(prefs);
+  prefs->SetShowJobToolTips(kFalse);
+  HostUIUser::Unhover();
+  ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, Row(id), &tip));
+  EXPECT_TRUE(tip.IsEmpty()) << tip.GetUTF8String();
 }
 
 TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
