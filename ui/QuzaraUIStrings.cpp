@@ -309,6 +309,14 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPrefLayoutClosingOption2Key", "Keep its stories checked out"},
       {"0x1aa100kQZUIPrefExcludeFileExtensionsLabelKey", "Exclude file extensions:"},
       {"0x1aa100kQZUIPrefFileLocationsLabelKey", "File locations:"},
+      // --- the jobs tree's row tooltips ---
+      {"0x1aa100kQZUIToolTipNameKey", "Name:"},
+      {"0x1aa100kQZUIToolTipCheckOutToKey", "Checked out to:"},
+      {"0x1aa100kQZUIToolTipRevesionFileKey", "Working file:"},
+      {"0x1aa100kQZUIToolTipPlaceStatusKey", "Placed:"},
+      {"0x1aa100kQZUIToolTipPlaceInThisJobKey", "Placed in this job:"},
+      {"0x1aa100kHtmlEditFileMessageKey", "Edited in the browser"},
+      {"0x1aa100kQZUIJobCannotBePlacedKey", "Cannot be placed"},
       // --- the detail pane's edits ---
       {"0x1aa100kQZUIMultipleValuesKey", "Multiple values"},
       {"0x1aa100kQZUIRequiredCMDFieldsMsgKey", "Fill in every field marked * before saving."},

@@ -581,7 +581,11 @@ class QtBackend : public HostUIBackend {
     if (!view) return false;
     const bool wheel = hostEvent.GetType() == IEvent::kMouseWheel;
     InterfacePtr<IEventHandler> handler(view, IID_IEVENTHANDLER);
-    if (!handler && !wheel && !InColumnHeader(view)) return false;
+    // A double click or right click on a widget without a handler goes on
+    // to the widgets below it in the model (a row under its label), as
+    // headless; Qt would offer it to the parents in its own way.
+    const bool passedOn = hostEvent.GetType() == IEvent::kButtonDblClk || hostEvent.GetType() == IEvent::kRButtonDn;
+    if (!handler && !wheel && !passedOn && !InColumnHeader(view)) return false;
     if (hostEvent.GetType() == IEvent::kMouseMove) return false;
     // Positions in the model widget's coordinates, wherever Qt delivered it.
     if (auto* from = qobject_cast<QWidget*>(object); from && Find(view) && from != Find(view)) {

@@ -38,6 +38,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPaletteNotBuilt.h"
+#include "QZUIPanelHeader.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "WidgetIDs.h"
@@ -225,7 +226,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
   }
-  void HandleInitializeHeader() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "HandleInitializeHeader"); }
+  void HandleInitializeHeader() override { QZUIPanelHeader::Initialize(boss_); }
   void EnableOrDisableSearchBox() override { pane_.EnableOrDisableSearchBox(); }
   void EnableOrDisableToolBarWidgets() override { pane_.EnableOrDisableToolBarWidgets(); }
   void AddRouteArticlesDynamicMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }

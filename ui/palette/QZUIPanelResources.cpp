@@ -5,6 +5,7 @@
 #include "HostWidgets.h"
 #include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIPaletteIDs.h"
 
 namespace {
@@ -13,6 +14,10 @@ using HostWidgets::Widget;
 constexpr int32 kJobsPanelRsrcID = 301;
 constexpr int32 kActiveDocumentPanelRsrcID = 401;
 constexpr int32 kRemarksPanelRsrcID = 63395;
+
+// The job info panel's height in a panel of the default size (293 less the
+// search box and the column header).
+constexpr int32 kInfoPanelHeight = 255;
 
 WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
   spec.frame = PMRect(left, top, right, bottom);
@@ -25,7 +30,11 @@ WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom)
 // selection; their sections are laid out by the controller.
 WidgetSpec DetailPaneSections() {
   constexpr int32 kWidth = 300;
-  WidgetSpec scroll = At(Widget(WidgetKind::kPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
+  // The job info panel scrolls up and down, by its scroll bar or the wheel;
+  // it takes the pane's height under the panel's search box and header.
+  WidgetSpec scroll =
+      At(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, kInfoPanelHeight);
+  scroll.boss = kQZUIJobInfoPanelBoss;
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
   // The header: the collapse button and the metadata's edit buttons.
   WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
@@ -57,15 +66,31 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   WidgetSpec root = Widget(WidgetKind::kPanel, kQZUIJobsPanelWidgetID);
   root.boss = kQZUIJobsPanelBoss;
   root.frame = PMRect(0, 0, 485, 293);
-  root.children.push_back(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID));
+  // The search box: the text, searched on Return, and the button that
+  // clears it, shown while there is text.
+  WidgetSpec search = At(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 485, 20);
+  WidgetSpec searchText = At(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 460, 20);
+  searchText.boss = kQZUISearchTextBoss;
+  search.children.push_back(searchText);
+  WidgetSpec clearSearch = At(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 462, 2, 480, 18);
+  clearSearch.visible = kFalse;
+  search.children.push_back(clearSearch);
+  root.children.push_back(search);
+  // The column header above the tree; its columns come from the panel's
+  // column info.
+  WidgetSpec header = At(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 20, 485, 38);
+  header.boss = kQZUIColumnHeaderBoss;
+  root.children.push_back(header);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
-  splitter.frame = PMRect(0, 20, 485, 293);
+  splitter.frame = PMRect(0, 38, 485, 293);
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);
   tree.boss = kQZUIJobsTreeViewBoss;
   splitter.children.push_back(tree);
   WidgetSpec pane = Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID);
   pane.visible = kFalse;
   pane.children.push_back(DetailPaneSections());
+  pane.children.push_back(
+      At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, kInfoPanelHeight));
   splitter.children.push_back(pane);
   root.children.push_back(splitter);
   (void)rsrcID;

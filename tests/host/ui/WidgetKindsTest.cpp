@@ -12,6 +12,7 @@
 #include "CPMUnknown.h"
 #include "CPanorama.h"
 #include "ComponentModel.h"
+#include "HostMenuCustomization.h"
 #include "HostSaveCommands.h"
 #include "HostSession.h"
 #include "HostUI.h"
@@ -618,6 +619,26 @@ TEST_F(WidgetKindsTest, ARightClickPopsUpTheRowsMenuAndTheChosenActionRunsOnTheR
       EXPECT_EQ(popped[0].chosen, PMString::Verbatim(c.chosen)) << c.name;
     });
   }
+}
+
+TEST_F(WidgetKindsTest, AClickOnALabelReachesItsRowAndADisabledSubMenuShowsItsItemsDisabled) {
+  InDialog([&](IControlView*) {
+    HostUIUser::Reset();
+    Events().clear();
+    // The row's label has no handler: the double click goes on to the row's.
+    EXPECT_TRUE(HostUIUser::DoubleClick(kRowLabel, nullptr, PMPoint(4, 4)));
+    bool doubleClicked = false;
+    for (const std::string& event : Events()) doubleClicked |= event.rfind("double click", 0) == 0;
+    EXPECT_TRUE(doubleClicked);
+    // The workspace's menu customisation makes the row menu's items unavailable.
+    HostMenuCustomization::SetSubMenuEnabled(PMString(kRowMenu), kFalse);
+    EXPECT_TRUE(HostUIUser::RightClick(kJobRow, nullptr, PMPoint(4, 4)));
+    const auto popped = HostUIUser::GetPoppedMenus();
+    ASSERT_EQ(popped.size(), 1u);
+    EXPECT_EQ(popped[0].enabled, (std::vector<bool16>{kFalse, kFalse}));
+    HostUIUser::Reset();
+    EXPECT_TRUE(HostMenuCustomization::IsSubMenuEnabled(PMString(kRowMenu))) << "a reset makes it available again";
+  });
 }
 
 TEST_F(WidgetKindsTest, APanelResizedByAPersonTakesTheSizeItsViewAllows) {
