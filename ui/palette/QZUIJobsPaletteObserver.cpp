@@ -237,7 +237,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IJobsPanelController> c = Controller();
     if (!c) return;
     c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
-    QZUIPreviewStrip::NotifyPreviewPanel(boss_);
+    QZUIPreviewStrip::NotifyPreviewPanel(boss_, false);
   }
   void SaveEdit() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "SaveEdit"); }
   void FollowFrontDocument() override {
@@ -545,6 +545,7 @@ void QZUIJobsPaletteObserver::WatchTree(bool attach) {
 void QZUIJobsPaletteObserver::AutoAttach() {
   QZPaletteObserverAttachments::Attach(this, this);
   WatchTree(true);
+  QZUIPreviewStrip::WatchStrip(this, true);
   selection_.AttachToSelection();
   // Showing a panel never fails the host's show: a failure is reported.
   try {
@@ -570,6 +571,7 @@ void QZUIJobsPaletteObserver::AutoDetach() {
   WatchTree(false);
   QZPaletteObserverAttachments::Detach(this, this);
   // A hidden panel keeps no previews (their files and decoded pictures).
+  QZUIPreviewStrip::WatchStrip(this, false);
   QZUIPreviewStrip::ClearPreview(this);
 }
 

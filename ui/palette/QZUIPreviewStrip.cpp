@@ -53,6 +53,13 @@ void SetText(IControlView* view, const PMString& text) {
 }
 }  // namespace
 
+void WatchStrip(IPMUnknown* panel, bool watch) {
+  InterfacePtr<IObserver> observer(FindWidget(panel, kQZUIPreviewStripWidgetID), IID_IOBSERVER);
+  if (!observer) return;
+  if (watch) observer->AutoAttach();
+  else observer->AutoDetach();
+}
+
 void ClearPreview(IPMUnknown* panel) {
   LogInfo("ClearPreview");
   InterfacePtr<IPanelControlData> strip(FindWidget(panel, kQZUIPreviewStripWidgetID), IID_IPANELCONTROLDATA);
@@ -175,12 +182,12 @@ void SetTextDetails(IPanelControlData* preview, WidgetID widgetID, const PMStrin
   if (IControlView* view = preview->FindWidget(widgetID)) SetText(view, text);
 }
 
-void NotifyPreviewPanel(IPMUnknown* panel) {
+void NotifyPreviewPanel(IPMUnknown* panel, bool scrollToStart) {
   LogInfo("NotifyPreviewPanel");
   IControlView* strip = FindWidget(panel, kQZUIPreviewStripWidgetID);
   if (!strip) return;
   InterfacePtr<IPanorama> panorama(strip, IID_IPANORAMA);
-  if (panorama) panorama->ScrollTo(PMPoint(0, 1), kTrue);
+  if (panorama && scrollToStart) panorama->ScrollTo(PMPoint(0, 1), kTrue);
   InterfacePtr<ISubject> subject(strip, IID_ISUBJECT);
   if (subject) subject->Change(ClassID(kQZUIPreviewStripChangedMsg), IID_IPANORAMA, nullptr);
 }

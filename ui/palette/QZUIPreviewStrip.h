@@ -13,6 +13,9 @@
 class IPanelControlData;
 
 namespace QZUIPreviewStrip {
+// The strip's own observer (its scroll bar kept in step with it) attached
+// while the panel shows, detached when it hides.
+void WatchStrip(IPMUnknown* panel, bool watch);
 // Removes every preview widget, last first.
 void ClearPreview(IPMUnknown* panel);
 // While the strip shows (the strip and the detail pane visible): the
@@ -28,7 +31,9 @@ void SetTextPreviewData(IPMUnknown* panel, const PMString& jobID, IControlView* 
 void SetPreviewIconData(IPMUnknown* panel, const PMString& jobID, IControlView* preview, const PMString& path);
 void SetPreviewPagesCount(IPMUnknown* panel, const PMString& jobID, IPanelControlData* preview);
 void SetTextDetails(IPanelControlData* preview, WidgetID widgetID, const PMString& text);
-// The strip scrolled back to its start and its observer told, so that the
-// scroll bar follows.
-void NotifyPreviewPanel(IPMUnknown* panel);
+// The strip's observer told, so that the scroll bar follows; a rebuilt
+// strip is first scrolled back to its start. A strip whose focused preview
+// was magnified again keeps its place: back at the start it would hide the
+// preview just brought into view.
+void NotifyPreviewPanel(IPMUnknown* panel, bool scrollToStart = true);
 }  // namespace QZUIPreviewStrip

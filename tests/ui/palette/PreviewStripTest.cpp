@@ -13,12 +13,14 @@
 
 #include "CJobsPanelController.h"
 #include "CJobsPreviewCustomView.h"
+#include "CmdUtils.h"
 #include "HostDragDrop.h"
 #include "HostSaveCommands.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IIntData.h"
 #include "IPanelControlData.h"
+#include "IPanelMgr.h"
 #include "IPanorama.h"
 #include "IQZUIJobListData.h"
 #include "IScrollBarControlData.h"
@@ -122,13 +124,18 @@ class PreviewStripTest : public qztest::LoggedInTest {
     controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
     strip_ = controller_->GetWidgetControlView(kQZUIPreviewStripWidgetID);
     ASSERT_TRUE(strip_);
-    // The panel shown: its observer listens to the tree and the panel.
+    // Registered, as the palette's panels are, so that commands find it by
+    // its widget ID; shown: its observer listens to the tree and the panel.
+    InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
+    ASSERT_TRUE(panels);
+    panels->RegisterPanel(panel_.get());
     observer_ = InterfacePtr<IObserver>(panel_.get(), IID_IOBSERVER);
     ASSERT_TRUE(observer_);
     observer_->AutoAttach();
   }
   void TearDown() override {
     if (observer_) observer_->AutoDetach();
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
     if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
   }
 
@@ -182,6 +189,73 @@ TEST_F(PreviewStripTest, SelectedJobsGetAPreviewEachTheFirstMagnifiedTheForbidde
   EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[1]);
   EXPECT_EQ(previews[0]->GetFrame(), PMRect(5, 27, 265, 157));
   EXPECT_EQ(previews[1]->GetFrame().Height(), 185);
+}
+
+TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
+  Select({"501", "503", "123", "12"});
+  ASSERT_EQ(Previews().size(), 4u);
+  InterfacePtr<IPanorama> panorama(strip_, IID_IPANORAMA);
+  IControlView* barView = controller_->GetWidgetControlView(kQZUIPreviewScrollBarWidgetID);
+  InterfacePtr<IScrollBarControlData> bar(barView, IID_ISCROLLBARCONTROLDATA);
+  ASSERT_TRUE(panorama && bar);
+  // The content: the previews and the gap after the last.
+  const PMReal content = Previews().back()->GetFrame().Right() + 5;
+  EXPECT_EQ(controller_->CalculatePreviewPaneWidth(), content);
+  EXPECT_EQ(panorama->GetBounds().Right(), content);
+  const PMReal last = content - strip_->GetFrame().Width();
+  ASSERT_GT(last, 300);
+  EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(0, 0)) << "a rebuilt strip starts at its start";
+
+  // The scroll bar moves the strip; one wheel step of -1.5 moves the bar by
+  // trunc(-1.5 x 105).
+  ASSERT_TRUE(HostUIUser::ScrollTo(kQZUIPreviewScrollBarWidgetID, 300, panel_.get()));
+  EXPECT_EQ(panorama->GetScrollPosition().X(), 300);
+  IEvent wheel(IEvent::kMouseWheel);
+  wheel.SetWheelDelta(0, -1.5);
+  EXPECT_TRUE(HostWidgets::DispatchEvent(strip_, &wheel));
+  EXPECT_EQ(bar->GetValue(), 300 - 157);
+  EXPECT_EQ(panorama->GetScrollPosition().X(), 143);
+
+  // Steps stop at the last preview and at the first, and never go down.
+  panorama->ScrollBy(PMPoint(10000, 50));
+  EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(last, 0));
+  panorama->ScrollBy(PMPoint(-20000, 0));
+  EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(0, 0));
+  // A step magnifies the preview at the middle of what is shown.
+  panorama->ScrollBy(PMPoint(105, 0));
+  IControlView* focused = controller_->FindFocusedPreviewWidget();
+  ASSERT_TRUE(focused);
+  const PMReal middle = panorama->GetScrollPosition().X() + strip_->GetFrame().Width() / 2;
+  EXPECT_LE(focused->GetFrame().Left() - 5, middle);
+}
+
+TEST_F(PreviewStripTest, AResizedStripBringsItsFocusedPreviewIntoViewFromTheCommandQueue) {
+  Select({"501", "503", "123", "12"});
+  // What the selection scheduled (the model's notices of the records it
+  // fetched) runs first.
+  CmdUtils::ProcessScheduledCmds();
+  const std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 4u);
+  InterfacePtr<IPanorama> panorama(strip_, IID_IPANORAMA);
+  // The last preview (the tree lists 503 last) magnified, then the strip
+  // scrolled back to its start: out of sight.
+  ASSERT_EQ(JobOf(previews[3]), "503");
+  controller_->MagnifyPreview(PMString("503"), 0);
+  panorama->ScrollTo(PMPoint(0, 0));
+  ASSERT_EQ(panorama->GetScrollPosition().X(), 0);
+  ASSERT_GT(previews[3]->GetFrame().Left(), strip_->GetFrame().Width());
+
+  strip_->Resize(PMPoint(290, 185));
+  EXPECT_EQ(panorama->GetScrollPosition().X(), 0) << "the refresh waits for the command queue";
+  ASSERT_EQ(CmdUtils::CountScheduledCmds(), 1) << "the refresh-preview command";
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(Previews(), previews) << "magnified again, not rebuilt";
+  // The strip is told to bring its scroll bar in step, and stays where the
+  // magnified preview is: scrolled back to its start it would hide it.
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[3]);
+  const PMReal shownFrom = panorama->GetScrollPosition().X();
+  EXPECT_GE(previews[3]->GetFrame().Left(), shownFrom);
+  EXPECT_LE(previews[3]->GetFrame().Right(), shownFrom + 290);
 }
 
 TEST_F(PreviewStripTest, AHiddenPaneKeepsItsStripAsItWas) {
