@@ -15,6 +15,10 @@ void CJobsPreviewCustomView::PanelColor(PMReal* red, PMReal* green, PMReal* blue
   *red = *green = *blue = PMReal(0.92);
 }
 
+bool16 CJobsPreviewCustomView::RequestedSize(const PMRect& frame, int32* width, int32* height) const {
+  return QZPreviewGeometry::BufferSize(frame.Width(), frame.Height(), width, height);
+}
+
 int32 CJobsPreviewCustomView::CreatePreview() {
   PMReal r, g, b;
   PanelColor(&r, &g, &b);
@@ -22,7 +26,7 @@ int32 CJobsPreviewCustomView::CreatePreview() {
   const PMRect frame = GetFrame();
   int32 width = 0, height = 0;
   // A view without height has no proportion to decode at: the placeholder.
-  if (!QZPreviewGeometry::BufferSize(frame.Width(), frame.Height(), &width, &height)) return 1;
+  if (!RequestedSize(frame, &width, &height)) return 1;
   InterfacePtr<ISysFileData> fileData(this, IID_ISYSFILEDATA);
   if (!fileData) return 1;
   const IDFile file = fileData->GetSysFile();

@@ -8,6 +8,7 @@
 
 #include "DVControlView.h"
 #include "IDFile.h"
+#include "PMRect.h"
 
 class IGraphicsPort;
 
@@ -37,6 +38,11 @@ class CJobsPreviewCustomView : public DVControlView {
   // The panel's grey, the colour the raster shows where the picture does not
   // cover it (components 0 to 1).
   static void PanelColor(PMReal* red, PMReal* green, PMReal* blue);
+
+ protected:
+  // The raster's size for a frame: at least 175 high in the frame's
+  // proportions. kFalse when the frame has no size to decode into.
+  virtual bool16 RequestedSize(const PMRect& frame, int32* width, int32* height) const;
 
  private:
   bool16 hasRaster_ = kFalse;

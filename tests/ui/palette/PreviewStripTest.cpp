@@ -70,7 +70,8 @@ std::string JobOf(IControlView* preview) {
 //       shows the small previews, the first page's);
 //   502 the same in the status "S2", whose previews the user may not see;
 //   503 a text job whose preview is a text file;
-//   123 and 12, whose IDs begin alike, each with a 100 x 130 preview.
+//   123 and 12, whose IDs begin alike, each with a 100 x 130 preview;
+//   505 without any preview.
 // The tree lists them by name: 123 ("Alpha") before 12 ("Beta").
 class PreviewStripTest : public qztest::LoggedInTest {
  protected:
@@ -110,6 +111,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
     put("503", "S1", "story.txt", {{"small.txt", text, 0}, {"large.jpg", tall, 1}});
     put("123", "S1", "a.jpg", {{"small.jpg", tall, 0}});
     put("12", "S1", "b.jpg", {{"small.jpg", tall, 0}});
+    put("505", "S1", "c.jpg", {});
 
     panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     ASSERT_TRUE(panel_);
@@ -118,7 +120,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(controller_ && model);
     std::string list;
-    for (const char* id : {"501", "502", "503", "123", "12"}) list += qzserver::JobStore::JobXml(*store.Get(id));
+    for (const char* id : {"501", "502", "503", "123", "12", "505"}) list += qzserver::JobStore::JobXml(*store.Get(id));
     model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
                            "</resultList></ServerResponse>"));
     controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
@@ -256,6 +258,38 @@ TEST_F(PreviewStripTest, AResizedStripBringsItsFocusedPreviewIntoViewFromTheComm
   const PMReal shownFrom = panorama->GetScrollPosition().X();
   EXPECT_GE(previews[3]->GetFrame().Left(), shownFrom);
   EXPECT_LE(previews[3]->GetFrame().Right(), shownFrom + 290);
+}
+
+TEST_F(PreviewStripTest, ADoubleClickOpensTheLargePreviewOfAJobThatHasOne) {
+  Select({"501", "505"});
+  std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 2u);
+  IControlView* layout = JobOf(previews[0]) == "501" ? previews[0] : previews[1];
+  IControlView* none = JobOf(previews[0]) == "505" ? previews[0] : previews[1];
+  // Without a file the preview keeps the placeholder's proportions.
+  EXPECT_EQ(none->GetFrame().Width(), 100);
+  HostUIUser::Reset();
+  HostUIUser::Turn look;
+  look.expectRsrcID = kQZUIPreviewDialogRsrcID;
+  std::string shownFile;
+  look.actions = [&] {
+    InterfacePtr<ISysFileData> file(qzuitest::Find(kQZUILargePreviewWidgetID), IID_ISYSFILEDATA);
+    if (file) shownFile = file->GetSysFile().GetPath();
+  };
+  HostUIUser::QueueTurn(look);
+  IEvent doubleClick(IEvent::kButtonDblClk);
+  EXPECT_TRUE(HostWidgets::DispatchEvent(layout, &doubleClick));
+  const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].rsrcID, kQZUIPreviewDialogRsrcID);
+  EXPECT_EQ(record[0].title, PMString("Job 501"));
+  EXPECT_NE(shownFile.find("501_large.jpg"), std::string::npos) << shownFile;
+
+  // 505 has no preview file: nothing opens.
+  HostUIUser::ClearRecord();
+  EXPECT_TRUE(HostWidgets::DispatchEvent(none, &doubleClick));
+  EXPECT_TRUE(HostUIUser::GetRecord().empty());
+  HostUIUser::Reset();
 }
 
 TEST_F(PreviewStripTest, AHiddenPaneKeepsItsStripAsItWas) {
