@@ -4,6 +4,7 @@
 // steps through a layout's page previews with its four buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -153,6 +154,9 @@ TEST_F(PreviewDialogTest, ALayoutsFourPagesAreSteppedThroughWithTheButtons) {
   std::vector<Shown> steps;
   Open("601", [&] {
     steps.push_back(WhatIsShown());
+    if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-63390-layout.png", qzuitest::FrontPanel()));
+    }
     for (WidgetID button : {kQZUIPreviewNextButtonWidgetID, kQZUIPreviewNextButtonWidgetID,
                             kQZUIPreviewNextButtonWidgetID, kQZUIPreviewFirstButtonWidgetID,
                             kQZUIPreviewLastButtonWidgetID, kQZUIPreviewPreviousButtonWidgetID}) {
@@ -196,7 +200,12 @@ TEST_F(PreviewDialogTest, ALayoutsFourPagesAreSteppedThroughWithTheButtons) {
 TEST_F(PreviewDialogTest, OnePageTextAndNoPreviewEachShowWhatTheyHave) {
   Shown single, text, none;
   Open("602", [&] { single = WhatIsShown(); });
-  Open("603", [&] { text = WhatIsShown(); });
+  Open("603", [&] {
+    text = WhatIsShown();
+    if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-63390-text.png", qzuitest::FrontPanel()));
+    }
+  });
   Open("604", [&] { none = WhatIsShown(); });
   EXPECT_TRUE(single.navigation);
   EXPECT_FALSE(single.navigationEnabled) << "one page: nothing to step through";

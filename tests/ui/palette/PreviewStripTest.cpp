@@ -7,6 +7,7 @@
 // with the job, the list and the panel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,7 +124,9 @@ class PreviewStripTest : public qztest::LoggedInTest {
     for (const char* id : {"501", "502", "503", "123", "12", "505"}) list += qzserver::JobStore::JobXml(*store.Get(id));
     model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
                            "</resultList></ServerResponse>"));
-    controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 1);
+    // The detail pane shown, as Show Job Details shows it.
+    controller_->SetDetailPanelState();
+    ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIDetailPaneWidgetID));
     strip_ = controller_->GetWidgetControlView(kQZUIPreviewStripWidgetID);
     ASSERT_TRUE(strip_);
     // Registered, as the palette's panels are, so that commands find it by
@@ -131,13 +134,14 @@ class PreviewStripTest : public qztest::LoggedInTest {
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     ASSERT_TRUE(panels);
     panels->RegisterPanel(panel_.get());
-    observer_ = InterfacePtr<IObserver>(panel_.get(), IID_IOBSERVER);
-    ASSERT_TRUE(observer_);
-    observer_->AutoAttach();
+    panels->ShowPanel(kQZUIJobsPanelWidgetID);
+    ASSERT_TRUE(panels->IsPanelShown(kQZUIJobsPanelWidgetID));
   }
   void TearDown() override {
-    if (observer_) observer_->AutoDetach();
-    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) {
+      panels->HidePanel(kQZUIJobsPanelWidgetID);
+      panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+    }
     if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
   }
 
@@ -156,7 +160,6 @@ class PreviewStripTest : public qztest::LoggedInTest {
   InterfacePtr<IControlView> panel_;
   CJobsPanelController* controller_ = nullptr;
   IControlView* strip_ = nullptr;
-  InterfacePtr<IObserver> observer_;
 };
 
 TEST_F(PreviewStripTest, SelectedJobsGetAPreviewEachTheFirstMagnifiedTheForbiddenNone) {
@@ -183,6 +186,11 @@ TEST_F(PreviewStripTest, SelectedJobsGetAPreviewEachTheFirstMagnifiedTheForbidde
   EXPECT_EQ(Text(previews[1], kQZUITextPreviewWidgetID), "line one\nthe end of the story");
   EXPECT_EQ(Text(previews[1], kQZUITextPreviewCharactersWidgetID), "0");
   EXPECT_EQ(Text(previews[1], kQZUITextPreviewWordsWidgetID), "0");
+  // With QZ_SCREENS_DIR set (scripts/screens): the strip with the layout's
+  // preview magnified and the text preview beside it.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40700-strip.png", panel_.get()));
+  }
 
   // A click on the second magnifies it; the first goes back to normal.
   ASSERT_TRUE(HostDragDrop::IsDragging() == kFalse);
@@ -217,6 +225,9 @@ TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
   EXPECT_TRUE(HostWidgets::DispatchEvent(strip_, &wheel));
   EXPECT_EQ(bar->GetValue(), 300 - 157);
   EXPECT_EQ(panorama->GetScrollPosition().X(), 143);
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40700-scrolled.png", panel_.get()));
+  }
 
   // Steps stop at the last preview and at the first, and never go down.
   panorama->ScrollBy(PMPoint(10000, 50));
