@@ -29,6 +29,7 @@
 #include "ISubject.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
+#include "IQZConfigurationData.h"
 #include "JobStore.h"
 #include "MainLoop.h"
 #include "QZJobsTONodeID.h"
@@ -72,13 +73,25 @@ std::string JobOf(IControlView* preview) {
 //   502 the same in the status "S2", whose previews the user may not see;
 //   503 a text job whose preview is a text file;
 //   123 and 12, whose IDs begin alike, each with a 100 x 130 preview;
-//   505 without any preview.
+//   505 without any preview;
+//   506 of a container-only profile, with a preview.
 // The tree lists them by name: 123 ("Alpha") before 12 ("Beta").
 class PreviewStripTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     LogInToNewServer();
+    // "P-BOX": a profile whose jobs only hold other jobs, as the login's
+    // profile list gives it.
+    {
+      CQZDNATO box;
+      box.SetDNA_ID(PMString("P-BOX"));
+      box.SetDNA_name(PMString("Box"));
+      box.SetContainerOnly(kTrue);
+      InterfacePtr<IQZConfigurationData> configuration = qztest::WorkspaceData<IQZConfigurationData>();
+      ASSERT_TRUE(configuration);
+      configuration->SetDNAList(K2Vector<CQZDNATO>{box});
+    }
     // The session's rights by status, as the full login reads them: Draft
     // ("S1") lets the user see previews, Final ("S2") does not.
     utils_->UpdateSessionInfo();
@@ -113,6 +126,11 @@ class PreviewStripTest : public qztest::LoggedInTest {
     put("123", "S1", "a.jpg", {{"small.jpg", tall, 0}});
     put("12", "S1", "b.jpg", {{"small.jpg", tall, 0}});
     put("505", "S1", "c.jpg", {});
+    put("506", "S1", "d.jpg", {{"small.jpg", tall, 0}});
+    store.Update("506", [](qzserver::StoredJob& job) {
+      job.profileID = "P-BOX";
+      job.profileName = "Box";
+    });
 
     panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     ASSERT_TRUE(panel_);
@@ -121,7 +139,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(controller_ && model);
     std::string list;
-    for (const char* id : {"501", "502", "503", "123", "12", "505"}) list += qzserver::JobStore::JobXml(*store.Get(id));
+    for (const char* id : {"501", "502", "503", "123", "12", "505", "506"}) list += qzserver::JobStore::JobXml(*store.Get(id));
     model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
                            "</resultList></ServerResponse>"));
     // The detail pane shown, as Show Job Details shows it.
@@ -399,6 +417,17 @@ TEST_F(PreviewStripTest, RowsAndPreviewsAreDraggedWithTheJobTheListAndThePanel) 
   EXPECT_EQ(job, "123");
   EXPECT_EQ(list, std::vector<std::string>{"123"});
   EXPECT_EQ(items, std::vector<int32>{1});
+}
+
+TEST_F(PreviewStripTest, AContainerOnlyJobIsDraggedFromItsRowButNotFromItsPreview) {
+  Select({"506"});
+  ASSERT_EQ(Previews().size(), 1u);
+  EXPECT_FALSE(HostDragDrop::BeginDrag(Previews()[0]));
+  EXPECT_FALSE(HostDragDrop::IsDragging());
+  IControlView* row = HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString("506")), panel_.get());
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(HostDragDrop::BeginDrag(row));
+  HostDragDrop::CancelDrag();
 }
 
 }  // namespace
