@@ -5,6 +5,7 @@
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
 #include "IResponder.h"
+#include "ITreeNodeIDData.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZUIID.h"
@@ -87,11 +88,15 @@ const bool gRegistered = [] {
        {kQZUIActionComponentBoss, "kQZUIActionComponentBoss", {{IID_IACTIONCOMPONENT, kQZUIActionComponentImpl}}},
        // Every jobs panel carries its own controller, jobs model, jobs
        // controller and jobs-grid column info.
+       // Its own view keeps the panel's size limits.
        {kQZUIJobsPanelBoss, "kQZUIJobsPanelBoss",
-        DialogPanel({{IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
+        {{IID_ICONTROLVIEW, kQZUJobsPanelControlViewImpl},
+         {IID_ISUBJECT, kSubjectImpl},
+         {IID_IPANELCONTROLDATA, kPanelControlDataImpl},
+         {IID_IJOBSPANELCONTROLLER, kQZUIJobsPanelControllerImpl},
                      {IID_IQZJOBSMODEL, kQZMJobsModelImpl},
                      {IID_IQZJOBSCONTROLLER, kQZMJobsControllerImpl},
-                     {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}})},
+         {IID_IQZJOBGRIDCOLUMNINFO, kQZMJobsGridColumnInfoImpl}}},
        // A jobs panel's tree: the host's tree view with the jobs tree's shape.
        {kQZUIJobsTreeViewBoss, "kQZUIJobsTreeViewBoss",
         {{IID_ICONTROLVIEW, kControlViewImpl},
@@ -193,6 +198,56 @@ const bool gInterceptRegistered = [] {
          {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
        {kQZUISetIsLabelVisibleCmdBoss, "kQZUISetIsLabelVisibleCmdBoss",
         {{IID_ICOMMAND, kQZSetIsLabelVisibleCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs tree's and column header's handlers, the job info panel, the
+// search box, tooltips and roll-over, and the small panel commands ---
+namespace {
+const bool gPanelInputRegistered = [] {
+  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
+  const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+  const BossInterfaceEntry parent{IID_IWIDGETPARENT, kWidgetParentImpl};
+  const BossInterfaceEntry text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
+  const BossInterfaceEntry measure{IID_ITEXTMEASURE, kTextMeasureImpl};
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {// A jobs tree's row: the host's row with the row's gestures, tooltip and roll-over.
+       {kQZUIJobNodeWidgetBoss, "kQZUIJobNodeWidgetBoss",
+        {view, subject, panel, parent, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl},
+         {IID_IEVENTHANDLER, kJobsNodeEventHandlerImpl}, {IID_ITIP, kQZUIJobPanelToolTipImpl},
+         {IID_IMOUSEROLLOVER, kQZUIJobPanelMouseRollOverImpl}}},
+       {kQZUIJobNodeMenuIconBoss, "kQZUIJobNodeMenuIconBoss",
+        {view, subject, parent, text, {IID_IEVENTHANDLER, kQZUIJobsNodeMenuIconEventHandlerImpl}}},
+       {kQZUIJobCellTextBoss, "kQZUIJobCellTextBoss",
+        {view, subject, parent, text, measure, {IID_IEVENTHANDLER, kJobsColumnDataEventHandlerImpl},
+         {IID_ITIP, kQZUIJobPanelToolTipImpl}}},
+       {kQZUIJobsTreeViewBoss, "kQZUIJobsTreeViewBoss", {{IID_IEVENTHANDLER, kJobsTreeViewEventHandlerImpl}}},
+       {kQZUIColumnHeaderBoss, "kQZUIColumnHeaderBoss",
+        {view, subject, parent, panel, {IID_ICOLUMNHEADERDATA, kColumnHeaderDataImpl},
+         {IID_IOBSERVER, kQZUIColumnHeaderObserverImpl}, {IID_IEVENTHANDLER, kQZUIColumnHeaderEventHandlerImpl}}},
+       // A header column: its text, the column's name, and the name as tooltip.
+       {kQZUIColumnHeaderTextBoss, "kQZUIColumnHeaderTextBoss",
+        {view, subject, parent, panel, text, measure, {IID_IQZUICOLUMNNAMEDATA, kStringDataImpl},
+         {IID_ITIP, kQZUIToolTipImpl}}},
+       // The icon inside an icon column's header.
+       {kQZUIToolBarIconBoss, "kQZUIToolBarIconBoss",
+        {view, subject, parent, text, {IID_IEVENTHANDLER, kQZUIColumnHeaderIconEventHandlerImpl},
+         {IID_ITIP, kQZUIToolBarRollOverIconImpl}}},
+       {kQZUISearchTextBoss, "kQZUISearchTextBoss",
+        {view, subject, parent, text, measure, {IID_IEVENTHANDLER, kSearchBoxEventHandlerImpl}}},
+       {kQZUIJobInfoPanelBoss, "kQZUIJobInfoPanelBoss",
+        {{IID_ICONTROLVIEW, kJobInfoPanelControlViewImpl}, subject, parent, panel,
+         {IID_IPANORAMA, kJobInfoPanelPanoramaImpl}, {IID_IEVENTHANDLER, kJobInfoPanelEHImpl},
+         {IID_IOBSERVER, kJobInfoPanelObserverImpl}}},
+       {kQZUIRemarksPanelViewBoss, "kQZUIRemarksPanelViewBoss",
+        {{IID_ICONTROLVIEW, kQZUIRemarksPanelControlViewImpl}, subject, parent, panel}},
+       {kQZUIRemarksReplyPanelViewBoss, "kQZUIRemarksReplyPanelViewBoss",
+        {{IID_ICONTROLVIEW, kQZUIRemarksReplyPanelCtrlViewImpl}, subject, parent, panel}},
+       {kQZUISetIconPathCmdBoss, "kQZUISetIconPathCmdBoss",
+        {{IID_ICOMMAND, kQZSetIconPathCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}}}});
   return true;
 }();
 }  // namespace

@@ -282,6 +282,21 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIInDesignFileErrorKey", "A layout cannot be the working file of a job made here."},
       {"0x1aa100kQZUIInDesignFileInCMDFieldErrorKey", "A layout cannot be attached to this field here."},
       // --- the jobs panels' job operations, actions and refresh ---
+      // --- the jobs tree's row tooltips ---
+      {"0x1aa100kQZUIToolTipNameKey", "Name:"},
+      {"0x1aa100kQZUIToolTipCheckOutToKey", "Checked out to:"},
+      {"0x1aa100kQZUIToolTipRevesionFileKey", "Working file:"},
+      {"0x1aa100kQZUIToolTipPlaceStatusKey", "Placed:"},
+      {"0x1aa100kQZUIToolTipPlaceInThisJobKey", "Placed in this job:"},
+      {"0x1aa100kHtmlEditFileMessageKey", "Edited in the browser"},
+      {"0x1aa100kQZUIJobCannotBePlacedKey", "Cannot be placed"},
+      // --- the detail pane's edits ---
+      {"0x1aa100kQZUIMultipleValuesKey", "Multiple values"},
+      {"0x1aa100kQZUIMulipleEditWarningMsgKey", "The change applies to every selected job. Save it for all of them?"},
+      {"0x1aa100kQZUIEditLockedMessageKey", "%username% is editing this job now. Try again later."},
+      {"0x1aa100kQZUICannotEditMetadataMsgKey", "Some of the selected jobs cannot be edited in their status; they were left out."},
+      {"0x1aa100kQZUIJobNotReadForSaveMsgKey",
+       "The job could not be read from the server, so nothing was saved. Your changes are still in the editor."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -4,6 +4,9 @@
 // it cares about; each answers whether it handled the event. The host then:
 //   - an unhandled event marked IEvent::PassToParent goes to the nearest
 //     ancestor that has a handler;
+//   - a mouse button (press, release, double click) or the wheel on a
+//     widget without a handler goes on to the nearest ancestor that has
+//     one, as the toolkit lets clicks through a label to the row it sits on;
 //   - an unhandled wheel scrolls the nearest scrolling panel (IPanorama);
 //   - an unhandled left button up on a column header, or on a widget
 //     inside one, tells the header's click (IColumnHeaderData.h);

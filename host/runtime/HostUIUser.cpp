@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 
+#include "CTreeViewWidgetMgr.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
 #include "IDropDownListController.h"
@@ -300,7 +301,12 @@ IControlView* ReachableAny(WidgetID widgetID, IControlView* where) {
 bool16 Send(IControlView* view, IEvent* event) {
   if (HostUIBackend* backend = HostUI::GetBackend()) {
     bool16 handled = kFalse;
-    return backend->UserEvent(view, event, &handled) ? handled : kFalse;
+    if (backend->UserEvent(view, event, &handled)) return handled;
+    // A widget the toolkit draws as part of another (a tree's widget rows
+    // are items of its view): the hand reaches it as the view passes it on.
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up; up = HostWidgets::GetParentWidget(up))
+      if (up->GetWidgetID() == kTreeContentPanelWidgetID) return HostWidgets::DispatchEvent(view, event);
+    return kFalse;
   }
   return HostWidgets::DispatchEvent(view, event);
 }

@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
@@ -48,8 +49,10 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     if (!panel || panel->shown) return;
     panel->shown = kTrue;
     panel->stackOrder = ++fStackCounter;
-    // Observers of the panel boss watch while it is shown.
+    // Observers of the panel boss watch while it is shown, and so do those
+    // of the widgets in it (a column header's, a scrolling panel's).
     if (InterfacePtr<IObserver> observer(panel->view.get(), IID_IOBSERVER); observer) observer->AutoAttach();
+    ForEachWidgetObserver(panel->view.get(), [](IObserver* observer) { observer->AutoAttach(); });
     Changed(*panel);
   }
   void HidePanel(int32 widgetID) override {
@@ -126,8 +129,19 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
   void Hide(Panel& panel) {
     if (!panel.shown) return;
     panel.shown = kFalse;
+    ForEachWidgetObserver(panel.view.get(), [](IObserver* observer) { observer->AutoDetach(); });
     if (InterfacePtr<IObserver> observer(panel.view.get(), IID_IOBSERVER); observer) observer->AutoDetach();
     Changed(panel);
+  }
+  // The observers on the bosses of the widgets below `root`, depth first.
+  template <class Fn>
+  static void ForEachWidgetObserver(IControlView* root, Fn fn) {
+    InterfacePtr<IPanelControlData> children(root, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; children && i < children->Length(); ++i) {
+      IControlView* child = children->GetWidget(i);
+      if (InterfacePtr<IObserver> observer(child, IID_IOBSERVER); observer) fn(observer.get());
+      ForEachWidgetObserver(child, fn);
+    }
   }
   void Changed(Panel& panel) {
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->PaletteChanged(panel.view.get());

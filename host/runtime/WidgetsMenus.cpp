@@ -3,6 +3,7 @@
 // by a person through the UI back end, and recorded.
 #include <deque>
 
+#include "HostMenuCustomization.h"
 #include "HostUIUser.h"
 #include "IActionManager.h"
 #include "InterfacePtr.h"
@@ -26,6 +27,7 @@ namespace HostUIInternal {
 void ResetMenus() {
   MenuChoices().clear();
   Popped().clear();
+  HostMenuCustomization::Reset();
 }
 
 ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint& where, IPMUnknown* context,
@@ -42,7 +44,9 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
     if (item.actionID == kInvalidActionID) continue;  // sub-menus and separators
     const std::string path = item.path.GetUTF8String();
     record.items.push_back(PMString::Verbatim(path.substr(prefix.size())));
-    record.enabled.push_back(actions->UpdateActionState(item.actionID, context) & IActionStateList::kEnabledAction
+    // An item of a sub-menu the workspace made unavailable shows disabled.
+    record.enabled.push_back(!HostMenuCustomization::IsUnderDisabledSubMenu(item.path) &&
+                                     actions->UpdateActionState(item.actionID, context) & IActionStateList::kEnabledAction
                                  ? kTrue
                                  : kFalse);
     ids.push_back(item.actionID);

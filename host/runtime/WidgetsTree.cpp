@@ -233,6 +233,15 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
   InterfacePtr<IControlView> keep(widget, IID_ICONTROLVIEW);  // a handler may remove its own widget
   // The widget whose coordinates the event's position is in.
   IControlView* at = widget;
+  // A widget without a handler of its own lets the mouse's buttons and wheel
+  // through to the widgets below it, as the toolkit does (a click on a row's
+  // text reaches the row); when nothing takes the event, the host's own
+  // gestures act from the first such widget, where the event landed.
+  IControlView* landed = nullptr;
+  PMPoint landedWhere;
+  const IEvent::EventType type = e->GetType();
+  const bool button = type == IEvent::kLButtonDn || type == IEvent::kLButtonUp || type == IEvent::kRButtonDn ||
+                      type == IEvent::kRButtonUp || type == IEvent::kButtonDblClk || type == IEvent::kMouseWheel;
   for (IControlView* target = widget; target;) {
     at = target;
     bool16 handled = kFalse;
@@ -243,7 +252,12 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
       handled = EditBoxKeyDown(target, e);
     }
     if (handled) return kTrue;
-    if (!e->IsPassedToParent()) break;
+    const bool through = !handler && button;
+    if (through && !landed) {
+      landed = target;
+      landedWhere = e->GetWhere();
+    }
+    if (!e->IsPassedToParent() && !through) break;
     e->PassToParent(kFalse);
     // The parent hears the event at the same place, in its own coordinates.
     IControlView* parent = GetParentWidget(target);
@@ -251,6 +265,10 @@ bool16 DispatchEvent(IControlView* widget, IEvent* e) {
     const PMRect frame = target->GetFrame();
     e->SetWhere(PMPoint(e->GetWhere().X() + frame.Left(), e->GetWhere().Y() + frame.Top()));
     target = parent;
+  }
+  if (landed) {
+    e->SetWhere(landedWhere);
+    return HostUIInternal::DefaultHandling(landed, e);
   }
   return HostUIInternal::DefaultHandling(at, e);
 }

@@ -10,6 +10,9 @@
 #include <QUrl>
 
 #include "HostDragDrop.h"
+#include "HostWidgets.h"
+#include "IEvent.h"
+#include "QtWidgetKinds.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
@@ -49,7 +52,22 @@ bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
   // be asked for anything.
   if (watched != viewport_ || !treeView_) return false;
   switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
     case QEvent::MouseButtonPress: {
+      // A row that is a widget hears a person's double click, right click and
+      // wheel as its own handler takes them (opening, the row's menu).
+      IEvent hostEvent(IEvent::kMouseMove);
+      const bool rowGesture = HostUIQt::ToHostEvent(event, &hostEvent) &&
+                              (hostEvent.GetType() == IEvent::kButtonDblClk ||
+                               hostEvent.GetType() == IEvent::kRButtonDn ||
+                               hostEvent.GetType() == IEvent::kMouseWheel);
+      if (rowGesture) {
+        const QPoint at(static_cast<int>(hostEvent.GetWhere().X().GetValue()),
+                        static_cast<int>(hostEvent.GetWhere().Y().GetValue()));
+        if (IControlView* row = RowAt(at); row && HostWidgets::DispatchEvent(row, &hostEvent)) return true;
+      }
+      if (event->type() != QEvent::MouseButtonPress) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
       pressed_ = mouse->button() == Qt::LeftButton;
       pressedAt_ = mouse->position().toPoint();

@@ -6,6 +6,7 @@
 #include "CQZJobTO.h"
 #include "Command.h"
 #include "ComponentModel.h"
+#include "HostMenuCustomization.h"
 #include "IBoolData.h"
 #include "IQZMIntData.h"
 #include "IStringData.h"
@@ -62,7 +63,11 @@ class CQZMBroadcastCmd : public Command {
   bool RunDeferredCall(int32 messageID, const PMString& text) {
     switch (messageID) {
       case kQZMSetToolboxMenuEnabledMsg:
-        // The host offers no workspace menu interface: nothing to enable.
+        // The toolbox sub-menu of the jobs context menu, in the workspace's
+        // menu customisation.
+        HostMenuCustomization::SetSubMenuEnabled(
+            PMString("0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey"),
+            text == PMString("true") ? kTrue : kFalse);
         return true;
       case kQZMDeferredInvalidateOpenDocsMsg:
         if (InterfacePtr<IQZUtils> utils = qzcommands::Utils()) utils->InvalidateOpenDocs();

@@ -292,3 +292,47 @@ constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
 constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
 constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
 constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;
+// --- the jobs tree's and header's event handlers, the info panel, the
+// search box, tooltips and roll-over, and the small panel commands ---
+constexpr ImplementationID kJobsNodeEventHandlerImpl{0x1AA117};
+constexpr ImplementationID kQZUIJobsNodeMenuIconEventHandlerImpl{0x1AA144};
+constexpr ImplementationID kJobsColumnDataEventHandlerImpl{0x1AA131};
+constexpr ImplementationID kJobsTreeViewEventHandlerImpl{0x1AA133};
+constexpr ImplementationID kQZUIColumnHeaderObserverImpl{0x1AA12F};
+constexpr ImplementationID kQZUIColumnHeaderEventHandlerImpl{0x1AA130};
+constexpr ImplementationID kQZUIColumnHeaderIconEventHandlerImpl{0x1AA137};
+constexpr ImplementationID kJobInfoPanelControlViewImpl{0x1AA11F};
+constexpr ImplementationID kJobInfoPanelEHImpl{0x1AA11E};
+constexpr ImplementationID kJobInfoPanelPanoramaImpl{0x1AA11D};
+constexpr ImplementationID kJobInfoPanelObserverImpl{0x1AA11C};
+constexpr ImplementationID kQZUJobsPanelControlViewImpl{0x1AA120};
+constexpr ImplementationID kJobsTreePanelControlDataImpl{0x1AA132};
+constexpr ImplementationID kSearchBoxEventHandlerImpl{0x1AA128};
+constexpr ImplementationID kQZUIToolTipImpl{0x1AA12B};
+constexpr ImplementationID kQZUIJobPanelToolTipImpl{0x1AA13F};
+constexpr ImplementationID kQZUIToolBarRollOverIconImpl{0x1AA13E};
+constexpr ImplementationID kQZUIJobPanelMouseRollOverImpl{0x1AA143};
+constexpr ImplementationID kQZSetIconPathCmdImpl{0x1AA189};
+constexpr ImplementationID kQZUIUpdateJobDetailsCmdImpl{0x1AA138};
+constexpr ImplementationID kQZUIIdleMouseWatcherImpl{0x1AA1A7};
+constexpr ImplementationID kQZUIRemarksReplyPanelCtrlViewImpl{0x1AA1B8};
+constexpr ImplementationID kQZUIRemarksPanelControlViewImpl{0x1AA1B3};
+constexpr ClassID kQZUISetIconPathCmdBoss{0x1AA156};
+constexpr ClassID kQZUIUpdateJobDetailsCmdBoss{0x1AA124};
+// A header column's name (string data), filled when the header is built.
+constexpr PMIID IID_IQZUICOLUMNNAMEDATA{0x1AA107};
+// Widget bosses of a jobs panel's parts (no fixed numbers elsewhere): a
+// tree row, its menu icon, its cells' texts, the column header and its
+// columns, the search box, the job info panel, the tree's scrolling panel,
+// the toolbar's icon buttons and the remarks panels' views.
+constexpr ClassID kQZUIJobNodeWidgetBoss{0x1AA2E0};
+constexpr ClassID kQZUIJobNodeMenuIconBoss{0x1AA2E1};
+constexpr ClassID kQZUIJobCellTextBoss{0x1AA2E2};
+constexpr ClassID kQZUIColumnHeaderBoss{0x1AA2E3};
+constexpr ClassID kQZUIColumnHeaderTextBoss{0x1AA2E4};
+constexpr ClassID kQZUISearchTextBoss{0x1AA2E5};
+constexpr ClassID kQZUIJobInfoPanelBoss{0x1AA2E6};
+constexpr ClassID kQZUIToolBarIconBoss{0x1AA2E7};
+constexpr ClassID kQZUIRemarksPanelViewBoss{0x1AA2E8};
+constexpr ClassID kQZUIRemarksReplyPanelViewBoss{0x1AA2E9};
+constexpr ClassID kQZUIIdleMouseWatcherBoss{0x1AA2EA};

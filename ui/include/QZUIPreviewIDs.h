@@ -40,12 +40,11 @@ constexpr ImplementationID kQZUIJobNodeDragDropSourceImpl{0x1AA176};
 constexpr ImplementationID kQZUIPreviewIconDragDropSourceImpl{0x1AA197};
 
 // Bosses without a fixed number elsewhere: the strip, a preview widget, its
-// image view, a jobs tree's row, and the data of a job drag.
+// image view, and the data of a job drag.
 constexpr ClassID kQZUIPreviewStripBoss{0x1AA2F0};
 constexpr ClassID kQZUIPreviewWidgetBoss{0x1AA2F1};
 constexpr ClassID kQZUIPreviewImageViewBoss{0x1AA2F2};
 constexpr ClassID kQZUIJobNodeDEHandlerBoss{0x1AA2F3};
-constexpr ClassID kQZUIJobRowBoss{0x1AA2F6};
 constexpr ImplementationID kQZUIJobNodeDEHandlerImpl{0x1AA2F0};
 
 // The large preview dialog.

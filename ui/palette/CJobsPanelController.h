@@ -9,6 +9,7 @@
 #include "QZUIPaletteNotBuilt.h"
 
 class CQZNoteTO;
+class IViewListBoxControlData;
 class IPanelControlData;
 
 class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
@@ -82,6 +83,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
 
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }
+
+  // --- the column header (CJobsPanelControllerHeader.cpp) ---
+  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 index) override;
+  void SetSortOrder() override;
+  void InitializeHeaderRow() override;
 
   // --- job operations on the selection and their guards (CJobsPanelControllerJobOps.cpp) ---
   int32 CanCheckout() override;
@@ -164,7 +170,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The rows rebuilt for the selected jobs, read once; nothing without a selection.
   void SetCustomMetaData();
   // While the pane shows and no edit is open: the custom metadata rows for
-  // the selection (the standard fields are not filled yet). During an edit
+  // the selection, standard fields and rows. During an edit
   // the search stays disabled.
   void SetMetaData() override;
   // The display type a row holds; -1 without one.
@@ -195,8 +201,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   IControlView* GetCustomMetaDataValueWidget(IPanelControlData* rowData, const CQZCustomMetaDataValueTO& value) override;
   PMString GetTextBoxValue(IControlView* view) override;
   void SetTextBoxValue(IControlView* view, const PMString& text) override;
-  // The edited value as the server stores it: drop-downs, check boxes, text
-  // and number boxes, radio buttons and files so far.
+  // The edited value as the server stores it, read by the display type.
   PMString GetMetaDataEditedValue(IControlView* valueView, int32 type) override;
   void InitializeCustomMetaDataDDValues(IControlView* dropDown, const K2Vector<PMString>& allowed,
                                         const PMString& current, bool16 same);
@@ -225,11 +230,107 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
                                           bool16 canEdit);
   void InitializeEditWidgets(IControlView* row, const QZCustomMetaDataMerge::Merged& merged, int16 editOn,
                              bool16 canEdit);
-  // Dates and lists of several values are not edited here yet.
   void InitializeCustomMetaDataEditWidgets(int32 type, const CQZCustomMetaDataValueTO& value,
                                            const K2Vector<PMString>& allowed, IControlView* row, bool16 same);
   // The detail pane at least 460 wide while edited, the panel widened with it.
   void ResizeDetailPanel();
+
+  // --- dates, lists and the rows' check (CJobsPanelControllerCMDDateList.cpp) ---
+  // The calendar parts of a stored date; now's when it is no valid date.
+  void GetDateValues(int64 value, int32& year, int32& month, int32& day, int32& hour, int32& minute, int32& second);
+  // The parts shown on the 12-hour clock when the date is not 0 and the
+  // jobs agree; empty otherwise. The row 40 high.
+  void InitializeCustomMetaDataDateEditField(const CQZCustomMetaDataValueTO& value, IControlView* row, bool16 same);
+  void SetTimePeriod(IControlView* period, int32 hour24, bool show);
+  // A view's text as a number; -1 without one.
+  int32 GetIntTextBoxValue(IControlView* view);
+  // Decimal milliseconds since 1970, or empty for an incomplete or impossible date.
+  PMString GetDateValue(IControlView* datePanel);
+  // One list row per allowed value, checked as the stored text says, all
+  // mixed when the jobs disagree; the row 60 high.
+  void InitializeCustomMetaDataListBoxValues(IControlView* row, const K2Vector<PMString>& allowed,
+                                             const PMString& current, bool16 same);
+  void AddListRow(IViewListBoxControlData& list, const PMString& name, int16 state);
+  // The checked rows' names joined with ", ", in list order.
+  PMString GetSelectedListValues(IControlView* listView);
+  // True outside edit mode; else whether every row passes its value
+  // widget's own check (a required field must not be empty).
+  bool16 ValidateCMDFields() override;
+  bool16 ValidateCMDFields(IControlView* row);
+
+  // --- the edit modes and the standard fields (CJobsPanelControllerEditMode.cpp) ---
+  K2Vector<PMString> GetJobStatusIDs(const K2Vector<CQZJobTO*>& jobs);
+  bool16 CanChangeAssignee(const K2Vector<CQZJobTO*>& jobs);
+  // All jobs of the first one's profile and status (true with none).
+  bool16 CanEditStatusField(const K2Vector<CQZJobTO*>& jobs);
+  // One job, not a container, and not one with assets that can be checked in.
+  bool16 CanEditWorkingFileField(const K2Vector<CQZJobTO*>& jobs);
+  // "%username%" replaced by the first holder of the selected jobs, or by nothing.
+  PMString GetEditLockedMessage();
+  K2Vector<PMString> GetCheckedOutByUsers();
+  void ShowEditLockedMessage();
+  // Keeps selected only the jobs whose status lets their metadata be
+  // edited, telling the user when some were dropped; false when none is left.
+  bool16 CheckAccessRightsForEdit() override;
+  // Locking: true when the caller may go on (one lock for both edits).
+  // Unlocking gives back the jobs the pane lists as selected; always true.
+  int16 HandleJobLock(int16 lock) override;
+  bool16 IsCheckinInProcess() override;
+  void ToggleNameEditMode(int16 on) override;
+  void SetNameValue(const PMString& name);
+  void ShowOrHideNameWidgets(int16 on, int32 selectedCount);
+  // The search box and clear-search enabled only when no edit is open.
+  void EnableOrDisableSearchBox(int16 on);
+  void ToggleStandardMetaDataEditMode(int16 on) override;
+  void ToggleFromEditMode() override;
+  void SetCurrentStdMetaDataValues();
+  void SetEditableFields();
+  void PoulateAssigneeDropDownList();
+  void PopulateStatusDropDownList();
+  // One row per target medium: checked when every selected job has it,
+  // mixed when some do; the state it started with kept in the row.
+  void BuildMediaTypeListBox(int16 refresh);
+  void BuildMediaTypesWithState(K2Vector<PMString>& selected, K2Vector<PMString>& mixed) override;
+  void ShowOrHideAssigneeWidgets(int16 on);
+  void ShowOrHideStatusWidgets(int16 on);
+  void ShowOrHideWorkingFileWidgets(int16 on);
+  PMReal GetWorkingFileXPosition();
+  void ShowOrHideMediaTypeWidgets(int16 on);
+  // Each row as high as what it shows, stacked top to bottom.
+  void ResizeStandardMetaDataWidgets();
+  PMRect VisibleChildrenRect(IControlView* view);
+  void ResizeMetaDataSection();
+  void ValidateJobDetailsPanel() override;
+  void ClearSearch() override;
+  void DeSelectAllJobs(int16 flag) override;
+  // Whether a row reads back other than when its editor was filled.
+  bool16 IsCMDModified() override;
+  bool16 IsCMDModified(IControlView* rowView) override;
+  void SetMetaDataValue(WidgetID valueWidgetID, WidgetID multipleValuesWidgetID, const PMString& text,
+                        int16 same) override;
+
+  // --- the name, the standard fields, unsaved edits and notes (CJobsPanelControllerNameAndNotes.cpp) ---
+  // The pane and its content exist and are shown.
+  bool16 IsJobDetailsVisible();
+  void SetJobName() override;
+  bool16 IsSameFileSize(int64 size, const K2Vector<CQZJobTO*>& jobs);
+  bool16 IsSameCheckedOutBy(const PMString& name, const K2Vector<CQZJobTO*>& jobs);
+  // Each field its value or the multiple-values text, from the selection.
+  void SetStandardMetaData();
+  void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& jobs) override;
+  // Not empty, no "/", and no other top-level job of the name.
+  bool16 IsValidJobName(const CQZJobTO& job);
+  // The edited job renamed on the server; a refusal reported and the
+  // name editor kept.
+  void SaveJobName(int16 requested) override;
+  // The refusal's message (or the undefined-message text with its code),
+  // the focus where the user can mend it, and the reply cleared.
+  void HandleErrorStatus();
+  // True when nothing is being edited or the user chose to drop the edits.
+  bool16 CheckForJobInEditMode() override;
+  void ToggleNoteEditMode(int16 on) override;
+  void AddNoteToJob() override;
+
 
   // --- the preview strip: sizes, magnification, scrolling (CJobsPanelControllerPreviews.cpp) ---
   // The right edge of the last preview and the gap after it (the strip's
@@ -260,29 +361,17 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void BringPreviewInView(IControlView* view, int16 scroll);
 
   // --- not built yet: each answers its neutral value and logs once ---
-  void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
-  void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
-  bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
-  bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
-  void ClearSearch() override { NotBuilt("ClearSearch"); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
-  void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
-  int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
   void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
-  void InitializeHeaderRow() override { NotBuilt("InitializeHeaderRow"); }
   void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
-  bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
-  bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
-  bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
   void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
@@ -292,21 +381,10 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
-  void SetJobName() override { NotBuilt("SetJobName"); }
-  void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
-  void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
-  void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
-  void ToggleFromEditMode() override { NotBuilt("ToggleFromEditMode"); }
-  void ToggleNameEditMode(int16 /*on*/) override { NotBuilt("ToggleNameEditMode"); }
-  void ToggleNoteEditMode(int16 /*on*/) override { NotBuilt("ToggleNoteEditMode"); }
-  void ToggleStandardMetaDataEditMode(int16 /*on*/) override { NotBuilt("ToggleStandardMetaDataEditMode"); }
   void UpdateTitleAndOpenDialog(const PMString& /*titleKey*/, int32 /*dialogRsrcID*/) override { NotBuilt("UpdateTitleAndOpenDialog"); }
   void UpdateWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("UpdateWordsFlowJob"); }
-  bool16 ValidateCMDFields() override { return NotBuilt("ValidateCMDFields", kFalse); }
-  void ValidateJobDetailsPanel() override { NotBuilt("ValidateJobDetailsPanel"); }
-  void SaveJobName(int16 /*requested*/) override { NotBuilt("SaveJobName"); }
 
  private:
   template <class T>

@@ -18,6 +18,7 @@
 #include "ITextControlData.h"
 #include "ITriStateControlData.h"
 #include "QZCMDValueText.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -77,7 +78,9 @@ PMString CJobsPanelController::GetMetaDataEditedValue(IControlView* valueView, i
     case 0: return GetSelectedDropDownValue(valueView);
     case 1: return GetSelectedChecBoxValues(valueView);
     case 3: return GetSelectedRadioButtonValue(valueView);
+    case 4: return GetDateValue(valueView);
     case 5: return GetFileValue(valueView);
+    case 99: return GetSelectedListValues(valueView);
     default: return GetTextBoxValue(valueView);
   }
 }
@@ -147,6 +150,10 @@ void CJobsPanelController::InitializeEditWidgets(IControlView* row, const QZCust
   }
   InitializeCustomMetaDataEditWidgets(type, merged.value, allowed, row, merged.same ? kTrue : kFalse);
   if (valueWidget) valueWidget->Enable(canEdit);
+  // What the editor reads back as filled: a save sends the row only when the
+  // user changed that.
+  SetTextBoxValue(rowData->FindWidget(qzdetail::kCMDEditStartWidgetID, kWholeTree),
+                  valueWidget ? GetMetaDataEditedValue(valueWidget, type) : PMString());
 }
 
 void CJobsPanelController::InitializeCustomMetaDataEditWidgets(int32 type, const CQZCustomMetaDataValueTO& value,
@@ -165,6 +172,8 @@ void CJobsPanelController::InitializeCustomMetaDataEditWidgets(int32 type, const
       if (same) SetTextBoxValue(GetCustomMetaDataValueWidget(rowData.get(), value), current);
       break;
     case 3: PopulateCustomMetaDataRadioButtons(row, allowed, current, same); break;
+    case 4: InitializeCustomMetaDataDateEditField(value, row, same); break;
+    case 99: InitializeCustomMetaDataListBoxValues(row, allowed, current, same); break;
     case 5:
       if (same) {
         IControlView* file = rowData->FindWidget(kQZUICMDFileWidgetID, kWholeTree);

@@ -258,6 +258,6 @@ void CJobsPanelController::SetMetaData() {
     EnableOrDisableWidget(kQZUIClearSearchWidgetID, 0);
     return;
   }
-  // The standard fields are not filled here yet; the custom metadata rows are.
+  SetStandardMetaData();
   SetCustomMetaData();
 }

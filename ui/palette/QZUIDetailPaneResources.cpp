@@ -2,6 +2,9 @@
 // list, and one custom metadata row with its hidden field description and an
 // edit widget per display type (hidden until the pane is edited).
 #include "HostWidgets.h"
+#include "IQZUICMDValidation.h"
+#include "QZDetailPaneIDs.h"
+#include "QZUIDetailPaneEventHandlers.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 
@@ -18,6 +21,11 @@ WidgetSpec Hidden(WidgetSpec spec) {
   return spec;
 }
 
+WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
+  spec.boss = boss;
+  return spec;
+}
+
 void Declare(int32 rsrcID, WidgetSpec root) {
   ViewResource resource;
   resource.plugInID = kQZUIPluginID;
@@ -28,6 +36,26 @@ void Declare(int32 rsrcID, WidgetSpec root) {
 
 constexpr int32 kWidth = 300;
 
+// Day, month and year, then hour, minute, second and AM/PM. The parts are
+// boxes of text the user types or the pane fills (the required-field check
+// reads their texts); AM/PM is chosen from its two keys.
+WidgetSpec DateTimePanel() {
+  WidgetSpec date = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, kWidth, 40),
+                             kQZUICMDDateBlockBoss);
+  const struct {
+    WidgetID id;
+    int32 left, top, right;
+  } parts[] = {{kQZUICMDDayWidgetID, 0, 0, 30},     {kQZUICMDMonthWidgetID, 34, 0, 64},
+               {kQZUICMDYearWidgetID, 68, 0, 112},  {kQZUICMDHourWidgetID, 0, 20, 30},
+               {kQZUICMDMinuteWidgetID, 34, 20, 64}, {kQZUICMDSecondWidgetID, 68, 20, 98}};
+  for (const auto& part : parts)
+    date.children.push_back(At(Widget(WidgetKind::kEditBox, part.id), part.left, part.top, part.right, part.top + 18));
+  WidgetSpec period = At(Widget(WidgetKind::kDropDown, kQZUICMDPeriodWidgetID), 102, 20, 150, 38);
+  period.strings = {PMString(kQZUIPeriodAMKey), PMString(kQZUIPeriodPMKey)};
+  date.children.push_back(period);
+  return date;
+}
+
 // Author on the left, the date and the delete icon on the right, the text
 // below them; the text grows with its lines.
 WidgetSpec Note() {
@@ -36,7 +64,9 @@ WidgetSpec Note() {
   WidgetSpec right = At(Widget(WidgetKind::kPanel, kQZUINoteHeaderRightWidgetID), kWidth - 100, 0, kWidth, 18);
   right.horizontal = kTrue;
   right.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUINoteDateWidgetID), 0, 0, 80, 18));
-  right.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kQZUINoteDeleteIconWidgetID, "x"), 82, 0, 98, 18)));
+  // Deletes the note after a question; its text is its tip.
+  right.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kButton, kQZUINoteDeleteIconWidgetID, "x"), 82, 0, 98, 18),
+                                           kQZUIJobNoteDeleteIconBoss)));
   note.children.push_back(right);
   note.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUINoteTextWidgetID), 0, 20, kWidth, 40));
   note.children.back().enabled = kFalse;  // read here; notes are written in the note editor
@@ -48,19 +78,36 @@ WidgetSpec CustomMetaDataRow() {
   WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
   row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDLabelWidgetID), 0, 0, 110, 18));
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDAsteriskWidgetID, "*"), 110, 0, 118, 18)));
-  row.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18)));
+  // A double click on the value edits it.
+  row.children.push_back(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDValueWidgetID), 120, 0, kWidth, 18),
+                                  kQZUIStdMetaDataStaticTextBoss));
+  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kStaticText, kQZUICMDMultipleValuesWidgetID), 120, 0, kWidth, 18),
+                                         kQZUIStdMetaDataStaticTextBoss)));
   for (WidgetID hiddenText : {kQZUICMDNameWidgetID, kQZUICMDTypeWidgetID, kQZUICMDMandatoryWidgetID,
-                              kQZUICMDValueTypeWidgetID})
+                              kQZUICMDValueTypeWidgetID, qzdetail::kCMDEditStartWidgetID})
     row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, hiddenText), 0, 0, 1, 1)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), 120, 0, kWidth, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), 120, 0, kWidth, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), 120, 0, kWidth, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), 120, 0, kWidth, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), 120, 0, kWidth, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kPanel, kQZUICMDDateTimeWidgetID), 120, 0, kWidth, 40)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kFileChooser, kQZUICMDFileWidgetID), 120, 0, kWidth, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 120, 0, kWidth, 60)));
+  // Each value widget's boss carries the required-field check the pane asks
+  // before a save.
+  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kDropDown, kQZUIMetaDataChoiceWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDDropDownListBoss)));
+  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDCheckBoxesWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDCheckBoxBlockBoss)));
+  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDTextWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDTextEditBoxBoss)));
+  row.children.push_back(Hidden(WithBoss(At(Widget(WidgetKind::kEditBox, kQZUICMDNumberWidgetID), 120, 0, kWidth, 18),
+                                         kQZUICMDRealEditBoxBoss)));
+  row.children.push_back(Hidden(WithBoss(
+      At(Widget(WidgetKind::kRadioCluster, kQZUICMDRadioButtonsWidgetID), 120, 0, kWidth, 18), kQZUICMDRadioBlockBoss)));
+  row.children.push_back(Hidden(DateTimePanel()));
+  // The file: its path as text and the button that chooses it.
+  WidgetSpec file = WithBoss(At(Widget(WidgetKind::kPanel, kQZUICMDFileWidgetID), 120, 0, kWidth, 18), kQZUICMDFileValueBoss);
+  file.children.push_back(At(Widget(WidgetKind::kEditBox, kQZUICMDFilePathWidgetID), 0, 0, kWidth - 120 - 60, 18));
+  file.children.push_back(At(Widget(WidgetKind::kButton, kQZUICMDChooseFileWidgetID, "..."), kWidth - 120 - 56, 0, kWidth - 120, 18));
+  row.children.push_back(Hidden(file));
+  // The list sits in a panel whose boss carries its check.
+  WidgetSpec list = WithBoss(At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 120, 0, kWidth, 60), kQZUICMDTreeBasedListBoxBoss);
+  list.children.push_back(Hidden(At(Widget(WidgetKind::kListBox, kQZUICMDListWidgetID), 0, 0, kWidth - 120, 60)));
+  row.children.push_back(list);
   return row;
 }
 

@@ -8,7 +8,6 @@
 #include "ITreeNodeIDData.h"
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
-#include "QZUIPreviewIDs.h"
 
 namespace {
 using HostWidgets::Widget;
@@ -36,8 +35,9 @@ constexpr int32 kRowHeight = kQZUIRowHeight;
 
 WidgetSpec Row() {
   WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kRowWidth, kRowHeight);
-  // The host's row with the job drag source (QZUIPreviewResources.cpp).
-  row.boss = kQZUIJobRowBoss;
+  // The host's row with the row's gestures, tooltip and roll-over, and the
+  // job drag source (QZUIPreviewResources.cpp).
+  row.boss = kQZUIJobNodeWidgetBoss;
   WidgetSpec parts = At(Widget(WidgetKind::kPanel, kQZUIJobNodeRowWidgetID), 0, 0, kRowWidth, kRowHeight);
   // The cells come first: the expander and the job icon sit over the name cell.
   parts.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIJobNodeColumnsWidgetID), 0, 0, kRowWidth, kRowHeight));
@@ -50,8 +50,10 @@ WidgetSpec Row() {
                                    2, 2, 18, 18)));
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByOtherWidgetID, "\u25CB"),
                                    2, 2, 18, 18)));
-  row.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kQZUIJobNodeMenuIconWidgetID, "..."),
-                                   kRowWidth - 20, 2, kRowWidth - 4, 18)));
+  WidgetSpec menuIcon = Hidden(At(Widget(WidgetKind::kButton, kQZUIJobNodeMenuIconWidgetID, "..."),
+                                  kRowWidth - 20, 2, kRowWidth - 4, 18));
+  menuIcon.boss = kQZUIJobNodeMenuIconBoss;
+  row.children.push_back(menuIcon);
   return row;
 }
 
@@ -59,7 +61,10 @@ WidgetSpec Row() {
 // expander and the job icon.
 WidgetSpec TextCell(WidgetID textID, int32 textLeft) {
   WidgetSpec cell = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 64, kRowHeight);
-  cell.children.push_back(At(Widget(WidgetKind::kStaticText, textID), textLeft, 2, textLeft + 60, 18));
+  // A right click on the text opens the row's menu.
+  WidgetSpec text = At(Widget(WidgetKind::kStaticText, textID), textLeft, 2, textLeft + 60, 18);
+  text.boss = kQZUIJobCellTextBoss;
+  cell.children.push_back(text);
   return cell;
 }
 

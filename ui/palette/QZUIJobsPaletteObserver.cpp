@@ -27,6 +27,7 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZDetailPaneActions.h"
 #include "QZJobsTONodeID.h"
 #include "QZJobsTreeObserverLogic.h"
 #include "QZPaletteObserverLogic.h"
@@ -37,6 +38,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPaletteNotBuilt.h"
+#include "QZUIPanelHeader.h"
 #include "QZUIPreviewStrip.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
@@ -53,7 +55,8 @@ InterfacePtr<ISubject> QueryWorkspaceSubject() { return QueryWorkspaceData<ISubj
 // The logic's hooks answered from the panel's boss.
 class PanelObserverLogic : public QZPaletteObserverLogic {
  public:
-  explicit PanelObserverLogic(IPMUnknown* boss) : boss_(boss) {}
+  explicit PanelObserverLogic(IPMUnknown* boss)
+      : boss_(boss), pane_(boss, [this](bool pending) { SetSavePending(pending); }) {}
 
  protected:
   InterfacePtr<IJobsPanelController> Controller() const {
@@ -224,13 +227,9 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
   }
-  void HandleInitializeHeader() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "HandleInitializeHeader"); }
-  void EnableOrDisableSearchBox() override {
-    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableSearchBox");
-  }
-  void EnableOrDisableToolBarWidgets() override {
-    qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableToolBarWidgets");
-  }
+  void HandleInitializeHeader() override { QZUIPanelHeader::Initialize(boss_); }
+  void EnableOrDisableSearchBox() override { pane_.EnableOrDisableSearchBox(); }
+  void EnableOrDisableToolBarWidgets() override { pane_.EnableOrDisableToolBarWidgets(); }
   void AddRouteArticlesDynamicMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }
   void RefreshPreviews() override { QZUIPreviewStrip::RefreshPreviews(boss_); }
   void MagnifyFocusedPreview() override {
@@ -239,7 +238,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
     QZUIPreviewStrip::NotifyPreviewPanel(boss_, false);
   }
-  void SaveEdit() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "SaveEdit"); }
+  void SaveEdit() override { pane_.SaveEdit(); }
   void FollowFrontDocument() override {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
     CJobsPanelUtils::SetActiveDocFilterID(view);
@@ -281,11 +280,14 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<ISubject> subject = QueryModelSubject(boss_);
     if (subject) subject->Change(ClassID(0x2201), PMIID(kPanelPreferencesProtocol), nullptr);
   }
-  void LoadCustomMetadata() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "LoadCustomMetadata"); }
+  void LoadCustomMetadata() override { pane_.LoadCustomMetadata(); }
   void HandleWidgetEvents(ClassID theChange, PMIID protocol) override {
-    // The toolbar's refresh button refreshes the panel as the menu does.
-    if (protocol != PMIID(0x602) || !lastWidget_) return;
+    if (!lastWidget_) return;
     InterfacePtr<IControlView> widget(lastWidget_, IID_ICONTROLVIEW);
+    // The detail pane's buttons and editors.
+    if (pane_.HandleWidget(widget.get(), protocol)) return;
+    // The toolbar's refresh button refreshes the panel as the menu does.
+    if (protocol != PMIID(0x602)) return;
     if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) HandleRefreshPanelAction(false, -1);
     (void)theChange;
   }
@@ -293,9 +295,11 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
  public:
   // The subject whose widget told the notification being handled.
   ISubject* lastWidget_ = nullptr;
+  void ClearAndDisableSections() { pane_.ClearAndDisableSections(); }
 
  private:
   IPMUnknown* boss_;
+  QZDetailPaneActions pane_;
 };
 
 
@@ -551,6 +555,7 @@ void QZUIJobsPaletteObserver::AutoAttach() {
   try {
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
     QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+    logic_->ClearAndDisableSections();
     InterfacePtr<IJobsPanelController> controller(this, IID_IJOBSPANELCONTROLLER);
     if (controller) controller->ShowBreadcrumb();
     InterfacePtr<IQZUtils> utils(QZServices::Utils());

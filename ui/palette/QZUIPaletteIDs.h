@@ -76,3 +76,21 @@ constexpr WidgetID kQZUICMDListWidgetID = 0x1AA1CF;
 constexpr int32 kQZUICMDCheckBoxRsrcID = 61600;
 // A radio button of a radio-button field (view resource).
 constexpr int32 kQZUICMDRadioButtonRsrcID = 61500;
+
+// The edit widgets' parts: the file's path and choose button, the date's
+// parts (the seconds under the ID the required-field check reads) and the
+// list's rows (view resource, with a check box and a name).
+constexpr WidgetID kQZUICMDFilePathWidgetID = 0x1AA1C3;
+constexpr WidgetID kQZUICMDChooseFileWidgetID = 0x1AA1C4;
+constexpr WidgetID kQZUICMDDayWidgetID = 0x1AA1C6;
+constexpr WidgetID kQZUICMDMonthWidgetID = 0x1AA1C7;
+constexpr WidgetID kQZUICMDYearWidgetID = 0x1AA1C8;
+constexpr WidgetID kQZUICMDHourWidgetID = 0x1AA1E5;
+constexpr WidgetID kQZUICMDMinuteWidgetID = 0x1AA1E7;
+constexpr WidgetID kQZUICMDSecondWidgetID = 0x1B5535;
+constexpr WidgetID kQZUICMDPeriodWidgetID = 0x1AA1ED;
+constexpr const char* kQZUIPeriodAMKey = "0x1aa100kQZUIPeriodAM_Key";
+constexpr const char* kQZUIPeriodPMKey = "0x1aa100kQZUIPeriodPM_Key";
+constexpr int32 kQZUICMDListRowRsrcID = 61300;
+constexpr WidgetID kQZUIMediaTypeCheckWidgetID = 0x1AA1BB;
+constexpr WidgetID kQZUIListRowNameWidgetID = 0x1AA1BC;

@@ -3,7 +3,9 @@
 // column info); below it the search box, the jobs tree and, beside or below
 // the tree, the detail pane in a splitter.
 #include "HostWidgets.h"
+#include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
+#include "QZUIColumnHeaderIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPreviewResources.h"
 
@@ -25,10 +27,17 @@ WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom)
 // selection; their sections are laid out by the controller.
 WidgetSpec DetailPaneSections() {
   constexpr int32 kWidth = 300;
-  WidgetSpec scroll = At(Widget(WidgetKind::kPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
+  // The job info panel scrolls up and down, by its scroll bar or the wheel.
+  WidgetSpec scroll = At(Widget(WidgetKind::kScrollPanel, kQZUIDetailPaneScrollWidgetID), 0, 0, kWidth, 100);
+  scroll.boss = kQZUIJobInfoPanelBoss;
   WidgetSpec metadata = At(Widget(WidgetKind::kPanel, kQZUIMetaDataSectionWidgetID), 0, 0, kWidth, 40);
-  metadata.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
-  metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIStdMetaDataFieldsWidgetID), 0, 20, kWidth, 20));
+  // The header: the collapse button and the metadata's edit buttons.
+  WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
+  header.horizontal = kTrue;
+  header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
+  header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
+  metadata.children.push_back(header);
+  metadata.children.push_back(qzdetail::StandardMetaDataFields(kWidth));
   metadata.children.push_back(At(Widget(WidgetKind::kPanel, kQZUICustomMetaDataRowsWidgetID), 0, 20, kWidth, 20));
   scroll.children.push_back(metadata);
   WidgetSpec notes = At(Widget(WidgetKind::kPanel, kQZUINoteSectionBoxWidgetID), 0, 40, kWidth, 80);
@@ -38,7 +47,9 @@ WidgetSpec DetailPaneSections() {
   notes.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseNotesWidgetID, "v"), 0, 0, 16, 18));
   notes.children.push_back(
       At(Widget(WidgetKind::kStaticText, kQZUINotesHeaderWidgetID), 20, 0, kWidth, 18));
-  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 20, kWidth, 20));
+  // The new note's editor under the header, the notes listed below it.
+  for (WidgetSpec& editor : qzdetail::NewNoteEditor(kWidth)) notes.children.push_back(editor);
+  notes.children.push_back(At(Widget(WidgetKind::kPanel, kQZUINewNoteWidgetID), 0, 84, kWidth, 84));
   WidgetSpec noteJobID = At(Widget(WidgetKind::kStaticText, kQZUINoteJobIDWidgetID), 0, 0, 1, 1);
   noteJobID.visible = kFalse;
   notes.children.push_back(noteJobID);
@@ -50,9 +61,23 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   WidgetSpec root = Widget(WidgetKind::kPanel, kQZUIJobsPanelWidgetID);
   root.boss = kQZUIJobsPanelBoss;
   root.frame = PMRect(0, 0, 485, 293);
-  root.children.push_back(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID));
+  // The search box: the text, searched on Return, and the button that
+  // clears it, shown while there is text.
+  WidgetSpec search = At(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 485, 20);
+  WidgetSpec searchText = At(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 460, 20);
+  searchText.boss = kQZUISearchTextBoss;
+  search.children.push_back(searchText);
+  WidgetSpec clearSearch = At(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 462, 2, 480, 18);
+  clearSearch.visible = kFalse;
+  search.children.push_back(clearSearch);
+  root.children.push_back(search);
+  // The column header above the tree; its columns come from the panel's
+  // column info.
+  WidgetSpec header = At(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 20, 485, 38);
+  header.boss = kQZUIColumnHeaderBoss;
+  root.children.push_back(header);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
-  splitter.frame = PMRect(0, 20, 485, 293);
+  splitter.frame = PMRect(0, 38, 485, 293);
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);
   tree.boss = kQZUIJobsTreeViewBoss;
   splitter.children.push_back(tree);
@@ -61,6 +86,7 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   // The previews of the selected jobs above the metadata and notes.
   pane.children.push_back(QZUIPreviewResources::PreviewSection(300));
   pane.children.push_back(DetailPaneSections());
+  pane.children.push_back(At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, 100));
   splitter.children.push_back(pane);
   root.children.push_back(splitter);
   (void)rsrcID;

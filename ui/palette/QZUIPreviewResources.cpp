@@ -2,15 +2,13 @@
 // with the plug-in's view, panorama, observer and wheel handler) and its
 // scroll bar, the preview widget made per selected job (view resource
 // 40700: the image view, the text part with its counts, the page-count
-// badge), a jobs tree's row with its drag source, and the data of a job
-// drag. Their bosses are declared here with the widgets that name them.
+// badge), the drag source of a jobs tree's row, and the data of a job drag. Their bosses are declared here with the widgets that name them.
 #include "QZUIPreviewResources.h"
 
 #include "ComponentModel.h"
 #include "HostDragDrop.h"
 #include "HostIDs.h"
 #include "HostSaveCommands.h"
-#include "ITreeNodeIDData.h"
 #include "QZUIID.h"
 #include "QZUIPreviewIDs.h"
 #include "WidgetIDs.h"
@@ -73,10 +71,9 @@ const bool gDeclared = [] {
         {{IID_ICONTROLVIEW, kQZUIPreviewCustomViewImpl}, subject, parent, {IID_ISYSFILEDATA, kWidgetFileDataImpl}}},
        {kQZUIRefreshPreviewCmdBoss, "kQZUIRefreshPreviewCmdBoss",
         {{IID_ICOMMAND, kQZUIRefreshPreviewCmdImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}},
-       // A jobs tree's row: the host's row with the row's drag source.
-       {kQZUIJobRowBoss, "kQZUIJobRowBoss",
-        {view, subject, panel, parent, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl},
-         {IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl}}},
+       // A jobs tree's row (its boss declared with the row's gestures): its
+       // drag source.
+       {kQZUIJobNodeWidgetBoss, "kQZUIJobNodeWidgetBoss", {{IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl}}},
        {kQZUIJobNodeDEHandlerBoss, "kQZUIJobNodeDEHandlerBoss",
         {{IID_IDATAEXCHANGEHANDLER, kQZUIJobNodeDEHandlerImpl}, {IID_IQZUIJOBIDDATA, kStringDataImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});

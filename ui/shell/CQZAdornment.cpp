@@ -131,12 +131,12 @@ class CQZAdornmentUtils : public CPMUnknown<IQZAdornmentUtils> {
   }
 
   ErrorCode SetIconFilePath(const UIDRef& item, const PMString& path) override {
-    // The set-icon-path command belongs to the jobs palette; until it is
-    // there the path is set on the frame's data directly.
-    InterfacePtr<IQZAdornments> data = InstantiateInterface<IQZAdornments>(item, IID_IQZADORNMENTS);
-    if (!data) return kFailure;
-    data->SetIconPath(path);
-    return kSuccess;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZUISetIconPathCmdBoss));
+    InterfacePtr<IStringData> text(cmd.get(), IID_ISTRINGDATA);
+    if (!cmd || !text) return kFailure;
+    text->Set(path);
+    cmd->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(cmd.get());
   }
 };
 CREATE_PMINTERFACE(CQZAdornmentUtils, kQZAdornmentUtilsImpl)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BroadcastRecorder.h"
+#include "HostMenuCustomization.h"
 #include "CQZJobTO.h"
 #include "CmdUtils.h"
 #include "Command.h"
@@ -180,8 +181,14 @@ TEST_F(BroadcastTest, SettingCommandsAreProcessedBeforeTheyReturn) {
   prefs->SetSavedLoginFlag(kTrue);
   EXPECT_EQ(utils_->SetBaseURLCommand("https://eu.quzara.test", "eu"), kSuccess);
   EXPECT_EQ(utils_->SetUserDataCommand("m\xc3\xbcller", kFalse), kSuccess);
-  utils_->SetToolboxMenuEnabled(1);
+  const PMString toolboxSubMenu("0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey");
   utils_->SetToolboxMenuEnabled(0);
+  EXPECT_FALSE(HostMenuCustomization::IsSubMenuEnabled(toolboxSubMenu)) << "the jobs menu's toolbox is unavailable";
+  utils_->SetToolboxMenuEnabled(1);
+  EXPECT_TRUE(HostMenuCustomization::IsSubMenuEnabled(toolboxSubMenu));
+  utils_->SetToolboxMenuEnabled(0);
+  EXPECT_FALSE(HostMenuCustomization::IsSubMenuEnabled(toolboxSubMenu));
+  HostMenuCustomization::Reset();
   EXPECT_EQ(CmdUtils::CountScheduledCmds(), 0);
   EXPECT_TRUE(recorder_.Delivered().empty()) << "the toolbox switch is a call, never a notification";
   EXPECT_EQ(utils_->GetBaseURL().GetUTF8String(), "https://eu.quzara.test");

@@ -210,7 +210,7 @@ TEST_F(CustomMetaDataEditTest, TextAndFileValuesAreTheirWidgetsText) {
   EXPECT_EQ(controller_->GetMetaDataEditedValue(text, 2).GetUTF8String(), "typed, with a comma");
   EXPECT_EQ(controller_->GetTextBoxValue(nullptr).GetUTF8String(), "");
   IControlView* file = Widget(kQZUICMDFileWidgetID);
-  controller_->SetTextBoxValue(file, PMString("/tmp/picture.png"));
+  controller_->SetTextBoxValue(Widget(kQZUICMDFilePathWidgetID), PMString("/tmp/picture.png"));
   EXPECT_EQ(controller_->GetMetaDataEditedValue(file, 5).GetUTF8String(), "/tmp/picture.png");
 }
 

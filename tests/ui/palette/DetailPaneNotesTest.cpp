@@ -147,9 +147,10 @@ TEST_F(DetailPaneNotesTest, LayoutOperationsKeepWhatTheyDoNotSet) {
   // The notes section follows the metadata section, whose height is that of
   // its content, while the metadata section is expanded.
   IControlView* metadata = controller_->GetWidgetControlView(kQZUIMetaDataSectionWidgetID);
-  controller_->SetWidgetHeight(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID), 70);
+  // The rows (from 20 down) reach below the standard fields.
+  controller_->SetWidgetHeight(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID), 200);
   controller_->MoveNotePanel();
-  EXPECT_EQ(metadata->GetFrame().Height(), 90);
+  EXPECT_EQ(metadata->GetFrame().Height(), 220);
   EXPECT_EQ(notes->GetFrame().Left(), metadata->GetFrame().Left());
   EXPECT_EQ(notes->GetFrame().Top(), metadata->GetFrame().Bottom());
   controller_->ShowOrHideWidget(kQZUICollapseMetaDataWidgetID, 0);

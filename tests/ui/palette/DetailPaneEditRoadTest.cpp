@@ -1,0 +1,235 @@
+// Editing a job's metadata in the detail pane as a user does, against the
+// stand-in server: the user logs in, selects a job, shows the details,
+// presses Edit (the job is locked on the server once and the search is
+// disabled), picks another status and saves; the server holds the new status
+// and the editor closes. A cancelled edit gives the lock back and restores
+// the pane. The same cases run headless and, in the Qt program, with real
+// widgets offscreen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CJobsPanelController.h"
+#include "CJobsPanelUtils.h"
+#include "CQZCustomMetaDataValueTO.h"
+#include "ComponentModel.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
+#include "IStringListControlData.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "MainLoop.h"
+#include "PublishedFileHost.h"
+#include "QZDetailPaneIDs.h"
+#include "QZExternalHost.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+namespace detail_pane_edit_road_test {
+
+constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+
+class DetailPaneEditRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    // The world's jobs: listed, locked and saved from one store.
+    qzserver::InstallWorld(*server_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // Start-up, login, the first filter panel listing the user's jobs, one of
+  // them selected and the details shown.
+  IControlView* OpenPanelOnAJob(PMString& jobID) {
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    EXPECT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUILoginDialogRsrcID;
+    turn.actions = [] {
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    };
+    HostUIUser::QueueTurn(turn);
+    QZUIUtils::ProcessLogin();
+    IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
+    if (!model || model->GetJobCount(PMString(), kFalse) == 0) return nullptr;
+    jobID = model->GetJobID(0, PMString());
+    EXPECT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(jobID)}, panel));
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(jobID), panel);
+    actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+    return panel;
+  }
+
+  // The server's job of a listed ID (which may end in a "~" version).
+  std::optional<qzserver::StoredJob> Stored(const PMString& jobID) {
+    const std::string id = jobID.GetUTF8String();
+    return server_->Jobs().Get(id.substr(0, id.find('~')));
+  }
+  std::string Holder(const PMString& jobID) {
+    const std::optional<qzserver::StoredJob> job = Stored(jobID);
+    return job ? job->checkedOutByID : "(no job)";
+  }
+
+  qzserver::PublishedFileHost regions_;
+};
+
+TEST_F(DetailPaneEditRoadTest, EditLocksOnceChosenStatusIsSavedAndTheEditorCloses) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID));
+  ASSERT_TRUE(controller->IsWidgetVisible(qzdetail::kEditMetaDataWidgetID)) << HostUIUser::Dump(panel);
+  ASSERT_TRUE(Stored(jobID)) << jobID.GetUTF8String();
+  const std::string before = Stored(jobID)->statusName;
+
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  EXPECT_TRUE(controller->IsMetaDataInEditMode());
+  EXPECT_EQ(Holder(jobID), "1") << "the job is locked for the user while edited";
+  EXPECT_FALSE(controller->GetWidgetControlView(kQZUISearchTextWidgetID)->IsEnabled()) << "no search while editing";
+  EXPECT_TRUE(controller->IsWidgetVisible(qzdetail::kStatusWidgetID));
+  EXPECT_TRUE(controller->IsWidgetVisible(qzdetail::kAssigneeWidgetID));
+  EXPECT_FALSE(controller->IsWidgetVisible(qzdetail::kAssignedToWidgetID));
+
+  // Entering the name edit as well takes no second lock.
+  EXPECT_TRUE(controller->HandleJobLock(1));
+
+  // Another status, as the server offers it.
+  InterfacePtr<IStringListControlData> statuses(controller->GetWidgetControlView(qzdetail::kStatusWidgetID),
+                                                IID_ISTRINGLISTCONTROLDATA);
+  ASSERT_TRUE(statuses);
+  int32 other = -1;
+  for (int32 i = 0; i < statuses->Length() && other < 0; ++i)
+    if (statuses->GetString(i).GetUTF8String() != before) other = i;
+  ASSERT_GE(other, 0) << "the server offers a transition";
+  const std::string chosen = statuses->GetString(other).GetUTF8String();
+  ASSERT_TRUE(HostUIUser::Choose(qzdetail::kStatusWidgetID, other, panel));
+
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editing.png", panel));
+  }
+
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kSaveMetaDataWidgetID, panel));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !controller->IsMetaDataInEditMode(); }, 5000))
+      << "the saved broadcast closes the editor";
+  EXPECT_EQ(Stored(jobID)->statusName, chosen);
+  // Read back as the client reads it.
+  K2Vector<CQZJobTO*> latest = utils_->GetLatestJobTOFromServer(PMString(Stored(jobID)->id.c_str()));
+  ASSERT_FALSE(latest.empty());
+  EXPECT_EQ(latest[0]->GetStatusName().GetUTF8String(), chosen);
+  for (CQZJobTO* job : latest) delete job;
+  EXPECT_TRUE(controller->GetWidgetControlView(kQZUISearchTextWidgetID)->IsEnabled());
+}
+
+TEST_F(DetailPaneEditRoadTest, ACancelledEditGivesTheLockBackAndRestoresThePane) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  ASSERT_TRUE(controller->IsMetaDataInEditMode());
+  ASSERT_EQ(Holder(jobID), "1");
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kCancelMetaDataWidgetID, panel));
+  EXPECT_FALSE(controller->IsMetaDataInEditMode());
+  EXPECT_EQ(Holder(jobID), "") << "the lock is given back";
+  EXPECT_TRUE(controller->GetWidgetControlView(kQZUISearchTextWidgetID)->IsEnabled());
+  EXPECT_FALSE(controller->IsWidgetVisible(qzdetail::kStatusWidgetID));
+  EXPECT_TRUE(controller->IsWidgetVisible(qzdetail::kEditMetaDataWidgetID));
+  EXPECT_FALSE(controller->IsWidgetVisible(qzdetail::kSaveMetaDataWidgetID));
+}
+
+// The pane edited with a custom metadata row of each editor, as the user
+// sees it; with QZ_SCREENS_DIR set (scripts/screens) it is pictured.
+TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  auto* pane = static_cast<CJobsPanelController*>(controller.get());
+  InterfacePtr<IPanelControlData> rows(controller->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                       IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(rows);
+  const struct {
+    int32 type;
+    CQZCustomMetaDataValueTO::ValueType valueType;
+    const char* label;
+    const char* current;
+  } kinds[] = {{0, CQZCustomMetaDataValueTO::kCMDString, "Drop-down", "Sea"},
+               {1, CQZCustomMetaDataValueTO::kCMDList, "Check boxes", "Sea,Air"},
+               {2, CQZCustomMetaDataValueTO::kCMDString, "Text", "Harbour"},
+               {2, CQZCustomMetaDataValueTO::kCMDDouble, "Number", "12.5"},
+               {3, CQZCustomMetaDataValueTO::kCMDString, "Radio buttons", "Rail"},
+               {4, CQZCustomMetaDataValueTO::kCMDLong, "Date", ""},
+               {5, CQZCustomMetaDataValueTO::kCMDReferenceTO, "File", "/tmp/contract.pdf"},
+               {99, CQZCustomMetaDataValueTO::kCMDList, "List", "Sea, Rail"}};
+  K2Vector<PMString> allowed;
+  for (const char* value : {"Sea", "Rail", "Air"}) allowed.push_back(PMString(value));
+  PMReal top = 0;
+  for (const auto& kind : kinds) {
+    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUICustomMetaDataRowRsrcID));
+    ASSERT_TRUE(row);
+    PMString type, valueType;
+    type.AppendNumber(kind.type);
+    valueType.AppendNumber(int32(kind.valueType));
+    QZUIUtils::SetText(row.get(), kQZUICMDTypeWidgetID, type);
+    QZUIUtils::SetText(row.get(), kQZUICMDValueTypeWidgetID, valueType);
+    QZUIUtils::SetText(row.get(), kQZUICMDLabelWidgetID, PMString(kind.label));
+    QZUIUtils::SetText(row.get(), kQZUICMDValueWidgetID, PMString());
+    rows->AddWidget(row.get(), -1, kTrue);
+    CQZCustomMetaDataValueTO value;
+    value.SetValueType(kind.valueType);
+    if (kind.type == 4) value.SetValueLong(qztest::UtcMillis(2024, 6, 1, 14, 30, 0));
+    else value.SetValueAsString(PMString(kind.current));
+    pane->InitializeCustomMetaDataEditWidgets(kind.type, value, allowed, row.get(), kTrue);
+    InterfacePtr<IPanelControlData> rowData(row.get(), IID_IPANELCONTROLDATA);
+    IControlView* editor = pane->GetCustomMetaDataValueWidget(rowData.get(), value);
+    ASSERT_TRUE(editor) << kind.label;
+    editor->Show(kTrue);
+    rowData->FindWidget(kQZUICMDValueWidgetID, 9999)->Hide();
+    row->MoveTo(PMPoint(0, top));
+    top = row->GetFrame().Bottom() + 1;
+  }
+  pane->ResizeCustomMetaDataSection();
+  EXPECT_TRUE(pane->IsMetaDataInEditMode());
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    // Tall enough for every row.
+    panel->SetFrame(PMRect(0, 0, panel->GetFrame().Width(), 720));
+    IControlView* splitter = controller->GetWidgetControlView(kQZUIDetailSplitterWidgetID);
+    splitter->SetFrame(PMRect(0, 20, splitter->GetFrame().Width(), 720));
+    for (WidgetID id : {kQZUIDetailPaneWidgetID, kQZUIDetailPaneScrollWidgetID}) {
+      IControlView* view = controller->GetWidgetControlView(id);
+      view->SetFrame(PMRect(view->GetFrame().Left(), view->GetFrame().Top(), view->GetFrame().Right(), 700));
+    }
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editors.png", panel));
+  }
+}
+
+}  // namespace detail_pane_edit_road_test

@@ -1,0 +1,283 @@
+// The detail pane with several jobs and a job's name and notes edited, as a
+// user does it against the stand-in server: each field shows its value or
+// the multiple-values text; a new name is checked (blank, "/", a name another
+// job bears), saved with Return and read back; a refused rename is reported
+// with or without an error code; a note is typed, added with Return and
+// deleted with its icon. The same cases run headless and with real widgets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "FaultSchedule.h"
+#include "HostAlerts.h"
+#include "HostUI.h"
+#include "QZMID.h"
+#include "QZServices.h"
+#include "HostUIUser.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
+#include "ITextControlData.h"
+#include "MainLoop.h"
+#include "PublishedFileHost.h"
+#include "QZDetailPaneIDs.h"
+#include "QZExternalHost.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+namespace detail_pane_name_road_test {
+
+constexpr ActionID kShowJobDetailsActionID = 0x1AA10E;
+
+// Three jobs of the demo user: two drafts of one profile, one final.
+const char* const kWorld = R"(<world>
+  <profiles><profile id="P-ART" name="Article"/><profile id="P-IMG" name="Image"/></profiles>
+  <jobs>
+    <job id="8001" name="Tide Tables" profile="P-ART" status="S1" statusName="Draft" assignee="1"
+         assigneeName="Demo User" file="tide.txt">t</job>
+    <job id="8002" name="Pier Notes" profile="P-ART" status="S1" statusName="Draft" assignee="1"
+         assigneeName="Demo User" file="pier.txt">p</job>
+    <job id="8003" name="Lighthouse" profile="P-IMG" status="S-final" statusName="Final" assignee="1"
+         assigneeName="Demo User" file="tide.txt">l</job>
+  </jobs>
+</world>)";
+
+class DetailPaneNameRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    qzserver::InstallWorld(*server_, kWorld);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUILoginDialogRsrcID;
+    turn.actions = [] {
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    };
+    HostUIUser::QueueTurn(turn);
+    QZUIUtils::ProcessLogin();
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    ASSERT_TRUE(controller_ && model_);
+    ASSERT_EQ(model_->GetJobCount(PMString(), kFalse), 3);
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // The listed ID of a job of the world.
+  PMString Listed(const char* id) {
+    for (int32 i = 0; i < model_->GetJobCount(PMString(), kFalse); ++i) {
+      const PMString listed = model_->GetJobID(i, PMString());
+      if (listed.GetUTF8String().rfind(id, 0) == 0) return listed;
+    }
+    return PMString();
+  }
+  void Select(std::vector<const char*> ids) {
+    std::vector<NodeID> nodes;
+    for (const char* id : ids) nodes.push_back(QZJobsTONodeID::Create(Listed(id)));
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, nodes, panel_));
+    if (!controller_->IsWidgetVisible(kQZUIDetailPaneWidgetID)) {
+      InterfacePtr<IActionComponent> actions(
+          CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+      IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+      actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+    }
+  }
+  std::string Text(WidgetID id) {
+    InterfacePtr<ITextControlData> text(controller_->GetWidgetControlView(id), IID_ITEXTCONTROLDATA);
+    return text ? text->GetString().GetUTF8String() : "(none)";
+  }
+  // The texts of the message dialogs shown since the last call.
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const HostUIUser::DialogRecord& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) texts.push_back(qzuitest::MessageOf(record));
+    for (const HostAlerts::Record& record : HostAlerts::GetRecord()) texts.push_back(record.message.GetUTF8String());
+    HostUIUser::ClearRecord();
+    HostAlerts::ClearRecord();
+    return texts;
+  }
+  std::string StoredName(const char* id) { return server_->Jobs().Get(id)->name; }
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel as it is now.
+  void Screen(const char* what) {
+    if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-" + what + ".png", panel_));
+    }
+  }
+  int Posted(const char* path) {
+    int count = 0;
+    for (const qzserver::RecordedRequest& request : server_->Requests()) count += request.path == path;
+    return count;
+  }
+  int32 NotesShown() {
+    InterfacePtr<IPanelControlData> list(controller_->GetWidgetControlView(kQZUINewNoteWidgetID), IID_IPANELCONTROLDATA);
+    return list ? list->Length() : -1;
+  }
+
+  qzserver::PublishedFileHost regions_;
+  IControlView* panel_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+TEST_F(DetailPaneNameRoadTest, EachFieldShowsItsValueOrTheMultipleValuesText) {
+  struct Field {
+    const char* name;
+    WidgetID value, multiple;
+  } const fields[] = {{"name", qzdetail::kJobNameWidgetID, qzdetail::kJobNameMultipleWidgetID},
+                      {"profile", qzdetail::kProfileWidgetID, qzdetail::kProfileMultipleWidgetID},
+                      {"assignee", qzdetail::kAssignedToWidgetID, qzdetail::kAssignedToMultipleWidgetID},
+                      {"status", qzdetail::kJobStatusWidgetID, qzdetail::kJobStatusMultipleWidgetID},
+                      {"working file", qzdetail::kWorkingFileWidgetID, qzdetail::kWorkingFileMultipleWidgetID}};
+  struct Case {
+    std::vector<const char*> jobs;
+    std::vector<bool> same;  // per field above
+  } const cases[] = {
+      {{"8001"}, {true, true, true, true, true}},
+      {{"8001", "8002"}, {false, true, true, true, false}},
+      {{"8001", "8003"}, {false, false, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    Select(c.jobs);
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      EXPECT_EQ(controller_->IsWidgetVisible(fields[i].value) != 0, c.same[i]) << fields[i].name << " of " << c.jobs.size();
+      EXPECT_EQ(controller_->IsWidgetVisible(fields[i].multiple) != 0, !c.same[i]) << fields[i].name;
+    }
+  }
+  Select({"8001"});
+  Screen("pane-one-job");
+  EXPECT_EQ(Text(qzdetail::kJobNameWidgetID), "Tide Tables");
+  EXPECT_EQ(Text(qzdetail::kProfileWidgetID), "Article");
+  EXPECT_EQ(Text(qzdetail::kWorkingFileWidgetID), "tide.txt");
+  Select({"8001", "8002"});
+  Screen("pane-several-jobs");
+  EXPECT_EQ(Text(qzdetail::kJobNameMultipleWidgetID),
+            HostStrings::Translate("0x1aa100kQZUIMultipleValuesKey").GetUTF8String());
+  // Two jobs: the name cannot be edited.
+  EXPECT_FALSE(controller_->IsWidgetVisible(qzdetail::kEditNameWidgetID));
+}
+
+TEST_F(DetailPaneNameRoadTest, ANewNameIsCheckedThenSavedWithReturnAndReadBack) {
+  Select({"8001"});
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_));
+  ASSERT_TRUE(controller_->IsNameInEditMode());
+  EXPECT_EQ(Text(qzdetail::kJobNameEditWidgetID), "Tide Tables");
+  Messages();
+
+  // Refused: a name another top-level job bears, a "/", blanks only.
+  struct Refused {
+    const char* name;
+    bool told;
+  } const refused[] = {{"Pier Notes", true}, {"Tides/Times", true}, {"   ", false}};
+  for (const Refused& r : refused) {
+    ASSERT_TRUE(HostUIUser::SetText(qzdetail::kJobNameEditWidgetID, PMString(r.name), panel_));
+    controller_->SaveJobName(0);
+    EXPECT_EQ(Messages().size(), r.told ? 1u : 0u) << r.name;
+    EXPECT_TRUE(controller_->IsNameInEditMode()) << r.name;
+    EXPECT_EQ(StoredName("8001"), "Tide Tables") << r.name;
+  }
+  // Its own name again is no clash.
+  ASSERT_TRUE(HostUIUser::SetText(qzdetail::kJobNameEditWidgetID, PMString("Tide Tables 2026"), panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(qzdetail::kJobNameEditWidgetID, kVirtualReturnKey, 0, panel_));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !controller_->IsNameInEditMode(); }, 5000))
+      << "the name-saved broadcast closes the editor";
+  EXPECT_EQ(StoredName("8001"), "Tide Tables 2026");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DetailPaneNameRoadTest, ARefusedRenameIsReportedWithOrWithoutAnErrorCode) {
+  struct Case {
+    const char* fault;
+    std::string shown;
+  } const cases[] = {
+      {"envelope=0:The name is taken in this folder.", "The name is taken in this folder."},
+      {"envelope=5006:A job of this name exists.", "A job of this name exists."},
+  };
+  for (const Case& c : cases) {
+    Select({"8001"});
+    ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_)) << c.fault;
+    ASSERT_TRUE(HostUIUser::SetText(qzdetail::kJobNameEditWidgetID, PMString("Harbour Tides"), panel_));
+    qzserver::ScheduledFault fault;
+    std::string error;
+    ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/unifiedSave.xml=") + c.fault + ",times=1",
+                                          &fault, &error))
+        << error;
+    server_->SetFault(fault.path, fault.fault);
+    Messages();
+    ASSERT_TRUE(HostUIUser::Press(qzdetail::kSaveNameWidgetID, panel_));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u) << c.fault;
+    EXPECT_EQ(shown[0], c.shown);
+    EXPECT_TRUE(controller_->IsNameInEditMode()) << "the user can mend the name";
+    EXPECT_EQ(StoredName("8001"), "Tide Tables");
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    EXPECT_EQ(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA).GetUTF8String(), "")
+        << "the reply is cleared";
+    ASSERT_TRUE(HostUIUser::Press(qzdetail::kCancelNameWidgetID, panel_));
+  }
+}
+
+TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon) {
+  Select({"8002"});
+  EXPECT_FALSE(controller_->IsNoteInEditMode());
+  ASSERT_TRUE(HostUIUser::TypeKeys(0x1AA19A, PMString("Check the tide times"), panel_));
+  EXPECT_TRUE(controller_->IsNoteInEditMode()) << "typing shows the note's buttons";
+  ASSERT_TRUE(HostUIUser::PressKey(0x1AA19A, kVirtualReturnKey, 0, panel_));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return controller_->IsWidgetVisible(kQZUINoteDeleteIconWidgetID); }, 5000))
+      << HostUIUser::Dump(panel_);
+  EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 1);
+  EXPECT_EQ(NotesShown(), 1);
+
+  // The delete icon asks first; declined, the note stays.
+  HostUIUser::Turn decline;
+  decline.expectRsrcID = 60400;
+  decline.actions = [] { ASSERT_TRUE(HostUIUser::PressCancel()); };
+  HostUIUser::QueueTurn(decline);
+  ASSERT_TRUE(HostUIUser::Click(kQZUINoteDeleteIconWidgetID, panel_));
+  EXPECT_EQ(Posted("/home/rest/job/removeNote.xml"), 0);
+  HostUIUser::Turn confirm;
+  confirm.expectRsrcID = 60400;
+  confirm.actions = [] { ASSERT_TRUE(HostUIUser::PressOK()); };
+  HostUIUser::QueueTurn(confirm);
+  ASSERT_TRUE(HostUIUser::Click(kQZUINoteDeleteIconWidgetID, panel_));
+  EXPECT_EQ(Posted("/home/rest/job/removeNote.xml"), 1);
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 0; }, 5000));
+}
+
+TEST_F(DetailPaneNameRoadTest, ADoubleClickOnAValueStartsTheEditInItsEditor) {
+  Select({"8001"});
+  ASSERT_TRUE(HostUIUser::DoubleClick(qzdetail::kJobStatusWidgetID, panel_));
+  EXPECT_TRUE(controller_->IsMetaDataInEditMode());
+  EXPECT_EQ(server_->Jobs().Get("8001")->checkedOutByID, "1");
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kCancelMetaDataWidgetID, panel_));
+  EXPECT_EQ(server_->Jobs().Get("8001")->checkedOutByID, "");
+  ASSERT_TRUE(HostUIUser::DoubleClick(qzdetail::kJobNameWidgetID, panel_));
+  EXPECT_TRUE(controller_->IsNameInEditMode());
+  EXPECT_TRUE(controller_->IsWidgetVisible(qzdetail::kJobNameEditWidgetID));
+}
+
+}  // namespace detail_pane_name_road_test

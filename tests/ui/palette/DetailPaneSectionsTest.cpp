@@ -1,0 +1,98 @@
+// The detail pane's section buttons, the new note's cancel, the search of a
+// panel without a filter and the date's day corrected as the user types, on
+// a jobs panel made from its resource and driven through its observer's
+// widget handling.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HostWidgets.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IQZJobsModel.h"
+#include "ITextControlData.h"
+#include "QZDetailPaneActions.h"
+#include "QZDetailPaneIDs.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+namespace detail_pane_sections_test {
+
+class DetailPaneSectionsTest : public qzuitest::UISessionTest {
+ protected:
+  void SetUp() override {
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER);
+    actions_ = std::make_unique<QZDetailPaneActions>(panel_.get(), [this](bool on) { pending_ = on; });
+  }
+  IControlView* W(WidgetID id) { return controller_->GetWidgetControlView(id); }
+  std::string Text(WidgetID id) {
+    InterfacePtr<ITextControlData> text(W(id), IID_ITEXTCONTROLDATA);
+    return text ? text->GetString().GetUTF8String() : "(none)";
+  }
+
+  InterfacePtr<IControlView> panel_;
+  InterfacePtr<IJobsPanelController> controller_;
+  std::unique_ptr<QZDetailPaneActions> actions_;
+  bool pending_ = false;
+};
+
+TEST_F(DetailPaneSectionsTest, ExpandingTheNotesShowsThemAndSizesTheSection) {
+  controller_->ShowOrHideWidget(kQZUICollapseNotesWidgetID, 0);
+  controller_->ShowOrHideWidget(kQZUIExpandNotesWidgetID, 1);
+  ASSERT_TRUE(actions_->HandleWidget(W(kQZUIExpandNotesWidgetID), PMIID(0x602)));
+  EXPECT_FALSE(controller_->IsWidgetVisible(kQZUIExpandNotesWidgetID));
+  EXPECT_TRUE(controller_->IsWidgetVisible(kQZUICollapseNotesWidgetID));
+  EXPECT_EQ(W(kQZUINoteSectionBoxWidgetID)->GetFrame().Height(),
+            controller_->CalculatePanelRect(kQZUINoteSectionBoxWidgetID).Height());
+}
+
+TEST_F(DetailPaneSectionsTest, ExpandingTheMetadataPutsTheNotesRightBelowIt) {
+  W(kQZUINoteSectionBoxWidgetID)->MoveTo(PMPoint(0, 900));
+  actions_->ExpandStandardMetaDataSection();
+  IControlView* metadata = W(kQZUIMetaDataSectionWidgetID);
+  EXPECT_TRUE(controller_->IsWidgetVisible(kQZUICollapseMetaDataWidgetID));
+  EXPECT_EQ(metadata->GetFrame().Height(), controller_->CalculatePanelRect(kQZUIMetaDataSectionWidgetID).Height());
+  EXPECT_EQ(W(kQZUINoteSectionBoxWidgetID)->GetFrame().Top(), metadata->GetFrame().Bottom());
+}
+
+TEST_F(DetailPaneSectionsTest, CancellingANoteEmptiesItAndHidesItsButtons) {
+  controller_->SetTextBoxValue(W(0x1AA19A), PMString("half a thought"));
+  controller_->ToggleNoteEditMode(1);
+  ASSERT_TRUE(controller_->IsNoteInEditMode());
+  ASSERT_TRUE(actions_->HandleWidget(W(0x1AA198), PMIID(0x602)));
+  EXPECT_FALSE(controller_->IsNoteInEditMode());
+  EXPECT_FALSE(controller_->IsWidgetVisible(0x1AA199));
+  EXPECT_EQ(Text(0x1AA19A), "");
+}
+
+TEST_F(DetailPaneSectionsTest, APanelWithoutAFilterHasNoSearch) {
+  InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  for (const char* filter : {"", "0"}) {
+    model->SetFilterID(PMString(filter));
+    controller_->SetTextBoxValue(W(kQZUISearchTextWidgetID), PMString("harbour"));
+    actions_->EnableOrDisableSearchBox();
+    EXPECT_EQ(Text(kQZUISearchTextWidgetID), "") << filter;
+  }
+  model->SetFilterID(PMString("Q-DRAFT"));
+  controller_->SetTextBoxValue(W(kQZUISearchTextWidgetID), PMString("harbour"));
+  actions_->EnableOrDisableSearchBox();
+  EXPECT_EQ(Text(kQZUISearchTextWidgetID), "harbour") << "a filter's search is kept";
+}
+
+TEST_F(DetailPaneSectionsTest, CancellingAnEditClearsThePendingSave) {
+  pending_ = true;
+  actions_->HandleStdMetaDataEditControlWidgets(qzdetail::kCancelMetaDataWidgetID);
+  EXPECT_FALSE(pending_);
+  pending_ = true;
+  actions_->HandleNameEditControlWidgets(qzdetail::kCancelNameWidgetID);
+  EXPECT_FALSE(pending_);
+  actions_->HandleNameEditControlWidgets(qzdetail::kSaveNameWidgetID);
+  EXPECT_TRUE(pending_) << "a name save waits for its broadcast";
+}
+
+}  // namespace detail_pane_sections_test

@@ -1,0 +1,281 @@
+// A shown jobs panel against the stand-in server, worked with the scripted
+// user's mouse and keys: double clicks and right clicks on rows, the row's
+// tooltip and menu icon, the column header's drags, resizes and clicks, the
+// search box's keys, the panel's size limits and the info panel's wheel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
+#include "DVControlView.h"
+#include "HostMenuCustomization.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IColumnHeaderData.h"
+#include "IJobsPanelController.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IPanorama.h"
+#include "IQZJobGridColumnInfo.h"
+#include "ISplitterPanelControlData.h"
+#include "IStartupShutdownService.h"
+#include "ITextControlData.h"
+#include "JobRoutes.h"
+#include "JobStateRoutes.h"
+#include "MainLoop.h"
+#include "QZJobsTONodeID.h"
+#include "QZMID.h"
+#include "QZUIColumnHeaderIDs.h"
+#include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_gestures_road_test {
+
+namespace {
+
+constexpr const char* kToolboxSubMenu = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey";
+
+class PanelGesturesRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    LogInToNewServer();
+    HostStartup::Startup();
+    panels_ = InterfacePtr<IPanelMgr>(QueryPanelMgr());
+    ASSERT_TRUE(panels_);
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels_->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    QZUIUtils::PostLoginProcess();
+    utils_->LoadFilters();
+    CJobsPanelUtils::SetDefaultPanel();
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    columns_ = InterfacePtr<IQZJobGridColumnInfo>(panel_, IID_IQZGRIDCOLUMNINFO);
+    ASSERT_TRUE(controller_ && model_ && columns_);
+    ASSERT_GT(model_->GetJobCount(PMString(), kFalse), 1) << "the stand-in server lists the user's jobs";
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    server_->ClearRequests();
+  }
+  void TearDown() override { HostUIUser::Reset(); }
+
+  PMString JobID(int32 n) { return model_->GetJobID(n, PMString()); }
+  IControlView* Row(const PMString& jobID) {
+    return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(jobID), panel_);
+  }
+  // Selects exactly these rows, as the panel's selection does.
+  void Select(std::initializer_list<PMString> ids) {
+    bool first = true;
+    for (const PMString& id : ids) {
+      controller_->SelectJob(id, kTrue, first ? kTrue : kFalse);
+      first = false;
+    }
+    ASSERT_EQ(controller_->GetSelectedJobs(0, 0), K2Vector<PMString>(ids));
+  }
+  size_t RequestsTo(const std::string& path) const {
+    size_t count = 0;
+    for (const auto& request : server_->Requests())
+      if (request.path == path) ++count;
+    return count;
+  }
+  IControlView* Widget(WidgetID id) { return controller_->GetWidgetControlView(id); }
+
+  InterfacePtr<IPanelMgr> panels_;
+  IControlView* panel_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IQZJobGridColumnInfo> columns_;
+};
+
+TEST_F(PanelGesturesRoadTest, ADoubleClickOnARowChecksItsOneJobOutAndTwoSelectedJobsNothing) {
+  // The panel lists a draft job with a working file on the server, held by
+  // nobody, and a second job.
+  qzserver::StoredJob stored;
+  stored.id = "GX-1";
+  stored.name = "Harbour";
+  stored.statusID = "S1";
+  server_->Jobs().Put(stored);
+  server_->Jobs().AddRevision("GX-1", "harbour.txt", "The harbour.", 1767225600000LL);
+  std::string list = "<ServerResponse><success>true</success><resultList>";
+  for (const char* id : {"GX-1", "GX-2"})
+    list += std::string("<modelObjectTO class=\"JobTO\"><name>") + id + "</name><uniqueIdentifier>" + id +
+            "</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1</uniqueIdentifier>"
+            "</workflowStatusRef></modelObjectTO>";
+  model_->Create(PMString(list + "</resultList></ServerResponse>"));
+  const PMString candidate("GX-1");
+  const PMString other("GX-2");
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(candidate) != nullptr; }, 5000));
+  Select({candidate});
+  ASSERT_NE(controller_->CanCheckout(), 0) << "the demo user may check the job out";
+  // Two jobs selected: a double click on either does nothing.
+  Select({candidate, other});
+  server_->ClearRequests();
+  HostUIUser::DoubleClick(kQZUIJobNodeNameTextWidgetID, Row(candidate));
+  HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
+  EXPECT_EQ(RequestsTo("/home/rest/job/checkOutJobContextPairs.xml"), 0u);
+
+  // One: the double click on its name checks it out.
+  Select({candidate});
+  ASSERT_TRUE(HostUIUser::DoubleClick(kQZUIJobNodeNameTextWidgetID, Row(candidate)))
+      << "the name's double click reaches the row";
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] { return RequestsTo("/home/rest/job/checkOutJobContextPairs.xml") > 0; }, 5000));
+}
+
+TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJobsMenu) {
+  const PMString a = JobID(0), b = JobID(1);
+  Select({a});
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(b)));
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 1), K2Vector<PMString>{b});
+  std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].path.GetUTF8String(), "0x1aa100kRTJobsFunctionMenuKey");
+  EXPECT_EQ(menus[0].kind, 1);
+  // The toolbox is available exactly when the selection may be edited.
+  EXPECT_EQ(HostMenuCustomization::IsSubMenuEnabled(PMString(kToolboxSubMenu)),
+            utils_->CanEditJobs(K2Vector<PMString>{b}));
+
+  // A row of a multiple selection keeps the selection, through the row's
+  // menu icon, which shows while the mouse is over the row.
+  Select({a, b});
+  IControlView* rowB = Row(b);
+  ASSERT_TRUE(rowB);
+  InterfacePtr<IPanelControlData> parts(rowB, IID_IPANELCONTROLDATA);
+  IControlView* icon = parts->FindWidget(kQZUIJobNodeMenuIconWidgetID);
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(icon->IsVisible());
+  ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, rowB));
+  EXPECT_TRUE(icon->IsVisible()) << "the row shows its menu icon under the mouse";
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel with its header,
+  // search box and the row's menu icon is written beside the other pictures.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-gestures.png", panel_));
+  }
+  ASSERT_TRUE(HostUIUser::Click(kQZUIJobNodeMenuIconWidgetID, rowB));
+  EXPECT_EQ(controller_->GetSelectedJobs(0, 1), (K2Vector<PMString>{a, b}));
+  EXPECT_EQ(HostUIUser::GetPoppedMenus().size(), 2u);
+  EXPECT_EQ(HostMenuCustomization::IsSubMenuEnabled(PMString(kToolboxSubMenu)),
+            utils_->CanEditJobs(K2Vector<PMString>{a, b}));
+  HostUIUser::Wheel(kQZUIJobNodeNameTextWidgetID, -1, rowB);
+  EXPECT_FALSE(icon->IsVisible()) << "the wheel hides it: the row is about to move";
+  HostUIUser::Unhover();
+  HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, rowB);
+  EXPECT_TRUE(icon->IsVisible());
+  HostUIUser::Unhover();
+  EXPECT_FALSE(icon->IsVisible()) << "and hides it once the mouse has left";
+}
+
+TEST_F(PanelGesturesRoadTest, ARowShowsItsJobAsTooltip) {
+  const PMString id = JobID(0);
+  PMString tip;
+  ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, Row(id), &tip));
+  const std::string text = tip.GetUTF8String();
+  EXPECT_EQ(text.find(model_->GetJobName(id).GetUTF8String()), text.find('\n') == std::string::npos ? 0 : text.find(' ') + 1)
+      << text;
+  int lines = 1;
+  for (char ch : text) lines += ch == '\n';
+  EXPECT_TRUE(lines == 4 || lines == 5) << text;
+}
+
+TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {
+  IControlView* header = Widget(kQZUIColumnHeaderWidgetID);
+  InterfacePtr<IColumnHeaderData> data(header, IID_ICOLUMNHEADERDATA);
+  ASSERT_TRUE(data);
+  const K2Vector<PMString> visible = columns_->GetVisibleColumnIDs();
+  ASSERT_GE(visible.size(), 4u);
+  ASSERT_EQ(data->GetColumnCount(), static_cast<int32>(visible.size())) << "one header column per visible column";
+
+  // A column dragged onto another place moves in the column info.
+  ASSERT_TRUE(HostUIUser::DragHeaderColumn(kQZUIColumnHeaderWidgetID, 2, 3, panel_));
+  K2Vector<PMString> moved = visible;
+  std::swap(moved[2], moved[3]);
+  EXPECT_EQ(columns_->GetVisibleColumnIDs(), moved);
+
+  // The first column snaps back to 20; the name column stays at least 45.
+  ASSERT_TRUE(HostUIUser::ResizeHeaderColumn(kQZUIColumnHeaderWidgetID, 0, 60, panel_));
+  EXPECT_EQ(data->GetColumnWidths()[0], 20);
+  const int32 name = columns_->GetVisibleColumnIndex(PMString("0x1a4f00kQZMColumnHeaderNameKey"));
+  ASSERT_GE(name, 0);
+  ASSERT_TRUE(HostUIUser::ResizeHeaderColumn(kQZUIColumnHeaderWidgetID, name, 30, panel_));
+  K2Vector<int32> widths;
+  columns_->GetHeaderColumnsWidth(widths);
+  EXPECT_EQ(widths[static_cast<size_t>(name)], 45);
+
+  // Clicking the sorted column flips the direction; another keeps it.
+  ASSERT_TRUE(HostUIUser::ClickHeaderColumn(kQZUIColumnHeaderWidgetID, name, panel_));
+  const int32 first = model_->GetSortDirection();
+  EXPECT_EQ(data->GetSortColumn(), name);
+  ASSERT_TRUE(HostUIUser::ClickHeaderColumn(kQZUIColumnHeaderWidgetID, name, panel_));
+  EXPECT_NE(model_->GetSortDirection(), first);
+  const int32 flipped = model_->GetSortDirection();
+  ASSERT_TRUE(HostUIUser::ClickHeaderColumn(kQZUIColumnHeaderWidgetID, name + 1, panel_));
+  EXPECT_EQ(model_->GetSortDirection(), flipped);
+  EXPECT_EQ(model_->GetSortColumn(), columns_->GetNthVisibleColumnHeaderData(name + 1).GetID());
+  EXPECT_EQ(data->GetSortColumn(), name + 1);
+}
+
+TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsButtonFollowsTheText) {
+  IControlView* clear = Widget(kQZUIClearSearchWidgetID);
+  ASSERT_TRUE(clear);
+  ASSERT_TRUE(Widget(kQZUISearchBoxWidgetID)->IsEnabled()) << "the panel shows a filter: it may be searched";
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("f"), panel_));
+  EXPECT_TRUE(clear->IsVisible()) << "the first character shows the clear button";
+  HostUIUser::PressKey(kQZUISearchTextWidgetID, kVirtualBackspaceKey, 0, panel_);
+  EXPECT_FALSE(clear->IsVisible()) << "deleting the last hides it";
+
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("front"), panel_));
+  server_->ClearRequests();
+  EXPECT_TRUE(HostUIUser::PressKey(kQZUISearchTextWidgetID, kVirtualReturnKey, 0, panel_));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return RequestsTo(qzserver::kJobSearchPath) > 0; }, 5000));
+  server_->ClearRequests();
+  EXPECT_TRUE(HostUIUser::PressKey(kQZUISearchTextWidgetID, kVirtualEnterKey, 0, panel_));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return RequestsTo(qzserver::kJobSearchPath) > 0; }, 5000));
+
+  HostUIUser::PressKey(kQZUISearchTextWidgetID, kVirtualEscapeKey, 0, panel_);
+  EXPECT_EQ(qzuitest::TextOf(kQZUISearchTextWidgetID, panel_), "");
+  EXPECT_FALSE(clear->IsVisible());
+
+  // The panel loses its filter: once its list changes, the box can no
+  // longer be searched and what it held is gone.
+  ASSERT_TRUE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("front"), panel_));
+  model_->SetFilterID(PMString());
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList></resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  EXPECT_FALSE(Widget(kQZUISearchBoxWidgetID)->IsEnabled());
+  EXPECT_EQ(qzuitest::TextOf(kQZUISearchTextWidgetID, panel_), "");
+  EXPECT_FALSE(clear->IsVisible());
+  EXPECT_FALSE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("x"), panel_)) << "a disabled box takes no keys";
+}
+
+TEST_F(PanelGesturesRoadTest, ThePanelKeepsItsSizeLimitsAndTheInfoPanelTakesTheWheel) {
+  // Proposed 450 × 300: with the pane hidden the height snaps to 292.
+  EXPECT_EQ(HostWidgets::UserResize(panel_, PMPoint(450, 300)), PMPoint(450, 292));
+  InterfacePtr<ISplitterPanelControlData> splitter(Widget(kQZUIDetailSplitterWidgetID), IID_ISPLITTERPANELCONTROLDATA);
+  ASSERT_TRUE(splitter);
+  splitter->SetOrientation(kTrue);
+  splitter->ShowSecondPane();
+  EXPECT_EQ(HostWidgets::UserResize(panel_, PMPoint(450, 300)), PMPoint(600, 292)) << "beside the tree: 600 wide";
+  splitter->SetOrientation(kFalse);
+  EXPECT_EQ(HostWidgets::UserResize(panel_, PMPoint(450, 300)), PMPoint(450, 314))
+      << "below the tree: the step at or above 300";
+
+  // The wheel over the info panel is always the info panel's; it never
+  // scrolls sideways.
+  InterfacePtr<IPanorama> info(Widget(kQZUIDetailPaneScrollWidgetID), IID_IPANORAMA);
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(HostUIUser::Wheel(kQZUIDetailPaneScrollWidgetID, -3, panel_));
+  info->ScrollTo(PMPoint(40, 0));
+  EXPECT_EQ(info->GetScrollPosition().X(), 0);
+}
+
+}  // namespace
+
+}  // namespace panel_gestures_road_test

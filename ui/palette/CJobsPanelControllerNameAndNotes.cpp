@@ -1,0 +1,219 @@
+// The detail pane's job name and standard fields for the selection (one
+// value, or the multiple-values text where the jobs disagree), saving a new
+// name with its checks and the server's refusal reported, the unsaved-edit
+// question, and adding a note.
+#include "CJobsPanelController.h"
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "CQZJobTO.h"
+#include "IPanelControlData.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IQZUtils.h"
+#include "ITextControlData.h"
+#include "QZDetailPaneIDs.h"
+#include "QZMID.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+
+using namespace qzdetail;
+
+namespace {
+constexpr WidgetID kNoteEditWidgetID = 0x1AA19A;
+constexpr WidgetID kCancelNoteWidgetID = 0x1AA198;
+constexpr WidgetID kAddNoteWidgetID = 0x1AA199;
+constexpr int32 kErrOutOfStorage = 5002;
+constexpr int32 kErrJobExists = 5006;
+// The question of job details being edited.
+constexpr int32 kUnsavedDetailsDialogRsrcID = 60400;
+
+PMString NotTranslated(PMString text) {
+  text.SetTranslatable(kFalse);
+  return text;
+}
+}  // namespace
+
+bool16 CJobsPanelController::IsJobDetailsVisible() {
+  IControlView* pane = GetWidgetControlView(kQZUIDetailPaneWidgetID);
+  IControlView* content = GetJobsDetailPanelCV();
+  return pane && content && pane->IsVisible() && content->IsVisible() ? kTrue : kFalse;
+}
+
+void CJobsPanelController::SetJobName() {
+  LogInfo("SetJobName", PMString());
+  if (!IsJobDetailsVisible()) return;
+  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  if (!jobs.empty())
+    SetMetaDataValue(kJobNameWidgetID, kJobNameMultipleWidgetID, jobs[0]->GetJobName(),
+                     CJobsPanelUtils::IsSameJob(jobs[0]->GetJobName(), jobs));
+  ReleaseJobs(jobs);
+}
+
+bool16 CJobsPanelController::IsSameFileSize(int64 size, const K2Vector<CQZJobTO*>& jobs) {
+  for (const CQZJobTO* job : jobs)
+    if (job->GetUITrueFileSize() != size) return kFalse;
+  return kTrue;
+}
+
+bool16 CJobsPanelController::IsSameCheckedOutBy(const PMString& name, const K2Vector<CQZJobTO*>& jobs) {
+  for (const CQZJobTO* job : jobs)
+    if (job->GetCheckedOutByUserName() != name) return kFalse;
+  return kTrue;
+}
+
+void CJobsPanelController::SetStandardMetaData() {
+  LogInfo("SetStandardMetaData", PMString());
+  const K2Vector<CQZJobTO*> jobs = GetSelectedJobTOs();
+  if (jobs.empty()) return;
+  CQZJobTO& first = *jobs[0];
+  SetMetaDataValue(kJobNameWidgetID, kJobNameMultipleWidgetID, first.GetJobName(),
+                   CJobsPanelUtils::IsSameJob(first.GetJobName(), jobs));
+  SetMetaDataValue(kProfileWidgetID, kProfileMultipleWidgetID, first.GetProfileName(),
+                   CJobsPanelUtils::IsSameProfile(first.GetProfileName(), jobs));
+  SetMetaDataValue(kAssignedToWidgetID, kAssignedToMultipleWidgetID, first.GetAssigneeName(),
+                   CJobsPanelUtils::IsSameAssignee(first.GetAssigneeName(), jobs));
+  SetMetaDataValue(kJobStatusWidgetID, kJobStatusMultipleWidgetID, first.GetStatusName(),
+                   CJobsPanelUtils::IsSameStatus(first.GetStatusName(), jobs));
+  PMString file;
+  if (!first.CanShowWorkFile()) {
+    file = PMString("0x1aa100kHtmlEditFileMessageKey");
+    file.Translate();
+  } else if (!first.IsContainerOnly()) {
+    file = first.GetUITrueFileName();
+  }
+  SetMetaDataValue(kWorkingFileWidgetID, kWorkingFileMultipleWidgetID, file,
+                   CJobsPanelUtils::IsSameWorkingFile(first.GetUITrueFileName(), jobs));
+  const PMString size = first.IsContainerOnly() || !first.GetUITrueFileName().IsEmpty()
+                            ? QZUIUtils::GetDisplayfileSize(first.GetUITrueFileSize())
+                            : PMString();
+  SetMetaDataValue(kFileSizeWidgetID, kFileSizeMultipleWidgetID, size, IsSameFileSize(first.GetUITrueFileSize(), jobs));
+  SetMetaDataValue(kMediaTypeWidgetID, kMediaTypeMultipleWidgetID, first.GetMediaTypeValues(),
+                   CJobsPanelUtils::IsSameMediaType(first.GetMediaTypeValues(), jobs));
+  SetMetaDataValue(kCheckedOutByWidgetID, kCheckedOutByMultipleWidgetID, first.GetCheckedOutByUserName(),
+                   IsSameCheckedOutBy(first.GetCheckedOutByUserName(), jobs));
+  ReleaseJobs(jobs);
+  ResizeMetaDataSection();
+}
+
+void CJobsPanelController::SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& jobs) {
+  LogInfo("SetMetaDataDuringAutoAttach", PMString());
+  if (!IsJobDetailsVisible()) return;
+  if (!AnyJobSelected() || !IsJobInEditMode()) {
+    SetStandardMetaData();
+    SetCustomMetaData();
+    return;
+  }
+  // The editors stay as the user left them; the search waits for the edit.
+  EnableOrDisableSearchBox(1);
+  (void)jobs;
+}
+
+// --- saving a new name ---
+
+bool16 CJobsPanelController::IsValidJobName(const CQZJobTO& job) {
+  InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+  IControlView* box = GetWidgetControlView(kJobNameEditWidgetID);
+  if (!model || !box) return kFalse;
+  PMString name = GetTextBoxValue(box);
+  name.StripWhiteSpace();
+  name.SetTranslatable(kFalse);
+  if (name.IsEmpty()) return kFalse;
+  // A "/" is refused with its own message.
+  if (QZUIUtils::ValidateJobName(name)) return kFalse;
+  const int32 count = model->GetJobCountByName(name);
+  const int32 renamed = job.GetJobName() != name ? 1 : 0;
+  if (count - 1 + renamed > 0) {
+    PMString message("0x1aa100kQZUIJobNameExistMessageKey");
+    message.Translate();
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    if (utils) utils->ShowAlert(PMString(), NotTranslated(message), kQZUIMessageDialogRsrcID);
+    return kFalse;
+  }
+  return kTrue;
+}
+
+void CJobsPanelController::SaveJobName(int16 requested) {
+  LogInfo("SaveJobName", PMString());
+  InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
+  const K2Vector<CQZJobTO*> edited = GetEditedJobTOs();
+  if (edited.empty() || !controller) {
+    ReleaseJobs(edited);
+    return;
+  }
+  if (!IsValidJobName(*edited[0])) {
+    CJobsPanelUtils::SetFocus(GetWidgetControlView(kJobNameEditWidgetID));
+    ReleaseJobs(edited);
+    return;
+  }
+  if (edited.size() != 1 || !IsWidgetVisible(kJobNameEditWidgetID)) {
+    ReleaseJobs(edited);
+    return;
+  }
+  PMString name = GetTextBoxValue(GetWidgetControlView(kJobNameEditWidgetID));
+  name.StripWhiteSpace();
+  edited[0]->SetJobName(NotTranslated(name));
+  const int32 state = requested ? 0 : IsMetaDataInEditMode() ? 1 : 2;
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  // A reply of an earlier operation must not pass for this save's.
+  if (utils) utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+  // The model's own answer says whether the rename went through (the UI
+  // utilities' forwarder drops it); a refusal is reported whatever its reply
+  // holds, error code or not.
+  const bool16 saved = controller->SaveJobName(edited[0], state);
+  ReleaseJobs(edited);
+  if (!saved) {
+    HandleErrorStatus();
+    return;
+  }
+  SetJobsToEdit();
+}
+
+void CJobsPanelController::HandleErrorStatus() {
+  LogInfo("HandleErrorStatus", PMString());
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return;
+  const int32 code = utils->GetServerErrorCode(IID_IQZSERVERERRORRESPONSEDATA);
+  PMString message = NotTranslated(utils->GetServerResponseMessage(IID_IQZSERVERERRORRESPONSEDATA));
+  if (message.IsEmpty()) {
+    message = PMString("0x1aa100kUndefinedMessageKey");
+    message.Translate();
+    if (code > 0) message.AppendNumber(code);
+    message.SetTranslatable(kFalse);
+  }
+  utils->ShowAlert(PMString(), message, kQZUIMessageDialogRsrcID);
+  if (code == kErrOutOfStorage) CJobsPanelUtils::SetFocus(GetWidgetControlView(kChooseWorkingFileWidgetID));
+  if (code == kErrJobExists) CJobsPanelUtils::SetFocus(GetWidgetControlView(kJobNameEditWidgetID));
+  utils->ClearServerResponseData(IID_IQZSERVERERRORRESPONSEDATA);
+}
+
+// --- unsaved edits ---
+
+bool16 CJobsPanelController::CheckForJobInEditMode() {
+  LogInfo("CheckForJobInEditMode", PMString());
+  if (!IsJobInEditMode() && !IsNoteInEditMode()) return kTrue;
+  if (!QZUIUtils::ShowMessageDialog(PMString(), PMString("0x1aa100kQZUIUnsavedChangesAlertMsgkey"),
+                                    kUnsavedDetailsDialogRsrcID))
+    return kFalse;
+  ToggleFromEditMode();
+  ToggleNoteEditMode(0);
+  return kTrue;
+}
+
+// --- notes ---
+
+void CJobsPanelController::ToggleNoteEditMode(int16 on) {
+  ShowOrHideWidget(kCancelNoteWidgetID, on);
+  ShowOrHideWidget(kAddNoteWidgetID, on);
+  if (!on) SetTextBoxValue(GetWidgetControlView(kNoteEditWidgetID), PMString());
+}
+
+void CJobsPanelController::AddNoteToJob() {
+  LogInfo("AddNoteToJob", PMString());
+  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+  if (selected.size() != 1) return;
+  InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
+  CJobsUIUtils::AddNoteToJob(GetTextBoxValue(GetWidgetControlView(kNoteEditWidgetID)), selected[0], controller);
+}

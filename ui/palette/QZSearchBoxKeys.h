@@ -1,0 +1,28 @@
+#pragma once
+// The keys of a jobs panel's search box: Return and Enter search for the
+// box's text, Escape empties the box and drops the search (and is left to
+// the host as well), other keys type; after every key the clear button
+// shows exactly while the box holds text.
+#include <exception>
+
+#include "IEvent.h"
+#include "PMString.h"
+
+class QZSearchBoxKeys {
+ public:
+  virtual ~QZSearchBoxKeys() = default;
+  // Whether the key was handled. Repeated while the exception handler asks.
+  bool KeyDown(VirtualKey key);
+  // Shows or hides the clear button, then the box's own key-up handling.
+  bool KeyUp();
+
+ protected:
+  virtual bool HasController() = 0;
+  virtual PMString Text() = 0;
+  virtual void SearchJobs(const PMString& text) = 0;
+  virtual void ClearSearchBox() = 0;
+  virtual void ShowClearButton(bool show) = 0;
+  virtual bool TypeKey() = 0;
+  virtual bool BaseKeyUp() = 0;
+  virtual bool HandleException(const std::exception& error) = 0;
+};

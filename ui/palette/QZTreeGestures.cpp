@@ -1,0 +1,35 @@
+#include "QZTreeGestures.h"
+
+void QZTreeGestures::DoubleClick() {
+  for (;;) {
+    try {
+      if (!HasController()) return;
+      const K2Vector<PMString> ids = SelectedJobs();
+      if (ids.size() != 1) return;
+      const int32 canCheckout = CanCheckout();
+      if (canCheckout == 0 && IsVornithProfile(ids[0])) return;
+      if (canCheckout != 0) {
+        CheckoutWithoutChildren();
+      } else if (CanOpenWorkingFile()) {
+        OpenFiles(ids);
+      }
+      return;
+    } catch (const std::exception& error) {
+      if (!HandleException(error)) return;
+    }
+  }
+}
+
+void QZTreeGestures::SelectRowJob() {
+  PMString path;
+  if (!HasController() || !RowNodePath(path) || path.IsEmpty()) return;
+  if (!IsJobSelected(path)) SelectOnly(path);
+}
+
+void QZTreeGestures::ContextMenu(const PMPoint& where) {
+  if (!HasMenuManager()) return;
+  SelectRowJob();
+  const K2Vector<PMString> ids = HasController() ? SelectedJobs() : K2Vector<PMString>();
+  SetToolboxMenuEnabled(CanEditJobs(ids));
+  PopUpJobsMenu(where);
+}
