@@ -9,6 +9,7 @@
 #include "IPanelControlData.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IStringData.h"
+#include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZUIColumnHeaderIDs.h"
