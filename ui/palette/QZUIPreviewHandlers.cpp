@@ -112,19 +112,20 @@ IControlView* FindScrollBar(const IPMUnknown* strip) {
 class CJobsPreviewPanelObserver : public CPMUnknown<IObserver> {
  public:
   using CPMUnknown::CPMUnknown;
-  ~CJobsPreviewPanelObserver() override { syncer_.reset(); }
+  ~CJobsPreviewPanelObserver() override { ReleaseSyncer(); }
   void AutoAttach() override {
     InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
     if (subject && !subject->IsAttached(this, IID_IPANORAMA)) subject->AttachObserver(this, IID_IPANORAMA);
     IControlView* bar = FindScrollBar(this);
     InterfacePtr<IPanorama> panorama(this, IID_IPANORAMA);
+    ReleaseSyncer();
     syncer_.reset(CreateObject2<IPanoramaSyncer>(kPanoramaSyncerBoss, IID_IPANORAMASYNCER));
     if (syncer_) syncer_->Init(bar, nullptr, panorama.get());
   }
   void AutoDetach() override {
     InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
     if (subject && subject->IsAttached(this, IID_IPANORAMA)) subject->DetachObserver(this, IID_IPANORAMA);
-    syncer_.reset();
+    ReleaseSyncer();
   }
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void*) override {
     if (protocol != IID_IPANORAMA || theChange.Get() != kQZUIPreviewStripChangedMsg || !syncer_ || !theSubject) return;
@@ -132,6 +133,12 @@ class CJobsPreviewPanelObserver : public CPMUnknown<IObserver> {
   }
 
  private:
+  // The syncer lets go of the bar and the panorama (their subjects forget
+  // it) while it is whole, before its last reference goes.
+  void ReleaseSyncer() {
+    if (syncer_) syncer_->Init(nullptr, nullptr, nullptr);
+    syncer_.reset();
+  }
   InterfacePtr<IPanoramaSyncer> syncer_;
 };
 CREATE_PMINTERFACE(CJobsPreviewPanelObserver, kJobsPreviewPanelObserverImpl)
