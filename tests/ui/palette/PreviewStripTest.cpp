@@ -417,6 +417,12 @@ TEST_F(PreviewStripTest, RowsAndPreviewsAreDraggedWithTheJobTheListAndThePanel) 
   EXPECT_EQ(job, "123");
   EXPECT_EQ(list, std::vector<std::string>{"123"});
   EXPECT_EQ(items, std::vector<int32>{1});
+
+  // The mouse dragged over a preview starts that drag.
+  IEvent drag(IEvent::kMouseDrag);
+  EXPECT_TRUE(HostWidgets::DispatchEvent(preview, &drag));
+  EXPECT_TRUE(HostDragDrop::IsDragging());
+  HostDragDrop::CancelDrag();
 }
 
 TEST_F(PreviewStripTest, AContainerOnlyJobIsDraggedFromItsRowButNotFromItsPreview) {
