@@ -21,6 +21,7 @@
 #include "IStringData.h"
 #include "ITextControlData.h"
 #include "ITip.h"
+#include "PNGArt.h"
 #include "InterfacePtr.h"
 #include "QZPreviewDialogPages.h"
 #include "QZPreviewGeometry.h"
@@ -149,7 +150,10 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
     SetWindowSize(path);
     if (IsTextFile(path)) SetTextPreviewData(path);
     else ShowImagePreview();
-    if (IsFile(path)) file->Set(IDFile(path));
+    // Without a preview the view shows the placeholder picture, which no
+    // reader of previews decodes.
+    file->Set(IsFile(path) ? IDFile(path)
+                           : IDFile(HostResources::PNGResourceFile(kQZUIPluginID, kQZUIPreviewPlaceholderRsrcID)));
     IntializePreviewNavigationCtrl();
   }
 

@@ -141,6 +141,10 @@ void SetPreviewIconData(IPMUnknown* panel, const PMString& jobID, IControlView* 
   if (IsFile(path)) {
     file->Set(IDFile(path.GetUTF8String()));
     if (!QZUIUtils::GetImageWidthAndHeight(IDFile(path.GetUTF8String()), width, height)) width = height = 0;
+  } else {
+    // No preview: the view shows the placeholder picture, which no reader
+    // of previews decodes.
+    file->Set(IDFile(HostResources::PNGResourceFile(kQZUIPluginID, kQZUIPreviewPlaceholderRsrcID)));
   }
   PNGArt placeholder;
   placeholder.SetRsrc(kQZUIPluginID, kQZUIPreviewPlaceholderRsrcID);

@@ -217,7 +217,7 @@ TEST_F(PreviewDialogTest, OnePageTextAndNoPreviewEachShowWhatTheyHave) {
   EXPECT_FALSE(text.navigation) << "not a layout";
 
   EXPECT_TRUE(none.image);
-  EXPECT_EQ(none.file, "") << "the placeholder";
+  EXPECT_NE(none.file.find("1560"), std::string::npos) << "the placeholder picture: " << none.file;
   EXPECT_EQ(none.window, PMRect(0, 0, 200, 170));
 }
 
