@@ -83,10 +83,10 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   splitter.children.push_back(tree);
   WidgetSpec pane = Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID);
   pane.visible = kFalse;
-  // The previews of the selected jobs above the metadata and notes.
-  pane.children.push_back(QZUIPreviewResources::PreviewSection(300));
   pane.children.push_back(DetailPaneSections());
   pane.children.push_back(At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, 100));
+  // The previews of the selected jobs below the metadata and notes.
+  pane.children.push_back(QZUIPreviewResources::PreviewSection(300, 100));
   splitter.children.push_back(pane);
   root.children.push_back(splitter);
   (void)rsrcID;

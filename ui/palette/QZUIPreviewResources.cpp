@@ -81,10 +81,10 @@ const bool gDeclared = [] {
 }();
 }  // namespace
 
-WidgetSpec QZUIPreviewResources::PreviewSection(int32 width) {
+WidgetSpec QZUIPreviewResources::PreviewSection(int32 width, int32 top) {
   // The magnified preview is 185 high from the strip's top; the scroll bar
   // lies below it.
-  WidgetSpec section = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, width, 201);
+  WidgetSpec section = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, top, width, top + 201);
   WidgetSpec strip = At(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
   strip.boss = kQZUIPreviewStripBoss;
   section.children.push_back(strip);
