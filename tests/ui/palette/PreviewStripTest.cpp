@@ -74,7 +74,8 @@ std::string JobOf(IControlView* preview) {
 //   503 a text job whose preview is a text file;
 //   123 and 12, whose IDs begin alike, each with a 100 x 130 preview;
 //   505 without any preview;
-//   506 of a container-only profile, with a preview.
+//   506 of a container-only profile, with a preview;
+//   507 a text job whose text preview is some 50 KB long.
 // The tree lists them by name: 123 ("Alpha") before 12 ("Beta").
 class PreviewStripTest : public qztest::LoggedInTest {
  protected:
@@ -106,6 +107,9 @@ class PreviewStripTest : public qztest::LoggedInTest {
     const std::string wide = store.AddRevision("900", "wide.jpg", Jpeg(200, 100, 40), 1767225600000LL);
     const std::string tall = store.AddRevision("900", "tall.jpg", Jpeg(100, 130, 200), 1767225600000LL);
     const std::string text = store.AddRevision("900", "text.txt", "line one\nthe end of the story", 1767225600000LL);
+    std::string longText;
+    for (int line = 0; line < 2000; ++line) longText += "line " + std::to_string(line) + " of a long story\n";
+    const std::string longPreview = store.AddRevision("900", "long.txt", longText, 1767225600000LL);
     const auto put = [&](const std::string& id, const std::string& status, const std::string& file,
                          std::vector<qzserver::StoredPreview> previews) {
       qzserver::StoredJob job;
@@ -126,6 +130,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
     put("123", "S1", "a.jpg", {{"small.jpg", tall, 0}});
     put("12", "S1", "b.jpg", {{"small.jpg", tall, 0}});
     put("505", "S1", "c.jpg", {});
+    put("507", "S1", "long.txt", {{"small.txt", longPreview, 0}});
     put("506", "S1", "d.jpg", {{"small.jpg", tall, 0}});
     store.Update("506", [](qzserver::StoredJob& job) {
       job.profileID = "P-BOX";
@@ -139,7 +144,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(controller_ && model);
     std::string list;
-    for (const char* id : {"501", "502", "503", "123", "12", "505", "506"}) list += qzserver::JobStore::JobXml(*store.Get(id));
+    for (const char* id : {"501", "502", "503", "123", "12", "505", "506", "507"}) list += qzserver::JobStore::JobXml(*store.Get(id));
     model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
                            "</resultList></ServerResponse>"));
     // The detail pane shown, as Show Job Details shows it.
@@ -319,6 +324,18 @@ TEST_F(PreviewStripTest, ADoubleClickOpensTheLargePreviewOfAJobThatHasOne) {
   EXPECT_TRUE(HostWidgets::DispatchEvent(none, &doubleClick));
   EXPECT_TRUE(HostUIUser::GetRecord().empty());
   HostUIUser::Reset();
+}
+
+TEST_F(PreviewStripTest, ALongTextPreviewShowsItsEndNotTheWholeFile) {
+  Select({"507"});
+  ASSERT_EQ(Previews().size(), 1u);
+  const std::string shown = Text(Previews()[0], kQZUITextPreviewWidgetID);
+  EXPECT_LE(shown.size(), 16u * 1024);
+  EXPECT_GT(shown.size(), 8u * 1024);
+  const std::string end = "line 1999 of a long story\n";
+  ASSERT_GE(shown.size(), end.size());
+  EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
+  EXPECT_EQ(shown.find("line 0 of"), std::string::npos) << "the beginning is not read";
 }
 
 TEST_F(PreviewStripTest, AHiddenPaneKeepsItsStripAsItWas) {
