@@ -159,7 +159,8 @@ void InstallLoginRoutes(StandInServer& server) {
                       "</serverTime><statusRights><StatusRightsTO><statusTORef><name>Draft</name>"
                       "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut>"
                       "<canEditMetadata>true</canEditMetadata><canChangeStatus>true</canChangeStatus>"
-                      "<canChangeAssignment>true</canChangeAssignment></StatusRightsTO><StatusRightsTO><statusTORef>"
+                      "<canChangeAssignment>true</canChangeAssignment><canViewPreview>true</canViewPreview>"
+                      "</StatusRightsTO><StatusRightsTO><statusTORef>"
                       "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></statusTORef>"
                       "<canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO></statusRights></SessionInfoTO>";
     Envelope envelope;

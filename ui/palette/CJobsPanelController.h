@@ -341,38 +341,55 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ToggleNoteEditMode(int16 on) override;
   void AddNoteToJob() override;
 
+
+  // --- the preview strip: sizes, magnification, scrolling (CJobsPanelControllerPreviews.cpp) ---
+  // The right edge of the last preview and the gap after it (the strip's
+  // content width); 0 without previews.
+  PMReal CalculatePreviewPaneWidth() override;
+  IControlView* FindFocusedPreviewWidget() override;
+  // The job's character and word counts as the panel's jobs model holds
+  // them; empty when it holds no such job.
+  PMString GetCharacters(const PMString& jobID) override;
+  PMString GetWords(const PMString& jobID) override;
+  K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 withChildren) override;
+  void MagnifyPreview(const PMString& jobID, int16 scroll) override;
+  // Back to normal size, then the preview under the point (the strip's
+  // content coordinates) magnified without scrolling.
+  void MagnifyPreview(const PMPoint& where) override;
+  void MagnifyPreviewWidget(IControlView* view, int16 scroll) override;
+  void NotifyRefreshPreviews() override;
+  // The page-count badge at the top right of its preview widget.
+  void PositionPreviewCountWidget(IPanelControlData* panelData) override;
+  void ProcessMagnifyPreview() override;
+  void SetPreviewWidgetSize(const PMReal& width, const PMReal& height) override;
+  // The preview of the job (a whole job ID or node path), or under a point;
+  // borrowed, nullptr for none.
+  IControlView* FindPreviewWidget(const PMString& jobID);
+  IControlView* FindPreviewWidget(const PMPoint& where);
+  // Moves the previews after the one holding `centre` right by `growth`.
+  void MovePreviewWidgets(const PMPoint& centre, const PMReal& growth);
+  void BringPreviewInView(IControlView* view, int16 scroll);
+
   // --- not built yet: each answers its neutral value and logs once ---
-  PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
-  IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
-  PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
-  PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
   void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
   void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
   bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
-  void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
-  void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
-  void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
-  void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
-  void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
-  void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
   void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
   void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
-  void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
   void UpdateTitleAndOpenDialog(const PMString& /*titleKey*/, int32 /*dialogRsrcID*/) override { NotBuilt("UpdateTitleAndOpenDialog"); }

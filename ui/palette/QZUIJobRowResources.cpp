@@ -35,7 +35,8 @@ constexpr int32 kRowHeight = kQZUIRowHeight;
 
 WidgetSpec Row() {
   WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kRowWidth, kRowHeight);
-  // The host's row with the row's gestures, tooltip and roll-over.
+  // The host's row with the row's gestures, tooltip and roll-over, and the
+  // job drag source (QZUIPreviewResources.cpp).
   row.boss = kQZUIJobNodeWidgetBoss;
   WidgetSpec parts = At(Widget(WidgetKind::kPanel, kQZUIJobNodeRowWidgetID), 0, 0, kRowWidth, kRowHeight);
   // The cells come first: the expander and the job icon sit over the name cell.

@@ -39,6 +39,7 @@
 #include "QZUIPaletteIDs.h"
 #include "QZUIPaletteNotBuilt.h"
 #include "QZUIPanelHeader.h"
+#include "QZUIPreviewStrip.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "WidgetIDs.h"
@@ -230,10 +231,12 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   void EnableOrDisableSearchBox() override { pane_.EnableOrDisableSearchBox(); }
   void EnableOrDisableToolBarWidgets() override { pane_.EnableOrDisableToolBarWidgets(); }
   void AddRouteArticlesDynamicMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }
-  void RefreshPreviews() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "RefreshPreviews"); }
+  void RefreshPreviews() override { QZUIPreviewStrip::RefreshPreviews(boss_); }
   void MagnifyFocusedPreview() override {
     InterfacePtr<IJobsPanelController> c = Controller();
-    if (c) c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
+    if (!c) return;
+    c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
+    QZUIPreviewStrip::NotifyPreviewPanel(boss_, false);
   }
   void SaveEdit() override { pane_.SaveEdit(); }
   void FollowFrontDocument() override {
@@ -546,6 +549,7 @@ void QZUIJobsPaletteObserver::WatchTree(bool attach) {
 void QZUIJobsPaletteObserver::AutoAttach() {
   QZPaletteObserverAttachments::Attach(this, this);
   WatchTree(true);
+  QZUIPreviewStrip::WatchStrip(this, true);
   selection_.AttachToSelection();
   // Showing a panel never fails the host's show: a failure is reported.
   try {
@@ -571,6 +575,9 @@ void QZUIJobsPaletteObserver::AutoDetach() {
   selection_.DetachFromSelection();
   WatchTree(false);
   QZPaletteObserverAttachments::Detach(this, this);
+  // A hidden panel keeps no previews (their files and decoded pictures).
+  QZUIPreviewStrip::WatchStrip(this, false);
+  QZUIPreviewStrip::ClearPreview(this);
 }
 
 void QZUIJobsPaletteObserver::Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) {

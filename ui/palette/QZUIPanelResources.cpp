@@ -7,6 +7,7 @@
 #include "QZUIID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPreviewResources.h"
 
 namespace {
 using HostWidgets::Widget;
@@ -91,6 +92,8 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   pane.children.push_back(DetailPaneSections());
   pane.children.push_back(
       At(Widget(WidgetKind::kScrollBar, kQZUIJobInfoScrollBarWidgetID), 300, 0, 312, kInfoPanelHeight));
+  // The previews of the selected jobs below the metadata and notes.
+  pane.children.push_back(QZUIPreviewResources::PreviewSection(300, 100));
   splitter.children.push_back(pane);
   root.children.push_back(splitter);
   (void)rsrcID;
