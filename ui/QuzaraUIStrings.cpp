@@ -282,6 +282,22 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIInDesignFileErrorKey", "A layout cannot be the working file of a job made here."},
       {"0x1aa100kQZUIInDesignFileInCMDFieldErrorKey", "A layout cannot be attached to this field here."},
       // --- the jobs panels' job operations, actions and refresh ---
+      // --- the remarks panel, its tool, the links panel's drop and the column menu ---
+      {"0x1aa100kQZUIEmptyRemarksKey", "Type the remark's text first."},
+      {"0x1aa100kQZUIConfirmDeleteRemarkKey", "Delete this remark and its replies?"},
+      {"0x1aa100kQZUIRemarksToolStringKey", "Remarks Tool"},
+      {"0x1aa100kQZUIRemarkStatusLabelKey", "Status:"},
+      {"0x1aa100kQZUIRemarkStatusOpenKey", "Open"},
+      {"0x1aa100kQZUIRemarkStatusAcceptedKey", "Accepted"},
+      {"0x1aa100kQZUIRemarkStatusRejectedKey", "Rejected"},
+      {"0x1aa100kQZUIRemarkStatusDoneKey", "Done"},
+      {"0x1aa100kQZUIRemarkReplyKey", "Reply"},
+      {"0x1aa100kQZUIRemarkSendReplyKey", "Send reply"},
+      {"0x1aa100kQZUIRemarkCancelReplyKey", "Cancel reply"},
+      {"0x1aa100kQZUIRemarkSaveKey", "Save"},
+      {"0x1aa100kQZUIRemarkPreviousKey", "Previous"},
+      {"0x1aa100kQZUIRemarkNextKey", "Next"},
+      {"0x1aa100kQZUIRemarkDeleteKey", "Delete"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }
