@@ -160,17 +160,20 @@ CQZRemarksTO QZRemarksPalette::GetExistingRemark() {
   return data ? data->GetRemark() : CQZRemarksTO();
 }
 
+// By unique identifier anywhere in the list first, then by client UUID, then
+// by page and whole position: a remark at the same place as another must not
+// be taken for it while its own ID is in the list.
 int32 QZRemarksPalette::GetRemarkIndex(const CQZRemarksTO& remark) const {
   const PMString id = remark.GetUniqueIdentifier(), uuid = remark.GetClientGeneratedUUID();
-  const int32 x = static_cast<int32>(static_cast<double>(remark.GetXCoordinate()));
-  const int32 y = static_cast<int32>(static_cast<double>(remark.GetYCoordinate()));
+  const auto whole = [](const PMReal& value) { return static_cast<int32>(static_cast<double>(value)); };
+  for (size_t i = 0; !id.IsEmpty() && i < fRemarks.size(); ++i)
+    if (id.IsEqual(fRemarks[i].GetUniqueIdentifier(), kTrue)) return static_cast<int32>(i);
+  for (size_t i = 0; !uuid.IsEmpty() && i < fRemarks.size(); ++i)
+    if (uuid.IsEqual(fRemarks[i].GetClientGeneratedUUID(), kTrue)) return static_cast<int32>(i);
   for (size_t i = 0; i < fRemarks.size(); ++i) {
     const CQZRemarksTO& entry = fRemarks[i];
-    if (!id.IsEmpty() && id.IsEqual(entry.GetUniqueIdentifier(), kTrue)) return static_cast<int32>(i);
-    if (!uuid.IsEmpty() && uuid.IsEqual(entry.GetClientGeneratedUUID(), kTrue)) return static_cast<int32>(i);
-    if (remark.GetPageNumber() == entry.GetPageNumber() &&
-        x == static_cast<int32>(static_cast<double>(entry.GetXCoordinate())) &&
-        y == static_cast<int32>(static_cast<double>(entry.GetYCoordinate())))
+    if (remark.GetPageNumber() == entry.GetPageNumber() && whole(remark.GetXCoordinate()) == whole(entry.GetXCoordinate()) &&
+        whole(remark.GetYCoordinate()) == whole(entry.GetYCoordinate()))
       return static_cast<int32>(i);
   }
   return 0;
