@@ -41,6 +41,8 @@ constexpr ImplementationID kQZUIRemarksTrackerImpl{0x1AA1AC};
 constexpr ImplementationID kQZUIRemarksAdornmentsImpl{0x1AA1AD};
 constexpr ImplementationID kQZUIRemarksToolCursorProviderImpl{0x1AA1AE};
 constexpr ImplementationID kQZUIDocumentEventwatcherImpl{0x1AA1B5};
+// Implementations the plug-in's resources add without a fixed number.
+constexpr ImplementationID kQZUITrackerRegisterProviderImpl{0x1AA304};
 
 // --- bosses ---
 constexpr ClassID kQZUIRemarksToolBoss{0x1AA169};
@@ -56,5 +58,5 @@ constexpr ClassID kQZUIDocumentEventwatcherBoss{0x1AA303};
 constexpr WidgetID kQZUIRemarksToolWidgetID = 0x1B55CA;
 constexpr uint32 kQZUIRemarksToolScriptID = 0x6552746C;  // 'eRtl'
 constexpr int32 kQZUIRemarksToolCursorRsrcID = 2900;
-// The event types the document event watcher listens to.
-constexpr int32 kQZUIDocumentEventMask = 16;
+// The event types the document event watcher listens to: presses of the mouse.
+constexpr int32 kQZUIDocumentEventMask = 1;  // IEvent::kLButtonDn

@@ -9,6 +9,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostSelection.h"
+#include "HostTools.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
 #include "ISession.h"
@@ -51,6 +52,11 @@ class CQZUIRemarksPaletteObserver : public CPMUnknown<IObserver> {
     for (WidgetID id : kButtons) AttachTo(id, kButtonProtocol);
     AttachTo(kQZUIRemarkStatusWidgetID, kDropDownProtocol);
     if (workspace) workspace->AttachObserver(this, kQZUIUpdateRemarksPanelMsg);
+    // A new remark can be pending only while the panel shows: a press
+    // elsewhere with another tool keeps its text from then on.
+    if (!watcher_)
+      watcher_ = InterfacePtr<IEventWatcher>(CreateObject2<IEventWatcher>(kQZUIDocumentEventwatcherBoss));
+    if (watcher_) watcher_->StartWatching();
     Run([this] { palette_->HandleAttach(); });
   }
 
@@ -64,6 +70,7 @@ class CQZUIRemarksPaletteObserver : public CPMUnknown<IObserver> {
     for (WidgetID id : kButtons) DetachFrom(id, kButtonProtocol);
     DetachFrom(kQZUIRemarkStatusWidgetID, kDropDownProtocol);
     if (workspace) workspace->DetachObserver(this, kQZUIUpdateRemarksPanelMsg);
+    if (watcher_) watcher_->StopWatching();
     palette_->HandleDetach();
   }
 
@@ -124,6 +131,7 @@ class CQZUIRemarksPaletteObserver : public CPMUnknown<IObserver> {
 
   std::unique_ptr<QZRemarksPalette> palette_;
   SelectionWatch selection_;
+  InterfacePtr<IEventWatcher> watcher_;
 };
 
 }  // namespace
