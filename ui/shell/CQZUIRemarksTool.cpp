@@ -107,13 +107,17 @@ class CQZUIRemarksTracker : public CTracker {
       if (at.page.GetDataBase()) {
         InterfacePtr<IQZPageRemarksData> data = InstantiateInterface<IQZPageRemarksData>(at.page);
         data->SetPosition(point);
-        if (data->IsExistingRemark()) {
-          tracked_ = data->GetRemark();
+        const bool16 hit = data->IsExistingRemark();
+        if (hit) tracked_ = data->GetRemark();
+        // The panel is told before the remark is picked up: a remark being
+        // moved is no remark at the point, and the panel would offer a new
+        // one in place of the remark the user pressed on.
+        QZUIUtils::ShowOrHidePanel(kQZUIRemarksPanelWidget, kTrue);
+        QZUIUtils::NotifyUpdateRemarksPanel(at.page);
+        if (hit) {
           SetIsMovingFlag(kTrue);
           InvalidateView();
         }
-        QZUIUtils::ShowOrHidePanel(kQZUIRemarksPanelWidget, kTrue);
-        QZUIUtils::NotifyUpdateRemarksPanel(at.page);
       }
     }
     return CTracker::BeginTracking(event);
