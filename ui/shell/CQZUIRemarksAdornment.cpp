@@ -7,10 +7,7 @@
 #include "ComponentModel.h"
 #include "HostLayoutView.h"
 #include "HostTools.h"
-#include "HostWidgets.h"
-#include "IControlView.h"
 #include "IEvent.h"
-#include "IPanelControlData.h"
 #include "IQZUtils.h"
 #include "ISession.h"
 #include "QZServices.h"
@@ -51,30 +48,21 @@ class CQZUIRemarksAdornment : public CPMUnknown<IAdornmentShape> {
   bool16 HitTest(const UIDRef&, const PMPoint&) override { return kFalse; }
 };
 
-// The remarks panel's root panel holds it; a widget elsewhere does not.
-bool16 IsInRemarksPanel(IControlView* widget) {
-  for (IControlView* view = widget; view; view = HostWidgets::GetParentWidget(view))
-    if (view->GetWidgetID() == kQZUIRemarksPanelWidget) return kTrue;
-  return kFalse;
-}
-
 class CQZUIDocumentEventwatcher : public CPMUnknown<IEventWatcher> {
  public:
   using CPMUnknown<IEventWatcher>::CPMUnknown;
   ~CQZUIDocumentEventwatcher() override { StopWatching(); }
 
-  int32 WatchEvent(IEvent* event) override {
+  int32 WatchEvent(IEvent*) override {
     if (IsLoggedIn()) {
       InterfacePtr<IToolBoxUtils> toolbox(UtilsBoss::Query<IToolBoxUtils>());
       InterfacePtr<ITool> tool(toolbox ? toolbox->QueryActiveTool(kLayoutToolKind) : nullptr);
-      if (tool && tool->GetScriptID() != kQZUIRemarksToolScriptID) {
-        // The host tells this watcher of presses in the layout view, which
-        // is no widget of a panel: those count as outside the remarks panel.
-        IControlView* widget = HostWidgets::GetWidgetUnderMouse();
-        if (!IsInRemarksPanel(widget)) QZUIUtils::NotifyRemarksPanelObserver();
-      }
+      // The host tells its event watchers of the layout view's events only,
+      // so a press here always lies outside the remarks panel. (The widget
+      // the host last saw the mouse over may be a panel's, left before the
+      // press: it says nothing of where this press is.)
+      if (tool && tool->GetScriptID() != kQZUIRemarksToolScriptID) QZUIUtils::NotifyRemarksPanelObserver();
     }
-    (void)event;
     return kQZUIDocumentEventMask;
   }
 

@@ -24,6 +24,7 @@
 #include "IQZRemarksUtil.h"
 #include "IScriptLabel.h"
 #include "ISpread.h"
+#include "ITextControlData.h"
 #include "QZRemarksPalette.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
@@ -103,6 +104,18 @@ class RemarksPaletteTest : public qztest::LoggedInTest {
     palette_->HandleUpdateRemarksPanel(page);
   }
 
+  // The plain palette's panel is not on screen: its entry and status are
+  // set as the widgets would set them when the user edits them.
+  void Type(const PMString& text) {
+    InterfacePtr<ITextControlData> data(W(kQZUIRemarkEntryWidgetID), IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(data);
+    data->SetString(text, kTrue, kTrue);
+  }
+  void Choose(int32 index) {
+    InterfacePtr<IDropDownListController> list(W(kQZUIRemarkStatusWidgetID), IID_IDROPDOWNLISTCONTROLLER);
+    ASSERT_TRUE(list);
+    list->Select(index, kTrue, kTrue);
+  }
   IControlView* W(WidgetID id) {
     InterfacePtr<IPanelControlData> data(panel_.get(), IID_IPANELCONTROLDATA);
     return data->FindWidget(id, 9999);
@@ -266,7 +279,7 @@ TEST_F(RemarksPaletteTest, ANewRemarkIsSavedWhereTheToolWasPressedWithoutItsOute
   Page(doc, 0)->SetRemarks({Remark("A", "first", "1000")});
   palette_->ReloadRemarks(CQZRemarksTO());
   PressTool(doc, 1, 40, 70);
-  ASSERT_TRUE(HostUIUser::SetText(kQZUIRemarkEntryWidgetID, PMString("  look here  "), panel_.get()));
+  Type(PMString("  look here  "));
   palette_->HandleWidget(kQZUIRemarkSaveButtonWidgetID);
 
   const K2Vector<CQZRemarksTO> all = remarks_->GetRemarks(doc.GetDataBase(), doc.GetUID(), kFalse);
@@ -292,7 +305,7 @@ TEST_F(RemarksPaletteTest, AnEmptyNewRemarkOrReplyIsRefusedWithAMessage) {
   Page(doc, 0)->SetRemarks({Remark("A", "first", "1000")});
   palette_->ReloadRemarks(CQZRemarksTO());
   PressTool(doc, 0, 400, 400);
-  HostUIUser::SetText(kQZUIRemarkEntryWidgetID, PMString("   "), panel_.get());
+  Type(PMString("   "));
   palette_->HandleWidget(kQZUIRemarkSaveButtonWidgetID);
   palette_->ReloadRemarks(CQZRemarksTO());
   palette_->HandleWidget(kQZUIRemarkReplyButtonWidgetID);
@@ -316,7 +329,7 @@ TEST_F(RemarksPaletteTest, AReplyTakesThePlaceOfTheRemarkItAnswersAndShowsUnderI
   EXPECT_TRUE(Shown(kQZUIRemarkSendReplyButtonWidgetID));
   EXPECT_FALSE(Shown(kQZUIRemarkSaveButtonWidgetID));
   EXPECT_FALSE(Enabled(kQZUIRemarkStatusWidgetID));
-  HostUIUser::SetText(kQZUIRemarkEntryWidgetID, PMString("agreed"), panel_.get());
+  Type(PMString("agreed"));
   palette_->HandleWidget(kQZUIRemarkSendReplyButtonWidgetID);
 
   const K2Vector<CQZRemarksTO> all = remarks_->GetRemarks(doc.GetDataBase(), doc.GetUID(), kFalse);
@@ -335,7 +348,7 @@ TEST_F(RemarksPaletteTest, AStatusChangeOfAStoredRemarkKeepsItsText) {
   const UIDRef doc = Open("Layout.indd", "L1", 1);
   Page(doc, 0)->SetRemarks({Remark("A", "keep me", "1000")});
   palette_->ReloadRemarks(CQZRemarksTO());
-  ASSERT_TRUE(HostUIUser::Choose(kQZUIRemarkStatusWidgetID, 2, panel_.get()));
+  Choose(2);
   palette_->HandleWidget(kQZUIRemarkStatusWidgetID);
   EXPECT_TRUE(Enabled(kQZUIRemarkSaveButtonWidgetID));
   palette_->HandleWidget(kQZUIRemarkSaveButtonWidgetID);
@@ -374,14 +387,14 @@ TEST_F(RemarksPaletteTest, CancelDropsAPendingNewRemarkAndCancelReplyStoresNothi
   Page(doc, 0)->SetRemarks({Remark("A", "first", "1000")});
   palette_->ReloadRemarks(CQZRemarksTO());
   PressTool(doc, 0, 400, 400);
-  HostUIUser::SetText(kQZUIRemarkEntryWidgetID, PMString("never mind"), panel_.get());
+  Type(PMString("never mind"));
   palette_->HandleWidget(kQZUIRemarkCancelButtonWidgetID);
   EXPECT_EQ(EnabledButtons(), "");
   EXPECT_FALSE(Page(doc, 0)->IsNewRemark() && Page(doc, 0)->GetPosition().X() >= 0) << "the pressed point is gone";
 
   palette_->ReloadRemarks(CQZRemarksTO());
   palette_->HandleWidget(kQZUIRemarkReplyButtonWidgetID);
-  HostUIUser::SetText(kQZUIRemarkEntryWidgetID, PMString("unsent"), panel_.get());
+  Type(PMString("unsent"));
   palette_->HandleWidget(kQZUIRemarkCancelReplyButtonWidgetID);
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"first"}));
   EXPECT_TRUE(Shown(kQZUIRemarkSaveButtonWidgetID));
@@ -394,7 +407,7 @@ TEST_F(RemarksPaletteTest, APendingRemarkWithTextIsKeptWhenTheUserGoesElsewhere)
   PressTool(doc, 0, 400, 400);
   palette_->ProcessNewRemarks();
   EXPECT_TRUE(AllTexts(doc).empty()) << "without text it stays pending";
-  HostUIUser::SetText(kQZUIRemarkEntryWidgetID, PMString("typed"), panel_.get());
+  Type(PMString("typed"));
   palette_->ProcessNewRemarks();
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"typed"}));
 }
