@@ -298,6 +298,7 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIRemarkPreviousKey", "Previous"},
       {"0x1aa100kQZUIRemarkNextKey", "Next"},
       {"0x1aa100kQZUIRemarkDeleteKey", "Delete"},
+      {"0x1aa100kQZUIColumnMenuTitleKey", "Columns"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }
