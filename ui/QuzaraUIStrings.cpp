@@ -299,6 +299,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIRemarkNextKey", "Next"},
       {"0x1aa100kQZUIRemarkDeleteKey", "Delete"},
       {"0x1aa100kQZUIColumnMenuTitleKey", "Columns"},
+      {"0x1aa100kQZUIRelinkToQuzaraJobTitleKey", "Relink to job"},
+      {"0x1aa100kQZUIRelinkToQuzaraJobMsgKey",
+       "Show the job \"%jobname%\" in every frame that shows this link's file?"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }
