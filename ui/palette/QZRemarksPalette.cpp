@@ -335,7 +335,10 @@ void QZRemarksPalette::InitializeRemarksPanel(bool16 newRemark) {
 
   int32 status = 0;
   if (fromList && (existing || haveList)) status = existing ? shown.GetStatus() : current.GetStatus();
-  QZUIUtils::SelectIndex(FindWidget(kQZUIRemarkStatusWidgetID), fromList ? status : 0, kTrue);
+  // Chosen without telling the panel's own observer: the host reports a
+  // choice made in code like the user's, and the panel would take showing a
+  // remark for a change of its status (Save enabled, Cancel disabled).
+  QZUIUtils::SelectIndex(FindWidget(kQZUIRemarkStatusWidgetID), fromList ? status : 0, kFalse);
 
   PMString rootID;
   if (fromList) rootID = existing ? shown.GetUniqueIdentifier() : haveList ? current.GetUniqueIdentifier() : PMString();

@@ -56,8 +56,8 @@ WidgetSpec RemarksPanel() {
   WidgetSpec replies = At(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
   replies.boss = kQZUIRemarksReplyPanelBoss;
   replies.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
-  root.children.push_back(Row({replies, At(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID),
-                                           0, 0, 16, 120)}));
+  root.children.push_back(Row({At(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 0, 0, 16, 120),
+                               replies}));
   root.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
   WidgetSpec sendReply = Button(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");
   sendReply.visible = kFalse;

@@ -5,6 +5,7 @@
 // read-only copy, else onto the page for the next check-in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,31 @@ TEST_F(RemarksPanelRoadTest, TheShownPanelFollowsTheRefreshAndTheButtons) {
   EXPECT_EQ(ShownText(kQZUIRemarkTextWidgetID), "first, reworded");
   panels_->HidePanel(kQZUIRemarksPanelWidget);
   QZUIUtils::NotifyRefreshRemarksPanel();  // heard by nobody once hidden
+}
+
+TEST_F(RemarksPanelRoadTest, AShownRemarkListsItsRepliesAndSaveWaitsForAChange) {
+  const UIDRef doc = Open("Layout.indd", "L1", 1);
+  CQZRemarksTO first = Remark("R1", "I agree, but the second line\nshould go.", "2000");
+  first.SetReplyToID("A");
+  first.SetUserName("Bob");
+  CQZRemarksTO second = Remark("R2", "Done.", "3000");
+  second.SetReplyToID("A");
+  Page(doc, 0)->SetRemarks({Remark("A", "The headline is too long.", "1000", 0, 2, 3), second, first});
+  panels_->ShowPanel(kQZUIRemarksPanelWidget);
+  const std::string dump = HostWidgets::Dump(shown_);
+  EXPECT_LT(dump.find("I agree"), dump.find("Done.")) << "replies oldest first";
+  InterfacePtr<IPanelControlData> data(shown_, IID_IPANELCONTROLDATA);
+  EXPECT_FALSE(data->FindWidget(kQZUIRemarkSaveButtonWidgetID, 9999)->IsEnabled())
+      << "showing a remark's status is no change of it";
+  EXPECT_TRUE(data->FindWidget(kQZUIRemarkReplyButtonWidgetID, 9999)->IsEnabled());
+  ASSERT_TRUE(HostUIUser::Choose(kQZUIRemarkStatusWidgetID, 3, shown_));
+  EXPECT_TRUE(data->FindWidget(kQZUIRemarkSaveButtonWidgetID, 9999)->IsEnabled()) << "the user's choice is";
+  ASSERT_TRUE(HostUIUser::Choose(kQZUIRemarkStatusWidgetID, 0, shown_));
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel as the user sees
+  // it is written beside the other pictures.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-63395-remarks.png", shown_));
+  }
 }
 
 }  // namespace remarks_palette_test
