@@ -10,10 +10,11 @@
 #include <QUrl>
 
 #include "HostDragDrop.h"
-#include "HostTreeDropRow.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
+// The row under a drag in a tree of text cells.
+#include "HostTreeDropRow.h"
 
 namespace {
 // What a drag begun in the application carries for Qt: only a mark; its
