@@ -21,6 +21,7 @@
 #include "IPageList.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
+#include "IPanorama.h"
 #include "IQZPageRemarksData.h"
 #include "IQZRemarksUtil.h"
 #include "IScriptLabel.h"
@@ -411,6 +412,41 @@ TEST_F(RemarksPaletteTest, APendingRemarkWithTextIsKeptWhenTheUserGoesElsewhere)
   Type(PMString("typed"));
   palette_->ProcessNewRemarks();
   EXPECT_EQ(AllTexts(doc), (std::vector<std::string>{"typed"}));
+}
+
+TEST_F(RemarksPaletteTest, TheReplyPanelScrollsOnlyDownToItsLastReplyTwentyPointsAStep) {
+  const UIDRef doc = Open("Layout.indd", "L1", 1);
+  K2Vector<CQZRemarksTO> remarks;
+  remarks.push_back(Remark("A", "root", "1000"));
+  for (int i = 0; i < 6; ++i) {
+    CQZRemarksTO reply = Remark(("R" + std::to_string(i)).c_str(), "a reply", std::to_string(2000 + i).c_str());
+    reply.SetReplyToID("A");
+    remarks.push_back(reply);
+  }
+  Page(doc, 0)->SetRemarks(remarks);
+  palette_->ReloadRemarks(CQZRemarksTO());
+  ASSERT_EQ(ReplyTexts().size(), 6u);
+  InterfacePtr<IPanorama> panorama(W(kQZUIRemarkReplyPanelWidgetID), IID_IPANORAMA);
+  ASSERT_TRUE(panorama);
+  EXPECT_EQ(panorama->GetPanoramaDelta(), PMPoint(1.0, 20.0));
+  // Six nodes, each 10 points below the one before: the list's bottom.
+  const double bottom = panorama->GetBounds().Bottom().GetValue();
+  const double height = W(kQZUIRemarkReplyPanelWidgetID)->GetFrame().Height().GetValue();
+  ASSERT_GT(bottom, height) << "more replies than the panel shows";
+  const double most = bottom - height;
+  const struct {
+    double dy, expected;
+  } steps[] = {{20, 20}, {-40, 0}, {most + 100, most}};
+  for (const auto& step : steps) {
+    PMPoint delta(7, step.dy);
+    panorama->ScrollTo(PMPoint(0, 0), kFalse);
+    panorama->ConstrainBy(delta);
+    EXPECT_EQ(delta.X().GetValue(), 0) << "never sideways";
+    EXPECT_NEAR(delta.Y().GetValue(), step.expected, 1e-6) << step.dy;
+  }
+  PMPoint to(30, 40);
+  panorama->ConstrainTo(to);
+  EXPECT_EQ(to, PMPoint(0, 40));
 }
 
 // --- the panel as the user sees it, against the server ---
