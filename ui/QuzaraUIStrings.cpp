@@ -325,6 +325,26 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUICannotEditMetadataMsgKey", "Some of the selected jobs cannot be edited in their status; they were left out."},
       {"0x1aa100kQZUIJobNotReadForSaveMsgKey",
        "The job could not be read from the server, so nothing was saved. Your changes are still in the editor."},
+      // --- the remarks panel, its tool, the links panel's drop and the column menu ---
+      {"0x1aa100kQZUIEmptyRemarksKey", "Type the remark's text first."},
+      {"0x1aa100kQZUIConfirmDeleteRemarkKey", "Delete this remark and its replies?"},
+      {"0x1aa100kQZUIRemarksToolStringKey", "Remarks Tool"},
+      {"0x1aa100kQZUIRemarkStatusLabelKey", "Status:"},
+      {"0x1aa100kQZUIRemarkStatusOpenKey", "Open"},
+      {"0x1aa100kQZUIRemarkStatusAcceptedKey", "Accepted"},
+      {"0x1aa100kQZUIRemarkStatusRejectedKey", "Rejected"},
+      {"0x1aa100kQZUIRemarkStatusDoneKey", "Done"},
+      {"0x1aa100kQZUIRemarkReplyKey", "Reply"},
+      {"0x1aa100kQZUIRemarkSendReplyKey", "Send reply"},
+      {"0x1aa100kQZUIRemarkCancelReplyKey", "Cancel reply"},
+      {"0x1aa100kQZUIRemarkSaveKey", "Save"},
+      {"0x1aa100kQZUIRemarkPreviousKey", "Previous"},
+      {"0x1aa100kQZUIRemarkNextKey", "Next"},
+      {"0x1aa100kQZUIRemarkDeleteKey", "Delete"},
+      {"0x1aa100kQZUIColumnMenuTitleKey", "Columns"},
+      {"0x1aa100kQZUIRelinkToQuzaraJobTitleKey", "Relink to job"},
+      {"0x1aa100kQZUIRelinkToQuzaraJobMsgKey",
+       "Show the job \"%jobname%\" in every frame that shows this link's file?"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

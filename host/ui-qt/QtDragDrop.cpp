@@ -16,6 +16,8 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
+// The row under a drag in a tree of text cells.
+#include "HostTreeDropRow.h"
 
 namespace {
 // What a drag begun in the application carries for Qt: only a mark; its
@@ -40,10 +42,19 @@ QtTreeDragDrop::QtTreeDragDrop(QTreeView* view, QtTreeModel* model, IControlView
 
 IControlView* QtTreeDragDrop::RowAt(const QPoint& where) const {
   if (!treeView_) return nullptr;
+  HostTreeDropRow::Clear();
   const QModelIndex index = view_->indexAt(where);
   if (!index.isValid()) return nullptr;
   InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
-  return rows ? rows->GetWidgetForNode(model_->NodeOf(index.siblingAtColumn(0))) : nullptr;
+  const NodeID node = model_->NodeOf(index.siblingAtColumn(0));
+  IControlView* row = rows ? rows->GetWidgetForNode(node) : nullptr;
+  if (row) return row;
+  // Text-cell rows: the tree takes the drop, when it takes drops at all,
+  // and reads which row the drag is over.
+  InterfacePtr<IDragDropTarget> target(treeView_, IID_IDRAGDROPTARGET);
+  if (!target) return nullptr;
+  HostTreeDropRow::Set(treeView_, node);
+  return treeView_;
 }
 
 bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {

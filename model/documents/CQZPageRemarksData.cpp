@@ -48,11 +48,11 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
  public:
   explicit CQZPageRemarksData(IPMUnknown* boss) : CPMUnknown<IQZPageRemarksData>(boss) {}
 
+  // In direct mode a change the server did not take is kept on the page
+  // like any other, so it goes with the job's next check-in rather than
+  // being lost with the failed post.
   void AddRemark(const CQZRemarksTO& remark) override {
-    if (IsDirectMode())
-      SaveAtOnce(remark);
-    else
-      fRemarks.push_back(remark);
+    if (!IsDirectMode() || !SaveAtOnce(remark)) fRemarks.push_back(remark);
   }
 
   void DeletePageRemarks(int32 pageIndex) override {
@@ -78,8 +78,7 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
     if (IsDirectMode()) {
       CQZRemarksTO deleted(remark);
       deleted.SetDeletedFlag(kTrue);
-      SaveAtOnce(deleted);
-      return;
+      if (SaveAtOnce(deleted)) return;
     }
     CQZRemarksTO* found = Find(remark);
     if (!found) return;
@@ -129,10 +128,7 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
 
   void UpdateRemark(const CQZRemarksTO& remark) override {
     if (remark.GetUniqueIdentifier().IsEmpty() && remark.GetClientGeneratedUUID().IsEmpty()) return;
-    if (IsDirectMode()) {
-      SaveAtOnce(remark);
-      return;
-    }
+    if (IsDirectMode() && SaveAtOnce(remark)) return;
     for (auto it = fRemarks.begin(); it != fRemarks.end(); ++it) {
       if (!IsSameRemark(*it, remark)) continue;
       fRemarks.erase(it);
@@ -237,14 +233,16 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
     return docs && doc.GetDataBase() && (docs->HasReadOnlyTag(doc) || docs->HasReadOnlyPrevVersionTag(doc));
   }
 
-  void SaveAtOnce(const CQZRemarksTO& remark) {
+  // Whether the server took the change; false keeps it for the caller to
+  // hold on the page.
+  bool SaveAtOnce(const CQZRemarksTO& remark) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-    if (!utils || !docs) return;
+    if (!utils || !docs) return false;
     // The page's own document, which need not be the one in front.
     const UIDRef doc = OwnDocument();
     const PMString jobID = doc.GetDataBase() ? docs->GetItemJobID(doc) : PMString();
-    if (jobID.IsEmpty()) return;
+    if (jobID.IsEmpty()) return false;
     CQZRemarkListTO list;
     list.AddRemarks(remark);
     PMString reply;
@@ -253,18 +251,24 @@ class CQZPageRemarksData : public CPMUnknown<IQZPageRemarksData> {
     } catch (const std::exception& e) {
       ModelLogError(kClassName, "SaveRemarks", PMString(e.what()));
     }
-    if (!reply.IsEmpty() && CQZMXmlUtils::IsSuccess(reply)) {
+    const bool taken = !reply.IsEmpty() && CQZMXmlUtils::IsSuccess(reply);
+    if (taken) {
       const K2Vector<CQZRemarksTO> saved = utils->BuildRemarkList(reply).GetRemarks();
       if (IsEchoOf(saved, remark)) {
         // A reply with only the saved remark says nothing of the others:
         // merge it, so the page keeps the remarks the reply leaves out.
         MergeSaved(saved.front(), remark);
       } else if (InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>()) {
-        remarks->SetPageRemarks(doc.GetDataBase(), doc.GetUID(), saved);
+        // The server's whole list, but the remarks it has not taken yet
+        // (an earlier post that failed) stay for the check-in.
+        remarks->MergePageRemarks(doc.GetDataBase(), doc.GetUID(), saved);
       }
       utils->InvalidateOpenDocs();
+    } else {
+      ModelLogError(kClassName, "SaveRemarks", PMString("The server did not take the remark; it waits for the check-in"));
     }
     utils->NotifyRefreshRemarksPanel();
+    return taken;
   }
 
   static bool IsEchoOf(const K2Vector<CQZRemarksTO>& saved, const CQZRemarksTO& sent) {

@@ -1,4 +1,4 @@
-// The view resources of the jobs panels and the remarks panel. A jobs panel's
+// The view resources of the jobs panels (the remarks panel's are its own). A jobs panel's
 // root is the jobs panel boss (its controller, jobs model, jobs controller and
 // column info); below it the search box, the jobs tree and, beside or below
 // the tree, the detail pane in a splitter.
@@ -14,7 +14,6 @@ using HostWidgets::Widget;
 
 constexpr int32 kJobsPanelRsrcID = 301;
 constexpr int32 kActiveDocumentPanelRsrcID = 401;
-constexpr int32 kRemarksPanelRsrcID = 63395;
 
 // The job info panel's height in a panel of the default size (293 less the
 // search box and the column header).
@@ -112,9 +111,6 @@ void Declare(int32 rsrcID, const char* title, WidgetSpec root) {
 const bool gDeclared = [] {
   Declare(kJobsPanelRsrcID, "0x1aa100kFilterMenuKey", JobsPanel(kJobsPanelRsrcID));
   Declare(kActiveDocumentPanelRsrcID, "0x1a4f00kDocumentMenuPrefixKey", JobsPanel(kActiveDocumentPanelRsrcID));
-  WidgetSpec remarks = Widget(WidgetKind::kPanel, kInvalidWidgetID);
-  remarks.frame = PMRect(0, 0, 300, 400);
-  Declare(kRemarksPanelRsrcID, "0x1aa100kRemarksPanelTitleKey", remarks);
   return true;
 }();
 }  // namespace

@@ -23,6 +23,8 @@
 #include "ISession.h"
 #include "QZServices.h"
 #include "QZUILayoutChoice.h"
+#include "QZUIRemarksIDs.h"
+#include "IDataBase.h"
 #include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 #include "UtilsBoss.h"
@@ -146,7 +148,16 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
   void UpdateAdornments(const UIDList& items) override { QZUIUtils::UpdateAdornments(items); }
   void SetItemAdornment(const UIDRef& item) override { QZUIUtils::SetItemAdornment(item); }
   void SetDocItemsAdornment(const UIDRef& document) override { QZUIUtils::SetDocItemsAdornment(document); }
+  // A page takes the remarks adornment (once); a document has the remarks
+  // utility give it to each of its pages, which come back here one by one.
   void AddRemarksAdornment(const UIDRef& item) override {
+    IDataBase* db = item.GetDataBase();
+    if (db && db->GetClass(item.GetUID()) == kPageBoss) {
+      InterfacePtr<IAdornmentList> adornments = InstantiateInterface<IAdornmentList>(item);
+      if (adornments && !adornments->HasAdornment(kQZUIRemarksAdornmentBoss, 0x3FFF))
+        adornments->AddAdornment(kQZUIRemarksAdornmentBoss, 1);
+      return;
+    }
     InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>(IID_IQZREMARKSUTIL);
     if (remarks) remarks->AddRemarksAdornment(item.GetDataBase(), item.GetUID());
   }

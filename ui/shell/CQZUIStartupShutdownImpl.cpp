@@ -21,6 +21,7 @@
 #include "QZServices.h"
 #include "QZUIShellIDs.h"
 #include "QZUICommandInterception.h"
+#include "QZUIColumnMenu.h"
 #include "QZUIStartupShutdown.h"
 #include "QZUIUtils.h"
 
@@ -61,6 +62,7 @@ void QZUIStartupShutdown::Startup(IPMUnknown* serviceBoss) {
   // The host's setting the start-up resets with a null argument has no
   // counterpart in this host: nothing depends on it.
   StartStopMouseWatcher(1);
+  QZColumnMenu::Install();
   if (SchedulePanelsCommand()) CJobFileManager::CopyMissingFiles();
 }
 

@@ -4,7 +4,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "CJobFileManager.h"
@@ -24,6 +23,7 @@
 #include "QZMWorkspaceStateIDs.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIRemarksIDs.h"
 #include "QZUIUtils.h"
 #include "QZUIWorkspaceObjects.h"
 
@@ -41,11 +41,6 @@ const PMIID kProtocols[] = {kQZMDocumentDownloadedMsg, kClearFilterPanelMsg,   k
                             kQZMPostLoginMsg,          kOpenReadOnlyJobsMsg,   kOpenPrevVersionJobsMsg};
 
 void LogEntry(const char* method) { QZUIUtils::LogInfo(kClassName, PMString(method), PMString()); }
-
-void NotBuilt(const char* what) {
-  static std::set<std::string> told;
-  if (told.insert(what).second) QZUIUtils::LogInfo(kClassName, PMString(what), PMString("not built"));
-}
 
 template <class T>
 InterfacePtr<T> WorkspaceInterface() {
@@ -240,8 +235,7 @@ void QZUINotificationHandlers::HandleSelectionChanged(bool16 insideSelection) {
   RunWithRetry([&] {
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
     if (!utils || !utils->IsLoggedIn()) return;
-    // The remarks palette is not there yet: its panel is shown when it is.
-    NotBuilt("IsRemarksItemSelected");
+    if (QZUIUtils::IsRemarksItemSelected()) QZUIUtils::ShowOrHidePanel(kQZUIRemarksPanelWidget, kTrue);
     if (insideSelection) return;
     QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef());
     InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();

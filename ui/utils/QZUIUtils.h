@@ -379,6 +379,8 @@ class QZUIUtils {
   static PMRect TransformRemarksToPageItemCoordinate(PMRect rect, const UIDRef& item, const UIDRef& page);
   static void NotifyRefreshRemarksPanel();
   static void NotifyRemarksPanelObserver();
+  // Exactly one item is selected and it stands for a remark.
+  static bool16 IsRemarksItemSelected();
   // The page travels as a new UIDRef that the receiver deletes.
   static void NotifyUpdateRemarksPanel(const UIDRef& page);
   static void RebuildRemarks();

@@ -106,6 +106,13 @@ PMRect QZUIUtils::TransformRemarksToPageItemCoordinate(PMRect rect, const UIDRef
   return Moved(rect, from.X() - to.X(), from.Y() - to.Y());
 }
 
+bool16 QZUIUtils::IsRemarksItemSelected() {
+  const UIDList items = GetSelectedItems();
+  if (items.Length() != 1) return kFalse;
+  IDataBase* db = items.GetDataBase();
+  return db && db->GetClass(items[0]) == kQZUIRemarksItemBoss ? kTrue : kFalse;
+}
+
 void QZUIUtils::NotifyRefreshRemarksPanel() { Signal(kQZUIRefreshRemarksPanelMsg, nullptr); }
 
 void QZUIUtils::NotifyRemarksPanelObserver() { Signal(kQZUIRemarksPanelObserverMsg, nullptr); }

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 #include "CQZMXmlUtils.h"
 #include "CQZRemarksTO.h"
+#include "HostSession.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IHierarchy.h"
@@ -51,6 +53,24 @@ std::vector<std::string> Texts(const K2Vector<CQZRemarksTO>& remarks) {
     texts.push_back(remark.GetRemarks().GetUTF8String() + (remark.IsDeleted() ? "(deleted)" : "") + "@" +
                     std::to_string(remark.GetPageNumber()));
   return texts;
+}
+
+// The story editor for one test: remarks are posted at once there.
+struct StoryEditorScope {
+  StoryEditorScope() { HostSession::SetApplicationName("incopy"); }
+  ~StoryEditorScope() { HostSession::SetApplicationName("indesign"); }
+};
+
+// A text as XML carries it.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
 }
 
 class PageRemarksTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
@@ -342,14 +362,95 @@ TEST_F(PageRemarksTest, AFullListInTheReplyReplacesTheOwnDocumentsRemarks) {
   EXPECT_EQ(AllTexts(front), (std::vector<std::string>{"front's own@0"}));
 }
 
-TEST_F(PageRemarksTest, AFailedSaveLeavesThePageAsItWas) {
+// In the story editor every change is posted at once. One the server did not
+// take is not lost: it stays on the page, shown with the others, and goes out
+// with the updated list the story's check-in carries, its text as typed.
+// (A read-only copy keeps it on its page the same way while it is open.)
+struct FailedSaveCase {
+  const char* name;
+  std::function<void(qzserver::StandInServer&)> fail;
+  // What the user did on the page, and what the page and the check-in's list then hold.
+  std::function<void(IQZPageRemarksData&)> change;
+  std::vector<std::string> texts;
+  std::vector<std::string> inCheckIn;
+};
+
+TEST_F(PageRemarksTest, AChangeTheServerDidNotTakeStaysOnThePageForTheCheckIn) {
+  const PMString typed("Caf\xC3\xA9 & <b>bold</b>\nsecond line");
+  const std::string typedUTF8 = typed.GetUTF8String();
+  const auto stop = [](qzserver::StandInServer& server) { server.Stop(); };
+  const auto refuse = [](qzserver::StandInServer& server) {
+    qzserver::Fault fault;
+    fault.status = 500;
+    server.SetFault(qzserver::kRemarksPath, fault);
+  };
+  const auto cut = [](qzserver::StandInServer& server) {
+    qzserver::Fault fault;
+    fault.closeConnection = true;
+    server.SetFault(qzserver::kRemarksPath, fault);
+  };
+  const auto add = [&](IQZPageRemarksData& page) { page.AddRemark(Remark("", "u1", typedUTF8.c_str(), 0)); };
+  const auto update = [&](IQZPageRemarksData& page) { page.UpdateRemark(Remark("K", "", typedUTF8.c_str(), 0)); };
+  const auto remove = [](IQZPageRemarksData& page) { page.DeleteRemark(Remark("K", "", "kept", 0)); };
+  const std::vector<FailedSaveCase> cases = {
+      {"server gone, new remark", stop, add, {"kept@0", typedUTF8 + "@0"}, {typedUTF8}},
+      {"server error, new remark", refuse, add, {"kept@0", typedUTF8 + "@0"}, {typedUTF8}},
+      {"connection cut, new remark", cut, add, {"kept@0", typedUTF8 + "@0"}, {typedUTF8}},
+      {"server error, changed text", refuse, update, {typedUTF8 + "@0"}, {}},
+      {"server error, deleted", refuse, remove, {"kept(deleted)@0"}, {"kept"}},
+  };
+  StoryEditorScope storyEditor;
+  for (const FailedSaveCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    LogInToNewServer();
+    const UIDRef copy = Open("Story.icml", "L1", 1);
+    auto page = Page(copy, 0);
+    page->SetRemarks({Remark("K", "", "kept", 0)});
+    row.fail(*server_);
+    row.change(*page);
+    EXPECT_EQ(AllTexts(copy), row.texts);
+    // The check-in's list: the unsaved and deleted remarks, texts as typed.
+    const std::string xml = remarks_->GetRemarksXML("L1").GetUTF8String();
+    size_t elements = 0;
+    for (size_t at = xml.find("<remarks>"); at != std::string::npos; at = xml.find("<remarks>", at + 1)) ++elements;
+    EXPECT_EQ(elements, row.inCheckIn.size()) << xml;
+    for (const std::string& text : row.inCheckIn) EXPECT_NE(xml.find(Escaped(text)), std::string::npos) << xml;
+    documents_->CloseDoc(copy);
+  }
+}
+
+TEST_F(PageRemarksTest, AFailedPostThenACheckInCarriesTheRemarkWithItsTextIntact) {
+  StoryEditorScope storyEditor;
+  const UIDRef copy = Open("Story.icml", "L1", 1);
+  auto page = Page(copy, 0);
+  qzserver::Fault fault;
+  fault.status = 500;
+  fault.times = 1;
+  server_->SetFault(qzserver::kRemarksPath, fault);
+  const std::string typed = "Caf\xC3\xA9 & <b>bold</b>\nsecond line";
+  page->AddRemark(Remark("", "u1", typed.c_str(), 0));
+  ASSERT_EQ(AllTexts(copy), (std::vector<std::string>{typed + "@0"})) << "kept after the failed post";
+  EXPECT_EQ(RemarkPosts(), 1);
+
+  // What the check-in would send, read back as the server reads it.
+  const PMString updated = remarks_->GetRemarksXML("L1");
+  ASSERT_FALSE(updated.IsEmpty());
+  CQZRemarkListTO list;
+  list.AddRemarks(page->GetRemarks(kFalse)[0]);
+  ASSERT_TRUE(CQZMXmlUtils::IsSuccess(utils_->SaveRemarks("L1", list))) << "the server takes it on the next try";
+  const K2Vector<CQZRemarksTO> stored = utils_->GetRemarks("L1", PMString()).GetRemarks();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].GetRemarks().GetUTF8String(), typed) << "non-ASCII, \"&\", \"<\" and line breaks intact";
+}
+
+TEST_F(PageRemarksTest, AReadOnlyCopyKeepsARemarkTheServerDidNotTake) {
   const UIDRef copy = Open("Copy.indd", "L1", 1, true);
   auto page = Page(copy, 0);
   page->SetRemarks({Remark("K", "", "kept", 0)});
   server_->Stop();
   qztest::TestUI().calls.clear();
   page->AddRemark(Remark("", "u1", "lost connection", 0));
-  EXPECT_EQ(AllTexts(copy), (std::vector<std::string>{"kept@0"}));
+  EXPECT_EQ(AllTexts(copy), (std::vector<std::string>{"kept@0", "lost connection@0"}));
   const auto& calls = qztest::TestUI().calls;
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "NotifyRefreshRemarksPanel"), 1)
       << "the panel refreshes in every case";

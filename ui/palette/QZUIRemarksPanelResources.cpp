@@ -1,0 +1,99 @@
+// The remarks panel: its bosses (the panel with its observer, the reply
+// panel that scrolls the replies) and its view resources (the panel, and the
+// node that shows one reply).
+#include "ComponentModel.h"
+#include "HostIDs.h"
+#include "HostWidgets.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIRemarksIDs.h"
+#include "QZUIResourceBuilders.h"
+
+namespace {
+using HostWidgets::Widget;
+using QZUIResources::Panel;
+using QZUIResources::Row;
+
+const bool gBosses = [] {
+  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
+  const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+  const BossInterfaceEntry parent{IID_IWIDGETPARENT, kWidgetParentImpl};
+  const BossInterfaceEntry text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI remarks panel",
+      {{kQZUIRemarksPanelBoss,
+        "kQZUIRemarksPanelBoss",
+        {view, subject, panel, parent, text, {IID_IOBSERVER, kQZUIRemarksPaletteObserverImpl}}},
+       {kQZUIRemarksReplyPanelBoss,
+        "kQZUIRemarksReplyPanelBoss",
+        {view, subject, panel, parent, {IID_IPANORAMA, kRemarksReplyPanelPanoramaImpl},
+         {IID_IOBSERVER, kRemarksReplyPanelObserverImpl}}}});
+  return true;
+}();
+
+WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+  spec.frame = PMRect(left, top, right, bottom);
+  return spec;
+}
+
+WidgetSpec Button(WidgetID id, const char* key) { return Widget(WidgetKind::kButton, id, key); }
+
+WidgetSpec RemarksPanel() {
+  WidgetSpec root = Widget(WidgetKind::kPanel, kQZUIRemarksPanelWidget);
+  root.boss = kQZUIRemarksPanelBoss;
+  root.frame = PMRect(0, 0, 300, 420);
+  root.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIRemarkAuthorWidgetID),
+                               Widget(WidgetKind::kStaticText, kQZUIRemarkDateWidgetID)}));
+  root.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));
+  root.children.back().enabled = kFalse;
+  WidgetSpec status = Widget(WidgetKind::kDropDown, kQZUIRemarkStatusWidgetID);
+  status.strings = {PMString("0x1aa100kQZUIRemarkStatusOpenKey"), PMString("0x1aa100kQZUIRemarkStatusAcceptedKey"),
+                    PMString("0x1aa100kQZUIRemarkStatusRejectedKey"), PMString("0x1aa100kQZUIRemarkStatusDoneKey")};
+  root.children.push_back(
+      Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIRemarkStatusLabelKey"), status}));
+  // The replies of the shown remark, in a panel that scrolls them.
+  WidgetSpec replies = At(Widget(WidgetKind::kScrollPanel, kQZUIRemarkReplyPanelWidgetID), 0, 0, 280, 120);
+  replies.boss = kQZUIRemarksReplyPanelBoss;
+  replies.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIRemarkReplyListWidgetID), 0, 0, 280, 0));
+  root.children.push_back(Row({At(Widget(WidgetKind::kScrollBar, kQZUIRemarkReplyScrollBarWidgetID), 0, 0, 16, 120),
+                               replies}));
+  root.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkEntryWidgetID), 0, 0, 300, 60));
+  WidgetSpec sendReply = Button(kQZUIRemarkSendReplyButtonWidgetID, "0x1aa100kQZUIRemarkSendReplyKey");
+  sendReply.visible = kFalse;
+  WidgetSpec cancelReply = Button(kQZUIRemarkCancelReplyButtonWidgetID, "0x1aa100kQZUIRemarkCancelReplyKey");
+  cancelReply.visible = kFalse;
+  root.children.push_back(Row({Button(kQZUIRemarkReplyButtonWidgetID, "0x1aa100kQZUIRemarkReplyKey"),
+                               Button(kQZUIRemarkCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"), cancelReply,
+                               Button(kQZUIRemarkSaveButtonWidgetID, "0x1aa100kQZUIRemarkSaveKey"), sendReply}));
+  root.children.push_back(Row({Button(kQZUIRemarkPreviousButtonWidgetID, "0x1aa100kQZUIRemarkPreviousKey"),
+                               Button(kQZUIRemarkNextButtonWidgetID, "0x1aa100kQZUIRemarkNextKey"),
+                               Button(kQZUIRemarkDeleteButtonWidgetID, "0x1aa100kQZUIRemarkDeleteKey")}));
+  return root;
+}
+
+WidgetSpec ReplyNode() {
+  WidgetSpec node = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 280, 50);
+  node.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIReplyAuthorWidgetID),
+                               Widget(WidgetKind::kStaticText, kQZUIReplyDateWidgetID)}));
+  WidgetSpec text = At(Widget(WidgetKind::kMultiLineEdit, kQZUIReplyTextWidgetID), 0, 0, 280, 14);
+  text.enabled = kFalse;
+  node.children.push_back(text);
+  return node;
+}
+
+void Declare(int32 rsrcID, const char* title, WidgetSpec root) {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = rsrcID;
+  resource.title = PMString(title);
+  resource.root = std::move(root);
+  HostWidgets::RegisterViewResource(resource);
+}
+
+const bool gDeclared = [] {
+  Declare(kQZUIRemarksPanelRsrcID, "0x1aa100kRemarksPanelTitleKey", RemarksPanel());
+  Declare(kQZUIRemarkReplyNodeRsrcID, "0x1aa100kRemarksPanelTitleKey", ReplyNode());
+  return true;
+}();
+}  // namespace
