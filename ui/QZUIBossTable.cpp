@@ -196,3 +196,35 @@ const bool gInterceptRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// --- the assign, delete, duplicate, set-profile, manage-versions and rename dialogs ---
+namespace {
+const bool gJobDialogsRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIAssignJobDialogBoss, "kQZUIAssignJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIAssignJobDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUIAssignJobDialogObserverImpl}})},
+       {kQZUIDeleteJobDialogBoss, "kQZUIDeleteJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIDeleteJobDialogControllerImpl}})},
+       {kQZUIDuplicateJobDialogBoss, "kQZUIDuplicateJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIDuplicateJobDialogControllerImpl},
+                     {IID_IOBSERVER, kCQZUIDuplicateJobDialogObserverImpl}})},
+       {kQZUISetProfileDialogBoss, "kQZUISetProfileDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISetProfileDialogControllerImpl},
+                     {IID_IQZPARENTJOBID, kStringDataImpl},
+                     {IID_IQZCHOSENPROFILEID, kStringDataImpl},
+                     {IID_IQZPROFILEDIALOGCONFIRMED, kBoolDataImpl}})},
+       {kQZUISetProfileForJobDialogBoss, "kQZUISetProfileForJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISetProfileForJobDialogControllerImpl}})},
+       {kQZUIManageVersionsDialogBoss, "kQZUIManageVersionsDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIManageVersionsDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUIManageVersionsDialogObserverImpl}})},
+       {kQZUIViewVersionCmdBoss, "kQZUIViewVersionCmdBoss",
+        {{IID_ICOMMAND, kQZUIViewVersionCmdImpl}, {IID_IQZVIEWVERSIONDATA, kQZUIViewVersionDataImpl}}},
+       {kQZUIRenameWorkingFileDialogBoss, "kQZUIRenameWorkingFileDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIRenameWorkingFileDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUIRenameWorkingFileDialogObserverImpl}})}});
+  return true;
+}();
+}  // namespace

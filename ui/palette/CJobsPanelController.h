@@ -231,11 +231,21 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The detail pane at least 460 wide while edited, the panel widened with it.
   void ResizeDetailPanel();
 
+  // --- versions, converted documents and Word-document jobs (CJobsPanelControllerVersions.cpp) ---
+  void RevertToPrevious() override;
+  void RestoreToVersion(const PMString& jobID, const PMString& versionName) override;
+  bool16 CanRestoreVersion() override;
+  void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override;
+  void HandleConvertedDocs(const K2Vector<PMString>& jobIDs) override;
+  void UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& documentRef) override;
+  void ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& documentRef) override;
+  PMString GetCharacters(const PMString& jobID) override;
+  PMString GetWords(const PMString& jobID) override;
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
   PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
-  bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
   void ClearSearch() override { NotBuilt("ClearSearch"); }
@@ -244,14 +254,11 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
-  PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
   CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
-  PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
-  void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
   void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
@@ -270,11 +277,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
-  void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
   void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
   void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
-  void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
-  void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
@@ -286,8 +290,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ToggleNameEditMode(int16 /*on*/) override { NotBuilt("ToggleNameEditMode"); }
   void ToggleNoteEditMode(int16 /*on*/) override { NotBuilt("ToggleNoteEditMode"); }
   void ToggleStandardMetaDataEditMode(int16 /*on*/) override { NotBuilt("ToggleStandardMetaDataEditMode"); }
-  void UpdateTitleAndOpenDialog(const PMString& /*titleKey*/, int32 /*dialogRsrcID*/) override { NotBuilt("UpdateTitleAndOpenDialog"); }
-  void UpdateWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("UpdateWordsFlowJob"); }
   bool16 ValidateCMDFields() override { return NotBuilt("ValidateCMDFields", kFalse); }
   void ValidateJobDetailsPanel() override { NotBuilt("ValidateJobDetailsPanel"); }
   void SaveJobName(int16 /*requested*/) override { NotBuilt("SaveJobName"); }
