@@ -220,11 +220,28 @@ const bool gJobDialogsRegistered = [] {
        {kQZUIManageVersionsDialogBoss, "kQZUIManageVersionsDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIManageVersionsDialogControllerImpl},
                      {IID_IOBSERVER, kQZUIManageVersionsDialogObserverImpl}})},
-       {kQZUIViewVersionCmdBoss, "kQZUIViewVersionCmdBoss",
-        {{IID_ICOMMAND, kQZUIViewVersionCmdImpl}, {IID_IQZVIEWVERSIONDATA, kQZUIViewVersionDataImpl}}},
        {kQZUIRenameWorkingFileDialogBoss, "kQZUIRenameWorkingFileDialogBoss",
         DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIRenameWorkingFileDialogControllerImpl},
                      {IID_IOBSERVER, kQZUIRenameWorkingFileDialogObserverImpl}})}});
+  return true;
+}();
+}  // namespace
+
+// --- new assignments, the preferences panel's controller, the resize,
+// view-version and check-out-all-stories commands ---
+namespace {
+const bool gNewAssignmentsRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUINewAssignmentsDialogBoss, "kQZUINewAssignmentsDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUINewJobAssignmentsDlgControllerImpl},
+                     {IID_IQZUIJOBTOLISTDATA, kQZUIJobTOListDataImpl}})},
+       {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss", {{IID_IDIALOGCONTROLLER, kQZUIPrefPanelDialogControllerImpl}}},
+       {kQZUINotifyResizePanelCmdBoss, "kQZUINotifyResizePanelCmdBoss", {{IID_ICOMMAND, kQZUINotifyResizeCmdImpl}}},
+       {kQZUIViewVersionCmdBoss, "kQZUIViewVersionCmdBoss",
+        {{IID_ICOMMAND, kQZUIViewVersionCmdImpl}, {IID_IQZVIEWVERSIONDATA, kQZUIViewVersionDataImpl}}},
+       {kQZUICheckoutAllInCopyStoriesCmdBoss, "kQZUICheckoutAllInCopyStoriesCmdBoss",
+        {{IID_ICOMMAND, kQZUICheckoutAllInCopyStoriesCmdImpl}, {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}}}});
   return true;
 }();
 }  // namespace

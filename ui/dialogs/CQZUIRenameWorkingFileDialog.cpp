@@ -4,7 +4,6 @@
 // character no file system takes is refused with a message.
 #include <exception>
 
-#include "CDialogObserver.h"
 #include "CQZMXmlUtils.h"
 #include "CGenericJobDialogController.h"
 #include "ComponentModel.h"
@@ -66,38 +65,6 @@ class CQZUIRenameWorkingFileDialogController : public CGenericJobDialogControlle
   }
 };
 
-class CQZUIRenameWorkingFileDialogObserver : public CDialogObserver {
- public:
-  using CDialogObserver::CDialogObserver;
-  void AutoAttach() override {
-    CDialogObserver::AutoAttach();
-    AttachToWidget(kQZUIRenameWorkingFileNameWidgetID, IID_ITEXTCONTROLDATA);
-    EnableOK();
-  }
-  void AutoDetach() override {
-    CDialogObserver::AutoDetach();
-    DetachFromWidget(kQZUIRenameWorkingFileNameWidgetID, IID_ITEXTCONTROLDATA);
-  }
-  void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
-    CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    if (protocol == IID_ITEXTCONTROLDATA && WidgetOf(theSubject) == kQZUIRenameWorkingFileNameWidgetID) EnableOK();
-  }
-
- private:
-  void EnableOK() {
-    IPanelControlData* panel = GetPanelControlData();
-    IControlView* ok = panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
-    InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(kQZUIRenameWorkingFileNameWidgetID) : nullptr,
-                                        IID_ITEXTCONTROLDATA);
-    if (!ok) return;
-    if (text && !Stripped(text->GetString()).IsEmpty())
-      ok->Enable();
-    else
-      ok->Disable();
-  }
-};
-
 }  // namespace
 
 CREATE_PMINTERFACE(CQZUIRenameWorkingFileDialogController, kQZUIRenameWorkingFileDialogControllerImpl)
-CREATE_PMINTERFACE(CQZUIRenameWorkingFileDialogObserver, kQZUIRenameWorkingFileDialogObserverImpl)

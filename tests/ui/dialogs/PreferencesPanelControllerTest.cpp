@@ -1,0 +1,246 @@
+// The plug-in's panel in the host's preferences dialog, driven by the
+// scripted user against the stand-in server: it shows the user's stored
+// preferences, stores what the user sets (read back from the server), shows
+// a stored value it does not offer as that preference's default, and
+// logged out offers only the workstation's own setting.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "HostClock.h"
+#include "HostSession.h"
+#include "HostUIUser.h"
+#include "IControlView.h"
+#include "IQZQuzaraPreference.h"
+#include "ITextControlData.h"
+#include "ITriStateControlData.h"
+#include "ModelTestSupport.h"
+#include "QZUIID.h"
+#include "QZUIPrefPanelValues.h"
+#include "QZUIUtils.h"
+#include "SelectableDialogs.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace preferences_panel_controller_test {
+
+namespace {
+using qzuitest::Find;
+namespace values = QZUIPrefPanelValues;
+
+bool Selected(WidgetID id) {
+  InterfacePtr<ITriStateControlData> state(Find(id), IID_ITRISTATECONTROLDATA);
+  return state && state->GetState() == ITriStateControlData::kSelected;
+}
+bool Visible(WidgetID id) { return Find(id) && Find(id)->IsVisible(); }
+bool Enabled(WidgetID id) { return Find(id) && Find(id)->IsEnabled(); }
+std::string Chosen(WidgetID id) { return QZUIUtils::GetDDSelectedName(Find(id)).GetUTF8String(); }
+std::string Text(WidgetID id) {
+  InterfacePtr<ITextControlData> text(Find(id), IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no widget)";
+}
+
+// What the panel shows of the stored preferences.
+struct Shown {
+  bool toolTips, launch, placedOption0, placedOption1, notices, verbose;
+  bool closing0, closing1, closing2;
+  std::string refresh, paste, excludes, locations;
+};
+
+Shown Read() {
+  return {Selected(kQZUIPrefShowJobToolTipsWidgetID),       Selected(kQZUIPrefLaunchDocumentPanelWidgetID),
+          Selected(kQZUIPrefPlacedAssetsOption0WidgetID),    Selected(kQZUIPrefPlacedAssetsOption1WidgetID),
+          Selected(kQZUIPrefNewAssignmentNotificationWidgetID), Selected(kQZUIPrefVerboseLoggingWidgetID),
+          Selected(kQZUIPrefLayoutClosingOption0WidgetID),   Selected(kQZUIPrefLayoutClosingOption1WidgetID),
+          Selected(kQZUIPrefLayoutClosingOption2WidgetID),   Chosen(kQZUIPrefRefreshIntervalWidgetID),
+          Chosen(kQZUIPrefPasteBehaviourWidgetID),           Text(kQZUIPrefExcludeFileExtensionsWidgetID),
+          Text(kQZUIPrefFileLocationsWidgetID)};
+}
+
+class PreferencesPanelControllerTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostSession::SetApplicationName("InDesign");
+    preferences_ = qztest::WorkspaceData<IQZQuzaraPreference>();
+    ASSERT_TRUE(preferences_);
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    HostSession::SetApplicationName("InDesign");
+  }
+
+  // Opens the host's preferences dialog on the panel, runs `actions` in it
+  // and closes it with `end`.
+  void InPanel(const std::function<void()>& actions, WidgetID end = kOKButtonWidgetID) {
+    HostUIUser::QueueTurn({HostSelectableDialogs::kPreferencesDialogRsrcID, actions, end});
+    HostSelectableDialogs::ShowPreferences(kQZUIPrefPanelRsrcID);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  }
+
+  size_t CountSaves() const {
+    size_t count = 0;
+    for (const auto& request : server_->Requests()) count += request.path == "/home/rest/clientPreference/save.xml";
+    return count;
+  }
+
+  InterfacePtr<IQZQuzaraPreference> preferences_;
+};
+
+TEST(PreferencesPanelValuesTest, ValuesTheWidgetsDoNotOfferShowAsTheDefault) {
+  const struct {
+    int32 stored;
+    int32 placedAsset, layoutClosing;
+    const char* refreshKey;
+    const char* pasteKey;
+  } cases[] = {
+      {0, 0, 0, values::kRefreshOffKey, values::kUnlinkedKey},
+      {1, 1, 1, values::kRefreshFiveMinutesKey, values::kLinkedKey},
+      {2, 0, 2, values::kRefreshTenMinutesKey, values::kUnlinkedKey},
+      {3, 0, 0, values::kRefreshThirtyMinutesKey, values::kUnlinkedKey},
+      {7, 0, 0, values::kRefreshOffKey, values::kUnlinkedKey},
+      {-1, 0, 0, values::kRefreshOffKey, values::kUnlinkedKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(values::PlacedAssetOption(c.stored), c.placedAsset);
+    EXPECT_EQ(values::LayoutClosingOption(c.stored), c.layoutClosing);
+    EXPECT_EQ(values::RefreshKey(c.stored), PMString(c.refreshKey));
+    EXPECT_EQ(values::PasteKey(c.stored), PMString(c.pasteKey));
+  }
+  // Read back from the drop-downs: exact keys only.
+  EXPECT_EQ(values::RefreshValue(PMString(values::kRefreshThirtyMinutesKey)), 3);
+  EXPECT_EQ(values::RefreshValue(PMString("0x1aa100kqzuieverytenminutes")), 0);
+  EXPECT_EQ(values::RefreshValue(PMString()), 0);
+  EXPECT_EQ(values::PasteValue(PMString(values::kLinkedKey)), 1);
+  EXPECT_EQ(values::PasteValue(PMString("Linked")), 0);
+}
+
+TEST_F(PreferencesPanelControllerTest, ShowsTheStoredPreferencesAndStoresWhatTheUserSetsOnTheServer) {
+  LogInToNewServer();
+  preferences_->SetShowJobToolTips(kFalse);
+  preferences_->SetLaunchDocumentPanel(kTrue);
+  preferences_->SetDownloadPlacedAssetPreference(1);
+  preferences_->SetAutomaticallyRefreshPanelTimer(2);
+  preferences_->SetTextFramePasteBehaviour(1);
+  preferences_->SetNewAssignmentNotificationEnabled(kFalse);
+  preferences_->SetHandleLayoutClosingPreference(2);
+  preferences_->SetExcludeFileExtensions(PMString(" .tmp, .bak "));
+  preferences_->SetFileLocations(PMString("/Volumes/Art"));
+
+  Shown shown{};
+  InPanel([&] {
+    shown = Read();
+    // The user changes every kind of widget once.
+    ASSERT_TRUE(HostUIUser::Tick(kQZUIPrefShowJobToolTipsWidgetID, kTrue));
+    ASSERT_TRUE(HostUIUser::ChooseRadio(kQZUIPrefPlacedAssetsOption0WidgetID));
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIPrefRefreshIntervalWidgetID, 3));
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIPrefPasteBehaviourWidgetID, 0));
+    ASSERT_TRUE(HostUIUser::Tick(kQZUIPrefNewAssignmentNotificationWidgetID, kTrue));
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIPrefFileLocationsWidgetID, PMString(" /Volumes/Art & Caf\xC3\xA9 ")));
+  });
+
+  EXPECT_FALSE(shown.toolTips);
+  EXPECT_TRUE(shown.launch);
+  EXPECT_FALSE(shown.placedOption0);
+  EXPECT_TRUE(shown.placedOption1);
+  EXPECT_FALSE(shown.notices);
+  EXPECT_EQ(shown.refresh, values::kRefreshTenMinutesKey);
+  EXPECT_EQ(shown.paste, values::kLinkedKey);
+  EXPECT_TRUE(shown.closing2) << "filled though the layout program hides it";
+  EXPECT_EQ(shown.excludes, " .tmp, .bak ");
+  EXPECT_EQ(shown.locations, "/Volumes/Art");
+
+  EXPECT_EQ(CountSaves(), 1u);
+  // What the server keeps comes back over a session copy changed since.
+  preferences_->SetShowJobToolTips(kFalse);
+  preferences_->SetLaunchDocumentPanel(kFalse);
+  preferences_->SetDownloadPlacedAssetPreference(1);
+  preferences_->SetAutomaticallyRefreshPanelTimer(0);
+  preferences_->SetTextFramePasteBehaviour(1);
+  preferences_->SetNewAssignmentNotificationEnabled(kFalse);
+  preferences_->SetHandleLayoutClosingPreference(0);
+  preferences_->SetExcludeFileExtensions(PMString());
+  preferences_->SetFileLocations(PMString());
+  preferences_->LoadPreferences();
+  EXPECT_TRUE(preferences_->GetShowJobToolTips());
+  EXPECT_TRUE(preferences_->GetLaunchDocumentPanel());
+  EXPECT_EQ(preferences_->GetDownloadPlacedAssetPreference(), 0);
+  EXPECT_EQ(preferences_->GetAutomaticallyRefreshPanelTimer(), 3);
+  EXPECT_EQ(preferences_->GetTextFramePasteBehaviour(), 0);
+  EXPECT_TRUE(preferences_->IsNewAssignmentNotificationEnabled());
+  EXPECT_EQ(preferences_->GetHandleLayoutClosingPreference(), 2) << "saved back unchanged";
+  EXPECT_EQ(qztest::U8(preferences_->GetExcludeFileExtensions()), " .tmp, .bak ") << "blanks kept";
+  EXPECT_EQ(qztest::U8(preferences_->GetFileLocations()), " /Volumes/Art & Caf\xC3\xA9 ");
+  EXPECT_TRUE(preferences_->IsAutoRefreshTimerRunning()) << "the new interval runs once the server took it";
+}
+
+TEST_F(PreferencesPanelControllerTest, StoredValuesThePanelDoesNotOfferShowAndSaveAsTheirDefaults) {
+  LogInToNewServer();
+  preferences_->SetDownloadPlacedAssetPreference(2);
+  preferences_->SetHandleLayoutClosingPreference(5);
+  preferences_->SetAutomaticallyRefreshPanelTimer(7);
+  preferences_->SetTextFramePasteBehaviour(4);
+  Shown shown{};
+  InPanel([&] { shown = Read(); });
+
+  EXPECT_TRUE(shown.placedOption0) << "ask first, the default";
+  EXPECT_FALSE(shown.placedOption1);
+  EXPECT_TRUE(shown.closing0);
+  EXPECT_EQ(shown.refresh, values::kRefreshOffKey);
+  EXPECT_EQ(shown.paste, values::kUnlinkedKey);
+  EXPECT_EQ(preferences_->GetDownloadPlacedAssetPreference(), 0);
+  EXPECT_EQ(preferences_->GetHandleLayoutClosingPreference(), 0);
+  EXPECT_EQ(preferences_->GetAutomaticallyRefreshPanelTimer(), 0);
+  EXPECT_EQ(preferences_->GetTextFramePasteBehaviour(), 0);
+}
+
+TEST_F(PreferencesPanelControllerTest, EachProgramShowsItsOwnGroups) {
+  LogInToNewServer();
+  const struct {
+    const char* application;
+    bool inCopyGroups, layoutGroup;
+  } cases[] = {{"InDesign", false, true}, {"InCopy", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.application);
+    HostUIUser::Reset();
+    HostSession::SetApplicationName(c.application);
+    bool inCopy1 = !c.inCopyGroups, inCopy2 = !c.inCopyGroups, layout = !c.layoutGroup;
+    InPanel(
+        [&] {
+          inCopy1 = Visible(kQZUIPrefInCopyOnly1WidgetID);
+          inCopy2 = Visible(kQZUIPrefInCopyOnly2WidgetID);
+          layout = Visible(kQZUIPrefInDesignOnlyWidgetID);
+        },
+        kCancelButtonWidgetID);
+    EXPECT_EQ(inCopy1, c.inCopyGroups);
+    EXPECT_EQ(inCopy2, c.inCopyGroups);
+    EXPECT_EQ(layout, c.layoutGroup);
+  }
+}
+
+TEST_F(PreferencesPanelControllerTest, LoggedOutOnlyTheWorkstationsSettingIsOfferedAndApplied) {
+  preferences_->SetShowJobToolTips(kFalse);
+  preferences_->SetVerboseCommunicationsLoggingEnabled(kFalse);
+  bool profile = true, loggedInGroup = true, resetServer = false, toolTips = true;
+  InPanel([&] {
+    profile = Enabled(kQZUIPrefModifyUserPreferencesButtonWidgetID);
+    loggedInGroup = Enabled(kQZUIPrefLoggedInOnlyWidgetID);
+    resetServer = Enabled(kQZUIPrefResetLocalPreferencesButtonWidgetID);
+    toolTips = Selected(kQZUIPrefShowJobToolTipsWidgetID);
+    ASSERT_TRUE(HostUIUser::Tick(kQZUIPrefVerboseLoggingWidgetID, kTrue));
+  });
+  EXPECT_FALSE(profile);
+  EXPECT_FALSE(loggedInGroup);
+  EXPECT_TRUE(resetServer);
+  EXPECT_FALSE(toolTips) << "the resource's state, not the stored preference";
+  EXPECT_TRUE(preferences_->IsVerboseCommunicationsLoggingEnabled()) << "applied as displayed";
+  EXPECT_FALSE(preferences_->GetShowJobToolTips()) << "nothing else is applied";
+}
+
+}  // namespace
+
+}  // namespace preferences_panel_controller_test
