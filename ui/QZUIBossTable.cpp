@@ -11,6 +11,7 @@
 #include "QZUIShellIDs.h"
 #include "HostTools.h"
 #include "IDocumentCommands.h"
+#include "IActionIDToUIDData.h"
 #include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
@@ -193,6 +194,21 @@ const bool gInterceptRegistered = [] {
          {IID_IQZADORNMENTOFFSETY, kQZUIAdornmentOffsetYImpl}}},
        {kQZUISetIsLabelVisibleCmdBoss, "kQZUISetIsLabelVisibleCmdBoss",
         {{IID_ICOMMAND, kQZSetIsLabelVisibleCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels made at start-up and the panels' filter menu ---
+namespace {
+const bool gPanelsAndFilterMenuRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIDYNAMICPANELLISTDATA, kQZUIDynamicPanelUIDListDataImpl}}},
+       {kQZUIFilterMenuBoss, "kQZUIFilterMenuBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIFilterMenuActionComponentImpl},
+         {IID_IDYNAMICMENU, kQZUIFilterDynamicMenuImpl},
+         {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
+         {IID_ISUBJECT, kSubjectImpl}}}});
   return true;
 }();
 }  // namespace

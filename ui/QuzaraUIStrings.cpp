@@ -282,6 +282,13 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIInDesignFileErrorKey", "A layout cannot be the working file of a job made here."},
       {"0x1aa100kQZUIInDesignFileInCMDFieldErrorKey", "A layout cannot be attached to this field here."},
       // --- the jobs panels' job operations, actions and refresh ---
+      // --- the jobs panels' breadcrumb and filter menu ---
+      {"0x1aa100kQZUIHomeKey", "Home"},
+      {"0x1aa100kQZUIMultipleValuesKey", "<Multiple values>"},
+      {"0x1aa100kJobPaletteFunctionsMenuKey", "Jobs Panel"},
+      {"0x1aa100kSelectFilter", "Filter"},
+      {"0x1aa100kQZUINewFilterConfirmationMsgKey",
+       "A job is being edited in this panel. Drop the changes and show the other filter?"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -22,6 +22,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "ISession.h"
+#include "QZUINotificationObserverHold.h"
 #include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 
@@ -51,16 +52,14 @@ void TieTreeToModel(WidgetID panelID) {
 }
 
 // The model's notifications reach the UI from here on: the observer is made
-// and attached once per session and kept for the rest of it (nothing detaches
-// it), so a second run of the command attaches no second one.
+// and attached once per session, and held where the shutdown service detaches
+// and releases it, so a second run of the command attaches no second one.
 void AttachNotificationObserver() {
-  static ISession* attachedIn = nullptr;
-  ISession* session = GetExecutionContextSession();
-  if (!session || session == attachedIn) return;
+  if (!GetExecutionContextSession() || QZUINotificationObserverHold::Get()) return;
   IObserver* observer = CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER);
   if (!observer) return;
   observer->AutoAttach();
-  attachedIn = session;
+  QZUINotificationObserverHold::Hold(observer);
 }
 
 class CQZUINotifyCreatePanelsCmd : public Command {
