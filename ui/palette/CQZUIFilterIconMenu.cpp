@@ -69,8 +69,7 @@ class CQZUIFilterIconDynamicMenu : public CPMUnknown<IDynamicMenu> {
     for (ActionID id = kQZUIFirstFilterMenuActionID + count - 1; id >= kQZUIFirstFilterMenuActionID; --id) {
       if (!made.Contains(id)) continue;
       made.Remove(id);
-      menus.RemoveMenuItem(PMString(QZFilterMenu::kMenuPath), id);
-      menus.RemoveMenuItem(PMString(QZFilterMenu::kSeparatorPath), id);
+      menus.RemoveActionMenuItems(id);
       if (actions.IsValidAction(id)) actions.RemoveAction(id);
     }
   }
@@ -98,7 +97,11 @@ class CQZUIFilterIconDynamicMenu : public CPMUnknown<IDynamicMenu> {
         menus.AddMenuItem(item.actionID, PMString(QZFilterMenu::kSeparatorPath), item.position);
       } else {
         actions.AddAction(boss, item.actionID, item.name, PMString(kActionArea));
-        menus.AddMenuItem(item.actionID, PMString(QZFilterMenu::kMenuPath), item.position);
+        // Our host's menus take an item's text from the last part of its path.
+        PMString path(QZFilterMenu::kMenuPath);
+        path.Append(":");
+        path.Append(item.name);
+        menus.AddMenuItem(item.actionID, path, item.position);
         filters.SetActionIDAt(item.entryIndex, item.actionID);
       }
       made.Add(item.actionID, UID(item.actionID));

@@ -22,6 +22,8 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "ISession.h"
+#include "IActionManager.h"
+#include "QZFilterMenu.h"
 #include "QZUINotificationObserverHold.h"
 #include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
@@ -85,11 +87,24 @@ class CQZUINotifyCreatePanelsCmd : public Command {
   void DoNotify() override {}
 };
 
+// The jobs panels' filter menu: a dynamic item whose component fills the
+// sub-menu each time it opens for a panel. Registered once.
+void AddFilterMenu() {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  if (!actions || !menus || actions->IsValidAction(kQZUIFilterIconMenuActionID)) return;
+  actions->AddAction(kQZUIFilterMenuBoss, kQZUIFilterIconMenuActionID, PMString("0x1aa100kSelectFilter"),
+                     PMString("KBSCE Other"));
+  menus->AddMenuItem(kQZUIFilterIconMenuActionID, PMString(QZFilterMenu::kMenuPath), PMReal(0),
+                     IMenuManager::kDynamicMenu);
+}
+
 }  // namespace
 
 void QZUIJobsPalette::CreatePanels() {
   CJobsPanelUtils::CreateFilterPanels();
   CJobsPanelUtils::AddActionAreaForFilterActions();
+  AddFilterMenu();
   for (WidgetID panelID : CJobsPanelUtils::GetPanelIDs()) TieTreeToModel(panelID);
 }
 
