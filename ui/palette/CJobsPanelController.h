@@ -274,6 +274,15 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   PMString GetBreadcrumb(const PMString& jobID);
   PMString GetBreadcrumbForMultipleJobs();
 
+  // --- a job's row, the previews, a text job's counts, a dialog over the panel (CJobsPanelControllerRest.cpp) ---
+  void InvalidateJobNode(const PMString& jobID) override;
+  void NotifyRefreshPreviews() override;
+  PMString GetCharacters(const PMString& jobID) override;
+  PMString GetWords(const PMString& jobID) override;
+  // Nothing without a selection; "%JobName%" in the title becomes the first
+  // selected job's name.
+  void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override;
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
@@ -283,18 +292,14 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ClearSearch() override { NotBuilt("ClearSearch"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
-  PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
-  PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
-  void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
   bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
   void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
-  void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
   void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
@@ -307,7 +312,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ToggleNameEditMode(int16 /*on*/) override { NotBuilt("ToggleNameEditMode"); }
   void ToggleNoteEditMode(int16 /*on*/) override { NotBuilt("ToggleNoteEditMode"); }
   void ToggleStandardMetaDataEditMode(int16 /*on*/) override { NotBuilt("ToggleStandardMetaDataEditMode"); }
-  void UpdateTitleAndOpenDialog(const PMString& /*titleKey*/, int32 /*dialogRsrcID*/) override { NotBuilt("UpdateTitleAndOpenDialog"); }
   void UpdateWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("UpdateWordsFlowJob"); }
   bool16 ValidateCMDFields() override { return NotBuilt("ValidateCMDFields", kFalse); }
   void ValidateJobDetailsPanel() override { NotBuilt("ValidateJobDetailsPanel"); }

@@ -247,6 +247,14 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
 
   controller->ShowBreadcrumbWithText(PMString("Checking out..."));
   EXPECT_EQ(text(0x1AA16A), "Checking out...");
+
+  // A dialog over the panel titled with the first selected job's name.
+  HostStrings::AddTranslation("0x1aa100kPanelTestTitleKey", "Versions of %JobName%");
+  HostUIUser::ClearRecord();
+  controller->UpdateTitleAndOpenDialog(PMString("0x1aa100kPanelTestTitleKey"), kQZUIMessageDialogRsrcID);
+  ASSERT_FALSE(HostUIUser::GetRecord().empty());
+  EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, kQZUIMessageDialogRsrcID);
+  EXPECT_EQ(U8(HostUIUser::GetRecord().back().title), "Versions of " + U8(model->GetJobName(first)));
 }
 
 }  // namespace
