@@ -11,6 +11,7 @@
 #include "QZUIShellIDs.h"
 #include "HostTools.h"
 #include "IDocumentCommands.h"
+#include "IActionIDToUIDData.h"
 #include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
@@ -242,6 +243,21 @@ const bool gNewAssignmentsRegistered = [] {
         {{IID_ICOMMAND, kQZUIViewVersionCmdImpl}, {IID_IQZVIEWVERSIONDATA, kQZUIViewVersionDataImpl}}},
        {kQZUICheckoutAllInCopyStoriesCmdBoss, "kQZUICheckoutAllInCopyStoriesCmdBoss",
         {{IID_ICOMMAND, kQZUICheckoutAllInCopyStoriesCmdImpl}, {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels made at start-up and the panels' filter menu ---
+namespace {
+const bool gPanelsAndFilterMenuRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIDYNAMICPANELLISTDATA, kQZUIDynamicPanelUIDListDataImpl}}},
+       {kQZUIFilterMenuBoss, "kQZUIFilterMenuBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIFilterMenuActionComponentImpl},
+         {IID_IDYNAMICMENU, kQZUIFilterDynamicMenuImpl},
+         {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
+         {IID_ISUBJECT, kSubjectImpl}}}});
   return true;
 }();
 }  // namespace

@@ -339,6 +339,13 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPrefLayoutClosingOption2Key", "Keep its stories checked out"},
       {"0x1aa100kQZUIPrefExcludeFileExtensionsLabelKey", "Exclude file extensions:"},
       {"0x1aa100kQZUIPrefFileLocationsLabelKey", "File locations:"},
+      // --- the jobs panels' breadcrumb and filter menu ---
+      {"0x1aa100kQZUIHomeKey", "Home"},
+      {"0x1aa100kQZUIMultipleValuesKey", "<Multiple values>"},
+      {"0x1aa100kJobPaletteFunctionsMenuKey", "Jobs Panel"},
+      {"0x1aa100kSelectFilter", "Filter"},
+      {"0x1aa100kQZUINewFilterConfirmationMsgKey",
+       "A job is being edited in this panel. Drop the changes and show the other filter?"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

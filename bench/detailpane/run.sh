@@ -7,7 +7,11 @@
 #   notes_layout_vs_rects: R  (500 notes listed on a real panel / the same
 #                              500 note widgets made, filled and placed at
 #                              their rectangles in a loop; goal R <= 5)
-# Usage: bench/detailpane/run.sh [BUILD_DIR] [jobs] [fields] [notes] [runs]
+#   filter_menu_vs_append: R  (a jobs panel's filter menu rebuilt for 500
+#                              saved filters / 500 names appended to a
+#                              vector; the goal is filter_menu_us_per_filter
+#                              <= 20, the rebuild's microseconds per filter)
+# Usage: bench/detailpane/run.sh [BUILD_DIR] [jobs] [fields] [notes] [runs] [saved filters]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_detailpane" "${@:2}"

@@ -58,8 +58,10 @@ class IMenuManager : public IPMUnknown {
   // The items whose path begins with `prefix`, in menu order.
   virtual std::vector<MenuItem> GetMenuItems(const PMString& prefix = PMString()) const = 0;
   // Rebuilds the dynamic items under `menuPath` and updates the states of
-  // the actions below it, as the host does before a menu shows.
-  virtual void PrepareMenu(const PMString& menuPath) = 0;
+  // the actions below it, as the host does before a menu shows. `widget` is
+  // what the menu was opened for (a panel's menu: that panel), handed to the
+  // dynamic menus and the components.
+  virtual void PrepareMenu(const PMString& menuPath, IPMUnknown* widget = nullptr) = 0;
   // Pops up the menu of `menuPath` (no trailing ":") as a context menu at
   // `where`, in the coordinates of the widget that asked. It is prepared as
   // before any menu shows; then a person, or the scripted user's queued

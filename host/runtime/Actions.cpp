@@ -176,7 +176,7 @@ class MenuManager : public CPMUnknown<IMenuManager> {
   ActionID PopUpMenu(const PMString& menuPath, const PMPoint& where, IPMUnknown* context, int32 kind) override {
     return HostUIInternal::PopUpMenu(this, menuPath, where, context, kind);
   }
-  void PrepareMenu(const PMString& menuPath) override {
+  void PrepareMenu(const PMString& menuPath, IPMUnknown* widget) override {
     InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
     auto* manager = static_cast<ActionManager*>(actions.get());
     if (!manager) return;
@@ -187,10 +187,10 @@ class MenuManager : public CPMUnknown<IMenuManager> {
     for (ActionID id : dynamic) {
       InterfacePtr<IActionComponent> component = manager->ComponentOf(id);
       InterfacePtr<IDynamicMenu> rebuild(component.get(), IID_IDYNAMICMENU);
-      if (rebuild) rebuild->RebuildMenu(id, nullptr);
+      if (rebuild) rebuild->RebuildMenu(id, widget);
     }
     for (const MenuItem& item : GetMenuItems(menuPath))
-      if (item.actionID != kInvalidActionID) manager->UpdateActionState(item.actionID, nullptr);
+      if (item.actionID != kInvalidActionID) manager->UpdateActionState(item.actionID, widget);
   }
 
  private:

@@ -32,7 +32,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
                    int32 kind) {
   InterfacePtr<IActionManager> actions(menus, IID_IACTIONMANAGER);
   if (!menus || !actions) return kInvalidActionID;
-  menus->PrepareMenu(menuPath);
+  menus->PrepareMenu(menuPath, context);
   const std::string prefix = menuPath.GetUTF8String() + ":";
   HostUIUser::PoppedMenu record;
   record.path = menuPath;

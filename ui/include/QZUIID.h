@@ -393,3 +393,17 @@ constexpr int32 kQZUIRenameWorkingFileNameWidgetID = 0x1B55A9;
 // in IID_IQZUIJOBIDLIST.
 constexpr ImplementationID kQZUICheckoutAllInCopyStoriesCmdImpl{0x1AA1B9};
 constexpr ClassID kQZUICheckoutAllInCopyStoriesCmdBoss{0x1AA172};
+// --- the jobs panels made at start-up and the panels' filter menu ---
+// The list of panels made at run time, on the session workspace.
+constexpr PMIID IID_IQZUIDYNAMICPANELLISTDATA{0x1AA10B};
+constexpr ImplementationID kQZUIDynamicPanelUIDListDataImpl{0x1AA14D};
+// The filter menu of a jobs panel: its dynamic menu and its action component,
+// on one boss (no fixed number elsewhere).
+constexpr ClassID kQZUIFilterMenuBoss{0x1AA2D0};
+constexpr ImplementationID kQZUIFilterMenuActionComponentImpl{0x1AA149};
+constexpr ImplementationID kQZUIFilterDynamicMenuImpl{0x1AA14A};
+// The menu's own (dynamic) item, and the first of the IDs its entries take.
+constexpr int32 kQZUIFilterIconMenuActionID = 0x1B5500;
+constexpr int32 kQZUIFirstFilterMenuActionID = 0x1B5501;
+// The entries' IDs stop short of the toolbox menu's (kQZUIToolboxFirstActionID).
+constexpr int32 kQZUILastFilterMenuActionID = 0x1B5596;

@@ -235,57 +235,82 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void RevertToPrevious() override;
   void RestoreToVersion(const PMString& jobID, const PMString& versionName) override;
   bool16 CanRestoreVersion() override;
-  void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override;
   void HandleConvertedDocs(const K2Vector<PMString>& jobIDs) override;
   void UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& documentRef) override;
   void ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& documentRef) override;
+
+  // --- the detail pane's layout, the panel preferences and sorting (CJobsPanelControllerLayout.cpp) ---
+  void CollapsePreviewSection() override;
+  void CollapseStandardMetaDataSection() override;
+  void CollapseNoteSection() override;
+  // Each section whose collapse toggle shows: previews, fields, notes.
+  void CollapseAllSection();
+  // Moves the widget's frame down by `delta` (up when negative).
+  void MovePanel(WidgetID widgetID, const PMReal& delta) override;
+  void ResizeJobsPanel(const PMReal& width, const PMReal& height) override;
+  void HandlePanelResizeAction() override;
+  // The notes stacked from the top, 10 apart, each fitted to its text.
+  void ResizeNotesList();
+  // Beside the tree, the pane is kept at least 280 wide.
+  void ConstrainSplitter();
+  PMReal CalculatePreviewPaneWidth() override;
+  PMReal CalculateWhiteSpaceWidth();
+  void PositionPreviewCountWidget(IPanelControlData* panelData) override;
+  void MagnifyPreview(const PMPoint& where) override;
+  void ProcessLoadPreferences() override;
+  // The stored sort (column and direction), sections collapsed, the pane as
+  // stored, the default size and the header rebuilt.
+  void HandleAfterLoad();
+  void InitializeHeaderRow() override;
+  void RemoveCustomMetaData() override;
+  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 index) override;
+  // -1 without a model or its column info.
+  int32 GetVisibleSortColumnIndex(IQZJobsModel* model);
+  void SetSortOrder() override;
+  void RestoreDetailPanelState() override;
+  void HideJobsDetailPanel() override;
+
+  // --- selections for job operations and the breadcrumb (CJobsPanelControllerSelections.cpp) ---
+  K2Vector<PMString> GetJobsToDuplicate() override;
+  K2Vector<PMString> GetJobsToAssign() override;
+  K2Vector<PMString> GetTopLevelSelectedJobs() override;
+  // Copies of the placed jobs appended to `jobs`, each once, in the model's order.
+  void AddPlacedJobs(K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& placedJobIDs);
+  bool16 IsNodeExpanded(const PMString& jobID) override;
+  void ShowBreadcrumb() override;
+  void ShowBreadcrumbWithText(const PMString& text) override;
+  PMString GetBreadcrumb(const PMString& jobID);
+  PMString GetBreadcrumbForMultipleJobs();
+
+  // --- a job's row, the previews, a text job's counts, a dialog over the panel (CJobsPanelControllerRest.cpp) ---
+  void InvalidateJobNode(const PMString& jobID) override;
+  void NotifyRefreshPreviews() override;
   PMString GetCharacters(const PMString& jobID) override;
   PMString GetWords(const PMString& jobID) override;
+  // Nothing without a selection; "%JobName%" in the title becomes the first
+  // selected job's name.
+  void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override;
 
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
-  PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
   void ClearSearch() override { NotBuilt("ClearSearch"); }
-  void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
-  void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
-  void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
   IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
-  K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
-  K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
   K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
-  K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
-  void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
-  void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
-  void InitializeHeaderRow() override { NotBuilt("InitializeHeaderRow"); }
-  void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
   bool16 IsCheckinInProcess() override { return NotBuilt("IsCheckinInProcess", kFalse); }
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
-  bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
   void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
-  void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
   void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
-  void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
-  void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
-  void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
-  void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
   void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
-  void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
-  void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
-  void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
   void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
-  void SetSortOrder() override { NotBuilt("SetSortOrder"); }
-  void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
-  void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
   void ToggleFromEditMode() override { NotBuilt("ToggleFromEditMode"); }
   void ToggleNameEditMode(int16 /*on*/) override { NotBuilt("ToggleNameEditMode"); }
   void ToggleNoteEditMode(int16 /*on*/) override { NotBuilt("ToggleNoteEditMode"); }

@@ -1,5 +1,5 @@
-// The panel controller's versions, converted documents, Word-document jobs,
-// dialogs titled with the job's name and text counts: the logic is
+// The panel controller's versions, converted documents and Word-document
+// jobs: the logic is
 // QZPanelVersions'; this file answers its hooks from the panel's boss (its
 // jobs controller and jobs model) and the user.
 #include <cstdint>
@@ -32,10 +32,6 @@ class PanelVersions : public QZPanelVersions {
     return QZUIUtils::ShowMessageDialog(title, message, kQuestionDialog) != kFalse;
   }
   void InformUser(const PMString& text) override { CAlert::InformationAlert(text); }
-  void OpenDialogOverPanel(int32 dialogRsrcID, const PMString& title) override {
-    InterfacePtr<IControlView> view(panel_, IID_ICONTROLVIEW);
-    CJobsUIUtils::ShowDialog(dialogRsrcID, view.get(), title, 0);
-  }
   bool HasJobsController() override { return controller_ != nullptr; }
   void RevertJob(const PMString& jobID) override { (void)CJobsUIUtils::RevertToPrevious(jobID, controller_.get()); }
   PMString Restore(const PMString& jobID, const PMString& versionName) override {
@@ -51,8 +47,6 @@ class PanelVersions : public QZPanelVersions {
     return (replace ? controller_->ReplaceWordsFlowJob(jobIDs, document, uid)
                     : controller_->UpdateWordsFlowJob(jobIDs, document, uid)) != kFalse;
   }
-  PMString Characters(const PMString& jobID) override { return controller_->GetCharacters(jobID); }
-  PMString Words(const PMString& jobID) override { return controller_->GetWords(jobID); }
   bool HasJobsModel() override { return model_ != nullptr; }
   bool IsConverted(const PMString& jobID) override { return model_->IsConverted(jobID) != kFalse; }
   void PrepareForEditing(const PMString& jobID) override { model_->PrepareForEditing(jobID); }
@@ -80,9 +74,6 @@ void CJobsPanelController::RestoreToVersion(const PMString& jobID, const PMStrin
   (void)PanelVersions(this).RestoreToVersion(jobID, versionName);
 }
 bool16 CJobsPanelController::CanRestoreVersion() { return PanelVersions(this).CanRestoreVersion(); }
-void CJobsPanelController::UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) {
-  PanelVersions(this).UpdateTitleAndOpenDialog(titleKey, dialogRsrcID);
-}
 void CJobsPanelController::HandleConvertedDocs(const K2Vector<PMString>& jobIDs) {
   PanelVersions(this).HandleConvertedDocs(jobIDs);
 }
@@ -94,5 +85,3 @@ void CJobsPanelController::ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs,
   (void)PanelVersions(this).ReplaceWordsFlowJob(jobIDs, DocumentValue(documentRef),
                                                 static_cast<int32>(documentRef.GetUID().Get()));
 }
-PMString CJobsPanelController::GetCharacters(const PMString& jobID) { return PanelVersions(this).GetCharacters(jobID); }
-PMString CJobsPanelController::GetWords(const PMString& jobID) { return PanelVersions(this).GetWords(jobID); }

@@ -24,15 +24,6 @@ bool16 QZPanelVersions::CanRestoreVersion() {
   return CanRestore(selected[0]) ? kTrue : kFalse;
 }
 
-void QZPanelVersions::UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) {
-  const K2Vector<PMString> selected = SelectedJobs();
-  if (selected.empty()) return;
-  PMString title = QZUIReplaceEvery(Translate(titleKey.GetUTF8String().c_str()), PMString("%JobName%"),
-                                    JobName(selected[0]));
-  title.SetTranslatable(kFalse);
-  OpenDialogOverPanel(dialogRsrcID, title);
-}
-
 void QZPanelVersions::HandleConvertedDocs(const K2Vector<PMString>& jobIDs) {
   LogInfo("HandleConvertedDocs");
   if (!HasJobsModel() || !HasJobsController()) return;
@@ -79,9 +70,3 @@ PMString QZPanelVersions::GetCannotUpdateWordsFlowMessage() {
   text.SetTranslatable(kFalse);
   return text;
 }
-
-PMString QZPanelVersions::GetCharacters(const PMString& jobID) {
-  return HasJobsController() ? Characters(jobID) : PMString("0");
-}
-
-PMString QZPanelVersions::GetWords(const PMString& jobID) { return HasJobsController() ? Words(jobID) : PMString("0"); }

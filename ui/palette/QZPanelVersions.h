@@ -1,7 +1,7 @@
 #pragma once
 // What a jobs panel does to revert and restore versions, confirm documents
-// converted from an older format, update and replace Word-document jobs,
-// open a job dialog titled with the job's name and count a job's text. The
+// converted from an older format, and update and replace Word-document
+// jobs. The
 // panel's controller forwards here; everything asked of the panel, the
 // model and the user goes through the hooks, so tests answer them with a
 // table.
@@ -18,9 +18,6 @@ class QZPanelVersions {
   // The jobs controller's answer; empty without one.
   PMString RestoreToVersion(const PMString& jobID, const PMString& versionName);
   bool16 CanRestoreVersion();
-  // The dialog over the panel with the title key's text, "%JobName%" the
-  // first selected job's name; nothing without a selection.
-  void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID);
   // Asks about each converted job; confirmed ones are prepared for editing,
   // declined ones have their check-out cancelled.
   void HandleConvertedDocs(const K2Vector<PMString>& jobIDs);
@@ -31,9 +28,6 @@ class QZPanelVersions {
   bool16 UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 document, int32 uid);
   bool16 ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, int64 document, int32 uid);
   PMString GetCannotUpdateWordsFlowMessage();
-  // "0" without a jobs controller.
-  PMString GetCharacters(const PMString& jobID);
-  PMString GetWords(const PMString& jobID);
 
   static constexpr int32 kQuestionDialog = 40600;
 
@@ -44,7 +38,6 @@ class QZPanelVersions {
   virtual PMString Translate(const char* key) = 0;
   virtual bool Confirm(const PMString& title, const PMString& message) = 0;
   virtual void InformUser(const PMString& text) = 0;
-  virtual void OpenDialogOverPanel(int32 dialogRsrcID, const PMString& title) = 0;
   // --- the panel's jobs controller; hooks answer false when there is none ---
   virtual bool HasJobsController() = 0;
   // Through the panel's jobs controller, else the workspace's.
@@ -55,8 +48,6 @@ class QZPanelVersions {
   virtual bool CanCheckoutSelection() = 0;
   virtual K2Vector<PMString> CheckedOutBy(const K2Vector<PMString>& jobIDs) = 0;
   virtual bool UpdateWordsFlow(const K2Vector<PMString>& jobIDs, int64 document, int32 uid, bool replace) = 0;
-  virtual PMString Characters(const PMString& jobID) = 0;
-  virtual PMString Words(const PMString& jobID) = 0;
   // --- the panel's jobs model ---
   virtual bool HasJobsModel() = 0;
   virtual bool IsConverted(const PMString& jobID) = 0;

@@ -50,6 +50,12 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   root.boss = kQZUIJobsPanelBoss;
   root.frame = PMRect(0, 0, 485, 293);
   root.children.push_back(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID));
+  // Above the tree: the job count while nothing is selected, else the
+  // breadcrumb of the selection.
+  root.children.push_back(Widget(WidgetKind::kStaticText, 0x1AA168));
+  WidgetSpec breadcrumb = Widget(WidgetKind::kStaticText, 0x1AA16A);
+  breadcrumb.visible = kFalse;
+  root.children.push_back(breadcrumb);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
   splitter.frame = PMRect(0, 20, 485, 293);
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);

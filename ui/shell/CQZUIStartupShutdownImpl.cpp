@@ -22,6 +22,7 @@
 #include "QZUIShellIDs.h"
 #include "QZUICommandInterception.h"
 #include "QZUIStartupShutdown.h"
+#include "QZUINotificationObserverHold.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -43,6 +44,8 @@ class CQZUIStartupShutdownImpl : public CPMUnknown<IStartupShutdownService> {
     QZUIStartupShutdown::StartStopMouseWatcher(0);
     // Nothing of the plug-in sees the host's commands once it has shut down.
     QZUICommandInterceptorInstall::Remove();
+    // The notification observer the create-panels command made.
+    QZUINotificationObserverHold::Release();
   }
 };
 

@@ -36,9 +36,6 @@ class TablePanelVersions : public QZPanelVersions {
     return answer;
   }
   void InformUser(const PMString& text) override { calls.push_back("inform " + text.GetUTF8String()); }
-  void OpenDialogOverPanel(int32 rsrc, const PMString& title) override {
-    calls.push_back("open " + std::to_string(rsrc) + " " + title.GetUTF8String());
-  }
   bool HasJobsController() override { return controller; }
   void RevertJob(const PMString& id) override { calls.push_back("revert " + id.GetUTF8String()); }
   PMString Restore(const PMString& id, const PMString& name) override {
@@ -53,8 +50,6 @@ class TablePanelVersions : public QZPanelVersions {
     calls.push_back(std::string(replace ? "replace " : "update ") + std::to_string(ids.size()));
     return true;
   }
-  PMString Characters(const PMString&) override { return PMString("120"); }
-  PMString Words(const PMString&) override { return PMString("20"); }
   bool HasJobsModel() override { return model; }
   bool IsConverted(const PMString& id) override {
     for (const PMString& c : converted)
@@ -122,23 +117,20 @@ TEST_F(PanelVersionsTest, AWordDocumentUpdateOfJobsAnotherUserHoldsIsRefusedNami
   EXPECT_EQ(mine.calls, (std::vector<std::string>{"update 1", "replace 1"}));
 }
 
-TEST_F(PanelVersionsTest, DialogsAreTitledWithTheJobsNameAndCountsAnswerZeroWithoutAController) {
+TEST_F(PanelVersionsTest, RestoringNeedsAJobsControllerAndASelection) {
   TablePanelVersions panel;
-  panel.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"), 61800);
-  EXPECT_TRUE(panel.calls.empty()) << "nothing selected: no dialog";
+  EXPECT_FALSE(panel.CanRestoreVersion()) << "nothing selected";
   panel.selection = {PMString("4")};
-  panel.UpdateTitleAndOpenDialog(PMString("0x1aa100kQZUIManageVersionsDialogTitleKey"), 61800);
-  EXPECT_EQ(panel.calls, (std::vector<std::string>{"open 61800 Versions of \"Job 4\""}));
-  EXPECT_EQ(panel.GetWords(PMString("4")), PMString("20"));
   EXPECT_TRUE(panel.CanRestoreVersion());
+  EXPECT_EQ(panel.RestoreToVersion(PMString("4"), PMString("v1")), PMString());
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"restore 4 v1"}));
 
   TablePanelVersions none;
   none.controller = false;
   none.selection = {PMString("4")};
-  EXPECT_EQ(none.GetCharacters(PMString("4")), PMString("0"));
-  EXPECT_EQ(none.GetWords(PMString("4")), PMString("0"));
-  EXPECT_EQ(none.RestoreToVersion(PMString("4"), PMString("v1")), PMString());
   EXPECT_FALSE(none.CanRestoreVersion());
+  EXPECT_EQ(none.RestoreToVersion(PMString("4"), PMString("v1")), PMString());
+  EXPECT_TRUE(none.calls.empty());
 }
 
 }  // namespace
