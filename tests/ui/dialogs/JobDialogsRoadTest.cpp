@@ -94,7 +94,8 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
     rows->ExpandNode(QZJobsTONodeID::Create(parentID));
     ASSERT_TRUE(HostMainLoop::RunUntil([&] { return model_->GetJobCount(parentID, kFalse) > 0; }, 5000));
   }
-  // The user's session gives the rights of the Proof status too.
+  // The user's session gives every right in the Proof status, and in the
+  // Draft status the right to duplicate only.
   void GrantProofRights() {
     prefs_->SetSessionInfo(PMString(
         "<reply><resultList><SessionInfoTO><userName>demo</userName><roles><role>ROLE_INDESIGN_PI_USER</role></roles>"
@@ -102,6 +103,8 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
         "</statusTORef><canCheckOut>true</canCheckOut><canRestoreVersion>true</canRestoreVersion>"
         "<canAccessReadOnly>true</canAccessReadOnly><canMarkForDeletion>true</canMarkForDeletion>"
         "<canDuplicate>true</canDuplicate><canChangeAssignment>true</canChangeAssignment></StatusRightsTO>"
+        "<StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier></statusTORef>"
+        "<canDuplicate>true</canDuplicate></StatusRightsTO>"
         "</statusRights></SessionInfoTO></resultList></reply>"));
   }
   // Selects one child row of an open parent row.
@@ -248,6 +251,107 @@ TEST_F(JobDialogsRoadTest, TheChildProfileDialogHandsBackTheChoiceOnlyWhenConfir
             0)
       << "a dialog without the parent job's data";
   EXPECT_EQ(chosen, PMString("unchanged"));
+}
+
+TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequest) {
+  GrantProofRights();
+  ShowChildren(PMString("H2"));
+  SelectChild(PMString("H21"), PMString("H2"));
+  std::string dump;
+  bool notifyTicked = false;
+  Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
+    dump = HostUIUser::Dump();
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Bea & Co")));
+    notifyTicked = qzuitest::Find(kQZUINotifyAssigneeCheckBoxWidgetID) &&
+                   HostUIUser::Dump().find("CheckBox") != std::string::npos;
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIAssignNoteWidgetID, "  \n\t "));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  // The job's assignee is proposed; groups and users follow their separators.
+  EXPECT_NE(dump.find("DropDown =\"Carol Diaz\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"-\",\"Designers\",\"Editors\",\"-\",\"Bea & Co\",\"Carol Diaz\",\"demo\""),
+            std::string::npos)
+      << dump;
+  EXPECT_EQ(RequestsTo("/home/rest/job/assignmentData.xml").size(), 1u);
+  const auto sent = RequestsTo("/home/rest/job/assignAndAddNote.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+  EXPECT_EQ(Item(sent[0], "assignee"), "U-2") << "the ID of the user picked";
+  EXPECT_EQ(Item(sent[0], "note"), "(none)") << "blanks and line breaks are no note";
+  EXPECT_TRUE(notifyTicked);
+}
+
+TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUserDeclines) {
+  GrantProofRights();
+  ShowChildren(PMString("H1"));
+  ShowChildren(PMString("H2"));
+  // The spring issue's status gives no right to delete; the banner's does.
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(
+      kQZUIJobsTreeWidgetID,
+      {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
+       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))},
+      panel_));
+  // The menu action tells first that one job may not be deleted.
+  std::string denial;
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [&] {
+                           denial = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  std::string names, question;
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
+    names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
+    // OK asks once more, naming the jobs and their files here; declined.
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [&] {
+                             question = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                             ASSERT_TRUE(HostUIUser::PressCancel());
+                           }});
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_NE(question.find("Homepage Banner"), std::string::npos) << question;
+  EXPECT_FALSE(denial.empty());
+  EXPECT_EQ(names, "Homepage Banner");
+  EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
+  std::unique_ptr<CQZJobTO> kept(IQZJobsModel::Known(model_->FindJob(PMString("H21"))));
+  EXPECT_TRUE(kept) << "the job stays listed";
+
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [] {
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  const auto sent = RequestsTo("/home/rest/job/removeJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+}
+
+TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheSecondButton) {
+  GrantProofRights();
+  SelectJobs({PMString("H2")});
+  std::string label;
+  Choose(kDuplicateAction, kQZUIDuplicateJobWithChildrenDialogRsrcID, [&] {
+    label = qzuitest::TextOf(kQZUIDuplicateJobLabelWidgetID);
+    ASSERT_TRUE(HostUIUser::Press(kQZUIDuplicateWithoutChildrenButtonWidgetID));
+  });
+  // The key is left for the host to translate when it shows the label.
+  EXPECT_EQ(label, "0x1aa100kQZUIDuplicateJobLabelKeyForJobsWithChildren");
+  auto sent = RequestsTo("/home/rest/job/duplicateJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H2");
+  EXPECT_EQ(Item(sent[0], "children"), "false");
+
+  Choose(kDuplicateAction, kQZUIDuplicateJobWithChildrenDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); });
+  sent = RequestsTo("/home/rest/job/duplicateJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "children"), "true");
+
+  ShowChildren(PMString("H2"));
+  SelectChild(PMString("H21"), PMString("H2"));
+  Choose(kDuplicateAction, kQZUIDuplicateJobDialogRsrcID, [&] {
+    label = qzuitest::TextOf(kQZUIDuplicateJobLabelWidgetID);
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_EQ(label, "Duplicate the job \"Homepage Banner\"?");
+  EXPECT_EQ(RequestsTo("/home/rest/job/duplicateJob.xml").size(), 1u);
 }
 
 }  // namespace
