@@ -186,7 +186,17 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
     EXPECT_FALSE(ok->IsEnabled()) << "nothing chosen yet";
     ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 0));
     okAtFirstRow = ok->IsEnabled();
-    ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
+    // With real widgets the user clicks into the second row; headless the
+    // row is picked as a click on it picks it.
+    IControlView* list = qzuitest::Find(kQZUIVersionsListBoxWidgetID);
+    InterfacePtr<IViewListBoxControlData> rows(list, IID_IVIEWLISTBOXCONTROLDATA);
+    ASSERT_TRUE(rows && rows->Length() == 2);
+    if (HostUI::GetBackend())
+      HostUIUser::Click(kQZUIVersionCreatedByWidgetID, rows->Get(1));
+    else
+      ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
+    InterfacePtr<IListBoxController> picked(list, IID_ILISTBOXCONTROLLER);
+    EXPECT_EQ(picked->GetSelected(), 1);
     okAtSecondRow = ok->IsEnabled();
     ASSERT_TRUE(HostUIUser::PressOK());
   });
