@@ -15,6 +15,14 @@
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IActionComponent.h"
+#include "UtilsBoss.h"
+#include "ServerEnvelope.h"
+#include "QZServices.h"
+#include "IQZMDocumentUtils.h"
+#include "IScriptLabel.h"
+#include "IPageList.h"
+#include "IDocumentList.h"
+#include "HostLayout.h"
 #include "IActiveContext.h"
 #include "IJobsPanelController.h"
 #include "IListBoxController.h"
@@ -292,6 +300,10 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
 }
 
 TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUserDeclines) {
+  qzserver::StoredJob banner;
+  banner.id = "H21";
+  banner.name = "Homepage Banner";
+  server_->Jobs().Put(banner);
   GrantProofRights();
   ShowChildren(PMString("H1"));
   ShowChildren(PMString("H2"));
@@ -362,6 +374,54 @@ TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheS
   });
   EXPECT_EQ(label, "Duplicate the job \"Homepage Banner\"?");
   EXPECT_EQ(RequestsTo("/home/rest/job/duplicateJob.xml").size(), 1u);
+}
+
+
+// The open layout's frame of a deleted job loses its job; a delete the
+// server refused leaves every link as it was.
+TEST_F(JobDialogsRoadTest, DeleteClearsTheLinksOfTheJobsTheServerDeletedOnly) {
+  // The server's store holds the banner too, so it can delete it.
+  qzserver::StoredJob banner;
+  banner.id = "H21";
+  banner.name = "Homepage Banner";
+  banner.statusID = "S-proof";
+  server_->Jobs().Put(banner);
+  GrantProofRights();
+  ShowChildren(PMString("H2"));
+  SelectChild(PMString("H21"), PMString("H2"));
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef doc = documents->NewDoc("Layout.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  UID link = kInvalidUID;
+  HostLayout::PlaceFile(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(72, 72, 200, 200),
+                        URI("file:///tmp/banner.psd"), &link);
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link));
+  ASSERT_TRUE(labels);
+  labels->SetTag("com.corvash.quzara.jobid", "H21");
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
+  ASSERT_EQ(documentUtils->GetLinksOfJob(doc, PMString("H21")).Length(), 1);
+
+  const auto deleteConfirmed = [&](bool refusalShown) {
+    Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
+      if (refusalShown) HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+      HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+      ASSERT_TRUE(HostUIUser::PressOK());
+    });
+  };
+  qzserver::Fault refusal;
+  refusal.status = 200;
+  refusal.body = qzserver::ErrorEnvelopeXml(403, "The job is locked.");
+  server_->SetFault("/home/rest/job/removeJob.xml", refusal);
+  deleteConfirmed(false);
+  ASSERT_EQ(RequestsTo("/home/rest/job/removeJob.xml").size(), 1u);
+  EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString("H21")).Length(), 1) << "refused: the link keeps its job";
+
+  server_->ClearFaults();
+  deleteConfirmed(false);
+  ASSERT_EQ(RequestsTo("/home/rest/job/removeJob.xml").size(), 1u);
+  EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString("H21")).Length(), 0) << "deleted: the link has no job";
+  documents->CloseDoc(doc);
 }
 
 }  // namespace
