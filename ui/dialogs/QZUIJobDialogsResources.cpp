@@ -61,10 +61,14 @@ const bool gDeclared = [] {
   ViewResource row;
   row.plugInID = kQZUIPluginID;
   row.rsrcID = kQZUIVersionRowRsrcID;
-  row.root = Row({Sized(Widget(WidgetKind::kStaticText, kQZUIVersionNameWidgetID), 110, 18),
-                  Sized(Widget(WidgetKind::kStaticText, kQZUIVersionLastModifiedWidgetID), 150, 18),
-                  Sized(Widget(WidgetKind::kStaticText, kQZUIVersionCreatedByWidgetID), 110, 18),
-                  Sized(Widget(WidgetKind::kStaticText, kQZUIVersionWorkingFileWidgetID), 140, 18)});
+  // The columns sit under the dialog's column titles.
+  const auto cell = [](WidgetID id, PMReal left, PMReal width) {
+    WidgetSpec text = Widget(WidgetKind::kStaticText, id);
+    text.frame = PMRect(left, 1, left + width, 19);
+    return text;
+  };
+  row.root = Row({cell(kQZUIVersionNameWidgetID, 0, 128), cell(kQZUIVersionLastModifiedWidgetID, 132, 180),
+                  cell(kQZUIVersionCreatedByWidgetID, 316, 100), cell(kQZUIVersionWorkingFileWidgetID, 420, 100)});
   HostWidgets::RegisterViewResource(row);
 
   DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,

@@ -4,6 +4,7 @@
 // checks what reached the server, and what did not.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +206,11 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
       ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
     InterfacePtr<IListBoxController> picked(list, IID_ILISTBOXCONTROLLER);
     EXPECT_EQ(picked->GetSelected(), 1);
+    // With QZ_SCREENS_DIR set (scripts/screens), the list with the second
+    // version picked is written beside the other pictures.
+    if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-61800-versions.png"));
+    }
     okAtSecondRow = ok->IsEnabled();
     ASSERT_TRUE(HostUIUser::PressOK());
   });
