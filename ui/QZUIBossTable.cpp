@@ -12,6 +12,7 @@
 #include "QZUIShellIDs.h"
 #include "HostTools.h"
 #include "IDocumentCommands.h"
+#include "IActionIDToUIDData.h"
 #include "IQZUIFacade.h"
 #include "SelectableDialogs.h"
 #include "WidgetIDs.h"
@@ -202,6 +203,36 @@ const bool gInterceptRegistered = [] {
 }();
 }  // namespace
 
+// --- the assign, delete, duplicate, set-profile, manage-versions and rename dialogs ---
+namespace {
+const bool gJobDialogsRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIAssignJobDialogBoss, "kQZUIAssignJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIAssignJobDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUIAssignJobDialogObserverImpl}})},
+       {kQZUIDeleteJobDialogBoss, "kQZUIDeleteJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIDeleteJobDialogControllerImpl}})},
+       {kQZUIDuplicateJobDialogBoss, "kQZUIDuplicateJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIDuplicateJobDialogControllerImpl},
+                     {IID_IOBSERVER, kCQZUIDuplicateJobDialogObserverImpl}})},
+       {kQZUISetProfileDialogBoss, "kQZUISetProfileDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISetProfileDialogControllerImpl},
+                     {IID_IQZPARENTJOBID, kStringDataImpl},
+                     {IID_IQZCHOSENPROFILEID, kStringDataImpl},
+                     {IID_IQZPROFILEDIALOGCONFIRMED, kBoolDataImpl}})},
+       {kQZUISetProfileForJobDialogBoss, "kQZUISetProfileForJobDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUISetProfileForJobDialogControllerImpl}})},
+       {kQZUIManageVersionsDialogBoss, "kQZUIManageVersionsDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIManageVersionsDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUIManageVersionsDialogObserverImpl}})},
+       {kQZUIRenameWorkingFileDialogBoss, "kQZUIRenameWorkingFileDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUIRenameWorkingFileDialogControllerImpl},
+                     {IID_IOBSERVER, kQZUIRenameWorkingFileDialogObserverImpl}})}});
+  return true;
+}();
+}  // namespace
+
 // --- new assignments, the preferences panel's controller, the resize,
 // view-version and check-out-all-stories commands ---
 namespace {
@@ -272,6 +303,21 @@ const bool gPanelInputRegistered = [] {
         {{IID_ICONTROLVIEW, kQZUIRemarksReplyPanelCtrlViewImpl}, subject, parent, panel}},
        {kQZUISetIconPathCmdBoss, "kQZUISetIconPathCmdBoss",
         {{IID_ICOMMAND, kQZSetIconPathCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the jobs panels made at start-up and the panels' filter menu ---
+namespace {
+const bool gPanelsAndFilterMenuRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kWorkspaceBoss, "kWorkspaceBoss", {{IID_IQZUIDYNAMICPANELLISTDATA, kQZUIDynamicPanelUIDListDataImpl}}},
+       {kQZUIFilterMenuBoss, "kQZUIFilterMenuBoss",
+        {{IID_IACTIONCOMPONENT, kQZUIFilterMenuActionComponentImpl},
+         {IID_IDYNAMICMENU, kQZUIFilterDynamicMenuImpl},
+         {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
+         {IID_ISUBJECT, kSubjectImpl}}}});
   return true;
 }();
 }  // namespace

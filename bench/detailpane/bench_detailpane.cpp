@@ -22,7 +22,11 @@
 #include "QZServices.h"
 #include "StandInServer.h"
 #include "HostWidgets.h"
+#include "IActionComponent.h"
+#include "IActionIDToUIDData.h"
 #include "IPanelControlData.h"
+#include "IQuzaraFilterData.h"
+#include "ComponentModel.h"
 #include "IQZConfigurationData.h"
 #include "InterfacePtr.h"
 #include "QZDetailPaneNotes.h"
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 7;
   const int selectionJobs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 2000;
   const int selectionFields = argc > 6 ? std::max(1, std::atoi(argv[6])) : 20;
+  const int savedFilters = argc > 7 ? std::max(1, std::atoi(argv[7])) : 500;
   const fs::path folder = fs::temp_directory_path() / ("qz-bench-detailpane-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   ::setenv("QZ_DOCUMENTS_DIR", folder.c_str(), 1);
@@ -230,6 +235,36 @@ int main(int argc, char** argv) {
     controller->ClearNotes();
     controller->ClearCustomMetaData();
     if (SelectionChangeVsCopy(selectionJobs, selectionFields, runs) != 0) status = 1;
+
+    // The filter menu: rebuilt for many saved filters, against appending as
+    // many names to a vector.
+    InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+    InterfacePtr<IDynamicMenu> menu(CreateObject2<IDynamicMenu>(kQZUIFilterMenuBoss, IID_IDYNAMICMENU));
+    if (!filters || !menu) {
+      std::fprintf(stderr, "bench_detailpane: no filter list or filter menu\n");
+      return 1;
+    }
+    std::string reply = "<ServerResponse><success>true</success><resultList>";
+    for (int f = 0; f < savedFilters; ++f)
+      reply += "<q><name>Filter " + std::to_string(f) + "</name><uniqueIdentifier>Q" + std::to_string(f) +
+               "</uniqueIdentifier></q>";
+    reply += "</resultList></ServerResponse>";
+    filters->SetFilterList(PMString(reply.c_str()));
+    const double rebuilt = Median(runs, [&] { menu->RebuildMenu(kQZUIFilterIconMenuActionID, panel.get()); });
+    InterfacePtr<IActionIDToUIDData> made(menu.get(), IID_IACTIONIDTOUIDDATA);
+    const int32 entries = made ? made->Length() : 0;
+    const K2Vector<CQZFilterEntry> list = filters->GetFilterList();
+    size_t appended = 0;
+    const double appends = Median(runs, [&] {
+      std::vector<PMString> names;
+      for (const CQZFilterEntry& entry : list) names.push_back(entry.GetDisplayName());
+      appended = names.size();
+    });
+    std::printf("filter menu: %.6f s for %d saved filters (%d entries; the IDs stop short of the toolbox "
+                "menu's), %zu appends: %.6f s\n",
+                rebuilt, savedFilters, entries, appended, appends);
+    std::printf("filter_menu_us_per_filter: %.2f\n", rebuilt / savedFilters * 1e6);
+    std::printf("filter_menu_vs_append: %.2f\n", appends > 0 ? rebuilt / appends : 0.0);
   }
   fs::remove_all(folder);
   return status;

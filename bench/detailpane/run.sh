@@ -12,8 +12,12 @@
 #                              standard fields and rows, each record fetched
 #                              from the panel's model / one copy of the same
 #                              records; goal R <= 3, growing linearly)
+#   filter_menu_vs_append: R  (a jobs panel's filter menu rebuilt for 500
+#                              saved filters / 500 names appended to a
+#                              vector; the goal is filter_menu_us_per_filter
+#                              <= 20, the rebuild's microseconds per filter)
 # Usage: bench/detailpane/run.sh [BUILD_DIR] [jobs] [fields] [notes] [runs]
-#        [selected jobs] [their fields]
+#        [selected jobs] [their fields] [saved filters]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_detailpane" "${@:2}"

@@ -192,3 +192,9 @@ bool16 Copy();
 bool16 Paste();
 
 }  // namespace HostUIUser
+
+// --- list boxes ---
+namespace HostUIUser {
+// Selects the row of that index in a list box (-1: none), as a click on it.
+bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where = nullptr);
+}  // namespace HostUIUser

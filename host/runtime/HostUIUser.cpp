@@ -584,3 +584,18 @@ bool16 Copy() { return ChooseMenuItem(PMString("Main:Edit:Copy")); }
 bool16 Paste() { return ChooseMenuItem(PMString("Main:Edit:Paste")); }
 
 }  // namespace HostUIUser
+
+// --- list boxes ---
+#include "IListBoxController.h"
+#include "IViewListBoxControlData.h"
+
+namespace HostUIUser {
+bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where) {
+  IControlView* view = Reachable(listBoxID, where, WidgetKind::kListBox);
+  InterfacePtr<IListBoxController> selection(view, IID_ILISTBOXCONTROLLER);
+  InterfacePtr<IViewListBoxControlData> rows(view, IID_IVIEWLISTBOXCONTROLDATA);
+  if (!selection || !rows || index < -1 || index >= rows->Length()) return kFalse;
+  selection->Select(index, kTrue, kTrue);
+  return kTrue;
+}
+}  // namespace HostUIUser

@@ -6,6 +6,7 @@
 #include "QtWidgetKinds.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include "HostSaveCommands.h"
 #include "HostUI.h"
 #include "IColumnHeaderData.h"
+#include "IListBoxController.h"
 #include "IPanelControlData.h"
 #include "IPanorama.h"
 #include "IScrollBarControlData.h"
@@ -71,6 +73,49 @@ QWidget* FramedContainer() {
   return widget;
 }
 
+// A press anywhere in a list box's row picks that row: the rows are the
+// frame's widget children, in the list's order. Watches the rows' parts as
+// they are made.
+class ListBoxPicker : public QObject {
+ public:
+  ListBoxPicker(IControlView* view, QWidget* frame, SyncingQuery syncing)
+      : QObject(frame), view_(view), frame_(frame), syncing_(std::move(syncing)) {
+    Watch(frame);
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      if (child && child->isWidgetType()) Watch(child);
+    } else if (event->type() == QEvent::MouseButtonPress && !syncing_()) {
+      QObject* row = object;
+      while (row && row->parent() != frame_) row = row->parent();
+      const int index = row ? RowWidgets().indexOf(static_cast<QWidget*>(row)) : -1;
+      InterfacePtr<IListBoxController> selection(view_, IID_ILISTBOXCONTROLLER);
+      if (index >= 0 && selection) selection->Select(index, kTrue, kTrue);
+    }
+    return false;
+  }
+
+  QList<QWidget*> RowWidgets() const {
+    QList<QWidget*> rows;
+    for (QObject* child : frame_->children())
+      if (child->isWidgetType()) rows << static_cast<QWidget*>(child);
+    return rows;
+  }
+
+ private:
+  void Watch(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+      if (child->isWidgetType()) Watch(child);
+  }
+
+  IControlView* view_;
+  QWidget* frame_;
+  SyncingQuery syncing_;
+};
+
 }  // namespace
 
 QFont FontOf(int32 fontID) {
@@ -92,6 +137,7 @@ QWidget* RealiseKind(IControlView* view, const SyncingQuery& syncing) {
       auto* frame = FramedContainer();
       frame->setAutoFillBackground(true);
       frame->setBackgroundRole(QPalette::Base);
+      new ListBoxPicker(view, frame, syncing);
       return frame;
     }
     case WidgetKind::kRadioCluster:
@@ -186,6 +232,19 @@ QWidget* ContentOf(QWidget* widget) {
 bool ShowKindValue(IControlView* view, QWidget* widget) {
   if (!widget) return false;
   switch (view->GetWidgetKind()) {
+    case WidgetKind::kListBox: {
+      // The picked row is highlighted.
+      InterfacePtr<IListBoxController> selection(view, IID_ILISTBOXCONTROLLER);
+      const int selected = selection ? selection->GetSelected() : -1;
+      int index = 0;
+      for (QObject* child : widget->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* row = static_cast<QWidget*>(child);
+        row->setAutoFillBackground(true);
+        row->setBackgroundRole(index++ == selected ? QPalette::Highlight : QPalette::Base);
+      }
+      return true;
+    }
     case WidgetKind::kRadioButton: {
       auto* radio = qobject_cast<QRadioButton*>(widget);
       if (!radio) return false;

@@ -24,6 +24,7 @@ CQZFilterEntry FixedEntry(const PMString& name, const PMString& identifier) {
   CQZFilterEntry entry;
   entry.fName = name;
   entry.fUniqueIdentifier = identifier;
+  entry.fSeparator = name == PMString("-") ? kTrue : kFalse;
   return entry;
 }
 
@@ -173,6 +174,11 @@ class CQZQuzaraFilterDataInfo : public CPMUnknown<IQuzaraFilterData> {
 
   void RemoveFilter(const PMString& uniqueIdentifier) override {
     RemoveWhere([&](const CQZFilterEntry& e) { return e.fUniqueIdentifier == uniqueIdentifier; });
+  }
+
+  void SetActionIDAt(int32 index, int32 actionID) override {
+    if (index < 0 || index >= static_cast<int32>(fEntries.size())) return;
+    fEntries[static_cast<size_t>(index)].fActionID = actionID;
   }
 
  private:

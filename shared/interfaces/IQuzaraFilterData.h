@@ -21,6 +21,8 @@ class CQZFilterEntry {
   int32 fWidgetID = 0;  // the jobs panel showing the filter; 0 when none
   bool16 fLocal = kFalse;   // added locally: survives a reload of the server list
   bool16 fGlobal = kFalse;  // a shared saved query
+  // One of the fixed separators ("-"); a saved query of that name is a filter.
+  bool16 fSeparator = kFalse;
 
   // The name as menus show it.
   PMString GetDisplayName() const {
@@ -78,4 +80,8 @@ class IQuzaraFilterData : public IPMUnknown {
   virtual bool16 IsLocalFilter(const PMString& uniqueIdentifier) const = 0;
   // Removes every entry with the identifier.
   virtual void RemoveFilter(const PMString& uniqueIdentifier) = 0;
+  // Records the action ID on the entry at `index` of GetFilterList, so that
+  // two entries of one name each keep their own; nothing for an index out of
+  // range.
+  virtual void SetActionIDAt(int32 index, int32 actionID) = 0;
 };

@@ -164,7 +164,7 @@ class IJobsPanelController : public IPMUnknown {
   virtual IControlView* GetWidgetControlView(WidgetID widgetID) = 0;
   // word count of the job as text
   virtual PMString GetWords(const PMString& jobID) = 0;
-  // tells the user about documents converted from an older version ("0x1aa100KQZUIDocumentVersionOldMsgKey")
+  // tells the user about documents converted from an older version ("0x1aa100kQZUIDocumentVersionOldMsgKey")
   virtual void HandleConvertedDocs(const K2Vector<PMString>& jobIDs) = 0;
   // opens the duplicate dialog for the selected jobs
   virtual void HandleDuplicateJobs(IControlView* panelView) = 0;

@@ -292,6 +292,52 @@ constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
 constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
 constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
 constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;
+// --- the assign, delete, duplicate, set-profile, manage-versions and rename dialogs ---
+constexpr ImplementationID kQZUIAssignJobDialogControllerImpl{0x1AA115};
+constexpr ImplementationID kQZUIAssignJobDialogObserverImpl{0x1AA116};
+constexpr ImplementationID kQZUIDeleteJobDialogControllerImpl{0x1AA118};
+constexpr ImplementationID kQZUIDuplicateJobDialogControllerImpl{0x1AA119};
+constexpr ImplementationID kCQZUIDuplicateJobDialogObserverImpl{0x1AA11A};
+constexpr ImplementationID kQZUISetProfileDialogControllerImpl{0x1AA13D};
+constexpr ImplementationID kQZUISetProfileForJobDialogControllerImpl{0x1AA174};
+constexpr ImplementationID kQZUIManageVersionsDialogControllerImpl{0x1AA141};
+constexpr ImplementationID kQZUIManageVersionsDialogObserverImpl{0x1AA142};
+constexpr ImplementationID kQZUIRenameWorkingFileDialogControllerImpl{0x1AA194};
+// The set-profile dialogs' data: the parent job (in), the chosen profile
+// (out) and whether OK was applied.
+constexpr PMIID IID_IQZPARENTJOBID{0x1AA116};
+constexpr PMIID IID_IQZCHOSENPROFILEID{0x1AA115};
+constexpr PMIID IID_IQZPROFILEDIALOGCONFIRMED{0x1AA117};
+// The dialogs' panels (no fixed numbers elsewhere).
+constexpr ClassID kQZUIAssignJobDialogBoss{0x1AA320};
+constexpr ClassID kQZUIDeleteJobDialogBoss{0x1AA321};
+constexpr ClassID kQZUIDuplicateJobDialogBoss{0x1AA322};
+constexpr ClassID kQZUISetProfileDialogBoss{0x1AA323};
+constexpr ClassID kQZUISetProfileForJobDialogBoss{0x1AA324};
+constexpr ClassID kQZUIManageVersionsDialogBoss{0x1AA325};
+constexpr ClassID kQZUIRenameWorkingFileDialogBoss{0x1AA326};
+constexpr int32 kQZUIAssignJobDialogRsrcID = 50000;
+constexpr int32 kQZUIDeleteJobDialogRsrcID = 60000;
+constexpr int32 kQZUIDuplicateJobWithChildrenDialogRsrcID = 60200;
+constexpr int32 kQZUIDuplicateJobDialogRsrcID = 60210;
+constexpr int32 kQZUISetProfileDialogRsrcID = 61700;
+constexpr int32 kQZUISetProfileForJobDialogRsrcID = 63710;
+constexpr int32 kQZUIManageVersionsDialogRsrcID = 61800;
+constexpr int32 kQZUIVersionRowRsrcID = 61900;
+constexpr int32 kQZUIRenameWorkingFileDialogRsrcID = 63850;
+constexpr int32 kQZUIAssignToDropDownWidgetID = 0x1AA133;
+constexpr int32 kQZUINotifyAssigneeCheckBoxWidgetID = 0x1AA134;
+constexpr int32 kQZUIAssignNoteWidgetID = 0x1AA136;
+constexpr int32 kQZUIDeleteJobNamesWidgetID = 0x1AA139;
+constexpr int32 kQZUIDuplicateJobLabelWidgetID = 0x1AA13F;
+constexpr int32 kQZUIDuplicateWithoutChildrenButtonWidgetID = 0x1AA140;
+constexpr int32 kQZUIProfileDropDownWidgetID = 0x1AA1D6;
+constexpr int32 kQZUIVersionsListBoxWidgetID = 0x1AA1DC;
+constexpr int32 kQZUIViewVersionButtonWidgetID = 0x1B55C9;
+constexpr int32 kQZUIVersionNameWidgetID = 0x1AA1DE;
+constexpr int32 kQZUIVersionLastModifiedWidgetID = 0x1AA1DF;
+constexpr int32 kQZUIVersionCreatedByWidgetID = 0x1AA1E0;
+constexpr int32 kQZUIVersionWorkingFileWidgetID = 0x1AA1E1;
 // --- new assignments, the preferences panel, the resize, view-version and
 // check-out-all-stories commands, the rename dialog's observer ---
 // The new-assignments dialog: its job records (IID_IQZUIJOBTOLISTDATA), the
@@ -391,3 +437,17 @@ constexpr ClassID kQZUIToolBarIconBoss{0x1AA2E7};
 constexpr ClassID kQZUIRemarksPanelViewBoss{0x1AA2E8};
 constexpr ClassID kQZUIRemarksReplyPanelViewBoss{0x1AA2E9};
 constexpr ClassID kQZUIIdleMouseWatcherBoss{0x1AA2EA};
+// --- the jobs panels made at start-up and the panels' filter menu ---
+// The list of panels made at run time, on the session workspace.
+constexpr PMIID IID_IQZUIDYNAMICPANELLISTDATA{0x1AA10B};
+constexpr ImplementationID kQZUIDynamicPanelUIDListDataImpl{0x1AA14D};
+// The filter menu of a jobs panel: its dynamic menu and its action component,
+// on one boss (no fixed number elsewhere).
+constexpr ClassID kQZUIFilterMenuBoss{0x1AA2D0};
+constexpr ImplementationID kQZUIFilterMenuActionComponentImpl{0x1AA149};
+constexpr ImplementationID kQZUIFilterDynamicMenuImpl{0x1AA14A};
+// The menu's own (dynamic) item, and the first of the IDs its entries take.
+constexpr int32 kQZUIFilterIconMenuActionID = 0x1B5500;
+constexpr int32 kQZUIFirstFilterMenuActionID = 0x1B5501;
+// The entries' IDs stop short of the toolbox menu's (kQZUIToolboxFirstActionID).
+constexpr int32 kQZUILastFilterMenuActionID = 0x1B5596;

@@ -3,9 +3,6 @@
 // jobs being edited) and the updates-cancelled flag; everything else it asks
 // of its boss: the panel's jobs model and controller, its jobs-grid column
 // info and its widgets, found by ID over the panel's whole widget tree.
-//
-// Operations whose behaviour belongs to later work answer their neutral value
-// through NotBuilt, which logs "not built" once per operation.
 #include "CJobsPanelController.h"
 
 #include "ComponentModel.h"
@@ -16,7 +13,6 @@
 #include "QZUIPaletteIDs.h"
 #include "QZJobSelection.h"
 #include "QZJobsTONodeID.h"
-#include "QZUIPaletteNotBuilt.h"
 #include "QZServices.h"
 #include "CJobsUIUtils.h"
 #include "IQZUtils.h"
@@ -31,7 +27,6 @@ CJobsPanelController::CJobsPanelController(IPMUnknown* boss) : CPMUnknown<IJobsP
 
 CJobsPanelController::~CJobsPanelController() = default;
 
-void CJobsPanelController::NotBuilt(const char* operation) { qzui::LogNotBuilt("CJobsPanelController", operation); }
 
 void CJobsPanelController::LogInfo(const char* method, const PMString& text) {
   QZUIUtils::LogInfo(PMString("CJobsPanelController"), PMString(method), text);

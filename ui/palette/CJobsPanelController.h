@@ -6,7 +6,6 @@
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
 #include "QZCustomMetaDataMerge.h"
-#include "QZUIPaletteNotBuilt.h"
 
 class CQZNoteTO;
 class IViewListBoxControlData;
@@ -83,11 +82,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
 
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }
-
-  // --- the column header (CJobsPanelControllerHeader.cpp) ---
-  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 index) override;
-  void SetSortOrder() override;
-  void InitializeHeaderRow() override;
 
   // --- job operations on the selection and their guards (CJobsPanelControllerJobOps.cpp) ---
   int32 CanCheckout() override;
@@ -370,38 +364,62 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void MovePreviewWidgets(const PMPoint& centre, const PMReal& growth);
   void BringPreviewInView(IControlView* view, int16 scroll);
 
-  // --- not built yet: each answers its neutral value and logs once ---
-  bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
-  void CollapseStandardMetaDataSection() override { NotBuilt("CollapseStandardMetaDataSection"); }
-  void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
-  void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
-  K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
-  K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
-  K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
-  void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
-  void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
-  void HideJobsDetailPanel() override { NotBuilt("HideJobsDetailPanel"); }
-  void InvalidateJobNode(const PMString& /*jobID*/) override { NotBuilt("InvalidateJobNode"); }
-  bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
-  void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
-  void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
-  void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
-  void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
-  void RestoreDetailPanelState() override { NotBuilt("RestoreDetailPanelState"); }
-  void RestoreToVersion(const PMString& /*jobID*/, const PMString& /*versionID*/) override { NotBuilt("RestoreToVersion"); }
-  void RevertToPrevious() override { NotBuilt("RevertToPrevious"); }
-  void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
-  void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }
-  void UpdateTitleAndOpenDialog(const PMString& /*titleKey*/, int32 /*dialogRsrcID*/) override { NotBuilt("UpdateTitleAndOpenDialog"); }
-  void UpdateWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("UpdateWordsFlowJob"); }
+  // --- versions, converted documents and Word-document jobs (CJobsPanelControllerVersions.cpp) ---
+  void RevertToPrevious() override;
+  void RestoreToVersion(const PMString& jobID, const PMString& versionName) override;
+  bool16 CanRestoreVersion() override;
+  void HandleConvertedDocs(const K2Vector<PMString>& jobIDs) override;
+  void UpdateWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& documentRef) override;
+  void ReplaceWordsFlowJob(const K2Vector<PMString>& jobIDs, const UIDRef& documentRef) override;
+
+  // --- the detail pane's layout, the panel preferences and sorting (CJobsPanelControllerLayout.cpp) ---
+  void CollapsePreviewSection() override;
+  void CollapseStandardMetaDataSection() override;
+  void CollapseNoteSection() override;
+  // Each section whose collapse toggle shows: previews, fields, notes.
+  void CollapseAllSection();
+  // Moves the widget's frame down by `delta` (up when negative).
+  void MovePanel(WidgetID widgetID, const PMReal& delta) override;
+  void ResizeJobsPanel(const PMReal& width, const PMReal& height) override;
+  void HandlePanelResizeAction() override;
+  // The notes stacked from the top, 10 apart, each fitted to its text.
+  void ResizeNotesList();
+  // Beside the tree, the pane is kept at least 280 wide.
+  void ConstrainSplitter();
+  PMReal CalculateWhiteSpaceWidth();
+  void ProcessLoadPreferences() override;
+  // The stored sort (column and direction), sections collapsed, the pane as
+  // stored, the default size and the header rebuilt.
+  void HandleAfterLoad();
+  void InitializeHeaderRow() override;
+  void RemoveCustomMetaData() override;
+  CQZColumnInfo GetNthVisibleColumnHeaderData(int32 index) override;
+  // -1 without a model or its column info.
+  int32 GetVisibleSortColumnIndex(IQZJobsModel* model);
+  void SetSortOrder() override;
+  void RestoreDetailPanelState() override;
+  void HideJobsDetailPanel() override;
+
+  // --- selections for job operations and the breadcrumb (CJobsPanelControllerSelections.cpp) ---
+  K2Vector<PMString> GetJobsToDuplicate() override;
+  K2Vector<PMString> GetJobsToAssign() override;
+  K2Vector<PMString> GetTopLevelSelectedJobs() override;
+  // Copies of the placed jobs appended to `jobs`, each once, in the model's order.
+  void AddPlacedJobs(K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& placedJobIDs);
+  bool16 IsNodeExpanded(const PMString& jobID) override;
+  void ShowBreadcrumb() override;
+  void ShowBreadcrumbWithText(const PMString& text) override;
+  PMString GetBreadcrumb(const PMString& jobID);
+  PMString GetBreadcrumbForMultipleJobs();
+
+  // --- a job's row, the previews, a text job's counts, a dialog over the panel (CJobsPanelControllerRest.cpp) ---
+  void InvalidateJobNode(const PMString& jobID) override;
+  // Nothing without a selection; "%JobName%" in the title becomes the first
+  // selected job's name.
+  void UpdateTitleAndOpenDialog(const PMString& titleKey, int32 dialogRsrcID) override;
+
 
  private:
-  template <class T>
-  static T NotBuilt(const char* operation, T neutral) {
-    qzui::LogNotBuilt("CJobsPanelController", operation);
-    return neutral;
-  }
-  static void NotBuilt(const char* operation);
   static void LogInfo(const char* method, const PMString& text);
   // The jobs tree's selection; nullptr without the tree or its controller.
   InterfacePtr<ITreeViewController> QueryTreeController();

@@ -11,6 +11,7 @@
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZUIDynamicPanelListData.h"
 #include "IQZUtils.h"
 #include "IQuzaraFilterData.h"
 #include "ITextControlData.h"
@@ -132,6 +133,10 @@ void CJobsPanelUtils::CreatePanel(const PMString& menuName, ActionID actionID, W
   const std::string name = menuName.GetUTF8String();
   const PanelEntry entry{widgetID, actionID, name.c_str(), position};
   MakePanel(entry, menuPath, documentPanel ? kQZUIActiveDocumentPanelRsrcID : kQZUIJobsPanelRsrcID);
+  if (!panels->IsPanelRegistered(widgetID)) return;
+  // Our panels are no database objects: the widget ID stands for the UID.
+  if (InterfacePtr<IQZUIDynamicPanelListData> made = QueryWorkspaceData<IQZUIDynamicPanelListData>())
+    made->AddPanelID(UID(widgetID));
   if (widgetID == kQZUIActiveDocumentPanelWidgetID) SetActiveDocFilterID(panels, widgetID);
 }
 

@@ -22,6 +22,9 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "ISession.h"
+#include "IActionManager.h"
+#include "QZFilterMenu.h"
+#include "QZUINotificationObserverHold.h"
 #include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 
@@ -51,16 +54,14 @@ void TieTreeToModel(WidgetID panelID) {
 }
 
 // The model's notifications reach the UI from here on: the observer is made
-// and attached once per session and kept for the rest of it (nothing detaches
-// it), so a second run of the command attaches no second one.
+// and attached once per session, and held where the shutdown service detaches
+// and releases it, so a second run of the command attaches no second one.
 void AttachNotificationObserver() {
-  static ISession* attachedIn = nullptr;
-  ISession* session = GetExecutionContextSession();
-  if (!session || session == attachedIn) return;
+  if (!GetExecutionContextSession() || QZUINotificationObserverHold::Get()) return;
   IObserver* observer = CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER);
   if (!observer) return;
   observer->AutoAttach();
-  attachedIn = session;
+  QZUINotificationObserverHold::Hold(observer);
 }
 
 class CQZUINotifyCreatePanelsCmd : public Command {
@@ -86,11 +87,24 @@ class CQZUINotifyCreatePanelsCmd : public Command {
   void DoNotify() override {}
 };
 
+// The jobs panels' filter menu: a dynamic item whose component fills the
+// sub-menu each time it opens for a panel. Registered once.
+void AddFilterMenu() {
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  if (!actions || !menus || actions->IsValidAction(kQZUIFilterIconMenuActionID)) return;
+  actions->AddAction(kQZUIFilterMenuBoss, kQZUIFilterIconMenuActionID, PMString("0x1aa100kSelectFilter"),
+                     PMString("KBSCE Other"));
+  menus->AddMenuItem(kQZUIFilterIconMenuActionID, PMString(QZFilterMenu::kMenuPath), PMReal(0),
+                     IMenuManager::kDynamicMenu);
+}
+
 }  // namespace
 
 void QZUIJobsPalette::CreatePanels() {
   CJobsPanelUtils::CreateFilterPanels();
   CJobsPanelUtils::AddActionAreaForFilterActions();
+  AddFilterMenu();
   for (WidgetID panelID : CJobsPanelUtils::GetPanelIDs()) TieTreeToModel(panelID);
 }
 

@@ -76,13 +76,19 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   clearSearch.visible = kFalse;
   search.children.push_back(clearSearch);
   root.children.push_back(search);
+  // Below it: the job count while nothing is selected, else the breadcrumb
+  // of the selection.
+  root.children.push_back(At(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, 485, 36));
+  WidgetSpec breadcrumb = At(Widget(WidgetKind::kStaticText, 0x1AA16A), 4, 20, 485, 36);
+  breadcrumb.visible = kFalse;
+  root.children.push_back(breadcrumb);
   // The column header above the tree; its columns come from the panel's
   // column info.
-  WidgetSpec header = At(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 20, 485, 38);
+  WidgetSpec header = At(Widget(WidgetKind::kColumnHeader, kQZUIColumnHeaderWidgetID), 0, 36, 485, 54);
   header.boss = kQZUIColumnHeaderBoss;
   root.children.push_back(header);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
-  splitter.frame = PMRect(0, 38, 485, 293);
+  splitter.frame = PMRect(0, 54, 485, 293);
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);
   tree.boss = kQZUIJobsTreeViewBoss;
   splitter.children.push_back(tree);

@@ -23,6 +23,7 @@
 #include "QZUICommandInterception.h"
 #include "QZUIColumnMenu.h"
 #include "QZUIStartupShutdown.h"
+#include "QZUINotificationObserverHold.h"
 #include "QZUIUtils.h"
 
 namespace {
@@ -44,6 +45,8 @@ class CQZUIStartupShutdownImpl : public CPMUnknown<IStartupShutdownService> {
     QZUIStartupShutdown::StartStopMouseWatcher(0);
     // Nothing of the plug-in sees the host's commands once it has shut down.
     QZUICommandInterceptorInstall::Remove();
+    // The notification observer the create-panels command made.
+    QZUINotificationObserverHold::Release();
   }
 };
 

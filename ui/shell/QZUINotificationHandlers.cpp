@@ -119,7 +119,7 @@ void QZUINotificationHandlers::HandleConvertedDocs(const PMString& jobID) {
   InterfacePtr<IQZJobsModel> model = WorkspaceInterface<IQZJobsModel>();
   if (!model || !model->IsConverted(jobID)) return;
   const bool16 confirmed = QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUICheckOutJobsTitlekey"),
-                                                        PMString("0x1aa100KQZUIDocumentVersionOldMsgKey"),
+                                                        PMString("0x1aa100kQZUIDocumentVersionOldMsgKey"),
                                                         kQZUIQuestionDialogRsrcID);
   ProcessConvertedDocConfirmation(confirmed, jobID);
 }

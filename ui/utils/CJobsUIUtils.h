@@ -132,9 +132,10 @@ class CJobsUIUtils {
   static IDialog* CreateJobDetailsDlg();
   static PMString GetJobDlgTitle(int32 functionType, PMString jobID, PMString parentJobID, IControlView* panelView);
   static void SetDefaultPanel(IDialog* dialog);
-  // Whether the user confirmed (then `chosenProfile` holds the choice);
-  // 1 when the dialog could not be made.
-  static int16 ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString currentProfile,
+  // The profile of a new child job of `parentJobID`: whether the user
+  // confirmed (then `chosenProfile` holds the choice, empty for none); 0
+  // when the dialog could not be made.
+  static int16 ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString parentJobID,
                                            PMString& chosenProfile, IControlView* parentView);
   static int16 SaveJobDetails(const CQZMCreateOrUpdateJobData& data, IQZJobsController* controller,
                               int32 checkInState);

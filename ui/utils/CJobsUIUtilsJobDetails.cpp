@@ -21,9 +21,6 @@ const PMString kClassName("CJobsUIUtils");
 constexpr WidgetID kJobDetailsSwitcherWidgetID = 0x1B553B;
 constexpr WidgetID kJobDetailsDefaultPanelWidgetID = 0x1B553E;
 constexpr int32 kMsgJobPlacedStateChanged = 0x1A4F2C;
-constexpr PMIID IID_SETPROFILE_CURRENT{0x1AA116};
-constexpr PMIID IID_SETPROFILE_CHOSEN{0x1AA115};
-constexpr PMIID IID_SETPROFILE_CONFIRMED{0x1AA117};
 
 CJobsUIUtils::JobDetailsDlgDataWriter& Writer() {
   static CJobsUIUtils::JobDetailsDlgDataWriter writer;
@@ -141,20 +138,22 @@ void CJobsUIUtils::SetDefaultPanel(IDialog* dialog) {
   switcher->SwitchDialogPanelByID(kJobDetailsDefaultPanelWidgetID);
 }
 
-int16 CJobsUIUtils::ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString currentProfile,
+int16 CJobsUIUtils::ShowGenericSetProfileDialog(int32 dialogRsrcID, PMString title, PMString parentJobID,
                                                 PMString& chosenProfile, IControlView* parentView) {
   QZUIUtils::LogInfo(kClassName, "ShowGenericSetProfileDialog", "");
+  // A dialog that cannot be made was not confirmed: the caller goes on
+  // with no profile chosen rather than with one the user never saw.
   InterfacePtr<IDialog> dialog(CreateNewDialog(dialogRsrcID, 0));
-  if (!dialog) return 1;
+  if (!dialog) return 0;
   dialog->SetTitle(title);
-  InterfacePtr<IStringData> current(dialog->GetDialogPanel(), IID_SETPROFILE_CURRENT);
-  if (!current) return 1;
-  current->Set(currentProfile);
+  InterfacePtr<IStringData> parent(dialog->GetDialogPanel(), IID_IQZPARENTJOBID);
+  if (!parent) return 0;
+  parent->Set(parentJobID);
   dialog->Open(parentView, kTrue);
-  InterfacePtr<IBoolData> confirmed(dialog->GetDialogPanel(), IID_SETPROFILE_CONFIRMED);
+  InterfacePtr<IBoolData> confirmed(dialog->GetDialogPanel(), IID_IQZPROFILEDIALOGCONFIRMED);
   const int16 ok = confirmed && confirmed->Get() ? 1 : 0;
   if (ok) {
-    InterfacePtr<IStringData> chosen(dialog->GetDialogPanel(), IID_SETPROFILE_CHOSEN);
+    InterfacePtr<IStringData> chosen(dialog->GetDialogPanel(), IID_IQZCHOSENPROFILEID);
     if (chosen) chosenProfile = chosen->Get();
   }
   return ok;

@@ -37,6 +37,7 @@
 #include "ITextControlData.h"
 #include "ITip.h"
 #include "ITriStateControlData.h"
+#include "IListBoxController.h"
 #include "IViewListBoxControlData.h"
 #include "IWidgetParent.h"
 #include "IWidgetUtils.h"
@@ -861,6 +862,38 @@ TEST_F(WidgetKindsTest, TheDumpShowsEveryKindWithItsValue) {
              std::string("0x1C0010 FileChooser \"\" @320,210 200x22"),
          })
       EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  });
+}
+
+
+// A list box keeps one selected row, tells its observers when the user picks
+// another, and forgets a row that is gone.
+TEST_F(WidgetKindsTest, AListBoxKeepsTheRowPickedUntilItIsGone) {
+  InDialog([&](IControlView* root) {
+    IControlView* list = Find(root, kList);
+    InterfacePtr<IViewListBoxControlData> rows(list, IID_IVIEWLISTBOXCONTROLDATA);
+    InterfacePtr<IListBoxController> selection(list, IID_ILISTBOXCONTROLLER);
+    ASSERT_TRUE(rows && selection);
+    rows->Clear(kFalse, kFalse);
+    for (const char* name : {"v3", "v2", "v1"}) {
+      InterfacePtr<IControlView> row(NewRow(name));
+      rows->Add(row.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+    }
+    EXPECT_EQ(selection->GetSelected(), -1) << "nothing picked yet";
+    auto listening = Listen({{list, IID_IVIEWLISTBOXCONTROLDATA}});
+    EXPECT_TRUE(HostUIUser::ChooseListRow(kList, 2, root));
+    EXPECT_EQ(selection->GetSelected(), 2);
+    EXPECT_EQ(Events(), (Log{"0x773 0x1C0002 0x604"}));
+    EXPECT_FALSE(HostUIUser::ChooseListRow(kList, 3, root)) << "no such row";
+    EXPECT_EQ(selection->GetSelected(), 2);
+    // The picked row removed: another row in its place is not picked.
+    rows->Remove(2, kFalse, kFalse);
+    EXPECT_EQ(selection->GetSelected(), -1);
+    selection->Select(0, kFalse, kFalse);
+    rows->Clear(kFalse, kFalse);
+    InterfacePtr<IControlView> again(NewRow("v9"));
+    rows->Add(again.get(), IViewListBoxControlData::kEnd, kFalse, kFalse);
+    EXPECT_EQ(selection->GetSelected(), -1);
   });
 }
 

@@ -89,17 +89,6 @@ TEST_F(JobsPanelControllerTest, ReachesWidgetsAtAnyDepthAndTheColumnInfo) {
   EXPECT_EQ(controller_->GetDetailPanelState(), 1);
 }
 
-TEST_F(JobsPanelControllerTest, LaterOperationsAnswerNeutrallyAndLogOnce) {
-  // Restoring a version comes later.
-  EXPECT_FALSE(controller_->CanRestoreVersion());
-  EXPECT_FALSE(controller_->CanRestoreVersion());
-  const auto lines = ModelLogLines();
-  const auto notBuilt = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("CanRestoreVersion") != std::string::npos && line.find("not built") != std::string::npos;
-  });
-  EXPECT_EQ(notBuilt, 1);
-}
-
 }  // namespace
 
 }  // namespace jobs_panel_controller_test

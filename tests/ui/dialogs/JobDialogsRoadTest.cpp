@@ -1,0 +1,435 @@
+// The job dialogs a user opens from a jobs panel's menu, logged in to the
+// stand-in server, driven through their widgets: set profile, manage
+// versions, rename the working file, assign, delete and duplicate. Each
+// checks what reached the server, and what did not.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "ComponentModel.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IActionComponent.h"
+#include "UtilsBoss.h"
+#include "ServerEnvelope.h"
+#include "QZServices.h"
+#include "IQZMDocumentUtils.h"
+#include "IScriptLabel.h"
+#include "IPageList.h"
+#include "IDocumentList.h"
+#include "HostLayout.h"
+#include "IActiveContext.h"
+#include "IJobsPanelController.h"
+#include "IListBoxController.h"
+#include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
+#include "ITreeViewController.h"
+#include "IViewListBoxControlData.h"
+#include "MainLoop.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_dialogs_road_test {
+
+namespace {
+
+constexpr ActionID kAssignAction = 0x1AA10B;
+constexpr ActionID kDeleteAction = 0x1AA10C;
+constexpr ActionID kDuplicateAction = 0x1AA10D;
+constexpr ActionID kSetProfileAction = 0x1AA11B;
+constexpr ActionID kManageVersionsAction = 0x1AA11C;
+constexpr ActionID kRenameAction = 0x1AA15D;
+
+class JobDialogsRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    server_->Start();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUILoginDialogRsrcID;
+    turn.actions = [] {
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    };
+    HostUIUser::QueueTurn(turn);
+    QZUIUtils::ProcessLogin();
+    ASSERT_TRUE(utils_->IsLoggedIn());
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    tree_ = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    ASSERT_TRUE(model_ && tree_);
+    ASSERT_GT(model_->GetJobCount(PMString(), kFalse), 0);
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // Selects the panel's rows of these jobs (top-level rows).
+  void SelectJobs(const std::vector<PMString>& ids) {
+    std::vector<NodeID> nodes;
+    for (const PMString& id : ids) nodes.push_back(QZJobsTONodeID::Create(id));
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, nodes, panel_));
+  }
+  PMString FirstJob() { return model_->GetJobID(0, PMString()); }
+  // The user opens the parent's row.
+  void ShowChildren(const PMString& parentID) {
+    InterfacePtr<ITreeViewMgr> rows(tree_, IID_ITREEVIEWMGR);
+    ASSERT_TRUE(rows);
+    rows->ExpandNode(QZJobsTONodeID::Create(parentID));
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return model_->GetJobCount(parentID, kFalse) > 0; }, 5000));
+  }
+  // The user's session gives every right in the Proof status, and in the
+  // Draft status the right to duplicate only.
+  void GrantProofRights() {
+    prefs_->SetSessionInfo(PMString(
+        "<reply><resultList><SessionInfoTO><userName>demo</userName><roles><role>ROLE_INDESIGN_PI_USER</role></roles>"
+        "<statusRights><StatusRightsTO><statusTORef><name>Proof</name><uniqueIdentifier>S-proof</uniqueIdentifier>"
+        "</statusTORef><canCheckOut>true</canCheckOut><canRestoreVersion>true</canRestoreVersion>"
+        "<canAccessReadOnly>true</canAccessReadOnly><canMarkForDeletion>true</canMarkForDeletion>"
+        "<canDuplicate>true</canDuplicate><canChangeAssignment>true</canChangeAssignment></StatusRightsTO>"
+        "<StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier></statusTORef>"
+        "<canDuplicate>true</canDuplicate></StatusRightsTO>"
+        "</statusRights></SessionInfoTO></resultList></reply>"));
+  }
+  // Selects one child row of an open parent row.
+  void SelectChild(const PMString& childID, const PMString& parentID) {
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(
+        kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentID))}, panel_));
+  }
+
+  // The menu action for the panel; `turn` runs in the dialog it opens.
+  void Choose(ActionID action, int32 expectRsrcID, std::function<void()> inDialog) {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = expectRsrcID;
+    turn.actions = std::move(inDialog);
+    HostUIUser::QueueTurn(turn);
+    server_->ClearRequests();
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(actions);
+    actions->DoAction(HostUI::GetActiveContext(tree_), action, GSysPoint(), tree_);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "dialog " << expectRsrcID << " did not open";
+  }
+
+  std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
+    std::vector<qzserver::RecordedRequest> found;
+    for (const auto& request : server_->Requests())
+      if (request.path == path) found.push_back(request);
+    return found;
+  }
+  static std::string Item(const qzserver::RecordedRequest& request, const std::string& name) {
+    for (const auto& item : request.formItems)
+      if (item.first == name) return item.second;
+    for (const auto& item : request.queryItems)
+      if (item.first == name) return item.second;
+    return "(none)";
+  }
+
+  qzserver::PublishedFileHost regions_;
+  IControlView* panel_ = nullptr;
+  IControlView* tree_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+TEST_F(JobDialogsRoadTest, SetProfileSendsTheChosenProfileAndNothingForNoneOrTheSameProfile) {
+  const PMString job = FirstJob();
+  SelectJobs({job});
+  // The job's profile is not among those offered for it: none is
+  // preselected, and OK with none sends nothing.
+  std::string dump;
+  Choose(kSetProfileAction, kQZUISetProfileForJobDialogRsrcID, [&] {
+    dump = HostUIUser::Dump();
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_NE(dump.find("DropDown =\"None\" {\"None\",\"Article\",\"Image\"}"), std::string::npos) << dump;
+  EXPECT_TRUE(RequestsTo("/home/rest/job/setDNA.xml").empty()) << dump;
+  // Another profile is sent, for the selected job.
+  Choose(kSetProfileAction, kQZUISetProfileForJobDialogRsrcID, [&] {
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIProfileDropDownWidgetID, PMString("Image")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  const auto sent = RequestsTo("/home/rest/job/setDNA.xml");
+  ASSERT_EQ(sent.size(), 1u) << dump;
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), job.GetUTF8String());
+  EXPECT_EQ(Item(sent[0], "dnaIdentifier"), "P-IMG") << Item(sent[0], "dnaIdentifier");
+}
+
+TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked) {
+  // The image of the web desk, in a status the user may restore in.
+  GrantProofRights();
+  const PMString job("H21");
+  ShowChildren(PMString("H2"));
+  SelectChild(job, PMString("H2"));
+  std::string dump;
+  bool okAtFirstRow = true, okAtSecondRow = false;
+  Choose(kManageVersionsAction, kQZUIManageVersionsDialogRsrcID, [&] {
+    dump = HostUIUser::Dump();
+    IControlView* ok = qzuitest::Find(kOKButtonWidgetID);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->IsEnabled()) << "nothing chosen yet";
+    ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 0));
+    okAtFirstRow = ok->IsEnabled();
+    // With real widgets the user clicks into the second row; headless the
+    // row is picked as a click on it picks it.
+    IControlView* list = qzuitest::Find(kQZUIVersionsListBoxWidgetID);
+    InterfacePtr<IViewListBoxControlData> rows(list, IID_IVIEWLISTBOXCONTROLDATA);
+    ASSERT_TRUE(rows && rows->Length() == 2);
+    if (HostUI::GetBackend())
+      HostUIUser::Click(kQZUIVersionCreatedByWidgetID, rows->Get(1));
+    else
+      ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
+    InterfacePtr<IListBoxController> picked(list, IID_ILISTBOXCONTROLLER);
+    EXPECT_EQ(picked->GetSelected(), 1);
+    // With QZ_SCREENS_DIR set (scripts/screens), the list with the second
+    // version picked is written beside the other pictures.
+    if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-61800-versions.png"));
+    }
+    okAtSecondRow = ok->IsEnabled();
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_EQ(RequestsTo("/home/rest/job/fetchAllVersions.xml").size(), 1u);
+  EXPECT_NE(dump.find("1 " + job.GetUTF8String()), std::string::npos) << dump;
+  EXPECT_FALSE(okAtFirstRow) << "the first row is the current version";
+  EXPECT_TRUE(okAtSecondRow);
+  const auto restored = RequestsTo("/home/rest/job/restoreToVersion.xml");
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(Item(restored[0], "versionName"), "1 " + job.GetUTF8String());
+}
+
+TEST_F(JobDialogsRoadTest, RenameRefusesAnEmptyNameOrAForbiddenCharacterAndSendsTheNameWithItsExtension) {
+  // The web desk's image, whose working file is "homepage banner.psd".
+  const PMString job("H21");
+  ShowChildren(PMString("H2"));
+  SelectChild(job, PMString("H2"));
+  ASSERT_EQ(model_->GetUITrueFileName(job), PMString("homepage banner.psd"));
+  std::string dump;
+  Choose(kRenameAction, kQZUIRenameWorkingFileDialogRsrcID, [&] {
+    dump = HostUIUser::Dump();
+    EXPECT_EQ(qzuitest::TextOf(kQZUIRenameWorkingFileNameWidgetID), "homepage banner") << "the name without extension";
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIRenameWorkingFileNameWidgetID, "   "));
+    EXPECT_FALSE(qzuitest::Find(kOKButtonWidgetID)->IsEnabled()) << "blanks are no name";
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIRenameWorkingFileNameWidgetID, "a:b"));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    EXPECT_TRUE(qzuitest::FrontPanel() && qzuitest::Find(kQZUIRenameWorkingFileNameWidgetID))
+        << "the dialog stays open with the name";
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIRenameWorkingFileNameWidgetID, " report "));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  const auto records = HostUIUser::GetRecord();
+  bool refused = false;
+  for (const auto& record : records)
+    if (record.rsrcID == kQZUIMessageDialogRsrcID &&
+        qzuitest::MessageOf(record).find("cannot contain") != std::string::npos)
+      refused = true;
+  EXPECT_TRUE(refused) << "the forbidden character is named to the user";
+  const auto sent = RequestsTo("/home/rest/job/renameWorkingFile.xml");
+  ASSERT_EQ(sent.size(), 1u) << dump;
+  EXPECT_EQ(Item(sent[0], "fileName"), "report.psd");
+}
+
+TEST_F(JobDialogsRoadTest, TheChildProfileDialogHandsBackTheChoiceOnlyWhenConfirmed) {
+  const PMString parent = FirstJob();
+  PMString chosen("unchanged");
+  HostUIUser::QueueTurn({kQZUISetProfileDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressCancel()); }});
+  EXPECT_EQ(CJobsUIUtils::ShowGenericSetProfileDialog(kQZUISetProfileDialogRsrcID, PMString("Profile"), parent, chosen,
+                                                      nullptr),
+            0);
+  EXPECT_EQ(chosen, PMString("unchanged"));
+  HostUIUser::QueueTurn({kQZUISetProfileDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+  EXPECT_EQ(CJobsUIUtils::ShowGenericSetProfileDialog(kQZUISetProfileDialogRsrcID, PMString("Profile"), parent, chosen,
+                                                      nullptr),
+            1);
+  EXPECT_EQ(chosen, PMString()) << "none chosen";
+  // A dialog that cannot be made is no confirmation.
+  chosen = PMString("unchanged");
+  EXPECT_EQ(CJobsUIUtils::ShowGenericSetProfileDialog(4711, PMString("Profile"), parent, chosen, nullptr), 0);
+  EXPECT_EQ(CJobsUIUtils::ShowGenericSetProfileDialog(kQZUIMessageDialogRsrcID, PMString("Profile"), parent, chosen,
+                                                      nullptr),
+            0)
+      << "a dialog without the parent job's data";
+  EXPECT_EQ(chosen, PMString("unchanged"));
+}
+
+TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequest) {
+  GrantProofRights();
+  ShowChildren(PMString("H2"));
+  SelectChild(PMString("H21"), PMString("H2"));
+  std::string dump;
+  bool notifyTicked = false;
+  Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
+    dump = HostUIUser::Dump();
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Bea & Co")));
+    notifyTicked = qzuitest::Find(kQZUINotifyAssigneeCheckBoxWidgetID) &&
+                   HostUIUser::Dump().find("CheckBox") != std::string::npos;
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIAssignNoteWidgetID, "  \n\t "));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  // The job's assignee is proposed; groups and users follow their separators.
+  EXPECT_NE(dump.find("DropDown =\"Carol Diaz\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"-\",\"Designers\",\"Editors\",\"-\",\"Bea & Co\",\"Carol Diaz\",\"demo\""),
+            std::string::npos)
+      << dump;
+  EXPECT_EQ(RequestsTo("/home/rest/job/assignmentData.xml").size(), 1u);
+  const auto sent = RequestsTo("/home/rest/job/assignAndAddNote.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+  EXPECT_EQ(Item(sent[0], "assignee"), "U-2") << "the ID of the user picked";
+  EXPECT_EQ(Item(sent[0], "note"), "(none)") << "blanks and line breaks are no note";
+  EXPECT_TRUE(notifyTicked);
+}
+
+TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUserDeclines) {
+  qzserver::StoredJob banner;
+  banner.id = "H21";
+  banner.name = "Homepage Banner";
+  server_->Jobs().Put(banner);
+  GrantProofRights();
+  ShowChildren(PMString("H1"));
+  ShowChildren(PMString("H2"));
+  // The spring issue's status gives no right to delete; the banner's does.
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(
+      kQZUIJobsTreeWidgetID,
+      {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
+       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))},
+      panel_));
+  // The menu action tells first that one job may not be deleted.
+  std::string denial;
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [&] {
+                           denial = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                           ASSERT_TRUE(HostUIUser::PressOK());
+                         }});
+  std::string names, question;
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
+    names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
+    // OK asks once more, naming the jobs and their files here; declined.
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [&] {
+                             question = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                             ASSERT_TRUE(HostUIUser::PressCancel());
+                           }});
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_NE(question.find("Homepage Banner"), std::string::npos) << question;
+  EXPECT_FALSE(denial.empty());
+  EXPECT_EQ(names, "Homepage Banner");
+  EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
+  std::unique_ptr<CQZJobTO> kept(IQZJobsModel::Known(model_->FindJob(PMString("H21"))));
+  EXPECT_TRUE(kept) << "the job stays listed";
+
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [] {
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  const auto sent = RequestsTo("/home/rest/job/removeJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+}
+
+TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheSecondButton) {
+  GrantProofRights();
+  SelectJobs({PMString("H2")});
+  std::string label;
+  Choose(kDuplicateAction, kQZUIDuplicateJobWithChildrenDialogRsrcID, [&] {
+    label = qzuitest::TextOf(kQZUIDuplicateJobLabelWidgetID);
+    ASSERT_TRUE(HostUIUser::Press(kQZUIDuplicateWithoutChildrenButtonWidgetID));
+  });
+  // The key is left for the host to translate when it shows the label.
+  EXPECT_EQ(label, "0x1aa100kQZUIDuplicateJobLabelKeyForJobsWithChildren");
+  auto sent = RequestsTo("/home/rest/job/duplicateJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H2");
+  EXPECT_EQ(Item(sent[0], "children"), "false");
+
+  Choose(kDuplicateAction, kQZUIDuplicateJobWithChildrenDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); });
+  sent = RequestsTo("/home/rest/job/duplicateJob.xml");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Item(sent[0], "children"), "true");
+
+  ShowChildren(PMString("H2"));
+  SelectChild(PMString("H21"), PMString("H2"));
+  Choose(kDuplicateAction, kQZUIDuplicateJobDialogRsrcID, [&] {
+    label = qzuitest::TextOf(kQZUIDuplicateJobLabelWidgetID);
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_EQ(label, "Duplicate the job \"Homepage Banner\"?");
+  EXPECT_EQ(RequestsTo("/home/rest/job/duplicateJob.xml").size(), 1u);
+}
+
+
+// The open layout's frame of a deleted job loses its job; a delete the
+// server refused leaves every link as it was.
+TEST_F(JobDialogsRoadTest, DeleteClearsTheLinksOfTheJobsTheServerDeletedOnly) {
+  // The server's store holds the banner too, so it can delete it.
+  qzserver::StoredJob banner;
+  banner.id = "H21";
+  banner.name = "Homepage Banner";
+  banner.statusID = "S-proof";
+  server_->Jobs().Put(banner);
+  GrantProofRights();
+  ShowChildren(PMString("H2"));
+  SelectChild(PMString("H21"), PMString("H2"));
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef doc = documents->NewDoc("Layout.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  pages->InsertPage(0, IPageList::kLetterWidth, IPageList::kLetterHeight);
+  UID link = kInvalidUID;
+  HostLayout::PlaceFile(UIDRef(doc.GetDataBase(), pages->GetNthPageUID(0)), PMRect(72, 72, 200, 200),
+                        URI("file:///tmp/banner.psd"), &link);
+  InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(UIDRef(doc.GetDataBase(), link));
+  ASSERT_TRUE(labels);
+  labels->SetTag("com.corvash.quzara.jobid", "H21");
+  InterfacePtr<IQZMDocumentUtils> documentUtils = QZServices::DocumentUtils();
+  ASSERT_EQ(documentUtils->GetLinksOfJob(doc, PMString("H21")).Length(), 1);
+
+  const auto deleteConfirmed = [&](bool refusalShown) {
+    Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
+      if (refusalShown) HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+      HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+      ASSERT_TRUE(HostUIUser::PressOK());
+    });
+  };
+  qzserver::Fault refusal;
+  refusal.status = 200;
+  refusal.body = qzserver::ErrorEnvelopeXml(403, "The job is locked.");
+  server_->SetFault("/home/rest/job/removeJob.xml", refusal);
+  deleteConfirmed(false);
+  ASSERT_EQ(RequestsTo("/home/rest/job/removeJob.xml").size(), 1u);
+  EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString("H21")).Length(), 1) << "refused: the link keeps its job";
+
+  server_->ClearFaults();
+  deleteConfirmed(false);
+  ASSERT_EQ(RequestsTo("/home/rest/job/removeJob.xml").size(), 1u);
+  EXPECT_EQ(documentUtils->GetLinksOfJob(doc, PMString("H21")).Length(), 0) << "deleted: the link has no job";
+  documents->CloseDoc(doc);
+}
+
+}  // namespace
+
+}  // namespace job_dialogs_road_test

@@ -1,0 +1,262 @@
+// The jobs panels from the host's start-up to its shutdown, against the
+// stand-in server: the create-panels command makes the panels once, lists
+// them on the workspace and attaches the UI's notification observer once;
+// shutdown detaches and releases it. In a panel the user opens the filter
+// menu: it lists the saved filters with stable action IDs and the panel's
+// filter checked, and the chosen one runs in the panel and names it. The
+// breadcrumb line follows the selection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostUIUser.h"
+#include "IActionManager.h"
+#include "ICommand.h"
+#include "IJobsPanelController.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "IQZUIDynamicPanelListData.h"
+#include "IQuzaraFilterData.h"
+#include "IStartupShutdownService.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "QZJobsTONodeID.h"
+#include "MainLoop.h"
+#include "QZFilterMenu.h"
+#include "QZUIID.h"
+#include "QZUIJobsPaletteStartup.h"
+#include "QZUINotificationObserverHold.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIShellIDs.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace panels_startup_road_test {
+
+namespace {
+
+constexpr WidgetID kPanel1 = 0x1B551B;
+constexpr WidgetID kPanel2 = 0x1B551C;
+
+std::string U8(const PMString& text) { return text.GetUTF8String(); }
+
+// Stands in for the UI's notification observer: counts what is done to it.
+struct ObserverCounts {
+  int attached = 0;
+  int detached = 0;
+  int destroyed = 0;
+};
+ObserverCounts& Counts() {
+  static ObserverCounts counts;
+  return counts;
+}
+class ProbeObserver : public CPMUnknown<IObserver> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  ~ProbeObserver() override { ++Counts().destroyed; }
+  void AutoAttach() override { ++Counts().attached; }
+  void AutoDetach() override { ++Counts().detached; }
+  void Update(ClassID, ISubject*, PMIID, void*) override {}
+};
+IPMUnknown* MakeProbeObserver(IPMUnknown* boss) { return new ProbeObserver(boss); }
+
+class PanelsStartupRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    LogInToNewServer([](qzserver::StandInServer& server) { qzserver::InstallWorld(server); });
+    Counts() = ObserverCounts();
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
+  void StartHost() {
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(panels);
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+  }
+  IControlView* Panel(WidgetID id) { return CJobsPanelUtils::GetJobsPanelView(id); }
+
+  // The user opens the panel's filter menu and chooses `choice` ("" closes
+  // it); the menu as it showed.
+  HostUIUser::PoppedMenu OpenFilterMenu(WidgetID panelID, const char* choice) {
+    if (*choice) HostUIUser::QueueMenuChoice(PMString(choice));
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    menus->PopUpMenu(PMString(QZFilterMenu::kMenuPath), PMPoint(10, 10), Panel(panelID), 0);
+    return HostUIUser::GetPoppedMenus().back();
+  }
+  // "name=action offset" of each entry of the menu, separators as "-".
+  std::string MenuEntries() {
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    std::string out;
+    const std::string prefix = std::string(QZFilterMenu::kMenuPath) + ":";
+    for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix))) {
+      out += (out.empty() ? "" : " ") + U8(item.path).substr(prefix.size()) + "=" +
+             std::to_string(item.actionID - kQZUIFirstFilterMenuActionID);
+    }
+    return out;
+  }
+  int32 ActionOf(const char* name, int nth = 0) {
+    InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+    for (const CQZFilterEntry& entry : filters->GetFilterList())
+      if (entry.fName == PMString(name) && nth-- == 0) return entry.fActionID;
+    return -1;
+  }
+  bool ServerRanQuery(const std::string& id) {
+    for (const auto& request : server_->Requests())
+      if (request.path.find("runWithIdentifier") != std::string::npos &&
+          (request.query.find(id) != std::string::npos || request.body.find(id) != std::string::npos))
+        return true;
+    return false;
+  }
+};
+
+TEST_F(PanelsStartupRoadTest, StartUpMakesThePanelsOnceAndShutdownReleasesTheObserver) {
+  ComponentRegistry::ScopedFactoryOverride probe(kQZUINotificationObserverImpl, "ProbeObserver", MakeProbeObserver);
+  StartHost();
+  InterfacePtr<IQZUIDynamicPanelListData> made(QueryWorkspaceData<IQZUIDynamicPanelListData>());
+  ASSERT_TRUE(made);
+  const std::vector<int32> expected = {0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A};
+  ASSERT_EQ(made->GetPanelsCount(), 6) << "the jobs panels, in the order they were made";
+  for (int32 i = 0; i < 6; ++i) EXPECT_EQ(made->GetPanelID(i).Get(), expected[static_cast<size_t>(i)]);
+  // An index past the list answers no panel instead of reading past it.
+  EXPECT_EQ(made->GetPanelID(6), kInvalidUID);
+  EXPECT_EQ(made->GetPanelID(-1), kInvalidUID);
+  EXPECT_EQ(Counts().attached, 1);
+  ASSERT_NE(QZUINotificationObserverHold::Get(), nullptr);
+
+  // The command once more: nothing new is made or attached.
+  InterfacePtr<ICommand> again(CreateObject2<ICommand>(kQZUINotifyCreatePanelsCmdBoss, IID_ICOMMAND));
+  ASSERT_TRUE(again);
+  CmdUtils::ProcessCommand(again.get());
+  EXPECT_EQ(made->GetPanelsCount(), 6);
+  EXPECT_EQ(Counts().attached, 1);
+
+  HostStartup::Shutdown();
+  EXPECT_EQ(Counts().detached, 1) << "shutdown detaches the observer";
+  EXPECT_EQ(Counts().destroyed, 1) << "and releases the last reference to it";
+  EXPECT_EQ(QZUINotificationObserverHold::Get(), nullptr);
+}
+
+TEST_F(PanelsStartupRoadTest, TheFilterMenuListsTheSavedFiltersAndRunsTheChosenOneInThePanel) {
+  StartHost();
+  utils_->LoadFilters();
+  InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+  ASSERT_TRUE(filters);
+  server_->ClearRequests();
+
+  // The world's saved filters are shared ones: a bullet marks them.
+  const HostUIUser::PoppedMenu first = OpenFilterMenu(kPanel1, "\u2022 Drafts");
+  EXPECT_EQ(U8(first.chosen), "\u2022 Drafts");
+  const std::string entries = MenuEntries();
+  // Clear filter, separator, my jobs, separator (no all-jobs entry for this
+  // user), then the saved filters in the server's order.
+  EXPECT_NE(entries.find("-=1 "), std::string::npos) << entries;
+  EXPECT_NE(entries.find("-=3 \u2022 Drafts=4 \u2022 Free to check out=5 \u2022 Checked out by me=6"), std::string::npos) << entries;
+
+  ASSERT_TRUE(ServerRanQuery("Q-DRAFT")) << "the chosen filter ran";
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  EXPECT_EQ(U8(panels->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle)), "Quzara: Drafts");
+  InterfacePtr<IQZJobsModel> model(Panel(kPanel1), IID_IQZJOBSMODEL);
+  EXPECT_EQ(U8(model->GetFilterID()), "Q-DRAFT");
+
+  // Opened again: the same entries under the same IDs, the panel's filter
+  // checked, and nothing of the first build left over.
+  OpenFilterMenu(kPanel1, "");
+  EXPECT_EQ(MenuEntries(), entries);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  EXPECT_EQ(actions->UpdateActionState(ActionOf("Drafts"), Panel(kPanel1)),
+            IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
+  EXPECT_EQ(actions->UpdateActionState(ActionOf("Free to check out"), Panel(kPanel1)), IActionStateList::kEnabledAction);
+  // In another panel "Drafts" is not offered, and the clear entry is checked.
+  const HostUIUser::PoppedMenu other = OpenFilterMenu(kPanel2, "");
+  ASSERT_FALSE(other.items.empty());
+  for (const PMString& item : other.items) EXPECT_NE(U8(item), "\u2022 Drafts");
+  const int32 clear = filters->GetFilterList()[0].fActionID;
+  EXPECT_EQ(actions->UpdateActionState(clear, Panel(kPanel2)),
+            IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
+}
+
+TEST_F(PanelsStartupRoadTest, TwoSavedFiltersOfOneNameEachRunTheirOwnQuery) {
+  StartHost();
+  InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+  ASSERT_TRUE(filters);
+  filters->SetFilterList(PMString(
+      "<ServerResponse><success>true</success><resultList>"
+      "<q><name>Drafts</name><uniqueIdentifier>Q-DRAFT</uniqueIdentifier></q>"
+      "<q><name>Drafts</name><uniqueIdentifier>Q-FREE</uniqueIdentifier></q>"
+      "<q><name>-</name><uniqueIdentifier>Q-MINE</uniqueIdentifier></q>"
+      "</resultList></ServerResponse>"));
+  server_->ClearRequests();
+  // The scripted user's choice of a name takes its last entry: the second "Drafts".
+  OpenFilterMenu(kPanel1, "Drafts");
+  EXPECT_NE(ActionOf("Drafts", 0), ActionOf("Drafts", 1)) << "each keeps its own action";
+  EXPECT_GT(ActionOf("Drafts", 1), 0);
+  EXPECT_TRUE(ServerRanQuery("Q-FREE")) << "the second one ran its own query";
+  EXPECT_FALSE(ServerRanQuery("Q-DRAFT"));
+
+  // A saved filter named "-" is a filter: it has an action and runs.
+  server_->ClearRequests();
+  const HostUIUser::PoppedMenu menu = OpenFilterMenu(kPanel2, "-");
+  EXPECT_TRUE(ServerRanQuery("Q-MINE")) << U8(menu.chosen);
+}
+
+TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
+  StartHost();
+  IControlView* panel = Panel(kPanel1);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
+  ASSERT_TRUE(controller && model);
+  model->RunFilter(PMString("Q-DRAFT"));
+  ASSERT_GT(model->GetJobCount(PMString(), kFalse), 0);
+  const auto text = [&](WidgetID id) {
+    InterfacePtr<ITextControlData> data(controller->GetWidgetControlView(id), IID_ITEXTCONTROLDATA);
+    return data ? U8(data->GetString()) : std::string("(none)");
+  };
+  controller->ShowBreadcrumb();
+  EXPECT_TRUE(controller->IsWidgetVisible(0x1AA168)) << "nothing selected: the job count shows";
+  EXPECT_FALSE(controller->IsWidgetVisible(0x1AA16A));
+
+  const PMString first = model->GetJobID(0, PMString());
+  const PMString second = model->GetJobID(1, PMString());
+  IControlView* tree = controller->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return rows->GetShownRowCount() > 1; }, 5000));
+  // The user selects a row: the palette's observers show the breadcrumb.
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, panel));
+  controller->ShowBreadcrumb();
+  EXPECT_FALSE(controller->IsWidgetVisible(0x1AA168));
+  EXPECT_TRUE(controller->IsWidgetVisible(0x1AA16A));
+  // A user without the right to see others' jobs sees the job's own name.
+  EXPECT_EQ(text(0x1AA16A), U8(model->GetJobName(first)));
+
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
+                                         {QZJobsTONodeID::Create(first), QZJobsTONodeID::Create(second)}, panel));
+  controller->ShowBreadcrumb();
+  EXPECT_EQ(text(0x1AA16A), "Home>Multiple values");
+
+  controller->ShowBreadcrumbWithText(PMString("Checking out..."));
+  EXPECT_EQ(text(0x1AA16A), "Checking out...");
+
+  // A dialog over the panel titled with the first selected job's name.
+  HostStrings::AddTranslation("0x1aa100kPanelTestTitleKey", "Versions of %JobName%");
+  HostUIUser::ClearRecord();
+  controller->UpdateTitleAndOpenDialog(PMString("0x1aa100kPanelTestTitleKey"), kQZUIMessageDialogRsrcID);
+  ASSERT_FALSE(HostUIUser::GetRecord().empty());
+  EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, kQZUIMessageDialogRsrcID);
+  EXPECT_EQ(U8(HostUIUser::GetRecord().back().title), "Versions of " + U8(model->GetJobName(first)));
+}
+
+}  // namespace
+
+}  // namespace panels_startup_road_test

@@ -1,0 +1,83 @@
+// The delete dialog: the names of the selected top-level jobs the user may
+// mark for deletion, one a line; OK deletes them through the panel's jobs
+// controller and then clears, in the open documents, the links of the jobs
+// the server really deleted: a declined or refused delete leaves every
+// link as it was.
+#include "CGenericJobDialogController.h"
+#include "CJobsUIUtils.h"
+#include "ComponentModel.h"
+#include "IQZUtils.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
+
+namespace {
+
+class QZUIDeleteJobDialogController : public CGenericJobDialogController {
+ public:
+  using CGenericJobDialogController::CGenericJobDialogController;
+
+  void InitializeDialogFields(IActiveContext*) override {
+    QZUIUtils::LogInfo("QZUIDeleteJobDialogController", "InitializeDialogFields", "");
+    InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
+    if (!panel) return;
+    PMString names = QZUIUtils::BuildStringFromArray(GetJobNames(panel.get()), PMString("\n"));
+    names.SetTranslatable(kFalse);
+    SetTextControlData(kQZUIDeleteJobNamesWidgetID, names, kTrue);
+  }
+
+  WidgetID ValidateDialogFields(IActiveContext*) override { return kInvalidWidgetID; }
+
+  void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
+    QZUIUtils::RunWithRetry([this] {
+      QZUIUtils::LogInfo("QZUIDeleteJobDialogController", "ApplyDialogFields", "");
+      InterfacePtr<IJobsPanelController> panel(QueryJobPanelController());
+      if (!panel) return;
+      const K2Vector<PMString> jobs = GetJobsToDelete(panel.get());
+      InterfacePtr<IQZJobsController> controller(QueryJobController());
+      InterfacePtr<IQZJobsModel> model(QueryJobModel());
+      const K2Vector<PMString> held = Held(model.get(), jobs);
+      CJobsUIUtils::DeleteJobs(jobs, controller);
+      // Deleted are the jobs the model held before and holds no more.
+      K2Vector<PMString> deleted;
+      for (const PMString& id : held)
+        if (!model || !model->PeekJob(id)) deleted.push_back(id);
+      if (deleted.empty()) return;
+      InterfacePtr<IQZUtils> utils = QZServices::Utils();
+      if (!utils) return;
+      utils->ClearQuzaraLinks(deleted);
+      utils->InvalidateOpenDocs();
+    });
+  }
+
+ private:
+  static K2Vector<PMString> Held(IQZJobsModel* model, const K2Vector<PMString>& jobs) {
+    K2Vector<PMString> held;
+    for (const PMString& id : jobs)
+      if (model && model->PeekJob(id)) held.push_back(id);
+    return held;
+  }
+
+  // The top-level selection, less the jobs whose status forbids marking
+  // them for deletion (a job without a status may be deleted).
+  static K2Vector<PMString> GetJobsToDelete(IJobsPanelController* panel) {
+    K2Vector<PMString> jobs;
+    if (!panel) return jobs;
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    for (const PMString& id : panel->GetTopLevelSelectedJobs()) {
+      const PMString status = utils ? utils->GetStatusTORefID(id) : PMString();
+      if (status.IsEmpty() || (utils && utils->CanMarkForDeletion(status))) jobs.push_back(id);
+    }
+    return jobs;
+  }
+
+  static K2Vector<PMString> GetJobNames(IJobsPanelController* panel) {
+    K2Vector<PMString> names;
+    for (const PMString& id : GetJobsToDelete(panel)) names.push_back(panel->GetJobName(id));
+    return names;
+  }
+};
+
+}  // namespace
+
+CREATE_PMINTERFACE(QZUIDeleteJobDialogController, kQZUIDeleteJobDialogControllerImpl)

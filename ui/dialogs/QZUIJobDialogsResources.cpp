@@ -1,0 +1,81 @@
+// The view resources of the job dialogs opened over a jobs panel: assign,
+// delete, duplicate (with and without the children choice), set profile
+// (for a new child job and for a job), manage versions with its version
+// row, and rename working file.
+#include "HostWidgets.h"
+#include "QZUIID.h"
+#include "QZUIResourceBuilders.h"
+
+namespace {
+using HostWidgets::Widget;
+using namespace QZUIResources;
+
+WidgetSpec Sized(WidgetSpec spec, PMReal width, PMReal height) {
+  spec.frame = PMRect(0, 0, width, height);
+  return spec;
+}
+
+const bool gDeclared = [] {
+  DeclareDialog(kQZUIAssignJobDialogRsrcID, kQZUIAssignJobDialogBoss, "0x1aa100kQZUIAssignJobDialogTitleKey",
+                {Labelled("0x1aa100kQZUIAssignToLabelKey",
+                          Sized(Widget(WidgetKind::kDropDown, kQZUIAssignToDropDownWidgetID), 220, 20)),
+                 Widget(WidgetKind::kCheckBox, kQZUINotifyAssigneeCheckBoxWidgetID, "0x1aa100kQZUINotifyAssigneeKey"),
+                 Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIAssignNoteLabelKey"),
+                 Sized(Widget(WidgetKind::kMultiLineEdit, kQZUIAssignNoteWidgetID), 320, 80), OKCancel()});
+
+  DeclareDialog(kQZUIDeleteJobDialogRsrcID, kQZUIDeleteJobDialogBoss, "0x1aa100kQZUIDeleteJobDialogTitleKey",
+                {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDeleteJobsListLabelKey"),
+                 Widget(WidgetKind::kStaticText, kQZUIDeleteJobNamesWidgetID), OKCancel()});
+
+  // With children: OK copies them along, the second button leaves them.
+  DeclareDialog(kQZUIDuplicateJobWithChildrenDialogRsrcID, kQZUIDuplicateJobDialogBoss,
+                "0x1aa100kQZUIDuplicateJobDialogTitleKey",
+                {Widget(WidgetKind::kStaticText, kQZUIDuplicateJobLabelWidgetID),
+                 Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
+                      Widget(WidgetKind::kButton, kQZUIDuplicateWithoutChildrenButtonWidgetID,
+                             "0x1aa100kQZUIDuplicateWithoutChildrenButtonKey"),
+                      Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIDuplicateWithChildrenButtonKey")})});
+  DeclareDialog(kQZUIDuplicateJobDialogRsrcID, kQZUIDuplicateJobDialogBoss, "0x1aa100kQZUIDuplicateJobDialogTitleKey",
+                {Widget(WidgetKind::kStaticText, kQZUIDuplicateJobLabelWidgetID), OKCancel()});
+
+  DeclareDialog(kQZUISetProfileDialogRsrcID, kQZUISetProfileDialogBoss, "0x1aa100kQZUISetProfileDialogTitleKey",
+                {Labelled("0x1aa100kQZUIProfileLabelKey",
+                          Sized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
+                 OKCancel()});
+  DeclareDialog(kQZUISetProfileForJobDialogRsrcID, kQZUISetProfileForJobDialogBoss,
+                "0x1aa100kQZUISetProfileDialogTitleKey",
+                {Labelled("0x1aa100kQZUIProfileLabelKey",
+                          Sized(Widget(WidgetKind::kDropDown, kQZUIProfileDropDownWidgetID), 220, 20)),
+                 OKCancel()});
+
+  DeclareDialog(kQZUIManageVersionsDialogRsrcID, kQZUIManageVersionsDialogBoss,
+                "0x1aa100kQZUIManageVersionsDialogTitleKey",
+                {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionNameColumnKey"),
+                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionLastModifiedColumnKey"),
+                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionCreatedByColumnKey"),
+                      Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIVersionWorkingFileColumnKey")}),
+                 Sized(Widget(WidgetKind::kListBox, kQZUIVersionsListBoxWidgetID), 520, 160),
+                 Row({Widget(WidgetKind::kButton, kQZUIViewVersionButtonWidgetID, "0x1aa100kQZUIViewVersionButtonKey"),
+                      Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
+                      Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIRestoreVersionButtonKey")})});
+  ViewResource row;
+  row.plugInID = kQZUIPluginID;
+  row.rsrcID = kQZUIVersionRowRsrcID;
+  // The columns sit under the dialog's column titles.
+  const auto cell = [](WidgetID id, PMReal left, PMReal width) {
+    WidgetSpec text = Widget(WidgetKind::kStaticText, id);
+    text.frame = PMRect(left, 1, left + width, 19);
+    return text;
+  };
+  row.root = Row({cell(kQZUIVersionNameWidgetID, 0, 128), cell(kQZUIVersionLastModifiedWidgetID, 132, 180),
+                  cell(kQZUIVersionCreatedByWidgetID, 316, 100), cell(kQZUIVersionWorkingFileWidgetID, 420, 100)});
+  HostWidgets::RegisterViewResource(row);
+
+  DeclareDialog(kQZUIRenameWorkingFileDialogRsrcID, kQZUIRenameWorkingFileDialogBoss,
+                "0x1aa100kQZUIRenameWorkingFileDialogTitleKey",
+                {Labelled("0x1aa100kQZUIRenameWorkingFileLabelKey",
+                          Sized(Widget(WidgetKind::kEditBox, kQZUIRenameWorkingFileNameWidgetID), 260, 20)),
+                 OKCancel()});
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,132 @@
+// The jobs panel controller's selections handed to job operations (the jobs
+// the user may duplicate or reassign, the top-level jobs, the jobs placed in
+// a document), the expanded test of a job's row, and the breadcrumb line
+// above the tree. The list logic is QZPanelSelections'.
+#include "CJobsPanelController.h"
+
+#include <memory>
+
+#include "CJobsPanelUtils.h"
+#include "CJobsUIUtils.h"
+#include "IPanelControlData.h"
+#include "IQZJobsController.h"
+#include "IQZUtils.h"
+#include "ITextControlData.h"
+#include "QZJobsTONodeID.h"
+#include "QZPanelSelections.h"
+#include "QZServices.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+
+namespace {
+constexpr WidgetID kJobsCountWidgetID = 0x1AA168;
+constexpr WidgetID kBreadcrumbWidgetID = 0x1AA16A;
+
+PMString Translated(const char* key) {
+  PMString text(key);
+  text.Translate();
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// Frees the fetched records whatever way the caller leaves.
+struct FetchedJobs {
+  K2Vector<CQZJobTO*> jobs;
+  explicit FetchedJobs(K2Vector<CQZJobTO*> fetched) : jobs(std::move(fetched)) {}
+  ~FetchedJobs() {
+    for (CQZJobTO* job : jobs) delete job;
+  }
+  FetchedJobs(const FetchedJobs&) = delete;
+  FetchedJobs& operator=(const FetchedJobs&) = delete;
+};
+}  // namespace
+
+// --- selections for job operations ---
+
+K2Vector<PMString> CJobsPanelController::GetJobsToDuplicate() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return K2Vector<PMString>();
+  return QZPanelSelections::FilterByStatus(
+      GetSelectedJobs(0, 1), [&utils](const PMString& id) { return utils->GetStatusTORefID(id); },
+      [&utils](const PMString& status) { return utils->CanDuplicate(status) != kFalse; });
+}
+
+K2Vector<PMString> CJobsPanelController::GetJobsToAssign() {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils) return K2Vector<PMString>();
+  return QZPanelSelections::FilterByStatus(
+      GetSelectedJobs(0, 1), [&utils](const PMString& id) { return utils->GetStatusTORefID(id); },
+      [&utils](const PMString& status) { return utils->CanChangeAssignment(status) != kFalse; });
+}
+
+K2Vector<PMString> CJobsPanelController::GetTopLevelSelectedJobs() {
+  InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
+  return QZPanelSelections::TopLevel(GetSelectedJobs(0, 1), [&controller](const PMString& id) {
+    return std::unique_ptr<CQZJobTO>(CJobsUIUtils::FetchJobDetails(id, controller.get()));
+  });
+}
+
+void CJobsPanelController::AddPlacedJobs(K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& placedJobIDs) {
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || placedJobIDs.empty()) return;
+  for (CQZJobTO& placed : utils->BuildJobTOArray(placedJobIDs)) jobs.push_back(std::move(placed));
+}
+
+bool16 CJobsPanelController::IsNodeExpanded(const PMString& jobID) {
+  IControlView* treeView = GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ITreeViewMgr> tree =
+      treeView ? InterfacePtr<ITreeViewMgr>(treeView, IID_ITREEVIEWMGR) : InterfacePtr<ITreeViewMgr>();
+  if (!tree) return kFalse;
+  InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+  const PMString nodeID = CJobsPanelUtils::MakeJobID(jobID, panel);
+  return tree->IsNodeExpanded(QZJobsTONodeID::Create(nodeID));
+}
+
+// --- the breadcrumb ---
+
+void CJobsPanelController::ShowBreadcrumbWithText(const PMString& text) {
+  ShowOrHideWidget(kJobsCountWidgetID, 0);
+  ShowOrHideWidget(kBreadcrumbWidgetID, 1);
+  IControlView* line = GetWidgetControlView(kBreadcrumbWidgetID);
+  InterfacePtr<ITextControlData> data =
+      line ? InterfacePtr<ITextControlData>(line, IID_ITEXTCONTROLDATA) : InterfacePtr<ITextControlData>();
+  if (!data) return;
+  PMString shown(text);
+  shown.SetTranslatable(kFalse);
+  data->SetString(shown, kTrue, kTrue);
+}
+
+void CJobsPanelController::ShowBreadcrumb() {
+  InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+  if (!panel) return;
+  const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
+  ShowOrHideWidget(kJobsCountWidgetID, selected.empty() ? 1 : 0);
+  ShowOrHideWidget(kBreadcrumbWidgetID, selected.empty() ? 0 : 1);
+  if (selected.empty()) return;
+  const PMString text = selected.size() == 1 ? GetBreadcrumb(selected[0]) : GetBreadcrumbForMultipleJobs();
+  ShowBreadcrumbWithText(text);
+}
+
+PMString CJobsPanelController::GetBreadcrumb(const PMString& jobID) {
+  InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
+  const std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(jobID, controller.get()));
+  if (!job) return PMString();
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  PMString text = utils && utils->CanShowOtherUsersJobs() ? job->GetJobPath(PMString(QZPanelSelections::kSeparator))
+                                                          : job->GetJobName();
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+PMString CJobsPanelController::GetBreadcrumbForMultipleJobs() {
+  const PMString multipleValues = Translated("0x1aa100kQZUIMultipleValuesKey");
+  PMString text = Translated("0x1aa100kQZUIHomeKey");
+  text.Append(QZPanelSelections::kSeparator);
+  text.Append(multipleValues);
+  InterfacePtr<IQZUtils> utils(QZServices::Utils());
+  if (!utils || !utils->CanShowOtherUsersJobs()) return text;
+  const FetchedJobs selected(GetSelectedJobTOs());
+  if (QZPanelSelections::IsSameAncestry(selected.jobs))
+    text = QZPanelSelections::GetBreadcrumbForSameAncestry(selected.jobs, multipleValues);
+  return text;
+}
