@@ -50,6 +50,9 @@ const bool gDeclared = [] {
   const WidgetSpec message = Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID);
   DeclareDialog(kQZUIQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
           {message, OKCancel()});
+  // The confirmation asked before an edit in a jobs panel is dropped.
+  DeclareDialog(kQZUIConfirmationDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
+          {message, OKCancel()});
   DeclareDialog(kQZUIDocumentCloseConfirmDialogRsrcID, kQZUIDocumentCloseConfirmDialogBoss,
           "0x1aa100kQZUIDocumentCloseConfirmationTitle",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIDocumentCloseConfirmationMsgKey"),

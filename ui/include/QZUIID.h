@@ -451,3 +451,5 @@ constexpr int32 kQZUIFilterIconMenuActionID = 0x1B5500;
 constexpr int32 kQZUIFirstFilterMenuActionID = 0x1B5501;
 // The entries' IDs stop short of the toolbox menu's (kQZUIToolboxFirstActionID).
 constexpr int32 kQZUILastFilterMenuActionID = 0x1B5596;
+// Confirm or decline, before an edit in a jobs panel is dropped.
+constexpr int32 kQZUIConfirmationDialogRsrcID = 60400;

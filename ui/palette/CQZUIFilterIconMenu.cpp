@@ -150,7 +150,8 @@ class CQZUIFilterIconMenuActionComponent : public CActionComponent {
     if (!model || !controller) return;
     if (controller->IsJobInEditMode()) {
       if (!QZUIUtils::ShowMessageDialog(PMString("0x1aa100kQZUISaveJobDetailsTitlekey"),
-                                        PMString("0x1aa100kQZUINewFilterConfirmationMsgKey"), 60400))
+                                        PMString("0x1aa100kQZUINewFilterConfirmationMsgKey"),
+                                        kQZUIConfirmationDialogRsrcID))
         return;
       controller->HandleJobLock(0);
       controller->ToggleNameEditMode(0);

@@ -63,6 +63,8 @@ class JobsPaletteRoadTest : public qztest::LoggedInTest {
     prefs_->SetRegionName(PMString());
   }
   void TearDown() override {
+    // The host quits as it started: its shutdown releases what start-up made.
+    HostStartup::Shutdown();
     HostUIUser::Reset();
     QZExternalHost::SetAddress(PMString());
   }

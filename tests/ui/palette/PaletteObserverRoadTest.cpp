@@ -98,6 +98,8 @@ class PaletteObserverRoadTest : public qztest::LoggedInTest {
     ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
     server_->ClearRequests();
   }
+  // The host quits as it started: its shutdown releases what start-up made.
+  void TearDown() override { HostStartup::Shutdown(); }
 
   size_t ListRequests() const {
     size_t count = 0;

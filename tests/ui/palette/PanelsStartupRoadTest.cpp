@@ -18,6 +18,8 @@
 #include "ICommand.h"
 #include "IJobsPanelController.h"
 #include "IPanelMgr.h"
+#include "IPanelControlData.h"
+#include "HostWidgets.h"
 #include "IQZJobsModel.h"
 #include "IQZUIDynamicPanelListData.h"
 #include "IQuzaraFilterData.h"
@@ -210,6 +212,40 @@ TEST_F(PanelsStartupRoadTest, TwoSavedFiltersOfOneNameEachRunTheirOwnQuery) {
   EXPECT_TRUE(ServerRanQuery("Q-MINE")) << U8(menu.chosen);
 }
 
+TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChangesNothing) {
+  StartHost();
+  utils_->LoadFilters();
+  InterfacePtr<IJobsPanelController> controller(Panel(kPanel1), IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(controller);
+  // The name editor's cancel button shows while a name is edited.
+  WidgetSpec cancel = HostWidgets::Widget(WidgetKind::kButton, 0x1B553A);
+  InterfacePtr<IControlView> button(HostWidgets::CreateWidget(cancel));
+  InterfacePtr<IPanelControlData> widgets(Panel(kPanel1), IID_IPANELCONTROLDATA);
+  widgets->AddWidget(button.get());
+  ASSERT_TRUE(controller->IsJobInEditMode());
+  server_->ClearRequests();
+  HostUIUser::ClearRecord();
+  HostUIUser::Turn decline;
+  decline.expectRsrcID = 60400;
+  decline.end = kCancelButtonWidgetID;
+  HostUIUser::QueueTurn(decline);
+  OpenFilterMenu(kPanel1, "\u2022 Drafts");
+  ASSERT_FALSE(HostUIUser::GetRecord().empty());
+  EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, 60400) << "the user is asked first";
+  EXPECT_FALSE(ServerRanQuery("Q-DRAFT")) << "declined: no filter runs";
+  EXPECT_TRUE(controller->IsJobInEditMode()) << "and the edit stays";
+  InterfacePtr<IQZJobsModel> model(Panel(kPanel1), IID_IQZJOBSMODEL);
+  EXPECT_NE(U8(model->GetFilterID()), "Q-DRAFT");
+
+  // Agreed: the edit ends and the filter runs.
+  HostUIUser::Turn agree;
+  agree.expectRsrcID = 60400;
+  HostUIUser::QueueTurn(agree);
+  OpenFilterMenu(kPanel1, "\u2022 Drafts");
+  EXPECT_TRUE(ServerRanQuery("Q-DRAFT"));
+  EXPECT_EQ(U8(model->GetFilterID()), "Q-DRAFT");
+}
+
 TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
   StartHost();
   IControlView* panel = Panel(kPanel1);
@@ -244,6 +280,13 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
                                          {QZJobsTONodeID::Create(first), QZJobsTONodeID::Create(second)}, panel));
   controller->ShowBreadcrumb();
   EXPECT_EQ(text(0x1AA16A), "Home>Multiple values");
+
+  // Whether a job's row is expanded, by the node the panel makes for it.
+  EXPECT_FALSE(controller->IsNodeExpanded(first));
+  EXPECT_FALSE(controller->IsNodeExpanded(PMString("no such job")));
+  InterfacePtr<IControlView> panelView(panel, IID_ICONTROLVIEW);
+  rows->ExpandNode(QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(first, panelView)));
+  EXPECT_TRUE(controller->IsNodeExpanded(first));
 
   controller->ShowBreadcrumbWithText(PMString("Checking out..."));
   EXPECT_EQ(text(0x1AA16A), "Checking out...");
