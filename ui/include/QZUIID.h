@@ -292,3 +292,6 @@ constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
 constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
 constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
 constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;
+// --- actions on the front document: the second question dialog (the
+// cancel-check-out and detail-edit questions) ---
+constexpr int32 kQZUIQuestion2DialogRsrcID = 60400;
