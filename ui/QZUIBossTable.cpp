@@ -196,3 +196,22 @@ const bool gInterceptRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// --- new assignments, the preferences panel's controller, the resize,
+// view-version and check-out-all-stories commands ---
+namespace {
+const bool gNewAssignmentsRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUINewAssignmentsDialogBoss, "kQZUINewAssignmentsDialogBoss",
+        DialogPanel({{IID_IDIALOGCONTROLLER, kQZUINewJobAssignmentsDlgControllerImpl},
+                     {IID_IQZUIJOBTOLISTDATA, kQZUIJobTOListDataImpl}})},
+       {kQZUIPrefPanelBoss, "kQZUIPrefPanelBoss", {{IID_IDIALOGCONTROLLER, kQZUIPrefPanelDialogControllerImpl}}},
+       {kQZUINotifyResizePanelCmdBoss, "kQZUINotifyResizePanelCmdBoss", {{IID_ICOMMAND, kQZUINotifyResizeCmdImpl}}},
+       {kQZUIViewVersionCmdBoss, "kQZUIViewVersionCmdBoss",
+        {{IID_ICOMMAND, kQZUIViewVersionCmdImpl}, {IID_IQZVIEWVERSIONDATA, kQZUIViewVersionDataImpl}}},
+       {kQZUICheckoutAllInCopyStoriesCmdBoss, "kQZUICheckoutAllInCopyStoriesCmdBoss",
+        {{IID_ICOMMAND, kQZUICheckoutAllInCopyStoriesCmdImpl}, {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}}}});
+  return true;
+}();
+}  // namespace

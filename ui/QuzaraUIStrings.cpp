@@ -282,6 +282,33 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIInDesignFileErrorKey", "A layout cannot be the working file of a job made here."},
       {"0x1aa100kQZUIInDesignFileInCMDFieldErrorKey", "A layout cannot be attached to this field here."},
       // --- the jobs panels' job operations, actions and refresh ---
+      // --- new assignments and the preferences panel ---
+      {"0x1aa100kQZUINewAssignmentsDialogTitleKey", "New Assignments"},
+      {"0x1aa100kQZUINewAssignmentsMsgKey", "These jobs have been assigned to you since the panels last looked:"},
+      {"0x1aa100kQZUIAssignmentJobNameHeadingKey", "Job"},
+      {"0x1aa100kQZUIAssignmentAssigneeHeadingKey", "Assigned to"},
+      {"0x1aa100kQZUIAssignmentFileHeadingKey", "Working file"},
+      {"0x1aa100kQZUIPrefShowJobToolTipsKey", "Show job tool tips in the jobs panels"},
+      {"0x1aa100kQZUIPrefLaunchDocumentPanelKey", "Open the active-document panel"},
+      {"0x1aa100kQZUIPrefPlacedAssetsLabelKey", "Placed assets:"},
+      {"0x1aa100kQZUIPrefPlacedAssetsOption0Key", "Ask before downloading"},
+      {"0x1aa100kQZUIPrefPlacedAssetsOption1Key", "Download without asking"},
+      {"0x1aa100kQZUIPrefRefreshIntervalLabelKey", "Refresh the jobs panels:"},
+      {"0x1aa100kQZUINeverKey", "Never"},
+      {"0x1aa100kQZUIEveryFiveMinutes", "Every 5 minutes"},
+      {"0x1aa100kQZUIEveryTenMinutes", "Every 10 minutes"},
+      {"0x1aa100kQZUIEveryThirtyMinutes", "Every 30 minutes"},
+      {"0x1aa100kQZUIPrefPasteBehaviourLabelKey", "Pasted text frames are:"},
+      {"0x1aa100kQZUIUnlinkedKey", "Unlinked"},
+      {"0x1aa100kQZUILinkedKey", "Linked"},
+      {"0x1aa100kQZUIPrefNewAssignmentNotificationKey", "Tell me of jobs newly assigned to me"},
+      {"0x1aa100kQZUIPrefVerboseLoggingKey", "Log communications in detail"},
+      {"0x1aa100kQZUIPrefLayoutClosingLabelKey", "When a layout closes:"},
+      {"0x1aa100kQZUIPrefLayoutClosingOption0Key", "Ask what to do with its stories"},
+      {"0x1aa100kQZUIPrefLayoutClosingOption1Key", "Check its stories in"},
+      {"0x1aa100kQZUIPrefLayoutClosingOption2Key", "Keep its stories checked out"},
+      {"0x1aa100kQZUIPrefExcludeFileExtensionsLabelKey", "Exclude file extensions:"},
+      {"0x1aa100kQZUIPrefFileLocationsLabelKey", "File locations:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -96,8 +96,7 @@ class HostPanelActions : public QZPanelActions {
   }
   void ShowNewJobAssignmentsPopup(int64 since) override {
     if (!utils_ || utils_->IsNewAssignmentsDialogOpen()) return;
-    if (utils_->GetNewJobAssignments(since).empty()) return;
-    qzui::LogActionNotBuilt("QZUIUtils", "ShowNewJobAssignmentsPopup");
+    QZUIUtils::ShowNewJobAssignmentsPopup(since);
   }
   void RefreshOpenDocs() override {
     if (utils_) utils_->RefreshOpenDocs();

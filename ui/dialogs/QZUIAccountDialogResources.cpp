@@ -1,5 +1,5 @@
 // The view resources of the account dialogs (login, switch tenant, change
-// password, send log), the preferences panel, the question and document-close
+// password, send log), the question and document-close
 // confirmations and the select-layout dialog: the widget tree each resource
 // ID makes. Each dialog's panel is a boss of the plug-in carrying its
 // controller, observer and data (see the boss table).
@@ -69,10 +69,6 @@ const bool gDeclared = [] {
   DeclareDialog(kQZUISendLogDialogRsrcID, kQZUISendLogDialogBoss, "0x1aa100kQZUISendLogDialogTitleKey",
           {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIProblemDescriptionLabelKey"),
            Widget(WidgetKind::kMultiLineEdit, kQZUIProblemDescriptionWidgetID), OKCancel()});
-  DeclareDialog(kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
-          {Widget(WidgetKind::kButton, kQZUIPrefResetPrefsButtonWidgetID, "0x1aa100kQZUIResetPreferencesKey"),
-           Widget(WidgetKind::kButton, kQZUIPrefUserProfileButtonWidgetID, "0x1aa100kQZUIUserProfileKey"),
-           Widget(WidgetKind::kButton, kQZUIPrefResetServerButtonWidgetID, "0x1aa100kQZUIResetServerKey")});
   DeclareDialog(kQZUISelectVornithLayoutDialogRsrcID, kQZUISelectVornithLayoutDialogBoss,
           "0x1aa100kQZUISelectLayoutDialogTitleKey",
           {Labelled("0x1aa100kQZUILayoutLabelKey", Widget(WidgetKind::kDropDown, kQZUISelectVornithLayoutWidgetID)),

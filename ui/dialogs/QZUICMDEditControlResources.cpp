@@ -89,8 +89,12 @@ const bool gResources = [] {
   Declare(kQZUI_CMD_DateTimePickerRsrcID, Control(kQZUI_CMD_DateTimePickerBoss, {group}));
   Declare(kQZUI_CMD_CheckBoxRsrcID, Widget(WidgetKind::kCheckBox, kInvalidWidgetID));
   Declare(kQZUI_CMD_RadioButtonRsrcID, Widget(WidgetKind::kRadioButton, kInvalidWidgetID));
+  // The row is the media types' too: they keep the box's first state in a
+  // hidden text.
+  WidgetSpec initialState = Widget(WidgetKind::kStaticText, kQZUIRowInitialStateWidgetID);
+  initialState.visible = kFalse;
   WidgetSpec row = Row({Widget(WidgetKind::kCheckBox, kQZUICMD_ListRowCheckBoxWidgetID),
-                        Widget(WidgetKind::kStaticText, kQZUICMD_ListRowTextWidgetID)});
+                        Widget(WidgetKind::kStaticText, kQZUICMD_ListRowTextWidgetID), initialState});
   Declare(kQZUI_CMD_ListRowRsrcID, row);
   return true;
 }();

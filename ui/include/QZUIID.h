@@ -292,6 +292,61 @@ constexpr int32 kQZUIVerifyCheckoutStateInCopyDialogRsrcID = 64150;
 constexpr int32 kQZUIVerifyCheckoutStateButton2WidgetID = 0x1AA173;
 constexpr int32 kQZUIVerifyCheckoutStateButton1WidgetID = 0x1AA174;
 constexpr int32 kQZUIVerifyCheckoutStateCloseWidgetID = 0x1AA176;
+// --- new assignments, the preferences panel, the resize, view-version and
+// check-out-all-stories commands, the rename dialog's observer ---
+// The new-assignments dialog: its job records (IID_IQZUIJOBTOLISTDATA), the
+// list of one row per job, and the row's three texts.
+constexpr ImplementationID kQZUINewJobAssignmentsDlgControllerImpl{0x1AA1A1};
+constexpr ClassID kQZUINewAssignmentsDialogBoss{0x1AA310};
+constexpr int32 kQZUINewAssignmentsDialogRsrcID = 63900;
+constexpr int32 kQZUINewAssignmentsRowRsrcID = 63910;
+constexpr int32 kQZUINewAssignmentsListWidgetID = 0x1B55B8;
+constexpr int32 kQZUIAssignmentRowJobNameWidgetID = 0x1AA144;
+constexpr int32 kQZUIAssignmentRowAssigneeWidgetID = 0x1AA148;
+constexpr int32 kQZUIAssignmentRowFileNameWidgetID = 0x1AA14C;
+// A media type's row (resource 61300): its box's state as first set, as a
+// decimal number, kept hidden so a change by the user can be told.
+constexpr int32 kQZUIMediaTypeRowRsrcID = 61300;
+constexpr int32 kQZUIRowInitialStateWidgetID = 0x1AA1EE;
+// The preferences panel's controller and its preference widgets.
+constexpr ImplementationID kQZUIPrefPanelDialogControllerImpl{0x1AA19B};
+constexpr int32 kQZUIPrefShowJobToolTipsWidgetID = 0x1AA1D8;
+constexpr int32 kQZUIPrefLaunchDocumentPanelWidgetID = 0x1B55AC;
+constexpr int32 kQZUIPrefPlacedAssetsOption1WidgetID = 0x1B55AD;
+constexpr int32 kQZUIPrefPlacedAssetsOption0WidgetID = 0x1B55AE;
+constexpr int32 kQZUIPrefRefreshIntervalWidgetID = 0x1B55B6;
+constexpr int32 kQZUIPrefPasteBehaviourWidgetID = 0x1B55F1;
+constexpr int32 kQZUIPrefNewAssignmentNotificationWidgetID = 0x1B55B7;
+constexpr int32 kQZUIPrefVerboseLoggingWidgetID = 0x1B55BA;
+constexpr int32 kQZUIPrefLayoutClosingOption0WidgetID = 0x1B55BE;
+constexpr int32 kQZUIPrefLayoutClosingOption1WidgetID = 0x1B55BF;
+constexpr int32 kQZUIPrefLayoutClosingOption2WidgetID = 0x1B55C0;
+constexpr int32 kQZUIPrefExcludeFileExtensionsWidgetID = 0x1B55C7;
+constexpr int32 kQZUIPrefFileLocationsWidgetID = 0x1B55C8;
+constexpr int32 kQZUIPrefInDesignOnlyWidgetID = 0x1B55F2;
+constexpr int32 kQZUIPrefInCopyOnly1WidgetID = 0x1B55C1;
+constexpr int32 kQZUIPrefInCopyOnly2WidgetID = 0x1B55C2;
+constexpr int32 kQZUIPrefLoggedInOnlyWidgetID = 0x1B55C5;
+// The same buttons as the panel's observer knows them.
+constexpr int32 kQZUIPrefModifyUserPreferencesButtonWidgetID = kQZUIPrefUserProfileButtonWidgetID;
+constexpr int32 kQZUIPrefResetLocalPreferencesButtonWidgetID = kQZUIPrefResetServerButtonWidgetID;
+// The panel-resize command: changes its first item's subject with
+// kQZUIResizePanelMsg under the subject's own protocol.
+constexpr ImplementationID kQZUINotifyResizeCmdImpl{0x1AA108};
+constexpr ClassID kQZUINotifyResizePanelCmdBoss{0x1AA311};
+constexpr PMIID kQZUIResizePanelMsg{0x1AA104};
+// The command that opens a saved version of a job, and its version data.
+constexpr ImplementationID kQZUIViewVersionCmdImpl{0x1AA1B0};
+constexpr ImplementationID kQZUIViewVersionDataImpl{0x1AA312};
+constexpr ClassID kQZUIViewVersionCmdBoss{0x1AA16F};
+constexpr PMIID IID_IQZVIEWVERSIONDATA{0x1AA131};
+// The rename-working-file dialog's observer and its name field.
+constexpr ImplementationID kQZUIRenameWorkingFileDialogObserverImpl{0x1AA193};
+constexpr int32 kQZUIRenameWorkingFileNameWidgetID = 0x1B55A9;
+// The command that checks out every story of the front layout: the job IDs
+// in IID_IQZUIJOBIDLIST.
+constexpr ImplementationID kQZUICheckoutAllInCopyStoriesCmdImpl{0x1AA1B9};
+constexpr ClassID kQZUICheckoutAllInCopyStoriesCmdBoss{0x1AA172};
 // --- actions on the front document: the second question dialog (the
 // cancel-check-out and detail-edit questions) ---
 constexpr int32 kQZUIQuestion2DialogRsrcID = 60400;

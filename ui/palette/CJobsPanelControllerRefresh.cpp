@@ -128,10 +128,10 @@ class PanelRefresh : public QZPanelRefresh {
   void UnloadModifiedJobsPlaceGun(const K2Vector<CQZJobTO>&) override {
     qzui::LogNotBuilt("CJobsPanelController", "UnloadModifiedJobsplaceGun");
   }
-  void CheckNewJobAssignments(int64) override {
+  void CheckNewJobAssignments(int64 lastResultTime) override {
     LogInfo("CheckNewJobAssignments", PMString());
     if (!model_ || (utils_ && utils_->IsNewAssignmentsDialogOpen())) return;
-    qzui::LogNotBuilt("QZUIUtils", "ShowNewJobAssignmentsPopup");
+    QZUIUtils::ShowNewJobAssignmentsPopup(lastResultTime);
   }
   void CheckOpenDocumentJobs() override {
     if (utils_) utils_->CheckOpenDocumentJobs();

@@ -195,8 +195,8 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     return docs ? docs->GetFrontDocJobID() : PMString();
   }
-  void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>&) override {
-    qzui::LogNotBuilt("QZUIUtils", "ShowNewJobAssignmentsPopup");
+  void ShowNewJobAssignmentsPopup(const K2Vector<CQZJobTO>& jobs) override {
+    QZUIUtils::ShowNewJobAssignmentsPopup(jobs);
   }
   PMString BroadcastText() override {
     InterfacePtr<IStringData> text = QueryWorkspaceData<IStringData>(IID_IQZMBROADCASTTEXT);

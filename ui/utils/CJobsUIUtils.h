@@ -13,6 +13,8 @@
 #include "UIDRef.h"
 #include "CQZWorkflowTO.h"
 #include "CQZReferenceTO.h"
+#include "CQZDNATO.h"
+#include "IViewListBoxControlData.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IPanelControlData.h"
@@ -250,4 +252,35 @@ class CJobsUIUtils {
   // (told so) or in; false, after telling, when neither.
   static bool16 HandleLayoutCheckoutInID(K2Vector<PMString>& jobIDs, const PMString& layoutID,
                                          IQZJobsController* controller);
+  // --- media types, statuses and profiles (CJobsUIUtilsMediaTypes.cpp) ---
+  // Rebuilds the list box: one row per media type, in the list's order, its
+  // box selected when every selected job has that type, mixed when some
+  // have, unselected otherwise. Names compare exactly.
+  static void BuildMediaTypeListBox(IControlView* listBox, const K2Vector<CQZTargetMediaTO>& mediaTypes,
+                                    const K2Vector<CQZJobTO*>& jobs);
+  // Appends to `common` the first job's types that every other job has too,
+  // to `partial` its other types and every type of the other jobs.
+  static void BuildSelectedJobsMediaTypes(K2Vector<PMString>& common, K2Vector<PMString>& partial,
+                                          const K2Vector<CQZJobTO*>& jobs);
+  static void AddMediaTypeRow(InterfacePtr<IViewListBoxControlData>& listBox, const CQZTargetMediaTO& mediaType,
+                              const K2Vector<PMString>& common, const K2Vector<PMString>& partial);
+  // True with fewer than two jobs; else every job from the second on has it.
+  static bool16 IsPresentInOtherJobs(const PMString& name, const K2Vector<CQZJobTO*>& jobs);
+  // Appends each source string the target lacks, in source order.
+  static void CombineArrays(K2Vector<PMString>& target, const K2Vector<PMString>& source);
+  // The media types known to the session: the given controller's, else the
+  // workspace's; empty with neither.
+  static K2Vector<CQZTargetMediaTO> GetMediaTypeList(InterfacePtr<IQZJobsController>& controller);
+  // Asked of the workspace's controller only; empty or none without it.
+  static PMString GetMediaType(const PMString& jobID);
+  static K2Vector<CQZTransitionTO> GetStatusList(const K2Vector<PMString>& jobIDs, int16 includeCurrent);
+  // Every job from the second on has this media-type text, ignoring case.
+  static bool16 CheckForSameMediaType(const K2Vector<PMString>& jobIDs, const PMString& mediaTypes);
+  static bool16 IsSameMediaType(const K2Vector<PMString>& jobIDs, const PMString& mediaTypes);
+  // The profile of that ID (exact), else a default record.
+  static CQZDNATO GetDNATOForProfile(const PMString& profileID, const K2Vector<CQZDNATO>& profiles);
+  // The hour on a 24-hour clock for the AM and PM keys of the date fields'
+  // period drop-down; any other period leaves the hour as it is.
+  static int32 ConvertTo24Hour(int32 hour, const PMString& period);
+  static bool16 DoesExistInSelectedLayouts(const K2Vector<PMString>& list, const PMString& text);
 };

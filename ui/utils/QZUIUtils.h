@@ -454,4 +454,13 @@ class QZUIUtils {
   static IDFile GetSmallPreviewFile(IDFile preview);
   // Asks the jobs panels to save the job being edited in them.
   static void SaveJob(PMString jobID);
+  // --- new assignments (QZUIUtilsNewAssignments.cpp) ---
+  // Asks the server for the jobs assigned to the user since the time (ms
+  // since 1970, local clock) and shows them; nothing for a time of 0 or
+  // with the user's notices switched off. A failure is reported, and the
+  // request made once more when the session was renewed.
+  static void ShowNewJobAssignmentsPopup(int64 lastResultTime);
+  // Opens the new-assignments dialog on these jobs (callers check that
+  // there are any).
+  static void ShowNewJobAssignmentsPopup(K2Vector<CQZJobTO> jobs);
 };

@@ -352,6 +352,8 @@ TEST_F(PreferencesPanelTest, TheProfilePageGetsHttpsOnlyWhenTheAddressNamesNoSch
       {"https://quzara.example", "https://quzara.example/home/sign-in/?clientType=user_profile#profile"},
       {"HTTPS://quzara.example", "HTTPS://quzara.example/home/sign-in/?clientType=user_profile#profile"},
   };
+  // The button needs a session: it opens the user's own profile.
+  LogInAsEditor();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.server);
     HostDesktop::Reset();
@@ -366,10 +368,10 @@ TEST_F(PreferencesPanelTest, TheProfilePageGetsHttpsOnlyWhenTheAddressNamesNoSch
 TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
   LogInAsEditor();
   const std::string server = server_->BaseURL();
-  ASSERT_TRUE(PressButton(kQZUIPrefResetServerButtonWidgetID));
+  // The panel offers the button only logged out.
+  EXPECT_FALSE(PressButton(kQZUIPrefResetServerButtonWidgetID));
   EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), server) << "the live session keeps its server";
-  ASSERT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u);
-  EXPECT_NE(MessageOf(RecordsOf(kQZUIMessageDialogRsrcID)[0]).find("Log out first"), std::string::npos);
+  EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty());
   EXPECT_TRUE(utils_->IsLoggedIn());
 
   utils_->Logout();
@@ -377,7 +379,7 @@ TEST_F(PreferencesPanelTest, ResettingTheServerWaitsForTheSessionToEnd) {
   ASSERT_TRUE(PressButton(kQZUIPrefResetServerButtonWidgetID));
   EXPECT_EQ(qztest::U8(utils_->GetBaseURL()), "");
   EXPECT_EQ(qztest::U8(utils_->GetRegionName()), "");
-  EXPECT_EQ(RecordsOf(kQZUIMessageDialogRsrcID).size(), 1u) << "no question asked";
+  EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty()) << "no question asked";
 }
 
 TEST_F(PreferencesPanelTest, ResetPreferencesAsksFirst) {

@@ -1,7 +1,6 @@
 // Refresh all, chosen from the plug-in's menu while logged in to the
 // stand-in server: the session's jobs, the saved filters, the configuration
-// and the session info are asked for again, in that order, and then the
-// jobs assigned since.
+// and the session info are asked for again, in that order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,12 +44,12 @@ TEST_F(ActionsRefreshAllRoadTest, AsksTheServerAgainInOrder) {
   component->DoAction(nullptr, kRefreshAllActionID, GSysPoint(), nullptr);
   std::vector<std::string> paths;
   for (const auto& request : server_->Requests()) paths.push_back(request.path);
-  // The jobs, the saved filters, the configuration, the session info, then
-  // the jobs assigned since the panels last listed theirs.
+  // The jobs, the saved filters, the configuration, the session info. No
+  // panel has listed its jobs yet, so there is no time to ask for new
+  // assignments from (that road: NewAssignmentsTest).
   EXPECT_EQ(paths, (std::vector<std::string>{"/home/rest/job/forUser.xml", "/home/rest/query/forUser2.xml",
                                              "/home/rest/updatedConfigurationData.xml",
-                                             "/home/user/rest/sessionInfo.xml",
-                                             "/home/rest/job/fetchJobsAssignedAfter.xml"}));
+                                             "/home/user/rest/sessionInfo.xml"}));
 }
 
 }  // namespace

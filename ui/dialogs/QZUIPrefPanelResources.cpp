@@ -1,0 +1,70 @@
+// The view resource of the plug-in's panel in the host's preferences dialog:
+// the client preferences, the groups shown only in the layout program or
+// only in the text editor, the fields that need a session, and the panel's
+// three buttons.
+#include "HostWidgets.h"
+#include "QZUIID.h"
+#include "QZUIPrefPanelValues.h"
+#include "QZUIResourceBuilders.h"
+
+namespace {
+using HostWidgets::Widget;
+using namespace QZUIResources;
+
+WidgetSpec Radios(std::vector<WidgetSpec> buttons) {
+  WidgetSpec cluster = Widget(WidgetKind::kRadioCluster, kInvalidWidgetID);
+  cluster.children = std::move(buttons);
+  return cluster;
+}
+
+WidgetSpec DropDown(WidgetID id, std::vector<PMString> keys) {
+  WidgetSpec dropDown = Widget(WidgetKind::kDropDown, id);
+  dropDown.strings = std::move(keys);
+  return dropDown;
+}
+
+WidgetSpec TextBox(WidgetID id) {
+  WidgetSpec box = Widget(WidgetKind::kEditBox, id);
+  box.frame = PMRect(0, 0, 240, 22);
+  return box;
+}
+
+const bool gDeclared = [] {
+  namespace values = QZUIPrefPanelValues;
+  DeclareDialog(
+      kQZUIPrefPanelRsrcID, kQZUIPrefPanelBoss, "0x1aa100kQZUIPreferencesPanelTitleKey",
+      {Widget(WidgetKind::kCheckBox, kQZUIPrefShowJobToolTipsWidgetID, "0x1aa100kQZUIPrefShowJobToolTipsKey"),
+       Widget(WidgetKind::kCheckBox, kQZUIPrefLaunchDocumentPanelWidgetID, "0x1aa100kQZUIPrefLaunchDocumentPanelKey"),
+       Panel(kQZUIPrefInDesignOnlyWidgetID,
+             {Labelled("0x1aa100kQZUIPrefPlacedAssetsLabelKey",
+                       Radios({Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption0WidgetID,
+                                      "0x1aa100kQZUIPrefPlacedAssetsOption0Key"),
+                               Widget(WidgetKind::kRadioButton, kQZUIPrefPlacedAssetsOption1WidgetID,
+                                      "0x1aa100kQZUIPrefPlacedAssetsOption1Key")}))}),
+       Labelled("0x1aa100kQZUIPrefRefreshIntervalLabelKey",
+                DropDown(kQZUIPrefRefreshIntervalWidgetID,
+                         {PMString(values::kRefreshOffKey), PMString(values::kRefreshFiveMinutesKey),
+                          PMString(values::kRefreshTenMinutesKey), PMString(values::kRefreshThirtyMinutesKey)})),
+       Labelled("0x1aa100kQZUIPrefPasteBehaviourLabelKey",
+                DropDown(kQZUIPrefPasteBehaviourWidgetID, {PMString(values::kUnlinkedKey), PMString(values::kLinkedKey)})),
+       Widget(WidgetKind::kCheckBox, kQZUIPrefNewAssignmentNotificationWidgetID,
+              "0x1aa100kQZUIPrefNewAssignmentNotificationKey"),
+       Widget(WidgetKind::kCheckBox, kQZUIPrefVerboseLoggingWidgetID, "0x1aa100kQZUIPrefVerboseLoggingKey"),
+       Panel(kQZUIPrefInCopyOnly1WidgetID,
+             {Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIPrefLayoutClosingLabelKey")}),
+       Panel(kQZUIPrefInCopyOnly2WidgetID,
+             {Radios({Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption0WidgetID,
+                             "0x1aa100kQZUIPrefLayoutClosingOption0Key"),
+                      Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption1WidgetID,
+                             "0x1aa100kQZUIPrefLayoutClosingOption1Key"),
+                      Widget(WidgetKind::kRadioButton, kQZUIPrefLayoutClosingOption2WidgetID,
+                             "0x1aa100kQZUIPrefLayoutClosingOption2Key")})}),
+       Panel(kQZUIPrefLoggedInOnlyWidgetID,
+             {Labelled("0x1aa100kQZUIPrefExcludeFileExtensionsLabelKey", TextBox(kQZUIPrefExcludeFileExtensionsWidgetID)),
+              Labelled("0x1aa100kQZUIPrefFileLocationsLabelKey", TextBox(kQZUIPrefFileLocationsWidgetID))}),
+       Row({Widget(WidgetKind::kButton, kQZUIPrefResetPrefsButtonWidgetID, "0x1aa100kQZUIResetPreferencesKey"),
+            Widget(WidgetKind::kButton, kQZUIPrefUserProfileButtonWidgetID, "0x1aa100kQZUIUserProfileKey"),
+            Widget(WidgetKind::kButton, kQZUIPrefResetServerButtonWidgetID, "0x1aa100kQZUIResetServerKey")})});
+  return true;
+}();
+}  // namespace
