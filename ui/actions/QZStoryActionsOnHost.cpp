@@ -27,10 +27,6 @@
 
 namespace {
 
-// The command that checks the stories out and recomputes their placed
-// state; made by the shell.
-constexpr ClassID kCheckoutAllStoriesCmdBoss{0x1AA172};
-
 class HostStoryActions : public QZStoryActions {
  public:
   explicit HostStoryActions(IControlView* panelView)
@@ -123,7 +119,7 @@ class HostStoryActions : public QZStoryActions {
     sequence_ = nullptr;
   }
   bool CanMakeCheckoutAllCommand() override {
-    command_ = InterfacePtr<ICommand>(CmdUtils::CreateCommand(kCheckoutAllStoriesCmdBoss));
+    command_ = InterfacePtr<ICommand>(CmdUtils::CreateCommand(kQZUICheckoutAllInCopyStoriesCmdBoss));
     InterfacePtr<IQZJobsController> workspaceController(
         QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER));
     if (!command_ || !workspaceController) return false;
