@@ -309,6 +309,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPrefLayoutClosingOption2Key", "Keep its stories checked out"},
       {"0x1aa100kQZUIPrefExcludeFileExtensionsLabelKey", "Exclude file extensions:"},
       {"0x1aa100kQZUIPrefFileLocationsLabelKey", "File locations:"},
+      // The job-details dialog's front-document button and media types.
+      {"0x1aa100kQZUIJobDlgAddActiveDocKey", "Use Front Document"},
+      {"0x1aa100kQZUIJobDlgMediaTypesLabelKey", "Media types:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

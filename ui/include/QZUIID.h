@@ -350,3 +350,9 @@ constexpr ClassID kQZUICheckoutAllInCopyStoriesCmdBoss{0x1AA172};
 // --- actions on the front document: the second question dialog (the
 // cancel-check-out and detail-edit questions) ---
 constexpr int32 kQZUIQuestion2DialogRsrcID = 60400;
+// --- the job-details dialog's OK button: its tooltip text (the button tip
+// shows it) ---
+constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
+constexpr ClassID kQZUIJobDlgOKButtonBoss{0x1AA330};
+// The button tip that shows the text above (made with the preview dialog).
+constexpr ImplementationID kQZUIJobDlgButtonTipImpl{0x1AA192};
