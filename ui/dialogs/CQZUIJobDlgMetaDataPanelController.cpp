@@ -16,6 +16,7 @@
 #include "IQZUtils.h"
 #include "IStringData.h"
 #include "ITreeViewController.h"
+#include "ITreeViewHierarchyAdapter.h"
 #include "SelectableDialogs.h"
 #include "IStringListControlData.h"
 #include "IWidgetParent.h"
@@ -209,7 +210,14 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
     IControlView* list = panel ? panel->FindWidget(kSelectableDialogListWidgetID) : nullptr;
     InterfacePtr<ITreeViewMgr> tree(list, IID_ITREEVIEWMGR);
-    if (tree) tree->ClearTree(kTrue);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(list, IID_ITREEVIEWHIERARCHYADAPTER);
+    if (!tree) return;
+    tree->ClearTree(kTrue);
+    // A row that keeps its panel keeps its widget: each is asked again for
+    // its name and state.
+    if (!adapter) return;
+    const NodeID top = adapter->GetRootNode();
+    for (int32 i = 0; i < adapter->GetNumChildren(top); ++i) tree->NodeChanged(adapter->GetNthChild(top, i));
   }
 
   // The front document may become the working file: it is saved, carries
