@@ -195,8 +195,8 @@ std::string JobStore::JobXml(const StoredJob& job) {
     for (const StoredPreview& preview : job.previews)
       xml += "<FileInfoTO><name>" + XmlEscape(preview.fileName) + "</name><uniqueIdentifier>" +
              XmlEscape(preview.fileID) + "</uniqueIdentifier><previewKind>" + std::to_string(preview.kind) +
-             "</previewKind><lastModifiedMillisUTC>" + std::to_string(job.lastModifiedMs) +
-             "</lastModifiedMillisUTC></FileInfoTO>";
+             "</previewKind>" + (preview.page >= 0 ? "<pageNum>" + std::to_string(preview.page) + "</pageNum>" : "") +
+             "<lastModifiedMillisUTC>" + std::to_string(job.lastModifiedMs) + "</lastModifiedMillisUTC></FileInfoTO>";
     xml += "</fileInfos></previews>";
   }
   if (job.path.empty()) return xml + "<jobPath/></details></modelObjectTO>";

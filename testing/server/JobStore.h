@@ -48,6 +48,7 @@ struct StoredPreview {
   std::string fileName;
   std::string fileID;
   int kind = 1;  // 1 large, 0 small
+  int page = -1;  // the page it shows (a layout's page previews); -1: none sent
 };
 
 struct StoredJob {

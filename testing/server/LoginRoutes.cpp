@@ -158,7 +158,8 @@ void InstallLoginRoutes(StandInServer& server) {
                       std::to_string(now.count() - 1000) +
                       "</serverTime><statusRights><StatusRightsTO><statusTORef><name>Draft</name>"
                       "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut>"
-                      "<canEditMetadata>true</canEditMetadata></StatusRightsTO><StatusRightsTO><statusTORef>"
+                      "<canEditMetadata>true</canEditMetadata><canViewPreview>true</canViewPreview></StatusRightsTO>"
+                      "<StatusRightsTO><statusTORef>"
                       "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></statusTORef>"
                       "<canAccessReadOnly>true</canAccessReadOnly></StatusRightsTO></statusRights></SessionInfoTO>";
     Envelope envelope;

@@ -231,10 +231,37 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The detail pane at least 460 wide while edited, the panel widened with it.
   void ResizeDetailPanel();
 
+  // --- the preview strip: sizes, magnification, scrolling (CJobsPanelControllerPreviews.cpp) ---
+  // The right edge of the last preview and the gap after it (the strip's
+  // content width); 0 without previews.
+  PMReal CalculatePreviewPaneWidth() override;
+  IControlView* FindFocusedPreviewWidget() override;
+  // The job's character and word counts as the panel's jobs model holds
+  // them; empty when it holds no such job.
+  PMString GetCharacters(const PMString& jobID) override;
+  PMString GetWords(const PMString& jobID) override;
+  K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 withChildren) override;
+  void MagnifyPreview(const PMString& jobID, int16 scroll) override;
+  // Back to normal size, then the preview under the point (the strip's
+  // content coordinates) magnified without scrolling.
+  void MagnifyPreview(const PMPoint& where) override;
+  void MagnifyPreviewWidget(IControlView* view, int16 scroll) override;
+  void NotifyRefreshPreviews() override;
+  // The page-count badge at the top right of its preview widget.
+  void PositionPreviewCountWidget(IPanelControlData* panelData) override;
+  void ProcessMagnifyPreview() override;
+  void SetPreviewWidgetSize(const PMReal& width, const PMReal& height) override;
+  // The preview of the job (a whole job ID or node path), or under a point;
+  // borrowed, nullptr for none.
+  IControlView* FindPreviewWidget(const PMString& jobID);
+  IControlView* FindPreviewWidget(const PMPoint& where);
+  // Moves the previews after the one holding `centre` right by `growth`.
+  void MovePreviewWidgets(const PMPoint& centre, const PMReal& growth);
+  void BringPreviewInView(IControlView* view, int16 scroll);
+
   // --- not built yet: each answers its neutral value and logs once ---
   void AddNoteToJob() override { NotBuilt("AddNoteToJob"); }
   void BuildMediaTypesWithState(K2Vector<PMString>& /*names*/, K2Vector<PMString>& /*states*/) override { NotBuilt("BuildMediaTypesWithState"); }
-  PMReal CalculatePreviewPaneWidth() override { return NotBuilt("CalculatePreviewPaneWidth", PMReal(0)); }
   bool16 CanRestoreVersion() override { return NotBuilt("CanRestoreVersion", kFalse); }
   bool16 CheckAccessRightsForEdit() override { return NotBuilt("CheckAccessRightsForEdit", kFalse); }
   bool16 CheckForJobInEditMode() override { return NotBuilt("CheckForJobInEditMode", kFalse); }
@@ -243,14 +270,10 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void CollapseNoteSection() override { NotBuilt("CollapseNoteSection"); }
   void CollapsePreviewSection() override { NotBuilt("CollapsePreviewSection"); }
   void DeSelectAllJobs(int16 /*notify*/) override { NotBuilt("DeSelectAllJobs"); }
-  IControlView* FindFocusedPreviewWidget() override { return NotBuilt("FindFocusedPreviewWidget", nullptr); }
-  PMString GetCharacters(const PMString& /*jobID*/) override { return NotBuilt("GetCharacters", PMString()); }
   K2Vector<PMString> GetJobsToAssign() override { return NotBuilt("GetJobsToAssign", K2Vector<PMString>()); }
   K2Vector<PMString> GetJobsToDuplicate() override { return NotBuilt("GetJobsToDuplicate", K2Vector<PMString>()); }
   CQZColumnInfo GetNthVisibleColumnHeaderData(int32 /*index*/) override { return NotBuilt("GetNthVisibleColumnHeaderData", CQZColumnInfo()); }
-  K2Vector<PMString> GetSelectedJobsByDisplayOrder(int16 /*withChildren*/) override { return NotBuilt("GetSelectedJobsByDisplayOrder", K2Vector<PMString>()); }
   K2Vector<PMString> GetTopLevelSelectedJobs() override { return NotBuilt("GetTopLevelSelectedJobs", K2Vector<PMString>()); }
-  PMString GetWords(const PMString& /*jobID*/) override { return NotBuilt("GetWords", PMString()); }
   void HandleConvertedDocs(const K2Vector<PMString>& /*jobIDs*/) override { NotBuilt("HandleConvertedDocs"); }
   int16 HandleJobLock(int16 /*lock*/) override { return NotBuilt("HandleJobLock", 0); }
   void HandlePanelResizeAction() override { NotBuilt("HandlePanelResizeAction"); }
@@ -261,14 +284,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   bool16 IsCMDModified() override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsCMDModified(IControlView* /*rowView*/) override { return NotBuilt("IsCMDModified", kFalse); }
   bool16 IsNodeExpanded(const PMString& /*nodeKey*/) override { return NotBuilt("IsNodeExpanded", kFalse); }
-  void MagnifyPreview(const PMString& /*jobID*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreview"); }
-  void MagnifyPreview(const PMPoint& /*where*/) override { NotBuilt("MagnifyPreview"); }
-  void MagnifyPreviewWidget(IControlView* /*view*/, int16 /*scroll*/) override { NotBuilt("MagnifyPreviewWidget"); }
   void MovePanel(WidgetID /*widgetID*/, const PMReal& /*amount*/) override { NotBuilt("MovePanel"); }
-  void NotifyRefreshPreviews() override { NotBuilt("NotifyRefreshPreviews"); }
-  void PositionPreviewCountWidget(IPanelControlData* /*panelData*/) override { NotBuilt("PositionPreviewCountWidget"); }
   void ProcessLoadPreferences() override { NotBuilt("ProcessLoadPreferences"); }
-  void ProcessMagnifyPreview() override { NotBuilt("ProcessMagnifyPreview"); }
   void RemoveCustomMetaData() override { NotBuilt("RemoveCustomMetaData"); }
   void ReplaceWordsFlowJob(const K2Vector<PMString>& /*jobIDs*/, const UIDRef& /*documentRef*/) override { NotBuilt("ReplaceWordsFlowJob"); }
   void ResizeJobsPanel(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("ResizeJobsPanel"); }
@@ -278,7 +295,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetJobName() override { NotBuilt("SetJobName"); }
   void SetMetaDataDuringAutoAttach(const K2Vector<CQZJobTO>& /*jobs*/) override { NotBuilt("SetMetaDataDuringAutoAttach"); }
   void SetMetaDataValue(WidgetID /*valueWidgetID*/, WidgetID /*multipleValuesWidgetID*/, const PMString& /*text*/, int16 /*same*/) override { NotBuilt("SetMetaDataValue"); }
-  void SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& /*height*/) override { NotBuilt("SetPreviewWidgetSize"); }
   void SetSortOrder() override { NotBuilt("SetSortOrder"); }
   void ShowBreadcrumb() override { NotBuilt("ShowBreadcrumb"); }
   void ShowBreadcrumbWithText(const PMString& /*text*/) override { NotBuilt("ShowBreadcrumbWithText"); }

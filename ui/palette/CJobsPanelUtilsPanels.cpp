@@ -8,6 +8,7 @@
 
 #include "CJobsPanelUtils.h"
 #include "QZUIHierarchyCount.h"
+#include "QZUIPreviewHandlers.h"
 #include "HostUI.h"
 #include "IActionManager.h"
 #include "IJobsPanelController.h"
@@ -344,7 +345,6 @@ bool16 CJobsPanelUtils::CountJobs(int32 panelWidgetID) {
   return QZUIHierarchyCount::Schedule(panelWidgetID) ? kTrue : kFalse;
 }
 
-bool16 CJobsPanelUtils::RefreshPanelCmd(int32) {
-  qzui::LogNotBuilt("CJobsPanelUtils", "RefreshPanelCmd");
-  return kFalse;
+bool16 CJobsPanelUtils::RefreshPanelCmd(int32 widgetID) {
+  return QZUIRefreshPreviewCmd::Schedule(widgetID) ? kTrue : kFalse;
 }

@@ -8,6 +8,7 @@
 #include "ITreeNodeIDData.h"
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
+#include "QZUIPreviewIDs.h"
 
 namespace {
 using HostWidgets::Widget;
@@ -35,7 +36,8 @@ constexpr int32 kRowHeight = kQZUIRowHeight;
 
 WidgetSpec Row() {
   WidgetSpec row = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kRowWidth, kRowHeight);
-  row.boss = kTreeNodeWidgetBoss;
+  // The host's row with the job drag source (QZUIPreviewResources.cpp).
+  row.boss = kQZUIJobRowBoss;
   WidgetSpec parts = At(Widget(WidgetKind::kPanel, kQZUIJobNodeRowWidgetID), 0, 0, kRowWidth, kRowHeight);
   // The cells come first: the expander and the job icon sit over the name cell.
   parts.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIJobNodeColumnsWidgetID), 0, 0, kRowWidth, kRowHeight));

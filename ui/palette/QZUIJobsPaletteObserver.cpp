@@ -37,6 +37,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIPaletteNotBuilt.h"
+#include "QZUIPreviewStrip.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 #include "WidgetIDs.h"
@@ -231,10 +232,12 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     qzui::LogNotBuilt("QZUIJobsPaletteObserver", "EnableOrDisableToolBarWidgets");
   }
   void AddRouteArticlesDynamicMenu() override { QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef()); }
-  void RefreshPreviews() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "RefreshPreviews"); }
+  void RefreshPreviews() override { QZUIPreviewStrip::RefreshPreviews(boss_); }
   void MagnifyFocusedPreview() override {
     InterfacePtr<IJobsPanelController> c = Controller();
-    if (c) c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
+    if (!c) return;
+    c->MagnifyPreviewWidget(c->FindFocusedPreviewWidget(), 1);
+    QZUIPreviewStrip::NotifyPreviewPanel(boss_, false);
   }
   void SaveEdit() override { qzui::LogNotBuilt("QZUIJobsPaletteObserver", "SaveEdit"); }
   void FollowFrontDocument() override {
@@ -542,6 +545,7 @@ void QZUIJobsPaletteObserver::WatchTree(bool attach) {
 void QZUIJobsPaletteObserver::AutoAttach() {
   QZPaletteObserverAttachments::Attach(this, this);
   WatchTree(true);
+  QZUIPreviewStrip::WatchStrip(this, true);
   selection_.AttachToSelection();
   // Showing a panel never fails the host's show: a failure is reported.
   try {
@@ -566,6 +570,9 @@ void QZUIJobsPaletteObserver::AutoDetach() {
   selection_.DetachFromSelection();
   WatchTree(false);
   QZPaletteObserverAttachments::Detach(this, this);
+  // A hidden panel keeps no previews (their files and decoded pictures).
+  QZUIPreviewStrip::WatchStrip(this, false);
+  QZUIPreviewStrip::ClearPreview(this);
 }
 
 void QZUIJobsPaletteObserver::Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) {

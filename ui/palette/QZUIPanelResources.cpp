@@ -5,6 +5,7 @@
 #include "HostWidgets.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPreviewResources.h"
 
 namespace {
 using HostWidgets::Widget;
@@ -57,6 +58,8 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   splitter.children.push_back(tree);
   WidgetSpec pane = Widget(WidgetKind::kPanel, kQZUIDetailPaneWidgetID);
   pane.visible = kFalse;
+  // The previews of the selected jobs above the metadata and notes.
+  pane.children.push_back(QZUIPreviewResources::PreviewSection(300));
   pane.children.push_back(DetailPaneSections());
   splitter.children.push_back(pane);
   root.children.push_back(splitter);

@@ -90,13 +90,12 @@ TEST_F(JobsPanelControllerTest, ReachesWidgetsAtAnyDepthAndTheColumnInfo) {
 }
 
 TEST_F(JobsPanelControllerTest, LaterOperationsAnswerNeutrallyAndLogOnce) {
-  // Operations of the preview strip come later.
-  EXPECT_EQ(controller_->GetWords(PMString("101")), PMString());
-  EXPECT_EQ(controller_->GetWords(PMString("101")), PMString());
-  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), nullptr);
+  // Restoring a version comes later.
+  EXPECT_FALSE(controller_->CanRestoreVersion());
+  EXPECT_FALSE(controller_->CanRestoreVersion());
   const auto lines = ModelLogLines();
   const auto notBuilt = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("GetWords") != std::string::npos && line.find("not built") != std::string::npos;
+    return line.find("CanRestoreVersion") != std::string::npos && line.find("not built") != std::string::npos;
   });
   EXPECT_EQ(notBuilt, 1);
 }

@@ -1,0 +1,406 @@
+// The preview strip of a real jobs panel against the stand-in server: the
+// user selects rows and the strip shows one preview per job whose status
+// lets the user see previews, side by side, the first magnified; a text
+// preview shows the end of its text with the job's counts; a layout shows
+// its page count; a click magnifies, the wheel scrolls; the image view
+// decodes its JPEG once at least 175 high; rows and previews are dragged
+// with the job, the list and the panel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelController.h"
+#include "CJobsPreviewCustomView.h"
+#include "CmdUtils.h"
+#include "HostDragDrop.h"
+#include "HostSaveCommands.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IIntData.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IPanorama.h"
+#include "IQZUIJobListData.h"
+#include "IScrollBarControlData.h"
+#include "IStringData.h"
+#include "ISubject.h"
+#include "ITextControlData.h"
+#include "ITreeViewController.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIPreviewIDs.h"
+#include "QZUIPreviewStrip.h"
+#include "QZUIShellIDs.h"
+#include "SnapshotUtils.h"
+#include "UITestSupport.h"
+
+namespace preview_strip_test {
+
+namespace {
+
+// A JPEG of that size, one colour.
+std::string Jpeg(int32 width, int32 height, unsigned char grey) {
+  std::vector<unsigned char> bytes;
+  JPEGEncoder::EncodeRGBRows(width, height, 90, false,
+                             [&](int32, unsigned char* row) { std::fill(row, row + width * 3, grey); }, &bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Text(IControlView* root, WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+  InterfacePtr<ITextControlData> text(panel ? panel->FindWidget(widgetID) : nullptr, IID_ITEXTCONTROLDATA);
+  return text ? text->GetString().GetUTF8String() : "(no text)";
+}
+IControlView* Part(IControlView* root, WidgetID widgetID) {
+  InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+  return panel ? panel->FindWidget(widgetID) : nullptr;
+}
+std::string JobOf(IControlView* preview) {
+  InterfacePtr<IStringData> job(preview, IID_IQZUIJOBIDDATA);
+  return job ? job->Get().GetUTF8String() : "(none)";
+}
+
+// The panel lists five jobs the server holds:
+//   501 a layout with three page previews, 200 x 100 each (the strip
+//       shows the small previews, the first page's);
+//   502 the same in the status "S2", whose previews the user may not see;
+//   503 a text job whose preview is a text file;
+//   123 and 12, whose IDs begin alike, each with a 100 x 130 preview;
+//   505 without any preview.
+// The tree lists them by name: 123 ("Alpha") before 12 ("Beta").
+class PreviewStripTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    // The session's rights by status, as the full login reads them: Draft
+    // ("S1") lets the user see previews, Final ("S2") does not.
+    utils_->UpdateSessionInfo();
+    ASSERT_TRUE(utils_->CanViewPreview(PMString("S1")));
+    ASSERT_FALSE(utils_->CanViewPreview(PMString("S2")));
+    qzserver::JobStore& store = server_->Jobs();
+    // The files the previews are served from.
+    qzserver::StoredJob files;
+    files.id = "900";
+    files.name = "Preview files";
+    store.Put(files);
+    const std::string wide = store.AddRevision("900", "wide.jpg", Jpeg(200, 100, 40), 1767225600000LL);
+    const std::string tall = store.AddRevision("900", "tall.jpg", Jpeg(100, 130, 200), 1767225600000LL);
+    const std::string text = store.AddRevision("900", "text.txt", "line one\nthe end of the story", 1767225600000LL);
+    const auto put = [&](const std::string& id, const std::string& status, const std::string& file,
+                         std::vector<qzserver::StoredPreview> previews) {
+      qzserver::StoredJob job;
+      job.id = id;
+      // Named so that the tree lists 123 before 12.
+      job.name = id == "123" ? "Alpha" : id == "12" ? "Beta" : "Job " + id;
+      job.statusID = status;
+      job.statusName = status;
+      job.previews = std::move(previews);
+      store.Put(job);
+      store.AddRevision(id, file, "x", 1767225600000LL);
+    };
+    const std::vector<qzserver::StoredPreview> layout = {
+        {"large.jpg", wide, 1}, {"p1.jpg", wide, 0}, {"p2.jpg", wide, 0}, {"p3.jpg", wide, 0}};
+    put("501", "S1", "cover.indd", layout);
+    put("502", "S2", "cover.indd", layout);
+    put("503", "S1", "story.txt", {{"small.txt", text, 0}, {"large.jpg", tall, 1}});
+    put("123", "S1", "a.jpg", {{"small.jpg", tall, 0}});
+    put("12", "S1", "b.jpg", {{"small.jpg", tall, 0}});
+    put("505", "S1", "c.jpg", {});
+
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    ASSERT_TRUE(panel_);
+    controller_ = static_cast<CJobsPanelController*>(
+        InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER).get());
+    InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+    ASSERT_TRUE(controller_ && model);
+    std::string list;
+    for (const char* id : {"501", "502", "503", "123", "12", "505"}) list += qzserver::JobStore::JobXml(*store.Get(id));
+    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
+                           "</resultList></ServerResponse>"));
+    // The detail pane shown, as Show Job Details shows it.
+    controller_->SetDetailPanelState();
+    ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIDetailPaneWidgetID));
+    strip_ = controller_->GetWidgetControlView(kQZUIPreviewStripWidgetID);
+    ASSERT_TRUE(strip_);
+    // Registered, as the palette's panels are, so that commands find it by
+    // its widget ID; shown: its observer listens to the tree and the panel.
+    InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
+    ASSERT_TRUE(panels);
+    panels->RegisterPanel(panel_.get());
+    panels->ShowPanel(kQZUIJobsPanelWidgetID);
+    ASSERT_TRUE(panels->IsPanelShown(kQZUIJobsPanelWidgetID));
+  }
+  void TearDown() override {
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) {
+      panels->HidePanel(kQZUIJobsPanelWidgetID);
+      panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+    }
+    if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+  }
+
+  void Select(std::initializer_list<const char*> ids) {
+    std::vector<NodeID> nodes;
+    for (const char* id : ids) nodes.push_back(QZJobsTONodeID::Create(PMString(id)));
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, nodes, panel_.get()));
+  }
+  std::vector<IControlView*> Previews() {
+    std::vector<IControlView*> previews;
+    InterfacePtr<IPanelControlData> children(strip_, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; children && i < children->Length(); ++i) previews.push_back(children->GetWidget(i));
+    return previews;
+  }
+
+  InterfacePtr<IControlView> panel_;
+  CJobsPanelController* controller_ = nullptr;
+  IControlView* strip_ = nullptr;
+};
+
+TEST_F(PreviewStripTest, SelectedJobsGetAPreviewEachTheFirstMagnifiedTheForbiddenNone) {
+  Select({"501", "502", "503"});
+  std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 2u) << "502's status forbids previews";
+  EXPECT_EQ(JobOf(previews[0]), "501");
+  EXPECT_EQ(JobOf(previews[1]), "503");
+
+  // 501's preview, 200 x 100, magnified: 185 high and 370 wide at the top;
+  // 503's text preview 5 further right, at normal size.
+  EXPECT_EQ(previews[0]->GetFrame(), PMRect(5, 0, 375, 185));
+  EXPECT_EQ(previews[1]->GetFrame().Left(), 380);
+  EXPECT_EQ(previews[1]->GetFrame().Top(), 27);
+  EXPECT_EQ(previews[1]->GetFrame().Height(), 130);
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[0]);
+
+  // The layout's page count; the text preview's end and counts.
+  EXPECT_TRUE(Part(previews[0], kQZUIPreviewPagesBadgeWidgetID)->IsVisible());
+  EXPECT_EQ(Text(previews[0], kQZUIPreviewPagesCountWidgetID), "3");
+  EXPECT_TRUE(Part(previews[0], kQZUIPreviewImageWidgetID)->IsVisible());
+  EXPECT_FALSE(Part(previews[1], kQZUIPreviewImageWidgetID)->IsVisible());
+  EXPECT_TRUE(Part(previews[1], kQZUITextPreviewPanelWidgetID)->IsVisible());
+  EXPECT_EQ(Text(previews[1], kQZUITextPreviewWidgetID), "line one\nthe end of the story");
+  EXPECT_EQ(Text(previews[1], kQZUITextPreviewCharactersWidgetID), "0");
+  EXPECT_EQ(Text(previews[1], kQZUITextPreviewWordsWidgetID), "0");
+  // With QZ_SCREENS_DIR set (scripts/screens): the strip with the layout's
+  // preview magnified and the text preview beside it.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40700-strip.png", panel_.get()));
+  }
+
+  // A click on the second magnifies it; the first goes back to normal.
+  ASSERT_TRUE(HostDragDrop::IsDragging() == kFalse);
+  IEvent click(IEvent::kLButtonDn);
+  HostWidgets::DispatchEvent(previews[1], &click);
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[1]);
+  EXPECT_EQ(previews[0]->GetFrame(), PMRect(5, 27, 265, 157));
+  EXPECT_EQ(previews[1]->GetFrame().Height(), 185);
+}
+
+TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
+  Select({"501", "503", "123", "12"});
+  ASSERT_EQ(Previews().size(), 4u);
+  InterfacePtr<IPanorama> panorama(strip_, IID_IPANORAMA);
+  IControlView* barView = controller_->GetWidgetControlView(kQZUIPreviewScrollBarWidgetID);
+  InterfacePtr<IScrollBarControlData> bar(barView, IID_ISCROLLBARCONTROLDATA);
+  ASSERT_TRUE(panorama && bar);
+  // The content: the previews and the gap after the last.
+  const PMReal content = Previews().back()->GetFrame().Right() + 5;
+  EXPECT_EQ(controller_->CalculatePreviewPaneWidth(), content);
+  EXPECT_EQ(panorama->GetBounds().Right(), content);
+  const PMReal last = content - strip_->GetFrame().Width();
+  ASSERT_GT(last, 300);
+  EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(0, 0)) << "a rebuilt strip starts at its start";
+
+  // The scroll bar moves the strip; one wheel step of -1.5 moves the bar by
+  // trunc(-1.5 x 105).
+  ASSERT_TRUE(HostUIUser::ScrollTo(kQZUIPreviewScrollBarWidgetID, 300, panel_.get()));
+  EXPECT_EQ(panorama->GetScrollPosition().X(), 300);
+  IEvent wheel(IEvent::kMouseWheel);
+  wheel.SetWheelDelta(0, -1.5);
+  EXPECT_TRUE(HostWidgets::DispatchEvent(strip_, &wheel));
+  EXPECT_EQ(bar->GetValue(), 300 - 157);
+  EXPECT_EQ(panorama->GetScrollPosition().X(), 143);
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40700-scrolled.png", panel_.get()));
+  }
+
+  // Steps stop at the last preview and at the first, and never go down.
+  panorama->ScrollBy(PMPoint(10000, 50));
+  EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(last, 0));
+  panorama->ScrollBy(PMPoint(-20000, 0));
+  EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(0, 0));
+  // A step magnifies the preview at the middle of what is shown.
+  panorama->ScrollBy(PMPoint(105, 0));
+  IControlView* focused = controller_->FindFocusedPreviewWidget();
+  ASSERT_TRUE(focused);
+  const PMReal middle = panorama->GetScrollPosition().X() + strip_->GetFrame().Width() / 2;
+  EXPECT_LE(focused->GetFrame().Left() - 5, middle);
+}
+
+TEST_F(PreviewStripTest, AResizedStripBringsItsFocusedPreviewIntoViewFromTheCommandQueue) {
+  Select({"501", "503", "123", "12"});
+  // What the selection scheduled (the model's notices of the records it
+  // fetched) runs first.
+  CmdUtils::ProcessScheduledCmds();
+  const std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 4u);
+  InterfacePtr<IPanorama> panorama(strip_, IID_IPANORAMA);
+  // The last preview (the tree lists 503 last) magnified, then the strip
+  // scrolled back to its start: out of sight.
+  ASSERT_EQ(JobOf(previews[3]), "503");
+  controller_->MagnifyPreview(PMString("503"), 0);
+  panorama->ScrollTo(PMPoint(0, 0));
+  ASSERT_EQ(panorama->GetScrollPosition().X(), 0);
+  ASSERT_GT(previews[3]->GetFrame().Left(), strip_->GetFrame().Width());
+
+  strip_->Resize(PMPoint(290, 185));
+  EXPECT_EQ(panorama->GetScrollPosition().X(), 0) << "the refresh waits for the command queue";
+  ASSERT_EQ(CmdUtils::CountScheduledCmds(), 1) << "the refresh-preview command";
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(Previews(), previews) << "magnified again, not rebuilt";
+  // The strip is told to bring its scroll bar in step, and stays where the
+  // magnified preview is: scrolled back to its start it would hide it.
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[3]);
+  const PMReal shownFrom = panorama->GetScrollPosition().X();
+  EXPECT_GE(previews[3]->GetFrame().Left(), shownFrom);
+  EXPECT_LE(previews[3]->GetFrame().Right(), shownFrom + 290);
+}
+
+TEST_F(PreviewStripTest, ADoubleClickOpensTheLargePreviewOfAJobThatHasOne) {
+  Select({"501", "505"});
+  std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 2u);
+  IControlView* layout = JobOf(previews[0]) == "501" ? previews[0] : previews[1];
+  IControlView* none = JobOf(previews[0]) == "505" ? previews[0] : previews[1];
+  // Without a file the preview keeps the placeholder's proportions.
+  EXPECT_EQ(none->GetFrame().Width(), 100);
+  HostUIUser::Reset();
+  HostUIUser::Turn look;
+  look.expectRsrcID = kQZUIPreviewDialogRsrcID;
+  std::string shownFile;
+  look.actions = [&] {
+    InterfacePtr<ISysFileData> file(qzuitest::Find(kQZUILargePreviewWidgetID), IID_ISYSFILEDATA);
+    if (file) shownFile = file->GetSysFile().GetPath();
+  };
+  HostUIUser::QueueTurn(look);
+  IEvent doubleClick(IEvent::kButtonDblClk);
+  EXPECT_TRUE(HostWidgets::DispatchEvent(layout, &doubleClick));
+  const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].rsrcID, kQZUIPreviewDialogRsrcID);
+  EXPECT_EQ(record[0].title, PMString("Job 501"));
+  EXPECT_NE(shownFile.find("501_large.jpg"), std::string::npos) << shownFile;
+
+  // 505 has no preview file: nothing opens.
+  HostUIUser::ClearRecord();
+  EXPECT_TRUE(HostWidgets::DispatchEvent(none, &doubleClick));
+  EXPECT_TRUE(HostUIUser::GetRecord().empty());
+  HostUIUser::Reset();
+}
+
+TEST_F(PreviewStripTest, AHiddenPaneKeepsItsStripAsItWas) {
+  Select({"501"});
+  ASSERT_EQ(Previews().size(), 1u);
+  controller_->ShowOrHideWidget(kQZUIDetailPaneWidgetID, 0);
+  server_->ClearRequests();
+  Select({"123", "12"});
+  EXPECT_EQ(Previews().size(), 1u);
+  EXPECT_EQ(JobOf(Previews()[0]), "501");
+  EXPECT_TRUE(server_->Requests().empty()) << "no preview fetched for a hidden strip";
+}
+
+TEST_F(PreviewStripTest, JobTwelveMagnifiesItsOwnPreviewNotOneWhoseIDBeginsAlike) {
+  Select({"123", "12"});
+  std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 2u);
+  ASSERT_EQ(JobOf(previews[0]), "123");
+  ASSERT_EQ(JobOf(previews[1]), "12");
+  controller_->MagnifyPreview(PMString("12"), 0);
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[1]);
+  EXPECT_EQ(previews[0]->GetFrame().Height(), 130);
+}
+
+TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
+  Select({"123"});
+  ASSERT_EQ(Previews().size(), 1u);
+  IControlView* image = Part(Previews()[0], kQZUIPreviewImageWidgetID);
+  InterfacePtr<IControlView> view(image, IID_ICONTROLVIEW);
+  auto* custom = dynamic_cast<CJobsPreviewCustomView*>(view.get());
+  ASSERT_TRUE(custom);
+  // A 100-high view 80.9 wide: its sizes truncated, decoded at
+  // trunc(175 / 100 x 80) x 175.
+  image->SetFrame(PMRect(0, 0, 80.9, 100));
+  ASSERT_EQ(custom->CreatePreview(), 0);
+  EXPECT_EQ(custom->GetBufferWidth(), 140);
+  EXPECT_EQ(custom->GetBufferHeight(), 175);
+  EXPECT_NEAR(custom->GetPixels()[3 * (175 / 2 * 140 + 70)], 200, 3) << "the picture's grey";
+  image->SetFrame(PMRect(0, 0, 154, 200));
+  EXPECT_EQ(custom->CreatePreview(), 0);
+  EXPECT_EQ(custom->GetLoadCount(), 1) << "the same file is not read again after a resize";
+  // A view of no height draws the placeholder, and nothing divides by zero.
+  image->SetFrame(PMRect(0, 0, 100, 0));
+  EXPECT_EQ(custom->CreatePreview(), 1);
+  // A file no reader knows: the placeholder, tried again at every draw.
+  InterfacePtr<ISysFileData> file(image, IID_ISYSFILEDATA);
+  const std::string notJpeg = (documents_.path() / "not.jpg").string();
+  { std::ofstream(notJpeg) << "no picture"; }
+  file->Set(IDFile(notJpeg));
+  image->SetFrame(PMRect(0, 0, 100, 130));
+  EXPECT_EQ(custom->CreatePreview(), 1);
+  EXPECT_EQ(custom->CreatePreview(), 1);
+}
+
+TEST_F(PreviewStripTest, RowsAndPreviewsAreDraggedWithTheJobTheListAndThePanel) {
+  Select({"501", "503", "123"});
+  InterfacePtr<IControlView> panelView(panel_.get(), IID_ICONTROLVIEW);
+  const auto dragged = [&](IControlView* from, std::string* job, std::vector<std::string>* list, int32* panel,
+                           std::vector<int32>* items) {
+    if (!HostDragDrop::BeginDrag(from)) return false;
+    IDragDropController* controller = HostDragDrop::GetController();
+    InterfacePtr<IDataExchangeHandler> handler(controller->QueryTargetHandler());
+    InterfacePtr<IStringData> jobData(handler, IID_IQZUIJOBIDDATA);
+    InterfacePtr<IQZUIJobIDListData> listData(handler, IID_IQZUIJOBIDLIST);
+    InterfacePtr<IIntData> panelData(handler, IID_IQZUIPANELIDDATA);
+    *job = jobData->Get().GetUTF8String();
+    list->clear();
+    for (const PMString& id : listData->Get()) list->push_back(id.GetUTF8String());
+    *panel = panelData->Get();
+    *items = controller->GetDragItems();
+    EXPECT_EQ(controller->GetItemFlavors(), std::vector<PMFlavor>{kQZUIJobNodeFlavor});
+    HostDragDrop::CancelDrag();
+    return true;
+  };
+  std::string job;
+  std::vector<std::string> list;
+  int32 panel = 0;
+  std::vector<int32> items;
+
+  // A row: the row's job, the three selected, item 3.
+  IControlView* row = HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString("503")), panel_.get());
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(dragged(row, &job, &list, &panel, &items));
+  EXPECT_EQ(job, "503");
+  EXPECT_EQ(list, (std::vector<std::string>{"501", "503", "123"}));
+  EXPECT_EQ(panel, panelView->GetWidgetID());
+  EXPECT_EQ(items, std::vector<int32>{3});
+
+  // A preview: its own job alone, whatever is selected.
+  ASSERT_EQ(Previews().size(), 3u);
+  IControlView* preview = nullptr;
+  for (IControlView* each : Previews())
+    if (JobOf(each) == "123") preview = each;
+  ASSERT_EQ(JobOf(preview), "123");
+  ASSERT_TRUE(dragged(preview, &job, &list, &panel, &items));
+  EXPECT_EQ(job, "123");
+  EXPECT_EQ(list, std::vector<std::string>{"123"});
+  EXPECT_EQ(items, std::vector<int32>{1});
+}
+
+}  // namespace
+
+}  // namespace preview_strip_test

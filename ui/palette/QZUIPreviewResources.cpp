@@ -1,0 +1,96 @@
+// The previews' widgets: the strip of the detail pane (a scrolling panel
+// with the plug-in's view, panorama, observer and wheel handler) and its
+// scroll bar, the preview widget made per selected job (view resource
+// 40700: the image view, the text part with its counts, the page-count
+// badge), a jobs tree's row with its drag source, and the data of a job
+// drag. Their bosses are declared here with the widgets that name them.
+#include "QZUIPreviewResources.h"
+
+#include "ComponentModel.h"
+#include "HostDragDrop.h"
+#include "HostIDs.h"
+#include "HostSaveCommands.h"
+#include "ITreeNodeIDData.h"
+#include "QZUIID.h"
+#include "QZUIPreviewIDs.h"
+#include "WidgetIDs.h"
+
+namespace {
+using HostWidgets::Widget;
+
+WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom) {
+  spec.frame = PMRect(left, top, right, bottom);
+  return spec;
+}
+WidgetSpec Hidden(WidgetSpec spec) {
+  spec.visible = kFalse;
+  return spec;
+}
+
+// A preview: 100 by 130 until its picture gives it a width. The image view
+// and the text part fill it; the badge sits at its top right.
+WidgetSpec PreviewWidget() {
+  WidgetSpec preview = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 100, 130);
+  preview.boss = kQZUIPreviewWidgetBoss;
+  WidgetSpec image = At(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 100, 130);
+  image.boss = kQZUIPreviewImageViewBoss;
+  image.iconRsrcID = kQZUIPreviewPlaceholderRsrcID;
+  preview.children.push_back(image);
+  WidgetSpec text = Hidden(At(Widget(WidgetKind::kPanel, kQZUITextPreviewPanelWidgetID), 0, 0, 100, 130));
+  WidgetSpec body = At(Widget(WidgetKind::kMultiLineEdit, kQZUITextPreviewWidgetID), 0, 0, 100, 100);
+  body.enabled = kFalse;  // read here, never typed in
+  text.children.push_back(body);
+  text.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUITextPreviewCharactersWidgetID), 0, 102, 100, 115));
+  text.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUITextPreviewWordsWidgetID), 0, 116, 100, 129));
+  preview.children.push_back(text);
+  WidgetSpec badge = Hidden(At(Widget(WidgetKind::kPanel, kQZUIPreviewPagesBadgeWidgetID), 72, 2, 98, 18));
+  badge.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUIPreviewPagesCountWidgetID), 0, 0, 26, 16));
+  preview.children.push_back(badge);
+  return preview;
+}
+
+const bool gDeclared = [] {
+  ViewResource resource;
+  resource.plugInID = kQZUIPluginID;
+  resource.rsrcID = kQZUIPreviewWidgetRsrcID;
+  resource.root = PreviewWidget();
+  HostWidgets::RegisterViewResource(resource);
+
+  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
+  const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+  const BossInterfaceEntry parent{IID_IWIDGETPARENT, kWidgetParentImpl};
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIPreviewStripBoss, "kQZUIPreviewStripBoss",
+        {{IID_ICONTROLVIEW, kJobsPreviewPanelControlViewImpl}, subject, panel, parent,
+         {IID_IPANORAMA, kJobsPreviewPanelPanoramaImpl}, {IID_IOBSERVER, kJobsPreviewPanelObserverImpl},
+         {IID_IEVENTHANDLER, kJobsPreviewPanelEHImpl}}},
+       {kQZUIPreviewWidgetBoss, "kQZUIPreviewWidgetBoss",
+        {view, subject, panel, parent, {IID_IEVENTHANDLER, kQZUIPreviewWidgetEHImpl},
+         {IID_IDRAGDROPSOURCE, kQZUIPreviewIconDragDropSourceImpl}, {IID_IQZUIJOBIDDATA, kStringDataImpl}}},
+       {kQZUIPreviewImageViewBoss, "kQZUIPreviewImageViewBoss",
+        {{IID_ICONTROLVIEW, kQZUIPreviewCustomViewImpl}, subject, parent, {IID_ISYSFILEDATA, kWidgetFileDataImpl}}},
+       {kQZUIRefreshPreviewCmdBoss, "kQZUIRefreshPreviewCmdBoss",
+        {{IID_ICOMMAND, kQZUIRefreshPreviewCmdImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}},
+       // A jobs tree's row: the host's row with the row's drag source.
+       {kQZUIJobRowBoss, "kQZUIJobRowBoss",
+        {view, subject, panel, parent, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl},
+         {IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl}}},
+       {kQZUIJobNodeDEHandlerBoss, "kQZUIJobNodeDEHandlerBoss",
+        {{IID_IDATAEXCHANGEHANDLER, kQZUIJobNodeDEHandlerImpl}, {IID_IQZUIJOBIDDATA, kStringDataImpl},
+         {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
+  return true;
+}();
+}  // namespace
+
+WidgetSpec QZUIPreviewResources::PreviewSection(int32 width) {
+  // The magnified preview is 185 high from the strip's top; the scroll bar
+  // lies below it.
+  WidgetSpec section = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, width, 201);
+  WidgetSpec strip = At(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
+  strip.boss = kQZUIPreviewStripBoss;
+  section.children.push_back(strip);
+  section.children.push_back(At(Widget(WidgetKind::kScrollBar, kQZUIPreviewScrollBarWidgetID), 0, 186, width, 200));
+  return section;
+}
