@@ -9,6 +9,7 @@
 #include "ITreeNodeIDData.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIID.h"
+#include "QZUIPreviewIDs.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIJobDlgLinksPanel.h"
 #include "QZUIResourceBuilders.h"
@@ -80,7 +81,7 @@ const bool gBosses = [] {
        {kQZUIJobDlgOKButtonBoss,
         "kQZUIJobDlgOKButtonBoss",
         {view, subject, parent, text, {IID_IQZUIBUTTONTOOLTIPTEXT, kStringDataImpl},
-         {IID_ITIP, kQZUIJobDlgButtonTipImpl}}},
+         {IID_ITIP, kQZUIButtonToolTipImpl}}},
        // The job dialogs' common controller, by itself.
        {kQZUIGenericJobDialogBoss,
         "kQZUIGenericJobDialogBoss",

@@ -354,5 +354,5 @@ constexpr int32 kQZUIQuestion2DialogRsrcID = 60400;
 // shows it) ---
 constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
 constexpr ClassID kQZUIJobDlgOKButtonBoss{0x1AA330};
-// The button tip that shows the text above (made with the preview dialog).
-constexpr ImplementationID kQZUIJobDlgButtonTipImpl{0x1AA192};
+// The drop target of a jobs tree's row.
+constexpr ImplementationID kQZUIJobNodeDragDropTargetImpl{0x1AA16E};

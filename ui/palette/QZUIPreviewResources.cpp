@@ -76,7 +76,8 @@ const bool gDeclared = [] {
        // A jobs tree's row: the host's row with the row's drag source.
        {kQZUIJobRowBoss, "kQZUIJobRowBoss",
         {view, subject, panel, parent, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl},
-         {IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl}}},
+         {IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl},
+         {IID_IDRAGDROPTARGET, kQZUIJobNodeDragDropTargetImpl}}},
        {kQZUIJobNodeDEHandlerBoss, "kQZUIJobNodeDEHandlerBoss",
         {{IID_IDATAEXCHANGEHANDLER, kQZUIJobNodeDEHandlerImpl}, {IID_IQZUIJOBIDDATA, kStringDataImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});
