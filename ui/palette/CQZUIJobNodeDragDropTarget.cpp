@@ -2,8 +2,11 @@
 // answers its hooks through the row's panel, its jobs model and controller,
 // the drag in progress and the plug-in's dialogs. A drag resting on a row
 // for just over a second opens it.
+#include <map>
 #include <memory>
+#include <string>
 
+#include "CJobFileManager.h"
 #include "CQZMXmlUtils.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
@@ -34,6 +37,7 @@ namespace {
 
 const char* const kClassName = "CQZUIJobNodeDragDropTarget";
 constexpr WidgetID kHiliteWidgetID = 0x1B559C;
+constexpr int32 kSetProfileDialogRsrcID = 61700;
 // A drag resting this long on a row opens it (IDTime ticks of 100 ns).
 constexpr uint64 kExpandAfterTicks = 10010000ULL;
 
@@ -137,8 +141,15 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   // Frames dragged from a layout do not reach a row yet: the host's layout
   // offers no page-item flavor to drag.
   bool DraggedFrame(PMString&, bool&) override { return false; }
-  void HandleExternalFile() override {
-    QZUIUtils::LogInfo(PMString(kClassName), PMString("HandleExternalFile"), PMString("not built"));
+  K2Vector<PMString> DroppedFiles() override {
+    K2Vector<PMString> paths;
+    InterfacePtr<ISysFileListData> files(handler_.get(), IID_ISYSFILELISTDATA);
+    for (int32 i = 0; files && i < files->Length(); ++i) {
+      PMString path = files->GetSysFile(i).GetPathString();
+      path.SetTranslatable(kFalse);
+      paths.push_back(path);
+    }
+    return paths;
   }
   void HandleUnmanagedFrame() override {
     QZUIUtils::LogInfo(PMString(kClassName), PMString("HandleUnmanagedFrame"), PMString("not built"));
@@ -179,6 +190,73 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   bool IsSuccess(const PMString& reply) override { return CQZMXmlUtils::IsSuccess(reply) != kFalse; }
   bool IsWarningWithPrompt(const PMString& reply) override { return CQZMXmlUtils::IsWarningWithPromt(reply) != kFalse; }
   PMString ReplyMessage(const PMString& reply) override { return CQZMXmlUtils::GetMessage(reply); }
+  bool IsInCopy() override { return QZUIUtils::IsIncopyApplication() != kFalse; }
+  bool IsInDesignFile(const PMString& path) override { return CJobFileManager::IsInDesignFile(path) != kFalse; }
+  RowFacts RowFactsOf(const PMString& rowJobID) override {
+    RowFacts facts;
+    std::unique_ptr<CQZJobTO> row(Copy(rowJobID));
+    if (!row) return facts;
+    facts.hasAssets = row->HasAssets() != kFalse;
+    facts.specialProfile = row->IsContainerOnly() || row->IsVornithProfile() || row->IsArticleTypeJob();
+    facts.canCheckout = row->CanCheckout() != kFalse;
+    facts.canCheckIn = row->CanCheckIn() != kFalse;
+    facts.newChildren = row->CanHaveNewChildren(PMString()) != kFalse;
+    return facts;
+  }
+  void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path) override {
+    InterfacePtr<IControlView> panel(model_.get(), IID_ICONTROLVIEW);
+    CJobsUIUtils::OpenJobDetailsDlg(3, panel.get(), PMString(), parentJobID, kInvalidUIDRef, path);
+  }
+  bool CanUpload(const PMString& path, const PMString& jobID) override {
+    return model_ && model_->CanUpload(CJobFileManager::GetCurrentSizeOfFile(path), jobID);
+  }
+  bool CanUploadFiles(const K2Vector<PMString>& paths) override {
+    K2Vector<IDFile> files;
+    for (const PMString& path : paths) files.push_back(IDFile(path.GetUTF8String()));
+    return model_ && model_->CanUploadFiles(files);
+  }
+  void ShowModelError() override { CJobsUIUtils::ShowErrorMessage(); }
+  void SetWorkFileOfRow(const PMString& path) override {
+    std::unique_ptr<CQZJobTO> row(Copy(RowJobID()));
+    if (!row) return;
+    row->SetWorkFile(path);
+    records_[row->GetJobID().GetUTF8String()] = *row;
+  }
+  void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>&) override {
+    // Each record made or changed by this drop holds its file now.
+    for (const PMString& id : jobIDs) {
+      auto found = records_.find(id.GetUTF8String());
+      if (found == records_.end()) continue;
+      const PMString reply = found->second.SetRevisionForJob();
+      if (!CQZMXmlUtils::IsSuccess(reply))
+        QZUIUtils::LogError(PMString(kClassName), PMString("SetRevisions"), reply);
+    }
+  }
+  bool ChooseProfile(const PMString&, PMString& profileID) override {
+    PMString chosen;
+    const int16 confirmed = CJobsUIUtils::ShowGenericSetProfileDialog(
+        kSetProfileDialogRsrcID, HostStrings::Translate(PMString("0x1aa100kQZUIMultipleSetProfileDialogTitleKey")),
+        PMString(), chosen, nullptr);
+    // A dialog that could not be made chose nothing.
+    if (!confirmed || chosen.IsEmpty()) return false;
+    profileID = chosen;
+    return true;
+  }
+  PMString AddChildJob(const PMString& path, const PMString& parentJobID, const PMString& profileID) override {
+    if (!model_) return PMString();
+    const PMString reply =
+        model_->AddJobSimple(CJobFileManager::GetJobName(path), parentJobID,
+                             profileID, 0, 1);
+    const K2Vector<CQZJobTO> made = model_->BuildJobTOArray(reply);
+    if (made.empty()) return PMString();
+    CQZJobTO job = made[0];
+    job.SetWorkFile(path);
+    records_[job.GetJobID().GetUTF8String()] = job;
+    return job.GetJobID();
+  }
+  void Broadcast(int32 messageID) override {
+    if (utils_) utils_->Broadcast(messageID, PMString());
+  }
 
  private:
   CQZJobTO* Copy(const PMString& jobID) const { return model_ && !jobID.IsEmpty() ? model_->FindJob(jobID) : nullptr; }
@@ -189,6 +267,7 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   InterfacePtr<IQZUtils> utils_;
   IDragDropController* drag_ = nullptr;
   InterfacePtr<IDataExchangeHandler> handler_;
+  std::map<std::string, CQZJobTO> records_;  // jobs this drop gave a file
 };
 
 class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
@@ -218,7 +297,10 @@ class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
   ErrorCode ProcessDragDropCommand(IDragDropController* controller, DragDrop::eCommandType) override {
     Hilite(false);
     if (controller && controller->IsDropCancelled()) return kSuccess;
-    QZUIUtils::RunWithRetry([&] { HostJobNodeDrop(this).ProcessDrop(); });
+    // One drop for all the runs: a run after the user logged in again goes
+    // on where the one before stopped.
+    HostJobNodeDrop drop(this);
+    QZUIUtils::RunWithRetry([&] { drop.ProcessDrop(); });
     return kSuccess;
   }
 

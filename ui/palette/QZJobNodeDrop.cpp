@@ -42,7 +42,7 @@ void QZJobNodeDrop::ProcessDrop() {
   if (!dragged.empty() && dragged[0] == RowJobID()) return;
   if (IsFileDrag()) {
     InternalizeDrag();
-    HandleExternalFile();
+    HandleExternalFile(DroppedFiles());
     return;
   }
   if (IsJobNodeDrag()) {
@@ -126,4 +126,104 @@ void QZJobNodeDrop::HandleDuplicateJob(const PMString& jobID) {
   if (IsSuccess(reply) || !IsWarningWithPrompt(reply)) return;
   if (Confirm(PMString("0x1aa100kQZUIDuplicateJobDialogTitleKey"), ReplyMessage(reply), 40600))
     DuplicateJobs(jobID, withChildren, rowID, true);
+}
+
+int32 QZJobNodeDrop::SingleFileDialog(const RowFacts& row) {
+  if (row.hasAssets) {
+    if (row.specialProfile || !row.canCheckout) return 63610;
+    return row.newChildren ? 63600 : 63570;
+  }
+  if (row.specialProfile) return row.newChildren ? 63610 : 40400;
+  if (row.canCheckout || row.canCheckIn) return row.newChildren ? 63590 : 63560;
+  return row.newChildren ? 63610 : 40400;
+}
+
+int32 QZJobNodeDrop::OptionOf(WidgetID button) {
+  if (button == WidgetID(0x1B5590) || button == WidgetID(0x1B5591)) return 1;
+  if (button == WidgetID(0x1B5592)) return 2;
+  return 0;
+}
+
+void QZJobNodeDrop::HandleExternalFile(const K2Vector<PMString>& paths) {
+  // Nothing dropped, nothing to ask.
+  if (paths.empty()) return;
+  if (paths.size() == 1)
+    HandleSingleFileDrop(paths[0]);
+  else
+    HandleMultiFileDrop(paths);
+}
+
+void QZJobNodeDrop::HandleSingleFileDrop(const PMString& path) {
+  if (IsInCopy() && IsInDesignFile(path)) {
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
+    return;
+  }
+  const PMString rowID = RowJobID();
+  if (!FindJob(rowID).found) return;
+  const int32 option = OptionOf(ShowChoice(SingleFileDialog(RowFactsOf(rowID))));
+  if (option == 2)
+    OpenNewChildJobDialog(rowID, path);
+  else if (option == 1)
+    SetWorkingFile(path);
+}
+
+bool QZJobNodeDrop::SetWorkingFile(const PMString& path) {
+  const PMString rowID = RowJobID();
+  if (!FindJob(rowID).found) return false;
+  if (!CanUpload(path, rowID)) {
+    ShowModelError();
+    return false;
+  }
+  SetWorkFileOfRow(path);
+  K2Vector<PMString> jobs, paths;
+  jobs.push_back(rowID);
+  paths.push_back(path);
+  SetRevisions(jobs, paths);
+  // A file from the desktop has no frame to be placed into.
+  return true;
+}
+
+void QZJobNodeDrop::HandleMultiFileDrop(const K2Vector<PMString>& paths) {
+  const PMString rowID = RowJobID();
+  const Job row = FindJob(rowID);
+  if (!row.found) return;
+  if (!row.canHaveNewChildren) {
+    ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), 40400);
+    return;
+  }
+  if (!profileChosen_) {
+    if (!ChooseProfile(rowID, chosenProfile_)) return;
+    profileChosen_ = true;
+  }
+  if (IsInCopy())
+    for (const PMString& path : paths)
+      if (IsInDesignFile(path)) {
+        ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
+        return;
+      }
+  if (CreateChildJobs(paths, chosenProfile_)) Broadcast(kFilesDroppedMsg);
+}
+
+bool QZJobNodeDrop::CreateChildJobs(const K2Vector<PMString>& paths, const PMString& profileID) {
+  if (createdForFile_.empty() && !CanUploadFiles(paths)) {
+    ShowModelError();
+    return false;
+  }
+  const PMString rowID = RowJobID();
+  for (const PMString& path : paths) {
+    // A job made before the session was renewed is not made again.
+    if (createdForFile_.count(path.GetUTF8String())) continue;
+    const PMString jobID = AddChildJob(path, rowID, profileID);
+    createdForFile_[path.GetUTF8String()] = jobID;
+  }
+  K2Vector<PMString> jobs, files;
+  for (const PMString& path : paths) {
+    const PMString& jobID = createdForFile_[path.GetUTF8String()];
+    if (jobID.IsEmpty()) continue;
+    jobs.push_back(jobID);
+    files.push_back(path);
+  }
+  if (jobs.empty()) return false;
+  SetRevisions(jobs, files);
+  return true;
 }

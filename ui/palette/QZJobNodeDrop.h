@@ -5,6 +5,9 @@
 // user then chooses. Everything asked of the panel, the model, the drag and
 // the user goes through the hooks, so that the row's drop target answers
 // them through the host and tests answer them with a table.
+#include <map>
+#include <string>
+
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
@@ -34,6 +37,24 @@ class QZJobNodeDrop {
   void HandleMoveJob(const PMString& jobID);
   void HandleDuplicateJob(const PMString& jobID);
 
+  // --- files dropped from the desktop ---
+  // One file becomes the row job's working file or a new child job's, as
+  // the user chooses; several become one child job each, of one profile.
+  void HandleExternalFile(const K2Vector<PMString>& paths);
+  void HandleSingleFileDrop(const PMString& path);
+  bool SetWorkingFile(const PMString& path);
+  void HandleMultiFileDrop(const K2Vector<PMString>& paths);
+  // Run again after the user logged in again, it goes on after the files
+  // whose jobs were made: no job is made twice.
+  bool CreateChildJobs(const K2Vector<PMString>& paths, const PMString& profileID);
+  // The option dialog for one file, from what the row job allows.
+  struct RowFacts {
+    bool hasAssets = false, specialProfile = false, canCheckout = false, canCheckIn = false, newChildren = false;
+  };
+  static int32 SingleFileDialog(const RowFacts& row);
+  // 1 set the working file, 2 make a child job, 0 nothing.
+  static int32 OptionOf(WidgetID button);
+
   static constexpr int32 kDuplicateOnlyDialog = 63585;
   static constexpr int32 kMoveOrDuplicateDialog = 63580;
   static constexpr int32 kMoveOnlyDialog = 63625;
@@ -43,6 +64,7 @@ class QZJobNodeDrop {
   static constexpr WidgetID kWithChildrenButton = 0x1B55A4;
   static constexpr WidgetID kWithoutChildrenButton = 0x1AA140;
   static constexpr int32 kCursorRefused = 372;
+  static constexpr int32 kFilesDroppedMsg = 0x1AA101;
 
  protected:
   // --- the row and the panel ---
@@ -73,7 +95,8 @@ class QZJobNodeDrop {
   // The job of the first frame dragged from a layout; false when no frame
   // is dragged. `unmanaged`: the layout selection holds unmanaged frames.
   virtual bool DraggedFrame(PMString& frameJobID, bool& unmanaged) = 0;
-  virtual void HandleExternalFile() = 0;
+  // The files of a desktop drag, as paths.
+  virtual K2Vector<PMString> DroppedFiles() = 0;
   virtual void HandleUnmanagedFrame() = 0;
   // --- rights, the user, the server ---
   virtual bool CanMove(const PMString& jobID) = 0;
@@ -92,4 +115,27 @@ class QZJobNodeDrop {
   virtual bool IsSuccess(const PMString& reply) = 0;
   virtual bool IsWarningWithPrompt(const PMString& reply) = 0;
   virtual PMString ReplyMessage(const PMString& reply) = 0;
+  // --- files ---
+  virtual bool IsInCopy() = 0;
+  virtual bool IsInDesignFile(const PMString& path) = 0;
+  virtual RowFacts RowFactsOf(const PMString& rowJobID) = 0;
+  virtual void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path) = 0;
+  virtual bool CanUpload(const PMString& path, const PMString& jobID) = 0;
+  virtual bool CanUploadFiles(const K2Vector<PMString>& paths) = 0;
+  virtual void ShowModelError() = 0;
+  // The row job takes the file as its working file (copied into its folder)
+  // and, for a layout, its preview.
+  virtual void SetWorkFileOfRow(const PMString& path) = 0;
+  virtual void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>& paths) = 0;
+  // False when the user cancelled; the profile chosen otherwise.
+  virtual bool ChooseProfile(const PMString& parentJobID, PMString& profileID) = 0;
+  // The new child job's ID; empty when the server made none.
+  virtual PMString AddChildJob(const PMString& path, const PMString& parentJobID, const PMString& profileID) = 0;
+  virtual void Broadcast(int32 messageID) = 0;
+
+ private:
+  // What a drop has done, kept across the reruns of one drop.
+  std::map<std::string, PMString> createdForFile_;  // file path -> new job
+  PMString chosenProfile_;
+  bool profileChosen_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
   bool AnyDroppedFileIsDirectory() override { return directory; }
   void SetCursor(int32 id) override { cursor = id; }
   bool DraggedFrame(PMString&, bool&) override { return false; }
-  void HandleExternalFile() override { calls.push_back("Files"); }
+  K2Vector<PMString> DroppedFiles() override { return files; }
   void HandleUnmanagedFrame() override { calls.push_back("Unmanaged"); }
   bool CanMove(const PMString& id) override { return movable.count(id.GetUTF8String()) != 0; }
   bool CanDuplicate(const PMString& id) override { return duplicable.count(id.GetUTF8String()) != 0; }
@@ -118,6 +119,49 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
   bool IsSuccess(const PMString& reply) override { return reply == PMString("success"); }
   bool IsWarningWithPrompt(const PMString& reply) override { return reply == PMString("prompt"); }
   PMString ReplyMessage(const PMString&) override { return PMString("Already there"); }
+  bool IsInCopy() override { return inCopy; }
+  bool IsInDesignFile(const PMString& path) override { return path.GetUTF8String().find(".indd") != std::string::npos; }
+  RowFacts RowFactsOf(const PMString&) override { return facts; }
+  void OpenNewChildJobDialog(const PMString& parent, const PMString& path) override {
+    calls.push_back("ChildJobDialog under " + parent.GetUTF8String() + " " + path.GetUTF8String());
+  }
+  bool CanUpload(const PMString&, const PMString&) override { return uploadAllowed; }
+  bool CanUploadFiles(const K2Vector<PMString>&) override {
+    calls.push_back("CanUploadFiles");
+    return uploadAllowed;
+  }
+  void ShowModelError() override { calls.push_back("ModelError"); }
+  void SetWorkFileOfRow(const PMString& path) override { calls.push_back("WorkFile " + path.GetUTF8String()); }
+  void SetRevisions(const K2Vector<PMString>& ids, const K2Vector<PMString>& paths) override {
+    std::string text = "Revisions";
+    for (size_t i = 0; i < ids.size(); ++i) text += " " + ids[i].GetUTF8String() + "=" + paths[i].GetUTF8String();
+    calls.push_back(text);
+  }
+  bool ChooseProfile(const PMString&, PMString& profile) override {
+    calls.push_back("ProfileDialog");
+    profile = PMString("P-X");
+    return profileConfirmed;
+  }
+  PMString AddChildJob(const PMString& path, const PMString& parent, const PMString& profile) override {
+    calls.push_back("AddBasic " + path.GetUTF8String() + " under " + parent.GetUTF8String() + " " +
+                    profile.GetUTF8String());
+    Fail("AddBasic " + path.GetUTF8String());
+    if (serverRefuses.count(path.GetUTF8String())) return PMString();
+    return PMString(("J-" + path.GetUTF8String()).c_str());
+  }
+  void Broadcast(int32 id) override { calls.push_back("Broadcast " + std::to_string(id)); }
+  void Fail(const std::string& what) {
+    if (!failOnce.count(what)) return;
+    failOnce.erase(what);
+    calls.push_back("Throws");
+    throw std::runtime_error("<errorCode>412</errorCode>");
+  }
+
+ public:
+  K2Vector<PMString> files;
+  bool inCopy = false, uploadAllowed = true, profileConfirmed = true;
+  RowFacts facts;
+  std::set<std::string> serverRefuses, failOnce;
 };
 
 TEST(JobNodeDropTest, AcceptanceByRowRightsEditModeSelectionAndDraggedProfiles) {
@@ -250,6 +294,94 @@ TEST(JobNodeDropTest, MoveRefusesANameClashAndDuplicateAsksAboutChildrenAndWarni
   refused.replies = {"refused"};
   refused.HandleDuplicateJob(PMString("A"));
   EXPECT_EQ(refused.calls, Calls{"Duplicate A without under R"});
+}
+
+K2Vector<PMString> Paths(std::initializer_list<const char*> items) {
+  K2Vector<PMString> paths;
+  for (const char* item : items) paths.push_back(PMString(item));
+  return paths;
+}
+
+TEST(JobNodeDropTest, OneFilesDialogFollowsWhatTheRowJobAllows) {
+  using Facts = QZJobNodeDrop::RowFacts;
+  struct Case {
+    const char* name;
+    Facts facts;  // hasAssets, special, canCheckout, canCheckIn, newChildren
+    int32 dialog;
+  } const cases[] = {
+      {"no assets, may check out, no children", {false, false, true, false, false}, 63560},
+      {"no assets, may check out, children", {false, false, true, false, true}, 63590},
+      {"article that may get children", {false, true, false, false, true}, 63610},
+      {"article that may not", {false, true, false, false, false}, 40400},
+      {"assets, no check-out", {true, false, false, true, true}, 63610},
+      {"assets, children", {true, false, true, false, true}, 63600},
+      {"assets, no children", {true, false, true, false, false}, 63570},
+      {"no assets, no rights, children", {false, false, false, false, true}, 63610},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QZJobNodeDrop::SingleFileDialog(c.facts), c.dialog) << c.name;
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(0x1B5590), 1);
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(0x1B5591), 1);
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(0x1B5592), 2);
+  EXPECT_EQ(QZJobNodeDrop::OptionOf(kCancelButtonWidgetID), 0);
+}
+
+TEST(JobNodeDropTest, OneFileBecomesTheWorkingFileOrAChildJob) {
+  FakeJobNodeDrop working;
+  working.buttons = {0x1B5591};
+  working.HandleExternalFile(Paths({"/in/photo.jpg"}));
+  // No place: a file from the desktop has no frame.
+  EXPECT_EQ(working.calls, (Calls{"Dialog 40400", "WorkFile /in/photo.jpg", "Revisions R=/in/photo.jpg"}));
+
+  FakeJobNodeDrop child;
+  child.buttons = {0x1B5592};
+  child.HandleExternalFile(Paths({"/in/photo.jpg"}));
+  EXPECT_EQ(child.calls, (Calls{"Dialog 40400", "ChildJobDialog under R /in/photo.jpg"}));
+
+  FakeJobNodeDrop refused;
+  refused.buttons = {0x1B5590};
+  refused.uploadAllowed = false;
+  refused.HandleExternalFile(Paths({"/in/photo.jpg"}));
+  EXPECT_EQ(refused.calls, (Calls{"Dialog 40400", "ModelError"}));
+
+  FakeJobNodeDrop layoutInCopy;
+  layoutInCopy.inCopy = true;
+  layoutInCopy.HandleExternalFile(Paths({"/in/page.indd"}));
+  EXPECT_EQ(layoutInCopy.calls, Calls{"Message 40400 0x1aa100kQZUIInDesignFileErrorKey"});
+
+  FakeJobNodeDrop none;
+  none.HandleExternalFile(K2Vector<PMString>());
+  EXPECT_TRUE(none.calls.empty()) << "an empty file list does nothing";
+}
+
+TEST(JobNodeDropTest, SeveralFilesMakeOneChildJobEachThenUploadThenBroadcast) {
+  FakeJobNodeDrop drop;
+  drop.serverRefuses.insert("/b.txt");
+  drop.HandleExternalFile(Paths({"/a.txt", "/b.txt", "/c.txt"}));
+  EXPECT_EQ(drop.calls, (Calls{"ProfileDialog", "CanUploadFiles", "AddBasic /a.txt under R P-X",
+                               "AddBasic /b.txt under R P-X", "AddBasic /c.txt under R P-X",
+                               "Revisions J-/a.txt=/a.txt J-/c.txt=/c.txt", "Broadcast 1745153"}));
+
+  FakeJobNodeDrop noChildren;
+  noChildren.jobs["R"].canHaveNewChildren = false;
+  noChildren.HandleExternalFile(Paths({"/a.txt", "/b.txt"}));
+  EXPECT_EQ(noChildren.calls, Calls{"Message 40400 0x1aa100kQZUIMultipleDropMessageKey"});
+
+  FakeJobNodeDrop layoutInCopy;
+  layoutInCopy.inCopy = true;
+  layoutInCopy.HandleExternalFile(Paths({"/a.txt", "/page.indd"}));
+  EXPECT_EQ(layoutInCopy.calls, (Calls{"ProfileDialog", "Message 40400 0x1aa100kQZUIInDesignFileErrorKey"}));
+}
+
+TEST(JobNodeDropTest, ADropRunAgainAfterALoginGoesOnFromTheFileThatFailed) {
+  FakeJobNodeDrop drop;
+  drop.failOnce.insert("AddBasic /b.txt");
+  const K2Vector<PMString> files = Paths({"/a.txt", "/b.txt", "/c.txt"});
+  EXPECT_THROW(drop.HandleExternalFile(files), std::runtime_error);
+  drop.HandleExternalFile(files);  // as the retry after the new login runs it
+  EXPECT_EQ(drop.calls, (Calls{"ProfileDialog", "CanUploadFiles", "AddBasic /a.txt under R P-X",
+                               "AddBasic /b.txt under R P-X", "Throws", "AddBasic /b.txt under R P-X",
+                               "AddBasic /c.txt under R P-X",
+                               "Revisions J-/a.txt=/a.txt J-/b.txt=/b.txt J-/c.txt=/c.txt", "Broadcast 1745153"}));
 }
 
 }  // namespace
