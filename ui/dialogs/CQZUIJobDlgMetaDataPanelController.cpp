@@ -211,11 +211,9 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     IControlView* list = panel ? panel->FindWidget(kSelectableDialogListWidgetID) : nullptr;
     InterfacePtr<ITreeViewMgr> tree(list, IID_ITREEVIEWMGR);
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(list, IID_ITREEVIEWHIERARCHYADAPTER);
-    if (!tree) return;
-    tree->ClearTree(kTrue);
-    // A row that keeps its panel keeps its widget: each is asked again for
-    // its name and state.
-    if (!adapter) return;
+    // The panels stay the same ones: each row is asked again for its name
+    // and state, and the row of the panel shown stays selected.
+    if (!tree || !adapter) return;
     const NodeID top = adapter->GetRootNode();
     for (int32 i = 0; i < adapter->GetNumChildren(top); ++i) tree->NodeChanged(adapter->GetNthChild(top, i));
   }
