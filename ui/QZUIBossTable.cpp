@@ -269,11 +269,6 @@ const bool gPanelInputRegistered = [] {
         {view, subject, panel, parent, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl},
          {IID_IEVENTHANDLER, kJobsNodeEventHandlerImpl}, {IID_ITIP, kQZUIJobPanelToolTipImpl},
          {IID_IMOUSEROLLOVER, kQZUIJobPanelMouseRollOverImpl}}},
-       // The same on the row boss that carries the job drag source (0x1AA2F6,
-       // the jobs tree's drag sources), whichever the row resource names.
-       {ClassID(0x1AA2F6), "kQZUIJobRowBoss",
-        {{IID_IEVENTHANDLER, kJobsNodeEventHandlerImpl}, {IID_ITIP, kQZUIJobPanelToolTipImpl},
-         {IID_IMOUSEROLLOVER, kQZUIJobPanelMouseRollOverImpl}}},
        {kQZUIJobNodeMenuIconBoss, "kQZUIJobNodeMenuIconBoss",
         {view, subject, parent, text, {IID_IEVENTHANDLER, kQZUIJobsNodeMenuIconEventHandlerImpl}}},
        {kQZUIJobCellTextBoss, "kQZUIJobCellTextBoss",

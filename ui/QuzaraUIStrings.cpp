@@ -381,6 +381,9 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kSelectFilter", "Filter"},
       {"0x1aa100kQZUINewFilterConfirmationMsgKey",
        "A job is being edited in this panel. Drop the changes and show the other filter?"},
+      // The job-details dialog's front-document button and media types.
+      {"0x1aa100kQZUIJobDlgAddActiveDocKey", "Use Front Document"},
+      {"0x1aa100kQZUIJobDlgMediaTypesLabelKey", "Media types:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

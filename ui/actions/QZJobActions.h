@@ -129,3 +129,9 @@ class QZJobActions {
 // The handlers above run by their name in the action table, through the
 // host; false for a name that is none of them.
 bool QZRunJobActionHandler(const char* handler, IControlView* panelView);
+
+// The checks and the update before a save version or a check-in, through
+// the host, for the actions on the front document and its stories.
+bool QZCanProcessCheckin(const PMString& jobID, IControlView* panelView);
+bool QZCanProcessSaveVersion(const PMString& jobID, IControlView* panelView);
+K2Vector<PMString> QZUpdateBeforeSave(const K2Vector<PMString>& jobIDs, IControlView* panelView);

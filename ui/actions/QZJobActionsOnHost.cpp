@@ -229,3 +229,15 @@ bool QZRunJobActionHandler(const char* handler, IControlView* panelView) {
   else return false;
   return true;
 }
+
+bool QZCanProcessCheckin(const PMString& jobID, IControlView* panelView) {
+  return HostJobActions(panelView).CanProcessCheckin(jobID);
+}
+
+bool QZCanProcessSaveVersion(const PMString& jobID, IControlView* panelView) {
+  return HostJobActions(panelView).CanProcessSaveVersion(jobID);
+}
+
+K2Vector<PMString> QZUpdateBeforeSave(const K2Vector<PMString>& jobIDs, IControlView* panelView) {
+  return HostJobActions(panelView).UpdateBeforeSave(jobIDs);
+}

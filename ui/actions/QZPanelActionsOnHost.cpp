@@ -10,6 +10,7 @@
 #include "IQZJobsController.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZLayoutUpdates.h"
 #include "QZPanelActions.h"
 #include "QZServices.h"
 #include "QZUIActionsNotBuilt.h"
@@ -73,7 +74,7 @@ class HostPanelActions : public QZPanelActions {
   bool CanRefreshAll() override { return CJobsPanelUtils::CanRefreshAll() != kFalse; }
   int64 LastResultTime() override { return CJobsPanelUtils::GetLastResultTime(); }
   void UpdatePlacedItemsForAllOpenDocuments() override {
-    qzui::LogActionNotBuilt("QZUIActionComponent", "UpdatePlacedItemsForAllOpenDocuments");
+    QZUpdatePlacedItemsForAllOpenDocuments(view_);
   }
   void ListJobs() override {
     if (utils_) utils_->ListJobs();

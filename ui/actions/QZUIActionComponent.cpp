@@ -14,19 +14,25 @@
 #include "IActionComponent.h"
 #include "IControlView.h"
 #include "IJobsPanelController.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
+#include "QZActiveDocumentActions.h"
 #include "QZCopyWithoutLink.h"
 #include "QZHostPassThrough.h"
 #include "QZJobActions.h"
+#include "QZLayoutUpdates.h"
 #include "QZPanelActions.h"
 #include "QZSessionActions.h"
+#include "QZStoryActions.h"
 #include "QZUIEnablingRules.h"
 #include "QZServices.h"
 #include "QZUIActionDispatch.h"
 #include "QZUIActionIDs.h"
 #include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 
@@ -126,7 +132,18 @@ class HostActionDispatch : public QZUIActionDispatch {
     return CJobsUIUtils::DownloadPlacedAssets(jobID, option) != 0;
   }
   bool AskDownloadPlacedJob(int32 option) override { return CJobsUIUtils::GetUserOption(option) != kFalse; }
-  bool CanDownloadPlacedJob(IPMUnknown*) override { return false; }
+  bool CanDownloadPlacedJob(IPMUnknown*) override {
+    // A jobs controller with a model, exactly one selected page item, and a
+    // job placed in it.
+    InterfacePtr<IQZJobsController> controller;
+    if (IControlView* view = fComponent->GetValidPanelControllView())
+      controller = InterfacePtr<IQZJobsController>(view, IID_IQZJOBSCONTROLLER);
+    if (!controller) controller = QueryWorkspaceData<IQZJobsController>(IID_IQZJOBSCONTROLLER);
+    if (!controller || !InterfacePtr<IQZJobsModel>(controller.get(), IID_IQZJOBSMODEL)) return false;
+    const UIDList items = QZUIUtils::GetSelectedItems();
+    InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
+    return items.Length() == 1 && docs && !docs->GetFrameJobID(items.GetRef(0)).IsEmpty();
+  }
   void ConvertWebLinksToLocal() override {
     InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
     if (docs) docs->CovertWebLinkToLocalLinks();
@@ -135,9 +152,9 @@ class HostActionDispatch : public QZUIActionDispatch {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) utils->ConvertToWebLinks(jobID);
   }
-  void WithdrawDocument() override { LogNotBuiltOnce("WithdrawDocument"); }
-  void UpdateModifiedLinks() override { LogNotBuiltOnce("UpdateModifiedLinks"); }
-  void CloseFrontDocumentWithoutSaving() override { LogNotBuiltOnce("CloseDocument"); }
+  void WithdrawDocument() override { QZWithdrawFrontDocument(); }
+  void UpdateModifiedLinks() override { QZUpdateModifiedLinksOfFrontDocument(); }
+  void CloseFrontDocumentWithoutSaving() override { QZCloseFrontDocumentWithoutSaving(); }
   bool HandleException(const std::exception& error) override {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     return utils && utils->HandleException(error);
@@ -151,7 +168,7 @@ class HostActionDispatch : public QZUIActionDispatch {
     InterfacePtr<IJobsPanelController> panel(PanelController());
     return CJobsPanelUtils::ValidateNoteEdit(panel, kNotesWidgetID) ? 1 : 0;
   }
-  void RunHandler(const char* handler, ActionID actionID, IPMUnknown*) override {
+  void RunHandler(const char* handler, ActionID actionID, IPMUnknown* widget) override {
     const std::string name(handler);
     IControlView* panelView = fComponent->GetValidPanelControllView();
     if (name == "ShowDocumentation") {
@@ -176,6 +193,10 @@ class HostActionDispatch : public QZUIActionDispatch {
     } else if (QZRunPanelActionHandler(handler, panelView)) {
       // assign, delete, duplicate, move to root, detail pane, refresh,
       // set profile and manage versions
+    } else if (QZRunActiveDocumentActionHandler(handler, panelView, widget)) {
+      // the front document's job and the jobs placed in it
+    } else if (QZRunStoryActionHandler(handler, panelView)) {
+      // stories, ICML export and Word-document jobs
     } else if (!QZRunJobActionHandler(handler, panelView)) {
       (void)actionID;
       LogNotBuiltOnce(handler);

@@ -12,7 +12,12 @@
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
 #include "IQZUIJobDetailsDlgData.h"
+#include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
+#include "IStringData.h"
+#include "ITreeViewController.h"
+#include "ITreeViewHierarchyAdapter.h"
+#include "SelectableDialogs.h"
 #include "IStringListControlData.h"
 #include "IWidgetParent.h"
 #include "QZJobDetailsConfirmation.h"
@@ -109,6 +114,8 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     if (data->IsNewJobFunctionType()) data->SetCheckOutJob(IsOn(kQZUIJobDlgCheckOutWidgetID));
     data->SetNote(GetTextControlData(kQZUIJobDlgNoteWidgetID));
     UpdateCMDValues(data.get());
+    // After the custom metadata: the job record they write starts afresh.
+    data->SetMediaTypes(CJobsUIUtils::GetCheckedValues(FindWidget(kQZUIJobDlgMediaTypeListWidgetID)));
   }
 
   // OK follows the panel's validity; a working file the host cannot take
@@ -130,6 +137,16 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::OKStateFor(in);
     fOKTooltip = state.tooltip;
     if (IControlView* ok = OKButton()) ok->Enable(data && state.enabled ? kTrue : kFalse, kTrue);
+    SetInvalidWorkfileToolTip(!in.inDesignFileInInCopy, PMString("0x1aa100kQZUIInvalidWorkfileToolTipKey"));
+  }
+
+  // The OK button's tip says why a working file keeps it disabled; empty
+  // when the file is acceptable.
+  void SetInvalidWorkfileToolTip(bool16 valid, const PMString& key) {
+    InterfacePtr<IStringData> tip(OKButton(), IID_IQZUIBUTTONTOOLTIPTEXT);
+    if (!tip) return;
+    tip->Set(valid ? PMString() : key);
+    if (IControlView* ok = OKButton()) ok->Invalidate();
   }
 
   // Why OK is disabled for the working file ("" when it is not).
@@ -150,11 +167,92 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     path.SetTranslatable(kFalse);
     data->SetWorkingFile(path);
     ProcessChekoutChkBox();
+    SetUnManagedLinks(data.get());
     FilterAndPopulateProfileDD(data.get());
-    if (data->IsNewJobFunctionType() || data->IsCheckInFunctionType()) {
-      data->ClearUnMangedLinksData();
+  }
+
+  // Unmanaged links of the working file become child jobs: only a profile
+  // that can have children takes them.
+  bool ProfileAllowsLinks(Data* data) const {
+    const PMString profileID = data->GetSelectedProfileID();
+    if (profileID.IsEmpty()) return true;
+    InterfacePtr<IQZUtils> utils = QZServices::Utils();
+    if (!utils) return true;
+    // The profile's child profiles as the links panel offers them.
+    return !utils->GetChildProfiles(profileID).empty() || utils->GetDNAInfo(profileID).IsAllChildProfileSetting();
+  }
+
+  // The working file's unmanaged links handed to the links panel, anew.
+  void SetUnManagedLinks(Data* data) {
+    if (!data->IsNewJobFunctionType() && !data->IsCheckInFunctionType()) return;
+    data->ClearUnMangedLinksData();
+    const PMString path = data->GetWorkingFile();
+    if (ProfileAllowsLinks(data) && !path.IsEmpty()) {
+      const IDFile file(path.GetUTF8String());
       if (FileUtils::DoesFileExist(file)) data->SetUnManagedLinks(file);
     }
+    RefreshPanelsTree();
+  }
+
+  // After a change of profile: its links, or none when it takes no children.
+  void ProcessLinksPanel(Data* data) {
+    if (!ProfileAllowsLinks(data))
+      data->ClearUnMangedLinksData();
+    else if (data->GetUnManagedLinks().empty())
+      SetUnManagedLinks(data);
+    RefreshPanelsTree();
+  }
+
+  // The dialog's panel list asks its panels again: their names (the
+  // metadata panel's required title) and the links panel's state.
+  void RefreshPanelsTree() {
+    IControlView* root = DialogRoot();
+    InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
+    IControlView* list = panel ? panel->FindWidget(kSelectableDialogListWidgetID) : nullptr;
+    InterfacePtr<ITreeViewMgr> tree(list, IID_ITREEVIEWMGR);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(list, IID_ITREEVIEWHIERARCHYADAPTER);
+    // The panels stay the same ones: each row is asked again for its name
+    // and state, and the row of the panel shown stays selected.
+    if (!tree || !adapter) return;
+    const NodeID top = adapter->GetRootNode();
+    for (int32 i = 0; i < adapter->GetNumChildren(top); ++i) tree->NodeChanged(adapter->GetNthChild(top, i));
+  }
+
+  // The front document may become the working file: it is saved, carries
+  // no job, and in the story editor is no managed story.
+  void EnableOrDisableAddActiveButton() {
+    EnableOrDisableWidget(kQZUIJobDlgAddActiveDocWidgetID, CanAddActiveDoc(true) ? kTrue : kFalse);
+  }
+
+  // The front document's file when it may become the working file (the
+  // story-editor test only where asked); an empty path otherwise.
+  static PMString ActiveDocFile(bool storyEditorTest) {
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    if (!docs) return PMString();
+    const UIDRef front = docs->GetFrontDocRef();
+    if (front == kInvalidUIDRef || docs->HasJobIDTag(front)) return PMString();
+    if (storyEditorTest && QZUIUtils::IsIncopyApplication() && docs->IsQuzaraManagedICML(front)) return PMString();
+    const IDFile file = docs->GetDocFile(front);
+    if (file.GetPathString().IsEmpty() || !FileUtils::DoesFileExist(file)) return PMString();
+    return file.GetPathString();
+  }
+  static bool CanAddActiveDoc(bool storyEditorTest) { return !ActiveDocFile(storyEditorTest).IsEmpty(); }
+
+  // The media types of the session, the job's own selected.
+  void InitializeMediaType(Data* data, IQZJobsController* controller) {
+    InterfacePtr<IQZJobsController> chosen(controller);
+    if (controller) controller->AddRef();
+    const K2Vector<CQZTargetMediaTO> mediaTypes = CJobsUIUtils::GetMediaTypeList(chosen);
+    data->SetMediaTypeList(mediaTypes);
+    const Data::FunctionType type = data->GetFunctionType();
+    K2Vector<CQZJobTO*> jobs;
+    std::unique_ptr<CQZJobTO> job;
+    if (Restored(data) || type == Data::kEditJobFunction || type == Data::kEditJobAltFunction ||
+        data->IsCheckInFunctionType()) {
+      job = std::make_unique<CQZJobTO>(data->GetJobTO());
+      jobs.push_back(job.get());
+    }
+    CJobsUIUtils::BuildMediaTypeListBox(FindWidget(kQZUIJobDlgMediaTypeListWidgetID), mediaTypes, jobs);
   }
 
   // With a working file, the profiles whose jobs take no file go from the
@@ -280,14 +378,16 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     ProcessStatusDD(data.get(), profile);
     ShowStates(data.get());
     InitializeCMDFields(data.get(), observer);
-    HandleWorkingFileOnProfileChange(data.get(), profile, observer);
+    HandleWorkingFileOnProfileChange(data.get(), profile, observer, observer != nullptr);
     ValidateMetaDataFields();
+    ProcessLinksPanel(data.get());
   }
 
   // A profile whose jobs take no file (a managed document, a container, an
   // article) drops the working file and hides its chooser; another shows
   // the chooser again once the user changes the profile.
-  void HandleWorkingFileOnProfileChange(Data* data, const PMString& profileName, IObserver* observer) {
+  void HandleWorkingFileOnProfileChange(Data* data, const PMString& profileName, IObserver* observer,
+                                        bool16 handleLinks) {
     const CQZDNATO profile = profileName.IsEmpty() ? CQZDNATO() : data->GetProfile(profileName);
     IControlView* chooser = FindWidget(kQZUIJobDlgWorkingFileChooserWidgetID);
     const bool document = profile.IsVornithDocumentType() || profile.IsArticleType();
@@ -304,6 +404,10 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
       SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID,
                          document ? PMString("0x1aa100kHtmlEditFileMessageKey") : PMString());
       data->SetWorkingFile(PMString());
+      // No file, no links of it. A profile that keeps the file keeps the
+      // links and the choices made for them; ProcessLinksPanel drops them
+      // when the profile can have no children.
+      if (handleLinks) SetUnManagedLinks(data);
     }
     ProcessChekoutChkBox();
   }
@@ -320,11 +424,14 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
 
   // The OK button of the dialog that holds the panel: its topmost widget.
   IControlView* OKButton() const {
+    InterfacePtr<IPanelControlData> panel(DialogRoot(), IID_IPANELCONTROLDATA);
+    return panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+  }
+  IControlView* DialogRoot() const {
     InterfacePtr<IControlView> own(const_cast<CQZUIJobDlgMetaDataPanelController*>(this), IID_ICONTROLVIEW);
     IControlView* root = own.get();
     while (IControlView* parent = root ? HostWidgets::GetParentWidget(root) : nullptr) root = parent;
-    InterfacePtr<IPanelControlData> panel(root, IID_IPANELCONTROLDATA);
-    return panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr;
+    return root;
   }
 
   bool16 ValidateCMDFields() {
@@ -380,6 +487,8 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     InitializeAssignee(data.get(), controller.get());
     InitializeWorkingFile(data.get());
     InitializeNote(data.get());
+    InitializeMediaType(data.get(), controller.get());
+    EnableOrDisableAddActiveButton();
     ShowStates(data.get());
   }
 
@@ -511,6 +620,7 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
     AttachToWidget(kQZUIJobDlgChooseWorkingFileWidgetID, IID_IBOOLEANCONTROLDATA);
     AttachToWidget(kQZUIJobDlgAssigneeWidgetID, IID_IDROPDOWNLISTCONTROLLER);
     AttachToWidget(kQZUIJobDlgCheckOutWidgetID, IID_ITRISTATECONTROLDATA);
+    AttachToWidget(kQZUIJobDlgAddActiveDocWidgetID, IID_IBOOLEANCONTROLDATA);
     CQZUIJobDlgMetaDataPanelController* controller = Controller();
     if (!controller) return;
     for (IQZUI_CMD_EditControl* control : controller->Controls()) control->AttachToObserver(this);
@@ -582,6 +692,8 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
     if (changed == kQZUIJobDlgAssigneeWidgetID) controller->AssigneeChanged();
     if (changed == kQZUIJobDlgChooseWorkingFileWidgetID && theChange == kTrueStateMessage)
       HandleChooseButtonFunctionality(controller);
+    if (changed == kQZUIJobDlgAddActiveDocWidgetID && theChange == kTrueStateMessage)
+      AddActiveDocAsWorkFile(controller);
     if (changed == kQZUIJobDlgCheckOutWidgetID) {
       InterfacePtr<Data> data = DataOf(this);
       InterfacePtr<ITriStateControlData> box(Find(kQZUIJobDlgCheckOutWidgetID), IID_ITRISTATECONTROLDATA);
@@ -630,6 +742,13 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
       return;
     }
     controller->ProcessWorkFile(IDFile(path));
+    controller->ValidateMetaDataFields();
+  }
+  // The front document becomes the working file: saved, and no job's.
+  void AddActiveDocAsWorkFile(CQZUIJobDlgMetaDataPanelController* controller) {
+    const PMString path = CQZUIJobDlgMetaDataPanelController::ActiveDocFile(false);
+    if (path.IsEmpty()) return;
+    controller->ProcessWorkFile(IDFile(path.GetUTF8String()));
     controller->ValidateMetaDataFields();
   }
   void ProcessCMDFileChoose(IControlView* button) {

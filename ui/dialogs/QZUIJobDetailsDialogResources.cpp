@@ -9,6 +9,7 @@
 #include "ITreeNodeIDData.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIID.h"
+#include "QZUIPreviewIDs.h"
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIJobDlgLinksPanel.h"
 #include "QZUIResourceBuilders.h"
@@ -75,6 +76,12 @@ const bool gBosses = [] {
         "kQZUIJobDlgLinkRowBoss",
         {view, subject, panel, parent, {IID_IQZUIJOBDLGLINKSNODECONTROLLER, kQZUILinksNodePanelImpl},
          {IID_IOBSERVER, kQZUILinksNodePanelObserverImpl}}},
+       // The OK button of the job-details dialog: it says on its tip why it
+       // cannot be pressed.
+       {kQZUIJobDlgOKButtonBoss,
+        "kQZUIJobDlgOKButtonBoss",
+        {view, subject, parent, text, {IID_IQZUIBUTTONTOOLTIPTEXT, kStringDataImpl},
+         {IID_ITIP, kQZUIButtonToolTipImpl}}},
        // The job dialogs' common controller, by itself.
        {kQZUIGenericJobDialogBoss,
         "kQZUIGenericJobDialogBoss",
@@ -96,6 +103,13 @@ WidgetSpec WithBoss(WidgetSpec spec, ClassID boss) {
   return spec;
 }
 
+// The target media: one check-box row per media type.
+WidgetSpec MediaTypeList() {
+  WidgetSpec list = Widget(WidgetKind::kListBox, kQZUIJobDlgMediaTypeListWidgetID);
+  list.frame = PMRect(0, 0, 240, 80);
+  return list;
+}
+
 const bool gResources = [] {
   WidgetSpec list = WithBoss(Widget(WidgetKind::kTreeView, kSelectableDialogListWidgetID), kQZUIJobDetailsPanelListBoss);
   list.frame = PMRect(0, 0, 140, 320);
@@ -104,7 +118,9 @@ const bool gResources = [] {
   dialog.children = {Row({list, Panel(kInvalidWidgetID, {Widget(WidgetKind::kStaticText, kSelectableDialogTitleWidgetID),
                                                           switcher,
                                                           Widget(WidgetKind::kPanel, kSelectableDialogGroupWidgetID)})}),
-                     OKCancel()};
+                     Row({Widget(WidgetKind::kButton, kCancelButtonWidgetID, "0x1aa100kQZUICancelButtonKey"),
+                          WithBoss(Widget(WidgetKind::kButton, kOKButtonWidgetID, "0x1aa100kQZUIOKButtonKey"),
+                                   kQZUIJobDlgOKButtonBoss)})};
   Declare(kQZUIJobDetailsDialogRsrcID, dialog, "0x1aa100kQZUIJobDetailsDialogTitleKey");
   // A row of the panel list: the panel's name.
   WidgetSpec row = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kTreeNodeWidgetBoss);
@@ -125,9 +141,11 @@ const bool gResources = [] {
       Panel(kQZUIJobDlgWorkingFileChooserWidgetID,
             {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgWorkingFileLabelKey"),
                   Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID),
-                  Widget(WidgetKind::kButton, kQZUIJobDlgChooseWorkingFileWidgetID, "0x1aa100kQZUIChooseFileKey")})}),
+                  Widget(WidgetKind::kButton, kQZUIJobDlgChooseWorkingFileWidgetID, "0x1aa100kQZUIChooseFileKey"),
+                  Widget(WidgetKind::kButton, kQZUIJobDlgAddActiveDocWidgetID, "0x1aa100kQZUIJobDlgAddActiveDocKey")})}),
       Panel(kQZUIJobDlgCheckOutGroupWidgetID,
             {Widget(WidgetKind::kCheckBox, kQZUIJobDlgCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutKey")}),
+      Labelled("0x1aa100kQZUIJobDlgMediaTypesLabelKey", MediaTypeList()),
       Labelled("0x1aa100kQZUIJobDlgNoteLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgNoteWidgetID)),
       Panel(kQZUIJobDlgCMDFieldsWidgetID, {}),
   };

@@ -451,5 +451,12 @@ constexpr int32 kQZUIFilterIconMenuActionID = 0x1B5500;
 constexpr int32 kQZUIFirstFilterMenuActionID = 0x1B5501;
 // The entries' IDs stop short of the toolbox menu's (kQZUIToolboxFirstActionID).
 constexpr int32 kQZUILastFilterMenuActionID = 0x1B5596;
-// Confirm or decline, before an edit in a jobs panel is dropped.
+// Confirm or decline: before an edit in a jobs panel is dropped, a check-out
+// cancelled, a note or a remark deleted.
 constexpr int32 kQZUIConfirmationDialogRsrcID = 60400;
+// --- the job-details dialog's OK button: its tooltip text (the button tip
+// shows it) ---
+constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
+constexpr ClassID kQZUIJobDlgOKButtonBoss{0x1AA330};
+// The drop target of a jobs tree's row.
+constexpr ImplementationID kQZUIJobNodeDragDropTargetImpl{0x1AA16E};

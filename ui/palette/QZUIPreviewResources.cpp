@@ -72,8 +72,10 @@ const bool gDeclared = [] {
        {kQZUIRefreshPreviewCmdBoss, "kQZUIRefreshPreviewCmdBoss",
         {{IID_ICOMMAND, kQZUIRefreshPreviewCmdImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}},
        // A jobs tree's row (its boss declared with the row's gestures): its
-       // drag source.
-       {kQZUIJobNodeWidgetBoss, "kQZUIJobNodeWidgetBoss", {{IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl}}},
+       // drag source, and the target for jobs and files dropped on its job.
+       {kQZUIJobNodeWidgetBoss, "kQZUIJobNodeWidgetBoss",
+        {{IID_IDRAGDROPSOURCE, kQZUIJobNodeDragDropSourceImpl},
+         {IID_IDRAGDROPTARGET, kQZUIJobNodeDragDropTargetImpl}}},
        {kQZUIJobNodeDEHandlerBoss, "kQZUIJobNodeDEHandlerBoss",
         {{IID_IDATAEXCHANGEHANDLER, kQZUIJobNodeDEHandlerImpl}, {IID_IQZUIJOBIDDATA, kStringDataImpl},
          {IID_IQZUIJOBIDLIST, kQZUIJobIDListDataImpl}, {IID_IQZUIPANELIDDATA, kIntDataImpl}}}});

@@ -24,7 +24,6 @@ WidgetSpec Hidden(WidgetSpec spec) {
 
 constexpr int32 kLabelWidth = 96;
 constexpr int32 kRowHeight = 18;
-constexpr int32 kDetailsQuestionDialogRsrcID = 60400;
 
 struct Field {
   WidgetID row;
@@ -56,10 +55,6 @@ const bool gDeclared = [] {
   resource.rsrcID = qzdetail::kMediaTypeRowRsrcID;
   resource.root = media;
   HostWidgets::RegisterViewResource(resource);
-  // The question asked before job details being edited, or a note, are
-  // dropped: a message with OK and Cancel.
-  QZUIResources::DeclareDialog(kDetailsQuestionDialogRsrcID, kQZUIMessageDialogBoss, "0x1aa100kQZUIConfirmationBoxTitleKey",
-                               {Widget(WidgetKind::kStaticText, kQZUIMessageTextWidgetID), QZUIResources::OKCancel()});
   return true;
 }();
 }  // namespace

@@ -75,6 +75,10 @@ class CJobsUIUtils {
   // Appends the row's text when its check box is selected (a mixed box is
   // not); a selected row without a text widget adds an empty text.
   static void AddSelectedValue(IControlView* row, K2Vector<PMString>& values);
+  // The texts of the list box's selected rows, in row order (mixed rows are
+  // not selected); empty for a view that is no list box
+  // (CJobsUIUtilsCheckedValues.cpp).
+  static K2Vector<PMString> GetCheckedValues(IControlView* listBox);
 
   // --- any plug-in dialog by resource ID (CJobsUIUtilsDialogs.cpp) ---
   // A new closed dialog the caller releases, or null; whatever the dialog

@@ -292,11 +292,19 @@ TEST_F(ToolboxMenuTest, AnEntryRunsItsScriptWithTheSetChosenAndWhereFrom) {
 }
 
 TEST_F(ToolboxMenuTest, ChoosingTheMenuItemRunsTheScript) {
-  WriteToolbox(kToolbox);
+  // An entry that is always on (an export entry would need a job the user
+  // may read), with preference sets.
+  WriteToolbox("<toolboxPrefs><menuConfig><m menuLabel=\"Proofs\" scriptName=\"proofs\" script=\"exportPDF.js\" "
+               "activation=\"on\"/></menuConfig><proofsSet><set setName=\"Print\"/><set setName=\"Screen\"/>"
+               "</proofsSet></toolboxPrefs>");
   QZUIUtils::AddToolBoxMenu();
   QZUIUtils::LoadToolboxMenu();
-  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString(std::string(kMain) + ":Export PDF:Print")));
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString(std::string(kMain) + ":Proofs:Print")));
   EXPECT_EQ(HostScripts::GetScriptArg("ran"), "prefSet=Print;contextmenu=false");
+  // Without a job to read, the export entry is not offered.
+  WriteToolbox(kToolbox);
+  QZUIUtils::RebuildToolBoxMenu();
+  EXPECT_FALSE(HostUIUser::ChooseMenuItem(PMString(std::string(kMain) + ":Export PDF:Print")));
 }
 
 TEST_F(ToolboxMenuTest, ScriptNamesThatLeaveTheToolboxFolderAreRefused) {

@@ -1,0 +1,178 @@
+// The actions on the front document chosen from the plug-in's menu while
+// logged in to the stand-in server, with the scripted user answering: the
+// front layout's job is cancelled after the question, its changed placed
+// job is brought down, and output-and-close withdraws and closes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostClock.h"
+#include "HostUIUser.h"
+#include "IActionComponent.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
+#include "InterfacePtr.h"
+#include "MainLoop.h"
+#include "QZLabelKeys.h"
+#include "QZUIID.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace active_document_road_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using qztest::IDList;
+
+constexpr ActionID kCancelCheckoutActiveDocumentActionID = 0x1AA160;
+constexpr ActionID kUpdatePlacedItemsActionID = 0x1AA135;
+constexpr ActionID kOutputAndCloseActionID = 0x9C02;
+
+int32 LiveTasks() {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  return tasks ? tasks->GetNumTasks() : 0;
+}
+
+// The layout 620, checked out to the user and open in front, places the
+// photo 621, whose file the client holds as revision 1.
+class ActiveDocumentRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    for (const char* id : {"620", "621"}) {
+      qzserver::StoredJob job;
+      job.id = id;
+      job.name = std::string("Job ") + id;
+      job.statusID = std::string(id) == "620" ? "S1" : "S2";
+      if (std::string(id) == "620") {
+        job.checkedOutByID = "1";
+        job.checkedOutByName = "Demo User";
+      }
+      server_->Jobs().Put(job);
+    }
+    server_->Jobs().AddRevision("620", "layout.indd", "layout", 1767225600000LL);
+    server_->Jobs().AddRevision("621", "photo.jpg", "revision one", 1767225600000LL);
+    server_->Jobs().Update("620", [](qzserver::StoredJob& job) {
+      qzserver::StoredLink link;
+      link.linkToID = "lt-621";
+      link.serverLinkID = "sl-621";
+      link.jobID = "621";
+      link.jobName = "Job 621";
+      job.links.push_back(link);
+    });
+    controller_ = qztest::WorkspaceData<IQZJobsController>();
+    model_ = qztest::WorkspaceData<IQZJobsModel>();
+    ASSERT_TRUE(controller_ && model_);
+    qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"620", "621"})));
+    local_ = model_->PeekJob("621")->GetLocalFile().GetUTF8String();
+    fs::create_directories(fs::path(local_).parent_path());
+    qztest::WriteFile(local_, "revision one");
+    layout_ = QueryDocumentList()->NewDoc("layout.indd");
+    InstantiateInterface<IScriptLabel>(layout_)->SetTag(QZLabelKeys::kJobID, "620");
+    component_ = InterfacePtr<IActionComponent>(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(component_);
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    if (InterfacePtr<IDocumentList> list = QueryDocumentList())
+      for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
+  }
+
+  void Pump() {
+    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  }
+  void Choose(ActionID actionID) { component_->DoAction(nullptr, actionID, GSysPoint(), nullptr); }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : server_->Requests()) paths.push_back(request.path);
+    return paths;
+  }
+  std::vector<std::string> LogLines(const std::string& fragment) const {
+    std::vector<std::string> found;
+    for (const std::string& line : qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") /
+                                                        "QuzaraModel.log"))
+      if (line.find(fragment) != std::string::npos) found.push_back(line);
+    return found;
+  }
+  bool Asked(const std::string& fragment) const {
+    for (const std::string& path : Paths())
+      if (path.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+
+  InterfacePtr<IQZJobsController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IActionComponent> component_;
+  std::string local_;
+  UIDRef layout_;
+};
+
+TEST_F(ActiveDocumentRoadTest, CancelCheckoutAsksFirstAndSendsNothingWhenDeclined) {
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  Choose(kCancelCheckoutActiveDocumentActionID);
+  Pump();
+  EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << ::testing::PrintToString(LogLines("QZUIActionComponent"));
+  EXPECT_FALSE(Asked("abort")) << ::testing::PrintToString(Paths());
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1");
+
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIConfirmationDialogRsrcID, nullptr, kOKButtonWidgetID});
+  Choose(kCancelCheckoutActiveDocumentActionID);
+  Pump();
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "") << ::testing::PrintToString(Paths());
+}
+
+TEST_F(ActiveDocumentRoadTest, UpdatePlacedItemsBringsDownTheChangedPlacedJob) {
+  server_->Jobs().AddRevision("621", "photo.jpg", "revision two", 1767312000000LL);
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  Choose(kUpdatePlacedItemsActionID);
+  Pump();
+  EXPECT_EQ(qztest::ReadFile(local_), "revision two") << ::testing::PrintToString(Paths());
+}
+
+TEST_F(ActiveDocumentRoadTest, UpdatePlacedItemsOfAReadOnlyCopyAsksNothing) {
+  server_->Jobs().AddRevision("621", "photo.jpg", "revision two", 1767312000000LL);
+  InstantiateInterface<IScriptLabel>(layout_)->SetTag(QZLabelKeys::kReadOnly, "true");
+  server_->ClearRequests();
+  Choose(kUpdatePlacedItemsActionID);
+  Pump();
+  EXPECT_TRUE(Paths().empty()) << ::testing::PrintToString(Paths());
+  EXPECT_TRUE(HostUIUser::GetRecord().empty());
+  EXPECT_EQ(qztest::ReadFile(local_), "revision one");
+}
+
+TEST_F(ActiveDocumentRoadTest, OutputAndCloseWithdrawsTheJobAndClosesTheDocument) {
+  Choose(kOutputAndCloseActionID);
+  Pump();
+  EXPECT_EQ(QueryDocumentList()->GetDocCount(), 0) << "the front document is closed without saving";
+  EXPECT_FALSE(LogLines("CQZJobsModel - WithdrawDocument").empty()) << "the job was withdrawn first";
+  EXPECT_TRUE(LogLines("not built").empty()) << ::testing::PrintToString(LogLines("not built"));
+  // The job stays checked out: only the document was withdrawn.
+  EXPECT_EQ(server_->Jobs().Get("620")->checkedOutByID, "1");
+}
+
+}  // namespace
+
+}  // namespace active_document_road_test

@@ -1,0 +1,276 @@
+// The job-details dialog's media types, front-document button, OK tip, the
+// hand-over of the working file's links and the panel list's titles, worked
+// by the scripted user against the stand-in server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CJobsUIUtils.h"
+#include "CQZMXmlUtils.h"
+#include "CmdUtils.h"
+#include "HostClock.h"
+#include "HostSession.h"
+#include "HostUIUser.h"
+#include "IControlView.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IIDXMLDOMNode.h"
+#include "IPanelControlData.h"
+#include "IQZConfigurationData.h"
+#include "IScriptLabel.h"
+#include "ISession.h"
+#include "IStringData.h"
+#include "ITreeNodeIDData.h"
+#include "IViewListBoxControlData.h"
+#include "JobCreateRoutes.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "ModelTestSupport.h"
+#include "QZLabelKeys.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIUtils.h"
+#include "SelectableDialogs.h"
+#include "UITestSupport.h"
+#include "UtilsBoss.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_details_media_and_front_doc_test {
+
+namespace {
+
+using Data = IQZUIJobDetailsDlgData;
+
+// "Story" may have "image" children; "image" may have none; "Box" holds
+// other jobs only, never a file.
+class JobDlgMediaFrontDocTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostSession::SetApplicationName("Adobe InDesign");
+    LogInToNewServer([](qzserver::StandInServer& server) {
+      server.Data().profiles = {{"P-STORY", "Story", {"P-IMG"}, false, true},
+                                {"P-IMG", "image", {}, false, true},
+                                {"P-BOX", "Box", {}, false, true, true}};
+    });
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostUIUser::Reset();
+    HostSession::SetApplicationName("Adobe InDesign");
+    if (InterfacePtr<IDocumentList> list = QueryDocumentList())
+      for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
+  }
+  PMString UserFile(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = folder_.path() / name;
+    qztest::WriteFile(path, bytes);
+    return PMString(path.string());
+  }
+  void Pump() {
+    InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+    for (int turn = 0; turn < 20000 && tasks && tasks->GetNumTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    for (int turn = 0; turn < 100 && HostMainLoop::RunOnce(0) > 0; ++turn) {
+    }
+  }
+  static IControlView* W(WidgetID id) { return qzuitest::Find(id); }
+  static bool Enabled(WidgetID id) { return W(id) && W(id)->IsEnabled(); }
+  // The media-type rows' names and ticks, in order.
+  static std::string MediaRows() {
+    InterfacePtr<IViewListBoxControlData> rows(W(kQZUIJobDlgMediaTypeListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
+    std::string text;
+    for (int32 i = 0; rows && i < rows->Length(); ++i) {
+      InterfacePtr<IPanelControlData> cells(rows->Get(i), IID_IPANELCONTROLDATA);
+      text += qzuitest::TextOf(kQZUIRowTextWidgetID, rows->Get(i));
+      text += QZUIUtils::GetCheckBoxValue(cells, kQZUIRowCheckBoxWidgetID) ? "[x] " : "[ ] ";
+    }
+    return text;
+  }
+  static IControlView* MediaRow(int32 index) {
+    InterfacePtr<IViewListBoxControlData> rows(W(kQZUIJobDlgMediaTypeListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
+    return rows && index < rows->Length() ? rows->Get(index) : nullptr;
+  }
+  static std::string OKTip() {
+    InterfacePtr<IStringData> tip(W(kOKButtonWidgetID), IID_IQZUIBUTTONTOOLTIPTEXT);
+    return tip ? tip->Get().GetUTF8String() : "(no tip text)";
+  }
+  // The metadata panel's name as the dialog's panel list shows it, and
+  // whether the list's links row can be chosen.
+  static std::string MetaDataRowName() {
+    IControlView* row = HostUIUser::RowWidget(kSelectableDialogListWidgetID, IntNodeID::Create(0));
+    return row ? qzuitest::TextOf(kQZUIJobDetailsListRowNameWidgetID, row) : "(no row)";
+  }
+  static bool LinksRowEnabled() {
+    IControlView* row = HostUIUser::RowWidget(kSelectableDialogListWidgetID, IntNodeID::Create(1));
+    return row && row->IsEnabled();
+  }
+  // The server's media types, as the configuration reply would bring them.
+  void UseMediaTypes() {
+    InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+    ASSERT_TRUE(configuration);
+    configuration->ParseConfigurationData(
+        PMString("<ConfigurationDataTO><tmList>"
+                 "<TargetMediaTO><name>Print</name><uniqueIdentifier>TM-PRINT</uniqueIdentifier></TargetMediaTO>"
+                 "<TargetMediaTO><name>Web &amp; App</name><uniqueIdentifier>TM-WEB</uniqueIdentifier></TargetMediaTO>"
+                 "</tmList></ConfigurationDataTO>"));
+  }
+  std::string CreatedJobXML() const {
+    for (const auto& request : server_->Requests())
+      for (const auto& part : request.parts)
+        if (request.path == qzserver::kAddWithDetailsPath && part.name == "jobXML") return part.content;
+    return std::string();
+  }
+  // A layout open in front, saved to a file; with a job ID label when given.
+  UIDRef FrontLayout(const char* name, const char* jobID = nullptr) {
+    InterfacePtr<IDocumentList> documents = QueryDocumentList();
+    const UIDRef layout = documents->NewDoc(PMString(name));
+    InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+    EXPECT_EQ(files->SaveAs(layout, IDFile((folder_.path() / name).string()), 0), kSuccess);
+    if (jobID) InstantiateInterface<IScriptLabel>(layout)->SetTag(QZLabelKeys::kJobID, jobID);
+    documents->SetFrontDoc(layout);
+    return layout;
+  }
+
+  qztest::TempDir folder_;
+};
+
+TEST_F(JobDlgMediaFrontDocTest, TheMediaTypesAreListedAndOnlyTheTickedOnesAreSent) {
+  UseMediaTypes();
+  const PMString file = UserFile("ferry.txt", "timetable\n");
+  std::string shown;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           shown = MediaRows();
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           ASSERT_TRUE(MediaRow(1));
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUIRowCheckBoxWidgetID, kTrue, MediaRow(1)));
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(),
+                                              UIDRef(), file));
+  Pump();
+  EXPECT_EQ(shown, "Print[ ] Web & App[ ] ") << "a new job has none of them";
+  const std::string xml = CreatedJobXML();
+  EXPECT_NE(xml.find("TM-WEB"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("TM-PRINT"), std::string::npos) << xml;
+}
+
+TEST_F(JobDlgMediaFrontDocTest, TheFrontDocumentBecomesTheWorkingFileOnlyWhenSavedAndNoJobs) {
+  struct Case {
+    const char* name;
+    bool layout, managed;
+    bool enabled;
+  } const cases[] = {
+      {"no front document", false, false, false},
+      {"a managed layout", true, true, false},
+      {"a saved layout of no job", true, false, true},
+  };
+  for (const Case& c : cases) {
+    if (c.layout) FrontLayout("harbour.indd", c.managed ? "777" : nullptr);
+    bool enabled = !c.enabled;
+    std::string fileShown, nameShown;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             enabled = Enabled(kQZUIJobDlgAddActiveDocWidgetID);
+                             if (!enabled) return;
+                             EXPECT_TRUE(HostUIUser::Press(kQZUIJobDlgAddActiveDocWidgetID));
+                             fileShown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                             nameShown = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    EXPECT_EQ(enabled, c.enabled) << c.name;
+    if (c.enabled) {
+      EXPECT_EQ(fileShown, "harbour.indd") << c.name;
+      EXPECT_EQ(nameShown, "harbour") << c.name;
+    }
+    TearDown();
+    HostUIUser::Reset();
+  }
+}
+
+TEST_F(JobDlgMediaFrontDocTest, OKsTipSaysWhenALayoutCannotBeTheWorkingFile) {
+  HostSession::SetApplicationName("Adobe InCopy");
+  const PMString layout = UserFile("page.indd", "layout");
+  std::string tipWithLayout, tipWithoutFile;
+  bool okWithLayout = true;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           okWithLayout = Enabled(kOKButtonWidgetID);
+                           tipWithLayout = OKTip();
+                           // A profile whose jobs hold no file drops it.
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Box")));
+                           tipWithoutFile = OKTip();
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(), UIDRef(),
+                                  layout);
+  EXPECT_FALSE(okWithLayout);
+  EXPECT_EQ(tipWithLayout, "0x1aa100kQZUIInvalidWorkfileToolTipKey");
+  EXPECT_EQ(tipWithoutFile, "");
+}
+
+TEST_F(JobDlgMediaFrontDocTest, AProfileWithoutChildrenTakesNoLinksAndTheListShowsTheRequiredTitle) {
+  // Two links handed over from an earlier attempt.
+  InterfacePtr<IDialog> dialog(QZUIJobDetailsDialog::Create(Data::kNewJobFromDocumentFunction, PMString(), PMString(),
+                                                            UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  Data* data = QZUIJobDetailsDialog::GetData(dialog.get());
+  CQZMCreateOrUpdateJobData attempt;
+  K2Vector<CUnmanagedLinkInfo> links(2);
+  for (int32 i = 0; i < 2; ++i) {
+    links[i].SetLinkName(PMString("photo.jpg"));
+    links[i].SetUnmanagedLinkUID(UIDRef(nullptr, UID(100 + i)));
+  }
+  attempt.SetAllUnManagedLinks(links);
+  data->ResetJobDetails(attempt);
+  // "Story" has one required field.
+  {
+    std::unique_ptr<IIDXMLDOMDocument> doc(CQZMXmlUtils::ParseXML(PMString(
+        "<f><name>Issue</name><uniqueIdentifier>F1</uniqueIdentifier><uiDataType>2</uiDataType><dataType>0</dataType>"
+        "<multiple>false</multiple><nullable>false</nullable><visible>true</visible><defaultValue>7</defaultValue>"
+        "<valueList/><DNARef><r><name>Story</name><uniqueIdentifier>P-STORY</uniqueIdentifier></r></DNARef></f>")));
+    K2Vector<CQZCustomMetaDataFieldTO> fields;
+    fields.push_back(CQZCustomMetaDataFieldTO(doc->GetDocumentElement()));
+    InterfacePtr<IQZConfigurationData> configuration(qztest::WorkspaceData<IQZConfigurationData>());
+    configuration->SetCustomMetaDataFields(fields);
+  }
+  size_t withStory = 9, withImage = 9;
+  std::string nameWithStory, nameWithImage;
+  bool linksRowWithStory = false, linksRowWithImage = true;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           withStory = data->GetUnManagedLinks().size();
+                           nameWithStory = MetaDataRowName();
+                           linksRowWithStory = LinksRowEnabled();
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("image")));
+                           withImage = data->GetUnManagedLinks().size();
+                           nameWithImage = MetaDataRowName();
+                           linksRowWithImage = LinksRowEnabled();
+                         },
+                         kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+  EXPECT_EQ(withStory, 2u) << "a profile with children keeps the links";
+  EXPECT_TRUE(linksRowWithStory);
+  EXPECT_EQ(withImage, 0u) << "one without children takes none";
+  EXPECT_FALSE(linksRowWithImage) << "the panel list follows at once";
+  EXPECT_EQ(nameWithStory, "Job *") << "a required field: the required title, shown at once";
+  EXPECT_EQ(nameWithImage, "Job");
+}
+
+}  // namespace
+
+}  // namespace job_details_media_and_front_doc_test

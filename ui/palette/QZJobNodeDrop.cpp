@@ -1,0 +1,229 @@
+#include "QZJobNodeDrop.h"
+
+bool QZJobNodeDrop::CouldAcceptTypes() {
+  const PMString rowID = RowJobID();
+  const Job row = FindJob(rowID);
+  if (!row.found) return false;
+  // A job whose details are being edited takes nothing, without feedback.
+  if (IsRowJobInEditMode(rowID)) return false;
+  bool accept = true;
+  const PMString sourceID = SourceJobID();
+  K2Vector<PMString> dragged;
+  const bool hasList = DraggedJobIDs(dragged);
+  if (LayoutSelectionMixed())
+    accept = false;
+  else if (sourceID.IsEmpty() && hasList && !dragged.empty())
+    accept = false;  // a preview icon's drag
+  else if (!(row.canHaveNewChildren ||
+             (row.canHaveAssets && (row.canCheckout || (row.canCheckIn && !row.hasAssets)))))
+    accept = false;
+  if (accept && !sourceID.IsEmpty()) {
+    // Every dragged job must be a child the row job can take.
+    if (!hasList || dragged.empty()) accept = false;
+    for (const PMString& id : dragged) {
+      if (!accept) break;
+      const Job job = FindJob(id);
+      if (!job.found || !RowCanHaveChild(job.profileID)) accept = false;
+    }
+  }
+  if (!HasController()) return accept;
+  if (IsFileDrag()) {
+    InternalizeDrag();
+    if (AnyDroppedFileIsDirectory()) accept = false;
+  }
+  SetCursor(accept ? -1 : kCursorRefused);
+  return accept;
+}
+
+void QZJobNodeDrop::ProcessDrop() {
+  K2Vector<PMString> dragged;
+  DraggedJobIDs(dragged);
+  // A job dropped on its own row, or a selection led by it, stays put.
+  if (!dragged.empty() && dragged[0] == RowJobID()) return;
+  if (IsFileDrag()) {
+    InternalizeDrag();
+    HandleExternalFile(DroppedFiles());
+    return;
+  }
+  if (IsJobNodeDrag()) {
+    HandleJobDrop();
+    return;
+  }
+  PMString frameJobID;
+  bool unmanaged = false;
+  if (!DraggedFrame(frameJobID, unmanaged)) return;
+  if (unmanaged)
+    HandleUnmanagedFrame();
+  else if (!frameJobID.IsEmpty())
+    HandleManagedFrame(frameJobID);
+}
+
+void QZJobNodeDrop::HandleJobDrop() {
+  K2Vector<PMString> dragged;
+  if (!DraggedJobIDs(dragged)) return;
+  const PMString rowID = RowJobID();
+  if (!FindJob(rowID).found || dragged.empty()) return;
+  // The rights of every job that would move: a job the user may not move
+  // is never moved because the first one may.
+  bool canMove = true, canDuplicate = true;
+  for (const PMString& id : dragged) {
+    if (id.IsEmpty()) break;
+    if (id == rowID) continue;
+    canMove = canMove && CanMove(id);
+    canDuplicate = canDuplicate && CanDuplicate(id);
+  }
+  const bool duplicateOnly = RowIsBelowAny(dragged) || RowHasChildAmong(dragged) || (!canMove && canDuplicate);
+  WidgetID button = kInvalidWidgetID;
+  if (duplicateOnly && canDuplicate) {
+    button = ShowChoice(kDuplicateOnlyDialog);
+  } else if (canMove && canDuplicate) {
+    button = ShowChoice(kMoveOrDuplicateDialog);
+  } else if (canMove && !duplicateOnly) {
+    button = ShowChoice(kMoveOnlyDialog);
+  } else {
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIDeniedAccessForMoveAndDuplicateJobKey"), 40400);
+    return;
+  }
+  for (const PMString& id : dragged) {
+    if (id.IsEmpty()) break;
+    if (id == rowID) continue;
+    HandleManagedFrame(id, button);
+  }
+}
+
+void QZJobNodeDrop::HandleManagedFrame(const PMString& jobID) {
+  HandleManagedFrame(jobID, ShowChoice(kMoveOrDuplicateDialog));
+}
+
+void QZJobNodeDrop::HandleManagedFrame(const PMString& jobID, WidgetID button) {
+  if (button == kDuplicateButton)
+    HandleDuplicateJob(jobID);
+  else if (button == kMoveButton)
+    HandleMoveJob(jobID);
+}
+
+void QZJobNodeDrop::HandleMoveJob(const PMString& jobID) {
+  if (!FindJob(RowJobID()).found) return;
+  if (RowHasChildNamed(JobName(jobID))) {
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIJobNameExistMessageKey"), 40400);
+    return;
+  }
+  if (HasJobsController()) MoveJobs(jobID, RowJobID());
+}
+
+void QZJobNodeDrop::HandleDuplicateJob(const PMString& jobID) {
+  if (!HasJobsController()) return;
+  bool withChildren = false;
+  if (HasChildren(jobID)) {
+    const WidgetID button = ShowChoice(kChildrenDialog);
+    if (button == kWithChildrenButton)
+      withChildren = true;
+    else if (button != kWithoutChildrenButton)
+      return;
+  }
+  const PMString rowID = RowJobID();
+  const PMString reply = DuplicateJobs(jobID, withChildren, rowID, false);
+  if (IsSuccess(reply) || !IsWarningWithPrompt(reply)) return;
+  if (Confirm(PMString("0x1aa100kQZUIDuplicateJobDialogTitleKey"), ReplyMessage(reply), 40600))
+    DuplicateJobs(jobID, withChildren, rowID, true);
+}
+
+int32 QZJobNodeDrop::SingleFileDialog(const RowFacts& row) {
+  if (row.hasAssets) {
+    if (row.specialProfile || !row.canCheckout) return 63610;
+    return row.newChildren ? 63600 : 63570;
+  }
+  if (row.specialProfile) return row.newChildren ? 63610 : 40400;
+  if (row.canCheckout || row.canCheckIn) return row.newChildren ? 63590 : 63560;
+  return row.newChildren ? 63610 : 40400;
+}
+
+int32 QZJobNodeDrop::OptionOf(WidgetID button) {
+  if (button == WidgetID(0x1B5590) || button == WidgetID(0x1B5591)) return 1;
+  if (button == WidgetID(0x1B5592)) return 2;
+  return 0;
+}
+
+void QZJobNodeDrop::HandleExternalFile(const K2Vector<PMString>& paths) {
+  // Nothing dropped, nothing to ask.
+  if (paths.empty()) return;
+  if (paths.size() == 1)
+    HandleSingleFileDrop(paths[0]);
+  else
+    HandleMultiFileDrop(paths);
+}
+
+void QZJobNodeDrop::HandleSingleFileDrop(const PMString& path) {
+  if (IsInCopy() && IsInDesignFile(path)) {
+    ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
+    return;
+  }
+  const PMString rowID = RowJobID();
+  if (!FindJob(rowID).found) return;
+  const int32 option = OptionOf(ShowChoice(SingleFileDialog(RowFactsOf(rowID))));
+  if (option == 2)
+    OpenNewChildJobDialog(rowID, path);
+  else if (option == 1)
+    SetWorkingFile(path);
+}
+
+bool QZJobNodeDrop::SetWorkingFile(const PMString& path) {
+  const PMString rowID = RowJobID();
+  if (!FindJob(rowID).found) return false;
+  if (!CanUpload(path, rowID)) {
+    ShowModelError();
+    return false;
+  }
+  SetWorkFileOfRow(path);
+  K2Vector<PMString> jobs, paths;
+  jobs.push_back(rowID);
+  paths.push_back(path);
+  SetRevisions(jobs, paths);
+  // A file from the desktop has no frame to be placed into.
+  return true;
+}
+
+void QZJobNodeDrop::HandleMultiFileDrop(const K2Vector<PMString>& paths) {
+  const PMString rowID = RowJobID();
+  const Job row = FindJob(rowID);
+  if (!row.found) return;
+  if (!row.canHaveNewChildren) {
+    ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), 40400);
+    return;
+  }
+  if (!profileChosen_) {
+    if (!ChooseProfile(rowID, chosenProfile_)) return;
+    profileChosen_ = true;
+  }
+  if (IsInCopy())
+    for (const PMString& path : paths)
+      if (IsInDesignFile(path)) {
+        ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
+        return;
+      }
+  if (CreateChildJobs(paths, chosenProfile_)) Broadcast(kFilesDroppedMsg);
+}
+
+bool QZJobNodeDrop::CreateChildJobs(const K2Vector<PMString>& paths, const PMString& profileID) {
+  if (createdForFile_.empty() && !CanUploadFiles(paths)) {
+    ShowModelError();
+    return false;
+  }
+  const PMString rowID = RowJobID();
+  for (const PMString& path : paths) {
+    // A job made before the session was renewed is not made again.
+    if (createdForFile_.count(path.GetUTF8String())) continue;
+    const PMString jobID = AddChildJob(path, rowID, profileID);
+    createdForFile_[path.GetUTF8String()] = jobID;
+  }
+  K2Vector<PMString> jobs, files;
+  for (const PMString& path : paths) {
+    const PMString& jobID = createdForFile_[path.GetUTF8String()];
+    if (jobID.IsEmpty()) continue;
+    jobs.push_back(jobID);
+    files.push_back(path);
+  }
+  if (jobs.empty()) return false;
+  SetRevisions(jobs, files);
+  return true;
+}
