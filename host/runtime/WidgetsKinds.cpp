@@ -461,6 +461,10 @@ class PanoramaSyncer : public CPMUnknown<IPanoramaSyncer> {
   IControlView* bars_[2] = {nullptr, nullptr};
   IPanorama* panorama_ = nullptr;
   const IControlView* panoramaView_ = nullptr;
+  // The observer attached, as attached: while the boss goes its observer
+  // may already be gone, and asking the boss again would make another one,
+  // so the detach would miss and leave the subjects calling a freed object.
+  IObserver* attached_ = nullptr;
   bool syncing_ = false;
 };
 CREATE_PMINTERFACE(PanoramaSyncer, kPanoramaSyncerImpl)
@@ -491,29 +495,31 @@ void PanoramaSyncer::Init(IControlView* horizontalBar, IControlView* verticalBar
   panorama_ = panorama;
   InterfacePtr<IControlView> panoramaView(panorama, IID_ICONTROLVIEW);
   panoramaView_ = panoramaView.get();
+  attached_ = Observer();
   if (panorama_) {
     InterfacePtr<ISubject> subject(panorama_, IID_ISUBJECT);
-    if (subject) subject->AttachObserver(Observer(), IID_IPANORAMA);
+    if (subject) subject->AttachObserver(attached_, IID_IPANORAMA);
   }
   for (IControlView* bar : bars_) {
     InterfacePtr<ISubject> subject(bar, IID_ISUBJECT);
-    if (subject) subject->AttachObserver(Observer(), IID_ISCROLLBARCONTROLDATA);
+    if (subject) subject->AttachObserver(attached_, IID_ISCROLLBARCONTROLDATA);
   }
   Sync();
 }
 
 void PanoramaSyncer::Detach() {
-  if (panorama_) {
+  if (panorama_ && attached_) {
     InterfacePtr<ISubject> subject(panorama_, IID_ISUBJECT);
-    if (subject) subject->DetachObserver(Observer(), IID_IPANORAMA);
+    if (subject) subject->DetachObserver(attached_, IID_IPANORAMA);
   }
   for (IControlView*& bar : bars_) {
     InterfacePtr<ISubject> subject(bar, IID_ISUBJECT);
-    if (subject) subject->DetachObserver(Observer(), IID_ISCROLLBARCONTROLDATA);
+    if (subject && attached_) subject->DetachObserver(attached_, IID_ISCROLLBARCONTROLDATA);
     bar = nullptr;
   }
   panorama_ = nullptr;
   panoramaView_ = nullptr;
+  attached_ = nullptr;
 }
 
 void PanoramaSyncer::Sync() {

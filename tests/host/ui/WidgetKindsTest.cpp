@@ -797,6 +797,24 @@ TEST_F(WidgetKindsTest, AScrollBarSyncerOutlivingItsWidgetsLetsThemGo) {
   syncer->Init(nullptr, nullptr, nullptr);
 }
 
+TEST_F(WidgetKindsTest, ASyncerReleasedWhileCoupledLeavesNothingForItsWidgetsToCall) {
+  // The syncer's observer goes before the syncer when their boss goes: the
+  // detach must still find what it attached, or the panorama and the bar
+  // call a freed observer on their next change.
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(Framed(WidgetKind::kScrollPanel, kScroller, PMRect(0, 0, 100, 50))));
+  InterfacePtr<IControlView> bar(HostWidgets::CreateWidget(Framed(WidgetKind::kScrollBar, kScrollBar, PMRect(0, 0, 10, 50))));
+  InterfacePtr<IPanorama> panorama(panel.get(), IID_IPANORAMA);
+  {
+    InterfacePtr<IPanoramaSyncer> syncer(CreateObject2<IPanoramaSyncer>(kPanoramaSyncerBoss, IID_IPANORAMASYNCER));
+    syncer->Init(nullptr, bar.get(), panorama.get());
+  }
+  InterfacePtr<ISubject> panoramaSubject(panorama.get(), IID_ISUBJECT);
+  panoramaSubject->Change(kPanoramaChangedMessage, IID_IPANORAMA, nullptr);
+  panorama->ScrollBy(PMPoint(0, 10));
+  InterfacePtr<ISubject> barSubject(bar.get(), IID_ISUBJECT);
+  barSubject->Change(kInvalidClass, IID_ISCROLLBARCONTROLDATA, nullptr);
+}
+
 TEST_F(WidgetKindsTest, AFileChooserTakesThePathTheFileDialogAnswersAndKeepsItsTextWhenCancelled) {
   InDialog([&](IControlView* root) {
     HostUIUser::QueueFileChoice("/home/ana/cover.indd");
