@@ -41,7 +41,8 @@ class HostToolboxActions : public QZToolboxActions {
   bool IsLoggedIn() override { return utils_ && utils_->IsLoggedIn(); }
   K2Vector<PMString> PanelSelection(IPMUnknown* widget) override {
     InterfacePtr<IJobsPanelController> panel(widget, IID_IJOBSPANELCONTROLLER);
-    if (!panel) panel = InterfacePtr<IJobsPanelController>(HostWidgets::QueryParentFor(widget, IID_IJOBSPANELCONTROLLER));
+    if (!panel) panel = InterfacePtr<IJobsPanelController>(
+        static_cast<IJobsPanelController*>(HostWidgets::QueryParentFor(widget, IID_IJOBSPANELCONTROLLER)));
     return panel ? panel->GetSelectedJobs(0, 1) : K2Vector<PMString>();
   }
   PMString FrontDocJobID() override { return docs_ ? docs_->GetFrontDocJobID() : PMString(); }
