@@ -658,14 +658,17 @@ TEST_F(CheckInProcessTest, ALayoutJobIsFinishedInTheServersOrderOrReportedWithou
     bool refuseRevision;
     std::vector<std::string> paths;
   };
+  // The user may change the assignment in the job's status: whether the
+  // assignee changed is read from the server's record first.
   const Case cases[] = {
       {"checked in", false, false,
-       {qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath, qzserver::kCheckOutPairsPath, qzserver::kAssignPath,
-        qzserver::kCheckInJobPath}},
+       {qzserver::kJobDetailsPath, qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath,
+        qzserver::kCheckOutPairsPath, qzserver::kAssignPath, qzserver::kCheckInJobPath}},
       {"kept", true, false,
-       {qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath, qzserver::kCheckOutPairsPath, qzserver::kAssignPath,
-        qzserver::kSaveRevisionPath}},
-      {"revision refused", false, true, {qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath}},
+       {qzserver::kJobDetailsPath, qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath,
+        qzserver::kCheckOutPairsPath, qzserver::kAssignPath, qzserver::kSaveRevisionPath}},
+      {"revision refused", false, true,
+       {qzserver::kJobDetailsPath, qzserver::kUnifiedSavePath, qzserver::kSetRevisionPath}},
   };
   int n = 0;
   for (const Case& c : cases) {
