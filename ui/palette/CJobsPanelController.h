@@ -145,8 +145,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The notes section placed right below the metadata section, when expanded.
   void MoveNotePanel();
   void MovePanel(WidgetID widgetID, const PMPoint& where, int16 relative);
-  // A section moved down (or up, for a negative amount) by the amount.
-  void MovePanel(WidgetID widgetID, const PMReal& amount) override;
   void MoveWidgetToX(WidgetID widgetID, const PMReal& x);
   void SetWidgetWidth(IControlView* view, const PMReal& width);
   void SetWidgetWidth(IControlView* view, int32 width);

@@ -418,10 +418,6 @@ void CJobsPanelController::ResizeMetaDataSection() {
     rows->MoveTo(PMPoint(fields->GetFrame().Left(), fields->GetFrame().Bottom()));
 }
 
-void CJobsPanelController::MovePanel(WidgetID widgetID, const PMReal& amount) {
-  MovePanel(widgetID, PMPoint(0, amount), 1);
-}
-
 // --- clearing and resetting ---
 
 void CJobsPanelController::ValidateJobDetailsPanel() {

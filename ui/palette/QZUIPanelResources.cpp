@@ -24,9 +24,9 @@ WidgetSpec At(WidgetSpec spec, int32 left, int32 top, int32 right, int32 bottom)
   return spec;
 }
 
-// The detail pane's content: the metadata section (a collapse button, the
-// standard fields, then the custom metadata rows) and below it the notes
-// section with its list. The rows and the notes come and go with the
+// The detail pane's content: the metadata section (its expand and collapse
+// buttons, the standard fields, then the custom metadata rows) and below it
+// the notes section with its list. The rows and the notes come and go with the
 // selection; their sections are laid out by the controller.
 WidgetSpec DetailPaneSections() {
   constexpr int32 kWidth = 300;
@@ -39,6 +39,10 @@ WidgetSpec DetailPaneSections() {
   // The header: the collapse button and the metadata's edit buttons.
   WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
   header.horizontal = kTrue;
+  // Collapsed, the section shows only its expand button.
+  WidgetSpec expandMetaData = At(Widget(WidgetKind::kButton, 0x1AA18C, ">"), 0, 0, 16, 18);
+  expandMetaData.visible = kFalse;
+  header.children.push_back(expandMetaData);
   header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
   header.children.push_back(qzdetail::MetaDataEditButtons(kWidth));
   metadata.children.push_back(header);

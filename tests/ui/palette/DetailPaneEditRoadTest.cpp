@@ -84,6 +84,13 @@ class DetailPaneEditRoadTest : public qztest::LoggedInTest {
         CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
     IControlView* tree = HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(jobID), panel);
     actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
+    // Loading the panel's preferences collapsed its sections: opened as a
+    // person would, where they can be.
+    InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+    for (WidgetID expand : {WidgetID(0x1AA18C), WidgetID(kQZUIExpandNotesWidgetID)})
+      if (controller->IsWidgetVisible(expand) && controller->GetWidgetControlView(expand)->IsEnabled()) {
+        EXPECT_TRUE(HostUIUser::Press(expand, panel));
+      }
     return panel;
   }
 

@@ -111,6 +111,12 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
       IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
       actions->DoAction(HostUI::GetActiveContext(tree), kShowJobDetailsActionID, GSysPoint(), tree);
     }
+    // Loading the panel's preferences collapsed its sections: opened as a
+    // person would, where they can be.
+    for (WidgetID expand : {WidgetID(0x1AA18C), WidgetID(kQZUIExpandNotesWidgetID)})
+      if (controller_->IsWidgetVisible(expand) && controller_->GetWidgetControlView(expand)->IsEnabled()) {
+        ASSERT_TRUE(HostUIUser::Press(expand, panel_));
+      }
   }
   std::string Text(WidgetID id) {
     InterfacePtr<ITextControlData> text(controller_->GetWidgetControlView(id), IID_ITEXTCONTROLDATA);

@@ -92,12 +92,16 @@ TEST_F(PanelPreferencesTest, ThePaneComesBackAtItsShareOfThePanelOnlyWhenStoredS
 }
 
 TEST_F(PanelPreferencesTest, TheSortIndicatorShowsTheVisibleSortColumnAndItsDirection) {
-  WidgetSpec header = HostWidgets::Widget(WidgetKind::kColumnHeader, 0x1AA1B2);
-  for (int i = 0; i < 3; ++i) header.children.push_back(HostWidgets::Widget(WidgetKind::kStaticText, 0x7F0100 + i));
-  InterfacePtr<IControlView> view(HostWidgets::CreateWidget(header));
-  InterfacePtr<IPanelControlData> data(panel_.get(), IID_IPANELCONTROLDATA);
-  data->AddWidget(view.get());
-  InterfacePtr<IColumnHeaderData> indicator(view.get(), IID_ICOLUMNHEADERDATA);
+  // The panel's own column header, given three columns.
+  IControlView* header = controller_->GetWidgetControlView(0x1AA1B2);
+  InterfacePtr<IPanelControlData> columns(header, IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(columns);
+  for (int i = 0; i < 3; ++i) {
+    InterfacePtr<IControlView> column(
+        HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kStaticText, 0x7F0100 + i)));
+    columns->AddWidget(column.get());
+  }
+  InterfacePtr<IColumnHeaderData> indicator(header, IID_ICOLUMNHEADERDATA);
   ASSERT_TRUE(indicator);
 
   info_->SetSortedColumnDirection(1);

@@ -248,6 +248,9 @@ TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChan
 
 TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
   StartHost();
+  // The user has the panel in front, where its rows can be clicked.
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kPanel1);
   IControlView* panel = Panel(kPanel1);
   InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
   InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
@@ -268,8 +271,11 @@ TEST_F(PanelsStartupRoadTest, TheBreadcrumbLineFollowsTheSelection) {
   InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
   ASSERT_TRUE(rows);
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return rows->GetShownRowCount() > 1; }, 5000));
-  // The user selects a row: the palette's observers show the breadcrumb.
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, panel));
+  // The user selects a row, once the window shows it: the palette's
+  // observers show the breadcrumb.
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [&] { return HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(first)}, panel) != kFalse; },
+      5000));
   controller->ShowBreadcrumb();
   EXPECT_FALSE(controller->IsWidgetVisible(0x1AA168));
   EXPECT_TRUE(controller->IsWidgetVisible(0x1AA16A));
