@@ -7,6 +7,8 @@
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
+#include "QZUIID.h"
+#include "QZUIUtils.h"
 
 void RegisterQuzaraUIStrings();
 
@@ -47,6 +49,20 @@ std::string MessageOf(const HostUIUser::DialogRecord& record) {
   const size_t quote = record.dumpWhenOpened.find('"');
   if (quote == std::string::npos) return "";
   return record.dumpWhenOpened.substr(quote + 1, record.dumpWhenOpened.find('"', quote + 1) - quote - 1);
+}
+
+void LogInThroughTheLoginDialog(const char* user, const char* password) {
+  HostUIUser::Turn turn;
+  turn.expectRsrcID = kQZUILoginDialogRsrcID;
+  const std::string name(user), secret(password);
+  turn.actions = [name, secret] {
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, PMString(name.c_str())));
+    ASSERT_TRUE(HostUIUser::PressOK());
+    ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, PMString(secret.c_str())));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  };
+  HostUIUser::QueueTurn(turn);
+  QZUIUtils::ProcessLogin();
 }
 
 }  // namespace qzuitest

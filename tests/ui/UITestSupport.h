@@ -32,5 +32,8 @@ IControlView* Find(WidgetID id);
 std::string TextOf(WidgetID id, IControlView* where = nullptr);
 // The text a message dialog showed, from its record.
 std::string MessageOf(const HostUIUser::DialogRecord& record);
+// The user logs in through the login dialog as a person does: name, OK,
+// password, OK.
+void LogInThroughTheLoginDialog(const char* user = "demo", const char* password = "demo");
 
 }  // namespace qzuitest

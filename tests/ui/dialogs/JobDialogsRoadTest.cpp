@@ -65,16 +65,7 @@ class JobDialogsRoadTest : public qztest::LoggedInTest {
     HostStartup::Startup();
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
     ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
-    HostUIUser::Turn turn;
-    turn.expectRsrcID = kQZUILoginDialogRsrcID;
-    turn.actions = [] {
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-    };
-    HostUIUser::QueueTurn(turn);
-    QZUIUtils::ProcessLogin();
+    qzuitest::LogInThroughTheLoginDialog();
     ASSERT_TRUE(utils_->IsLoggedIn());
     panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
     ASSERT_TRUE(panel_);

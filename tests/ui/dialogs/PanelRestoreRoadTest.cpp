@@ -63,16 +63,7 @@ class PanelRestoreRoadTest : public qztest::LoggedInTest {
 
   // The login dialog played by the scripted user: user name, OK, password, OK.
   void LogInThroughTheDialog() {
-    HostUIUser::Turn turn;
-    turn.expectRsrcID = kQZUILoginDialogRsrcID;
-    turn.actions = [] {
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-    };
-    HostUIUser::QueueTurn(turn);
-    QZUIUtils::ProcessLogin();
+    qzuitest::LogInThroughTheLoginDialog();
     ASSERT_TRUE(utils_->IsLoggedIn());
   }
 

@@ -65,16 +65,7 @@ class DetailPaneEditRoadTest : public qztest::LoggedInTest {
     HostStartup::Startup();
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
     EXPECT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
-    HostUIUser::Turn turn;
-    turn.expectRsrcID = kQZUILoginDialogRsrcID;
-    turn.actions = [] {
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-    };
-    HostUIUser::QueueTurn(turn);
-    QZUIUtils::ProcessLogin();
+    qzuitest::LogInThroughTheLoginDialog();
     IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
     InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
     if (!model || model->GetJobCount(PMString(), kFalse) == 0) return nullptr;

@@ -69,20 +69,6 @@ class JobsPaletteRoadTest : public qztest::LoggedInTest {
     QZExternalHost::SetAddress(PMString());
   }
 
-  // The user logs in through the login dialog: name, OK, password, OK.
-  void LogInAsTheUser() {
-    HostUIUser::Turn turn;
-    turn.expectRsrcID = kQZUILoginDialogRsrcID;
-    turn.actions = [] {
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginUserNameWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-      ASSERT_TRUE(HostUIUser::SetText(kQZUILoginPasswordWidgetID, "demo"));
-      ASSERT_TRUE(HostUIUser::PressOK());
-    };
-    HostUIUser::QueueTurn(turn);
-    QZUIUtils::ProcessLogin();
-  }
-
   qzserver::PublishedFileHost regions_;
 
   // What a person does with a menu item of the panel: the plug-in's action
@@ -114,7 +100,7 @@ TEST_F(JobsPaletteRoadTest, LogInThePanelFillsARowIsSelectedAndTheDetailPaneShow
   // The user logs in. The post-login steps list the user's jobs, load the
   // saved filters and, with no panel layout stored for the user, show the
   // first filter panel with the user's own jobs.
-  LogInAsTheUser();
+  qzuitest::LogInThroughTheLoginDialog();
   ASSERT_TRUE(utils_->IsLoggedIn());
   EXPECT_TRUE(panels->IsPanelShown(kQZUIFilterPanel1WidgetID));
   // "Quzara: " and the my-jobs filter's name (the model's strings are not
