@@ -384,6 +384,28 @@ void RegisterQuzaraUIStrings() {
       // The job-details dialog's front-document button and media types.
       {"0x1aa100kQZUIJobDlgAddActiveDocKey", "Use Front Document"},
       {"0x1aa100kQZUIJobDlgMediaTypesLabelKey", "Media types:"},
+      // --- the questions of a drop on a job row ---
+      {"0x1aa100kQZUIDropChoiceTitleKey", "Drop on a Job"},
+      {"0x1aa100kQZUIMoveJobButtonKey", "Move"},
+      {"0x1aa100kQZUIDuplicateJobButtonKey", "Duplicate"},
+      {"0x1aa100kQZUIMoveOrDuplicateMsgKey", "Move the dragged jobs under this job, or put copies of them there?"},
+      {"0x1aa100kQZUIDuplicateOnlyMsgKey", "The dragged jobs cannot be moved here. Put copies of them under this job?"},
+      {"0x1aa100kQZUIMoveOnlyMsgKey", "Move the dragged jobs under this job?"},
+      {"0x1aa100kQZUIDuplicateChildrenMsgKey", "The job has child jobs. Copy them with it?"},
+      {"0x1aa100kQZUIWithoutChildrenButtonKey", "Without Children"},
+      {"0x1aa100kQZUIWithChildrenButtonKey", "With Children"},
+      {"0x1aa100kQZUISetWorkingFileButtonKey", "Working File"},
+      {"0x1aa100kQZUIReplaceWorkingFileButtonKey", "Replace Working File"},
+      {"0x1aa100kQZUICreateChildJobButtonKey", "New Child Job"},
+      {"0x1aa100kQZUIDropFileAsWorkingFileMsgKey", "Make the dropped file this job's working file?"},
+      {"0x1aa100kQZUIDropFileAsWorkingFileOrChildMsgKey",
+       "Make the dropped file this job's working file, or the working file of a new child job?"},
+      {"0x1aa100kQZUIDropFileReplacesWorkingFileMsgKey", "Replace this job's working file with the dropped file?"},
+      {"0x1aa100kQZUIDropFileReplacesOrChildMsgKey",
+       "Replace this job's working file with the dropped file, or make it the working file of a new child job?"},
+      {"0x1aa100kQZUIDropFileAsChildMsgKey", "Make the dropped file the working file of a new child job?"},
+      {"0x1aa100kQZUIJobNameExistMessageKey", "This job already has a child job of that name."},
+      {"0x1aa100kQZUIDeniedAccessForMoveAndDuplicateJobKey", "You may neither move nor copy the dragged jobs."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -159,6 +159,7 @@ void InstallLoginRoutes(StandInServer& server) {
                       "</serverTime><statusRights><StatusRightsTO><statusTORef><name>Draft</name>"
                       "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut>"
                       "<canEditMetadata>true</canEditMetadata><canChangeStatus>true</canChangeStatus>"
+                      "<canMove>true</canMove><canDuplicate>true</canDuplicate>"
                       "<canChangeAssignment>true</canChangeAssignment><canViewPreview>true</canViewPreview>"
                       "</StatusRightsTO><StatusRightsTO><statusTORef>"
                       "<name>Final</name><uniqueIdentifier>S2</uniqueIdentifier></statusTORef>"

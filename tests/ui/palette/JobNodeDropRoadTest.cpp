@@ -9,6 +9,7 @@
 
 #include "CJobsPanelController.h"
 #include "CmdUtils.h"
+#include "QZJobNodeDrop.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostDragDrop.h"
@@ -125,6 +126,33 @@ TEST_F(JobNodeDropRoadTest, AJobDroppedOnItsOwnRowSendsNothing) {
   for (const auto& request : server_->Requests())
     EXPECT_EQ(request.path.find("move"), std::string::npos) << request.path;
   EXPECT_EQ(server_->Jobs().Get("702")->parentID, "");
+}
+
+TEST_F(JobNodeDropRoadTest, AJobDroppedOnAnotherRowAsksAndMovesUnderItOnlyWhenTheUserSaysSo) {
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(PMString("702"))},
+                                         panel_.get()));
+  // Cancelled: nothing changes.
+  HostUIUser::Turn cancel;
+  cancel.expectRsrcID = QZJobNodeDrop::kMoveOrDuplicateDialog;
+  cancel.end = kCancelButtonWidgetID;
+  HostUIUser::QueueTurn(cancel);
+  ASSERT_TRUE(HostDragDrop::BeginDrag(Row("702")));
+  HostDragDrop::DragOver(Row("700"));
+  HostDragDrop::Drop();
+  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u);
+  EXPECT_EQ(HostUIUser::GetRecord().back().rsrcID, QZJobNodeDrop::kMoveOrDuplicateDialog);
+  EXPECT_EQ(server_->Jobs().Get("702")->parentID, "");
+
+  // Move: the job goes under the row's job on the server.
+  HostUIUser::Turn move;
+  move.expectRsrcID = QZJobNodeDrop::kMoveOrDuplicateDialog;
+  move.end = QZJobNodeDrop::kMoveButton;
+  HostUIUser::QueueTurn(move);
+  ASSERT_TRUE(HostDragDrop::BeginDrag(Row("702")));
+  HostDragDrop::DragOver(Row("700"));
+  HostDragDrop::Drop();
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  EXPECT_EQ(server_->Jobs().Get("702")->parentID, "700");
 }
 
 }  // namespace
