@@ -1,6 +1,8 @@
 // The jobs loaded in the front document's place gun, and taking one out
 // again when its job went away or changed on the server.
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
@@ -65,9 +67,17 @@ K2Vector<PMString> QZUIUtils::GetPlaceGunJobIDs() {
 K2Vector<CQZJobTO> QZUIUtils::GetPlaceGunJobs() {
   LogInfo(kClassName, "GetPlaceGunJobs", "");
   K2Vector<CQZJobTO> jobs;
+  // The server's record, not the model's copy: a refresh compares these with
+  // the model to find the loaded files that went stale on the server. A job
+  // the server does not answer for is left out, so it is never unloaded on a
+  // failed request alone.
   for (const PMString& jobID : GetPlaceGunJobIDs()) {
-    const std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(jobID, nullptr));
-    if (job) jobs.push_back(*job);
+    try {
+      const std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetailsFromServer(jobID, nullptr));
+      if (job) jobs.push_back(*job);
+    } catch (const std::exception& error) {
+      LogInfo(kClassName, "GetPlaceGunJobs", PMString::Verbatim(std::string("no details of a loaded job: ") + error.what()));
+    }
   }
   return jobs;
 }
