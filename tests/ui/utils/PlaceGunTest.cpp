@@ -79,8 +79,12 @@ TEST_F(UIPlaceGunTest, OnlyJobFilesCountAndAJobLoadedTwiceIsListedTwice) {
   const URI a = JobFile("101");
   Load({a, other_, JobFile("102"), a});
   EXPECT_EQ(ToStrings(QZUIUtils::GetPlaceGunJobIDs()), (std::vector<std::string>{"101", "102", "101"}));
+  server_->ClearRequests();
   const K2Vector<CQZJobTO> jobs = QZUIUtils::GetPlaceGunJobs();
   ASSERT_EQ(jobs.size(), 3u);
+  size_t detailRequests = 0;
+  for (const auto& request : server_->Requests()) detailRequests += request.path == "/home/rest/job/details.xml";
+  EXPECT_EQ(detailRequests, 1u) << "the server's records, in one request for the whole gun";
   EXPECT_EQ(jobs[1].GetJobName().GetUTF8String(), "Job 102");
 }
 
