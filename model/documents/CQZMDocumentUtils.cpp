@@ -2,8 +2,7 @@
 // links, for the model and the UI. The operations are defined in the
 // interface's order; the longer ones live in the area's topic files
 // (QZDocumentFiles, QZPageItems, CQZMDocumentLinks, QZPlacementDocs,
-// QZLinkRelinks, QZMatchingLinks, QZStoryLinks). Operations of topics not
-// built yet answer their failure value through the "not built" helper.
+// QZLinkRelinks, QZMatchingLinks, QZStoryLinks).
 #include <algorithm>
 #include <memory>
 #include <string>

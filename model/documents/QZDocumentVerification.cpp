@@ -33,7 +33,6 @@
 #include "QZLabelKeys.h"
 #include "QZMID.h"
 #include "IQZRemarksUtil.h"
-#include "QZNotBuilt.h"
 #include "QZServices.h"
 #include "QZUnknownJobs.h"
 #include "QZWorkspaceData.h"
@@ -371,8 +370,8 @@ class Verifier {
   void RebuildRemarks() {
     if (InterfacePtr<IQZRemarksUtil> remarks = UtilsBoss::Query<IQZRemarksUtil>())
       remarks->RebuildRemarks(fDoc.GetDataBase(), fDoc.GetUID());
-    else
-      qzmodel::NotBuiltIn("CQZMHostDocumentAdapter", "RebuildRemarks");
+    else  // the model registers it on the utilities boss: only a broken registration comes here
+      Error("RebuildRemarks", "the remarks utility is not registered");
   }
 
   void AddDocumentFilter(const CQZJobTO& job) {

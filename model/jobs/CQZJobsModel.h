@@ -37,7 +37,6 @@
 #include "QZJobDownloads.h"
 #include "QZJobPlacement.h"
 #include "QZJobCreation.h"
-#include "QZNotBuilt.h"
 #include "QZWordFiles.h"
 #include "QZJobDetails.h"
 #include "QZJobHierarchy.h"

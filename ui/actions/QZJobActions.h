@@ -9,9 +9,11 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
+#include "WidgetIDs.h"
 
 class IControlView;
 class IPMUnknown;
+class IQZUIRouteArticlesMenuData;
 
 class QZJobActions {
  public:
@@ -129,6 +131,13 @@ class QZJobActions {
 // The handlers above run by their name in the action table, through the
 // host; false for a name that is none of them.
 bool QZRunJobActionHandler(const char* handler, IControlView* panelView);
+// Routes the front layout's articles for a route-article action: the
+// layout's stories taken out of a cancelled update are told and checked in
+// first; then each article job opens the job-details dialog for its check-in,
+// one after the other. `menuData` is the front document's route-articles
+// record (nothing is routed without it).
+void QZRunRouteArticle(ActionID actionID, IQZUIRouteArticlesMenuData* menuData, IControlView* panelView,
+                       IPMUnknown* widget);
 
 // The checks and the update before a save version or a check-in, through
 // the host, for the actions on the front document and its stories.

@@ -12,6 +12,7 @@
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZUIRouteArticlesMenuData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZJobActions.h"
@@ -240,4 +241,26 @@ bool QZCanProcessSaveVersion(const PMString& jobID, IControlView* panelView) {
 
 K2Vector<PMString> QZUpdateBeforeSave(const K2Vector<PMString>& jobIDs, IControlView* panelView) {
   return HostJobActions(panelView).UpdateBeforeSave(jobIDs);
+}
+
+void QZRunRouteArticle(ActionID actionID, IQZUIRouteArticlesMenuData* menuData, IControlView* panelView,
+                       IPMUnknown* widget) {
+  QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString("HandleRouteArticle"), PMString());
+  // The single-article item and route-all stand for every article job the
+  // menu recorded; an item of the sub-menu for its own job only.
+  K2Vector<PMString> jobIDs = menuData ? menuData->GetArticleJobs() : K2Vector<PMString>();
+  if (!jobIDs.empty() && (actionID & ~ActionID(1)) != kQZUIRouteArticleActionID) {
+    const PMString jobID = menuData->GetJobIDForActionID(actionID);
+    jobIDs.clear();
+    jobIDs.push_back(jobID);
+  }
+  HostJobActions(panelView).HandleDeletedJobsOnLayout();
+  IControlView* parent = nullptr;
+  if (widget) parent = InterfacePtr<IControlView>(widget, IID_ICONTROLVIEW).get();  // borrowed: the widget outlives the action
+  for (const PMString& jobID : jobIDs) {
+    if (jobID.IsEmpty()) continue;
+    // Modal: each dialog ends before the next article's opens.
+    CJobsUIUtils::OpenJobDetailsDlg(QZJobActions::kCheckInFunction, parent, jobID, PMString(), kInvalidUIDRef,
+                                    PMString());
+  }
 }

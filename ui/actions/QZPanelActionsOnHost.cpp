@@ -13,7 +13,6 @@
 #include "QZLayoutUpdates.h"
 #include "QZPanelActions.h"
 #include "QZServices.h"
-#include "QZUIActionsNotBuilt.h"
 #include "QZUIID.h"
 #include "QZUITextReplace.h"
 #include "QZUIUtils.h"

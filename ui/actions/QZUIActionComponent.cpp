@@ -2,21 +2,22 @@
 // menu and shortcut action of the plug-in and the host actions the workflow
 // takes over, with the invoking widget. The dispatch itself lives in
 // QZUIActionDispatch; the component answers its hooks through the host and
-// the model's interfaces. Handlers whose work comes later log "not built".
-#include <mutex>
-#include <set>
+// the model's interfaces.
 #include <string>
 
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
+#include "HostLayoutView.h"
 #include "HostWidgets.h"
 #include "IActionComponent.h"
+#include "IDataBase.h"
 #include "IControlView.h"
 #include "IJobsPanelController.h"
 #include "IQZJobsController.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "IQZUIRouteArticlesMenuData.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZActiveDocumentActions.h"
@@ -33,6 +34,7 @@
 #include "QZUIActionIDs.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
+#include "UtilsBoss.h"
 
 namespace {
 
@@ -41,14 +43,14 @@ constexpr int32 kRenameWorkingFileDialogRsrcID = 63850;
 constexpr WidgetID kNotesWidgetID = 0x1B5540;
 const char* const kDocumentationURL = "https://www.quzara.com/documentation";
 
-void LogNotBuiltOnce(const char* handler) {
-  static std::mutex guard;
-  static std::set<std::string> logged;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    if (!logged.insert(handler).second) return;
-  }
-  QZUIUtils::LogInfo(PMString("QZUIActionComponent"), PMString(handler), PMString("not built"));
+// The route-articles menu record of the host's front document; empty without
+// a front document.
+InterfacePtr<IQZUIRouteArticlesMenuData> FrontRouteArticlesMenuData() {
+  InterfacePtr<ILayoutUIUtils> layout = UtilsBoss::Query<ILayoutUIUtils>();
+  if (!layout) return InterfacePtr<IQZUIRouteArticlesMenuData>();
+  const UIDRef front = layout->GetFrontDocument();
+  if (!front.GetDataBase()) return InterfacePtr<IQZUIRouteArticlesMenuData>();
+  return InstantiateInterface<IQZUIRouteArticlesMenuData>(front);
 }
 
 class QZUIActionComponent : public CActionComponent {
@@ -115,7 +117,12 @@ class HostActionDispatch : public QZUIActionDispatch {
     const K2Vector<PMString> jobs = QZUIUtils::GetActiveIncopyJobID(kInvalidUIDRef);
     return jobs.empty() ? PMString() : jobs[0];
   }
-  bool IsRouteArticleMenuAction(ActionID) override { return false; }
+  // An article item of the front layout's route-articles menu: the layout
+  // recorded a job under the action when it built the menu.
+  bool IsRouteArticleMenuAction(ActionID actionID) override {
+    InterfacePtr<IQZUIRouteArticlesMenuData> data(FrontRouteArticlesMenuData());
+    return data && !data->GetJobIDForActionID(actionID).IsEmpty();
+  }
   void DoActualAction(ClassID classID, ActionID actionID) override {
     if (IsLoggedIn()) LogInfo("DoActualAction", PMString());
     InterfacePtr<IActionComponent> host(CreateObject2<IActionComponent>(classID, IID_IACTIONCOMPONENT));
@@ -186,6 +193,8 @@ class HostActionDispatch : public QZUIActionDispatch {
       if (utils) QZUIUtils::ShowURL(utils->GetManageFiltersURL());
     } else if (name == "ShowOrHideActiveDocumentFilterPanel") {
       CJobsPanelUtils::ShowOrHideActiveDocumentFilterPanel();
+    } else if (name == "HandleRouteArticle") {
+      QZRunRouteArticle(actionID, FrontRouteArticlesMenuData(), panelView, widget);
     } else if (name == "CopyWithoutLink") {
       QZRunCopyWithoutLink();
     } else if (QZRunSessionActionHandler(handler)) {
@@ -198,8 +207,9 @@ class HostActionDispatch : public QZUIActionDispatch {
     } else if (QZRunStoryActionHandler(handler, panelView)) {
       // stories, ICML export and Word-document jobs
     } else if (!QZRunJobActionHandler(handler, panelView)) {
-      (void)actionID;
-      LogNotBuiltOnce(handler);
+      // Every handler of the dispatch table is one of the above: a name
+      // that reaches here is a fault of the table.
+      QZUIUtils::LogError(PMString("QZUIActionComponent"), PMString(handler), PMString("no such handler"));
     }
   }
 

@@ -24,7 +24,6 @@
 #include "InterfacePtr.h"
 #include "QZMID.h"
 #include "QZServices.h"
-#include "QZUIActionsNotBuilt.h"
 #include "QZUIEnablingRules.h"
 #include "QZUIID.h"
 #include "QZUIUtils.h"

@@ -11,7 +11,6 @@
 #include "InterfacePtr.h"
 #include "QZPanelJobOps.h"
 #include "QZServices.h"
-#include "QZUIPaletteNotBuilt.h"
 #include "QZUIUtils.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "QZPanelRefresh.h"
 #include "QZServices.h"
 #include "QZUIPaletteIDs.h"
-#include "QZUIPaletteNotBuilt.h"
 #include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
 
 namespace {
 
@@ -124,9 +124,26 @@ class PanelRefresh : public QZPanelRefresh {
   void InvalidateOpenDocs() override {
     if (utils_) utils_->InvalidateOpenDocs();
   }
-  void UnloadDeletedJobsPlaceGun() override { qzui::LogNotBuilt("CJobsPanelController", "UnloadDeletedJobsPlaceGun"); }
-  void UnloadModifiedJobsPlaceGun(const K2Vector<CQZJobTO>&) override {
-    qzui::LogNotBuilt("CJobsPanelController", "UnloadModifiedJobsplaceGun");
+  // A job loaded in the place gun that is gone from the session, or that
+  // changed since it was loaded, would place a stale or missing file on the
+  // user's next click: it is taken out of the gun. The session's own model
+  // judges, not the panel's, which holds only its filter's jobs.
+  void UnloadDeletedJobsPlaceGun() override {
+    LogInfo("UnloadDeletedJobsPlaceGun", PMString());
+    InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+    if (!model) return;
+    const K2Vector<PMString> loaded = QZUIUtils::GetPlaceGunJobIDs();
+    if (loaded.empty()) return;
+    const K2Vector<PMString> gone = model->GetDeletedJobs(loaded);
+    if (!gone.empty()) QZUIUtils::UnloadPlaceGun(gone);
+  }
+  void UnloadModifiedJobsPlaceGun(const K2Vector<CQZJobTO>& jobs) override {
+    LogInfo("UnloadModifiedJobsplaceGun", PMString());
+    if (jobs.empty()) return;
+    InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+    if (!model) return;
+    const K2Vector<PMString> modified = model->GetModifiedJobIDs(jobs);
+    if (!modified.empty()) QZUIUtils::UnloadPlaceGun(modified);
   }
   void CheckNewJobAssignments(int64 lastResultTime) override {
     LogInfo("CheckNewJobAssignments", PMString());

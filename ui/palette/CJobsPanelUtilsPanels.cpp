@@ -22,7 +22,6 @@
 #include "HostWidgets.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
-#include "QZUIPaletteNotBuilt.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
 

@@ -37,7 +37,6 @@
 #include "QZUIHierarchyCount.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
-#include "QZUIPaletteNotBuilt.h"
 #include "QZUIPanelHeader.h"
 #include "QZUIPreviewStrip.h"
 #include "QZUIUtils.h"

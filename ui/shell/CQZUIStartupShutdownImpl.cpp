@@ -99,7 +99,9 @@ void QZUIStartupShutdown::StartStopMouseWatcher(int16 start) {
 bool QZUIStartupShutdown::SchedulePanelsCommand() {
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCreatePanelsCmdClass));
   if (!command) {
-    QZUIUtils::LogInfo(kClassName, "Startup", "not built: the create-panels command");
+    // The plug-in registers the command's boss: only a broken registration
+    // comes here, and start-up then stops short of the panels' files.
+    QZUIUtils::LogError(kClassName, "Startup", "the create-panels command is not registered");
     return false;
   }
   if (!SessionWorkspace()) return false;  // released unscheduled

@@ -35,10 +35,12 @@ InterfacePtr<IQZJobsController> WorkspaceController() {
 }
 
 // The dialog's data is the dialog's own: its setup goes through the writer
-// the dialog installs. Without one the dialog cannot be told what it is for.
+// the dialog installs when the plug-in loads. Without one (a plug-in built
+// without its dialogs) the dialog cannot be told what it is for and is not
+// opened.
 bool WriteDialogData(IDialog* dialog, const CJobsUIUtils::JobDetailsDlgSetup& setup) {
   if (!Writer()) {
-    QZUIUtils::LogInfo(kClassName, "OpenJobDetailsDlg", "not built: the job-details dialog's data");
+    QZUIUtils::LogError(kClassName, "OpenJobDetailsDlg", "the job-details dialog's data writer is not installed");
     return false;
   }
   return Writer()(dialog->GetDialogPanel(), setup);

@@ -1,6 +1,9 @@
 // The jobs loaded in the front document's place gun, and taking one out
 // again when its job went away or changed on the server.
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
@@ -8,10 +11,12 @@
 #include "IDFile.h"
 #include "IDataBase.h"
 #include "IPlaceGun.h"
+#include "IQZJobsController.h"
 #include "IQZUtils.h"
 #include "InterfacePtr.h"
 #include "QZServices.h"
 #include "QZUIUtils.h"
+#include "QZUIWorkspaceObjects.h"
 #include "URI.h"
 #include "UtilsBoss.h"
 
@@ -65,9 +70,32 @@ K2Vector<PMString> QZUIUtils::GetPlaceGunJobIDs() {
 K2Vector<CQZJobTO> QZUIUtils::GetPlaceGunJobs() {
   LogInfo(kClassName, "GetPlaceGunJobs", "");
   K2Vector<CQZJobTO> jobs;
-  for (const PMString& jobID : GetPlaceGunJobIDs()) {
-    const std::unique_ptr<CQZJobTO> job(CJobsUIUtils::FetchJobDetails(jobID, nullptr));
-    if (job) jobs.push_back(*job);
+  // The server's record, not the model's copy: a refresh compares these with
+  // the model to find the loaded files that went stale on the server. One
+  // request for the whole gun; a job the server does not answer for is left
+  // out, and a failed request leaves all out, so nothing is unloaded on a
+  // failure alone.
+  const K2Vector<PMString> loaded = GetPlaceGunJobIDs();
+  if (loaded.empty()) return jobs;
+  InterfacePtr<IQZJobsController> controller = QZUIWorkspaceObjects::Controller(nullptr);
+  if (!controller) return jobs;
+  K2Vector<PMString> asked;
+  for (const PMString& jobID : loaded)
+    if (std::find(asked.begin(), asked.end(), jobID) == asked.end()) asked.push_back(jobID);
+  K2Vector<CQZJobTO> fetched;
+  try {
+    fetched = controller->GetJobDetails(asked);
+  } catch (const std::exception& error) {
+    LogInfo(kClassName, "GetPlaceGunJobs", PMString::Verbatim(std::string("no details of the loaded jobs: ") + error.what()));
+    return jobs;
+  }
+  for (const PMString& jobID : loaded) {
+    for (const CQZJobTO& job : fetched) {
+      if (job.GetJobID() == jobID || job.GetTrueJobID() == jobID) {
+        jobs.push_back(job);
+        break;
+      }
+    }
   }
   return jobs;
 }

@@ -129,7 +129,6 @@ TEST_F(QZUtilsFrameTest, ConvertingToICMLMarksTheJob) {
 TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
   EXPECT_EQ(utils_->GetSessionTimestamp(), 0);
   EXPECT_EQ(utils_->GetSessionTimestamp(), 0);
-  EXPECT_FALSE(utils_->HasPlacedJobs("J1"));
   EXPECT_EQ(utils_->ExportToICML("J1"), kFailure);
 
   const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
@@ -139,7 +138,6 @@ TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
     });
   };
   EXPECT_EQ(count("GetSessionTimestamp"), 1);
-  EXPECT_EQ(count("HasPlacedJobs"), 1);
 }
 
 // Without a workspace the frame's own setters fail and nothing throws.

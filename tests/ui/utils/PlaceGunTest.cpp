@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "CJobsPanelUtils.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
+#include "IJobsPanelController.h"
 #include "IPlaceGun.h"
 #include "QZUIUtils.h"
 #include "URI.h"
@@ -27,10 +29,10 @@ class UIPlaceGunTest : public qztest::JobStateTest {
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     JobStateTest::SetUp();
-    for (const char* id : {"A", "B", "C"}) Seed(id, "", std::string(id) + ".png");
+    for (const char* id : {"101", "102", "103"}) Seed(id, "", std::string(id) + ".png");
     InterfacePtr<IQZJobsModel> model = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
     ASSERT_TRUE(model);
-    qztest::HoldJobs(model.get(), Records({"A", "B", "C"}));
+    qztest::HoldJobs(model.get(), Records({"101", "102", "103"}));
     InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
     ASSERT_TRUE(commands);
     layout_ = commands->New(PMString("Layout"));
@@ -69,34 +71,38 @@ class UIPlaceGunTest : public qztest::JobStateTest {
 TEST_F(UIPlaceGunTest, AnEmptyPlaceGunHoldsNoJobsAndUnloadsNothing) {
   EXPECT_TRUE(QZUIUtils::GetPlaceGunJobIDs().empty());
   EXPECT_TRUE(QZUIUtils::GetPlaceGunJobs().empty());
-  QZUIUtils::UnloadPlaceGun(PMString("A"));
+  QZUIUtils::UnloadPlaceGun(PMString("101"));
   EXPECT_FALSE(gun_->IsLoaded());
 }
 
 TEST_F(UIPlaceGunTest, OnlyJobFilesCountAndAJobLoadedTwiceIsListedTwice) {
-  const URI a = JobFile("A");
-  Load({a, other_, JobFile("B"), a});
-  EXPECT_EQ(ToStrings(QZUIUtils::GetPlaceGunJobIDs()), (std::vector<std::string>{"A", "B", "A"}));
+  const URI a = JobFile("101");
+  Load({a, other_, JobFile("102"), a});
+  EXPECT_EQ(ToStrings(QZUIUtils::GetPlaceGunJobIDs()), (std::vector<std::string>{"101", "102", "101"}));
+  server_->ClearRequests();
   const K2Vector<CQZJobTO> jobs = QZUIUtils::GetPlaceGunJobs();
   ASSERT_EQ(jobs.size(), 3u);
-  EXPECT_EQ(jobs[1].GetJobName().GetUTF8String(), "Job B");
+  size_t detailRequests = 0;
+  for (const auto& request : server_->Requests()) detailRequests += request.path == "/home/rest/job/details.xml";
+  EXPECT_EQ(detailRequests, 1u) << "the server's records, in one request for the whole gun";
+  EXPECT_EQ(jobs[1].GetJobName().GetUTF8String(), "Job 102");
 }
 
 TEST_F(UIPlaceGunTest, UnloadingTakesOutOnlyTheNamedJobsFiles) {
-  const URI a = JobFile("A");
-  const URI b = JobFile("B");
-  const URI c = JobFile("C");
+  const URI a = JobFile("101");
+  const URI b = JobFile("102");
+  const URI c = JobFile("103");
   const struct {
     const char* name;
     std::vector<URI> loaded;
     K2Vector<PMString> unload;
     std::vector<std::string> left;
   } cases[] = {
-      {"one of a job loaded twice", {a, other_, a}, IDList({"A"}), {other_.GetURI(), a.GetURI()}},
-      {"the list form, twice", {a, other_, a}, IDList({"A", "A"}), {other_.GetURI()}},
+      {"one of a job loaded twice", {a, other_, a}, IDList({"101"}), {other_.GetURI(), a.GetURI()}},
+      {"the list form, twice", {a, other_, a}, IDList({"101", "101"}), {other_.GetURI()}},
       // The third item comes to the front, goes, and the others stay.
-      {"the third of three", {a, b, c}, IDList({"C"}), {a.GetURI(), b.GetURI()}},
-      {"a job not loaded", {a, other_}, IDList({"B"}), {a.GetURI(), other_.GetURI()}},
+      {"the third of three", {a, b, c}, IDList({"103"}), {a.GetURI(), b.GetURI()}},
+      {"a job not loaded", {a, other_}, IDList({"102"}), {a.GetURI(), other_.GetURI()}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +115,38 @@ TEST_F(UIPlaceGunTest, UnloadingTakesOutOnlyTheNamedJobsFiles) {
     EXPECT_EQ(left, expected);
     gun_->Abort();
   }
+}
+
+// A panel's refresh by the user takes out of the place gun the jobs that are
+// gone from the session and those whose file changed on the server since
+// they were loaded: a click would otherwise place a missing or stale file.
+TEST_F(UIPlaceGunTest, APanelsRefreshUnloadsTheJobsGoneOrChangedAndKeepsTheRest) {
+  const URI a = JobFile("101");
+  const URI b = JobFile("102");
+  const URI c = JobFile("103");
+  Load({a, b, other_, c});
+  InterfacePtr<IQZJobsModel> session = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);
+  ASSERT_TRUE(session);
+  // 101 was deleted on the server and the session has dropped it.
+  qzserver::StoredJob gone = *Store().Get("101");
+  gone.deleted = true;
+  Store().Put(gone);
+  session->RemoveJobs(IDList({"101"}));
+  Store().AddRevision("102", "102.png", "newer bytes", qztest::kServerFileTimeMs + 60000);
+
+  CJobsPanelUtils::CreateFilterPanels();
+  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(0x1B551B);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  InterfacePtr<IQZJobsModel> panelModel(panel, IID_IQZJOBSMODEL);
+  ASSERT_TRUE(controller && panelModel);
+  panelModel->SetFilterID(PMString("AllJobsFilterID"));
+  controller->HandleRefreshPanelAction(kFalse, -1);
+
+  std::vector<std::string> left = Loaded();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected{c.GetURI(), other_.GetURI()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace place_gun_test

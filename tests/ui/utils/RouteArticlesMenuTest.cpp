@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ComponentModel.h"
+#include "HostUIUser.h"
+#include "IActionComponent.h"
 #include "IActionManager.h"
 #include "IDataBase.h"
 #include "IDocumentCommands.h"
 #include "IQZUIRouteArticlesMenuData.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 #include "UtilsBoss.h"
@@ -115,6 +120,43 @@ TEST_F(UIRouteArticlesMenuTest, ALoggedOutUserGetsNoRouteMenuOnTheNextRebuild) {
   utils_->Logout();
   QZUIUtils::AddRouteArticlesDynamicMenu(layout_);
   EXPECT_TRUE(RouteItems().empty());
+}
+
+// A route-article action opens the job-details dialog for the check-in of
+// each article job it stands for, one after the other: route-all for every
+// article of the front layout, an article's item for its own job only.
+TEST_F(UIRouteArticlesMenuTest, RoutingOpensTheCheckInDialogOfEachArticleTheActionStandsFor) {
+  QZUIUtils::AddRouteArticleMenu(layout_, IDList({"P1", "P2"}));
+  ActionID second = kInvalidActionID;
+  for (ActionID id = kQZUIRouteAllArticlesActionID + 1; id <= kQZUILastRouteArticleItemActionID; ++id)
+    if (data_->GetJobIDForActionID(id) == PMString("P2")) second = id;
+  ASSERT_NE(second, kInvalidActionID);
+  const struct {
+    const char* name;
+    ActionID action;
+    std::vector<std::string> jobs;
+  } cases[] = {{"route all", kQZUIRouteAllArticlesActionID, {"P1", "P2"}}, {"the second article's item", second, {"P2"}}};
+  InterfacePtr<IActionComponent> component(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(component);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::Reset();
+    for (size_t i = 0; i < c.jobs.size() + 1; ++i)
+      HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [] {},
+                             kCancelButtonWidgetID});
+    component->DoAction(nullptr, c.action, GSysPoint(), nullptr);
+    std::vector<std::string> titles;
+    for (const auto& record : HostUIUser::GetRecord()) {
+      EXPECT_EQ(record.rsrcID, kQZUIJobDetailsDialogRsrcID);
+      EXPECT_EQ(record.depth, 0) << "one dialog after the other";
+      titles.push_back(record.title.GetUTF8String());
+    }
+    ASSERT_EQ(titles.size(), c.jobs.size()) << ::testing::PrintToString(titles);
+    for (size_t i = 0; i < titles.size(); ++i)
+      EXPECT_NE(titles[i].find("Job " + c.jobs[i]), std::string::npos) << titles[i];
+  }
+  HostUIUser::Reset();
 }
 
 }  // namespace route_articles_menu_test
