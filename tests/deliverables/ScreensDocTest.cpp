@@ -72,7 +72,7 @@ TEST(ScreensDoc, EveryViewThePlugInsDeclareHasAPictureThePageShows) {
     for (const std::string& file : pictures) hasPicture = hasPicture || IsPictureOf(file, stem);
     for (const std::string& file : shown) isShown = isShown || IsPictureOf(file, stem);
     EXPECT_TRUE(hasPicture) << "view " << rsrcID << " has no picture docs/ui/" << stem
-                            << ".png: run scripts/screens and copy it in";
+                            << ".png: scripts/screens docs/ui " << rsrcID << " writes it";
     EXPECT_TRUE(isShown) << "docs/ui.md shows no picture of view " << rsrcID << " (ui/" << stem << ".png)";
   }
 }
