@@ -384,6 +384,10 @@ void RegisterQuzaraUIStrings() {
       // The job-details dialog's front-document button and media types.
       {"0x1aa100kQZUIJobDlgAddActiveDocKey", "Use Front Document"},
       {"0x1aa100kQZUIJobDlgMediaTypesLabelKey", "Media types:"},
+      // What the panel's access-denied message says the workflow status does
+      // not allow; without them the message showed the raw key.
+      {"0x1aa100kQZUIDeletionKey", "deletion"},
+      {"0x1aa100kQZUIChangeAssignmentKey", "a change of assignment"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -348,7 +348,7 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_NE(question.find("Homepage Banner"), std::string::npos) << question;
-  EXPECT_FALSE(denial.empty());
+  EXPECT_EQ(denial, "Some of the selected jobs do not allow deletion in their workflow status.");
   EXPECT_EQ(names, "Homepage Banner");
   EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
   std::unique_ptr<CQZJobTO> kept(IQZJobsModel::Known(model_->FindJob(PMString("H21"))));
