@@ -406,6 +406,10 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIDropFileAsChildMsgKey", "Make the dropped file the working file of a new child job?"},
       {"0x1aa100kQZUIJobNameExistMessageKey", "This job already has a child job of that name."},
       {"0x1aa100kQZUIDeniedAccessForMoveAndDuplicateJobKey", "You may neither move nor copy the dragged jobs."},
+      // What the panel's access-denied message says the workflow status does
+      // not allow; without them the message showed the raw key.
+      {"0x1aa100kQZUIDeletionKey", "deletion"},
+      {"0x1aa100kQZUIChangeAssignmentKey", "a change of assignment"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -3,6 +3,8 @@
 // alerts and windows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,13 +129,15 @@ TEST_F(CheckoutFromUITest, TheChosenLayoutIsTheRowPickedAndTheTextEditorOffersTh
     const char* chosen;
     bool openOthers;
     bool boxShown;
+    const char* picture;  // written with QZ_SCREENS_DIR set (scripts/screens)
   } cases[] = {
-      {"the second of two of one name", "InDesign", kOKButtonWidgetID, 1, -1, "L-2", false, false},
-      {"as it opens", "InDesign", kOKButtonWidgetID, -1, -1, "L-1", false, false},
-      {"cancelled", "InDesign", kCancelButtonWidgetID, 2, -1, "", false, false},
-      {"text editor: the others too, as the box opens", "InCopy", kOKButtonWidgetID, 2, -1, "L-3", true, true},
-      {"text editor: the box cleared", "InCopy", kOKButtonWidgetID, 0, 0, "L-1", false, true},
-      {"text editor: cancelled with the box ticked", "InCopy", kCancelButtonWidgetID, 0, -1, "", false, true},
+      {"the second of two of one name", "InDesign", kOKButtonWidgetID, 1, -1, "L-2", false, false, nullptr},
+      {"as it opens", "InDesign", kOKButtonWidgetID, -1, -1, "L-1", false, false, nullptr},
+      {"cancelled", "InDesign", kCancelButtonWidgetID, 2, -1, "", false, false, nullptr},
+      {"text editor: the others too, as the box opens", "InCopy", kOKButtonWidgetID, 2, -1, "L-3", true, true,
+       "1AA100-63800-layouts.png"},
+      {"text editor: the box cleared", "InCopy", kOKButtonWidgetID, 0, 0, "L-1", false, true, nullptr},
+      {"text editor: cancelled with the box ticked", "InCopy", kCancelButtonWidgetID, 0, -1, "", false, true, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +156,10 @@ TEST_F(CheckoutFromUITest, TheChosenLayoutIsTheRowPickedAndTheTextEditorOffersTh
       }
       if (c.tickOthers >= 0) {
         ASSERT_TRUE(HostUIUser::Tick(kQZUIOpenOtherLayoutsCheckBoxWidgetID, c.tickOthers != 0));
+      }
+      const char* screens = std::getenv("QZ_SCREENS_DIR");
+      if (screens && c.picture) {
+        EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/" + c.picture));
       }
     });
     int16 openOthers = 7;

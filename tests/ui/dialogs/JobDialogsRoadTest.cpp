@@ -312,22 +312,34 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
       panel_));
   // The menu action tells first that one job may not be deleted.
   std::string denial;
+  // With QZ_SCREENS_DIR set (scripts/screens), each of the three dialogs is
+  // written as it shows its text.
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, [&] {
                            denial = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                           if (screens) {
+                             EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40400-denied.png"));
+                           }
                            ASSERT_TRUE(HostUIUser::PressOK());
                          }});
   std::string names, question;
   Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
     names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
+    if (screens) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-60000-jobs.png"));
+    }
     // OK asks once more, naming the jobs and their files here; declined.
     HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [&] {
                              question = qzuitest::TextOf(kQZUIMessageTextWidgetID);
+                             if (screens) {
+                               EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-40600-delete.png"));
+                             }
                              ASSERT_TRUE(HostUIUser::PressCancel());
                            }});
     ASSERT_TRUE(HostUIUser::PressOK());
   });
   EXPECT_NE(question.find("Homepage Banner"), std::string::npos) << question;
-  EXPECT_FALSE(denial.empty());
+  EXPECT_EQ(denial, "Some of the selected jobs do not allow deletion in their workflow status.");
   EXPECT_EQ(names, "Homepage Banner");
   EXPECT_TRUE(RequestsTo("/home/rest/job/removeJob.xml").empty()) << "declined: nothing is sent";
   std::unique_ptr<CQZJobTO> kept(IQZJobsModel::Known(model_->FindJob(PMString("H21"))));

@@ -266,6 +266,12 @@ TEST_F(MessageDialogsTest, TheUpgradeDialogShowsBothVersions) {
     Answer(kQZUIUpgradeRequiredDialogRsrcID, end, [&] {
       plugin = ShownText(kQZUIPluginVersionWidgetID).GetUTF8String();
       required = ShownText(kQZUIRequiredVersionWidgetID).GetUTF8String();
+      // With QZ_SCREENS_DIR set (scripts/screens), the dialog with both
+      // versions is written beside the other pictures.
+      const char* screens = std::getenv("QZ_SCREENS_DIR");
+      if (screens && end == kOKButtonWidgetID) {
+        EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-63930-versions.png"));
+      }
     });
     EXPECT_EQ(bool(QZUIUtils::ShowUpgradePluginMsgDialog(kQZUIUpgradeRequiredDialogRsrcID, "18.1.0", "19.0.2")),
               end == kOKButtonWidgetID);

@@ -4,6 +4,7 @@
 // again, and a declined renewal stops it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -185,8 +186,15 @@ TEST_F(CheckoutRoadTest, EachRefusalIsToldOnceAndTheRestIsCheckedOut) {
 // first refusal is taken for "not deleted", the second ends the run.
 TEST_F(CheckoutRoadTest, ASessionThatExpiresIsRenewedWithThePasswordAndTheCheckOutRunsAgain) {
   ExpireOnDetails();
-  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID,
-        [] { ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword)); });
+  // With QZ_SCREENS_DIR set (scripts/screens), the renewal is written with
+  // its tenant and user name shown and the password typed.
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID, [screens] {
+    ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword));
+    if (screens) {
+      EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-63880-renew.png"));
+    }
+  });
   // Logged in again, the user reads the server's system messages.
   Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
 

@@ -6,6 +6,7 @@
 // what is on disk afterwards is what the table says.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,13 +101,21 @@ class InterceptorCommandTest : public qztest::LoggedInTest {
   }
 
   // The next prompt is answered by pressing `button` (or closed unanswered).
-  static void Answer(int32 rsrcID, WidgetID button) {
+  // With QZ_SCREENS_DIR set (scripts/screens), a prompt given a picture's
+  // name is written as it shows before the button is pressed.
+  static void Answer(int32 rsrcID, WidgetID button, const char* picture = nullptr) {
     HostUIUser::Turn turn;
     turn.expectRsrcID = rsrcID;
     if (button == kCloseUnanswered) {
       turn.end = kCancelButtonWidgetID;
     } else {
-      turn.actions = [button] { HostUIUser::Press(button); };
+      turn.actions = [button, picture] {
+        const char* screens = std::getenv("QZ_SCREENS_DIR");
+        if (screens && picture) {
+          EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/" + picture));
+        }
+        HostUIUser::Press(button);
+      };
       turn.end = kInvalidWidgetID;
     }
     HostUIUser::QueueTurn(turn);
@@ -171,7 +180,11 @@ TEST_F(InterceptorCommandTest, CloseAndRevertOfEachDocumentStateAreDecidedAsTheT
     QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
     seam.IsAnyJobBeingEdited = [&c] { return c.jobBeingEdited ? kTrue : kFalse; };
     QZUIInterceptorSeamScope scope(seam);
-    if (c.prompt != kNoDialog) Answer(c.prompt, c.answer);
+    const char* picture = c.answer != kOKButtonWidgetID                    ? nullptr
+                          : c.prompt == kQZUICloseModifiedJobPromptRsrcID ? "1AA100-62952-close.png"
+                          : c.prompt == kQZUIRevertJobPromptRsrcID        ? "1AA100-62954-revert.png"
+                                                                          : nullptr;
+    if (c.prompt != kNoDialog) Answer(c.prompt, c.answer, picture);
 
     const ErrorCode result = c.command == Command::kClose ? HostCommands::CloseDocument(doc) : HostCommands::Revert(doc);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
