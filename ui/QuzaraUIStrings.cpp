@@ -410,6 +410,8 @@ void RegisterQuzaraUIStrings() {
       // not allow; without them the message showed the raw key.
       {"0x1aa100kQZUIDeletionKey", "deletion"},
       {"0x1aa100kQZUIChangeAssignmentKey", "a change of assignment"},
+      // The jobs panels' column menu, by its path.
+      {"0x1aa100kQZUIDynMnuTargetMenuPath", "Columns"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

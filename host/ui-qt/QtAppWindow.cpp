@@ -242,8 +242,9 @@ class AppWindow : public QMainWindow {
     const std::string title = parentPath.substr(colon == std::string::npos ? 0 : colon + 1);
     parentPath = colon == std::string::npos ? std::string() : parentPath.substr(0, colon + 1);
     QMenu* parent = MenuFor(parentPath);
-    QMenu* menu = parent ? parent->addMenu(QString::fromStdString(title))
-                         : menuBar()->addMenu(QString::fromStdString(title));
+    // A path's parts are string keys where a plug-in named its menus by key.
+    const QString shown = ToQString(PMString(title.c_str()));
+    QMenu* menu = parent ? parent->addMenu(shown) : menuBar()->addMenu(shown);
     const PMString path(menuPath);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, path] {
       // As the host does before a menu shows: dynamic items rebuilt,
