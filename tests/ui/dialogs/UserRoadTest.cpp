@@ -1,0 +1,229 @@
+// The whole road of a person at the stand-in server, through the scripted
+// user alone: the host starts, the user logs in through the login dialog,
+// the jobs panel fills, a double click on a job's row checks it out and its
+// layout opens, the user drags a frame, checks the job in through the
+// job-details dialog from the row's menu, sees the row change and logs out.
+// What the server holds at the end is the edited document, and nothing is
+// left checked out. With QZ_SCREENS_DIR set, each step is written as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
+#include "HostClock.h"
+#include "HostLayoutView.h"
+#include "HostUI.h"
+#include "ComponentModel.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
+#include "HostUIUser.h"
+#include "IActionManager.h"
+#include "IDocumentList.h"
+#include "IGeometry.h"
+#include "IJobsPanelController.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "IStartupShutdownService.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIJobRowIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace user_road_test {
+
+namespace {
+
+constexpr ActionID kLoginLogoutAction = 0x1AA104;
+constexpr ActionID kCheckInWithDetailsAction = 0x1AA134;
+constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
+
+constexpr const char* kJobID = "7100";  // the server's job IDs are numbers
+constexpr const char* kFileName = "harbour front.indd";
+// A one-page layout with one empty frame, in the host's document format.
+constexpr const char* kLayout =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<hostdocument format=\"2\" kind=\"layout\" name=\"harbour front.indd\" nextuid=\"7\" workspaceflag=\"0\">\n"
+    " <labels/>\n"
+    " <sections><section uid=\"2\" start=\"0\" name=\"\" prefix=\"\"/></sections>\n"
+    " <pages><page uid=\"3\" width=\"612\" height=\"792\"/></pages>\n"
+    " <stories/>\n"
+    " <items>\n"
+    "  <item uid=\"6\" page=\"3\" layer=\"Layer 1\" left=\"72\" top=\"72\" right=\"372\" bottom=\"272\" content=\"0\" "
+    "grey=\"200\"><labels/></item>\n"
+    " </items>\n"
+    " <links/>\n"
+    " <storylist/>\n"
+    "</hostdocument>\n";
+
+class UserRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    HostClock::UseVirtualClock();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    // A fresh server with the demo world and one layout of our own, nobody
+    // logged in yet.
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    qzserver::InstallWorld(*server_);
+    qzserver::StoredJob job;
+    job.id = kJobID;
+    job.name = "Harbour Front";
+    job.statusID = "S1";
+    job.statusName = "Draft";
+    job.assigneeID = "1";  // the demo user's own job, so the panel lists it
+    job.assigneeName = "Demo User";
+    server_->Jobs().Put(job);
+    server_->Jobs().AddRevision(kJobID, kFileName, kLayout, 1767225600000LL);
+    server_->Start();
+    utils_->Logout();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+    if (const char* dir = std::getenv("QZ_SCREENS_DIR")) screens_ = dir;
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // With QZ_SCREENS_DIR set, the window of `where` (the front dialog when
+  // null) as a PNG named after the step.
+  void Shot(const std::string& step, IControlView* where = nullptr) {
+    if (screens_.empty()) return;
+    EXPECT_TRUE(HostUIUser::Screenshot(screens_ + "/road-" + step + ".png", where)) << step;
+  }
+  // Runs the main loop on the virtual clock until `done`.
+  static bool Until(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 4000; ++turn) {
+      if (done()) return true;
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    return done();
+  }
+  // The plug-in's action, as the host runs it for its menu item chosen over
+  // `widget`.
+  static void Act(ActionID action, IControlView* widget) {
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(actions);
+    actions->DoAction(HostUI::GetActiveContext(widget), action, GSysPoint(), widget);
+  }
+  size_t RequestsTo(const std::string& path) const {
+    size_t count = 0;
+    for (const auto& request : server_->Requests()) count += request.path == path;
+    return count;
+  }
+  IControlView* Row(const PMString& id) {
+    return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(id), panel_);
+  }
+
+  qzserver::PublishedFileHost regions_;
+  std::string screens_;
+  IControlView* panel_ = nullptr;
+};
+
+TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
+  // Start-up: the host makes the jobs panels.
+  HostStartup::Startup();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+  ASSERT_FALSE(utils_->IsLoggedIn());
+
+  // Log in, through the login dialog.
+  HostUIUser::Turn turn;
+  turn.expectRsrcID = kQZUILoginDialogRsrcID;
+  turn.actions = [this] {
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, PMString("demo")));
+    Shot("1-login");
+    ASSERT_TRUE(HostUIUser::PressOK());
+    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginPasswordWidgetID, PMString("demo")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  };
+  turn.end = kInvalidWidgetID;
+  HostUIUser::QueueTurn(turn);
+  Act(kLoginLogoutAction, CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID));
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the login dialog opened";
+  ASSERT_TRUE(utils_->IsLoggedIn());
+
+  // The panel fills with the jobs of its filter, ours among them.
+  panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+  ASSERT_TRUE(panel_);
+  InterfacePtr<IJobsPanelController> controller(panel_, IID_IJOBSPANELCONTROLLER);
+  InterfacePtr<IQZJobsModel> model(panel_, IID_IQZJOBSMODEL);
+  ASSERT_TRUE(controller && model);
+  const PMString job(kJobID);
+  ASSERT_TRUE(Until([&] { return Row(job) != nullptr; })) << HostUIUser::Dump(panel_);
+  Shot("2-panel", panel_);
+
+  // The user picks the job, a double click checks it out; its layout opens.
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(job)}, panel_));
+  ASSERT_EQ(controller->GetSelectedJobs(0, 1), K2Vector<PMString>{job});
+  ASSERT_TRUE(HostUIUser::DoubleClick(kQZUIJobNodeNameTextWidgetID, Row(job)));
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(Until([&] { return documents->GetDocCount() > 0 && CmdUtils::CountScheduledCmds() == 0; }));
+  EXPECT_EQ(RequestsTo(kCheckOutPath), 1u);
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "Demo User");
+  const UIDRef doc = documents->GetFrontDoc();
+  ASSERT_TRUE(doc.GetDataBase());
+  Shot("3-opened", panel_);
+
+  // The user drags the frame 50 points right and 30 down.
+  const UIDRef frame(doc.GetDataBase(), UID(6));
+  const PMRect before = HostLayoutView::GetPasteboardBounds(frame);
+  const PMPoint from((before.Left() + before.Right()) / 2, (before.Top() + before.Bottom()) / 2);
+  ASSERT_TRUE(HostUIUser::PressDragRelease(from, {PMPoint(from.X() + 10, from.Y())},
+                                           PMPoint(from.X() + 50, from.Y() + 30)));
+  EXPECT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
+
+  // Check-in from the row's menu, through the job-details dialog.
+  HostUIUser::Turn details;
+  details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
+  details.actions = [this] { Shot("4-details"); };
+  HostUIUser::QueueTurn(details);
+  server_->ClearRequests();
+  Act(kCheckInWithDetailsAction, controller->GetWidgetControlView(kQZUIJobsTreeWidgetID));
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the job-details dialog opened";
+  ASSERT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
+                                 CmdUtils::CountScheduledCmds() == 0; }));
+  Shot("5-checked-in", panel_);
+
+  // The server's new revision is the edited layout.
+  const auto stored = server_->Jobs().Get(kJobID);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->revisions.size(), 2u);
+  const std::string bytes = stored->revisions.back().bytes;
+  EXPECT_NE(bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << bytes;
+
+  // The row shows the job free again; nothing of the user's is checked out.
+  EXPECT_TRUE(Until([&] { return !model->IsJobCheckedOut(job); }));
+  for (const qzserver::StoredJob& any : server_->Jobs().All())
+    EXPECT_EQ(any.checkedOutByName, "") << any.id;
+
+  // Log out from the same menu.
+  Act(kLoginLogoutAction, panel_);
+  Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  EXPECT_FALSE(utils_->IsLoggedIn());
+  Shot("6-logged-out", panel_);
+  std::vector<std::string> told;
+  for (const auto& record : HostUIUser::GetRecord())
+    if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+  EXPECT_TRUE(told.empty()) << told.front();
+}
+
+}  // namespace
+
+}  // namespace user_road_test
