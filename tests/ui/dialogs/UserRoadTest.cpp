@@ -25,6 +25,7 @@
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IJobsPanelController.h"
+#include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
 #include "IStartupShutdownService.h"
@@ -102,7 +103,8 @@ class UserRoadTest : public qztest::LoggedInTest {
   // With QZ_SCREENS_DIR set, the window of `where` (the front dialog when
   // null) as a PNG named after the step.
   void Shot(const std::string& step, IControlView* where = nullptr) {
-    if (screens_.empty()) return;
+    // Only a back end draws pictures; headless, the steps run without.
+    if (screens_.empty() || !HostUI::GetBackend()) return;
     EXPECT_TRUE(HostUIUser::Screenshot(screens_ + "/road-" + step + ".png", where)) << step;
   }
   // Runs the main loop on the virtual clock until `done`.
@@ -121,6 +123,12 @@ class UserRoadTest : public qztest::LoggedInTest {
         CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
     ASSERT_TRUE(actions);
     actions->DoAction(HostUI::GetActiveContext(widget), action, GSysPoint(), widget);
+  }
+  // Whether the job's row shows its mark of a job checked out to the user.
+  bool CheckedOutMark(const PMString& id) {
+    InterfacePtr<IPanelControlData> parts(Row(id), IID_IPANELCONTROLDATA);
+    IControlView* mark = parts ? parts->FindWidget(kQZUIJobNodeCheckedOutByMeWidgetID) : nullptr;
+    return mark && mark->IsVisible();
   }
   size_t RequestsTo(const std::string& path) const {
     size_t count = 0;
@@ -180,6 +188,7 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   const UIDRef doc = documents->GetFrontDoc();
   ASSERT_TRUE(doc.GetDataBase());
   Shot("3-opened", panel_);
+  EXPECT_TRUE(CheckedOutMark(job)) << "the row shows the job checked out to the user";
 
   // The user drags the frame 50 points right and 30 down.
   const UIDRef frame(doc.GetDataBase(), UID(6));
@@ -209,7 +218,8 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   EXPECT_NE(bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << bytes;
 
   // The row shows the job free again; nothing of the user's is checked out.
-  EXPECT_TRUE(Until([&] { return !model->IsJobCheckedOut(job); }));
+  EXPECT_TRUE(Until([&] { return !CheckedOutMark(job); })) << HostUIUser::Dump(Row(job));
+  EXPECT_FALSE(model->IsJobCheckedOut(job));
   for (const qzserver::StoredJob& any : server_->Jobs().All())
     EXPECT_EQ(any.checkedOutByName, "") << any.id;
 
