@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
+#include "ServerEnvelope.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
 
@@ -139,48 +141,83 @@ class UserRoadTest : public qztest::LoggedInTest {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(id), panel_);
   }
 
+  // Start-up, and the login through the login dialog; the panel lists the
+  // job.
+  void StartAndLogIn() {
+    HostStartup::Startup();
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    ASSERT_FALSE(utils_->IsLoggedIn());
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = kQZUILoginDialogRsrcID;
+    turn.actions = [this] {
+      ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, PMString("demo")));
+      Shot("1-login");
+      ASSERT_TRUE(HostUIUser::PressOK());
+      ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginPasswordWidgetID, PMString("demo")));
+      ASSERT_TRUE(HostUIUser::PressOK());
+    };
+    turn.end = kInvalidWidgetID;
+    HostUIUser::QueueTurn(turn);
+    Act(kLoginLogoutAction, CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID));
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the login dialog opened";
+    ASSERT_TRUE(utils_->IsLoggedIn());
+    // The panel fills with the jobs of its filter, ours among them.
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    ASSERT_TRUE(controller_ && model_);
+    ASSERT_TRUE(Until([&] { return Row(job_) != nullptr; })) << HostUIUser::Dump(panel_);
+    Shot("2-panel", panel_);
+  }
+  // The user picks the job and double-clicks its row.
+  void DoubleClickTheJob() {
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(job_)}, panel_));
+    ASSERT_EQ(controller_->GetSelectedJobs(0, 1), K2Vector<PMString>{job_});
+    ASSERT_TRUE(HostUIUser::DoubleClick(kQZUIJobNodeNameTextWidgetID, Row(job_)));
+  }
+  // The user drags the frame of the front layout 50 points right and 30
+  // down.
+  void MoveTheFrame(const UIDRef& doc) {
+    const UIDRef frame(doc.GetDataBase(), UID(6));
+    const PMRect before = HostLayoutView::GetPasteboardBounds(frame);
+    const PMPoint from((before.Left() + before.Right()) / 2, (before.Top() + before.Bottom()) / 2);
+    ASSERT_TRUE(HostUIUser::PressDragRelease(from, {PMPoint(from.X() + 10, from.Y())},
+                                             PMPoint(from.X() + 50, from.Y() + 30)));
+    EXPECT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
+  }
+  // Check-in from the row's menu, through the job-details dialog, OK.
+  void CheckInThroughDetails() {
+    HostUIUser::Turn details;
+    details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
+    details.actions = [this] { Shot("4-details"); };
+    HostUIUser::QueueTurn(details);
+    server_->ClearRequests();
+    Act(kCheckInWithDetailsAction, controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID));
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the job-details dialog opened";
+  }
+  // The texts of the message dialogs the user was shown.
+  static std::vector<std::string> Told() {
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    return told;
+  }
+
   qzserver::PublishedFileHost regions_;
   std::string screens_;
+  const PMString job_{kJobID};
   IControlView* panel_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
 };
 
 TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
-  // Start-up: the host makes the jobs panels.
-  HostStartup::Startup();
-  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
-  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
-  ASSERT_FALSE(utils_->IsLoggedIn());
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
 
-  // Log in, through the login dialog.
-  HostUIUser::Turn turn;
-  turn.expectRsrcID = kQZUILoginDialogRsrcID;
-  turn.actions = [this] {
-    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, PMString("demo")));
-    Shot("1-login");
-    ASSERT_TRUE(HostUIUser::PressOK());
-    ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginPasswordWidgetID, PMString("demo")));
-    ASSERT_TRUE(HostUIUser::PressOK());
-  };
-  turn.end = kInvalidWidgetID;
-  HostUIUser::QueueTurn(turn);
-  Act(kLoginLogoutAction, CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID));
-  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the login dialog opened";
-  ASSERT_TRUE(utils_->IsLoggedIn());
-
-  // The panel fills with the jobs of its filter, ours among them.
-  panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
-  ASSERT_TRUE(panel_);
-  InterfacePtr<IJobsPanelController> controller(panel_, IID_IJOBSPANELCONTROLLER);
-  InterfacePtr<IQZJobsModel> model(panel_, IID_IQZJOBSMODEL);
-  ASSERT_TRUE(controller && model);
-  const PMString job(kJobID);
-  ASSERT_TRUE(Until([&] { return Row(job) != nullptr; })) << HostUIUser::Dump(panel_);
-  Shot("2-panel", panel_);
-
-  // The user picks the job, a double click checks it out; its layout opens.
-  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(job)}, panel_));
-  ASSERT_EQ(controller->GetSelectedJobs(0, 1), K2Vector<PMString>{job});
-  ASSERT_TRUE(HostUIUser::DoubleClick(kQZUIJobNodeNameTextWidgetID, Row(job)));
+  // A double click checks the job out; its layout opens.
+  ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   ASSERT_TRUE(Until([&] { return documents->GetDocCount() > 0 && CmdUtils::CountScheduledCmds() == 0; }));
   EXPECT_EQ(RequestsTo(kCheckOutPath), 1u);
@@ -188,24 +225,10 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   const UIDRef doc = documents->GetFrontDoc();
   ASSERT_TRUE(doc.GetDataBase());
   Shot("3-opened", panel_);
-  EXPECT_TRUE(CheckedOutMark(job)) << "the row shows the job checked out to the user";
+  EXPECT_TRUE(CheckedOutMark(job_)) << "the row shows the job checked out to the user";
 
-  // The user drags the frame 50 points right and 30 down.
-  const UIDRef frame(doc.GetDataBase(), UID(6));
-  const PMRect before = HostLayoutView::GetPasteboardBounds(frame);
-  const PMPoint from((before.Left() + before.Right()) / 2, (before.Top() + before.Bottom()) / 2);
-  ASSERT_TRUE(HostUIUser::PressDragRelease(from, {PMPoint(from.X() + 10, from.Y())},
-                                           PMPoint(from.X() + 50, from.Y() + 30)));
-  EXPECT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
-
-  // Check-in from the row's menu, through the job-details dialog.
-  HostUIUser::Turn details;
-  details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
-  details.actions = [this] { Shot("4-details"); };
-  HostUIUser::QueueTurn(details);
-  server_->ClearRequests();
-  Act(kCheckInWithDetailsAction, controller->GetWidgetControlView(kQZUIJobsTreeWidgetID));
-  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the job-details dialog opened";
+  ASSERT_NO_FATAL_FAILURE(MoveTheFrame(doc));
+  ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
   ASSERT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
                                  CmdUtils::CountScheduledCmds() == 0; }));
   Shot("5-checked-in", panel_);
@@ -218,8 +241,8 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   EXPECT_NE(bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << bytes;
 
   // The row shows the job free again; nothing of the user's is checked out.
-  EXPECT_TRUE(Until([&] { return !CheckedOutMark(job); })) << HostUIUser::Dump(Row(job));
-  EXPECT_FALSE(model->IsJobCheckedOut(job));
+  EXPECT_TRUE(Until([&] { return !CheckedOutMark(job_); })) << HostUIUser::Dump(Row(job_));
+  EXPECT_FALSE(model_->IsJobCheckedOut(job_));
   for (const qzserver::StoredJob& any : server_->Jobs().All())
     EXPECT_EQ(any.checkedOutByName, "") << any.id;
 
@@ -228,10 +251,55 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   Until([] { return CmdUtils::CountScheduledCmds() == 0; });
   EXPECT_FALSE(utils_->IsLoggedIn());
   Shot("6-logged-out", panel_);
-  std::vector<std::string> told;
-  for (const auto& record : HostUIUser::GetRecord())
-    if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
-  EXPECT_TRUE(told.empty()) << told.front();
+  EXPECT_EQ(Told(), std::vector<std::string>{}) << "nothing went wrong to tell";
+}
+
+// The server refuses the check-out: the user is told why, in plain words,
+// and nothing opens or stays checked out.
+TEST_F(UserRoadTest, ARefusedCheckOutIsToldAndOpensNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body = qzserver::EnvelopeXml(
+      qzserver::Envelope{false, "The job is locked for printing.", "", "", "", 409});
+  server_->SetFault(kCheckOutPath, refused);
+  ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
+  EXPECT_TRUE(Until([] { return !Told().empty() && CmdUtils::CountScheduledCmds() == 0; }));
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  EXPECT_EQ(documents->GetDocCount(), 0);
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "");
+  EXPECT_FALSE(CheckedOutMark(job_));
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("The job is locked for printing."), std::string::npos) << told[0];
+}
+
+// The server goes away while the edited layout goes in: the user is told,
+// the edit is kept in the working file, and the job is still the user's.
+TEST_F(UserRoadTest, AServerGoneDuringCheckInIsToldAndKeepsTheEdit) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_TRUE(Until([&] { return documents->GetDocCount() > 0 && CmdUtils::CountScheduledCmds() == 0; }));
+  const UIDRef doc = documents->GetFrontDoc();
+  ASSERT_NO_FATAL_FAILURE(MoveTheFrame(doc));
+  qzserver::Fault gone;
+  gone.closeConnection = true;
+  server_->SetFault("/home/rest/job/unifiedCheckin.xml", gone);
+  ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
+  EXPECT_TRUE(Until([] { return !Told().empty() && CmdUtils::CountScheduledCmds() == 0; }));
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "Demo User") << "still the user's, to check in again";
+  EXPECT_TRUE(CheckedOutMark(job_));
+  // The check-in failed for the cut connection, told once (the model's
+  // words by their keys in this test; the record shows the line break as
+  // "\n").
+  EXPECT_EQ(Told(), std::vector<std::string>{"0x1a4f00kQZMCheckInFailedJobsMsgKey\\nHarbour Front: "
+                                             "0x1a4f00kQZMConnectionCutErrorKey"});
+  // The working file on disk holds the moved frame.
+  std::string kept;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path()))
+    if (entry.path().filename() == kFileName) kept = qztest::ReadFile(entry.path());
+  EXPECT_NE(kept.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << kept;
 }
 
 }  // namespace
