@@ -2,7 +2,9 @@
 // user alone: the host starts, the user logs in through the login dialog,
 // the jobs panel fills, a double click on a job's row checks it out and its
 // layout opens, the user drags a frame, checks the job in through the
-// job-details dialog from the row's menu, sees the row change and logs out.
+// job-details dialog, sees the row change and logs out. Log-in, check-in and
+// log-out are the plug-in's actions run as the host runs a chosen menu item
+// (the plug-in's menus do not list them yet).
 // What the server holds at the end is the edited document, and nothing is
 // left checked out. With QZ_SCREENS_DIR set, each step is written as a PNG.
 #include <gtest/gtest.h>
@@ -187,7 +189,8 @@ class UserRoadTest : public qztest::LoggedInTest {
                                              PMPoint(from.X() + 50, from.Y() + 30)));
     EXPECT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
   }
-  // Check-in from the row's menu, through the job-details dialog, OK.
+  // The single-job check-in action over the panel's tree, through the
+  // job-details dialog, OK.
   void CheckInThroughDetails() {
     HostUIUser::Turn details;
     details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
@@ -246,7 +249,7 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   for (const qzserver::StoredJob& any : server_->Jobs().All())
     EXPECT_EQ(any.checkedOutByName, "") << any.id;
 
-  // Log out from the same menu.
+  // Log out, the same action again.
   Act(kLoginLogoutAction, panel_);
   Until([] { return CmdUtils::CountScheduledCmds() == 0; });
   EXPECT_FALSE(utils_->IsLoggedIn());
