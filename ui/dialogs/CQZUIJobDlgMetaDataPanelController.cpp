@@ -572,6 +572,13 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     shown.SetTranslatable(kFalse);
     SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
     if (data->IsNewJobFunctionType()) SetTriStateControlData(kQZUIJobDlgCheckOutWidgetID, data->CanCheckOutJob(), kFalse);
+    // A check-in sends the job's own working file, as the user edited it:
+    // without it the job would go in with no new revision and the edit
+    // would be lost while the check-in reported success.
+    if (data->GetFunctionType() == Data::kCheckInJobFunction) {
+      const PMString local = data->GetJobTO().GetLocalFile();
+      if (!local.IsEmpty()) ProcessWorkFile(IDFile(local.GetUTF8String()));
+    }
   }
 
   void InitializeNote(Data* data) {
