@@ -412,6 +412,31 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIChangeAssignmentKey", "a change of assignment"},
       // The jobs panels' column menu, by its path.
       {"0x1aa100kQZUIDynMnuTargetMenuPath", "Columns"},
+      // --- the plug-in's menu and the jobs panels' context menu ---
+      {"0x1aa100kQZUILogInLogOutMenuKey", "Log In or Out..."},
+      {"0x1aa100kQZUISwitchTenantMenuKey", "Switch Tenant..."},
+      {"0x1aa100kQZUIChangePasswordMenuKey", "Change Password..."},
+      {"0x1aa100kQZUIPreferencesMenuKey", "Preferences..."},
+      {"0x1aa100kQZUIRefreshAllPanelsMenuKey", "Refresh All Panels"},
+      {"0x1aa100kQZUINewJobMenuKey", "New Job..."},
+      {"0x1aa100kQZUINewJobFromDocumentMenuKey", "New Job from Front Document..."},
+      {"0x1aa100kQZUICheckInActiveDocumentMenuKey", "Check In Front Document..."},
+      {"0x1aa100kQZUISendLogMenuKey", "Send Log..."},
+      {"0x1aa100kQZUIShowLogFolderMenuKey", "Show Log Folder"},
+      {"0x1aa100kQZUIAboutMenuKey", "About Quzara..."},
+      {"0x1aa100kQZUICheckOutMenuKey", "Check Out"},
+      {"0x1aa100kQZUICheckInMenuKey", "Check In..."},
+      {"0x1aa100kQZUICancelCheckOutMenuKey", "Cancel Check-Out"},
+      {"0x1aa100kQZUIOpenWorkingFileMenuKey", "Open Working File"},
+      {"0x1aa100kQZUIPlaceMenuKey", "Place"},
+      {"0x1aa100kQZUIEditJobMenuKey", "Edit Job..."},
+      {"0x1aa100kQZUINewChildJobMenuKey", "New Child Job..."},
+      {"0x1aa100kQZUIAssignMenuKey", "Assign..."},
+      {"0x1aa100kQZUIDuplicateMenuKey", "Duplicate..."},
+      {"0x1aa100kQZUIDeleteMenuKey", "Delete..."},
+      {"0x1aa100kQZUISetProfileMenuKey", "Set Profile..."},
+      {"0x1aa100kQZUIManageVersionsMenuKey", "Manage Versions..."},
+      {"0x1aa100kQZUIRefreshPanelMenuKey", "Refresh Panel"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -22,6 +22,7 @@
 #include "QZUIShellIDs.h"
 #include "QZUICommandInterception.h"
 #include "QZUIColumnMenu.h"
+#include "QZUIMenus.h"
 #include "QZUIStartupShutdown.h"
 #include "QZUINotificationObserverHold.h"
 #include "QZUIUtils.h"
@@ -66,6 +67,7 @@ void QZUIStartupShutdown::Startup(IPMUnknown* serviceBoss) {
   // counterpart in this host: nothing depends on it.
   StartStopMouseWatcher(1);
   QZColumnMenu::Install();
+  QZUIMenus::Declare();
   if (SchedulePanelsCommand()) CJobFileManager::CopyMissingFiles();
 }
 
