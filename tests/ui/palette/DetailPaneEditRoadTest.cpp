@@ -55,6 +55,10 @@ class DetailPaneEditRoadTest : public qztest::LoggedInTest {
     prefs_->SetRegionName(PMString());
   }
   void TearDown() override {
+    // The plug-ins were started: shut down as the host does before its
+    // session ends, so the UI's notification observer is detached and
+    // released rather than left behind with the session.
+    HostStartup::Shutdown();
     HostUIUser::Reset();
     QZExternalHost::SetAddress(PMString());
   }

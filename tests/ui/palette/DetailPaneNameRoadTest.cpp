@@ -80,6 +80,10 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
     ASSERT_EQ(model_->GetJobCount(PMString(), kFalse), 3);
   }
   void TearDown() override {
+    // The plug-ins were started: shut down as the host does before its
+    // session ends, so the UI's notification observer is detached and
+    // released rather than left behind with the session.
+    HostStartup::Shutdown();
     HostUIUser::Reset();
     QZExternalHost::SetAddress(PMString());
   }

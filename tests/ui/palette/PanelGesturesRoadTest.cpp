@@ -81,7 +81,12 @@ class PanelGesturesRoadTest : public qztest::LoggedInTest {
     ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
     server_->ClearRequests();
   }
-  void TearDown() override { HostUIUser::Reset(); }
+  void TearDown() override {
+    // Shut down as the host does before its session ends: the UI's
+    // notification observer is detached and released, not left behind.
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
 
   PMString JobID(int32 n) { return model_->GetJobID(n, PMString()); }
   IControlView* Row(const PMString& jobID) {
