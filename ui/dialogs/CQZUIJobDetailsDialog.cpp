@@ -5,6 +5,7 @@
 // open it.
 #include <exception>
 
+#include "QZCloseDialogWatch.h"
 #include "CGenericJobDialogController.h"
 #include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
@@ -194,21 +195,14 @@ class CQZUIJobDetailsDialogObserver : public CSelectableDialogObserver {
   using CSelectableDialogObserver::CSelectableDialogObserver;
   void AutoAttach() override {
     CSelectableDialogObserver::AutoAttach();
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject && !subject->IsAttached(this, kQZUICloseDialogMsg)) {
-      subject->AttachObserver(this, kQZUICloseDialogMsg);
-      fWorkspace = subject;
-    }
+    fCloseWatch.Attach(this);
   }
   void AutoDetach() override {
     CSelectableDialogObserver::AutoDetach();
-    if (fWorkspace) fWorkspace->DetachObserver(this, kQZUICloseDialogMsg);
-    fWorkspace = InterfacePtr<ISubject>();
+    fCloseWatch.Detach(this);
   }
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
-    if (protocol == kQZUICloseDialogMsg) {
+    if (QZCloseDialogWatch::IsClose(protocol)) {
       CloseDialog(kFalse);
       return;
     }
@@ -216,7 +210,7 @@ class CQZUIJobDetailsDialogObserver : public CSelectableDialogObserver {
   }
 
  private:
-  InterfacePtr<ISubject> fWorkspace;
+  QZCloseDialogWatch fCloseWatch;
 };
 CREATE_PMINTERFACE(CQZUIJobDetailsDialogObserver, kQZUIJobDetailsDialogObserverImpl)
 

@@ -5,6 +5,7 @@
 // the one the user picked is the one viewed.
 #include <memory>
 
+#include "QZCloseDialogWatch.h"
 #include "CDialogObserver.h"
 #include "CGenericJobDialogController.h"
 #include "CJobFileManager.h"
@@ -154,26 +155,19 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
     AttachToWidget(kQZUIViewVersionButtonWidgetID, IID_IBOOLEANCONTROLDATA);
     IPanelControlData* panel = GetPanelControlData();
     EnableWidget(panel ? panel->FindWidget(kOKButtonWidgetID) : nullptr, false);
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject && !subject->IsAttached(this, kQZUICloseDialogMsg)) {
-      subject->AttachObserver(this, kQZUICloseDialogMsg);
-      fWorkspace = subject;
-    }
+    fCloseWatch.Attach(this);
   }
 
   void AutoDetach() override {
     CDialogObserver::AutoDetach();
     DetachFromWidget(kQZUIVersionsListBoxWidgetID, IID_IVIEWLISTBOXCONTROLDATA);
     DetachFromWidget(kQZUIViewVersionButtonWidgetID, IID_IBOOLEANCONTROLDATA);
-    if (fWorkspace) fWorkspace->DetachObserver(this, kQZUICloseDialogMsg);
-    fWorkspace = InterfacePtr<ISubject>();
+    fCloseWatch.Detach(this);
   }
 
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    if (protocol == kQZUICloseDialogMsg) {
+    if (QZCloseDialogWatch::IsClose(protocol)) {
       CloseDialog(kFalse);
       return;
     }
@@ -202,7 +196,7 @@ class CQZUIManageVersionsDialogObserver : public CDialogObserver {
   }
 
  private:
-  InterfacePtr<ISubject> fWorkspace;
+  QZCloseDialogWatch fCloseWatch;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "QZCloseDialogWatch.h"
 #include "CDialogObserver.h"
 #include "CGenericJobDialogController.h"
 #include "CJobsUIUtils.h"
@@ -101,25 +102,18 @@ class QZUIAssignJobDialogObserver : public CDialogObserver {
   void AutoAttach() override {
     CDialogObserver::AutoAttach();
     AttachToWidget(kQZUIAssignToDropDownWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject && !subject->IsAttached(this, kQZUICloseDialogMsg)) {
-      subject->AttachObserver(this, kQZUICloseDialogMsg);
-      fWorkspace = subject;
-    }
+    fCloseWatch.Attach(this);
   }
 
   void AutoDetach() override {
     CDialogObserver::AutoDetach();
     DetachFromWidget(kQZUIAssignToDropDownWidgetID, IID_IDROPDOWNLISTCONTROLLER);
-    if (fWorkspace) fWorkspace->DetachObserver(this, kQZUICloseDialogMsg);
-    fWorkspace = InterfacePtr<ISubject>();
+    fCloseWatch.Detach(this);
   }
 
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    if (protocol == kQZUICloseDialogMsg) {
+    if (QZCloseDialogWatch::IsClose(protocol)) {
       CloseDialog(kFalse);
       return;
     }
@@ -136,7 +130,7 @@ class QZUIAssignJobDialogObserver : public CDialogObserver {
     EnableWidget(panel->FindWidget(kOKButtonWidgetID), !QZUIUtils::GetDDSelectedName(dropDown).IsEmpty());
   }
 
-  InterfacePtr<ISubject> fWorkspace;
+  QZCloseDialogWatch fCloseWatch;
 };
 
 }  // namespace

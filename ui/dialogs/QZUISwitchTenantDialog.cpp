@@ -3,6 +3,7 @@
 // session value is dropped and a fresh login is asked for.
 #include <exception>
 
+#include "QZCloseDialogWatch.h"
 #include "CDialogController.h"
 #include "CDialogObserver.h"
 #include "ComponentModel.h"
@@ -112,23 +113,17 @@ class QZUISwitchTenantDialogObserver : public CDialogObserver {
     CDialogObserver::AutoAttach();
     AttachToWidget(kQZUISwitchTenantDropDownWidgetID, IID_IDROPDOWNLISTCONTROLLER);
     EnableOK(kFalse);
-    InterfacePtr<IWorkspace> workspace = Workspace();
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject && !subject->IsAttached(this, kQZUICloseDialogMsg)) {
-      subject->AttachObserver(this, kQZUICloseDialogMsg);
-      fSession = subject;
-    }
+    fCloseWatch.Attach(this);
   }
 
   void AutoDetach() override {
     CDialogObserver::AutoDetach();
-    if (fSession) fSession->DetachObserver(this, kQZUICloseDialogMsg);
-    fSession = InterfacePtr<ISubject>();
+    fCloseWatch.Detach(this);
   }
 
   void Update(ClassID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    if (protocol == kQZUICloseDialogMsg) {
+    if (QZCloseDialogWatch::IsClose(protocol)) {
       CloseDialog(kFalse);
       return;
     }
@@ -151,7 +146,7 @@ class QZUISwitchTenantDialogObserver : public CDialogObserver {
       ok->Disable();
   }
 
-  InterfacePtr<ISubject> fSession;
+  QZCloseDialogWatch fCloseWatch;
 };
 }  // namespace
 
