@@ -980,9 +980,19 @@ void DataBase::BeginTransaction() {
   Tell(IDatabaseObserver::kTransactionChanges, [this](IDatabaseObserver* observer) { observer->BeginTransaction(this); });
 }
 
+void DataBase::CountStep() {
+  ++fSteps;
+  if (!HostRuntime::IsRecordingUndo()) return;
+  const uint64 serial = SerialOf(this);
+  HostRuntime::RecordUndo([this, serial] {
+    // Only while this is still the same open document.
+    if (SerialOf(this) == serial && fSteps > 0) --fSteps;
+  });
+}
+
 void DataBase::EndTransaction() {
   if (fTransactionDepth == 0 || --fTransactionDepth > 0) return;
-  if (fTransactionChanged) ++fSteps;
+  if (fTransactionChanged) CountStep();
   fTransactionChanged = false;
   Tell(IDatabaseObserver::kTransactionChanges,
        [this](IDatabaseObserver* observer) { observer->EndTransaction(this, IsModified()); });

@@ -97,9 +97,12 @@ class DataBase final : public IDataBase {
     if (fTransactionDepth > 0)
       fTransactionChanged = true;
     else
-      ++fSteps;
+      CountStep();
     if (!was) TellModified();
   }
+  // One more undo step; inside a command sequence, taken back again when
+  // the sequence is aborted (an aborted sequence leaves no steps).
+  void CountStep();
   // The observers the database tells of its changes; set by the document's
   // observer list when it gets its first observer.
   void SetObservers(DatabaseObservers* observers) { fObservers = observers; }

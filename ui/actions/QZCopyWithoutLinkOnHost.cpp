@@ -75,6 +75,16 @@ class HostCopyWithoutLink : public QZCopyWithoutLink {
 }  // namespace
 
 void QZRunCopyWithoutLink() {
-  HostCopyWithoutLink copy;
-  copy.CopyWithoutLink();
+  // The duplicates exist only to be copied: everything done to the document
+  // on the way is rolled back, so it is left as it was, its undo history
+  // with it, and only the clipboard keeps the unlinked copy.
+  ICommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+  try {
+    HostCopyWithoutLink copy;
+    copy.CopyWithoutLink();
+  } catch (...) {
+    if (sequence) CmdUtils::AbortCommandSequence(sequence);
+    throw;
+  }
+  if (sequence) CmdUtils::AbortCommandSequence(sequence);
 }

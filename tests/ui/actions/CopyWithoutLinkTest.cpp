@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyWithoutLinkTableTest, ::testing::ValuesIn(kC
 // The same through the host: a linked frame of a real layout.
 #include "ComponentModel.h"
 #include "HostClipboard.h"
+#include "ICommandInterceptor.h"
+#include "ISession.h"
 #include "IActionComponent.h"
 #include "QZUIID.h"
 #include "HostLayout.h"
@@ -132,6 +134,10 @@ TEST_F(CopyWithoutLinkSessionTest, OriginalStaysLinkedAndThePastedCopyIsNot) {
   HostSelection::Select(selection);
   InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(doc);
   const int32 linksBefore = links->GetLinkCount();
+  InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
+  ASSERT_TRUE(processor);
+  const int32 undoBefore = processor->CountUndoSteps(doc.GetDataBase());
+  ASSERT_GT(undoBefore, 0) << "the placing is the user's to undo";
 
   // Chosen from the plug-in's menu: the action component runs it.
   InterfacePtr<IActionComponent> component(
@@ -143,6 +149,8 @@ TEST_F(CopyWithoutLinkSessionTest, OriginalStaysLinkedAndThePastedCopyIsNot) {
   EXPECT_EQ(HostLayout::GetFramesOnPage(page).Length(), 1);
   EXPECT_EQ(LinksOf(doc, frame), 1);
   EXPECT_EQ(links->GetLinkCount(), linksBefore);
+  EXPECT_EQ(processor->CountUndoSteps(doc.GetDataBase()), undoBefore)
+      << "the user's undo history is neither cleared nor added to";
   // What the user pastes is a frame without a link.
   ASSERT_EQ(HostClipboard::Paste(), kSuccess);
   const UIDList frames = HostLayout::GetFramesOnPage(page);
