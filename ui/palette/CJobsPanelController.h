@@ -384,7 +384,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ResizeNotesList();
   // Beside the tree, the pane is kept at least 280 wide.
   void ConstrainSplitter();
-  PMReal CalculateWhiteSpaceWidth();
   void ProcessLoadPreferences() override;
   // The stored sort (column and direction), sections collapsed, the pane as
   // stored, the default size and the header rebuilt.
@@ -402,8 +401,6 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   K2Vector<PMString> GetJobsToDuplicate() override;
   K2Vector<PMString> GetJobsToAssign() override;
   K2Vector<PMString> GetTopLevelSelectedJobs() override;
-  // Copies of the placed jobs appended to `jobs`, each once, in the model's order.
-  void AddPlacedJobs(K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& placedJobIDs);
   bool16 IsNodeExpanded(const PMString& jobID) override;
   void ShowBreadcrumb() override;
   void ShowBreadcrumbWithText(const PMString& text) override;

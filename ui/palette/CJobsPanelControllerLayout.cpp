@@ -26,11 +26,6 @@ constexpr WidgetID kPreviewSectionWidgetID = 0x1AA187;
 constexpr WidgetID kExpandPreviewsWidgetID = 0x1AA188;
 constexpr WidgetID kCollapsePreviewsWidgetID = 0x1AA189;
 constexpr WidgetID kPreviewAreaWidgetID = 0x1AA162;
-constexpr WidgetID kPreviewStripWidgetID = 0x1AA160;
-constexpr WidgetID kPreviewPanelWidgetID = 0x1AA166;
-constexpr WidgetID kPreviewCountBadgeWidgetID = 0x1B55E2;
-// The standard-field section.
-constexpr WidgetID kExpandMetaDataWidgetID = 0x1AA18C;
 // The notes section.
 constexpr WidgetID kNotesContentWidgetID = 0x1AA196;
 constexpr WidgetID kNotesListWidgetID = 0x1AA19B;
@@ -57,7 +52,7 @@ void CJobsPanelController::CollapsePreviewSection() {
 }
 
 void CJobsPanelController::CollapseStandardMetaDataSection() {
-  ShowOrHideWidget(kExpandMetaDataWidgetID, 1);
+  ShowOrHideWidget(kQZUIExpandMetaDataWidgetID, 1);
   ShowOrHideWidget(kQZUICollapseMetaDataWidgetID, 0);
   ShowOrHideWidget(kQZUICustomMetaDataRowsWidgetID, 0);
   ShowOrHideWidget(kQZUIStdMetaDataFieldsWidgetID, 0);
@@ -143,18 +138,6 @@ void CJobsPanelController::ConstrainSplitter() {
   if (constrained == position) return;
   control->SetSplitterPosition(static_cast<int32>(static_cast<double>(constrained)));
   control->Layout(kTrue, kFalse);
-}
-
-// --- the preview strip ---
-
-PMReal CJobsPanelController::CalculateWhiteSpaceWidth() {
-  IControlView* area = GetWidgetControlView(kPreviewAreaWidgetID);
-  IControlView* strip = GetWidgetControlView(kPreviewStripWidgetID);
-  InterfacePtr<IPanelControlData> previews =
-      strip ? InterfacePtr<IPanelControlData>(strip, IID_IPANELCONTROLDATA) : InterfacePtr<IPanelControlData>();
-  if (!area || !previews) return 0;
-  return QZDetailPaneSections::WhiteSpaceWidth(CalculatePanelRect(kPreviewStripWidgetID).Width(),
-                                               area->GetFrame().Width(), previews->Length());
 }
 
 // --- preferences, the column header and sorting ---

@@ -66,12 +66,6 @@ K2Vector<PMString> CJobsPanelController::GetTopLevelSelectedJobs() {
   });
 }
 
-void CJobsPanelController::AddPlacedJobs(K2Vector<CQZJobTO>& jobs, const K2Vector<PMString>& placedJobIDs) {
-  InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (!utils || placedJobIDs.empty()) return;
-  for (CQZJobTO& placed : utils->BuildJobTOArray(placedJobIDs)) jobs.push_back(std::move(placed));
-}
-
 bool16 CJobsPanelController::IsNodeExpanded(const PMString& jobID) {
   IControlView* treeView = GetWidgetControlView(kQZUIJobsTreeWidgetID);
   InterfacePtr<ITreeViewMgr> tree =

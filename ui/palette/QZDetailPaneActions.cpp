@@ -34,7 +34,6 @@ namespace {
 using namespace qzdetail;
 constexpr int32 kWholeTree = 9999;
 constexpr WidgetID kNewJobWidgetID = 0x1AA15A;
-constexpr WidgetID kExpandMetaDataWidgetID = 0x1AA18C;
 constexpr WidgetID kPreviewSectionWidgetID = 0x1AA187;
 constexpr WidgetID kExpandPreviewWidgetID = 0x1AA188;
 constexpr WidgetID kCollapsePreviewWidgetID = 0x1AA189;
@@ -263,7 +262,7 @@ bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
     HandleControlBarSelection(id);
     return true;
   }
-  if (pressed && (id == 0x1AA188 || id == 0x1AA189 || id == kExpandMetaDataWidgetID ||
+  if (pressed && (id == 0x1AA188 || id == 0x1AA189 || id == kQZUIExpandMetaDataWidgetID ||
                   id == kQZUICollapseMetaDataWidgetID || id == kQZUIExpandNotesWidgetID ||
                   id == kQZUICollapseNotesWidgetID)) {
     HandleJobDetailsSectionWidgets(id);
@@ -464,7 +463,7 @@ void QZDetailPaneActions::HandleJobDetailsSectionWidgets(WidgetID widgetID) {
   switch (widgetID) {
     case kExpandPreviewWidgetID: ExpandPreviewSection(); break;
     case kCollapsePreviewWidgetID: c->CollapsePreviewSection(); break;
-    case kExpandMetaDataWidgetID: ExpandStandardMetaDataSection(); break;
+    case kQZUIExpandMetaDataWidgetID: ExpandStandardMetaDataSection(); break;
     case kQZUICollapseMetaDataWidgetID: c->CollapseStandardMetaDataSection(); break;
     case kQZUIExpandNotesWidgetID: ExpandNoteSection(); break;
     case kQZUICollapseNotesWidgetID: c->CollapseNoteSection(); break;
@@ -502,7 +501,7 @@ void QZDetailPaneActions::ExpandStandardMetaDataSection() {
   c->ShowOrHideWidget(kQZUICustomMetaDataRowsWidgetID, 1);
   c->ShowOrHideWidget(kQZUIStdMetaDataFieldsWidgetID, 1);
   const PMRect rect = c->CalculatePanelRect(kQZUIMetaDataSectionWidgetID);
-  c->ShowOrHideWidget(kExpandMetaDataWidgetID, 0);
+  c->ShowOrHideWidget(kQZUIExpandMetaDataWidgetID, 0);
   c->ShowOrHideWidget(kQZUICollapseMetaDataWidgetID, 1);
   IControlView* section = c->GetWidgetControlView(kQZUIMetaDataSectionWidgetID);
   ResizeTo(section, rect.Bottom() - rect.Top());

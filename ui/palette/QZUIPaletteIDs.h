@@ -33,6 +33,7 @@ constexpr int32 kQZUISearchBoxWidgetID = 0x1AA16F;
 // The detail pane's sections: metadata (standard fields, then the custom
 // metadata rows) above the notes.
 constexpr WidgetID kQZUIMetaDataSectionWidgetID = 0x1AA18B;
+constexpr WidgetID kQZUIExpandMetaDataWidgetID = 0x1AA18C;
 constexpr WidgetID kQZUICollapseMetaDataWidgetID = 0x1AA18D;
 constexpr WidgetID kQZUIStdMetaDataFieldsWidgetID = 0x1AA142;
 constexpr WidgetID kQZUICustomMetaDataRowsWidgetID = 0x1AA16B;

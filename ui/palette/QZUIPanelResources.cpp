@@ -40,7 +40,7 @@ WidgetSpec DetailPaneSections() {
   WidgetSpec header = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, kWidth, 18);
   header.horizontal = kTrue;
   // Collapsed, the section shows only its expand button.
-  WidgetSpec expandMetaData = At(Widget(WidgetKind::kButton, 0x1AA18C, ">"), 0, 0, 16, 18);
+  WidgetSpec expandMetaData = At(Widget(WidgetKind::kButton, kQZUIExpandMetaDataWidgetID, ">"), 0, 0, 16, 18);
   expandMetaData.visible = kFalse;
   header.children.push_back(expandMetaData);
   header.children.push_back(At(Widget(WidgetKind::kButton, kQZUICollapseMetaDataWidgetID, "v"), 0, 0, 16, 18));
