@@ -82,7 +82,7 @@ class DetailPaneEditRoadTest : public qztest::LoggedInTest {
     // Loading the panel's preferences collapsed its sections: opened as a
     // person would, where they can be.
     InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
-    for (WidgetID expand : {WidgetID(0x1AA18C), WidgetID(kQZUIExpandNotesWidgetID)})
+    for (WidgetID expand : {kQZUIExpandMetaDataWidgetID, WidgetID(kQZUIExpandNotesWidgetID)})
       if (controller->IsWidgetVisible(expand) && controller->GetWidgetControlView(expand)->IsEnabled()) {
         EXPECT_TRUE(HostUIUser::Press(expand, panel));
       }

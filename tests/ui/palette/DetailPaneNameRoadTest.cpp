@@ -108,7 +108,7 @@ class DetailPaneNameRoadTest : public qztest::LoggedInTest {
     }
     // Loading the panel's preferences collapsed its sections: opened as a
     // person would, where they can be.
-    for (WidgetID expand : {WidgetID(0x1AA18C), WidgetID(kQZUIExpandNotesWidgetID)})
+    for (WidgetID expand : {kQZUIExpandMetaDataWidgetID, WidgetID(kQZUIExpandNotesWidgetID)})
       if (controller_->IsWidgetVisible(expand) && controller_->GetWidgetControlView(expand)->IsEnabled()) {
         ASSERT_TRUE(HostUIUser::Press(expand, panel_));
       }
