@@ -4,6 +4,8 @@
 // once; reverting and opening go to the controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -56,11 +58,22 @@ class JobLocksTest : public qztest::LoggedInTest {
     return shown;
   }
 
+  // Check-out requests naming the job by its exact ID (the request's
+  // correlation ID may hold the same digits, so the body is not searched
+  // as text).
   size_t CheckOutRequestsFor(const std::string& id) {
     size_t n = 0;
-    for (const auto& request : server_->Requests())
-      n += request.path.find("checkOut") != std::string::npos &&
-           (request.body.find(id) != std::string::npos || request.FormValue("jobIdentifier") == id);
+    for (const auto& request : server_->Requests()) {
+      if (request.path.find("checkOut") == std::string::npos) continue;
+      bool names = request.FormValue("jobIdentifier") == id;
+      const std::string ids = request.FormValue("jobIdentifiers");
+      for (size_t start = 0; !names && start <= ids.size();) {
+        const size_t end = std::min(ids.find(',', start), ids.size());
+        names = ids.substr(start, end - start) == id;
+        start = end + 1;
+      }
+      n += names;
+    }
     return n;
   }
 
