@@ -1,0 +1,46 @@
+# Test programs are run a group of cases at a time: CTest starts one process
+# per group, not per case. A test process pays for loading some fifty shared
+# libraries and for registering every class of the plug-ins before its first
+# case (about a third of a second on a busy machine), which per case was most
+# of the suite's time. A group is one test suite, split into parts of at most
+# QZ_TEST_GROUP_SIZE cases so a long suite still spreads over the processors.
+# Each case keeps a time-out of its own (the watchdog in tests/support), and
+# each group has one as well.
+#
+#   qz_discover_test_groups(target [PREFIX text] [TIMEOUT seconds]
+#                           [ENVIRONMENT var=value...])
+#
+# The cases are listed when CTest starts (as gtest_discover_tests does in its
+# PRE_TEST mode), from the built program, and the list is kept until the
+# program changes.
+set(QZ_TEST_GROUP_SIZE 12 CACHE STRING "Most cases of one test suite run in one test process")
+set(QZ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QzTestGroupsAdd.cmake)
+
+function(qz_discover_test_groups target)
+  cmake_parse_arguments(G "" "PREFIX;TIMEOUT" "ENVIRONMENT" ${ARGN})
+  if(NOT G_TIMEOUT)
+    set(G_TIMEOUT ${QZ_TEST_TIMEOUT})
+  endif()
+  # A group of cases may take the time-out of each of its cases in turn, up
+  # to this bound; a hanging case is stopped by its own watchdog well before.
+  math(EXPR group_timeout "${G_TIMEOUT} * 5")
+  set(environment ${G_ENVIRONMENT} "QZ_TEST_CASE_TIMEOUT=${G_TIMEOUT}")
+  # Handed over with "|" between the settings: a list would be split on the way.
+  string(REPLACE ";" "|" environment "${environment}")
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
+  string(CONCAT content
+    "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+    "  if(NOT EXISTS [==[${base}.cmake]==] OR\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
+    "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include([==[${QZ_TEST_GROUPS_SCRIPT}]==])\n"
+    "    qz_test_groups_write([==[$<TARGET_FILE:${target}>]==] [==[${base}.cmake]==]\n"
+    "      [==[${G_PREFIX}]==] ${QZ_TEST_GROUP_SIZE} ${group_timeout} [==[${environment}]==])\n"
+    "  endif()\n"
+    "  include([==[${base}.cmake]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()

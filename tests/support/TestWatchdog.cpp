@@ -1,0 +1,88 @@
+// Linked into every test program. Cases run several to a process (CTest runs
+// a group of them at once), so CTest's own time-out covers the group; this
+// gives each case its own: a case that runs longer than QZ_TEST_CASE_TIMEOUT
+// seconds (fractions allowed) is named and its process ends with status 124,
+// instead of one hang using up the whole group's time. Without the variable (a program run by hand) there is
+// no limit, so a developer can sit in a debugger.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+class CaseWatchdog : public ::testing::EmptyTestEventListener {
+ public:
+  explicit CaseWatchdog(std::chrono::milliseconds limit) : limit_(limit) {}
+
+  ~CaseWatchdog() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Started with the first case, so a program that only lists its cases
+    // starts no thread (and a death test's child has none to inherit).
+    if (!thread_.joinable()) thread_ = std::thread([this] { Watch(); });
+    running_ = std::string(info.test_suite_name()) + "." + info.name();
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+    ++serial_;
+    wake_.notify_all();
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_.clear();
+    ++serial_;
+    wake_.notify_all();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+      if (running_.empty()) {
+        wake_.wait(lock);
+        continue;
+      }
+      const auto serial = serial_;
+      if (wake_.wait_until(lock, deadline_, [&] { return quit_ || serial_ != serial; })) continue;
+      std::fprintf(stderr, "\n[  TIMEOUT ] %s ran longer than its time-out of %.1f s\n", running_.c_str(),
+                   static_cast<double>(limit_.count()) / 1000.0);
+      std::fflush(stderr);
+      std::fflush(stdout);
+      std::_Exit(124);
+    }
+  }
+
+  const std::chrono::milliseconds limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread thread_;
+  std::string running_;
+  std::chrono::steady_clock::time_point deadline_{};
+  unsigned long serial_ = 0;
+  bool quit_ = false;
+};
+
+[[maybe_unused]] const bool kWatchdogInstalled = [] {
+  const char* text = std::getenv("QZ_TEST_CASE_TIMEOUT");
+  if (text == nullptr) return false;
+  const double seconds = std::strtod(text, nullptr);
+  if (!(seconds > 0)) return false;
+  const auto limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(limit));
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,12 @@
+// A program whose one case never ends unless it is told to stop: the check of
+// the per-case time-out runs it with a short one and reads what it printed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+
+TEST(WatchdogProbe, NeverEnds) {
+  if (std::getenv("QZ_WATCHDOG_PROBE") == nullptr) GTEST_SKIP() << "run by the watchdog check only";
+  std::promise<void> never;
+  never.get_future().wait();
+}

@@ -1,0 +1,16 @@
+#!/bin/sh
+# A case that hangs is stopped by its own time-out, named, and fails its
+# process with status 124, within a bound far below CTest's group time-out.
+probe="$1"
+out=$(QZ_WATCHDOG_PROBE=1 QZ_TEST_CASE_TIMEOUT=0.3 timeout -s KILL 30 "$probe" 2>&1)
+status=$?
+if [ "$status" -ne 124 ]; then
+  echo "expected status 124 from the watchdog, got $status:"; echo "$out"; exit 1
+fi
+case "$out" in
+  *"[  TIMEOUT ] WatchdogProbe.NeverEnds ran longer than its time-out of 0.3 s"*) ;;
+  *) echo "the watchdog did not name the case:"; echo "$out"; exit 1 ;;
+esac
+# Run by hand (no time-out set) the same program only skips its case.
+QZ_TEST_CASE_TIMEOUT= "$probe" >/dev/null 2>&1 || { echo "the probe failed without the probe variable"; exit 1; }
+echo "watchdog: stopped and named the hanging case"
