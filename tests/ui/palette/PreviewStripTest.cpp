@@ -17,6 +17,7 @@
 #include "CmdUtils.h"
 #include "HostDragDrop.h"
 #include "HostSaveCommands.h"
+#include "HostLayoutView.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IIntData.h"
@@ -388,6 +389,48 @@ TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
   image->SetFrame(PMRect(0, 0, 100, 130));
   EXPECT_EQ(custom->CreatePreview(), 1);
   EXPECT_EQ(custom->CreatePreview(), 1);
+}
+
+// Drawing hands the port the decoded raster, scaled to the frame's height;
+// the preview file is not read again to draw it.
+TEST_F(PreviewStripTest, TheImageViewDrawsItsDecodedRasterNotItsFile) {
+  Select({"123"});
+  ASSERT_EQ(Previews().size(), 1u);
+  IControlView* image = Part(Previews()[0], kQZUIPreviewImageWidgetID);
+  InterfacePtr<IControlView> view(image, IID_ICONTROLVIEW);
+  auto* custom = dynamic_cast<CJobsPreviewCustomView*>(view.get());
+  ASSERT_TRUE(custom);
+  struct RecordingPort : IGraphicsPort {
+    void gsave() override {}
+    void grestore() override {}
+    void translate(PMReal, PMReal) override {}
+    void scale(PMReal sx, PMReal) override { scaled = sx.GetValue(); }
+    void setrgbcolor(PMReal, PMReal, PMReal) override {}
+    void setopacity(PMReal) override {}
+    void fillrect(const PMRect&) override {}
+    void strokerect(const PMRect&, PMReal) override {}
+    void drawtext(const PMRect&, const PMString&, PMReal) override {}
+    bool16 drawimagefile(const std::string& path, const PMRect&) override {
+      files.push_back(path);
+      return kTrue;
+    }
+    bool16 drawrgb(int32 width, int32 height, const unsigned char* pixels, const PMRect&) override {
+      rasters.push_back({width, height});
+      firstByte = pixels ? pixels[0] : -1;
+      return kTrue;
+    }
+    std::vector<std::string> files;
+    std::vector<std::pair<int32, int32>> rasters;
+    double scaled = 0;
+    int firstByte = -1;
+  } port;
+  image->SetFrame(PMRect(0, 0, 80, 100));
+  EXPECT_TRUE(custom->Draw(&port));
+  EXPECT_TRUE(port.files.empty()) << "the file is not drawn";
+  ASSERT_EQ(port.rasters.size(), 1u);
+  EXPECT_EQ(port.rasters[0], (std::pair<int32, int32>{custom->GetBufferWidth(), custom->GetBufferHeight()}));
+  EXPECT_EQ(port.firstByte, custom->GetPixels()[0]);
+  EXPECT_NEAR(port.scaled, 100.0 / 175.0, 1e-9);
 }
 
 TEST_F(PreviewStripTest, RowsAndPreviewsAreDraggedWithTheJobTheListAndThePanel) {
