@@ -368,6 +368,9 @@ TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
   InterfacePtr<IControlView> view(image, IID_ICONTROLVIEW);
   auto* custom = dynamic_cast<CJobsPreviewCustomView*>(view.get());
   ASSERT_TRUE(custom);
+  // A window may have drawn the view already, decoding at its frame then:
+  // the raster is let go, to be decoded at the frame set here.
+  custom->DeleteBuffers();
   // A 100-high view 80.9 wide: its sizes truncated, decoded at
   // trunc(175 / 100 x 80) x 175.
   image->SetFrame(PMRect(0, 0, 80.9, 100));
@@ -375,9 +378,10 @@ TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
   EXPECT_EQ(custom->GetBufferWidth(), 140);
   EXPECT_EQ(custom->GetBufferHeight(), 175);
   EXPECT_NEAR(custom->GetPixels()[3 * (175 / 2 * 140 + 70)], 200, 3) << "the picture's grey";
+  const int32 loads = custom->GetLoadCount();
   image->SetFrame(PMRect(0, 0, 154, 200));
   EXPECT_EQ(custom->CreatePreview(), 0);
-  EXPECT_EQ(custom->GetLoadCount(), 1) << "the same file is not read again after a resize";
+  EXPECT_EQ(custom->GetLoadCount(), loads) << "the same file is not read again after a resize";
   // A view of no height draws the placeholder, and nothing divides by zero.
   image->SetFrame(PMRect(0, 0, 100, 0));
   EXPECT_EQ(custom->CreatePreview(), 1);
