@@ -114,7 +114,9 @@ const bool gRegistered = [] {
         "kQZUIStartupShutdownBoss",
         {{IID_IK2SERVICEPROVIDER, kQZUIStartupShutdownProviderImpl},
          {PMIID(IStartupShutdownService::kDefaultIID), kQZUIStartupShutdownImpl}}},
-       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIEventWatcherImpl}}},
+       // The application's mouse watcher records activity while the mouse
+       // moves; the notification observer's watcher records presses.
+       {kSessionBoss, "kSessionBoss", {{IID_IQZUIMOUSEWATCHER, kQZUIIdleMouseWatcherImpl}}},
        {kQZUIEventWatcherBoss, "kQZUIEventWatcherBoss", {{PMIID(IEventWatcher::kDefaultIID), kQZUIEventWatcherImpl}}},
        {kQZUIPanelsObserverBoss, "kQZUIPanelsObserverBoss", {{IID_IOBSERVER, kQZUINotificationObserverImpl}}},
        {kDocBoss, "kDocBoss", {{IID_IQZUIROUTEARTICLESMENUDATA, kQZUIRouteArticlesMenuDataImpl}}},
@@ -313,6 +315,18 @@ const bool gPanelsAndFilterMenuRegistered = [] {
          {IID_IDYNAMICMENU, kQZUIFilterDynamicMenuImpl},
          {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
          {IID_ISUBJECT, kSubjectImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- palfin: the update-job-details command and the idle mouse watcher ---
+namespace {
+const bool gPanelCommandsRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI",
+      {{kQZUIUpdateJobDetailsCmdBoss, "kQZUIUpdateJobDetailsCmdBoss", {{IID_ICOMMAND, kQZUIUpdateJobDetailsCmdImpl}}},
+       {kQZUIIdleMouseWatcherBoss, "kQZUIIdleMouseWatcherBoss",
+        {{PMIID(IEventWatcher::kDefaultIID), kQZUIIdleMouseWatcherImpl}}}});
   return true;
 }();
 }  // namespace

@@ -437,6 +437,11 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUISetProfileMenuKey", "Set Profile..."},
       {"0x1aa100kQZUIManageVersionsMenuKey", "Manage Versions..."},
       {"0x1aa100kQZUIRefreshPanelMenuKey", "Refresh Panel"},
+      // --- palfin: the preview dialog's page buttons ---
+      {"0x1aa100kQZUIPreviewFirstPageTipKey", "First page"},
+      {"0x1aa100kQZUIPreviewPreviousPageTipKey", "Previous page"},
+      {"0x1aa100kQZUIPreviewNextPageTipKey", "Next page"},
+      {"0x1aa100kQZUIPreviewLastPageTipKey", "Last page"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

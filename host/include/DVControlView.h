@@ -6,6 +6,8 @@
 #include "CPMUnknown.h"
 #include "IControlView.h"
 
+class IGraphicsPort;
+
 class DVControlView : public CPMUnknown<IControlView> {
  public:
   explicit DVControlView(IPMUnknown* boss);
@@ -35,6 +37,13 @@ class DVControlView : public CPMUnknown<IControlView> {
   // Any size by default.
   PMPoint ConstrainDimensions(const PMPoint& dimensions) const override { return dimensions; }
   void DoPostCreate() override {}
+  // A view that draws itself draws into `port` (its own coordinates, origin
+  // at its frame's top-left) and answers kTrue; the default kFalse leaves
+  // the drawing to the widget's kind.
+  virtual bool16 Draw(IGraphicsPort* port) {
+    (void)port;
+    return kFalse;
+  }
 
  private:
   int32 widgetID_ = 0;

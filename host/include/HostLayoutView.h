@@ -39,6 +39,13 @@ class IGraphicsPort {
   // An image file (PNG, JPEG) drawn into `rect`; kFalse when the port cannot
   // read it (nothing is drawn then).
   virtual bool16 drawimagefile(const std::string& path, const PMRect& rect) = 0;
+  // Draws a raster of width x height pixels (rows top to bottom, 3 bytes R,
+  // G, B a pixel) scaled into `rect`; kFalse when the port cannot (nothing is
+  // drawn then).
+  virtual bool16 drawrgb(int32 width, int32 height, const unsigned char* pixels, const PMRect& rect) {
+    (void)width, (void)height, (void)pixels, (void)rect;
+    return kFalse;
+  }
 };
 
 // What a drawing hands an adornment.

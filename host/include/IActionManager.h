@@ -25,6 +25,8 @@ class IActionManager : public IPMUnknown {
   virtual PMString GetActionName(ActionID actionID) const = 0;
   virtual void SetActionName(ActionID actionID, const PMString& name) = 0;
   virtual PMString GetActionArea(ActionID actionID) const = 0;
+  // Moves a registered action into another area; its component stays.
+  virtual void SetActionArea(ActionID actionID, const PMString& area) = 0;
   virtual std::vector<ActionID> GetActions() const = 0;
   // Asks the action's component for its state (and name) now.
   virtual int16 UpdateActionState(ActionID actionID, IPMUnknown* widget = nullptr) = 0;

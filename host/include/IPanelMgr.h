@@ -8,7 +8,9 @@
 #include "IPMUnknown.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "WidgetIDs.h"
 #include "PMPoint.h"
+#include "PMReal.h"
 #include "PMRect.h"
 #include "PMString.h"
 
@@ -53,6 +55,17 @@ class IPanelMgr : public IPMUnknown {
   virtual std::vector<PMRect> GetScreenAreas() const = 0;
   // An empty list gives the default screen back.
   virtual void SetScreenAreas(const std::vector<PMRect>& areas) = 0;
+
+  // --- a panel's menu item
+  // Registers `actionID` with the action manager (named `name`, in `area`),
+  // carried out by the panel manager itself, and adds its item under
+  // `menuPath` at `position`. Choosing it shows the hidden panel in front,
+  // or hides the shown one; the item is checked while the panel shows. A
+  // panel that had an action gives it up; unknown widget IDs are ignored.
+  virtual void SetPanelMenuAction(int32 widgetID, ActionID actionID, const PMString& name, const PMString& area,
+                                  const PMString& menuPath, const PMReal& position) = 0;
+  // The action of the panel's menu item; 0 when it has none.
+  virtual ActionID GetPanelMenuAction(int32 widgetID) const = 0;
 };
 
 // The current session's panel manager; null without a session.

@@ -67,6 +67,12 @@ class ActionManager : public CPMUnknown<IActionManager> {
     const auto found = actions_.find(actionID);
     return found == actions_.end() ? PMString() : found->second.area;
   }
+  void SetActionArea(ActionID actionID, const PMString& area) override {
+    const auto found = actions_.find(actionID);
+    if (found == actions_.end()) return;
+    found->second.area = area;
+    Changed();
+  }
   std::vector<ActionID> GetActions() const override {
     std::vector<ActionID> ids;
     for (const auto& [id, action] : actions_) ids.push_back(id);

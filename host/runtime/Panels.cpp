@@ -6,6 +6,8 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IActionComponent.h"
+#include "IActionManager.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ISubject.h"
@@ -13,6 +15,10 @@
 #include "UIInternal.h"
 
 namespace {
+
+// The component that carries out the panels' menu actions.
+constexpr ClassID kPanelMenuActionBoss{0x0E5A};
+constexpr ImplementationID kPanelMenuActionComponentImpl{0x0E5B};
 
 class PanelMgr : public CPMUnknown<IPanelMgr> {
  public:
@@ -113,6 +119,28 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
   }
   void SetScreenAreas(const std::vector<PMRect>& areas) override { fScreens = areas; }
 
+  void SetPanelMenuAction(int32 widgetID, ActionID actionID, const PMString& name, const PMString& area,
+                          const PMString& menuPath, const PMReal& position) override {
+    Panel* panel = Find(widgetID);
+    if (!panel || actionID == kInvalidActionID) return;
+    panel->action = actionID;
+    InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
+    InterfacePtr<IMenuManager> menus(this, IID_IMENUMANAGER);
+    if (actions) actions->AddAction(kPanelMenuActionBoss, actionID, name, area);
+    if (menus) menus->AddMenuItem(actionID, menuPath, position);
+  }
+  ActionID GetPanelMenuAction(int32 widgetID) const override {
+    const Panel* panel = Find(widgetID);
+    return panel ? panel->action : kInvalidActionID;
+  }
+  // The panel whose menu item the action is; 0 when none.
+  int32 PanelOfAction(ActionID actionID) const {
+    if (actionID == kInvalidActionID) return 0;
+    for (const auto& [id, panel] : fPanels)
+      if (panel.action == actionID) return id;
+    return 0;
+  }
+
  private:
   struct Panel {
     InterfacePtr<IControlView> view;
@@ -120,6 +148,7 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     PMPoint position;
     PMString labels[2];
     uint64 stackOrder = 0;  // higher lies in front
+    ActionID action = kInvalidActionID;  // its menu item's
   };
   Panel* Find(int32 widgetID) {
     const auto found = fPanels.find(widgetID);
@@ -153,8 +182,45 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
 };
 CREATE_PMINTERFACE(PanelMgr, kPanelMgrImpl)
 
+// A panel's menu item: enabled always, checked while the panel shows;
+// choosing it shows the panel in front, or hides it when it shows.
+class PanelMenuActionComponent : public CActionComponent {
+ public:
+  using CActionComponent::CActionComponent;
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    PanelMgr* panels = Manager();
+    for (int32 i = 0; i < list->Length(); ++i) {
+      const int32 widgetID = panels ? panels->PanelOfAction(list->GetNthAction(i)) : 0;
+      int16 state = widgetID ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected;
+      if (widgetID && panels->IsPanelShown(widgetID))
+        state = static_cast<int16>(state | IActionStateList::kSelectedAction);
+      list->SetNthActionState(i, state);
+    }
+  }
+  void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
+    PanelMgr* panels = Manager();
+    const int32 widgetID = panels ? panels->PanelOfAction(actionID) : 0;
+    if (!widgetID) return;
+    if (panels->IsPanelShown(widgetID)) {
+      panels->HidePanel(widgetID);
+    } else {
+      panels->ShowPanel(widgetID);
+      panels->BringPaletteToFront(widgetID);
+    }
+  }
+
+ private:
+  static PanelMgr* Manager() {
+    InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+    return static_cast<PanelMgr*>(panels.get());
+  }
+};
+CREATE_PMINTERFACE(PanelMenuActionComponent, kPanelMenuActionComponentImpl)
+
 const bool gPanelBossesRegistered = [] {
-  ComponentRegistry::RegisterBossTable("Host", {{kSessionBoss, "kSessionBoss", {{IID_IPANELMGR, kPanelMgrImpl}}}});
+  ComponentRegistry::RegisterBossTable(
+      "Host", {{kSessionBoss, "kSessionBoss", {{IID_IPANELMGR, kPanelMgrImpl}}},
+               {kPanelMenuActionBoss, "kPanelMenuActionBoss", {{IID_IACTIONCOMPONENT, kPanelMenuActionComponentImpl}}}});
   return true;
 }();
 

@@ -75,6 +75,13 @@ bool16 QtGraphicsPort::drawimagefile(const std::string& path, const PMRect& rect
   painter_->drawImage(ToQRect(rect), cached.image);
   return kTrue;
 }
+bool16 QtGraphicsPort::drawrgb(int32 width, int32 height, const unsigned char* pixels, const PMRect& rect) {
+  if (!pixels || width < 1 || height < 1) return kFalse;
+  // The raster stays the caller's: the image only wraps it while drawn.
+  const QImage raster(pixels, width, height, width * 3, QImage::Format_RGB888);
+  painter_->drawImage(ToQRect(rect), raster);
+  return kTrue;
+}
 
 QImage RenderPage(const UIDRef& page, double pixelsPerPoint, int32 flags) {
   // The page's size comes from its drawing: draw once to learn nothing

@@ -26,6 +26,7 @@ class QtGraphicsPort : public IGraphicsPort {
   void strokerect(const PMRect& rect, PMReal lineWidth) override;
   void drawtext(const PMRect& rect, const PMString& text, PMReal size) override;
   bool16 drawimagefile(const std::string& path, const PMRect& rect) override;
+  bool16 drawrgb(int32 width, int32 height, const unsigned char* pixels, const PMRect& rect) override;
 
  private:
   QPainter* painter_;

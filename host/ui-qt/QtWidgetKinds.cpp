@@ -5,6 +5,8 @@
 // sends is taken as markup or a mnemonic.
 #include "QtWidgetKinds.h"
 
+#include "QtLayoutView.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QFontMetrics>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DVControlView.h"
 #include "HostSaveCommands.h"
 #include "HostUI.h"
 #include "IColumnHeaderData.h"
@@ -65,6 +69,28 @@ void SetModelText(IControlView* view, const QString& text) {
 }
 
 int Whole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
+
+// A view that draws itself (a plug-in's custom view) paints the label's
+// picture through the host's graphics port; false leaves the label to show
+// the view's file.
+bool DrawsItself(IControlView* view, QLabel* label) {
+  auto* custom = dynamic_cast<DVControlView*>(view);
+  const PMRect frame = view->GetFrame();
+  const int width = Whole(frame.Width()), height = Whole(frame.Height());
+  if (!custom || width < 1 || height < 1) return false;
+  QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  bool drawn = false;
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    HostUIQt::QtGraphicsPort port(&painter);
+    drawn = custom->Draw(&port);
+  }
+  if (!drawn) return false;
+  label->setPixmap(QPixmap::fromImage(canvas));
+  return true;
+}
 
 // A container whose children sit where their frames say.
 QWidget* FramedContainer() {
@@ -264,6 +290,7 @@ bool ShowKindValue(IControlView* view, QWidget* widget) {
     }
     case WidgetKind::kImage: {
       auto* image = qobject_cast<QLabel*>(widget);
+      if (image && DrawsItself(view, image)) return true;
       InterfacePtr<ISysFileData> file(view, IID_ISYSFILEDATA);
       if (!image || !file) return false;
       QPixmap picture(QString::fromStdString(file->GetSysFile().GetPath()));

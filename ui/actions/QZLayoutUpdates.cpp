@@ -28,6 +28,10 @@ void QZLayoutUpdates::UpdatePlacedItemsForAllOpenDocuments() {
   for (const PMString& jobID : jobIDs) UpdateActiveDoc(jobID);
 }
 
+void QZLayoutUpdates::UpdateOpenDocs(const K2Vector<PMString>& jobIDs) {
+  for (const PMString& jobID : jobIDs) UpdateActiveDoc(jobID);
+}
+
 void QZLayoutUpdates::WithdrawDocument() {
   const UIDRef front = FrontDocRef();
   const bool valid = !(front == kInvalidUIDRef);

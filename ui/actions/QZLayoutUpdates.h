@@ -22,6 +22,8 @@ class QZLayoutUpdates {
   // UpdateActiveDoc for every open job document, read-only copies and
   // unmanaged documents left out, in the host's document order.
   void UpdatePlacedItemsForAllOpenDocuments();
+  // UpdateActiveDoc for each listed job, in list order.
+  void UpdateOpenDocs(const K2Vector<PMString>& jobIDs);
   // Saves the front document and ends its job's check-out for it (without
   // a front document the model is still asked, with an invalid reference).
   void WithdrawDocument();

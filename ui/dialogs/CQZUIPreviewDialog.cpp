@@ -93,6 +93,7 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
   using CGenericJobDialogController::CGenericJobDialogController;
 
   void InitializeDialogFields(IActiveContext*) override {
+    SetNavigationTips();
     for (;;) {
       try {
         Initialize();
@@ -218,6 +219,22 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
       } catch (const std::exception& error) {
         if (!QZUIUtils::HandleException(error)) return;
       }
+    }
+  }
+
+  // Each page button names where it goes in its tip: the buttons show only
+  // arrows.
+  void SetNavigationTips() {
+    const struct {
+      WidgetID button;
+      const char* key;
+    } tips[] = {{kQZUIPreviewFirstButtonWidgetID, "0x1aa100kQZUIPreviewFirstPageTipKey"},
+                {kQZUIPreviewPreviousButtonWidgetID, "0x1aa100kQZUIPreviewPreviousPageTipKey"},
+                {kQZUIPreviewNextButtonWidgetID, "0x1aa100kQZUIPreviewNextPageTipKey"},
+                {kQZUIPreviewLastButtonWidgetID, "0x1aa100kQZUIPreviewLastPageTipKey"}};
+    for (const auto& tip : tips) {
+      InterfacePtr<IStringData> text(FindWidget(tip.button), IID_IQZUIBUTTONTIPTEXT);
+      if (text) text->Set(PMString(tip.key));
     }
   }
 

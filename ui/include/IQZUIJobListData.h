@@ -16,6 +16,8 @@ class IQZUIJobIDListData : public IPMUnknown {
 class IQZJobTOListData : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x1AA129 };
-  virtual void Set(const K2Vector<CQZJobTO>& jobs) = 0;
-  virtual const K2Vector<CQZJobTO>& Get() const = 0;
+  // Appends a copy of each record, in order, after those already held.
+  virtual void AddJobs(const K2Vector<CQZJobTO>& jobs) = 0;
+  // A copy of the records held: the list stays the boss's.
+  virtual K2Vector<CQZJobTO> GetJobs() const = 0;
 };

@@ -32,7 +32,7 @@ constexpr ImplementationID kQZUIShowFlagImpl{0x1AA1F0};  // no fixed number else
 constexpr ImplementationID kQZUIAlertWithDoNotShowAgainOptionDlgControllerImpl{0x1AA1A6};
 // No fixed numbers elsewhere:
 constexpr ImplementationID kQZUIJobIDListDataImpl{0x1AA1F1};
-constexpr ImplementationID kQZUIJobTOListDataImpl{0x1AA1F2};
+constexpr ImplementationID kQZUIJobTOListDataImpl{0x1AA1A2};
 constexpr ImplementationID kQZUIIntDataImpl{0x1AA1F3};
 constexpr ImplementationID kQZUIMessageDialogControllerImpl{0x1AA1F4};
 constexpr ImplementationID kQZUIUpgradePluginDialogControllerImpl{0x1AA1F5};

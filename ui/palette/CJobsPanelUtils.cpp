@@ -71,21 +71,18 @@ void MakePanel(const PanelEntry& entry, const PMString& menuPath, int32 rsrcID) 
   panels->RegisterPanel(view.get());
   panels->SetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTitle, title);
   panels->SetPaletteLabel(entry.widgetID, IPanelMgr::kPaletteTabLabel, title);
+  // The host's panel manager carries out the panel's menu action: choosing
+  // it shows or hides the panel.
+  PMString path(menuPath);
+  path.Append(":");
+  path.Append(menuName);
+  panels->SetPanelMenuAction(entry.widgetID, entry.actionID, title, PMString("0x1aa100kQuzaraActionArea"), path,
+                             PMReal(entry.position));
+  // The active-document panel's action is the plug-in's own: it also names
+  // the panel after the front document.
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
-  if (actions) actions->AddAction(kQZUIActionComponentBoss, entry.actionID, title, PMString("0x1aa100kQuzaraActionArea"));
-  if (menus) {
-    PMString path(menuPath);
-    path.Append(":");
-    path.Append(menuName);
-    menus->AddMenuItem(entry.actionID, path, PMReal(entry.position));
-  }
-}
-
-const PanelEntry* FindEntry(WidgetID widgetID) {
-  for (const PanelEntry& entry : kPanels)
-    if (entry.widgetID == widgetID) return &entry;
-  return nullptr;
+  if (actions && entry.widgetID == kQZUIActiveDocumentPanelWidgetID)
+    actions->AddAction(kQZUIActionComponentBoss, entry.actionID, title, PMString("0x1aa100kQuzaraActionArea"));
 }
 
 InterfacePtr<IQZJobsModel> GetJobsModel(WidgetID widgetID) {
@@ -93,9 +90,10 @@ InterfacePtr<IQZJobsModel> GetJobsModel(WidgetID widgetID) {
   return view ? InterfacePtr<IQZJobsModel>(view, IID_IQZJOBSMODEL) : InterfacePtr<IQZJobsModel>();
 }
 
+// The action of the panel's menu item, as the panel manager registered it.
 ActionID ActionOf(WidgetID widgetID) {
-  const PanelEntry* entry = FindEntry(widgetID);
-  return entry ? entry->actionID : 0;
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  return panels ? panels->GetPanelMenuAction(widgetID) : 0;
 }
 
 void SetTitleAndMenuName(WidgetID widgetID, const PMString& name) {
@@ -151,9 +149,9 @@ void CJobsPanelUtils::CreateRemarksPanel(const PMString& menuName, ActionID acti
 void CJobsPanelUtils::AddActionAreaForFilterActions() {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   if (!actions) return;
+  // The actions stay the panel manager's: only their area is set.
   for (int i = 0; i < kFilterPanelCount; ++i)
-    actions->AddAction(kQZUIActionComponentBoss, kPanels[i].actionID, actions->GetActionName(kPanels[i].actionID),
-                       PMString("0x1aa100kQuzaraActionArea"));
+    actions->SetActionArea(kPanels[i].actionID, PMString("0x1aa100kQuzaraActionArea"));
 }
 
 ActionID CJobsPanelUtils::GetPanelActionID(IControlView* panel) { return panel ? ActionOf(panel->GetWidgetID()) : 0; }

@@ -1,13 +1,25 @@
 // Small implementations the palette, the adornments and the remarks panels
-// use: the command that stores a frame's adornment icon, and the remarks
-// panels' views with their size limits.
+// use: the command that stores a frame's adornment icon, the command that
+// signals a panel's job tree, the idle mouse watcher that records the user's
+// activity, and the remarks panels' views with their size limits.
+#include "QZUIPanelCommands.h"
+
 #include <algorithm>
 
 #include "CmdUtils.h"
 #include "Command.h"
+#include "CJobsPanelUtils.h"
 #include "ComponentModel.h"
 #include "DVControlView.h"
 #include "ErrorUtils.h"
+#include "HostTools.h"
+#include "IControlView.h"
+#include "IJobsPanelController.h"
+#include "IQZUtils.h"
+#include "ISubject.h"
+#include "QZServices.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
 #include "IDataBase.h"
 #include "IQZAdornmentUtils.h"
 #include "IQZAdornments.h"
@@ -43,6 +55,46 @@ class CQZSetIconPathCmd : public Command {
   }
 };
 
+constexpr ClassID kUpdateJobDetailsChange{0x1AA124};  // the command boss's own ID
+constexpr PMIID kTreeViewControllerProtocol{0x66A};
+
+void SignalTree(IControlView* view) {
+  InterfacePtr<ISubject> subject(view, IID_ISUBJECT);
+  if (subject) subject->Change(kUpdateJobDetailsChange, kTreeViewControllerProtocol, nullptr);
+}
+
+// Signals the job tree of the jobs panel its item list names. No observer of
+// this system acts on the change: the tree's own observer refreshes the
+// detail pane on the selection change instead.
+class CQZUIUpdateJobDetailsCmd : public Command {
+ public:
+  using Command::Command;
+  void Do() override {
+    QZUIUtils::LogInfo(PMString("CQZUIUpdateJobDetailsCmd"), PMString("Do"), PMString());
+    const UIDList* items = GetItemList();
+    if (!items || items->Length() < 1) return;
+    IControlView* panel = CJobsPanelUtils::GetJobsPanelView((*items)[0].Get());
+    InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+    if (!controller) return;
+    SignalTree(controller->GetWidgetControlView(kQZUIJobsTreeWidgetID));
+  }
+  void NotifyObserver(IControlView* view) { SignalTree(view); }
+};
+
+// Records the user's activity while the mouse moves: the model's automatic
+// refresh waits while the user is away. The host asks again 250 ms later at
+// the soonest, so a moving mouse costs one clock read and one store a
+// quarter second.
+class CQZUIIdleMouseWatcher : public CIdleMouseWatcher {
+ public:
+  using CIdleMouseWatcher::CIdleMouseWatcher;
+  int32 MouseMoved(const PMPoint&) override {
+    if (InterfacePtr<IQZUtils> utils = QZServices::Utils())
+      utils->SetLastActivityTime(utils->GetCurrentTimeInMilliseconds());
+    return 250;
+  }
+};
+
 // The remarks panel: never narrower than 345 nor lower than 520 points.
 class CQZRemarksPanelControlView : public CIDErasablePanelView {
  public:
@@ -62,6 +114,19 @@ class CQZUIRemarksReplyPanelControlView : public DVPanelView {
 
 }  // namespace
 
+bool QZUIUpdateJobDetails::Schedule(int32 panelWidgetID) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kQZUIUpdateJobDetailsCmdBoss));
+  if (!cmd) return false;
+  UIDList items;
+  items.Append(UID(panelWidgetID));
+  cmd->SetItemList(items);
+  return CmdUtils::ScheduleCommand(cmd, ICommand::kLowPriority) == kSuccess;
+}
+
+void QZUIUpdateJobDetails::NotifyObserver(IControlView* view) { SignalTree(view); }
+
 CREATE_PMINTERFACE(CQZSetIconPathCmd, kQZSetIconPathCmdImpl)
+CREATE_PMINTERFACE(CQZUIUpdateJobDetailsCmd, kQZUIUpdateJobDetailsCmdImpl)
+CREATE_PMINTERFACE(CQZUIIdleMouseWatcher, kQZUIIdleMouseWatcherImpl)
 CREATE_PMINTERFACE(CQZRemarksPanelControlView, kQZUIRemarksPanelControlViewImpl)
 CREATE_PMINTERFACE(CQZUIRemarksReplyPanelControlView, kQZUIRemarksReplyPanelCtrlViewImpl)

@@ -34,9 +34,9 @@
 #include "CJobsUIUtils.h"
 #include "IQZJobsController.h"
 #include "QZServices.h"
-#include "QZUIHierarchyCount.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPanelCommands.h"
 #include "QZUIPanelHeader.h"
 #include "QZUIPreviewStrip.h"
 #include "QZUIUtils.h"
@@ -224,7 +224,7 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
   }
   void CountJobs() override {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
-    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+    CJobsPanelUtils::CountJobs(view ? view->GetWidgetID() : -1);
   }
   void HandleInitializeHeader() override { QZUIPanelHeader::Initialize(boss_); }
   void EnableOrDisableSearchBox() override { pane_.EnableOrDisableSearchBox(); }
@@ -446,7 +446,16 @@ class PanelTreeLogic : public QZJobsTreeObserverLogic {
   }
   void CountJobs() override {
     InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
-    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+    CJobsPanelUtils::CountJobs(view ? view->GetWidgetID() : -1);
+  }
+
+ public:
+  // Schedules the update-job-details command for this panel. Kept for
+  // callers to come: nothing asks for it yet, the selection change refreshes
+  // the detail pane itself.
+  void NotifyUpdateJobDetails() {
+    InterfacePtr<IControlView> view(boss_, IID_ICONTROLVIEW);
+    if (view) QZUIUpdateJobDetails::Schedule(view->GetWidgetID());
   }
 
  private:
@@ -553,7 +562,7 @@ void QZUIJobsPaletteObserver::AutoAttach() {
   // Showing a panel never fails the host's show: a failure is reported.
   try {
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
-    QZUIHierarchyCount::Schedule(view ? view->GetWidgetID() : -1);
+    CJobsPanelUtils::CountJobs(view ? view->GetWidgetID() : -1);
     logic_->ClearAndDisableSections();
     InterfacePtr<IJobsPanelController> controller(this, IID_IJOBSPANELCONTROLLER);
     if (controller) controller->ShowBreadcrumb();

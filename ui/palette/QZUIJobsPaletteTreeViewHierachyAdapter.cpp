@@ -29,9 +29,11 @@ PMString OwnSegment(const PMString& path) {
 NodeID QZJobsTreeHierarchy::GetRootNode() const { return QZJobsTONodeID::Create(PMString()); }
 
 NodeID QZJobsTreeHierarchy::GetParentNode(const NodeID& node) const {
-  if (node == GetRootNode()) return kInvalidNodeID;
+  // The root is the node of the empty path: told by the path, without making
+  // a root to compare with (the tree asks this for every row it places).
   const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
-  return job ? NodeID(job->GetParentNode()) : kInvalidNodeID;
+  if (!job || job->GetJobID(kFalse).IsEmpty()) return kInvalidNodeID;
+  return NodeID(job->GetParentNode());
 }
 
 int32 QZJobsTreeHierarchy::GetNumChildren(InterfacePtr<IQZJobsModel>& model, const NodeID& node,

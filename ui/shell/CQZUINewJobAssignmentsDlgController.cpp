@@ -25,7 +25,7 @@ class HostNewAssignments : public QZNewAssignmentsLogic {
   bool GetJobs(K2Vector<CQZJobTO>& jobs) override {
     InterfacePtr<IQZJobTOListData> data(dialog_, IID_IQZUIJOBTOLISTDATA);
     if (!data) return false;
-    jobs = data->Get();
+    jobs = data->GetJobs();
     return true;
   }
   bool ClearRows() override {

@@ -60,10 +60,10 @@ void CJobsPreviewCustomView::DeleteBuffers() {
   hasRaster_ = kFalse;
 }
 
-void CJobsPreviewCustomView::Draw(IGraphicsPort* port) {
+bool16 CJobsPreviewCustomView::Draw(IGraphicsPort* port) {
   const PMRect frame = GetFrame();
   const int32 result = CreatePreview();
-  if (!port) return;
+  if (!port) return kTrue;
   port->gsave();
   if (result != 0 || !hasRaster_) {
     PNGArt placeholder;
@@ -73,13 +73,14 @@ void CJobsPreviewCustomView::Draw(IGraphicsPort* port) {
       placeholder.Draw(port, PMPoint(0, 0));
     }
   } else {
-    // The raster came from this file: the port draws the file at the
-    // raster's size, scaled by the frame's height over the raster's.
+    // The decoded raster, scaled by the frame's height over the raster's:
+    // the file is never read again to draw it.
     const PMReal scale = frame.Height() / bufferHeight_;
     port->scale(scale, scale);
-    port->drawimagefile(loadedFile_.GetPath(), PMRect(0, 0, bufferWidth_, bufferHeight_));
+    port->drawrgb(bufferWidth_, bufferHeight_, pixels_.data(), PMRect(0, 0, bufferWidth_, bufferHeight_));
   }
   port->grestore();
+  return kTrue;
 }
 
 CREATE_PMINTERFACE(CJobsPreviewCustomView, kQZUIPreviewCustomViewImpl)

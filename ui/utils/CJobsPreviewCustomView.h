@@ -24,8 +24,9 @@ class CJobsPreviewCustomView : public DVControlView {
   // the file cannot be opened or read.
   int32 LoadPreview(const IDFile& file, int32 width, int32 height, uint8 fill);
   void DeleteBuffers();
-  // Draws the raster (or the placeholder) scaled to the frame's height.
-  void Draw(IGraphicsPort* port);
+  // Draws the raster (or the placeholder) scaled to the frame's height;
+  // kTrue (the view draws itself).
+  bool16 Draw(IGraphicsPort* port) override;
 
   // What a drawing shows, for those who check it.
   bool16 HasRaster() const { return hasRaster_; }

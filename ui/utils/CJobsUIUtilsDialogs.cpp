@@ -49,6 +49,6 @@ void CJobsUIUtils::ShowDialog(int32 dialogRsrcID, K2Vector<CQZJobTO> jobs, PMStr
   QZUIUtils::SetDialogTitle(dialog.get(), title);
   InterfacePtr<IQZJobTOListData> list(dialog->GetDialogPanel(), IID_IQZUIJOBTOLISTDATA);
   if (!list) return;
-  list->Set(jobs);
+  list->AddJobs(jobs);
   dialog->Open(nullptr, kTrue);
 }

@@ -16,11 +16,11 @@ class QZUIJobIDListData : public CPMUnknown<IQZUIJobIDListData> {
   K2Vector<PMString> jobIDs_;
 };
 
-class QZUIJobTOListData : public CPMUnknown<IQZJobTOListData> {
+class CQZJobTOListData : public CPMUnknown<IQZJobTOListData> {
  public:
-  explicit QZUIJobTOListData(IPMUnknown* boss) : CPMUnknown<IQZJobTOListData>(boss) {}
-  void Set(const K2Vector<CQZJobTO>& jobs) override { jobs_ = jobs; }
-  const K2Vector<CQZJobTO>& Get() const override { return jobs_; }
+  explicit CQZJobTOListData(IPMUnknown* boss) : CPMUnknown<IQZJobTOListData>(boss) {}
+  void AddJobs(const K2Vector<CQZJobTO>& jobs) override { jobs_.insert(jobs_.end(), jobs.begin(), jobs.end()); }
+  K2Vector<CQZJobTO> GetJobs() const override { return jobs_; }
 
  private:
   K2Vector<CQZJobTO> jobs_;
@@ -40,5 +40,5 @@ class QZUIIntData : public CPMUnknown<IQZMIntData> {
 }  // namespace
 
 CREATE_PMINTERFACE(QZUIJobIDListData, kQZUIJobIDListDataImpl)
-CREATE_PMINTERFACE(QZUIJobTOListData, kQZUIJobTOListDataImpl)
+CREATE_PMINTERFACE(CQZJobTOListData, kQZUIJobTOListDataImpl)
 CREATE_PMINTERFACE(QZUIIntData, kQZUIIntDataImpl)

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "ComponentModel.h"
+#include "DVControlView.h"
+#include "HostLayoutView.h"
 #include "HostSaveCommands.h"
 #include "IEventHandler.h"
 #include "HostSession.h"
@@ -69,6 +71,32 @@ const bool gTable = [] {
                           "kNoTabBoxBoss",
                           {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_ISUBJECT, kSubjectImpl},
                            {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_IEVENTHANDLER, kNoTabHandlerImpl}}}});
+  return true;
+}();
+
+// An image view that draws itself: a blue raster of 2 x 1 pixels stretched
+// over its frame, while its file data names the red swatch.
+constexpr ClassID kRasterViewBoss{0x7E0202};
+constexpr ImplementationID kRasterViewImpl{0x7E0211};
+constexpr int32 kRasterRsrc = 9201;
+constexpr WidgetID kRasterRoot = 0x1C020B;
+constexpr WidgetID kRasterImage = 0x1C020C;
+class RasterView : public DVControlView {
+ public:
+  using DVControlView::DVControlView;
+  bool16 Draw(IGraphicsPort* port) override {
+    static const unsigned char kBlue[] = {0, 0, 230, 0, 0, 230};
+    const PMRect frame = GetFrame();
+    return port->drawrgb(2, 1, kBlue, PMRect(0, 0, frame.Width(), frame.Height()));
+  }
+};
+CREATE_PMINTERFACE(RasterView, kRasterViewImpl)
+const bool gRasterTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "UITestGeometryRaster", {{kRasterViewBoss,
+                                "kRasterViewBoss",
+                                {{IID_ICONTROLVIEW, kRasterViewImpl}, {IID_ISUBJECT, kSubjectImpl},
+                                 {IID_ISYSFILEDATA, kWidgetFileDataImpl}}}});
   return true;
 }();
 
@@ -277,6 +305,34 @@ TEST_F(QtGeometryTest, AChangeOfAPanelsChildrenKeepsTheChildrenThatStay) {
 }  // namespace
 
 namespace {
+
+// A plug-in's view that draws itself is shown as it draws (its decoded
+// raster), not as the file its data names.
+TEST_F(QtGeometryTest, AnImageViewThatDrawsItselfShowsItsDrawingNotItsFile) {
+  ViewResource resource;
+  resource.plugInID = UITest::kPlugIn;
+  resource.rsrcID = kRasterRsrc;
+  resource.title = PMString::Verbatim("Raster");
+  resource.root = Widget(WidgetKind::kPanel, kRasterRoot);
+  WidgetSpec image = Framed(WidgetKind::kImage, kRasterImage, PMRect(10, 10, 50, 40));
+  image.boss = kRasterViewBoss;
+  resource.root.children = {image, Framed(WidgetKind::kButton, kCancelButtonWidgetID, PMRect(60, 10, 140, 34), "Cancel")};
+  HostWidgets::RegisterViewResource(resource);
+  InDialog(kRasterRsrc, [&](IDialog* dialog) {
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ISysFileData> file(panel->FindWidget(kRasterImage), IID_ISYSFILEDATA);
+    ASSERT_TRUE(file);
+    file->Set(IDFile(swatchPng_));
+    panel->FindWidget(kRasterImage)->ForceRedraw();
+    auto* label = qobject_cast<QLabel*>(Shown(kRasterImage));
+    ASSERT_NE(label, nullptr);
+    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_EQ(shown.size(), QSize(40, 30));
+    const QColor middle = shown.pixelColor(20, 15);
+    EXPECT_EQ(middle.blue(), 230) << "the view's own raster";
+    EXPECT_EQ(middle.red(), 0) << "not the red file";
+  });
+}
 
 TEST_F(QtGeometryTest, AnyDeclaredViewIsWrittenAsAPNGAndClosedAgain) {
   const std::string png = TempDir() + "/view-9200.png";

@@ -132,6 +132,18 @@ TEST(LayoutUpdatesTest, AllOpenDocumentsSkipReadOnlyCopiesAndUnmanagedOnes) {
   EXPECT_EQ(updates.calls, (Calls{"Verify L1", "Verify L2"}));
 }
 
+TEST(LayoutUpdatesTest, OpenDocsAreUpdatedInListOrder) {
+  FakeLayoutUpdates updates;
+  updates.verified = false;  // each update stops after its check
+  K2Vector<PMString> ids;
+  for (const char* id : {"L2", "L1", "L2"}) ids.push_back(PMString(id));
+  updates.UpdateOpenDocs(ids);
+  EXPECT_EQ(updates.calls, (Calls{"Verify L2", "Verify L1", "Verify L2"}));
+  FakeLayoutUpdates none;
+  none.UpdateOpenDocs(K2Vector<PMString>());
+  EXPECT_TRUE(none.calls.empty());
+}
+
 TEST(LayoutUpdatesTest, WithdrawSavesAndPassesTheLabels) {
   FakeLayoutUpdates front;
   front.readOnlyPrev = true;

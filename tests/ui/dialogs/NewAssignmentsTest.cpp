@@ -19,6 +19,7 @@
 #include "HostClock.h"
 #include "HostUIUser.h"
 #include "IQZQuzaraPreference.h"
+#include "IQZUIJobListData.h"
 #include "IViewListBoxControlData.h"
 #include "JobStore.h"
 #include "ModelTestSupport.h"
@@ -215,6 +216,28 @@ TEST_F(NewAssignmentsTest, TheListFormShowsEveryJobInItsOrderEvenTwinsAndAnEmpty
     for (const Row& row : rows) EXPECT_EQ(row.name, "Twin");
     EXPECT_FALSE(utils_->IsNewAssignmentsDialogOpen());
   }
+}
+
+// The dialog's record list appends what it is given and hands out copies:
+// a second fill adds to the first, and changing a copy changes nothing held.
+TEST_F(NewAssignmentsTest, TheRecordListAppendsInCallOrderAndHandsOutCopies) {
+  InterfacePtr<IQZJobTOListData> list(
+      CreateObject2<IQZJobTOListData>(kQZUINewAssignmentsDialogBoss, IID_IQZUIJOBTOLISTDATA));
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->GetJobs().empty());
+  auto Named = [](const char* name) {
+    CQZJobTO job;
+    job.SetJobName(PMString(name));
+    return job;
+  };
+  list->AddJobs({Named("a"), Named("b")});
+  list->AddJobs({Named("c"), Named("d")});
+  K2Vector<CQZJobTO> copy = list->GetJobs();
+  std::vector<std::string> names;
+  for (const CQZJobTO& job : copy) names.push_back(job.GetJobName().GetUTF8String());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d"}));
+  copy.clear();
+  EXPECT_EQ(list->GetJobs().size(), 4u);
 }
 
 TEST_F(NewAssignmentsTest, AnExpiredSessionIsRenewedAndTheSameTimeAskedAgainLoggedOnce) {

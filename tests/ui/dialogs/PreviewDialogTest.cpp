@@ -152,6 +152,7 @@ class PreviewDialogTest : public qztest::LoggedInTest {
 
 TEST_F(PreviewDialogTest, ALayoutsFourPagesAreSteppedThroughWithTheButtons) {
   std::vector<Shown> steps;
+  std::vector<std::string> tips;
   Open("601", [&] {
     steps.push_back(WhatIsShown());
     if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
@@ -163,8 +164,18 @@ TEST_F(PreviewDialogTest, ALayoutsFourPagesAreSteppedThroughWithTheButtons) {
       ASSERT_TRUE(HostUIUser::Press(button));
       steps.push_back(WhatIsShown());
     }
+    // On the third page every button is enabled: each names its page in its
+    // tip.
+    for (WidgetID button : {kQZUIPreviewFirstButtonWidgetID, kQZUIPreviewPreviousButtonWidgetID,
+                            kQZUIPreviewNextButtonWidgetID, kQZUIPreviewLastButtonWidgetID}) {
+      PMString tip;
+      EXPECT_TRUE(HostUIUser::Hover(button, nullptr, &tip));
+      tips.push_back(tip.GetUTF8String());
+    }
+    HostUIUser::Unhover();
   });
   ASSERT_EQ(steps.size(), 7u);
+  EXPECT_EQ(tips, (std::vector<std::string>{"First page", "Previous page", "Next page", "Last page"}));
   // 80 x 200 pictures on a screen 1000 high: the window as high as the
   // picture, its width in proportion.
   EXPECT_EQ(steps[0].window.Width(), 80);

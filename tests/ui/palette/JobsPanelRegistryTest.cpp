@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "CJobsPanelUtils.h"
+#include "HostUIUser.h"
 #include "IActionManager.h"
 #include "IPanelMgr.h"
 #include "QZUIID.h"
@@ -97,6 +99,45 @@ TEST_F(JobsPanelRegistryTest, AFilterComesOffOnlyTheHiddenPanelsShowingIt) {
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551B, IPanelMgr::kPaletteTitle), PMString("Quzara: Seven"));
   EXPECT_EQ(panels_->GetPaletteLabel(0x1B551C, IPanelMgr::kPaletteTitle), PMString("Filter"));
   EXPECT_FALSE(CJobsPanelUtils::CanAddPanel(WidgetID(0x1B551C)));
+}
+
+// A panel's menu item shows the hidden panel and hides the shown one, with
+// its check mark; the filter actions keep doing so once put in the plug-in's
+// action area. The active-document panel's item stays the plug-in's own.
+TEST_F(JobsPanelRegistryTest, APanelsMenuItemShowsAndHidesItsPanel) {
+  CJobsPanelUtils::AddActionAreaForFilterActions();
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  ASSERT_TRUE(actions);
+  const struct {
+    WidgetID panel;
+    ActionID action;
+  } cases[] = {{0x1B551B, 0x1AA11F}, {0x1B551F, 0x1AA123}, {0x1B55CB, 0x1AA1B3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.action));
+    EXPECT_EQ(panels_->GetPanelMenuAction(c.panel), c.action);
+    ASSERT_FALSE(panels_->IsPanelShown(c.panel));
+    EXPECT_EQ(actions->UpdateActionState(c.action), IActionStateList::kEnabledAction);
+    ASSERT_TRUE(actions->PerformAction(c.action));
+    EXPECT_TRUE(panels_->IsPanelShown(c.panel));
+    EXPECT_EQ(panels_->GetFrontPalette(), c.panel) << "shown in front";
+    EXPECT_EQ(actions->UpdateActionState(c.action),
+              IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
+    ASSERT_TRUE(actions->PerformAction(c.action));
+    EXPECT_FALSE(panels_->IsPanelShown(c.panel));
+  }
+  EXPECT_EQ(actions->GetActionArea(0x1AA120), PMString("0x1aa100kQuzaraActionArea"));
+  // The remarks panel's item chosen from the menu by its path.
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(
+      PMString("Main:0x1aa100kQZUIMenuStringKey:0x1aa100kQZUIFilterMenuStringKey:0x1aa100kRemarksPanelTitleKey")));
+  EXPECT_TRUE(panels_->IsPanelShown(0x1B55CB));
+  panels_->HidePanel(0x1B55CB);
+
+  // The active-document panel's item follows the plug-in's own rule: with
+  // nobody logged in and no managed front document it is disabled.
+  EXPECT_EQ(panels_->GetPanelMenuAction(0x1B551A), ActionID(0x1AA11E));
+  EXPECT_EQ(actions->UpdateActionState(0x1AA11E), IActionStateList::kDisabled_Unselected);
+  EXPECT_FALSE(actions->PerformAction(0x1AA11E));
+  EXPECT_FALSE(panels_->IsPanelShown(0x1B551A));
 }
 
 TEST_F(JobsPanelRegistryTest, LastResultTimeIsTheEarliestPolledOne) {

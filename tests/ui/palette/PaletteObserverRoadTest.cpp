@@ -30,6 +30,7 @@
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobsPaletteObserver.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPanelCommands.h"
 #include "QZMID.h"
 #include "QZUIUtils.h"
 #include "QZWorkspaceData.h"
@@ -369,6 +370,31 @@ TEST_F(PaletteObserverRoadTest, CountingAPanelsJobsStoresTheRowCountOnIt) {
   EXPECT_TRUE(CJobsPanelUtils::CountJobs(kQZUIFilterPanel1WidgetID));
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return count->Get() >= 0; }, 5000));
   EXPECT_EQ(count->Get(), model_->GetJobCount(PMString(), kFalse));
+}
+
+// The update-job-details command signals the named panel's tree from the
+// queue, once; a widget ID that names no panel signals nothing.
+TEST_F(PaletteObserverRoadTest, TheUpdateJobDetailsCommandSignalsThePanelsTreeFromTheQueue) {
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ISubject> subject(tree, IID_ISUBJECT);
+  ASSERT_TRUE(subject);
+  struct Probe : CObserver {
+    void Update(ClassID change, ISubject*, PMIID, void*) override { heard += change == ClassID(0x1AA124); }
+    int heard = 0;
+  } probe;
+  subject->AttachObserver(&probe, PMIID(0x66A));
+  const size_t dialogsBefore = HostUIUser::GetRecord().size();
+  for (int32 panelID : {int32(kQZUIFilterPanel1WidgetID), int32(0x7F0001)}) {
+    probe.heard = 0;
+    ASSERT_TRUE(QZUIUpdateJobDetails::Schedule(panelID));
+    EXPECT_EQ(probe.heard, 0) << "scheduled, not run at once";
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    EXPECT_EQ(probe.heard, panelID == kQZUIFilterPanel1WidgetID ? 1 : 0) << std::hex << panelID;
+  }
+  QZUIUpdateJobDetails::NotifyObserver(tree);
+  EXPECT_EQ(probe.heard, 1) << "the same signal, sent at once";
+  subject->DetachObserver(&probe, PMIID(0x66A));
+  EXPECT_EQ(HostUIUser::GetRecord().size(), dialogsBefore) << "nothing is told to the user";
 }
 
 TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {

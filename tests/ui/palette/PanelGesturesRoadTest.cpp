@@ -151,6 +151,38 @@ TEST_F(PanelGesturesRoadTest, ADoubleClickOnARowChecksItsOneJobOutAndTwoSelected
       [&] { return RequestsTo("/home/rest/job/checkOutJobContextPairs.xml") > 0; }, 5000));
 }
 
+// The road through the row's menu: a right click on a draft job, Check Out
+// chosen from the menu that pops up; the server hands the job to the user
+// and the row shows it checked out to them.
+TEST_F(PanelGesturesRoadTest, CheckOutChosenFromARowsMenuChecksTheJobOutToTheUser) {
+  qzserver::StoredJob stored;
+  stored.id = "GM-1";
+  stored.name = "Timetable";
+  stored.statusID = "S1";
+  server_->Jobs().Put(stored);
+  server_->Jobs().AddRevision("GM-1", "timetable.txt", "Ferries leave every hour.", 1767225600000LL);
+  model_->Create(PMString(
+      "<ServerResponse><success>true</success><resultList><modelObjectTO class=\"JobTO\"><name>Timetable</name>"
+      "<uniqueIdentifier>GM-1</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1"
+      "</uniqueIdentifier></workflowStatusRef></modelObjectTO></resultList></ServerResponse>"));
+  const PMString job("GM-1");
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(job) != nullptr; }, 5000));
+  server_->ClearRequests();
+
+  HostUIUser::QueueMenuChoice(PMString("0x1aa100kQZUICheckOutMenuKey"));
+  ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(job)));
+  const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].chosen.GetUTF8String(), "0x1aa100kQZUICheckOutMenuKey") << "Check Out was enabled and chosen";
+  ASSERT_TRUE(HostMainLoop::RunUntil(
+      [&] { return server_->Jobs().Get("GM-1")->checkedOutByName == "Demo User" && CmdUtils::CountScheduledCmds() == 0; },
+      5000));
+  EXPECT_EQ(RequestsTo("/home/rest/job/checkOutJobContextPairs.xml"), 1u);
+  EXPECT_TRUE(model_->IsJobCheckedOut(job)) << "the panel's model holds the job as the user's";
+  for (const auto& record : HostUIUser::GetRecord())
+    EXPECT_NE(record.rsrcID, kQZUIMessageDialogRsrcID) << qzuitest::MessageOf(record);
+}
+
 TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJobsMenu) {
   const PMString a = JobID(0), b = JobID(1);
   Select({a});

@@ -17,6 +17,7 @@
 #include "CmdUtils.h"
 #include "HostDragDrop.h"
 #include "HostSaveCommands.h"
+#include "HostLayoutView.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IIntData.h"
@@ -367,6 +368,9 @@ TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
   InterfacePtr<IControlView> view(image, IID_ICONTROLVIEW);
   auto* custom = dynamic_cast<CJobsPreviewCustomView*>(view.get());
   ASSERT_TRUE(custom);
+  // A window may have drawn the view already, decoding at its frame then:
+  // the raster is let go, to be decoded at the frame set here.
+  custom->DeleteBuffers();
   // A 100-high view 80.9 wide: its sizes truncated, decoded at
   // trunc(175 / 100 x 80) x 175.
   image->SetFrame(PMRect(0, 0, 80.9, 100));
@@ -374,9 +378,10 @@ TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
   EXPECT_EQ(custom->GetBufferWidth(), 140);
   EXPECT_EQ(custom->GetBufferHeight(), 175);
   EXPECT_NEAR(custom->GetPixels()[3 * (175 / 2 * 140 + 70)], 200, 3) << "the picture's grey";
+  const int32 loads = custom->GetLoadCount();
   image->SetFrame(PMRect(0, 0, 154, 200));
   EXPECT_EQ(custom->CreatePreview(), 0);
-  EXPECT_EQ(custom->GetLoadCount(), 1) << "the same file is not read again after a resize";
+  EXPECT_EQ(custom->GetLoadCount(), loads) << "the same file is not read again after a resize";
   // A view of no height draws the placeholder, and nothing divides by zero.
   image->SetFrame(PMRect(0, 0, 100, 0));
   EXPECT_EQ(custom->CreatePreview(), 1);
@@ -388,6 +393,48 @@ TEST_F(PreviewStripTest, TheImageViewDecodesItsJpegOnceAtLeast175High) {
   image->SetFrame(PMRect(0, 0, 100, 130));
   EXPECT_EQ(custom->CreatePreview(), 1);
   EXPECT_EQ(custom->CreatePreview(), 1);
+}
+
+// Drawing hands the port the decoded raster, scaled to the frame's height;
+// the preview file is not read again to draw it.
+TEST_F(PreviewStripTest, TheImageViewDrawsItsDecodedRasterNotItsFile) {
+  Select({"123"});
+  ASSERT_EQ(Previews().size(), 1u);
+  IControlView* image = Part(Previews()[0], kQZUIPreviewImageWidgetID);
+  InterfacePtr<IControlView> view(image, IID_ICONTROLVIEW);
+  auto* custom = dynamic_cast<CJobsPreviewCustomView*>(view.get());
+  ASSERT_TRUE(custom);
+  struct RecordingPort : IGraphicsPort {
+    void gsave() override {}
+    void grestore() override {}
+    void translate(PMReal, PMReal) override {}
+    void scale(PMReal sx, PMReal) override { scaled = sx.GetValue(); }
+    void setrgbcolor(PMReal, PMReal, PMReal) override {}
+    void setopacity(PMReal) override {}
+    void fillrect(const PMRect&) override {}
+    void strokerect(const PMRect&, PMReal) override {}
+    void drawtext(const PMRect&, const PMString&, PMReal) override {}
+    bool16 drawimagefile(const std::string& path, const PMRect&) override {
+      files.push_back(path);
+      return kTrue;
+    }
+    bool16 drawrgb(int32 width, int32 height, const unsigned char* pixels, const PMRect&) override {
+      rasters.push_back({width, height});
+      firstByte = pixels ? pixels[0] : -1;
+      return kTrue;
+    }
+    std::vector<std::string> files;
+    std::vector<std::pair<int32, int32>> rasters;
+    double scaled = 0;
+    int firstByte = -1;
+  } port;
+  image->SetFrame(PMRect(0, 0, 80, 100));
+  EXPECT_TRUE(custom->Draw(&port));
+  EXPECT_TRUE(port.files.empty()) << "the file is not drawn";
+  ASSERT_EQ(port.rasters.size(), 1u);
+  EXPECT_EQ(port.rasters[0], (std::pair<int32, int32>{custom->GetBufferWidth(), custom->GetBufferHeight()}));
+  EXPECT_EQ(port.firstByte, custom->GetPixels()[0]);
+  EXPECT_NEAR(port.scaled, 100.0 / 175.0, 1e-9);
 }
 
 TEST_F(PreviewStripTest, RowsAndPreviewsAreDraggedWithTheJobTheListAndThePanel) {

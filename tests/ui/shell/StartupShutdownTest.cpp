@@ -11,6 +11,7 @@
 #include "CmdUtils.h"
 #include "Command.h"
 #include "ComponentModel.h"
+#include "HostClock.h"
 #include "HostTools.h"
 #include "IEvent.h"
 #include "ICommandInterceptor.h"
@@ -114,7 +115,10 @@ TEST_F(UIStartupShutdownTest, TheScriptJobsModelOutlivesStartUp) {
   EXPECT_EQ(model->GetJobCount(PMString(), kFalse), 0);
 }
 
+// The application's mouse watcher is the idle mouse watcher: a move records
+// the user's activity, and further moves are heard again only 250 ms later.
 TEST_F(UIStartupShutdownTest, TheActivityWatcherStartsOnceAndStopsAtShutdown) {
+  HostClock::UseVirtualClock();
   const int32 before = Watchers();
   QZUIStartupShutdown::StartStopMouseWatcher(1);
   QZUIStartupShutdown::StartStopMouseWatcher(1);
@@ -122,13 +126,22 @@ TEST_F(UIStartupShutdownTest, TheActivityWatcherStartsOnceAndStopsAtShutdown) {
 
   utils_->SetLastActivityTime(0);
   InterfacePtr<IEventDispatcher> dispatcher = QueryHostApplication<IEventDispatcher>();
-  IEvent click(IEvent::kLButtonDn);
-  dispatcher->DispatchEvent(&click);
-  EXPECT_GT(utils_->GetLastActivityTime(), 0) << "an event of the user is recorded";
+  IEvent move(IEvent::kMouseMove, PMPoint(10, 10));
+  dispatcher->DispatchEvent(&move);
+  const int64 first = utils_->GetLastActivityTime();
+  EXPECT_EQ(first, HostClock::NowMs()) << "a move of the mouse is recorded";
+
+  HostClock::Jump(249);
+  dispatcher->DispatchEvent(&move);
+  EXPECT_EQ(utils_->GetLastActivityTime(), first) << "within 250 ms the watcher is not asked";
+  HostClock::Jump(1);
+  dispatcher->DispatchEvent(&move);
+  EXPECT_EQ(utils_->GetLastActivityTime(), first + 250);
 
   QZUIStartupShutdown::StartStopMouseWatcher(0);
   QZUIStartupShutdown::StartStopMouseWatcher(0);
   EXPECT_EQ(Watchers(), before);
+  HostClock::UseRealClock();
 }
 
 TEST_F(UIStartupShutdownTest, ThePanelsCommandIsQueuedAndOnlyThenMissingFilesComeBack) {
