@@ -325,6 +325,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The edited job renamed on the server; a refusal reported and the
   // name editor kept.
   void SaveJobName(int16 requested) override;
+  bool16 SaveJobNameTaken(int16 requested) override;
   // The refusal's message (or the undefined-message text with its code),
   // the focus where the user can mend it, and the reply cleared.
   void HandleErrorStatus();
