@@ -6,6 +6,7 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
+#include "IActionManager.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ISubject.h"
@@ -113,6 +114,28 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
   }
   void SetScreenAreas(const std::vector<PMRect>& areas) override { fScreens = areas; }
 
+  void SetPanelMenuPath(int32 widgetID, const PMString& menuPath) override {
+    if (Panel* panel = Find(widgetID)) {
+      panel->menuPath = menuPath;
+      Changed(*panel);
+    }
+  }
+  PMString GetPanelMenuPath(int32 widgetID) const override {
+    const Panel* panel = Find(widgetID);
+    return panel ? panel->menuPath : PMString();
+  }
+  ActionID PopUpPanelMenu(int32 widgetID) override {
+    Panel* panel = Find(widgetID);
+    if (!panel || !panel->shown || panel->menuPath.IsEmpty()) return kInvalidActionID;
+    InterfacePtr<IMenuManager> menus(this, IID_IMENUMANAGER);
+    if (!menus) return kInvalidActionID;
+    // Keeps the panel while its menu's actions run (one may close it).
+    InterfacePtr<IControlView> view(panel->view.get(), IID_ICONTROLVIEW);
+    const PMString path = panel->menuPath;
+    const PMPoint corner(view->GetFrame().Width(), PMReal(0));
+    return menus->PopUpMenu(path, corner, view.get(), kPanelMenuKind);
+  }
+
  private:
   struct Panel {
     InterfacePtr<IControlView> view;
@@ -120,6 +143,7 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     PMPoint position;
     PMString labels[2];
     uint64 stackOrder = 0;  // higher lies in front
+    PMString menuPath;      // the menu button's menu; empty: no button
   };
   Panel* Find(int32 widgetID) {
     const auto found = fPanels.find(widgetID);
