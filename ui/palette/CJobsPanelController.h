@@ -160,6 +160,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetJobsToEdit() override;
   // One row per field every job has, sorted by name; `job` is not used.
   void BuildCustomMetaData(const CQZJobTO& job, const K2Vector<CQZJobTO>& jobs) override;
+  // The same over records read in place.
+  void BuildCustomMetaDataOf(const std::vector<const CQZJobTO*>& jobs);
   void ClearCustomMetaData() override;
   // The rows rebuilt for the selected jobs, read once; nothing without a selection.
   void SetCustomMetaData();
