@@ -364,6 +364,9 @@ K2Vector<CQZCustomMetaDataValueTO> CQZCustomMetaDataValueListTO::GetCustomMetaDa
   K2Vector<CQZCustomMetaDataValueTO> visible;
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return visible;
+  // Room for all at once: growing copies every value again (a pane refresh
+  // asks this of each selected job).
+  visible.reserve(fValues.size());
   for (const CQZCustomMetaDataValueTO& value : fValues)
     if (utils->GetCustomMetaDataField(value.GetCustomMetaDataFieldRef().GetID()).IsVisible()) visible.push_back(value);
   return visible;

@@ -149,4 +149,14 @@ bool16 TreeRowPath(const ITreeViewHierarchyAdapter& adapter, const NodeID& node,
 // The text a widget shows for `text`: a translatable key's text, anything
 // else exactly as it is.
 PMString ShownText(const PMString& text);
+
+// The keyboard focus as the widget model asked for it last (a refused OK's
+// widget, a panel's edit box after a refused name): the back end, when one
+// is loaded, moves the toolkit's focus there; the host keeps it so code and
+// tests can read it back without one. A hidden widget cannot take it (the
+// focus stays); null clears it.
+void SetFocus(IControlView* view);
+// The widget that has the focus, borrowed; nullptr when none or when that
+// widget went away.
+IControlView* GetFocus();
 }  // namespace HostUI

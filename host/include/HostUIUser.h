@@ -198,3 +198,14 @@ namespace HostUIUser {
 // Selects the row of that index in a list box (-1: none), as a click on it.
 bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where = nullptr);
 }  // namespace HostUIUser
+
+// --- dlgfin: a palette's menu button and the keyboard focus ---
+namespace HostUIUser {
+// Presses the menu button of the palette of that panel: its menu pops up
+// (IPanelMgr::PopUpPanelMenu) and takes the queued menu choice. kFalse when
+// the palette shows no menu button (unknown, hidden, no menu).
+bool16 PressPanelMenuButton(WidgetID panelWidgetID);
+// The widget ID of the widget that has the keyboard focus (HostUI::GetFocus);
+// 0 when none.
+WidgetID FocusedWidgetID();
+}  // namespace HostUIUser

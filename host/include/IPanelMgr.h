@@ -4,6 +4,7 @@
 // label, a position on the screen and a shown or hidden state.
 #include <vector>
 
+#include "IActionManager.h"
 #include "IControlView.h"
 #include "IPMUnknown.h"
 #include "ISession.h"
@@ -66,6 +67,19 @@ class IPanelMgr : public IPMUnknown {
                                   const PMString& menuPath, const PMReal& position) = 0;
   // The action of the panel's menu item; 0 when it has none.
   virtual ActionID GetPanelMenuAction(int32 widgetID) const = 0;
+  // --- the palette's menu button
+  // The menu that the palette's menu button pops up, as a menu path without
+  // the trailing ":" (its items are those below it). Empty: the palette
+  // shows no menu button (the default).
+  virtual void SetPanelMenuPath(int32 widgetID, const PMString& menuPath) = 0;
+  virtual PMString GetPanelMenuPath(int32 widgetID) const = 0;
+  // The menu button pressed: the panel's menu pops up at its top right
+  // corner with the panel as the widget its actions and dynamic menus are
+  // given (IMenuManager::PopUpMenu, kind kPanelMenuKind). The action chosen;
+  // kInvalidActionID when the panel is unknown, hidden or has no menu, or
+  // when nothing was chosen.
+  enum { kPanelMenuKind = 2 };
+  virtual ActionID PopUpPanelMenu(int32 widgetID) = 0;
 };
 
 // The current session's panel manager; null without a session.

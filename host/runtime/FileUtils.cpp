@@ -1,4 +1,5 @@
 #include "FileUtils.h"
+#include "FileStatInternal.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -226,6 +227,18 @@ IDFile AppendPath(const IDFile& folder, const PMString& name) {
 }
 
 }  // namespace FileUtils
+
+namespace HostFiles {
+bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown) {
+  struct stat st {};
+  if (!StatPath(file, &st)) return false;
+  *directory = S_ISDIR(st.st_mode);
+  uint64 ticks = 0;
+  *timeKnown = TimespecToTicks(st.st_mtim, &ticks);
+  if (*timeKnown) modified->SetRawTime(ticks);
+  return true;
+}
+}  // namespace HostFiles
 
 bool16 AFile::GetAttribute(const IDFile& file, int32 attribute, IDTime* time) {
   if ((attribute != kModificationTime && attribute != kAccessTime) || !time) return kFalse;

@@ -11,6 +11,8 @@
 
 namespace {
 HostUIBackend* gBackend = nullptr;
+// Main thread only, as the widgets are.
+IControlView* gFocus = nullptr;
 std::atomic<int32> gModalDepth{0};
 HostUI::FailureHandler& Handler() {
   static HostUI::FailureHandler handler;
@@ -48,6 +50,15 @@ bool16 LoadBackend(std::string* error, const std::string& path) {
   return gBackend ? kTrue : kFalse;
 }
 
+void SetFocus(IControlView* view) {
+  // A hidden widget cannot take it: the focus stays where it was.
+  if (view && !view->IsVisible()) return;
+  gFocus = view;
+  if (gBackend && gFocus) gBackend->WidgetChanged(gFocus, WidgetAspect::kFocus);
+}
+
+IControlView* GetFocus() { return gFocus; }
+
 void SetFailureHandler(FailureHandler handler) { Handler() = std::move(handler); }
 
 void ReportFailure(const std::string& what, const PMString& dialogTitle) {
@@ -70,8 +81,18 @@ int32 ModalDepth() { return gModalDepth.load(); }
 void AddModalDepth(int32 delta) { gModalDepth += delta; }
 
 void Changed(const IPMUnknown* anyInterfaceOfWidget, WidgetAspect aspect) {
-  if (!gBackend || !anyInterfaceOfWidget) return;
+  if (!anyInterfaceOfWidget) return;
   InterfacePtr<IControlView> view(anyInterfaceOfWidget, IID_ICONTROLVIEW);
-  if (view) gBackend->WidgetChanged(view.get(), aspect);
+  if (!view) return;
+  // A focus change is the host's to keep, back end or not.
+  if (aspect == WidgetAspect::kFocus) {
+    HostUI::SetFocus(view.get());
+    return;
+  }
+  if (gBackend) gBackend->WidgetChanged(view.get(), aspect);
+}
+
+void ForgetFocus(const IControlView* view) {
+  if (gFocus == view) gFocus = nullptr;
 }
 }  // namespace HostUIInternal

@@ -599,3 +599,23 @@ bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where) {
   return kTrue;
 }
 }  // namespace HostUIUser
+
+// --- dlgfin: a palette's menu button and the keyboard focus ---
+#include "IPanelMgr.h"
+
+namespace HostUIUser {
+
+bool16 PressPanelMenuButton(WidgetID panelWidgetID) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!panels || !panels->IsPanelShown(panelWidgetID) || panels->GetPanelMenuPath(panelWidgetID).IsEmpty())
+    return kFalse;
+  panels->PopUpPanelMenu(panelWidgetID);
+  return kTrue;
+}
+
+WidgetID FocusedWidgetID() {
+  IControlView* focus = HostUI::GetFocus();
+  return focus ? focus->GetWidgetID() : WidgetID(0);
+}
+
+}  // namespace HostUIUser

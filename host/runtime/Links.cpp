@@ -13,6 +13,7 @@
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "FileUtils.h"
+#include "FileStatInternal.h"
 #include "HostResponders.h"
 #include "ILink.h"
 #include "IPlaceGun.h"
@@ -178,10 +179,12 @@ int32 CurrentState(const ILink* link, IDTime* diskTime) {
     return link->GetStoredState();
   }
   const IDFile file(path);
-  if (!FileUtils::DoesFileExist(file) || FileUtils::IsDirectory(file)) return ILink::kMissing;
-  if (::access(file.GetPath().c_str(), R_OK) != 0) return ILink::kInaccessible;
+  // One stat for all three questions: a link check runs per link of a
+  // document, often for hundreds of links at once.
+  bool directory = false, timeKnown = false;
   IDTime onDisk;
-  if (!AFile::GetAttribute(file, AFile::kModificationTime, &onDisk)) return ILink::kInaccessible;
+  if (!HostFiles::StatFile(file, &directory, &onDisk, &timeKnown) || directory) return ILink::kMissing;
+  if (::access(file.GetPath().c_str(), R_OK) != 0 || !timeKnown) return ILink::kInaccessible;
   if (diskTime) *diskTime = onDisk;
   const IDTime known = link->GetResourceModTime();
   return known.GetRawTime() != 0 && known != onDisk ? ILink::kOutOfDate : ILink::kNormal;

@@ -140,6 +140,27 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
       if (panel.action == actionID) return id;
     return 0;
   }
+  void SetPanelMenuPath(int32 widgetID, const PMString& menuPath) override {
+    if (Panel* panel = Find(widgetID)) {
+      panel->menuPath = menuPath;
+      Changed(*panel);
+    }
+  }
+  PMString GetPanelMenuPath(int32 widgetID) const override {
+    const Panel* panel = Find(widgetID);
+    return panel ? panel->menuPath : PMString();
+  }
+  ActionID PopUpPanelMenu(int32 widgetID) override {
+    Panel* panel = Find(widgetID);
+    if (!panel || !panel->shown || panel->menuPath.IsEmpty()) return kInvalidActionID;
+    InterfacePtr<IMenuManager> menus(this, IID_IMENUMANAGER);
+    if (!menus) return kInvalidActionID;
+    // Keeps the panel while its menu's actions run (one may close it).
+    InterfacePtr<IControlView> view(panel->view.get(), IID_ICONTROLVIEW);
+    const PMString path = panel->menuPath;
+    const PMPoint corner(view->GetFrame().Width(), PMReal(0));
+    return menus->PopUpMenu(path, corner, view.get(), kPanelMenuKind);
+  }
 
  private:
   struct Panel {
@@ -149,6 +170,7 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
     PMString labels[2];
     uint64 stackOrder = 0;  // higher lies in front
     ActionID action = kInvalidActionID;  // its menu item's
+    PMString menuPath;      // the menu button's menu; empty: no button
   };
   Panel* Find(int32 widgetID) {
     const auto found = fPanels.find(widgetID);

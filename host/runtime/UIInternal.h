@@ -33,6 +33,8 @@ HostUIUser::DialogRecord* RecordAt(size_t index);
 void SetParent(IControlView* child, IControlView* parent);
 // A widget boss is going: forget it as a parent, a child and under the mouse.
 void WidgetGoing(IControlView* view);
+// A widget going gives up the keyboard focus (HostUI::GetFocus).
+void ForgetFocus(const IControlView* view);
 // A widget tree was made from a declaration (splitters lay their panes out).
 void WidgetMade(IControlView* view);
 // The kind of a host boss of the later kinds, the boss of a kind, its name.

@@ -147,6 +147,7 @@ void SetParent(IControlView* child, IControlView* parent) {
 
 void WidgetGoing(IControlView* view) {
   Parents().erase(view);
+  ForgetFocus(view);
   ForgetPress(view);
   ForgetSynced(view);
   auto& hovered = Hovered();

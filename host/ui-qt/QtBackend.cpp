@@ -6,12 +6,15 @@
 // Texts from the widget model are always plain text: labels are
 // Qt::PlainText and "&" in button texts is doubled, so nothing a server sends
 // is taken as markup or a mnemonic.
+#include <map>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -195,6 +198,7 @@ class QtBackend : public HostUIBackend {
       QWidget* content = new QWidget;
       auto* layout = new QVBoxLayout(content);
       layout->setContentsMargins(4, 4, 4, 4);
+      layout->addWidget(PaletteMenuButton(id), 0, Qt::AlignRight);
       layout->addWidget(Realise(panel));
       if (QMainWindow* main = HostUIQt::GetMainWindow()) {
         // In the application window a palette is a dock: hidden and shown
@@ -211,11 +215,30 @@ class QtBackend : public HostUIBackend {
       Count(window);
     }
     window->setWindowTitle(title);
+    // The menu button shows while the panel has a menu.
+    if (auto* button = window->findChild<QToolButton*>(PaletteMenuButtonName(id)))
+      button->setVisible(!panels->GetPanelMenuPath(id).IsEmpty());
     if (!qobject_cast<QDockWidget*>(window.data())) {
       const PMPoint where = panels->GetPalettePosition(id);
       window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
     }
     window->show();
+  }
+
+  // A palette's menu button: pressed, the panel's menu pops up under it
+  // (the host's IPanelMgr::PopUpPanelMenu, which asks AskMenuChoice).
+  static QString PaletteMenuButtonName(int32 id) { return QString("palette-menu-%1").arg(id, 0, 16); }
+  static QToolButton* PaletteMenuButton(int32 id) {
+    auto* button = new QToolButton;
+    button->setObjectName(PaletteMenuButtonName(id));
+    button->setText(QString::fromUtf8("\u2261"));
+    button->setAutoRaise(true);
+    button->setToolTip(QObject::tr("Panel menu"));
+    button->setVisible(false);
+    QObject::connect(button, &QToolButton::clicked, [id] {
+      if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) panels->PopUpPanelMenu(id);
+    });
+    return button;
   }
 
   void PaletteRaised(IControlView* panel) override {
@@ -435,8 +458,28 @@ class QtBackend : public HostUIBackend {
     if (!CanAskAPerson()) return -1;
     QMenu menu;
     std::vector<QAction*> shown;
+    // An item's path names its sub-menus ("Select Filter:My Jobs"): each
+    // part but the last is a sub-menu, shown by its words.
+    std::map<std::string, QMenu*> subMenus;
+    const auto menuFor = [&](const std::string& path, std::string* last) {
+      QMenu* into = &menu;
+      std::string prefix;
+      size_t start = 0;
+      for (size_t colon = path.find(':'); colon != std::string::npos; colon = path.find(':', start)) {
+        const std::string part = path.substr(start, colon - start);
+        prefix += part + ":";
+        QMenu*& sub = subMenus[prefix];
+        if (!sub) sub = into->addMenu(NoMnemonic(PMString(part.c_str())));
+        into = sub;
+        start = colon + 1;
+      }
+      *last = path.substr(start);
+      return into;
+    };
     for (size_t i = 0; i < items.size(); ++i) {
-      QAction* action = menu.addAction(NoMnemonic(items[i]));
+      std::string text;
+      QMenu* into = menuFor(items[i].GetUTF8String(), &text);
+      QAction* action = into->addAction(NoMnemonic(PMString::Verbatim(text)));
       action->setEnabled(i < enabled.size() && enabled[i]);
       shown.push_back(action);
     }

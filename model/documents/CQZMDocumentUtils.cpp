@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "CJobFileManager.h"
 #include "CPMUnknown.h"
@@ -357,7 +358,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   UIDList GetUnManagedLinks(const UIDRef& doc, bool16 all) override {
     Log("GetUnManagedLinks");
     UIDList unmanaged(doc.GetDataBase());
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     const UIDList links = QZDocumentLinks::AllLinks(doc);
     for (int32 i = 0; i < links.Length(); ++i) {
       const UIDRef link = links.GetRef(i);
@@ -367,8 +368,7 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
         // or not, stands for all.
         InterfacePtr<ILink> hostLink = InstantiateInterface<ILink>(link);
         const std::string key = hostLink ? hostLink->GetResourceURI().GetURI() : std::string();
-        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
-        seen.push_back(key);
+        if (!seen.insert(key).second) continue;
       }
       if (IsSkippedLinkFrame(GetFrameUIDRefFromLinkID(link))) continue;
       if (GetItemJobID(link).IsEmpty()) unmanaged.Append(links[i]);

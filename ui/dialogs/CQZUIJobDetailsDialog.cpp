@@ -27,6 +27,7 @@
 #include "ISession.h"
 #include "ISubject.h"
 #include "ITextControlData.h"
+#include "ITreeViewController.h"
 #include "IWidgetParent.h"
 #include "ListTreeViewAdapter.h"
 #include "QZJobDetailsConfirmation.h"
@@ -121,12 +122,50 @@ class CQZUIJobDetailsDialogSwitcher : public CSelectableDialogSwitcher {
     const int32 index = GetPanelIndex(panelWidgetID);
     SwitchDialogPanel(index < 0 ? 0 : index, kTrue, kFalse);
   }
+  // The panels' rows come from the list's tree-view adapter; the string
+  // operations only keep the count of rows added and removed.
+  void LoadDialogPanels() override {
+    if (fPanelsLoaded) {
+      CSelectableDialogSwitcher::LoadDialogPanels();
+      return;
+    }
+    fPanelsLoaded = true;
+    CSelectableDialogSwitcher::LoadDialogPanels();
+    RebuildList();
+  }
+  void SelectionWidgetAddString(const PMString&, int32, bool16, bool16) override { ++fRowCount; }
+  void SelectionWidgetRemoveString(int32, bool16, bool16) override {
+    if (fRowCount > 0) --fRowCount;
+  }
+  int32 SelectionWidgetLength() override { return fRowCount; }
+  // A cleared list has no rows: the count starts again with the rows added.
+  void SelectionWidgetClear(bool16, bool16) override {
+    fRowCount = 0;
+    if (InterfacePtr<ITreeViewMgr> rows(FindDialogWidget(kSelectableDialogListWidgetID), IID_ITREEVIEWMGR); rows)
+      rows->ClearTree(kTrue);
+    RebuildList();
+  }
+  PMString SelectionWidgetGetString(int32 index) override {
+    IControlView* panel = GetPanelWidgetID(index) != 0 ? GetDialogPanel(index) : nullptr;
+    InterfacePtr<ITextControlData> name(panel, IID_ITEXTCONTROLDATA);
+    PMString text = name ? name->GetString() : PMString();
+    text.Translate();
+    return text;
+  }
+
   // The links panel is InDesign's: the text editor never shows it.
   bool IsLinkPanelDisabled() const {
     if (!CJobFileManager::GetApplicationName().Contains("indesign")) return true;
     InterfacePtr<IQZUIJobDetailsDlgData> data = DataAbove(this);
     return data && data->GetUnManagedLinks().empty();
   }
+ private:
+  void RebuildList() {
+    if (InterfacePtr<ITreeViewMgr> rows(FindDialogWidget(kSelectableDialogListWidgetID), IID_ITREEVIEWMGR); rows)
+      rows->ChangeRoot(kFalse);
+  }
+  int32 fRowCount = 0;
+  bool fPanelsLoaded = false;
 };
 CREATE_PMINTERFACE(CQZUIJobDetailsDialogSwitcher, kQZUIJobDetailsDialogSwitcherImpl)
 

@@ -115,6 +115,9 @@ void CQZUIJobDetailsDlgData::SetUnManagedLinkInfo(const UIDRef& document, const 
   InterfacePtr<IQZMDocumentUtils> documents(QZServices::DocumentUtils());
   for (int32 i = 0; i < links.Length(); ++i) {
     CUnmanagedLinkInfo info;
+    // No link becomes a job before the user chooses it (on the links panel,
+    // one by one or for all).
+    info.SetCreateJobFor(kFalse);
     info.SetUnmanagedLinkUID(links.GetRef(i));
     if (documents) {
       info.SetLinkName(documents->GetLinkName(document, links[i]));

@@ -376,8 +376,9 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     profile.SetTranslatable(kFalse);
     data->SetSelectedProfile(profile);
     ProcessStatusDD(data.get(), profile);
-    ShowStates(data.get());
     InitializeCMDFields(data.get(), observer);
+    // After the controls are built: the states reach them too.
+    ShowStates(data.get());
     HandleWorkingFileOnProfileChange(data.get(), profile, observer, observer != nullptr);
     ValidateMetaDataFields();
     ProcessLinksPanel(data.get());
@@ -610,6 +611,9 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     Enable(kQZUIJobDlgAssigneeWidgetID, states.assigneeEnabled);
     Enable(kQZUIJobDlgNotifyAssigneeWidgetID, states.notifyEnabled);
     Enable(kQZUIJobDlgMediaTypeListWidgetID, states.mediaEnabled);
+    // A status that forbids editing metadata forbids the custom fields too;
+    // where it allows it each control keeps its own state.
+    if (!states.mediaEnabled) EnableOrDisableCMDWidget(kFalse);
     if (IControlView* group = FindWidget(kQZUIJobDlgCheckOutGroupWidgetID)) group->Show(states.checkOutShown);
   }
 

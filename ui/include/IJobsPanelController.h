@@ -346,4 +346,14 @@ class IJobsPanelController : public IPMUnknown {
   virtual void SetJobsToEdit() = 0;
   // whether the panel's filter ID is "MyJobsFilterID"
   virtual bool16 IsMyJobFilter() = 0;
+
+  // --- dlgfin: the outcome of a name save
+  // SaveJobName, telling whether the server took the name (its name-saved
+  // broadcast follows); false when the name was refused here or by the
+  // server, or nothing was saved. Whoever waits for that broadcast stops
+  // waiting on false.
+  virtual bool16 SaveJobNameTaken(int16 requested) {
+    SaveJobName(requested);
+    return kTrue;
+  }
 };

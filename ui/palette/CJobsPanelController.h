@@ -160,6 +160,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void SetJobsToEdit() override;
   // One row per field every job has, sorted by name; `job` is not used.
   void BuildCustomMetaData(const CQZJobTO& job, const K2Vector<CQZJobTO>& jobs) override;
+  // The same over records read in place.
+  void BuildCustomMetaDataOf(const std::vector<const CQZJobTO*>& jobs);
   void ClearCustomMetaData() override;
   // The rows rebuilt for the selected jobs, read once; nothing without a selection.
   void SetCustomMetaData();
@@ -325,6 +327,7 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // The edited job renamed on the server; a refusal reported and the
   // name editor kept.
   void SaveJobName(int16 requested) override;
+  bool16 SaveJobNameTaken(int16 requested) override;
   // The refusal's message (or the undefined-message text with its code),
   // the focus where the user can mend it, and the reply cleared.
   void HandleErrorStatus();

@@ -5,6 +5,7 @@
 // whether it is required.
 #include <memory>
 
+#include "IQZJobsModel.h"
 #include "CJobsPanelController.h"
 #include "CJobsUIUtils.h"
 #include "CQZCustomMetaDataFieldTO.h"
@@ -59,10 +60,10 @@ PMString NotTranslated(PMString text) {
   return text;
 }
 
-std::vector<QZCustomMetaDataMerge::ValueList> VisibleValues(const K2Vector<CQZJobTO>& jobs) {
+std::vector<QZCustomMetaDataMerge::ValueList> VisibleValues(const std::vector<const CQZJobTO*>& jobs) {
   std::vector<QZCustomMetaDataMerge::ValueList> lists;
   lists.reserve(jobs.size());
-  for (const CQZJobTO& job : jobs) lists.push_back(job.GetCustomMetaDataValue().GetCustomMetaData());
+  for (const CQZJobTO* job : jobs) lists.push_back(job->GetCustomMetaDataValue().GetCustomMetaData());
   return lists;
 }
 
@@ -95,6 +96,13 @@ void CJobsPanelController::SetJobsToEdit() {
 // --- building and clearing the rows ---
 
 void CJobsPanelController::BuildCustomMetaData(const CQZJobTO& /*job*/, const K2Vector<CQZJobTO>& jobs) {
+  std::vector<const CQZJobTO*> records;
+  records.reserve(jobs.size());
+  for (const CQZJobTO& job : jobs) records.push_back(&job);
+  BuildCustomMetaDataOf(records);
+}
+
+void CJobsPanelController::BuildCustomMetaDataOf(const std::vector<const CQZJobTO*>& jobs) {
   LogInfo("BuildCustomMetaData", PMString());
   if (jobs.empty()) return;
   std::vector<QZCustomMetaDataMerge::Merged> merged =
@@ -264,9 +272,32 @@ void CJobsPanelController::SetMetaData() {
     EnableOrDisableWidget(kQZUIClearSearchWidgetID, 0);
     return;
   }
-  // The selection's records read once for both.
-  const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+  // The selection's records as the panel's model holds them, read in place:
+  // nothing below changes the model's lists, and a refresh for thousands of
+  // selected jobs copies none of them. A job the model does not hold is
+  // looked up as before, for the whole selection.
+  InterfacePtr<IQZJobsModel> model(this, IID_IQZJOBSMODEL);
+  std::vector<const CQZJobTO*> held;
+  const K2Vector<PMString> ids = GetSelectedJobs(0, 1);
+  held.reserve(ids.size());
+  for (const PMString& id : ids) {
+    const CQZJobTO* job = model ? model->PeekJob(id) : nullptr;
+    if (!job || job->GetJobID().IsEmpty()) break;
+    held.push_back(job);
+  }
+  if (held.size() != ids.size()) {
+    // The selection's records read once for both.
+    const K2Vector<CQZJobTO*> records = GetSelectedJobTOs();
+    SetStandardMetaData(records);
+    SetCustomMetaData(records);
+    ReleaseJobs(records);
+    return;
+  }
+  K2Vector<CQZJobTO*> records;
+  for (const CQZJobTO* job : held) records.push_back(const_cast<CQZJobTO*>(job));  // read only
   SetStandardMetaData(records);
-  SetCustomMetaData(records);
-  ReleaseJobs(records);
+  if (held.empty()) return;
+  ClearCustomMetaData();
+  BuildCustomMetaDataOf(held);
+  ResizeCustomMetaDataSection();
 }

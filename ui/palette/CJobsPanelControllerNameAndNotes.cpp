@@ -174,22 +174,24 @@ bool16 CJobsPanelController::IsValidJobName(const CQZJobTO& job) {
   return kTrue;
 }
 
-void CJobsPanelController::SaveJobName(int16 requested) {
+void CJobsPanelController::SaveJobName(int16 requested) { SaveJobNameTaken(requested); }
+
+bool16 CJobsPanelController::SaveJobNameTaken(int16 requested) {
   LogInfo("SaveJobName", PMString());
   InterfacePtr<IQZJobsController> controller(this, IID_IQZJOBSCONTROLLER);
   const K2Vector<CQZJobTO*> edited = GetEditedJobTOs();
   if (edited.empty() || !controller) {
     ReleaseJobs(edited);
-    return;
+    return kFalse;
   }
   if (!IsValidJobName(*edited[0])) {
     CJobsPanelUtils::SetFocus(GetWidgetControlView(kJobNameEditWidgetID));
     ReleaseJobs(edited);
-    return;
+    return kFalse;
   }
   if (edited.size() != 1 || !IsWidgetVisible(kJobNameEditWidgetID)) {
     ReleaseJobs(edited);
-    return;
+    return kFalse;
   }
   PMString name = GetTextBoxValue(GetWidgetControlView(kJobNameEditWidgetID));
   name.StripWhiteSpace();
@@ -205,9 +207,10 @@ void CJobsPanelController::SaveJobName(int16 requested) {
   ReleaseJobs(edited);
   if (!saved) {
     HandleErrorStatus();
-    return;
+    return kFalse;
   }
   SetJobsToEdit();
+  return kTrue;
 }
 
 void CJobsPanelController::HandleErrorStatus() {

@@ -24,6 +24,8 @@ namespace {
 
 const char* const kMenuPath = "Main:0x1aa100kQZUIMenuStringKey";
 const char* const kFilterMenuName = "0x1aa100kQZUIFilterMenuStringKey:0x1aa100kFilterMenuKey";
+// A jobs panel's own menu, the one its palette's menu button pops up.
+const char* const kPanelFunctionsMenuPath = "0x1aa100kJobPaletteFunctionsMenuKey";
 
 struct PanelEntry {
   WidgetID widgetID;
@@ -132,6 +134,10 @@ void CJobsPanelUtils::CreatePanel(const PMString& menuName, ActionID actionID, W
   const PanelEntry entry{widgetID, actionID, name.c_str(), position};
   MakePanel(entry, menuPath, documentPanel ? kQZUIActiveDocumentPanelRsrcID : kQZUIJobsPanelRsrcID);
   if (!panels->IsPanelRegistered(widgetID)) return;
+  // The palette's menu button opens the panel's functions menu, which holds
+  // the filter menu (the active-document panel follows the front document
+  // and offers no filters).
+  if (!documentPanel) panels->SetPanelMenuPath(widgetID, PMString(kPanelFunctionsMenuPath));
   // Our panels are no database objects: the widget ID stands for the UID.
   if (InterfacePtr<IQZUIDynamicPanelListData> made = QueryWorkspaceData<IQZUIDynamicPanelListData>())
     made->AddPanelID(UID(widgetID));

@@ -319,7 +319,7 @@ void CJobsPanelUtils::PopulateCMDDropDown(IControlView* dropDown, const K2Vector
 
 void CJobsPanelUtils::SetFocus(IControlView* control) {
   if (!control || !control->IsVisible()) return;
-  if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetChanged(control, WidgetAspect::kFocus);
+  HostUI::SetFocus(control);
 }
 
 // --- the commands come with the parts that run them ---

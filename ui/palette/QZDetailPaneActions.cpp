@@ -219,8 +219,9 @@ class PanelDetailSave : public QZDetailSave {
   void SetJobsToEdit() override {
     if (InterfacePtr<IJobsPanelController> c = C()) c->SetJobsToEdit();
   }
-  void SaveJobName(bool requested) override {
-    if (InterfacePtr<IJobsPanelController> c = C()) c->SaveJobName(requested ? 1 : 0);
+  bool SaveJobName(bool requested) override {
+    InterfacePtr<IJobsPanelController> c = C();
+    return c && c->SaveJobNameTaken(requested ? 1 : 0);
   }
   void CloseMetaDataEditor() override {
     if (InterfacePtr<IJobsPanelController> c = C()) c->ToggleStandardMetaDataEditMode(0);
@@ -332,7 +333,9 @@ void QZDetailPaneActions::HandleNameEditControlWidgets(WidgetID widgetID) {
     c->ValidateJobDetailsPanel();
   } else if (widgetID == kSaveNameWidgetID) {
     setSavePending_(true);
-    c->SaveJobName(0);
+    // A refused name sends nothing: no name-saved broadcast is to close the
+    // editor, so none may close it later for another save.
+    if (!c->SaveJobNameTaken(0)) setSavePending_(false);
   } else if (widgetID == kEditNameWidgetID) {
     if (c->IsCheckinInProcess() || !c->HandleJobLock(1)) return;
     c->SetJobsToEdit();

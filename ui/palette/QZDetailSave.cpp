@@ -119,7 +119,7 @@ void QZDetailSave::SaveEdit() {
   const bool metadata = IsMetaDataInEditMode();
   if (name) {
     SetSavePending(true);
-    SaveJobName(!metadata);
+    if (!SaveJobName(!metadata)) SetSavePending(false);
   }
   bool metadataSaved = true;
   if (metadata) {

@@ -88,7 +88,8 @@ class QZDetailSave {
   virtual void ShowErrorMessage() = 0;
   virtual void ShowNotReadMessage() = 0;
   virtual void SetJobsToEdit() = 0;
-  virtual void SaveJobName(bool requested) = 0;
+  // Whether the server took the name (its name-saved broadcast follows).
+  virtual bool SaveJobName(bool requested) = 0;
   virtual void CloseMetaDataEditor() = 0;
   virtual void CloseNameEditor() = 0;
 };

@@ -8,6 +8,9 @@
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostSession.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IPanelMgr.h"
 #include "IActionManager.h"
 #include "InterfacePtr.h"
 
@@ -27,6 +30,7 @@ struct World {
   bool checked = false;
   int32 recentJobs = 0;
   std::vector<std::string> log;
+  IPMUnknown* widget = nullptr;  // what the last action ran for
 } gWorld;
 
 class TestActions : public CActionComponent {
@@ -45,8 +49,9 @@ class TestActions : public CActionComponent {
       list->SetNthActionName(i, PMString::Verbatim(gWorld.enabled ? "Check Out" : "Check Out (locked)"));
     }
   }
-  void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
+  void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown* widget) override {
     gWorld.log.push_back("do " + std::to_string(actionID));
+    gWorld.widget = widget;
   }
 };
 CREATE_PMINTERFACE(TestActions, kTestActionsImpl)
@@ -161,6 +166,45 @@ TEST_F(ActionsTest, ADynamicMenuRebuiltRemovesExactlyTheItemsItAdded) {
   EXPECT_TRUE(actions_->IsValidAction(kFirstRecent));
   EXPECT_FALSE(actions_->IsValidAction(kFirstRecent + 1)) << "its actions go with its items";
   EXPECT_TRUE(actions_->IsValidAction(kCheckOut)) << "others' actions stay";
+}
+
+TEST_F(ActionsTest, APalettesMenuButtonPopsUpThePanelsMenuForThatPanel) {
+  constexpr WidgetID kPanelID = 0x1B55E0;
+  WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, kPanelID);
+  spec.frame = PMRect(0, 0, 200, 300);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(spec));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  ASSERT_TRUE(panel && panels);
+  panels->RegisterPanel(panel.get());
+  // The panel's menu: an item and a dynamic sub-menu (the test's, under "Main:Quzara").
+  menus_->AddMenuItem(kCheckOut, PMString("Main:Quzara:Check Out"), PMReal(1.0));
+  menus_->AddMenuItem(kRecentMenu, PMString(kRecentPath), PMReal(2.0), IMenuManager::kDynamicMenu);
+  actions_->AddAction(kTestActionBoss, kRecentMenu, PMString("Recent"), PMString("KBSCE Other"));
+  gWorld.recentJobs = 2;
+
+  EXPECT_FALSE(HostUIUser::PressPanelMenuButton(kPanelID)) << "hidden: no button to press";
+  panels->ShowPanel(kPanelID);
+  EXPECT_FALSE(HostUIUser::PressPanelMenuButton(kPanelID)) << "a palette without a menu shows no button";
+  EXPECT_EQ(panels->PopUpPanelMenu(kPanelID), kInvalidActionID);
+
+  panels->SetPanelMenuPath(kPanelID, PMString("Main:Quzara"));
+  EXPECT_EQ(panels->GetPanelMenuPath(kPanelID), PMString("Main:Quzara"));
+  HostUIUser::QueueMenuChoice(PMString("Recent:Job 1"));
+  ASSERT_TRUE(HostUIUser::PressPanelMenuButton(kPanelID));
+  const std::vector<HostUIUser::PoppedMenu> popped = HostUIUser::GetPoppedMenus();
+  ASSERT_FALSE(popped.empty());
+  EXPECT_EQ(popped.back().path, PMString("Main:Quzara"));
+  EXPECT_EQ(popped.back().kind, int32(IPanelMgr::kPanelMenuKind));
+  std::vector<std::string> items;
+  for (const PMString& item : popped.back().items) items.push_back(item.GetUTF8String());
+  EXPECT_NE(std::find(items.begin(), items.end(), "Check Out"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), "Recent:Job 1"), items.end())
+      << "the dynamic part was rebuilt before it showed";
+  EXPECT_EQ(gWorld.log.back(), "do " + std::to_string(kFirstRecent + 1));
+  InterfacePtr<IControlView> ranFor(gWorld.widget, IID_ICONTROLVIEW);
+  EXPECT_EQ(ranFor.get(), panel.get()) << "the chosen action runs for the panel whose button was pressed";
+  panels->UnregisterPanel(kPanelID);
+  HostUIUser::Reset();
 }
 
 TEST_F(ActionsTest, ShortcutsAreParsedKeptAndRemovedPerAction) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -258,6 +259,37 @@ TEST_F(QtViewTest, PalettesLieOnQtsScreensAndARaisedOneComesUp) {
   QTreeView* view = Shown<QTreeView>(kTree);
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->window()->isVisible());
+
+  panels->UnregisterPanel(kTreePanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(QtViewTest, APalettesMenuButtonShowsWhileItsPanelHasAMenuAndPopsThatMenuUp) {
+  SetTreeShape(3, 0);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kTreePanel);
+  HostUI::GetBackend()->ProcessEvents();
+  const QString name = QString("palette-menu-%1").arg(int32(kTreePanel), 0, 16);
+  const auto button = [&]() -> QToolButton* {
+    for (QWidget* widget : QApplication::allWidgets())
+      if (widget->objectName() == name) return qobject_cast<QToolButton*>(widget);
+    return nullptr;
+  };
+  ASSERT_NE(button(), nullptr);
+  EXPECT_FALSE(button()->isVisible()) << "no menu, no button";
+
+  panels->SetPanelMenuPath(kTreePanel, PMString("Main:Tree"));
+  HostUI::GetBackend()->ProcessEvents();
+  ASSERT_TRUE(button()->isVisible());
+  HostUIUser::QueueMenuChoice(PMString());
+  button()->click();
+  const std::vector<HostUIUser::PoppedMenu> popped = HostUIUser::GetPoppedMenus();
+  ASSERT_EQ(popped.size(), 1u) << "a click pops the panel's menu up";
+  EXPECT_EQ(popped[0].path, PMString("Main:Tree"));
+  EXPECT_EQ(popped[0].kind, int32(IPanelMgr::kPanelMenuKind));
 
   panels->UnregisterPanel(kTreePanel);
   panel.reset();

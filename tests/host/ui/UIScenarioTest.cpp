@@ -369,6 +369,27 @@ TEST_F(UIScenarioTest, ATreeOfTenThousandJobsIsExpandedAndSelectedByNodeID) {
   panels->UnregisterPanel(kTreePanel);
 }
 
+// --- the keyboard focus ---------------------------------------------------
+
+TEST_F(UIScenarioTest, TheKeyboardFocusIsReadBackAndGoesWithItsWidget) {
+  WidgetSpec root = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E1);
+  WidgetSpec hidden = HostWidgets::Widget(WidgetKind::kEditBox, 0x1B55E3);
+  hidden.visible = kFalse;
+  root.children = {HostWidgets::Widget(WidgetKind::kEditBox, 0x1B55E2), hidden};
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+  InterfacePtr<IPanelControlData> widgets(panel.get(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(widgets);
+  HostUI::SetFocus(nullptr);
+  EXPECT_EQ(HostUIUser::FocusedWidgetID(), 0);
+  HostUI::SetFocus(widgets->FindWidget(0x1B55E2));
+  EXPECT_EQ(HostUIUser::FocusedWidgetID(), 0x1B55E2);
+  HostUI::SetFocus(widgets->FindWidget(0x1B55E3));
+  EXPECT_EQ(HostUIUser::FocusedWidgetID(), 0x1B55E2) << "a hidden widget cannot take the focus";
+  widgets.reset();
+  panel.reset();
+  EXPECT_EQ(HostUI::GetFocus(), nullptr) << "the focused widget went with its panel";
+}
+
 // --- panels ---------------------------------------------------------------
 
 TEST_F(UIScenarioTest, APanelShowsInItsPaletteAndHidesWithIt) {

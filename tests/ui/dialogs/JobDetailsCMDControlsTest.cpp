@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ServerEnvelope.h"
 #include "CIdleTaskThread.h"
 #include "CJobsUIUtils.h"
 #include "CQZMXmlUtils.h"
@@ -700,5 +701,66 @@ TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
   EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser 'given.txt' file", "folder: no chooser '' no file",
                                               "story: chooser '' no file", "picked: chooser 'ferry.txt' file"}));
   EXPECT_FALSE(folderOffered) << "a container takes no file";
+}
+
+// Editing a job whose status forbids editing metadata: every custom field's
+// control is disabled, as the media list is; a status that allows it leaves
+// them enabled.
+TEST_F(JobDetailsCMDDialogTest, AStatusThatForbidsEditingMetadataDisablesEveryCustomField) {
+  // A job keeps its own profile: the configuration names it.
+  server_->AddGet("/home/rest/updatedConfigurationData.xml", [](const qzserver::Request&, qzserver::Response& out) {
+    out.SetText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>7</latestUpdated><dnaList>"
+        "<DNATO><name>Story</name><uniqueIdentifier>P-STORY</uniqueIdentifier><childDNARefTOs/></DNATO>"
+        "</dnaList></ConfigurationDataTO>");
+  });
+  utils_->ResetConfigurationData();
+  utils_->UpdateConfigurationData();
+  // The job's transitions, its current status among them (no ID).
+  auto current = std::make_shared<std::string>();
+  server_->AddGet("/home/rest/job/transitions.xml", [current](const qzserver::Request&, qzserver::Response& out) {
+    qzserver::Envelope envelope;
+    envelope.resultList = "<TransitionTO><name>now</name><statusTORef><name>" + *current +
+                          "</name><uniqueIdentifier>" + *current + "</uniqueIdentifier></statusTORef></TransitionTO>";
+    out.SetEnvelope(envelope);
+  });
+  UseFields({{"Headline", "F-HEAD", 2, 1, false, true, {}, ""}, {"Byline", "F-BY", 2, 1, false, true, {}, ""}});
+  const struct {
+    const char* status;
+    bool editable;
+  } cases[] = {{"S1", true}, {"S2", false}};
+  for (const auto& c : cases) {
+    qzserver::StoredJob job;
+    job.id = "940";
+    job.name = "Ferry story";
+    job.profileID = "P-STORY";
+    job.profileName = "Story";
+    job.statusID = c.status;
+    job.statusName = c.status;
+    Store().Put(job);
+    *current = c.status;
+    std::vector<std::string> states;
+    std::string status;
+    bool mediaEnabled = !c.editable;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             for (IControlView* control : Controls()) {
+                               IControlView* box = FindIn(kQZUICMD_TextEditBoxWidgetID, control);
+                               states.push_back(Label(control) + (box && box->IsEnabled() ? " on" : " off"));
+                             }
+                             IControlView* media = qzuitest::Find(kQZUIJobDlgMediaTypeListWidgetID);
+                             mediaEnabled = media && media->IsEnabled();
+                             InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                             Data* data = QZUIJobDetailsDialog::GetData(mgr->GetFrontmostDialog());
+                             status = U8(data->GetJobTransistionTO().GetStatusTORef().GetID());
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString("940"), PMString(), UIDRef(),
+                                    PMString());
+    const std::string on = c.editable ? " on" : " off";
+    EXPECT_EQ(states, (std::vector<std::string>{"Byline" + on, "Headline" + on})) << c.status;
+    EXPECT_EQ(mediaEnabled, c.editable) << c.status;
+    EXPECT_EQ(status, c.status);
+  }
 }
 }  // namespace job_details_cmd_controls_test

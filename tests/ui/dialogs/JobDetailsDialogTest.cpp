@@ -431,6 +431,69 @@ TEST_F(JobDetailsDialogTest, TheLinksRowIsShownInInDesignAndUsableOnlyWithLinks)
   HostSession::SetApplicationName("Adobe InDesign");
 }
 
+// The panel list's rows come from its tree: the switcher's string operations
+// only count the rows added and removed, and name a row by its panel.
+TEST_F(JobDetailsDialogTest, TheSwitcherCountsThePanelListsRowsAndNamesThemByTheirPanels) {
+  InterfacePtr<IDialog> dialog(
+      QZUIJobDetailsDialog::Create(Data::kNewJobFunction, PMString(), PMString(), UIDRef(), PMString()));
+  ASSERT_TRUE(dialog);
+  std::vector<std::string> seen;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ISelectableDialogSwitcher* switcher =
+                               HostSelectableDialogs::FindSwitcher(dialog->GetDialogPanel());
+                           ASSERT_TRUE(switcher);
+                           const auto note = [&](const char* step) {
+                             seen.push_back(std::string(step) + " " + std::to_string(switcher->SelectionWidgetLength()));
+                           };
+                           note("loaded");
+                           seen.push_back(U8(switcher->SelectionWidgetGetString(1)));
+                           seen.push_back("[" + U8(switcher->SelectionWidgetGetString(7)) + "]");
+                           switcher->SelectionWidgetRemoveString(1, kTrue, kFalse);
+                           note("removed");
+                           switcher->SelectionWidgetAddString(PMString("x"), -1, kTrue, kFalse);
+                           note("added");
+                           switcher->SelectionWidgetClear(kTrue, kFalse);
+                           note("cleared");
+                           switcher->SelectionWidgetRemoveString(0, kTrue, kFalse);
+                           note("removed from none");
+                           IControlView* row =
+                               HostUIUser::RowWidget(kSelectableDialogListWidgetID, IntNodeID::Create(1));
+                           seen.push_back(row ? "rows still shown" : "no rows");
+                         },
+                         kCancelButtonWidgetID});
+  QZUIJobDetailsDialog::Run(dialog.get(), nullptr, PMString());
+  PMString links("0x1aa100kQZUIJobDlgLinksPanelNameKey");
+  links.Translate();
+  EXPECT_EQ(seen, (std::vector<std::string>{"loaded 2", U8(links), "[]", "removed 1", "added 2", "cleared 0",
+                                            "removed from none 0", "rows still shown"}));
+}
+
+// The child profiles of a profile, read from the server's configuration
+// (the metadata panel's rule whether a profile allows links reads them).
+TEST_F(JobDetailsDialogTest, AProfilesChildProfilesAreReadBackFromTheServersConfiguration) {
+  server_->AddGet("/home/rest/updatedConfigurationData.xml", [](const qzserver::Request&, qzserver::Response& out) {
+    out.SetText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>7</latestUpdated><dnaList>"
+        "<DNATO><name>Story</name><uniqueIdentifier>P-STORY</uniqueIdentifier><childDNARefTOs><ReferenceTO>"
+        "<name>image</name><uniqueIdentifier>P-IMG</uniqueIdentifier></ReferenceTO></childDNARefTOs></DNATO>"
+        "<DNATO><name>image</name><uniqueIdentifier>P-IMG</uniqueIdentifier><childDNARefTOs/></DNATO>"
+        "</dnaList></ConfigurationDataTO>");
+  });
+  utils_->ResetConfigurationData();
+  utils_->UpdateConfigurationData();
+  const auto ids = [&](const char* profile) {
+    std::vector<std::string> out;
+    for (const CQZReferenceTO& child : utils_->GetCMDListForProfile(PMString(profile)))
+      out.push_back(U8(child.GetReferenceID()));
+    return out;
+  };
+  EXPECT_EQ(ids("P-STORY"), std::vector<std::string>{"P-IMG"});
+  EXPECT_TRUE(ids("P-IMG").empty()) << "no children";
+  EXPECT_TRUE(ids("").empty());
+  EXPECT_TRUE(ids("P-NONE").empty());
+}
+
 // Every function type opens on the metadata panel with the widgets it lets
 // the user change. With QZ_SCREENS_DIR set (scripts/screens) each is also
 // written as a PNG, and the links panel of a working file with links.
@@ -630,6 +693,7 @@ TEST_F(JobDetailsDialogTest, TheLinksPanelKeepsEachLinksChoices) {
                            EXPECT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
                            EXPECT_EQ(data->GetAddNowStatus(), Data::kAddNowStatusAddNow) << "shown: add now";
                            ASSERT_TRUE(row(1));
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUIJobDlgLinksCreateForAllWidgetID, kTrue));
                            EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgLinksProfileForAllWidgetID, PMString("image")));
                            // The second link: no profile, no job.
                            EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgLinkProfileWidgetID, 0, row(1)));

@@ -188,16 +188,17 @@ TEST_F(JobDetailsLinksTest, ChoicesAreKeptPerLinkEvenForLinksOfOneFileName) {
   ASSERT_EQ(data->GetUnManagedLinks().size(), 2u);
   ASSERT_EQ(data->GetUnManagedLinks()[0].GetLinkName(), data->GetUnManagedLinks()[1].GetLinkName());
 
+  EXPECT_FALSE(data->GetUnManagedLinks()[0].GetCreateJobFor()) << "a collected link is no job until chosen";
   CUnmanagedLinkInfo choice = data->GetUnManagedLinks()[1];
-  choice.SetCreateJobFor(kFalse);
+  choice.SetCreateJobFor(kTrue);
   choice.SetCheckOut(kTrue);
   choice.SetSelectedProfile(PMString("Image"));
   choice.SetProfileID(PMString("P-IMG"));
   data->UpdateLinkNode(&choice);
   const K2Vector<CUnmanagedLinkInfo> held = data->GetUnManagedLinks();
-  EXPECT_TRUE(held[0].GetCreateJobFor()) << "the other link of that name keeps its choice";
+  EXPECT_FALSE(held[0].GetCreateJobFor()) << "the other link of that name keeps its choice";
   EXPECT_FALSE(held[0].GetCheckOut());
-  EXPECT_FALSE(held[1].GetCreateJobFor());
+  EXPECT_TRUE(held[1].GetCreateJobFor());
   EXPECT_TRUE(held[1].GetCheckOut());
   EXPECT_EQ(U8(held[1].GetProfileID()), "P-IMG");
   EXPECT_EQ(Impl(data)->GetUnmanagedLinksToCreate().size(), 1u);

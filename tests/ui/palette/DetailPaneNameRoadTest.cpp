@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
 #include "FaultSchedule.h"
 #include "HostAlerts.h"
 #include "HostUI.h"
@@ -22,6 +23,7 @@
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
+#include "IQZJobsModel.h"
 #include "IStartupShutdownService.h"
 #include "ITextControlData.h"
 #include "MainLoop.h"
@@ -245,6 +247,71 @@ TEST_F(DetailPaneNameRoadTest, ARefusedRenameIsReportedWithOrWithoutAnErrorCode)
         << "the reply is cleared";
     ASSERT_TRUE(HostUIUser::Press(qzdetail::kCancelNameWidgetID, panel_));
   }
+}
+
+TEST_F(DetailPaneNameRoadTest, ARefusedNameKeepsItsEditorWhenAnotherSavesBroadcastArrives) {
+  Select({"8001"});
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_));
+  // Refused here (another job's name) and refused by the server.
+  struct Case {
+    const char* name;
+    const char* fault;
+  } const cases[] = {{"Pier Notes", nullptr}, {"Harbour Tides", "envelope=0:Not now."}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(HostUIUser::SetText(qzdetail::kJobNameEditWidgetID, PMString(c.name), panel_));
+    if (c.fault) {
+      qzserver::ScheduledFault fault;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/unifiedSave.xml=") + c.fault + ",times=1",
+                                            &fault, &error))
+          << error;
+      server_->SetFault(fault.path, fault.fault);
+    }
+    ASSERT_TRUE(HostUIUser::Press(qzdetail::kSaveNameWidgetID, panel_)) << c.name;
+    ASSERT_EQ(Messages().size(), 1u) << c.name;
+    ASSERT_TRUE(controller_->IsNameInEditMode()) << c.name;
+    // Another panel's rename went through: its broadcast reaches every panel.
+    InterfacePtr<IQZUtils> utils(QZServices::Utils());
+    utils->Broadcast(IQZJobsModel::kJobNameSavedMsg, PMString());
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_TRUE(controller_->IsNameInEditMode()) << c.name << ": nothing of this panel's was saved";
+    EXPECT_EQ(Text(qzdetail::kJobNameEditWidgetID), c.name) << "the user's text stays";
+  }
+  EXPECT_EQ(StoredName("8001"), "Tide Tables");
+}
+
+TEST_F(DetailPaneNameRoadTest, ARefusedNameMovesTheFocusToWhatIsToBeMended) {
+  Select({"8001"});
+  // Both editors open, so the working-file chooser shows too.
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel_));
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_));
+  ASSERT_TRUE(controller_->IsWidgetVisible(qzdetail::kChooseWorkingFileWidgetID)) << HostUIUser::Dump(panel_);
+  struct Case {
+    const char* name;
+    const char* fault;  // none: refused here
+    WidgetID focus;
+  } const cases[] = {
+      {"Pier Notes", nullptr, qzdetail::kJobNameEditWidgetID},
+      {"Harbour Tides", "envelope=5006:A job of this name exists.", qzdetail::kJobNameEditWidgetID},
+      {"Harbour Tides", "envelope=5002:The storage is full.", qzdetail::kChooseWorkingFileWidgetID},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(HostUIUser::SetText(qzdetail::kJobNameEditWidgetID, PMString(c.name), panel_));
+    if (c.fault) {
+      qzserver::ScheduledFault fault;
+      std::string error;
+      ASSERT_TRUE(qzserver::ParseFaultEntry(std::string("/home/rest/job/unifiedSave.xml=") + c.fault + ",times=1",
+                                            &fault, &error))
+          << error;
+      server_->SetFault(fault.path, fault.fault);
+    }
+    HostUI::SetFocus(nullptr);
+    ASSERT_EQ(HostUIUser::FocusedWidgetID(), 0);
+    controller_->SaveJobName(0);
+    EXPECT_EQ(Messages().size(), 1u) << c.name;
+    EXPECT_EQ(HostUIUser::FocusedWidgetID(), c.focus) << (c.fault ? c.fault : c.name);
+  }
+  EXPECT_EQ(StoredName("8001"), "Tide Tables");
 }
 
 TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon) {

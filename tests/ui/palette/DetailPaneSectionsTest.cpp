@@ -101,8 +101,10 @@ TEST_F(DetailPaneSectionsTest, CancellingAnEditClearsThePendingSave) {
   pending_ = true;
   actions_->HandleNameEditControlWidgets(qzdetail::kCancelNameWidgetID);
   EXPECT_FALSE(pending_);
+  // Nothing selected: a name save sends nothing, so nothing waits for a
+  // broadcast (a save the server took waits: DetailPaneNameRoadTest).
   actions_->HandleNameEditControlWidgets(qzdetail::kSaveNameWidgetID);
-  EXPECT_TRUE(pending_) << "a name save waits for its broadcast";
+  EXPECT_FALSE(pending_) << "no broadcast is coming for it";
 }
 
 TEST_F(DetailPaneSectionsTest, AChosenFileGoesIntoItsOwnRowsPathAndADayIsCorrectedAsTyped) {

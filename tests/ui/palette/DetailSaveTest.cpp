@@ -74,6 +74,7 @@ class FakeSave : public QZDetailSave {
   std::vector<Row> rows;
   std::vector<std::string> existingFiles;
   bool saveSucceeds = true;
+  bool nameTaken = true;
   // What happened.
   std::vector<CQZMCreateOrUpdateJobData> sent;
   std::vector<int32> states;
@@ -136,7 +137,10 @@ class FakeSave : public QZDetailSave {
   void ShowErrorMessage() override { ++errorsShown; }
   void ShowNotReadMessage() override { ++notReadShown; }
   void SetJobsToEdit() override { ++jobsToEditSet; }
-  void SaveJobName(bool requested) override { nameSaves.push_back(requested); }
+  bool SaveJobName(bool requested) override {
+    nameSaves.push_back(requested);
+    return nameTaken;
+  }
   void CloseMetaDataEditor() override { ++metadataClosed; }
   void CloseNameEditor() override { ++nameClosed; }
 };
@@ -282,6 +286,16 @@ TEST(DetailSaveTest, ADeclinedUnreadableOrFailedSaveKeepsTheEditorAndLeavesNothi
     EXPECT_EQ(save.metadataClosed, 1);
     EXPECT_EQ(save.nameClosed, 1);
     EXPECT_EQ(save.states, std::vector<int32>{0});
+  }
+  {
+    FakeSave save;  // only the name is edited, and the name is refused
+    TwoJobs(save);
+    save.nameEditing = true;
+    save.metadataEditing = false;
+    save.nameTaken = false;
+    save.SaveEdit();
+    EXPECT_EQ(save.nameSaves, std::vector<bool>{true});
+    EXPECT_FALSE(save.pending) << "a refused name sends nothing: no later broadcast may close an editor for it";
   }
 }
 

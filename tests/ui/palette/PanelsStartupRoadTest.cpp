@@ -188,6 +188,24 @@ TEST_F(PanelsStartupRoadTest, TheFilterMenuListsTheSavedFiltersAndRunsTheChosenO
             IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
 }
 
+TEST_F(PanelsStartupRoadTest, APalettesMenuButtonOpensItsFilterMenuAndRunsTheChosenFilter) {
+  StartHost();
+  utils_->LoadFilters();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->ShowPanel(kPanel1);
+  server_->ClearRequests();
+  HostUIUser::QueueMenuChoice(PMString("0x1aa100kSelectFilter:\u2022 Drafts"));
+  ASSERT_TRUE(HostUIUser::PressPanelMenuButton(kPanel1));
+  const HostUIUser::PoppedMenu menu = HostUIUser::GetPoppedMenus().back();
+  EXPECT_EQ(U8(menu.path), "0x1aa100kJobPaletteFunctionsMenuKey");
+  EXPECT_EQ(U8(menu.chosen), "0x1aa100kSelectFilter:\u2022 Drafts");
+  EXPECT_TRUE(ServerRanQuery("Q-DRAFT")) << "the filter ran in the panel whose button was pressed";
+  EXPECT_EQ(U8(panels->GetPaletteLabel(kPanel1, IPanelMgr::kPaletteTitle)), "Quzara: Drafts");
+  // The active-document panel follows the front document: no filter menu.
+  panels->ShowPanel(kQZUIActiveDocumentPanelWidgetID);
+  EXPECT_FALSE(HostUIUser::PressPanelMenuButton(kQZUIActiveDocumentPanelWidgetID));
+}
+
 TEST_F(PanelsStartupRoadTest, TwoSavedFiltersOfOneNameEachRunTheirOwnQuery) {
   StartHost();
   InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
