@@ -138,6 +138,22 @@ TEST(Deliverables, TheModelsMessagesHaveWords) {
     EXPECT_NE(text, key) << "no words for " << key;
     EXPECT_EQ(text.find("0x1a4f00k"), std::string::npos) << key;
   }
+  // The same for the UI's own.
+  const char* const uiKeys[] = {
+      "0x1aa100kQZUIAutomationErrorMsgTitleKey",   "0x1aa100kQZUIAutomationErrorMsgKey",
+      "0x1aa100kQZUIDeleteNoteTitlekey",           "0x1aa100kQZUIDeleteNoteConfirmationMsgKey",
+      "0x1aa100kQZUIDeniedJobPermissionErrorKey",  "0x1aa100kQZUIErrorTitleKey",
+      "0x1aa100kQZUIMultipleDropMessageKey",       "0x1aa100kQZUIExclusiveCheckOutMsgKey",
+      "0x1aa100kQZUIMoveJobAlertKey",              "0x1aa100kQZUIMoveJobsFailureMessageKey",
+      "0x1aa100kQZUIMoveToRootMenuKey",            "0x1aa100kQZUIMoveToRootMessageKey",
+      "0x1aa100kQZUIMultipleSetProfileDialogTitleKey", "0x1aa100kQZUISaveRemarksFailureKey",
+      "0x1aa100kQZUIUnsavedChangesAlertMsgkey",    "0x1aa100kQZUIWithdrawDocumentWarningMessageKey",
+      "0x1aa100kUndefinedMessageKey",
+  };
+  for (const char* key : uiKeys) {
+    const std::string text = HostStrings::Translate(PMString::Verbatim(key)).GetUTF8String();
+    EXPECT_NE(text, key) << "no words for " << key;
+  }
   // The placeholders the tenant messages fill in are there, once each.
   for (const char* key : {"0x1a4f00kQZMDocTenantMismatchMessageKey", "0x1a4f00kQZMDocTenantMismatchInCopyMessageKey"}) {
     const std::string text = HostStrings::Translate(PMString::Verbatim(key)).GetUTF8String();
