@@ -122,6 +122,40 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMOctoberStringKey", "October"},
       {"0x1a4f00kQZMNovemberStringKey", "November"},
       {"0x1a4f00kQZMDecemberStringKey", "December"},
+      // Messages and titles the model shows that had no words of their own:
+      // the user read the key.
+      {"0x1a4f00kQZMDownloadFailureMessageKey", "The files of these jobs could not be downloaded: "},
+      {"0x1a4f00kCancelCheckoutJobsErrorMsgKey", "The check-out of these jobs could not be cancelled:"},
+      {"0x1a4f00kGeneratingPreviewKey", "Generating previews"},
+      {"0x1a4f00kGeneratingPreviewForPageKey", "Generating the preview of page "},
+      {"0x1a4f00kPreviewGenerationCompleteKey", "Previews generated"},
+      {"0x1a4f00kQZMCancelledCheckoutMsgKey", "The layout is not checked out to you any more, so it was not opened."},
+      {"0x1a4f00kQZMJobDeletedMsgKey", "The job has been deleted on the server."},
+      {"0x1a4f00kQZMMultipleJobDeletedMsgKey", "These jobs have been deleted on the server."},
+      {"0x1a4f00kQZMCannotUpdateDeletedJobsMsgKey", "These jobs were deleted on the server and cannot be updated:"},
+      {"0x1a4f00kQZMJobsAlreadyDeletedMsgKey", "The selected jobs have already been deleted."},
+      {"0x1a4f00kQZMJobsDuplicatedMessageKey", "These jobs were duplicated:"},
+      {"0x1a4f00kQZMJobHasNoAssetsKey", "No file"},
+      {"0x1a4f00kQZMDocTenantMismatchTitleKey", "Document of another tenant"},
+      {"0x1a4f00kQZMDocTenantMismatchMessageKey",
+       "The document \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
+       "(%CurrentTenantName%). Keep your work as a new job of the tenant you are logged in to?"},
+      {"0x1a4f00kQZMDocTenantMismatchInCopyMessageKey",
+       "The story \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
+       "(%CurrentTenantName%). Log in to its tenant to work on it."},
+      {"0x1a4f00kQZMInAccesiblePlacedJobsAlertKey",
+       "Some jobs placed in this layout are not open to you, so they cannot be updated or checked out."},
+      {"0x1a4f00kQZMToolBoxErrorMsgKey", "Toolbox"},
+      {"0x1a4f00kQZMNonIDJobErrorMsgKey", "The toolbox works on layout jobs only."},
+      {"0x1a4f00kQZMPlaceFailedDlgTitleKey", "Place failed"},
+      {"0x1a4f00kQZMRelinkFailureTitleKey", "Links not matched"},
+      {"0x1a4f00kQZMRelinkFailureMsgKey", "These linked files could not be matched to their jobs:"},
+      {"0x1a4f00kQZMRelinkFailureConfirmationMsgKey", "Cut these links loose from their jobs?"},
+      {"0x1a4f00kQZMRenameConflictTitleKey", "Rename"},
+      {"0x1a4f00kQZMRenameConflictErrorMsgkey",
+       "These jobs are checked out, so their working files were not renamed:"},
+      {"0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey",
+       "These layouts hold stories that are checked out, so their working files were not renamed:"},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

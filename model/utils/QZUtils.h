@@ -8,8 +8,6 @@
 //                       session's data, the transport and the replies (or a
 //                       QZUtils<Topic>.cpp of its own for a larger topic)
 //   QZUtilsHelpers.cpp  texts, numbers, times, paths, lists and the log
-//   QZUtilsPending.cpp  operations whose topic is not built yet: each answers
-//                       as if the session's data were missing
 #include "CPMUnknown.h"
 #include "IQZUtils.h"
 #include "PMString.h"
@@ -199,7 +197,6 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   PMString GetClientType() override;
   void ListJobs() override;
   void PostLoginProcess() override;
-  int64 GetSessionTimestamp() override;
 
   // --- configuration refresh, system messages and server versions ---
   void UpdateConfigurationData() override;
@@ -470,7 +467,6 @@ class QZUtils : public CPMUnknown<IQZUtils> {
   void SendLoginNotification() override;
   void SendLogoutNotification() override;
   void SetToolboxMenuEnabled(int16 enable) override;
-  void NotifyClearFilterPanel() override;
 
   // --- forwarding to the UI plug-in ---
   void AddRemarksAdornment(const UIDRef& item) override;

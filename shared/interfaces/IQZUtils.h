@@ -283,7 +283,6 @@ class IQZUtils : public IPMUnknown {
   virtual PMString GetClientType() = 0;
   virtual void ListJobs() = 0;
   virtual void PostLoginProcess() = 0;
-  virtual int64 GetSessionTimestamp() = 0;
 
   // --- configuration refresh, system messages and server versions ---
   virtual void UpdateConfigurationData() = 0;
@@ -583,7 +582,6 @@ class IQZUtils : public IPMUnknown {
   virtual void SendLogoutNotification() = 0;
   // Takes effect before it returns, unlike the deferred notifications.
   virtual void SetToolboxMenuEnabled(int16 enable) = 0;
-  virtual void NotifyClearFilterPanel() = 0;
 
   // --- forwarding to the UI plug-in ---
   virtual void AddRemarksAdornment(const UIDRef& item) = 0;

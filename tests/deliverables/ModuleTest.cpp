@@ -12,6 +12,7 @@
 
 #include "ComponentModel.h"
 #include "HostPlugIns.h"
+#include "PMString.h"
 #include "PlugInLoader.h"
 #include "TestSupport.h"
 #include "ToolRun.h"
@@ -109,6 +110,56 @@ TEST(Deliverables, HostLoadsBothModulesAndTheirBossTables) {
   EXPECT_TRUE(Contains(owners, "QuzaraUI"));
   // The UI plug-in's file is known by its ID: its toolbox folder lies beside it.
   EXPECT_EQ(HostPlugIns::GetPlugInFile(0x1AA100), std::string(QZ_PLUGIN_DIR) + "/QuzaraUI.so");
+}
+
+// The messages and titles the model shows reach the user in words: the
+// loaded plug-ins' string tables have a text for each key (a key without
+// one shows as the key itself). The failed download of a check-out, a
+// document of another tenant, links not matched, renames refused.
+TEST(Deliverables, TheModelsMessagesHaveWords) {
+  PlugInLoader::LoadFolder(QZ_PLUGIN_DIR);
+  const char* const keys[] = {
+      "0x1a4f00kQZMDownloadFailureMessageKey",       "0x1a4f00kCancelCheckoutJobsErrorMsgKey",
+      "0x1a4f00kGeneratingPreviewKey",               "0x1a4f00kGeneratingPreviewForPageKey",
+      "0x1a4f00kPreviewGenerationCompleteKey",       "0x1a4f00kQZMCancelledCheckoutMsgKey",
+      "0x1a4f00kQZMJobDeletedMsgKey",                "0x1a4f00kQZMMultipleJobDeletedMsgKey",
+      "0x1a4f00kQZMCannotUpdateDeletedJobsMsgKey",   "0x1a4f00kQZMJobsAlreadyDeletedMsgKey",
+      "0x1a4f00kQZMJobsDuplicatedMessageKey",        "0x1a4f00kQZMJobHasNoAssetsKey",
+      "0x1a4f00kQZMDocTenantMismatchTitleKey",       "0x1a4f00kQZMDocTenantMismatchMessageKey",
+      "0x1a4f00kQZMDocTenantMismatchInCopyMessageKey", "0x1a4f00kQZMInAccesiblePlacedJobsAlertKey",
+      "0x1a4f00kQZMToolBoxErrorMsgKey",              "0x1a4f00kQZMNonIDJobErrorMsgKey",
+      "0x1a4f00kQZMPlaceFailedDlgTitleKey",          "0x1a4f00kQZMRelinkFailureTitleKey",
+      "0x1a4f00kQZMRelinkFailureMsgKey",             "0x1a4f00kQZMRelinkFailureConfirmationMsgKey",
+      "0x1a4f00kQZMRenameConflictTitleKey",          "0x1a4f00kQZMRenameConflictErrorMsgkey",
+      "0x1a4f00kQZMRenameConflictPlacedJobErrorMsgkey",
+  };
+  for (const char* key : keys) {
+    const std::string text = HostStrings::Translate(PMString::Verbatim(key)).GetUTF8String();
+    EXPECT_NE(text, key) << "no words for " << key;
+    EXPECT_EQ(text.find("0x1a4f00k"), std::string::npos) << key;
+  }
+  // The same for the UI's own.
+  const char* const uiKeys[] = {
+      "0x1aa100kQZUIAutomationErrorMsgTitleKey",   "0x1aa100kQZUIAutomationErrorMsgKey",
+      "0x1aa100kQZUIDeleteNoteTitlekey",           "0x1aa100kQZUIDeleteNoteConfirmationMsgKey",
+      "0x1aa100kQZUIDeniedJobPermissionErrorKey",  "0x1aa100kQZUIErrorTitleKey",
+      "0x1aa100kQZUIMultipleDropMessageKey",       "0x1aa100kQZUIExclusiveCheckOutMsgKey",
+      "0x1aa100kQZUIMoveJobAlertKey",              "0x1aa100kQZUIMoveJobsFailureMessageKey",
+      "0x1aa100kQZUIMoveToRootMenuKey",            "0x1aa100kQZUIMoveToRootMessageKey",
+      "0x1aa100kQZUIMultipleSetProfileDialogTitleKey", "0x1aa100kQZUISaveRemarksFailureKey",
+      "0x1aa100kQZUIUnsavedChangesAlertMsgkey",    "0x1aa100kQZUIWithdrawDocumentWarningMessageKey",
+      "0x1aa100kUndefinedMessageKey",
+  };
+  for (const char* key : uiKeys) {
+    const std::string text = HostStrings::Translate(PMString::Verbatim(key)).GetUTF8String();
+    EXPECT_NE(text, key) << "no words for " << key;
+  }
+  // The placeholders the tenant messages fill in are there, once each.
+  for (const char* key : {"0x1a4f00kQZMDocTenantMismatchMessageKey", "0x1a4f00kQZMDocTenantMismatchInCopyMessageKey"}) {
+    const std::string text = HostStrings::Translate(PMString::Verbatim(key)).GetUTF8String();
+    EXPECT_NE(text.find("%DocumentName%"), std::string::npos) << key;
+    EXPECT_NE(text.find("%CurrentTenantName%"), std::string::npos) << key;
+  }
 }
 
 // A document qzhost opens reaches the model plug-in's responder: a job's

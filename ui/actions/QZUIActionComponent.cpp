@@ -162,10 +162,10 @@ class HostActionDispatch : public QZUIActionDispatch {
   void WithdrawDocument() override { QZWithdrawFrontDocument(); }
   void UpdateModifiedLinks() override { QZUpdateModifiedLinksOfFrontDocument(); }
   void CloseFrontDocumentWithoutSaving() override { QZCloseFrontDocumentWithoutSaving(); }
-  bool HandleException(const std::exception& error) override {
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    return utils && utils->HandleException(error);
-  }
+  // The UI's handling: an expired session offers the renew-login dialog and
+  // answers true once the user logged in again, so the action runs again.
+  // (The model's own handling only reports, later, and never repeats.)
+  bool HandleException(const std::exception& error) override { return QZUIUtils::HandleException(error) != kFalse; }
   void RefreshPanels() override {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) utils->RefreshPanels();

@@ -1,5 +1,6 @@
 #include "QZUIActionDispatch.h"
 
+#include <string>
 #include <unordered_map>
 
 #include "CQZMXmlUtils.h"
@@ -117,9 +118,21 @@ void QZUIActionDispatch::DoAction(ActionID actionID, IPMUnknown* widget) {
     } catch (const std::exception& error) {
       if (CQZMXmlUtils::GetErrorCode(PMString(error.what())) == kSessionExpiredCode) sessionExpired = true;
       const bool loggedInAgain = HandleException(error);
-      if (sessionExpired) RefreshPanels();
+      if (sessionExpired) RelistPanels();
       if (!loggedInAgain) return;
     }
+  }
+}
+
+void QZUIActionDispatch::RelistPanels() {
+  // When the user did not log in again (the renewal was declined or
+  // refused), the listing meets the same expired session. The user has been
+  // told already; its failure must not leave the action, whose caller is the
+  // host's menu or a panel's gesture.
+  try {
+    RefreshPanels();
+  } catch (const std::exception& again) {
+    LogInfo("DoAction", PMString::Verbatim(std::string("The panels could not be listed again: ") + again.what()));
   }
 }
 

@@ -81,6 +81,8 @@ class QZUIActionDispatch {
 
  private:
   void RunOnce(ActionID actionID, IPMUnknown* widget);
+  // The panels listed again after an expired session; a failure is logged.
+  void RelistPanels();
   void Dispatch(ActionID actionID, IPMUnknown* widget);
   void InCopyAction(ActionID actionID, IPMUnknown* widget, const char* handler, bool readOnlyGoesToHost);
 };

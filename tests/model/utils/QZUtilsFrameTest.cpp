@@ -124,22 +124,6 @@ TEST_F(QZUtilsFrameTest, ConvertingToICMLMarksTheJob) {
   EXPECT_FALSE(utils_->IsJobBeingReplaced("J7"));
 }
 
-// An operation whose topic is not built says so in the model log, once, and
-// answers a neutral value: never one a caller could take for success.
-TEST_F(QZUtilsFrameTest, UnbuiltOperationsLogOnceAndAnswerNeutrally) {
-  EXPECT_EQ(utils_->GetSessionTimestamp(), 0);
-  EXPECT_EQ(utils_->GetSessionTimestamp(), 0);
-  EXPECT_EQ(utils_->ExportToICML("J1"), kFailure);
-
-  const auto lines = qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log");
-  auto count = [&](const std::string& operation) {
-    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return line.find("\tWARN\tQZUtils - " + operation + " : not built") != std::string::npos;
-    });
-  };
-  EXPECT_EQ(count("GetSessionTimestamp"), 1);
-}
-
 // Without a workspace the frame's own setters fail and nothing throws.
 TEST_F(QZUtilsFrameTest, WithoutWorkspaceSettersFail) {
   HostSession::SetWorkspaceAvailable(false);

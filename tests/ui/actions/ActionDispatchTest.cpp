@@ -38,6 +38,9 @@ class RecordingDispatch : public QZUIActionDispatch {
   bool outputMark = false;
   int outputMarkSets = 0;
   int refreshes = 0;
+  // The re-listing meets the expired session again (the user did not log in
+  // again), as the server's reply.
+  std::string refreshFailure;
 
   int Count(const std::string& call) const {
     int n = 0;
@@ -88,7 +91,10 @@ class RecordingDispatch : public QZUIActionDispatch {
     loggedInAgain.pop_front();
     return again;
   }
-  void RefreshPanels() override { ++refreshes; }
+  void RefreshPanels() override {
+    ++refreshes;
+    if (!refreshFailure.empty()) throw std::runtime_error(refreshFailure);
+  }
   int32 ValidateNoteEdit() override { return noteCheck; }
   void RunHandler(const char* handler, ActionID, IPMUnknown*) override {
     calls.push_back(handler);
@@ -288,6 +294,15 @@ TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsWhileLogged
   givesUp.DoAction(0x1AA10F, nullptr);
   EXPECT_EQ(givesUp.Count("HandleCheckout"), 1);
   EXPECT_EQ(givesUp.refreshes, 1);
+
+  // Not logged in again, the re-listing fails in turn: the action ends
+  // there, and nothing reaches the host's menu or the panel's gesture.
+  RecordingDispatch stillExpired;
+  stillExpired.throwFromHandler = {ServerError(412)};
+  stillExpired.refreshFailure = ServerError(412);
+  EXPECT_NO_THROW(stillExpired.DoAction(0x1AA10F, nullptr));
+  EXPECT_EQ(stillExpired.Count("HandleCheckout"), 1);
+  EXPECT_EQ(stillExpired.refreshes, 1);
 }
 
 }  // namespace

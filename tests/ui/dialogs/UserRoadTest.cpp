@@ -1,14 +1,17 @@
 // The whole road of a person at the stand-in server, through the scripted
-// user alone: the host starts, the user logs in through the login dialog,
-// the jobs panel fills, a double click on a job's row checks it out and its
-// layout opens, the user drags a frame, checks the job in through the
-// job-details dialog, sees the row change and logs out. Log-in, check-in and
-// log-out are the plug-in's actions run as the host runs a chosen menu item
-// (the plug-in's menus do not list them yet).
-// What the server holds at the end is the edited document, and nothing is
-// left checked out. With QZ_SCREENS_DIR set, each step is written as a PNG.
+// user alone: the host starts, the user chooses Log In from the plug-in's
+// menu, logs in through the login dialog and picks one of two tenants, the
+// jobs panel fills, a double click on a job's row checks it out and its
+// layout opens, the user drags a frame, checks the job in from the row's
+// right-click menu through the job-details dialog, sees the row change and
+// logs out from the plug-in's menu. What the server holds at the end is the
+// edited document, and nothing is left checked out. With QZ_SCREENS_DIR set,
+// each step is written as a PNG. The same road runs under the server's
+// faults: a refused check-out, a cut download, a server gone during the
+// check-in and a session that expires on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -40,8 +43,10 @@
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobRowIDs.h"
+#include "QZUIMenus.h"
 #include "QZUIPaletteIDs.h"
 #include "ServerEnvelope.h"
+#include "TransportRoutes.h"
 #include "UITestSupport.h"
 #include "WorldRoutes.h"
 
@@ -50,9 +55,14 @@ namespace user_road_test {
 
 namespace {
 
-constexpr ActionID kLoginLogoutAction = 0x1AA104;
-constexpr ActionID kCheckInWithDetailsAction = 0x1AA134;
 constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
+constexpr const char* kCheckInPath = "/home/rest/job/unifiedCheckin.xml";
+// The road's user has two tenants and works in the second.
+constexpr const char* kUser = "editor";
+constexpr const char* kPassword = "editor-Pass1";
+constexpr const char* kUserName = "Erin Editor";
+constexpr const char* kTenant = "Tenant B & Co";
+constexpr const char* kTenantID = "22";
 
 constexpr const char* kJobID = "7100";  // the server's job IDs are numbers
 constexpr const char* kFileName = "harbour front.indd";
@@ -80,7 +90,8 @@ class UserRoadTest : public qztest::LoggedInTest {
     HostClock::UseVirtualClock();
     QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
     // A fresh server with the demo world and one layout of our own, nobody
-    // logged in yet.
+    // logged in yet. Like the real server, it answers only a live session.
+    serverOptions_.requireSession = true;
     server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
     qzserver::InstallWorld(*server_);
     qzserver::StoredJob job;
@@ -88,8 +99,8 @@ class UserRoadTest : public qztest::LoggedInTest {
     job.name = "Harbour Front";
     job.statusID = "S1";
     job.statusName = "Draft";
-    job.assigneeID = "1";  // the demo user's own job, so the panel lists it
-    job.assigneeName = "Demo User";
+    job.assigneeID = "2";  // the user's own job, so the panel lists it
+    job.assigneeName = kUserName;
     server_->Jobs().Put(job);
     server_->Jobs().AddRevision(kJobID, kFileName, kLayout, 1767225600000LL);
     server_->Start();
@@ -120,13 +131,10 @@ class UserRoadTest : public qztest::LoggedInTest {
     }
     return done();
   }
-  // The plug-in's action, as the host runs it for its menu item chosen over
-  // `widget`.
-  static void Act(ActionID action, IControlView* widget) {
-    InterfacePtr<IActionComponent> actions(
-        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    ASSERT_TRUE(actions);
-    actions->DoAction(HostUI::GetActiveContext(widget), action, GSysPoint(), widget);
+  // The user chooses Log In (or, logged in, Log Out) from the plug-in's menu.
+  static bool ChooseLogInLogOut() {
+    return HostUIUser::ChooseMenuItem(
+               PMString((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUILogInLogOutMenuKey").c_str())) != kFalse;
   }
   // Whether the job's row shows its mark of a job checked out to the user.
   bool CheckedOutMark(const PMString& id) {
@@ -143,8 +151,8 @@ class UserRoadTest : public qztest::LoggedInTest {
     return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(id), panel_);
   }
 
-  // Start-up, and the login through the login dialog; the panel lists the
-  // job.
+  // Start-up, and the login through the login dialog, the second tenant
+  // chosen; the panel lists the job.
   void StartAndLogIn() {
     HostStartup::Startup();
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
@@ -153,17 +161,22 @@ class UserRoadTest : public qztest::LoggedInTest {
     HostUIUser::Turn turn;
     turn.expectRsrcID = kQZUILoginDialogRsrcID;
     turn.actions = [this] {
-      ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, PMString("demo")));
+      ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginUserNameWidgetID, PMString::Verbatim(kUser)));
       Shot("1-login");
       ASSERT_TRUE(HostUIUser::PressOK());
-      ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginPasswordWidgetID, PMString("demo")));
+      ASSERT_TRUE(HostUIUser::TypeKeys(kQZUILoginPasswordWidgetID, PMString::Verbatim(kPassword)));
+      ASSERT_TRUE(HostUIUser::PressOK());
+      // The user has two tenants: the dialog asks which one.
+      ASSERT_TRUE(HostUIUser::Choose(kQZUILoginTenantDropDownWidgetID, PMString::Verbatim(kTenant)));
+      Shot("1-tenant");
       ASSERT_TRUE(HostUIUser::PressOK());
     };
     turn.end = kInvalidWidgetID;
     HostUIUser::QueueTurn(turn);
-    Act(kLoginLogoutAction, CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID));
+    ASSERT_TRUE(ChooseLogInLogOut()) << "the plug-in's menu offers Log In";
     EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the login dialog opened";
     ASSERT_TRUE(utils_->IsLoggedIn());
+    EXPECT_EQ(qztest::U8(utils_->GetTenantID()), kTenantID);
     // The panel fills with the jobs of its filter, ours among them.
     panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
     ASSERT_TRUE(panel_);
@@ -189,16 +202,59 @@ class UserRoadTest : public qztest::LoggedInTest {
                                              PMPoint(from.X() + 50, from.Y() + 30)));
     EXPECT_EQ(InstantiateInterface<IGeometry>(frame)->GetStrokeBoundingBox(), PMRect(122, 102, 422, 302));
   }
-  // The single-job check-in action over the panel's tree, through the
-  // job-details dialog, OK.
+  // The user right-clicks the job's row, chooses Check In from its menu and
+  // confirms the job-details dialog with OK.
   void CheckInThroughDetails() {
     HostUIUser::Turn details;
     details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
     details.actions = [this] { Shot("4-details"); };
     HostUIUser::QueueTurn(details);
     server_->ClearRequests();
-    Act(kCheckInWithDetailsAction, controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID));
+    HostUIUser::QueueMenuChoice(PMString("0x1aa100kQZUICheckInMenuKey"));
+    ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(job_)));
+    const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus.back().path.GetUTF8String(), QZUIMenus::kJobsMenu);
+    EXPECT_EQ(menus.back().chosen.GetUTF8String(), "0x1aa100kQZUICheckInMenuKey") << "Check In is there and enabled";
     EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the job-details dialog opened";
+  }
+  // Logged in, the user double-clicks the job, its layout opens and the
+  // frame is moved.
+  void OpenTheJobAndMoveTheFrame() {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+    ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
+    InterfacePtr<IDocumentList> documents(QueryDocumentList());
+    ASSERT_TRUE(Until([&] { return documents->GetDocCount() > 0 && CmdUtils::CountScheduledCmds() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(MoveTheFrame(documents->GetFrontDoc()));
+  }
+  // The server forgets the session, as it does when it expires, and the
+  // user chooses Check In from the row's menu. The renew-login dialog is
+  // answered with the password and OK when `renew`, else cancelled; the
+  // job-details and system-messages dialogs with OK. The dialogs that
+  // opened, in order.
+  std::vector<int32> CheckInAfterTheSessionExpired(bool renew) {
+    server_->Sessions().Clear();
+    auto answered = std::make_shared<std::vector<int32>>();
+    HostUIUser::SetTurnPolicy([this, renew, answered](int32 rsrcID, HostUIUser::Turn* turn) -> bool16 {
+      answered->push_back(rsrcID);
+      if (rsrcID == kQZUIRenewLoginDialogRsrcID) {
+        if (!renew) {
+          turn->end = kCancelButtonWidgetID;
+          return kTrue;
+        }
+        turn->actions = [this] {
+          ASSERT_TRUE(HostUIUser::TypeKeys(kQZUIRenewLoginPasswordWidgetID, PMString::Verbatim(kPassword)));
+          Shot("4-renew-login");
+        };
+        return kTrue;
+      }
+      // Logged in again, the user reads the server's system messages.
+      return rsrcID == kQZUIJobDetailsDialogRsrcID || rsrcID == kQZUISystemMessagesDialogRsrcID ? kTrue : kFalse;
+    });
+    server_->ClearRequests();
+    HostUIUser::QueueMenuChoice(PMString("0x1aa100kQZUICheckInMenuKey"));
+    EXPECT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(job_)));
+    return *answered;
   }
   // The texts of the message dialogs the user was shown.
   static std::vector<std::string> Told() {
@@ -224,7 +280,7 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   InterfacePtr<IDocumentList> documents(QueryDocumentList());
   ASSERT_TRUE(Until([&] { return documents->GetDocCount() > 0 && CmdUtils::CountScheduledCmds() == 0; }));
   EXPECT_EQ(RequestsTo(kCheckOutPath), 1u);
-  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "Demo User");
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, kUserName);
   const UIDRef doc = documents->GetFrontDoc();
   ASSERT_TRUE(doc.GetDataBase());
   Shot("3-opened", panel_);
@@ -249,8 +305,8 @@ TEST_F(UserRoadTest, LogInCheckOutEditCheckInAndLogOut) {
   for (const qzserver::StoredJob& any : server_->Jobs().All())
     EXPECT_EQ(any.checkedOutByName, "") << any.id;
 
-  // Log out, the same action again.
-  Act(kLoginLogoutAction, panel_);
+  // Log out, from the plug-in's menu.
+  ASSERT_TRUE(ChooseLogInLogOut());
   Until([] { return CmdUtils::CountScheduledCmds() == 0; });
   EXPECT_FALSE(utils_->IsLoggedIn());
   Shot("6-logged-out", panel_);
@@ -288,10 +344,10 @@ TEST_F(UserRoadTest, AServerGoneDuringCheckInIsToldAndKeepsTheEdit) {
   ASSERT_NO_FATAL_FAILURE(MoveTheFrame(doc));
   qzserver::Fault gone;
   gone.closeConnection = true;
-  server_->SetFault("/home/rest/job/unifiedCheckin.xml", gone);
+  server_->SetFault(kCheckInPath, gone);
   ASSERT_NO_FATAL_FAILURE(CheckInThroughDetails());
   EXPECT_TRUE(Until([] { return !Told().empty() && CmdUtils::CountScheduledCmds() == 0; }));
-  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "Demo User") << "still the user's, to check in again";
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, kUserName) << "still the user's, to check in again";
   EXPECT_TRUE(CheckedOutMark(job_));
   // The check-in failed for the cut connection, told once (the model's
   // words by their keys in this test; the record shows the line break as
@@ -303,6 +359,70 @@ TEST_F(UserRoadTest, AServerGoneDuringCheckInIsToldAndKeepsTheEdit) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path()))
     if (entry.path().filename() == kFileName) kept = qztest::ReadFile(entry.path());
   EXPECT_NE(kept.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""), std::string::npos) << kept;
+}
+
+// The download of the granted layout is cut short: the user is told at the
+// check-out, nothing half-written is opened or left in the job's folder,
+// and the job is not left checked out to the user.
+TEST_F(UserRoadTest, ACutDownloadIsToldAndLeavesNothingHalfDone) {
+  ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+  qzserver::Fault cut;
+  cut.truncateAfter = 40;
+  server_->SetFault(qzserver::kFileStreamPath + qzserver::JobStore::FileIDFor(kJobID, 1), cut);
+  ASSERT_NO_FATAL_FAILURE(DoubleClickTheJob());
+  EXPECT_TRUE(Until([] { return !Told().empty() && CmdUtils::CountScheduledCmds() == 0; }));
+  EXPECT_EQ(RequestsTo(kCheckOutPath), 1u);
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  EXPECT_EQ(documents->GetDocCount(), 0);
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, "") << "the check-out given back";
+  EXPECT_FALSE(model_->IsJobCheckedOut(job_));
+  EXPECT_FALSE(CheckedOutMark(job_));
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  EXPECT_NE(told[0].find("Harbour Front"), std::string::npos) << told[0];
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(documents_.path()))
+    EXPECT_NE(entry.path().filename(), kFileName) << "no half-written working file: " << entry.path();
+}
+
+// The session expires while the user edits: the check-in meets it when it
+// asks the server about the job, the renew-login dialog asks for the
+// password alone, and once renewed the check-in goes on through the
+// job-details dialog to its end without another word.
+TEST_F(UserRoadTest, ASessionExpiredOnTheWayIsRenewedInTheDialogAndTheCheckInGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheJobAndMoveTheFrame());
+  const std::vector<int32> answered = CheckInAfterTheSessionExpired(true);
+  EXPECT_TRUE(Until([&] { return server_->Jobs().Get(kJobID)->checkedOutByName.empty() &&
+                                 CmdUtils::CountScheduledCmds() == 0; }));
+  EXPECT_EQ(answered, (std::vector<int32>{kQZUIRenewLoginDialogRsrcID, kQZUISystemMessagesDialogRsrcID,
+                                          kQZUIJobDetailsDialogRsrcID}));
+  EXPECT_EQ(RequestsTo(qzserver::StandInServer::kLoginPath), 1u) << "one renewal";
+  EXPECT_TRUE(utils_->IsLoggedIn());
+  EXPECT_EQ(qztest::U8(utils_->GetTenantID()), kTenantID) << "the same tenant again";
+  const auto stored = server_->Jobs().Get(kJobID);
+  ASSERT_EQ(stored->revisions.size(), 2u);
+  EXPECT_NE(stored->revisions.back().bytes.find("left=\"122\" top=\"102\" right=\"422\" bottom=\"302\""),
+            std::string::npos);
+  EXPECT_TRUE(Until([&] { return !CheckedOutMark(job_); }));
+  EXPECT_EQ(Told(), std::vector<std::string>{}) << "a renewed session is no failure to tell";
+}
+
+// The user cancels the renew-login dialog: the check-in stops there, the
+// layout stays open with the edit, and the job is still the user's on the
+// server. Nothing of the failed session leaves the menu's action.
+TEST_F(UserRoadTest, ADeclinedRenewalStopsTheCheckInAndKeepsTheEditAndTheJob) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheJobAndMoveTheFrame());
+  const std::vector<int32> answered = CheckInAfterTheSessionExpired(false);
+  Until([] { return CmdUtils::CountScheduledCmds() == 0; });
+  EXPECT_EQ(answered, std::vector<int32>{kQZUIRenewLoginDialogRsrcID}) << "no job-details dialog";
+  EXPECT_EQ(RequestsTo(kCheckInPath), 0u);
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->checkedOutByName, kUserName);
+  EXPECT_EQ(server_->Jobs().Get(kJobID)->revisions.size(), 1u);
+  InterfacePtr<IDocumentList> documents(QueryDocumentList());
+  ASSERT_EQ(documents->GetDocCount(), 1);
+  EXPECT_EQ(InstantiateInterface<IGeometry>(UIDRef(documents->GetFrontDoc().GetDataBase(), UID(6)))
+                ->GetStrokeBoundingBox(),
+            PMRect(122, 102, 422, 302))
+      << "the edit is still in the open layout";
 }
 
 }  // namespace
