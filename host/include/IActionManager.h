@@ -14,6 +14,11 @@
 class IActionManager : public IPMUnknown {
  public:
   enum { kDefaultIID = 0xD200 };
+  // How the host enables an action before its component is asked: an action
+  // of the first kind is disabled until its component enables it; one of the
+  // second is enabled unless its component disables it (a command that may
+  // always run, which the component leaves to the host).
+  enum EnablingType : int32 { kCustomEnabling = 0, kAlwaysEnabled = 1 };
   // Registers an action carried out by a component of `componentBoss`
   // (created on first use, kept while actions use it). The name is the menu
   // text (a string key when translatable); the area groups actions in the

@@ -21,8 +21,10 @@ IControlView* ViewOf(IPMUnknown* widget) {
 
 class StateList : public IActionStateList {
  public:
-  explicit StateList(std::vector<ActionID> actions) : actions_(std::move(actions)), states_(actions_.size(), 0),
-                                                      names_(actions_.size()) {}
+  // Each entry starts in the host's own state, which the component keeps
+  // for the actions it has no rule for.
+  StateList(std::vector<ActionID> actions, int16 hostState)
+      : actions_(std::move(actions)), states_(actions_.size(), hostState), names_(actions_.size()) {}
   int32 Length() const override { return static_cast<int32>(actions_.size()); }
   ActionID GetNthAction(int32 n) const override { return In(n) ? actions_[static_cast<size_t>(n)] : kInvalidActionID; }
   void SetNthActionState(int32 n, int16 state) override {
@@ -44,9 +46,9 @@ class StateList : public IActionStateList {
 class ActionManager : public CPMUnknown<IActionManager> {
  public:
   using CPMUnknown::CPMUnknown;
-  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32, int32,
-                 int32, int32) override {
-    actions_[actionID] = Action{componentBoss, name, area, IActionStateList::kDisabled_Unselected};
+  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32,
+                 int32 enablingType, int32, int32) override {
+    actions_[actionID] = Action{componentBoss, name, area, IActionStateList::kDisabled_Unselected, enablingType};
     Changed();
   }
   void RemoveAction(ActionID actionID) override {
@@ -77,7 +79,8 @@ class ActionManager : public CPMUnknown<IActionManager> {
     if (found == actions_.end()) return IActionStateList::kDisabled_Unselected;
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     if (!component) return IActionStateList::kDisabled_Unselected;
-    StateList list({actionID});
+    StateList list({actionID}, found->second.enablingType == kAlwaysEnabled ? int16(IActionStateList::kEnabledAction)
+                                                                             : int16(IActionStateList::kDisabled_Unselected));
     component->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
     // The component may have removed the action while being asked.
     const auto still = actions_.find(actionID);
@@ -115,6 +118,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
     PMString name;
     PMString area;
     int16 state;
+    int32 enablingType;
   };
   std::map<ActionID, Action> actions_;
   std::map<uint32, InterfacePtr<IActionComponent>> components_;
