@@ -4,6 +4,7 @@
 #include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
+#include "IActionFilter.h"
 #include "IResponder.h"
 #include "ITreeNodeIDData.h"
 #include "IStartupShutdownService.h"
@@ -313,6 +314,18 @@ const bool gPanelsAndFilterMenuRegistered = [] {
          {IID_IDYNAMICMENU, kQZUIFilterDynamicMenuImpl},
          {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
          {IID_ISUBJECT, kSubjectImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the action filter, as a service the host asks for every action ---
+namespace {
+const bool gActionFilterRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI", {{kQZUIActionFilterBoss,
+                    "kQZUIActionFilterBoss",
+                    {{IID_IK2SERVICEPROVIDER, kQZUIActionFilterProviderImpl},
+                     {IID_IACTIONFILTER, kQZUIActionFilterImpl}}}});
   return true;
 }();
 }  // namespace

@@ -30,6 +30,9 @@ class IActionManager : public IPMUnknown {
   virtual PMString GetActionName(ActionID actionID) const = 0;
   virtual void SetActionName(ActionID actionID, const PMString& name) = 0;
   virtual PMString GetActionArea(ActionID actionID) const = 0;
+  // The boss class of the component that carries the action out, as it was
+  // kept after the action filters (kInvalidClass for an unknown action).
+  virtual ClassID GetActionComponentBoss(ActionID actionID) const = 0;
   virtual std::vector<ActionID> GetActions() const = 0;
   // Asks the action's component for its state (and name) now.
   virtual int16 UpdateActionState(ActionID actionID, IPMUnknown* widget = nullptr) = 0;

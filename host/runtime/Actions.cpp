@@ -6,8 +6,11 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "IActionFilter.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
+#include "ISession.h"
+#include "IServiceRegistry.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
 
@@ -46,9 +49,12 @@ class StateList : public IActionStateList {
 class ActionManager : public CPMUnknown<IActionManager> {
  public:
   using CPMUnknown::CPMUnknown;
-  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32,
-                 int32 enablingType, int32, int32) override {
-    actions_[actionID] = Action{componentBoss, name, area, IActionStateList::kDisabled_Unselected, enablingType};
+  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32 type,
+                 int32 enablingType, int32 userEditable, int32) override {
+    PMString keptName(name), keptArea(area);
+    bool16 editable = userEditable ? kTrue : kFalse;
+    Filter(&componentBoss, &actionID, &keptName, &keptArea, &type, &enablingType, &editable);
+    actions_[actionID] = Action{componentBoss, keptName, keptArea, IActionStateList::kDisabled_Unselected, enablingType};
     Changed();
   }
   void RemoveAction(ActionID actionID) override {
@@ -68,6 +74,10 @@ class ActionManager : public CPMUnknown<IActionManager> {
   PMString GetActionArea(ActionID actionID) const override {
     const auto found = actions_.find(actionID);
     return found == actions_.end() ? PMString() : found->second.area;
+  }
+  ClassID GetActionComponentBoss(ActionID actionID) const override {
+    const auto found = actions_.find(actionID);
+    return found == actions_.end() ? kInvalidClass : found->second.boss;
   }
   std::vector<ActionID> GetActions() const override {
     std::vector<ActionID> ids;
@@ -94,6 +104,20 @@ class ActionManager : public CPMUnknown<IActionManager> {
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     component->DoAction(HostUI::GetActiveContext(ViewOf(widget)), actionID, GSysPoint(), widget);
     return kTrue;
+  }
+
+  // The plug-ins' action filters, in the order their providers are declared,
+  // each seeing what the one before it left.
+  static void Filter(ClassID* componentBoss, ActionID* actionID, PMString* name, PMString* area, int32* type,
+                     int32* enablingType, bool16* editable) {
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    if (!registry) return;
+    const int32 count = registry->GetServiceProviderCount(kActionFilterService);
+    for (int32 n = 0; n < count; ++n) {
+      InterfacePtr<IPMUnknown> provider(registry->QueryNthServiceProvider(kActionFilterService, n));
+      InterfacePtr<IActionFilter> filter(provider.get(), IID_IACTIONFILTER);
+      if (filter) filter->FilterAction(componentBoss, actionID, name, area, type, enablingType, editable);
+    }
   }
 
   // The action's component, made once per boss class and kept.
