@@ -4,6 +4,7 @@
 #include "IQZToolboxMenuData.h"
 #include "HostSelection.h"
 #include "IQZUISelectionSuite.h"
+#include "IActionFilter.h"
 #include "IResponder.h"
 #include "ITreeNodeIDData.h"
 #include "IStartupShutdownService.h"
@@ -319,7 +320,7 @@ const bool gPanelsAndFilterMenuRegistered = [] {
 }();
 }  // namespace
 
-// --- palfin: the update-job-details command and the idle mouse watcher ---
+// --- the update-job-details command and the idle mouse watcher ---
 namespace {
 const bool gPanelCommandsRegistered = [] {
   ComponentRegistry::RegisterBossTable(
@@ -327,6 +328,18 @@ const bool gPanelCommandsRegistered = [] {
       {{kQZUIUpdateJobDetailsCmdBoss, "kQZUIUpdateJobDetailsCmdBoss", {{IID_ICOMMAND, kQZUIUpdateJobDetailsCmdImpl}}},
        {kQZUIIdleMouseWatcherBoss, "kQZUIIdleMouseWatcherBoss",
         {{PMIID(IEventWatcher::kDefaultIID), kQZUIIdleMouseWatcherImpl}}}});
+  return true;
+}();
+}  // namespace
+
+// --- the action filter, as a service the host asks for every action ---
+namespace {
+const bool gActionFilterRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI", {{kQZUIActionFilterBoss,
+                    "kQZUIActionFilterBoss",
+                    {{IID_IK2SERVICEPROVIDER, kQZUIActionFilterProviderImpl},
+                     {IID_IACTIONFILTER, kQZUIActionFilterImpl}}}});
   return true;
 }();
 }  // namespace

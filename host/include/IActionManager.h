@@ -14,6 +14,11 @@
 class IActionManager : public IPMUnknown {
  public:
   enum { kDefaultIID = 0xD200 };
+  // How the host enables an action before its component is asked: an action
+  // of the first kind is disabled until its component enables it; one of the
+  // second is enabled unless its component disables it (a command that may
+  // always run, which the component leaves to the host).
+  enum EnablingType : int32 { kCustomEnabling = 0, kAlwaysEnabled = 1 };
   // Registers an action carried out by a component of `componentBoss`
   // (created on first use, kept while actions use it). The name is the menu
   // text (a string key when translatable); the area groups actions in the
@@ -27,6 +32,9 @@ class IActionManager : public IPMUnknown {
   virtual PMString GetActionArea(ActionID actionID) const = 0;
   // Moves a registered action into another area; its component stays.
   virtual void SetActionArea(ActionID actionID, const PMString& area) = 0;
+  // The boss class of the component that carries the action out, as it was
+  // kept after the action filters (kInvalidClass for an unknown action).
+  virtual ClassID GetActionComponentBoss(ActionID actionID) const = 0;
   virtual std::vector<ActionID> GetActions() const = 0;
   // Asks the action's component for its state (and name) now.
   virtual int16 UpdateActionState(ActionID actionID, IPMUnknown* widget = nullptr) = 0;

@@ -6,8 +6,11 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "IActionFilter.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
+#include "ISession.h"
+#include "IServiceRegistry.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
 
@@ -21,8 +24,10 @@ IControlView* ViewOf(IPMUnknown* widget) {
 
 class StateList : public IActionStateList {
  public:
-  explicit StateList(std::vector<ActionID> actions) : actions_(std::move(actions)), states_(actions_.size(), 0),
-                                                      names_(actions_.size()) {}
+  // Each entry starts in the host's own state, which the component keeps
+  // for the actions it has no rule for.
+  StateList(std::vector<ActionID> actions, int16 hostState)
+      : actions_(std::move(actions)), states_(actions_.size(), hostState), names_(actions_.size()) {}
   int32 Length() const override { return static_cast<int32>(actions_.size()); }
   ActionID GetNthAction(int32 n) const override { return In(n) ? actions_[static_cast<size_t>(n)] : kInvalidActionID; }
   void SetNthActionState(int32 n, int16 state) override {
@@ -44,9 +49,12 @@ class StateList : public IActionStateList {
 class ActionManager : public CPMUnknown<IActionManager> {
  public:
   using CPMUnknown::CPMUnknown;
-  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32, int32,
-                 int32, int32) override {
-    actions_[actionID] = Action{componentBoss, name, area, IActionStateList::kDisabled_Unselected};
+  void AddAction(ClassID componentBoss, ActionID actionID, const PMString& name, const PMString& area, int32 type,
+                 int32 enablingType, int32 userEditable, int32) override {
+    PMString keptName(name), keptArea(area);
+    bool16 editable = userEditable ? kTrue : kFalse;
+    Filter(&componentBoss, &actionID, &keptName, &keptArea, &type, &enablingType, &editable);
+    actions_[actionID] = Action{componentBoss, keptName, keptArea, IActionStateList::kDisabled_Unselected, enablingType};
     Changed();
   }
   void RemoveAction(ActionID actionID) override {
@@ -73,6 +81,10 @@ class ActionManager : public CPMUnknown<IActionManager> {
     found->second.area = area;
     Changed();
   }
+  ClassID GetActionComponentBoss(ActionID actionID) const override {
+    const auto found = actions_.find(actionID);
+    return found == actions_.end() ? kInvalidClass : found->second.boss;
+  }
   std::vector<ActionID> GetActions() const override {
     std::vector<ActionID> ids;
     for (const auto& [id, action] : actions_) ids.push_back(id);
@@ -83,7 +95,8 @@ class ActionManager : public CPMUnknown<IActionManager> {
     if (found == actions_.end()) return IActionStateList::kDisabled_Unselected;
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     if (!component) return IActionStateList::kDisabled_Unselected;
-    StateList list({actionID});
+    StateList list({actionID}, found->second.enablingType == kAlwaysEnabled ? int16(IActionStateList::kEnabledAction)
+                                                                             : int16(IActionStateList::kDisabled_Unselected));
     component->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
     // The component may have removed the action while being asked.
     const auto still = actions_.find(actionID);
@@ -97,6 +110,20 @@ class ActionManager : public CPMUnknown<IActionManager> {
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     component->DoAction(HostUI::GetActiveContext(ViewOf(widget)), actionID, GSysPoint(), widget);
     return kTrue;
+  }
+
+  // The plug-ins' action filters, in the order their providers are declared,
+  // each seeing what the one before it left.
+  static void Filter(ClassID* componentBoss, ActionID* actionID, PMString* name, PMString* area, int32* type,
+                     int32* enablingType, bool16* editable) {
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    if (!registry) return;
+    const int32 count = registry->GetServiceProviderCount(kActionFilterService);
+    for (int32 n = 0; n < count; ++n) {
+      InterfacePtr<IPMUnknown> provider(registry->QueryNthServiceProvider(kActionFilterService, n));
+      InterfacePtr<IActionFilter> filter(provider.get(), IID_IACTIONFILTER);
+      if (filter) filter->FilterAction(componentBoss, actionID, name, area, type, enablingType, editable);
+    }
   }
 
   // The action's component, made once per boss class and kept.
@@ -121,6 +148,7 @@ class ActionManager : public CPMUnknown<IActionManager> {
     PMString name;
     PMString area;
     int16 state;
+    int32 enablingType;
   };
   std::map<ActionID, Action> actions_;
   std::map<uint32, InterfacePtr<IActionComponent>> components_;

@@ -1,6 +1,7 @@
 // The jobs model's lookups: the index, held and fetched jobs, IDs, names, paths.
 #include "CQZJobsModel.h"
 #include "QZServices.h"
+#include "QuzaraException.h"
 #include "QZUnknownJobs.h"
 
 using QZServices::Utils;
@@ -494,10 +495,22 @@ const CQZJobTO* CQZJobsModel::FindRoot(const PMString& jobID) const {
   return nullptr;
 }
 
+namespace {
+
+// The server's session-expired code: the session has to be renewed before
+// the server will say anything about the job.
+constexpr int32 kSessionExpiredCode = 412;
+
+bool IsSessionExpired(const PMString& reply) { return CQZMXmlUtils::GetErrorCode(reply) == kSessionExpiredCode; }
+
+}  // namespace
+
 // Only the server's word that it holds no such job, or holds it deleted,
 // counts: a request that failed or was refused says nothing about the job,
 // and taking it for deleted would clear its links and its local files. The
-// model's own lists are not consulted.
+// model's own lists are not consulted. An expired session is passed on to
+// the caller: answered "not deleted", the caller's own session handling
+// (renew the login, then ask again) would never run for this question.
 bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
   ModelLogInfo(ClassName(), "IsJobDeleted", PMString());
   InterfacePtr<IQZUtils> utils(Utils());
@@ -515,10 +528,12 @@ bool16 CQZJobsModel::IsJobDeleted(const PMString& jobID, int16 updateModels) {
                                          IQZServerFacade::kMethodGet));
   } catch (const std::exception& failure) {
     ModelLogError(ClassName(), "IsJobDeleted", PMString(failure.what()));
+    if (IsSessionExpired(PMString::Verbatim(failure.what()))) throw;
     return kFalse;
   }
   if (!CQZMXmlUtils::IsSuccess(reply)) {
     ModelLogError(ClassName(), "IsJobDeleted", reply);
+    if (IsSessionExpired(reply)) throw QuzaraException(reply.GetUTF8String());
     return kFalse;
   }
   // A success without a job: the server no longer returns it.

@@ -1,6 +1,8 @@
 #include "QZExternalHost.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -11,9 +13,19 @@ PMString gAddress;
 
 }  // namespace
 
+// An address set by the program wins; else QZ_EXTERNAL_HOST (a local host
+// that publishes the same files, for a run without the internet); else the
+// product's download host.
 PMString QZExternalHost::GetAddress() {
   std::lock_guard<std::mutex> lock(gMutex);
-  return gAddress.IsEmpty() ? PMString(kDefaultAddress) : gAddress;
+  if (!gAddress.IsEmpty()) return gAddress;
+  const char* local = std::getenv("QZ_EXTERNAL_HOST");
+  if (local && *local) {
+    std::string address(local);
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (!address.empty()) return PMString::Verbatim(address);
+  }
+  return PMString(kDefaultAddress);
 }
 
 void QZExternalHost::SetAddress(const PMString& address) {

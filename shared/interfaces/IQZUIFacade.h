@@ -81,4 +81,8 @@ class IQZUIFacade : public IPMUnknown {
   virtual void AddRouteArticlesDynamicMenu(const UIDRef& item) = 0;
   virtual void AddToolboxMenu() = 0;
   virtual void RemoveToolboxMenu() = 0;
+
+  // The layer a document's remarks and new items go on: its first spread's
+  // (the invalid reference without one).
+  virtual UIDRef GetSpreadLayerRef(const UIDRef& document) = 0;
 };

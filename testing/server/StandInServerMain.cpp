@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "FaultSchedule.h"
 #include "JobStore.h"
 #include "JobStoreFile.h"
+#include "PublishedFileHost.h"
 #include "StandInServer.h"
 #include "WorldRoutes.h"
 
@@ -37,7 +39,9 @@ void Usage(std::FILE* out) {
       "                     notxml, delay=MS, cut=BYTES, stall=BYTES, bodystall=BYTES, close, times=N,\n"
       "                     after=N (let N requests through first: after=1,times=1 refuses only the second)\n"
       "The data folder's world.xml gives the jobs, profiles and saved filters the server lists\n"
-      "and works on; users.xml its users. Runs until SIGTERM or SIGINT.\n");
+      "and works on; users.xml its users; QuzaraRegions.xml the region list it also publishes at\n"
+      "/Quzara-plugin/QuzaraRegions.xml (a client started with QZ_EXTERNAL_HOST set to this\n"
+      "server's address reads it there). Runs until SIGTERM or SIGINT.\n");
 }
 
 bool ParsePort(const std::string& text, int* port) {
@@ -148,6 +152,15 @@ int main(int argc, char** argv) {
     {
       std::lock_guard<std::mutex> lock(stateMutex);
       jobs = &server.Jobs();
+    }
+    // The region list the client reads from the product's download host, so
+    // a client pointed here (QZ_EXTERNAL_HOST) finds it without the internet.
+    const std::filesystem::path regions = std::filesystem::path(options.dataDir) / "QuzaraRegions.xml";
+    if (std::filesystem::exists(regions, missing)) {
+      std::ifstream in(regions, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      server.AddGet(qzserver::PublishedFileHost::kRegionListPath,
+                    [text](const qzserver::Request&, qzserver::Response& response) { response.SetText(text); });
     }
     for (const qzserver::ScheduledFault& fault : faults) server.SetFault(fault.path, fault.fault);
     server.Start();

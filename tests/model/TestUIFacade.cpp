@@ -158,6 +158,10 @@ class TestUIFacade : public CPMUnknown<IQZUIFacade> {
   void AddRouteArticlesDynamicMenu(const UIDRef&) override { Called("AddRouteArticlesDynamicMenu"); }
   void AddToolboxMenu() override { Called("AddToolboxMenu"); }
   void RemoveToolboxMenu() override { Called("RemoveToolboxMenu"); }
+  UIDRef GetSpreadLayerRef(const UIDRef&) override {
+    Called("GetSpreadLayerRef");
+    return UIDRef();
+  }
 };
 
 }  // namespace

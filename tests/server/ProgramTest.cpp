@@ -113,6 +113,28 @@ TEST(StandInProgramTest, ServesOnTheWrittenPortAndStopsCleanlyOnSignal) {
   }
 }
 
+// The region list is published beside the REST API, without a session, so a
+// client started with QZ_EXTERNAL_HOST pointing here needs no internet.
+TEST(StandInProgramTest, TheDataFoldersRegionListIsPublished) {
+  TempDir dir;
+  WriteFile(dir / "data" / "version.txt", "8.0.1\n");
+  WriteFile(dir / "data" / "QuzaraRegions.xml", "<QuzaraRegions><regions/></QuzaraRegions>");
+  const auto portFile = dir / "port";
+  const pid_t pid = Spawn({QZ_STANDIN_SERVER_BIN, "--port-file", portFile.string(), "--data",
+                           (dir / "data").string(), "--quiet", "--require-session"});
+  ASSERT_GT(pid, 0);
+  const int port = WaitForPortFile(portFile, pid);
+  ASSERT_GT(port, 0);
+  {
+    CurlClient client;
+    CurlReply reply = client.Get("http://127.0.0.1:" + std::to_string(port) + "/Quzara-plugin/QuzaraRegions.xml");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "<QuzaraRegions><regions/></QuzaraRegions>");
+  }
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), 0);
+}
+
 TEST(StandInProgramTest, MissingDataFolderOrBadPortEndsWithAnError) {
   TempDir dir;
   struct Case {

@@ -30,6 +30,8 @@ constexpr ImplementationID kQZUIScriptProviderImpl{0x1AA101};
 // numbers elsewhere).
 constexpr ClassID kQZUIActionFilterBoss{0x1AA271};
 constexpr ClassID kQZUIScriptProviderBoss{0x1AA272};
+// The action filter's service provider (no fixed number elsewhere).
+constexpr ImplementationID kQZUIActionFilterProviderImpl{0x1AA3A0};
 // The about dialog's close button.
 constexpr WidgetID kQZUIAboutCloseButtonWidgetID = 0x1AA11F;
 // The event kinds the activity watcher registers for: what the user does

@@ -167,6 +167,7 @@ class CQZUIFacade : public CPMUnknown<IQZUIFacade> {
     QZUIUtils::LoadToolboxMenu();
   }
   void RemoveToolboxMenu() override { QZUIUtils::RemoveToolBoxMenu(); }
+  UIDRef GetSpreadLayerRef(const UIDRef& document) override { return QZUIUtils::GetSpreadLayerRef(document); }
 };
 }  // namespace
 

@@ -1,13 +1,18 @@
 // Small services the plug-in registers with the host: the watcher that
 // records when the user was last active (the model's auto-refresh waits while
-// the user is away), and the about dialog's observer.
+// the user is away), the about dialog's observer, and the filter that hands
+// some of the host's actions to the plug-in's action component.
 #include "CDialogObserver.h"
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
 #include "HostTools.h"
+#include "IActionFilter.h"
+#include "IActionManager.h"
+#include "IResponder.h"
 #include "IHostApplication.h"
 #include "IQZUtils.h"
 #include "QZServices.h"
+#include "QZUIID.h"
 #include "QZUIShellIDs.h"
 #include "WidgetIDs.h"
 
@@ -62,7 +67,34 @@ class QZUIAboutQuzaraDialogObserver : public CDialogObserver {
   }
 };
 
+// Routes the host's story workflow, output and PDF-style export actions, and
+// the plug-in's active-document panel action, to the plug-in's action
+// component, which then handles each or passes it back to the host.
+class CQZUIActionFilter : public CPMUnknown<IActionFilter> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void FilterAction(ClassID* componentClass, ActionID* actionID, PMString*, PMString*, int32*, int32* enablingType,
+                    bool16*) override {
+    if (!componentClass || !actionID) return;
+    const uint32 id = static_cast<uint32>(*actionID);
+    const bool workflow = (id >= 0x18F03 && id <= 0x18F07) || id == 0x18F0C || id == 0x1AA11E;
+    const bool output = id == 0x9C02 || id == 0x13202 || id == 0x13208 || id == 0x1BB03 || (id >= 0x2504 && id <= 0x25DC);
+    if (!workflow && !output) return;
+    *componentClass = kQZUIActionComponentBoss;
+    if (workflow && enablingType) *enablingType = IActionManager::kAlwaysEnabled;
+  }
+};
+
+class CQZUIActionFilterProvider : public CPMUnknown<CServiceProvider> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMString GetName() const override { return PMString("Quzara UI action filter"); }
+  ServiceID GetServiceID() const override { return kActionFilterService; }
+};
+
 }  // namespace
 
+CREATE_PMINTERFACE(CQZUIActionFilter, kQZUIActionFilterImpl)
+CREATE_PMINTERFACE(CQZUIActionFilterProvider, kQZUIActionFilterProviderImpl)
 CREATE_PMINTERFACE(CQZUIEventWatcher, kQZUIEventWatcherImpl)
 CREATE_PMINTERFACE(QZUIAboutQuzaraDialogObserver, kQZUIAboutQuzaraDialogObserverImpl)

@@ -55,8 +55,11 @@ void Declare() {
   for (const Item& item : kItems) {
     // Once: a second start-up of the plug-in adds no second items.
     if (actions->IsValidAction(item.actionID)) continue;
+    // The component has enabling rules for most of these; the rest (send
+    // log, preferences, refresh panel) it leaves to the host, and they may
+    // always run.
     actions->AddAction(kQZUIActionComponentBoss, item.actionID, PMString(item.name),
-                       PMString("0x1aa100kQuzaraActionArea"));
+                       PMString("0x1aa100kQuzaraActionArea"), 0, IActionManager::kAlwaysEnabled);
     PMString path(item.menu);
     path.Append(":");
     path.Append(item.name);

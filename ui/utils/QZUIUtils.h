@@ -361,6 +361,10 @@ class QZUIUtils {
   static PMString GetAdornmentIconPath(int32 state);
   static void ValidateAdornmentPath(int32 state, PMString path);
   static bool16 CreateFileFromResourceID(int32 rsrcID, PMString& path);
+  // The "adornment" folder beside the UI plug-in's file; "" without a
+  // session or a recorded plug-in file. The icons themselves are written to
+  // the tenant's work folder, not here.
+  static PMString GetAdornmentIconFolderPath();
   static void SetItemAdornment(const UIDRef& item);
   static void SetDocItemsAdornment(const UIDRef& doc);
   // Every open document; the frames of each job (a redraw per job); the
@@ -381,6 +385,10 @@ class QZUIUtils {
   static void NotifyRemarksPanelObserver();
   // Exactly one item is selected and it stands for a remark.
   static bool16 IsRemarksItemSelected();
+  // The layer of the document's first spread that remarks are drawn on: in
+  // this host a spread's content lies on the spread itself, so it is the
+  // first spread; the invalid reference without a spread list or spread.
+  static UIDRef GetSpreadLayerRef(UIDRef document);
   // The page travels as a new UIDRef that the receiver deletes.
   static void NotifyUpdateRemarksPanel(const UIDRef& page);
   static void RebuildRemarks();

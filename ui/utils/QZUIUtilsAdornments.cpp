@@ -1,6 +1,7 @@
 // Which job-state icon a managed frame shows, the icon files in the tenant's
 // work folder (written from the plug-in's PNG resources the first time one is
 // needed), and giving frames their adornment in bulk.
+#include <filesystem>
 #include <fstream>
 
 #include "CJobFileManager.h"
@@ -10,8 +11,10 @@
 #include "IQZAdornmentUtils.h"
 #include "IQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
+#include "ISession.h"
 #include "PNGArt.h"
 #include "HostLayoutView.h"
+#include "HostPlugIns.h"
 #include "QZMID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
@@ -78,6 +81,15 @@ PMString QZUIUtils::GetIconPath(const UIDRef& item) {
 int32 QZUIUtils::GetCheckedoutState(PMString jobID, const UIDRef& item) {
   InterfacePtr<IQZJobsModel> model(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
   return model ? model->GetJobCheckedoutState(jobID, kTrue, item) : -1;
+}
+
+PMString QZUIUtils::GetAdornmentIconFolderPath() {
+  if (!GetExecutionContextSession()) return PMString();
+  const std::string plugIn = HostPlugIns::GetPlugInFile(kQZUIPluginID);
+  if (plugIn.empty()) return PMString();
+  // Joined with the platform's separator (the folder beside the plug-in, as
+  // the toolbox folder is).
+  return PMString::Verbatim((std::filesystem::path(plugIn).parent_path() / "adornment").string());
 }
 
 PMString QZUIUtils::GetAdornmentIconPath(int32 state) {

@@ -113,6 +113,11 @@ bool16 QZUIUtils::IsRemarksItemSelected() {
   return db && db->GetClass(items[0]) == kQZUIRemarksItemBoss ? kTrue : kFalse;
 }
 
+UIDRef QZUIUtils::GetSpreadLayerRef(UIDRef document) {
+  if (!document.GetDataBase()) return UIDRef();
+  return GetDefaultSpreadLayerRef(document, 0);
+}
+
 void QZUIUtils::NotifyRefreshRemarksPanel() { Signal(kQZUIRefreshRemarksPanelMsg, nullptr); }
 
 void QZUIUtils::NotifyRemarksPanelObserver() { Signal(kQZUIRemarksPanelObserverMsg, nullptr); }

@@ -26,6 +26,7 @@
 #include "JobRoutes.h"
 #include "JobStateTestSupport.h"
 #include "JobTreeRoutes.h"
+#include "ServerEnvelope.h"
 #include "TestSupport.h"
 #include "TestUIFacade.h"
 
@@ -439,6 +440,32 @@ TEST_F(ForwardedJobOperationsTest, AJobIsDeletedOnlyWhenTheServerSaysSo) {
     EXPECT_GE(RequestsTo(qzserver::kJobDetailsPath), 1u) << "asked of the server, not of the model's copy";
     server_->ClearFaults();
   }
+}
+
+// An expired session answers nothing about the job: the question fails with
+// the server's session-expired code, so the caller's failure handling renews
+// the login and asks again, instead of going on as if the job were there.
+TEST_F(ForwardedJobOperationsTest, AnExpiredSessionIsPassedOnNotTakenForNotDeleted) {
+  Seed("A", "");
+  const std::string expired = qzserver::ErrorEnvelopeXml(412, "Your session has expired.");
+  const struct {
+    const char* what;
+    int status;
+  } cases[] = {{"the session-expired status", 412}, {"the code in a reply that came back", 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_->SetFault(qzserver::kJobDetailsPath, qzserver::Fault{c.status, expired});
+    int32 code = 0;
+    try {
+      utils_->IsJobDeleted("A");
+      ADD_FAILURE() << "answered as if the server had said";
+    } catch (const std::exception& failure) {
+      code = CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what()));
+    }
+    EXPECT_EQ(code, 412);
+    server_->ClearFaults();
+  }
+  EXPECT_FALSE(utils_->IsJobDeleted("A")) << "asked again once renewed, the server's answer counts";
 }
 
 // A changed metadata value is announced to the panels; one that the job does

@@ -2,6 +2,8 @@
 // loopback HTTP, and the set-server command.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 
@@ -84,10 +86,25 @@ TEST_F(RegionTest, TheExternalHostLearnsNothingOfTheSession) {
 }
 
 TEST(ExternalHostTest, TheDefaultAddressIsAnHttpsFileHost) {
+  unsetenv("QZ_EXTERNAL_HOST");
   QZExternalHost::SetAddress(PMString());
   const std::string url = QZExternalHost::GetRegionListURL().GetUTF8String();
   EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
   EXPECT_EQ(url.substr(url.find('/', 8)), "/Quzara-plugin/QuzaraRegions.xml");
+}
+
+// A run without the internet (the screens, the demo) points the client at a
+// local host that publishes the same files; a program's own setting wins.
+TEST(ExternalHostTest, ALocalHostNamedInTheEnvironmentTakesThePlaceOfTheDownloadHost) {
+  QZExternalHost::SetAddress(PMString());
+  setenv("QZ_EXTERNAL_HOST", "http://127.0.0.1:8080/", 1);
+  EXPECT_EQ(QZExternalHost::GetRegionListURL().GetUTF8String(),
+            "http://127.0.0.1:8080/Quzara-plugin/QuzaraRegions.xml");
+  QZExternalHost::SetAddress(PMString("http://127.0.0.1:9090"));
+  EXPECT_EQ(QZExternalHost::GetRegionListURL().GetUTF8String(),
+            "http://127.0.0.1:9090/Quzara-plugin/QuzaraRegions.xml");
+  QZExternalHost::SetAddress(PMString());
+  unsetenv("QZ_EXTERNAL_HOST");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "IActiveContext.h"
 #include "HostUIUser.h"
 #include "IActionManager.h"
+#include "IDataBase.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IJobsPanelController.h"

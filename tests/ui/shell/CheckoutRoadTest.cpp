@@ -126,7 +126,7 @@ class CheckoutRoadTest : public qztest::LoggedInTest {
     qzserver::Fault fault;
     fault.status = 412;
     fault.body = qzserver::EnvelopeXml(Envelope{false, "Your session has expired.", "", "", "", 412});
-    fault.times = 2;
+    fault.times = 1;
     server_->SetFault("/home/rest/job/details.xml", fault);
   }
 
@@ -182,8 +182,9 @@ TEST_F(CheckoutRoadTest, EachRefusalIsToldOnceAndTheRestIsCheckedOut) {
   EXPECT_EQ(CountRequests(kCheckOutPath), 1u);
 }
 
-// The session expires while the check-out asks for the jobs' details: the
-// first refusal is taken for "not deleted", the second ends the run.
+// The session expires while the check-out asks whether the selected jobs are
+// still on the server: the question is not taken for "not deleted", the
+// session is renewed and the whole check-out runs again.
 TEST_F(CheckoutRoadTest, ASessionThatExpiresIsRenewedWithThePasswordAndTheCheckOutRunsAgain) {
   ExpireOnDetails();
   // With QZ_SCREENS_DIR set (scripts/screens), the renewal is written with

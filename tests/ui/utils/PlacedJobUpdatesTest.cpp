@@ -128,6 +128,32 @@ TEST_F(PlacedJobUpdatesTest, TheUsersOwnCheckedOutStoriesAreSetApart) {
   EXPECT_EQ(restIDs, std::vector<std::string>({"602", "603", "604"}));
 }
 
+// The update goes ahead without a question; where the server cannot be
+// reached, or the model is in the middle of a text-editor check-out, nothing
+// is downloaded now, and the records are taken over all the same.
+TEST_F(PlacedJobUpdatesTest, WithoutAConnectionOrDuringAStoryCheckOutNothingIsDownloadedNow) {
+  const auto downloads = [this] {
+    size_t count = 0;
+    for (const auto& request : server_->Requests()) count += request.path.find("fileStream") != std::string::npos;
+    return count;
+  };
+  // A text-editor check-out is being handled: the model's own command
+  // downloads and relinks once it is done, so this answers "went ahead".
+  utils_->SetHandlingInCopyCheckout(1);
+  EXPECT_TRUE(CJobsUIUtils::HandleModifiedJobs("L1", Records({"501"}, "Deferred "), controller_, kFalse));
+  utils_->SetHandlingInCopyCheckout(0);
+  EXPECT_EQ(downloads(), 0u);
+  EXPECT_TRUE(DialogsShown().empty()) << "nothing was updated yet to tell of";
+  EXPECT_EQ(model_->GetJobName("501").GetUTF8String(), "Deferred 501");
+
+  // The server went away: the client finds out at its next request.
+  server_->Stop();
+  EXPECT_FALSE(utils_->IsJobDeleted("502"));
+  EXPECT_FALSE(CJobsUIUtils::HandleModifiedJobs("L1", Records({"502"}, "Offline "), controller_, kFalse));
+  EXPECT_TRUE(DialogsShown().empty());
+  EXPECT_EQ(model_->GetJobName("502").GetUTF8String(), "Offline 502") << "the records are taken over first";
+}
+
 TEST_F(PlacedJobUpdatesTest, TheDownloadQuestionBeforeAnOutputAsksByTheOption) {
   const struct {
     int32 option;

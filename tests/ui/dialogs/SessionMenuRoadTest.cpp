@@ -1,0 +1,110 @@
+// The session's commands of the plug-in menu, chosen as a person chooses them
+// at the stand-in server: each opens its own dialog, and the ones that need a
+// session are not offered without one. Send log and preferences, which the
+// plug-in leaves to the host to enable, may always be chosen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "HostClock.h"
+#include "HostUIUser.h"
+#include "IStartupShutdownService.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZUIID.h"
+#include "QZUIMenus.h"
+#include "SelectableDialogs.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace session_menu_road_test {
+
+PMString Item(const char* key) { return PMString((std::string(QZUIMenus::kPluginMenu) + ":" + key).c_str()); }
+
+struct MenuCase {
+  const char* key;       // the item's string key
+  int32 dialog;          // the dialog it opens
+  bool needsSession;     // offered only while logged in
+};
+
+const MenuCase kSessionItems[] = {
+    {"0x1aa100kQZUISwitchTenantMenuKey", kQZUISwitchTenantDialogRsrcID, true},
+    {"0x1aa100kQZUIChangePasswordMenuKey", kQZUIChangePasswordDialogRsrcID, true},
+    {"0x1aa100kQZUISendLogMenuKey", kQZUISendLogDialogRsrcID, false},
+    // The host's preferences dialog, opened at the plug-in's panel.
+    {"0x1aa100kQZUIPreferencesMenuKey", HostSelectableDialogs::kPreferencesDialogRsrcID, false},
+};
+
+class SessionMenuRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    HostClock::UseVirtualClock();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    server_->Start();
+    utils_->Logout();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+    HostStartup::Startup();
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // Chooses the item with the user ready to cancel the dialog it opens;
+  // answers the dialogs that opened.
+  static std::vector<int32> Choose(const MenuCase& c, bool* chosen) {
+    HostUIUser::ClearRecord();
+    HostUIUser::Turn cancel;
+    cancel.expectRsrcID = c.dialog;
+    cancel.end = kCancelButtonWidgetID;
+    HostUIUser::QueueTurn(cancel);
+    *chosen = HostUIUser::ChooseMenuItem(Item(c.key)) != kFalse;
+    std::vector<int32> opened;
+    for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+    HostUIUser::Reset();
+    return opened;
+  }
+
+  qzserver::PublishedFileHost regions_;
+};
+
+TEST_F(SessionMenuRoadTest, EachSessionItemOpensItsDialogAndOnlyWhenItMayRun) {
+  for (const MenuCase& c : kSessionItems) {
+    SCOPED_TRACE(std::string("logged out: ") + c.key);
+    bool chosen = false;
+    const std::vector<int32> opened = Choose(c, &chosen);
+    EXPECT_EQ(chosen, !c.needsSession);
+    EXPECT_EQ(opened, c.needsSession ? std::vector<int32>() : std::vector<int32>({c.dialog}));
+  }
+  // "editor" works in two tenants, so switching tenant is offered.
+  ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+  utils_->SetLoginType(1);  // with a password, as the login dialog records it
+  utils_->SetUserDataCommand("editor", kTrue);
+  utils_->SetTenantName("Tenant A");
+  ASSERT_TRUE(utils_->SetTenant("11"));
+  utils_->UpdateSessionInfo();
+  utils_->PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  ASSERT_TRUE(utils_->GetTenantListFromServer());
+  utils_->SetTenantList(utils_->GetServerTenantList());
+  HostUIUser::Reset();
+  ASSERT_TRUE(utils_->IsLoggedIn());
+  ASSERT_EQ(utils_->GetTenantList().size(), 2u);
+  for (const MenuCase& c : kSessionItems) {
+    SCOPED_TRACE(std::string("logged in: ") + c.key);
+    bool chosen = false;
+    EXPECT_EQ(Choose(c, &chosen), std::vector<int32>({c.dialog}));
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(utils_->IsLoggedIn()) << "a cancelled dialog leaves the session as it was";
+  }
+}
+
+}  // namespace session_menu_road_test
