@@ -199,7 +199,7 @@ namespace HostUIUser {
 bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where = nullptr);
 }  // namespace HostUIUser
 
-// --- dlgfin: a palette's menu button and the keyboard focus ---
+// --- a palette's menu button and the keyboard focus ---
 namespace HostUIUser {
 // Presses the menu button of the palette of that panel: its menu pops up
 // (IPanelMgr::PopUpPanelMenu) and takes the queued menu choice. kFalse when

@@ -600,7 +600,7 @@ bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where) {
 }
 }  // namespace HostUIUser
 
-// --- dlgfin: a palette's menu button and the keyboard focus ---
+// --- a palette's menu button and the keyboard focus ---
 #include "IPanelMgr.h"
 
 namespace HostUIUser {

@@ -347,7 +347,7 @@ class IJobsPanelController : public IPMUnknown {
   // whether the panel's filter ID is "MyJobsFilterID"
   virtual bool16 IsMyJobFilter() = 0;
 
-  // --- dlgfin: the outcome of a name save
+  // --- the outcome of a name save
   // SaveJobName, telling whether the server took the name (its name-saved
   // broadcast follows); false when the name was refused here or by the
   // server, or nothing was saved. Whoever waits for that broadcast stops
