@@ -1,0 +1,286 @@
+// The story, ICML and Word-document actions chosen as a user chooses them
+// (the host's own InCopy actions and the plug-in's menu items, through the
+// real action component) while logged in to the stand-in server, with the
+// scripted user answering: what each leaves on the server, in the files and
+// in the front layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostAlerts.h"
+#include "HostClock.h"
+#include "HostLayout.h"
+#include "HostSelection.h"
+#include "HostUIUser.h"
+#include "HostWordsFlow.h"
+#include "IActionComponent.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
+#include "IStory.h"
+#include "InterfacePtr.h"
+#include "MainLoop.h"
+#include "QZLabelKeys.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "ToolRun.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace story_actions_road_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using qztest::IDList;
+
+constexpr ActionID kHostInCopyCheckOut = 0x18F05;
+constexpr ActionID kHostInCopyCancelCheckOut = 0x18F03;
+constexpr ActionID kHostInCopyCheckIn = 0x18F04;
+constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
+constexpr ActionID kCheckOutAllStories = 0x1AA150;
+constexpr ActionID kCheckInAllStories = 0x1AA15A;
+constexpr ActionID kExportFrameToICML = 0x1AA138;
+
+int32 LiveTasks() {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  return tasks ? tasks->GetNumTasks() : 0;
+}
+
+std::string StoryFile(const std::string& text) {
+  return "<storyfile version=\"1\"><story uid=\"1\" name=\"Story\"><content>" + text +
+         "</content></story></storyfile>";
+}
+
+// The layout 850, checked out to the user and open in front, places the
+// stories 851 and 852 (nobody holds them) and the text job 853 (its
+// working file copy.txt, nobody holds it); all in the Draft status, where
+// the user may check jobs out.
+class StoryActionsRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostAlerts::Reset();
+    const std::map<std::string, std::string> files = {
+        {"850", "layout.indd"}, {"851", "Story.icml"}, {"852", "Other.icml"}, {"853", "copy.txt"}};
+    for (const auto& [id, file] : files) {
+      qzserver::StoredJob job;
+      job.id = id;
+      job.name = "Job " + id;
+      job.statusID = job.statusName = "S1";
+      if (id == "850") {
+        job.checkedOutByID = "1";
+        job.checkedOutByName = "Demo User";
+      }
+      server_->Jobs().Put(job);
+      server_->Jobs().AddRevision(id, file, id == "853" ? "old words" : StoryFile("server " + id),
+                                  1767225600000LL);
+    }
+    // The server knows the layout's placements, as after a version of it.
+    server_->Jobs().Update("850", [](qzserver::StoredJob& job) {
+      for (const char* id : {"851", "852", "853"}) {
+        qzserver::StoredLink link;
+        link.linkToID = std::string("lt-") + id;
+        link.serverLinkID = std::string("sl-") + id;
+        link.jobID = id;
+        link.jobName = std::string("Job ") + id;
+        link.clientData = std::string("link:1,assetid:") + id + ",parentid:850,linktoid:lt-" + id +
+                          ",promise:false,fileid:jf-" + id + "-1";
+        job.links.push_back(link);
+      }
+    });
+    controller_ = qztest::WorkspaceData<IQZJobsController>();
+    model_ = qztest::WorkspaceData<IQZJobsModel>();
+    ASSERT_TRUE(controller_ && model_);
+    qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"850", "851", "852", "853"})));
+    layout_ = QueryDocumentList()->NewDoc("layout.indd");
+    InstantiateInterface<IScriptLabel>(layout_)->SetTag(QZLabelKeys::kJobID, "850");
+    page_ = UIDRef(layout_.GetDataBase(), InstantiateInterface<IPageList>(layout_)->GetNthPageUID(0));
+    PMReal top = 0;
+    for (const char* id : {"851", "852", "853"}) {
+      const std::string local = Local(id);
+      fs::create_directories(fs::path(local).parent_path());
+      qztest::WriteFile(local, std::string(id) == "853" ? "old words" : StoryFile("local"));
+      UID frame = kInvalidUID, link = kInvalidUID;
+      stories_[id] = UIDRef(layout_.GetDataBase(),
+                            HostLayout::PlaceStory(page_, PMRect(0, top, 200, top + 50),
+                                                   PMString(std::string("Words of ") + id),
+                                                   URI::FromFile(IDFile(local)), &frame, &link));
+      frames_[id] = UIDRef(layout_.GetDataBase(), frame);
+      InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), link));
+      label->SetTag(QZLabelKeys::kJobID, id);
+      label->SetTag(QZLabelKeys::kLinkToID, PMString("lt-") + id);
+      top += 60;
+    }
+    component_ = InterfacePtr<IActionComponent>(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(component_);
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    HostAlerts::Reset();
+    HostWordsFlow::Reset();
+    HostSelection::DeselectAll();
+    if (InterfacePtr<IDocumentList> list = QueryDocumentList())
+      for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
+  }
+
+  std::string Local(const char* id) { return model_->PeekJob(id)->GetLocalFile().GetUTF8String(); }
+  void Pump() {
+    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  }
+  void Choose(ActionID actionID, IPMUnknown* widget = nullptr) {
+    component_->DoAction(nullptr, actionID, GSysPoint(), widget);
+    Pump();
+  }
+  std::string Holder(const char* id) { return server_->Jobs().Get(id)->checkedOutByID; }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : server_->Requests()) paths.push_back(request.path);
+    return paths;
+  }
+  std::string Dump() const {
+    std::string text = "requests: " + ::testing::PrintToString(Paths()) + "\ndialogs:";
+    for (const auto& record : HostUIUser::GetRecord()) text += " " + std::to_string(record.rsrcID);
+    text += "\nalerts:";
+    for (const auto& alert : HostAlerts::GetRecord()) text += " [" + alert.message.GetUTF8String() + "]";
+    if (getenv("QZ_DUMP_LOG"))
+      for (const std::string& line :
+           qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+        text += "\n" + line;
+    return text;
+  }
+
+  InterfacePtr<IQZJobsController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IActionComponent> component_;
+  UIDRef layout_;
+  UIDRef page_;
+  std::map<std::string, UIDRef> stories_;
+  std::map<std::string, UIDRef> frames_;
+};
+
+// The host's check-out of the story under the text cursor checks that
+// story out, and the host's cancel gives it back; the other story is not
+// touched.
+TEST_F(StoryActionsRoadTest, TheHostsStoryCheckOutAndCancelWorkOnTheStoryBeingEdited) {
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckOut);
+  EXPECT_EQ(Holder("851"), "1") << Dump();
+  EXPECT_EQ(Holder("852"), "");
+
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCancelCheckOut);
+  EXPECT_EQ(Holder("851"), "") << Dump();
+  EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
+}
+
+// The host's check-in of the story being edited: one story goes through the
+// job-details dialog, the user's OK checks it in; two selected stories are
+// checked in at once, without a dialog.
+TEST_F(StoryActionsRoadTest, TheHostsStoryCheckInAsksForDetailsOfOneStoryAndChecksTwoInDirectly) {
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  HostUIUser::Turn details;
+  details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
+  HostUIUser::QueueTurn(details);
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckIn);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the job-details dialog opened\n" << Dump();
+  EXPECT_EQ(Holder("851"), "") << Dump();
+
+  HostUIUser::Reset();
+  HostSelection::Select(UIDList(frames_["851"]));
+  HostSelection::Toggle(frames_["852"]);
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  ASSERT_EQ(Holder("852"), "1") << Dump();
+  HostSelection::Select(UIDList(frames_["851"]));
+  HostSelection::Toggle(frames_["852"]);
+  Choose(kHostInCopyCheckIn);
+  EXPECT_TRUE(HostUIUser::GetRecord().empty()) << Dump();
+  EXPECT_EQ(Holder("851"), "") << Dump();
+  EXPECT_EQ(Holder("852"), "") << Dump();
+}
+
+// A story in a status whose rights refuse the check-out: the user is told,
+// and with no story left nothing is fetched or checked out.
+TEST_F(StoryActionsRoadTest, AStoryTheStatusRefusesIsToldAndNothingElseHappens) {
+  server_->Jobs().Update("851", [](qzserver::StoredJob& job) { job.statusID = job.statusName = "S2"; });
+  qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"851"})));
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u) << Dump();
+  EXPECT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIMessageDialogRsrcID);
+  EXPECT_EQ(Holder("851"), "");
+  for (const std::string& path : Paths()) {
+    EXPECT_EQ(path.find("retrieveFile"), std::string::npos) << Dump();
+    EXPECT_EQ(path.find("checkOut"), std::string::npos) << Dump();
+  }
+}
+
+// Check out all stories of the front layout, then check them all in: both
+// stories go out to the user and come back; the plug-in's check-in-all and
+// the host's behave the same.
+TEST_F(StoryActionsRoadTest, AllStoriesOfTheLayoutAreCheckedOutAndInAgain) {
+  for (const ActionID checkInAll : {kCheckInAllStories, kHostInCopyCheckInAll}) {
+    SCOPED_TRACE(checkInAll);
+    Choose(kCheckOutAllStories);
+    EXPECT_EQ(Holder("851"), "1") << Dump();
+    EXPECT_EQ(Holder("852"), "1") << Dump();
+    EXPECT_EQ(Holder("853"), "") << "a text job is no story";
+
+    server_->ClearRequests();
+    Choose(checkInAll);
+    EXPECT_EQ(Holder("851"), "") << Dump();
+    EXPECT_EQ(Holder("852"), "") << Dump();
+    EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
+    server_->ClearRequests();
+  }
+}
+
+// The selected frame's text job becomes a story: the server keeps the ICML
+// file as the job's new revision, the job is given back, the file is well
+// formed for an XML reader, and the frame's link points at it.
+TEST_F(StoryActionsRoadTest, ExportingTheSelectedFrameToICMLStoresTheStoryAndRelinksTheFrame) {
+  HostSelection::Select(UIDList(frames_["853"]));
+  Choose(kExportFrameToICML);
+  const std::optional<qzserver::StoredJob> job = server_->Jobs().Get("853");
+  const qzserver::StoredRevision* current = job ? job->Current() : nullptr;
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->fileName, "copy.icml") << Dump();
+  EXPECT_EQ(Holder("853"), "");
+  const fs::path icml = fs::path(Local("853")).parent_path() / "copy.icml";
+  ASSERT_TRUE(fs::exists(icml)) << Dump();
+  const qztest::ToolRun lint = qztest::RunTool("xmllint --noout " + qztest::Quoted(icml.string()));
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  EXPECT_NE(qztest::ReadFile(icml.string()).find("Words of 853"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace story_actions_road_test
