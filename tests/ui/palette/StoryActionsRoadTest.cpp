@@ -20,6 +20,12 @@
 #include "HostSelection.h"
 #include "HostUIUser.h"
 #include "HostWordsFlow.h"
+#include "QZUIPaletteIDs.h"
+#include "QZJobsTONodeID.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IControlView.h"
+#include "HostWidgets.h"
 #include "IActionComponent.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
@@ -52,6 +58,9 @@ constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
 constexpr ActionID kCheckOutAllStories = 0x1AA150;
 constexpr ActionID kCheckInAllStories = 0x1AA15A;
 constexpr ActionID kExportFrameToICML = 0x1AA138;
+constexpr ActionID kExportJobToICML = 0x1AA13B;
+constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
+constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 
 int32 LiveTasks() {
   InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
@@ -64,9 +73,10 @@ std::string StoryFile(const std::string& text) {
 }
 
 // The layout 850, checked out to the user and open in front, places the
-// stories 851 and 852 (nobody holds them) and the text job 853 (its
-// working file copy.txt, nobody holds it); all in the Draft status, where
-// the user may check jobs out.
+// stories 851 and 852 (nobody holds them), the text job 853 (its working
+// file copy.txt) and the Word-document jobs 854 (Report.docx) and 855
+// (Notes.rtf, to be replaced by a Word document), nobody holding them; all
+// in the Draft status, where the user may check jobs out.
 class StoryActionsRoadTest : public qztest::LoggedInTest {
  protected:
   void SetUp() override {
@@ -78,7 +88,8 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
     HostUIUser::Reset();
     HostAlerts::Reset();
     const std::map<std::string, std::string> files = {
-        {"850", "layout.indd"}, {"851", "Story.icml"}, {"852", "Other.icml"}, {"853", "copy.txt"}};
+        {"850", "layout.indd"}, {"851", "Story.icml"}, {"852", "Other.icml"}, {"853", "copy.txt"},
+        {"854", "Report.docx"}, {"855", "Notes.rtf"}};
     for (const auto& [id, file] : files) {
       qzserver::StoredJob job;
       job.id = id;
@@ -89,12 +100,12 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
         job.checkedOutByName = "Demo User";
       }
       server_->Jobs().Put(job);
-      server_->Jobs().AddRevision(id, file, id == "853" ? "old words" : StoryFile("server " + id),
+      server_->Jobs().AddRevision(id, file, id >= "853" ? "old words" : StoryFile("server " + id),
                                   1767225600000LL);
     }
     // The server knows the layout's placements, as after a version of it.
     server_->Jobs().Update("850", [](qzserver::StoredJob& job) {
-      for (const char* id : {"851", "852", "853"}) {
+      for (const char* id : {"851", "852", "853", "854", "855"}) {
         qzserver::StoredLink link;
         link.linkToID = std::string("lt-") + id;
         link.serverLinkID = std::string("sl-") + id;
@@ -108,15 +119,15 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
     controller_ = qztest::WorkspaceData<IQZJobsController>();
     model_ = qztest::WorkspaceData<IQZJobsModel>();
     ASSERT_TRUE(controller_ && model_);
-    qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"850", "851", "852", "853"})));
+    qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"850", "851", "852", "853", "854", "855"})));
     layout_ = QueryDocumentList()->NewDoc("layout.indd");
     InstantiateInterface<IScriptLabel>(layout_)->SetTag(QZLabelKeys::kJobID, "850");
     page_ = UIDRef(layout_.GetDataBase(), InstantiateInterface<IPageList>(layout_)->GetNthPageUID(0));
     PMReal top = 0;
-    for (const char* id : {"851", "852", "853"}) {
+    for (const char* id : {"851", "852", "853", "854", "855"}) {
       const std::string local = Local(id);
       fs::create_directories(fs::path(local).parent_path());
-      qztest::WriteFile(local, std::string(id) == "853" ? "old words" : StoryFile("local"));
+      qztest::WriteFile(local, std::string(id) >= "853" ? "old words" : StoryFile("local"));
       UID frame = kInvalidUID, link = kInvalidUID;
       stories_[id] = UIDRef(layout_.GetDataBase(),
                             HostLayout::PlaceStory(page_, PMRect(0, top, 200, top + 50),
@@ -138,10 +149,36 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
     HostAlerts::Reset();
     HostWordsFlow::Reset();
     HostSelection::DeselectAll();
+    if (panel_)
+      if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) {
+        panels->HidePanel(kQZUIJobsPanelWidgetID);
+        panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+      }
     if (InterfacePtr<IDocumentList> list = QueryDocumentList())
       for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
   }
 
+  // A jobs panel listing the layout's placed jobs, the rows of `ids`
+  // selected; the widget a context menu opens on.
+  IControlView* PanelSelecting(const std::vector<const char*>& ids) {
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    if (!panel_) return nullptr;
+    InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+    if (!model) return nullptr;
+    std::string list;
+    for (const char* id : {"853", "854", "855"}) list += qzserver::JobStore::JobXml(*server_->Jobs().Get(id));
+    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
+                           "</resultList></ServerResponse>"));
+    InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
+    panels->RegisterPanel(panel_.get());
+    panels->ShowPanel(kQZUIJobsPanelWidgetID);
+    std::vector<NodeID> rows;
+    for (const char* id : ids) rows.push_back(QZJobsTONodeID::Create(PMString(id)));
+    if (!HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, rows, panel_.get())) return nullptr;
+    InterfacePtr<IPanelControlData> data(panel_.get(), IID_IPANELCONTROLDATA);
+    return data ? data->FindWidget(kQZUIJobsTreeWidgetID) : nullptr;
+  }
+  void Edit(const char* id) { InstantiateInterface<IStoryText>(stories_[id])->SetText(PMString("edited words")); }
   std::string Local(const char* id) { return model_->PeekJob(id)->GetLocalFile().GetUTF8String(); }
   void Pump() {
     for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
@@ -175,6 +212,7 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
   InterfacePtr<IQZJobsController> controller_;
   InterfacePtr<IQZJobsModel> model_;
   InterfacePtr<IActionComponent> component_;
+  InterfacePtr<IControlView> panel_;
   UIDRef layout_;
   UIDRef page_;
   std::map<std::string, UIDRef> stories_;
@@ -279,6 +317,66 @@ TEST_F(StoryActionsRoadTest, ExportingTheSelectedFrameToICMLStoresTheStoryAndRel
   const qztest::ToolRun lint = qztest::RunTool("xmllint --noout " + qztest::Quoted(icml.string()));
   EXPECT_EQ(lint.status, 0) << lint.output;
   EXPECT_NE(qztest::ReadFile(icml.string()).find("Words of 853"), std::string::npos);
+}
+
+// The selected job of a jobs panel exported to ICML, as from the panel's
+// context menu: the server keeps the story as its new revision.
+TEST_F(StoryActionsRoadTest, ExportingTheSelectedJobOfAPanelToICMLStoresTheStory) {
+  IControlView* tree = PanelSelecting({"853"});
+  ASSERT_TRUE(tree);
+  Choose(kExportJobToICML, tree);
+  const std::optional<qzserver::StoredJob> job = server_->Jobs().Get("853");
+  ASSERT_TRUE(job && job->Current()) << Dump();
+  EXPECT_EQ(job->Current()->fileName, "copy.icml") << Dump();
+  EXPECT_EQ(Holder("853"), "");
+}
+
+// Word-document jobs selected in a panel while their layout is in front:
+// an update writes the edited story back into the Word document and the
+// server keeps it as the job's revision; a replacement exports a Word
+// document that becomes the job's working file; both give the job back.
+TEST_F(StoryActionsRoadTest, UpdateAndReplaceOfWordDocumentJobsCommitTheirFilesToTheServer) {
+  HostWordsFlow::SetInstalled(true);
+  Edit("854");
+  IControlView* tree = PanelSelecting({"854"});
+  ASSERT_TRUE(tree);
+  Choose(kUpdateWordsFlowJob, tree);
+  std::optional<qzserver::StoredJob> job = server_->Jobs().Get("854");
+  ASSERT_TRUE(job && job->Current());
+  EXPECT_EQ(job->Current()->bytes, "edited words") << Dump();
+  EXPECT_EQ(Holder("854"), "");
+
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(PMString("855"))},
+                                         panel_.get()));
+  Choose(kReplaceWordsFlowJob, tree);
+  job = server_->Jobs().Get("855");
+  ASSERT_TRUE(job && job->Current());
+  EXPECT_EQ(job->Current()->fileName, "Notes.docx") << Dump();
+  EXPECT_EQ(Holder("855"), "");
+  std::vector<std::string> methods;
+  for (const HostWordsFlow::Call& call : HostWordsFlow::RecordedCalls()) methods.push_back(call.method);
+  EXPECT_EQ(methods, (std::vector<std::string>{"updateLinkedDocument", "exportWithWordsFlow"}));
+}
+
+// A Word-document job another user holds can neither be checked in nor
+// out: the user is told who holds which job, and nothing goes to the server.
+TEST_F(StoryActionsRoadTest, AWordDocumentJobAnotherUserHoldsIsRefusedNamingTheUserAndTheJob) {
+  HostWordsFlow::SetInstalled(true);
+  server_->Jobs().Update("854", [](qzserver::StoredJob& job) {
+    job.checkedOutByID = "2";
+    job.checkedOutByName = "Other User";
+  });
+  Edit("854");
+  IControlView* tree = PanelSelecting({"854"});
+  ASSERT_TRUE(tree);
+  server_->ClearRequests();
+  Choose(kUpdateWordsFlowJob, tree);
+  ASSERT_EQ(HostAlerts::GetRecord().size(), 1u) << Dump();
+  const std::string told = HostAlerts::GetRecord()[0].message.GetUTF8String();
+  EXPECT_NE(told.find("Other User"), std::string::npos) << told;
+  EXPECT_NE(told.find("Job 854"), std::string::npos) << told;
+  EXPECT_TRUE(HostWordsFlow::RecordedCalls().empty());
+  EXPECT_EQ(server_->Jobs().Get("854")->Current()->bytes, "old words");
 }
 
 }  // namespace
