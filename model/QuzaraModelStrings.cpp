@@ -122,6 +122,10 @@ void RegisterQuzaraModelStrings() {
       {"0x1a4f00kQZMOctoberStringKey", "October"},
       {"0x1a4f00kQZMNovemberStringKey", "November"},
       {"0x1a4f00kQZMDecemberStringKey", "December"},
+      // Shown when a layout places jobs whose workflow status the user may
+      // not access; without it the alert showed the raw key.
+      {"0x1a4f00kQZMInAccesiblePlacedJobsAlertKey",
+       "This layout places jobs in a workflow status you may not access. They are not brought up to date."},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -16,6 +16,9 @@
 #include "ComponentModel.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
+#include "UtilsBoss.h"
+#include "IDocumentCommands.h"
+#include "HostDocumentFile.h"
 #include "HostLayout.h"
 #include "HostSelection.h"
 #include "HostUIUser.h"
@@ -40,6 +43,7 @@
 #include "QZLabelKeys.h"
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialog.h"
+#include "QZUIMenus.h"
 #include "ToolRun.h"
 #include "UITestSupport.h"
 
@@ -55,7 +59,6 @@ constexpr ActionID kHostInCopyCheckOut = 0x18F05;
 constexpr ActionID kHostInCopyCancelCheckOut = 0x18F03;
 constexpr ActionID kHostInCopyCheckIn = 0x18F04;
 constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
-constexpr ActionID kCheckOutAllStories = 0x1AA150;
 constexpr ActionID kCheckInAllStories = 0x1AA15A;
 constexpr ActionID kExportFrameToICML = 0x1AA138;
 constexpr ActionID kExportJobToICML = 0x1AA13B;
@@ -139,6 +142,17 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
       label->SetTag(QZLabelKeys::kLinkToID, PMString("lt-") + id);
       top += 60;
     }
+    // The layout is the job's working file, opened from the work folder as
+    // a check-out leaves it: the menus' rules know a managed document by its
+    // place.
+    const std::string layoutFile = Local("850");
+    fs::create_directories(fs::path(layoutFile).parent_path());
+    ASSERT_EQ(HostDocumentFile::Write(layout_, IDFile(layoutFile), HostDocumentFile::kCurrentFormat), kSuccess);
+    QueryDocumentList()->CloseDoc(layout_);
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+    for (auto* refs : {&stories_, &frames_})
+      for (auto& [id, ref] : *refs) ref = UIDRef(layout_.GetDataBase(), ref.GetUID());
     component_ = InterfacePtr<IActionComponent>(
         CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
     ASSERT_TRUE(component_);
@@ -191,6 +205,13 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
     component_->DoAction(nullptr, actionID, GSysPoint(), widget);
     Pump();
   }
+  // The plug-in menu's item of that key, chosen as a person chooses it.
+  bool ChooseMenuItem(const char* key) {
+    const std::string path = std::string(QZUIMenus::kPluginMenu) + ":" + key;
+    const bool chosen = HostUIUser::ChooseMenuItem(PMString(path.c_str())) != kFalse;
+    Pump();
+    return chosen;
+  }
   std::string Holder(const char* id) { return server_->Jobs().Get(id)->checkedOutByID; }
   std::vector<std::string> Paths() const {
     std::vector<std::string> paths;
@@ -199,7 +220,8 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
   }
   std::string Dump() const {
     std::string text = "requests: " + ::testing::PrintToString(Paths()) + "\ndialogs:";
-    for (const auto& record : HostUIUser::GetRecord()) text += " " + std::to_string(record.rsrcID);
+    for (const auto& record : HostUIUser::GetRecord())
+      text += " " + std::to_string(record.rsrcID) + " [" + qzuitest::MessageOf(record) + "]";
     text += "\nalerts:";
     for (const auto& alert : HostAlerts::GetRecord()) text += " [" + alert.message.GetUTF8String() + "]";
     if (getenv("QZ_DUMP_LOG"))
@@ -272,8 +294,11 @@ TEST_F(StoryActionsRoadTest, AStoryTheStatusRefusesIsToldAndNothingElseHappens) 
   HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
   HostSelection::SelectText(stories_["851"], RangeData(0, 0));
   Choose(kHostInCopyCheckOut);
-  ASSERT_EQ(HostUIUser::GetRecord().size(), 1u) << Dump();
+  // The refusal first (the model then warns that the layout places a job
+  // the user may not access).
+  ASSERT_FALSE(HostUIUser::GetRecord().empty()) << Dump();
   EXPECT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIMessageDialogRsrcID);
+  EXPECT_NE(qzuitest::MessageOf(HostUIUser::GetRecord()[0]).find("workflow status"), std::string::npos) << Dump();
   EXPECT_EQ(Holder("851"), "");
   for (const std::string& path : Paths()) {
     EXPECT_EQ(path.find("retrieveFile"), std::string::npos) << Dump();
@@ -281,19 +306,23 @@ TEST_F(StoryActionsRoadTest, AStoryTheStatusRefusesIsToldAndNothingElseHappens) 
   }
 }
 
-// Check out all stories of the front layout, then check them all in: both
-// stories go out to the user and come back; the plug-in's check-in-all and
-// the host's behave the same.
+// Check out all stories of the front layout from the plug-in's menu, then
+// check them all in: both stories go out to the user and come back; the
+// plug-in's check-in-all and the host's behave the same.
 TEST_F(StoryActionsRoadTest, AllStoriesOfTheLayoutAreCheckedOutAndInAgain) {
+  QZUIMenus::Declare();
   for (const ActionID checkInAll : {kCheckInAllStories, kHostInCopyCheckInAll}) {
     SCOPED_TRACE(checkInAll);
-    Choose(kCheckOutAllStories);
+    ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckOutAllStoriesMenuKey"));
     EXPECT_EQ(Holder("851"), "1") << Dump();
     EXPECT_EQ(Holder("852"), "1") << Dump();
     EXPECT_EQ(Holder("853"), "") << "a text job is no story";
 
     server_->ClearRequests();
-    Choose(checkInAll);
+    if (checkInAll == kCheckInAllStories)
+      ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckInAllStoriesMenuKey"));
+    else
+      Choose(checkInAll);
     EXPECT_EQ(Holder("851"), "") << Dump();
     EXPECT_EQ(Holder("852"), "") << Dump();
     EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
