@@ -384,6 +384,8 @@ TEST_F(StoryActionsRoadTest, UpdateAndReplaceOfWordDocumentJobsCommitTheirFilesT
   EXPECT_EQ(Holder("855"), "");
   std::vector<std::string> methods;
   for (const HostWordsFlow::Call& call : HostWordsFlow::RecordedCalls()) methods.push_back(call.method);
+  // The update's refresh kept the first row selected; choosing the second
+  // row alone replaced it, so only that job was exported.
   EXPECT_EQ(methods, (std::vector<std::string>{"updateLinkedDocument", "exportWithWordsFlow"}));
 }
 
