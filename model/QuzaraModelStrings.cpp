@@ -144,7 +144,7 @@ void RegisterQuzaraModelStrings() {
        "The story \"%DocumentName%\" belongs to another tenant than the one you are logged in to "
        "(%CurrentTenantName%). Log in to its tenant to work on it."},
       {"0x1a4f00kQZMInAccesiblePlacedJobsAlertKey",
-       "Some jobs placed in this layout are not open to you, so they cannot be updated or checked out."},
+       "This layout places jobs in a workflow status you may not access. They are not brought up to date."},
       {"0x1a4f00kQZMToolBoxErrorMsgKey", "Toolbox"},
       {"0x1a4f00kQZMNonIDJobErrorMsgKey", "The toolbox works on layout jobs only."},
       {"0x1a4f00kQZMPlaceFailedDlgTitleKey", "Place failed"},

@@ -129,7 +129,13 @@ class QtBackend : public HostUIBackend {
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
         break;
       case WidgetAspect::kTreeRows:
-        if (auto* model = TreeModel(widget)) model->Reset();
+        if (auto* model = TreeModel(widget)) {
+          model->Reset();
+          // The reset clears what Qt shows selected, not the tree's own
+          // selection (a refresh keeps it): shown again, a person's next
+          // click replaces it instead of adding to rows Qt no longer showed.
+          ShowSelection(view, widget);
+        }
         break;
       case WidgetAspect::kTreeSelection: ShowSelection(view, widget); break;
       case WidgetAspect::kScroll: ShowScroll(view, widget); break;

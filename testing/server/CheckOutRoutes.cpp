@@ -60,9 +60,10 @@ void InstallCheckOutRoutes(StandInServer& server) {
         reasons += (reasons.empty() ? "" : " ") + reason;
         continue;
       }
-      store->Update(pair.jobID, [&user](StoredJob& held) {
+      store->Update(pair.jobID, [&user, &pair](StoredJob& held) {
         held.checkedOutByID = user.id;
         held.checkedOutByName = user.name;
+        held.checkoutContext = pair.context;
       });
       changed.push_back(*store->Get(pair.jobID));
     }

@@ -141,6 +141,7 @@ void InstallJobStateRoutes(StandInServer& server) {
       store->Update(id, [&user](StoredJob& job) {
         job.checkedOutByID = user.id;
         job.checkedOutByName = user.name;
+        job.checkoutContext.clear();
       });
       changed.push_back(*store->Get(id));
     }

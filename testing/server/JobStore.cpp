@@ -163,6 +163,8 @@ std::string JobStore::JobXml(const StoredJob& job) {
   }
   if (!job.assigneeID.empty()) xml += Reference("assignedTo", job.assigneeName, job.assigneeID);
   if (!job.checkedOutByID.empty()) xml += Reference("checkOutBy", job.checkedOutByName, job.checkedOutByID);
+  if (!job.checkedOutByID.empty() && !job.checkoutContext.empty())
+    xml += Reference("checkoutContext", "", job.checkoutContext);
   xml += std::string("<hasSubJobs>") + (job.hasSubJobs ? "true" : "false") + "</hasSubJobs><lastModified>" +
          std::to_string(job.lastModifiedMs) + "</lastModified>";
   xml += Reference("dnaRefTO", job.profileName, job.profileID);

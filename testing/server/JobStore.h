@@ -63,6 +63,9 @@ struct StoredJob {
   // The holder of the check-out; both empty while nobody holds the job.
   std::string checkedOutByID;
   std::string checkedOutByName;
+  // The placement a check-out was made through (a layout's server link ID,
+  // as the client sends it with the job); shown only while the job is held.
+  std::string checkoutContext;
   // Oldest first; the last one is the current working file. A job without
   // revisions has no file (a promise).
   std::vector<StoredRevision> revisions;

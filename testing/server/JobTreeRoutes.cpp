@@ -72,6 +72,41 @@ Handler WithUser(StandInServer* server, std::function<void(const Request&, Respo
   };
 }
 
+// Puts a copy of `job` under `parentID`, nobody holding it, and with
+// `children` a copy of each live descendant under its parent's copy (the
+// tree as it stood before any copy was made, so a copy put below the
+// original is not copied again); the copy's ID.
+std::string DuplicateTree(JobStore& store, const StoredJob& job, const std::string& parentID, bool children) {
+  const std::vector<StoredJob> before = store.All();
+  std::map<std::string, std::string> copyOf;  // original ID -> copy ID
+  const auto copyOne = [&store, &copyOf](const StoredJob& original, const std::string& newParent, bool top) {
+    StoredJob copy = original;
+    int n = 1;
+    while (store.Get(original.id + "-copy" + std::to_string(n))) ++n;
+    copy.id = original.id + "-copy" + std::to_string(n);
+    // The children's copies keep their own names.
+    if (top) copy.name = "Copy of " + original.name;
+    copy.checkedOutByID.clear();
+    copy.checkedOutByName.clear();
+    copy.checkoutContext.clear();
+    copy.parentID = newParent;
+    store.Put(copy);
+    copyOf[original.id] = copy.id;
+  };
+  copyOne(job, parentID, true);
+  // Parents before children: each pass copies the children of what is copied.
+  for (bool more = children; more;) {
+    more = false;
+    for (const StoredJob& candidate : before) {
+      const auto parentCopy = copyOf.find(candidate.parentID);
+      if (candidate.deleted || parentCopy == copyOf.end() || copyOf.count(candidate.id)) continue;
+      copyOne(candidate, parentCopy->second, false);
+      more = true;
+    }
+  }
+  return copyOf[job.id];
+}
+
 std::string References(const char* wrapper, const char* const* names, size_t count, const char* idPrefix) {
   std::string xml = std::string("<") + wrapper + ">";
   for (size_t i = 0; i < count; ++i)
@@ -138,22 +173,26 @@ void InstallJobTreeRoutes(StandInServer& server) {
     Succeed(response, {*store->Get(id)});
   }));
 
-  server.AddPost(kDuplicateJobPath, WithUser(owner, [store](const Request& request, Response& response) {
+  server.AddPost(kDuplicateJobPath, WithUser(owner, [owner, store](const Request& request, Response& response) {
     const std::optional<StoredJob> job = LiveJob(*store, request.Param("jobIdentifier"), response);
     if (!job) return;
     const std::string parent = request.Param("newParentIdentifer");
     if (!parent.empty() && !LiveJob(*store, parent, response)) return;
-    StoredJob copy = *job;
-    int n = 1;
-    while (store->Get(job->id + "-copy" + std::to_string(n))) ++n;
-    copy.id = job->id + "-copy" + std::to_string(n);
-    copy.name = "Copy of " + job->name;
-    copy.checkedOutByID.clear();
-    copy.checkedOutByName.clear();
-    // Without a new parent the copy sits beside the original.
-    if (!parent.empty()) copy.parentID = parent;
-    store->Put(copy);
-    Succeed(response, {*store->Get(copy.id)});
+    // A copy of a job someone else holds misses what they have not checked
+    // in yet: the client asks its user and sends the request again.
+    const SessionUser user = SessionUserOf(*owner, request);
+    if (!job->checkedOutByID.empty() && job->checkedOutByID != user.id && request.Param("assertDuplicate") != "true") {
+      Envelope envelope{false,
+                        "Job '" + job->name + "' is checked out by " + job->checkedOutByName +
+                            "; the copy will not hold their changes. Duplicate it?",
+                        "", "warningWithPrompt", "", 0};
+      return response.SetEnvelope(envelope);
+    }
+    // Without a new parent the copy sits beside the original; with
+    // "children" the job's descendants are copied under the copy.
+    const std::string copyID =
+        DuplicateTree(*store, *job, parent.empty() ? job->parentID : parent, request.Param("children") == "true");
+    Succeed(response, {*store->Get(copyID)});
   }));
 
   server.AddPost(kRestoreVersionPath, WithUser(owner, [store](const Request& request, Response& response) {

@@ -205,3 +205,16 @@ TEST(Deliverables, RunTimeTypeNamesAreTheLoggedClassNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alerts the loaded plug-ins show have words in the tables the host loads
+// with them: each of these keys once reached the user as the key itself.
+TEST(Deliverables, AlertsOfTheLoadedPlugInsHaveWords) {
+  PlugInLoader::LoadFolder(QZ_PLUGIN_DIR);
+  for (const char* key : {"0x1a4f00kQZMInAccesiblePlacedJobsAlertKey", "0x1aa100kQZUIMultipleDropMessageKey",
+                          "0x1aa100kQZUICheckOutAllStoriesMenuKey"})
+    EXPECT_NE(HostStrings::Translate(PMString(key)).GetUTF8String(), key);
+}
+
+}  // namespace

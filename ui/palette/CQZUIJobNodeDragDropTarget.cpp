@@ -232,11 +232,13 @@ class HostJobNodeDrop : public QZJobNodeDrop {
         QZUIUtils::LogError(PMString(kClassName), PMString("SetRevisions"), reply);
     }
   }
-  bool ChooseProfile(const PMString&, PMString& profileID) override {
+  bool ChooseProfile(const PMString& parentJobID, PMString& profileID) override {
     PMString chosen;
+    // The profiles offered are those a child of the row job may have:
+    // without the parent the dialog offers none at all.
     const int16 confirmed = CJobsUIUtils::ShowGenericSetProfileDialog(
         kSetProfileDialogRsrcID, HostStrings::Translate(PMString("0x1aa100kQZUIMultipleSetProfileDialogTitleKey")),
-        PMString(), chosen, nullptr);
+        parentJobID, chosen, nullptr);
     // A dialog that could not be made chose nothing.
     if (!confirmed || chosen.IsEmpty()) return false;
     profileID = chosen;

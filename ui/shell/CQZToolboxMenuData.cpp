@@ -8,6 +8,7 @@
 #include "ComponentModel.h"
 #include "IQZToolboxMenuData.h"
 #include "QZUIID.h"
+#include "QZUIUtils.h"
 
 namespace {
 
@@ -36,7 +37,19 @@ class CQZToolboxMenuData : public CPMUnknown<IQZToolboxMenuData> {
       IIDXMLDOMNode* child = config->GetChildNode(i);
       if (!child) continue;
       CQZToolboxMenu menu(child, document.get());
-      if (!menu.GetMenuLabel().IsEmpty() || menu.IsSeparator()) fMenus.push_back(menu);
+      if (menu.GetMenuLabel().IsEmpty() && !menu.IsSeparator()) continue;
+      // A script looked for outside the toolbox folder is never run (the
+      // entry checks again when chosen): an item that could only refuse is
+      // left out of the menus.
+      if (!menu.IsSeparator() && !menu.GetScriptFileName().IsEmpty() &&
+          !CQZToolboxMenu::IsScriptNameInsideFolder(menu.GetScriptFileName())) {
+        PMString message("Left out the toolbox entry whose script is outside the toolbox folder: ");
+        message.Append(menu.GetScriptFileName());
+        message.SetTranslatable(kFalse);
+        QZUIUtils::LogError(PMString("CQZToolboxMenuData"), PMString("Create"), message);
+        continue;
+      }
+      fMenus.push_back(menu);
     }
   }
 

@@ -44,6 +44,54 @@ const Item kItems[] = {
     {0x1AA118, QZUIMenus::kJobsMenu, "0x1aa100kQZUIRefreshPanelMenuKey", 40.0},
 };
 
+// The actions on the front document, its stories and placed jobs, the
+// selected jobs' ICML and Word-document work, and the panel's organisation:
+// each reachable from a menu as the rest are.
+const Item kDocumentAndStoryItems[] = {
+    {0x1AA105, QZUIMenus::kPluginMenu, "0x1aa100kQZUIDocumentationMenuKey", 132.0},
+    {0x1AA13C, QZUIMenus::kPluginMenu, "0x1aa100kQZUIManageFiltersMenuKey", 133.0},
+    {0x1AA15E, QZUIMenus::kPluginMenu, "0x1aa100kQZUIEditActiveLayoutJobMenuKey", 43.0},
+    {0x1AA15F, QZUIMenus::kPluginMenu, "0x1aa100kQZUISaveVersionActiveDocumentMenuKey", 44.0},
+    {0x1AA160, QZUIMenus::kPluginMenu, "0x1aa100kQZUICancelCheckoutActiveDocumentMenuKey", 45.0},
+    {0x1AA12B, QZUIMenus::kPluginMenu, "0x1aa100kQZUIWithdrawDocumentMenuKey", 46.0},
+    {0x1AA161, QZUIMenus::kPluginMenu, "0x1aa100kQZUICheckoutAllChildrenMenuKey", 47.0},
+    {0x1AA131, QZUIMenus::kPluginMenu, "0x1aa100kQZUINewChildJobForPageItemMenuKey", 48.0},
+    {0x1AA139, QZUIMenus::kPluginMenu, "0x1aa100kQZUICheckPlacedItemsUpdatesMenuKey", 60.0},
+    {0x1AA135, QZUIMenus::kPluginMenu, "0x1aa100kQZUIUpdatePlacedItemsMenuKey", 61.0},
+    {0x1AA162, QZUIMenus::kPluginMenu, "0x1aa100kQZUIDownloadPlacedImagesMenuKey", 62.0},
+    {0x1AA163, QZUIMenus::kPluginMenu, "0x1aa100kQZUIDownloadPlacedJobMenuKey", 63.0},
+    {0x1AA150, QZUIMenus::kPluginMenu, "0x1aa100kQZUICheckOutAllStoriesMenuKey", 70.0},
+    {0x1AA15A, QZUIMenus::kPluginMenu, "0x1aa100kQZUICheckInAllStoriesMenuKey", 71.0},
+    {0x1AA15B, QZUIMenus::kPluginMenu, "0x1aa100kQZUISaveVersionAllStoriesMenuKey", 72.0},
+    {0x1AA138, QZUIMenus::kPluginMenu, "0x1aa100kQZUIExportFrameToICMLMenuKey", 73.0},
+    {0x1AA1B4, QZUIMenus::kPluginMenu, "0x1aa100kQZUICopyWithoutLinkMenuKey", 74.0},
+    {0x1AA15C, QZUIMenus::kJobsMenu, "0x1aa100kQZUIMoveToRootMenuKey", 24.0},
+    {0x1AA15D, QZUIMenus::kJobsMenu, "0x1aa100kQZUIRenameWorkingFileMenuKey", 25.0},
+    {0x1AA136, QZUIMenus::kJobsMenu, "0x1aa100kQZUIUpdateSelectedJobsDocumentsMenuKey", 31.0},
+    {0x1AA13A, QZUIMenus::kJobsMenu, "0x1aa100kQZUICheckSelectedJobUpdatesMenuKey", 32.0},
+    {0x1AA13B, QZUIMenus::kJobsMenu, "0x1aa100kQZUIExportJobToICMLMenuKey", 33.0},
+    {0x1AA128, QZUIMenus::kJobsMenu, "0x1aa100kQZUIUpdateWordsFlowJobMenuKey", 34.0},
+    {0x1AA129, QZUIMenus::kJobsMenu, "0x1aa100kQZUIReplaceWordsFlowJobMenuKey", 35.0},
+    {0x1AA116, QZUIMenus::kJobsMenu, "0x1aa100kQZUISwitchOrientationMenuKey", 41.0},
+};
+
+template <size_t N>
+void DeclareItems(IActionManager& actions, IMenuManager& menus, const Item (&items)[N]) {
+  for (const Item& item : items) {
+    // Once: a second start-up of the plug-in adds no second items.
+    if (actions.IsValidAction(item.actionID)) continue;
+    // The component has enabling rules for most of these; the rest (send
+    // log, preferences, refresh panel) it leaves to the host, and they may
+    // always run.
+    actions.AddAction(kQZUIActionComponentBoss, item.actionID, PMString(item.name),
+                      PMString("0x1aa100kQuzaraActionArea"), 0, IActionManager::kAlwaysEnabled);
+    PMString path(item.menu);
+    path.Append(":");
+    path.Append(item.name);
+    menus.AddMenuItem(item.actionID, path, PMReal(item.position));
+  }
+}
+
 }  // namespace
 
 namespace QZUIMenus {
@@ -52,19 +100,8 @@ void Declare() {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   if (!actions || !menus) return;
-  for (const Item& item : kItems) {
-    // Once: a second start-up of the plug-in adds no second items.
-    if (actions->IsValidAction(item.actionID)) continue;
-    // The component has enabling rules for most of these; the rest (send
-    // log, preferences, refresh panel) it leaves to the host, and they may
-    // always run.
-    actions->AddAction(kQZUIActionComponentBoss, item.actionID, PMString(item.name),
-                       PMString("0x1aa100kQuzaraActionArea"), 0, IActionManager::kAlwaysEnabled);
-    PMString path(item.menu);
-    path.Append(":");
-    path.Append(item.name);
-    menus->AddMenuItem(item.actionID, path, PMReal(item.position));
-  }
+  DeclareItems(*actions, *menus, kItems);
+  DeclareItems(*actions, *menus, kDocumentAndStoryItems);
 }
 
 }  // namespace QZUIMenus

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "CQZMXmlUtils.h"
 #include "CQZToolboxMenu.h"
 #include "HostPlugIns.h"
 #include "HostScripts.h"
@@ -328,11 +330,18 @@ TEST_F(ToolboxMenuTest, ScriptNamesThatLeaveTheToolboxFolderAreRefused) {
       {"", false},
   };
   for (const Case& c : cases) {
-    WriteToolbox("<toolboxPrefs><menuConfig><m menuLabel=\"Run\" scriptName=\"run\" script=\"" + c.script +
-                 "\"/></menuConfig></toolboxPrefs>");
+    const std::string text = "<toolboxPrefs><menuConfig><m menuLabel=\"Run\" scriptName=\"run\" script=\"" +
+                             c.script + "\"/></menuConfig></toolboxPrefs>";
+    WriteToolbox(text);
     QZUIUtils::LoadToolboxMenu();
+    // An entry whose script is outside the folder is not in the list, so
+    // not in the menus; one without a script stays, and does nothing.
+    EXPECT_EQ(list_->GetMenus().size(), c.runs || c.script.empty() ? 1u : 0u) << c.script;
+    // The entry itself refuses such a script too, wherever it comes from.
+    const std::unique_ptr<IIDXMLDOMDocument> document = CQZMXmlUtils::ParseXML(PMString::Verbatim(text));
+    ASSERT_TRUE(document);
+    CQZToolboxMenu menu(CQZMXmlUtils::GetNodeByName(PMString("m"), document.get()), document.get());
     HostScripts::Reset();
-    CQZToolboxMenu menu = list_->GetMenuData(0x1B5597);
     EXPECT_EQ(menu.DoAction(0x1B5597, kFalse) != kFalse, c.runs) << c.script;
     EXPECT_EQ(HostScripts::GetScriptArg("ran").empty(), !c.runs) << c.script;
   }

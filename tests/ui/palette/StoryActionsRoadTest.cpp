@@ -1,0 +1,415 @@
+// The story, ICML and Word-document actions chosen as a user chooses them
+// (the host's own InCopy actions and the plug-in's menu items, through the
+// real action component) while logged in to the stand-in server, with the
+// scripted user answering: what each leaves on the server, in the files and
+// in the front layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CIdleTaskThread.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostAlerts.h"
+#include "HostClock.h"
+#include "UtilsBoss.h"
+#include "IDocumentCommands.h"
+#include "HostDocumentFile.h"
+#include "HostLayout.h"
+#include "HostSelection.h"
+#include "HostUIUser.h"
+#include "HostWordsFlow.h"
+#include "QZUIPaletteIDs.h"
+#include "QZJobsTONodeID.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IControlView.h"
+#include "HostWidgets.h"
+#include "IActionComponent.h"
+#include "IDataBase.h"
+#include "IDocumentList.h"
+#include "ILink.h"
+#include "IPageList.h"
+#include "IQZJobsController.h"
+#include "IQZJobsModel.h"
+#include "IScriptLabel.h"
+#include "IStory.h"
+#include "InterfacePtr.h"
+#include "MainLoop.h"
+#include "QZLabelKeys.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIMenus.h"
+#include "ToolRun.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace story_actions_road_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using qztest::IDList;
+
+constexpr ActionID kHostInCopyCheckOut = 0x18F05;
+constexpr ActionID kHostInCopyCancelCheckOut = 0x18F03;
+constexpr ActionID kHostInCopyCheckIn = 0x18F04;
+constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
+constexpr ActionID kCheckInAllStories = 0x1AA15A;
+constexpr ActionID kExportFrameToICML = 0x1AA138;
+constexpr ActionID kExportJobToICML = 0x1AA13B;
+constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
+constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
+
+int32 LiveTasks() {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  return tasks ? tasks->GetNumTasks() : 0;
+}
+
+std::string StoryFile(const std::string& text) {
+  return "<storyfile version=\"1\"><story uid=\"1\" name=\"Story\"><content>" + text +
+         "</content></story></storyfile>";
+}
+
+// The layout 850, checked out to the user and open in front, places the
+// stories 851 and 852 (nobody holds them), the text job 853 (its working
+// file copy.txt) and the Word-document jobs 854 (Report.docx) and 855
+// (Notes.rtf, to be replaced by a Word document), nobody holding them; all
+// in the Draft status, where the user may check jobs out.
+class StoryActionsRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    utils_->PostLoginProcess();
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    HostAlerts::Reset();
+    const std::map<std::string, std::string> files = {
+        {"850", "layout.indd"}, {"851", "Story.icml"}, {"852", "Other.icml"}, {"853", "copy.txt"},
+        {"854", "Report.docx"}, {"855", "Notes.rtf"}};
+    for (const auto& [id, file] : files) {
+      qzserver::StoredJob job;
+      job.id = id;
+      job.name = "Job " + id;
+      job.statusID = job.statusName = "S1";
+      if (id == "850") {
+        job.checkedOutByID = "1";
+        job.checkedOutByName = "Demo User";
+      }
+      server_->Jobs().Put(job);
+      server_->Jobs().AddRevision(id, file, id >= "853" ? "old words" : StoryFile("server " + id),
+                                  1767225600000LL);
+    }
+    // The server knows the layout's placements, as after a version of it.
+    server_->Jobs().Update("850", [](qzserver::StoredJob& job) {
+      for (const char* id : {"851", "852", "853", "854", "855"}) {
+        qzserver::StoredLink link;
+        link.linkToID = std::string("lt-") + id;
+        link.serverLinkID = std::string("sl-") + id;
+        link.jobID = id;
+        link.jobName = std::string("Job ") + id;
+        link.clientData = std::string("link:1,assetid:") + id + ",parentid:850,linktoid:lt-" + id +
+                          ",promise:false,fileid:jf-" + id + "-1";
+        job.links.push_back(link);
+      }
+    });
+    controller_ = qztest::WorkspaceData<IQZJobsController>();
+    model_ = qztest::WorkspaceData<IQZJobsModel>();
+    ASSERT_TRUE(controller_ && model_);
+    qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"850", "851", "852", "853", "854", "855"})));
+    layout_ = QueryDocumentList()->NewDoc("layout.indd");
+    InstantiateInterface<IScriptLabel>(layout_)->SetTag(QZLabelKeys::kJobID, "850");
+    page_ = UIDRef(layout_.GetDataBase(), InstantiateInterface<IPageList>(layout_)->GetNthPageUID(0));
+    PMReal top = 0;
+    for (const char* id : {"851", "852", "853", "854", "855"}) {
+      const std::string local = Local(id);
+      fs::create_directories(fs::path(local).parent_path());
+      qztest::WriteFile(local, std::string(id) >= "853" ? "old words" : StoryFile("local"));
+      UID frame = kInvalidUID, link = kInvalidUID;
+      stories_[id] = UIDRef(layout_.GetDataBase(),
+                            HostLayout::PlaceStory(page_, PMRect(0, top, 200, top + 50),
+                                                   PMString(std::string("Words of ") + id),
+                                                   URI::FromFile(IDFile(local)), &frame, &link));
+      frames_[id] = UIDRef(layout_.GetDataBase(), frame);
+      InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), link));
+      label->SetTag(QZLabelKeys::kJobID, id);
+      label->SetTag(QZLabelKeys::kLinkToID, PMString("lt-") + id);
+      top += 60;
+    }
+    // The layout is the job's working file, opened from the work folder as
+    // a check-out leaves it: the menus' rules know a managed document by its
+    // place.
+    const std::string layoutFile = Local("850");
+    fs::create_directories(fs::path(layoutFile).parent_path());
+    ASSERT_EQ(HostDocumentFile::Write(layout_, IDFile(layoutFile), HostDocumentFile::kCurrentFormat), kSuccess);
+    QueryDocumentList()->CloseDoc(layout_);
+    InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+    ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+    for (auto* refs : {&stories_, &frames_})
+      for (auto& [id, ref] : *refs) ref = UIDRef(layout_.GetDataBase(), ref.GetUID());
+    component_ = InterfacePtr<IActionComponent>(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(component_);
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    HostUIUser::Reset();
+    HostAlerts::Reset();
+    HostWordsFlow::Reset();
+    HostSelection::DeselectAll();
+    if (panel_)
+      if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) {
+        panels->HidePanel(kQZUIJobsPanelWidgetID);
+        panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+      }
+    if (InterfacePtr<IDocumentList> list = QueryDocumentList())
+      for (int32 i = list->GetDocCount(); i-- > 0;) list->CloseDoc(list->GetNthDoc(i));
+  }
+
+  // A jobs panel listing the layout's placed jobs, the rows of `ids`
+  // selected; the widget a context menu opens on.
+  IControlView* PanelSelecting(const std::vector<const char*>& ids) {
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    if (!panel_) return nullptr;
+    InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+    if (!model) return nullptr;
+    std::string list;
+    for (const char* id : {"853", "854", "855"}) list += qzserver::JobStore::JobXml(*server_->Jobs().Get(id));
+    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
+                           "</resultList></ServerResponse>"));
+    InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
+    panels->RegisterPanel(panel_.get());
+    panels->ShowPanel(kQZUIJobsPanelWidgetID);
+    std::vector<NodeID> rows;
+    for (const char* id : ids) rows.push_back(QZJobsTONodeID::Create(PMString(id)));
+    if (!HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, rows, panel_.get())) return nullptr;
+    InterfacePtr<IPanelControlData> data(panel_.get(), IID_IPANELCONTROLDATA);
+    return data ? data->FindWidget(kQZUIJobsTreeWidgetID) : nullptr;
+  }
+  void Edit(const char* id) { InstantiateInterface<IStoryText>(stories_[id])->SetText(PMString("edited words")); }
+  std::string Local(const char* id) { return model_->PeekJob(id)->GetLocalFile().GetUTF8String(); }
+  void Pump() {
+    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  }
+  void Choose(ActionID actionID, IPMUnknown* widget = nullptr) {
+    component_->DoAction(nullptr, actionID, GSysPoint(), widget);
+    Pump();
+  }
+  // The plug-in menu's item of that key, chosen as a person chooses it.
+  bool ChooseMenuItem(const char* key) {
+    const std::string path = std::string(QZUIMenus::kPluginMenu) + ":" + key;
+    const bool chosen = HostUIUser::ChooseMenuItem(PMString(path.c_str())) != kFalse;
+    Pump();
+    return chosen;
+  }
+  std::string Holder(const char* id) { return server_->Jobs().Get(id)->checkedOutByID; }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : server_->Requests()) paths.push_back(request.path);
+    return paths;
+  }
+  std::string Dump() const {
+    std::string text = "requests: " + ::testing::PrintToString(Paths()) + "\ndialogs:";
+    for (const auto& record : HostUIUser::GetRecord())
+      text += " " + std::to_string(record.rsrcID) + " [" + qzuitest::MessageOf(record) + "]";
+    text += "\nalerts:";
+    for (const auto& alert : HostAlerts::GetRecord()) text += " [" + alert.message.GetUTF8String() + "]";
+    if (getenv("QZ_DUMP_LOG"))
+      for (const std::string& line :
+           qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+        text += "\n" + line;
+    return text;
+  }
+
+  InterfacePtr<IQZJobsController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+  InterfacePtr<IActionComponent> component_;
+  InterfacePtr<IControlView> panel_;
+  UIDRef layout_;
+  UIDRef page_;
+  std::map<std::string, UIDRef> stories_;
+  std::map<std::string, UIDRef> frames_;
+};
+
+// The host's check-out of the story under the text cursor checks that
+// story out, and the host's cancel gives it back; the other story is not
+// touched.
+TEST_F(StoryActionsRoadTest, TheHostsStoryCheckOutAndCancelWorkOnTheStoryBeingEdited) {
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckOut);
+  EXPECT_EQ(Holder("851"), "1") << Dump();
+  EXPECT_EQ(Holder("852"), "");
+
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCancelCheckOut);
+  EXPECT_EQ(Holder("851"), "") << Dump();
+  EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
+}
+
+// The host's check-in of the story being edited: one story goes through the
+// job-details dialog, the user's OK checks it in; two selected stories are
+// checked in at once, without a dialog.
+TEST_F(StoryActionsRoadTest, TheHostsStoryCheckInAsksForDetailsOfOneStoryAndChecksTwoInDirectly) {
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  HostUIUser::Turn details;
+  details.expectRsrcID = kQZUIJobDetailsDialogRsrcID;
+  HostUIUser::QueueTurn(details);
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckIn);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the job-details dialog opened\n" << Dump();
+  EXPECT_EQ(Holder("851"), "") << Dump();
+
+  HostUIUser::Reset();
+  HostSelection::Select(UIDList(frames_["851"]));
+  HostSelection::Toggle(frames_["852"]);
+  Choose(kHostInCopyCheckOut);
+  ASSERT_EQ(Holder("851"), "1") << Dump();
+  ASSERT_EQ(Holder("852"), "1") << Dump();
+  HostSelection::Select(UIDList(frames_["851"]));
+  HostSelection::Toggle(frames_["852"]);
+  Choose(kHostInCopyCheckIn);
+  EXPECT_TRUE(HostUIUser::GetRecord().empty()) << Dump();
+  EXPECT_EQ(Holder("851"), "") << Dump();
+  EXPECT_EQ(Holder("852"), "") << Dump();
+}
+
+// A story in a status whose rights refuse the check-out: the user is told,
+// and with no story left nothing is fetched or checked out.
+TEST_F(StoryActionsRoadTest, AStoryTheStatusRefusesIsToldAndNothingElseHappens) {
+  server_->Jobs().Update("851", [](qzserver::StoredJob& job) { job.statusID = job.statusName = "S2"; });
+  qztest::HoldJobs(model_.get(), controller_->GetJobDetails(IDList({"851"})));
+  server_->ClearRequests();
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostSelection::SelectText(stories_["851"], RangeData(0, 0));
+  Choose(kHostInCopyCheckOut);
+  // The refusal first (the model then warns that the layout places a job
+  // the user may not access).
+  ASSERT_FALSE(HostUIUser::GetRecord().empty()) << Dump();
+  EXPECT_EQ(HostUIUser::GetRecord()[0].rsrcID, kQZUIMessageDialogRsrcID);
+  EXPECT_NE(qzuitest::MessageOf(HostUIUser::GetRecord()[0]).find("workflow status"), std::string::npos) << Dump();
+  EXPECT_EQ(Holder("851"), "");
+  for (const std::string& path : Paths()) {
+    EXPECT_EQ(path.find("retrieveFile"), std::string::npos) << Dump();
+    EXPECT_EQ(path.find("checkOut"), std::string::npos) << Dump();
+  }
+}
+
+// Check out all stories of the front layout from the plug-in's menu, then
+// check them all in: both stories go out to the user and come back; the
+// plug-in's check-in-all and the host's behave the same.
+TEST_F(StoryActionsRoadTest, AllStoriesOfTheLayoutAreCheckedOutAndInAgain) {
+  QZUIMenus::Declare();
+  for (const ActionID checkInAll : {kCheckInAllStories, kHostInCopyCheckInAll}) {
+    SCOPED_TRACE(checkInAll);
+    ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckOutAllStoriesMenuKey"));
+    EXPECT_EQ(Holder("851"), "1") << Dump();
+    EXPECT_EQ(Holder("852"), "1") << Dump();
+    EXPECT_EQ(Holder("853"), "") << "a text job is no story";
+
+    server_->ClearRequests();
+    if (checkInAll == kCheckInAllStories)
+      ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckInAllStoriesMenuKey"));
+    else
+      Choose(checkInAll);
+    EXPECT_EQ(Holder("851"), "") << Dump();
+    EXPECT_EQ(Holder("852"), "") << Dump();
+    EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
+    server_->ClearRequests();
+  }
+}
+
+// The selected frame's text job becomes a story: the server keeps the ICML
+// file as the job's new revision, the job is given back, the file is well
+// formed for an XML reader, and the frame's link points at it.
+TEST_F(StoryActionsRoadTest, ExportingTheSelectedFrameToICMLStoresTheStoryAndRelinksTheFrame) {
+  HostSelection::Select(UIDList(frames_["853"]));
+  Choose(kExportFrameToICML);
+  const std::optional<qzserver::StoredJob> job = server_->Jobs().Get("853");
+  const qzserver::StoredRevision* current = job ? job->Current() : nullptr;
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->fileName, "copy.icml") << Dump();
+  EXPECT_EQ(Holder("853"), "");
+  const fs::path icml = fs::path(Local("853")).parent_path() / "copy.icml";
+  ASSERT_TRUE(fs::exists(icml)) << Dump();
+  const qztest::ToolRun lint = qztest::RunTool("xmllint --noout " + qztest::Quoted(icml.string()));
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  EXPECT_NE(qztest::ReadFile(icml.string()).find("Words of 853"), std::string::npos);
+}
+
+// The selected job of a jobs panel exported to ICML, as from the panel's
+// context menu: the server keeps the story as its new revision.
+TEST_F(StoryActionsRoadTest, ExportingTheSelectedJobOfAPanelToICMLStoresTheStory) {
+  IControlView* tree = PanelSelecting({"853"});
+  ASSERT_TRUE(tree);
+  Choose(kExportJobToICML, tree);
+  const std::optional<qzserver::StoredJob> job = server_->Jobs().Get("853");
+  ASSERT_TRUE(job && job->Current()) << Dump();
+  EXPECT_EQ(job->Current()->fileName, "copy.icml") << Dump();
+  EXPECT_EQ(Holder("853"), "");
+}
+
+// Word-document jobs selected in a panel while their layout is in front:
+// an update writes the edited story back into the Word document and the
+// server keeps it as the job's revision; a replacement exports a Word
+// document that becomes the job's working file; both give the job back.
+TEST_F(StoryActionsRoadTest, UpdateAndReplaceOfWordDocumentJobsCommitTheirFilesToTheServer) {
+  HostWordsFlow::SetInstalled(true);
+  Edit("854");
+  IControlView* tree = PanelSelecting({"854"});
+  ASSERT_TRUE(tree);
+  Choose(kUpdateWordsFlowJob, tree);
+  std::optional<qzserver::StoredJob> job = server_->Jobs().Get("854");
+  ASSERT_TRUE(job && job->Current());
+  EXPECT_EQ(job->Current()->bytes, "edited words") << Dump();
+  EXPECT_EQ(Holder("854"), "");
+
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {QZJobsTONodeID::Create(PMString("855"))},
+                                         panel_.get()));
+  Choose(kReplaceWordsFlowJob, tree);
+  job = server_->Jobs().Get("855");
+  ASSERT_TRUE(job && job->Current());
+  EXPECT_EQ(job->Current()->fileName, "Notes.docx") << Dump();
+  EXPECT_EQ(Holder("855"), "");
+  std::vector<std::string> methods;
+  for (const HostWordsFlow::Call& call : HostWordsFlow::RecordedCalls()) methods.push_back(call.method);
+  // The update's refresh kept the first row selected; choosing the second
+  // row alone replaced it, so only that job was exported.
+  EXPECT_EQ(methods, (std::vector<std::string>{"updateLinkedDocument", "exportWithWordsFlow"}));
+}
+
+// A Word-document job another user holds can neither be checked in nor
+// out: the user is told who holds which job, and nothing goes to the server.
+TEST_F(StoryActionsRoadTest, AWordDocumentJobAnotherUserHoldsIsRefusedNamingTheUserAndTheJob) {
+  HostWordsFlow::SetInstalled(true);
+  server_->Jobs().Update("854", [](qzserver::StoredJob& job) {
+    job.checkedOutByID = "2";
+    job.checkedOutByName = "Other User";
+  });
+  Edit("854");
+  IControlView* tree = PanelSelecting({"854"});
+  ASSERT_TRUE(tree);
+  server_->ClearRequests();
+  Choose(kUpdateWordsFlowJob, tree);
+  ASSERT_EQ(HostAlerts::GetRecord().size(), 1u) << Dump();
+  const std::string told = HostAlerts::GetRecord()[0].message.GetUTF8String();
+  EXPECT_NE(told.find("Other User"), std::string::npos) << told;
+  EXPECT_NE(told.find("Job 854"), std::string::npos) << told;
+  EXPECT_TRUE(HostWordsFlow::RecordedCalls().empty());
+  EXPECT_EQ(server_->Jobs().Get("854")->Current()->bytes, "old words");
+}
+
+}  // namespace
+
+}  // namespace story_actions_road_test
