@@ -4,6 +4,7 @@
 // for just over a second opens it.
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "CJobFileManager.h"
@@ -13,6 +14,9 @@
 #include "CursorSpec.h"
 #include "FileUtils.h"
 #include "HostDragDrop.h"
+#include "HostLayoutDragDrop.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "UtilsBoss.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
 #include "IDTime.h"
@@ -40,6 +44,13 @@ constexpr WidgetID kHiliteWidgetID = 0x1B559C;
 constexpr int32 kSetProfileDialogRsrcID = 61700;
 // A drag resting this long on a row opens it (IDTime ticks of 100 ns).
 constexpr uint64 kExpandAfterTicks = 10010000ULL;
+
+// The document that holds a page item.
+UIDRef DocumentOf(const UIDRef& item) {
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  const UIDRef front = docs ? docs->GetFrontDocRef() : kInvalidUIDRef;
+  return front.GetDataBase() == item.GetDataBase() ? front : UIDRef(item.GetDataBase(), kInvalidUID);
+}
 
 PMString CutJobID(const PMString& nodePath) {
   return static_cast<const QZJobsTONodeID*>(QZJobsTONodeID::Create(nodePath).Get())->GetJobID(kTrue);
@@ -138,9 +149,39 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     cursor.cursorID = cursorID;
     if (drag_) drag_->SetTrackingCursorFeedback(cursor);
   }
-  // Frames dragged from a layout do not reach a row yet: the host's layout
-  // offers no page-item flavor to drag.
-  bool DraggedFrame(PMString&, bool&) override { return false; }
+  // Frames dragged from a layout: the layout selection tells managed frames
+  // from unmanaged ones; the first dragged frame is the one a single file
+  // goes back into.
+  bool DraggedFrame(PMString& frameJobID, bool& unmanaged) override {
+    InterfacePtr<IPageItemListData> items(handler_.get(), IID_IPAGEITEMLISTDATA);
+    const UIDList dragged = items ? items->GetItemList() : UIDList();
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    if (!docs || dragged.Length() == 0) return false;
+    firstDragged_ = dragged.GetRef(0);
+    const UIDList selected = QZUIUtils::GetSelectedItems();
+    unmanaged_ = UIDList(selected.GetDataBase());
+    bool managed = false;
+    for (int32 i = 0; i < selected.Length(); ++i) {
+      if (docs->GetFrameJobID(selected.GetRef(i)).IsEmpty())
+        unmanaged_.Append(selected[i]);
+      else
+        managed = true;
+    }
+    unmanaged = unmanaged_.Length() > 0;
+    if (!unmanaged && managed) frameJobID = docs->GetFrameJobID(firstDragged_);
+    return true;
+  }
+  K2Vector<PMString> UnmanagedFrameFiles() override {
+    K2Vector<PMString> paths;
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    for (int32 i = 0; docs && i < unmanaged_.Length(); ++i) {
+      const UIDRef link = docs->GetLinkFromItemRef(unmanaged_.GetRef(i));
+      PMString path = link.GetDataBase() ? docs->GetLinkPathFromLink(link) : PMString();
+      path.SetTranslatable(kFalse);
+      paths.push_back(path);
+    }
+    return paths;
+  }
   K2Vector<PMString> DroppedFiles() override {
     K2Vector<PMString> paths;
     InterfacePtr<ISysFileListData> files(handler_.get(), IID_ISYSFILELISTDATA);
@@ -150,9 +191,6 @@ class HostJobNodeDrop : public QZJobNodeDrop {
       paths.push_back(path);
     }
     return paths;
-  }
-  void HandleUnmanagedFrame() override {
-    QZUIUtils::LogInfo(PMString(kClassName), PMString("HandleUnmanagedFrame"), PMString("not built"));
   }
   bool CanMove(const PMString& jobID) override { return utils_ && utils_->CanMove(utils_->GetStatusTORefID(jobID)); }
   bool CanDuplicate(const PMString& jobID) override {
@@ -203,9 +241,10 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     facts.newChildren = row->CanHaveNewChildren(PMString()) != kFalse;
     return facts;
   }
-  void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path) override {
+  void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path, bool fromFrame) override {
     InterfacePtr<IControlView> panel(model_.get(), IID_ICONTROLVIEW);
-    CJobsUIUtils::OpenJobDetailsDlg(3, panel.get(), PMString(), parentJobID, kInvalidUIDRef, path);
+    CJobsUIUtils::OpenJobDetailsDlg(3, panel.get(), PMString(), parentJobID, fromFrame ? firstDragged_ : kInvalidUIDRef,
+                                    path);
   }
   bool CanUpload(const PMString& path, const PMString& jobID) override {
     return model_ && model_->CanUpload(CJobFileManager::GetCurrentSizeOfFile(path), jobID);
@@ -222,6 +261,56 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     row->SetWorkFile(path);
     records_[row->GetJobID().GetUTF8String()] = *row;
   }
+  // A layout becoming the row job's working file gives the job its preview:
+  // the layout is opened for it when it is not open, and closed again.
+  void ProcessInDesignDocument() override {
+    QZUIUtils::LogInfo(PMString(kClassName), PMString("ProcessInDesignDocument"), PMString());
+    auto found = records_.find(RowJobID().GetUTF8String());
+    if (found == records_.end()) return;
+    CQZJobTO& job = found->second;
+    const PMString local = job.GetLocalFile();
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>();
+    if (!CJobFileManager::IsInDesignFile(local) || !docs || !processor) return;
+    UIDRef doc = docs->GetJobDocRef(job.GetJobID(), kTrue);
+    const bool opened = !doc.GetDataBase();
+    if (opened && (job.Open(doc, local, 0, K2::kSuppressUI) != 0 || !doc.GetDataBase())) return;
+    processor->CreatePreview(job, doc.GetDataBase(), doc.GetUID(), local);
+    if (opened) job.Close(kFalse);
+  }
+  void PlaceRowJobIntoFrame() override {
+    if (!model_ || !firstDragged_.GetDataBase()) return;
+    K2Vector<PMString> ids;
+    ids.push_back(RowJobID());
+    UIDList frames(firstDragged_);
+    model_->Place(ids, frames, 0, kTrue, kFalse);
+  }
+  PMString AddChildJobForFrame(int32 frameIndex, const PMString& path, const PMString& parentJobID,
+                               const PMString& profileID) override {
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>();
+    if (!model_ || !docs || frameIndex < 0 || frameIndex >= unmanaged_.Length()) return PMString();
+    const UIDRef item = unmanaged_.GetRef(frameIndex);
+    const UIDRef link = docs->GetLinkFromItemRef(item);
+    const PMString reply = model_->AddJobSimple(CJobFileManager::GetJobName(path), parentJobID, profileID, 0, 1);
+    if (!CQZMXmlUtils::IsSuccess(reply)) throw std::runtime_error(reply.GetUTF8String());
+    const K2Vector<CQZJobTO> made = model_->BuildJobTOArray(reply);
+    if (made.empty()) return PMString();
+    CQZJobTO job = made[0];
+    job.SetWorkFile(path);
+    records_[job.GetJobID().GetUTF8String()] = job;
+    if (link.GetDataBase()) {
+      PMString moved = job.GetJobIDFolderPath();
+      moved.Append("/");
+      moved.Append(IDFile(path.GetUTF8String()).GetFileName());
+      moved.SetTranslatable(kFalse);
+      docs->RelinkLink(link, moved, moved);
+      std::unique_ptr<CQZJobTO> layoutJob(Copy(docs->GetItemJobID(DocumentOf(item))));
+      if (layoutJob && processor) processor->AddLinkAndScriptTags(*layoutJob, job, item.GetDataBase(), link.GetUID());
+    }
+    return job.GetJobID();
+  }
+  int32 ErrorCodeOf(const PMString& text) override { return CQZMXmlUtils::GetErrorCode(text); }
   void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>&) override {
     // Each record made or changed by this drop holds its file now.
     for (const PMString& id : jobIDs) {
@@ -232,11 +321,12 @@ class HostJobNodeDrop : public QZJobNodeDrop {
         QZUIUtils::LogError(PMString(kClassName), PMString("SetRevisions"), reply);
     }
   }
-  bool ChooseProfile(const PMString&, PMString& profileID) override {
+  // The profiles offered are those the row's job takes for children.
+  bool ChooseProfile(const PMString& parentJobID, PMString& profileID) override {
     PMString chosen;
     const int16 confirmed = CJobsUIUtils::ShowGenericSetProfileDialog(
         kSetProfileDialogRsrcID, HostStrings::Translate(PMString("0x1aa100kQZUIMultipleSetProfileDialogTitleKey")),
-        PMString(), chosen, nullptr);
+        parentJobID, chosen, nullptr);
     // A dialog that could not be made chose nothing.
     if (!confirmed || chosen.IsEmpty()) return false;
     profileID = chosen;
@@ -268,6 +358,8 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   IDragDropController* drag_ = nullptr;
   InterfacePtr<IDataExchangeHandler> handler_;
   std::map<std::string, CQZJobTO> records_;  // jobs this drop gave a file
+  UIDRef firstDragged_;                      // the first frame dragged from a layout
+  UIDList unmanaged_;                        // the layout selection's unmanaged frames
 };
 
 class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
