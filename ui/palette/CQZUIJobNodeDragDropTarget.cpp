@@ -40,7 +40,6 @@
 namespace {
 
 const char* const kClassName = "CQZUIJobNodeDragDropTarget";
-constexpr WidgetID kHiliteWidgetID = 0x1B559C;
 constexpr int32 kSetProfileDialogRsrcID = 61700;
 // A drag resting this long on a row opens it (IDTime ticks of 100 ns).
 constexpr uint64 kExpandAfterTicks = 10010000ULL;
@@ -367,6 +366,7 @@ class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
   using CDragDropTarget::CDragDropTarget;
 
   DragDrop::TargetResponse CouldAcceptTypes(const std::vector<PMFlavor>&) override {
+    AutoScroll();
     bool accept = false;
     QZUIUtils::RunWithRetry([&] { accept = HostJobNodeDrop(this).CouldAcceptTypes(); });
     DragDrop::TargetResponse response;
@@ -399,7 +399,26 @@ class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
  private:
   void Hilite(bool shown) {
     InterfacePtr<IPanelControlData> cells(this, IID_IPANELCONTROLDATA);
-    if (IControlView* hilite = cells ? cells->FindWidget(kHiliteWidgetID) : nullptr) hilite->Show(shown);
+    if (IControlView* hilite = cells ? cells->FindWidget(kQZUIJobNodeHiliteWidgetID) : nullptr) hilite->Show(shown);
+  }
+  // A drag over the first row in view scrolls the tree up a row, over the
+  // last one down, so that a person can reach rows out of view; a drag
+  // resting there goes on scrolling as the host asks again.
+  void AutoScroll() {
+    InterfacePtr<ITreeViewMgr> tree(static_cast<ITreeViewMgr*>(HostWidgets::QueryParentFor(this, IID_ITREEVIEWMGR)));
+    if (!tree) return;
+    const NodeID node = QZJobsTONodeID::Create(QZUIUtils::GetJobID(this));
+    const int32 first = tree->GetFirstVisibleRow();
+    const int32 capacity = tree->GetVisibleRowCapacity();
+    const int32 shown = tree->GetShownRowCount();
+    for (int32 row = first; row < first + capacity && row < shown; ++row) {
+      if (tree->GetNodeAtRow(row) != node) continue;
+      if (row == first && first > 0)
+        tree->ScrollBy(-1);
+      else if (row == first + capacity - 1 && row + 1 < shown)
+        tree->ScrollBy(1);
+      return;
+    }
   }
   // The row's node, by its whole path, opened without its children.
   void ExpandRow() {
