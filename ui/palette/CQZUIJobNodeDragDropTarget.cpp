@@ -84,8 +84,15 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     job.hasAssets = found->HasAssets() != kFalse;
     return job;
   }
+  // Asked at every move of the mouse, for each dragged job: read in place.
+  bool DraggedJobProfile(const PMString& jobID, PMString& profileID) override {
+    const CQZJobTO* job = model_ && !jobID.IsEmpty() ? model_->PeekJob(jobID) : nullptr;
+    if (!job) return false;
+    profileID = job->GetDNARefID();
+    return true;
+  }
   bool RowCanHaveChild(const PMString& profileID) override {
-    std::unique_ptr<CQZJobTO> row(Copy(RowJobID()));
+    const CQZJobTO* row = model_ ? model_->PeekJob(RowJobID()) : nullptr;
     return row && row->CanHaveNewChildren(profileID);
   }
   bool IsRowJobInEditMode(const PMString& rowJobID) override {

@@ -20,12 +20,20 @@ bool QZJobNodeDrop::CouldAcceptTypes() {
              (row.canHaveAssets && (row.canCheckout || (row.canCheckIn && !row.hasAssets)))))
     accept = false;
   if (accept && !sourceID.IsEmpty()) {
-    // Every dragged job must be a child the row job can take.
+    // Every dragged job must be a child the row job can take. This runs at
+    // every move of the mouse: each profile is asked about once.
     if (!hasList || dragged.empty()) accept = false;
+    std::map<std::string, bool> takes;
+    PMString profileID;
     for (const PMString& id : dragged) {
       if (!accept) break;
-      const Job job = FindJob(id);
-      if (!job.found || !RowCanHaveChild(job.profileID)) accept = false;
+      if (!DraggedJobProfile(id, profileID)) {
+        accept = false;
+        break;
+      }
+      auto known = takes.find(profileID.GetUTF8String());
+      if (known == takes.end()) known = takes.emplace(profileID.GetUTF8String(), RowCanHaveChild(profileID)).first;
+      if (!known->second) accept = false;
     }
   }
   if (!HasController()) return accept;

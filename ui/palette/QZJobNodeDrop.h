@@ -84,6 +84,8 @@ class QZJobNodeDrop {
   // --- the row and the panel ---
   virtual PMString RowJobID() = 0;
   virtual Job FindJob(const PMString& jobID) = 0;
+  // The profile of a job the model holds; false when it holds none.
+  virtual bool DraggedJobProfile(const PMString& jobID, PMString& profileID) = 0;
   // The row job may take a child of that profile.
   virtual bool RowCanHaveChild(const PMString& profileID) = 0;
   virtual bool IsRowJobInEditMode(const PMString& rowJobID) = 0;

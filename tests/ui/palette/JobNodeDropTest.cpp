@@ -59,6 +59,11 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
     const auto found = jobs.find(id.GetUTF8String());
     return found == jobs.end() ? Job() : found->second;
   }
+  bool DraggedJobProfile(const PMString& id, PMString& profile) override {
+    const Job job = FindJob(id);
+    profile = job.profileID;
+    return job.found;
+  }
   bool RowCanHaveChild(const PMString& profile) override { return !refusedProfiles.count(profile.GetUTF8String()); }
   bool IsRowJobInEditMode(const PMString&) override { return editing; }
   bool RowIsBelowAny(const K2Vector<PMString>& ids) override {
