@@ -286,6 +286,14 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   }
   void PlaceRowJobIntoFrame() override {
     if (!model_ || !firstDragged_.GetDataBase()) return;
+    // The panel's record learns of the working file the drop gave the job:
+    // the frame shows that file, not a placeholder for a job without one.
+    auto given = records_.find(RowJobID().GetUTF8String());
+    if (given != records_.end()) {
+      K2Vector<CQZJobTO> changed;
+      changed.push_back(given->second);
+      model_->UpdateJobs(changed);
+    }
     K2Vector<PMString> ids;
     ids.push_back(RowJobID());
     UIDList frames(firstDragged_);

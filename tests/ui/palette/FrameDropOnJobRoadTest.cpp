@@ -57,10 +57,10 @@ class FrameDropOnJobRoadTest : public qztest::LoggedInTest {
       job.id = id;
       job.name = std::string("Job ") + id;
       job.statusID = job.statusName = "S1";
-      if (std::string(id) == "699") {
-        job.profileID = "P-LAY";
-        job.profileName = "Layout";
-      }
+      // A layout and an image: an article without stories could not be
+      // placed into a frame.
+      job.profileID = std::string(id) == "699" ? "P-LAY" : "P-IMG";
+      job.profileName = std::string(id) == "699" ? "Layout" : "Image";
       store.Put(job);
     }
     panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
@@ -157,6 +157,39 @@ TEST_F(FrameDropOnJobRoadTest, UnmanagedFramesBecomeChildJobsWithTheirFilesAndTh
   }
   for (const auto& record : HostUIUser::GetRecord())
     EXPECT_NE(record.rsrcID, kQZUIMessageDialogRsrcID) << "no error was shown";
+}
+
+TEST_F(FrameDropOnJobRoadTest, OneUnmanagedFramesFileBecomesTheRowJobsWorkingFileAndTheJobGoesIntoTheFrame) {
+  // The user may also read Draft jobs, so that the row's job may be placed.
+  prefs_->SetSessionInfo(PMString(
+      "<reply><resultList><SessionInfoTO><userName>demo</userName><userID>1</userID><roles>"
+      "<role>ROLE_INDESIGN_PI_USER</role></roles><statusRights><StatusRightsTO><statusTORef><name>Draft</name>"
+      "<uniqueIdentifier>S1</uniqueIdentifier></statusTORef><canCheckOut>true</canCheckOut>"
+      "<canAccessReadOnly>true</canAccessReadOnly><canMove>true</canMove><canDuplicate>true</canDuplicate>"
+      "</StatusRightsTO></statusRights></SessionInfoTO></resultList></reply>"));
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(layout_.GetDataBase(), frames_[1])));
+  // The file option dialog that the row job's rights pick: set the working file.
+  int32 offered = 0;
+  HostUIUser::SetTurnPolicy([&offered](int32 rsrcID, HostUIUser::Turn* turn) {
+    if (rsrcID < 63560 || rsrcID > 63610) return kFalse;
+    offered = rsrcID;
+    turn->end = 0x1B5590;
+    return kTrue;
+  });
+  ASSERT_TRUE(HostUIUser::DragFramesOnto(Row("700")).Accepts());
+  ASSERT_TRUE(HostUIUser::Drop());
+  EXPECT_NE(offered, 0) << "a file option dialog was shown";
+  EXPECT_TRUE(ChildrenOf("700").empty()) << "no child job for one frame";
+  const auto row = server_->Jobs().Get("700");
+  ASSERT_TRUE(row.has_value());
+  ASSERT_EQ(row->revisions.size(), 1u) << "the frame's file is the job's new revision";
+  EXPECT_EQ(row->revisions.back().bytes, "the bytes of ferry.jpg");
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+  const UIDList fed = links->GetLinksOfObject(frames_[1]);
+  ASSERT_EQ(fed.Length(), 1);
+  EXPECT_EQ(LinkLabel(fed[0], QZLabelKeys::kJobID), "700") << "the frame now shows the row's job";
+  EXPECT_NE(LinkURI(fed[0]).find("/700/ferry.jpg"), std::string::npos)
+      << "its working file, not a placeholder: " << LinkURI(fed[0]);
 }
 
 }  // namespace frame_drop_on_job_road_test
