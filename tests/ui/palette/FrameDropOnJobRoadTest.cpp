@@ -52,7 +52,7 @@ class FrameDropOnJobRoadTest : public qztest::LoggedInTest {
     HostClock::UseVirtualClock();
     HostUIUser::Reset();
     qzserver::JobStore& store = server_->Jobs();
-    for (const char* id : {"699", "700"}) {
+    for (const char* id : {"699", "700", "702"}) {
       qzserver::StoredJob job;
       job.id = id;
       job.name = std::string("Job ") + id;
@@ -190,6 +190,22 @@ TEST_F(FrameDropOnJobRoadTest, OneUnmanagedFramesFileBecomesTheRowJobsWorkingFil
   EXPECT_EQ(LinkLabel(fed[0], QZLabelKeys::kJobID), "700") << "the frame now shows the row's job";
   EXPECT_NE(LinkURI(fed[0]).find("/700/ferry.jpg"), std::string::npos)
       << "its working file, not a placeholder: " << LinkURI(fed[0]);
+}
+
+TEST_F(FrameDropOnJobRoadTest, AFrameOfAJobBringsThatJobWhichMovesUnderTheRowWhenTheUserSaysSo) {
+  // The first frame shows the job 702: its link is tagged for it.
+  InterfacePtr<IScriptLabel> tag = InstantiateInterface<IScriptLabel>(UIDRef(layout_.GetDataBase(), links_[0]));
+  tag->SetTag(QZLabelKeys::kJobID, "702");
+  ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(layout_.GetDataBase(), frames_[0])));
+  HostUIUser::Turn move;
+  move.expectRsrcID = 63580;  // move or duplicate
+  move.end = 0x1B5594;        // move
+  HostUIUser::QueueTurn(move);
+  ASSERT_TRUE(HostUIUser::DragFramesOnto(Row("700")).Accepts());
+  ASSERT_TRUE(HostUIUser::Drop());
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the move-or-duplicate dialog was shown";
+  EXPECT_EQ(server_->Jobs().Get("702")->parentID, "700");
+  EXPECT_EQ(ChildrenOf("700").size(), 1u) << "no job was made from the frame";
 }
 
 }  // namespace frame_drop_on_job_road_test
