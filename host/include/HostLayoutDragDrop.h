@@ -19,6 +19,7 @@
 
 #include "HostDragDrop.h"
 #include "HostIDs.h"
+#include "IDFile.h"
 #include "PMPoint.h"
 #include "UIDRef.h"
 
@@ -82,3 +83,18 @@ DragDrop::TargetResponse DragOver(const UIDRef& doc, const PMPoint& viewPoint);
 // and no drag, when the document has no view or nothing is selected there.
 bool16 BeginFrameDrag(const UIDRef& doc, IEvent* event = nullptr);
 }  // namespace HostLayoutDragDrop
+
+// The scripted user's drags with layout views. Points are on the front
+// document's pasteboard; each drag is left resting where it ends, and
+// HostUIUser::Drop() lets go of it.
+namespace HostUIUser {
+// Drags from `source` (a jobs panel's row, say) over the front layout view
+// at the point: the layout's answer while the drag rests there. Refused
+// without a layout view in front or when no drag started.
+DragDrop::TargetResponse DragOntoLayout(IControlView* source, const PMPoint& pasteboardPoint);
+// Drags files from the desktop over the front layout view at the point.
+DragDrop::TargetResponse DragFilesOntoLayout(const std::vector<IDFile>& files, const PMPoint& pasteboardPoint);
+// Drags the frames selected in the front layout view out of it onto
+// `target`: the target's answer. Refused when nothing is selected there.
+DragDrop::TargetResponse DragFramesOnto(IControlView* target);
+}  // namespace HostUIUser

@@ -198,18 +198,3 @@ namespace HostUIUser {
 // Selects the row of that index in a list box (-1: none), as a click on it.
 bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where = nullptr);
 }  // namespace HostUIUser
-
-// --- drag and drop with layout views ---
-// Points are on the front document's pasteboard. Each drag is left resting
-// where it ends; Drop() lets go of it.
-namespace HostUIUser {
-// Drags from `source` (a jobs panel's row, say) over the front layout view
-// at the point: the layout's answer while the drag rests there. Refused
-// without a layout view in front or when no drag started.
-DragDrop::TargetResponse DragOntoLayout(IControlView* source, const PMPoint& pasteboardPoint);
-// Drags files from the desktop over the front layout view at the point.
-DragDrop::TargetResponse DragFilesOntoLayout(const std::vector<IDFile>& files, const PMPoint& pasteboardPoint);
-// Drags the frames selected in the front layout view out of it onto
-// `target`: the target's answer. Refused when nothing is selected there.
-DragDrop::TargetResponse DragFramesOnto(IControlView* target);
-}  // namespace HostUIUser

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "CTreeViewWidgetMgr.h"
-#include "HostLayoutDragDrop.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
 #include "IDropDownListController.h"
@@ -598,26 +597,5 @@ bool16 ChooseListRow(WidgetID listBoxID, int32 index, IControlView* where) {
   if (!selection || !rows || index < -1 || index >= rows->Length()) return kFalse;
   selection->Select(index, kTrue, kTrue);
   return kTrue;
-}
-}  // namespace HostUIUser
-
-// --- drag and drop with layout views ---
-namespace HostUIUser {
-DragDrop::TargetResponse DragOntoLayout(IControlView* source, const PMPoint& pasteboardPoint) {
-  const UIDRef front = FrontLayout();
-  if (!front.GetDataBase() || !UserCanReach(source) || !HostDragDrop::BeginDrag(source)) return {};
-  return HostLayoutDragDrop::DragOver(front, ToView(pasteboardPoint));
-}
-
-DragDrop::TargetResponse DragFilesOntoLayout(const std::vector<IDFile>& files, const PMPoint& pasteboardPoint) {
-  const UIDRef front = FrontLayout();
-  if (!front.GetDataBase() || !HostDragDrop::BeginDesktopDrag(files)) return {};
-  return HostLayoutDragDrop::DragOver(front, ToView(pasteboardPoint));
-}
-
-DragDrop::TargetResponse DragFramesOnto(IControlView* target) {
-  const UIDRef front = FrontLayout();
-  if (!front.GetDataBase() || !UserCanReach(target) || !HostLayoutDragDrop::BeginFrameDrag(front)) return {};
-  return HostDragDrop::DragOver(target);
 }
 }  // namespace HostUIUser

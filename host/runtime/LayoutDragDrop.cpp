@@ -188,3 +188,37 @@ bool16 BeginFrameDrag(const UIDRef& doc, IEvent* event) {
 }
 
 }  // namespace HostLayoutDragDrop
+
+// --- the scripted user's drags with layout views ---
+namespace {
+UIDRef FrontLayout() {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
+  return HostLayoutView::HasView(front) ? front : kInvalidUIDRef;
+}
+PMPoint ToView(const PMPoint& pasteboardPoint) {
+  return HostLayoutView::PasteboardToView(FrontLayout(), pasteboardPoint);
+}
+// A person reaches only widgets that are shown and enabled.
+bool UserCanReach(IControlView* view) { return view && view->IsVisible() && view->IsEnabled(); }
+}  // namespace
+
+namespace HostUIUser {
+DragDrop::TargetResponse DragOntoLayout(IControlView* source, const PMPoint& pasteboardPoint) {
+  const UIDRef front = FrontLayout();
+  if (!front.GetDataBase() || !UserCanReach(source) || !HostDragDrop::BeginDrag(source)) return {};
+  return HostLayoutDragDrop::DragOver(front, ToView(pasteboardPoint));
+}
+
+DragDrop::TargetResponse DragFilesOntoLayout(const std::vector<IDFile>& files, const PMPoint& pasteboardPoint) {
+  const UIDRef front = FrontLayout();
+  if (!front.GetDataBase() || !HostDragDrop::BeginDesktopDrag(files)) return {};
+  return HostLayoutDragDrop::DragOver(front, ToView(pasteboardPoint));
+}
+
+DragDrop::TargetResponse DragFramesOnto(IControlView* target) {
+  const UIDRef front = FrontLayout();
+  if (!front.GetDataBase() || !UserCanReach(target) || !HostLayoutDragDrop::BeginFrameDrag(front)) return {};
+  return HostDragDrop::DragOver(target);
+}
+}  // namespace HostUIUser

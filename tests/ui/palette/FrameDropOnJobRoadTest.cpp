@@ -15,6 +15,7 @@
 #include "HostClock.h"
 #include "HostDragDrop.h"
 #include "HostLayout.h"
+#include "HostLayoutDragDrop.h"
 #include "HostSelection.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
