@@ -503,4 +503,12 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kUndefinedMessageKey", "The server reported an error without a message. Error code "},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
+
+  // --- drag and drop on layouts (lane dnd) ---
+  static const char* const kDropTable[][2] = {
+      {"0x1aa100kQZUIDropOtherTenantMsgKey",
+       "These jobs were not placed: this layout belongs to another tenant or another server than the one you are "
+       "logged in to."},
+  };
+  for (const auto& entry : kDropTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -24,6 +24,7 @@
 #include "IControlView.h"
 #include "IDFile.h"
 #include "IPMUnknown.h"
+#include "PMPoint.h"
 #include "WidgetIDs.h"
 
 class IEvent;
@@ -178,6 +179,9 @@ class IDragDropController : public IPMUnknown {
   // Whether the drop was called off (the user let go outside any target or
   // pressed Escape): nothing is to be dropped.
   virtual bool16 IsDropCancelled() const = 0;
+  // Where the drag is over a layout view, in the view's pixels (0,0 before
+  // it was over one): layout drop targets turn it into a pasteboard point.
+  virtual PMPoint GetDragMouseLocation() const = 0;
 };
 
 namespace HostDragDrop {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ComponentModel.h"
+#include "DragDropInternal.h"
 #include "HostDragDrop.h"
 #include "HostWidgets.h"
 #include "IHostApplication.h"
@@ -89,6 +90,8 @@ class DragDropController : public CPMUnknown<IDragDropController> {
   void SetTrackingCursorFeedback(const CursorSpec& cursor) override { cursor_ = cursor; }
   CursorSpec GetTrackingCursorFeedback() const override { return cursor_; }
   bool16 IsDropCancelled() const override { return cancelled_; }
+  PMPoint GetDragMouseLocation() const override { return where_; }
+  void SetDragMouseLocation(const PMPoint& where) { where_ = where; }
 
   // --- the hand's side
   void Begin(IDragDropSource* source, std::vector<IDFile> desktopFiles) {
@@ -106,6 +109,7 @@ class DragDropController : public CPMUnknown<IDragDropController> {
     flavors_.clear();
     desktopFiles_.clear();
     cursor_ = CursorSpec();
+    where_ = PMPoint(0.0, 0.0);
   }
   void SetCancelled(bool16 cancelled) { cancelled_ = cancelled; }
 
@@ -118,6 +122,7 @@ class DragDropController : public CPMUnknown<IDragDropController> {
   std::vector<PMFlavor> flavors_;
   std::vector<IDFile> desktopFiles_;
   CursorSpec cursor_;
+  PMPoint where_{0.0, 0.0};
 };
 CREATE_PMINTERFACE(DragDropController, kDragDropControllerImpl)
 
@@ -180,6 +185,56 @@ const bool gDragDropBosses = [] {
 
 }  // namespace
 
+namespace HostDragDropInternal {
+
+bool16 BeginFrom(IDragDropSource* source, IEvent* event) {
+  DragDropController* controller = Controller();
+  if (!controller || !source) return kFalse;
+  HostDragDrop::CancelDrag();
+  if (!source->WillDrag(event)) return kFalse;
+  controller->Begin(source, {});
+  // A source that put nothing on the drag (no handler, no item with a
+  // flavor) started none.
+  if (!source->DoAddDragContent(controller) || controller->GetItemFlavors().empty()) {
+    controller->End();
+    return kFalse;
+  }
+  return kTrue;
+}
+
+DragDrop::TargetResponse DragOverTarget(InterfacePtr<IDragDropTarget> target) {
+  DragDropController* controller = Controller();
+  if (!controller || !controller->IsDragInProgress()) return {};
+  if (target.get() != TheDrag().target.get()) {
+    Leave();
+    controller->SetTrackingCursorFeedback(CursorSpec());
+    if (!target) return {};
+    TheDrag().target = target;
+    target->DoDragEnter();
+    // A drag that rests is still over the target: it is told so on a timer,
+    // which is what lets a row under a resting drag open.
+    TheDrag().restTimer = HostMainLoop::StartTimer(HostDragDrop::kRestIntervalMs, HostDragDrop::kRestIntervalMs, [] {
+      InterfacePtr<IDragDropTarget> under = TheDrag().target;
+      if (!under) return;
+      under->DoDragWithin();
+      if (TheDrag().target.get() == under.get()) TheDrag().response = Ask(under.get());
+    });
+  } else if (target) {
+    target->DoDragWithin();
+  }
+  if (!TheDrag().target) return {};
+  TheDrag().response = Ask(TheDrag().target.get());
+  return TheDrag().response;
+}
+
+InterfacePtr<IDragDropTarget> CurrentTarget() { return TheDrag().target; }
+
+void SetDragMouseLocation(const PMPoint& where) {
+  if (DragDropController* controller = Controller()) controller->SetDragMouseLocation(where);
+}
+
+}  // namespace HostDragDropInternal
+
 namespace HostDragDrop {
 
 void RegisterHandler(PMFlavor flavor, ClassID handlerBoss) { Handlers()[flavor] = handlerBoss; }
@@ -191,19 +246,8 @@ IDragDropController* GetController() {
 }
 
 bool16 BeginDrag(IControlView* sourceView, IEvent* event) {
-  DragDropController* controller = Controller();
   auto source = NearestCarrying<IDragDropSource>(sourceView, IID_IDRAGDROPSOURCE);
-  if (!controller || !source) return kFalse;
-  CancelDrag();
-  if (!source->WillDrag(event)) return kFalse;
-  controller->Begin(source.get(), {});
-  // A source that put nothing on the drag (no handler, no item with a
-  // flavor) started none.
-  if (!source->DoAddDragContent(controller) || controller->GetItemFlavors().empty()) {
-    controller->End();
-    return kFalse;
-  }
-  return kTrue;
+  return HostDragDropInternal::BeginFrom(source.get(), event);
 }
 
 bool16 BeginDesktopDrag(const std::vector<IDFile>& files) {
@@ -220,29 +264,7 @@ bool16 BeginDesktopDrag(const std::vector<IDFile>& files) {
 }
 
 DragDrop::TargetResponse DragOver(IControlView* targetView) {
-  DragDropController* controller = Controller();
-  if (!controller || !controller->IsDragInProgress()) return {};
-  auto target = NearestCarrying<IDragDropTarget>(targetView, IID_IDRAGDROPTARGET);
-  if (target.get() != TheDrag().target.get()) {
-    Leave();
-    controller->SetTrackingCursorFeedback(CursorSpec());
-    if (!target) return {};
-    TheDrag().target = target;
-    target->DoDragEnter();
-    // A drag that rests is still over the target: it is told so on a timer,
-    // which is what lets a row under a resting drag open.
-    TheDrag().restTimer = HostMainLoop::StartTimer(kRestIntervalMs, kRestIntervalMs, [] {
-      InterfacePtr<IDragDropTarget> under = TheDrag().target;
-      if (!under) return;
-      under->DoDragWithin();
-      if (TheDrag().target.get() == under.get()) TheDrag().response = Ask(under.get());
-    });
-  } else if (target) {
-    target->DoDragWithin();
-  }
-  if (!TheDrag().target) return {};
-  TheDrag().response = Ask(TheDrag().target.get());
-  return TheDrag().response;
+  return HostDragDropInternal::DragOverTarget(NearestCarrying<IDragDropTarget>(targetView, IID_IDRAGDROPTARGET));
 }
 
 CursorSpec GetCursor() {

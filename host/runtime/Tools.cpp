@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ComponentModel.h"
+#include "DragDropInternal.h"
 #include "HostClock.h"
 #include "HostLayoutView.h"
 #include "HostSelection.h"
@@ -412,3 +413,7 @@ void ResetTools() {
   s.tracking.reset();
 }
 }  // namespace HostRuntime
+
+namespace HostDragDropInternal {
+bool16 PlaceFromGunAt(const PMPoint& pasteboardPoint) { return PlaceFromGun(pasteboardPoint) ? kTrue : kFalse; }
+}  // namespace HostDragDropInternal

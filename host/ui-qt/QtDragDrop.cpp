@@ -19,19 +19,17 @@
 // The row under a drag in a tree of text cells.
 #include "HostTreeDropRow.h"
 
-namespace {
-// What a drag begun in the application carries for Qt: only a mark; its
-// data is the host drag's.
-const char* const kHostDragMime = "application/x-quzara-host-drag";
-
-std::vector<IDFile> LocalFiles(const QMimeData* mime) {
+namespace HostUIQt {
+std::vector<IDFile> DesktopFiles(const QMimeData* mime) {
   std::vector<IDFile> files;
   if (!mime || !mime->hasUrls()) return files;
   for (const QUrl& url : mime->urls())
     if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
   return files;
 }
-}  // namespace
+}  // namespace HostUIQt
+
+using HostUIQt::kHostDragMime;
 
 QtTreeDragDrop::QtTreeDragDrop(QTreeView* view, QtTreeModel* model, IControlView* treeView)
     : QObject(view), view_(view), viewport_(view->viewport()), model_(model), treeView_(treeView) {
@@ -108,7 +106,7 @@ bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       if (event->type() == QEvent::DragEnter && !drag->mimeData()->hasFormat(kHostDragMime)) {
         // Files from the desktop start the host's drag as they come in.
-        const std::vector<IDFile> files = LocalFiles(drag->mimeData());
+        const std::vector<IDFile> files = HostUIQt::DesktopFiles(drag->mimeData());
         if (files.empty() || !HostDragDrop::BeginDesktopDrag(files)) {
           drag->ignore();
           return true;

@@ -6,7 +6,20 @@
 #include <QObject>
 #include <QPoint>
 
+#include <vector>
+
 #include "IControlView.h"
+#include "IDFile.h"
+
+class QMimeData;
+
+namespace HostUIQt {
+// What a drag begun in the application carries for Qt: only a mark; its
+// data is the host drag's.
+inline constexpr char kHostDragMime[] = "application/x-quzara-host-drag";
+// The local files a drag from the desktop carries.
+std::vector<IDFile> DesktopFiles(const QMimeData* mime);
+}  // namespace HostUIQt
 
 class QTreeView;
 class QtTreeModel;

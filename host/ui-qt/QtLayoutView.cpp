@@ -3,6 +3,12 @@
 #include "QtLayoutView.h"
 
 #include <QDateTime>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QFont>
 #include <QMouseEvent>
@@ -10,7 +16,12 @@
 #include <QWheelEvent>
 #include <map>
 
+#include "HostDragDrop.h"
+#include "HostLayoutDragDrop.h"
+#include "HostSelection.h"
 #include "HostTools.h"
+#include "QtDragDrop.h"
+#include "UtilsBoss.h"
 #include "IGeometry.h"
 #include "IDataBase.h"
 #include <algorithm>
@@ -102,6 +113,7 @@ LayoutView::LayoutView(const UIDRef& doc, QWidget* parent) : QWidget(parent), do
   setMouseTracking(true);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::ClickFocus);
+  setAcceptDrops(true);
   setObjectName("layoutview");
 }
 
@@ -141,10 +153,34 @@ void LayoutView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   MakeFront();
   HostTools::MouseDown(Where(event->position()), ModifiersOf(event->modifiers()));
+  // A press of the selection tool that leaves frames selected moves them.
+  InterfacePtr<IToolBoxUtils> tools(UtilsBoss::Query<IToolBoxUtils>());
+  pressedAt_ = event->position();
+  moving_ = tools && tools->GetActiveToolClass() == kPointerToolBoss && !(event->modifiers() & Qt::ShiftModifier) &&
+            HostSelection::GetSelectedItems().Length() > 0;
   update();
 }
 
+bool LayoutView::DragFramesOut(const QPointF& where) {
+  if (!moving_ || rect().contains(where.toPoint())) return false;
+  moving_ = false;
+  // Back to where the press was: the frames stay where they were.
+  HostTools::MouseDrag(Where(pressedAt_));
+  HostTools::MouseUp(Where(pressedAt_));
+  update();
+  if (!HostLayoutDragDrop::BeginFrameDrag(doc_)) return true;
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(kHostDragMime, QByteArray());
+  drag->setMimeData(mime);
+  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  // Let go outside any of our views, or called off.
+  if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+  return true;
+}
+
 void LayoutView::mouseMoveEvent(QMouseEvent* event) {
+  if ((event->buttons() & Qt::LeftButton) && DragFramesOut(event->position())) return;
   if (event->buttons() & Qt::LeftButton) HostTools::MouseDrag(Where(event->position()));
   else HostTools::MouseMove(Where(event->position()));
   const CursorSpec cursor = HostTools::GetCursor(Where(event->position()), ModifiersOf(event->modifiers()));
@@ -153,6 +189,7 @@ void LayoutView::mouseMoveEvent(QMouseEvent* event) {
 
 void LayoutView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  moving_ = false;
   HostTools::MouseUp(Where(event->position()));
   update();
 }
@@ -167,6 +204,38 @@ void LayoutView::wheelEvent(QWheelEvent* event) {
     HostLayoutView::SetScroll(doc_, PMPoint(scroll.X() - event->angleDelta().x() / 2.0 / zoom,
                                             scroll.Y() - event->angleDelta().y() / 2.0 / zoom));
   }
+  update();
+}
+
+void LayoutView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasFormat(kHostDragMime)) {
+    // Files from the desktop start the host's drag as they come in.
+    const std::vector<IDFile> files = DesktopFiles(event->mimeData());
+    if (files.empty() || !HostDragDrop::BeginDesktopDrag(files)) {
+      event->ignore();
+      return;
+    }
+  }
+  dragMoveEvent(event);
+}
+
+void LayoutView::dragMoveEvent(QDragMoveEvent* event) {
+  const QPointF at = event->position();
+  if (HostLayoutDragDrop::DragOver(doc_, Where(at)).Accepts())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void LayoutView::dragLeaveEvent(QDragLeaveEvent*) { HostDragDrop::DragOver(nullptr); }
+
+void LayoutView::dropEvent(QDropEvent* event) {
+  MakeFront();
+  HostLayoutDragDrop::DragOver(doc_, Where(event->position()));
+  if (HostDragDrop::Drop())
+    event->acceptProposedAction();
+  else
+    event->ignore();
   update();
 }
 

@@ -49,10 +49,22 @@ class LayoutView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Jobs from a jobs panel, files from the desktop: the host's layout drop
+  // target takes them where they are let go.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void MakeFront();
+  // Selected frames moved with the selection tool out of the view are
+  // dragged out of it: they go back where they were and a frame drag
+  // begins. True when it began.
+  bool DragFramesOut(const QPointF& where);
   UIDRef doc_;
+  QPointF pressedAt_;
+  bool moving_ = false;  // the selection tool is moving frames
 };
 
 }  // namespace HostUIQt

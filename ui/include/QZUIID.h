@@ -460,3 +460,8 @@ constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
 constexpr ClassID kQZUIJobDlgOKButtonBoss{0x1AA330};
 // The drop target of a jobs tree's row.
 constexpr ImplementationID kQZUIJobNodeDragDropTargetImpl{0x1AA16E};
+// --- drag and drop on layouts (lane dnd) ---
+// The helper that takes jobs dropped on a layout view, offered as a service
+// of the layout's drop target.
+constexpr ClassID kQZUIJobNodeFlavorHelperBoss{0x1AA360};
+constexpr ImplementationID kQZUIJobNodeFlavorHelperProviderImpl{0x1AA361};

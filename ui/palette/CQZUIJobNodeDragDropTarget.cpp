@@ -4,6 +4,7 @@
 // for just over a second opens it.
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "CJobFileManager.h"
@@ -13,6 +14,9 @@
 #include "CursorSpec.h"
 #include "FileUtils.h"
 #include "HostDragDrop.h"
+#include "HostLayoutDragDrop.h"
+#include "IQZMLayoutJobProcessor.h"
+#include "UtilsBoss.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
 #include "IDTime.h"
@@ -36,10 +40,16 @@
 namespace {
 
 const char* const kClassName = "CQZUIJobNodeDragDropTarget";
-constexpr WidgetID kHiliteWidgetID = 0x1B559C;
 constexpr int32 kSetProfileDialogRsrcID = 61700;
 // A drag resting this long on a row opens it (IDTime ticks of 100 ns).
 constexpr uint64 kExpandAfterTicks = 10010000ULL;
+
+// The document that holds a page item.
+UIDRef DocumentOf(const UIDRef& item) {
+  InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+  const UIDRef front = docs ? docs->GetFrontDocRef() : kInvalidUIDRef;
+  return front.GetDataBase() == item.GetDataBase() ? front : UIDRef(item.GetDataBase(), kInvalidUID);
+}
 
 PMString CutJobID(const PMString& nodePath) {
   return static_cast<const QZJobsTONodeID*>(QZJobsTONodeID::Create(nodePath).Get())->GetJobID(kTrue);
@@ -74,8 +84,15 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     job.hasAssets = found->HasAssets() != kFalse;
     return job;
   }
+  // Asked at every move of the mouse, for each dragged job: read in place.
+  bool DraggedJobProfile(const PMString& jobID, PMString& profileID) override {
+    const CQZJobTO* job = model_ && !jobID.IsEmpty() ? model_->PeekJob(jobID) : nullptr;
+    if (!job) return false;
+    profileID = job->GetDNARefID();
+    return true;
+  }
   bool RowCanHaveChild(const PMString& profileID) override {
-    std::unique_ptr<CQZJobTO> row(Copy(RowJobID()));
+    const CQZJobTO* row = model_ ? model_->PeekJob(RowJobID()) : nullptr;
     return row && row->CanHaveNewChildren(profileID);
   }
   bool IsRowJobInEditMode(const PMString& rowJobID) override {
@@ -138,9 +155,39 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     cursor.cursorID = cursorID;
     if (drag_) drag_->SetTrackingCursorFeedback(cursor);
   }
-  // Frames dragged from a layout do not reach a row yet: the host's layout
-  // offers no page-item flavor to drag.
-  bool DraggedFrame(PMString&, bool&) override { return false; }
+  // Frames dragged from a layout: the layout selection tells managed frames
+  // from unmanaged ones; the first dragged frame is the one a single file
+  // goes back into.
+  bool DraggedFrame(PMString& frameJobID, bool& unmanaged) override {
+    InterfacePtr<IPageItemListData> items(handler_.get(), IID_IPAGEITEMLISTDATA);
+    const UIDList dragged = items ? items->GetItemList() : UIDList();
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    if (!docs || dragged.Length() == 0) return false;
+    firstDragged_ = dragged.GetRef(0);
+    const UIDList selected = QZUIUtils::GetSelectedItems();
+    unmanaged_ = UIDList(selected.GetDataBase());
+    bool managed = false;
+    for (int32 i = 0; i < selected.Length(); ++i) {
+      if (docs->GetFrameJobID(selected.GetRef(i)).IsEmpty())
+        unmanaged_.Append(selected[i]);
+      else
+        managed = true;
+    }
+    unmanaged = unmanaged_.Length() > 0;
+    if (!unmanaged && managed) frameJobID = docs->GetFrameJobID(firstDragged_);
+    return true;
+  }
+  K2Vector<PMString> UnmanagedFrameFiles() override {
+    K2Vector<PMString> paths;
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    for (int32 i = 0; docs && i < unmanaged_.Length(); ++i) {
+      const UIDRef link = docs->GetLinkFromItemRef(unmanaged_.GetRef(i));
+      PMString path = link.GetDataBase() ? docs->GetLinkPathFromLink(link) : PMString();
+      path.SetTranslatable(kFalse);
+      paths.push_back(path);
+    }
+    return paths;
+  }
   K2Vector<PMString> DroppedFiles() override {
     K2Vector<PMString> paths;
     InterfacePtr<ISysFileListData> files(handler_.get(), IID_ISYSFILELISTDATA);
@@ -150,9 +197,6 @@ class HostJobNodeDrop : public QZJobNodeDrop {
       paths.push_back(path);
     }
     return paths;
-  }
-  void HandleUnmanagedFrame() override {
-    QZUIUtils::LogInfo(PMString(kClassName), PMString("HandleUnmanagedFrame"), PMString("not built"));
   }
   bool CanMove(const PMString& jobID) override { return utils_ && utils_->CanMove(utils_->GetStatusTORefID(jobID)); }
   bool CanDuplicate(const PMString& jobID) override {
@@ -203,9 +247,10 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     facts.newChildren = row->CanHaveNewChildren(PMString()) != kFalse;
     return facts;
   }
-  void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path) override {
+  void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path, bool fromFrame) override {
     InterfacePtr<IControlView> panel(model_.get(), IID_ICONTROLVIEW);
-    CJobsUIUtils::OpenJobDetailsDlg(3, panel.get(), PMString(), parentJobID, kInvalidUIDRef, path);
+    CJobsUIUtils::OpenJobDetailsDlg(3, panel.get(), PMString(), parentJobID, fromFrame ? firstDragged_ : kInvalidUIDRef,
+                                    path);
   }
   bool CanUpload(const PMString& path, const PMString& jobID) override {
     return model_ && model_->CanUpload(CJobFileManager::GetCurrentSizeOfFile(path), jobID);
@@ -222,6 +267,64 @@ class HostJobNodeDrop : public QZJobNodeDrop {
     row->SetWorkFile(path);
     records_[row->GetJobID().GetUTF8String()] = *row;
   }
+  // A layout becoming the row job's working file gives the job its preview:
+  // the layout is opened for it when it is not open, and closed again.
+  void ProcessInDesignDocument() override {
+    QZUIUtils::LogInfo(PMString(kClassName), PMString("ProcessInDesignDocument"), PMString());
+    auto found = records_.find(RowJobID().GetUTF8String());
+    if (found == records_.end()) return;
+    CQZJobTO& job = found->second;
+    const PMString local = job.GetLocalFile();
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>();
+    if (!CJobFileManager::IsInDesignFile(local) || !docs || !processor) return;
+    UIDRef doc = docs->GetJobDocRef(job.GetJobID(), kTrue);
+    const bool opened = !doc.GetDataBase();
+    if (opened && (job.Open(doc, local, 0, K2::kSuppressUI) != 0 || !doc.GetDataBase())) return;
+    processor->CreatePreview(job, doc.GetDataBase(), doc.GetUID(), local);
+    if (opened) job.Close(kFalse);
+  }
+  void PlaceRowJobIntoFrame() override {
+    if (!model_ || !firstDragged_.GetDataBase()) return;
+    // The panel's record learns of the working file the drop gave the job:
+    // the frame shows that file, not a placeholder for a job without one.
+    auto given = records_.find(RowJobID().GetUTF8String());
+    if (given != records_.end()) {
+      K2Vector<CQZJobTO> changed;
+      changed.push_back(given->second);
+      model_->UpdateJobs(changed);
+    }
+    K2Vector<PMString> ids;
+    ids.push_back(RowJobID());
+    UIDList frames(firstDragged_);
+    model_->Place(ids, frames, 0, kTrue, kFalse);
+  }
+  PMString AddChildJobForFrame(int32 frameIndex, const PMString& path, const PMString& parentJobID,
+                               const PMString& profileID) override {
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    InterfacePtr<IQZMLayoutJobProcessor> processor = UtilsBoss::Query<IQZMLayoutJobProcessor>();
+    if (!model_ || !docs || frameIndex < 0 || frameIndex >= unmanaged_.Length()) return PMString();
+    const UIDRef item = unmanaged_.GetRef(frameIndex);
+    const UIDRef link = docs->GetLinkFromItemRef(item);
+    const PMString reply = model_->AddJobSimple(CJobFileManager::GetJobName(path), parentJobID, profileID, 0, 1);
+    if (!CQZMXmlUtils::IsSuccess(reply)) throw std::runtime_error(reply.GetUTF8String());
+    const K2Vector<CQZJobTO> made = model_->BuildJobTOArray(reply);
+    if (made.empty()) return PMString();
+    CQZJobTO job = made[0];
+    job.SetWorkFile(path);
+    records_[job.GetJobID().GetUTF8String()] = job;
+    if (link.GetDataBase()) {
+      PMString moved = job.GetJobIDFolderPath();
+      moved.Append("/");
+      moved.Append(IDFile(path.GetUTF8String()).GetFileName());
+      moved.SetTranslatable(kFalse);
+      docs->RelinkLink(link, moved, moved);
+      std::unique_ptr<CQZJobTO> layoutJob(Copy(docs->GetItemJobID(DocumentOf(item))));
+      if (layoutJob && processor) processor->AddLinkAndScriptTags(*layoutJob, job, item.GetDataBase(), link.GetUID());
+    }
+    return job.GetJobID();
+  }
+  int32 ErrorCodeOf(const PMString& text) override { return CQZMXmlUtils::GetErrorCode(text); }
   void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>&) override {
     // Each record made or changed by this drop holds its file now.
     for (const PMString& id : jobIDs) {
@@ -270,6 +373,8 @@ class HostJobNodeDrop : public QZJobNodeDrop {
   IDragDropController* drag_ = nullptr;
   InterfacePtr<IDataExchangeHandler> handler_;
   std::map<std::string, CQZJobTO> records_;  // jobs this drop gave a file
+  UIDRef firstDragged_;                      // the first frame dragged from a layout
+  UIDList unmanaged_;                        // the layout selection's unmanaged frames
 };
 
 class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
@@ -277,6 +382,7 @@ class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
   using CDragDropTarget::CDragDropTarget;
 
   DragDrop::TargetResponse CouldAcceptTypes(const std::vector<PMFlavor>&) override {
+    AutoScroll();
     bool accept = false;
     QZUIUtils::RunWithRetry([&] { accept = HostJobNodeDrop(this).CouldAcceptTypes(); });
     DragDrop::TargetResponse response;
@@ -309,7 +415,26 @@ class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
  private:
   void Hilite(bool shown) {
     InterfacePtr<IPanelControlData> cells(this, IID_IPANELCONTROLDATA);
-    if (IControlView* hilite = cells ? cells->FindWidget(kHiliteWidgetID) : nullptr) hilite->Show(shown);
+    if (IControlView* hilite = cells ? cells->FindWidget(kQZUIJobNodeHiliteWidgetID) : nullptr) hilite->Show(shown);
+  }
+  // A drag over the first row in view scrolls the tree up a row, over the
+  // last one down, so that a person can reach rows out of view; a drag
+  // resting there goes on scrolling as the host asks again.
+  void AutoScroll() {
+    InterfacePtr<ITreeViewMgr> tree(static_cast<ITreeViewMgr*>(HostWidgets::QueryParentFor(this, IID_ITREEVIEWMGR)));
+    if (!tree) return;
+    const NodeID node = QZJobsTONodeID::Create(QZUIUtils::GetJobID(this));
+    const int32 first = tree->GetFirstVisibleRow();
+    const int32 capacity = tree->GetVisibleRowCapacity();
+    const int32 shown = tree->GetShownRowCount();
+    for (int32 row = first; row < first + capacity && row < shown; ++row) {
+      if (tree->GetNodeAtRow(row) != node) continue;
+      if (row == first && first > 0)
+        tree->ScrollBy(-1);
+      else if (row == first + capacity - 1 && row + 1 < shown)
+        tree->ScrollBy(1);
+      return;
+    }
   }
   // The row's node, by its whole path, opened without its children.
   void ExpandRow() {

@@ -1,5 +1,7 @@
 #include "QZJobNodeDrop.h"
 
+#include <exception>
+
 bool QZJobNodeDrop::CouldAcceptTypes() {
   const PMString rowID = RowJobID();
   const Job row = FindJob(rowID);
@@ -18,12 +20,20 @@ bool QZJobNodeDrop::CouldAcceptTypes() {
              (row.canHaveAssets && (row.canCheckout || (row.canCheckIn && !row.hasAssets)))))
     accept = false;
   if (accept && !sourceID.IsEmpty()) {
-    // Every dragged job must be a child the row job can take.
+    // Every dragged job must be a child the row job can take. This runs at
+    // every move of the mouse: each profile is asked about once.
     if (!hasList || dragged.empty()) accept = false;
+    std::map<std::string, bool> takes;
+    PMString profileID;
     for (const PMString& id : dragged) {
       if (!accept) break;
-      const Job job = FindJob(id);
-      if (!job.found || !RowCanHaveChild(job.profileID)) accept = false;
+      if (!DraggedJobProfile(id, profileID)) {
+        accept = false;
+        break;
+      }
+      auto known = takes.find(profileID.GetUTF8String());
+      if (known == takes.end()) known = takes.emplace(profileID.GetUTF8String(), RowCanHaveChild(profileID)).first;
+      if (!known->second) accept = false;
     }
   }
   if (!HasController()) return accept;
@@ -153,7 +163,7 @@ void QZJobNodeDrop::HandleExternalFile(const K2Vector<PMString>& paths) {
     HandleMultiFileDrop(paths);
 }
 
-void QZJobNodeDrop::HandleSingleFileDrop(const PMString& path) {
+void QZJobNodeDrop::HandleSingleFileDrop(const PMString& path, bool fromFrame) {
   if (IsInCopy() && IsInDesignFile(path)) {
     ShowMessage(PMString(), PMString("0x1aa100kQZUIInDesignFileErrorKey"), 40400);
     return;
@@ -162,12 +172,12 @@ void QZJobNodeDrop::HandleSingleFileDrop(const PMString& path) {
   if (!FindJob(rowID).found) return;
   const int32 option = OptionOf(ShowChoice(SingleFileDialog(RowFactsOf(rowID))));
   if (option == 2)
-    OpenNewChildJobDialog(rowID, path);
+    OpenNewChildJobDialog(rowID, path, fromFrame);
   else if (option == 1)
-    SetWorkingFile(path);
+    SetWorkingFile(path, fromFrame);
 }
 
-bool QZJobNodeDrop::SetWorkingFile(const PMString& path) {
+bool QZJobNodeDrop::SetWorkingFile(const PMString& path, bool fromFrame) {
   const PMString rowID = RowJobID();
   if (!FindJob(rowID).found) return false;
   if (!CanUpload(path, rowID)) {
@@ -175,11 +185,13 @@ bool QZJobNodeDrop::SetWorkingFile(const PMString& path) {
     return false;
   }
   SetWorkFileOfRow(path);
+  ProcessInDesignDocument();
   K2Vector<PMString> jobs, paths;
   jobs.push_back(rowID);
   paths.push_back(path);
   SetRevisions(jobs, paths);
   // A file from the desktop has no frame to be placed into.
+  if (fromFrame) PlaceRowJobIntoFrame();
   return true;
 }
 
@@ -226,4 +238,71 @@ bool QZJobNodeDrop::CreateChildJobs(const K2Vector<PMString>& paths, const PMStr
   if (jobs.empty()) return false;
   SetRevisions(jobs, files);
   return true;
+}
+
+void QZJobNodeDrop::HandleUnmanagedFrame() {
+  const K2Vector<PMString> paths = UnmanagedFrameFiles();
+  if (paths.empty()) return;
+  if (paths.size() == 1) {
+    // A frame whose link names no file has nothing to give.
+    if (paths[0].IsEmpty()) return;
+    HandleSingleFileDrop(paths[0], true);
+  } else {
+    HandleUnManagedMultiFileDrop(paths);
+  }
+  Broadcast(kJobsDuplicatedMsg);
+}
+
+void QZJobNodeDrop::HandleUnManagedMultiFileDrop(const K2Vector<PMString>& paths) {
+  const PMString rowID = RowJobID();
+  const Job row = FindJob(rowID);
+  if (!row.found) return;
+  if (!row.canHaveNewChildren) {
+    ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), 40400);
+    return;
+  }
+  if (!profileChosen_) {
+    if (!ChooseProfile(rowID, chosenProfile_)) return;
+    profileChosen_ = true;
+  }
+  if (CreateUnManagedChildJobs(paths, chosenProfile_)) Broadcast(kFilesDroppedMsg);
+}
+
+bool QZJobNodeDrop::CreateUnManagedChildJobs(const K2Vector<PMString>& paths, const PMString& profileID) {
+  if (createdForFrame_.empty() && !CanUploadFiles(paths)) {
+    ShowModelError();
+    return false;
+  }
+  const PMString rowID = RowJobID();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const int32 index = static_cast<int32>(i);
+    // A frame done before the session was renewed is not done again.
+    if (createdForFrame_.count(index)) continue;
+    try {
+      createdForFrame_[index] = AddChildJobForFrame(index, paths[i], rowID, profileID);
+    } catch (const std::exception& failure) {
+      const PMString text(failure.what());
+      const int32 code = ErrorCodeOf(text);
+      // A lost session or login is the drop's to handle; it comes back here.
+      if (code == 412 || code == 100) throw;
+      frameErrors_.Append(ReplyMessage(text));
+      frameErrors_.Append("\n");
+      createdForFrame_[index] = PMString();
+    }
+  }
+  K2Vector<PMString> jobs, files;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const PMString& jobID = createdForFrame_[static_cast<int32>(i)];
+    if (jobID.IsEmpty()) continue;
+    jobs.push_back(jobID);
+    files.push_back(paths[i]);
+  }
+  if (!jobs.empty()) SetRevisions(jobs, files);
+  // The user hears why frames made no job, also when none was made.
+  if (!frameErrors_.IsEmpty()) {
+    PMString errors = frameErrors_;
+    errors.SetTranslatable(kFalse);
+    ShowMessage(PMString("0x1a4f00kQZMErrorOccurredDlgTitleKey"), errors, 40400);
+  }
+  return !jobs.empty();
 }

@@ -41,12 +41,25 @@ class QZJobNodeDrop {
   // One file becomes the row job's working file or a new child job's, as
   // the user chooses; several become one child job each, of one profile.
   void HandleExternalFile(const K2Vector<PMString>& paths);
-  void HandleSingleFileDrop(const PMString& path);
-  bool SetWorkingFile(const PMString& path);
+  // `fromFrame`: the file is the link of the unmanaged frame dragged from a
+  // layout, which the job then shows; a desktop file has no frame.
+  void HandleSingleFileDrop(const PMString& path, bool fromFrame = false);
+  bool SetWorkingFile(const PMString& path, bool fromFrame = false);
   void HandleMultiFileDrop(const K2Vector<PMString>& paths);
   // Run again after the user logged in again, it goes on after the files
   // whose jobs were made: no job is made twice.
   bool CreateChildJobs(const K2Vector<PMString>& paths, const PMString& profileID);
+  // --- unmanaged frames dragged from a layout ---
+  // One frame's file becomes a working file as one desktop file does;
+  // several frames become one child job each, their links moved to the new
+  // jobs. Then the panels hear that jobs were added, whatever was chosen.
+  void HandleUnmanagedFrame();
+  void HandleUnManagedMultiFileDrop(const K2Vector<PMString>& paths);
+  // Run again after the user logged in again, it goes on from the frame
+  // that failed: no job is made, no frame relinked, twice. A server's
+  // refusal of one frame is collected and shown; a lost session or login
+  // goes to the drop's own retry.
+  bool CreateUnManagedChildJobs(const K2Vector<PMString>& paths, const PMString& profileID);
   // The option dialog for one file, from what the row job allows.
   struct RowFacts {
     bool hasAssets = false, specialProfile = false, canCheckout = false, canCheckIn = false, newChildren = false;
@@ -65,11 +78,14 @@ class QZJobNodeDrop {
   static constexpr WidgetID kWithoutChildrenButton = 0x1AA140;
   static constexpr int32 kCursorRefused = 372;
   static constexpr int32 kFilesDroppedMsg = 0x1AA101;
+  static constexpr int32 kJobsDuplicatedMsg = 0x1A4F04;
 
  protected:
   // --- the row and the panel ---
   virtual PMString RowJobID() = 0;
   virtual Job FindJob(const PMString& jobID) = 0;
+  // The profile of a job the model holds; false when it holds none.
+  virtual bool DraggedJobProfile(const PMString& jobID, PMString& profileID) = 0;
   // The row job may take a child of that profile.
   virtual bool RowCanHaveChild(const PMString& profileID) = 0;
   virtual bool IsRowJobInEditMode(const PMString& rowJobID) = 0;
@@ -97,7 +113,9 @@ class QZJobNodeDrop {
   virtual bool DraggedFrame(PMString& frameJobID, bool& unmanaged) = 0;
   // The files of a desktop drag, as paths.
   virtual K2Vector<PMString> DroppedFiles() = 0;
-  virtual void HandleUnmanagedFrame() = 0;
+  // The files of the links of the unmanaged frames of the layout selection,
+  // in order; an empty path for a frame whose link names none.
+  virtual K2Vector<PMString> UnmanagedFrameFiles() = 0;
   // --- rights, the user, the server ---
   virtual bool CanMove(const PMString& jobID) = 0;
   virtual bool CanDuplicate(const PMString& jobID) = 0;
@@ -119,23 +137,37 @@ class QZJobNodeDrop {
   virtual bool IsInCopy() = 0;
   virtual bool IsInDesignFile(const PMString& path) = 0;
   virtual RowFacts RowFactsOf(const PMString& rowJobID) = 0;
-  virtual void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path) = 0;
+  virtual void OpenNewChildJobDialog(const PMString& parentJobID, const PMString& path, bool fromFrame) = 0;
   virtual bool CanUpload(const PMString& path, const PMString& jobID) = 0;
   virtual bool CanUploadFiles(const K2Vector<PMString>& paths) = 0;
   virtual void ShowModelError() = 0;
   // The row job takes the file as its working file (copied into its folder)
   // and, for a layout, its preview.
   virtual void SetWorkFileOfRow(const PMString& path) = 0;
+  // A layout working file of the row job makes the job's preview.
+  virtual void ProcessInDesignDocument() = 0;
+  // The row job placed into the frame dragged from the layout.
+  virtual void PlaceRowJobIntoFrame() = 0;
   virtual void SetRevisions(const K2Vector<PMString>& jobIDs, const K2Vector<PMString>& paths) = 0;
   // False when the user cancelled; the profile chosen otherwise.
   virtual bool ChooseProfile(const PMString& parentJobID, PMString& profileID) = 0;
   // The new child job's ID; empty when the server made none.
   virtual PMString AddChildJob(const PMString& path, const PMString& parentJobID, const PMString& profileID) = 0;
   virtual void Broadcast(int32 messageID) = 0;
+  // A child job of the frame's file made under the parent, the file copied
+  // into its folder, the frame's link moved there and tagged for the job
+  // under the layout's job. The new job's ID; empty when the server made
+  // none. Throws the server's refusal as its reply.
+  virtual PMString AddChildJobForFrame(int32 frameIndex, const PMString& path, const PMString& parentJobID,
+                                       const PMString& profileID) = 0;
+  // The error code of a server reply held in a failure's text; 0 for none.
+  virtual int32 ErrorCodeOf(const PMString& text) = 0;
 
  private:
   // What a drop has done, kept across the reruns of one drop.
   std::map<std::string, PMString> createdForFile_;  // file path -> new job
+  std::map<int32, PMString> createdForFrame_;       // frame's place in the list -> new job ("" refused)
+  PMString frameErrors_;
   PMString chosenProfile_;
   bool profileChosen_ = false;
 };

@@ -22,6 +22,8 @@ constexpr WidgetID kQZUIJobNodeMenuIconWidgetID = 0x1AA1E2;
 constexpr WidgetID kQZUIJobNodeRowWidgetID = 0x1AA12B;
 constexpr WidgetID kQZUIJobNodeIconWidgetID = 0x1AA12C;
 constexpr WidgetID kQZUIJobNodeColumnsWidgetID = 0x1AA1B5;
+// Shown while a drag rests on the row.
+constexpr WidgetID kQZUIJobNodeHiliteWidgetID = 0x1B559C;
 // Widgets of a cell.
 constexpr WidgetID kQZUIJobNodeNameTextWidgetID = 0x1AA159;
 constexpr WidgetID kQZUIJobNodeCellTextWidgetID = 0x1AA1B3;

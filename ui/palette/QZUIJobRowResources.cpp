@@ -54,6 +54,10 @@ WidgetSpec Row() {
                                   kRowWidth - 20, 2, kRowWidth - 4, 18));
   menuIcon.boss = kQZUIJobNodeMenuIconBoss;
   row.children.push_back(menuIcon);
+  // Shown while a drag that the row would take rests on it: what is let go
+  // there goes under this job.
+  row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeHiliteWidgetID, "\u21B3 drop here"),
+                                   kRowWidth - 110, 2, kRowWidth - 24, 18)));
   return row;
 }
 

@@ -59,6 +59,11 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
     const auto found = jobs.find(id.GetUTF8String());
     return found == jobs.end() ? Job() : found->second;
   }
+  bool DraggedJobProfile(const PMString& id, PMString& profile) override {
+    const Job job = FindJob(id);
+    profile = job.profileID;
+    return job.found;
+  }
   bool RowCanHaveChild(const PMString& profile) override { return !refusedProfiles.count(profile.GetUTF8String()); }
   bool IsRowJobInEditMode(const PMString&) override { return editing; }
   bool RowIsBelowAny(const K2Vector<PMString>& ids) override {
@@ -84,9 +89,14 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
   void InternalizeDrag() override { calls.push_back("Internalize"); }
   bool AnyDroppedFileIsDirectory() override { return directory; }
   void SetCursor(int32 id) override { cursor = id; }
-  bool DraggedFrame(PMString&, bool&) override { return false; }
+  bool DraggedFrame(PMString& job, bool& isUnmanaged) override {
+    if (!frameDrag) return false;
+    job = frameJob;
+    isUnmanaged = !frames.empty();
+    return true;
+  }
   K2Vector<PMString> DroppedFiles() override { return files; }
-  void HandleUnmanagedFrame() override { calls.push_back("Unmanaged"); }
+  K2Vector<PMString> UnmanagedFrameFiles() override { return frames; }
   bool CanMove(const PMString& id) override { return movable.count(id.GetUTF8String()) != 0; }
   bool CanDuplicate(const PMString& id) override { return duplicable.count(id.GetUTF8String()) != 0; }
   WidgetID ShowChoice(int32 dialog) override {
@@ -118,12 +128,18 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
   }
   bool IsSuccess(const PMString& reply) override { return reply == PMString("success"); }
   bool IsWarningWithPrompt(const PMString& reply) override { return reply == PMString("prompt"); }
-  PMString ReplyMessage(const PMString&) override { return PMString("Already there"); }
+  PMString ReplyMessage(const PMString& reply) override {
+    const std::string t = reply.GetUTF8String();
+    const size_t at = t.find("<message>");
+    if (at == std::string::npos) return PMString("Already there");
+    return PMString(t.substr(at + 9, t.find("</message>") - at - 9).c_str());
+  }
   bool IsInCopy() override { return inCopy; }
   bool IsInDesignFile(const PMString& path) override { return path.GetUTF8String().find(".indd") != std::string::npos; }
   RowFacts RowFactsOf(const PMString&) override { return facts; }
-  void OpenNewChildJobDialog(const PMString& parent, const PMString& path) override {
-    calls.push_back("ChildJobDialog under " + parent.GetUTF8String() + " " + path.GetUTF8String());
+  void OpenNewChildJobDialog(const PMString& parent, const PMString& path, bool fromFrame) override {
+    calls.push_back("ChildJobDialog under " + parent.GetUTF8String() + " " + path.GetUTF8String() +
+                    (fromFrame ? " in the frame" : ""));
   }
   bool CanUpload(const PMString&, const PMString&) override { return uploadAllowed; }
   bool CanUploadFiles(const K2Vector<PMString>&) override {
@@ -132,6 +148,23 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
   }
   void ShowModelError() override { calls.push_back("ModelError"); }
   void SetWorkFileOfRow(const PMString& path) override { calls.push_back("WorkFile " + path.GetUTF8String()); }
+  void ProcessInDesignDocument() override { calls.push_back("Preview"); }
+  void PlaceRowJobIntoFrame() override { calls.push_back("Place into the frame"); }
+  PMString AddChildJobForFrame(int32 index, const PMString& path, const PMString& parent,
+                               const PMString& profile) override {
+    calls.push_back("AddBasic frame " + std::to_string(index) + " " + path.GetUTF8String() + " under " +
+                    parent.GetUTF8String() + " " + profile.GetUTF8String());
+    Fail("AddBasic frame " + std::to_string(index));
+    if (serverRefuses.count(path.GetUTF8String()))
+      throw std::runtime_error("<errorCode>7</errorCode><message>No room for " + path.GetUTF8String() + "</message>");
+    calls.push_back("Relinked and tagged frame " + std::to_string(index));
+    return PMString(("J-" + path.GetUTF8String()).c_str());
+  }
+  int32 ErrorCodeOf(const PMString& text) override {
+    const std::string t = text.GetUTF8String();
+    const size_t at = t.find("<errorCode>");
+    return at == std::string::npos ? 0 : std::stoi(t.substr(at + 11));
+  }
   void SetRevisions(const K2Vector<PMString>& ids, const K2Vector<PMString>& paths) override {
     std::string text = "Revisions";
     for (size_t i = 0; i < ids.size(); ++i) text += " " + ids[i].GetUTF8String() + "=" + paths[i].GetUTF8String();
@@ -159,6 +192,10 @@ class FakeJobNodeDrop : public QZJobNodeDrop {
 
  public:
   K2Vector<PMString> files;
+  // A frame drag: the first frame's job, and the unmanaged frames' files.
+  bool frameDrag = false;
+  PMString frameJob;
+  K2Vector<PMString> frames;
   bool inCopy = false, uploadAllowed = true, profileConfirmed = true;
   RowFacts facts;
   std::set<std::string> serverRefuses, failOnce;
@@ -330,7 +367,8 @@ TEST(JobNodeDropTest, OneFileBecomesTheWorkingFileOrAChildJob) {
   working.buttons = {0x1B5591};
   working.HandleExternalFile(Paths({"/in/photo.jpg"}));
   // No place: a file from the desktop has no frame.
-  EXPECT_EQ(working.calls, (Calls{"Dialog 40400", "WorkFile /in/photo.jpg", "Revisions R=/in/photo.jpg"}));
+  EXPECT_EQ(working.calls,
+            (Calls{"Dialog 40400", "WorkFile /in/photo.jpg", "Preview", "Revisions R=/in/photo.jpg"}));
 
   FakeJobNodeDrop child;
   child.buttons = {0x1B5592};
@@ -382,6 +420,81 @@ TEST(JobNodeDropTest, ADropRunAgainAfterALoginGoesOnFromTheFileThatFailed) {
                                "AddBasic /b.txt under R P-X", "Throws", "AddBasic /b.txt under R P-X",
                                "AddBasic /c.txt under R P-X",
                                "Revisions J-/a.txt=/a.txt J-/b.txt=/b.txt J-/c.txt=/c.txt", "Broadcast 1745153"}));
+}
+
+// Frames dragged from a layout onto the row: routed by the layout selection.
+TEST(JobNodeDropTest, FramesFromALayoutFollowTheirOwnRoads) {
+  const std::string duplicated = "Broadcast " + std::to_string(QZJobNodeDrop::kJobsDuplicatedMsg);
+  const std::string dropped = "Broadcast " + std::to_string(QZJobNodeDrop::kFilesDroppedMsg);
+  struct Case {
+    const char* name;
+    std::vector<const char*> frames;  // the unmanaged frames' files; none: a managed frame
+    std::vector<WidgetID> buttons;
+    std::set<std::string> refused;
+    Calls expected;
+  } const cases[] = {
+      {"one frame's file becomes the working file and the job goes back into the frame",
+       {"/l/a.jpg"},
+       {0x1B5590},
+       {},
+       {"Dialog 40400", "WorkFile /l/a.jpg", "Preview", "Revisions R=/l/a.jpg", "Place into the frame", duplicated}},
+      {"one frame's file for a new child job in that frame",
+       {"/l/a.jpg"},
+       {0x1B5592},
+       {},
+       {"Dialog 40400", "ChildJobDialog under R /l/a.jpg in the frame", duplicated}},
+      {"one frame, cancelled: the panels still hear", {"/l/a.jpg"}, {}, {}, {"Dialog 40400", duplicated}},
+      {"one frame whose link names no file", {""}, {}, {}, {}},
+      {"three frames, the second refused by the server",
+       {"/l/a.jpg", "/l/b.jpg", "/l/c.jpg"},
+       {},
+       {"/l/b.jpg"},
+       {"ProfileDialog", "CanUploadFiles", "AddBasic frame 0 /l/a.jpg under R P-X", "Relinked and tagged frame 0",
+        "AddBasic frame 1 /l/b.jpg under R P-X", "AddBasic frame 2 /l/c.jpg under R P-X",
+        "Relinked and tagged frame 2", "Revisions J-/l/a.jpg=/l/a.jpg J-/l/c.jpg=/l/c.jpg",
+        "Message 40400 No room for /l/b.jpg\n", dropped, duplicated}},
+      {"two frames, both refused: the errors are shown and nothing is uploaded",
+       {"/l/a.jpg", "/l/b.jpg"},
+       {},
+       {"/l/a.jpg", "/l/b.jpg"},
+       {"ProfileDialog", "CanUploadFiles", "AddBasic frame 0 /l/a.jpg under R P-X",
+        "AddBasic frame 1 /l/b.jpg under R P-X", "Message 40400 No room for /l/a.jpg\nNo room for /l/b.jpg\n",
+        duplicated}},
+      {"a managed frame's job is moved under the row",
+       {},
+       {QZJobNodeDrop::kMoveButton},
+       {},
+       {"Dialog 63580", "Move F under R"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeJobNodeDrop drop;
+    drop.jobNodeDrag = false;
+    drop.Drag({});
+    drop.frameDrag = true;
+    drop.frameJob = PMString("F");
+    for (const char* file : c.frames) drop.frames.push_back(PMString(file));
+    drop.buttons = c.buttons;
+    drop.serverRefuses = c.refused;
+    drop.ProcessDrop();
+    EXPECT_EQ(drop.calls, c.expected);
+  }
+}
+
+TEST(JobNodeDropTest, AFrameDropRunAgainAfterALoginGoesOnFromTheFrameThatFailed) {
+  FakeJobNodeDrop drop;
+  drop.jobNodeDrag = false;
+  drop.Drag({});
+  drop.frameDrag = true;
+  drop.frames = Paths({"/l/a.jpg", "/l/b.jpg"});
+  drop.failOnce.insert("AddBasic frame 1");
+  EXPECT_THROW(drop.ProcessDrop(), std::runtime_error) << "a lost session goes to the drop's retry";
+  drop.ProcessDrop();  // as the retry after the new login runs it
+  EXPECT_EQ(drop.calls,
+            (Calls{"ProfileDialog", "CanUploadFiles", "AddBasic frame 0 /l/a.jpg under R P-X",
+                   "Relinked and tagged frame 0", "AddBasic frame 1 /l/b.jpg under R P-X", "Throws",
+                   "AddBasic frame 1 /l/b.jpg under R P-X", "Relinked and tagged frame 1",
+                   "Revisions J-/l/a.jpg=/l/a.jpg J-/l/b.jpg=/l/b.jpg", "Broadcast 1745153", "Broadcast 1724164"}));
 }
 
 }  // namespace

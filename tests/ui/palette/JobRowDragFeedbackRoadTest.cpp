@@ -1,0 +1,112 @@
+// What a person sees while dragging a job over the rows of a real jobs
+// panel listing forty jobs of the stand-in server: the row under the drag
+// is marked, the mark goes when the drag moves on or ends, and the tree
+// scrolls when the drag is over the first or the last row in view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ComponentModel.h"
+#include "HostClock.h"
+#include "HostDragDrop.h"
+#include "HostUIUser.h"
+#include "HostWidgets.h"
+#include "IControlView.h"
+#include "IPanelControlData.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "ITreeViewController.h"
+#include "JobStore.h"
+#include "ModelTestSupport.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_row_drag_feedback_road_test {
+
+class JobRowDragFeedbackRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    LogInToNewServer();
+    utils_->UpdateSessionInfo();
+    HostClock::UseVirtualClock();
+    HostUIUser::Reset();
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+      qzserver::StoredJob job;
+      job.id = std::to_string(900 + i);
+      job.name = "Job " + job.id;
+      job.statusID = job.statusName = "S1";
+      server_->Jobs().Put(job);
+      list += qzserver::JobStore::JobXml(*server_->Jobs().Get(job.id));
+    }
+    panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+    ASSERT_TRUE(panel_);
+    InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
+    ASSERT_TRUE(model);
+    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
+                           "</resultList></ServerResponse>"));
+    InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
+    ASSERT_TRUE(panels);
+    panels->RegisterPanel(panel_.get());
+    panels->ShowPanel(kQZUIJobsPanelWidgetID);
+    InterfacePtr<IPanelControlData> cells(panel_.get(), IID_IPANELCONTROLDATA);
+    tree_ = InterfacePtr<ITreeViewMgr>(cells->FindWidget(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
+    ASSERT_TRUE(tree_);
+    ASSERT_LT(tree_->GetVisibleRowCapacity(), 40) << "the tree must scroll for this test";
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID, {NodeAt(0)}, panel_.get()));
+  }
+  void TearDown() override {
+    if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+    if (InterfacePtr<IPanelMgr> panels = QueryPanelMgr()) {
+      panels->HidePanel(kQZUIJobsPanelWidgetID);
+      panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+    }
+    HostUIUser::Reset();
+  }
+  NodeID NodeAt(int32 row) const { return tree_->GetNodeAtRow(row); }
+  IControlView* RowAt(int32 row) { return tree_->GetWidgetForNode(NodeAt(row)); }
+  static bool Marked(IControlView* row) {
+    InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
+    IControlView* mark = cells ? cells->FindWidget(kQZUIJobNodeHiliteWidgetID) : nullptr;
+    return mark && mark->IsVisible();
+  }
+
+  InterfacePtr<IControlView> panel_;
+  InterfacePtr<ITreeViewMgr> tree_;
+};
+
+TEST_F(JobRowDragFeedbackRoadTest, TheRowUnderTheDragIsMarkedUntilTheDragMovesOnOrEnds) {
+  ASSERT_TRUE(HostDragDrop::BeginDrag(RowAt(0)));
+  IControlView* second = RowAt(2);
+  IControlView* third = RowAt(3);
+  HostDragDrop::DragOver(second);
+  EXPECT_TRUE(Marked(second));
+  EXPECT_FALSE(Marked(third));
+  HostDragDrop::DragOver(third);
+  EXPECT_FALSE(Marked(second)) << "the mark follows the drag";
+  EXPECT_TRUE(Marked(third));
+  HostDragDrop::CancelDrag();
+  EXPECT_FALSE(Marked(third)) << "a drag called off leaves no mark";
+}
+
+TEST_F(JobRowDragFeedbackRoadTest, ADragOverTheLastRowInViewScrollsDownAndOverTheFirstScrollsUp) {
+  const int32 capacity = tree_->GetVisibleRowCapacity();
+  ASSERT_TRUE(HostDragDrop::BeginDrag(RowAt(0)));
+  HostDragDrop::DragOver(RowAt(capacity / 2));
+  EXPECT_EQ(tree_->GetFirstVisibleRow(), 0) << "a row in the middle scrolls nothing";
+  HostDragDrop::DragOver(RowAt(capacity - 1));
+  EXPECT_EQ(tree_->GetFirstVisibleRow(), 1);
+  HostDragDrop::CancelDrag();
+
+  tree_->ScrollToRow(5);
+  ASSERT_TRUE(HostDragDrop::BeginDrag(RowAt(6)));
+  HostDragDrop::DragOver(RowAt(5));
+  EXPECT_EQ(tree_->GetFirstVisibleRow(), 4);
+}
+
+}  // namespace job_row_drag_feedback_road_test
