@@ -372,7 +372,13 @@ bool16 Hover(WidgetID widgetID, IControlView* where, PMString* tip) {
   IControlView* view = ReachableAny(widgetID, where);
   if (!view) return kFalse;
   HostWidgets::MouseMovedOnto(view, PMPoint(1, 1));
-  if (tip) *tip = HostWidgets::GetTipText(view, PMPoint(1, 1));
+  if (!tip) return kTrue;
+  // A shown widget's tip is what the toolkit shows when it asks, as a
+  // person's resting mouse makes it ask.
+  PMString shown;
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (backend && backend->UserHover(view, &shown)) *tip = shown;
+  else *tip = HostWidgets::GetTipText(view, PMPoint(1, 1));
   return kTrue;
 }
 

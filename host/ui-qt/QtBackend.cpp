@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +53,7 @@
 #include "QtLayoutView.h"
 #include "MainLoop.h"
 #include "QtTreeModel.h"
+#include "QtDragDrop.h"
 #include "QtWidgetKinds.h"
 #include "IEventHandler.h"
 #include "IWidgetParent.h"
@@ -382,7 +384,42 @@ class QtBackend : public HostUIBackend {
     QWidget* window = widget ? widget->window() : nullptr;
     if (!window || !window->isVisible()) return kFalse;
     ProcessEvents();
-    return window->grab().save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
+    QPixmap picture = window->grab();
+    // A tooltip shown over the window is its own small window; a person
+    // sees it on top, so the picture has it where it shows.
+    if (QToolTip::isVisible()) {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->inherits("QTipLabel")) continue;
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+      }
+    }
+    return picture.save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
+  }
+
+  bool16 UserHover(IControlView* view, PMString* shown) override {
+    QWidget* target = nullptr;
+    QPoint at;
+    // A part of a tree's row widget: a person sees the row in the tree's
+    // item view, so the mouse rests on the point over it there.
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up && !target; up = HostWidgets::GetParentWidget(up)) {
+      auto* tree = qobject_cast<QTreeView*>(Find(up));
+      QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
+      if (!model || !model->RowWatcher()) continue;
+      if (!tree->isVisible() || !model->RowWatcher()->PointOver(view, &at)) return kFalse;
+      target = tree->viewport();
+    }
+    if (!target) {
+      target = Find(view);
+      if (!target || !target->isVisible()) return kFalse;
+      at = target->rect().center();
+    }
+    // As a person's resting mouse makes Qt ask: the tip shown is what the
+    // widget's watcher answers.
+    QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    *shown = QToolTip::isVisible() ? FromQString(QToolTip::text()) : PMString();
+    return kTrue;
   }
 
   int32 CountPaints(IControlView* view) override {
@@ -569,7 +606,7 @@ class QtBackend : public HostUIBackend {
         PMString tip;
         Guarded([&] { tip = HostWidgets::GetTipText(view); });
         auto* help = static_cast<QHelpEvent*>(event);
-        if (tip.IsEmpty()) QToolTip::hideText();
+        if (tip.IsEmpty()) HostUIQt::HideTip();
         else QToolTip::showText(help->globalPos(), ToQString(tip), qobject_cast<QWidget*>(object));
         return true;
       }

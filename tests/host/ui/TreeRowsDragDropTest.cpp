@@ -22,6 +22,7 @@
 #include "IPanelMgr.h"
 #include "IStringData.h"
 #include "ITextControlData.h"
+#include "ITip.h"
 #include "ITreeNodeIDData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
@@ -63,6 +64,8 @@ constexpr ImplementationID kRowSourceImpl{0x7F0012};
 constexpr ImplementationID kRowTargetImpl{0x7F0013};
 constexpr ImplementationID kJobFlavorImpl{0x7F0014};
 constexpr ImplementationID kJobListImpl{0x7F0015};
+constexpr ClassID kRowNameBoss{0x7F0004};
+constexpr ImplementationID kRowNameTipImpl{0x7F0016};
 constexpr PMIID IID_IJOBIDDATA{0x7F0105};
 constexpr PMIID IID_IJOBIDLISTDATA{0x7F010F};
 
@@ -253,6 +256,17 @@ class RowTarget : public CDragDropTarget {
 };
 CREATE_PMINTERFACE(RowTarget, kRowTargetImpl)
 
+// A row's name says on its tip which job it is.
+class RowNameTip : public AbstractTip {
+ public:
+  using AbstractTip::AbstractTip;
+  PMString GetTipText(const PMPoint&) override {
+    InterfacePtr<ITextControlData> name(this, IID_ITEXTCONTROLDATA);
+    return PMString::Verbatim(name->GetString().GetUTF8String() + "\nchecked out to ana");
+  }
+};
+CREATE_PMINTERFACE(RowNameTip, kRowNameTipImpl)
+
 const bool gTable = [] {
   const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
@@ -267,6 +281,9 @@ const bool gTable = [] {
         "kJobRowBoss",
         {view, subject, panel, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl}, {IID_IDRAGDROPSOURCE, kRowSourceImpl},
          {IID_IDRAGDROPTARGET, kRowTargetImpl}}},
+       {kRowNameBoss,
+        "kRowNameBoss",
+        {view, subject, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_ITIP, kRowNameTipImpl}}},
        {kJobFlavorBoss,
         "kJobFlavorBoss",
         {{IID_IDATAEXCHANGEHANDLER, kJobFlavorImpl}, {IID_IJOBIDDATA, kStringDataImpl}, {IID_IJOBIDLISTDATA, kJobListImpl}}}});
@@ -297,8 +314,15 @@ void TreeRowsTestPlugIn::DeclareResources() {
   WidgetSpec path = Widget(WidgetKind::kStaticText, kRowPath);
   path.visible = kFalse;
   WidgetSpec cells = Widget(WidgetKind::kPanel, kRowCells);
-  cells.children = {Widget(WidgetKind::kStaticText, kRowName)};
-  row.root.children = {path, Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"), cells};
+  // Placed as the row shows them: the expander, then the cells.
+  WidgetSpec name = Widget(WidgetKind::kStaticText, kRowName);
+  name.boss = kRowNameBoss;
+  name.frame = PMRect(0, 0, 200, 20);
+  cells.children = {name};
+  cells.frame = PMRect(16, 0, 300, 20);
+  WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
+  expander.frame = PMRect(0, 0, 16, 20);
+  row.root.children = {path, expander, cells};
   HostWidgets::RegisterViewResource(row);
 
   ViewResource panel;
@@ -408,6 +432,20 @@ TEST_F(TreeRowsTest, TenThousandRowsScrollAPageAtATimeReusingTheRowsInView) {
   rows_->ScrollToRow(20000);
   EXPECT_EQ(rows_->GetFirstVisibleRow(), 9990);
   EXPECT_FALSE(rows_->GetWidgetForNode(Job(0))) << "a row out of view has no widget";
+}
+
+TEST_F(TreeRowsTest, ARowsNameShowsTheTipOfTheJobItShowsNowAndItsOtherPartsShowNone) {
+  PMString tip;
+  ASSERT_TRUE(HostUIUser::Hover(kRowName, RowOf(Job(2)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "Job R2\nchecked out to ana");
+  ASSERT_TRUE(HostUIUser::Hover(kTreeNodeExpanderWidgetID, RowOf(Job(2)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "") << "the expander has no tip of its own";
+  // Scrolled: the rows in view are reused for other jobs, and the tip is
+  // the job's the row shows now.
+  rows_->ScrollToRow(500);
+  ASSERT_TRUE(HostUIUser::Hover(kRowName, RowOf(Job(500)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "Job R500\nchecked out to ana");
+  HostUIUser::Unhover();
 }
 
 TEST_F(TreeRowsTest, ExpandingAndCollapsingMovesTheRowsBelowAndShowsTheExpanderForParentsOnly) {
