@@ -369,7 +369,14 @@ bool16 Wheel(WidgetID widgetID, int32 steps, IControlView* where, bool16 acceler
 }
 
 bool16 Hover(WidgetID widgetID, IControlView* where, PMString* tip) {
-  IControlView* view = ReachableAny(widgetID, where);
+  // The mouse rests on a disabled widget as on any shown one: a disabled
+  // button's tip is often what says why it is disabled.
+  if (!where) where = Frontmost();
+  std::vector<IControlView*> path;
+  if (!where || !PathTo(where, widgetID, &path)) return kFalse;
+  for (IControlView* shown : path)
+    if (!shown->IsVisible()) return kFalse;
+  IControlView* view = path.back();
   if (!view) return kFalse;
   HostWidgets::MouseMovedOnto(view, PMPoint(1, 1));
   if (!tip) return kTrue;
