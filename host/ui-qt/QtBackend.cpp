@@ -383,16 +383,24 @@ class QtBackend : public HostUIBackend {
     QWidget* widget = Find(view);
     QWidget* window = widget ? widget->window() : nullptr;
     if (!window || !window->isVisible()) return kFalse;
-    ProcessEvents();
-    QPixmap picture = window->grab();
     // A tooltip shown over the window is its own small window; a person
-    // sees it on top, so the picture has it where it shows.
+    // sees it on top, so the picture has it where it shows. It is taken
+    // before the pending events run: the window's activation among them
+    // hides a tip.
+    QPixmap tip;
+    QPoint tipAt;
     if (QToolTip::isVisible()) {
       for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || !top->inherits("QTipLabel")) continue;
-        QPainter painter(&picture);
-        painter.drawPixmap(window->mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+        tip = top->grab();
+        tipAt = top->mapToGlobal(QPoint(0, 0));
       }
+    }
+    ProcessEvents();
+    QPixmap picture = window->grab();
+    if (!tip.isNull()) {
+      QPainter painter(&picture);
+      painter.drawPixmap(window->mapFromGlobal(tipAt), tip);
     }
     return picture.save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
   }

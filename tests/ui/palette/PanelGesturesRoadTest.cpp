@@ -207,6 +207,11 @@ TEST_F(PanelGesturesRoadTest, ARowShowsItsJobAsTooltip) {
   int lines = 1;
   for (char ch : text) lines += ch == '\n';
   EXPECT_TRUE(lines == 4 || lines == 5) << text;
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel with the row's tip
+  // shown over it is written beside the other pictures.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-tooltip.png", panel_));
+  }
 
   // Switched off in the user's preferences: no tooltip.
   InterfacePtr<IQZQuzaraPreference> prefs = QueryWorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE);
