@@ -460,3 +460,8 @@ constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
 constexpr ClassID kQZUIJobDlgOKButtonBoss{0x1AA330};
 // The drop target of a jobs tree's row.
 constexpr ImplementationID kQZUIJobNodeDragDropTargetImpl{0x1AA16E};
+// --- host3: the label responder, which gives new frames the job-state
+// adornment (its boss and service provider have no fixed numbers elsewhere) ---
+constexpr ClassID kQZUILabelResponderBoss{0x1AA380};
+constexpr ImplementationID kQZLabelResponderImpl{0x1AA190};
+constexpr ImplementationID kQZUILabelResponderServiceImpl{0x1AA381};

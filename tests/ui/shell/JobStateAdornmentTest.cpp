@@ -258,6 +258,27 @@ TEST_F(JobStateAdornmentTest, AHiddenOrLoggedOutAdornmentDrawsNoIcon) {
   EXPECT_TRUE(DrawPage(page1_).empty()) << "logged out: nothing drawn";
 }
 
+TEST_F(JobStateAdornmentTest, AFrameMadeOnAPageGetsTheAdornmentAsItIsMadeAndOnlyOnce) {
+  CQZJobTO mine = Job("J-ME");
+  mine.SetJobLock(1);
+  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{mine});
+  // Placed, and nobody asks for the adornment: the label responder heard
+  // the new frame and gave it one.
+  const UID frame = PlacedFrame(page1_, PMRect(72, 72, 200, 200), "J-ME");
+  InterfacePtr<IAdornmentList> list = InstantiateInterface<IAdornmentList>(UIDRef(db_, frame));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetCount(), 1);
+  const std::vector<Picture> drawn = DrawPage(page1_);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].file, "checkoutme.png");
+  // Asked again once the document is opened or checked out: still one.
+  QZUIUtils::SetItemAdornment(UIDRef(db_, frame));
+  QZUIUtils::SetDocItemsAdornment(doc_);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(DrawPage(page1_).size(), 1u);
+}
+
 TEST_F(JobStateAdornmentTest, AGroupNeverGetsTheAdornment) {
   const UID a = HostLayout::CreateFrame(page1_, PMRect(0, 0, 10, 10));
   const UID b = HostLayout::CreateFrame(page1_, PMRect(20, 0, 30, 10));
