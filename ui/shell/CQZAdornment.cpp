@@ -14,6 +14,7 @@
 #include "IBoolData.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
+#include "IPMPersist.h"
 #include "IPageItem.h"
 #include "IQZAdornmentUtils.h"
 #include "IQZAdornments.h"
@@ -38,9 +39,14 @@ InterfacePtr<IWorkspace> Workspace() {
 
 // --- the frame's data ---
 
-class CQZAdornments : public CPMUnknown<IQZAdornments> {
+// Saved with the document: the icon path first, then the visible flag.
+class CQZAdornments : public CPMUnknown<IQZAdornments>, public IPMPersist {
  public:
   using CPMUnknown::CPMUnknown;
+  void ReadWrite(IPMStream* stream, ImplementationID) override {
+    StreamUtil::XferString(stream, path_);
+    StreamUtil::XferBool(stream, visible_);
+  }
   void SetVisible(bool16 visible) override { visible_ = visible; }
   bool16 IsVisible() const override { return visible_; }
   void SetIconPath(const PMString& path) override {

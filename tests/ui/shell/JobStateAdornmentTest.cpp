@@ -19,6 +19,7 @@
 #include "HostLayout.h"
 #include "HostUI.h"
 #include "HostLayoutView.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IQZAdornmentUtils.h"
@@ -277,6 +278,37 @@ TEST_F(JobStateAdornmentTest, AFrameMadeOnAPageGetsTheAdornmentAsItIsMadeAndOnly
   CmdUtils::ProcessScheduledCmds();
   EXPECT_EQ(list->GetCount(), 1);
   EXPECT_EQ(DrawPage(page1_).size(), 1u);
+}
+
+TEST_F(JobStateAdornmentTest, AFramesIconPathAndVisibleFlagAreSavedWithTheDocument) {
+  const UID shown = HostLayout::CreateFrame(page1_, PMRect(10, 10, 60, 60));
+  const UID hidden = HostLayout::CreateFrame(page1_, PMRect(100, 10, 160, 60));
+  InterfacePtr<IQZAdornmentUtils> utils(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
+  ASSERT_TRUE(utils);
+  const std::string icon = QZUIUtils::GetAdornmentIconPath(0).GetUTF8String();
+  ASSERT_EQ(utils->SetIconFilePath(UIDRef(db_, shown), PMString(icon)), kSuccess);
+  utils->SetAdornmentVisibility(UIDRef(db_, hidden), kFalse);
+  CmdUtils::ProcessScheduledCmds();
+  const IDFile file((std::filesystem::path(WorkFolder()).parent_path() / "Adorned.indd").string());
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
+  ASSERT_TRUE(files && commands);
+  ASSERT_EQ(files->SaveAs(doc_, file, 0), kSuccess);
+  files->CloseDocument(doc_, kFalse, K2::kSuppressUI, kFalse, 0);
+  doc_ = UIDRef();
+
+  ASSERT_EQ(commands->Open(&doc_, file, K2::kSuppressUI, IDocumentCommands::kOpenDefault,
+                           IDocumentCommands::kDontLock, kTrue, 0),
+            kSuccess);
+  db_ = doc_.GetDataBase();
+  InterfacePtr<IQZAdornments> a = InstantiateInterface<IQZAdornments>(UIDRef(db_, shown), IID_IQZADORNMENTS);
+  InterfacePtr<IQZAdornments> b = InstantiateInterface<IQZAdornments>(UIDRef(db_, hidden), IID_IQZADORNMENTS);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetIconPath().GetUTF8String(), icon);
+  EXPECT_TRUE(a->IsVisible());
+  EXPECT_EQ(b->GetIconPath().GetUTF8String(), "");
+  EXPECT_FALSE(b->IsVisible()) << "a hidden icon stays hidden after the document is opened again";
+  EXPECT_FALSE(utils->GetAdornmentVisibility(UIDRef(db_, hidden)));
 }
 
 TEST_F(JobStateAdornmentTest, AGroupNeverGetsTheAdornment) {
