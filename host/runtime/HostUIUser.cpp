@@ -146,7 +146,15 @@ bool16 SelectTreeRows(WidgetID widgetID, const std::vector<NodeID>& nodes, ICont
 bool16 Press(WidgetID widgetID, IControlView* where) {
   IControlView* view = Reachable(widgetID, where, WidgetKind::kButton);
   if (!view) return kFalse;
-  if (HostUIBackend* backend = HostUI::GetBackend()) return backend->UserPress(view);
+  if (HostUIBackend* backend = HostUI::GetBackend()) {
+    if (backend->UserPress(view)) return kTrue;
+    // A button the toolkit draws as part of a tree's row (an item of its
+    // view): the hand reaches it as the view passes it on.
+    bool inRow = false;
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up && !inRow; up = HostWidgets::GetParentWidget(up))
+      inRow = up->GetWidgetID() == kTreeContentPanelWidgetID;
+    if (!inRow) return kFalse;
+  }
   HostUI::UserPressed(view);
   return kTrue;
 }

@@ -122,7 +122,9 @@ class QtBackend : public HostUIBackend {
         if (!widget->isWindow()) widget->setVisible(view->IsVisible());
         break;
       case WidgetAspect::kFrame: ApplyFrame(view, widget); break;
-      case WidgetAspect::kChildren: RebuildChildren(view, widget); break;
+      case WidgetAspect::kChildren:
+        if (view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
+        break;
       case WidgetAspect::kFocus:
         widget->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
@@ -760,8 +762,9 @@ class QtBackend : public HostUIBackend {
     widget->setEnabled(view->IsEnabled());
     if (!view->IsVisible()) widget->hide();
     if (QWidget* font = widget) font->setFont(HostUIQt::FontOf(view->GetFontID()));
+    // A tree's rows are items of its view, not widgets of their own.
     InterfacePtr<IPanelControlData> hasChildren(view, IID_IPANELCONTROLDATA);
-    if (hasChildren) RebuildChildren(view, widget);
+    if (hasChildren && view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
     return widget;
   }
 
