@@ -81,6 +81,25 @@ PMString FromQString(const QString& text) {
   return typed;
 }
 
+// A label wraps only between words: a word longer than a line (a path, a
+// link, a server's unbroken message) would hold its window wider than the
+// screen, or be cut at its edge. Such a word gets break opportunities (zero
+// width spaces, which show as nothing) so it wraps like the rest.
+QString Breakable(const QString& text) {
+  constexpr int kLongWord = 30, kEvery = 10;
+  QString out;
+  out.reserve(text.size());
+  int run = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    run = c.isSpace() ? 0 : run + 1;
+    out.append(c);
+    if (run >= kLongWord && run % kEvery == 0 && !c.isHighSurrogate() && i + 1 < text.size() && !text.at(i + 1).isSpace())
+      out.append(QChar(0x200B));
+  }
+  return out;
+}
+
 // Buttons and check boxes take "&x" as a mnemonic; their texts are shown as
 // they are.
 QString NoMnemonic(const PMString& text) { return ToQString(HostUI::ShownText(text)).replace('&', "&&"); }
@@ -905,7 +924,7 @@ class QtBackend : public HostUIBackend {
     Syncing syncing(this);
     if (HostUIQt::ShowKindValue(view, widget)) return;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-      label->setText(ToQString(HostUI::ShownText(TextOf(view))));
+      label->setText(Breakable(ToQString(HostUI::ShownText(TextOf(view)))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       const QString text = ToQString(HostUI::ShownText(TextOf(view)));
       if (edit->text() != text) edit->setText(text);
