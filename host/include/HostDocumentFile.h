@@ -15,6 +15,8 @@
 //       <item uid="U" page="U" layer="Layer 1" left=".." top=".." right=".." bottom=".."
 //             content="U" grey="0..255"><labels>...</labels></item>
 //       <item ... kind="group" members="U U ..."/>     a group and its members in order
+//       an item may hold <data iid="N" hex="..."/>...: the data of a plug-in's
+//       implementation on it (IPMPersist.h), as the hex of its bytes
 //     </items>
 //     <links>
 //       <link uid="U" class="file|story" uri="..." object="U" state="0..5" modtime="ticks">

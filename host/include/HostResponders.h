@@ -25,5 +25,7 @@ int32 SendDocumentSignal(ServiceID signal, const UIDRef& doc, const IDFile& file
 // Sends a link signal: `list` holds the items the links feed for links added
 // or replaced, the links themselves for links removed (all of one document).
 int32 SendLinkSignal(ServiceID signal, const UIDList& list);
+// kNewPageItemSignal for an item just made (HostLayout::CreateFrame sends it).
+int32 SendNewPageItemSignal(const UIDRef& item);
 
 }  // namespace HostResponders

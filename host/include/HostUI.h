@@ -109,6 +109,13 @@ class HostUIBackend {
   // be asked.
   virtual int32 AskMenuChoice(IControlView* view, const PMPoint& where, const std::vector<PMString>& items,
                               const std::vector<bool16>& enabled) = 0;
+
+  // --- tooltips ---
+  // The mouse rests on the widget (a window part, or a part of a tree's row
+  // widget): the toolkit asks for its tooltip as it does for a person's
+  // mouse. kTrue with the tip the toolkit shows then in *shown (empty: none);
+  // kFalse when the widget is not shown, so the caller reads the model.
+  virtual bool16 UserHover(IControlView* /*view*/, PMString* /*shown*/) { return kFalse; }
 };
 
 namespace HostUI {

@@ -112,8 +112,9 @@ bool16 PressKey(WidgetID widgetID, VirtualKey key, char16_t character = 0, ICont
 bool16 TypeKeys(WidgetID widgetID, const PMString& text, IControlView* where = nullptr);
 // Turns the wheel over the widget by `steps` (positive: towards the top).
 bool16 Wheel(WidgetID widgetID, int32 steps, IControlView* where = nullptr, bool16 accelerated = kFalse);
-// Rests the mouse on the widget: roll-over enter and leave as it moves
-// there; the tooltip it then shows (empty: none) in *tip.
+// Rests the mouse on the widget (shown; enabled or not): roll-over enter
+// and leave as it moves there; the tooltip it then shows (empty: none) in
+// *tip.
 bool16 Hover(WidgetID widgetID, IControlView* where = nullptr, PMString* tip = nullptr);
 // Moves the mouse off every widget.
 void Unhover();

@@ -23,4 +23,7 @@ class IPanelControlData : public IPMUnknown {
   // Removes the n-th child and lets it go.
   virtual void RemoveWidget(int32 index, bool16 invalidate = kTrue) = 0;
   virtual void ReleaseAll(bool16 invalidate = kTrue) = 0;
+  // Told by the host when a widget under this panel changed an attribute
+  // (DVPanelControlData.h says which); nothing by default.
+  virtual void WidgetAttributeChanged(IControlView* /*widget*/, const PMIID& /*attribute*/) {}
 };

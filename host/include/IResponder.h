@@ -32,6 +32,10 @@ constexpr ServiceID kBeforeRemoveLinksSignal = 0x8C03;
 constexpr ServiceID kAfterAddLinkSignal = 0x7309;
 constexpr ServiceID kAfterReplaceLinkSignal = 0x730B;
 constexpr ServiceID kRemoveLinksSignal = 0x8C1C;  // sent after 0x8C03, before the links go
+// A page item was made on a page (a frame drawn, placed, pasted or
+// duplicated), with its page and bounds set; items read from a
+// document's file are not new.
+constexpr ServiceID kNewPageItemSignal = 0x2C01;
 }  // namespace HostSignals
 
 constexpr PMIID IID_IK2SERVICEPROVIDER{0x0121};
@@ -40,6 +44,7 @@ constexpr PMIID IID_ISIGNALMGR{0x0123};
 constexpr PMIID IID_IDOCUMENTSIGNALDATA{0x0E1E};
 constexpr PMIID IID_ILINKSIGNALDATA{0x7315};
 constexpr PMIID IID_IREMOVEDLINKSDATA{0x8C26};
+constexpr PMIID IID_INEWPAGEITEMSIGNALDATA{0x2C23};
 // On a signal's source object: the state of the operation that sent it.
 constexpr PMIID IID_ISIGNALSOURCESTATE{0x730B};
 
@@ -107,9 +112,17 @@ class IRemovedLinksData : public IPMUnknown {
   virtual UIDList GetLinks() const = 0;
 };
 
+// What a new-page-item signal is about: the item made.
+class INewPageItemSignalData : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x2C23 };
+  virtual UIDRef GetPageItem() const = 0;
+};
+
 // What Respond is handed: the signal's service ID, and its data through
 // QueryInterface (IDocumentSignalData for document signals, ILinkSignalData
-// for links added or replaced, IRemovedLinksData for links removed).
+// for links added or replaced, IRemovedLinksData for links removed,
+// INewPageItemSignalData for a new page item).
 class ISignalMgr : public IPMUnknown {
  public:
   enum { kDefaultIID = 0x0123 };

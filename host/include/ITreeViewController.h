@@ -7,6 +7,7 @@
 
 #include "IPMUnknown.h"
 #include "NodeID.h"
+#include "PMReal.h"
 
 using NodeIDList = std::vector<NodeID>;
 
@@ -62,4 +63,10 @@ class ITreeViewMgr : public IPMUnknown {
   virtual IControlView* GetWidgetForNode(const NodeID& node) = 0;
   // The row widgets the tree holds, shown or kept for reuse.
   virtual int32 CountRowWidgets() const = 0;
+  // Sideways: the rows' content panel (kTreeContentPanelWidgetID) is as
+  // wide as the widest row in view, at least the tree's width, and moves
+  // left by the scroll; `left` is kept within 0 and the content's width
+  // less the tree's.
+  virtual void ScrollHorizontallyTo(PMReal left) = 0;
+  virtual PMReal GetHorizontalScroll() const = 0;
 };

@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AtomicWrite.h"
+#include "ComponentModel.h"
+#include "IPMPersist.h"
 #include "DocumentsInternal.h"
 #include "HostDocumentFile.h"
 #include "IDocument.h"
@@ -189,6 +193,61 @@ void WriteLabels(Writer& w, IDataBase* db, UID uid) {
   w.End();
 }
 
+// The interfaces the plug-ins add to a class of objects, with their
+// implementations: those whose implementation is an IPMPersist keep data
+// with the document.
+std::map<uint32, ImplementationID> PlugInInterfaces(ClassID cls) {
+  std::map<uint32, ImplementationID> found;
+  for (const ComponentRegistry::ListedBoss& boss : ComponentRegistry::ListBosses()) {
+    if (boss.classID != cls || boss.owner == "Host") continue;
+    // A boss answers an interface from the first table that lists it.
+    for (const BossInterfaceEntry& entry : boss.interfaces) found.emplace(entry.iid.Get(), entry.impl);
+  }
+  return found;
+}
+
+// An object's interface as an IPMPersist, or nullptr; `held` keeps the
+// reference Instantiate gave.
+struct HeldPersist {
+  HeldPersist(IDataBase* db, UID uid, uint32 iid) : held(db->Instantiate(uid, PMIID(iid))) {
+    persist = dynamic_cast<IPMPersist*>(held);
+  }
+  ~HeldPersist() {
+    if (held) held->Release();
+  }
+  HeldPersist(const HeldPersist&) = delete;
+  HeldPersist& operator=(const HeldPersist&) = delete;
+  IPMUnknown* held;
+  IPMPersist* persist = nullptr;
+};
+
+// <data iid="N" hex="..."/> for each plug-in implementation of the object
+// that keeps data, then the data read from the file that no loaded plug-in
+// took.
+void WritePlugInData(Writer& w, DataBase* db, UID uid, const std::map<uint32, ImplementationID>& interfaces) {
+  std::set<uint32> written;
+  for (const auto& [iid, impl] : interfaces) {
+    HeldPersist object(db, uid, iid);
+    if (!object.persist) continue;
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite());
+    object.persist->ReadWrite(stream.get(), impl);
+    w.Start("data");
+    w.Attr("iid", std::to_string(iid));
+    w.Attr("hex", Hex(std::string(stream->GetBuffer(), stream->GetLength())));
+    w.End();
+    written.insert(iid);
+  }
+  if (const std::map<uint32, std::string>* kept = db->KeptData(uid)) {
+    for (const auto& [iid, hex] : *kept) {
+      if (written.count(iid)) continue;
+      w.Start("data");
+      w.Attr("iid", std::to_string(iid));
+      w.Attr("hex", hex);
+      w.End();
+    }
+  }
+}
+
 // With `pieces` the stories' texts that the payload section can carry go
 // there (their place and length in the structure), the others inline.
 bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<PayloadPiece>* pieces = nullptr) {
@@ -289,6 +348,8 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
   const std::vector<UID> groups = db->UIDsOfClass(kGroupItemBoss);
   items.insert(items.end(), groups.begin(), groups.end());
   std::sort(items.begin(), items.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
+  const std::map<ClassID, std::map<uint32, ImplementationID>> itemData = {
+      {kPageItemBoss, PlugInInterfaces(kPageItemBoss)}, {kGroupItemBoss, PlugInInterfaces(kGroupItemBoss)}};
   for (UID item : items) {
     InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
     InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, item));
@@ -313,6 +374,7 @@ bool Serialize(DataBase* db, int32 format, std::string* out, std::vector<Payload
       w.Attr("members", members);
     }
     WriteLabels(w, db, item);
+    WritePlugInData(w, db, item, itemData.at(db->GetClass(item)));
     w.End();
   }
   w.End();
@@ -445,6 +507,30 @@ class Reader {
       const auto value = Attr(e, "value");
       if (!key || !value) return false;
       target->SetTag(PMString(*key), PMString(*value));
+    }
+    return true;
+  }
+
+  // The plug-ins' data of an object: given to the implementation that
+  // keeps it, else kept as read. Data that is not hex is no document's.
+  bool PlugInData(xmlNodePtr owner, UID uid, ClassID cls) {
+    auto interfaces = plugInInterfaces_.find(cls);
+    if (interfaces == plugInInterfaces_.end())
+      interfaces = plugInInterfaces_.emplace(cls, PlugInInterfaces(cls)).first;
+    for (xmlNodePtr c = owner->children; c; c = c->next) {
+      if (!Named(c, "data")) continue;
+      const auto iid = Number<uint32>(c, "iid");
+      const auto hex = RawAttr(c, "hex");
+      const auto bytes = hex ? Unhex(*hex) : std::nullopt;
+      if (!iid || !bytes) return false;
+      const auto impl = interfaces->second.find(*iid);
+      HeldPersist object(db_, uid, *iid);
+      if (impl == interfaces->second.end() || !object.persist) {
+        db_->KeepData(uid, *iid, *hex);
+        continue;
+      }
+      InterfacePtr<IPMStream> stream(StreamUtil::CreatePointerStreamRead(bytes->data(), bytes->size()));
+      object.persist->ReadWrite(stream.get(), impl->second);
     }
     return true;
   }
@@ -615,6 +701,7 @@ class Reader {
         placed->SetFillGrey(*grey);
         geometry->SetBounds(PMRect(*l, *t, *r, *b));
         if (!Labels(i, uid)) return false;
+        if (!PlugInData(i, uid, kind ? kGroupItemBoss : kPageItemBoss)) return false;
       }
     }
 
@@ -672,6 +759,7 @@ class Reader {
     std::string members;
   };
   DataBase* db_;
+  std::map<ClassID, std::map<uint32, ImplementationID>> plugInInterfaces_;
   std::shared_ptr<HostDocs::PayloadFile> payload_;
   uint64 payloadStart_ = 0;
   uint64 payloadLength_ = 0;

@@ -78,6 +78,14 @@ class DataBase final : public IDataBase {
   uint64 Generation() const { return fGeneration; }
   int32 NextUID() const { return fNextUID; }
   void SetNextUID(int32 next) { if (next > fNextUID) fNextUID = next; }
+  // Plug-in data read from the file that no loaded plug-in took
+  // (IPMPersist.h), as read (hex), by object and interface ID: written back
+  // on save so that nothing is lost.
+  void KeepData(UID uid, uint32 iid, std::string hex) { fKeptData[uid.Get()][iid] = std::move(hex); }
+  const std::map<uint32, std::string>* KeptData(UID uid) const {
+    const auto found = fKeptData.find(uid.Get());
+    return found == fKeptData.end() ? nullptr : &found->second;
+  }
   void SetSysFile(const IDFile& file, bool readOnly) { fFile = file; fReadOnly = readOnly; }
   Kind GetKind() const { return fKind; }
   bool IsConverted() const { return fConverted; }
@@ -151,6 +159,7 @@ class DataBase final : public IDataBase {
   };
   std::unordered_map<std::u16string, LabelKeyIndex> fLabels;
   int32 fNextUID = 1;
+  std::map<int32, std::map<uint32, std::string>> fKeptData;
   UID fRoot;
   Kind fKind;
   IDFile fFile;

@@ -146,7 +146,15 @@ bool16 SelectTreeRows(WidgetID widgetID, const std::vector<NodeID>& nodes, ICont
 bool16 Press(WidgetID widgetID, IControlView* where) {
   IControlView* view = Reachable(widgetID, where, WidgetKind::kButton);
   if (!view) return kFalse;
-  if (HostUIBackend* backend = HostUI::GetBackend()) return backend->UserPress(view);
+  if (HostUIBackend* backend = HostUI::GetBackend()) {
+    if (backend->UserPress(view)) return kTrue;
+    // A button the toolkit draws as part of a tree's row (an item of its
+    // view): the hand reaches it as the view passes it on.
+    bool inRow = false;
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up && !inRow; up = HostWidgets::GetParentWidget(up))
+      inRow = up->GetWidgetID() == kTreeContentPanelWidgetID;
+    if (!inRow) return kFalse;
+  }
   HostUI::UserPressed(view);
   return kTrue;
 }
@@ -369,10 +377,23 @@ bool16 Wheel(WidgetID widgetID, int32 steps, IControlView* where, bool16 acceler
 }
 
 bool16 Hover(WidgetID widgetID, IControlView* where, PMString* tip) {
-  IControlView* view = ReachableAny(widgetID, where);
+  // The mouse rests on a disabled widget as on any shown one: a disabled
+  // button's tip is often what says why it is disabled.
+  if (!where) where = Frontmost();
+  std::vector<IControlView*> path;
+  if (!where || !PathTo(where, widgetID, &path)) return kFalse;
+  for (IControlView* shown : path)
+    if (!shown->IsVisible()) return kFalse;
+  IControlView* view = path.back();
   if (!view) return kFalse;
   HostWidgets::MouseMovedOnto(view, PMPoint(1, 1));
-  if (tip) *tip = HostWidgets::GetTipText(view, PMPoint(1, 1));
+  if (!tip) return kTrue;
+  // A shown widget's tip is what the toolkit shows when it asks, as a
+  // person's resting mouse makes it ask.
+  PMString shown;
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (backend && backend->UserHover(view, &shown)) *tip = shown;
+  else *tip = HostWidgets::GetTipText(view, PMPoint(1, 1));
   return kTrue;
 }
 

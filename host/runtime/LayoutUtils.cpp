@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "HostResponders.h"
 #include "DocumentsInternal.h"
 #include "HostLayout.h"
 #include "IGeometry.h"
@@ -41,6 +42,7 @@ UID CreateFrame(const UIDRef& page, const PMRect& bounds, UID content) {
   item->SetPageUID(page.GetUID());
   item->SetContentUID(content);
   geometry->SetBounds(bounds);
+  HostResponders::SendNewPageItemSignal(UIDRef(db, frame));
   return frame;
 }
 

@@ -52,12 +52,29 @@ class LinkSignalData final : public ILinkSignalData, public IRemovedLinksData {
   UIDList fList;
 };
 
+class NewPageItemSignalData final : public INewPageItemSignalData {
+ public:
+  explicit NewPageItemSignalData(const UIDRef& item) : fItem(item) {}
+  IPMUnknown* QueryInterface(PMIID iid) const override;
+  void AddRef() const override {}
+  void Release() const override {}
+  UIDRef GetPageItem() const override { return fItem; }
+
+  const class SignalMgr* fMgr = nullptr;
+
+ private:
+  UIDRef fItem;
+};
+
 class SignalMgr final : public ISignalMgr {
  public:
-  SignalMgr(ServiceID id, const DocumentSignalData* doc, const LinkSignalData* links)
-      : fID(id), fDoc(doc), fLinks(links) {}
+  SignalMgr(ServiceID id, const DocumentSignalData* doc, const LinkSignalData* links,
+            const NewPageItemSignalData* item = nullptr)
+      : fID(id), fDoc(doc), fLinks(links), fItem(item) {}
   IPMUnknown* QueryInterface(PMIID iid) const override {
     if (iid == IID_ISIGNALMGR) return const_cast<SignalMgr*>(this);
+    if (iid == IID_INEWPAGEITEMSIGNALDATA && fItem)
+      return static_cast<INewPageItemSignalData*>(const_cast<NewPageItemSignalData*>(fItem));
     if (iid == IID_IDOCUMENTSIGNALDATA && fDoc)
       return static_cast<IDocumentSignalData*>(const_cast<DocumentSignalData*>(fDoc));
     const bool removed = fID == HostSignals::kBeforeRemoveLinksSignal || fID == HostSignals::kRemoveLinksSignal;
@@ -75,10 +92,14 @@ class SignalMgr final : public ISignalMgr {
   ServiceID fID;
   const DocumentSignalData* fDoc;
   const LinkSignalData* fLinks;
+  const NewPageItemSignalData* fItem;
 };
 
 IPMUnknown* DocumentSignalData::QueryInterface(PMIID iid) const { return fMgr ? fMgr->QueryInterface(iid) : nullptr; }
 IPMUnknown* LinkSignalData::QueryInterface(PMIID iid) const { return fMgr ? fMgr->QueryInterface(iid) : nullptr; }
+IPMUnknown* NewPageItemSignalData::QueryInterface(PMIID iid) const {
+  return fMgr ? fMgr->QueryInterface(iid) : nullptr;
+}
 
 void ReportEscaped(ServiceID signal, const char* what) {
   std::fprintf(stderr, "HostResponders: a responder to signal 0x%X failed with an exception: %s\n",
@@ -126,6 +147,13 @@ int32 SendLinkSignal(ServiceID signal, const UIDList& list) {
   SignalMgr mgr(signal, nullptr, &data);
   data.fMgr = &mgr;
   return Send(signal, mgr);
+}
+
+int32 SendNewPageItemSignal(const UIDRef& item) {
+  NewPageItemSignalData data(item);
+  SignalMgr mgr(HostSignals::kNewPageItemSignal, nullptr, nullptr, &data);
+  data.fMgr = &mgr;
+  return Send(HostSignals::kNewPageItemSignal, mgr);
 }
 
 }  // namespace HostResponders

@@ -223,6 +223,16 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     return nullptr;
   }
   int32 CountRowWidgets() const override { return static_cast<int32>(rows_.size()); }
+  void ScrollHorizontallyTo(PMReal left) override {
+    if (!MakesRows()) return;
+    if (!built_ || dirty_) LayOut();
+    const double most = std::max(0.0, ContentWidth() - ViewOf(this)->GetFrame().Width().GetValue());
+    const double wanted = std::clamp(left.GetValue(), 0.0, most);
+    if (wanted == scrollX_) return;
+    scrollX_ = wanted;
+    PlaceContent();
+  }
+  PMReal GetHorizontalScroll() const override { return scrollX_; }
 
  private:
   static constexpr double kDefaultTreeHeight = 400;
@@ -324,12 +334,12 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   IControlView* Content() {
     if (!content_) {
       content_ = InterfacePtr<IControlView>(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kPanel, kTreeContentPanelWidgetID)));
-      // On a tree that holds children the content panel is one, so the rows
-      // are found by ID and find the tree and its panel above them.
-      if (InterfacePtr<IPanelControlData> children(this, IID_IPANELCONTROLDATA); children && content_)
-        children->AddWidget(content_.get(), -1, kFalse);
-      else if (content_)
-        HostUIInternal::SetParent(content_.get(), ViewOf(this));
+      // The rows find the tree and its panel above them; the tree does not
+      // list the content among children of its own (a tree's panel data
+      // is for what watches its children), so a search from above, a dump
+      // and the toolkit's widgets stop at the tree, whose rows are items of
+      // its view.
+      if (content_) HostUIInternal::SetParent(content_.get(), ViewOf(this));
     }
     return content_.get();
   }
@@ -423,6 +433,25 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
       rows_[r].node = NodeID();
       rows_[r].widget->Hide();
     }
+    // Rows now in view may be narrower: the scroll stays within them.
+    scrollX_ = std::clamp(scrollX_, 0.0, std::max(0.0, ContentWidth() - width.GetValue()));
+    PlaceContent();
+  }
+
+  // The widest row in view, at least the tree's width.
+  double ContentWidth() const {
+    double widest = ViewOf(this)->GetFrame().Width().GetValue();
+    for (const Row& row : rows_)
+      if (row.shown) widest = std::max(widest, row.widget->GetFrame().Right().GetValue());
+    return widest;
+  }
+  // The content panel where the sideways scroll puts it; the panel above
+  // hears of its frame's change (DVPanelControlData::WidgetAttributeChanged).
+  void PlaceContent() {
+    IControlView* content = Content();
+    if (!content) return;
+    const double height = ViewOf(this)->GetFrame().Height().GetValue();
+    content->SetFrame(PMRect(-scrollX_, 0, ContentWidth() - scrollX_, height), kFalse);
   }
 
   void Fill(Row& row) {
@@ -443,6 +472,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
 
   std::set<NodeID> expanded_;
   int32 first_ = 0;
+  double scrollX_ = 0;  // how far the content is scrolled sideways
   mutable int32 shownCount_ = -1;
   mutable RowCursor cursor_;
   mutable PMReal rowHeight_ = 0;

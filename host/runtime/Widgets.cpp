@@ -9,6 +9,7 @@
 
 #include "CPMUnknown.h"
 #include "DVControlView.h"
+#include "DVPanelControlData.h"
 #include "ComponentModel.h"
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
@@ -39,66 +40,9 @@ class ControlView : public DVControlView {
 };
 CREATE_PMINTERFACE(ControlView, kControlViewImpl)
 
-class PanelControlData : public CPMUnknown<IPanelControlData> {
+class PanelControlData : public DVPanelControlData {
  public:
-  using CPMUnknown::CPMUnknown;
-  ~PanelControlData() override {
-    // A child someone still holds outlives this panel: it has no parent now.
-    for (const auto& child : children_) HostUIInternal::SetParent(child.get(), nullptr);
-  }
-  int32 Length() const override { return static_cast<int32>(children_.size()); }
-  IControlView* GetWidget(int32 index) const override {
-    return index >= 0 && index < Length() ? children_[static_cast<size_t>(index)].get() : nullptr;
-  }
-  int32 GetIndex(const IControlView* child) const override {
-    for (size_t i = 0; i < children_.size(); ++i)
-      if (children_[i].get() == child) return static_cast<int32>(i);
-    return -1;
-  }
-  IControlView* FindWidget(WidgetID widgetID, int32 depth) const override {
-    // Breadth first: a widget near the top wins over one of the same ID
-    // deep inside a nested panel.
-    std::deque<std::pair<const PanelControlData*, int32>> panels{{this, 1}};
-    while (!panels.empty()) {
-      auto [panel, level] = panels.front();
-      panels.pop_front();
-      for (const auto& child : panel->children_) {
-        if (child->GetWidgetID() == widgetID) return child.get();
-      }
-      if (level >= depth) continue;
-      for (const auto& child : panel->children_) {
-        InterfacePtr<IPanelControlData> sub(child.get(), IID_IPANELCONTROLDATA);
-        if (sub) panels.push_back({static_cast<const PanelControlData*>(sub.get()), level + 1});
-      }
-    }
-    return nullptr;
-  }
-  void AddWidget(IControlView* child, int32 index, bool16) override {
-    if (!child) return;
-    InterfacePtr<IControlView> held(child, IID_ICONTROLVIEW);
-    if (index < 0 || index > Length()) children_.push_back(held);
-    else children_.insert(children_.begin() + index, held);
-    InterfacePtr<IControlView> self(this, IID_ICONTROLVIEW);
-    HostUIInternal::SetParent(child, self.get());
-    HostUIInternal::Changed(this, WidgetAspect::kChildren);
-  }
-  void RemoveWidget(int32 index, bool16) override {
-    if (index < 0 || index >= Length()) return;
-    // Let go after the list no longer holds it: its going may reach back here.
-    InterfacePtr<IControlView> leaving = std::move(children_[static_cast<size_t>(index)]);
-    children_.erase(children_.begin() + index);
-    HostUIInternal::SetParent(leaving.get(), nullptr);
-    HostUIInternal::Changed(this, WidgetAspect::kChildren);
-  }
-  void ReleaseAll(bool16) override {
-    std::vector<InterfacePtr<IControlView>> leaving;
-    leaving.swap(children_);
-    for (const auto& child : leaving) HostUIInternal::SetParent(child.get(), nullptr);
-    HostUIInternal::Changed(this, WidgetAspect::kChildren);
-  }
-
- private:
-  std::vector<InterfacePtr<IControlView>> children_;
+  using DVPanelControlData::DVPanelControlData;
 };
 CREATE_PMINTERFACE(PanelControlData, kPanelControlDataImpl)
 
@@ -314,6 +258,63 @@ const bool gWidgetBosses = [] {
 
 }  // namespace
 
+DVPanelControlData::~DVPanelControlData() {
+  // A child someone still holds outlives this panel: it has no parent now.
+  for (const auto& child : children_) HostUIInternal::SetParent(child.get(), nullptr);
+}
+
+int32 DVPanelControlData::GetIndex(const IControlView* child) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == child) return static_cast<int32>(i);
+  return -1;
+}
+
+IControlView* DVPanelControlData::FindWidget(WidgetID widgetID, int32 depth) const {
+  // Breadth first: a widget near the top wins over one of the same ID
+  // deep inside a nested panel.
+  std::deque<std::pair<const DVPanelControlData*, int32>> panels{{this, 1}};
+  while (!panels.empty()) {
+    auto [panel, level] = panels.front();
+    panels.pop_front();
+    for (const auto& child : panel->children_) {
+      if (child->GetWidgetID() == widgetID) return child.get();
+    }
+    if (level >= depth) continue;
+    for (const auto& child : panel->children_) {
+      InterfacePtr<IPanelControlData> sub(child.get(), IID_IPANELCONTROLDATA);
+      // Every panel's children are the host's (plug-ins derive from it).
+      if (sub) panels.push_back({static_cast<const DVPanelControlData*>(sub.get()), level + 1});
+    }
+  }
+  return nullptr;
+}
+
+void DVPanelControlData::AddWidget(IControlView* child, int32 index, bool16) {
+  if (!child) return;
+  InterfacePtr<IControlView> held(child, IID_ICONTROLVIEW);
+  if (index < 0 || index > Length()) children_.push_back(held);
+  else children_.insert(children_.begin() + index, held);
+  InterfacePtr<IControlView> self(this, IID_ICONTROLVIEW);
+  HostUIInternal::SetParent(child, self.get());
+  HostUIInternal::Changed(this, WidgetAspect::kChildren);
+}
+
+void DVPanelControlData::RemoveWidget(int32 index, bool16) {
+  if (index < 0 || index >= Length()) return;
+  // Let go after the list no longer holds it: its going may reach back here.
+  InterfacePtr<IControlView> leaving = std::move(children_[static_cast<size_t>(index)]);
+  children_.erase(children_.begin() + index);
+  HostUIInternal::SetParent(leaving.get(), nullptr);
+  HostUIInternal::Changed(this, WidgetAspect::kChildren);
+}
+
+void DVPanelControlData::ReleaseAll(bool16) {
+  std::vector<InterfacePtr<IControlView>> leaving;
+  leaving.swap(children_);
+  for (const auto& child : leaving) HostUIInternal::SetParent(child.get(), nullptr);
+  HostUIInternal::Changed(this, WidgetAspect::kChildren);
+}
+
 DVControlView::DVControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) {
   // The boss class says the kind of a host widget; a plug-in's own boss
   // gets its kind from its resource.
@@ -351,6 +352,11 @@ void DVControlView::SetFrame(const PMRect& frame, bool16) {
   if (frame == frame_) return;
   frame_ = frame;
   HostUIInternal::Changed(this, WidgetAspect::kFrame);
+  // The panel above hears of it (a panel that keeps something in step with
+  // a child's place).
+  if (IControlView* parent = HostWidgets::GetParentWidget(this))
+    if (InterfacePtr<IPanelControlData> panel(parent, IID_IPANELCONTROLDATA); panel)
+      panel->WidgetAttributeChanged(this, kWidgetFrameAttribute);
 }
 
 void DVControlView::MoveTo(const PMPoint& where, bool16 invalidate) {

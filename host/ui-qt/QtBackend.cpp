@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -55,6 +56,7 @@
 #include "QtLayoutView.h"
 #include "MainLoop.h"
 #include "QtTreeModel.h"
+#include "QtDragDrop.h"
 #include "QtWidgetKinds.h"
 #include "IEventHandler.h"
 #include "IWidgetParent.h"
@@ -80,6 +82,25 @@ PMString FromQString(const QString& text) {
   PMString typed(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
   typed.SetTranslatable(kFalse);  // what a person types is never a key
   return typed;
+}
+
+// A label wraps only between words: a word longer than a line (a path, a
+// link, a server's unbroken message) would hold its window wider than the
+// screen, or be cut at its edge. Such a word gets break opportunities (zero
+// width spaces, which show as nothing) so it wraps like the rest.
+QString Breakable(const QString& text) {
+  constexpr int kLongWord = 30, kEvery = 10;
+  QString out;
+  out.reserve(text.size());
+  int run = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    run = c.isSpace() ? 0 : run + 1;
+    out.append(c);
+    if (run >= kLongWord && run % kEvery == 0 && !c.isHighSurrogate() && i + 1 < text.size() && !text.at(i + 1).isSpace())
+      out.append(QChar(0x200B));
+  }
+  return out;
 }
 
 // Buttons and check boxes take "&x" as a mnemonic; their texts are shown as
@@ -123,7 +144,9 @@ class QtBackend : public HostUIBackend {
         if (!widget->isWindow()) widget->setVisible(view->IsVisible());
         break;
       case WidgetAspect::kFrame: ApplyFrame(view, widget); break;
-      case WidgetAspect::kChildren: RebuildChildren(view, widget); break;
+      case WidgetAspect::kChildren:
+        if (view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
+        break;
       case WidgetAspect::kFocus:
         widget->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
@@ -410,8 +433,51 @@ class QtBackend : public HostUIBackend {
     QWidget* widget = Find(view);
     QWidget* window = widget ? widget->window() : nullptr;
     if (!window || !window->isVisible()) return kFalse;
+    // A tooltip shown over the window is its own small window; a person
+    // sees it on top, so the picture has it where it shows. It is taken
+    // before the pending events run: the window's activation among them
+    // hides a tip.
+    QPixmap tip;
+    QPoint tipAt;
+    if (QToolTip::isVisible()) {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->inherits("QTipLabel")) continue;
+        tip = top->grab();
+        tipAt = top->mapToGlobal(QPoint(0, 0));
+      }
+    }
     ProcessEvents();
-    return window->grab().save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
+    QPixmap picture = window->grab();
+    if (!tip.isNull()) {
+      QPainter painter(&picture);
+      painter.drawPixmap(window->mapFromGlobal(tipAt), tip);
+    }
+    return picture.save(QString::fromStdString(pngPath), "PNG") ? kTrue : kFalse;
+  }
+
+  bool16 UserHover(IControlView* view, PMString* shown) override {
+    QWidget* target = nullptr;
+    QPoint at;
+    // A part of a tree's row widget: a person sees the row in the tree's
+    // item view, so the mouse rests on the point over it there.
+    for (IControlView* up = HostWidgets::GetParentWidget(view); up && !target; up = HostWidgets::GetParentWidget(up)) {
+      auto* tree = qobject_cast<QTreeView*>(Find(up));
+      QtTreeModel* model = tree ? TreeModel(tree) : nullptr;
+      if (!model || !model->RowWatcher()) continue;
+      if (!tree->isVisible() || !model->RowWatcher()->PointOver(view, &at)) return kFalse;
+      target = tree->viewport();
+    }
+    if (!target) {
+      target = Find(view);
+      if (!target || !target->isVisible()) return kFalse;
+      at = target->rect().center();
+    }
+    // As a person's resting mouse makes Qt ask: the tip shown is what the
+    // widget's watcher answers.
+    QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    *shown = QToolTip::isVisible() ? FromQString(QToolTip::text()) : PMString();
+    return kTrue;
   }
 
   int32 CountPaints(IControlView* view) override {
@@ -618,7 +684,7 @@ class QtBackend : public HostUIBackend {
         PMString tip;
         Guarded([&] { tip = HostWidgets::GetTipText(view); });
         auto* help = static_cast<QHelpEvent*>(event);
-        if (tip.IsEmpty()) QToolTip::hideText();
+        if (tip.IsEmpty()) HostUIQt::HideTip();
         else QToolTip::showText(help->globalPos(), ToQString(tip), qobject_cast<QWidget*>(object));
         return true;
       }
@@ -764,8 +830,9 @@ class QtBackend : public HostUIBackend {
     widget->setEnabled(view->IsEnabled());
     if (!view->IsVisible()) widget->hide();
     if (QWidget* font = widget) font->setFont(HostUIQt::FontOf(view->GetFontID()));
+    // A tree's rows are items of its view, not widgets of their own.
     InterfacePtr<IPanelControlData> hasChildren(view, IID_IPANELCONTROLDATA);
-    if (hasChildren) RebuildChildren(view, widget);
+    if (hasChildren && view->GetWidgetKind() != WidgetKind::kTreeView) RebuildChildren(view, widget);
     return widget;
   }
 
@@ -906,7 +973,7 @@ class QtBackend : public HostUIBackend {
     Syncing syncing(this);
     if (HostUIQt::ShowKindValue(view, widget)) return;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-      label->setText(ToQString(HostUI::ShownText(TextOf(view))));
+      label->setText(Breakable(ToQString(HostUI::ShownText(TextOf(view)))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       const QString text = ToQString(HostUI::ShownText(TextOf(view)));
       if (edit->text() != text) edit->setText(text);

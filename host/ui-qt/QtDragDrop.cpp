@@ -6,14 +6,20 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
 
+#include "CTreeViewWidgetMgr.h"
 #include "HostDragDrop.h"
 #include "HostWidgets.h"
 #include "IEvent.h"
 #include "QtWidgetKinds.h"
 #include "ITreeViewController.h"
+#include "IPanelControlData.h"
+#include "ITreeNodeIDData.h"
 #include "InterfacePtr.h"
 #include "QtTreeModel.h"
 // The row under a drag in a tree of text cells.
@@ -55,12 +61,86 @@ IControlView* QtTreeDragDrop::RowAt(const QPoint& where) const {
   return treeView_;
 }
 
+namespace {
+// The deepest shown child under `at` (in `view`'s own coordinates: a
+// child's frame is in its parent's), the last declared first, as they are
+// drawn over each other.
+IControlView* DeepestAt(IControlView* view, const PMPoint& at) {
+  InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+  for (int32 i = panel ? panel->Length() - 1 : -1; i >= 0; --i) {
+    IControlView* child = panel->GetWidget(i);
+    if (!child || !child->IsVisible()) continue;
+    const PMRect frame = child->GetFrame();
+    if (at.X() < frame.Left() || at.X() >= frame.Right() || at.Y() < frame.Top() || at.Y() >= frame.Bottom()) continue;
+    return DeepestAt(child, PMPoint(at.X() - frame.Left(), at.Y() - frame.Top()));
+  }
+  return view;
+}
+
+QString ToQString(const PMString& text) {
+  const std::u16string& units = text.GetUTF16();
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+}  // namespace
+
+IControlView* QtTreeDragDrop::RowPartAt(const QPoint& where) const {
+  const QModelIndex index = view_->indexAt(where);
+  IControlView* row = treeView_ && index.isValid() ? RowAt(where) : nullptr;
+  if (!row || row == treeView_) return row;
+  // Qt lays the row out from the viewport's left edge, the widget model
+  // from the row's own frame within the content.
+  const QRect rect = view_->visualRect(index);
+  const PMRect frame = row->GetFrame();
+  return DeepestAt(row, PMPoint(where.x() + view_->horizontalScrollBar()->value() - frame.Left().GetValue(),
+                                where.y() - rect.top()));
+}
+
+bool QtTreeDragDrop::PointOver(IControlView* part, QPoint* where) const {
+  if (!treeView_ || !part) return false;
+  // The row is the part's ancestor that the content panel holds.
+  IControlView* row = part;
+  double x = 0, y = 0;
+  for (; row; row = HostWidgets::GetParentWidget(row)) {
+    IControlView* up = HostWidgets::GetParentWidget(row);
+    if (!up) return false;
+    if (up->GetWidgetID() == kTreeContentPanelWidgetID) break;
+    x += row->GetFrame().Left().GetValue();
+    y += row->GetFrame().Top().GetValue();
+  }
+  InterfacePtr<ITreeNodeIDData> node(row, IID_ITREENODEIDDATA);
+  if (!row || !node) return false;
+  const QModelIndex index = model_->IndexOf(node->Get());
+  const QRect rect = index.isValid() ? view_->visualRect(index) : QRect();
+  if (!rect.isValid()) return false;
+  *where = QPoint(static_cast<int>(x + row->GetFrame().Left().GetValue()) - view_->horizontalScrollBar()->value() + 1,
+                  rect.top() + static_cast<int>(y) + 1);
+  return true;
+}
+
+void QtTreeDragDrop::ShowRowTip(const QPoint& where, const QPoint& global) const {
+  PMString tip;
+  IControlView* row = RowAt(where);
+  for (IControlView* part = RowPartAt(where); part && tip.IsEmpty(); part = HostWidgets::GetParentWidget(part)) {
+    tip = HostWidgets::GetTipText(part);
+    if (part == row || part == treeView_) break;
+  }
+  if (tip.IsEmpty()) HostUIQt::HideTip();
+  else QToolTip::showText(global, ToQString(tip), view_->viewport());
+}
+
 bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
   // Compared with the viewport kept at the start: while the view is being
   // destroyed, its viewport still sends events but the view can no longer
   // be asked for anything.
   if (watched != viewport_ || !treeView_) return false;
   switch (event->type()) {
+    case QEvent::ToolTip: {
+      // A row's tip is its widgets' (a cell's, else the row's own), not the
+      // item view's.
+      auto* help = static_cast<QHelpEvent*>(event);
+      ShowRowTip(help->pos(), help->globalPos());
+      return true;
+    }
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::MouseButtonPress: {

@@ -31,10 +31,19 @@ class QtTreeDragDrop : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The tree's boss is going.
   void Detach() { treeView_ = nullptr; }
+  // The viewport point over a part of a row widget (the row's own widget or
+  // one of its children, as the widget model places them); false when the
+  // part's row is not in view.
+  bool PointOver(IControlView* part, QPoint* where) const;
 
  private:
   // The row widget under a point of the viewport, nullptr over no row.
   IControlView* RowAt(const QPoint& where) const;
+  // The deepest shown part of the row widget under a point of the viewport.
+  IControlView* RowPartAt(const QPoint& where) const;
+  // Shows the tooltip of the row part under the point (the nearest of it
+  // and its parents up to the row that has one); hides any when none does.
+  void ShowRowTip(const QPoint& where, const QPoint& global) const;
 
   QTreeView* view_;
   QObject* viewport_;  // compared, never called

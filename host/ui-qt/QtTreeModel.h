@@ -40,6 +40,8 @@ class QtTreeModel : public QAbstractItemModel {
   // A tree with widget rows scrolled in the widget model: the view shows
   // the same first row.
   void ShowFirstRow();
+  // Widget rows: the view's watcher of drags, row gestures and row tips.
+  QtTreeDragDrop* RowWatcher() const { return dragDrop_; }
 
  private:
   struct Row {

@@ -8,6 +8,7 @@
 #include "QtLayoutView.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QChildEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -528,6 +529,12 @@ int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 
     lines += std::max(count, 1);
   }
   return std::max(lines, 1);
+}
+
+void HideTip() {
+  QToolTip::hideText();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) top->hide();
 }
 
 }  // namespace HostUIQt

@@ -48,4 +48,8 @@ QFont FontOf(int32 fontID);
 QString ToQString(const PMString& text);
 PMString FromQString(const QString& text);
 
+// Hides a shown tooltip now: Qt's own hiding lets it linger a moment, and
+// a tip that no longer belongs under the mouse must not be read as shown.
+void HideTip();
+
 }  // namespace HostUIQt

@@ -18,7 +18,9 @@
 #include "IDocumentList.h"
 #include "ILink.h"
 #include "IResponder.h"
+#include "IPageList.h"
 #include "IScriptLabel.h"
+#include "HostLayout.h"
 #include "IServiceRegistry.h"
 #include "ISession.h"
 #include "TestSupport.h"
@@ -33,6 +35,8 @@ constexpr ClassID kSecondResponderBoss{0x7F0301};
 constexpr ImplementationID kAllSignalsProviderImpl{0x7F0310};
 constexpr ImplementationID kOpenOnlyProviderImpl{0x7F0311};
 constexpr ImplementationID kRecordingResponderImpl{0x7F0312};
+constexpr ClassID kNewItemResponderBoss{0x7F0302};
+constexpr ImplementationID kNewItemProviderImpl{0x7F0313};
 
 struct Heard {
   std::string responder;
@@ -83,6 +87,15 @@ class OpenOnlyProvider : public CPMUnknown<CServiceProvider> {
 };
 CREATE_PMINTERFACE(OpenOnlyProvider, kOpenOnlyProviderImpl)
 
+// A third responder wants only the new-page-item signal.
+class NewItemProvider : public CPMUnknown<CServiceProvider> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMString GetName() const override { return PMString("new items"); }
+  ServiceID GetServiceID() const override { return kNewPageItemSignal; }
+};
+CREATE_PMINTERFACE(NewItemProvider, kNewItemProviderImpl)
+
 class RecordingResponder : public CPMUnknown<CResponder> {
  public:
   using CPMUnknown::CPMUnknown;
@@ -98,6 +111,7 @@ class RecordingResponder : public CPMUnknown<CResponder> {
     }
     if (InterfacePtr<ILinkSignalData> links{mgr, IID_ILINKSIGNALDATA}) h.list = links->GetItems();
     if (InterfacePtr<IRemovedLinksData> links{mgr, IID_IREMOVEDLINKSDATA}) h.list = links->GetLinks();
+    if (InterfacePtr<INewPageItemSignalData> item{mgr, IID_INEWPAGEITEMSIGNALDATA}) h.list = UIDList(item->GetPageItem());
     if (h.list.Length() > 0)
       if (InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(h.list.GetRef(0)))
         h.firstLabel = label->GetTag("job").GetUTF8String();
@@ -120,7 +134,10 @@ class ResponderSignalsTest : public qztest::SessionTest {
           {{IID_IK2SERVICEPROVIDER, kAllSignalsProviderImpl}, {IID_IRESPONDER, kRecordingResponderImpl}}},
          {kSecondResponderBoss,
           "kSecondResponderBoss",
-          {{IID_IK2SERVICEPROVIDER, kOpenOnlyProviderImpl}, {IID_IRESPONDER, kRecordingResponderImpl}}}});
+          {{IID_IK2SERVICEPROVIDER, kOpenOnlyProviderImpl}, {IID_IRESPONDER, kRecordingResponderImpl}}},
+         {kNewItemResponderBoss,
+          "kNewItemResponderBoss",
+          {{IID_IK2SERVICEPROVIDER, kNewItemProviderImpl}, {IID_IRESPONDER, kRecordingResponderImpl}}}});
     ASSERT_TRUE(commands_ && files_ && list_);
   }
   void TearDown() override { ComponentRegistry::UnregisterOwner("TestResponders"); }
@@ -274,6 +291,31 @@ TEST_F(ResponderSignalsTest, SignalsCarryTheSkipTestAndTheSourceAsSent) {
   EXPECT_EQ(TheScript().heard[0].source, source.get());
   EXPECT_EQ(HostResponders::SendDocumentSignal(kDuringOpenDocSignal, doc, IDFile(), 0), 1);
   EXPECT_EQ(HostResponders::SendDocumentSignal(0xBAD, doc, IDFile(), 0), 0) << "a service nobody serves";
+}
+
+TEST_F(ResponderSignalsTest, AFrameMadeOnAPageIsAnnouncedOnceAndFramesReadFromAFileAreNot) {
+  auto newItems = [] {
+    std::vector<UIDRef> items;
+    for (const Heard& h : TheScript().heard)
+      if (h.signal == kNewPageItemSignal) items.push_back(h.list.Length() == 1 ? h.list.GetRef(0) : kInvalidUIDRef);
+    return items;
+  };
+  const IDFile file = MakeLayoutFile("Frames.indd");
+  UIDRef doc;
+  ASSERT_EQ(Open(file, &doc, K2::kMinimalUI), kSuccess);
+  EXPECT_TRUE(newItems().empty()) << "a frame read from the file is not new";
+  IDataBase* db = doc.GetDataBase();
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  ASSERT_TRUE(pages && pages->GetPageCount() > 0);
+  const UIDRef page(db, pages->GetNthPageUID(0));
+
+  const UID drawn = HostLayout::CreateFrame(page, PMRect(10, 10, 60, 60));
+  ASSERT_EQ(newItems(), (std::vector<UIDRef>{UIDRef(db, drawn)}));
+  TheScript().heard.clear();
+  UID link = kInvalidUID;
+  const UID placed = HostLayout::PlaceFile(page, PMRect(100, 10, 160, 60), URI("file:///tmp/photo.jpg"), &link);
+  EXPECT_EQ(newItems(), (std::vector<UIDRef>{UIDRef(db, placed)})) << "a placed file's frame is new too";
+  EXPECT_EQ(files_->CloseDocument(doc, kFalse, K2::kSuppressUI, kFalse, 0), kSuccess);
 }
 
 TEST_F(ResponderSignalsTest, WithNoResponderRegisteredDocumentsOpenSaveAndCloseAsBefore) {

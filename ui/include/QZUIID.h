@@ -460,8 +460,13 @@ constexpr PMIID IID_IQZUIBUTTONTOOLTIPTEXT{0x1AA122};
 constexpr ClassID kQZUIJobDlgOKButtonBoss{0x1AA330};
 // The drop target of a jobs tree's row.
 constexpr ImplementationID kQZUIJobNodeDragDropTargetImpl{0x1AA16E};
-// --- drag and drop on layouts (lane dnd) ---
+// --- drag and drop on layouts ---
 // The helper that takes jobs dropped on a layout view, offered as a service
 // of the layout's drop target.
 constexpr ClassID kQZUIJobNodeFlavorHelperBoss{0x1AA360};
 constexpr ImplementationID kQZUIJobNodeFlavorHelperProviderImpl{0x1AA361};
+// --- the label responder, which gives new frames the job-state
+// adornment (its boss and service provider have no fixed numbers elsewhere) ---
+constexpr ClassID kQZUILabelResponderBoss{0x1AA380};
+constexpr ImplementationID kQZLabelResponderImpl{0x1AA190};
+constexpr ImplementationID kQZUILabelResponderServiceImpl{0x1AA381};

@@ -14,10 +14,12 @@
 #include "IBoolData.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
+#include "IPMPersist.h"
 #include "IPageItem.h"
 #include "IQZAdornmentUtils.h"
 #include "IQZAdornments.h"
 #include "IQZUtils.h"
+#include "IResponder.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "IHierarchy.h"
@@ -37,9 +39,14 @@ InterfacePtr<IWorkspace> Workspace() {
 
 // --- the frame's data ---
 
-class CQZAdornments : public CPMUnknown<IQZAdornments> {
+// Saved with the document: the icon path first, then the visible flag.
+class CQZAdornments : public CPMUnknown<IQZAdornments>, public IPMPersist {
  public:
   using CPMUnknown::CPMUnknown;
+  void ReadWrite(IPMStream* stream, ImplementationID) override {
+    StreamUtil::XferString(stream, path_);
+    StreamUtil::XferBool(stream, visible_);
+  }
   void SetVisible(bool16 visible) override { visible_ = visible; }
   bool16 IsVisible() const override { return visible_; }
   void SetIconPath(const PMString& path) override {
@@ -178,6 +185,45 @@ class CQZSetIsLabelVisibleCmd : public Command {
   }
 };
 CREATE_PMINTERFACE(CQZSetIsLabelVisibleCmd, kQZSetIsLabelVisibleCmdImpl)
+
+// --- the label responder: a frame made on a page gets the adornment at
+// once, so it shows its job's state as soon as it is linked ---
+
+class CQZLabelResponder : public CPMUnknown<CResponder> {
+ public:
+  using CPMUnknown<CResponder>::CPMUnknown;
+  void Respond(ISignalMgr* signalMgr) override {
+    if (!signalMgr || signalMgr->GetServiceID() != HostSignals::kNewPageItemSignal) return;
+    HandleNewPISignal(signalMgr);
+  }
+
+ private:
+  static void HandleNewPISignal(ISignalMgr* signalMgr) {
+    InterfacePtr<INewPageItemSignalData> data(signalMgr, IID_INEWPAGEITEMSIGNALDATA);
+    InterfacePtr<IQZAdornmentUtils> utils(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
+    if (!data || !utils) return;
+    // AddFrameAdornment keeps to frames and adds the adornment only once.
+    utils->AddFrameAdornment(data->GetPageItem());
+  }
+};
+CREATE_PMINTERFACE(CQZLabelResponder, kQZLabelResponderImpl)
+
+class CQZUILabelResponderService : public CPMUnknown<CServiceProvider> {
+ public:
+  using CPMUnknown<CServiceProvider>::CPMUnknown;
+  PMString GetName() const override { return PMString("Quzara label responder"); }
+  ServiceID GetServiceID() const override { return HostSignals::kNewPageItemSignal; }
+};
+CREATE_PMINTERFACE(CQZUILabelResponderService, kQZUILabelResponderServiceImpl)
+
+const bool gLabelResponderDeclared = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI", {{kQZUILabelResponderBoss,
+                    "kQZUILabelResponderBoss",
+                    {{IID_IK2SERVICEPROVIDER, kQZUILabelResponderServiceImpl},
+                     {IID_IRESPONDER, kQZLabelResponderImpl}}}});
+  return true;
+}();
 
 // --- the shape ---
 

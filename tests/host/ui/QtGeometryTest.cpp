@@ -246,29 +246,37 @@ TEST_F(QtGeometryTest, AWidgetWhoseHandlerWantsNoTabFocusIsLeftOutOfTheTabOrder)
 }
 
 TEST_F(QtGeometryTest, AFourThousandCharacterMessageWrapsWithinTheScreen) {
-  std::string message;
-  while (message.size() < 4000) message += "The server could not check in the job because its file is locked. ";
-  message.resize(4000);
-  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
-  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, UITest::kMessageRsrc}));
-  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
-  InterfacePtr<ITextControlData>(panel->FindWidget(UITest::kMessageText), IID_ITEXTCONTROLDATA)
-      ->SetString(PMString::Verbatim(message));
-  QSize window, label;
-  HostUIUser::QueueTurn({UITest::kMessageRsrc, [&] {
-                           QWidget* text = Shown(UITest::kMessageText);
-                           ASSERT_NE(text, nullptr);
-                           window = text->window()->size();
-                           label = text->size();
-                           EXPECT_TRUE(HostUIUser::Screenshot(TempDir() + "/long-message.png"));
-                         }});
-  dialog->Open();
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_LE(window.width(), screen.width());
-  EXPECT_GE(label.width(), 320) << "the text's frame asks for that width";
-  EXPECT_LE(label.width(), window.width()) << "the whole text is in the window";
-  // Wrapped: many lines, not one line as wide as the text.
-  EXPECT_GT(label.height(), 5 * QFontMetrics(QApplication::font()).height());
+  std::string words;
+  while (words.size() < 4000) words += "The server could not check in the job because its file is locked. ";
+  words.resize(4000);
+  // One unbroken word (a path or a link a server names) wraps as well.
+  const std::string unbroken(4000, 'x');
+  for (const std::string& message : {words, unbroken}) {
+    SCOPED_TRACE(message.substr(0, 10));
+    InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+    InterfacePtr<IDialog> dialog(
+        mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, UITest::kMessageRsrc}));
+    InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITextControlData>(panel->FindWidget(UITest::kMessageText), IID_ITEXTCONTROLDATA)
+        ->SetString(PMString::Verbatim(message));
+    QSize window, label, needed;
+    HostUIUser::QueueTurn({UITest::kMessageRsrc, [&] {
+                             QWidget* text = Shown(UITest::kMessageText);
+                             ASSERT_NE(text, nullptr);
+                             window = text->window()->size();
+                             label = text->size();
+                             needed = text->minimumSizeHint();
+                             EXPECT_TRUE(HostUIUser::Screenshot(TempDir() + "/long-message.png"));
+                           }});
+    dialog->Open();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_GE(label.width(), 320) << "the text's frame asks for that width";
+    EXPECT_LE(label.width(), window.width()) << "the whole text is in the window";
+    EXPECT_LE(needed.width(), screen.width()) << "no word is wider than the screen, so none is cut at its edge";
+    // Wrapped: many lines, not one line as wide as the text.
+    EXPECT_GT(label.height(), 5 * QFontMetrics(QApplication::font()).height());
+  }
 }
 
 TEST_F(QtGeometryTest, AChangeOfAPanelsChildrenKeepsTheChildrenThatStay) {

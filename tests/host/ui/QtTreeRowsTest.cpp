@@ -9,6 +9,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +126,44 @@ TEST(QtTreeRowsTest, FilesFromTheDesktopDroppedOnARowReachTheRowsTarget) {
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   std::filesystem::remove_all(dir);
+}
+
+// A person's mouse resting on a row: Qt asks the view for a tip, and the
+// row's widgets answer it (the item view itself has none).
+TEST(QtTreeRowsTest, TheMouseRestingOnARowsNameShowsItsTipAndBelowTheRowsNone) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(3, 0);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITreeViewMgr> rows(children->FindWidget(kTree), IID_ITREEVIEWMGR);
+  InterfacePtr<IPanelControlData> row1(rows->GetWidgetForNode(Job(1)), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(row1);
+
+  PMString tip;
+  ASSERT_TRUE(HostUIUser::Hover(0x7F0111, rows->GetWidgetForNode(Job(1)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "Job R1\nchecked out to ana");
+  EXPECT_TRUE(QToolTip::isVisible()) << "shown by Qt, not read from the model";
+  EXPECT_EQ(QToolTip::text(), "Job R1\nchecked out to ana");
+
+  // Below the three rows: no row, no tip.
+  const QPoint below(5, view->viewport()->height() - 2);
+  QHelpEvent help(QEvent::ToolTip, below, view->viewport()->mapToGlobal(below));
+  QCoreApplication::sendEvent(view->viewport(), &help);
+  EXPECT_FALSE(QToolTip::isVisible());
+
+  row1.reset();
+  rows.reset();
+  children.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

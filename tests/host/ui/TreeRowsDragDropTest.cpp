@@ -10,6 +10,7 @@
 #include <set>
 
 #include "CTreeViewWidgetMgr.h"
+#include "DVPanelControlData.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostDragDrop.h"
@@ -22,6 +23,7 @@
 #include "IPanelMgr.h"
 #include "IStringData.h"
 #include "ITextControlData.h"
+#include "ITip.h"
 #include "ITreeNodeIDData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
@@ -63,6 +65,9 @@ constexpr ImplementationID kRowSourceImpl{0x7F0012};
 constexpr ImplementationID kRowTargetImpl{0x7F0013};
 constexpr ImplementationID kJobFlavorImpl{0x7F0014};
 constexpr ImplementationID kJobListImpl{0x7F0015};
+constexpr ClassID kRowNameBoss{0x7F0004};
+constexpr ImplementationID kRowNameTipImpl{0x7F0016};
+constexpr ImplementationID kWatchingPanelImpl{0x7F0017};
 constexpr PMIID IID_IJOBIDDATA{0x7F0105};
 constexpr PMIID IID_IJOBIDLISTDATA{0x7F010F};
 
@@ -74,6 +79,9 @@ struct World {
   std::set<std::string> refusing;  // row jobs that take no drop
   std::vector<std::string> dropped;
   InterfacePtr<IControlView> tree;
+  int32 rowWidth = 0;  // 0: as wide as the tree
+  // What the tree's panel data heard of its children: "widget ID, left".
+  std::vector<std::string> heard;
 };
 World& W() {
   static World world;
@@ -145,6 +153,7 @@ class RowMgr : public CTreeViewWidgetMgr {
  public:
   explicit RowMgr(IPMUnknown* boss) : CTreeViewWidgetMgr(boss, 1) {}
   void RegisterStyles() override { RegisterStyleWidget(0, kRowRsrc, kPlugIn); }
+  int32 GetNodeWidgetWidth(const NodeID&) const override { return W().rowWidth; }
   bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* row, int32) const override {
     ++W().fills;
     InterfacePtr<ITextControlData> path(row->FindWidget(kRowPath), IID_ITEXTCONTROLDATA);
@@ -253,6 +262,29 @@ class RowTarget : public CDragDropTarget {
 };
 CREATE_PMINTERFACE(RowTarget, kRowTargetImpl)
 
+// The tree's panel data hears where its rows' content moves.
+class WatchingPanel : public DVPanelControlData {
+ public:
+  using DVPanelControlData::DVPanelControlData;
+  void WidgetAttributeChanged(IControlView* widget, const PMIID& attribute) override {
+    if (attribute == kWidgetFrameAttribute)
+      W().heard.push_back(std::to_string(widget->GetWidgetID()) + ", " +
+                          std::to_string(static_cast<int>(widget->GetFrame().Left().GetValue())));
+  }
+};
+CREATE_PMINTERFACE(WatchingPanel, kWatchingPanelImpl)
+
+// A row's name says on its tip which job it is.
+class RowNameTip : public AbstractTip {
+ public:
+  using AbstractTip::AbstractTip;
+  PMString GetTipText(const PMPoint&) override {
+    InterfacePtr<ITextControlData> name(this, IID_ITEXTCONTROLDATA);
+    return PMString::Verbatim(name->GetString().GetUTF8String() + "\nchecked out to ana");
+  }
+};
+CREATE_PMINTERFACE(RowNameTip, kRowNameTipImpl)
+
 const bool gTable = [] {
   const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
@@ -261,12 +293,15 @@ const bool gTable = [] {
       "TreeRowsTest",
       {{kRowsTreeBoss,
         "kRowsTreeBoss",
-        {view, subject, panel, {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl}, {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+        {view, subject, {IID_IPANELCONTROLDATA, kWatchingPanelImpl}, {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl}, {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
          {IID_ITREEVIEWHIERARCHYADAPTER, kAdapterImpl}, {IID_ITREEVIEWWIDGETMGR, kRowMgrImpl}}},
        {kJobRowBoss,
         "kJobRowBoss",
         {view, subject, panel, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl}, {IID_IDRAGDROPSOURCE, kRowSourceImpl},
          {IID_IDRAGDROPTARGET, kRowTargetImpl}}},
+       {kRowNameBoss,
+        "kRowNameBoss",
+        {view, subject, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_ITIP, kRowNameTipImpl}}},
        {kJobFlavorBoss,
         "kJobFlavorBoss",
         {{IID_IDATAEXCHANGEHANDLER, kJobFlavorImpl}, {IID_IJOBIDDATA, kStringDataImpl}, {IID_IJOBIDLISTDATA, kJobListImpl}}}});
@@ -297,8 +332,15 @@ void TreeRowsTestPlugIn::DeclareResources() {
   WidgetSpec path = Widget(WidgetKind::kStaticText, kRowPath);
   path.visible = kFalse;
   WidgetSpec cells = Widget(WidgetKind::kPanel, kRowCells);
-  cells.children = {Widget(WidgetKind::kStaticText, kRowName)};
-  row.root.children = {path, Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"), cells};
+  // Placed as the row shows them: the expander, then the cells.
+  WidgetSpec name = Widget(WidgetKind::kStaticText, kRowName);
+  name.boss = kRowNameBoss;
+  name.frame = PMRect(0, 0, 200, 20);
+  cells.children = {name};
+  cells.frame = PMRect(16, 0, 300, 20);
+  WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
+  expander.frame = PMRect(0, 0, 16, 20);
+  row.root.children = {path, expander, cells};
   HostWidgets::RegisterViewResource(row);
 
   ViewResource panel;
@@ -408,6 +450,52 @@ TEST_F(TreeRowsTest, TenThousandRowsScrollAPageAtATimeReusingTheRowsInView) {
   rows_->ScrollToRow(20000);
   EXPECT_EQ(rows_->GetFirstVisibleRow(), 9990);
   EXPECT_FALSE(rows_->GetWidgetForNode(Job(0))) << "a row out of view has no widget";
+}
+
+TEST_F(TreeRowsTest, ARowsNameShowsTheTipOfTheJobItShowsNowAndItsOtherPartsShowNone) {
+  PMString tip;
+  ASSERT_TRUE(HostUIUser::Hover(kRowName, RowOf(Job(2)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "Job R2\nchecked out to ana");
+  ASSERT_TRUE(HostUIUser::Hover(kTreeNodeExpanderWidgetID, RowOf(Job(2)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "") << "the expander has no tip of its own";
+  // Scrolled: the rows in view are reused for other jobs, and the tip is
+  // the job's the row shows now.
+  rows_->ScrollToRow(500);
+  ASSERT_TRUE(HostUIUser::Hover(kRowName, RowOf(Job(500)), &tip));
+  EXPECT_EQ(tip.GetUTF8String(), "Job R500\nchecked out to ana");
+  HostUIUser::Unhover();
+}
+
+TEST_F(TreeRowsTest, RowsWiderThanTheTreeScrollSidewaysWithinTheirWidthAndTheTreesPanelHearsTheContentMove) {
+  W().rowWidth = 450;  // the tree is 300 wide
+  rows_->ChangeRoot();
+  IControlView* content = HostWidgets::GetParentWidget(RowOf(Job(0)));
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->GetWidgetID(), kTreeContentPanelWidgetID);
+  EXPECT_EQ(content->GetFrame(), PMRect(0, 0, 450, 200));
+  W().heard.clear();
+  struct Case {
+    double wanted, scrolled;
+  } cases[] = {{100, 100}, {1000, 150}, {-5, 0}, {149.5, 149.5}};
+  for (const Case& c : cases) {
+    rows_->ScrollHorizontallyTo(c.wanted);
+    EXPECT_EQ(rows_->GetHorizontalScroll(), c.scrolled) << c.wanted;
+    EXPECT_EQ(content->GetFrame(), PMRect(-c.scrolled, 0, 450 - c.scrolled, 200)) << c.wanted;
+  }
+  EXPECT_EQ(W().heard, (std::vector<std::string>{"1567, -100", "1567, -150", "1567, 0", "1567, -149"}));
+  // Scrolled down, the rows keep the sideways scroll.
+  rows_->ScrollToRow(500);
+  EXPECT_EQ(content->GetFrame().Left(), -149.5);
+  // Rows as wide as the tree: nothing to scroll, the content comes back.
+  W().rowWidth = 0;
+  rows_->ChangeRoot();
+  EXPECT_EQ(rows_->GetHorizontalScroll(), 0.0);
+  EXPECT_EQ(content->GetFrame(), PMRect(0, 0, 300, 200));
+  // A search from the panel stops at the tree: its rows are items of its
+  // view, found through the tree.
+  InterfacePtr<IPanelControlData> panel(panel_.get(), IID_IPANELCONTROLDATA);
+  EXPECT_EQ(panel->FindWidget(kTreeContentPanelWidgetID), nullptr);
+  EXPECT_EQ(panel->FindWidget(kRowName), nullptr);
 }
 
 TEST_F(TreeRowsTest, ExpandingAndCollapsingMovesTheRowsBelowAndShowsTheExpanderForParentsOnly) {

@@ -204,15 +204,20 @@ TEST_F(JobDlgMediaFrontDocTest, OKsTipSaysWhenALayoutCannotBeTheWorkingFile) {
   HostSession::SetApplicationName("Adobe InCopy");
   const PMString layout = UserFile("page.indd", "layout");
   std::string tipWithLayout, tipWithoutFile;
+  PMString hoveredWithLayout, hoveredWithoutFile;
   bool okWithLayout = true;
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
                          [&] {
                            EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
                            okWithLayout = Enabled(kOKButtonWidgetID);
                            tipWithLayout = OKTip();
+                           // The mouse resting on the disabled OK shows why.
+                           EXPECT_TRUE(HostUIUser::Hover(kOKButtonWidgetID, nullptr, &hoveredWithLayout));
                            // A profile whose jobs hold no file drops it.
                            EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Box")));
                            tipWithoutFile = OKTip();
+                           EXPECT_TRUE(HostUIUser::Hover(kOKButtonWidgetID, nullptr, &hoveredWithoutFile));
+                           HostUIUser::Unhover();
                          },
                          kCancelButtonWidgetID});
   CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(), UIDRef(),
@@ -220,6 +225,8 @@ TEST_F(JobDlgMediaFrontDocTest, OKsTipSaysWhenALayoutCannotBeTheWorkingFile) {
   EXPECT_FALSE(okWithLayout);
   EXPECT_EQ(tipWithLayout, "0x1aa100kQZUIInvalidWorkfileToolTipKey");
   EXPECT_EQ(tipWithoutFile, "");
+  EXPECT_EQ(hoveredWithLayout.GetUTF8String(), "A layout cannot be the working file of a job made here.");
+  EXPECT_EQ(hoveredWithoutFile.GetUTF8String(), "");
 }
 
 TEST_F(JobDlgMediaFrontDocTest, AProfileWithoutChildrenTakesNoLinksAndTheListShowsTheRequiredTitle) {

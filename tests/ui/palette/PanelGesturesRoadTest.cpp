@@ -26,6 +26,7 @@
 #include "ISplitterPanelControlData.h"
 #include "IStartupShutdownService.h"
 #include "ITextControlData.h"
+#include "ITreeViewController.h"
 #include "JobRoutes.h"
 #include "JobStateRoutes.h"
 #include "MainLoop.h"
@@ -239,6 +240,11 @@ TEST_F(PanelGesturesRoadTest, ARowShowsItsJobAsTooltip) {
   int lines = 1;
   for (char ch : text) lines += ch == '\n';
   EXPECT_TRUE(lines == 4 || lines == 5) << text;
+  // With QZ_SCREENS_DIR set (scripts/screens), the panel with the row's tip
+  // shown over it is written beside the other pictures.
+  if (const char* screens = std::getenv("QZ_SCREENS_DIR")) {
+    EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-tooltip.png", panel_));
+  }
 
   // Switched off in the user's preferences: no tooltip.
   InterfacePtr<IQZQuzaraPreference> prefs = QueryWorkspaceData<IQZQuzaraPreference>(IID_IQZQUZARAPREFERENCE);
@@ -247,6 +253,24 @@ TEST_F(PanelGesturesRoadTest, ARowShowsItsJobAsTooltip) {
   HostUIUser::Unhover();
   ASSERT_TRUE(HostUIUser::Hover(kQZUIJobNodeNameTextWidgetID, Row(id), &tip));
   EXPECT_TRUE(tip.IsEmpty()) << tip.GetUTF8String();
+}
+
+TEST_F(PanelGesturesRoadTest, TheColumnHeaderFollowsTheTreeScrolledSideways) {
+  IControlView* header = Widget(kQZUIColumnHeaderWidgetID);
+  IControlView* tree = Widget(kQZUIJobsTreeWidgetID);
+  ASSERT_TRUE(header && tree && Row(JobID(0)));
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  const PMRect before = header->GetFrame();
+  // The rows are as wide as the header's columns; the tree is narrower.
+  const double rowWidth = Row(JobID(0))->GetFrame().Width().GetValue();
+  ASSERT_GT(rowWidth, tree->GetFrame().Width().GetValue() + 40);
+  rows->ScrollHorizontallyTo(40);
+  EXPECT_EQ(rows->GetHorizontalScroll(), 40.0);
+  EXPECT_EQ(header->GetFrame(), PMRect(before.Left() - 40, before.Top(), before.Right() - 40, before.Bottom()))
+      << "each header column stays over its cells";
+  rows->ScrollHorizontallyTo(0);
+  EXPECT_EQ(header->GetFrame(), before);
 }
 
 TEST_F(PanelGesturesRoadTest, HeaderColumnsMoveResizeAndSortThePanel) {

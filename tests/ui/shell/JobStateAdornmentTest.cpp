@@ -19,6 +19,7 @@
 #include "HostLayout.h"
 #include "HostUI.h"
 #include "HostLayoutView.h"
+#include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IPageList.h"
 #include "IQZAdornmentUtils.h"
@@ -256,6 +257,58 @@ TEST_F(JobStateAdornmentTest, AHiddenOrLoggedOutAdornmentDrawsNoIcon) {
   CmdUtils::ProcessScheduledCmds();
   utils_->Logout();
   EXPECT_TRUE(DrawPage(page1_).empty()) << "logged out: nothing drawn";
+}
+
+TEST_F(JobStateAdornmentTest, AFrameMadeOnAPageGetsTheAdornmentAsItIsMadeAndOnlyOnce) {
+  CQZJobTO mine = Job("J-ME");
+  mine.SetJobLock(1);
+  qztest::HoldJobs(model_.get(), K2Vector<CQZJobTO>{mine});
+  // Placed, and nobody asks for the adornment: the label responder heard
+  // the new frame and gave it one.
+  const UID frame = PlacedFrame(page1_, PMRect(72, 72, 200, 200), "J-ME");
+  InterfacePtr<IAdornmentList> list = InstantiateInterface<IAdornmentList>(UIDRef(db_, frame));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetCount(), 1);
+  const std::vector<Picture> drawn = DrawPage(page1_);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].file, "checkoutme.png");
+  // Asked again once the document is opened or checked out: still one.
+  QZUIUtils::SetItemAdornment(UIDRef(db_, frame));
+  QZUIUtils::SetDocItemsAdornment(doc_);
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(DrawPage(page1_).size(), 1u);
+}
+
+TEST_F(JobStateAdornmentTest, AFramesIconPathAndVisibleFlagAreSavedWithTheDocument) {
+  const UID shown = HostLayout::CreateFrame(page1_, PMRect(10, 10, 60, 60));
+  const UID hidden = HostLayout::CreateFrame(page1_, PMRect(100, 10, 160, 60));
+  InterfacePtr<IQZAdornmentUtils> utils(UtilsBoss::Query<IQZAdornmentUtils>(IID_IQZADORNMENTUTILS));
+  ASSERT_TRUE(utils);
+  const std::string icon = QZUIUtils::GetAdornmentIconPath(0).GetUTF8String();
+  ASSERT_EQ(utils->SetIconFilePath(UIDRef(db_, shown), PMString(icon)), kSuccess);
+  utils->SetAdornmentVisibility(UIDRef(db_, hidden), kFalse);
+  CmdUtils::ProcessScheduledCmds();
+  const IDFile file((std::filesystem::path(WorkFolder()).parent_path() / "Adorned.indd").string());
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>();
+  InterfacePtr<IDocumentCommands> commands = UtilsBoss::Query<IDocumentCommands>();
+  ASSERT_TRUE(files && commands);
+  ASSERT_EQ(files->SaveAs(doc_, file, 0), kSuccess);
+  files->CloseDocument(doc_, kFalse, K2::kSuppressUI, kFalse, 0);
+  doc_ = UIDRef();
+
+  ASSERT_EQ(commands->Open(&doc_, file, K2::kSuppressUI, IDocumentCommands::kOpenDefault,
+                           IDocumentCommands::kDontLock, kTrue, 0),
+            kSuccess);
+  db_ = doc_.GetDataBase();
+  InterfacePtr<IQZAdornments> a = InstantiateInterface<IQZAdornments>(UIDRef(db_, shown), IID_IQZADORNMENTS);
+  InterfacePtr<IQZAdornments> b = InstantiateInterface<IQZAdornments>(UIDRef(db_, hidden), IID_IQZADORNMENTS);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetIconPath().GetUTF8String(), icon);
+  EXPECT_TRUE(a->IsVisible());
+  EXPECT_EQ(b->GetIconPath().GetUTF8String(), "");
+  EXPECT_FALSE(b->IsVisible()) << "a hidden icon stays hidden after the document is opened again";
+  EXPECT_FALSE(utils->GetAdornmentVisibility(UIDRef(db_, hidden)));
 }
 
 TEST_F(JobStateAdornmentTest, AGroupNeverGetsTheAdornment) {
