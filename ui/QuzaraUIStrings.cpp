@@ -483,28 +483,19 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUIPreviewLastPageTipKey", "Last page"},
       // Messages, questions and titles that had no words: the user read the
       // key.
-      {"0x1aa100kQZUIAutomationErrorMsgTitleKey", "Toolbox"},
-      {"0x1aa100kQZUIAutomationErrorMsgKey", "The toolbox cannot work on these jobs; you may not edit them:"},
       {"0x1aa100kQZUIDeleteNoteTitlekey", "Delete note"},
       {"0x1aa100kQZUIDeleteNoteConfirmationMsgKey", "Delete this note?"},
       {"0x1aa100kQZUIDeniedJobPermissionErrorKey", "You are not allowed to work on this job."},
-      {"0x1aa100kQZUIErrorTitleKey", "Error"},
-      {"0x1aa100kQZUIMultipleDropMessageKey", "This job cannot hold other jobs, so nothing can be dropped on it."},
       {"0x1aa100kQZUIExclusiveCheckOutMsgKey", "Some of the jobs could not be checked out."},
       {"0x1aa100kQZUIMoveJobAlertKey", "Move job"},
       {"0x1aa100kQZUIMoveJobsFailureMessageKey", "The job \"%jobname1%\" could not be moved."},
-      {"0x1aa100kQZUIMoveToRootMenuKey", "Move to Top Level"},
-      {"0x1aa100kQZUIMoveToRootMessageKey", "Move the selected jobs to the top level?"},
-      {"0x1aa100kQZUIMultipleSetProfileDialogTitleKey", "Set profile of the dropped jobs"},
       {"0x1aa100kQZUISaveRemarksFailureKey", "The remarks could not be saved: the server could not be reached."},
       {"0x1aa100kQZUIUnsavedChangesAlertMsgkey", "The job's name or note has changes that are not saved. Go on without them?"},
-      {"0x1aa100kQZUIWithdrawDocumentWarningMessageKey",
-       "Withdrawing the document cancels its check-out and gives up the changes you made since you checked it out. Go on?"},
       {"0x1aa100kUndefinedMessageKey", "The server reported an error without a message. Error code "},
   };
   for (const auto& entry : kTable) HostStrings::AddTranslation(entry[0], entry[1]);
 
-  // --- drag and drop on layouts (lane dnd) ---
+  // --- drag and drop on layouts ---
   static const char* const kDropTable[][2] = {
       {"0x1aa100kQZUIDropOtherTenantMsgKey",
        "These jobs were not placed: this layout belongs to another tenant or another server than the one you are "
