@@ -1349,6 +1349,10 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
     result.value = PMString::Verbatim("the script engine could not start");
     return;
   }
+  // From here until the heap is torn down, a run its caller left may end
+  // this thread: never half way through making or tearing down the heap,
+  // which would leave a heap that is neither whole nor gone.
+  tScriptRun = &state;
   // Made now, while the heap may grow: thrown when it may not.
   duk_push_global_stash(ctx);
   duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", kTimeLimitText);
@@ -1414,6 +1418,7 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
       result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
     }
   }
+  tScriptRun = nullptr;
   duk_destroy_heap(ctx);
 }
 
@@ -1428,7 +1433,6 @@ void* ScriptThreadBody(void* arg) {
   std::unique_ptr<Start> start(static_cast<Start*>(arg));
   // Named, so that a runaway left spinning is told apart from the host's own threads.
   pthread_setname_np(pthread_self(), "qz-script");
-  tScriptRun = start->state.get();
   RunScript(start->state, start->source, start->fileName);
   RunState& state = *start->state;
   std::lock_guard<std::mutex> lock(state.mutex);
