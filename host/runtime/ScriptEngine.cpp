@@ -18,10 +18,14 @@
 // that asked for the script, and never alongside it. At the limit the caller
 // stops waiting and answers the time-limit error. The script thread is left
 // to itself, never stopped from outside (no thread can be stopped safely in
-// the middle of the engine): it can no longer reach the host, as a native
-// call then throws the time-limit error and the heap refuses to grow, so it
-// ends at its next call or allocation, tears its heap down and goes; a loop
-// that does neither spins on at idle priority until the process ends.
+// the middle of the engine): it can no longer reach the host. At its next
+// native call or allocation it ends itself there, on its own thread: a
+// script that catches the time-limit error could otherwise go round calling
+// and allocating for the rest of the process, and would still be running
+// inside the host's code while the process exits. Its heap is left as it
+// stood (the engine may be half way through changing it) and kept, never
+// used again. A loop that neither calls nor allocates spins on at idle
+// priority until the process ends, touching nothing outside the engine.
 // The time-limit error a native call throws is made when the heap is made,
 // so throwing it needs no fresh memory when the heap is refusing it.
 #include <duktape.h>
@@ -72,6 +76,8 @@ struct RunState {
   Clock::time_point deadline;
   std::atomic<bool> expired{false};
   std::atomic<bool> inNative{false};
+  std::atomic<bool> left{false};  // the caller answered the time-limit error and went
+  duk_context* ctx = nullptr;     // the run's heap, set on the script thread as it is made
   const HostScripts::Output* output = nullptr;
   std::vector<IDataBase*> docs;  // handle -> document, for this run
   std::vector<IScript*> proxies;  // index -> a plug-in's object the script holds, for this run
@@ -96,9 +102,43 @@ bool Expired(RunState* state) {
   return state->expired.load();
 }
 
+// The run the current thread is the script thread of: the memory hooks are
+// reached on the caller's thread too, while it reads the script's value.
+thread_local RunState* tScriptRun = nullptr;
+
+// Heaps of runs that ended themselves past their limit, kept for the life of
+// the process as they stood.
+void KeepHeap(duk_context* ctx) {
+  static std::mutex* guard = new std::mutex;
+  static std::vector<duk_context*>* kept = new std::vector<duk_context*>;
+  if (!ctx) return;
+  std::lock_guard<std::mutex> lock(*guard);
+  kept->push_back(ctx);
+}
+
+void ReleaseLater(std::vector<IScript*> proxies);
+
+// On the script thread of a run its caller has left: the thread ends here.
+// pthread_exit unwinds the thread's own C++ frames (the run's state goes with
+// the last of them); the engine's frames hold nothing to give back.
+void EndIfLeft(RunState* state) {
+  if (state != tScriptRun || !state->left.load()) return;
+  KeepHeap(state->ctx);
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->finished = true;
+    ReleaseLater(std::move(state->proxies));
+  }
+  pthread_exit(nullptr);
+}
+
 // Past the deadline the heap refuses to grow, which stops any script that
 // keeps allocating with an error.
-bool Refuses(RunState* state) { return !state->inNative.load() && Expired(state); }
+bool Refuses(RunState* state) {
+  if (state->inNative.load() || !Expired(state)) return false;
+  EndIfLeft(state);
+  return true;
+}
 void* Alloc(void* udata, duk_size_t size) {
   if (Refuses(static_cast<RunState*>(udata))) return nullptr;
   return std::malloc(size);
@@ -178,7 +218,10 @@ using NativeFn = bool (*)(duk_context* ctx, RunState* state);
 template <NativeFn F>
 duk_ret_t Call(duk_context* ctx) {
   RunState* state = State(ctx);
-  if (Expired(state)) RaiseTimeLimit(ctx);
+  if (Expired(state)) {
+    EndIfLeft(state);
+    RaiseTimeLimit(ctx);
+  }
   PlainArguments(ctx);
   bool ok = false;
   const bool ran = OnCallersThread(state, [&] {
@@ -187,7 +230,10 @@ duk_ret_t Call(duk_context* ctx) {
     ok = F(ctx, state);
     state->inNative = false;
   });
-  if (!ran) RaiseTimeLimit(ctx);
+  if (!ran) {
+    EndIfLeft(state);
+    RaiseTimeLimit(ctx);
+  }
   if (!ok) Raise(ctx, state->error[0] ? state->error : "the host call failed");
   return 1;
 }
@@ -1297,11 +1343,16 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
   RunState& state = *shared;
   HostScripts::Result& result = state.result;
   duk_context* ctx = duk_create_heap(Alloc, Realloc, Free, &state, Fatal);
+  state.ctx = ctx;
   if (!ctx) {
     result.error = kFailure;
     result.value = PMString::Verbatim("the script engine could not start");
     return;
   }
+  // From here until the heap is torn down, a run its caller left may end
+  // this thread: never half way through making or tearing down the heap,
+  // which would leave a heap that is neither whole nor gone.
+  tScriptRun = &state;
   // Made now, while the heap may grow: thrown when it may not.
   duk_push_global_stash(ctx);
   duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", kTimeLimitText);
@@ -1367,6 +1418,7 @@ void RunScript(const std::shared_ptr<RunState>& shared, const std::string& sourc
       result.value = PMString::Verbatim(duk_safe_to_string(ctx, -1));
     }
   }
+  tScriptRun = nullptr;
   duk_destroy_heap(ctx);
 }
 
@@ -1379,6 +1431,8 @@ struct Start {
 
 void* ScriptThreadBody(void* arg) {
   std::unique_ptr<Start> start(static_cast<Start*>(arg));
+  // Named, so that a runaway left spinning is told apart from the host's own threads.
+  pthread_setname_np(pthread_self(), "qz-script");
   RunScript(start->state, start->source, start->fileName);
   RunState& state = *start->state;
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -1438,6 +1492,7 @@ HostScripts::Result Run(const std::string& source, const std::string& fileName, 
       if (Clock::now() >= state.deadline) {
         state.expired = true;
         state.abandoned = true;
+        state.left = true;
         timedOut = true;
         break;
       }

@@ -5,7 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <chrono>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostLayout.h"
@@ -305,6 +310,50 @@ TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
   }
   // Under the usual limit: a fresh engine's start alone may take a loaded
   // sanitizer build most of 100 ms.
+  HostScripts::SetTimeLimit(std::chrono::milliseconds(10000));
+  EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
+}
+
+// The script threads of this process (named so by the engine), by their
+// system IDs.
+std::set<std::string> ScriptThreads() {
+  std::set<std::string> ids;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error)) {
+    std::ifstream comm(it->path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "qz-script") ids.insert(it->path().filename().string());
+  }
+  return ids;
+}
+
+// A runaway that swallows the time-limit error and goes round again, calling
+// the host or allocating, ends its thread once its caller has answered: it
+// does not run on for the rest of the process (where it would still be
+// inside the host's code as the process exits).
+TEST_F(ScriptEngineTest, ARunawayThatSwallowsItsTimeLimitEndsItsThread) {
+  HostScripts::SetTimeLimit(std::chrono::milliseconds(100));
+  // A finally that goes on makes no binding for the error, so nothing in
+  // the loop needs memory the heap refuses: only the mend ends these.
+  const char* runaways[] = {
+      "for (;;) { try { app.documents.length; } finally { continue; } }",
+      "var a = []; for (;;) { try { a.push({}); } finally { continue; } }",
+  };
+  for (const char* script : runaways) {
+    SCOPED_TRACE(script);
+    const std::set<std::string> before = ScriptThreads();
+    const HostScripts::Result r = RunScript(script);
+    EXPECT_NE(r.value.GetUTF8String().find("time limit"), std::string::npos) << r.value.GetUTF8String();
+    // The thread runs at idle priority now: on a busy machine it may take a
+    // while to reach its next call.
+    const auto newOnes = [&] {
+      const std::set<std::string> now = ScriptThreads();
+      return std::count_if(now.begin(), now.end(), [&](const std::string& id) { return !before.count(id); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (newOnes() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(newOnes(), 0) << "the script thread still runs";
+  }
   HostScripts::SetTimeLimit(std::chrono::milliseconds(10000));
   EXPECT_EQ(Value("1 + 1"), "2") << "the next script runs as usual";
 }
