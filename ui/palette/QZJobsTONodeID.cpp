@@ -54,15 +54,15 @@ bool16 QZJobsTONodeID::Read(IPMStream* stream) {
 PMString QZJobsTONodeID::GetJobID(bool16 strip) const {
   if (!strip) return fPath;
   PMString id(fPath);
-  const int32 at = id.IndexOfString("@");
+  const int32 at = id.IndexOfCharacter(u'@');
   if (at > 0) id = id.Substring(0, at);
-  const int32 tilde = id.IndexOfString("~");
+  const int32 tilde = id.IndexOfCharacter(u'~');
   if (tilde > 0) id = id.Substring(0, tilde);
   return id;
 }
 
 PMString QZJobsTONodeID::GetOwnSegment() const {
-  const int32 at = fPath.IndexOfString("@");
+  const int32 at = fPath.IndexOfCharacter(u'@');
   return at >= 0 ? fPath.Substring(0, at) : fPath;
 }
 
@@ -79,7 +79,7 @@ bool16 QZJobsTONodeID::HasSubJobs(InterfacePtr<IQZJobsModel>& model) const {
 }
 
 QZJobsTONodeID* QZJobsTONodeID::GetParentNode() const {
-  const int32 at = fPath.IndexOfString("@");
+  const int32 at = fPath.IndexOfCharacter(u'@');
   if (at < 0) return new QZJobsTONodeID();
   return new QZJobsTONodeID(fPath.Substring(at + 1));
 }
