@@ -88,14 +88,15 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   bool16 Select(const NodeID& node, bool16 notify, bool16) override {
     auto adapter = AdapterOf(this);
     if (!adapter || !Reaches(*adapter, node)) return kFalse;
-    // One search of the set finds the node or the place it goes; the node is
-    // copied once, into the set, and the order list points at that copy.
-    auto at = selectedSet_.lower_bound(node);
-    if (at != selectedSet_.end() && !(node < *at)) return kTrue;
-    at = selectedSet_.insert(at, node);
-    selected_.push_back(&*at);
-    Changed(notify);
+    if (Add(*adapter, node, true)) Changed(notify);
     return kTrue;
+  }
+  int32 SelectNodes(const NodeIDList& nodes, bool16 notify) override {
+    auto adapter = AdapterOf(this);
+    int32 added = 0;
+    for (const NodeID& node : nodes) added += adapter && Add(*adapter, node, false) ? 1 : 0;
+    if (added > 0) Changed(notify);
+    return added;
   }
   void Deselect(const NodeID& node, bool16 notify, bool16) override {
     const auto at = selectedSet_.find(node);
@@ -134,6 +135,18 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   }
 
  private:
+  // Adds a node the adapter reaches (`reached`: already checked) and the
+  // selection lacks; false otherwise.
+  bool Add(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, bool reached) {
+    // One search of the set finds the node or the place it goes; the node is
+    // copied once, into the set, and the order list points at that copy.
+    auto at = selectedSet_.lower_bound(node);
+    if (at != selectedSet_.end() && !(node < *at)) return false;
+    if (!reached && !Reaches(adapter, node)) return false;
+    at = selectedSet_.insert(at, node);
+    selected_.push_back(&*at);
+    return true;
+  }
   void Changed(bool16 notify) {
     HostUIInternal::Changed(this, WidgetAspect::kTreeSelection);
     if (notify) Tell(this, kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, nullptr);
