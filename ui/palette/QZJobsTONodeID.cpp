@@ -15,7 +15,11 @@ constexpr uint32 kLongestPath = 1u << 20;
 int32 QZJobsTONodeID::Compare(const NodeIDClass* other) const {
   if (!other || other->GetNodeType() != kQZJobsTONodeType) return -1;
   const auto* node = static_cast<const QZJobsTONodeID*>(other);
-  return fPath.Compare(kTrue, node->fPath);
+  // The UTF-16 units compared as a whole (a tree's selection compares paths
+  // a dozen times for every node it takes): the order is PMString's
+  // case-sensitive one, unit by unit, the shorter first on a tie.
+  const int result = fPath.GetUTF16().compare(node->fPath.GetUTF16());
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 PMString QZJobsTONodeID::GetDescription() const {
