@@ -17,6 +17,10 @@ class ITreeViewController : public IPMUnknown {
   // Adds a node to the selection (it goes last in selection order). A node
   // the adapter does not reach is ignored; kFalse then.
   virtual bool16 Select(const NodeID& node, bool16 notify = kTrue, bool16 invalidate = kTrue) = 0;
+  // Adds the nodes in their order, as Select does each, and tells of the
+  // change once for the whole list (a window showing the tree then shows
+  // the selection once, not once per node). Answers how many were added.
+  virtual int32 SelectNodes(const std::vector<NodeID>& nodes, bool16 notify = kTrue) = 0;
   virtual void Deselect(const NodeID& node, bool16 notify = kTrue, bool16 invalidate = kTrue) = 0;
   virtual void DeselectAll(bool16 notify = kTrue, bool16 invalidate = kTrue) = 0;
   virtual bool16 IsSelected(const NodeID& node) const = 0;

@@ -332,10 +332,12 @@ void PMString::AppendNumber(const PMReal& value, int32 digits, bool16 forceDigit
   } else {
     // Beyond this a double holds no further information.
     digits = std::min<int32>(digits, 340);
-    int len = std::snprintf(nullptr, 0, "%.*f", static_cast<int>(digits), v);
-    s.resize(static_cast<size_t>(len) + 1);
-    std::snprintf(&s[0], s.size(), "%.*f", static_cast<int>(digits), v);
-    s.resize(static_cast<size_t>(len));
+    // As "%.*f" writes it in the C locale, without formatting twice (a jobs
+    // panel writes a size this way in every row) and with a point whatever
+    // the process's locale says.
+    char buf[720];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, static_cast<int>(digits));
+    s.assign(buf, res.ptr);
     size_t point = s.find('.');
     if (point != std::string::npos && !forceDigits) {
       bool allZero = s.find_first_not_of('0', point + 1) == std::string::npos;

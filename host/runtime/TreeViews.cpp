@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "CPMUnknown.h"
 #include "CTreeViewWidgetMgr.h"
@@ -54,6 +55,23 @@ bool RowPath(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, std::
   return HostUI::TreeRowPath(adapter, node, path);
 }
 
+// Whether the adapter reaches `node` from the root (the root itself is no
+// row): TreeRowPath's walk without keeping the path, as a selection of
+// thousands of nodes asks it once per node.
+bool Reaches(const ITreeViewHierarchyAdapter& adapter, const NodeID& node) {
+  if (!node.IsValid()) return false;
+  const NodeID root = adapter.GetRootNode();
+  if (node == root) return false;
+  NodeID parent = adapter.GetParentNode(node);
+  if (!parent.IsValid() || adapter.GetChildIndex(parent, node) < 0) return false;
+  for (int guard = 0; guard < 10000 && parent != root; ++guard) {
+    NodeID above = adapter.GetParentNode(parent);
+    if (!above.IsValid() || adapter.GetChildIndex(above, parent) < 0) return false;
+    parent = std::move(above);
+  }
+  return parent == root;
+}
+
 void Tell(const IPMUnknown* any, ClassID change, PMIID protocol, const NodeID* node) {
   InterfacePtr<ISubject> subject(any, IID_ISUBJECT);
   if (subject) subject->Change(change, protocol, const_cast<NodeID*>(node));
@@ -69,17 +87,22 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   using CPMUnknown::CPMUnknown;
   bool16 Select(const NodeID& node, bool16 notify, bool16) override {
     auto adapter = AdapterOf(this);
-    std::vector<int32> path;
-    if (!adapter || !RowPath(*adapter, node, &path)) return kFalse;
-    if (selectedSet_.count(node)) return kTrue;
-    selected_.push_back(node);
-    selectedSet_.insert(node);
-    Changed(notify);
+    if (!adapter || !Reaches(*adapter, node)) return kFalse;
+    if (Add(*adapter, node, true)) Changed(notify);
     return kTrue;
   }
+  int32 SelectNodes(const NodeIDList& nodes, bool16 notify) override {
+    auto adapter = AdapterOf(this);
+    int32 added = 0;
+    for (const NodeID& node : nodes) added += adapter && Add(*adapter, node, false) ? 1 : 0;
+    if (added > 0) Changed(notify);
+    return added;
+  }
   void Deselect(const NodeID& node, bool16 notify, bool16) override {
-    if (!selectedSet_.erase(node)) return;
-    selected_.erase(std::find(selected_.begin(), selected_.end(), node));
+    const auto at = selectedSet_.find(node);
+    if (at == selectedSet_.end()) return;
+    selected_.erase(std::find(selected_.begin(), selected_.end(), &*at));
+    selectedSet_.erase(at);
     Changed(notify);
   }
   void DeselectAll(bool16 notify, bool16) override {
@@ -89,29 +112,48 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
     Changed(notify);
   }
   bool16 IsSelected(const NodeID& node) const override { return selectedSet_.count(node) ? kTrue : kFalse; }
-  NodeIDList GetSelectedItems() const override { return selected_; }
+  NodeIDList GetSelectedItems() const override {
+    NodeIDList items;
+    items.reserve(selected_.size());
+    for (const NodeID* node : selected_) items.push_back(*node);
+    return items;
+  }
   NodeIDList GetSelectedItemsDisplayOrder() const override {
     auto adapter = AdapterOf(this);
     std::vector<std::pair<std::vector<int32>, size_t>> rows;
     for (size_t i = 0; adapter && i < selected_.size(); ++i) {
       std::vector<int32> path;
-      RowPath(*adapter, selected_[i], &path);
+      RowPath(*adapter, *selected_[i], &path);
       rows.push_back({path, i});
     }
     // Rows are shown parent first, then its children in order: the order
     // of their paths.
     std::sort(rows.begin(), rows.end());
     NodeIDList ordered;
-    for (const auto& row : rows) ordered.push_back(selected_[row.second]);
+    for (const auto& row : rows) ordered.push_back(*selected_[row.second]);
     return ordered;
   }
 
  private:
+  // Adds a node the adapter reaches (`reached`: already checked) and the
+  // selection lacks; false otherwise.
+  bool Add(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, bool reached) {
+    // One search of the set finds the node or the place it goes; the node is
+    // copied once, into the set, and the order list points at that copy.
+    auto at = selectedSet_.lower_bound(node);
+    if (at != selectedSet_.end() && !(node < *at)) return false;
+    if (!reached && !Reaches(adapter, node)) return false;
+    at = selectedSet_.insert(at, node);
+    selected_.push_back(&*at);
+    return true;
+  }
   void Changed(bool16 notify) {
     HostUIInternal::Changed(this, WidgetAspect::kTreeSelection);
     if (notify) Tell(this, kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, nullptr);
   }
-  NodeIDList selected_;
+  // The selection in the order it was made, each entry the set's own node
+  // (a set's elements stay where they are until erased).
+  std::vector<const NodeID*> selected_;
   std::set<NodeID> selectedSet_;
 };
 CREATE_PMINTERFACE(TreeViewController, kTreeViewControllerImpl)

@@ -327,7 +327,8 @@ class CQZMDocumentUtils : public CPMUnknown<IQZMDocumentUtils> {
   }
   PMString GetScriptTagValue(const UIDRef& item, const PMString& key) override { return QZLabels::Read(item, key); }
   K2Vector<PMString> GetSelectedJobIDs() override {
-    Log("GetSelectedJobIDs");
+    // No log line: every row of a jobs panel asks this for its linked-element
+    // cell, and a line per row buried the log.
     K2Vector<PMString> ids;
     // A selection in a document the workflow does not manage names no job.
     if (!HasJobIDTag(GetFrontDocRef())) return ids;

@@ -1,4 +1,5 @@
 // The jobs model's links, downloads, placement and ICML export.
+#include <cstdlib>
 #include <string>
 
 #include "CQZJobsModel.h"
@@ -24,16 +25,25 @@ PMString CQZJobsModel::GetJobIcon(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::GetIconFolder() {
+  // Every row of every jobs panel asks for its icon: the folder is worked out
+  // and made once, and again only when the environment it comes from (the
+  // data and home folders) names another place.
+  struct Resolved {
+    std::string dataHome;
+    std::string home;
+    bool valid = false;
+    PMString path;
+  };
+  static thread_local Resolved resolved;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (resolved.valid && resolved.dataHome == (dataHome ? dataHome : "") && resolved.home == (home ? home : ""))
+    return resolved.path;
   const IDFile folder = FileUtils::GetAppRoamingDataFolder(PMString("Quzara"));
-  // Every row of every jobs panel asks for its icon: the folder is made once,
-  // not looked at on disk again for each row.
-  static thread_local std::string made;
-  if (made != folder.GetPath()) {
-    FileUtils::CreateFolderIfNeeded(folder);
-    made = folder.GetPath();
-  }
+  FileUtils::CreateFolderIfNeeded(folder);
   PMString path(folder.GetPath().c_str());
   path.Append(FileUtils::GetDirectorySeparator());
+  resolved = Resolved{dataHome ? dataHome : "", home ? home : "", true, path};
   return path;
 }
 

@@ -7,7 +7,7 @@
 using QZServices::Utils;
 
 PMString CQZJobsModel::WithoutAtSuffix(const PMString& jobID) {
-  const int32 at = jobID.IndexOfString("@");
+  const int32 at = jobID.IndexOfCharacter(u'@');
   return at >= 0 ? jobID.Substring(0, at) : jobID;
 }
 

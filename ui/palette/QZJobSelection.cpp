@@ -1,5 +1,7 @@
 #include "QZJobSelection.h"
 
+#include <vector>
+
 #include "QZJobsTONodeID.h"
 
 namespace QZJobSelection {
@@ -24,15 +26,22 @@ K2Vector<PMString> BuildJobNames(const std::vector<NodeID>& nodes, InterfacePtr<
   return names;
 }
 
+// The selection is replaced in one go: the tree and whoever watches it hear
+// of the new selection once, not once per job.
 void SelectPaths(ITreeViewController& tree, const K2Vector<PMString>& paths, bool notify) {
   tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
-  for (const PMString& path : paths) tree.Select(QZJobsTONodeID::Create(path), notify ? kTrue : kFalse, kTrue);
+  std::vector<NodeID> nodes;
+  nodes.reserve(paths.size());
+  for (const PMString& path : paths) nodes.push_back(QZJobsTONodeID::Create(path));
+  tree.SelectNodes(nodes, notify ? kTrue : kFalse);
 }
 
 void SelectJobIDs(ITreeViewController& tree, IQZJobsModel& model, const K2Vector<PMString>& jobIDs, bool notify) {
   tree.DeselectAll(notify ? kTrue : kFalse, kTrue);
-  for (const PMString& jobID : jobIDs)
-    tree.Select(QZJobsTONodeID::Create(model.GenerateTreeNodeID(jobID)), notify ? kTrue : kFalse, kTrue);
+  std::vector<NodeID> nodes;
+  nodes.reserve(jobIDs.size());
+  for (const PMString& jobID : jobIDs) nodes.push_back(QZJobsTONodeID::Create(model.GenerateTreeNodeID(jobID)));
+  tree.SelectNodes(nodes, notify ? kTrue : kFalse);
 }
 
 }  // namespace QZJobSelection

@@ -15,7 +15,11 @@ constexpr uint32 kLongestPath = 1u << 20;
 int32 QZJobsTONodeID::Compare(const NodeIDClass* other) const {
   if (!other || other->GetNodeType() != kQZJobsTONodeType) return -1;
   const auto* node = static_cast<const QZJobsTONodeID*>(other);
-  return fPath.Compare(kTrue, node->fPath);
+  // The UTF-16 units compared as a whole (a tree's selection compares paths
+  // a dozen times for every node it takes): the order is PMString's
+  // case-sensitive one, unit by unit, the shorter first on a tie.
+  const int result = fPath.GetUTF16().compare(node->fPath.GetUTF16());
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 PMString QZJobsTONodeID::GetDescription() const {
@@ -54,15 +58,15 @@ bool16 QZJobsTONodeID::Read(IPMStream* stream) {
 PMString QZJobsTONodeID::GetJobID(bool16 strip) const {
   if (!strip) return fPath;
   PMString id(fPath);
-  const int32 at = id.IndexOfString("@");
+  const int32 at = id.IndexOfCharacter(u'@');
   if (at > 0) id = id.Substring(0, at);
-  const int32 tilde = id.IndexOfString("~");
+  const int32 tilde = id.IndexOfCharacter(u'~');
   if (tilde > 0) id = id.Substring(0, tilde);
   return id;
 }
 
 PMString QZJobsTONodeID::GetOwnSegment() const {
-  const int32 at = fPath.IndexOfString("@");
+  const int32 at = fPath.IndexOfCharacter(u'@');
   return at >= 0 ? fPath.Substring(0, at) : fPath;
 }
 
@@ -79,7 +83,7 @@ bool16 QZJobsTONodeID::HasSubJobs(InterfacePtr<IQZJobsModel>& model) const {
 }
 
 QZJobsTONodeID* QZJobsTONodeID::GetParentNode() const {
-  const int32 at = fPath.IndexOfString("@");
+  const int32 at = fPath.IndexOfCharacter(u'@');
   if (at < 0) return new QZJobsTONodeID();
   return new QZJobsTONodeID(fPath.Substring(at + 1));
 }

@@ -31,6 +31,9 @@ class QZJobsTONodeID : public NodeIDClass {
   // The whole path, or with `strip` the row's own job ID without its
   // ancestors and version suffix (cut only at an "@" or "~" past the start).
   PMString GetJobID(bool16 strip) const;
+  // The whole path, without a copy (the tree asks it of every node it
+  // checks).
+  const PMString& GetPath() const { return fPath; }
   // The row's own segment: the path up to its first "@", suffix included.
   PMString GetOwnSegment() const;
   int32 GetChildCount(InterfacePtr<IQZJobsModel>& model, bool16 fetch) const;

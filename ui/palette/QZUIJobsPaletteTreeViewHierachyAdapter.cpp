@@ -16,12 +16,13 @@
 #include "QZUIPaletteIDs.h"
 
 namespace {
-PMString PathOf(const NodeID& node) {
+const PMString kNoPath;
+const PMString& PathOf(const NodeID& node) {
   const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
-  return job ? job->GetJobID(kFalse) : PMString();
+  return job ? job->GetPath() : kNoPath;
 }
 PMString OwnSegment(const PMString& path) {
-  const int32 at = path.IndexOfString("@");
+  const int32 at = path.IndexOfCharacter(u'@');
   return at >= 0 ? path.Substring(0, at) : path;
 }
 }  // namespace
@@ -32,7 +33,7 @@ NodeID QZJobsTreeHierarchy::GetParentNode(const NodeID& node) const {
   // The root is the node of the empty path: told by the path, without making
   // a root to compare with (the tree asks this for every row it places).
   const QZJobsTONodeID* job = NodeIDCast<QZJobsTONodeID>(node);
-  if (!job || job->GetJobID(kFalse).IsEmpty()) return kInvalidNodeID;
+  if (!job || job->GetPath().IsEmpty()) return kInvalidNodeID;
   return NodeID(job->GetParentNode());
 }
 
@@ -58,7 +59,7 @@ int32 QZJobsTreeHierarchy::GetNumChildren(InterfacePtr<IQZJobsModel>& model, con
 NodeID QZJobsTreeHierarchy::GetNthChild(InterfacePtr<IQZJobsModel>& model, const NodeID& parent, int32 nth) const {
   if (parent == GetRootNode()) return QZJobsTONodeID::Create(CJobsUIUtils::GetJobID(model, nth, PMString()));
   if (nth < 0) return kInvalidNodeID;
-  const PMString parentPath = PathOf(parent);
+  const PMString& parentPath = PathOf(parent);
   const PMString childID = CJobsUIUtils::GetJobID(model, nth, OwnSegment(parentPath));
   return QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(childID, parentPath));
 }

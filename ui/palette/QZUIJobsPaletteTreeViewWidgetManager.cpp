@@ -167,8 +167,23 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
   // columns once for as long as the layout holds: rows are filled far more
   // often than columns change.
   const std::vector<Column>& VisibleColumns(IQZJobGridColumnInfo& info) const {
-    std::vector<Column> raw;
+    if (!fKeys) fKeys = std::make_unique<QZJobRowCells::ColumnKeys>();
+    // Every row asks: the layout is compared in place with the one kept, and
+    // read whole only when it differs.
     const int32 count = info.GetColumnCount();
+    size_t visible = 0;
+    bool same = fKeys && !fColumns.empty();
+    for (int32 i = 0; same && i < count; ++i) {
+      const uint32 index = static_cast<uint32>(i);
+      if (!info.IsColumnVisible(index)) continue;
+      same = visible < fColumns.size();
+      if (!same) break;
+      const Column& kept = fColumns[visible++];
+      same = kept.resourceID == info.GetColumnResourceID(index) && kept.width == info.GetColumnWidth(index) &&
+             kept.custom == (info.IsCustomMetaDataColumn(index) != kFalse) && kept.rawID == info.GetColumnID(index);
+    }
+    if (same && visible == fColumns.size()) return fColumns;
+    std::vector<Column> raw;
     for (int32 i = 0; i < count; ++i) {
       const uint32 index = static_cast<uint32>(i);
       if (!info.IsColumnVisible(index)) continue;
@@ -179,12 +194,6 @@ class QZUIJobsPaletteTreeViewWidgetManager : public CTreeViewWidgetMgr {
       column.width = info.GetColumnWidth(index);
       raw.push_back(column);
     }
-    bool same = raw.size() == fColumns.size();
-    for (size_t i = 0; same && i < raw.size(); ++i)
-      same = raw[i].rawID == fColumns[i].rawID && raw[i].custom == fColumns[i].custom &&
-             raw[i].resourceID == fColumns[i].resourceID && raw[i].width == fColumns[i].width;
-    if (!fKeys) fKeys = std::make_unique<QZJobRowCells::ColumnKeys>();
-    if (same) return fColumns;
     PMString nameKey("0x1a4f00kQZMColumnHeaderNameKey");
     nameKey.Translate();
     for (Column& column : raw) {

@@ -390,6 +390,33 @@ TEST_F(UIScenarioTest, TheKeyboardFocusIsReadBackAndGoesWithItsWidget) {
   EXPECT_EQ(HostUI::GetFocus(), nullptr) << "the focused widget went with its panel";
 }
 
+// A list of nodes is selected in one go: in its order, without the nodes the
+// adapter does not reach or the selection holds already, told once.
+TEST_F(UIScenarioTest, AListOfTreeNodesIsSelectedWithOneNotice) {
+  SetTreeShape(10, 2);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  ASSERT_TRUE(panel);
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+  InterfacePtr<ISubject> subject(tree, IID_ISUBJECT);
+  ASSERT_TRUE(selection && subject);
+  ASSERT_TRUE(selection->Select(Node(1), kFalse));
+  TreeObserver observer;
+  subject->AttachObserver(&observer, IID_ITREEVIEWCONTROLLER);
+
+  EXPECT_EQ(selection->SelectNodes({Node(3), Node(1000), Node(1), Node(0, 1), Node(3)}), 2);
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1), Node(3), Node(0, 1)}));
+  EXPECT_EQ(std::count(observer.log.begin(), observer.log.end(), "selection"), 1);
+
+  observer.log.clear();
+  EXPECT_EQ(selection->SelectNodes({Node(1000), Node(3)}), 0);
+  EXPECT_TRUE(observer.log.empty()) << "nothing added, nothing told";
+  selection->Deselect(Node(3));
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1), Node(0, 1)}));
+  subject->DetachObserver(&observer, IID_ITREEVIEWCONTROLLER);
+}
+
 // --- panels ---------------------------------------------------------------
 
 TEST_F(UIScenarioTest, APanelShowsInItsPaletteAndHidesWithIt) {

@@ -286,6 +286,15 @@ TEST_F(ForwardedJobOperationsTest, TheJobIconLiesInTheApplicationDataFolder) {
   const std::string folder = dataHome + "/Quzara/";
   EXPECT_EQ(icon.compare(0, folder.size(), folder), 0) << icon;
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  // The folder is worked out once, but follows the data folder when that
+  // names another place.
+  const std::string otherHome = (documents_.path() / "other").string();
+  qztest::ScopedEnv other("XDG_DATA_HOME", otherHome);
+  const std::string moved = U8(workspace_->GetJobIcon("H21"));
+  const std::string otherFolder = otherHome + "/Quzara/";
+  EXPECT_EQ(moved.compare(0, otherFolder.size(), otherFolder), 0) << moved;
+  EXPECT_TRUE(std::filesystem::is_directory(otherFolder));
 }
 
 // A layout whose stories nobody edits may be closed, so it may be checked

@@ -58,6 +58,27 @@ TEST(JobTreeNodeTest, ComparesCaseSensitivelyAndOnlyItsOwnKind) {
   EXPECT_EQ(QZJobsTONodeID::Create(PMString("x")), QZJobsTONodeID::Create(PMString("x")));
 }
 
+// Paths sort unit by unit, the shorter first on a tie, and each pair the
+// same way round from both sides: a tree's selection set keeps nodes in
+// this order.
+TEST(JobTreeNodeTest, PathsSortUnitByUnitAndTheShorterFirst) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int32 sign;
+  };
+  const Case cases[] = {
+      {"A", "B", -1}, {"A", "A@B", -1}, {"B", "A@B", 1}, {"a", "B", 1},
+      {"J10", "J9", -1}, {"", "A", -1}, {"\xC3\xA9", "z", 1}, {"A~2@B", "A~2@B", 0},
+  };
+  for (const Case& c : cases) {
+    const QZJobsTONodeID a{PMString::Verbatim(c.a)};
+    const QZJobsTONodeID b{PMString::Verbatim(c.b)};
+    EXPECT_EQ(a.Compare(&b), c.sign) << c.a << " against " << c.b;
+    EXPECT_EQ(b.Compare(&a), -c.sign) << c.b << " against " << c.a;
+  }
+}
+
 class JobTreeStreamTest : public qzuitest::UISessionTest {};
 
 TEST_F(JobTreeStreamTest, WrittenAndReadBackEqual) {

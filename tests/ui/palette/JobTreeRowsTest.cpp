@@ -6,6 +6,7 @@
 // own jobs model, jobs controller and column info) on a stand-in server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,63 @@ TEST_F(TreeRowsPanelTest, CellsSitByColumnWidthAndShowTheJobsValues) {
   ASSERT_EQ(Cells(row).size(), 3u);
   EXPECT_EQ(Left(Cells(row)[2]), 156);
   EXPECT_EQ(Width(row), 260);
+}
+
+// Two columns with the same cell and the same width trade places: the row
+// that shows them again has their values in the new order (a row keeps its
+// cells while the layout holds, so the layout must tell the two apart).
+TEST_F(TreeRowsPanelTest, ColumnsOfOneKindAndWidthThatTradePlacesShowTheirNewValues) {
+  const char* const statusKey = "0x1a4f00kQZMColumnHeaderStatusKey";
+  const char* const checkedOutKey = "0x1a4f00kQZMColumnHeaderCheckedOutByKey";
+  ShowColumns({{statusKey, 100}, {checkedOutKey, 100}});
+  auto index = [this](const char* key) {
+    PMString name(key);
+    name.Translate();
+    return columns_->GetColumnIndex(name);
+  };
+  auto visiblePosition = [this](int32 column) {
+    int32 position = 0;
+    for (int32 i = 0; i < column; ++i) position += columns_->IsColumnVisible(i) ? 1 : 0;
+    return position;
+  };
+  // Required columns stay shown too: the two get one width among them.
+  K2Vector<int32> widths;
+  columns_->GetHeaderColumnsWidth(widths);
+  for (const char* key : {statusKey, checkedOutKey}) {
+    const size_t at = static_cast<size_t>(visiblePosition(index(key)));
+    ASSERT_LT(at, widths.size());
+    widths[at] = 100;
+  }
+  columns_->SetHeaderColumnsWidth(widths);
+  ASSERT_EQ(columns_->GetColumnResourceID(index(statusKey)), columns_->GetColumnResourceID(index(checkedOutKey)));
+  ASSERT_EQ(columns_->GetColumnWidth(index(statusKey)), columns_->GetColumnWidth(index(checkedOutKey)));
+  auto cellTexts = [this](IControlView* row) {
+    std::vector<std::string> texts;
+    for (IControlView* cell : Cells(row)) {
+      IControlView* text = Part(cell, kQZUIJobNodeCellTextWidgetID);
+      texts.push_back(text ? Text(text) : Text(Part(cell, kQZUIJobNodeNameTextWidgetID)));
+    }
+    return texts;
+  };
+  rows_->ChangeRoot();
+  IControlView* row = RowOf("102");
+  ASSERT_TRUE(row);
+  const int32 status = visiblePosition(index(statusKey));
+  const int32 checkedOut = visiblePosition(index(checkedOutKey));
+  const std::vector<std::string> before = cellTexts(row);
+  ASSERT_LT(static_cast<size_t>(std::max(status, checkedOut)), before.size());
+  ASSERT_EQ(before[static_cast<size_t>(status)], "S-review");
+  ASSERT_NE(before[static_cast<size_t>(checkedOut)], before[static_cast<size_t>(status)]);
+
+  columns_->MoveColumn(static_cast<uint32>(checkedOut), static_cast<uint32>(status));
+  ASSERT_NE(visiblePosition(index(statusKey)), status) << "the columns did not move";
+  rows_->ChangeRoot();
+  row = RowOf("102");
+  ASSERT_TRUE(row);
+  const std::vector<std::string> after = cellTexts(row);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[static_cast<size_t>(visiblePosition(index(statusKey)))], "S-review");
+  EXPECT_EQ(after[static_cast<size_t>(visiblePosition(index(checkedOutKey)))], before[static_cast<size_t>(checkedOut)]);
 }
 
 TEST_F(TreeRowsPanelTest, CheckoutIconsAndExpanderFollowTheJob) {
