@@ -121,6 +121,8 @@ constexpr double kViewMargin = 24.0;
 
 // Whether the document has a layout view (an open layout document).
 bool16 HasView(const UIDRef& doc);
+// The front document when it has a layout view; kInvalidUIDRef otherwise.
+UIDRef FrontLayout();
 PMReal GetZoom(const UIDRef& doc);
 // Clamped to 0.1 to 8.
 void SetZoom(const UIDRef& doc, PMReal zoom);

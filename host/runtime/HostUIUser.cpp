@@ -549,11 +549,7 @@ bool16 ChooseFile(const PMString& title, std::string* path) {
 #include "IDocumentList.h"
 
 namespace {
-UIDRef FrontLayout() {
-  InterfacePtr<IDocumentList> docs(QueryDocumentList());
-  const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
-  return HostLayoutView::HasView(front) ? front : kInvalidUIDRef;
-}
+using HostLayoutView::FrontLayout;
 PMPoint ToView(const PMPoint& pasteboardPoint) {
   return HostLayoutView::PasteboardToView(FrontLayout(), pasteboardPoint);
 }

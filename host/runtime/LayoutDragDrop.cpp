@@ -191,11 +191,7 @@ bool16 BeginFrameDrag(const UIDRef& doc, IEvent* event) {
 
 // --- the scripted user's drags with layout views ---
 namespace {
-UIDRef FrontLayout() {
-  InterfacePtr<IDocumentList> docs(QueryDocumentList());
-  const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
-  return HostLayoutView::HasView(front) ? front : kInvalidUIDRef;
-}
+using HostLayoutView::FrontLayout;
 PMPoint ToView(const PMPoint& pasteboardPoint) {
   return HostLayoutView::PasteboardToView(FrontLayout(), pasteboardPoint);
 }

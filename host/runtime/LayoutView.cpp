@@ -286,6 +286,12 @@ namespace HostLayoutView {
 
 bool16 HasView(const UIDRef& doc) { return StateOf(doc) != nullptr; }
 
+UIDRef FrontLayout() {
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef front = docs ? docs->GetFrontDoc() : kInvalidUIDRef;
+  return HasView(front) ? front : kInvalidUIDRef;
+}
+
 PMReal GetZoom(const UIDRef& doc) {
   const ViewState* s = StateOf(doc);
   return s ? s->zoom : PMReal(1.0);

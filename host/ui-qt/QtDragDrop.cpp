@@ -26,6 +26,15 @@
 #include "HostTreeDropRow.h"
 
 namespace HostUIQt {
+void RunHostDrag(QWidget* source) {
+  auto* drag = new QDrag(source);
+  auto* mime = new QMimeData;
+  mime->setData(kHostDragMime, QByteArray());
+  drag->setMimeData(mime);
+  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+}
+
 std::vector<IDFile> DesktopFiles(const QMimeData* mime) {
   std::vector<IDFile> files;
   if (!mime || !mime->hasUrls()) return files;
@@ -172,13 +181,7 @@ bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
         return false;
       pressed_ = false;
       if (!HostDragDrop::BeginDrag(RowAt(pressedAt_))) return false;
-      auto* drag = new QDrag(view_);
-      auto* mime = new QMimeData;
-      mime->setData(kHostDragMime, QByteArray());
-      drag->setMimeData(mime);
-      drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-      // Let go outside any of our views, or called off.
-      if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+      HostUIQt::RunHostDrag(view_);
       return true;
     }
     case QEvent::DragEnter:

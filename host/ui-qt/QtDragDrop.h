@@ -12,6 +12,7 @@
 #include "IDFile.h"
 
 class QMimeData;
+class QWidget;
 
 namespace HostUIQt {
 // What a drag begun in the application carries for Qt: only a mark; its
@@ -19,6 +20,10 @@ namespace HostUIQt {
 inline constexpr char kHostDragMime[] = "application/x-quzara-host-drag";
 // The local files a drag from the desktop carries.
 std::vector<IDFile> DesktopFiles(const QMimeData* mime);
+// Carries the host drag already begun through Qt's own drag from `source`,
+// until it is let go; a drag let go outside the application's views, or
+// called off, is cancelled in the host.
+void RunHostDrag(QWidget* source);
 }  // namespace HostUIQt
 
 class QTreeView;

@@ -3,7 +3,6 @@
 #include "QtLayoutView.h"
 
 #include <QDateTime>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -169,13 +168,7 @@ bool LayoutView::DragFramesOut(const QPointF& where) {
   HostTools::MouseUp(Where(pressedAt_));
   update();
   if (!HostLayoutDragDrop::BeginFrameDrag(doc_)) return true;
-  auto* drag = new QDrag(this);
-  auto* mime = new QMimeData;
-  mime->setData(kHostDragMime, QByteArray());
-  drag->setMimeData(mime);
-  drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-  // Let go outside any of our views, or called off.
-  if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
+  HostUIQt::RunHostDrag(this);
   return true;
 }
 

@@ -195,18 +195,24 @@ bool QZJobNodeDrop::SetWorkingFile(const PMString& path, bool fromFrame) {
   return true;
 }
 
-void QZJobNodeDrop::HandleMultiFileDrop(const K2Vector<PMString>& paths) {
+bool QZJobNodeDrop::ReadyForChildJobs() {
   const PMString rowID = RowJobID();
   const Job row = FindJob(rowID);
-  if (!row.found) return;
+  if (!row.found) return false;
   if (!row.canHaveNewChildren) {
     ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), 40400);
-    return;
+    return false;
   }
+  // Asked once per drop: a rerun after a new login keeps the choice.
   if (!profileChosen_) {
-    if (!ChooseProfile(rowID, chosenProfile_)) return;
+    if (!ChooseProfile(rowID, chosenProfile_)) return false;
     profileChosen_ = true;
   }
+  return true;
+}
+
+void QZJobNodeDrop::HandleMultiFileDrop(const K2Vector<PMString>& paths) {
+  if (!ReadyForChildJobs()) return;
   if (IsInCopy())
     for (const PMString& path : paths)
       if (IsInDesignFile(path)) {
@@ -254,17 +260,7 @@ void QZJobNodeDrop::HandleUnmanagedFrame() {
 }
 
 void QZJobNodeDrop::HandleUnManagedMultiFileDrop(const K2Vector<PMString>& paths) {
-  const PMString rowID = RowJobID();
-  const Job row = FindJob(rowID);
-  if (!row.found) return;
-  if (!row.canHaveNewChildren) {
-    ShowMessage(PMString("0x1aa100kQZUIErrorTitleKey"), PMString("0x1aa100kQZUIMultipleDropMessageKey"), 40400);
-    return;
-  }
-  if (!profileChosen_) {
-    if (!ChooseProfile(rowID, chosenProfile_)) return;
-    profileChosen_ = true;
-  }
+  if (!ReadyForChildJobs()) return;
   if (CreateUnManagedChildJobs(paths, chosenProfile_)) Broadcast(kFilesDroppedMsg);
 }
 

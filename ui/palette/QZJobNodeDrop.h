@@ -46,6 +46,10 @@ class QZJobNodeDrop {
   void HandleSingleFileDrop(const PMString& path, bool fromFrame = false);
   bool SetWorkingFile(const PMString& path, bool fromFrame = false);
   void HandleMultiFileDrop(const K2Vector<PMString>& paths);
+  // Several files or frames become child jobs of the row's job: false (the
+  // user told why, or cancelled) when the row takes no children or no
+  // profile was chosen.
+  bool ReadyForChildJobs();
   // Run again after the user logged in again, it goes on after the files
   // whose jobs were made: no job is made twice.
   bool CreateChildJobs(const K2Vector<PMString>& paths, const PMString& profileID);
