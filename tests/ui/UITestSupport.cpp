@@ -1,5 +1,8 @@
 #include "UITestSupport.h"
 
+#include "JobStore.h"
+#include "PMString.h"
+
 #include "HostClock.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
@@ -63,6 +66,12 @@ void LogInThroughTheLoginDialog(const char* user, const char* password) {
   };
   HostUIUser::QueueTurn(turn);
   QZUIUtils::ProcessLogin();
+}
+
+PMString JobListReply(const qzserver::JobStore& store, std::initializer_list<const char*> ids) {
+  std::string list;
+  for (const char* id : ids) list += qzserver::JobStore::JobXml(*store.Get(id));
+  return PMString("<ServerResponse><success>true</success><resultList>" + list + "</resultList></ServerResponse>");
 }
 
 }  // namespace qzuitest

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the UI tests: a host session with the UI's string table, and the
 // model log the UI's entries end up in.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "WidgetIDs.h"
 
 class IControlView;
+class PMString;
+namespace qzserver {
+class JobStore;
+}
 
 namespace qzuitest {
 
@@ -35,5 +40,8 @@ std::string MessageOf(const HostUIUser::DialogRecord& record);
 // The user logs in through the login dialog as a person does: name, OK,
 // password, OK.
 void LogInThroughTheLoginDialog(const char* user = "demo", const char* password = "demo");
+// A job-list reply of the server listing the stored jobs named, in order,
+// for a jobs panel's model to be made from.
+PMString JobListReply(const qzserver::JobStore& store, std::initializer_list<const char*> ids);
 
 }  // namespace qzuitest

@@ -121,10 +121,7 @@ class PreviewDialogTest : public qztest::LoggedInTest {
     ASSERT_TRUE(panel_);
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(model);
-    std::string list;
-    for (const char* id : {"601", "602", "603", "604"}) list += qzserver::JobStore::JobXml(*store.Get(id));
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
-                           "</resultList></ServerResponse>"));
+    model->Create(qzuitest::JobListReply(store, {"601", "602", "603", "604"}));
     // One screen 1000 high.
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     panels->SetScreenAreas({PMRect(0, 0, 1600, 1000)});

@@ -55,10 +55,7 @@ class JobNodeDropRoadTest : public qztest::LoggedInTest {
     ASSERT_TRUE(panel_);
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(model);
-    std::string list;
-    for (const char* id : {"700", "702"}) list += qzserver::JobStore::JobXml(*store.Get(id));
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
-                           "</resultList></ServerResponse>"));
+    model->Create(qzuitest::JobListReply(store, {"700", "702"}));
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     ASSERT_TRUE(panels);
     panels->RegisterPanel(panel_.get());

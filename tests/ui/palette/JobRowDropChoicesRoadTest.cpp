@@ -70,10 +70,7 @@ class JobRowDropRoadTest : public qztest::LoggedInTest {
     ASSERT_TRUE(panel_);
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(model);
-    std::string list;
-    for (const char* id : {"700", "702", "703", "704"}) list += qzserver::JobStore::JobXml(*store.Get(id));
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
-                           "</resultList></ServerResponse>"));
+    model->Create(qzuitest::JobListReply(store, {"700", "702", "703", "704"}));
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     ASSERT_TRUE(panels);
     panels->RegisterPanel(panel_.get());

@@ -144,10 +144,7 @@ class PreviewStripTest : public qztest::LoggedInTest {
         InterfacePtr<IJobsPanelController>(panel_.get(), IID_IJOBSPANELCONTROLLER).get());
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     ASSERT_TRUE(controller_ && model);
-    std::string list;
-    for (const char* id : {"501", "502", "503", "123", "12", "505", "506", "507"}) list += qzserver::JobStore::JobXml(*store.Get(id));
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
-                           "</resultList></ServerResponse>"));
+    model->Create(qzuitest::JobListReply(store, {"501", "502", "503", "123", "12", "505", "506", "507"}));
     // The detail pane shown, as Show Job Details shows it.
     controller_->SetDetailPanelState();
     ASSERT_TRUE(controller_->IsWidgetVisible(kQZUIDetailPaneWidgetID));

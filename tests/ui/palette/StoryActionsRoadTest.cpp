@@ -179,10 +179,7 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
     if (!panel_) return nullptr;
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
     if (!model) return nullptr;
-    std::string list;
-    for (const char* id : {"853", "854", "855"}) list += qzserver::JobStore::JobXml(*server_->Jobs().Get(id));
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
-                           "</resultList></ServerResponse>"));
+    model->Create(qzuitest::JobListReply(server_->Jobs(), {"853", "854", "855"}));
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);

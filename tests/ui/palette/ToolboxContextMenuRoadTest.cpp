@@ -86,10 +86,7 @@ class ToolboxContextMenuRoadTest : public qztest::LoggedInTest {
     panel_ = InterfacePtr<IControlView>(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
     ASSERT_TRUE(panel_);
     InterfacePtr<IQZJobsModel> model(panel_.get(), IID_IQZJOBSMODEL);
-    std::string list;
-    for (const char* id : {"800", "801"}) list += qzserver::JobStore::JobXml(*store.Get(id));
-    model->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
-                           "</resultList></ServerResponse>"));
+    model->Create(qzuitest::JobListReply(store, {"800", "801"}));
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
     panels->RegisterPanel(panel_.get());
     panels->ShowPanel(kQZUIJobsPanelWidgetID);
