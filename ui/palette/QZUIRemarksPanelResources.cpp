@@ -15,7 +15,10 @@ using QZUIResources::Panel;
 using QZUIResources::Row;
 
 const bool gBosses = [] {
-  const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
+  // Each panel's own view: the remarks panel keeps its size limits when a
+  // person resizes it; the reply panel is the host's panel view.
+  const BossInterfaceEntry panelView{IID_ICONTROLVIEW, kQZUIRemarksPanelControlViewImpl};
+  const BossInterfaceEntry replyView{IID_ICONTROLVIEW, kQZUIRemarksReplyPanelCtrlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
   const BossInterfaceEntry panel{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
   const BossInterfaceEntry parent{IID_IWIDGETPARENT, kWidgetParentImpl};
@@ -24,10 +27,10 @@ const bool gBosses = [] {
       "QuzaraUI remarks panel",
       {{kQZUIRemarksPanelBoss,
         "kQZUIRemarksPanelBoss",
-        {view, subject, panel, parent, text, {IID_IOBSERVER, kQZUIRemarksPaletteObserverImpl}}},
+        {panelView, subject, panel, parent, text, {IID_IOBSERVER, kQZUIRemarksPaletteObserverImpl}}},
        {kQZUIRemarksReplyPanelBoss,
         "kQZUIRemarksReplyPanelBoss",
-        {view, subject, panel, parent, {IID_IPANORAMA, kRemarksReplyPanelPanoramaImpl},
+        {replyView, subject, panel, parent, {IID_IPANORAMA, kRemarksReplyPanelPanoramaImpl},
          {IID_IOBSERVER, kRemarksReplyPanelObserverImpl}}}});
   return true;
 }();
@@ -42,7 +45,8 @@ WidgetSpec Button(WidgetID id, const char* key) { return Widget(WidgetKind::kBut
 WidgetSpec RemarksPanel() {
   WidgetSpec root = Widget(WidgetKind::kPanel, kQZUIRemarksPanelWidget);
   root.boss = kQZUIRemarksPanelBoss;
-  root.frame = PMRect(0, 0, 300, 420);
+  // Its view's smallest size: the panel opens within its own limits.
+  root.frame = PMRect(0, 0, 345, 520);
   root.children.push_back(Row({Widget(WidgetKind::kStaticText, kQZUIRemarkAuthorWidgetID),
                                Widget(WidgetKind::kStaticText, kQZUIRemarkDateWidgetID)}));
   root.children.push_back(At(Widget(WidgetKind::kMultiLineEdit, kQZUIRemarkTextWidgetID), 0, 0, 300, 60));

@@ -12,6 +12,7 @@
 #include "CJobsPanelUtils.h"
 #include "CQZRemarksTO.h"
 #include "CmdUtils.h"
+#include "DVControlView.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -472,6 +473,24 @@ class RemarksPanelRoadTest : public RemarksPaletteTest {
   InterfacePtr<IPanelMgr> panels_;
   IControlView* shown_ = nullptr;
 };
+
+TEST_F(RemarksPanelRoadTest, APersonCannotMakeTheShownPanelSmallerThanItsLimits) {
+  panels_->ShowPanel(kQZUIRemarksPanelWidget);
+  EXPECT_GE(shown_->GetFrame().Width().GetValue(), 345) << "it opens within its limits";
+  EXPECT_GE(shown_->GetFrame().Height().GetValue(), 520);
+  const struct {
+    double w, h, expectedW, expectedH;
+  } cases[] = {{200, 900, 345, 900}, {400, 100, 400, 520}, {500, 600, 500, 600}};
+  for (const auto& c : cases) {
+    PMPoint took;
+    ASSERT_TRUE(HostUIUser::ResizeWidget(kQZUIRemarksPanelWidget, PMPoint(c.w, c.h), shown_, &took));
+    EXPECT_EQ(took, PMPoint(c.expectedW, c.expectedH)) << c.w << "x" << c.h;
+    EXPECT_EQ(shown_->GetFrame().Width().GetValue(), c.expectedW);
+    EXPECT_EQ(shown_->GetFrame().Height().GetValue(), c.expectedH);
+  }
+  // The replies scroll inside the host's panel view.
+  EXPECT_NE(dynamic_cast<DVPanelView*>(W(kQZUIRemarkReplyPanelWidgetID)), nullptr);
+}
 
 TEST_F(RemarksPanelRoadTest, ARemarkTypedInAReadOnlyCopyReachesTheServerWithItsTextIntact) {
   const UIDRef doc = Open("Copy.indd", "L1", 1, true);
