@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -36,6 +37,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "DVControlView.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IDialog.h"
@@ -228,7 +230,9 @@ class QtBackend : public HostUIBackend {
       auto* layout = new QVBoxLayout(content);
       layout->setContentsMargins(4, 4, 4, 4);
       layout->addWidget(PaletteMenuButton(id), 0, Qt::AlignRight);
-      layout->addWidget(Realise(panel));
+      QWidget* realised = Realise(panel);
+      WatchPaletteSize(panel, realised);
+      layout->addWidget(realised);
       if (QMainWindow* main = HostUIQt::GetMainWindow()) {
         // In the application window a palette is a dock: hidden and shown
         // again, it comes back where the person left it.
@@ -252,6 +256,37 @@ class QtBackend : public HostUIBackend {
       window->move(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
     }
     window->show();
+  }
+
+  // A person resizing a palette (its dock or its window) resizes the panel
+  // as the scripted user's hand does: the panel's view constrains the size
+  // (its limits, a height that snaps to steps) and hears its Resize. What
+  // Qt may shrink the palette to is the view's own smallest size.
+  class PaletteSizeWatcher : public QObject {
+   public:
+    PaletteSizeWatcher(QtBackend* backend, IControlView* panel, QObject* parent)
+        : QObject(parent), backend_(backend), panel_(panel) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() != QEvent::Resize || backend_->syncing_) return false;
+      auto* widget = qobject_cast<QWidget*>(object);
+      if (!widget || backend_->Find(panel_) != widget) return false;
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      const PMRect frame = panel_->GetFrame();
+      if (size.width() == std::lround(frame.Width().GetValue()) &&
+          size.height() == std::lround(frame.Height().GetValue()))
+        return false;
+      Guarded([&] { HostWidgets::UserResize(panel_, PMPoint(size.width(), size.height())); });
+      return false;
+    }
+
+   private:
+    QtBackend* backend_;
+    IControlView* panel_;
+  };
+  void WatchPaletteSize(IControlView* panel, QWidget* widget) {
+    widget->setProperty("qzPaletteRoot", true);
+    widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
+    ApplyFrame(panel, widget);
   }
 
   // A palette's menu button: pressed, the panel's menu pops up under it
@@ -1037,6 +1072,17 @@ class QtBackend : public HostUIBackend {
       widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
       FitToChildren(parent);
       return;
+    }
+    if (widget->property("qzPaletteRoot").toBool()) {
+      // A palette's panel whose view has limits may be made as small as
+      // they allow, not only as small as it is now.
+      const PMPoint least = view->ConstrainDimensions(PMPoint(0, 0));
+      const int leastWidth = static_cast<int>(std::lround(least.X().GetValue()));
+      const int leastHeight = static_cast<int>(std::lround(least.Y().GetValue()));
+      if (leastWidth > 0 || leastHeight > 0) {
+        widget->setMinimumSize(std::max(leastWidth, 0), std::max(leastHeight, 0));
+        return;
+      }
     }
     if (width > 0) widget->setMinimumWidth(width);
     if (height > 0) widget->setMinimumHeight(height);

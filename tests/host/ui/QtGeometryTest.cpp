@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,6 +32,7 @@
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IPanelControlData.h"
+#include "IPanelMgr.h"
 #include "IPanorama.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
@@ -355,6 +359,96 @@ TEST_F(QtGeometryTest, AnyDeclaredViewIsWrittenAsAPNGAndClosedAgain) {
   InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
   EXPECT_TRUE(mgr->GetOpenDialogs().empty()) << "closed once written";
   EXPECT_FALSE(HostUIUser::ScreenshotResource(UITest::kPlugIn, 9999, png)) << "no such view";
+}
+
+// A palette's panel whose view has size limits, as a plug-in's jobs panel
+// has: at least 300 wide and 200 high, heights in steps of 50 at or above
+// the least; it counts the resizes it hears.
+constexpr ClassID kLimitedPanelBoss{0x7E0203};
+constexpr ImplementationID kLimitedPanelViewImpl{0x7E0212};
+constexpr int32 kLimitedRsrc = 9202;
+constexpr WidgetID kLimitedRoot = 0x1C020D;
+int gLimitedResizes = 0;
+class LimitedPanelView : public CIDErasablePanelView {
+ public:
+  using CIDErasablePanelView::CIDErasablePanelView;
+  PMPoint ConstrainDimensions(const PMPoint& dimensions) const override {
+    const double width = std::max(dimensions.X().GetValue(), 300.0);
+    const double height = std::max(200.0, std::ceil(dimensions.Y().GetValue() / 50.0) * 50.0);
+    return PMPoint(width, height);
+  }
+  void Resize(const PMPoint& dimensions, bool16 invalidate) override {
+    ++gLimitedResizes;
+    CIDErasablePanelView::Resize(dimensions, invalidate);
+  }
+};
+CREATE_PMINTERFACE(LimitedPanelView, kLimitedPanelViewImpl)
+const bool gLimitedTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "UITestGeometryLimited",
+      {{kLimitedPanelBoss,
+        "kLimitedPanelBoss",
+        {{IID_ICONTROLVIEW, kLimitedPanelViewImpl}, {IID_ISUBJECT, kSubjectImpl},
+         {IID_IPANELCONTROLDATA, kPanelControlDataImpl}, {IID_IWIDGETPARENT, kWidgetParentImpl}}}});
+  return true;
+}();
+
+// Waits (with a deadline) until Qt has laid `widget` out after its window
+// was resized.
+bool SettlesAt(QWidget* window, const QSize& asked) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 3000) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (window->size() == asked || window->size() == window->minimumSizeHint().expandedTo(window->minimumSize()))
+      return true;
+  }
+  return false;
+}
+
+TEST_F(QtGeometryTest, APersonResizingAPaletteGetsItsPanelsLimitsAndThePanelHearsIt) {
+  ViewResource resource;
+  resource.plugInID = UITest::kPlugIn;
+  resource.rsrcID = kLimitedRsrc;
+  resource.title = PMString::Verbatim("Limited");
+  resource.root = Framed(WidgetKind::kPanel, kLimitedRoot, PMRect(0, 0, 320, 250));
+  resource.root.boss = kLimitedPanelBoss;
+  resource.root.children = {Framed(WidgetKind::kStaticText, kInvalidWidgetID, PMRect(0, 0, 100, 20), "Jobs")};
+  HostWidgets::RegisterViewResource(resource);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(UITest::kPlugIn, kLimitedRsrc));
+  ASSERT_TRUE(panel);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kLimitedRoot);
+  HostUI::GetBackend()->ProcessEvents();
+  QWidget* shown = Shown(kLimitedRoot);
+  ASSERT_NE(shown, nullptr);
+  QWidget* window = shown->window();
+  gLimitedResizes = 0;
+
+  // Larger: the panel takes Qt's width and the next height step.
+  const QSize larger = window->size() + QSize(230, 77);
+  window->resize(larger);
+  ASSERT_TRUE(SettlesAt(window, larger));
+  EXPECT_GT(gLimitedResizes, 0) << "the panel's view heard the person's resize";
+  EXPECT_EQ(panel->GetFrame().Width().GetValue(), shown->width());
+  const double height = panel->GetFrame().Height().GetValue();
+  EXPECT_EQ(std::fmod(height, 50.0), 0.0) << height;
+  EXPECT_GE(height, shown->height());
+  EXPECT_LT(height - shown->height(), 50.0);
+
+  // Then as small as a person can: the view's limits, not the size it had.
+  window->resize(QSize(10, 10));
+  ASSERT_TRUE(SettlesAt(window, QSize(10, 10)));
+  EXPECT_EQ(shown->minimumSize(), QSize(300, 200));
+  EXPECT_EQ(shown->width(), 300);
+  EXPECT_EQ(panel->GetFrame().Width().GetValue(), 300.0);
+  EXPECT_EQ(panel->GetFrame().Height().GetValue(), 200.0);
+
+  panels->UnregisterPanel(kLimitedRoot);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
