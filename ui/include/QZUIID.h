@@ -470,3 +470,5 @@ constexpr ImplementationID kQZUIJobNodeFlavorHelperProviderImpl{0x1AA361};
 constexpr ClassID kQZUILabelResponderBoss{0x1AA380};
 constexpr ImplementationID kQZLabelResponderImpl{0x1AA190};
 constexpr ImplementationID kQZUILabelResponderServiceImpl{0x1AA381};
+// --- the jobs panel's toolbar: its buttons show their own text as tooltip ---
+constexpr ClassID kQZUIToolBarButtonBoss{0x1AA470};

@@ -2,6 +2,8 @@
 // root is the jobs panel boss (its controller, jobs model, jobs controller and
 // column info); below it the search box, the jobs tree and, beside or below
 // the tree, the detail pane in a splitter.
+#include "ComponentModel.h"
+#include "HostIDs.h"
 #include "HostWidgets.h"
 #include "QZDetailPaneIDs.h"
 #include "QZUIID.h"
@@ -14,6 +16,19 @@ using HostWidgets::Widget;
 
 constexpr int32 kJobsPanelRsrcID = 301;
 constexpr int32 kActiveDocumentPanelRsrcID = 401;
+// The toolbar's buttons; the panel's observer listens to both.
+constexpr WidgetID kRefreshPanelButtonWidgetID = 0x1AA158;
+constexpr WidgetID kNewJobButtonWidgetID = 0x1AA15A;
+
+const bool gToolBarBoss = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI jobs panel toolbar",
+      {{kQZUIToolBarButtonBoss,
+        "kQZUIToolBarButtonBoss",
+        {{IID_ICONTROLVIEW, kControlViewImpl}, {IID_ISUBJECT, kSubjectImpl}, {IID_IWIDGETPARENT, kWidgetParentImpl},
+         {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_ITIP, kQZUIToolBarRollOverIconImpl}}}});
+  return true;
+}();
 
 // The job info panel's height in a panel of the default size (293 less the
 // search box and the column header).
@@ -72,14 +87,23 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   root.frame = PMRect(0, 0, 485, 293);
   // The search box: the text, searched on Return, and the button that
   // clears it, shown while there is text.
-  WidgetSpec search = At(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 485, 20);
-  WidgetSpec searchText = At(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 460, 20);
+  WidgetSpec search = At(Widget(WidgetKind::kPanel, kQZUISearchBoxWidgetID), 0, 0, 300, 20);
+  WidgetSpec searchText = At(Widget(WidgetKind::kEditBox, kQZUISearchTextWidgetID), 0, 0, 278, 20);
   searchText.boss = kQZUISearchTextBoss;
   search.children.push_back(searchText);
-  WidgetSpec clearSearch = At(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 462, 2, 480, 18);
+  WidgetSpec clearSearch = At(Widget(WidgetKind::kButton, kQZUIClearSearchWidgetID, "x"), 280, 2, 298, 18);
   clearSearch.visible = kFalse;
   search.children.push_back(clearSearch);
   root.children.push_back(search);
+  // The toolbar beside it: refresh the panel, and a new job (a child of the
+  // one selected job); each shows its text as tooltip.
+  WidgetSpec refresh = At(Widget(WidgetKind::kButton, kRefreshPanelButtonWidgetID, "0x1aa100kQZUIRefreshPanelMenuKey"),
+                          304, 0, 392, 20);
+  refresh.boss = kQZUIToolBarButtonBoss;
+  root.children.push_back(refresh);
+  WidgetSpec newJob = At(Widget(WidgetKind::kButton, kNewJobButtonWidgetID, "0x1aa100kQZUINewJobMenuKey"), 396, 0, 485, 20);
+  newJob.boss = kQZUIToolBarButtonBoss;
+  root.children.push_back(newJob);
   // Below it: the job count while nothing is selected, else the breadcrumb
   // of the selection.
   root.children.push_back(At(Widget(WidgetKind::kStaticText, 0x1AA168), 4, 20, 485, 36));

@@ -34,6 +34,7 @@
 #include "QZMID.h"
 #include "QZUIColumnHeaderIDs.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIUtils.h"
@@ -45,6 +46,8 @@ namespace panel_gestures_road_test {
 
 namespace {
 
+constexpr WidgetID kToolBarRefreshWidgetID = 0x1AA158;
+constexpr WidgetID kToolBarNewJobWidgetID = 0x1AA15A;
 constexpr const char* kToolboxSubMenu = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100kQZUIToolboxMenuStringKey";
 
 class PanelGesturesRoadTest : public qztest::LoggedInTest {
@@ -360,6 +363,39 @@ TEST_F(PanelGesturesRoadTest, TheSearchBoxSearchesOnReturnClearsOnEscapeAndItsBu
   EXPECT_EQ(qzuitest::TextOf(kQZUISearchTextWidgetID, panel_), "");
   EXPECT_FALSE(clear->IsVisible());
   EXPECT_FALSE(HostUIUser::TypeKeys(kQZUISearchTextWidgetID, PMString("x"), panel_)) << "a disabled box takes no keys";
+}
+
+// The panel's toolbar: each button shows its own text as tooltip; refresh
+// asks the server for the panel's list again; the new-job button is there
+// for no selection or one job, and opens the job-details dialog.
+TEST_F(PanelGesturesRoadTest, TheToolbarRefreshesStartsANewJobAndShowsItsTextsAsTips) {
+  const struct {
+    WidgetID id;
+    const char* shown;
+  } buttons[] = {{kToolBarRefreshWidgetID, "Refresh Panel"}, {kToolBarNewJobWidgetID, "New Job..."}};
+  for (const auto& button : buttons) {
+    PMString tip;
+    ASSERT_TRUE(HostUIUser::Hover(button.id, panel_, &tip)) << button.shown;
+    EXPECT_EQ(HostStrings::Translate(tip).GetUTF8String(), button.shown);
+    HostUIUser::Unhover();
+  }
+
+  server_->ClearRequests();
+  ASSERT_TRUE(HostUIUser::Press(kToolBarRefreshWidgetID, panel_));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !server_->Requests().empty(); }, 5000))
+      << "refresh asks the server again";
+
+  IControlView* newJob = Widget(kToolBarNewJobWidgetID);
+  ASSERT_TRUE(newJob);
+  Select({JobID(0), JobID(1)});
+  EXPECT_FALSE(newJob->IsEnabled()) << "two jobs: no new job";
+  controller_->DeSelectAllJobs(kTrue);
+  ASSERT_TRUE(newJob->IsEnabled()) << "nothing selected: a new top-level job";
+  bool opened = false;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { opened = true; }, kCancelButtonWidgetID});
+  ASSERT_TRUE(HostUIUser::Press(kToolBarNewJobWidgetID, panel_));
+  EXPECT_TRUE(opened) << "the job-details dialog opened";
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
 }
 
 TEST_F(PanelGesturesRoadTest, ThePanelKeepsItsSizeLimitsAndTheInfoPanelTakesTheWheel) {
