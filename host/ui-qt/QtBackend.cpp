@@ -267,8 +267,20 @@ class QtBackend : public HostUIBackend {
     PaletteSizeWatcher(QtBackend* backend, IControlView* panel, QObject* parent)
         : QObject(parent), backend_(backend), panel_(panel) {}
     bool eventFilter(QObject* object, QEvent* event) override {
-      if (event->type() != QEvent::Resize || backend_->syncing_) return false;
       auto* widget = qobject_cast<QWidget*>(object);
+      if (event->type() == QEvent::Show && widget && !widget->property("qzMayShrink").toBool()) {
+        // It first opens at its declared size; once shown, a person may
+        // make it as small as its view allows.
+        QTimer::singleShot(0, widget, [backend = backend_, panel = panel_, widget] {
+          // The panel may be gone by now (its Qt widget goes later).
+          if (backend->Find(panel) != widget) return;
+          widget->setProperty("qzMayShrink", true);
+          Syncing syncing(backend);
+          ApplyFrame(panel, widget);
+        });
+        return false;
+      }
+      if (event->type() != QEvent::Resize || backend_->syncing_) return false;
       if (!widget || backend_->Find(panel_) != widget) return false;
       const QSize size = static_cast<QResizeEvent*>(event)->size();
       const PMRect frame = panel_->GetFrame();
@@ -284,9 +296,7 @@ class QtBackend : public HostUIBackend {
     IControlView* panel_;
   };
   void WatchPaletteSize(IControlView* panel, QWidget* widget) {
-    widget->setProperty("qzPaletteRoot", true);
     widget->installEventFilter(new PaletteSizeWatcher(this, panel, widget));
-    ApplyFrame(panel, widget);
   }
 
   // A palette's menu button: pressed, the panel's menu pops up under it
@@ -1073,7 +1083,7 @@ class QtBackend : public HostUIBackend {
       FitToChildren(parent);
       return;
     }
-    if (widget->property("qzPaletteRoot").toBool()) {
+    if (widget->property("qzMayShrink").toBool()) {
       // A palette's panel whose view has limits may be made as small as
       // they allow, not only as small as it is now.
       const PMPoint least = view->ConstrainDimensions(PMPoint(0, 0));
