@@ -470,3 +470,8 @@ constexpr ImplementationID kQZUIJobNodeFlavorHelperProviderImpl{0x1AA361};
 constexpr ClassID kQZUILabelResponderBoss{0x1AA380};
 constexpr ImplementationID kQZLabelResponderImpl{0x1AA190};
 constexpr ImplementationID kQZUILabelResponderServiceImpl{0x1AA381};
+// --- the about dialog (its boss has no fixed number elsewhere; its observer
+// is kQZUIAboutQuzaraDialogObserverImpl, its close button
+// kQZUIAboutCloseButtonWidgetID) ---
+constexpr ClassID kQZUIAboutDialogBoss{0x1AA4A0};
+constexpr int32 kQZUIAboutDialogRsrcID = 10000;
