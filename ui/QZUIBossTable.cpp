@@ -343,3 +343,13 @@ const bool gActionFilterRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// --- the about dialog: its panel carries only the observer that closes it ---
+namespace {
+const bool gAboutDialogRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI", {{kQZUIAboutDialogBoss, "kQZUIAboutDialogBoss",
+                    DialogPanel({{IID_IOBSERVER, kQZUIAboutQuzaraDialogObserverImpl}})}});
+  return true;
+}();
+}  // namespace

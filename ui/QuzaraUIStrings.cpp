@@ -502,4 +502,12 @@ void RegisterQuzaraUIStrings() {
        "logged in to."},
   };
   for (const auto& entry : kDropTable) HostStrings::AddTranslation(entry[0], entry[1]);
+  // --- the about dialog ---
+  static const char* const kAboutTable[][2] = {
+      {"0x1aa100kQZUIAboutDialogTitleKey", "About Quzara"},
+      {"0x1aa100kQZUIAboutProductKey", "Quzara client plug-ins for the page-layout application"},
+      {"0x1aa100kQZUIAboutPurposeKey", "Jobs, check-out and check-in with the Quzara server."},
+      {"0x1aa100kQZUICloseButtonKey", "Close"},
+  };
+  for (const auto& entry : kAboutTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -181,7 +181,7 @@ class HostActionDispatch : public QZUIActionDispatch {
     if (name == "ShowDocumentation") {
       QZUIUtils::ShowURL(PMString(kDocumentationURL));
     } else if (name == "ShowAboutDialog") {
-      CJobsUIUtils::ShowDialog(10000, static_cast<IControlView*>(nullptr), PMString(), 0);
+      CJobsUIUtils::ShowDialog(kQZUIAboutDialogRsrcID, static_cast<IControlView*>(nullptr), PMString(), 0);
     } else if (name == "ShowChangePasswordDialog") {
       CJobsUIUtils::ShowDialog(20000, static_cast<IControlView*>(nullptr), PMString(), 0);
     } else if (name == "ShowSendLogDialog") {

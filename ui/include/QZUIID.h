@@ -472,3 +472,8 @@ constexpr ImplementationID kQZLabelResponderImpl{0x1AA190};
 constexpr ImplementationID kQZUILabelResponderServiceImpl{0x1AA381};
 // --- the jobs panel's toolbar: its buttons show their own text as tooltip ---
 constexpr ClassID kQZUIToolBarButtonBoss{0x1AA470};
+// --- the about dialog (its boss has no fixed number elsewhere; its observer
+// is kQZUIAboutQuzaraDialogObserverImpl, its close button
+// kQZUIAboutCloseButtonWidgetID) ---
+constexpr ClassID kQZUIAboutDialogBoss{0x1AA4A0};
+constexpr int32 kQZUIAboutDialogRsrcID = 10000;

@@ -246,6 +246,11 @@ TEST_F(JobRowDropRoadTest, SeveralFilesDroppedOnAJobBecomeChildJobsOfTheProfileC
   ASSERT_TRUE(Row("702"));
   EXPECT_TRUE(HostUIUser::DropFiles({IDFile(first), IDFile(second)}, Row("702")));
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << ::testing::PrintToString(Dialogs());
+  // The profile is asked once, under the title that says what it is for.
+  std::vector<std::string> profileTitles;
+  for (const auto& record : HostUIUser::GetRecord())
+    if (record.rsrcID == kQZUISetProfileDialogRsrcID) profileTitles.push_back(record.title.GetUTF8String());
+  EXPECT_EQ(profileTitles, std::vector<std::string>{"Profile of the New Jobs"});
   std::vector<std::string> made;
   for (const qzserver::StoredJob& job : server_->Jobs().All()) {
     if (job.parentID != "702") continue;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "HostUIUser.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "IQZQuzaraPreference.h"
+#include "HostTools.h"
+#include "ISession.h"
 #include "IQZJobsModel.h"
 #include "IScriptLabel.h"
 #include "ISubject.h"
@@ -198,6 +202,70 @@ TEST_F(UINotificationObserverTest, AnUploadNotificationSavesAndClosesTheWorkingF
     EXPECT_EQ(docs->FindDoc(IDFile(local)).GetDataBase() == nullptr, c.closes);
   }
   EXPECT_NE(qztest::ReadFile(local).find("the last edit"), std::string::npos) << "saved before it was closed";
+}
+
+// What the model tells the panels after an undo or a redo: the layout's jobs
+// changed.
+constexpr int32 kDocumentJobsChangedMsg = 0x1A4F2B;
+
+// Counts the model's broadcasts of one message (told lazily, once the
+// command queue ran).
+class BroadcastCounter : public CObserver {
+ public:
+  explicit BroadcastCounter(int32 message) : message_(message) {}
+  void Update(ClassID theChange, ISubject*, PMIID, void*) override {
+    if (static_cast<int32>(theChange.Get()) == message_) ++seen;
+  }
+  int seen = 0;
+
+ private:
+  int32 message_;
+};
+
+// The notifications that refresh the session, update the UI after an undo or
+// a redo, and record the user's menu activity: each starts its work once, and
+// the neighbours that look alike start none.
+TEST_F(UINotificationObserverTest, RefreshUndoRedoAndMenuActivityEachStartTheirWork) {
+  InterfacePtr<IQZQuzaraPreference> preferences = qztest::WorkspaceData<IQZQuzaraPreference>();
+  ASSERT_TRUE(preferences);
+  preferences->SetAutomaticallyRefreshPanelTimer(1);
+  BroadcastCounter jobsChanged(kDocumentJobsChangedMsg);
+  subject_->AttachObserver(&jobsChanged, kQZMLazyBroadcastMsg);
+
+  // The host's command processor and menu manager have no subject to tell
+  // their undo, redo and menu activity through yet: the observer is told as
+  // those subjects would tell it.
+  const auto command = [&](uint32 change) { observer_->Update(ClassID(change), nullptr, PMIID(0x101A), nullptr); };
+  const auto menu = [&](uint32 protocol) { observer_->Update(ClassID(protocol), nullptr, PMIID(protocol), nullptr); };
+  const struct {
+    const char* what;
+    std::function<void()> send;
+    size_t sessionInfo;  // the session refreshed from the server
+    bool jobsChanged;    // the panels told the layout's jobs changed
+    bool activity;       // the user's last activity recorded
+  } cases[] = {
+      {"auto-refresh", [&] { Tell(kQZMAutoRefreshMsg, nullptr); }, 1, false, false},
+      {"auto-refresh again at once: too soon", [&] { Tell(kQZMAutoRefreshMsg, nullptr); }, 0, false, false},
+      {"undo", [&] { command(0x101B); }, 0, true, false},
+      {"redo", [&] { command(0x101C); }, 0, true, false},
+      {"a command done, not undone", [&] { command(0x1019); }, 0, false, false},
+      {"a menu opened (0xD202)", [&] { menu(0xD202); }, 0, false, true},
+      {"a menu item chosen (0xD204)", [&] { menu(0xD204); }, 0, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    utils_->SetLastActivityTime(0);
+    server_->ClearRequests();
+    jobsChanged.seen = 0;
+    c.send();
+    CmdUtils::ProcessScheduledCmds();
+    if (c.jobsChanged) HostMainLoop::RunUntil([&] { return jobsChanged.seen > 0; }, 5000);
+    HostMainLoop::RunUntil([] { return false; }, 0);
+    EXPECT_EQ(Count("/home/user/rest/sessionInfo.xml"), c.sessionInfo);
+    EXPECT_EQ(jobsChanged.seen > 0, c.jobsChanged) << jobsChanged.seen;
+    EXPECT_EQ(utils_->GetLastActivityTime() != 0, c.activity);
+  }
+  subject_->DetachObserver(&jobsChanged, kQZMLazyBroadcastMsg);
 }
 
 }  // namespace notification_observer_test

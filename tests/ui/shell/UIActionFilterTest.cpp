@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ComponentModel.h"
 #include "HostShell.h"
 #include "IActionFilter.h"
 #include "IActionManager.h"

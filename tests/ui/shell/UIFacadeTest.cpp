@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "CmdUtils.h"
 #include "HostDesktop.h"
 #include "HostUIUser.h"
+#include "IActionManager.h"
 #include "IDocumentList.h"
 #include "IQZJobsController.h"
 #include "IQZUIFacade.h"
 #include "QZServices.h"
 #include "QZUIID.h"
+#include "QZUIShellIDs.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "jobs/JobStateTestSupport.h"
@@ -129,6 +132,138 @@ TEST_F(UIFacadeTest, AGivenUpReopenedEditUnlocksTheJob) {
   EXPECT_EQ(Count("/home/rest/job/cancelCheckout.xml"), 0u) << "a plain edit leaves the lock alone";
   facade_->OpenJobDetailsDlg(data, 7);
   EXPECT_EQ(Count("/home/rest/job/cancelCheckout.xml"), 1u);
+}
+
+// The facade's other operations, each called once as the model calls it:
+// what the user is shown, what the host's menus and panels then hold, or the
+// answer the model gets. Operations on a document or an item are called with
+// none: the answer says so and nothing is touched. Logging out comes last.
+TEST_F(UIFacadeTest, EveryOtherOperationIsAnsweredByTheUI) {
+  ASSERT_TRUE(facade_);
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(menus);
+  const auto menuDeclared = [&](const char* path) {
+    for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(path)))
+      if (item.actionID == 0 && item.path == PMString(path)) return true;
+    return false;
+  };
+  const auto shown = [] {
+    std::vector<int32> ids;
+    for (const auto& record : HostUIUser::GetRecord()) ids.push_back(record.rsrcID);
+    return ids;
+  };
+  const auto cancelNext = [](int32 rsrcID, WidgetID end = kCancelButtonWidgetID) {
+    HostUIUser::Turn turn;
+    turn.expectRsrcID = rsrcID;
+    turn.end = end;
+    HostUIUser::QueueTurn(turn);
+  };
+  const char* const kToolbox = "Main:0x1aa100kQZUIToolboxMenuStringKey:";
+  CQZJobTO job = Record("A");
+  const struct {
+    const char* operation;
+    std::function<void()> call;
+    std::vector<int32> dialogs;  // the dialogs the user was shown, in order
+  } cases[] = {
+      {"ShowDialog",
+       [&] {
+         cancelNext(kQZUIAboutDialogRsrcID, kQZUIAboutCloseButtonWidgetID);
+         EXPECT_FALSE(facade_->ShowDialog(kQZUIAboutDialogRsrcID)) << "a dialog without a result is no confirmation";
+       },
+       {kQZUIAboutDialogRsrcID}},
+      {"ShowDialog of no such dialog", [&] { EXPECT_FALSE(facade_->ShowDialog(4711)); }, {}},
+      {"ProcessLogin", [&] { cancelNext(kQZUILoginDialogRsrcID); facade_->ProcessLogin(); }, {kQZUILoginDialogRsrcID}},
+      {"HandleSessionExpired",
+       [&] {
+         utils_->SetUserDataCommand("demo", kTrue);
+         cancelNext(kQZUIRenewLoginDialogRsrcID);
+         EXPECT_FALSE(facade_->HandleSessionExpired()) << "not renewed";
+       },
+       {kQZUIRenewLoginDialogRsrcID}},
+      {"HandleException",
+       [&] {
+         cancelNext(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+         std::runtime_error failure(
+             "<ServerResponse><success>false</success><errorCode>500</errorCode><message>The disk is full."
+             "</message></ServerResponse>");
+         facade_->HandleException(failure);
+       },
+       {kQZUIMessageDialogRsrcID}},
+      {"ShowErrorMessage of nothing", [&] { facade_->ShowErrorMessage(""); }, {}},
+      {"AddToolboxMenu",
+       [&] {
+         facade_->AddToolboxMenu();
+         EXPECT_TRUE(menuDeclared(kToolbox));
+       },
+       {}},
+      {"RemoveToolboxMenu",
+       [&] {
+         facade_->RemoveToolboxMenu();
+         EXPECT_FALSE(menuDeclared(kToolbox));
+       },
+       {}},
+      {"GetSelectedItems", [&] { EXPECT_EQ(facade_->GetSelectedItems().Length(), 0); }, {}},
+      {"IsStoryCheckedOut", [&] { EXPECT_EQ(facade_->IsStoryCheckedOut(UIDRef()), 0); }, {}},
+      {"CanCheckinStory", [&] { EXPECT_EQ(facade_->CanCheckinStory(UIDRef()), 0); }, {}},
+      {"CanCheckoutStory", [&] { EXPECT_EQ(facade_->CanCheckoutStory(UIDRef()), 0); }, {}},
+      {"UpdatePlacements", [&] { EXPECT_FALSE(facade_->UpdatePlacements(UIDRef())); }, {}},
+      {"GetSpreadLayerRef", [&] { EXPECT_EQ(facade_->GetSpreadLayerRef(UIDRef()).GetDataBase(), nullptr); }, {}},
+      {"VerifyCheckoutState of a job checked in",
+       [&] {
+         cancelNext(kQZUIVerifyCheckoutStateDialogRsrcID, kInvalidWidgetID);
+         EXPECT_EQ(facade_->VerifyCheckoutState(&job, UIDRef()), 3) << "closed: the open that verifies fails";
+       },
+       {kQZUIVerifyCheckoutStateDialogRsrcID}},
+      {"UpdatePlacedICMLState", [&] { facade_->UpdatePlacedICMLState(); facade_->UpdatePlacedICMLState(1, UIDRef()); }, {}},
+      {"UpdateAdornments",
+       [&] {
+         facade_->UpdateAdornments(IDList({"A"}));
+         facade_->UpdateAdornments(UIDList());
+         facade_->SetItemAdornment(UIDRef());
+         facade_->SetDocItemsAdornment(UIDRef());
+         facade_->AddRemarksAdornment(UIDRef());
+       },
+       {}},
+      {"InvalidateOpenDocs and ClearUndoStack", [&] { facade_->InvalidateOpenDocs(); facade_->ClearUndoStack(UIDRef()); }, {}},
+      {"UnloadPlaceGun of a list", [&] { facade_->UnloadPlaceGun(IDList({"A"})); }, {}},
+      {"Panels",
+       [&] {
+         const K2Vector<int32> panels = facade_->GetPanelIDs();
+         EXPECT_EQ(std::vector<int32>(panels.begin(), panels.end()),
+                   (std::vector<int32>{0x1B551B, 0x1B551C, 0x1B551D, 0x1B551E, 0x1B551F, 0x1B551A}));
+         EXPECT_EQ(facade_->GetQuzaraPanelID(), -1) << "no jobs panel made yet";
+         PMString note("Jobs changed on the server.");
+         facade_->SetPanelNotification(note);
+         facade_->ClearPanelNotification();
+         facade_->ApplyPanelPreferences();
+         facade_->HandleDocumentFilterPanel();
+         facade_->NotifyRefreshRemarksPanel();
+       },
+       {}},
+      {"NotifyCloseDialog and SaveOnClose",
+       [&] {
+         facade_->NotifyCloseDialog(PMString("A"));
+         cancelNext(kQZUISaveOnExitDialogRsrcID);
+         facade_->SaveOnClose(PMString("A"));
+       },
+       {kQZUISaveOnExitDialogRsrcID}},
+      {"Logout",
+       [&] {
+         facade_->Logout();
+         EXPECT_FALSE(utils_->IsLoggedIn());
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    HostUIUser::Reset();
+    c.call();
+    CmdUtils::ProcessScheduledCmds();
+    std::string messages;
+    for (const auto& record : HostUIUser::GetRecord())
+      messages += std::to_string(record.rsrcID) + ": " + qzuitest::MessageOf(record) + " " + record.failure + "\n";
+    EXPECT_EQ(shown(), c.dialogs) << messages;
+  }
 }
 
 }  // namespace ui_facade_test
