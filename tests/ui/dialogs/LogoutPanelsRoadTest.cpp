@@ -9,7 +9,9 @@
 #include "CJobsPanelUtils.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
+#include "HostLayoutView.h"
 #include "HostUIUser.h"
+#include "IDocumentList.h"
 #include "IPanelMgr.h"
 #include "IQZJobGridColumnInfo.h"
 #include "ModelTestSupport.h"
@@ -87,6 +89,21 @@ TEST_F(LogoutPanelsRoadTest, AfterTheLogoutNoPanelKeepsItsFiltersNameOrJobs) {
   placeholder.Translate();
   EXPECT_EQ(Title(kPanel1), placeholder.GetUTF8String());
   EXPECT_EQ(FilterOf(kPanel1), "");
+}
+
+// An open document's adornments show the session's state: the logout and
+// the next login each redraw it.
+TEST_F(LogoutPanelsRoadTest, TheLogoutAndTheNextLoginRedrawTheOpenDocuments) {
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef layout = documents->NewDoc("Harbour.indd");
+  int32 before = HostLayoutView::CountInvalidations(layout);
+  EXPECT_TRUE(QZUIUtils::Logout());
+  EXPECT_GT(HostLayoutView::CountInvalidations(layout), before) << "at logout";
+  before = HostLayoutView::CountInvalidations(layout);
+  qzuitest::LogInThroughTheLoginDialog();
+  ASSERT_TRUE(utils_->IsLoggedIn());
+  EXPECT_GT(HostLayoutView::CountInvalidations(layout), before) << "at login";
+  documents->CloseDoc(layout);
 }
 
 TEST_F(LogoutPanelsRoadTest, TheOpenPanelsAreRecordedBeforeALogoutOrATenantSwitch) {
