@@ -5,6 +5,9 @@ using QZServices::Utils;
 
 int32 CQZJobsController::Checkout(const K2Vector<PMString>& jobIDs, int32 option) {
   Log("Checkout");
+  // Which panel asked, for the support log: the check-out itself is the same
+  // whichever panel it came from.
+  LogValue("Checkout", "panel : ", option);
   int32 count = 0;
   if (InterfacePtr<IQZJobsModel> model = Model()) {
     K2Vector<PMString> toCheckOut;

@@ -1,4 +1,5 @@
 #include "QZActiveDocumentActions.h"
+#include "QZUIUtils.h"
 
 namespace {
 K2Vector<PMString> One(const PMString& id) {
@@ -93,7 +94,7 @@ void QZActiveDocumentActions::CreateNewChildJobForPageItem() {
 
 void QZActiveDocumentActions::HandleWithdrawDocument() {
   LogInfo("HandleWithdrawDocument", PMString());
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       if (!PassesEditingGuard()) return;
       const FrontDocument front = FrontDoc();
@@ -106,6 +107,10 @@ void QZActiveDocumentActions::HandleWithdrawDocument() {
       WithdrawDocument(front.ref, DocJobID(front.ref), front.readOnly, front.readOnlyPrevVersion);
       return;
     } catch (const std::exception& error) {
+      if (attempt > 0) {
+        ReportRepeatedFailure(error);
+        return;
+      }
       if (!HandleException(error)) return;
     }
   }
@@ -166,3 +171,5 @@ void QZActiveDocumentActions::DownloadPlacedJob() {
   if (jobID.IsEmpty()) return;
   DownloadBackground(PlacedJobsToUpdate(One(jobID)));
 }
+
+void QZActiveDocumentActions::ReportRepeatedFailure(const std::exception& error) { QZUIUtils::HandleExceptionOnce(error, 1); }

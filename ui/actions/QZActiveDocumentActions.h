@@ -111,6 +111,9 @@ class QZActiveDocumentActions {
   virtual void WithdrawDocument(const UIDRef& doc, const PMString& jobID, bool readOnly, bool readOnlyPrevVersion) = 0;
   // Whether the user logged in again.
   virtual bool HandleException(const std::exception& error) = 0;
+  // A failure of the run that followed a renewal: told to the user, never
+  // offered for renewal again.
+  virtual void ReportRepeatedFailure(const std::exception& error);
 
  private:
   // The editing guard: false, after telling the user, while a job's details

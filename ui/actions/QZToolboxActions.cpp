@@ -1,4 +1,5 @@
 #include "QZToolboxActions.h"
+#include "QZUIUtils.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void QZToolboxActions::DoAction(ActionID actionID, IPMUnknown* widget) {
   progress_.clear();
   mainMenuScriptRun_ = false;
   permissionsTold_ = false;
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       if (widget && !jobs.empty()) {
         HandleContextMenuAction(PanelSelection(widget), actionID);
@@ -146,6 +147,10 @@ void QZToolboxActions::DoAction(ActionID actionID, IPMUnknown* widget) {
       RefreshFrontDocAdornments();
       return;
     } catch (const std::exception& error) {
+      if (attempt > 0) {
+        ReportRepeatedFailure(error);
+        return;
+      }
       if (!HandleException(error)) return;
     } catch (...) {
       LogError("DoAction", PMString("Caught generic exception"));
@@ -243,14 +248,20 @@ void QZToolboxActions::HandleContextMenuAction(const K2Vector<PMString>& jobIDs,
 }
 
 void QZToolboxActions::ExceuteAction(ActionID actionID) {
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       RunScript(actionID, true);
       return;
     } catch (const std::exception& error) {
+      if (attempt > 0) {
+        ReportRepeatedFailure(error);
+        return;
+      }
       if (!HandleException(error)) return;
     } catch (...) {
       return;
     }
   }
 }
+
+void QZToolboxActions::ReportRepeatedFailure(const std::exception& error) { QZUIUtils::HandleExceptionOnce(error, 1); }

@@ -109,6 +109,9 @@ class QZToolboxActions {
   virtual void ShowAlert(const PMString& title, const PMString& message, int32 dialogRsrcID) = 0;
   // Whether the user logged in again.
   virtual bool HandleException(const std::exception& error) = 0;
+  // A failure of the run that followed a renewal: told to the user, never
+  // offered for renewal again.
+  virtual void ReportRepeatedFailure(const std::exception& error);
 
  private:
   void ExceuteAction(ActionID actionID);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "CQZMXmlUtils.h"
+#include "QZUIUtils.h"
 #include "QZUIActionIDs.h"
 
 namespace {
@@ -111,13 +112,14 @@ bool QZUIActionDispatch::IsPDFExportStyleAction(ActionID actionID) {
 
 void QZUIActionDispatch::DoAction(ActionID actionID, IPMUnknown* widget) {
   bool sessionExpired = false;
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       RunOnce(actionID, widget);
       return;
     } catch (const std::exception& error) {
       if (CQZMXmlUtils::GetErrorCode(PMString(error.what())) == kSessionExpiredCode) sessionExpired = true;
-      const bool loggedInAgain = HandleException(error);
+      const bool loggedInAgain = attempt == 0 && HandleException(error);
+      if (attempt > 0) ReportRepeatedFailure(error);
       if (sessionExpired) RelistPanels();
       if (!loggedInAgain) return;
     }
@@ -248,3 +250,5 @@ void QZUIActionDispatch::HandleExportPDFStyleOperation(ClassID classID, ActionID
   DoPerformAction(classID, actionID);
   ConvertToWebLinks(jobID);
 }
+
+void QZUIActionDispatch::ReportRepeatedFailure(const std::exception& error) { QZUIUtils::HandleExceptionOnce(error, 1); }

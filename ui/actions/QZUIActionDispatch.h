@@ -73,6 +73,9 @@ class QZUIActionDispatch {
   virtual void CloseFrontDocumentWithoutSaving() = 0;
   // Whether the user logged in again.
   virtual bool HandleException(const std::exception& error) = 0;
+  // A failure of the run that followed a renewal: told to the user, never
+  // offered for renewal again.
+  virtual void ReportRepeatedFailure(const std::exception& error);
   virtual void RefreshPanels() = 0;
   // Non-zero when the user chose to go on writing a note in the panel.
   virtual int32 ValidateNoteEdit() = 0;

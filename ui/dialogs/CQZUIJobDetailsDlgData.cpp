@@ -123,8 +123,7 @@ K2Vector<CQZWorkflowStatusTO> CQZUIJobDetailsDlgData::GetWorkflowStatusList(cons
   fWorkflowStatuses.clear();
   for (const CQZDNATO& profile : fProfiles) {
     if (profile.GetDNA_name() != profileName) continue;
-    InterfacePtr<IQZUtils> utils(QZServices::Utils());
-    if (utils) fWorkflowStatuses = utils->GetWorkflowStatusList(profile.GetWorkflowRefTO().GetID());
+    fWorkflowStatuses = QZUIUtils::GetWorkFlowStatuslist(profile.GetWorkflowRefTO().GetID());
     break;
   }
   return fWorkflowStatuses;

@@ -94,12 +94,12 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
 
   void InitializeDialogFields(IActiveContext*) override {
     SetNavigationTips();
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         Initialize();
         return;
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return;
       }
     }
   }
@@ -199,7 +199,7 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
   }
 
   void IntializePreviewNavigationCtrl() {
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         InterfacePtr<IQZJobsModel> model(QueryJobModel());
         if (!model) return;
@@ -217,7 +217,7 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
         EnableOrDisableNavigationCtrl();
         return;
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return;
       }
     }
   }
@@ -254,7 +254,7 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
   }
 
   void UpdatePreview() {
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         Log("UpdatePreview");
         const PMString path = GetPreviewFile();
@@ -266,7 +266,7 @@ class CQZUIPreviewDialogController : public CGenericJobDialogController {
         EnableOrDisableNavigationCtrl();
         return;
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return;
       }
     }
   }
@@ -295,7 +295,7 @@ class CQZUIPreviewDialogObserver : public CDialogObserver {
     InterfacePtr<IDialogController> base(this, IID_IDIALOGCONTROLLER);
     auto* controller = dynamic_cast<CQZUIPreviewDialogController*>(base.get());
     if (!controller) return;
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         if (id == kQZUIPreviewFirstButtonWidgetID) controller->GoToFirstPreview();
         else if (id == kQZUIPreviewPreviousButtonWidgetID) controller->GoToPreviousPreview();
@@ -303,7 +303,7 @@ class CQZUIPreviewDialogObserver : public CDialogObserver {
         else if (id == kQZUIPreviewLastButtonWidgetID) controller->GoToLastPreview();
         return;
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return;
       }
     }
   }

@@ -46,7 +46,7 @@ class QZUIChangePasswordDialogController : public CDialogController {
 
   void ApplyDialogFields(IActiveContext*, const WidgetID&) override {
     QZUIUtils::LogInfo(kClassName, "ApplyDialogFields", "");
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         InterfacePtr<IQZUtils> utils = Utils();
         if (!utils) break;
@@ -55,7 +55,7 @@ class QZUIChangePasswordDialogController : public CDialogController {
         ProcessResponse();
         break;
       } catch (const std::exception& failure) {
-        if (!QZUIUtils::HandleException(failure)) break;
+        if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) break;
       }
     }
     ClearBoxes();

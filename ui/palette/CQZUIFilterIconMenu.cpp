@@ -126,12 +126,12 @@ class CQZUIFilterIconMenuActionComponent : public CActionComponent {
   void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown* widget) override {
     InterfacePtr<IControlView> panel(PanelOf(widget));
     if (!panel) return;
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         RunChosenFilter(actionID, *panel);
         return;
       } catch (const std::exception& failure) {
-        if (!QZUIUtils::HandleException(failure)) return;
+        if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) return;
         InterfacePtr<IDynamicMenu> menu(this, IID_IDYNAMICMENU);
         if (menu) menu->RebuildMenu(kQZUIFilterIconMenuActionID, panel.get());
       }

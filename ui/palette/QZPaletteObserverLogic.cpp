@@ -1,4 +1,5 @@
 #include "QZPaletteObserverLogic.h"
+#include "QZUIUtils.h"
 
 #include <string>
 
@@ -35,11 +36,15 @@ K2Vector<PMString> SplitIDs(const PMString& text) {
 // --- entry points ---
 
 void QZPaletteObserverLogic::HandleBroadcastList(const K2Vector<int32>& messageIDs) {
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       for (int32 id : messageIDs) HandleBroadcastEvents(id);
       return;
     } catch (const std::exception& error) {
+      if (attempt > 0) {
+        ReportRepeatedFailure(error);
+        return;
+      }
       if (!HandleException(error)) return;
     }
   }
@@ -105,11 +110,15 @@ void QZPaletteObserverLogic::HandleBroadcastEvents(int32 messageID) {
 }
 
 void QZPaletteObserverLogic::HandleSelectionUpdate(ClassID theChange, PMIID protocol, const void* changedBy) {
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       DispatchSelectionUpdate(theChange, protocol, changedBy);
       return;
     } catch (const std::exception& error) {
+      if (attempt > 0) {
+        ReportRepeatedFailure(error);
+        return;
+      }
       if (!HandleException(error)) return;
     }
   }
@@ -326,3 +335,5 @@ void QZPaletteObserverLogic::HandleUpdateNotes() {
 void QZPaletteObserverLogic::UpdateJobFromWorkspace() {
   if (HasJobsModel()) UpdateJobFromWorkSpace(BroadcastText());
 }
+
+void QZPaletteObserverLogic::ReportRepeatedFailure(const std::exception& error) { QZUIUtils::HandleExceptionOnce(error, 1); }

@@ -87,6 +87,9 @@ class QZPaletteObserverLogic {
   virtual void LogInfo(const char* method, const PMString& text) = 0;
   // True when the user logged in again and the operation should run again.
   virtual bool HandleException(const std::exception& error) = 0;
+  // A failure of the run that followed a renewal: told to the user, never
+  // offered for renewal again.
+  virtual void ReportRepeatedFailure(const std::exception& error);
   virtual bool HasController() = 0;
   virtual bool HasJobsModel() = 0;
   virtual bool IsActiveDocumentPanel() = 0;

@@ -43,22 +43,22 @@ class JobDragSource : public CDragDropSource {
   using CDragDropSource::CDragDropSource;
 
   bool16 WillDrag(IEvent*) const override {
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         std::unique_ptr<CQZJobTO> job(GetAssociatedJob());
         return job && Accepts(*job) ? kTrue : kFalse;
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return kFalse;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return kFalse;
       }
     }
   }
 
   bool16 DoAddDragContent(IDragDropController* controller) override {
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         return AddContent(controller);
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return kFalse;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return kFalse;
       }
     }
   }

@@ -174,12 +174,12 @@ class CPreviewWidgetEventHandler : public DVHostedWidgetEH {
     return kTrue;
   }
   bool16 ButtonDblClk(IEvent*) override {
-    for (;;) {
+    for (int32 attempt = 0;; ++attempt) {
       try {
         OpenPreviewDialog();
         return kTrue;
       } catch (const std::exception& error) {
-        if (!QZUIUtils::HandleException(error)) return kTrue;
+        if (!QZUIUtils::HandleExceptionOnce(error, attempt)) return kTrue;
       }
     }
   }

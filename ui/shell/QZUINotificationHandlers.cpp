@@ -55,12 +55,12 @@ PMString TextOf(const void* changedBy) {
 }
 
 void RunWithRetry(const std::function<void()>& handler) {
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       handler();
       return;
     } catch (const std::exception& failure) {
-      if (!QZUIUtils::HandleException(failure)) return;
+      if (!QZUIUtils::HandleExceptionOnce(failure, attempt)) return;
     }
   }
 }

@@ -216,8 +216,15 @@ class QZUIUtils {
   // its renewal is not offered for renewal in a loop. True when a run
   // finished.
   static bool16 RunWithRetry(const std::function<void()>& operation);
+  // The same rule for a handler that keeps its own retry loop: `attempt` is
+  // the number of runs that failed before this one (0 on the first). True
+  // when the caller is to run its operation again; a failure after a renewal
+  // is reported and answers false.
+  static bool16 HandleExceptionOnce(const std::exception& failure, int32 attempt);
   // The jobs panels' and the user's preferences back to their defaults.
   static void ResetPreferences();
+  // The user's preferences alone back to their defaults.
+  static void ResetQuzaraPreferences();
   // The chosen layout job's ID, "" when the user cancelled.
   static PMString SelectVornithLayout(PMString jobID, PMString titleText);
   // A page of the server's web client: "https://" goes in front only of an

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "CmdUtils.h"
 #include "CQZMXmlUtils.h"
@@ -14,6 +15,7 @@
 #include "IBoolData.h"
 #include "IDialogMgr.h"
 #include "IHostApplication.h"
+#include "HostLayoutView.h"
 #include "IQZJobGridColumnInfo.h"
 #include "IQZQuzaraPreference.h"
 #include "IQZServerFacade.h"
@@ -96,6 +98,13 @@ void QZUIUtils::PostLoginProcess() {
   SetLinkWarningFlag(kTrue);
   // The jobs panels set up their column headers again.
   utils->Broadcast(kQZMInitializeHeaderMsg, PMString());
+  // Open job documents are drawn again with the new session's state, and
+  // the front document's placed stories show whether the user holds them.
+  InvalidateOpenDocs();
+  if (InterfacePtr<ILayoutUIUtils> layout = UtilsBoss::Query<ILayoutUIUtils>()) {
+    const UIDRef front = layout->GetFrontDocument();
+    if (front.GetDataBase()) UpdatePlacedICMLState(front);
+  }
   utils->StartAutoRefreshTimer(kTrue);
   // The open job documents' remarks are the server's again.
   RebuildRemarks();
@@ -103,6 +112,10 @@ void QZUIUtils::PostLoginProcess() {
 
 void QZUIUtils::PreSwitchTenantProcess() {
   LogInfo(kClassName, "PreSwitchTenantProcess", "");
+  // The open panels are recorded with their preferences before the
+  // workspace is stored, so the next tenant's session finds them.
+  CJobsPanelUtils::SetActivePanels();
+  CJobsPanelUtils::SaveAllActivePanelPreferences();
   SavePreferenceAndUserWorkspace();
 }
 
@@ -259,6 +272,8 @@ void QZUIUtils::SavePreferenceAndUserWorkspace() {
 void QZUIUtils::PreLogoutProcess() {
   LogInfo(kClassName, "PreLogoutProcess", "");
   try {
+    CJobsPanelUtils::SetActivePanels();
+    CJobsPanelUtils::SaveAllActivePanelPreferences();
     SavePreferenceAndUserWorkspace();
   } catch (const std::exception& failure) {
     // The panels' preferences could not be stored: the logout stops here,
@@ -283,6 +298,12 @@ int16 QZUIUtils::Logout() {
     utils->ClearTransferData();
     LogInfo(kClassName, "Logout", "Cleanup on logout!");
     utils->ClearFilterData();
+    // Without a session the panels lose their filters' names, the remarks
+    // panel empties and the documents' adornments are drawn logged out.
+    CJobsPanelUtils::ResetPanelNames();
+    CJobsPanelUtils::ResetActiveDocPanel();
+    NotifyRefreshRemarksPanel();
+    InvalidateOpenDocs();
   } catch (const std::exception& failure) {
     HandleException(failure);
   }
@@ -315,22 +336,25 @@ void QZUIUtils::NotifyCloseDialog(PMString jobID) {
   CmdUtils::ScheduleCommand(command.get(), ICommand::kHighPriority);
 }
 
+bool16 QZUIUtils::HandleExceptionOnce(const std::exception& failure, int32 attempt) {
+  if (attempt <= 0) return HandleException(failure);
+  // A session refused again right after its renewal is told, not renewed
+  // once more: HandleException would reopen the renewal dialog.
+  if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(failure.what())) == 412)
+    ShowErrorMessage(failure.what());
+  else
+    HandleException(failure);
+  return kFalse;
+}
+
 bool16 QZUIUtils::RunWithRetry(const std::function<void()>& operation) {
-  try {
-    operation();
-    return kTrue;
-  } catch (const std::exception& failure) {
-    if (!HandleException(failure)) return kFalse;
-  }
-  try {
-    operation();
-    return kTrue;
-  } catch (const std::exception& again) {
-    if (CQZMXmlUtils::GetErrorCode(PMString::Verbatim(again.what())) == 412)
-      ShowErrorMessage(again.what());
-    else
-      HandleException(again);
-    return kFalse;
+  for (int32 attempt = 0;; ++attempt) {
+    try {
+      operation();
+      return kTrue;
+    } catch (const std::exception& failure) {
+      if (!HandleExceptionOnce(failure, attempt)) return kFalse;
+    }
   }
 }
 
@@ -340,6 +364,12 @@ void QZUIUtils::ResetPreferences() {
   if (!workspace) return;
   InterfacePtr<IQZJobGridColumnInfo> columns(workspace.get(), PMIID(IQZJobGridColumnInfo::kDefaultIID));
   if (columns) columns->ResetPreferences();
+  ResetQuzaraPreferences();
+}
+
+void QZUIUtils::ResetQuzaraPreferences() {
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  if (!workspace) return;
   InterfacePtr<IQZQuzaraPreference> preferences(workspace.get(), PMIID(IQZQuzaraPreference::kDefaultIID));
   if (preferences) preferences->ResetPreferences();
 }

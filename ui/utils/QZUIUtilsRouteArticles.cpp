@@ -68,12 +68,12 @@ void RebuildOnce(UIDRef document) {
 
 void QZUIUtils::AddRouteArticlesDynamicMenu(UIDRef document) {
   LogInfo(kClassName, "AddRouteArticlesDynamicMenu", "");
-  for (;;) {
+  for (int32 attempt = 0;; ++attempt) {
     try {
       RebuildOnce(document);
       return;
     } catch (const std::exception& failure) {
-      if (!HandleException(failure)) return;
+      if (!HandleExceptionOnce(failure, attempt)) return;
     }
   }
 }

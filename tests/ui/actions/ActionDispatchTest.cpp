@@ -91,6 +91,7 @@ class RecordingDispatch : public QZUIActionDispatch {
     loggedInAgain.pop_front();
     return again;
   }
+  void ReportRepeatedFailure(const std::exception&) override { calls.push_back("told"); }
   void RefreshPanels() override {
     ++refreshes;
     if (!refreshFailure.empty()) throw std::runtime_error(refreshFailure);
@@ -273,15 +274,26 @@ TEST(ActionDispatchTest, HighQualityDisplayAsksBeforeDownloading) {
 // Server replies are read with the host's XML parser, which a session brings.
 class ActionDispatchSessionTest : public qzuitest::UISessionTest {};
 
-TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsWhileLoggedInAgain) {
+TEST_F(ActionDispatchSessionTest, SessionExpiryRelistsPanelsAndRerunsOnceAfterARenewal) {
   RecordingDispatch dispatch;
-  // 412, logged in again; then another error, logged in again; then success.
-  dispatch.throwFromHandler = {ServerError(412), ServerError(500)};
-  dispatch.loggedInAgain = {true, true};
+  // 412, logged in again; the rerun succeeds.
+  dispatch.throwFromHandler = {ServerError(412)};
+  dispatch.loggedInAgain = {true};
   dispatch.DoAction(0x1AA10F, nullptr);
-  EXPECT_EQ(dispatch.Count("HandleCheckout"), 3);
-  EXPECT_EQ(dispatch.Count("report"), 2);
-  EXPECT_EQ(dispatch.refreshes, 2) << "every catch after a 412 re-lists the panels";
+  EXPECT_EQ(dispatch.Count("HandleCheckout"), 2);
+  EXPECT_EQ(dispatch.Count("report"), 1);
+  EXPECT_EQ(dispatch.refreshes, 1);
+
+  // Refused again after the renewal: the second failure is told, not
+  // offered for renewal, and the action runs no third time.
+  RecordingDispatch refusedAgain;
+  refusedAgain.throwFromHandler = {ServerError(412), ServerError(412), ServerError(412)};
+  refusedAgain.loggedInAgain = {true, true, true};
+  refusedAgain.DoAction(0x1AA10F, nullptr);
+  EXPECT_EQ(refusedAgain.Count("HandleCheckout"), 2);
+  EXPECT_EQ(refusedAgain.Count("report"), 1);
+  EXPECT_EQ(refusedAgain.Count("told"), 1);
+  EXPECT_EQ(refusedAgain.refreshes, 2) << "every catch after a 412 re-lists the panels";
 
   RecordingDispatch other;
   other.throwFromHandler = {ServerError(500)};

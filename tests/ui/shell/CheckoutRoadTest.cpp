@@ -346,4 +346,20 @@ TEST_F(CheckoutRoadTest, InTheTextEditorTheUserPicksTheStorysLayoutAndTheLayouts
   EXPECT_TRUE(RecordsOf(kQZUIMessageDialogRsrcID).empty());
 }
 
+namespace {
+
+// The panel the user checked out from reaches the jobs controller.
+TEST_F(CheckoutRoadTest, TheControllerIsToldWhichPanelAsked) {
+  EXPECT_EQ(CheckOutSelection(), 1);
+  ASSERT_TRUE(PumpUntilIdle());
+  const std::string told = "panel : " + std::to_string(int32(kQZUIJobsPanelWidgetID));
+  size_t found = 0;
+  for (const std::string& line :
+       qztest::ReadLogLines(qztest::LogsFolder(documents_.path(), "InDesign") / "QuzaraModel.log"))
+    found += line.find("Checkout") != std::string::npos && line.find(told) != std::string::npos;
+  EXPECT_EQ(found, 1u) << told;
+}
+
+}  // namespace
+
 }  // namespace checkout_road_test

@@ -13,9 +13,11 @@
 #include "CJobsUIUtils.h"
 #include "CQZUIRenewLoginDialogController.h"
 #include "CmdUtils.h"
+#include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostDesktop.h"
 #include "HostUIUser.h"
+#include "IActionComponent.h"
 #include "IDialogMgr.h"
 #include "IEvent.h"
 #include "IHostApplication.h"
@@ -179,6 +181,30 @@ TEST_F(SessionRenewalTest, ASessionRefusedAgainAfterItsRenewalIsReportedNotRenew
   EXPECT_EQ(RecordsOf(kQZUISwitchTenantDialogRsrcID).size(), 1u);
 }
 
+// The same rule on the road of every menu action: refresh all, chosen from
+// the menu while the server refuses the session after each renewal.
+TEST_F(SessionRenewalTest, AMenuActionRefusedAgainAfterTheRenewalIsReportedNotRenewedInALoop) {
+  LogInAsEditor();
+  qzserver::Fault fault;
+  fault.status = 412;
+  fault.body = qzserver::EnvelopeXml(Envelope{false, "Your session has expired.", "", "", "", 412});
+  fault.times = -1;
+  server_->SetFault("/home/rest/job/forUser.xml", fault);
+  Queue(kQZUIRenewLoginDialogRsrcID, kOKButtonWidgetID,
+        [] { ASSERT_TRUE(HostUIUser::SetText(kQZUIRenewLoginPasswordWidgetID, kPassword)); });
+  Queue(kQZUIMessageDialogRsrcID, kOKButtonWidgetID);
+  InterfacePtr<IActionComponent> component(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(component);
+  component->DoAction(nullptr, 0x1AA117, GSysPoint(), nullptr);
+
+  EXPECT_EQ(RecordsOf(kQZUIRenewLoginDialogRsrcID).size(), 1u) << "the password is asked for once";
+  const auto messages = RecordsOf(kQZUIMessageDialogRsrcID);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(MessageOf(messages[0]), "Your session has expired.");
+  EXPECT_EQ(CountRequests(qzserver::StandInServer::kLoginPath), 1u);
+}
+
 TEST_F(SessionRenewalTest, RefusalsKeepTheDialogOpenOnThePasswordWhichIsNeverKept) {
   LogInAsEditor();
   // The tenant the session had is closed once the user logs in again.
@@ -336,7 +362,10 @@ TEST_F(SessionRenewalTest, LogoutStoresThePanelsFirstAndStopsWhenTheyCannotBeSto
   for (const auto& request : server_->Requests())
     if (request.path == "/home/rest/clientPreference/save.xml" || request.path == "/home/logout")
       order.push_back(request.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"/home/rest/clientPreference/save.xml", "/home/logout"}));
+  // The open panels recorded (stored at once), then the workspace, then the
+  // logout itself.
+  EXPECT_EQ(order, (std::vector<std::string>{"/home/rest/clientPreference/save.xml",
+                                             "/home/rest/clientPreference/save.xml", "/home/logout"}));
   size_t cleanups = 0;
   for (const std::string& line : ModelLogLines()) cleanups += line.find("Cleanup on logout!") != std::string::npos;
   EXPECT_EQ(cleanups, 1u);
@@ -418,7 +447,7 @@ namespace {
 TEST_F(SessionRenewalTest, ATenantSwitchStoresThePanelsBeforeAndLoadsTheNewTenantsPreferencesAfter) {
   LogInAsEditor();
   QZUIUtils::PreSwitchTenantProcess();
-  EXPECT_EQ(CountRequests("/home/rest/clientPreference/save.xml"), 1u);
+  EXPECT_EQ(CountRequests("/home/rest/clientPreference/save.xml"), 2u) << "the open panels, then the workspace";
   ASSERT_TRUE(utils_->SwitchTenant("22"));
   server_->ClearRequests();
   Queue(kQZUISystemMessagesDialogRsrcID, kOKButtonWidgetID);
