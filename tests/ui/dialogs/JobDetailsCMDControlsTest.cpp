@@ -668,7 +668,6 @@ TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
   qzserver::ProfileRecord folder{"P-FOLDER", "Folder", {}, false, true};
   folder.containerOnly = true;
   server_->Data().profiles.push_back(folder);
-  const PMString given = UserFile("given.txt", "text");
   const PMString file = UserFile("ferry.txt", "text");
   HostUIUser::QueueFileChoice(U8(file));
   std::vector<std::string> steps;
@@ -696,9 +695,10 @@ TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
                            folderOffered = HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder"));
                          },
                          kCancelButtonWidgetID});
-  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(), UIDRef(),
-                                  given);
-  EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser 'given.txt' file", "folder: no chooser '' no file",
+  // A new job without a file: a given file would already have taken the
+  // container profile off the list.
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser '' no file", "folder: no chooser '' no file",
                                               "story: chooser '' no file", "picked: chooser 'ferry.txt' file"}));
   EXPECT_FALSE(folderOffered) << "a container takes no file";
 }
