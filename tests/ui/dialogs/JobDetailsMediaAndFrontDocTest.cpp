@@ -17,6 +17,10 @@
 #include "HostUIUser.h"
 #include "IControlView.h"
 #include "IDataBase.h"
+#include "CJobsPanelUtils.h"
+#include "HostAlerts.h"
+#include "IJobsPanelController.h"
+#include "IQZJobsModel.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
@@ -396,6 +400,40 @@ TEST_F(JobDlgMediaFrontDocTest, TheUseFrontDocumentTipNamesWhatItTakes) {
               managed ? "" : "Use the front document as the working file of the new job") << managed;
     TearDown();
     HostUIUser::Reset();
+  }
+}
+
+// A name taken from a picked file that a root job of an open jobs panel
+// already has: the user is warned at once and the name box takes the
+// focus; a free name passes without a word.
+TEST_F(JobDlgMediaFrontDocTest, ANameTakenFromTheFileIsCheckedAtOnce) {
+  CJobsPanelUtils::CreateFilterPanels();
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(0x1B551B));
+  ASSERT_TRUE(controller);
+  InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+  qztest::HoldJobs(model.get(), utils_->BuildJobTOArray(PMString(
+                                    "<ServerResponse><success>true</success><resultList>" +
+                                    qztest::JobXml("501", "", "S-draft") + "</resultList></ServerResponse>")));
+  for (const char* fileName : {"Job 501.txt", "Job 777.txt"}) {
+    const bool taken = std::string(fileName) == "Job 501.txt";
+    HostAlerts::ClearRecord();
+    WidgetID focused = kInvalidWidgetID;
+    HostUIUser::QueueFileChoice(qztest::U8(UserFile(fileName, "text")));
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                             focused = HostUIUser::FocusedWidgetID();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    std::vector<std::string> warnings;
+    for (const HostAlerts::Record& record : HostAlerts::GetRecord()) warnings.push_back(record.message.GetUTF8String());
+    if (taken) {
+      EXPECT_EQ(warnings, std::vector<std::string>{"0x1aa100kQZUIJobNameExistMessageKey"}) << fileName;
+      EXPECT_EQ(focused, kQZUIJobDlgJobNameWidgetID) << fileName;
+    } else {
+      EXPECT_TRUE(warnings.empty()) << fileName << ": " << (warnings.empty() ? "" : warnings[0]);
+    }
   }
 }
 
