@@ -519,6 +519,39 @@ TEST_F(JobDetailsCMDDialogTest, OnlyAFilePickedInTheDialogIsUploaded) {
   }
 }
 
+// A retried creation shows the attempt's own values, not the defaults: each
+// kind fills itself from the job and reads back the same value text.
+TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheFailedAttemptsValues) {
+  UseFields(kEveryKind);
+  const PMString contract = UserFile("attempt.pdf", "%PDF-attempt\n");
+  const struct {
+    const char* fieldID;
+    std::string value;  // stored in the attempt
+  } stored[] = {
+      {"F-ZONE", "North"},         {"F-SHIFT", "Early"},        {"F-TOPICS", "Rail"},
+      {"F-DESK", "City"},          {"F-HEAD", "Quay & Co #2"},  {"F-PAGES", "7"},
+      {"F-DUE", "1767225600000"},  {"F-CONTRACT", U8(contract)},
+  };
+  CQZJobTO job;
+  job.SetJobName(PMString("Retried"));
+  job.GetDnaRefTo()->SetDnaRefID(PMString("P-STORY"));
+  job.GetDnaRefTo()->SetDnaRefName(PMString("Story"));
+  job.CreateDefaultCustomMetaData();
+  for (const auto& field : stored) ASSERT_TRUE(job.UpdateCustomMetaData(PMString(field.fieldID), PMString(field.value)));
+  CQZMCreateOrUpdateJobData attempt;
+  attempt.AddJobTO(job);
+  std::vector<std::string> values;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           for (IControlView* control : Controls()) values.push_back(Label(control) + "=" + Value(control));
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(attempt, Data::kCreateJobFailedFunction);
+  EXPECT_EQ(values, (std::vector<std::string>{"Contract=" + U8(contract), "Deadline=1767225600000", "desk=City",
+                                               "Headline=Quay & Co #2", "Pages=7", "Shift=Early", "Topics=Rail",
+                                               "zone=North"}));
+}
+
 // Generated radio buttons and check boxes take IDs by their index, which a
 // long list carries into the IDs of the panel's own widgets: choosing such a
 // button is a choice in its block, never a press of the panel's button.
