@@ -21,7 +21,9 @@
 #include "HostAlerts.h"
 #include "IJobsPanelController.h"
 #include "IQZJobsModel.h"
+#include "HostLayout.h"
 #include "IDocumentCommands.h"
+#include "IPageList.h"
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
 #include "IPanelControlData.h"
@@ -435,6 +437,26 @@ TEST_F(JobDlgMediaFrontDocTest, ANameTakenFromTheFileIsCheckedAtOnce) {
       EXPECT_TRUE(warnings.empty()) << fileName << ": " << (warnings.empty() ? "" : warnings[0]);
     }
   }
+}
+
+// A child job for a page item starts from the file the item's link places.
+TEST_F(JobDlgMediaFrontDocTest, AChildJobForAPageItemTakesTheFileItsLinkPlaces) {
+  const UIDRef layout = FrontLayout("spread.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UIDRef page(layout.GetDataBase(), pages->InsertPage(0, 600, 800));
+  const PMString photo = UserFile("harbour.photo.jpg", "jpeg");
+  const UID frame = HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI("file://" + qztest::U8(photo)));
+  std::string shown = "(not opened)", jobName;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                           jobName = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewChildJobForPageItemFunction, nullptr, PMString(), PMString("900"),
+                                  UIDRef(layout.GetDataBase(), frame), PMString());
+  EXPECT_EQ(shown, "harbour.photo.jpg");
+  EXPECT_EQ(jobName, "harbour");
 }
 
 }  // namespace
