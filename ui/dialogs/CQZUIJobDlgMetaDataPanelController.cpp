@@ -861,8 +861,8 @@ CREATE_PMINTERFACE(CQZUIJobDlgMetaDataPanelObserver, kQZUIJobDlgMetaDataPanelObs
 // --- the "Use Front Document" button's tip ---
 
 // The tip tells what the button would take while there is a front document
-// of no job that can be saved; it does not follow the button's enabled
-// state, so a user sees why an unsaved document is not taken.
+// of no job with changes to save; it does not follow the button's enabled
+// state, which asks for a document already saved to a file.
 class CQZUIJobDlgAddActiveButtonTip : public AbstractTip {
  public:
   using AbstractTip::AbstractTip;
