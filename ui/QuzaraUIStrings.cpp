@@ -510,4 +510,10 @@ void RegisterQuzaraUIStrings() {
       {"0x1aa100kQZUICloseButtonKey", "Close"},
   };
   for (const auto& entry : kAboutTable) HostStrings::AddTranslation(entry[0], entry[1]);
+
+  // --- the job dialog's working file ---
+  static const char* const kWorkingFileTable[][2] = {
+      {"0x1aa100kQZUIAddActiveButtonTipKey", "Use the front document as the working file of the new job"},
+  };
+  for (const auto& entry : kWorkingFileTable) HostStrings::AddTranslation(entry[0], entry[1]);
 }

@@ -27,7 +27,11 @@
 #include "QZUIJobDetailsDialogIDs.h"
 #include "QZUIUtils.h"
 #include "FileUtils.h"
+#include "HostAlerts.h"
 #include "HostUI.h"
+#include "IDocumentCommands.h"
+#include "ITip.h"
+#include "UtilsBoss.h"
 #include "IDialog.h"
 #include "IPanorama.h"
 #include "IQZUI_CMD_EditControl.h"
@@ -149,6 +153,20 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     if (IControlView* ok = OKButton()) ok->Invalidate();
   }
 
+  // A name taken from a file may already be used where the job is made: the
+  // user is told at once and the name box takes the focus, rather than
+  // learning it only when OK is refused. The name is stripped as it is
+  // where it is applied.
+  void ValidateName(const PMString& name) {
+    InterfacePtr<Data> data = DataOf(this);
+    if (!data) return;
+    PMString trimmed = name;
+    trimmed.StripWhiteSpace();
+    if (data->IsValidJobName(trimmed)) return;
+    CAlert::WarningAlert(PMString("0x1aa100kQZUIJobNameExistMessageKey"));
+    if (IControlView* box = FindWidget(kQZUIJobDlgJobNameWidgetID)) HostUI::SetFocus(box);
+  }
+
   // Why OK is disabled for the working file ("" when it is not).
   PMString GetOKTooltip() const { return fOKTooltip; }
 
@@ -162,7 +180,11 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
     PMString typed = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
     typed.StripWhiteSpace();
-    if (typed.IsEmpty()) SetTextControlData(kQZUIJobDlgJobNameWidgetID, QZJobMetaDataPanelRules::NameFromFile(shown));
+    if (typed.IsEmpty()) {
+      const PMString derived = QZJobMetaDataPanelRules::NameFromFile(shown);
+      SetTextControlData(kQZUIJobDlgJobNameWidgetID, derived);
+      if (!derived.IsEmpty()) ValidateName(derived);
+    }
     PMString path = file.GetPathString();
     path.SetTranslatable(kFalse);
     data->SetWorkingFile(path);
@@ -569,17 +591,72 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   }
 
   void InitializeWorkingFile(Data* data) {
-    PMString shown = data->GetWorkingFile().IsEmpty() ? PMString() : IDFile(data->GetWorkingFile().GetUTF8String()).GetFileName();
-    shown.SetTranslatable(kFalse);
-    SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
-    if (data->IsNewJobFunctionType()) SetTriStateControlData(kQZUIJobDlgCheckOutWidgetID, data->CanCheckOutJob(), kFalse);
-    // A check-in sends the job's own working file, as the user edited it:
-    // without it the job would go in with no new revision and the edit
-    // would be lost while the check-in reported success.
-    if (data->GetFunctionType() == Data::kCheckInJobFunction) {
-      const PMString local = data->GetJobTO().GetLocalFile();
-      if (!local.IsEmpty()) ProcessWorkFile(IDFile(local.GetUTF8String()));
+    const Data::FunctionType type = data->GetFunctionType();
+    if (type == Data::kEditJobFunction || type == Data::kEditJobAltFunction) {
+      InitializeEditWorkingFile(data);
+      return;
     }
+    if (data->IsNewJobFunctionType()) SetTriStateControlData(kQZUIJobDlgCheckOutWidgetID, data->CanCheckOutJob(), kFalse);
+    // Every file the dialog starts with goes through ProcessWorkFile, so the
+    // name, the check-out box, the links and the profile list follow it as
+    // they do for a file the user picks.
+    PMString path;
+    switch (type) {
+      case Data::kNewJobFromDocumentFunction:
+        // A file the caller gave wins; otherwise the front document is the
+        // file the job is made from.
+        path = data->GetWorkingFile();
+        if (path.IsEmpty()) path = ActiveDocFile(false);
+        break;
+      case Data::kNewChildJobFunction:
+        path = data->GetWorkingFile();
+        break;
+      case Data::kNewChildJobForPageItemFunction: {
+        path = data->GetWorkingFile();
+        InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+        if (path.IsEmpty() && docs && data->GetFrameUIDRef() != kInvalidUIDRef) path = docs->GetLinkPath(data->GetFrameUIDRef());
+        break;
+      }
+      case Data::kCheckInJobFunction:
+        // A check-in sends the job's own working file, as the user edited it:
+        // without it the job would go in with no new revision and the edit
+        // would be lost while the check-in reported success.
+        path = data->GetJobTO().GetLocalFile();
+        break;
+      default: {
+        PMString shown =
+            data->GetWorkingFile().IsEmpty() ? PMString() : IDFile(data->GetWorkingFile().GetUTF8String()).GetFileName();
+        shown.SetTranslatable(kFalse);
+        SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
+        return;
+      }
+    }
+    if (path.IsEmpty()) {
+      SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, NotTranslatedText(PMString()));
+      return;
+    }
+    ProcessWorkFile(IDFile(path.GetUTF8String()));
+  }
+
+  static PMString NotTranslatedText(PMString text) {
+    text.SetTranslatable(kFalse);
+    return text;
+  }
+
+  // An existing job keeps its file: the chooser goes where the file may not
+  // be replaced here, and the text says what the job holds.
+  void InitializeEditWorkingFile(Data* data) {
+    const CQZJobTO& job = data->GetJobTO();
+    const bool noFile = job.IsVornithDocumentType() || job.IsContainerOnly() || job.IsArticleTypeJob();
+    if (noFile || (job.HasAssets() && job.CanCheckIn())) {
+      if (IControlView* chooser = FindWidget(kQZUIJobDlgWorkingFileChooserWidgetID)) chooser->Hide();
+    }
+    PMString shown;
+    if (!job.CanShowWorkFile())
+      shown = PMString("0x1aa100kHtmlEditFileMessageKey");
+    else if (!job.IsContainerOnly())
+      shown = NotTranslatedText(job.GetUITrueFileName());
+    SetTextControlData(kQZUIJobDlgWorkingFileTextWidgetID, shown);
   }
 
   void InitializeNote(Data* data) {
@@ -780,3 +857,23 @@ class CQZUIJobDlgMetaDataPanelObserver : public CDialogObserver {
 CREATE_PMINTERFACE(CQZUIJobDlgMetaDataPanelObserver, kQZUIJobDlgMetaDataPanelObserverImpl)
 
 }  // namespace
+
+// --- the "Use Front Document" button's tip ---
+
+// The tip tells what the button would take while there is a front document
+// of no job with changes to save; it does not follow the button's enabled
+// state, which asks for a document already saved to a file.
+class CQZUIJobDlgAddActiveButtonTip : public AbstractTip {
+ public:
+  using AbstractTip::AbstractTip;
+  PMString GetTipText(const PMPoint&) override {
+    InterfacePtr<IQZMDocumentUtils> docs = QZServices::DocumentUtils();
+    if (!docs) return PMString();
+    const UIDRef front = docs->GetFrontDocRef();
+    if (front == kInvalidUIDRef || docs->HasJobIDTag(front)) return PMString();
+    InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+    if (!files || !files->CanSave(front)) return PMString();
+    return PMString("0x1aa100kQZUIAddActiveButtonTipKey");
+  }
+};
+CREATE_PMINTERFACE(CQZUIJobDlgAddActiveButtonTip, kQZUIJobDlgAddActiveButtonTipImpl)

@@ -70,3 +70,8 @@ constexpr int32 kQZUIJobDlgMetaDataScrollPanelHeight = 460;
 // its visible children's).
 class IControlView;
 double QZUIJobDlgMeasuredHeight(IControlView* view);
+
+// The "Use Front Document" button: its boss carries the tip saying what the
+// button does while the front document could become the working file.
+constexpr ClassID kQZUIJobDlgAddActiveButtonBoss{0x1AA490};
+constexpr ImplementationID kQZUIJobDlgAddActiveButtonTipImpl{0x1AA175};

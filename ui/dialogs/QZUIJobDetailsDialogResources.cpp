@@ -82,6 +82,10 @@ const bool gBosses = [] {
         "kQZUIJobDlgOKButtonBoss",
         {view, subject, parent, text, {IID_IQZUIBUTTONTOOLTIPTEXT, kStringDataImpl},
          {IID_ITIP, kQZUIButtonToolTipImpl}}},
+       // The "Use Front Document" button, with its tip.
+       {kQZUIJobDlgAddActiveButtonBoss,
+        "kQZUIJobDlgAddActiveButtonBoss",
+        {view, subject, parent, text, {IID_ITIP, kQZUIJobDlgAddActiveButtonTipImpl}}},
        // The job dialogs' common controller, by itself.
        {kQZUIGenericJobDialogBoss,
         "kQZUIGenericJobDialogBoss",
@@ -142,7 +146,9 @@ const bool gResources = [] {
             {Row({Widget(WidgetKind::kStaticText, kInvalidWidgetID, "0x1aa100kQZUIJobDlgWorkingFileLabelKey"),
                   Widget(WidgetKind::kStaticText, kQZUIJobDlgWorkingFileTextWidgetID),
                   Widget(WidgetKind::kButton, kQZUIJobDlgChooseWorkingFileWidgetID, "0x1aa100kQZUIChooseFileKey"),
-                  Widget(WidgetKind::kButton, kQZUIJobDlgAddActiveDocWidgetID, "0x1aa100kQZUIJobDlgAddActiveDocKey")})}),
+                  WithBoss(Widget(WidgetKind::kButton, kQZUIJobDlgAddActiveDocWidgetID,
+                                  "0x1aa100kQZUIJobDlgAddActiveDocKey"),
+                           kQZUIJobDlgAddActiveButtonBoss)})}),
       Panel(kQZUIJobDlgCheckOutGroupWidgetID,
             {Widget(WidgetKind::kCheckBox, kQZUIJobDlgCheckOutWidgetID, "0x1aa100kQZUIJobDlgCheckOutKey")}),
       Labelled("0x1aa100kQZUIJobDlgMediaTypesLabelKey", MediaTypeList()),

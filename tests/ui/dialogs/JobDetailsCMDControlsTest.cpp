@@ -519,6 +519,39 @@ TEST_F(JobDetailsCMDDialogTest, OnlyAFilePickedInTheDialogIsUploaded) {
   }
 }
 
+// A retried creation shows the attempt's own values, not the defaults: each
+// kind fills itself from the job and reads back the same value text.
+TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheFailedAttemptsValues) {
+  UseFields(kEveryKind);
+  const PMString contract = UserFile("attempt.pdf", "%PDF-attempt\n");
+  const struct {
+    const char* fieldID;
+    std::string value;  // stored in the attempt
+  } stored[] = {
+      {"F-ZONE", "North"},         {"F-SHIFT", "Early"},        {"F-TOPICS", "Rail"},
+      {"F-DESK", "City"},          {"F-HEAD", "Quay & Co #2"},  {"F-PAGES", "7"},
+      {"F-DUE", "1767225600000"},  {"F-CONTRACT", U8(contract)},
+  };
+  CQZJobTO job;
+  job.SetJobName(PMString("Retried"));
+  job.GetDnaRefTo()->SetDnaRefID(PMString("P-STORY"));
+  job.GetDnaRefTo()->SetDnaRefName(PMString("Story"));
+  job.CreateDefaultCustomMetaData();
+  for (const auto& field : stored) ASSERT_TRUE(job.UpdateCustomMetaData(PMString(field.fieldID), PMString(field.value)));
+  CQZMCreateOrUpdateJobData attempt;
+  attempt.AddJobTO(job);
+  std::vector<std::string> values;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           for (IControlView* control : Controls()) values.push_back(Label(control) + "=" + Value(control));
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(attempt, Data::kCreateJobFailedFunction);
+  EXPECT_EQ(values, (std::vector<std::string>{"Contract=" + U8(contract), "Deadline=1767225600000", "desk=City",
+                                               "Headline=Quay & Co #2", "Pages=7", "Shift=Early", "Topics=Rail",
+                                               "zone=North"}));
+}
+
 // Generated radio buttons and check boxes take IDs by their index, which a
 // long list carries into the IDs of the panel's own widgets: choosing such a
 // button is a choice in its block, never a press of the panel's button.
@@ -668,7 +701,6 @@ TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
   qzserver::ProfileRecord folder{"P-FOLDER", "Folder", {}, false, true};
   folder.containerOnly = true;
   server_->Data().profiles.push_back(folder);
-  const PMString given = UserFile("given.txt", "text");
   const PMString file = UserFile("ferry.txt", "text");
   HostUIUser::QueueFileChoice(U8(file));
   std::vector<std::string> steps;
@@ -696,9 +728,10 @@ TEST_F(JobDetailsCMDDialogTest, AContainerProfileDropsTheWorkingFile) {
                            folderOffered = HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Folder"));
                          },
                          kCancelButtonWidgetID});
-  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFromDocumentFunction, nullptr, PMString(), PMString(), UIDRef(),
-                                  given);
-  EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser 'given.txt' file", "folder: no chooser '' no file",
+  // A new job without a file: a given file would already have taken the
+  // container profile off the list.
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(steps, (std::vector<std::string>{"given: chooser '' no file", "folder: no chooser '' no file",
                                               "story: chooser '' no file", "picked: chooser 'ferry.txt' file"}));
   EXPECT_FALSE(folderOffered) << "a container takes no file";
 }

@@ -17,7 +17,13 @@
 #include "HostUIUser.h"
 #include "IControlView.h"
 #include "IDataBase.h"
+#include "CJobsPanelUtils.h"
+#include "HostAlerts.h"
+#include "IJobsPanelController.h"
+#include "IQZJobsModel.h"
+#include "HostLayout.h"
 #include "IDocumentCommands.h"
+#include "IPageList.h"
 #include "IDocumentList.h"
 #include "IIDXMLDOMNode.h"
 #include "IPanelControlData.h"
@@ -32,6 +38,7 @@
 #include "MainLoop.h"
 #include "ModelTestSupport.h"
 #include "QZLabelKeys.h"
+#include "QZSessionActions.h"
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIJobDetailsDialogIDs.h"
@@ -203,6 +210,7 @@ TEST_F(JobDlgMediaFrontDocTest, TheFrontDocumentBecomesTheWorkingFileOnlyWhenSav
 TEST_F(JobDlgMediaFrontDocTest, OKsTipSaysWhenALayoutCannotBeTheWorkingFile) {
   HostSession::SetApplicationName("Adobe InCopy");
   const PMString layout = UserFile("page.indd", "layout");
+  HostUIUser::QueueFileChoice(qztest::U8(UserFile("story.txt", "text")));
   std::string tipWithLayout, tipWithoutFile;
   PMString hoveredWithLayout, hoveredWithoutFile;
   bool okWithLayout = true;
@@ -213,8 +221,10 @@ TEST_F(JobDlgMediaFrontDocTest, OKsTipSaysWhenALayoutCannotBeTheWorkingFile) {
                            tipWithLayout = OKTip();
                            // The mouse resting on the disabled OK shows why.
                            EXPECT_TRUE(HostUIUser::Hover(kOKButtonWidgetID, nullptr, &hoveredWithLayout));
-                           // A profile whose jobs hold no file drops it.
-                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Box")));
+                           // The given file already took the profiles that hold no
+                           // file off the list; picking a story file clears the tip.
+                           EXPECT_FALSE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Box")));
+                           EXPECT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
                            tipWithoutFile = OKTip();
                            EXPECT_TRUE(HostUIUser::Hover(kOKButtonWidgetID, nullptr, &hoveredWithoutFile));
                            HostUIUser::Unhover();
@@ -276,6 +286,177 @@ TEST_F(JobDlgMediaFrontDocTest, AProfileWithoutChildrenTakesNoLinksAndTheListSho
   EXPECT_FALSE(linksRowWithImage) << "the panel list follows at once";
   EXPECT_EQ(nameWithStory, "Job *") << "a required field: the required title, shown at once";
   EXPECT_EQ(nameWithImage, "Job");
+}
+
+// The dialog starts from the file its kind names: the menu's "new job from
+// document" takes the saved front layout, a given file wins over it, and
+// either runs as a picked file does (the name before the first dot, the
+// profiles that take no file dropped); a plain new job starts empty.
+TEST_F(JobDlgMediaFrontDocTest, TheDialogStartsWithTheFileItsKindNames) {
+  const struct {
+    const char* name;
+    bool byMenu;
+    Data::FunctionType type;
+    const char* given;  // a file the caller hands over ("" for none)
+    const char* shown;  // the working file's text
+    const char* jobName;
+    bool boxOffered;  // the container profile can be chosen
+  } cases[] = {
+      {"the menu with a front layout", true, Data::kNewJobFromDocumentFunction, "", "harbour.indd", "harbour", false},
+      {"a given file", false, Data::kNewJobFromDocumentFunction, "ferry.txt", "ferry.txt", "ferry", false},
+      {"a plain new job", false, Data::kNewJobFunction, "", "", "", true},
+  };
+  for (const auto& c : cases) {
+    FrontLayout("harbour.indd");
+    const PMString given = *c.given ? UserFile(c.given, "text") : PMString();
+    std::string shown = "(not opened)", jobName, file;
+    bool boxOffered = !c.boxOffered;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                             jobName = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                             InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                             Data* data = QZUIJobDetailsDialog::GetData(mgr->GetFrontmostDialog());
+                             file = data ? data->GetWorkingFile().GetUTF8String() : "";
+                             boxOffered = HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Box"));
+                           },
+                           kCancelButtonWidgetID});
+    if (c.byMenu)
+      EXPECT_TRUE(QZRunSessionActionHandler("OpenNewJobFromDocumentDialog"));
+    else
+      CJobsUIUtils::OpenJobDetailsDlg(c.type, nullptr, PMString(), PMString(), UIDRef(), given);
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(jobName, c.jobName) << c.name;
+    EXPECT_EQ(std::filesystem::path(file).filename().string(), c.shown) << c.name;
+    EXPECT_EQ(boxOffered, c.boxOffered) << c.name;
+    TearDown();
+    HostUIUser::Reset();
+  }
+}
+
+// Editing a job keeps its file: the text names it, and the chooser is gone
+// where the file goes back by check-in instead.
+TEST_F(JobDlgMediaFrontDocTest, EditingAJobShowsItsOwnFile) {
+  const struct {
+    const char* name;
+    const char* jobID;
+    bool held;  // checked out by the user: its file goes back by check-in
+    const char* fileName;
+    const char* shown;
+    bool chooser;
+  } cases[] = {
+      {"a story", "940", false, "ferry.txt", "ferry.txt", true},
+      {"a story the user holds", "941", true, "ferry.txt", "ferry.txt", false},
+  };
+  for (const auto& c : cases) {
+    qzserver::StoredJob job;
+    job.id = c.jobID;
+    job.name = "Ferry story";
+    job.profileID = "P-STORY";
+    job.profileName = "Story";
+    if (c.held) {
+      job.checkedOutByID = "1";
+      job.checkedOutByName = "Demo User";
+    }
+    if (*c.fileName) {
+      qzserver::StoredRevision revision;
+      revision.number = 1;
+      revision.fileID = "FS-1";
+      revision.fileName = c.fileName;
+      revision.bytes = "text";
+      job.revisions.push_back(revision);
+    }
+    server_->Jobs().Put(job);
+    std::string shown = "(not opened)";
+    bool chooser = !c.chooser;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                             IControlView* view = W(kQZUIJobDlgWorkingFileChooserWidgetID);
+                             chooser = view && view->IsVisible();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString(c.jobID), PMString(), UIDRef(),
+                                    PMString());
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(chooser, c.chooser) << c.name;
+  }
+}
+
+// The "Use Front Document" button tells what it takes while the front
+// document is of no job and can be saved; a job's layout gives no tip.
+TEST_F(JobDlgMediaFrontDocTest, TheUseFrontDocumentTipNamesWhatItTakes) {
+  for (bool managed : {false, true}) {
+    // Either layout has changes since it was saved: it can be saved.
+    const UIDRef layout = FrontLayout("harbour.indd", managed ? "777" : nullptr);
+    InstantiateInterface<IScriptLabel>(layout)->SetTag(PMString("note"), PMString("changed"));
+    PMString hovered("(not hovered)");
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             EXPECT_TRUE(HostUIUser::Hover(kQZUIJobDlgAddActiveDocWidgetID, nullptr, &hovered));
+                             HostUIUser::Unhover();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    EXPECT_EQ(hovered.GetUTF8String(),
+              managed ? "" : "Use the front document as the working file of the new job") << managed;
+    TearDown();
+    HostUIUser::Reset();
+  }
+}
+
+// A name taken from a picked file that a root job of an open jobs panel
+// already has: the user is warned at once and the name box takes the
+// focus; a free name passes without a word.
+TEST_F(JobDlgMediaFrontDocTest, ANameTakenFromTheFileIsCheckedAtOnce) {
+  CJobsPanelUtils::CreateFilterPanels();
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(0x1B551B));
+  ASSERT_TRUE(controller);
+  InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+  qztest::HoldJobs(model.get(), utils_->BuildJobTOArray(PMString(
+                                    "<ServerResponse><success>true</success><resultList>" +
+                                    qztest::JobXml("501", "", "S-draft") + "</resultList></ServerResponse>")));
+  for (const char* fileName : {"Job 501.txt", "Job 777.txt"}) {
+    const bool taken = std::string(fileName) == "Job 501.txt";
+    HostAlerts::ClearRecord();
+    WidgetID focused = kInvalidWidgetID;
+    HostUIUser::QueueFileChoice(qztest::U8(UserFile(fileName, "text")));
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                           [&] {
+                             ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                             focused = HostUIUser::FocusedWidgetID();
+                           },
+                           kCancelButtonWidgetID});
+    CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+    std::vector<std::string> warnings;
+    for (const HostAlerts::Record& record : HostAlerts::GetRecord()) warnings.push_back(record.message.GetUTF8String());
+    if (taken) {
+      EXPECT_EQ(warnings, std::vector<std::string>{"0x1aa100kQZUIJobNameExistMessageKey"}) << fileName;
+      EXPECT_EQ(focused, kQZUIJobDlgJobNameWidgetID) << fileName;
+    } else {
+      EXPECT_TRUE(warnings.empty()) << fileName << ": " << (warnings.empty() ? "" : warnings[0]);
+    }
+  }
+}
+
+// A child job for a page item starts from the file the item's link places.
+TEST_F(JobDlgMediaFrontDocTest, AChildJobForAPageItemTakesTheFileItsLinkPlaces) {
+  const UIDRef layout = FrontLayout("spread.indd");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UIDRef page(layout.GetDataBase(), pages->InsertPage(0, 600, 800));
+  const PMString photo = UserFile("harbour.photo.jpg", "jpeg");
+  const UID frame = HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI("file://" + qztest::U8(photo)));
+  std::string shown = "(not opened)", jobName;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                           jobName = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewChildJobForPageItemFunction, nullptr, PMString(), PMString("900"),
+                                  UIDRef(layout.GetDataBase(), frame), PMString());
+  EXPECT_EQ(shown, "harbour.photo.jpg");
+  EXPECT_EQ(jobName, "harbour");
 }
 
 }  // namespace
