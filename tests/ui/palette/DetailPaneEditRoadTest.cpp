@@ -250,8 +250,8 @@ TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
 }
 
 // A panel hidden while its metadata is edited and shown again shows the
-// edit as the user left it: the media types the user checked stay checked
-// though the pane was refilled in between, and the edit stays open.
+// edit as the user left it: the media types the user checked come back
+// though the pane was filled anew in between, and the edit stays open.
 TEST_F(DetailPaneEditRoadTest, AnEditOpenWhenThePanelIsHiddenComesBackAsTheUserLeftIt) {
   PMString jobID;
   IControlView* panel = OpenPanelOnAJob(jobID);
@@ -291,6 +291,9 @@ TEST_F(DetailPaneEditRoadTest, AnEditOpenWhenThePanelIsHiddenComesBackAsTheUserL
   }
   InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
   panels->HidePanel(kQZUIFilterPanel1WidgetID);
+  // Meanwhile the pane is filled anew from the jobs as they were saved.
+  controller->SetMetaData();
+  ASSERT_NE(states(), before);
   panels->ShowPanel(kQZUIFilterPanel1WidgetID);
   EXPECT_TRUE(controller->IsMetaDataInEditMode());
   EXPECT_EQ(states(), before) << "the user's media types are shown again";
