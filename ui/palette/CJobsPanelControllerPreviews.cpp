@@ -39,8 +39,11 @@ PMReal CJobsPanelController::CalculatePreviewPaneWidth() {
 }
 
 PMReal CJobsPanelController::CalculateWhiteSpaceWidth() {
-  IControlView* area = GetWidgetControlView(kPreviewAreaWidgetID);
   IControlView* strip = GetWidgetControlView(kQZUIPreviewStripWidgetID);
+  // The area the previews scroll in: the strip's own view where the pane
+  // has no separate area around it.
+  IControlView* area = GetWidgetControlView(kPreviewAreaWidgetID);
+  if (!area) area = strip;
   if (!area || !strip) return PMReal(0);
   // Room after the last of several previews that overflow the area, so
   // that it too can be scrolled to the middle.

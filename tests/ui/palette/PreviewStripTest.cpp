@@ -231,7 +231,7 @@ TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
   ASSERT_TRUE(panorama && bar);
   // The content: the previews, the gap after the last and, as they
   // overflow the area, a third of the area so the last can reach the middle.
-  const PMReal area = controller_->GetWidgetControlView(0x1AA162)->GetFrame().Width();
+  const PMReal area = strip_->GetFrame().Width();
   const PMReal content = Previews().back()->GetFrame().Right() + 5 + area / 3;
   EXPECT_EQ(controller_->CalculatePreviewPaneWidth(), content);
   EXPECT_EQ(panorama->GetBounds().Right(), content);
@@ -269,8 +269,8 @@ TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
 // fit into the area or there is only one; a third of the area when several
 // overflow it (an area 300 wide gives 100).
 TEST_F(PreviewStripTest, SeveralPreviewsOverflowingTheAreaGetAThirdOfItAfterTheLast) {
-  IControlView* area = controller_->GetWidgetControlView(0x1AA162);
-  ASSERT_TRUE(area);
+  // The strip is the area its previews scroll in.
+  IControlView* area = strip_;
   const auto withAreaWidth = [&](PMReal width) {
     const PMRect frame = area->GetFrame();
     area->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + width, frame.Bottom()));
