@@ -160,6 +160,9 @@ class HostStoryActions : public QZStoryActions {
   bool ExportJobToICML(const PMString& jobID) override {
     InterfacePtr<IQZJobsModel> model(view_, IID_IQZJOBSMODEL);
     if (!model) return false;
+    // The pane's details are hidden while the job's story leaves for ICML;
+    // the stored pane state stays and brings it back with the panel.
+    if (panel_) panel_->HideJobsDetailPanel();
     model->ExportToICML(jobID, CJobsPanelUtils::GetQuzaraPanelID());
     return true;
   }

@@ -180,7 +180,7 @@ constexpr PMIID kQZMPanelNotificationMsg{0x1A4F56};
 constexpr ImplementationID kJobsTVWidgetMgrImpl{0x1AA107};
 // The create-panels command, scheduled once at start-up.
 constexpr ClassID kQZUINotifyCreatePanelsCmdBoss{0x1AA12E};
-constexpr ImplementationID kQZUINotifyCreatePanelsCmdImpl{0x1AA240};  // no fixed number elsewhere
+constexpr ImplementationID kQZUINotifyCreatePanelsCmdImpl{0x1AA147};
 // The observer that keeps a jobs tree's rows in step with its jobs model, on
 // the tree view's boss (no fixed numbers elsewhere).
 constexpr PMIID IID_IQZUIJOBSTREELISTOBSERVER{0x1AA240};

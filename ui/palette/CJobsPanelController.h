@@ -387,6 +387,8 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   void ResizeNotesList();
   // Beside the tree, the pane is kept at least 280 wide.
   void ConstrainSplitter();
+  // A third of the preview area after several previews that overflow it.
+  PMReal CalculateWhiteSpaceWidth();
   void ProcessLoadPreferences() override;
   // The stored sort (column and direction), sections collapsed, the pane as
   // stored, the default size and the header rebuilt.

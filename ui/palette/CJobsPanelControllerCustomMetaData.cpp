@@ -267,7 +267,9 @@ void CJobsPanelController::SetMetaData() {
   LogInfo("SetMetaData", PMString());
   if (!IsWidgetVisible(kQZUIDetailPaneWidgetID)) return;
   if (AnyJobSelected() && IsJobInEditMode()) {
-    // The jobs being edited keep their editors; the search waits for the edit.
+    // The jobs being edited keep their other editors; the media types are
+    // read again from the saved jobs. The search waits for the edit.
+    BuildMediaTypeListBox(0);
     EnableOrDisableWidget(kQZUISearchBoxWidgetID, 0);
     EnableOrDisableWidget(kQZUIClearSearchWidgetID, 0);
     return;

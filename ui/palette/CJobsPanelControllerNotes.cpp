@@ -27,7 +27,6 @@ constexpr PMIID kPanelChangeProtocol{0x101};
 constexpr ClassID kPanoramaChangedChange{0x79F};
 constexpr int32 kWholeTree = 9999;
 // The note editor, visible while a note is written.
-constexpr WidgetID kNoteEditorWidgetID = 0x1AA198;
 
 IControlView* FindIn(IPMUnknown* panel, WidgetID widgetID) {
   InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
@@ -196,7 +195,9 @@ void CJobsPanelController::SetNotes(const K2Vector<CQZJobTO*>& jobs) {
   LogInfo("SetNotes", PMString());
   if (!IsWidgetVisible(kQZUIDetailPaneWidgetID)) return;
   ClearNotes();
-  ShowOrHideWidget(kNoteEditorWidgetID, 0);
+  // Showing the notes anew ends a note being written: its buttons go and
+  // its text with them, so no stale text is added to another job.
+  ToggleNoteEditMode(0);
   if (jobs.size() != 1 || !jobs[0]) {
     CollapseAndDisableNoteSection();
     return;

@@ -20,6 +20,11 @@
 namespace {
 namespace geometry = QZPreviewGeometry;
 
+// The area the strip scrolls in.
+constexpr WidgetID kPreviewAreaWidgetID = 0x1AA162;
+// How far left the magnifier looks again when nothing is under its point.
+constexpr double kMagnifierRetryOffset = 52;
+
 void SetFrames(const std::vector<IControlView*>& previews, const std::vector<PMRect>& frames) {
   for (size_t i = 0; i < previews.size() && i < frames.size(); ++i)
     if (previews[i]->GetFrame() != frames[i]) QZPreviewWidgets::SetFrame(previews[i], frames[i]);
@@ -30,7 +35,22 @@ PMReal CJobsPanelController::CalculatePreviewPaneWidth() {
   const std::vector<IControlView*> previews =
       QZPreviewWidgets::Previews(GetWidgetControlView(kQZUIPreviewStripWidgetID));
   if (previews.empty()) return PMReal(0);
-  return previews.back()->GetFrame().Right() + geometry::kGap;
+  return previews.back()->GetFrame().Right() + geometry::kGap + CalculateWhiteSpaceWidth();
+}
+
+PMReal CJobsPanelController::CalculateWhiteSpaceWidth() {
+  IControlView* strip = GetWidgetControlView(kQZUIPreviewStripWidgetID);
+  // The area the previews scroll in: the strip's own view where the pane
+  // has no separate area around it.
+  IControlView* area = GetWidgetControlView(kPreviewAreaWidgetID);
+  if (!area) area = strip;
+  if (!area || !strip) return PMReal(0);
+  // Room after the last of several previews that overflow the area, so
+  // that it too can be scrolled to the middle.
+  if (QZPreviewWidgets::Previews(strip).size() == 1) return PMReal(0);
+  const PMReal areaWidth = area->GetFrame().Width();
+  if (CalculatePanelRect(kQZUIPreviewStripWidgetID).Width() < areaWidth - 0.00000001) return PMReal(0);
+  return areaWidth / 3;
 }
 
 IControlView* CJobsPanelController::FindFocusedPreviewWidget() {
@@ -96,8 +116,14 @@ void CJobsPanelController::MagnifyPreview(const PMString& jobID, int16 scroll) {
 void CJobsPanelController::MagnifyPreview(const PMPoint& where) {
   LogInfo("MagnifyPreview", PMString());
   if (!IsWidgetVisible(kQZUIPreviewStripWidgetID)) return;
+  // A point in the gap between two previews counts for the one before it.
+  IControlView* found = FindPreviewWidget(where);
+  if (!found) found = FindPreviewWidget(PMPoint(where.X() - kMagnifierRetryOffset, where.Y()));
+  if (!found) return;
+  // Already magnified: the strip stays as it is.
+  if (found->GetFrame().Height() > PMReal(geometry::kFocusedAbove)) return;
   SetPreviewWidgetSize(PMReal(105), PMReal(geometry::kNormalHeight));
-  MagnifyPreviewWidget(FindPreviewWidget(where), 0);
+  MagnifyPreviewWidget(found, 0);
 }
 
 void CJobsPanelController::SetPreviewWidgetSize(const PMReal& /*width*/, const PMReal& height) {

@@ -298,6 +298,21 @@ bool QZDetailPaneActions::HandleWidget(IControlView* widget, PMIID protocol) {
 
 void QZDetailPaneActions::SaveEdit() { save_->SaveEdit(); }
 
+void QZDetailPaneActions::SaveEditState(K2Vector<CQZJobTO>& kept) {
+  InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
+  if (!c) return;
+  IControlView* cancel = c->GetWidgetControlView(kCancelMetaDataWidgetID);
+  if (!cancel || !cancel->IsVisible()) return;
+  const K2Vector<CQZJobTO*> records = c->GetSelectedJobTOs();
+  if (!records.empty()) {
+    K2Vector<CQZJobTO> copies;
+    for (const CQZJobTO* job : records) copies.push_back(*job);
+    save_->ApplyEditorValues(copies);
+    kept = copies;
+  }
+  c->ReleaseJobs(records);
+}
+
 void QZDetailPaneActions::HandleStdMetaDataEditControlWidgets(WidgetID widgetID) {
   InterfacePtr<IJobsPanelController> c = ControllerOf(boss_);
   if (!c) return;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "CQZJobTO.h"
+#include "K2Vector.h"
 #include "PMString.h"
 #include "PMTypes.h"
 #include "WidgetIDs.h"
@@ -23,6 +25,10 @@ class QZDetailPaneActions {
   // True when the widget is one of the pane's and was handled.
   bool HandleWidget(IControlView* widget, PMIID protocol);
   void SaveEdit();
+  // While the metadata editor is open: the selected jobs with the editor's
+  // values applied, in selection order, put in `kept`. Otherwise `kept`
+  // stays as it was.
+  void SaveEditState(K2Vector<CQZJobTO>& kept);
   void HandleStdMetaDataEditControlWidgets(WidgetID widgetID);
   void HandleNameEditControlWidgets(WidgetID widgetID);
   void HandleChooseButtonFunctionality();

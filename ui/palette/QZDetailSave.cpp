@@ -114,6 +114,16 @@ QZDetailSave::Outcome QZDetailSave::SaveJobDetails(bool requested) {
   return Outcome::kSaved;
 }
 
+void QZDetailSave::ApplyEditorValues(K2Vector<CQZJobTO>& jobs) {
+  if (jobs.empty()) return;
+  K2Vector<PMString> checked, unchecked;
+  MediaTypesWithState(checked, unchecked);
+  const std::vector<Row> rows = CustomMetaDataRows();
+  const K2Vector<CQZJobTO> edited = jobs;
+  K2Vector<CQZCustomMetaDataValueTO> uploads;
+  for (CQZJobTO& job : jobs) ApplyEdits(job, edited, checked, unchecked, rows, uploads);
+}
+
 void QZDetailSave::SaveEdit() {
   const bool name = IsNameInEditMode();
   const bool metadata = IsMetaDataInEditMode();

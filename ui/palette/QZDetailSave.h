@@ -35,6 +35,9 @@ class QZDetailSave {
   // closes only when its save went through.
   void SaveEdit();
   bool ConfirmMultipleValuesEditChanges();
+  // The editor's values applied to the given records (nothing is sent):
+  // what a hidden panel keeps of an open edit to show again.
+  void ApplyEditorValues(K2Vector<CQZJobTO>& jobs);
 
   // One custom metadata row as the editor shows it.
   struct Row {

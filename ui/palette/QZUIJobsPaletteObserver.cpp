@@ -280,6 +280,16 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     if (subject) subject->Change(ClassID(0x2201), PMIID(kPanelPreferencesProtocol), nullptr);
   }
   void LoadCustomMetadata() override { pane_.LoadCustomMetadata(); }
+
+ public:
+  // An open metadata edit kept across a hide and show of the panel.
+  void SaveEditState() { pane_.SaveEditState(savedEditJobs_); }
+  const K2Vector<CQZJobTO>& SavedEditJobs() const { return savedEditJobs_; }
+
+ private:
+  K2Vector<CQZJobTO> savedEditJobs_;
+
+ protected:
   void HandleWidgetEvents(ClassID theChange, PMIID protocol) override {
     if (!lastWidget_) return;
     InterfacePtr<IControlView> widget(lastWidget_, IID_ICONTROLVIEW);
@@ -568,7 +578,12 @@ void QZUIJobsPaletteObserver::AutoAttach() {
     if (controller) controller->ShowBreadcrumb();
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils && utils->IsLoggedIn()) {
-      if (controller) controller->NotifyRefreshPreviews();
+      if (controller) {
+        controller->NotifyRefreshPreviews();
+        // The pane was emptied above: an edit open when the panel was hidden
+        // shows its values again.
+        controller->SetMetaDataDuringAutoAttach(logic_->SavedEditJobs());
+      }
     } else {
       logic_->ClearPanelName();
       logic_->ProcessRefresh(-1);
@@ -580,6 +595,11 @@ void QZUIJobsPaletteObserver::AutoAttach() {
 }
 
 void QZUIJobsPaletteObserver::AutoDetach() {
+  try {
+    logic_->SaveEditState();
+  } catch (const std::exception& error) {
+    QZUIUtils::HandleException(error);
+  }
   selection_.DetachFromSelection();
   WatchTree(false);
   QZPaletteObserverAttachments::Detach(this, this);

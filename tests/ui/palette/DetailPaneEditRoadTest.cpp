@@ -26,6 +26,8 @@
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
+#include "ITriStateControlData.h"
+#include "IViewListBoxControlData.h"
 #include "MainLoop.h"
 #include "PublishedFileHost.h"
 #include "QZDetailPaneIDs.h"
@@ -97,6 +99,19 @@ class DetailPaneEditRoadTest : public qztest::LoggedInTest {
   std::string Holder(const PMString& jobID) {
     const std::optional<qzserver::StoredJob> job = Stored(jobID);
     return job ? job->checkedOutByID : "(no job)";
+  }
+
+  // The stand-in server offers no media types: the panel is given two.
+  void OfferMediaTypes(IJobsPanelController* controller) {
+    K2Vector<CQZTargetMediaTO> media;
+    for (const char* name : {"Print", "Web"}) {
+      CQZTargetMediaTO medium;
+      medium.SetName(PMString(name));
+      medium.SetUniqueID(PMString("m-") + PMString(name));
+      media.push_back(medium);
+    }
+    controller->SetTargetMediaTOList(media);
+    static_cast<CJobsPanelController*>(controller)->BuildMediaTypeListBox(0);
   }
 
   qzserver::PublishedFileHost regions_;
@@ -232,6 +247,85 @@ TEST_F(DetailPaneEditRoadTest, EachEditorShowsInTheEditedPane) {
     }
     EXPECT_TRUE(HostUIUser::Screenshot(std::string(screens) + "/1AA100-301-pane-editors.png", panel));
   }
+}
+
+// A panel hidden while its metadata is edited and shown again shows the
+// edit as the user left it: the media types the user checked come back
+// though the pane was filled anew in between, and the edit stays open.
+TEST_F(DetailPaneEditRoadTest, AnEditOpenWhenThePanelIsHiddenComesBackAsTheUserLeftIt) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  ASSERT_TRUE(controller->IsMetaDataInEditMode());
+  OfferMediaTypes(controller.get());
+  const auto states = [&] {
+    std::vector<std::pair<std::string, int16>> out;
+    InterfacePtr<IViewListBoxControlData> list(controller->GetWidgetControlView(qzdetail::kMediaTypeListWidgetID),
+                                               IID_IVIEWLISTBOXCONTROLDATA);
+    for (int32 i = 0; list && i < list->Length(); ++i) {
+      InterfacePtr<IPanelControlData> cells(list->Get(i), IID_IPANELCONTROLDATA);
+      InterfacePtr<ITextControlData> name(cells ? cells->FindWidget(kQZUIListRowNameWidgetID, 9999) : nullptr,
+                                          IID_ITEXTCONTROLDATA);
+      InterfacePtr<ITriStateControlData> check(cells ? cells->FindWidget(kQZUIMediaTypeCheckWidgetID, 9999) : nullptr,
+                                               IID_ITRISTATECONTROLDATA);
+      out.emplace_back(name ? name->GetString().GetUTF8String() : "", check ? check->GetState() : int16(-1));
+    }
+    return out;
+  };
+  std::vector<std::pair<std::string, int16>> before = states();
+  ASSERT_FALSE(before.empty()) << "the server offers media types";
+  // The user turns the first medium over.
+  {
+    InterfacePtr<IViewListBoxControlData> list(controller->GetWidgetControlView(qzdetail::kMediaTypeListWidgetID),
+                                               IID_IVIEWLISTBOXCONTROLDATA);
+    InterfacePtr<IPanelControlData> cells(list->Get(0), IID_IPANELCONTROLDATA);
+    InterfacePtr<ITriStateControlData> check(cells->FindWidget(kQZUIMediaTypeCheckWidgetID, 9999),
+                                             IID_ITRISTATECONTROLDATA);
+    const int16 flipped =
+        before[0].second == ITriStateControlData::kSelected ? ITriStateControlData::kUnselected
+                                                             : ITriStateControlData::kSelected;
+    check->SetState(flipped, kTrue, kTrue);
+    before[0].second = flipped;
+  }
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->HidePanel(kQZUIFilterPanel1WidgetID);
+  // Meanwhile the pane is filled anew from the jobs as they were saved.
+  controller->SetMetaData();
+  ASSERT_NE(states(), before);
+  panels->ShowPanel(kQZUIFilterPanel1WidgetID);
+  EXPECT_TRUE(controller->IsMetaDataInEditMode());
+  EXPECT_EQ(states(), before) << "the user's media types are shown again";
+  EXPECT_FALSE(controller->GetWidgetControlView(kQZUISearchTextWidgetID)->IsEnabled()) << "no search while editing";
+}
+
+// A job saved while the pane is in edit mode: the media types are read
+// again from the saved jobs (a row's start state with them); the other
+// editors stay and the search stays off.
+TEST_F(DetailPaneEditRoadTest, ASaveDuringAnEditReadsTheMediaTypesAgain) {
+  PMString jobID;
+  IControlView* panel = OpenPanelOnAJob(jobID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditMetaDataWidgetID, panel));
+  OfferMediaTypes(controller.get());
+  InterfacePtr<IViewListBoxControlData> list(controller->GetWidgetControlView(qzdetail::kMediaTypeListWidgetID),
+                                             IID_IVIEWLISTBOXCONTROLDATA);
+  ASSERT_TRUE(list && list->Length() > 0) << "the server offers media types";
+  const auto check = [&] {
+    InterfacePtr<IPanelControlData> cells(list->Get(0), IID_IPANELCONTROLDATA);
+    return InterfacePtr<ITriStateControlData>(cells->FindWidget(kQZUIMediaTypeCheckWidgetID, 9999),
+                                              IID_ITRISTATECONTROLDATA);
+  };
+  const int16 saved = check()->GetState();
+  check()->SetState(saved == ITriStateControlData::kSelected ? ITriStateControlData::kUnselected
+                                                             : ITriStateControlData::kSelected,
+                    kTrue, kTrue);
+  controller->SetMetaData();
+  EXPECT_EQ(check()->GetState(), saved) << "read again from the jobs";
+  EXPECT_TRUE(controller->IsMetaDataInEditMode());
+  EXPECT_FALSE(controller->GetWidgetControlView(kQZUISearchTextWidgetID)->IsEnabled());
 }
 
 }  // namespace detail_pane_edit_road_test

@@ -20,6 +20,8 @@
 #include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IActiveContext.h"
+#include "IEvent.h"
+#include "IEventHandler.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
@@ -48,7 +50,7 @@ const char* const kWorld = R"(<world>
     <job id="8001" name="Tide Tables" profile="P-ART" status="S1" statusName="Draft" assignee="1"
          assigneeName="Demo User" file="tide.txt">t</job>
     <job id="8002" name="Pier Notes" profile="P-ART" status="S1" statusName="Draft" assignee="1"
-         assigneeName="Demo User" file="pier.txt">p</job>
+         assigneeName="Demo User" file="pier.txt">pier notes</job>
     <job id="8003" name="Lighthouse" profile="P-IMG" status="S-final" statusName="Final" assignee="1"
          assigneeName="Demo User" file="tide.txt">l</job>
   </jobs>
@@ -160,14 +162,19 @@ TEST_F(DetailPaneNameRoadTest, EachFieldShowsItsValueOrTheMultipleValuesText) {
                       {"profile", qzdetail::kProfileWidgetID, qzdetail::kProfileMultipleWidgetID},
                       {"assignee", qzdetail::kAssignedToWidgetID, qzdetail::kAssignedToMultipleWidgetID},
                       {"status", qzdetail::kJobStatusWidgetID, qzdetail::kJobStatusMultipleWidgetID},
-                      {"working file", qzdetail::kWorkingFileWidgetID, qzdetail::kWorkingFileMultipleWidgetID}};
+                      {"working file", qzdetail::kWorkingFileWidgetID, qzdetail::kWorkingFileMultipleWidgetID},
+                      {"file size", qzdetail::kFileSizeWidgetID, qzdetail::kFileSizeMultipleWidgetID},
+                      {"media types", qzdetail::kMediaTypeWidgetID, qzdetail::kMediaTypeMultipleWidgetID},
+                      {"checked out by", qzdetail::kCheckedOutByWidgetID, qzdetail::kCheckedOutByMultipleWidgetID}};
   struct Case {
     std::vector<const char*> jobs;
     std::vector<bool> same;  // per field above
   } const cases[] = {
-      {{"8001"}, {true, true, true, true, true}},
-      {{"8001", "8002"}, {false, true, true, true, false}},
-      {{"8001", "8003"}, {false, false, true, false, true}},
+      {{"8001"}, {true, true, true, true, true, true, true, true}},
+      // Files of 1 and 10 bytes; neither held; no media types.
+      {{"8001", "8002"}, {false, true, true, true, false, false, true, true}},
+      // Both files 1 byte; one held by another user.
+      {{"8001", "8003"}, {false, false, true, false, true, true, true, false}},
   };
   for (const Case& c : cases) {
     Select(c.jobs);
@@ -215,6 +222,31 @@ TEST_F(DetailPaneNameRoadTest, ANewNameIsCheckedThenSavedWithReturnAndReadBack) 
       << "the name-saved broadcast closes the editor";
   EXPECT_EQ(StoredName("8001"), "Tide Tables 2026");
   EXPECT_TRUE(Messages().empty());
+}
+
+// A job keeping its own name is refused only when another top-level job
+// bears that name too: nobody else, saved; one other, refused.
+TEST_F(DetailPaneNameRoadTest, KeepingItsOwnNameIsRefusedOnlyWhenAnotherJobBearsIt) {
+  Select({"8001"});
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_));
+  Messages();
+  ASSERT_TRUE(HostUIUser::PressKey(qzdetail::kJobNameEditWidgetID, kVirtualReturnKey, 0, panel_));
+  EXPECT_TRUE(Messages().empty()) << "its own name, borne by nobody else";
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !controller_->IsNameInEditMode(); }, 5000));
+  EXPECT_EQ(StoredName("8001"), "Tide Tables");
+
+  // Another job takes the same name on the server; the panel lists it.
+  server_->Jobs().Update("8002", [](qzserver::StoredJob& job) { job.name = "Tide Tables"; });
+  controller_->RefreshJobs();
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return model_->GetJobName(Listed("8002")) == PMString("Tide Tables"); }, 5000))
+      << model_->GetJobName(Listed("8002")).GetUTF8String();
+  Select({"8001"});
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_));
+  ASSERT_EQ(Text(qzdetail::kJobNameEditWidgetID), "Tide Tables");
+  Messages();
+  controller_->SaveJobName(0);
+  EXPECT_EQ(Messages().size(), 1u) << "one other job bears the name";
+  EXPECT_TRUE(controller_->IsNameInEditMode());
 }
 
 TEST_F(DetailPaneNameRoadTest, ARefusedRenameIsReportedWithOrWithoutAnErrorCode) {
@@ -339,6 +371,91 @@ TEST_F(DetailPaneNameRoadTest, ANoteIsTypedAddedWithReturnAndDeletedWithItsIcon)
   ASSERT_TRUE(HostUIUser::Click(kQZUINoteDeleteIconWidgetID, panel_));
   EXPECT_EQ(Posted("/home/rest/job/removeNote.xml"), 1);
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 0; }, 5000));
+}
+
+// A note being written when the notes are shown again (as the tree's
+// observer shows them after the job's notes changed) is dropped with its
+// buttons: its text is never added afterwards.
+TEST_F(DetailPaneNameRoadTest, ShowingTheNotesAgainEndsTheNoteBeingWritten) {
+  Select({"8002"});
+  ASSERT_TRUE(HostUIUser::TypeKeys(0x1AA19A, PMString("For the pier only"), panel_));
+  ASSERT_TRUE(controller_->IsWidgetVisible(0x1AA199));
+  const K2Vector<CQZJobTO*> records = controller_->GetSelectedJobTOs();
+  ASSERT_EQ(records.size(), 1u);
+  controller_->SetNotes(records);
+  controller_->ReleaseJobs(records);
+  EXPECT_FALSE(controller_->IsNoteInEditMode());
+  EXPECT_FALSE(controller_->IsWidgetVisible(0x1AA198)) << "cancel";
+  EXPECT_FALSE(controller_->IsWidgetVisible(0x1AA199)) << "add";
+  EXPECT_EQ(Text(0x1AA19A), "");
+  EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 0);
+}
+
+// The keys of the pane's edit boxes: Enter saves a name and adds a note as
+// Return does; Escape in a note being written is swallowed and the note
+// stays; in an empty note box Return and Escape are swallowed and Enter is
+// left to others.
+TEST_F(DetailPaneNameRoadTest, EnterSavesAndEscapeIsSwallowedInThePanesEditBoxes) {
+  Select({"8001"});
+  ASSERT_TRUE(HostUIUser::Press(qzdetail::kEditNameWidgetID, panel_));
+  ASSERT_TRUE(HostUIUser::SetText(qzdetail::kJobNameEditWidgetID, PMString("Ebb Tables"), panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(qzdetail::kJobNameEditWidgetID, kVirtualEnterKey, 0, panel_));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !controller_->IsNameInEditMode(); }, 5000));
+  EXPECT_EQ(StoredName("8001"), "Ebb Tables") << "Enter saves the name";
+
+  Select({"8002"});
+  IControlView* noteBox = controller_->GetWidgetControlView(0x1AA19A);
+  InterfacePtr<IEventHandler> keys(noteBox, IID_IEVENTHANDLER);
+  ASSERT_TRUE(keys);
+  const auto keyDown = [&](VirtualKey key) {
+    IEvent event(IEvent::kKeyDown);
+    event.SetKey(key);
+    return keys->KeyDown(&event) != kFalse;
+  };
+  EXPECT_TRUE(keyDown(kVirtualReturnKey)) << "Return in an empty note box is swallowed";
+  EXPECT_TRUE(keyDown(kVirtualEscapeKey)) << "Escape in an empty note box is swallowed";
+  EXPECT_FALSE(keyDown(kVirtualEnterKey)) << "Enter in an empty note box is left to others";
+  EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 0);
+
+  ASSERT_TRUE(HostUIUser::TypeKeys(0x1AA19A, PMString("High water"), panel_));
+  ASSERT_TRUE(HostUIUser::PressKey(0x1AA19A, kVirtualEscapeKey, 0, panel_));
+  EXPECT_TRUE(controller_->IsNoteInEditMode()) << "Escape keeps the note being written";
+  EXPECT_EQ(Text(0x1AA19A), "High water");
+  ASSERT_TRUE(HostUIUser::PressKey(0x1AA19A, kVirtualEnterKey, 0, panel_));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return NotesShown() == 1; }, 5000)) << "Enter adds the note";
+  EXPECT_EQ(Posted("/home/rest/job/addNote.xml"), 1);
+}
+
+// For a user who may see others' jobs, the breadcrumb of one selected job
+// is its path from the top: "A>B>J" for J under B under A, "J" for a job at
+// the top.
+TEST_F(DetailPaneNameRoadTest, TheBreadcrumbOfOneJobIsItsPathFromTheTop) {
+  qzserver::StoredJob a, b;
+  a.id = "8100";
+  a.name = "A";
+  b.id = "8101";
+  b.name = "B";
+  b.parentID = "8100";
+  server_->Jobs().Put(a);
+  server_->Jobs().Put(b);
+  server_->Jobs().Update("8001", [](qzserver::StoredJob& job) { job.parentID = "8101"; });
+  prefs_->SetSessionInfo(PMString(
+      "<ServerResponse><success>true</success><resultList><SessionInfoTO><userName>demo</userName>"
+      "<userID>1</userID><roles><role>ROLE_INDESIGN_PI_USER</role><role>ROLE_CAN_ACCESS_JOBS_FOR_OTHER_USERS</role>"
+      "</roles></SessionInfoTO></resultList></ServerResponse>"));
+  ASSERT_TRUE(utils_->CanShowOtherUsersJobs());
+  // The panel lists its jobs again, as they now lie.
+  controller_->RefreshJobs();
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return !Listed("8001").IsEmpty(); }, 5000));
+  const struct {
+    const char* job;
+    const char* breadcrumb;
+  } cases[] = {{"8001", "A>B>Tide Tables"}, {"8002", "Pier Notes"}};
+  for (const auto& c : cases) {
+    Select({c.job});
+    EXPECT_TRUE(controller_->IsWidgetVisible(0x1AA16A)) << c.job;
+    EXPECT_EQ(Text(0x1AA16A), c.breadcrumb);
+  }
 }
 
 TEST_F(DetailPaneNameRoadTest, ADoubleClickOnAValueStartsTheEditInItsEditor) {

@@ -229,8 +229,10 @@ TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
   IControlView* barView = controller_->GetWidgetControlView(kQZUIPreviewScrollBarWidgetID);
   InterfacePtr<IScrollBarControlData> bar(barView, IID_ISCROLLBARCONTROLDATA);
   ASSERT_TRUE(panorama && bar);
-  // The content: the previews and the gap after the last.
-  const PMReal content = Previews().back()->GetFrame().Right() + 5;
+  // The content: the previews, the gap after the last and, as they
+  // overflow the area, a third of the area so the last can reach the middle.
+  const PMReal area = strip_->GetFrame().Width();
+  const PMReal content = Previews().back()->GetFrame().Right() + 5 + area / 3;
   EXPECT_EQ(controller_->CalculatePreviewPaneWidth(), content);
   EXPECT_EQ(panorama->GetBounds().Right(), content);
   const PMReal last = content - strip_->GetFrame().Width();
@@ -261,6 +263,63 @@ TEST_F(PreviewStripTest, TheStripScrollsWithinItsPreviewsByBarAndWheel) {
   ASSERT_TRUE(focused);
   const PMReal middle = panorama->GetScrollPosition().X() + strip_->GetFrame().Width() / 2;
   EXPECT_LE(focused->GetFrame().Left() - 5, middle);
+}
+
+// The trailing white space after the last preview: none while the previews
+// fit into the area or there is only one; a third of the area when several
+// overflow it (an area 300 wide gives 100).
+TEST_F(PreviewStripTest, SeveralPreviewsOverflowingTheAreaGetAThirdOfItAfterTheLast) {
+  // The strip is the area its previews scroll in.
+  IControlView* area = strip_;
+  const auto withAreaWidth = [&](PMReal width) {
+    const PMRect frame = area->GetFrame();
+    area->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + width, frame.Bottom()));
+    return controller_->CalculatePreviewPaneWidth() - (Previews().back()->GetFrame().Right() + 5);
+  };
+  struct Case {
+    std::initializer_list<const char*> jobs;
+    PMReal areaWidth;
+    PMReal whiteSpace;
+  } const cases[] = {
+      {{"501", "503", "123"}, 3000, 0},       // three that fit
+      {{"501", "503", "123", "12"}, 300, 100},  // four that overflow
+      {{"501"}, 100, 0},                      // one wider than the area
+  };
+  for (const Case& c : cases) {
+    Select(c.jobs);
+    ASSERT_EQ(Previews().size(), c.jobs.size());
+    EXPECT_EQ(withAreaWidth(c.areaWidth), c.whiteSpace) << c.jobs.size() << " in " << double(c.areaWidth);
+  }
+}
+
+// Magnifying at the point a scroll reports: a point just after a preview
+// (in the gap) counts for it; a preview magnified already and a point
+// under no preview leave the strip as it is.
+TEST_F(PreviewStripTest, MagnifyingAtAPointLooksLeftAndLeavesAMagnifiedPreviewAlone) {
+  Select({"501", "503", "123", "12"});
+  std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 4u);
+  const auto frames = [&] {
+    std::vector<PMRect> out;
+    for (IControlView* preview : Previews()) out.push_back(preview->GetFrame());
+    return out;
+  };
+  IControlView* focused = controller_->FindFocusedPreviewWidget();
+  ASSERT_TRUE(focused);
+  const std::vector<PMRect> before = frames();
+  const PMRect magnified = focused->GetFrame();
+  controller_->MagnifyPreview(PMPoint(magnified.Left() + 10, magnified.Top() + 100));
+  EXPECT_EQ(frames(), before) << "magnified already";
+  controller_->MagnifyPreview(PMPoint(before.back().Right() + 500, 60));
+  EXPECT_EQ(frames(), before) << "nothing under the point, nor 52 to its left";
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), focused);
+
+  // In the gap after the third preview: the third is magnified.
+  IControlView* third = previews[2] == focused ? previews[1] : previews[2];
+  const PMRect frame = third->GetFrame();
+  controller_->MagnifyPreview(PMPoint(frame.Right() + 3, frame.Top() + 60));
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), third);
+  EXPECT_EQ(third->GetFrame().Height(), 185);
 }
 
 TEST_F(PreviewStripTest, AResizedStripBringsItsFocusedPreviewIntoViewFromTheCommandQueue) {

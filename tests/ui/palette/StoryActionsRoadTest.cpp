@@ -41,6 +41,7 @@
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 #include "QZLabelKeys.h"
+#include "IJobsPanelController.h"
 #include "QZUIID.h"
 #include "QZUIJobDetailsDialog.h"
 #include "QZUIMenus.h"
@@ -62,6 +63,7 @@ constexpr ActionID kHostInCopyCheckInAll = 0x18F0C;
 constexpr ActionID kCheckInAllStories = 0x1AA15A;
 constexpr ActionID kExportFrameToICML = 0x1AA138;
 constexpr ActionID kExportJobToICML = 0x1AA13B;
+constexpr ActionID kShowJobDetails = 0x1AA10E;
 constexpr ActionID kUpdateWordsFlowJob = 0x1AA128;
 constexpr ActionID kReplaceWordsFlowJob = 0x1AA129;
 
@@ -346,11 +348,17 @@ TEST_F(StoryActionsRoadTest, ExportingTheSelectedFrameToICMLStoresTheStoryAndRel
 }
 
 // The selected job of a jobs panel exported to ICML, as from the panel's
-// context menu: the server keeps the story as its new revision.
+// context menu: the server keeps the story as its new revision, and the
+// panel's details, shown before, are hidden for the export.
 TEST_F(StoryActionsRoadTest, ExportingTheSelectedJobOfAPanelToICMLStoresTheStory) {
   IControlView* tree = PanelSelecting({"853"});
   ASSERT_TRUE(tree);
+  InterfacePtr<IJobsPanelController> controller(panel_.get(), IID_IJOBSPANELCONTROLLER);
+  ASSERT_TRUE(controller);
+  Choose(kShowJobDetails, tree);
+  ASSERT_TRUE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) << "the details are shown";
   Choose(kExportJobToICML, tree);
+  EXPECT_FALSE(controller->IsWidgetVisible(kQZUIDetailPaneWidgetID)) << "the details are hidden for the export";
   const std::optional<qzserver::StoredJob> job = server_->Jobs().Get("853");
   ASSERT_TRUE(job && job->Current()) << Dump();
   EXPECT_EQ(job->Current()->fileName, "copy.icml") << Dump();
