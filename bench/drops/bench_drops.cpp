@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchRecorder.h"
 #include "HostDragDrop.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
@@ -55,17 +56,6 @@ std::string JobXml(int i) {
          "</uniqueIdentifier></workflowStatusRef><dnaRefTO><name>Story</name><uniqueIdentifier>P-1</uniqueIdentifier>"
          "</dnaRefTO></modelObjectTO>";
 }
-
-std::map<std::string, double> gRealTimes;
-
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) gRealTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -141,7 +131,7 @@ int main(int argc, char** argv) {
     })->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    qzbench::RealTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     const size_t requests = server.Requests().size();
@@ -150,7 +140,7 @@ int main(int argc, char** argv) {
     panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
 
     std::printf("server requests during the drag: %zu\n", requests);
-    std::printf("drag_accept_vs_hash: %.2f\n", gRealTimes["drag_accept"] / gRealTimes["hash_lookup"]);
+    std::printf("drag_accept_vs_hash: %.2f\n", recorder["drag_accept"] / recorder["hash_lookup"]);
     if (requests != 0) status = 1;
   }
   server.Stop();

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchRecorder.h"
 #include "CJobsUIUtils.h"
 #include "CQZJobTO.h"
 #include "CTreeViewWidgetMgr.h"
@@ -95,17 +96,6 @@ int VisibleColumns(IControlView* view) {
   return visible;
 }
 
-std::map<std::string, double> gRealTimes;
-
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) gRealTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +163,7 @@ int main(int argc, char** argv) {
     })->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    qzbench::RealTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
@@ -181,8 +171,8 @@ int main(int argc, char** argv) {
                                                IID_ITREEVIEWCONTROLLER);
     std::printf("rows: %d x %d columns; selected %zu of %d jobs\n", kRows, VisibleColumns(rows.view.get()),
                 selected ? selected->GetSelectedItems().size() : 0, kPanelJobs);
-    std::printf("rows_fill_vs_loop: %.2f\n", gRealTimes["rows_fill"] / gRealTimes["loop"]);
-    std::printf("select_ids_vs_map: %.2f\n", gRealTimes["select_ids"] / gRealTimes["map_lookup"]);
+    std::printf("rows_fill_vs_loop: %.2f\n", recorder["rows_fill"] / recorder["loop"]);
+    std::printf("select_ids_vs_map: %.2f\n", recorder["select_ids"] / recorder["map_lookup"]);
   }
   HostSession::Stop();
   return 0;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRecorder.h"
 #include "CPMUnknown.h"
 #include "CTreeViewWidgetMgr.h"
 #include "CQZJobTO.h"
@@ -264,17 +265,6 @@ void ScrollTree(ShownTree& shown) {
   }
 }
 
-std::map<std::string, double> gRealTimes;
-
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) gRealTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,13 +309,13 @@ int main(int argc, char** argv) {
   })->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  qzbench::RealTimeRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
 
   std::printf("jobs: %zu, records %ld KB, view's extra peak %ld KB\n", keys.size(), records, view);
-  std::printf("tree_show_vs_sort: %.2f\n", gRealTimes["tree_show"] / gRealTimes["sort"]);
-  std::printf("tree_scroll_vs_sort: %.2f\n", gRealTimes["tree_scroll"] / gRealTimes["sort"]);
+  std::printf("tree_show_vs_sort: %.2f\n", recorder["tree_show"] / recorder["sort"]);
+  std::printf("tree_scroll_vs_sort: %.2f\n", recorder["tree_scroll"] / recorder["sort"]);
   std::printf("tree_rss_vs_records: %.2f\n", records > 0 ? static_cast<double>(view) / static_cast<double>(records) : 0.0);
   {
     InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
