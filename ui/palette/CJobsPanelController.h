@@ -305,6 +305,18 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // Whether a row reads back other than when its editor was filled.
   bool16 IsCMDModified() override;
   bool16 IsCMDModified(IControlView* rowView) override;
+  // One test per kind of editor, each (row, editor): the row is changed when
+  // its editor reads back other than when it was filled, or, over jobs that
+  // disagree, when anything was chosen (a date's seconds alone do not count).
+  bool16 IsCMDDropDownModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDCheckboxBlockModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDTextBoxModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDRadioBlockModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDDatePickerModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDFileModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDListBoxModified(IPanelControlData* rowData, IControlView* editor);
+  bool16 IsCMDShowingMultipleValues(IPanelControlData* rowData);
+  bool16 IsCMDValueChanged(IPanelControlData* rowData, const PMString& current);
   void SetMetaDataValue(WidgetID valueWidgetID, WidgetID multipleValuesWidgetID, const PMString& text,
                         int16 same) override;
 

@@ -460,14 +460,80 @@ bool16 CJobsPanelController::IsCMDModified(IControlView* rowView) {
   CQZCustomMetaDataValueTO blank;
   const int32 valueType = GetIntTextBoxValue(rowData->FindWidget(kQZUICMDValueTypeWidgetID, kWholeTree));
   if (valueType >= 0) blank.SetValueType(static_cast<CQZCustomMetaDataValueTO::ValueType>(valueType));
-  IControlView* valueWidget = GetCustomMetaDataValueWidget(rowData.get(), blank);
-  if (!valueWidget || type < 0) return kFalse;
-  // The editor was filled from the value text (or left empty when the jobs
-  // disagree); a row is changed when what it reads back now differs from
-  // what it read back when it was filled.
-  const PMString now = GetMetaDataEditedValue(valueWidget, type);
+  IControlView* editor = GetCustomMetaDataValueWidget(rowData.get(), blank);
+  if (!editor) return kFalse;
+  switch (type) {
+    case 0: return IsCMDDropDownModified(rowData.get(), editor);
+    case 1: return IsCMDCheckboxBlockModified(rowData.get(), editor);
+    case 2: return IsCMDTextBoxModified(rowData.get(), editor);
+    case 3: return IsCMDRadioBlockModified(rowData.get(), editor);
+    case 4: return IsCMDDatePickerModified(rowData.get(), editor);
+    case 5: return IsCMDFileModified(rowData.get(), editor);
+    case 99: return IsCMDListBoxModified(rowData.get(), editor);
+    // A kind without an editor of its own never holds a change.
+    default: return kFalse;
+  }
+}
+
+bool16 CJobsPanelController::IsCMDShowingMultipleValues(IPanelControlData* rowData) {
+  PMString multiple("0x1aa100kQZUIMultipleValuesKey");
+  multiple.Translate();
+  const PMString shown = GetTextBoxValue(rowData->FindWidget(kQZUICMDValueWidgetID, kWholeTree));
+  return shown.IsEqual(multiple, kTrue) ? kTrue : kFalse;
+}
+
+bool16 CJobsPanelController::IsCMDValueChanged(IPanelControlData* rowData, const PMString& current) {
+  if (!rowData) return kFalse;
+  // Over jobs that disagree the editor starts empty: anything in it is a change.
+  if (IsCMDShowingMultipleValues(rowData)) return current.IsEmpty() ? kFalse : kTrue;
+  // The shown text and the editor's read-back may be written differently
+  // (", " against ",", a value no longer allowed): the row is compared with
+  // what its editor read back when it was filled from the shown value.
   const PMString before = GetTextBoxValue(rowData->FindWidget(kCMDEditStartWidgetID, kWholeTree));
-  return now != before ? kTrue : kFalse;
+  return current.IsEqual(before, kTrue) ? kFalse : kTrue;
+}
+
+bool16 CJobsPanelController::IsCMDDropDownModified(IPanelControlData* rowData, IControlView* editor) {
+  return IsCMDValueChanged(rowData, GetSelectedDropDownValue(editor));
+}
+
+bool16 CJobsPanelController::IsCMDCheckboxBlockModified(IPanelControlData* rowData, IControlView* editor) {
+  return IsCMDValueChanged(rowData, GetSelectedChecBoxValues(editor));
+}
+
+bool16 CJobsPanelController::IsCMDTextBoxModified(IPanelControlData* rowData, IControlView* editor) {
+  return IsCMDValueChanged(rowData, GetTextBoxValue(editor));
+}
+
+bool16 CJobsPanelController::IsCMDRadioBlockModified(IPanelControlData* rowData, IControlView* editor) {
+  return IsCMDValueChanged(rowData, GetSelectedRadioButtonValue(editor));
+}
+
+bool16 CJobsPanelController::IsCMDDatePickerModified(IPanelControlData* rowData, IControlView* editor) {
+  if (!rowData || !editor) return kFalse;
+  if (IsCMDShowingMultipleValues(rowData)) {
+    // Any part picked but the seconds: an incomplete date reads back empty,
+    // so the parts themselves are looked at.
+    InterfacePtr<IPanelControlData> parts(editor, IID_IPANELCONTROLDATA);
+    if (!parts) return kFalse;
+    for (WidgetID part : {kQZUICMDDayWidgetID, kQZUICMDMonthWidgetID, kQZUICMDYearWidgetID, kQZUICMDHourWidgetID,
+                          kQZUICMDMinuteWidgetID, kQZUICMDPeriodWidgetID}) {
+      IControlView* view = parts->FindWidget(part, kWholeTree);
+      if (!view) continue;
+      const PMString text = part == kQZUICMDPeriodWidgetID ? QZUIUtils::GetDDSelectedName(view) : GetTextBoxValue(view);
+      if (!text.IsEmpty()) return kTrue;
+    }
+    return kFalse;
+  }
+  return IsCMDValueChanged(rowData, GetDateValue(editor));
+}
+
+bool16 CJobsPanelController::IsCMDFileModified(IPanelControlData* rowData, IControlView* editor) {
+  return IsCMDValueChanged(rowData, GetFileValue(editor));
+}
+
+bool16 CJobsPanelController::IsCMDListBoxModified(IPanelControlData* rowData, IControlView* editor) {
+  return IsCMDValueChanged(rowData, GetSelectedListValues(editor));
 }
 
 void CJobsPanelController::SetMetaDataValue(WidgetID valueWidgetID, WidgetID multipleValuesWidgetID,

@@ -193,13 +193,16 @@ void CJobsPanelController::BringPreviewInView(IControlView* view, int16 scroll) 
 
 void CJobsPanelController::PositionPreviewCountWidget(IPanelControlData* panelData) {
   if (!panelData) return;
+  // The badge hangs over the image's bottom-right corner; the preview keeps
+  // room for it there (QZPreviewWidgets::ImageArea).
+  IControlView* image = panelData->FindWidget(kQZUIPreviewImageWidgetID);
   IControlView* badge = panelData->FindWidget(kQZUIPreviewPagesBadgeWidgetID);
-  InterfacePtr<IControlView> preview(panelData, IID_ICONTROLVIEW);
-  if (!badge || !preview) return;
-  const PMRect own = preview->GetFrame();
+  if (!image || !badge) return;
+  const PMRect reference = image->GetFrame();
   const PMRect old = badge->GetFrame();
-  const PMReal right = own.Width() - 2;
-  badge->SetFrame(PMRect(right - old.Width(), 2, right, 2 + old.Height()));
+  const PMReal left = reference.Right() - old.Width() + QZPreviewWidgets::kBadgeOverhangRight;
+  const PMReal top = reference.Bottom() - old.Height() + QZPreviewWidgets::kBadgeOverhangBelow;
+  badge->SetFrame(PMRect(left, top, left + old.Width(), top + old.Height()));
 }
 
 void CJobsPanelController::NotifyRefreshPreviews() {

@@ -34,12 +34,18 @@ IControlView* Part(IControlView* preview, WidgetID widgetID) {
   return parts ? parts->FindWidget(widgetID) : nullptr;
 }
 
+PMRect ImageArea(const PMRect& frame) {
+  const double width = double(frame.Width()) - kBadgeOverhangRight;
+  const double height = double(frame.Height()) - kBadgeOverhangBelow;
+  return PMRect(0, 0, width > 0 ? width : 0, height > 0 ? height : 0);
+}
+
 void SetFrame(IControlView* preview, const PMRect& frame, bool16 invalidate) {
   if (!preview) return;
   preview->SetFrame(frame, invalidate);
-  const PMRect inside(0, 0, frame.Width(), frame.Height());
-  for (WidgetID part : {kQZUIPreviewImageWidgetID, kQZUITextPreviewPanelWidgetID})
-    if (IControlView* view = Part(preview, part)) view->SetFrame(inside, invalidate);
+  if (IControlView* image = Part(preview, kQZUIPreviewImageWidgetID)) image->SetFrame(ImageArea(frame), invalidate);
+  if (IControlView* text = Part(preview, kQZUITextPreviewPanelWidgetID))
+    text->SetFrame(PMRect(0, 0, frame.Width(), frame.Height()), invalidate);
 }
 
 }  // namespace QZPreviewWidgets

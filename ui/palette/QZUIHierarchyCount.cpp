@@ -9,13 +9,11 @@
 #include "ComponentModel.h"
 #include "IControlView.h"
 #include "IIntData.h"
-#include "IPanelControlData.h"
+#include "IJobsPanelController.h"
 #include "IQZJobsModel.h"
 #include "IQZUtils.h"
 #include "ISubject.h"
-#include "ITreeViewController.h"
 #include "InterfacePtr.h"
-#include "QZJobsTONodeID.h"
 #include "QZServices.h"
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
@@ -27,28 +25,26 @@ namespace {
 constexpr PMIID kPanelProtocol{0x1001};
 constexpr ClassID kCountDoneChange{0x1AA119};
 
-// The children of an expanded row, and theirs, by node path.
-int32 CountChildJobs(const PMString& jobID, const PMString& path,
-                     const std::function<bool(const PMString&)>& isExpanded,
+// The children of an expanded row, and theirs.
+int32 CountChildJobs(const PMString& jobID, const std::function<bool(const PMString&)>& isExpanded,
                      const std::function<K2Vector<PMString>(const PMString&)>& childrenOf) {
-  if (!isExpanded(path)) return 0;
+  if (!isExpanded(jobID)) return 0;
   const K2Vector<PMString> children = childrenOf(jobID);
   int32 count = static_cast<int32>(children.size());
-  for (const PMString& child : children)
-    count += CountChildJobs(child, QZJobsTONodeID::MakePath(child, path), isExpanded, childrenOf);
+  for (const PMString& child : children) count += CountChildJobs(child, isExpanded, childrenOf);
   return count;
 }
 
 int32 CountPanelRows(IControlView* panel) {
   InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
   if (!model) return 0;
-  InterfacePtr<IPanelControlData> data(panel, IID_IPANELCONTROLDATA);
-  IControlView* tree = data ? data->FindWidget(kQZUIJobsTreeWidgetID, 9999) : nullptr;
-  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  // Whether a row is open is the panel controller's to say: it knows the
+  // node its tree makes for a job.
+  InterfacePtr<IJobsPanelController> controller(panel, IID_IJOBSPANELCONTROLLER);
   const int32 topLevel = CJobsUIUtils::GetJobsCount(model, PMString(), kFalse);
   return QZUIHierarchyCount::Count(
       topLevel, [&](int32 index) { return CJobsUIUtils::GetJobID(model, index, PMString()); },
-      [&](const PMString& path) { return rows && rows->IsNodeExpanded(QZJobsTONodeID::Create(path)); },
+      [&](const PMString& jobID) { return controller && controller->IsNodeExpanded(jobID); },
       [&](const PMString& jobID) { return CJobsUIUtils::GetChildrenJobIDs(jobID, panel); });
 }
 
@@ -85,7 +81,7 @@ int32 QZUIHierarchyCount::Count(int32 topLevel, const std::function<PMString(int
   int32 count = topLevel;
   for (int32 index = topLevel - 1; index >= 0; --index) {
     const PMString jobID = topLevelJobID(index);
-    count += CountChildJobs(jobID, jobID, isExpanded, childrenOf);
+    count += CountChildJobs(jobID, isExpanded, childrenOf);
   }
   return count;
 }

@@ -25,12 +25,13 @@ WidgetSpec Hidden(WidgetSpec spec) {
   return spec;
 }
 
-// A preview: 100 by 130 until its picture gives it a width. The image view
-// and the text part fill it; the badge sits at its top right.
+// A preview: 100 by 130 until its picture gives it a width. The text part
+// fills it; the image view leaves room at the right and bottom for the
+// page-count badge, which hangs over the image's bottom-right corner.
 WidgetSpec PreviewWidget() {
   WidgetSpec preview = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, 0, 100, 130);
   preview.boss = kQZUIPreviewWidgetBoss;
-  WidgetSpec image = At(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 100, 130);
+  WidgetSpec image = At(Widget(WidgetKind::kImage, kQZUIPreviewImageWidgetID), 0, 0, 90, 125);
   image.boss = kQZUIPreviewImageViewBoss;
   image.iconRsrcID = kQZUIPreviewPlaceholderRsrcID;
   preview.children.push_back(image);
@@ -41,7 +42,7 @@ WidgetSpec PreviewWidget() {
   text.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUITextPreviewCharactersWidgetID), 0, 102, 100, 115));
   text.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUITextPreviewWordsWidgetID), 0, 116, 100, 129));
   preview.children.push_back(text);
-  WidgetSpec badge = Hidden(At(Widget(WidgetKind::kPanel, kQZUIPreviewPagesBadgeWidgetID), 72, 2, 98, 18));
+  WidgetSpec badge = Hidden(At(Widget(WidgetKind::kPanel, kQZUIPreviewPagesBadgeWidgetID), 74, 114, 100, 130));
   badge.children.push_back(At(Widget(WidgetKind::kStaticText, kQZUIPreviewPagesCountWidgetID), 0, 0, 26, 16));
   preview.children.push_back(badge);
   return preview;

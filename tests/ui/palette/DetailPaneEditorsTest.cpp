@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,114 @@ TEST_F(DetailPaneEditorsTest, AChangedRowIsOneThatReadsBackOtherThanWhenItsEdito
   Type(row, kQZUICMDTextWidgetID, "South");
   EXPECT_TRUE(controller_->IsCMDModified(row));
   EXPECT_TRUE(controller_->IsCMDModified());
+}
+
+// Each kind of editor answers for itself: unchanged, changed, and over jobs
+// that disagree (the row shows the multiple-values text) changed only once
+// something is chosen. The editors are filled as the product fills them, and
+// what they read back then is kept as the product keeps it.
+TEST_F(DetailPaneEditorsTest, EachKindOfEditorTellsItsOwnChange) {
+  PMString multiple("0x1aa100kQZUIMultipleValuesKey");
+  multiple.Translate();
+  auto box = [this](IControlView* row, WidgetID panelID, int32 index) {
+    InterfacePtr<IPanelControlData> panel(In(row, panelID), IID_IPANELCONTROLDATA);
+    return panel && index < panel->Length() ? panel->GetWidget(index) : nullptr;
+  };
+  auto choose = [this, &box](IControlView* row, WidgetID panelID, int32 index) {
+    // A radio cluster keeps one button selected: the others are let go first.
+    InterfacePtr<IPanelControlData> panel(In(row, panelID), IID_IPANELCONTROLDATA);
+    for (int32 i = 0; panel && i < panel->Length(); ++i)
+      InterfacePtr<ITriStateControlData>(panel->GetWidget(i), IID_ITRISTATECONTROLDATA)->Deselect();
+    InterfacePtr<ITriStateControlData>(box(row, panelID, index), IID_ITRISTATECONTROLDATA)->Select();
+  };
+  auto checkListRow = [this](IControlView* row, int32 index) {
+    InterfacePtr<IViewListBoxControlData> rows(In(row, kQZUICMDListWidgetID), IID_IVIEWLISTBOXCONTROLDATA);
+    InterfacePtr<ITriStateControlData>(In(rows->Get(index), kQZUIMediaTypeCheckWidgetID), IID_ITRISTATECONTROLDATA)
+        ->Select();
+  };
+  using Edit = std::function<void(IControlView* row)>;
+  struct Kind {
+    const char* name;
+    const char* type;
+    const char* valueType;
+    const char* stored;
+    Edit change;          // over a value the jobs share
+    Edit chooseOverMany;  // over jobs that disagree
+  } const kinds[] = {
+      {"drop-down", "0", "0", "B",
+       [&](IControlView* row) {
+         IControlView* dd = In(row, kQZUIMetaDataChoiceWidgetID);
+         QZUIUtils::SelectIndex(dd, QZUIUtils::GetDropDownIndex(PMString("C"), dd), kTrue);
+       },
+       [&](IControlView* row) {
+         IControlView* dd = In(row, kQZUIMetaDataChoiceWidgetID);
+         QZUIUtils::SelectIndex(dd, QZUIUtils::GetDropDownIndex(PMString("A"), dd), kTrue);
+       }},
+      // Shown "A, C", read back "A,C": unchanged all the same.
+      {"check boxes", "1", "0", "A, C",
+       [&](IControlView* row) {
+         InterfacePtr<ITriStateControlData>(box(row, kQZUICMDCheckBoxesWidgetID, 1), IID_ITRISTATECONTROLDATA)
+             ->Select();
+       },
+       [&](IControlView* row) {
+         InterfacePtr<ITriStateControlData>(box(row, kQZUICMDCheckBoxesWidgetID, 0), IID_ITRISTATECONTROLDATA)
+             ->Select();
+       }},
+      {"text", "2", "0", "North", [&](IControlView* row) { Type(row, kQZUICMDTextWidgetID, "South"); },
+       [&](IControlView* row) { Type(row, kQZUICMDTextWidgetID, "West"); }},
+      {"number", "2", "1", "12", [&](IControlView* row) { Type(row, kQZUICMDNumberWidgetID, "13"); },
+       [&](IControlView* row) { Type(row, kQZUICMDNumberWidgetID, "1"); }},
+      {"radio buttons", "3", "0", "B", [&](IControlView* row) { choose(row, kQZUICMDRadioButtonsWidgetID, 2); },
+       [&](IControlView* row) { choose(row, kQZUICMDRadioButtonsWidgetID, 0); }},
+      {"date", "4", "2", "", [&](IControlView* row) { Type(row, kQZUICMDMinuteWidgetID, "31"); },
+       // Only the hour picked: no whole date yet, but a change.
+       [&](IControlView* row) { Type(row, kQZUICMDHourWidgetID, "3"); }},
+      {"file", "5", "3", "/tmp/picture.png",
+       [&](IControlView* row) { controller_->SetTextBoxValue(In(row, kQZUICMDFilePathWidgetID), PMString("/tmp/o.png")); },
+       [&](IControlView* row) { controller_->SetTextBoxValue(In(row, kQZUICMDFilePathWidgetID), PMString("/tmp/a.png")); }},
+      {"list", "99", "4", "A, C", [&](IControlView* row) { checkListRow(row, 1); },
+       [&](IControlView* row) { checkListRow(row, 0); }},
+  };
+  const int64 storedDate = qztest::UtcMillis(2024, 2, 29, 13, 5, 9);
+  // A row of that kind filled as the product fills it for an edit.
+  auto fill = [&](const Kind& kind, bool same) {
+    IControlView* row = AddRow(kind.type, kind.valueType, "kFalse");
+    InterfacePtr<IPanelControlData> rowData(row, IID_IPANELCONTROLDATA);
+    CQZCustomMetaDataValueTO value;
+    value.SetValueType(static_cast<CQZCustomMetaDataValueTO::ValueType>(std::atoi(kind.valueType)));
+    if (std::string(kind.type) == "4") value.SetValueLong(storedDate);
+    else value.SetValueAsString(PMString(kind.stored));
+    QZUIUtils::SetText(row, kQZUICMDValueWidgetID, same ? value.GetValueAsString() : multiple);
+    const int32 type = std::atoi(kind.type);
+    controller_->InitializeCustomMetaDataEditWidgets(type, value, List({"A", "B", "C"}), row, same);
+    IControlView* editor = controller_->GetCustomMetaDataValueWidget(rowData.get(), value);
+    QZUIUtils::SetText(row, qzdetail::kCMDEditStartWidgetID, controller_->GetMetaDataEditedValue(editor, type));
+    return row;
+  };
+  controller_->ShowOrHideWidget(qzdetail::kCancelMetaDataWidgetID, 1);
+  for (const Kind& kind : kinds) {
+    for (bool same : {true, false}) {
+      const std::string where = std::string(kind.name) + (same ? " shared" : " over jobs that disagree");
+      IControlView* row = fill(kind, same);
+      EXPECT_FALSE(controller_->IsCMDModified(row)) << where << ", untouched";
+      EXPECT_FALSE(controller_->IsCMDModified()) << where << ", untouched";
+      (same ? kind.change : kind.chooseOverMany)(row);
+      EXPECT_TRUE(controller_->IsCMDModified(row)) << where << ", edited";
+      EXPECT_TRUE(controller_->IsCMDModified()) << where << ", edited";
+      InterfacePtr<IPanelControlData> rows(controller_->GetWidgetControlView(kQZUICustomMetaDataRowsWidgetID),
+                                           IID_IPANELCONTROLDATA);
+      rows->RemoveWidget(rows->Length() - 1, kTrue);
+    }
+  }
+  // Over dates that disagree, the seconds alone are no change.
+  IControlView* date = fill(kinds[5], false);
+  Type(date, kQZUICMDSecondWidgetID, "7");
+  EXPECT_FALSE(controller_->IsCMDModified(date)) << "only the seconds picked";
+  // A kind without an editor of its own never counts, whatever its texts.
+  IControlView* other = AddRow("7", "0", "kFalse");
+  QZUIUtils::SetText(other, kQZUICMDValueWidgetID, PMString("shown"));
+  QZUIUtils::SetText(other, qzdetail::kCMDEditStartWidgetID, PMString("filled"));
+  EXPECT_FALSE(controller_->IsCMDModified(other));
 }
 
 TEST_F(DetailPaneEditorsTest, TheMediaTypesReadBackByTheirState) {

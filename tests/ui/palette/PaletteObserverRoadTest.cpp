@@ -369,7 +369,28 @@ TEST_F(PaletteObserverRoadTest, CountingAPanelsJobsStoresTheRowCountOnIt) {
   count->Set(-1);
   EXPECT_TRUE(CJobsPanelUtils::CountJobs(kQZUIFilterPanel1WidgetID));
   ASSERT_TRUE(HostMainLoop::RunUntil([&] { return count->Get() >= 0; }, 5000));
-  EXPECT_EQ(count->Get(), model_->GetJobCount(PMString(), kFalse));
+  const int32 topLevel = model_->GetJobCount(PMString(), kFalse);
+  EXPECT_EQ(count->Get(), topLevel);
+
+  // A row opened by the user: its children count too, as the panel's
+  // controller tells which rows are open.
+  PMString parent;
+  int32 children = 0;
+  for (int32 i = 0; i < topLevel && children == 0; ++i) {
+    parent = model_->GetJobID(i, PMString());
+    children = model_->GetJobCount(parent, kTrue);
+  }
+  ASSERT_GT(children, 0) << "the stand-in server lists a job with children";
+  IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  InterfacePtr<IControlView> panelView(panel_, IID_ICONTROLVIEW);
+  rows->ExpandNode(QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(parent, panelView)));
+  ASSERT_TRUE(controller_->IsNodeExpanded(parent));
+  count->Set(-1);
+  EXPECT_TRUE(CJobsPanelUtils::CountJobs(kQZUIFilterPanel1WidgetID));
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return count->Get() >= 0; }, 5000));
+  EXPECT_EQ(count->Get(), topLevel + children);
 }
 
 // The update-job-details command signals the named panel's tree from the
@@ -401,7 +422,7 @@ TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
   // Three top-level jobs; the first expanded with two children, one of which
   // is expanded with one child.
   const std::vector<std::string> top = {"A", "B", "C"};
-  const std::vector<std::string> expanded = {"A", "A2@A"};
+  const std::vector<std::string> expanded = {"A", "A2"};
   auto children = [](const PMString& id) {
     K2Vector<PMString> ids;
     if (id == PMString("A")) {
@@ -412,8 +433,8 @@ TEST(PaletteHierarchyCountTest, RowsOfExpandedJobsAtAnyDepth) {
     if (id == PMString("B")) ids.push_back(PMString("B1"));  // B is collapsed
     return ids;
   };
-  auto isExpanded = [&](const PMString& path) {
-    return std::find(expanded.begin(), expanded.end(), path.GetUTF8String()) != expanded.end();
+  auto isExpanded = [&](const PMString& jobID) {
+    return std::find(expanded.begin(), expanded.end(), jobID.GetUTF8String()) != expanded.end();
   };
   auto topID = [&](int32 index) { return PMString::Verbatim(top[index]); };
   EXPECT_EQ(QZUIHierarchyCount::Count(3, topID, isExpanded, children), 6);

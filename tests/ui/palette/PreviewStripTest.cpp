@@ -406,6 +406,35 @@ TEST_F(PreviewStripTest, AHiddenPaneKeepsItsStripAsItWas) {
   EXPECT_TRUE(server_->Requests().empty()) << "no preview fetched for a hidden strip";
 }
 
+// The page-count badge hangs 10 past the image's right and 5 below its
+// bottom, as the preview is magnified and laid out again; the image leaves
+// that room, so the badge stays whole inside its preview.
+TEST_F(PreviewStripTest, ThePageCountBadgeHangsOverTheImagesCornerInsideItsPreview) {
+  Select({"501"});
+  ASSERT_EQ(Previews().size(), 1u);
+  IControlView* preview = Previews()[0];
+  IControlView* image = Part(preview, kQZUIPreviewImageWidgetID);
+  IControlView* badge = Part(preview, kQZUIPreviewPagesBadgeWidgetID);
+  ASSERT_TRUE(image && badge && badge->IsVisible());
+  auto expectBadgeAtTheCorner = [&](const char* when) {
+    const PMRect own(0, 0, preview->GetFrame().Width(), preview->GetFrame().Height());
+    const PMRect picture = image->GetFrame();
+    const PMRect at = badge->GetFrame();
+    EXPECT_EQ(at.Right(), picture.Right() + 10) << when;
+    EXPECT_EQ(at.Bottom(), picture.Bottom() + 5) << when;
+    EXPECT_EQ(at.Width(), 26) << when;
+    EXPECT_EQ(at.Height(), 16) << when;
+    EXPECT_TRUE(at.Left() >= own.Left() && at.Top() >= own.Top() && at.Right() <= own.Right() &&
+                at.Bottom() <= own.Bottom())
+        << when << ": the badge lies inside its preview";
+  };
+  ASSERT_EQ(preview->GetFrame().Height(), 185);
+  expectBadgeAtTheCorner("magnified");
+  controller_->SetPreviewWidgetSize(PMReal(105), PMReal(130));
+  ASSERT_EQ(preview->GetFrame().Height(), 130);
+  expectBadgeAtTheCorner("at the normal size");
+}
+
 TEST_F(PreviewStripTest, JobTwelveMagnifiesItsOwnPreviewNotOneWhoseIDBeginsAlike) {
   Select({"123", "12"});
   std::vector<IControlView*> previews = Previews();
