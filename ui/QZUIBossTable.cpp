@@ -353,3 +353,18 @@ const bool gAboutDialogRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// --- remark items: page items of the plug-in's own class, made by the host's
+// page-item implementations; the UI tells a selected one by its class ---
+namespace {
+const bool gRemarksItemRegistered = [] {
+  ComponentRegistry::RegisterBossTable(
+      "QuzaraUI", {{kQZUIRemarksItemBoss,
+                    "kQZUIRemarksItemBoss",
+                    {{IID_ISCRIPTLABEL, kScriptLabelImpl},
+                     {IID_IGEOMETRY, kGeometryImpl},
+                     {IID_IPAGEITEM, kPageItemImpl},
+                     {IID_IHIERARCHY, kHierarchyImpl}}}});
+  return true;
+}();
+}  // namespace

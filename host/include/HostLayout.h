@@ -10,6 +10,15 @@ namespace HostLayout {
 // A new frame on `page` (a page of an open document) with `bounds` (in page
 // coordinates) showing `content`; kInvalidUID when `page` is no page.
 UID CreateFrame(const UIDRef& page, const PMRect& bounds, UID content = kInvalidUID);
+// A new page item of a plug-in's own class on `page`, with `bounds` (in page
+// coordinates) and no content: the class's boss carries the host's page-item
+// interfaces (IPageItem, IGeometry; IHierarchy and IScriptLabel as it needs),
+// each with the host's implementation from HostIDs.h. It lies on its page
+// like a frame: listed among the page's items, hit and selected by clicks,
+// told as a new page item. It is not written when the document is saved.
+// kInvalidUID, making nothing, when `page` is no page or the class has no
+// page item or geometry.
+UID CreatePageItem(const UIDRef& page, const PMRect& bounds, ClassID itemClass);
 // A new story holding `text`, shown by a new frame on `page` and fed by a new
 // story link to `resource`. Returns the story; the frame and the link
 // through the pointers when given. kInvalidUID when `page` is no page.

@@ -434,11 +434,13 @@ class PageList : public CPMUnknown<IPageList> {
   ErrorCode RemovePage(UID page) override {
     DataBase* db = OwnerOf(GetBoss());
     if (!db || GetPageIndex(page) < 0 || GetPageCount() <= 1) return kFailure;
-    for (ClassID cls : {kPageItemBoss, kGroupItemBoss})
-      for (UID item : db->UIDsOfClass(cls)) {
-        InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
-        if (placed && placed->GetPageUID() == page) db->DeleteUID(item);
+    for (UID item : db->PageItemUIDs()) {
+      InterfacePtr<IPageItem> placed = InstantiateInterface<IPageItem>(UIDRef(db, item));
+      if (placed && placed->GetPageUID() == page) {
+        placed.reset();
+        db->DeleteUID(item);
       }
+    }
     fPages.Remove(page);
     db->DeleteUID(page);
     return kSuccess;
@@ -621,11 +623,7 @@ class Spread : public CPMUnknown<ISpread> {
     UIDList items(db);
     const UID page = GetNthPageUID(n);
     if (!db || page == kInvalidUID) return items;
-    std::vector<UID> all = db->UIDsOfClass(kPageItemBoss);
-    const std::vector<UID> groups = db->UIDsOfClass(kGroupItemBoss);
-    all.insert(all.end(), groups.begin(), groups.end());
-    std::sort(all.begin(), all.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
-    for (UID uid : all) {
+    for (UID uid : db->PageItemUIDs()) {
       InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, uid));
       InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(UIDRef(db, uid));
       if (item && item->GetPageUID() == page && (!hierarchy || hierarchy->GetParentUID() == kInvalidUID))
@@ -1004,6 +1002,21 @@ std::vector<UID> DataBase::UIDsOfClass(ClassID cls) const {
   if (found == fByClass.end()) return uids;
   uids.reserve(found->second.size());
   for (int32 uid : found->second) uids.push_back(UID(uid));
+  return uids;
+}
+
+std::vector<UID> DataBase::PageItemUIDs() const {
+  std::vector<UID> uids;
+  for (const auto& [cls, members] : fByClass) {
+    if (members.empty()) continue;
+    // One object tells for its class: a class's objects share its interfaces.
+    if (ClassID(cls) != kPageItemBoss && ClassID(cls) != kGroupItemBoss) {
+      const UIDRef first(const_cast<DataBase*>(this), UID(*members.begin()));
+      if (!InstantiateInterface<IPageItem>(first)) continue;
+    }
+    for (int32 uid : members) uids.push_back(UID(uid));
+  }
+  std::sort(uids.begin(), uids.end(), [](UID a, UID b) { return a.Get() < b.Get(); });
   return uids;
 }
 

@@ -60,6 +60,9 @@ class DataBase final : public IDataBase {
   bool NewUIDAt(UID uid, ClassID cls);
   // The objects of a class in UID order.
   std::vector<UID> UIDsOfClass(ClassID cls) const;
+  // The page items of every class (frames, groups, and the page items of
+  // plug-in classes: objects whose class carries IPageItem), in UID order.
+  std::vector<UID> PageItemUIDs() const;
   // The index of the objects' labels by key and value: kept by the labels
   // as they change, so that finding the objects that carry a value (a
   // link-to ID, a job ID) walks no object. Empty values are not indexed:

@@ -46,6 +46,26 @@ UID CreateFrame(const UIDRef& page, const PMRect& bounds, UID content) {
   return frame;
 }
 
+UID CreatePageItem(const UIDRef& page, const PMRect& bounds, ClassID itemClass) {
+  HostDocs::DataBase* db = DataBaseOfPage(page);
+  if (!db) return kInvalidUID;
+  const UID made = db->NewUID(itemClass);
+  if (made == kInvalidUID) return kInvalidUID;
+  InterfacePtr<IPageItem> item = InstantiateInterface<IPageItem>(UIDRef(db, made));
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db, made));
+  if (!item || !geometry) {
+    // Not a page item after all: nothing of it stays in the document.
+    item.reset();
+    geometry.reset();
+    db->DeleteUID(made);
+    return kInvalidUID;
+  }
+  item->SetPageUID(page.GetUID());
+  geometry->SetBounds(bounds);
+  HostResponders::SendNewPageItemSignal(UIDRef(db, made));
+  return made;
+}
+
 UID PlaceStory(const UIDRef& page, const PMRect& bounds, const PMString& text, const URI& resource, UID* frame,
                UID* link) {
   HostDocs::DataBase* db = DataBaseOfPage(page);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ComponentModel.h"
 #include "HostDocumentFile.h"
+#include "HostIDs.h"
 #include "HostLayout.h"
 #include "IDocumentCommands.h"
 #include "IDataBase.h"
@@ -230,6 +232,66 @@ TEST_F(PageItemHierarchyTest, ChangesInsideATransactionMakeOneStep) {
   EXPECT_EQ(db_->GetChangeSteps(), before + 3) << "a transaction that changed nothing makes no step";
   labels->SetTag("e", "5");
   EXPECT_EQ(db_->GetChangeSteps(), before + 4);
+}
+
+// A plug-in's own class of page item (a remark item, say) lies on its page as
+// a frame does: listed among the page's items, gone with its page; a class
+// without the page-item interfaces makes nothing; the item is not saved.
+TEST_F(PageItemHierarchyTest, APlugInsOwnPageItemLiesOnItsPageLikeAFrame) {
+  constexpr ClassID kPlugInItem{0x1AA4F0};
+  constexpr ClassID kNoPageItem{0x1AA4F1};
+  const ComponentRegistry::ScopedBossOverride item(kPlugInItem, {{IID_ISCRIPTLABEL, kScriptLabelImpl},
+                                                                 {IID_IGEOMETRY, kGeometryImpl},
+                                                                 {IID_IPAGEITEM, kPageItemImpl},
+                                                                 {IID_IHIERARCHY, kHierarchyImpl}});
+  const ComponentRegistry::ScopedBossOverride labelOnly(kNoPageItem, {{IID_ISCRIPTLABEL, kScriptLabelImpl}});
+  const UID before = Frame(1, 0);
+  const UID made = HostLayout::CreatePageItem(UIDRef(db_, pages_[1]), PMRect(40, 50, 60, 70), kPlugInItem);
+  const UID after = Frame(1, 100);
+  ASSERT_NE(made, kInvalidUID);
+  EXPECT_EQ(db_->GetClass(made), kPlugInItem);
+  InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(UIDRef(db_, made));
+  InterfacePtr<IPageItem> onPage = InstantiateInterface<IPageItem>(UIDRef(db_, made));
+  ASSERT_TRUE(geometry && onPage);
+  EXPECT_EQ(geometry->GetStrokeBoundingBox(), PMRect(40, 50, 60, 70));
+  EXPECT_EQ(onPage->GetPageUID(), pages_[1]);
+  EXPECT_EQ(onPage->GetContentUID(), kInvalidUID);
+  InterfacePtr<ISpread> spread = InstantiateInterface<ISpread>(doc_);
+  EXPECT_EQ(Ints(spread->GetItemsOnPage(1)), (std::vector<int32>{before.Get(), made.Get(), after.Get()}));
+  EXPECT_EQ(Ints(spread->GetItemsOnPage(0)), std::vector<int32>{});
+  EXPECT_EQ(HostLayout::GroupItems(ListOf({before, made})), kInvalidUID) << "only frames and groups are grouped";
+
+  const struct {
+    const char* why;
+    UIDRef page;
+    ClassID cls;
+  } refused[] = {
+      {"a class without page item", UIDRef(db_, pages_[1]), kNoPageItem},
+      {"a class no table knows", UIDRef(db_, pages_[1]), ClassID(0x1AA4F2)},
+      {"no page", UIDRef(db_, before), kPlugInItem},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(HostLayout::CreatePageItem(r.page, PMRect(0, 0, 10, 10), r.cls), kInvalidUID) << r.why;
+    EXPECT_EQ(Ints(spread->GetItemsOnPage(1)), (std::vector<int32>{before.Get(), made.Get(), after.Get()})) << r.why;
+  }
+
+  // Its page removed, an item goes with it.
+  const UID onLast = HostLayout::CreatePageItem(UIDRef(db_, pages_[2]), PMRect(0, 0, 10, 10), kPlugInItem);
+  ASSERT_NE(onLast, kInvalidUID);
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc_);
+  ASSERT_EQ(pages->RemovePage(pages_[2]), kSuccess);
+  EXPECT_FALSE(db_->IsValidUID(onLast));
+  EXPECT_TRUE(db_->IsValidUID(made));
+
+  // Saved and opened again, the document holds its frames and not the item.
+  const IDFile file((documents_.path() / "WithItem.indd").string());
+  ASSERT_EQ(HostDocumentFile::Write(doc_, file), kSuccess);
+  ASSERT_EQ(list_->CloseDoc(doc_), kSuccess);
+  InterfacePtr<IDocumentCommands> commands(UtilsBoss::Query<IDocumentCommands>(IID_IDOCUMENTCOMMANDS));
+  UIDRef reopened = kInvalidUIDRef;
+  ASSERT_EQ(commands->Open(&reopened, file, K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
+  InterfacePtr<ISpread> readSpread = InstantiateInterface<ISpread>(reopened);
+  EXPECT_EQ(Ints(readSpread->GetItemsOnPage(1)), (std::vector<int32>{before.Get(), after.Get()}));
 }
 
 }  // namespace

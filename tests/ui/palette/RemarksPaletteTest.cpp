@@ -13,6 +13,9 @@
 #include "CQZRemarksTO.h"
 #include "CmdUtils.h"
 #include "DVControlView.h"
+#include "ComponentModel.h"
+#include "HostLayout.h"
+#include "HostSelection.h"
 #include "HostUIUser.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -32,6 +35,7 @@
 #include "QZUIID.h"
 #include "QZUIPaletteIDs.h"
 #include "QZUIRemarksIDs.h"
+#include "QZUIShellIDs.h"
 #include "QZUIUtils.h"
 #include "RemarkRoutes.h"
 #include "UITestSupport.h"
@@ -473,6 +477,49 @@ class RemarksPanelRoadTest : public RemarksPaletteTest {
   InterfacePtr<IPanelMgr> panels_;
   IControlView* shown_ = nullptr;
 };
+
+// A remark item on a page, clicked alone, opens the remarks panel through the
+// UI's selection observer; a frame, or two remark items together, do not.
+TEST_F(RemarksPanelRoadTest, ARemarkItemSelectedAloneOpensTheRemarksPanel) {
+  InterfacePtr<IObserver> observer(CreateObject2<IObserver>(kQZUIPanelsObserverBoss, IID_IOBSERVER));
+  ASSERT_TRUE(observer);
+  observer->AutoAttach();
+  const UIDRef doc = Open("Remarks.indd", "", 1);
+  const UIDRef page = PageRef(doc, 0);
+  IDataBase* db = doc.GetDataBase();
+  const UID first = HostLayout::CreatePageItem(page, PMRect(100, 100, 120, 120), kQZUIRemarksItemBoss);
+  const UID second = HostLayout::CreatePageItem(page, PMRect(200, 100, 220, 120), kQZUIRemarksItemBoss);
+  const UID frame = HostLayout::CreateFrame(page, PMRect(300, 300, 400, 400));
+  ASSERT_NE(first, kInvalidUID) << "the plug-in's remark items are page items";
+  ASSERT_NE(second, kInvalidUID);
+  const struct {
+    const char* what;
+    std::vector<UID> items;
+    bool opens;
+  } cases[] = {
+      {"a frame", {frame}, false},
+      {"two remark items", {first, second}, false},
+      {"a remark item and a frame", {first, frame}, false},
+      {"one remark item", {second}, true},
+  };
+  for (const auto& c : cases) {
+    panels_->HidePanel(kQZUIRemarksPanelWidget);
+    HostSelection::DeselectAll();
+    // One item is clicked, as the user does; several are selected together.
+    if (c.items.size() == 1) {
+      ASSERT_TRUE(HostUIUser::ClickItem(UIDRef(db, c.items[0]))) << c.what;
+    } else {
+      UIDList items(db);
+      for (UID item : c.items) items.Append(item);
+      HostSelection::Select(items);
+    }
+    EXPECT_EQ(HostSelection::GetSelectedItems().Length(), int32(c.items.size())) << c.what;
+    EXPECT_EQ(QZUIUtils::IsRemarksItemSelected() != 0, c.opens) << c.what;
+    EXPECT_EQ(panels_->IsPanelShown(kQZUIRemarksPanelWidget) != 0, c.opens) << c.what;
+  }
+  HostSelection::DeselectAll();
+  observer->AutoDetach();
+}
 
 TEST_F(RemarksPanelRoadTest, APersonCannotMakeTheShownPanelSmallerThanItsLimits) {
   panels_->ShowPanel(kQZUIRemarksPanelWidget);

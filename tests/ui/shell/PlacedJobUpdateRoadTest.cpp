@@ -16,6 +16,8 @@
 #include "HostUIUser.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
+#include "FileUtils.h"
+#include "ILink.h"
 #include "IPageList.h"
 #include "IScriptLabel.h"
 #include "MainLoop.h"
@@ -24,6 +26,7 @@
 #include "QZUIUtils.h"
 #include "UITestSupport.h"
 #include "URI.h"
+#include "UtilsBoss.h"
 
 namespace placed_job_update_road_test {
 
@@ -97,6 +100,29 @@ class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
     CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
   }
 
+  // The photo placed in the layout from a file outside the job's folder,
+  // its link labelled with the photo's job.
+  UIDRef PlacePhotoElsewhere() {
+    elsewhere_ = (documents_.path() / "elsewhere" / "photo.jpg").string();
+    fs::create_directories(fs::path(elsewhere_).parent_path());
+    qztest::WriteFile(elsewhere_, "revision one, elsewhere");
+    InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout_);
+    const UIDRef page(layout_.GetDataBase(), pages->GetNthPageUID(0));
+    UID link = kInvalidUID;
+    HostLayout::PlaceFile(page, PMRect(0, 0, 100, 100), URI::FromFile(IDFile(elsewhere_)), &link);
+    const UIDRef ref(layout_.GetDataBase(), link);
+    InterfacePtr<IScriptLabel> labels = InstantiateInterface<IScriptLabel>(ref);
+    if (labels) {
+      labels->SetTag(QZLabelKeys::kJobID, "621");
+      labels->SetTag(QZLabelKeys::kLinkToID, "lt-621");
+    }
+    return ref;
+  }
+  fs::path LinkedPath(const UIDRef& link) {
+    InterfacePtr<ILink> placed = InstantiateInterface<ILink>(link);
+    return placed ? fs::path(placed->GetResourcePath().GetUTF8String()) : fs::path();
+  }
+
   size_t FileFetches() {
     size_t n = 0;
     for (const auto& request : server_->Requests()) n += request.path.find("/fileStream/") != std::string::npos;
@@ -109,6 +135,7 @@ class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
   UIDRef layout_;
   K2Vector<CQZJobTO> changed_;
   CQZJobTO held_;  // the client's record of 621 before the server's change
+  std::string elsewhere_;
 };
 
 TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateBringsTheNewFileAndSaysWhatWasUpdated) {
@@ -126,11 +153,41 @@ TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateBringsTheNewFileAndSaysWhatWasUp
   EXPECT_NE(qzuitest::MessageOf(record[1]).find("Job 621"), std::string::npos) << "the user is told what was updated";
 }
 
+// The layout places the photo from a file elsewhere; accepted, the update
+// relinks the photo's link to the job, read from its new file and in order
+// with it.
+TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateRelinksThePlacedPhotoToItsNewFile) {
+  const UIDRef link = PlacePhotoElsewhere();
+  // The server knows where the photo is placed, as it does once the layout's
+  // links were checked in.
+  server_->Jobs().Update("621", [](qzserver::StoredJob& job) { job.placedIn.push_back({"620", "Job 620"}); });
+  changed_ = controller_->GetJobDetails(IDList({"621"}));
+  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+  EXPECT_TRUE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
+  Pump();
+  EXPECT_EQ(qztest::ReadFile(local_), "revision two");
+  // The placed photo is the job's weblink now, which the host reads from the
+  // job's new file; the link knows that file as it is after the download.
+  InterfacePtr<ILink> placed = InstantiateInterface<ILink>(link);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->GetResourceURI().GetURI(), "weblink://621/photo.jpg");
+  EXPECT_EQ(fs::path(utils_->GetLocalPathFromURI(placed->GetResourceURI()).GetUTF8String()), fs::path(local_));
+  IDTime written;
+  ASSERT_TRUE(AFile::GetAttribute(IDFile(local_), AFile::kModificationTime, &written));
+  EXPECT_EQ(placed->GetResourceModTime(), written);
+  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+  ASSERT_TRUE(facade);
+  EXPECT_EQ(facade->QueryLinkState(link, kTrue), ILink::kNormal) << "in order with the new file";
+}
+
 TEST_F(PlacedJobUpdateRoadTest, ADeclinedUpdateFetchesNothingAndLeavesTheFile) {
+  const UIDRef link = PlacePhotoElsewhere();
   HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kCancelButtonWidgetID});
   EXPECT_FALSE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
   Pump();
   EXPECT_EQ(qztest::ReadFile(local_), "revision one");
+  EXPECT_EQ(LinkedPath(link), fs::path(elsewhere_)) << "the link stays where it was";
   EXPECT_EQ(FileFetches(), 0u);
   EXPECT_EQ(HostUIUser::GetRecord().size(), 1u) << "only the question";
 }
