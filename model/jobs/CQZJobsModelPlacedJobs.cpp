@@ -1,6 +1,9 @@
 // The jobs model's placed jobs: reloading and relinking them in the layouts
 // that show them, downloading them again, and the layout's design update.
+#include <algorithm>
+
 #include "CQZJobsModel.h"
+#include "IDocumentList.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZMProcessData.h"
 #include "QZServices.h"
@@ -25,6 +28,30 @@ bool HoldsLocalChanges(const CQZJobTO& job) {
   return job.IsJobCheckedOutBycurrentUser() && job.IsWorkFileModified();
 }
 
+// The open documents that show the job: the layouts the server lists as
+// placing it, then any other open document with a link of the job that
+// points at the job's relink target already. An update relinks the front
+// layout's links there at once, before the new file has come; a layout the
+// job was placed in since its last check-in is not listed by the server yet,
+// and without this its links would keep the time of the file the download
+// replaced. Links that point elsewhere are left as they are.
+K2Vector<UIDRef> DocumentsShowing(const CQZJobTO& job, IQZMDocumentUtils& documents) {
+  K2Vector<UIDRef> shown = job.GetJobsLinkedToThis().GetAllOpenJobRef();
+  InterfacePtr<IDocumentList> open = QueryDocumentList();
+  const PMString target = job.GetRelinkTarget(0);
+  for (int32 i = 0; open && !target.IsEmpty() && i < open->GetDocCount(); ++i) {
+    const UIDRef doc = open->GetNthDoc(i);
+    if (std::find(shown.begin(), shown.end(), doc) != shown.end()) continue;
+    const UIDList links = documents.GetLinksOfJob(doc, job.GetJobID());
+    for (int32 k = 0; k < links.Length(); ++k) {
+      if (documents.GetLinkPath(doc, links[k]) != target) continue;
+      shown.push_back(doc);
+      break;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 void CQZJobsModel::ReloadPlacedJob(const CQZJobTO& job) {
@@ -47,7 +74,7 @@ void CQZJobsModel::ReLinkPlacedJob(const CQZJobTO& source) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (!documents || !utils) return;
   CQZJobTO job(source);
-  for (const UIDRef& document : job.GetJobsLinkedToThis().GetAllOpenJobRef()) {
+  for (const UIDRef& document : DocumentsShowing(job, *documents)) {
     documents->ReLink(document, CQZJobTO(job));
     if (utils->IsWordFile(job.GetTrueFileName()) || job.IsTextJob())
       utils->MoveLinkToJob(job.GetJobID(), job.GetTrueFileName(), document.GetDataBase(), document.GetUID());

@@ -123,6 +123,27 @@ class PlacedJobUpdateRoadTest : public qztest::LoggedInTest {
     return placed ? fs::path(placed->GetResourcePath().GetUTF8String()) : fs::path();
   }
 
+  // The update accepted: the new file comes down, and the placed photo is
+  // the job's weblink, which the host reads from that file; the link knows
+  // the file as it is after the download, so it is in order.
+  void AcceptAndExpectRelinked(const UIDRef& link) {
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
+    HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
+    EXPECT_TRUE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
+    Pump();
+    EXPECT_EQ(qztest::ReadFile(local_), "revision two");
+    InterfacePtr<ILink> placed = InstantiateInterface<ILink>(link);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->GetResourceURI().GetURI(), "weblink://621/photo.jpg");
+    EXPECT_EQ(fs::path(utils_->GetLocalPathFromURI(placed->GetResourceURI()).GetUTF8String()), fs::path(local_));
+    IDTime written;
+    ASSERT_TRUE(AFile::GetAttribute(IDFile(local_), AFile::kModificationTime, &written));
+    EXPECT_EQ(placed->GetResourceModTime(), written);
+    InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
+    ASSERT_TRUE(facade);
+    EXPECT_EQ(facade->QueryLinkState(link, kTrue), ILink::kNormal) << "in order with the new file";
+  }
+
   size_t FileFetches() {
     size_t n = 0;
     for (const auto& request : server_->Requests()) n += request.path.find("/fileStream/") != std::string::npos;
@@ -155,30 +176,17 @@ TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateBringsTheNewFileAndSaysWhatWasUp
 
 // The layout places the photo from a file elsewhere; accepted, the update
 // relinks the photo's link to the job, read from its new file and in order
-// with it.
+// with it: whether the server lists the layout as placing the photo (the
+// layout checked in since) or not (the photo placed since the last check-in).
 TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateRelinksThePlacedPhotoToItsNewFile) {
   const UIDRef link = PlacePhotoElsewhere();
-  // The server knows where the photo is placed, as it does once the layout's
-  // links were checked in.
   server_->Jobs().Update("621", [](qzserver::StoredJob& job) { job.placedIn.push_back({"620", "Job 620"}); });
   changed_ = controller_->GetJobDetails(IDList({"621"}));
-  HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, nullptr, kOKButtonWidgetID});
-  HostUIUser::QueueTurn({kQZUIMessageDialogRsrcID, nullptr, kOKButtonWidgetID});
-  EXPECT_TRUE(CJobsUIUtils::ProcessUpdateLinks("620", changed_, K2Vector<CQZJobTO>(), controller_, kTrue));
-  Pump();
-  EXPECT_EQ(qztest::ReadFile(local_), "revision two");
-  // The placed photo is the job's weblink now, which the host reads from the
-  // job's new file; the link knows that file as it is after the download.
-  InterfacePtr<ILink> placed = InstantiateInterface<ILink>(link);
-  ASSERT_TRUE(placed);
-  EXPECT_EQ(placed->GetResourceURI().GetURI(), "weblink://621/photo.jpg");
-  EXPECT_EQ(fs::path(utils_->GetLocalPathFromURI(placed->GetResourceURI()).GetUTF8String()), fs::path(local_));
-  IDTime written;
-  ASSERT_TRUE(AFile::GetAttribute(IDFile(local_), AFile::kModificationTime, &written));
-  EXPECT_EQ(placed->GetResourceModTime(), written);
-  InterfacePtr<ILinkFacade> facade(UtilsBoss::Query<ILinkFacade>());
-  ASSERT_TRUE(facade);
-  EXPECT_EQ(facade->QueryLinkState(link, kTrue), ILink::kNormal) << "in order with the new file";
+  AcceptAndExpectRelinked(link);
+}
+
+TEST_F(PlacedJobUpdateRoadTest, AnAcceptedUpdateRelinksAPhotoPlacedSinceTheLayoutsLastCheckIn) {
+  AcceptAndExpectRelinked(PlacePhotoElsewhere());
 }
 
 TEST_F(PlacedJobUpdateRoadTest, ADeclinedUpdateFetchesNothingAndLeavesTheFile) {
