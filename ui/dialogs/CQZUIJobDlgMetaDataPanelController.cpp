@@ -9,6 +9,7 @@
 #include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
+#include "HostTextValidation.h"
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
 #include "IQZUIJobDetailsDlgData.h"
@@ -157,14 +158,11 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   // user is told at once and the name box takes the focus, rather than
   // learning it only when OK is refused. The name is stripped as it is
   // where it is applied.
-  void ValidateName(const PMString& name) {
-    InterfacePtr<Data> data = DataOf(this);
-    if (!data) return;
-    PMString trimmed = name;
-    trimmed.StripWhiteSpace();
-    if (data->IsValidJobName(trimmed)) return;
-    CAlert::WarningAlert(PMString("0x1aa100kQZUIJobNameExistMessageKey"));
-    if (IControlView* box = FindWidget(kQZUIJobDlgJobNameWidgetID)) HostUI::SetFocus(box);
+  // The name box's validator judges it (it strips the name as it is
+  // stripped where it is applied); a refusal is reported by the host and
+  // the box takes the focus.
+  void ValidateName(const PMString&) {
+    if (IControlView* box = FindWidget(kQZUIJobDlgJobNameWidgetID)) HostTextValidation::Validate(box);
   }
 
   // Why OK is disabled for the working file ("" when it is not).

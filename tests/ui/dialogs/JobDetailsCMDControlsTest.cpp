@@ -15,6 +15,8 @@
 #include "CIdleTaskThread.h"
 #include "CJobsUIUtils.h"
 #include "CQZMXmlUtils.h"
+#include "CheckinRoutes.h"
+#include "CustomMetaDataValues.h"
 #include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostSession.h"
@@ -795,5 +797,88 @@ TEST_F(JobDetailsCMDDialogTest, AStatusThatForbidsEditingMetadataDisablesEveryCu
     EXPECT_EQ(mediaEnabled, c.editable) << c.status;
     EXPECT_EQ(status, c.status);
   }
+}
+// A job's values as the server stores them fill every kind in an edit and in
+// a check-in, each reading back the value text it was stored with; a value
+// changed in the edit is kept by the server and shown by the check-in.
+TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheJobsStoredValuesInEditAndCheckIn) {
+  // A job keeps its own profile: the configuration names it; its status is
+  // among its transitions, so its metadata may be edited.
+  server_->AddGet("/home/rest/updatedConfigurationData.xml", [](const qzserver::Request&, qzserver::Response& out) {
+    out.SetText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>7</latestUpdated><dnaList>"
+        "<DNATO><name>Story</name><uniqueIdentifier>P-STORY</uniqueIdentifier><childDNARefTOs/></DNATO>"
+        "</dnaList></ConfigurationDataTO>");
+  });
+  utils_->ResetConfigurationData();
+  utils_->UpdateConfigurationData();
+  server_->AddGet("/home/rest/job/transitions.xml", [](const qzserver::Request&, qzserver::Response& out) {
+    qzserver::Envelope envelope;
+    envelope.resultList = "<TransitionTO><name>now</name><statusTORef><name>S1</name><uniqueIdentifier>S1"
+                          "</uniqueIdentifier></statusTORef></TransitionTO>";
+    out.SetEnvelope(envelope);
+  });
+  UseFields(kEveryKind);
+  const struct {
+    const char* fieldID;
+    const char* value;
+  } stored[] = {
+      {"F-ZONE", "North,East"}, {"F-SHIFT", "Early"},         {"F-TOPICS", "Rail, Air"},
+      {"F-DESK", "City"},       {"F-HEAD", "Kai & Co #2 ü"},  {"F-PAGES", "7"},
+      {"F-DUE", "1767225600000"},
+  };
+  // The values as the client writes them, stored as the server keeps them.
+  CQZJobTO values;
+  values.SetJobName(PMString("Ferry story"));
+  values.GetDnaRefTo()->SetDnaRefID(PMString("P-STORY"));
+  values.GetDnaRefTo()->SetDnaRefName(PMString("Story"));
+  values.CreateDefaultCustomMetaData();
+  for (const auto& field : stored) ASSERT_TRUE(values.UpdateCustomMetaData(PMString(field.fieldID), PMString(field.value)));
+  const auto customValues = qzserver::ReadCustomValues(U8(values.GenerateXML()));
+  ASSERT_TRUE(customValues);
+  qzserver::StoredJob job;
+  job.id = "950";
+  job.name = "Ferry story";
+  job.profileID = "P-STORY";
+  job.profileName = "Story";
+  job.checkedOutByID = "1";
+  job.checkedOutByName = "demo";
+  job.statusID = "S1";
+  job.statusName = "S1";
+  qzserver::MergeCustomValues(job, *customValues);
+  Store().Put(job);
+
+  const std::vector<std::string> expected = {"Contract=",          "Deadline=1767225600000", "desk=City",
+                                             "Headline=Kai & Co #2 ü", "Pages=7",           "Shift=Early",
+                                             "Topics=Rail, Air",   "zone=North,East"};
+  std::vector<std::string> inEdit;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           for (IControlView* control : Controls()) {
+                             inEdit.push_back(Label(control) + "=" + Value(control));
+                             if (Label(control) == "Headline") {
+                               EXPECT_TRUE(HostUIUser::SetText(kQZUICMD_TextEditBoxWidgetID,
+                                                               PMString("Quay + 5% & more"), control));
+                             }
+                           }
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString("950"), PMString(), UIDRef(),
+                                              PMString()));
+  Pump();
+  EXPECT_EQ(inEdit, expected);
+  const std::string kept = qzserver::JobStore::JobXml(*Store().Get("950"));
+  EXPECT_NE(kept.find("Quay + 5% &amp; more"), std::string::npos) << kept;
+
+  std::vector<std::string> inCheckIn;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           for (IControlView* control : Controls()) inCheckIn.push_back(Label(control) + "=" + Value(control));
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString("950"), PMString(),
+                                              UIDRef(), UserFile("ferry.txt", "edited\n")));
+  Pump();
+  std::vector<std::string> changed = expected;
+  changed[3] = "Headline=Quay + 5% & more";
+  EXPECT_EQ(inCheckIn, changed);
+  EXPECT_TRUE(Store().Get("950")->checkedOutByID.empty()) << "checked in";
 }
 }  // namespace job_details_cmd_controls_test
