@@ -348,9 +348,13 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     IControlView* content = FindWidget(kQZUIJobDlgMetaDataContentWidgetID);
     IControlView* scroll = FindWidget(kQZUIJobDlgMetaDataScrollPanelWidgetID);
     if (!content || !scroll) return;
+    const PMRect frame = scroll->GetFrame();
+    // The content as wide as the panel (it never scrolls sideways); its
+    // height stays its rows'.
+    if (content->GetFrame().Width() != frame.Width())
+      content->SetFrame(PMRect(0, 0, frame.Width(), 0), kTrue);
     const double height = std::min(QZUIJobDlgMeasuredHeight(content),
                                    static_cast<double>(kQZUIJobDlgMetaDataScrollPanelHeight));
-    const PMRect frame = scroll->GetFrame();
     scroll->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(),
                             frame.Top() + (height > 0 ? height : kQZUIJobDlgMetaDataScrollPanelHeight)),
                      kTrue);
