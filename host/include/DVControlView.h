@@ -37,6 +37,12 @@ class DVControlView : public CPMUnknown<IControlView> {
   // Any size by default.
   PMPoint ConstrainDimensions(const PMPoint& dimensions) const override { return dimensions; }
   void DoPostCreate() override {}
+  // Whether the view's drawing, its children's included, stops at its own
+  // frame, so that content scrolled or placed outside it is not drawn. Off
+  // until the view switches it on (a scroll panel's view, in its
+  // DoPostCreate); the dump says "clipped" for a view that clips.
+  void SetClipToFrame(bool16 clip);
+  bool16 IsClippedToFrame() const { return clipped_; }
   // A view that draws itself draws into `port` (its own coordinates, origin
   // at its frame's top-left) and answers kTrue; the default kFalse leaves
   // the drawing to the widget's kind.
@@ -53,6 +59,7 @@ class DVControlView : public CPMUnknown<IControlView> {
   PMRect frame_;
   uint32 plugInID_ = 0;
   int32 fontID_ = 0;
+  bool16 clipped_ = kFalse;
 };
 
 // The host's panel views: control views of panels.

@@ -9,6 +9,7 @@
 #include "CDialogObserver.h"
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "HostTextValidation.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
 #include "IDropDownListController.h"
@@ -111,6 +112,8 @@ class Dialog : public CPMUnknown<IDialog> {
     }
     for (IControlView* panel : Panels())
       if (InterfacePtr<IObserver> observer(panel, IID_IOBSERVER); observer) observer->AutoAttach();
+    // What the fields open with is what a refused entry goes back to.
+    HostTextValidation::RememberEntries(panel_.get());
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->DialogOpened(this);
     if (auto* r = HostUIInternal::RecordAt(record_)) r->dumpWhenOpened = HostWidgets::Dump(panel_.get());
     if (!modal_) return;
@@ -171,6 +174,13 @@ class Dialog : public CPMUnknown<IDialog> {
 
  private:
   void OKPressed() {
+    // The widgets' own validators first: a refused entry is reported, takes
+    // the focus and keeps the dialog open before any controller is asked.
+    if (IControlView* entry = HostTextValidation::FirstRefused(panel_.get())) {
+      selected_ = entry->GetWidgetID();
+      if (auto* r = HostUIInternal::RecordAt(record_)) r->refusals.push_back(selected_);
+      return;
+    }
     WidgetID refused = kInvalidWidgetID;
     IDialogController* refusing = nullptr;
     // The dialog's own fields first, then each panel's; the first refusal

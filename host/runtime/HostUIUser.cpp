@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "CTreeViewWidgetMgr.h"
+#include "HostTextValidation.h"
 #include "HostWidgets.h"
 #include "IDialogMgr.h"
 #include "IDropDownListController.h"
@@ -100,6 +101,7 @@ bool16 SetText(WidgetID widgetID, const PMString& text, IControlView* where) {
   PMString typed = text;
   typed.SetTranslatable(kFalse);  // what a person types is never a key
   data->SetString(typed, kTrue, kTrue);
+  HostTextValidation::AskAfterEdit(view);
   return kTrue;
 }
 

@@ -19,13 +19,14 @@ class ListBoxController : public CPMUnknown<IListBoxController> {
     InterfacePtr<IViewListBoxControlData> rows(this, IID_IVIEWLISTBOXCONTROLDATA);
     const IControlView* row = rows && selected_ >= 0 ? rows->Get(selected_) : nullptr;
     // A row removed and another put in its place is not the one selected.
-    return row && row == selectedRow_ ? selected_ : -1;
+    return row && row == selectedRow_.get() ? selected_ : -1;
   }
   void Select(int32 index, bool16 invalidate, bool16 notify) override {
     InterfacePtr<IViewListBoxControlData> rows(this, IID_IVIEWLISTBOXCONTROLDATA);
     IControlView* row = rows && index >= 0 ? rows->Get(index) : nullptr;
     selected_ = row ? index : -1;
-    selectedRow_ = row;
+    if (row) row->AddRef();
+    selectedRow_ = InterfacePtr<IControlView>(row);
     if (invalidate) HostUIInternal::Changed(this, WidgetAspect::kValue);
     if (!notify) return;
     InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
@@ -34,7 +35,9 @@ class ListBoxController : public CPMUnknown<IListBoxController> {
 
  private:
   int32 selected_ = -1;
-  const IControlView* selectedRow_ = nullptr;
+  // Held, so that a row made after the selected one was removed cannot
+  // take its address and pass for it.
+  InterfacePtr<IControlView> selectedRow_;
 };
 CREATE_PMINTERFACE(ListBoxController, kListBoxControllerImpl)
 

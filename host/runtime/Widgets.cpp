@@ -215,6 +215,7 @@ void DumpWidget(IControlView* view, int depth, std::ostringstream& out) {
     out << '}';
   }
   HostUIInternal::DumpKindValues(view, out);
+  if (auto* own = dynamic_cast<DVControlView*>(view); own && own->IsClippedToFrame()) out << " clipped";
   if (tree) {
     out << " selected {";
     bool first = true;
@@ -365,6 +366,12 @@ void DVControlView::MoveTo(const PMPoint& where, bool16 invalidate) {
 
 void DVControlView::Resize(const PMPoint& dimensions, bool16 invalidate) {
   SetFrame(PMRect(frame_.Left(), frame_.Top(), frame_.Left() + dimensions.X(), frame_.Top() + dimensions.Y()), invalidate);
+}
+
+void DVControlView::SetClipToFrame(bool16 clip) {
+  if (clip == clipped_) return;
+  clipped_ = clip;
+  HostUIInternal::Changed(this, WidgetAspect::kValue);
 }
 
 void DVControlView::Invalidate() { HostUIInternal::Changed(this, WidgetAspect::kValue); }

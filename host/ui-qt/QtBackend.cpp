@@ -39,6 +39,7 @@
 
 #include "DVControlView.h"
 #include "HostUI.h"
+#include "HostTextValidation.h"
 #include "HostWidgets.h"
 #include "IDialog.h"
 #include "IEvent.h"
@@ -807,6 +808,7 @@ class QtBackend : public HostUIBackend {
           if (syncing_) return;
           InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
           if (data) data->SetString(FromQString(text), kTrue, kTrue);
+          HostTextValidation::AskAfterEdit(view);
         });
         // A password's box shows bullets; its text stays in the widget model.
         if (InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA); data && data->IsMasked())
@@ -999,6 +1001,22 @@ class QtBackend : public HostUIBackend {
     for (const auto& [kid, qt] : kids) {
       box->addWidget(qt);
       qt->setVisible(kid->IsVisible());
+    }
+    RefitUnsized(widget);
+  }
+
+  // A container whose children changed takes its new size where a parent
+  // places it by frames but the model gives it no size of its own (it was
+  // sized by its hint when made): rows added to a scroll panel's content
+  // would otherwise lie below its old bottom, never shown.
+  void RefitUnsized(QWidget* widget) {
+    for (QWidget* up = widget; up && up->parentWidget(); up = up->parentWidget()) {
+      if (!up->parentWidget()->property("qzPlaced").toBool()) continue;
+      const auto found = views_.find(up);
+      if (found == views_.end()) return;
+      const PMRect frame = found->second->GetFrame();
+      if (frame.Width().GetValue() <= 0 || frame.Height().GetValue() <= 0) ApplyFrame(found->second, up);
+      return;
     }
   }
 

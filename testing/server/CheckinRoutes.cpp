@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CustomMetaDataValues.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "ServerEnvelope.h"
@@ -180,8 +181,10 @@ void ApplyDetails(JobStore& store, const StoredJob& before, const Request& reque
   }
   const std::string transition = FieldOf(request, "transitionIdentifier");
   const std::string assignee = FieldOf(request, "assignee");
+  const auto customValues = ReadCustomValues(FieldOf(request, "jobXML"));
   store.Update(id, [&](StoredJob& job) {
     if (!xml.name.empty()) job.name = xml.name;
+    if (customValues) MergeCustomValues(job, *customValues);
     if (transition.rfind("to-", 0) == 0) job.statusID = job.statusName = transition.substr(3);
     if (!assignee.empty()) job.assigneeID = job.assigneeName = assignee;
     if (release && job.checkedOutByID == user.id) {
@@ -235,19 +238,15 @@ void CheckInOrSave(JobStore& store, const CheckinOptions& options, const Request
   Answer(response, {*store.Get(id)});
 }
 
-// The parent job's XML with a value of the field that refers to `fileJob`.
-std::string WithFieldReference(const StoredJob& parent, const std::string& fieldID, const StoredJob& fileJob) {
-  std::string xml = JobStore::JobXml(parent);
-  const std::string value =
-      "<customMetaDataValueListTO><name>cmd</name><uniqueIdentifier>CMDL-" + XmlEscape(parent.id) +
-      "</uniqueIdentifier><customMetaDataListTO><CustomMetaDataValueTO><name>" + XmlEscape(fieldID) +
-      "</name><uniqueIdentifier>CMDV-" + XmlEscape(fieldID) + "</uniqueIdentifier><value class=\"ReferenceTO\"><name>" +
-      XmlEscape(fileJob.name) + "</name><uniqueIdentifier>" + XmlEscape(fileJob.id) +
-      "</uniqueIdentifier></value><customMetaDataFieldRef><name>" + XmlEscape(fieldID) + "</name><uniqueIdentifier>" +
-      XmlEscape(fieldID) + "</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>"
-      "</customMetaDataListTO></customMetaDataValueListTO>";
-  const size_t end = xml.rfind("</details>");
-  return end == std::string::npos ? xml : xml.insert(end, value);
+// The value of the field that refers to `fileJob`.
+StoredCustomValue FieldReference(const std::string& fieldID, const StoredJob& fileJob) {
+  return StoredCustomValue{fieldID, "<CustomMetaDataValueTO><name>" + XmlEscape(fieldID) +
+                                        "</name><uniqueIdentifier>CMDV-" + XmlEscape(fieldID) +
+                                        "</uniqueIdentifier><value class=\"ReferenceTO\"><name>" +
+                                        XmlEscape(fileJob.name) + "</name><uniqueIdentifier>" + XmlEscape(fileJob.id) +
+                                        "</uniqueIdentifier></value><customMetaDataFieldRef><name>" +
+                                        XmlEscape(fieldID) + "</name><uniqueIdentifier>" + XmlEscape(fieldID) +
+                                        "</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>"};
 }
 
 }  // namespace
@@ -341,8 +340,10 @@ void InstallCheckinRoutes(StandInServer& server, const CheckinOptions& options) 
     fileJob.id = id + "-" + fieldID;
     fileJob.name = request.Param("cmdJobName");
     store->Put(fileJob);
+    // The parent keeps the reference in place of what the field held.
+    store->Update(id, [&](StoredJob& job) { MergeCustomValues(job, {FieldReference(fieldID, fileJob)}); });
     Envelope envelope;
-    envelope.resultList = WithFieldReference(*parent, fieldID, fileJob) + JobStore::JobXml(fileJob);
+    envelope.resultList = JobStore::JobXml(*store->Get(id)) + JobStore::JobXml(fileJob);
     response.SetEnvelope(envelope);
   }));
 }

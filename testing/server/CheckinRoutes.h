@@ -60,7 +60,9 @@ struct CheckinOptions {
 // POST kFindJobForCMDPath with "jobIdentifier", "cmdIdentifier" and
 // "cmdJobName": makes a job of that name for the field's file and answers the
 // job of "jobIdentifier" (whose value of that field, of ID "CMDV-" + field
-// ID, refers to the new job) followed by the new job.
+// ID, refers to the new job, and stays so) followed by the new job.
+// The custom-metadata values a job XML carries (create, check-in, save) are
+// kept per field and sent back in the job's record.
 // GET kPreUploadCheckPath with "fileSize" (and "jobIdentifier"): success
 // when the server takes a file of that size, else kErrUploadRefused.
 // DELETE kRemoveJobPath with "jobIdentifier" (IDs joined by ","): the jobs

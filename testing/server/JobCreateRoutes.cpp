@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CheckinRoutes.h"
+#include "CustomMetaDataValues.h"
 #include "JobStateRoutes.h"
 #include "JobStore.h"
 #include "ServerEnvelope.h"
@@ -92,6 +93,7 @@ void Create(JobStore& store, const Request& request, Response& response, const S
   StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
                          FieldOf(request, "checkOutJob") == "true", user);
   job.parentID = FieldOf(request, "jobParentID");
+  if (auto values = ReadCustomValues(FieldOf(request, "jobXML"))) MergeCustomValues(job, *values);
   store.Put(job);
   if (file)
     store.AddRevision(job.id, file->filename, bytes, std::strtoll(FieldOf(request, "utcDateString").c_str(), nullptr, 10),

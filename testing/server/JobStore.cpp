@@ -171,6 +171,12 @@ std::string JobStore::JobXml(const StoredJob& job) {
   xml += Reference("workflowStatusRef", job.statusName, job.statusID);
   if (job.deleted) xml += "<deletedOn>" + std::to_string(job.lastModifiedMs) + "</deletedOn>";
   if (job.relinkChildren) xml += "<relinkChildren>true</relinkChildren>";
+  if (!job.customValues.empty()) {
+    xml += "<customMetaDataValueListTO><name>Values</name><uniqueIdentifier>CMV-" + XmlEscape(job.id) +
+           "</uniqueIdentifier><customMetaDataListTO>";
+    for (const StoredCustomValue& value : job.customValues) xml += value.xml;
+    xml += "</customMetaDataListTO></customMetaDataValueListTO>";
+  }
   if (!job.links.empty()) {
     xml += "<linkListTO><name>Links</name><uniqueIdentifier>LL-" + XmlEscape(job.id) + "</uniqueIdentifier><linkTOs>";
     for (const StoredLink& link : job.links) {

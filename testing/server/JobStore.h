@@ -51,6 +51,14 @@ struct StoredPreview {
   int page = -1;  // the page it shows (a layout's page previews); -1: none sent
 };
 
+// One custom-metadata value of a job as the client sent it: the field it
+// belongs to and its whole "CustomMetaDataValueTO" element, sent back as it
+// came (the value's own kind, list or text, is the client's business).
+struct StoredCustomValue {
+  std::string fieldID;  // the "customMetaDataFieldRef"'s "uniqueIdentifier"
+  std::string xml;      // the "CustomMetaDataValueTO" element
+};
+
 struct StoredJob {
   std::string id;
   std::string name;
@@ -93,6 +101,9 @@ struct StoredJob {
   // Whether a live job sits under it, as the job XML's "hasSubJobs" says.
   // Derived like `path`: filled in every copy, ignored in the jobs given.
   bool hasSubJobs = false;
+  // Its custom-metadata values, one per field, in the order first sent; the
+  // job XML's "customMetaDataValueListTO" (left out while there are none).
+  std::vector<StoredCustomValue> customValues;
 
   const StoredRevision* Current() const { return revisions.empty() ? nullptr : &revisions.back(); }
 };

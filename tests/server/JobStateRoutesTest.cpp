@@ -316,5 +316,84 @@ TEST_F(JobStateRoutesTest, ACreatedJobSitsUnderItsParentWhichThenHasSubJobs) {
   }
 }
 
+// The custom-metadata values a job XML carries are kept per field: a created
+// job's record sends them back as they came (escapes and non-ASCII text
+// intact), a save replaces the fields it names and keeps the others, a save
+// whose XML has no value list (the status forbids metadata edits) keeps
+// them all, and a file field's job reference stays with the parent.
+TEST_F(JobStateRoutesTest, CustomMetadataValuesAreKeptPerFieldAndSentBackInTheRecord) {
+  const std::string boundary = "qzcmd";
+  const auto multipart = [&boundary](const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields)
+      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return body + "--" + boundary + "--\r\n";
+  };
+  const std::string type = "multipart/form-data; boundary=" + boundary;
+  const auto value = [](const std::string& field, const std::string& valueXml) {
+    return "<CustomMetaDataValueTO><name>" + field + "</name><uniqueIdentifier>V-" + field + "</uniqueIdentifier>" + valueXml +
+           "<customMetaDataFieldRef><name>" + field + "</name><uniqueIdentifier>" + field +
+           "</uniqueIdentifier></customMetaDataFieldRef></CustomMetaDataValueTO>";
+  };
+  const auto list = [](const std::string& values) {
+    return "<customMetaDataValueListTO><name></name><uniqueIdentifier></uniqueIdentifier><customMetaDataListTO>" +
+           values + "</customMetaDataListTO></customMetaDataValueListTO>";
+  };
+  const std::string head = value("F-HEAD", "<value class=\"string\">Fähre &amp; +5% #2</value>");
+  const std::string topics = value("F-TOPICS", "<value class=\"list\"><string>Sea</string><string>Air</string></value>");
+  const std::string pages = value("F-PAGES", "<value class=\"long\">12</value>");
+  const CurlReply created = demo_.Post(
+      Url(qzserver::kAddWithDetailsPath),
+      multipart({{"jobXML", "<JobTO><name>Ferry</name>" + list(head + topics + pages) + "</JobTO>"},
+                 {"checkOutJob", "true"}, {"incrementName", "false"}}),
+      type);
+  ASSERT_TRUE(Succeeded(created)) << created.body;
+  const std::string id = Server().Jobs().All().back().id;
+  const auto details = [&] {
+    const CurlReply reply = demo_.Get(
+        Url(std::string(qzserver::kJobDetailsPath) + "?jobIdentifier=" + id + "&correlationId=0000000001_0000000007_1"));
+    EXPECT_TRUE(Succeeded(reply)) << reply.body;
+    return reply.body;
+  };
+  const auto listed = [](const std::string& body) {
+    const size_t begin = body.find("<customMetaDataListTO>");
+    const size_t end = body.find("</customMetaDataListTO>");
+    return begin == std::string::npos || end == std::string::npos ? std::string("<none>")
+                                                                   : body.substr(begin + 22, end - begin - 22);
+  };
+  EXPECT_EQ(listed(created.body), head + topics + pages);
+  EXPECT_EQ(listed(details()), head + topics + pages);
+
+  const std::string pagesNow = value("F-PAGES", "<value class=\"long\">16</value>");
+  const std::string zone = value("F-ZONE", "<value class=\"string\">North,South</value>");
+  const struct {
+    const char* name;
+    std::string jobXML;
+    std::string expected;
+  } saves[] = {
+      {"one field changed, one added", "<JobTO><name>Ferry</name>" + list(pagesNow + zone) + "</JobTO>",
+       head + topics + pagesNow + zone},
+      {"no value list", "<JobTO><name>Ferry</name></JobTO>", head + topics + pagesNow + zone},
+  };
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    const CurlReply saved = demo_.Post(
+        Url(qzserver::kUnifiedSavePath),
+        multipart({{"jobIdentifier", id}, {"jobXML", save.jobXML}, {"doCheckIn", "false"}}), type);
+    ASSERT_TRUE(Succeeded(saved)) << saved.body;
+    EXPECT_EQ(listed(saved.body), save.expected);
+    EXPECT_EQ(listed(details()), save.expected);
+  }
+
+  const CurlReply reference =
+      demo_.Post(Url(qzserver::kFindJobForCMDPath), "jobIdentifier=" + id + "&cmdIdentifier=F-HEAD&cmdJobName=Head",
+                 kJobStateForm);
+  ASSERT_TRUE(Succeeded(reference)) << reference.body;
+  const std::string now = listed(details());
+  EXPECT_EQ(now.find("Fähre"), std::string::npos) << "the reference replaced the text: " << now;
+  EXPECT_NE(now.find("<value class=\"ReferenceTO\"><name>Head</name>"), std::string::npos) << now;
+  EXPECT_NE(now.find(topics + pagesNow + zone), std::string::npos) << now;
+}
+
 }  // namespace
 }  // namespace qztest

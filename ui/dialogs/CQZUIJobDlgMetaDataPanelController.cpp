@@ -9,6 +9,7 @@
 #include "CJobFileManager.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
+#include "HostTextValidation.h"
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
 #include "IQZUIJobDetailsDlgData.h"
@@ -157,14 +158,11 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
   // user is told at once and the name box takes the focus, rather than
   // learning it only when OK is refused. The name is stripped as it is
   // where it is applied.
-  void ValidateName(const PMString& name) {
-    InterfacePtr<Data> data = DataOf(this);
-    if (!data) return;
-    PMString trimmed = name;
-    trimmed.StripWhiteSpace();
-    if (data->IsValidJobName(trimmed)) return;
-    CAlert::WarningAlert(PMString("0x1aa100kQZUIJobNameExistMessageKey"));
-    if (IControlView* box = FindWidget(kQZUIJobDlgJobNameWidgetID)) HostUI::SetFocus(box);
+  // The name box's validator judges it (it strips the name as it is
+  // stripped where it is applied); a refusal is reported by the host and
+  // the box takes the focus.
+  void ValidateName(const PMString&) {
+    if (IControlView* box = FindWidget(kQZUIJobDlgJobNameWidgetID)) HostTextValidation::Validate(box);
   }
 
   // Why OK is disabled for the working file ("" when it is not).
@@ -350,9 +348,13 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     IControlView* content = FindWidget(kQZUIJobDlgMetaDataContentWidgetID);
     IControlView* scroll = FindWidget(kQZUIJobDlgMetaDataScrollPanelWidgetID);
     if (!content || !scroll) return;
+    const PMRect frame = scroll->GetFrame();
+    // The content as wide as the panel (it never scrolls sideways); its
+    // height stays its rows'.
+    if (content->GetFrame().Width() != frame.Width())
+      content->SetFrame(PMRect(0, 0, frame.Width(), 0), kTrue);
     const double height = std::min(QZUIJobDlgMeasuredHeight(content),
                                    static_cast<double>(kQZUIJobDlgMetaDataScrollPanelHeight));
-    const PMRect frame = scroll->GetFrame();
     scroll->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(),
                             frame.Top() + (height > 0 ? height : kQZUIJobDlgMetaDataScrollPanelHeight)),
                      kTrue);

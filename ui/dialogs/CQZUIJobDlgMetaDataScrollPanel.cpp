@@ -5,6 +5,7 @@
 
 #include "CPanorama.h"
 #include "ComponentModel.h"
+#include "DVControlView.h"
 #include "HostIDs.h"
 #include "HostWidgets.h"
 #include "IControlView.h"
@@ -34,6 +35,17 @@ double QZUIJobDlgMeasuredHeight(IControlView* view) {
 }
 
 namespace {
+
+// What is scrolled out of the panel is not drawn over the widgets around it.
+class CQZUIJobDlgMetaDataScrollPanelControlView : public CIDErasablePanelView {
+ public:
+  using CIDErasablePanelView::CIDErasablePanelView;
+  void DoPostCreate() override {
+    CIDErasablePanelView::DoPostCreate();
+    SetClipToFrame(kTrue);
+  }
+};
+CREATE_PMINTERFACE(CQZUIJobDlgMetaDataScrollPanelControlView, kQZUIJobDlgMetaDataScrollPanelCtrlViewImpl)
 
 class CQZUIJobDlgMetaDataScrollPanelPanorama : public CPanorama {
  public:

@@ -320,7 +320,18 @@ class CQZUI_CMD_TextEditBoxEditControl : public CQZUICMDEditControlBase {
     IControlView* box = Find(ValueWidgetID());
     if (!data || !box) return;
     box->Show(kTrue);
-    SetTextOf(box, SourceText(data.get(), job), kFalse);
+    SetTextOf(box, NumberOrSourceText(data.get(), job), kFalse);
+  }
+
+ private:
+  // A whole number the server stored reads as a date-time text (that is how
+  // job records show "long" values); the box shows the number itself, or
+  // OK would write the date text back and the number would be lost.
+  PMString NumberOrSourceText(const Data* data, const CQZJobTO* job) const {
+    CQZCustomMetaDataValueTO holder;
+    const CQZCustomMetaDataValueTO* value = FromJob(data) ? JobValue(job, holder) : nullptr;
+    if (!value || value->GetValueType() != CQZCustomMetaDataValueTO::kCMDLong) return SourceText(data, job);
+    return Plain(PMString(std::to_string(static_cast<long long>(value->GetValueLong())).c_str()));
   }
 };
 CREATE_PMINTERFACE(CQZUI_CMD_TextEditBoxEditControl, kQZUI_CMD_TextEditBoxEditControlImpl)

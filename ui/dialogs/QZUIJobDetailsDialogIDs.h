@@ -35,6 +35,10 @@ constexpr ClassID kQZUIJobDlgMetaDataScrollPanelBoss{0x1AA28F};
 constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelObserverImpl{0x1AA16B};
 constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelPanoramaImpl{0x1AA16C};
 constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelEHImpl{0x1AA16D};
+constexpr ImplementationID kQZUIJobDlgMetaDataScrollPanelCtrlViewImpl{0x1AA16F};
+// The job name box, with its validator.
+constexpr ClassID kQZUIJobDlgNameEditBoxBoss{0x1AA4E0};
+constexpr ImplementationID kQZUIJobDlgNameEditBoxValidatorImpl{0x1AA17D};
 
 // The service the dialog's panel creators provide (the switcher's).
 constexpr ServiceID kQZUIJobDetailsPanelService = 0x1AA100;

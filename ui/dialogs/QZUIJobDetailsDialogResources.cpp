@@ -6,6 +6,7 @@
 #include "HostIDs.h"
 #include "HostWidgets.h"
 #include "IResponder.h"
+#include "ITextDataValidation.h"
 #include "ITreeNodeIDData.h"
 #include "QZJobDetailsConfirmation.h"
 #include "QZUIID.h"
@@ -65,7 +66,7 @@ const bool gBosses = [] {
          {IID_IOBSERVER, kQZUIJobDlgMetaDataPanelObserverImpl}}},
        {kQZUIJobDlgMetaDataScrollPanelBoss,
         "kQZUIJobDlgMetaDataScrollPanelBoss",
-        {view, subject, panel, parent, {IID_IPANORAMA, kQZUIJobDlgMetaDataScrollPanelPanoramaImpl},
+        {{IID_ICONTROLVIEW, kQZUIJobDlgMetaDataScrollPanelCtrlViewImpl}, subject, panel, parent, {IID_IPANORAMA, kQZUIJobDlgMetaDataScrollPanelPanoramaImpl},
          {IID_IOBSERVER, kQZUIJobDlgMetaDataScrollPanelObserverImpl},
          {IID_IEVENTHANDLER, kQZUIJobDlgMetaDataScrollPanelEHImpl}}},
        {kQZUIJobDlgLinksPanelBoss,
@@ -86,6 +87,11 @@ const bool gBosses = [] {
        {kQZUIJobDlgAddActiveButtonBoss,
         "kQZUIJobDlgAddActiveButtonBoss",
         {view, subject, parent, text, {IID_ITIP, kQZUIJobDlgAddActiveButtonTipImpl}}},
+       // The job name box: its validator keeps OK in step with the name.
+       {kQZUIJobDlgNameEditBoxBoss,
+        "kQZUIJobDlgNameEditBoxBoss",
+        {view, subject, parent, text, {IID_ITEXTMEASURE, kTextMeasureImpl},
+         {IID_ITEXTDATAVALIDATION, kQZUIJobDlgNameEditBoxValidatorImpl}}},
        // The job dialogs' common controller, by itself.
        {kQZUIGenericJobDialogBoss,
         "kQZUIGenericJobDialogBoss",
@@ -137,7 +143,8 @@ const bool gResources = [] {
                              kQZUIJobDlgMetaDataPanelBoss);
   WidgetSpec content = Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataContentWidgetID);
   content.children = {
-      Labelled("0x1aa100kQZUIJobDlgNameLabelKey", Widget(WidgetKind::kEditBox, kQZUIJobDlgJobNameWidgetID)),
+      Labelled("0x1aa100kQZUIJobDlgNameLabelKey",
+               WithBoss(Widget(WidgetKind::kEditBox, kQZUIJobDlgJobNameWidgetID), kQZUIJobDlgNameEditBoxBoss)),
       Labelled("0x1aa100kQZUIJobDlgProfileLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgProfileWidgetID)),
       Labelled("0x1aa100kQZUIJobDlgStatusLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgStatusWidgetID)),
       Labelled("0x1aa100kQZUIJobDlgAssigneeLabelKey", Widget(WidgetKind::kDropDown, kQZUIJobDlgAssigneeWidgetID)),
@@ -161,7 +168,9 @@ const bool gResources = [] {
   scroll.frame = PMRect(0, 0, 400, kQZUIJobDlgMetaDataScrollPanelHeight);
   scroll.children = {content};
   WidgetSpec bar = Widget(WidgetKind::kScrollBar, kQZUIJobDlgScrollBarWidgetID);
-  bar.frame = PMRect(0, 0, 14, kQZUIJobDlgMetaDataScrollPanelHeight);
+  // Beside the panel, not over it: the row places its children by their
+  // frames.
+  bar.frame = PMRect(400, 0, 414, kQZUIJobDlgMetaDataScrollPanelHeight);
   meta.children = {Row({scroll, bar})};
   Declare(kQZUIJobDlgMetaDataPanelRsrcID, meta);
 

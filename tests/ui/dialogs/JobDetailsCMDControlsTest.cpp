@@ -5,6 +5,8 @@
 // for OK and sent with the job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,8 +15,20 @@
 
 #include "ServerEnvelope.h"
 #include "CIdleTaskThread.h"
+#include "IDocumentCommands.h"
+#include "URI.h"
+#include "IDFile.h"
+#include "UtilsBoss.h"
+#include "QZUIJobDlgLinksPanel.h"
+#include "IViewListBoxControlData.h"
+#include "IPageList.h"
+#include "IDocumentList.h"
+#include "HostLayout.h"
+#include "BroadcastRecorder.h"
 #include "CJobsUIUtils.h"
 #include "CQZMXmlUtils.h"
+#include "CheckinRoutes.h"
+#include "CustomMetaDataValues.h"
 #include "CmdUtils.h"
 #include "HostClock.h"
 #include "HostSession.h"
@@ -673,6 +687,15 @@ TEST_F(JobDetailsCMDDialogTest, TheMetadataPanelScrollsItsContentBetweenItsEnds)
                              InterfacePtr<IPanorama> panorama(scroll, IID_IPANORAMA);
                              ASSERT_TRUE(panorama && bar);
                              barEnabled = bar->IsEnabled();
+                             // The bar stands beside the panel, not over its
+                             // labels, and the content is as wide as the panel.
+                             EXPECT_GE(bar->GetFrame().Left().GetValue(), scroll->GetFrame().Right().GetValue());
+                             IControlView* content = qzuitest::Find(kQZUIJobDlgMetaDataContentWidgetID);
+                             ASSERT_TRUE(content);
+                             EXPECT_EQ(content->GetFrame().Width().GetValue(), scroll->GetFrame().Width().GetValue());
+                             EXPECT_NE(HostUIUser::Dump(scroll).find("ScrollPanel"), std::string::npos);
+                             EXPECT_NE(HostUIUser::Dump(scroll).find(" clipped "), std::string::npos)
+                                 << "what is scrolled out is not drawn";
                              const double max = panorama->GetBounds().Height().GetValue() -
                                                 scroll->GetFrame().Height().GetValue();
                              EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1));
@@ -795,5 +818,150 @@ TEST_F(JobDetailsCMDDialogTest, AStatusThatForbidsEditingMetadataDisablesEveryCu
     EXPECT_EQ(mediaEnabled, c.editable) << c.status;
     EXPECT_EQ(status, c.status);
   }
+}
+// A job's values as the server stores them fill every kind in an edit and in
+// a check-in, each reading back the value text it was stored with; a value
+// changed in the edit is kept by the server and shown by the check-in.
+TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheJobsStoredValuesInEditAndCheckIn) {
+  // A job keeps its own profile: the configuration names it; its status is
+  // among its transitions, so its metadata may be edited.
+  server_->AddGet("/home/rest/updatedConfigurationData.xml", [](const qzserver::Request&, qzserver::Response& out) {
+    out.SetText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConfigurationDataTO><latestUpdated>7</latestUpdated><dnaList>"
+        "<DNATO><name>Story</name><uniqueIdentifier>P-STORY</uniqueIdentifier><childDNARefTOs/></DNATO>"
+        "</dnaList></ConfigurationDataTO>");
+  });
+  utils_->ResetConfigurationData();
+  utils_->UpdateConfigurationData();
+  server_->AddGet("/home/rest/job/transitions.xml", [](const qzserver::Request&, qzserver::Response& out) {
+    qzserver::Envelope envelope;
+    envelope.resultList = "<TransitionTO><name>now</name><statusTORef><name>S1</name><uniqueIdentifier>S1"
+                          "</uniqueIdentifier></statusTORef></TransitionTO>";
+    out.SetEnvelope(envelope);
+  });
+  UseFields(kEveryKind);
+  const struct {
+    const char* fieldID;
+    const char* value;
+  } stored[] = {
+      {"F-ZONE", "North,East"}, {"F-SHIFT", "Early"},         {"F-TOPICS", "Rail, Air"},
+      {"F-DESK", "City"},       {"F-HEAD", "Kai & Co #2 ü"},  {"F-PAGES", "7"},
+      {"F-DUE", "1767225600000"},
+  };
+  // The values as the client writes them, stored as the server keeps them.
+  CQZJobTO values;
+  values.SetJobName(PMString("Ferry story"));
+  values.GetDnaRefTo()->SetDnaRefID(PMString("P-STORY"));
+  values.GetDnaRefTo()->SetDnaRefName(PMString("Story"));
+  values.CreateDefaultCustomMetaData();
+  for (const auto& field : stored) ASSERT_TRUE(values.UpdateCustomMetaData(PMString(field.fieldID), PMString(field.value)));
+  const auto customValues = qzserver::ReadCustomValues(U8(values.GenerateXML()));
+  ASSERT_TRUE(customValues);
+  qzserver::StoredJob job;
+  job.id = "950";
+  job.name = "Ferry story";
+  job.profileID = "P-STORY";
+  job.profileName = "Story";
+  job.checkedOutByID = "1";
+  job.checkedOutByName = "demo";
+  job.statusID = "S1";
+  job.statusName = "S1";
+  qzserver::MergeCustomValues(job, *customValues);
+  Store().Put(job);
+
+  const std::vector<std::string> expected = {"Contract=",          "Deadline=1767225600000", "desk=City",
+                                             "Headline=Kai & Co #2 ü", "Pages=7",           "Shift=Early",
+                                             "Topics=Rail, Air",   "zone=North,East"};
+  std::vector<std::string> inEdit;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           for (IControlView* control : Controls()) {
+                             inEdit.push_back(Label(control) + "=" + Value(control));
+                             if (Label(control) == "Headline") {
+                               EXPECT_TRUE(HostUIUser::SetText(kQZUICMD_TextEditBoxWidgetID,
+                                                               PMString("Quay + 5% & more"), control));
+                             }
+                           }
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kEditJobFunction, nullptr, PMString("950"), PMString(), UIDRef(),
+                                              PMString()));
+  Pump();
+  EXPECT_EQ(inEdit, expected);
+  const std::string kept = qzserver::JobStore::JobXml(*Store().Get("950"));
+  EXPECT_NE(kept.find("Quay + 5% &amp; more"), std::string::npos) << kept;
+
+  std::vector<std::string> inCheckIn;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           for (IControlView* control : Controls()) inCheckIn.push_back(Label(control) + "=" + Value(control));
+                         }});
+  EXPECT_TRUE(CJobsUIUtils::OpenJobDetailsDlg(Data::kCheckInJobFunction, nullptr, PMString("950"), PMString(),
+                                              UIDRef(), UserFile("ferry.txt", "edited\n")));
+  Pump();
+  std::vector<std::string> changed = expected;
+  changed[3] = "Headline=Quay + 5% & more";
+  EXPECT_EQ(inCheckIn, changed);
+  EXPECT_TRUE(Store().Get("950")->checkedOutByID.empty()) << "checked in";
+}
+// End to end, as a person creates a layout's job: its working file chosen,
+// a value in the custom fields (with "&", "+", "%", "#" and non-ASCII
+// text), both links of the layout made child jobs of the "image" profile on
+// the links panel. The server gets the layout job with its values intact and
+// a child job for each link with the link's file, and the panels hear of it.
+TEST_F(JobDetailsCMDDialogTest, ALayoutJobIsCreatedWithItsCustomValuesAndItsTwoLinksAsChildJobs) {
+  UseFields(kEveryKind);
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef doc = documents->NewDoc(PMString("harbour.indd"));
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  const UIDRef page(doc.GetDataBase(), pages->InsertPage(0, 600, 800));
+  const PMString quay = UserFile("quay.jpg", "quay photo");
+  const PMString mayor = UserFile("mayor.jpg", "mayor photo");
+  HostLayout::PlaceFile(page, PMRect(0, 0, 40, 40), URI::FromFile(IDFile(quay)));
+  HostLayout::PlaceFile(page, PMRect(0, 50, 40, 90), URI::FromFile(IDFile(mayor)));
+  const std::string layoutPath = (folder_.path() / "harbour.indd").string();
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+  ASSERT_EQ(files->SaveAs(doc, IDFile(layoutPath), 0), kSuccess);
+  documents->CloseDoc(doc);
+
+  qztest::BroadcastRecorder recorder;
+  HostUIUser::QueueFileChoice(layoutPath);
+  bool linksOffered = false;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Fähre & Co")));
+                           ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           for (IControlView* control : Controls()) {
+                             if (Label(control) == "Headline") {
+                               EXPECT_TRUE(HostUIUser::SetText(kQZUICMD_TextEditBoxWidgetID,
+                                                               PMString(" Überfahrt & +5% #2 "), control));
+                             }
+                           }
+                           ASSERT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
+                           InterfacePtr<IViewListBoxControlData> rows(qzuitest::Find(kQZUIJobDlgLinksListWidgetID),
+                                                                      IID_IVIEWLISTBOXCONTROLDATA);
+                           linksOffered = rows && rows->Length() == 2;
+                           EXPECT_TRUE(HostUIUser::Tick(kQZUIJobDlgLinksCreateForAllWidgetID, kTrue));
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgLinksProfileForAllWidgetID, PMString("image")));
+                         }});
+  const bool applied =
+      CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  Pump();
+  qztest::BroadcastRecorder::Drain();
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(linksOffered) << "both links are offered";
+
+  std::optional<qzserver::StoredJob> layout;
+  for (const qzserver::StoredJob& job : Store().All())
+    if (job.name == "Fähre & Co") layout = job;
+  std::string paths;
+  for (const auto& request : server_->Requests()) paths += request.path + "\n";
+  ASSERT_TRUE(layout) << paths;
+  const std::string record = qzserver::JobStore::JobXml(*layout);
+  EXPECT_NE(record.find("Überfahrt &amp; +5% #2"), std::string::npos) << record;
+  std::vector<std::string> children;
+  for (const qzserver::StoredJob& job : Store().All())
+    if (job.parentID == layout->id && job.Current()) children.push_back(job.Current()->bytes);
+  std::sort(children.begin(), children.end());
+  EXPECT_EQ(children, (std::vector<std::string>{"mayor photo", "quay photo"})) << paths;
+  EXPECT_FALSE(recorder.Delivered().empty()) << "the panels hear of the new jobs";
 }
 }  // namespace job_details_cmd_controls_test

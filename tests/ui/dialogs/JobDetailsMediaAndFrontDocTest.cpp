@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@
 #include "HostClock.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
+#include "HostSelection.h"
+#include "IActionComponent.h"
+#include "IDialogMgr.h"
+#include "IHostApplication.h"
+#include "IQZMDocumentUtils.h"
+#include "QZServices.h"
+#include "IBoolData.h"
+#include "ITextDataValidation.h"
+#include "IWidgetParent.h"
 #include "IControlView.h"
 #include "IDataBase.h"
 #include "CJobsPanelUtils.h"
@@ -439,6 +449,62 @@ TEST_F(JobDlgMediaFrontDocTest, ANameTakenFromTheFileIsCheckedAtOnce) {
   }
 }
 
+// The name box carries the name validator: a name a root job of a panel
+// already has is refused as it is typed (OK disabled, the name message as
+// its words, the refused text left in the box), a free one is accepted and
+// OK follows the panel's rule again, and a cancelled dialog is never held up
+// by its name. OK with a taken name is refused by the host before any
+// controller is asked.
+TEST_F(JobDlgMediaFrontDocTest, TheNameBoxsValidatorRefusesATakenNameUnlessTheDialogIsCancelled) {
+  CJobsPanelUtils::CreateFilterPanels();
+  InterfacePtr<IJobsPanelController> controller(CJobsPanelUtils::GetJobsPanelController(0x1B551B));
+  ASSERT_TRUE(controller);
+  InterfacePtr<IQZJobsModel> model(controller.get(), IID_IQZJOBSMODEL);
+  qztest::HoldJobs(model.get(), utils_->BuildJobTOArray(PMString(
+                                    "<ServerResponse><success>true</success><resultList>" +
+                                    qztest::JobXml("501", "", "S-draft") + "</resultList></ServerResponse>")));
+  bool found = false, takenLegal = true, okAfterTaken = true, freeLegal = false, okAfterFree = false,
+       cancelledLegal = false, restores = true;
+  std::string shown, words;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           IControlView* box = W(kQZUIJobDlgJobNameWidgetID);
+                           InterfacePtr<ITextDataValidation> validator(box, IID_ITEXTDATAVALIDATION);
+                           found = validator != nullptr;
+                           ASSERT_TRUE(validator);
+                           words = validator->GetErrorString().GetUTF8String();
+                           restores = validator->GetRestoreLastValueOnError();
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(" Job 501 ")));
+                           takenLegal = validator->IsEntryLegal();
+                           okAfterTaken = Enabled(kOKButtonWidgetID);
+                           shown = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Job 777")));
+                           freeLegal = validator->IsEntryLegal();
+                           okAfterFree = Enabled(kOKButtonWidgetID);
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Job 501")));
+                           InterfacePtr<IBoolData> cancelled(
+                               HostWidgets::QueryParentFor<IBoolData>(box, IID_IQZUIDIALOGCANCELLEDDATA));
+                           ASSERT_TRUE(cancelled);
+                           cancelled->Set(kTrue);
+                           cancelledLegal = validator->IsEntryLegal();
+                           cancelled->Set(kFalse);
+                         },
+                         kCancelButtonWidgetID});
+  HostAlerts::ClearRecord();
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(takenLegal) << "stripped as where it is applied";
+  EXPECT_FALSE(okAfterTaken);
+  EXPECT_EQ(shown, " Job 501 ") << "the refused text stays";
+  EXPECT_FALSE(restores);
+  EXPECT_EQ(words, "0x1aa100kQZUIJobNameExistMessageKey");
+  EXPECT_TRUE(freeLegal);
+  EXPECT_TRUE(okAfterFree);
+  EXPECT_TRUE(cancelledLegal);
+  EXPECT_TRUE(HostAlerts::GetRecord().empty()) << "typing is never interrupted by a message";
+}
+
 // A child job for a page item starts from the file the item's link places.
 TEST_F(JobDlgMediaFrontDocTest, AChildJobForAPageItemTakesTheFileItsLinkPlaces) {
   const UIDRef layout = FrontLayout("spread.indd");
@@ -457,6 +523,58 @@ TEST_F(JobDlgMediaFrontDocTest, AChildJobForAPageItemTakesTheFileItsLinkPlaces) 
                                   UIDRef(layout.GetDataBase(), frame), PMString());
   EXPECT_EQ(shown, "harbour.photo.jpg");
   EXPECT_EQ(jobName, "harbour");
+}
+
+// The plug-in's "new child job for the selected frame" item, as a person
+// chooses it: with a frame of the front layout selected, the dialog opens as
+// a child job of the layout's job for that frame, on the file its link
+// places; OK makes the child under the layout's job on the server, with that
+// file, and the frame becomes the new job's.
+TEST_F(JobDlgMediaFrontDocTest, TheChildJobForTheSelectedFrameItemMakesTheFramesJobUnderTheLayoutsJob) {
+  constexpr ActionID kNewChildJobForPageItemActionID = 0x1AA131;
+  qzserver::StoredJob parent;
+  parent.id = "900";
+  parent.name = "Harbour issue";
+  parent.profileID = "P-STORY";
+  parent.profileName = "Story";
+  server_->Jobs().Put(parent);
+  const UIDRef layout = FrontLayout("issue.indd", "900");
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(layout);
+  const UIDRef page(layout.GetDataBase(), pages->InsertPage(0, 600, 800));
+  const PMString photo = UserFile("harbour.photo.jpg", "jpeg bytes");
+  const UIDRef frame(layout.GetDataBase(),
+                     HostLayout::PlaceFile(page, PMRect(0, 0, 50, 50), URI("file://" + qztest::U8(photo))));
+  HostSelection::Select(UIDList(frame));
+  int32 function = -1;
+  std::string shown, name;
+  bool okEnabled = false;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+                           function = QZUIJobDetailsDialog::GetData(mgr->GetFrontmostDialog())->GetFunctionType();
+                           shown = qzuitest::TextOf(kQZUIJobDlgWorkingFileTextWidgetID);
+                           name = qzuitest::TextOf(kQZUIJobDlgJobNameWidgetID);
+                           EXPECT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("image")));
+                           okEnabled = Enabled(kOKButtonWidgetID);
+                         }});
+  InterfacePtr<IActionComponent> actions(
+      CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+  ASSERT_TRUE(actions);
+  actions->DoAction(nullptr, kNewChildJobForPageItemActionID, GSysPoint(), nullptr);
+  Pump();
+  EXPECT_EQ(function, Data::kNewChildJobForPageItemFunction);
+  EXPECT_EQ(shown, "harbour.photo.jpg");
+  EXPECT_EQ(name, "harbour");
+  EXPECT_TRUE(okEnabled);
+  std::optional<qzserver::StoredJob> child;
+  for (const qzserver::StoredJob& job : server_->Jobs().All())
+    if (job.name == "harbour") child = job;
+  ASSERT_TRUE(child) << "no child job made";
+  EXPECT_EQ(child->parentID, "900");
+  ASSERT_TRUE(child->Current());
+  EXPECT_EQ(child->Current()->bytes, "jpeg bytes");
+  InterfacePtr<IQZMDocumentUtils> documents = QZServices::DocumentUtils();
+  ASSERT_TRUE(documents);
+  EXPECT_EQ(qztest::U8(documents->GetFrameJobID(frame)), child->id) << "the frame is the new job's";
 }
 
 }  // namespace
