@@ -33,9 +33,12 @@ using Log = std::vector<std::string>;
 
 class UIScenarioTest : public ::testing::Test {
  protected:
+  // The body of the list-selection case, run for each kind of node.
+  void SelectAListOfTreeNodes();
   void SetUp() override {
     DeclareResources();
     HostUIUser::Reset();
+    TestNodesHash() = false;
     UITest::Log().clear();
     ThrowIn().clear();
     gOnApply = nullptr;
@@ -391,8 +394,18 @@ TEST_F(UIScenarioTest, TheKeyboardFocusIsReadBackAndGoesWithItsWidget) {
 }
 
 // A list of nodes is selected in one go: in its order, without the nodes the
-// adapter does not reach or the selection holds already, told once.
+// adapter does not reach or the selection holds already, told once. The same
+// whether the nodes' class hashes them or only orders them.
 TEST_F(UIScenarioTest, AListOfTreeNodesIsSelectedWithOneNotice) {
+  for (const bool hashed : {false, true}) {
+    SCOPED_TRACE(hashed ? "nodes that hash" : "nodes kept in order");
+    TestNodesHash() = hashed;
+    SelectAListOfTreeNodes();
+    TestNodesHash() = false;
+  }
+}
+
+void UIScenarioTest::SelectAListOfTreeNodes() {
   SetTreeShape(10, 2);
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
   ASSERT_TRUE(panel);
@@ -414,6 +427,16 @@ TEST_F(UIScenarioTest, AListOfTreeNodesIsSelectedWithOneNotice) {
   EXPECT_TRUE(observer.log.empty()) << "nothing added, nothing told";
   selection->Deselect(Node(3));
   EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1), Node(0, 1)}));
+  // A root row and its child hash alike and stay two nodes.
+  EXPECT_TRUE(selection->Select(Node(0), kFalse));
+  EXPECT_TRUE(selection->IsSelected(Node(0)) && selection->IsSelected(Node(0, 1)));
+  EXPECT_FALSE(selection->IsSelected(Node(0, 0)));
+  selection->Deselect(Node(0, 1));
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1), Node(0)}));
+  EXPECT_EQ(selection->GetSelectedItemsDisplayOrder(), (std::vector<NodeID>{Node(0), Node(1)}));
+  selection->DeselectAll(kFalse);
+  EXPECT_FALSE(selection->IsSelected(Node(1)));
+  EXPECT_EQ(selection->SelectNodes({Node(1)}), 1) << "a node deselected with all may be selected again";
   subject->DetachObserver(&observer, IID_ITREEVIEWCONTROLLER);
 }
 
