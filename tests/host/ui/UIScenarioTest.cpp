@@ -372,6 +372,35 @@ TEST_F(UIScenarioTest, ATreeOfTenThousandJobsIsExpandedAndSelectedByNodeID) {
   panels->UnregisterPanel(kTreePanel);
 }
 
+// Of two widgets of one ID the one nearer the top is found, even when the
+// deeper one comes first in its panel's children.
+TEST_F(UIScenarioTest, AWidgetNearerTheTopWinsOverADeeperOneOfTheSameID) {
+  constexpr WidgetID kTwice = 0x1B55E9;
+  WidgetSpec deep = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E1);
+  WidgetSpec deeper = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E2);
+  deeper.children = {HostWidgets::Widget(WidgetKind::kEditBox, kTwice)};
+  deep.children = {deeper};
+  WidgetSpec near = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E3);
+  near.children = {HostWidgets::Widget(WidgetKind::kEditBox, 0x1B55E4), HostWidgets::Widget(WidgetKind::kEditBox, kTwice)};
+  WidgetSpec root = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E0);
+  root.children = {deep, near, HostWidgets::Widget(WidgetKind::kEditBox, 0x1B55EA)};
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+  InterfacePtr<IPanelControlData> widgets(panel.get(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(widgets);
+  InterfacePtr<IPanelControlData> nearPanel(widgets->FindWidget(0x1B55E3, 1), IID_IPANELCONTROLDATA);
+  InterfacePtr<IPanelControlData> deeperPanel(widgets->FindWidget(0x1B55E2), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(nearPanel && deeperPanel);
+  IControlView* nearOne = nearPanel->FindWidget(kTwice, 1);
+  ASSERT_NE(nearOne, nullptr);
+  EXPECT_EQ(widgets->FindWidget(kTwice), nearOne) << "two levels down, before the one three levels down";
+  EXPECT_EQ(widgets->FindWidget(kTwice, 2), nearOne);
+  EXPECT_EQ(widgets->FindWidget(kTwice, 1), nullptr);
+  EXPECT_NE(widgets->FindWidget(0x1B55EA, 1), nullptr) << "a child of the panel itself";
+  ASSERT_NE(deeperPanel->FindWidget(kTwice, 1), nullptr);
+  EXPECT_NE(deeperPanel->FindWidget(kTwice, 1), nearOne) << "the deeper one is a widget of its own";
+  EXPECT_EQ(widgets->FindWidget(0x1B55FF), nullptr);
+}
+
 // --- the keyboard focus ---------------------------------------------------
 
 TEST_F(UIScenarioTest, TheKeyboardFocusIsReadBackAndGoesWithItsWidget) {
