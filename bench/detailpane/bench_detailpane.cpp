@@ -260,9 +260,14 @@ int main(int argc, char** argv) {
       for (const CQZFilterEntry& entry : list) names.push_back(entry.GetDisplayName());
       appended = names.size();
     });
-    std::printf("filter menu: %.6f s for %d saved filters (%d entries; the IDs stop short of the toolbox "
-                "menu's), %zu appends: %.6f s\n",
+    std::printf("filter menu: %.6f s for %d saved filters (%d entries: the fixed ones and every saved filter), "
+                "%zu appends: %.6f s\n",
                 rebuilt, savedFilters, entries, appended, appends);
+    if (entries < savedFilters) {
+      std::fprintf(stderr, "bench_detailpane: the filter menu lists %d entries for %d saved filters\n", entries,
+                   savedFilters);
+      status = 1;
+    }
     std::printf("filter_menu_us_per_filter: %.2f\n", rebuilt / savedFilters * 1e6);
     std::printf("filter_menu_vs_append: %.2f\n", appends > 0 ? rebuilt / appends : 0.0);
   }

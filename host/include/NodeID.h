@@ -16,6 +16,11 @@ class NodeIDClass {
   virtual int32 Compare(const NodeIDClass* other) const = 0;
   virtual NodeIDClass* Clone() const = 0;
   virtual PMString GetDescription() const = 0;
+  // A hash of the node that agrees with Compare (nodes that compare equal
+  // hash alike), for a class whose nodes a tree may hold by the thousand in
+  // its selection; kFalse (the default) when the class offers none, and the
+  // tree then keeps its nodes in order by Compare.
+  virtual bool16 GetHash(uint64* /*hash*/) const { return kFalse; }
 };
 
 class NodeID {

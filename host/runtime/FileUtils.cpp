@@ -229,13 +229,33 @@ IDFile AppendPath(const IDFile& folder, const PMString& name) {
 }  // namespace FileUtils
 
 namespace HostFiles {
+namespace {
+bool StatInto(const IDFile& file, struct stat* st, bool* directory, IDTime* modified, bool* timeKnown) {
+  if (!StatPath(file, st)) return false;
+  *directory = S_ISDIR(st->st_mode);
+  uint64 ticks = 0;
+  *timeKnown = TimespecToTicks(st->st_mtim, &ticks);
+  if (*timeKnown) modified->SetRawTime(ticks);
+  return true;
+}
+}  // namespace
+
 bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown) {
   struct stat st {};
-  if (!StatPath(file, &st)) return false;
-  *directory = S_ISDIR(st.st_mode);
-  uint64 ticks = 0;
-  *timeKnown = TimespecToTicks(st.st_mtim, &ticks);
-  if (*timeKnown) modified->SetRawTime(ticks);
+  return StatInto(file, &st, directory, modified, timeKnown);
+}
+
+bool StatFile(const IDFile& file, bool* directory, IDTime* modified, bool* timeKnown, bool* readable) {
+  struct stat st {};
+  if (!StatInto(file, &st, directory, modified, timeKnown)) return false;
+  // access() judges by the real user; the superuser reads every file.
+  const uid_t user = ::getuid();
+  if (user == 0)
+    *readable = true;
+  else if (st.st_uid == user)
+    *readable = (st.st_mode & S_IRUSR) != 0;
+  else
+    *readable = ::access(file.GetPath().c_str(), R_OK) == 0;
   return true;
 }
 }  // namespace HostFiles

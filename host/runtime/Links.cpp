@@ -179,12 +179,13 @@ int32 CurrentState(const ILink* link, IDTime* diskTime) {
     return link->GetStoredState();
   }
   const IDFile file(path);
-  // One stat for all three questions: a link check runs per link of a
-  // document, often for hundreds of links at once.
-  bool directory = false, timeKnown = false;
+  // One stat for all four questions where it can answer them: a link check
+  // runs per link of a document, often for hundreds of links at once, and
+  // each call into the system costs more than the rest of the check.
+  bool directory = false, timeKnown = false, readable = false;
   IDTime onDisk;
-  if (!HostFiles::StatFile(file, &directory, &onDisk, &timeKnown) || directory) return ILink::kMissing;
-  if (::access(file.GetPath().c_str(), R_OK) != 0 || !timeKnown) return ILink::kInaccessible;
+  if (!HostFiles::StatFile(file, &directory, &onDisk, &timeKnown, &readable) || directory) return ILink::kMissing;
+  if (!readable || !timeKnown) return ILink::kInaccessible;
   if (diskTime) *diskTime = onDisk;
   const IDTime known = link->GetResourceModTime();
   return known.GetRawTime() != 0 && known != onDisk ? ILink::kOutOfDate : ILink::kNormal;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "CPMUnknown.h"
@@ -58,9 +59,8 @@ bool RowPath(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, std::
 // Whether the adapter reaches `node` from the root (the root itself is no
 // row): TreeRowPath's walk without keeping the path, as a selection of
 // thousands of nodes asks it once per node.
-bool Reaches(const ITreeViewHierarchyAdapter& adapter, const NodeID& node) {
+bool ReachesFrom(const ITreeViewHierarchyAdapter& adapter, const NodeID& root, const NodeID& node) {
   if (!node.IsValid()) return false;
-  const NodeID root = adapter.GetRootNode();
   if (node == root) return false;
   NodeID parent = adapter.GetParentNode(node);
   if (!parent.IsValid() || adapter.GetChildIndex(parent, node) < 0) return false;
@@ -70,6 +70,10 @@ bool Reaches(const ITreeViewHierarchyAdapter& adapter, const NodeID& node) {
     parent = std::move(above);
   }
   return parent == root;
+}
+
+bool Reaches(const ITreeViewHierarchyAdapter& adapter, const NodeID& node) {
+  return ReachesFrom(adapter, adapter.GetRootNode(), node);
 }
 
 void Tell(const IPMUnknown* any, ClassID change, PMIID protocol, const NodeID* node) {
@@ -88,30 +92,46 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   bool16 Select(const NodeID& node, bool16 notify, bool16) override {
     auto adapter = AdapterOf(this);
     if (!adapter || !Reaches(*adapter, node)) return kFalse;
-    if (Add(*adapter, node, true)) Changed(notify);
+    if (Add(*adapter, node, nullptr)) Changed(notify);
     return kTrue;
   }
   int32 SelectNodes(const NodeIDList& nodes, bool16 notify) override {
     auto adapter = AdapterOf(this);
+    if (!adapter) return 0;
+    // The root asked once for the whole list, not once per node.
+    const NodeID root = adapter->GetRootNode();
     int32 added = 0;
-    for (const NodeID& node : nodes) added += adapter && Add(*adapter, node, false) ? 1 : 0;
+    for (const NodeID& node : nodes) added += Add(*adapter, node, &root) ? 1 : 0;
     if (added > 0) Changed(notify);
     return added;
   }
   void Deselect(const NodeID& node, bool16 notify, bool16) override {
-    const auto at = selectedSet_.find(node);
-    if (at == selectedSet_.end()) return;
-    selected_.erase(std::find(selected_.begin(), selected_.end(), &*at));
-    selectedSet_.erase(at);
+    uint64 hash = 0;
+    if (node.IsValid() && node.Get()->GetHash(&hash)) {
+      const auto at = hashedSet_.find(node);
+      if (at == hashedSet_.end()) return;
+      selected_.erase(std::find(selected_.begin(), selected_.end(), &*at));
+      hashedSet_.erase(at);
+    } else {
+      const auto at = selectedSet_.find(node);
+      if (at == selectedSet_.end()) return;
+      selected_.erase(std::find(selected_.begin(), selected_.end(), &*at));
+      selectedSet_.erase(at);
+    }
     Changed(notify);
   }
   void DeselectAll(bool16 notify, bool16) override {
     if (selected_.empty()) return;
     selected_.clear();
     selectedSet_.clear();
+    hashedSet_.clear();
     Changed(notify);
   }
-  bool16 IsSelected(const NodeID& node) const override { return selectedSet_.count(node) ? kTrue : kFalse; }
+  bool16 IsSelected(const NodeID& node) const override {
+    uint64 hash = 0;
+    if (node.IsValid() && node.Get()->GetHash(&hash)) return hashedSet_.count(node) ? kTrue : kFalse;
+    return selectedSet_.count(node) ? kTrue : kFalse;
+  }
   NodeIDList GetSelectedItems() const override {
     NodeIDList items;
     items.reserve(selected_.size());
@@ -135,14 +155,24 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   }
 
  private:
-  // Adds a node the adapter reaches (`reached`: already checked) and the
-  // selection lacks; false otherwise.
-  bool Add(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, bool reached) {
+  // Adds a node the adapter reaches and the selection lacks; false
+  // otherwise. Without `root` the node is taken as already checked.
+  bool Add(const ITreeViewHierarchyAdapter& adapter, const NodeID& node, const NodeID* root) {
+    const bool reached = root == nullptr;
+    uint64 hash = 0;
+    if (node.IsValid() && node.Get()->GetHash(&hash)) {
+      // A node that hashes is found with one probe instead of a dozen
+      // compares down an ordered set.
+      if (hashedSet_.count(node)) return false;
+      if (!reached && !ReachesFrom(adapter, *root, node)) return false;
+      selected_.push_back(&*hashedSet_.insert(node).first);
+      return true;
+    }
     // One search of the set finds the node or the place it goes; the node is
     // copied once, into the set, and the order list points at that copy.
     auto at = selectedSet_.lower_bound(node);
     if (at != selectedSet_.end() && !(node < *at)) return false;
-    if (!reached && !Reaches(adapter, node)) return false;
+    if (!reached && !ReachesFrom(adapter, *root, node)) return false;
     at = selectedSet_.insert(at, node);
     selected_.push_back(&*at);
     return true;
@@ -155,6 +185,19 @@ class TreeViewController : public CPMUnknown<ITreeViewController> {
   // (a set's elements stay where they are until erased).
   std::vector<const NodeID*> selected_;
   std::set<NodeID> selectedSet_;
+  // Nodes whose class hashes them (an unordered set's elements stay where
+  // they are when it grows).
+  struct NodeHash {
+    size_t operator()(const NodeID& node) const {
+      uint64 hash = 0;
+      node.Get()->GetHash(&hash);
+      return static_cast<size_t>(hash);
+    }
+  };
+  struct NodeEqual {
+    bool operator()(const NodeID& a, const NodeID& b) const { return CompareNodes(a, b) == 0; }
+  };
+  std::unordered_set<NodeID, NodeHash, NodeEqual> hashedSet_;
 };
 CREATE_PMINTERFACE(TreeViewController, kTreeViewControllerImpl)
 

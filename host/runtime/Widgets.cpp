@@ -2,7 +2,6 @@
 // texts, check boxes and drop-downs, with the change notifications their
 // observers get. Headless; a UI back end mirrors them.
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -272,22 +271,29 @@ int32 DVPanelControlData::GetIndex(const IControlView* child) const {
 
 IControlView* DVPanelControlData::FindWidget(WidgetID widgetID, int32 depth) const {
   // Breadth first: a widget near the top wins over one of the same ID
-  // deep inside a nested panel.
-  std::deque<std::pair<const DVPanelControlData*, int32>> panels{{this, 1}};
-  while (!panels.empty()) {
-    auto [panel, level] = panels.front();
-    panels.pop_front();
+  // deep inside a nested panel. The panels still to look in are a vector
+  // read from the front: a row's cells are looked up thousands of times
+  // while a tree fills, and a queue made per look-up cost more than the
+  // look-up; a widget among this panel's own children needs none.
+  std::vector<std::pair<const DVPanelControlData*, int32>> panels;
+  const DVPanelControlData* panel = this;
+  int32 level = 1;
+  for (size_t next = 0;;) {
     for (const auto& child : panel->children_) {
       if (child->GetWidgetID() == widgetID) return child.get();
     }
-    if (level >= depth) continue;
-    for (const auto& child : panel->children_) {
-      InterfacePtr<IPanelControlData> sub(child.get(), IID_IPANELCONTROLDATA);
-      // Every panel's children are the host's (plug-ins derive from it).
-      if (sub) panels.push_back({static_cast<const DVPanelControlData*>(sub.get()), level + 1});
+    if (level < depth) {
+      for (const auto& child : panel->children_) {
+        InterfacePtr<IPanelControlData> sub(child.get(), IID_IPANELCONTROLDATA);
+        // Every panel's children are the host's (plug-ins derive from it).
+        if (sub) panels.push_back({static_cast<const DVPanelControlData*>(sub.get()), level + 1});
+      }
     }
+    if (next == panels.size()) return nullptr;
+    panel = panels[next].first;
+    level = panels[next].second;
+    ++next;
   }
-  return nullptr;
 }
 
 void DVPanelControlData::AddWidget(IControlView* child, int32 index, bool16) {

@@ -1,7 +1,13 @@
 // Links of documents, their states and the host's link operations.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "FileUtils.h"
 #include "HostLayout.h"
@@ -268,6 +274,71 @@ TEST_F(LinksTest, PlacedStoriesAndFilesAreFramesFedByLinks) {
   EXPECT_EQ(onPage.Length(), 2) << "the frame made in the fixture lies on no page";
   EXPECT_TRUE(onPage.Contains(imageFrame));
   EXPECT_EQ(HostLayout::PlaceStory(UIDRef(db_, frame), PMRect(), "x", URI()), kInvalidUID) << "a frame is no page";
+}
+
+// Whether a linked file may be read is judged as the system judges it for
+// the user running the client: by the owner bits for the user's own files,
+// by the system for anyone else's. As the superuser reads everything, the
+// check runs in a child process that has become another user.
+TEST_F(LinksTest, AFileTheUserMayNotReadIsInaccessibleWhetherTheUserOwnsItOrNot) {
+  const uid_t other = 65534;  // "nobody"
+  const bool root = ::getuid() == 0;
+  const fs::path folder = fs::temp_directory_path() / ("qz-link-read-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const uid_t reader = root ? other : ::getuid();
+  struct Case {
+    const char* name;
+    bool ownedByReader;
+    mode_t mode;
+    int32 state;
+  };
+  const Case cases[] = {
+      {"own file the owner may read", true, 0400, ILink::kNormal},
+      {"own file only others may read", true, 0204, ILink::kInaccessible},
+      {"another's file others may read", false, 0604, ILink::kNormal},
+      {"another's file others may not read", false, 0640, ILink::kInaccessible},
+  };
+  std::vector<UID> made;
+  for (const Case& c : cases) {
+    const fs::path path = folder / (std::string(c.name) + ".jpg");
+    qztest::WriteFile(path, c.name);
+    made.push_back(links_->CreateLink(kPlacedFileLinkBoss, URI::FromFile(IDFile(path.string())), frame_));
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), c.ownedByReader ? other : 0, c.ownedByReader ? other : 0), 0);
+    }
+  }
+  // Each case's state as a byte of the child's answer, written to a pipe.
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = root ? ::fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (::setgid(other) != 0 || ::setuid(reader) != 0)) ::_exit(2);
+    for (size_t i = 0; i < made.size(); ++i) {
+      const bool applies = root || cases[i].ownedByReader;  // without the superuser there is no other owner
+      const char state = applies ? static_cast<char>(facade_->QueryLinkState(UIDRef(db_, made[i]), kTrue)) : -1;
+      if (::write(channel[1], &state, 1) != 1 && root) ::_exit(3);
+    }
+    if (root) ::_exit(0);
+  }
+  ::close(channel[1]);
+  if (root) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become another user";
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    char state = 0;
+    ASSERT_EQ(::read(channel[0], &state, 1), 1);
+    if (state == -1) continue;
+    EXPECT_EQ(state, static_cast<char>(cases[i].state)) << cases[i].name;
+  }
+  ::close(channel[0]);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

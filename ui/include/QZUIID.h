@@ -477,3 +477,9 @@ constexpr ClassID kQZUIToolBarButtonBoss{0x1AA470};
 // kQZUIAboutCloseButtonWidgetID) ---
 constexpr ClassID kQZUIAboutDialogBoss{0x1AA4A0};
 constexpr int32 kQZUIAboutDialogRsrcID = 10000;
+// --- the filter menu's second block of action IDs ---
+// The entries past kQZUILastFilterMenuActionID (the first block stops short
+// of the toolbox menu's IDs) go on here, well above the toolbox's and the
+// column menu's, so that a user with hundreds of saved filters sees them all.
+constexpr int32 kQZUIFirstFilterMenuOverflowActionID = 0x1B5800;
+constexpr int32 kQZUILastFilterMenuOverflowActionID = 0x1B5BFF;

@@ -65,9 +65,12 @@ class CQZUIFilterIconDynamicMenu : public CPMUnknown<IDynamicMenu> {
 
  private:
   void RemoveFilterMenus(IActionManager& actions, IMenuManager& menus, IActionIDToUIDData& made) {
+    // The n-th entry made took the n-th ID of the menu's blocks: the last
+    // made goes first, as the menu was built.
     const int32 count = made.Length();
-    for (ActionID id = kQZUIFirstFilterMenuActionID + count - 1; id >= kQZUIFirstFilterMenuActionID; --id) {
-      if (!made.Contains(id)) continue;
+    for (int32 n = count - 1; n >= 0; --n) {
+      const ActionID id = QZFilterMenu::NthActionID(QZFilterMenu::MenuIDBlocks(), static_cast<size_t>(n));
+      if (id == 0 || !made.Contains(id)) continue;
       made.Remove(id);
       menus.RemoveActionMenuItems(id);
       if (actions.IsValidAction(id)) actions.RemoveAction(id);
@@ -89,8 +92,8 @@ class CQZUIFilterIconDynamicMenu : public CPMUnknown<IDynamicMenu> {
       return QZFilterMenu::CanShowInPanel(entry, name, panel->GetWidgetID(), documentPanelOpen, documentPaletteName,
                                           prefix);
     };
-    const std::vector<QZFilterMenu::Item> plan = QZFilterMenu::Plan(
-        filters.GetFilterList(), kQZUIFirstFilterMenuActionID, kQZUILastFilterMenuActionID, offered);
+    const std::vector<QZFilterMenu::Item> plan =
+        QZFilterMenu::Plan(filters.GetFilterList(), QZFilterMenu::MenuIDBlocks(), offered);
     const ClassID boss = ClassOfThisBoss();
     for (const QZFilterMenu::Item& item : plan) {
       if (item.separator) {

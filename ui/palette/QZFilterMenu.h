@@ -24,10 +24,26 @@ struct Item {
   PMString name;  // as the menu shows it
 };
 
+// A run of action IDs the menu may give out, both ends included.
+struct IDBlock {
+  ActionID first;
+  ActionID last;
+};
+
+// The menu's own IDs: 0x1B5501 + n up to the toolbox menu's first ID, then a
+// second block above the other menus' IDs.
+const std::vector<IDBlock>& MenuIDBlocks();
+
+// The n-th ID (from 0) counted through `blocks` in order; 0 past their end.
+ActionID NthActionID(const std::vector<IDBlock>& blocks, size_t n);
+
 // The entries not kept out of menus (local ones are), in list order, each
-// given the next action ID from `firstActionID` and the next position from 1
-// when `offered` allows it. Only the fixed separators are separators. IDs
-// stop at `lastActionID`: the entries past it are left out.
+// given the next action ID counted through `blocks` and the next position
+// from 1 when `offered` allows it. Only the fixed separators are separators.
+// IDs stop at the last block's end: the entries past it are left out.
+std::vector<Item> Plan(const K2Vector<CQZFilterEntry>& entries, const std::vector<IDBlock>& blocks,
+                       const std::function<bool(const CQZFilterEntry&, const PMString& name)>& offered);
+// The same over the one block `firstActionID` to `lastActionID`.
 std::vector<Item> Plan(const K2Vector<CQZFilterEntry>& entries, ActionID firstActionID, ActionID lastActionID,
                        const std::function<bool(const CQZFilterEntry&, const PMString& name)>& offered);
 

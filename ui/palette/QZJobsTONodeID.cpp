@@ -1,6 +1,7 @@
 #include "QZJobsTONodeID.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "CJobsUIUtils.h"
@@ -20,6 +21,12 @@ int32 QZJobsTONodeID::Compare(const NodeIDClass* other) const {
   // case-sensitive one, unit by unit, the shorter first on a tie.
   const int result = fPath.GetUTF16().compare(node->fPath.GetUTF16());
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+bool16 QZJobsTONodeID::GetHash(uint64* hash) const {
+  if (!hash) return kFalse;
+  *hash = std::hash<std::u16string>()(fPath.GetUTF16());
+  return kTrue;
 }
 
 PMString QZJobsTONodeID::GetDescription() const {

@@ -22,6 +22,8 @@ class QZJobsTONodeID : public NodeIDClass {
   // Paths compared case-sensitively; -1 against a node of another class.
   int32 Compare(const NodeIDClass* other) const override;
   NodeIDClass* Clone() const override { return new QZJobsTONodeID(fPath); }
+  // The path's hash: paths equal unit by unit hash alike, as Compare wants.
+  bool16 GetHash(uint64* hash) const override;
   // The path, "@" and the job's name in the workspace's jobs model (logs only).
   PMString GetDescription() const override;
   // The path as its length and UTF-8 bytes; nothing else is written.

@@ -33,9 +33,12 @@ using Log = std::vector<std::string>;
 
 class UIScenarioTest : public ::testing::Test {
  protected:
+  // The body of the list-selection case, run for each kind of node.
+  void SelectAListOfTreeNodes();
   void SetUp() override {
     DeclareResources();
     HostUIUser::Reset();
+    TestNodesHash() = false;
     UITest::Log().clear();
     ThrowIn().clear();
     gOnApply = nullptr;
@@ -369,6 +372,35 @@ TEST_F(UIScenarioTest, ATreeOfTenThousandJobsIsExpandedAndSelectedByNodeID) {
   panels->UnregisterPanel(kTreePanel);
 }
 
+// Of two widgets of one ID the one nearer the top is found, even when the
+// deeper one comes first in its panel's children.
+TEST_F(UIScenarioTest, AWidgetNearerTheTopWinsOverADeeperOneOfTheSameID) {
+  constexpr WidgetID kTwice = 0x1B55E9;
+  WidgetSpec deep = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E1);
+  WidgetSpec deeper = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E2);
+  deeper.children = {HostWidgets::Widget(WidgetKind::kEditBox, kTwice)};
+  deep.children = {deeper};
+  WidgetSpec near = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E3);
+  near.children = {HostWidgets::Widget(WidgetKind::kEditBox, 0x1B55E4), HostWidgets::Widget(WidgetKind::kEditBox, kTwice)};
+  WidgetSpec root = HostWidgets::Widget(WidgetKind::kPanel, 0x1B55E0);
+  root.children = {deep, near, HostWidgets::Widget(WidgetKind::kEditBox, 0x1B55EA)};
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+  InterfacePtr<IPanelControlData> widgets(panel.get(), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(widgets);
+  InterfacePtr<IPanelControlData> nearPanel(widgets->FindWidget(0x1B55E3, 1), IID_IPANELCONTROLDATA);
+  InterfacePtr<IPanelControlData> deeperPanel(widgets->FindWidget(0x1B55E2), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(nearPanel && deeperPanel);
+  IControlView* nearOne = nearPanel->FindWidget(kTwice, 1);
+  ASSERT_NE(nearOne, nullptr);
+  EXPECT_EQ(widgets->FindWidget(kTwice), nearOne) << "two levels down, before the one three levels down";
+  EXPECT_EQ(widgets->FindWidget(kTwice, 2), nearOne);
+  EXPECT_EQ(widgets->FindWidget(kTwice, 1), nullptr);
+  EXPECT_NE(widgets->FindWidget(0x1B55EA, 1), nullptr) << "a child of the panel itself";
+  ASSERT_NE(deeperPanel->FindWidget(kTwice, 1), nullptr);
+  EXPECT_NE(deeperPanel->FindWidget(kTwice, 1), nearOne) << "the deeper one is a widget of its own";
+  EXPECT_EQ(widgets->FindWidget(0x1B55FF), nullptr);
+}
+
 // --- the keyboard focus ---------------------------------------------------
 
 TEST_F(UIScenarioTest, TheKeyboardFocusIsReadBackAndGoesWithItsWidget) {
@@ -391,8 +423,18 @@ TEST_F(UIScenarioTest, TheKeyboardFocusIsReadBackAndGoesWithItsWidget) {
 }
 
 // A list of nodes is selected in one go: in its order, without the nodes the
-// adapter does not reach or the selection holds already, told once.
+// adapter does not reach or the selection holds already, told once. The same
+// whether the nodes' class hashes them or only orders them.
 TEST_F(UIScenarioTest, AListOfTreeNodesIsSelectedWithOneNotice) {
+  for (const bool hashed : {false, true}) {
+    SCOPED_TRACE(hashed ? "nodes that hash" : "nodes kept in order");
+    TestNodesHash() = hashed;
+    SelectAListOfTreeNodes();
+    TestNodesHash() = false;
+  }
+}
+
+void UIScenarioTest::SelectAListOfTreeNodes() {
   SetTreeShape(10, 2);
   InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
   ASSERT_TRUE(panel);
@@ -414,6 +456,16 @@ TEST_F(UIScenarioTest, AListOfTreeNodesIsSelectedWithOneNotice) {
   EXPECT_TRUE(observer.log.empty()) << "nothing added, nothing told";
   selection->Deselect(Node(3));
   EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1), Node(0, 1)}));
+  // A root row and its child hash alike and stay two nodes.
+  EXPECT_TRUE(selection->Select(Node(0), kFalse));
+  EXPECT_TRUE(selection->IsSelected(Node(0)) && selection->IsSelected(Node(0, 1)));
+  EXPECT_FALSE(selection->IsSelected(Node(0, 0)));
+  selection->Deselect(Node(0, 1));
+  EXPECT_EQ(selection->GetSelectedItems(), (std::vector<NodeID>{Node(1), Node(0)}));
+  EXPECT_EQ(selection->GetSelectedItemsDisplayOrder(), (std::vector<NodeID>{Node(0), Node(1)}));
+  selection->DeselectAll(kFalse);
+  EXPECT_FALSE(selection->IsSelected(Node(1)));
+  EXPECT_EQ(selection->SelectNodes({Node(1)}), 1) << "a node deselected with all may be selected again";
   subject->DetachObserver(&observer, IID_ITREEVIEWCONTROLLER);
 }
 

@@ -89,6 +89,7 @@ CREATE_PMINTERFACE(TestObserver, kTestObserverImpl)
 }  // namespace
 int64& NthChildCalls();
 int64& CellTextCalls();
+bool& TestNodesHash();
 namespace {
 int32 gRoots = 0;
 int32 gChildren = 0;
@@ -104,6 +105,11 @@ class TestNode : public NodeIDClass {
     return child_ == o->child_ ? 0 : child_ < o->child_ ? -1 : 1;
   }
   NodeIDClass* Clone() const override { return new TestNode(root_, child_); }
+  bool16 GetHash(uint64* hash) const override {
+    if (!TestNodesHash()) return kFalse;
+    *hash = static_cast<uint64>(root_ + 1);
+    return kTrue;
+  }
   PMString GetDescription() const override {
     return PMString(child_ < 0 ? "job" + std::to_string(root_) : "job" + std::to_string(root_) + "." + std::to_string(child_));
   }
@@ -237,6 +243,10 @@ int64& CellTextCalls() {
 int64& NthChildCalls() {
   static int64 calls = 0;
   return calls;
+}
+bool& TestNodesHash() {
+  static bool hash = false;
+  return hash;
 }
 
 NodeID Node(int32 root, int32 child) { return NodeID(new TestNode(root, child)); }

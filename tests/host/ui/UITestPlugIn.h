@@ -40,6 +40,9 @@ void SetTreeShape(int32 roots, int32 childrenPerRoot);
 NodeID Node(int32 root, int32 child = -1);
 // How often the adapter was asked for a child (rows made lazily).
 int64& NthChildCalls();
+// Whether the tree's nodes hash themselves (a coarse hash: a root row and its
+// children hash alike) or leave the tree to keep them in order.
+bool& TestNodesHash();
 // How often a cell's text was asked for (rows drawn).
 int64& CellTextCalls();
 std::string Hex(int32 v);

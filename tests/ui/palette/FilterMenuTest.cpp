@@ -3,6 +3,7 @@
 // panel may offer, and the bound on the IDs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,40 @@ TEST_F(FilterMenuTest, EntriesNotOfferedOrKeptOutTakeNoIDAndTheIDsAreBounded) {
   ASSERT_FALSE(plan.empty());
   EXPECT_EQ(plan.back().actionID, kQZUILastFilterMenuActionID);
   EXPECT_LT(plan.back().actionID, kQZUIToolboxFirstActionID) << "the toolbox menu's IDs stay its own";
+}
+
+TEST_F(FilterMenuTest, HundredsOfSavedFiltersAllTakeIDsOutsideTheOtherMenusAndTheIDsStayBounded) {
+  const auto all = [](const CQZFilterEntry&, const PMString&) { return true; };
+  const auto& blocks = QZFilterMenu::MenuIDBlocks();
+  const size_t firstBlock = kQZUILastFilterMenuActionID - kQZUIFirstFilterMenuActionID + 1;
+  const size_t bound = firstBlock + (kQZUILastFilterMenuOverflowActionID - kQZUIFirstFilterMenuOverflowActionID + 1);
+  struct Case {
+    const char* name;
+    int entries;
+    size_t planned;
+  };
+  const Case cases[] = {{"500 saved filters after the fixed entries", 505, 505},
+                        {"more than the IDs there are", 1300, bound}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    K2Vector<CQZFilterEntry> list;
+    for (int i = 0; i < c.entries; ++i) list.push_back(Entry("F", "q"));
+    const auto plan = QZFilterMenu::Plan(list, blocks, all);
+    ASSERT_EQ(plan.size(), c.planned);
+    // The first entries keep 0x1B5501 + n; the rest go on in the second block.
+    EXPECT_EQ(plan[0].actionID, kQZUIFirstFilterMenuActionID);
+    EXPECT_EQ(plan[firstBlock - 1].actionID, kQZUILastFilterMenuActionID);
+    EXPECT_EQ(plan[firstBlock].actionID, kQZUIFirstFilterMenuOverflowActionID);
+    EXPECT_EQ(plan.back().position, PMReal(static_cast<double>(c.planned)));
+    std::set<ActionID> seen;
+    for (const QZFilterMenu::Item& item : plan) {
+      EXPECT_TRUE(seen.insert(item.actionID).second) << "each entry an ID of its own";
+      EXPECT_FALSE(item.actionID >= kQZUIToolboxFirstActionID && item.actionID < kQZUIFirstFilterMenuOverflowActionID)
+          << "the toolbox and column menus' IDs stay theirs: " << item.actionID;
+      EXPECT_LE(item.actionID, kQZUILastFilterMenuOverflowActionID);
+    }
+  }
+  EXPECT_EQ(QZFilterMenu::NthActionID(blocks, bound), 0) << "no ID past the last block";
 }
 
 TEST_F(FilterMenuTest, APanelOffersWhatNoOtherPanelShowsNorTheActiveDocumentPanel) {

@@ -230,6 +230,38 @@ TEST_F(PanelsStartupRoadTest, TwoSavedFiltersOfOneNameEachRunTheirOwnQuery) {
   EXPECT_TRUE(ServerRanQuery("Q-MINE")) << U8(menu.chosen);
 }
 
+TEST_F(PanelsStartupRoadTest, FiveHundredSavedFiltersAreAllListedAndTheLastRunsItsOwnQuery) {
+  StartHost();
+  InterfacePtr<IQuzaraFilterData> filters(QueryWorkspaceData<IQuzaraFilterData>());
+  ASSERT_TRUE(filters);
+  std::string reply = "<ServerResponse><success>true</success><resultList>";
+  for (int f = 0; f < 499; ++f)
+    reply += "<q><name>Filter " + std::to_string(f) + "</name><uniqueIdentifier>Q" + std::to_string(f) +
+             "</uniqueIdentifier></q>";
+  reply += "<q><name>Drafts</name><uniqueIdentifier>Q-DRAFT</uniqueIdentifier></q></resultList></ServerResponse>";
+  filters->SetFilterList(PMString(reply.c_str()));
+  server_->ClearRequests();
+
+  const HostUIUser::PoppedMenu menu = OpenFilterMenu(kPanel1, "Drafts");
+  // The fixed entries (clear, separator, my jobs, separator) and all 500.
+  EXPECT_EQ(menu.items.size(), 504u);
+  EXPECT_EQ(U8(menu.chosen), "Drafts");
+  EXPECT_TRUE(ServerRanQuery("Q-DRAFT")) << "the last saved filter ran its own query";
+  const int32 last = ActionOf("Drafts");
+  EXPECT_GE(last, kQZUIFirstFilterMenuOverflowActionID) << "past the first block of IDs";
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  EXPECT_EQ(actions->UpdateActionState(last, Panel(kPanel1)),
+            IActionStateList::kEnabledAction | IActionStateList::kSelectedAction);
+
+  // Opened again: the same entries under the same IDs, none left over from
+  // the first build in either block.
+  const std::string entries = MenuEntries();
+  OpenFilterMenu(kPanel1, "");
+  EXPECT_EQ(MenuEntries(), entries);
+  EXPECT_EQ(ActionOf("Drafts"), last);
+  EXPECT_EQ(ActionOf("Filter 0"), kQZUIFirstFilterMenuActionID + 4);
+}
+
 TEST_F(PanelsStartupRoadTest, RunningAFilterDuringAnEditAsksFirstAndADeclineChangesNothing) {
   StartHost();
   utils_->LoadFilters();
