@@ -275,6 +275,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     PlaceContent();
   }
   PMReal GetHorizontalScroll() const override { return scrollX_; }
+  PMReal GetContentWidth() const override { return ContentWidth(); }
 
  private:
   static constexpr double kDefaultTreeHeight = 400;
@@ -489,11 +490,17 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   }
   // The content panel where the sideways scroll puts it; the panel above
   // hears of its frame's change (DVPanelControlData::WidgetAttributeChanged).
+  // The window's sideways scroll bar is told when the content's width or
+  // place changed, so that it spans the rows in view and shows the scroll.
   void PlaceContent() {
     IControlView* content = Content();
     if (!content) return;
     const double height = ViewOf(this)->GetFrame().Height().GetValue();
-    content->SetFrame(PMRect(-scrollX_, 0, ContentWidth() - scrollX_, height), kFalse);
+    const PMRect placed(-scrollX_, 0, ContentWidth() - scrollX_, height);
+    if (content->GetFrame() == placed) return;
+    const bool sideways = content->GetFrame().Left() != placed.Left() || content->GetFrame().Width() != placed.Width();
+    content->SetFrame(placed, kFalse);
+    if (sideways) HostUIInternal::Changed(this, WidgetAspect::kTreeScroll);
   }
 
   void Fill(Row& row) {

@@ -1,7 +1,10 @@
 #include "QtTreeModel.h"
 
+#include <QEvent>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeView>
+#include <cmath>
 
 #include "HostUI.h"
 #include "QtDragDrop.h"
@@ -54,6 +57,26 @@ QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
     InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
     if (rows && rows->GetFirstVisibleRow() != value) rows->ScrollToRow(value);
   });
+  // Sideways the view scrolls by pixels over one column as wide as the
+  // rows' content, so its scroll bar is the widget model's sideways scroll:
+  // a person dragging it moves the content panel (and what follows it, the
+  // plug-in's column header).
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->header()->setStretchLastSection(false);
+  QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!adapter_ || showingSideways_) return;
+    InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+    if (rows && rows->GetHorizontalScroll() != value) rows->ScrollHorizontallyTo(value);
+  });
+  // The viewport narrows when the upright scroll bar comes: the column is
+  // sized again so the two scrolls keep the same range.
+  view->viewport()->installEventFilter(this);
+  ShowSideways();
+}
+
+bool QtTreeModel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) ShowSideways();
+  return QAbstractItemModel::eventFilter(watched, event);
 }
 
 void QtTreeModel::ShowFirstRow() {
@@ -61,6 +84,29 @@ void QtTreeModel::ShowFirstRow() {
   InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
   if (!view || !rows || !adapter_) return;
   view->verticalScrollBar()->setValue(rows->GetFirstVisibleRow());
+  ShowSideways();
+}
+
+void QtTreeModel::ShowSideways() {
+  auto* view = qobject_cast<QTreeView*>(QObject::parent());
+  if (!view || !adapter_ || !widgetRows_) return;
+  InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+  if (!rows) return;
+  // The model scrolls within the content's width less the tree's; the view
+  // within the column's width less its viewport's, which the upright
+  // scroll bar may narrow.
+  const int treeWidth = static_cast<int>(treeView_->GetFrame().Width().GetValue());
+  const int narrowed = treeWidth > 0 ? std::max(0, treeWidth - view->viewport()->width()) : 0;
+  const int content = static_cast<int>(std::ceil(rows->GetContentWidth().GetValue()));
+  showingSideways_ = true;
+  if (view->header()->count() > 0 && view->header()->sectionSize(0) != content - narrowed) {
+    view->header()->resizeSection(0, std::max(1, content - narrowed));
+    // The view sets the same range at its next layout; set now, the bar
+    // takes the scroll below at once.
+    view->horizontalScrollBar()->setRange(0, std::max(0, content - narrowed - view->viewport()->width()));
+  }
+  view->horizontalScrollBar()->setValue(static_cast<int>(std::lround(rows->GetHorizontalScroll().GetValue())));
+  showingSideways_ = false;
 }
 
 namespace {

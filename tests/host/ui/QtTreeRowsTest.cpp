@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTreeView>
+#include <QHeaderView>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -36,6 +37,7 @@ using TreeRowsTestPlugIn::SetShape;
 using TreeRowsTestPlugIn::Job;
 using TreeRowsTestPlugIn::Child;
 using TreeRowsTestPlugIn::Dropped;
+using TreeRowsTestPlugIn::SetRowWidth;
 
 namespace {
 
@@ -76,6 +78,58 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
   // Code scrolls the widget model: the view follows.
   rows->ScrollToRow(9990);
   EXPECT_EQ(view->verticalScrollBar()->value(), 9990);
+
+  children.reset();
+  rows.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Rows wider than the tree: the view's sideways scroll bar is the widget
+// model's sideways scroll, both ways, over the same range.
+TEST(QtTreeRowsTest, TheSidewaysScrollBarSpansTheRowsAndScrollsTheirContent) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(1000, 2);
+  SetRowWidth(450);  // the tree is 300 wide
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(rows->GetContentWidth(), 450.0);
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 150) << "as far as the rows reach past the tree";
+
+  // A person drags the bar: the rows' content moves left by as much.
+  IControlView* content = HostWidgets::GetParentWidget(rows->GetWidgetForNode(Job(0)));
+  ASSERT_TRUE(content);
+  const int textLeft = view->visualRect(view->model()->index(0, 0)).left();
+  view->horizontalScrollBar()->setValue(60);
+  EXPECT_EQ(rows->GetHorizontalScroll(), 60.0);
+  EXPECT_EQ(content->GetFrame().Left(), -60.0);
+  // The view paints the rows from there: the text a person reads moved too.
+  EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).left(), textLeft - 60);
+
+  // Code scrolls the widget model: the bar follows; scrolled down, the
+  // rows keep the sideways scroll, and so does the bar.
+  rows->ScrollHorizontallyTo(25);
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 25);
+  rows->ScrollToRow(500);
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 25);
+  EXPECT_EQ(rows->GetHorizontalScroll(), 25.0);
+
+  // Rows as wide as the tree: nothing to scroll, the bar goes back.
+  SetRowWidth(0);
+  rows->ChangeRoot(kTrue);
+  HostUI::GetBackend()->ProcessEvents();
+  EXPECT_EQ(rows->GetHorizontalScroll(), 0.0);
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 
   children.reset();
   rows.reset();

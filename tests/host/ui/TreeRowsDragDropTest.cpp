@@ -313,6 +313,8 @@ const bool gTable = [] {
 
 std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return tree_rows_drag_drop_test::W().dropped; }
 
+void TreeRowsTestPlugIn::SetRowWidth(int32 width) { tree_rows_drag_drop_test::W().rowWidth = width; }
+
 void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
   using namespace tree_rows_drag_drop_test;
   W().roots = roots;

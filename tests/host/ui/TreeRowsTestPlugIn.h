@@ -19,6 +19,8 @@ void DeclareResources();
 void SetShape(int32 roots, int32 children);
 NodeID Job(int32 r);
 NodeID Child(int32 r, int32 c);
+// Rows this wide (0: as wide as the tree).
+void SetRowWidth(int32 width);
 // What the rows' drop target took, one line a drop ("a.txt b.txt onto R2").
 std::vector<std::string>& Dropped();
 }  // namespace TreeRowsTestPlugIn
