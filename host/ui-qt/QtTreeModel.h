@@ -33,6 +33,9 @@ class QtTreeModel : public QAbstractItemModel {
   // the row yet (nothing shows it, so nothing needs telling).
   QModelIndex ExistingIndexOf(const NodeID& node) const;
   const NodeID& NodeOf(const QModelIndex& index) const;
+  // Widget rows: the row widget that shows the index's node now (made when
+  // it is in view); nullptr for rows of text cells.
+  IControlView* RowWidgetAt(const QModelIndex& index) const;
   // The hierarchy changed as a whole.
   void Reset();
   // The tree's boss is going: no more questions to its adapter.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QImage>
 #include <QTreeView>
 #include <QHeaderView>
 #include <QDropEvent>
@@ -81,6 +82,53 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
 
   children.reset();
   rows.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A row is drawn as its widgets are: its name where the name's frame is,
+// and a part that draws itself (the row's swatch) with its own drawing, at
+// its frame, also once the rows are scrolled sideways.
+TEST(QtTreeRowsTest, ARowIsDrawnAsItsWidgetsAreEachPartAtItsFrame) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(20, 0);
+  SetRowWidth(450);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  const auto isBlue = [](QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60; };
+  const auto countBlue = [&](const QImage& image, const QRect& area) {
+    int blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) blue += isBlue(image.pixel(x, y));
+    return blue;
+  };
+  // The swatch lies at (226, 4)-(238, 16) of each row; rows are 20 high.
+  QImage shown = view->viewport()->grab().toImage();
+  EXPECT_EQ(countBlue(shown, QRect(226, 4, 12, 12)), 144) << "the swatch of the first row, all of it";
+  EXPECT_EQ(countBlue(shown, QRect(226, 24, 12, 12)), 144) << "and of the second";
+  EXPECT_EQ(countBlue(shown, QRect(100, 0, 100, 40)), 0) << "nothing blue elsewhere on the rows";
+  // The name's text is drawn inside the name's frame, from the cells' left.
+  const QRgb paper = shown.pixel(290, 10);
+  int inked = 0;
+  for (int y = 2; y < 18; ++y)
+    for (int x = 16; x < 80; ++x) inked += shown.pixel(x, y) != paper;
+  EXPECT_GT(inked, 20) << "the first row's name";
+
+  // Scrolled 100 sideways, the swatch moves left by as much.
+  view->horizontalScrollBar()->setValue(100);
+  HostUI::GetBackend()->ProcessEvents();
+  shown = view->viewport()->grab().toImage();
+  EXPECT_EQ(countBlue(shown, QRect(126, 4, 12, 12)), 144);
+  EXPECT_EQ(countBlue(shown, QRect(226, 4, 12, 12)), 0);
+
+  SetRowWidth(0);
   panels->UnregisterPanel(kPanel);
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,7 +10,9 @@
 #include <set>
 
 #include "CTreeViewWidgetMgr.h"
+#include "DVControlView.h"
 #include "DVPanelControlData.h"
+#include "HostLayoutView.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostDragDrop.h"
@@ -68,6 +70,9 @@ constexpr ImplementationID kJobListImpl{0x7F0015};
 constexpr ClassID kRowNameBoss{0x7F0004};
 constexpr ImplementationID kRowNameTipImpl{0x7F0016};
 constexpr ImplementationID kWatchingPanelImpl{0x7F0017};
+// A part of the row that draws itself: a blue square.
+constexpr ClassID kRowSwatchBoss{0x7F0005};
+constexpr ImplementationID kRowSwatchViewImpl{0x7F0018};
 constexpr PMIID IID_IJOBIDDATA{0x7F0105};
 constexpr PMIID IID_IJOBIDLISTDATA{0x7F010F};
 
@@ -285,6 +290,16 @@ class RowNameTip : public AbstractTip {
 };
 CREATE_PMINTERFACE(RowNameTip, kRowNameTipImpl)
 
+class RowSwatchView : public DVControlView {
+ public:
+  using DVControlView::DVControlView;
+  bool16 Draw(IGraphicsPort* port) override {
+    static const unsigned char kBlue[] = {0, 0, 230};
+    return port->drawrgb(1, 1, kBlue, PMRect(0, 0, GetFrame().Width(), GetFrame().Height()));
+  }
+};
+CREATE_PMINTERFACE(RowSwatchView, kRowSwatchViewImpl)
+
 const bool gTable = [] {
   const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
@@ -299,6 +314,7 @@ const bool gTable = [] {
         "kJobRowBoss",
         {view, subject, panel, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl}, {IID_IDRAGDROPSOURCE, kRowSourceImpl},
          {IID_IDRAGDROPTARGET, kRowTargetImpl}}},
+       {kRowSwatchBoss, "kRowSwatchBoss", {{IID_ICONTROLVIEW, kRowSwatchViewImpl}, subject}},
        {kRowNameBoss,
         "kRowNameBoss",
         {view, subject, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_ITIP, kRowNameTipImpl}}},
@@ -338,7 +354,10 @@ void TreeRowsTestPlugIn::DeclareResources() {
   WidgetSpec name = Widget(WidgetKind::kStaticText, kRowName);
   name.boss = kRowNameBoss;
   name.frame = PMRect(0, 0, 200, 20);
-  cells.children = {name};
+  WidgetSpec swatch = Widget(WidgetKind::kImage, TreeRowsTestPlugIn::kRowSwatch);
+  swatch.boss = kRowSwatchBoss;
+  swatch.frame = PMRect(210, 4, 222, 16);
+  cells.children = {name, swatch};
   cells.frame = PMRect(16, 0, 300, 20);
   WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
   expander.frame = PMRect(0, 0, 16, 20);

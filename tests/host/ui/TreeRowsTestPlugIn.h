@@ -13,6 +13,9 @@ constexpr PluginID kPlugIn = 0x7F0000;
 constexpr int32 kTreePanelRsrc = 302;
 constexpr WidgetID kPanel = 0x7F0101;
 constexpr WidgetID kTree = 0x7F0102;  // 300 x 200: ten rows of 20 in view
+// In a row's cells, at (226, 4)-(238, 16) of the row: a view that draws a
+// blue square.
+constexpr WidgetID kRowSwatch = 0x7F0114;
 
 void DeclareResources();
 // `roots` top jobs with `children` each.
