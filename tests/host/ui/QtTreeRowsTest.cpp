@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTreeView>
 #include <QHeaderView>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -17,13 +18,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HostDragDrop.h"
 #include "HostSession.h"
+#include "HostUIUser.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "QtDragDrop.h"
 #include "TreeRowsTestPlugIn.h"
 #include "TestSupport.h"
 
@@ -39,6 +43,7 @@ using TreeRowsTestPlugIn::Job;
 using TreeRowsTestPlugIn::Child;
 using TreeRowsTestPlugIn::Dropped;
 using TreeRowsTestPlugIn::SetRowWidth;
+using TreeRowsTestPlugIn::RefuseDropsOn;
 
 namespace {
 
@@ -181,6 +186,54 @@ TEST(QtTreeRowsTest, TheSidewaysScrollBarSpansTheRowsAndScrollsTheirContent) {
 
   children.reset();
   rows.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A drag over the rows: where a row's target refuses and asks for
+// the refusal's cursor, the running Qt drag shows the host's "no drop"
+// sign; where it accepts with the base cursor, Qt's own.
+TEST(QtTreeRowsTest, ADragOverARowThatRefusesShowsTheCursorItsTargetAsksFor) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(10, 2);
+  RefuseDropsOn({"R3"});
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITreeViewMgr> rows(children->FindWidget(kTree), IID_ITREEVIEWMGR);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  // A file from the desktop, begun as the desktop's drag comes in.
+  const qztest::TempDir temp;
+  const std::filesystem::path file = std::filesystem::path(temp.path()) / "story.icml";
+  std::ofstream(file) << "story";
+  // Parented to the view, which deletes it as it goes.
+  QDrag& qtDrag = *new QDrag(view);
+  HostUIQt::SetHostQtDrag(&qtDrag);
+  // Over each row the host's drag asks the row's target, then the Qt drag
+  // shows what it asked for.
+  const auto over = [&](int32 row) {
+    const DragDrop::TargetResponse answer = HostUIUser::DragFilesOnto({IDFile(file.string())}, rows->GetWidgetForNode(Job(row)));
+    HostUIQt::ShowHostDragCursor();
+    return answer.Accepts();
+  };
+  EXPECT_FALSE(over(3));
+  EXPECT_EQ(HostDragDrop::GetCursor().cursorID, 372);
+  EXPECT_FALSE(qtDrag.dragCursor(Qt::IgnoreAction).isNull()) << "the host's no-drop sign";
+  EXPECT_TRUE(over(2));
+  EXPECT_TRUE(qtDrag.dragCursor(Qt::IgnoreAction).isNull()) << "Qt's own cursor again";
+  EXPECT_TRUE(qtDrag.dragCursor(Qt::MoveAction).isNull());
+
+  HostUIQt::SetHostQtDrag(nullptr);
+  HostDragDrop::CancelDrag();
+  RefuseDropsOn({});
+  rows.reset();
+  children.reset();
   panels->UnregisterPanel(kPanel);
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

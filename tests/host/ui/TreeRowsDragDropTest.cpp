@@ -348,6 +348,10 @@ const bool gTable = [] {
 
 std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return tree_rows_drag_drop_test::W().dropped; }
 
+void TreeRowsTestPlugIn::RefuseDropsOn(const std::vector<std::string>& jobs) {
+  tree_rows_drag_drop_test::W().refusing = std::set<std::string>(jobs.begin(), jobs.end());
+}
+
 void TreeRowsTestPlugIn::SetRowWidth(int32 width) { tree_rows_drag_drop_test::W().rowWidth = width; }
 
 void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {

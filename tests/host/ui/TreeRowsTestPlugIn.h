@@ -24,6 +24,9 @@ NodeID Job(int32 r);
 NodeID Child(int32 r, int32 c);
 // Rows this wide (0: as wide as the tree).
 void SetRowWidth(int32 width);
+// The rows of these top jobs ("R3") take no drop: their target refuses,
+// asking for the refusal's cursor (372).
+void RefuseDropsOn(const std::vector<std::string>& jobs);
 // What the rows' drop target took, one line a drop ("a.txt b.txt onto R2").
 std::vector<std::string>& Dropped();
 }  // namespace TreeRowsTestPlugIn
