@@ -100,7 +100,10 @@ class RowPainter : public QStyledItemDelegate {
     if (part->GetWidgetKind() == WidgetKind::kImage) {
       InterfacePtr<ISysFileData> file(part, IID_ISYSFILEDATA);
       const QPixmap picture = file ? QPixmap(QString::fromStdString(file->GetSysFile().GetPath())) : QPixmap();
-      if (!picture.isNull()) painter->drawPixmap(at, picture);
+      // As an image view shows it elsewhere: within its frame, its
+      // proportions kept.
+      if (!picture.isNull())
+        painter->drawPixmap(at.topLeft(), picture.scaled(at.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
       return true;
     }
     InterfacePtr<ITextControlData> text(part, IID_ITEXTCONTROLDATA);
