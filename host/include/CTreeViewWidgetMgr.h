@@ -14,6 +14,11 @@
 #include "WidgetIDs.h"
 
 // Host widgets of a tree with widget rows.
+// The tree's scroller: listed among the tree's children (when the tree has
+// panel data), so a search from the tree's panel finds it; its panorama
+// (IPanorama) scrolls the rows, one row a vertical step, and its frame is
+// the area the rows in view fill.
+constexpr WidgetID kTreeScrollerWidgetID = 0x061D;
 constexpr WidgetID kTreeNodeExpanderWidgetID = 0x061E;  // in a row: opens and closes the node
 constexpr WidgetID kTreeContentPanelWidgetID = 0x061F;  // holds the rows in view
 constexpr WidgetID kTreeNodeNameWidgetID = 0x0620;      // in a row: the node's name (SetNodeName)

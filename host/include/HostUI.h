@@ -116,6 +116,25 @@ class HostUIBackend {
   // mouse. kTrue with the tip the toolkit shows then in *shown (empty: none);
   // kFalse when the widget is not shown, so the caller reads the model.
   virtual bool16 UserHover(IControlView* /*view*/, PMString* /*shown*/) { return kFalse; }
+
+  // --- a tree's sideways scroll bar ---
+  // The user's hand drags the sideways scroll bar of a tree with widget
+  // rows to `left`; kFalse when the tree is not shown (the caller scrolls
+  // the widget model).
+  virtual bool16 UserScrollTreeSideways(IControlView* /*treeView*/, int32 /*left*/) { return kFalse; }
+  // The user's hand drags a shown palette's corner until its panel would be
+  // `size`; the toolkit's resize reaches the panel as a person's does.
+  // kFalse when the palette is not shown (the caller resizes the model).
+  virtual bool16 UserResizePalette(IControlView* /*panel*/, const PMPoint& /*size*/) { return kFalse; }
+
+  // --- pictures of menus ---
+  // Writes a PNG of a menu of these items (paths below the menu, "Tools:Export"
+  // for a sub-menu's item) as it shows open, each item enabled or not;
+  // kFalse for a back end that does not draw.
+  virtual bool16 ScreenshotMenu(const std::vector<PMString>& /*items*/, const std::vector<bool16>& /*enabled*/,
+                                const std::string& /*pngPath*/) {
+    return kFalse;
+  }
 };
 
 namespace HostUI {

@@ -210,3 +210,32 @@ bool16 PressPanelMenuButton(WidgetID panelWidgetID);
 // 0 when none.
 WidgetID FocusedWidgetID();
 }  // namespace HostUIUser
+
+// --- a tree's sideways scroll bar ---
+namespace HostUIUser {
+// Drags the sideways scroll bar of a tree with widget rows to `left` (the
+// toolkit's bar when the tree is shown in a back end's window, else the
+// widget model's scroll). kFalse when the tree cannot be reached.
+bool16 ScrollTreeSideways(WidgetID treeID, int32 left, IControlView* where = nullptr);
+}  // namespace HostUIUser
+
+// --- pictures of menus ---
+namespace HostUIUser {
+// The next context menu that pops up is also written as a PNG as it shows,
+// before the queued choice (or a person) answers it; nothing is written
+// without a back end that draws.
+void QueueMenuPicture(const std::string& pngPath);
+// A PNG of the menu at `menuPath` ("Main:Quzara") as it shows open now:
+// prepared, its items enabled as their actions' states say for `context`.
+// kFalse without a back end that draws, or for a menu with no items.
+bool16 ScreenshotMenu(const PMString& menuPath, const std::string& pngPath, IPMUnknown* context = nullptr);
+}  // namespace HostUIUser
+
+// --- a palette resized by a person ---
+namespace HostUIUser {
+// Drags the corner of the palette of that panel until the panel would be
+// `size` (through the toolkit's window when the palette is shown in one,
+// else HostWidgets::UserResize); the size the panel took in *took. kFalse
+// when the panel is not a shown palette.
+bool16 ResizePalette(WidgetID panelWidgetID, const PMPoint& size, PMPoint* took = nullptr);
+}  // namespace HostUIUser

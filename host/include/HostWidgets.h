@@ -34,6 +34,23 @@ struct WidgetSpec {
   int32 iconRsrcID = 0;
   // An edit box for a password: its text is shown masked (ITextControlData).
   bool16 masked = kFalse;
+  // Which edges of its parent panel the widget keeps its distance to when
+  // the panel is resized (FrameBinding bits; none: it stays where it is).
+  int32 binding = 0;
+};
+
+// Frame binding: a widget bound to its parent's left and right edges
+// stretches with the parent's width; bound to the right edge only, it moves
+// with it (and the same for top and bottom). The host resizes (IControlView::
+// Resize) and moves bound children as their panel's size changes, so a
+// view's own Resize hears of it.
+enum FrameBinding : int32 {
+  kBindNone = 0,
+  kBindLeft = 1,
+  kBindTop = 2,
+  kBindRight = 4,
+  kBindBottom = 8,
+  kBindAll = kBindLeft | kBindTop | kBindRight | kBindBottom,
 };
 
 struct ViewResource {
@@ -70,6 +87,9 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID = 0);
 
 // Whether a panel made from a declaration lays its children out in a row.
 bool16 IsLaidOutInRow(const IControlView* panel);
+// A widget's frame binding (FrameBinding bits), from its resource or set.
+int32 GetFrameBinding(const IControlView* view);
+void SetFrameBinding(const IControlView* view, int32 binding);
 
 // A text dump of a widget tree, one widget a line, indented by depth:
 //   0x1B5501 EditBox "text" enabled visible

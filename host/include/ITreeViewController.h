@@ -73,4 +73,7 @@ class ITreeViewMgr : public IPMUnknown {
   // less the tree's.
   virtual void ScrollHorizontallyTo(PMReal left) = 0;
   virtual PMReal GetHorizontalScroll() const = 0;
+  // The content's width: the widest row in view, at least the tree's width
+  // (what a sideways scroll bar spans).
+  virtual PMReal GetContentWidth() const = 0;
 };

@@ -638,3 +638,32 @@ WidgetID FocusedWidgetID() {
 }
 
 }  // namespace HostUIUser
+
+// --- a tree's sideways scroll bar ---
+namespace HostUIUser {
+
+bool16 ScrollTreeSideways(WidgetID treeID, int32 left, IControlView* where) {
+  IControlView* view = Reachable(treeID, where, WidgetKind::kTreeView);
+  InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+  if (!rows) return kFalse;
+  if (HostUIBackend* backend = HostUI::GetBackend(); backend && backend->UserScrollTreeSideways(view, left)) return kTrue;
+  rows->ScrollHorizontallyTo(left);
+  return kTrue;
+}
+
+}  // namespace HostUIUser
+
+// --- a palette resized by a person ---
+namespace HostUIUser {
+
+bool16 ResizePalette(WidgetID panelWidgetID, const PMPoint& size, PMPoint* took) {
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  IControlView* panel = panels && panels->IsPanelShown(panelWidgetID) ? panels->GetPanelFromWidgetID(panelWidgetID) : nullptr;
+  if (!panel) return kFalse;
+  HostUIBackend* backend = HostUI::GetBackend();
+  if (!backend || !backend->UserResizePalette(panel, size)) HostWidgets::UserResize(panel, size);
+  if (took) *took = PMPoint(panel->GetFrame().Width(), panel->GetFrame().Height());
+  return kTrue;
+}
+
+}  // namespace HostUIUser

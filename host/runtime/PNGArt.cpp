@@ -25,6 +25,10 @@ Registry& TheRegistry() {
 }
 
 std::vector<unsigned char> ReadAll(const std::string& path) {
+  // A folder (a job without an icon names its folder) or a missing file is
+  // no picture; reading a folder as a stream would throw.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
   std::ifstream in(path, std::ios::binary);
   return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -4,6 +4,7 @@
 // when a question needs them, and row widgets exist only for the rows in
 // view.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -19,11 +20,16 @@
 #include "ITreeNodeIDData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
+#include "IPanorama.h"
 #include "InterfacePtr.h"
 #include "MainLoop.h"
 #include "UIInternal.h"
 
 namespace {
+
+// The tree's scroller (kTreeScrollerWidgetID) and its panorama.
+constexpr ClassID kTreeScrollerWidgetBoss{0x1AA4D0};
+constexpr ImplementationID kTreeScrollerPanoramaImpl{0x1AA4D1};
 
 InterfacePtr<ITreeViewHierarchyAdapter> AdapterOf(const IPMUnknown* any) {
   return InterfacePtr<ITreeViewHierarchyAdapter>(any, IID_ITREEVIEWHIERARCHYADAPTER);
@@ -224,6 +230,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     leaving.swap(rows_);
     spare_.reset();
     content_.reset();
+    scroller_.reset();
   }
 
   void ClearTree(bool16 notify) override {
@@ -318,6 +325,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     PlaceContent();
   }
   PMReal GetHorizontalScroll() const override { return scrollX_; }
+  PMReal GetContentWidth() const override { return ContentWidth(); }
 
  private:
   static constexpr double kDefaultTreeHeight = 400;
@@ -413,6 +421,32 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     while (cursor->row < row)
       if (!Advance(cursor)) return false;
     return true;
+  }
+
+  // --- the scroller (its panorama asks these)
+ public:
+  PMReal ScrollerRowHeight() const { return RowHeight(); }
+  void PlaceScroller() {
+    IControlView* scroller = Scroller();
+    if (!scroller) return;
+    const PMReal height = RowHeight() * static_cast<double>(GetVisibleRowCapacity());
+    scroller->SetFrame(PMRect(0, 0, ViewOf(this)->GetFrame().Width(), height), kFalse);
+  }
+
+ private:
+  IControlView* Scroller() {
+    if (!scroller_) {
+      WidgetSpec spec = HostWidgets::Widget(WidgetKind::kPanel, kTreeScrollerWidgetID);
+      spec.boss = kTreeScrollerWidgetBoss;
+      scroller_ = InterfacePtr<IControlView>(HostWidgets::CreateWidget(spec));
+      if (!scroller_) return nullptr;
+      // Listed where the tree has panel data, so that the panel above finds
+      // it by its ID; the rows' content is not (see Content).
+      if (InterfacePtr<IPanelControlData> children(this, IID_IPANELCONTROLDATA); children)
+        children->AddWidget(scroller_.get(), -1, kFalse);
+      HostUIInternal::SetParent(scroller_.get(), ViewOf(this));
+    }
+    return scroller_.get();
   }
 
   // --- the row widgets
@@ -521,6 +555,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
     // Rows now in view may be narrower: the scroll stays within them.
     scrollX_ = std::clamp(scrollX_, 0.0, std::max(0.0, ContentWidth() - width.GetValue()));
     PlaceContent();
+    PlaceScroller();
   }
 
   // The widest row in view, at least the tree's width.
@@ -532,11 +567,17 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   }
   // The content panel where the sideways scroll puts it; the panel above
   // hears of its frame's change (DVPanelControlData::WidgetAttributeChanged).
+  // The window's sideways scroll bar is told when the content's width or
+  // place changed, so that it spans the rows in view and shows the scroll.
   void PlaceContent() {
     IControlView* content = Content();
     if (!content) return;
     const double height = ViewOf(this)->GetFrame().Height().GetValue();
-    content->SetFrame(PMRect(-scrollX_, 0, ContentWidth() - scrollX_, height), kFalse);
+    const PMRect placed(-scrollX_, 0, ContentWidth() - scrollX_, height);
+    if (content->GetFrame() == placed) return;
+    const bool sideways = content->GetFrame().Left() != placed.Left() || content->GetFrame().Width() != placed.Width();
+    content->SetFrame(placed, kFalse);
+    if (sideways) HostUIInternal::Changed(this, WidgetAspect::kTreeScroll);
   }
 
   void Fill(Row& row) {
@@ -563,6 +604,7 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   mutable PMReal rowHeight_ = 0;
   mutable InterfacePtr<IControlView> spare_;  // made to learn the row height; the first row to be used
   InterfacePtr<IControlView> content_;
+  InterfacePtr<IControlView> scroller_;
   std::vector<Row> rows_;
   bool built_ = false;
   bool dirty_ = true;
@@ -588,6 +630,87 @@ class TreeViewMgr : public CPMUnknown<ITreeViewMgr> {
   }
 };
 CREATE_PMINTERFACE(TreeViewMgr, kTreeViewMgrImpl)
+
+// The scroller's panorama: the rows shown, one row a vertical step, and the
+// content's width sideways; scrolling it scrolls the tree.
+class TreeScrollerPanorama : public CPMUnknown<IPanorama> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  PMRect GetBounds() const override {
+    TreeViewMgr* tree = Tree();
+    if (!tree) return PMRect();
+    return PMRect(0, 0, tree->GetContentWidth(), Row(tree) * static_cast<double>(tree->GetShownRowCount()));
+  }
+  PMPoint GetPanoramaDelta() const override {
+    TreeViewMgr* tree = Tree();
+    return PMPoint(1, tree ? Row(tree) : PMReal(1));
+  }
+  PMPoint GetCentralBorderWhiteSpace() const override { return PMPoint(0, 0); }
+  PMPoint GetScrollPosition() const override {
+    TreeViewMgr* tree = Tree();
+    if (!tree) return PMPoint(0, 0);
+    return PMPoint(tree->GetHorizontalScroll(), Row(tree) * static_cast<double>(tree->GetFirstVisibleRow()));
+  }
+  PMPoint GetScrollOffset_neg() const override {
+    const PMPoint at = GetScrollPosition();
+    return PMPoint(-at.X(), -at.Y());
+  }
+  void ScrollTo(const PMPoint& where, bool16) override {
+    TreeViewMgr* tree = Tree();
+    if (!tree) return;
+    PMPoint target = where;
+    ConstrainTo(target);
+    const PMPoint before = GetScrollPosition();
+    tree->ScrollToRow(static_cast<int32>(std::lround(target.Y().GetValue() / Row(tree).GetValue())));
+    tree->ScrollHorizontallyTo(target.X());
+    if (GetScrollPosition() != before)
+      if (InterfacePtr<ISubject> subject(this, IID_ISUBJECT); subject)
+        subject->Change(kPanoramaChangedMessage, IID_IPANORAMA, nullptr);
+  }
+  void ScrollBy(const PMPoint& delta, bool16 redraw) override {
+    PMPoint step = delta;
+    ConstrainBy(step);
+    const PMPoint at = GetScrollPosition();
+    ScrollTo(PMPoint(at.X() + step.X(), at.Y() + step.Y()), redraw);
+  }
+  void ConstrainTo(PMPoint& where) const override {
+    TreeViewMgr* tree = Tree();
+    if (!tree) return;
+    const double wide = std::max(0.0, tree->GetContentWidth().GetValue() - ViewOf(tree)->GetFrame().Width().GetValue());
+    const double tall =
+        Row(tree).GetValue() * std::max(0, tree->GetShownRowCount() - tree->GetVisibleRowCapacity());
+    where = PMPoint(std::clamp(where.X().GetValue(), 0.0, wide), std::clamp(where.Y().GetValue(), 0.0, tall));
+  }
+  void ConstrainBy(PMPoint& delta) const override {
+    const PMPoint at = GetScrollPosition();
+    PMPoint to(at.X() + delta.X(), at.Y() + delta.Y());
+    ConstrainTo(to);
+    delta = PMPoint(to.X() - at.X(), to.Y() - at.Y());
+  }
+
+ private:
+  // The tree the scroller belongs to (its parent widget's boss).
+  TreeViewMgr* Tree() const {
+    InterfacePtr<ITreeViewMgr> tree(HostWidgets::GetParentWidget(this), IID_ITREEVIEWMGR);
+    return static_cast<TreeViewMgr*>(tree.get());  // the host's only tree manager; the tree's boss holds it
+  }
+  static PMReal Row(TreeViewMgr* tree) {
+    const PMReal height = tree->ScrollerRowHeight();
+    return height > 0 ? height : PMReal(1);
+  }
+};
+CREATE_PMINTERFACE(TreeScrollerPanorama, kTreeScrollerPanoramaImpl)
+
+const bool gTreeScrollerBoss = [] {
+  ComponentRegistry::RegisterBossTable(
+      "Host", {{kTreeScrollerWidgetBoss,
+                "kTreeScrollerWidgetBoss",
+                {{IID_ICONTROLVIEW, kControlViewImpl},
+                 {IID_ISUBJECT, kSubjectImpl},
+                 {IID_IWIDGETPARENT, kWidgetParentImpl},
+                 {IID_IPANORAMA, kTreeScrollerPanoramaImpl}}}});
+  return true;
+}();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "HostWidgets.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
+#include "ISplitterPanelControlData.h"
 #include "ISubject.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -26,6 +27,48 @@ namespace {
 std::map<const IControlView*, bool16>& RowPanels() {
   static std::map<const IControlView*, bool16> rows;
   return rows;
+}
+std::map<const IControlView*, int32>& Bindings() {
+  static std::map<const IControlView*, int32> bindings;
+  return bindings;
+}
+
+// The panel `view` changed size from `before`: its bound children keep
+// their distances to the edges they are bound to, and a splitter lays its
+// panes out again. A panel that had no size yet (laid out for the first
+// time) moves nothing: its children's distances to its edges mean nothing
+// until it has one.
+void FollowSizeChange(IControlView* view, const PMRect& before) {
+  const PMRect after = view->GetFrame();
+  const double dx = before.Width().GetValue() > 0 ? after.Width().GetValue() - before.Width().GetValue() : 0;
+  const double dy = before.Height().GetValue() > 0 ? after.Height().GetValue() - before.Height().GetValue() : 0;
+  InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+  if (panel && (dx != 0 || dy != 0) && !Bindings().empty()) {
+    for (int32 i = 0; i < panel->Length(); ++i) {
+      IControlView* child = panel->GetWidget(i);
+      const auto found = child ? Bindings().find(child) : Bindings().end();
+      if (found == Bindings().end()) continue;
+      const int32 bound = found->second;
+      const PMRect frame = child->GetFrame();
+      double left = frame.Left().GetValue(), top = frame.Top().GetValue();
+      double width = frame.Width().GetValue(), height = frame.Height().GetValue();
+      if (bound & kBindRight) {
+        if (bound & kBindLeft) width = std::max(0.0, width + dx);
+        else left += dx;
+      }
+      if (bound & kBindBottom) {
+        if (bound & kBindTop) height = std::max(0.0, height + dy);
+        else top += dy;
+      }
+      // Resize first, so that a view that handles its own resizing hears
+      // of it; then the move.
+      if (width != frame.Width().GetValue() || height != frame.Height().GetValue())
+        child->Resize(PMPoint(width, height), kTrue);
+      if (left != frame.Left().GetValue() || top != frame.Top().GetValue()) child->MoveTo(PMPoint(left, top), kTrue);
+    }
+  }
+  if (before.Width() != after.Width() || before.Height() != after.Height())
+    if (InterfacePtr<ISplitterControl> splitter(view, IID_ISPLITTERCONTROL); splitter) splitter->Layout(kTrue, kFalse);
 }
 
 void Tell(const IPMUnknown* widget, ClassID change, PMIID protocol, void* changedBy = nullptr) {
@@ -337,6 +380,7 @@ DVControlView::DVControlView(IPMUnknown* boss) : CPMUnknown<IControlView>(boss) 
 
 DVControlView::~DVControlView() {
   RowPanels().erase(this);
+  Bindings().erase(this);
   HostUIInternal::WidgetGoing(this);
   if (HostUIBackend* backend = HostUI::GetBackend()) backend->WidgetDestroyed(this);
 }
@@ -357,8 +401,10 @@ void DVControlView::Enable(bool16 doEnable, bool16) {
 
 void DVControlView::SetFrame(const PMRect& frame, bool16) {
   if (frame == frame_) return;
+  const PMRect before = frame_;
   frame_ = frame;
   HostUIInternal::Changed(this, WidgetAspect::kFrame);
+  FollowSizeChange(this, before);
   // The panel above hears of it (a panel that keeps something in step with
   // a child's place).
   if (IControlView* parent = HostWidgets::GetParentWidget(this))
@@ -435,6 +481,7 @@ IControlView* CreateWidget(const WidgetSpec& spec, PluginID plugInID) {
     if (InterfacePtr<ITextControlData> text(view.get(), IID_ITEXTCONTROLDATA); text) text->SetMasked(kTrue);
   if (spec.iconRsrcID) HostUIInternal::SetIcon(view.get(), plugInID, spec.iconRsrcID);
   if (spec.horizontal) RowPanels()[view.get()] = kTrue;
+  if (spec.binding != kBindNone) Bindings()[view.get()] = spec.binding;
   view->SetFrame(spec.frame, kFalse);
   if (!spec.enabled) view->Disable(kFalse);
   if (!spec.visible) view->Hide();
@@ -458,6 +505,16 @@ IControlView* CreateViewFromResource(PluginID plugInID, int32 rsrcID) {
 }
 
 bool16 IsLaidOutInRow(const IControlView* panel) { return RowPanels().count(panel) ? kTrue : kFalse; }
+
+int32 GetFrameBinding(const IControlView* view) {
+  const auto found = Bindings().find(view);
+  return found == Bindings().end() ? int32(kBindNone) : found->second;
+}
+
+void SetFrameBinding(const IControlView* view, int32 binding) {
+  if (binding == kBindNone) Bindings().erase(view);
+  else Bindings()[view] = binding;
+}
 
 std::string Dump(IControlView* root) {
   std::ostringstream out;

@@ -15,6 +15,10 @@ std::deque<PMString>& MenuChoices() {
   static std::deque<PMString> choices;
   return choices;
 }
+std::deque<std::string>& MenuPictures() {
+  static std::deque<std::string> pictures;
+  return pictures;
+}
 std::vector<HostUIUser::PoppedMenu>& Popped() {
   static std::vector<HostUIUser::PoppedMenu> popped;
   return popped;
@@ -26,30 +30,44 @@ namespace HostUIInternal {
 
 void ResetMenus() {
   MenuChoices().clear();
+  MenuPictures().clear();
   Popped().clear();
   HostMenuCustomization::Reset();
+}
+
+// The items of a menu as it is about to show: prepared, each item's text
+// below the menu's path and its state; their actions in *ids.
+static void CollectMenu(IMenuManager* menus, IActionManager* actions, const PMString& menuPath, IPMUnknown* context,
+                 HostUIUser::PoppedMenu* record, std::vector<ActionID>* ids) {
+  menus->PrepareMenu(menuPath, context);
+  const std::string prefix = menuPath.GetUTF8String() + ":";
+  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix))) {
+    if (item.actionID == kInvalidActionID) continue;  // sub-menus and separators
+    const std::string path = item.path.GetUTF8String();
+    record->items.push_back(PMString::Verbatim(path.substr(prefix.size())));
+    // An item of a sub-menu the workspace made unavailable shows disabled.
+    record->enabled.push_back(!HostMenuCustomization::IsUnderDisabledSubMenu(item.path) &&
+                                      actions->UpdateActionState(item.actionID, context) & IActionStateList::kEnabledAction
+                                  ? kTrue
+                                  : kFalse);
+    ids->push_back(item.actionID);
+  }
 }
 
 ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint& where, IPMUnknown* context,
                    int32 kind) {
   InterfacePtr<IActionManager> actions(menus, IID_IACTIONMANAGER);
   if (!menus || !actions) return kInvalidActionID;
-  menus->PrepareMenu(menuPath, context);
-  const std::string prefix = menuPath.GetUTF8String() + ":";
   HostUIUser::PoppedMenu record;
   record.path = menuPath;
   record.kind = kind;
   std::vector<ActionID> ids;
-  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(PMString(prefix))) {
-    if (item.actionID == kInvalidActionID) continue;  // sub-menus and separators
-    const std::string path = item.path.GetUTF8String();
-    record.items.push_back(PMString::Verbatim(path.substr(prefix.size())));
-    // An item of a sub-menu the workspace made unavailable shows disabled.
-    record.enabled.push_back(!HostMenuCustomization::IsUnderDisabledSubMenu(item.path) &&
-                                     actions->UpdateActionState(item.actionID, context) & IActionStateList::kEnabledAction
-                                 ? kTrue
-                                 : kFalse);
-    ids.push_back(item.actionID);
+  CollectMenu(menus, actions.get(), menuPath, context, &record, &ids);
+  // A picture asked for: the menu as it shows, before anything is chosen.
+  if (!MenuPictures().empty()) {
+    const std::string picture = MenuPictures().front();
+    MenuPictures().pop_front();
+    if (HostUIBackend* backend = HostUI::GetBackend()) backend->ScreenshotMenu(record.items, record.enabled, picture);
   }
   int32 chosen = -1;
   if (!MenuChoices().empty()) {
@@ -75,4 +93,21 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
 namespace HostUIUser {
 void QueueMenuChoice(const PMString& item) { MenuChoices().push_back(item); }
 std::vector<PoppedMenu> GetPoppedMenus() { return Popped(); }
+}  // namespace HostUIUser
+
+// --- pictures of menus ---
+namespace HostUIUser {
+void QueueMenuPicture(const std::string& pngPath) { MenuPictures().push_back(pngPath); }
+
+bool16 ScreenshotMenu(const PMString& menuPath, const std::string& pngPath, IPMUnknown* context) {
+  HostUIBackend* backend = HostUI::GetBackend();
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  InterfacePtr<IActionManager> actions(menus, IID_IACTIONMANAGER);
+  if (!backend || !menus || !actions) return kFalse;
+  PoppedMenu record;
+  std::vector<ActionID> ids;
+  HostUIInternal::CollectMenu(menus.get(), actions.get(), menuPath, context, &record, &ids);
+  if (record.items.empty()) return kFalse;
+  return backend->ScreenshotMenu(record.items, record.enabled, pngPath);
+}
 }  // namespace HostUIUser

@@ -20,7 +20,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
@@ -30,12 +35,14 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <unordered_map>
+#include <vector>
 
 #include "DVControlView.h"
 #include "HostUI.h"
@@ -91,20 +98,77 @@ PMString FromQString(const QString& text) {
 // link, a server's unbroken message) would hold its window wider than the
 // screen, or be cut at its edge. Such a word gets break opportunities (zero
 // width spaces, which show as nothing) so it wraps like the rest.
-QString Breakable(const QString& text) {
+// `inserted`, when given, marks the shown characters that are such breaks.
+QString Breakable(const QString& text, std::vector<bool>* inserted = nullptr) {
   constexpr int kLongWord = 30, kEvery = 10;
   QString out;
   out.reserve(text.size());
+  if (inserted) inserted->clear();
   int run = 0;
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
     run = c.isSpace() ? 0 : run + 1;
     out.append(c);
-    if (run >= kLongWord && run % kEvery == 0 && !c.isHighSurrogate() && i + 1 < text.size() && !text.at(i + 1).isSpace())
+    if (inserted) inserted->push_back(false);
+    if (run >= kLongWord && run % kEvery == 0 && !c.isHighSurrogate() && i + 1 < text.size() &&
+        !text.at(i + 1).isSpace()) {
       out.append(QChar(0x200B));
+      if (inserted) inserted->push_back(true);
+    }
   }
   return out;
 }
+
+// A label a person can select text in. What it copies (the copy key, its
+// context menu, the selection of systems that have one) is the text as the
+// program gave it: the breaks Breakable added are the label's, not the
+// user's, and would follow the text into whatever it is pasted in (a path
+// that no longer opens, a job name that no longer matches).
+class SelectableLabel : public QLabel {
+ public:
+  void SetShownText(const QString& text) { setText(Breakable(text, &inserted_)); }
+  // The selected text without the added breaks.
+  QString SelectedUserText() const {
+    const int start = selectionStart();
+    if (start < 0) return QString();
+    const QString shown = text();
+    const int end = std::min<int>(shown.size(), start + static_cast<int>(selectedText().size()));
+    QString out;
+    for (int i = start; i < end; ++i)
+      if (static_cast<size_t>(i) >= inserted_.size() || !inserted_[static_cast<size_t>(i)]) out.append(shown.at(i));
+    return out;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      if (hasSelectedText()) QGuiApplication::clipboard()->setText(SelectedUserText());
+      event->accept();
+      return;
+    }
+    QLabel::keyPressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLabel::mouseReleaseEvent(event);
+    // The label has just put its selection where the system keeps one.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && hasSelectedText())
+      clipboard->setText(SelectedUserText(), QClipboard::Selection);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QLabel::tr("&Copy"));
+    copy->setEnabled(hasSelectedText());
+    QObject::connect(copy, &QAction::triggered, this,
+                     [this] { QGuiApplication::clipboard()->setText(SelectedUserText()); });
+    QAction* all = menu.addAction(QLabel::tr("Select All"));
+    QObject::connect(all, &QAction::triggered, this, [this] { setSelection(0, static_cast<int>(text().size())); });
+    menu.exec(event->globalPos());
+  }
+
+ private:
+  std::vector<bool> inserted_;  // per shown character: a break Breakable added
+};
 
 // Buttons and check boxes take "&x" as a mnemonic; their texts are shown as
 // they are.
@@ -157,6 +221,7 @@ class QtBackend : public HostUIBackend {
       case WidgetAspect::kTreeRows:
         if (auto* model = TreeModel(widget)) {
           model->Reset();
+          model->ShowSideways();
           // The reset clears what Qt shows selected, not the tree's own
           // selection (a refresh keeps it): shown again, a person's next
           // click replaces it instead of adding to rows Qt no longer showed.
@@ -526,6 +591,27 @@ class QtBackend : public HostUIBackend {
     return kTrue;
   }
 
+  bool16 UserScrollTreeSideways(IControlView* treeView, int32 left) override {
+    auto* tree = qobject_cast<QTreeView*>(Find(treeView));
+    if (!tree || !tree->isVisible() || !TreeModel(tree)) return kFalse;
+    // As a person drags the bar: the bar's own range holds the value.
+    tree->horizontalScrollBar()->setValue(left);
+    return kTrue;
+  }
+
+  bool16 UserResizePalette(IControlView* panel, const PMPoint& size) override {
+    QWidget* shown = Find(panel);
+    if (!shown || !shown->isVisible() || !palettes_.count(panel)) return kFalse;
+    QWidget* window = shown->window();
+    const QSize wanted(static_cast<int>(std::lround(size.X().GetValue())),
+                       static_cast<int>(std::lround(size.Y().GetValue())));
+    window->resize(window->size() + (wanted - shown->size()));
+    // The window's layout hands the new size down as the toolkit's events
+    // are handled: a few turns of them, not a wait.
+    for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+    return kTrue;
+  }
+
   int32 CountPaints(IControlView* view) override {
     QWidget* widget = Find(view);
     if (auto* tree = qobject_cast<QTreeView*>(widget)) widget = tree->viewport();
@@ -575,6 +661,31 @@ class QtBackend : public HostUIBackend {
                       const std::vector<bool16>& enabled) override {
     if (!CanAskAPerson()) return -1;
     QMenu menu;
+    const std::vector<QAction*> shown = FillMenu(&menu, items, enabled);
+    QWidget* widget = Find(view);
+    const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
+    QAction* chosen = menu.exec(widget ? widget->mapToGlobal(at) : QCursor::pos());
+    const auto hit = std::find(shown.begin(), shown.end(), chosen);
+    return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
+  }
+  bool16 ScreenshotMenu(const std::vector<PMString>& items, const std::vector<bool16>& enabled,
+                        const std::string& pngPath) override {
+    EnsureApplication();
+    // An open menu is a window of its own, not part of the window it
+    // opened over: it is shown and drawn by itself.
+    QMenu menu;
+    FillMenu(&menu, items, enabled);
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const bool saved = menu.grab().save(QString::fromStdString(pngPath), "PNG");
+    menu.hide();
+    return saved ? kTrue : kFalse;
+  }
+  // The items of a menu, each under the sub-menus its path names; the
+  // items' actions in order.
+  static std::vector<QAction*> FillMenu(QMenu* top, const std::vector<PMString>& items,
+                                        const std::vector<bool16>& enabled) {
+    QMenu& menu = *top;
     std::vector<QAction*> shown;
     // An item's path names its sub-menus ("Select Filter:My Jobs"): each
     // part but the last is a sub-menu, shown by its words.
@@ -597,15 +708,13 @@ class QtBackend : public HostUIBackend {
     for (size_t i = 0; i < items.size(); ++i) {
       std::string text;
       QMenu* into = menuFor(items[i].GetUTF8String(), &text);
-      QAction* action = into->addAction(NoMnemonic(PMString::Verbatim(text)));
+      // An item's words are a string key where the plug-in named it by
+      // one, as its sub-menus' are: a person reads the translation.
+      QAction* action = into->addAction(NoMnemonic(PMString(text.c_str())));
       action->setEnabled(i < enabled.size() && enabled[i]);
       shown.push_back(action);
     }
-    QWidget* widget = Find(view);
-    const QPoint at(static_cast<int>(where.X().GetValue()), static_cast<int>(where.Y().GetValue()));
-    QAction* chosen = menu.exec(widget ? widget->mapToGlobal(at) : QCursor::pos());
-    const auto hit = std::find(shown.begin(), shown.end(), chosen);
-    return hit == shown.end() ? -1 : static_cast<int32>(hit - shown.begin());
+    return shown;
   }
   int32 CountTextLines(const PMString& text, const InterfaceFontInfo& font, int32 width) override {
     if (!QApplication::instance()) return -1;
@@ -793,7 +902,7 @@ class QtBackend : public HostUIBackend {
         break;
       }
       case WidgetKind::kStaticText: {
-        auto* label = new QLabel;
+        auto* label = new SelectableLabel;
         label->setTextFormat(Qt::PlainText);
         // A long text (a server's message) wraps at the label's width
         // instead of widening its window past the screen.
@@ -892,6 +1001,7 @@ class QtBackend : public HostUIBackend {
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* model = new QtTreeModel(view, tree);
     tree->setModel(model);
+    model->ShowSideways();
     Count(tree->viewport());
     QObject::connect(tree, &QTreeView::expanded, [this, view, model](const QModelIndex& index) {
       if (syncing_) return;
@@ -1020,8 +1130,13 @@ class QtBackend : public HostUIBackend {
     }
   }
 
-  // A container of placed children is as large as they reach.
+  // A container of placed children is as large as they reach. Not one the
+  // code gave a size (its frame is what a person sees, and the code resizes
+  // the children it binds with it), nor a palette's panel, which a person
+  // may make as small as its view allows: held open by the children they
+  // had, they could never be made smaller again.
   static void FitToChildren(QWidget* content) {
+    if (content->property("qzSized").toBool() || content->property("qzMayShrink").toBool()) return;
     int right = 0, bottom = 0;
     for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       right = std::max(right, child->geometry().right() + 1);
@@ -1035,7 +1150,9 @@ class QtBackend : public HostUIBackend {
   void ShowValue(IControlView* view, QWidget* widget) {
     Syncing syncing(this);
     if (HostUIQt::ShowKindValue(view, widget)) return;
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (auto* selectable = dynamic_cast<SelectableLabel*>(widget)) {
+      selectable->SetShownText(ToQString(HostUI::ShownText(TextOf(view))));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
       label->setText(Breakable(ToQString(HostUI::ShownText(TextOf(view)))));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       const QString text = ToQString(HostUI::ShownText(TextOf(view)));
@@ -1097,6 +1214,7 @@ class QtBackend : public HostUIBackend {
       const QSize hint = widget->sizeHint();
       // The frame is the size, smaller than before included.
       widget->setMinimumSize(0, 0);
+      widget->setProperty("qzSized", width > 0 && height > 0);
       widget->setGeometry(left, top, width > 0 ? width : hint.width(), height > 0 ? height : hint.height());
       FitToChildren(parent);
       return;

@@ -1,8 +1,12 @@
 #include "QtDragDrop.h"
+#include "CursorSpec.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QPointer>
+#include <QPixmap>
+#include <QPainter>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -26,12 +30,43 @@
 #include "HostTreeDropRow.h"
 
 namespace HostUIQt {
+namespace {
+QPointer<QDrag>& CurrentQtDrag() {
+  static QPointer<QDrag> drag;
+  return drag;
+}
+// The host's "no drop" sign: a red ring with a bar across.
+QPixmap NoDropCursor() {
+  QPixmap sign(24, 24);
+  sign.fill(Qt::transparent);
+  QPainter painter(&sign);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(200, 30, 30), 3));
+  painter.drawEllipse(QRectF(3, 3, 18, 18));
+  painter.drawLine(QPointF(6.5, 17.5), QPointF(17.5, 6.5));
+  return sign;
+}
+}  // namespace
+
+void SetHostQtDrag(QDrag* drag) { CurrentQtDrag() = drag; }
+
+void ShowHostDragCursor() {
+  QDrag* drag = CurrentQtDrag();
+  if (!drag) return;
+  const CursorSpec cursor = HostDragDrop::GetCursor();
+  static const QPixmap noDrop = NoDropCursor();
+  const QPixmap shape = cursor.cursorID == CursorSpec::kBaseCursor ? QPixmap() : noDrop;
+  for (Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction, Qt::IgnoreAction}) drag->setDragCursor(shape, action);
+}
+
 void RunHostDrag(QWidget* source) {
   auto* drag = new QDrag(source);
   auto* mime = new QMimeData;
   mime->setData(kHostDragMime, QByteArray());
   drag->setMimeData(mime);
+  SetHostQtDrag(drag);
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+  SetHostQtDrag(nullptr);
   if (HostDragDrop::IsDragging()) HostDragDrop::CancelDrag();
 }
 
@@ -196,12 +231,14 @@ bool QtTreeDragDrop::eventFilter(QObject* watched, QEvent* event) {
         }
       }
       const DragDrop::TargetResponse answer = HostDragDrop::DragOver(RowAt(drag->position().toPoint()));
+      HostUIQt::ShowHostDragCursor();
       if (answer.Accepts()) drag->acceptProposedAction();
       else drag->ignore();
       return true;
     }
     case QEvent::DragLeave:
       HostDragDrop::DragOver(nullptr);
+      HostUIQt::ShowHostDragCursor();
       // A desktop drag that left is no longer ours to carry.
       return true;
     case QEvent::Drop: {

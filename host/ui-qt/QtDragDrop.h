@@ -11,6 +11,7 @@
 #include "IControlView.h"
 #include "IDFile.h"
 
+class QDrag;
 class QMimeData;
 class QWidget;
 
@@ -24,6 +25,13 @@ std::vector<IDFile> DesktopFiles(const QMimeData* mime);
 // until it is let go; a drag let go outside the application's views, or
 // called off, is cancelled in the host.
 void RunHostDrag(QWidget* source);
+// The Qt drag that carries the host's drag now (RunHostDrag sets it while
+// the drag runs); nullptr when none, as for files from the desktop.
+void SetHostQtDrag(QDrag* drag);
+// After a target answered: the running Qt drag shows the cursor the target
+// asked the host for (HostDragDrop::GetCursor): the base cursor leaves Qt's
+// own; any other (a refusal's) shows the host's "no drop" sign.
+void ShowHostDragCursor();
 }  // namespace HostUIQt
 
 class QTreeView;

@@ -214,13 +214,18 @@ void LayoutView::dragEnterEvent(QDragEnterEvent* event) {
 
 void LayoutView::dragMoveEvent(QDragMoveEvent* event) {
   const QPointF at = event->position();
-  if (HostLayoutDragDrop::DragOver(doc_, Where(at)).Accepts())
+  const bool accepts = HostLayoutDragDrop::DragOver(doc_, Where(at)).Accepts();
+  ShowHostDragCursor();
+  if (accepts)
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
-void LayoutView::dragLeaveEvent(QDragLeaveEvent*) { HostDragDrop::DragOver(nullptr); }
+void LayoutView::dragLeaveEvent(QDragLeaveEvent*) {
+  HostDragDrop::DragOver(nullptr);
+  ShowHostDragCursor();
+}
 
 void LayoutView::dropEvent(QDropEvent* event) {
   MakeFront();

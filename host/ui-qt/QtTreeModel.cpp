@@ -1,7 +1,21 @@
 #include "QtTreeModel.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
+#include <cmath>
+
+#include "CTreeViewWidgetMgr.h"
+#include "DVControlView.h"
+#include "IDFile.h"
+#include "HostSaveCommands.h"
+#include "QtLayoutView.h"
 
 #include "HostUI.h"
 #include "QtDragDrop.h"
@@ -19,6 +33,93 @@ QString ToQString(const PMString& text) {
 }  // namespace
 
 namespace {
+int Whole(PMReal value) { return static_cast<int>(std::lround(value.GetValue())); }
+
+// A row that is a widget tree is drawn as its widgets are: each visible
+// part at its frame within the row, a view that draws itself (a plug-in's
+// icon or swatch) through the host's graphics port, an image view from its
+// file, a text in the row's font. The expander is left to the view, which
+// draws its own branch where the row's expander lies (the view indents by
+// the host's 16 a level).
+class RowPainter : public QStyledItemDelegate {
+ public:
+  RowPainter(QtTreeModel* model, QTreeView* view) : QStyledItemDelegate(view), model_(model), view_(view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    IControlView* row = model_->RowWidgetAt(index);
+    if (!row) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    // The row's background and selection as the style draws them, without
+    // the text the item carries for finding and reading it.
+    QStyleOptionViewItem background(option);
+    initStyleOption(&background, index);
+    background.text.clear();
+    QStyle* style = background.widget ? background.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    // Where the row's parts are for a person's mouse too (QtTreeDragDrop).
+    const QPoint origin(Whole(row->GetFrame().Left()) - view_->horizontalScrollBar()->value(), option.rect.top());
+    PaintParts(painter, row, origin);
+    painter->restore();
+  }
+
+ private:
+  static void PaintParts(QPainter* painter, IControlView* view, const QPoint& origin) {
+    InterfacePtr<IPanelControlData> panel(view, IID_IPANELCONTROLDATA);
+    for (int32 i = 0; panel && i < panel->Length(); ++i) {
+      IControlView* part = panel->GetWidget(i);
+      if (!part || !part->IsVisible() || part->GetWidgetID() == kTreeNodeExpanderWidgetID) continue;
+      const PMRect frame = part->GetFrame();
+      const QRect at(origin.x() + Whole(frame.Left()), origin.y() + Whole(frame.Top()), Whole(frame.Width()),
+                     Whole(frame.Height()));
+      if (!PaintPart(painter, part, at)) PaintParts(painter, part, at.topLeft());
+    }
+  }
+  // kTrue when the part was drawn whole (nothing of it left to its children).
+  static bool PaintPart(QPainter* painter, IControlView* part, const QRect& at) {
+    if (at.width() < 1 || at.height() < 1) return false;
+    if (auto* custom = dynamic_cast<DVControlView*>(part)) {
+      QImage canvas(at.size(), QImage::Format_ARGB32_Premultiplied);
+      canvas.fill(Qt::transparent);
+      bool drawn = false;
+      {
+        QPainter onCanvas(&canvas);
+        onCanvas.setRenderHint(QPainter::SmoothPixmapTransform);
+        HostUIQt::QtGraphicsPort port(&onCanvas);
+        drawn = custom->Draw(&port);
+      }
+      if (drawn) {
+        painter->drawImage(at.topLeft(), canvas);
+        return true;
+      }
+    }
+    if (part->GetWidgetKind() == WidgetKind::kImage) {
+      InterfacePtr<ISysFileData> file(part, IID_ISYSFILEDATA);
+      const QPixmap picture = file ? QPixmap(QString::fromStdString(file->GetSysFile().GetPath())) : QPixmap();
+      // As an image view shows it elsewhere: within its frame, its
+      // proportions kept.
+      if (!picture.isNull())
+        painter->drawPixmap(at.topLeft(), picture.scaled(at.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      return true;
+    }
+    InterfacePtr<ITextControlData> text(part, IID_ITEXTCONTROLDATA);
+    if (text && part->GetWidgetKind() != WidgetKind::kButton) {
+      const QString shown = ToQString(text->GetShownString());
+      painter->drawText(at, Qt::AlignLeft | Qt::AlignVCenter,
+                        painter->fontMetrics().elidedText(shown, Qt::ElideRight, at.width()));
+      return true;
+    }
+    return false;
+  }
+
+  QtTreeModel* model_;
+  QTreeView* view_;
+};
+
 template <class T>
 T* Borrow(IControlView* view, PMIID iid) {
   InterfacePtr<T> held(view, iid);
@@ -47,13 +148,37 @@ QtTreeModel::QtTreeModel(IControlView* treeView, QObject* parent)
   const int32 capacity = rows ? rows->GetVisibleRowCapacity() : 1;
   const PMReal height = treeView->GetFrame().Height();
   if (height > 0 && capacity > 0) rowHeight_ = static_cast<int>(height.GetValue()) / capacity;
-  // Rows that are widgets take part in drag and drop as their widgets do.
+  // Rows that are widgets take part in drag and drop as their widgets do,
+  // and are drawn as their widgets are, the view's branches where the rows'
+  // expanders lie.
   dragDrop_ = new QtTreeDragDrop(view, this, treeView);
+  view->setIndentation(16);
+  view->setItemDelegate(new RowPainter(this, view));
   QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (!adapter_) return;
     InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
     if (rows && rows->GetFirstVisibleRow() != value) rows->ScrollToRow(value);
   });
+  // Sideways the view scrolls by pixels over one column as wide as the
+  // rows' content, so its scroll bar is the widget model's sideways scroll:
+  // a person dragging it moves the content panel (and what follows it, the
+  // plug-in's column header).
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->header()->setStretchLastSection(false);
+  QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!adapter_ || showingSideways_) return;
+    InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+    if (rows && rows->GetHorizontalScroll() != value) rows->ScrollHorizontallyTo(value);
+  });
+  // The viewport narrows when the upright scroll bar comes: the column is
+  // sized again so the two scrolls keep the same range.
+  view->viewport()->installEventFilter(this);
+  ShowSideways();
+}
+
+bool QtTreeModel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) ShowSideways();
+  return QAbstractItemModel::eventFilter(watched, event);
 }
 
 void QtTreeModel::ShowFirstRow() {
@@ -61,6 +186,29 @@ void QtTreeModel::ShowFirstRow() {
   InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
   if (!view || !rows || !adapter_) return;
   view->verticalScrollBar()->setValue(rows->GetFirstVisibleRow());
+  ShowSideways();
+}
+
+void QtTreeModel::ShowSideways() {
+  auto* view = qobject_cast<QTreeView*>(QObject::parent());
+  if (!view || !adapter_ || !widgetRows_) return;
+  InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+  if (!rows) return;
+  // The model scrolls within the content's width less the tree's; the view
+  // within the column's width less its viewport's, which the upright
+  // scroll bar may narrow.
+  const int treeWidth = static_cast<int>(treeView_->GetFrame().Width().GetValue());
+  const int narrowed = treeWidth > 0 ? std::max(0, treeWidth - view->viewport()->width()) : 0;
+  const int content = static_cast<int>(std::ceil(rows->GetContentWidth().GetValue()));
+  showingSideways_ = true;
+  if (view->header()->count() > 0 && view->header()->sectionSize(0) != content - narrowed) {
+    view->header()->resizeSection(0, std::max(1, content - narrowed));
+    // The view sets the same range at its next layout; set now, the bar
+    // takes the scroll below at once.
+    view->horizontalScrollBar()->setRange(0, std::max(0, content - narrowed - view->viewport()->width()));
+  }
+  view->horizontalScrollBar()->setValue(static_cast<int>(std::lround(rows->GetHorizontalScroll().GetValue())));
+  showingSideways_ = false;
 }
 
 namespace {
@@ -203,4 +351,10 @@ void QtTreeModel::Reset() {
   root_.count = -1;
   if (adapter_) root_.node = adapter_->GetRootNode();
   endResetModel();
+}
+
+IControlView* QtTreeModel::RowWidgetAt(const QModelIndex& index) const {
+  if (!widgetRows_ || !adapter_ || !index.isValid() || !RowOf(index)) return nullptr;
+  InterfacePtr<ITreeViewMgr> rows(treeView_, IID_ITREEVIEWMGR);
+  return rows ? rows->GetWidgetForNode(RowOf(index)->node) : nullptr;
 }

@@ -33,15 +33,23 @@ class QtTreeModel : public QAbstractItemModel {
   // the row yet (nothing shows it, so nothing needs telling).
   QModelIndex ExistingIndexOf(const NodeID& node) const;
   const NodeID& NodeOf(const QModelIndex& index) const;
+  // Widget rows: the row widget that shows the index's node now (made when
+  // it is in view); nullptr for rows of text cells.
+  IControlView* RowWidgetAt(const QModelIndex& index) const;
   // The hierarchy changed as a whole.
   void Reset();
   // The tree's boss is going: no more questions to its adapter.
   void Detach();
   // A tree with widget rows scrolled in the widget model: the view shows
-  // the same first row.
+  // the same first row, and its sideways scroll bar spans the rows' content
+  // and stands where the content is scrolled to.
   void ShowFirstRow();
+  // Only the sideways part of that (after a reset, which sizes columns anew).
+  void ShowSideways();
   // Widget rows: the view's watcher of drags, row gestures and row tips.
   QtTreeDragDrop* RowWatcher() const { return dragDrop_; }
+  // Widget rows: the viewport's resizes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Row {
@@ -63,5 +71,6 @@ class QtTreeModel : public QAbstractItemModel {
   bool widgetRows_ = false;
   int rowHeight_ = 0;  // widget rows: the row widgets' height
   QtTreeDragDrop* dragDrop_ = nullptr;  // widget rows: a child of the view
+  bool showingSideways_ = false;  // the scroll bar is being set from the widget model
   mutable Row root_;
 };

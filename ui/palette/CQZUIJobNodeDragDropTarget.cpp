@@ -7,7 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#include <cmath>
+
 #include "CJobFileManager.h"
+#include "CTreeViewWidgetMgr.h"
+#include "IPanorama.h"
 #include "CQZMXmlUtils.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
@@ -417,24 +421,29 @@ class CQZUIJobNodeDragDropTarget : public CDragDropTarget {
     InterfacePtr<IPanelControlData> cells(this, IID_IPANELCONTROLDATA);
     if (IControlView* hilite = cells ? cells->FindWidget(kQZUIJobNodeHiliteWidgetID) : nullptr) hilite->Show(shown);
   }
-  // A drag over the first row in view scrolls the tree up a row, over the
+  // A drag over the first row in view scrolls the tree up a step, over the
   // last one down, so that a person can reach rows out of view; a drag
-  // resting there goes on scrolling as the host asks again.
+  // resting there goes on scrolling as the host asks again. The row's frame
+  // is compared with the area the tree's rows fill (its scroller's frame),
+  // and the scroller's panorama scrolls.
   void AutoScroll() {
-    InterfacePtr<ITreeViewMgr> tree(static_cast<ITreeViewMgr*>(HostWidgets::QueryParentFor(this, IID_ITREEVIEWMGR)));
-    if (!tree) return;
-    const NodeID node = QZJobsTONodeID::Create(QZUIUtils::GetJobID(this));
-    const int32 first = tree->GetFirstVisibleRow();
-    const int32 capacity = tree->GetVisibleRowCapacity();
-    const int32 shown = tree->GetShownRowCount();
-    for (int32 row = first; row < first + capacity && row < shown; ++row) {
-      if (tree->GetNodeAtRow(row) != node) continue;
-      if (row == first && first > 0)
-        tree->ScrollBy(-1);
-      else if (row == first + capacity - 1 && row + 1 < shown)
-        tree->ScrollBy(1);
-      return;
-    }
+    InterfacePtr<IControlView> row(this, IID_ICONTROLVIEW);
+    IControlView* scroller = Scroller();
+    if (!row || !scroller) return;
+    if (std::abs(row->GetFrame().Top().GetValue() - scroller->GetFrame().Top().GetValue()) < 1e-8) Scroll(scroller, -1);
+    if (row->GetFrame().Bottom().GetValue() >= scroller->GetFrame().Bottom().GetValue() - 1e-8) Scroll(scroller, 1);
+  }
+  // The tree's scroller in the panel.
+  IControlView* Scroller() const {
+    InterfacePtr<IJobsPanelController> panel(
+        static_cast<IJobsPanelController*>(HostWidgets::QueryParentFor(this, IID_IJOBSPANELCONTROLLER)));
+    return panel ? panel->GetWidgetControlView(kTreeScrollerWidgetID) : nullptr;
+  }
+  // One step up (-1) or down (1).
+  static void Scroll(IControlView* scroller, int32 direction) {
+    InterfacePtr<IPanorama> panorama(scroller, IID_IPANORAMA);
+    if (!panorama) return;
+    panorama->ScrollBy(PMPoint(0, panorama->GetPanoramaDelta().Y() * static_cast<double>(direction)));
   }
   // The row's node, by its whole path, opened without its children.
   void ExpandRow() {

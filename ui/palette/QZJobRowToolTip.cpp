@@ -44,13 +44,15 @@ PMString Build(const JobValues& job, const Translate& translate) {
   const bool inActiveLayoutOnly = state == PMString("0x1a4f00kQZMPlacedJobInActiveLayoutKey") ||
                                   state == PMString("0x1a4f00kQZMPlacedPromiseInActiveLayoutKey");
   if (!inActiveLayoutOnly) {
+    // The placed-in list closes its line, also when it is the last line.
     tip.Append(PMString(" "));
     tip.Append(job.placedIn);
-  }
-  // Every line with a successor ends with a line break, also the placement
-  // line of a job placed in the active layout only.
-  if (job.placesJobs) {
     tip.Append(PMString("\n"));
+  }
+  if (job.placesJobs) {
+    // A job placed in the active layout only has no list to close its
+    // line: the line break still comes before the next line.
+    if (inActiveLayoutOnly) tip.Append(PMString("\n"));
     AddLine(tip, translate, "0x1aa100kQZUIToolTipPlaceInThisJobKey", job.placesHere);
   }
   // Shown as it stands: the labels are translated here, the values are the

@@ -21,6 +21,8 @@ constexpr WidgetID kQZUIJobNodeCheckedOutByOtherWidgetID = 0x1AA15F;
 constexpr WidgetID kQZUIJobNodeMenuIconWidgetID = 0x1AA1E2;
 constexpr WidgetID kQZUIJobNodeRowWidgetID = 0x1AA12B;
 constexpr WidgetID kQZUIJobNodeIconWidgetID = 0x1AA12C;
+// The job icon's boss: a view that draws the icon's PNG file.
+constexpr ClassID kQZUIJobNodeIconBoss{0x1AA4D2};
 constexpr WidgetID kQZUIJobNodeColumnsWidgetID = 0x1AA1B5;
 // Shown while a drag rests on the row.
 constexpr WidgetID kQZUIJobNodeHiliteWidgetID = 0x1B559C;

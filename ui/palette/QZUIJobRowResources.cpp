@@ -42,8 +42,10 @@ WidgetSpec Row() {
   // The cells come first: the expander and the job icon sit over the name cell.
   parts.children.push_back(At(Widget(WidgetKind::kPanel, kQZUIJobNodeColumnsWidgetID), 0, 0, kRowWidth, kRowHeight));
   parts.children.push_back(Hidden(At(Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">"), 0, 2, 16, 18)));
-  parts.children.push_back(At(Widget(WidgetKind::kImage, kQZUIJobNodeIconWidgetID), kQZUIJobIconOffset, 2,
-                              kQZUIJobIconOffset + 16, 18));
+  WidgetSpec icon = At(Widget(WidgetKind::kImage, kQZUIJobNodeIconWidgetID), kQZUIJobIconOffset, 2,
+                       kQZUIJobIconOffset + 16, 18);
+  icon.boss = kQZUIJobNodeIconBoss;
+  parts.children.push_back(icon);
   row.children.push_back(parts);
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobRowIDWidgetID), 0, 0, 1, 1)));
   row.children.push_back(Hidden(At(Widget(WidgetKind::kStaticText, kQZUIJobNodeCheckedOutByMeWidgetID, "\u25CF"),

@@ -295,9 +295,14 @@ class PanelObserverLogic : public QZPaletteObserverLogic {
     InterfacePtr<IControlView> widget(lastWidget_, IID_ICONTROLVIEW);
     // The detail pane's buttons and editors.
     if (pane_.HandleWidget(widget.get(), protocol)) return;
-    // The toolbar's refresh button refreshes the panel as the menu does.
+    // The toolbar's refresh button reloads the workspace's own job list
+    // first (the My-jobs panels copy theirs from it), then refreshes the
+    // panel as the menu does.
     if (protocol != PMIID(0x602)) return;
-    if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) HandleRefreshPanelAction(false, -1);
+    if (widget && widget->GetWidgetID() == qzpalette::kRefreshPanelWidgetID) {
+      if (InterfacePtr<IQZUtils> utils(QZServices::Utils()); utils) utils->ListJobs();
+      HandleRefreshPanelAction(false, -1);
+    }
     (void)theChange;
   }
 

@@ -117,6 +117,8 @@ WidgetSpec JobsPanel(int32 rsrcID) {
   root.children.push_back(header);
   WidgetSpec splitter = Widget(WidgetKind::kSplitter, kQZUIDetailSplitterWidgetID);
   splitter.frame = PMRect(0, 54, 485, 293);
+  // The tree and the detail pane take what the panel gains or loses.
+  splitter.binding = kBindAll;
   WidgetSpec tree = Widget(WidgetKind::kTreeView, kQZUIJobsTreeWidgetID);
   tree.boss = kQZUIJobsTreeViewBoss;
   splitter.children.push_back(tree);

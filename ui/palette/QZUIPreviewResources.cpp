@@ -87,10 +87,17 @@ const bool gDeclared = [] {
 WidgetSpec QZUIPreviewResources::PreviewSection(int32 width, int32 top) {
   // The magnified preview is 185 high from the strip's top; the scroll bar
   // lies below it.
+  // The section, the strip and its bar are as wide as the pane: a wider
+  // pane (its panel resized by a person) resizes the strip, which then has
+  // its previews refreshed for the new width.
   WidgetSpec section = At(Widget(WidgetKind::kPanel, kInvalidWidgetID), 0, top, width, top + 201);
+  section.binding = kBindLeft | kBindRight;
   WidgetSpec strip = At(Widget(WidgetKind::kScrollPanel, kQZUIPreviewStripWidgetID), 0, 0, width, 185);
   strip.boss = kQZUIPreviewStripBoss;
+  strip.binding = kBindLeft | kBindRight;
   section.children.push_back(strip);
-  section.children.push_back(At(Widget(WidgetKind::kScrollBar, kQZUIPreviewScrollBarWidgetID), 0, 186, width, 200));
+  WidgetSpec bar = At(Widget(WidgetKind::kScrollBar, kQZUIPreviewScrollBarWidgetID), 0, 186, width, 200);
+  bar.binding = kBindLeft | kBindRight;
+  section.children.push_back(bar);
   return section;
 }

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -12,7 +17,9 @@
 #include "HostWidgets.h"
 #include "IPanelMgr.h"
 #include "IActionManager.h"
+#include "HostUI.h"
 #include "InterfacePtr.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -245,3 +252,61 @@ TEST_F(ActionsTest, ShortcutsAreParsedKeptAndRemovedPerAction) {
 }
 
 }  // namespace
+
+namespace actions_test_menu_pictures {
+
+std::string FileType(const std::string& path) {
+  std::string out;
+  FILE* pipe = popen(("file -b '" + path + "'").c_str(), "r");
+  if (!pipe) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, pipe)) out += buf;
+  pclose(pipe);
+  return out;
+}
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An open menu is a window of its own: its picture is taken of the menu
+// itself, with each item's state, and a context menu's as it pops up.
+TEST_F(ActionsTest, AMenuIsPicturedOpenWithItsItemsStatesAndAPoppedUpMenuAsItShows) {
+  menus_->AddMenuItem(kCheckOut, PMString("Main:Quzara:Check Out"), PMReal(1.0));
+  menus_->AddMenuItem(kPinned, PMString("Main:Quzara:Pinned"), PMReal(2.0));
+  actions_->AddAction(kTestActionBoss, kPinned, PMString::Verbatim("Pinned"), PMString("KBSCE Other"));
+  const qztest::TempDir dir;
+  const std::string locked = dir.str() + "/locked.png", open = dir.str() + "/open.png",
+                    popped = dir.str() + "/popped.png";
+  const bool draws = HostUI::GetBackend() != nullptr;
+
+  EXPECT_EQ(HostUIUser::ScreenshotMenu(PMString("Main:Quzara"), locked) != kFalse, draws);
+  gWorld.enabled = true;
+  EXPECT_EQ(HostUIUser::ScreenshotMenu(PMString("Main:Quzara"), open) != kFalse, draws);
+  EXPECT_FALSE(HostUIUser::ScreenshotMenu(PMString("Main:Nothing"), dir.str() + "/none.png")) << "no items";
+
+  // A context menu: pictured as it shows, and the queued choice still
+  // answers it.
+  HostUIUser::QueueMenuPicture(popped);
+  HostUIUser::QueueMenuChoice(PMString("Check Out"));
+  EXPECT_EQ(menus_->PopUpMenu(PMString("Main:Quzara"), PMPoint(5, 5), nullptr, 1), kCheckOut);
+  EXPECT_EQ(gWorld.log.back(), "do " + std::to_string(kCheckOut));
+  EXPECT_EQ(std::filesystem::exists(popped), draws);
+  if (!draws) return;
+  for (const std::string& path : {locked, open, popped})
+    EXPECT_EQ(FileType(path).rfind("PNG image data", 0), 0u) << path << ": " << FileType(path);
+  EXPECT_NE(Bytes(locked), Bytes(open)) << "a disabled item shows otherwise than an enabled one";
+  EXPECT_EQ(Bytes(open), Bytes(popped)) << "the same menu with the same states";
+
+  // An item named by a string key shows its translation, as the menu bar's
+  // do: the same picture as the item named by its words.
+  HostStrings::AddTranslation("0x1b5540kPinnedKey", "Pinned");
+  menus_->RemoveActionMenuItems(kPinned);
+  menus_->AddMenuItem(kPinned, PMString("Main:Quzara:0x1b5540kPinnedKey"), PMReal(2.0));
+  const std::string keyed = dir.str() + "/keyed.png";
+  ASSERT_TRUE(HostUIUser::ScreenshotMenu(PMString("Main:Quzara"), keyed));
+  EXPECT_EQ(Bytes(keyed), Bytes(open)) << "the key's words, not the key";
+  HostUIUser::Reset();
+}
+
+}  // namespace actions_test_menu_pictures

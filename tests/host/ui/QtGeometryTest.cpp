@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +283,39 @@ TEST_F(QtGeometryTest, AFourThousandCharacterMessageWrapsWithinTheScreen) {
     // Wrapped: many lines, not one line as wide as the text.
     EXPECT_GT(label.height(), 5 * QFontMetrics(QApplication::font()).height());
   }
+}
+
+// The breaks that let a long word wrap are the label's: copied, the text is
+// the one the program gave, whole or in part.
+TEST_F(QtGeometryTest, TextCopiedFromAWrappedLongWordIsTheTextAsGiven) {
+  std::string word;
+  for (int i = 0; word.size() < 300; ++i) word += static_cast<char>('a' + i % 26);
+  const std::string message = "Not found: /srv/jobs/" + word + " (check the path)";
+  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
+  InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(RsrcSpec{0, UITest::kPlugIn, 0x56494557, UITest::kMessageRsrc}));
+  InterfacePtr<IPanelControlData> panel(dialog->GetDialogPanel(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITextControlData>(panel->FindWidget(UITest::kMessageText), IID_ITEXTCONTROLDATA)
+      ->SetString(PMString::Verbatim(message));
+  HostUIUser::QueueTurn({UITest::kMessageRsrc, [&] {
+                           auto* label = qobject_cast<QLabel*>(Shown(UITest::kMessageText));
+                           ASSERT_NE(label, nullptr);
+                           ASSERT_GT(label->text().size(), static_cast<qsizetype>(message.size()))
+                               << "the long word got places to wrap";
+                           const auto copy = [&](int start, int length) {
+                             QGuiApplication::clipboard()->clear();
+                             label->setSelection(start, length);
+                             QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+                             QApplication::sendEvent(label, &press);
+                             return QGuiApplication::clipboard()->text().toStdString();
+                           };
+                           EXPECT_EQ(copy(0, static_cast<int>(label->text().size())), message) << "all of it";
+                           // From the word's start over its first added breaks.
+                           const int at = static_cast<int>(message.find(word));
+                           const std::string part = copy(at, 60);
+                           EXPECT_GE(part.size(), 50u);
+                           EXPECT_EQ(part, word.substr(0, part.size())) << "a part over the added breaks";
+                         }});
+  dialog->Open();
 }
 
 TEST_F(QtGeometryTest, AChangeOfAPanelsChildrenKeepsTheChildrenThatStay) {

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QImage>
 #include <QTreeView>
+#include <QHeaderView>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -15,13 +18,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HostDragDrop.h"
 #include "HostSession.h"
+#include "HostUIUser.h"
 #include "HostUI.h"
 #include "HostWidgets.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "ITreeViewController.h"
 #include "InterfacePtr.h"
+#include "QtDragDrop.h"
 #include "TreeRowsTestPlugIn.h"
 #include "TestSupport.h"
 
@@ -36,6 +42,8 @@ using TreeRowsTestPlugIn::SetShape;
 using TreeRowsTestPlugIn::Job;
 using TreeRowsTestPlugIn::Child;
 using TreeRowsTestPlugIn::Dropped;
+using TreeRowsTestPlugIn::SetRowWidth;
+using TreeRowsTestPlugIn::RefuseDropsOn;
 
 namespace {
 
@@ -79,6 +87,153 @@ TEST(QtTreeRowsTest, TheViewShowsTheRowWidgetsTextsAndScrollsWithTheWidgetModel)
 
   children.reset();
   rows.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A row is drawn as its widgets are: its name where the name's frame is,
+// and a part that draws itself (the row's swatch) with its own drawing, at
+// its frame, also once the rows are scrolled sideways.
+TEST(QtTreeRowsTest, ARowIsDrawnAsItsWidgetsAreEachPartAtItsFrame) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(20, 0);
+  SetRowWidth(450);
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  const auto isBlue = [](QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60; };
+  const auto countBlue = [&](const QImage& image, const QRect& area) {
+    int blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) blue += isBlue(image.pixel(x, y));
+    return blue;
+  };
+  // The swatch lies at (226, 4)-(238, 16) of each row; rows are 20 high.
+  QImage shown = view->viewport()->grab().toImage();
+  EXPECT_EQ(countBlue(shown, QRect(226, 4, 12, 12)), 144) << "the swatch of the first row, all of it";
+  EXPECT_EQ(countBlue(shown, QRect(226, 24, 12, 12)), 144) << "and of the second";
+  EXPECT_EQ(countBlue(shown, QRect(100, 0, 100, 40)), 0) << "nothing blue elsewhere on the rows";
+  // The name's text is drawn inside the name's frame, from the cells' left.
+  const QRgb paper = shown.pixel(290, 10);
+  int inked = 0;
+  for (int y = 2; y < 18; ++y)
+    for (int x = 16; x < 80; ++x) inked += shown.pixel(x, y) != paper;
+  EXPECT_GT(inked, 20) << "the first row's name";
+
+  // Scrolled 100 sideways, the swatch moves left by as much.
+  view->horizontalScrollBar()->setValue(100);
+  HostUI::GetBackend()->ProcessEvents();
+  shown = view->viewport()->grab().toImage();
+  EXPECT_EQ(countBlue(shown, QRect(126, 4, 12, 12)), 144);
+  EXPECT_EQ(countBlue(shown, QRect(226, 4, 12, 12)), 0);
+
+  SetRowWidth(0);
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Rows wider than the tree: the view's sideways scroll bar is the widget
+// model's sideways scroll, both ways, over the same range.
+TEST(QtTreeRowsTest, TheSidewaysScrollBarSpansTheRowsAndScrollsTheirContent) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(1000, 2);
+  SetRowWidth(450);  // the tree is 300 wide
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  IControlView* tree = children->FindWidget(kTree);
+  InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(rows->GetContentWidth(), 450.0);
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 150) << "as far as the rows reach past the tree";
+
+  // A person drags the bar: the rows' content moves left by as much.
+  IControlView* content = HostWidgets::GetParentWidget(rows->GetWidgetForNode(Job(0)));
+  ASSERT_TRUE(content);
+  const int textLeft = view->visualRect(view->model()->index(0, 0)).left();
+  view->horizontalScrollBar()->setValue(60);
+  EXPECT_EQ(rows->GetHorizontalScroll(), 60.0);
+  EXPECT_EQ(content->GetFrame().Left(), -60.0);
+  // The view paints the rows from there: the text a person reads moved too.
+  EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).left(), textLeft - 60);
+
+  // Code scrolls the widget model: the bar follows; scrolled down, the
+  // rows keep the sideways scroll, and so does the bar.
+  rows->ScrollHorizontallyTo(25);
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 25);
+  rows->ScrollToRow(500);
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 25);
+  EXPECT_EQ(rows->GetHorizontalScroll(), 25.0);
+
+  // Rows as wide as the tree: nothing to scroll, the bar goes back.
+  SetRowWidth(0);
+  rows->ChangeRoot(kTrue);
+  HostUI::GetBackend()->ProcessEvents();
+  EXPECT_EQ(rows->GetHorizontalScroll(), 0.0);
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+
+  children.reset();
+  rows.reset();
+  panels->UnregisterPanel(kPanel);
+  panel.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A drag over the rows: where a row's target refuses and asks for
+// the refusal's cursor, the running Qt drag shows the host's "no drop"
+// sign; where it accepts with the base cursor, Qt's own.
+TEST(QtTreeRowsTest, ADragOverARowThatRefusesShowsTheCursorItsTargetAsksFor) {
+  ScopedHostSession session;
+  DeclareResources();
+  SetShape(10, 2);
+  RefuseDropsOn({"R3"});
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kPlugIn, kTreePanelRsrc));
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  InterfacePtr<ITreeViewMgr> rows(children->FindWidget(kTree), IID_ITREEVIEWMGR);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kPanel);
+  HostUI::GetBackend()->ProcessEvents();
+  QTreeView* view = ShownTree();
+  ASSERT_NE(view, nullptr);
+  // A file from the desktop, begun as the desktop's drag comes in.
+  const qztest::TempDir temp;
+  const std::filesystem::path file = std::filesystem::path(temp.path()) / "story.icml";
+  std::ofstream(file) << "story";
+  // Parented to the view, which deletes it as it goes.
+  QDrag& qtDrag = *new QDrag(view);
+  HostUIQt::SetHostQtDrag(&qtDrag);
+  // Over each row the host's drag asks the row's target, then the Qt drag
+  // shows what it asked for.
+  const auto over = [&](int32 row) {
+    const DragDrop::TargetResponse answer = HostUIUser::DragFilesOnto({IDFile(file.string())}, rows->GetWidgetForNode(Job(row)));
+    HostUIQt::ShowHostDragCursor();
+    return answer.Accepts();
+  };
+  EXPECT_FALSE(over(3));
+  EXPECT_EQ(HostDragDrop::GetCursor().cursorID, 372);
+  EXPECT_FALSE(qtDrag.dragCursor(Qt::IgnoreAction).isNull()) << "the host's no-drop sign";
+  EXPECT_TRUE(over(2));
+  EXPECT_TRUE(qtDrag.dragCursor(Qt::IgnoreAction).isNull()) << "Qt's own cursor again";
+  EXPECT_TRUE(qtDrag.dragCursor(Qt::MoveAction).isNull());
+
+  HostUIQt::SetHostQtDrag(nullptr);
+  HostDragDrop::CancelDrag();
+  RefuseDropsOn({});
+  rows.reset();
+  children.reset();
   panels->UnregisterPanel(kPanel);
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

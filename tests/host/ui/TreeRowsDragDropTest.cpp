@@ -10,7 +10,9 @@
 #include <set>
 
 #include "CTreeViewWidgetMgr.h"
+#include "DVControlView.h"
 #include "DVPanelControlData.h"
+#include "HostLayoutView.h"
 #include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostDragDrop.h"
@@ -21,6 +23,8 @@
 #include "IDTime.h"
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
+#include "ISubject.h"
+#include "IPanorama.h"
 #include "IStringData.h"
 #include "ITextControlData.h"
 #include "ITip.h"
@@ -68,6 +72,12 @@ constexpr ImplementationID kJobListImpl{0x7F0015};
 constexpr ClassID kRowNameBoss{0x7F0004};
 constexpr ImplementationID kRowNameTipImpl{0x7F0016};
 constexpr ImplementationID kWatchingPanelImpl{0x7F0017};
+// A part of the row that draws itself: a blue square.
+constexpr ClassID kRowSwatchBoss{0x7F0005};
+constexpr ImplementationID kRowSwatchViewImpl{0x7F0018};
+// Counts the panorama changes it hears.
+constexpr ClassID kPanoramaCounterBoss{0x7F0006};
+constexpr ImplementationID kPanoramaCounterImpl{0x7F0019};
 constexpr PMIID IID_IJOBIDDATA{0x7F0105};
 constexpr PMIID IID_IJOBIDLISTDATA{0x7F010F};
 
@@ -285,6 +295,29 @@ class RowNameTip : public AbstractTip {
 };
 CREATE_PMINTERFACE(RowNameTip, kRowNameTipImpl)
 
+class RowSwatchView : public DVControlView {
+ public:
+  using DVControlView::DVControlView;
+  bool16 Draw(IGraphicsPort* port) override {
+    static const unsigned char kBlue[] = {0, 0, 230};
+    return port->drawrgb(1, 1, kBlue, PMRect(0, 0, GetFrame().Width(), GetFrame().Height()));
+  }
+};
+CREATE_PMINTERFACE(RowSwatchView, kRowSwatchViewImpl)
+
+int& PanoramaChanges() {
+  static int heard = 0;
+  return heard;
+}
+class PanoramaCounter : public CPMUnknown<IObserver> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
+    PanoramaChanges() += change == kPanoramaChangedMessage && protocol == IID_IPANORAMA;
+  }
+};
+CREATE_PMINTERFACE(PanoramaCounter, kPanoramaCounterImpl)
+
 const bool gTable = [] {
   const BossInterfaceEntry view{IID_ICONTROLVIEW, kControlViewImpl};
   const BossInterfaceEntry subject{IID_ISUBJECT, kSubjectImpl};
@@ -299,6 +332,8 @@ const bool gTable = [] {
         "kJobRowBoss",
         {view, subject, panel, {IID_ITREENODEIDDATA, kTreeNodeIDDataImpl}, {IID_IDRAGDROPSOURCE, kRowSourceImpl},
          {IID_IDRAGDROPTARGET, kRowTargetImpl}}},
+       {kRowSwatchBoss, "kRowSwatchBoss", {{IID_ICONTROLVIEW, kRowSwatchViewImpl}, subject}},
+       {kPanoramaCounterBoss, "kPanoramaCounterBoss", {{IID_IOBSERVER, kPanoramaCounterImpl}}},
        {kRowNameBoss,
         "kRowNameBoss",
         {view, subject, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}, {IID_ITIP, kRowNameTipImpl}}},
@@ -312,6 +347,12 @@ const bool gTable = [] {
 }  // namespace tree_rows_drag_drop_test
 
 std::vector<std::string>& TreeRowsTestPlugIn::Dropped() { return tree_rows_drag_drop_test::W().dropped; }
+
+void TreeRowsTestPlugIn::RefuseDropsOn(const std::vector<std::string>& jobs) {
+  tree_rows_drag_drop_test::W().refusing = std::set<std::string>(jobs.begin(), jobs.end());
+}
+
+void TreeRowsTestPlugIn::SetRowWidth(int32 width) { tree_rows_drag_drop_test::W().rowWidth = width; }
 
 void TreeRowsTestPlugIn::SetShape(int32 roots, int32 children) {
   using namespace tree_rows_drag_drop_test;
@@ -336,7 +377,10 @@ void TreeRowsTestPlugIn::DeclareResources() {
   WidgetSpec name = Widget(WidgetKind::kStaticText, kRowName);
   name.boss = kRowNameBoss;
   name.frame = PMRect(0, 0, 200, 20);
-  cells.children = {name};
+  WidgetSpec swatch = Widget(WidgetKind::kImage, TreeRowsTestPlugIn::kRowSwatch);
+  swatch.boss = kRowSwatchBoss;
+  swatch.frame = PMRect(210, 4, 222, 16);
+  cells.children = {name, swatch};
   cells.frame = PMRect(16, 0, 300, 20);
   WidgetSpec expander = Widget(WidgetKind::kButton, kTreeNodeExpanderWidgetID, ">");
   expander.frame = PMRect(0, 0, 16, 20);
@@ -464,6 +508,47 @@ TEST_F(TreeRowsTest, ARowsNameShowsTheTipOfTheJobItShowsNowAndItsOtherPartsShowN
   ASSERT_TRUE(HostUIUser::Hover(kRowName, RowOf(Job(500)), &tip));
   EXPECT_EQ(tip.GetUTF8String(), "Job R500\nchecked out to ana");
   HostUIUser::Unhover();
+}
+
+// The tree's scroller, found from the panel by its ID: its panorama scrolls
+// the rows a row a step, within the rows shown and the content's width, its
+// frame the area the rows in view fill, and its observers hear each scroll.
+TEST_F(TreeRowsTest, TheTreesScrollerIsFoundFromThePanelAndItsPanoramaScrollsTheRows) {
+  W().rowWidth = 450;  // the tree is 300 wide, ten rows of 20 high
+  rows_->ChangeRoot();
+  ASSERT_TRUE(RowOf(Job(0)));
+  InterfacePtr<IPanelControlData> panel(panel_.get(), IID_IPANELCONTROLDATA);
+  IControlView* scroller = panel->FindWidget(kTreeScrollerWidgetID);
+  ASSERT_TRUE(scroller);
+  EXPECT_EQ(HostWidgets::GetParentWidget(scroller), W().tree.get());
+  EXPECT_EQ(scroller->GetFrame(), PMRect(0, 0, 300, 200));
+  InterfacePtr<IPanorama> panorama(scroller, IID_IPANORAMA);
+  ASSERT_TRUE(panorama);
+  EXPECT_EQ(panorama->GetPanoramaDelta(), PMPoint(1, 20));
+  EXPECT_EQ(panorama->GetBounds(), PMRect(0, 0, 450, 20 * 1000)) << "a row each, nothing expanded";
+  InterfacePtr<IObserver> counter(CreateObject2<IObserver>(kPanoramaCounterBoss, IID_IOBSERVER));
+  InterfacePtr<ISubject> subject(scroller, IID_ISUBJECT);
+  ASSERT_TRUE(counter && subject);
+  subject->AttachObserver(counter.get(), IID_IPANORAMA);
+  PanoramaChanges() = 0;
+  const int& heard = PanoramaChanges();
+
+  struct Case {
+    PMPoint by;
+    int32 first;
+    double sideways;
+  } const cases[] = {{PMPoint(0, 20), 1, 0},      {PMPoint(0, -40), 0, 0},    {PMPoint(0, 20 * 5), 5, 0},
+                     {PMPoint(60, 0), 5, 60},     {PMPoint(500, 0), 5, 150},  {PMPoint(0, 20 * 5000), 990, 150}};
+  for (const Case& c : cases) {
+    panorama->ScrollBy(c.by);
+    EXPECT_EQ(rows_->GetFirstVisibleRow(), c.first) << c.by.Y().GetValue();
+    EXPECT_EQ(rows_->GetHorizontalScroll(), c.sideways) << c.by.X().GetValue();
+    EXPECT_EQ(panorama->GetScrollPosition(), PMPoint(c.sideways, 20.0 * c.first));
+  }
+  EXPECT_EQ(heard, 6) << "each scroll that moved, once";
+  panorama->ScrollBy(PMPoint(0, 20));
+  EXPECT_EQ(heard, 6) << "at the end: nothing moved, nothing told";
+  subject->DetachObserver(counter.get(), IID_IPANORAMA);
 }
 
 TEST_F(TreeRowsTest, RowsWiderThanTheTreeScrollSidewaysWithinTheirWidthAndTheTreesPanelHearsTheContentMove) {

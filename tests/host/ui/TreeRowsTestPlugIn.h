@@ -13,12 +13,20 @@ constexpr PluginID kPlugIn = 0x7F0000;
 constexpr int32 kTreePanelRsrc = 302;
 constexpr WidgetID kPanel = 0x7F0101;
 constexpr WidgetID kTree = 0x7F0102;  // 300 x 200: ten rows of 20 in view
+// In a row's cells, at (226, 4)-(238, 16) of the row: a view that draws a
+// blue square.
+constexpr WidgetID kRowSwatch = 0x7F0114;
 
 void DeclareResources();
 // `roots` top jobs with `children` each.
 void SetShape(int32 roots, int32 children);
 NodeID Job(int32 r);
 NodeID Child(int32 r, int32 c);
+// Rows this wide (0: as wide as the tree).
+void SetRowWidth(int32 width);
+// The rows of these top jobs ("R3") take no drop: their target refuses,
+// asking for the refusal's cursor (372).
+void RefuseDropsOn(const std::vector<std::string>& jobs);
 // What the rows' drop target took, one line a drop ("a.txt b.txt onto R2").
 std::vector<std::string>& Dropped();
 }  // namespace TreeRowsTestPlugIn

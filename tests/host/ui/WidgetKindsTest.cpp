@@ -915,6 +915,89 @@ TEST_F(WidgetKindsTest, AListBoxKeepsTheRowPickedUntilItIsGone) {
   });
 }
 
+// A view that notes each resize it is given.
+constexpr ClassID kBoundViewBoss{0x7E0160};
+constexpr ImplementationID kBoundViewImpl{0x7E0161};
+class BoundView : public DVControlView {
+ public:
+  using DVControlView::DVControlView;
+  void Resize(const PMPoint& size, bool16 invalidate) override {
+    DVControlView::Resize(size, invalidate);
+    Events().push_back("bound resized to " + std::to_string(static_cast<int>(GetFrame().Width().GetValue())) + "x" +
+                       std::to_string(static_cast<int>(GetFrame().Height().GetValue())));
+  }
+};
+CREATE_PMINTERFACE(BoundView, kBoundViewImpl)
+const bool gBoundTable = [] {
+  ComponentRegistry::RegisterBossTable(
+      "UITestKindsBound", {{kBoundViewBoss,
+                            "kBoundViewBoss",
+                            {{IID_ICONTROLVIEW, kBoundViewImpl},
+                             {IID_ISUBJECT, kSubjectImpl},
+                             {IID_IWIDGETPARENT, kWidgetParentImpl}}}});
+  return true;
+}();
+
+// A panel's children keep their distances to the edges they are bound to
+// as the panel is resized; a bound splitter lays its panes out again.
+TEST_F(WidgetKindsTest, BoundChildrenFollowTheirPanelsResizeAndTheirViewsHearIt) {
+  constexpr WidgetID kStretch = 0x1C0160, kMover = 0x1C0161, kDowner = 0x1C0162, kTall = 0x1C0163,
+                     kStill = 0x1C0164, kSplit = 0x1C0165, kPaneA = 0x1C0166, kPaneB = 0x1C0167;
+  WidgetSpec root = Framed(WidgetKind::kPanel, 0x1C015F, PMRect(0, 0, 200, 100));
+  WidgetSpec stretch = Framed(WidgetKind::kPanel, kStretch, PMRect(10, 10, 190, 30));
+  stretch.boss = kBoundViewBoss;
+  stretch.binding = kBindLeft | kBindRight;
+  WidgetSpec mover = Framed(WidgetKind::kButton, kMover, PMRect(150, 40, 190, 60), "Go");
+  mover.binding = kBindRight;
+  WidgetSpec downer = Framed(WidgetKind::kStaticText, kDowner, PMRect(10, 70, 50, 90), "Down");
+  downer.binding = kBindBottom;
+  WidgetSpec tall = Framed(WidgetKind::kPanel, kTall, PMRect(60, 40, 80, 90));
+  tall.binding = kBindTop | kBindBottom;
+  WidgetSpec split = Framed(WidgetKind::kSplitter, kSplit, PMRect(100, 40, 140, 90));
+  split.binding = kBindAll;
+  split.children = {Widget(WidgetKind::kPanel, kPaneA), Widget(WidgetKind::kPanel, kPaneB)};
+  root.children = {stretch, mover, downer, tall, Framed(WidgetKind::kStaticText, kStill, PMRect(90, 10, 95, 20)),
+                   split};
+  InterfacePtr<IControlView> panel(HostWidgets::CreateWidget(root));
+  ASSERT_TRUE(panel);
+  InterfacePtr<IPanelControlData> children(panel.get(), IID_IPANELCONTROLDATA);
+  const auto frame = [&](WidgetID id) { return children->FindWidget(id)->GetFrame(); };
+  EXPECT_EQ(HostWidgets::GetFrameBinding(children->FindWidget(kMover)), int32(kBindRight));
+  Events().clear();
+
+  panel->Resize(PMPoint(260, 130));
+  EXPECT_EQ(frame(kStretch), PMRect(10, 10, 250, 30)) << "stretched with the width";
+  EXPECT_EQ(frame(kMover), PMRect(210, 40, 250, 60)) << "moved with the right edge";
+  EXPECT_EQ(frame(kDowner), PMRect(10, 100, 50, 120)) << "moved with the bottom edge";
+  EXPECT_EQ(frame(kTall), PMRect(60, 40, 80, 120)) << "stretched with the height";
+  EXPECT_EQ(frame(kStill), PMRect(90, 10, 95, 20)) << "unbound: where it was";
+  EXPECT_EQ(frame(kSplit), PMRect(100, 40, 200, 120));
+  EXPECT_EQ(Events(), (Log{"bound resized to 240x20"})) << "the view's own Resize heard it";
+  // The splitter's panes fill its new frame.
+  InterfacePtr<IPanelControlData> panes(children->FindWidget(kSplit), IID_IPANELCONTROLDATA);
+  ASSERT_TRUE(panes);
+  const PMRect a = panes->FindWidget(kPaneA)->GetFrame(), b = panes->FindWidget(kPaneB)->GetFrame();
+  EXPECT_EQ(a.Right(), 100) << "the panes reach the splitter's new edges";
+  EXPECT_EQ(b.Right(), 100);
+  EXPECT_EQ(b.Bottom(), 80);
+
+  // Back: everything where the resource put it.
+  panel->Resize(PMPoint(200, 100));
+  EXPECT_EQ(frame(kStretch), PMRect(10, 10, 190, 30));
+  EXPECT_EQ(frame(kMover), PMRect(150, 40, 190, 60));
+  EXPECT_EQ(frame(kDowner), PMRect(10, 70, 50, 90));
+
+  // A panel laid out for the first time (it had no size) moves nothing.
+  WidgetSpec unsized = Widget(WidgetKind::kPanel, 0x1C0168);
+  WidgetSpec child = Framed(WidgetKind::kButton, 0x1C0169, PMRect(5, 5, 45, 25), "Go");
+  child.binding = kBindRight;
+  unsized.children = {child};
+  InterfacePtr<IControlView> fresh(HostWidgets::CreateWidget(unsized));
+  fresh->SetFrame(PMRect(0, 0, 300, 200));
+  InterfacePtr<IPanelControlData> freshChildren(fresh.get(), IID_IPANELCONTROLDATA);
+  EXPECT_EQ(freshChildren->FindWidget(0x1C0169)->GetFrame(), PMRect(5, 5, 45, 25));
+}
+
 }  // namespace
 
 }  // namespace widget_kinds_test

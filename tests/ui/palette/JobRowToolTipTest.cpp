@@ -49,12 +49,12 @@ TEST(JobRowToolTipTest, FourOrFiveLinesWithDashesForWhatIsEmpty) {
        },
        "Name: Front page\nChecked out to: --\nFile: front.indd\nPlaced: T(0x1a4f00kQZMPlacedJobKey) Issue 12, Issue 13\n"
        "Places: Story A"},
-      {"text job without a file, checked out: four lines",
+      {"text job without a file, checked out: four lines, the placed-in list closing the last",
        [](FakeJob& j) {
          j.fileName = PMString();
          j.checkedOutBy = PMString("Ann");
        },
-       "Name: Front page\nChecked out to: Ann\nFile: --\nPlaced: T(0x1a4f00kQZMNotPlacedKey) "},
+       "Name: Front page\nChecked out to: Ann\nFile: --\nPlaced: T(0x1a4f00kQZMNotPlacedKey) \n"},
       {"placed in the active layout only: no list",
        [](FakeJob& j) {
          j.fileName = PMString("story.txt");
@@ -62,6 +62,14 @@ TEST(JobRowToolTipTest, FourOrFiveLinesWithDashesForWhatIsEmpty) {
          j.placedIn = PMString("Issue 12");
        },
        "Name: Front page\nChecked out to: --\nFile: story.txt\nPlaced: T(0x1a4f00kQZMPlacedJobInActiveLayoutKey)"},
+      {"placed in the active layout only, a layout job: the break still comes before line 5",
+       [](FakeJob& j) {
+         j.placementState = PMString("0x1a4f00kQZMPlacedJobInActiveLayoutKey");
+         j.placesHere = PMString("Story A");
+         j.placesJobs = true;
+       },
+       "Name: Front page\nChecked out to: --\nFile: front.indd\nPlaced: T(0x1a4f00kQZMPlacedJobInActiveLayoutKey)\n"
+       "Places: Story A"},
       {"container only, Vornith profile, file edited elsewhere",
        [](FakeJob& j) {
          j.name = PMString();

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CTreeViewWidgetMgr.h"
+#include "DVControlView.h"
+#include "HostLayoutView.h"
+#include "HostSaveCommands.h"
+#include "PNGArt.h"
 #include "HostWidgets.h"
 #include "IJobsPanelController.h"
 #include "IPanelControlData.h"
@@ -23,6 +28,7 @@
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPaletteIDs.h"
+#include "QZUIPreviewIDs.h"
 #include "UITestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
@@ -249,6 +255,51 @@ TEST_F(TreeRowsPanelTest, RowContentsIndentByDepth) {
   }
   EXPECT_EQ(manager_->GetIndentForNode(QZJobsTONodeID::Create(PMString("C@B@A"))), PMReal(0))
       << "the row indents its own contents; the host moves nothing";
+}
+
+// Records the picture files drawn and where.
+class IconRecorder : public IGraphicsPort {
+ public:
+  void gsave() override {}
+  void grestore() override {}
+  void translate(PMReal, PMReal) override {}
+  void scale(PMReal, PMReal) override {}
+  void setrgbcolor(PMReal, PMReal, PMReal) override {}
+  void setopacity(PMReal) override {}
+  void fillrect(const PMRect&) override {}
+  void strokerect(const PMRect&, PMReal) override {}
+  void drawtext(const PMRect&, const PMString&, PMReal) override {}
+  bool16 drawimagefile(const std::string& path, const PMRect& at) override {
+    drawn.push_back(path + " at " + std::to_string(static_cast<int>(at.Left().GetValue())) + "," +
+                    std::to_string(static_cast<int>(at.Top().GetValue())));
+    return kTrue;
+  }
+  std::vector<std::string> drawn;
+};
+
+// The row's job icon is a view that draws its icon file from its top-left
+// corner; a file that cannot be read draws nothing in its place.
+TEST_F(TreeRowsPanelTest, TheJobIconDrawsItsFileAndNothingForAFileItCannotRead) {
+  IControlView* row = RowOf("101");
+  ASSERT_TRUE(row);
+  auto* icon = dynamic_cast<DVControlView*>(Part(row, kQZUIJobNodeIconWidgetID));
+  ASSERT_TRUE(icon) << "a view of its own";
+  InterfacePtr<ISysFileData> file(icon, IID_ISYSFILEDATA);
+  ASSERT_TRUE(file);
+  const std::string png = HostResources::PNGResourceFile(kQZUIPluginID, kQZUIPreviewPlaceholderRsrcID);
+  ASSERT_FALSE(png.empty());
+  struct Case {
+    std::string file;
+    std::vector<std::string> drawn;
+  } const cases[] = {{png, {png + " at 0,0"}},
+                     {"/nonexistent/job.png", {}},
+                     {std::filesystem::temp_directory_path().string(), {}}};  // a folder: no picture, nothing thrown
+  for (const Case& c : cases) {
+    file->Set(IDFile(c.file));
+    IconRecorder port;
+    EXPECT_TRUE(icon->Draw(&port)) << c.file;
+    EXPECT_EQ(port.drawn, c.drawn) << c.file;
+  }
 }
 
 TEST_F(TreeRowsPanelTest, AJobTheModelCannotDeliverShowsEmptyCells) {

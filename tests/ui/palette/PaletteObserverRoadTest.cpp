@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -194,11 +195,21 @@ TEST_F(PaletteObserverRoadTest, MenuStatesFollowTheSelectionAndTheLogin) {
   EXPECT_EQ(std::count(enabled.begin(), enabled.end(), 0x1AA130), 0) << "editing needs exactly one job";
   EXPECT_EQ(std::count(enabled.begin(), enabled.end(), 0x1AA106), 1);
   EXPECT_TRUE(server_->Requests().empty()) << "the rules use what the model holds";
+  // With QZ_SCREENS_DIR set (scripts/screens), the plug-in's main menu is
+  // pictured open in each state.
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  const PMString mainMenu("Main:0x1aa100kQZUIMenuStringKey");
+  if (screens) {
+    EXPECT_TRUE(HostUIUser::ScreenshotMenu(mainMenu, std::string(screens) + "/1AA100-menu-two-jobs.png"));
+  }
 
   ASSERT_TRUE(utils_->Logout());
   MenuStates out = UpdateMenu(menu);
   EXPECT_EQ(out.Enabled(), (std::vector<ActionID>{0x1AA104, 0x1AA10E}));
   EXPECT_EQ(out.NameOf(0x1AA104), "0x1aa100kQuzaraLoginKey");
+  if (screens) {
+    EXPECT_TRUE(HostUIUser::ScreenshotMenu(mainMenu, std::string(screens) + "/1AA100-menu-logged-out.png"));
+  }
 }
 
 TEST_F(PaletteObserverRoadTest, CheckOutFromThePanelsMenuRunsTheUIsChecksOnTheSelection) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,7 +191,15 @@ TEST_F(PanelGesturesRoadTest, CheckOutChosenFromARowsMenuChecksTheJobOutToTheUse
 TEST_F(PanelGesturesRoadTest, ARightClickSelectsAnUnselectedRowAloneAndOpensTheJobsMenu) {
   const PMString a = JobID(0), b = JobID(1);
   Select({a});
+  // With QZ_SCREENS_DIR set (scripts/screens), the row's menu is pictured
+  // as it pops up.
+  const char* screens = std::getenv("QZ_SCREENS_DIR");
+  const std::string menuPicture = screens ? std::string(screens) + "/1AA100-301-row-menu.png" : std::string();
+  if (screens) HostUIUser::QueueMenuPicture(menuPicture);
   ASSERT_TRUE(HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(b)));
+  if (screens) {
+    EXPECT_TRUE(std::filesystem::exists(menuPicture)) << menuPicture;
+  }
   EXPECT_EQ(controller_->GetSelectedJobs(0, 1), K2Vector<PMString>{b});
   std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
   ASSERT_EQ(menus.size(), 1u);
@@ -264,15 +273,19 @@ TEST_F(PanelGesturesRoadTest, TheColumnHeaderFollowsTheTreeScrolledSideways) {
   ASSERT_TRUE(header && tree && Row(JobID(0)));
   InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
   ASSERT_TRUE(rows);
+  // The rows are as wide as the header's columns; the panel (and with it
+  // the tree) made narrower than they are.
+  HostWidgets::UserResize(panel_, PMPoint(450, panel_->GetFrame().Height()));
   const PMRect before = header->GetFrame();
-  // The rows are as wide as the header's columns; the tree is narrower.
   const double rowWidth = Row(JobID(0))->GetFrame().Width().GetValue();
   ASSERT_GT(rowWidth, tree->GetFrame().Width().GetValue() + 40);
-  rows->ScrollHorizontallyTo(40);
+  // A person drags the tree's sideways scroll bar (under Qt, the view's
+  // own bar).
+  ASSERT_TRUE(HostUIUser::ScrollTreeSideways(kQZUIJobsTreeWidgetID, 40, panel_));
   EXPECT_EQ(rows->GetHorizontalScroll(), 40.0);
   EXPECT_EQ(header->GetFrame(), PMRect(before.Left() - 40, before.Top(), before.Right() - 40, before.Bottom()))
       << "each header column stays over its cells";
-  rows->ScrollHorizontallyTo(0);
+  ASSERT_TRUE(HostUIUser::ScrollTreeSideways(kQZUIJobsTreeWidgetID, 0, panel_));
   EXPECT_EQ(header->GetFrame(), before);
 }
 
@@ -384,6 +397,10 @@ TEST_F(PanelGesturesRoadTest, TheToolbarRefreshesStartsANewJobAndShowsItsTextsAs
   ASSERT_TRUE(HostUIUser::Press(kToolBarRefreshWidgetID, panel_));
   EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !server_->Requests().empty(); }, 5000))
       << "refresh asks the server again";
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return RequestsTo("/home/rest/job/forUser.xml") > 0; }, 5000))
+      << "the workspace's own job list is reloaded first";
+  ASSERT_FALSE(server_->Requests().empty());
+  EXPECT_EQ(server_->Requests().front().path, "/home/rest/job/forUser.xml");
 
   IControlView* newJob = Widget(kToolBarNewJobWidgetID);
   ASSERT_TRUE(newJob);

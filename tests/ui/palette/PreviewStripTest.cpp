@@ -351,6 +351,38 @@ TEST_F(PreviewStripTest, AResizedStripBringsItsFocusedPreviewIntoViewFromTheComm
   EXPECT_LE(previews[3]->GetFrame().Right(), shownFrom + 290);
 }
 
+// A person makes the palette wider (under Qt, its window): the panel's
+// splitter, the detail pane, and the strip with its scroll bar follow, and
+// the strip's own resize has its previews refreshed from the command queue.
+TEST_F(PreviewStripTest, APersonWideningThePaletteWidensTheStripWhichRefreshesItsPreviews) {
+  Select({"501", "503"});
+  CmdUtils::ProcessScheduledCmds();
+  const std::vector<IControlView*> previews = Previews();
+  ASSERT_EQ(previews.size(), 2u);
+  IControlView* bar = controller_->GetWidgetControlView(kQZUIPreviewScrollBarWidgetID);
+  ASSERT_TRUE(bar);
+  const PMRect panelBefore = panel_->GetFrame();
+  const PMReal stripBefore = strip_->GetFrame().Width();
+  const PMReal barBefore = bar->GetFrame().Width();
+
+  PMPoint took;
+  ASSERT_TRUE(HostUIUser::ResizePalette(kQZUIJobsPanelWidgetID,
+                                        PMPoint(panelBefore.Width() + 120, panelBefore.Height()), &took));
+  const PMReal gained = took.X() - panelBefore.Width();
+  ASSERT_GT(gained, 0) << "the panel took a wider size";
+  EXPECT_EQ(strip_->GetFrame().Width(), stripBefore + gained) << "the strip is as much wider";
+  EXPECT_EQ(bar->GetFrame().Width(), barBefore + gained) << "and so is its scroll bar";
+  EXPECT_GE(CmdUtils::CountScheduledCmds(), 1) << "the strip's resize asked for the previews' refresh";
+  CmdUtils::ProcessScheduledCmds();
+  EXPECT_EQ(Previews(), previews) << "refreshed, not rebuilt";
+  EXPECT_EQ(controller_->FindFocusedPreviewWidget(), previews[0]);
+
+  // Narrower again: back to the widths it had.
+  ASSERT_TRUE(HostUIUser::ResizePalette(kQZUIJobsPanelWidgetID, PMPoint(panelBefore.Width(), panelBefore.Height()), &took));
+  EXPECT_EQ(took.X(), panelBefore.Width());
+  EXPECT_EQ(strip_->GetFrame().Width(), stripBefore);
+}
+
 TEST_F(PreviewStripTest, ADoubleClickOpensTheLargePreviewOfAJobThatHasOne) {
   Select({"501", "505"});
   std::vector<IControlView*> previews = Previews();
