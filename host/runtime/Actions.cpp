@@ -11,6 +11,7 @@
 #include "IActiveContext.h"
 #include "ISession.h"
 #include "IServiceRegistry.h"
+#include "ISubject.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
 
@@ -210,7 +211,13 @@ class MenuManager : public CPMUnknown<IMenuManager> {
   ActionID PopUpMenu(const PMString& menuPath, const PMPoint& where, IPMUnknown* context, int32 kind) override {
     return HostUIInternal::PopUpMenu(this, menuPath, where, context, kind);
   }
+  bool16 ChooseItem(ActionID actionID, IPMUnknown* widget) override {
+    TellActivity(kMenuChoiceProtocol);
+    InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
+    return actions ? actions->PerformAction(actionID, widget) : kFalse;
+  }
   void PrepareMenu(const PMString& menuPath, IPMUnknown* widget) override {
+    TellActivity(kMenuShownProtocol);
     InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
     auto* manager = static_cast<ActionManager*>(actions.get());
     if (!manager) return;
@@ -230,6 +237,10 @@ class MenuManager : public CPMUnknown<IMenuManager> {
  private:
   void Changed() {
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->MenusChanged();
+  }
+  void TellActivity(uint32 protocol) {
+    InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+    if (subject) subject->Change(ClassID(kMenuActivityChange), PMIID(protocol), nullptr);
   }
   struct Entry {
     MenuItem item;

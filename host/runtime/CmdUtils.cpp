@@ -15,6 +15,7 @@
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
+#include "ISubject.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
 #include "MainLoop.h"
@@ -132,13 +133,42 @@ class CommandProcessor : public CPMUnknown<ICommandProcessor> {
   }
   void ClearUndoStack(const IDataBase* db) override {
     const uint64 serial = HostDocs::SerialOf(db);
-    if (serial != 0) fClearedAt[serial] = db->GetChangeSteps();
+    if (serial == 0) return;
+    fClearedAt[serial] = db->GetChangeSteps();
+    Open(db)->ClearUndoHistory();
   }
+  bool16 CanUndo(const IDataBase* db) const override {
+    HostDocs::DataBase* open = Open(db);
+    return open && open->CanUndo() ? kTrue : kFalse;
+  }
+  bool16 CanRedo(const IDataBase* db) const override {
+    HostDocs::DataBase* open = Open(db);
+    return open && open->CanRedo() ? kTrue : kFalse;
+  }
+  ErrorCode Undo(IDataBase* db) override { return Step(db, true); }
+  ErrorCode Redo(IDataBase* db) override { return Step(db, false); }
 
  private:
   // The step count at each document's last clearing, by the database's
   // serial (an address may be reused by a later document).
   std::map<uint64, int32> fClearedAt;
+
+  // The host's own database behind an open document's interface; null for
+  // no open document.
+  static HostDocs::DataBase* Open(const IDataBase* db) {
+    return HostDocs::SerialOf(db) == 0 ? nullptr : static_cast<HostDocs::DataBase*>(const_cast<IDataBase*>(db));
+  }
+  ErrorCode Step(IDataBase* db, bool undo) {
+    HostDocs::DataBase* open = Open(db);
+    if (!open || !(undo ? open->UndoStep() : open->RedoStep())) return kFailure;
+    // The step counted as cleared stays so: an undo cannot reach behind
+    // the last clearing, so the count never goes below it.
+    const auto cleared = fClearedAt.find(HostDocs::SerialOf(db));
+    if (cleared != fClearedAt.end() && cleared->second > db->GetChangeSteps()) cleared->second = db->GetChangeSteps();
+    InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+    if (subject) subject->Change(ClassID(undo ? kUndoChange : kRedoChange), PMIID(kUndoRedoProtocol), db);
+    return kSuccess;
+  }
   static std::vector<InterfacePtr<ICommandInterceptor>>::iterator Find(ICommandInterceptor* interceptor) {
     auto& list = Interceptors();
     return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held.get() == interceptor; });
@@ -200,7 +230,11 @@ CREATE_PMINTERFACE(CommandProcessor, kCommandProcessorImpl)
 namespace {
 const bool gProcessorBossRegistered = [] {
   ComponentRegistry::RegisterBossTable(
-      "Host", {{kSessionBoss, "kSessionBoss", {{PMIID(ICommandProcessor::kDefaultIID), kCommandProcessorImpl}}}});
+      "Host", {{kSessionBoss,
+                "kSessionBoss",
+                // The subject tells the processor's undo and redo and the
+                // menu manager's activity (both interfaces of the session).
+                {{PMIID(ICommandProcessor::kDefaultIID), kCommandProcessorImpl}, {IID_ISUBJECT, kSubjectImpl}}}});
   return true;
 }();
 }  // namespace

@@ -592,7 +592,7 @@ bool16 ChooseMenuItem(const PMString& path) {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   if (!menus || !actions) return kFalse;
   for (const IMenuManager::MenuItem& item : menus->GetMenuItems(path))
-    if (item.path == path && item.actionID != kInvalidActionID) return actions->PerformAction(item.actionID);
+    if (item.path == path && item.actionID != kInvalidActionID) return menus->ChooseItem(item.actionID);
   return kFalse;
 }
 

@@ -67,7 +67,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
   Popped().push_back(record);
   if (chosen < 0) return kInvalidActionID;
   const ActionID action = ids[static_cast<size_t>(chosen)];
-  return actions->PerformAction(action, context) ? action : kInvalidActionID;
+  return menus->ChooseItem(action, context) ? action : kInvalidActionID;
 }
 
 }  // namespace HostUIInternal

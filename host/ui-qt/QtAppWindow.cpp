@@ -295,10 +295,10 @@ class AppWindow : public QMainWindow {
       for (const auto& s : shortcuts->GetShortcuts(item.actionID)) action->setShortcut(KeysOf(s));
     const ActionID id = item.actionID;
     QObject::connect(action, &QAction::triggered, action, [id] {
-      InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-      if (!actions) return;
+      InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+      if (!menus) return;
       try {
-        actions->PerformAction(id);
+        menus->ChooseItem(id);
       } catch (const std::exception& e) {
         HostUI::ReportFailure(e.what(), PMString());
       }
