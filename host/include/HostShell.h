@@ -34,8 +34,6 @@ constexpr ActionID kHostQuitActionID = 0x0D45;
 constexpr ActionID kHostCopyActionID = 0x0D46;
 constexpr ActionID kHostPasteActionID = 0x0D47;
 constexpr ActionID kHostDeleteActionID = 0x0D48;
-constexpr ActionID kHostUndoActionID = 0x0D49;
-constexpr ActionID kHostRedoActionID = 0x0D4A;
 
 // Host action components.
 constexpr ClassID kHostInCopyActionComponentBoss{0x18F01};   // story check-out, check-in, cancel

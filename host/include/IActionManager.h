@@ -81,15 +81,6 @@ class IMenuManager : public IPMUnknown {
   // the caller's name for the menu (column menus 0, row menus 1). The
   // action chosen, or kInvalidActionID when the menu was dismissed.
   virtual ActionID PopUpMenu(const PMString& menuPath, const PMPoint& where, IPMUnknown* context, int32 kind) = 0;
-
-  // A person's menu activity, told on the session's subject (ISubject):
-  // kMenuShownProtocol as a menu is about to show (PrepareMenu), and
-  // kMenuChoiceProtocol when an item of a menu is chosen (ChooseItem), with
-  // the change kMenuActivityChange and no data.
-  enum : uint32 { kMenuShownProtocol = 0xD202, kMenuChoiceProtocol = 0xD204, kMenuActivityChange = 0xD205 };
-  // A menu's item chosen (the menu bar's, a context menu's): tells the
-  // choice, then runs the action as IActionManager::PerformAction does.
-  virtual bool16 ChooseItem(ActionID actionID, IPMUnknown* widget = nullptr) = 0;
 };
 
 class IShortcutManager : public IPMUnknown {

@@ -51,17 +51,4 @@ class ICommandProcessor : public IPMUnknown {
   // Forgets the document's steps: nothing done so far can be undone. Nothing
   // for no open document.
   virtual void ClearUndoStack(const IDataBase* db) = 0;
-
-  // Edit > Undo and Redo of a document. The host takes back the changes of
-  // labels; a step that made or removed an object ends the history (nothing
-  // before it can be undone). After each undo and redo the processor's
-  // subject (ISubject on the session) tells kUndoRedoProtocol, with the
-  // change kUndoChange or kRedoChange and the document's database as data.
-  enum : uint32 { kUndoRedoProtocol = 0x101A, kUndoChange = 0x101B, kRedoChange = 0x101C };
-  virtual bool16 CanUndo(const IDataBase* db) const = 0;
-  virtual bool16 CanRedo(const IDataBase* db) const = 0;
-  // kFailure when there is nothing to undo (redo), for no open document,
-  // or while a transaction of the document is open.
-  virtual ErrorCode Undo(IDataBase* db) = 0;
-  virtual ErrorCode Redo(IDataBase* db) = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "HostMenuActivity.h"
 #include "IActionFilter.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
@@ -96,8 +97,15 @@ class ActionManager : public CPMUnknown<IActionManager> {
     if (found == actions_.end()) return IActionStateList::kDisabled_Unselected;
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     if (!component) return IActionStateList::kDisabled_Unselected;
-    StateList list({actionID}, found->second.enablingType == kAlwaysEnabled ? int16(IActionStateList::kEnabledAction)
-                                                                             : int16(IActionStateList::kDisabled_Unselected));
+    // Enabling type 2 is enabled unless the application runs short of
+    // memory, which this host never reports: such an action (a layout's
+    // route-article items) starts enabled like an always-enabled one, and
+    // its component may still disable it.
+    constexpr int32 kDisableIfLowMemory = 2;
+    const int32 enabling = found->second.enablingType;
+    StateList list({actionID}, enabling == kAlwaysEnabled || enabling == kDisableIfLowMemory
+                                   ? int16(IActionStateList::kEnabledAction)
+                                   : int16(IActionStateList::kDisabled_Unselected));
     component->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
     // The component may have removed the action while being asked.
     const auto still = actions_.find(actionID);
@@ -211,13 +219,8 @@ class MenuManager : public CPMUnknown<IMenuManager> {
   ActionID PopUpMenu(const PMString& menuPath, const PMPoint& where, IPMUnknown* context, int32 kind) override {
     return HostUIInternal::PopUpMenu(this, menuPath, where, context, kind);
   }
-  bool16 ChooseItem(ActionID actionID, IPMUnknown* widget) override {
-    TellActivity(kMenuChoiceProtocol);
-    InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
-    return actions ? actions->PerformAction(actionID, widget) : kFalse;
-  }
   void PrepareMenu(const PMString& menuPath, IPMUnknown* widget) override {
-    TellActivity(kMenuShownProtocol);
+    HostMenuActivity::Tell(HostMenuActivity::kMenuShownProtocol);
     InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
     auto* manager = static_cast<ActionManager*>(actions.get());
     if (!manager) return;
@@ -237,10 +240,6 @@ class MenuManager : public CPMUnknown<IMenuManager> {
  private:
   void Changed() {
     if (HostUIBackend* backend = HostUI::GetBackend()) backend->MenusChanged();
-  }
-  void TellActivity(uint32 protocol) {
-    InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
-    if (subject) subject->Change(ClassID(kMenuActivityChange), PMIID(protocol), nullptr);
   }
   struct Entry {
     MenuItem item;
@@ -294,6 +293,18 @@ const struct {
                       {"option", IShortcutManager::kOption}, {"alt", IShortcutManager::kOption}};
 
 }  // namespace
+
+namespace HostMenuActivity {
+void Tell(uint32 protocol) {
+  InterfacePtr<ISubject> subject(GetExecutionContextSession(), IID_ISUBJECT);
+  if (subject) subject->Change(ClassID(kMenuActivityChange), PMIID(protocol), nullptr);
+}
+bool16 ChooseItem(ActionID actionID, IPMUnknown* widget) {
+  Tell(kMenuChoiceProtocol);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  return actions ? actions->PerformAction(actionID, widget) : kFalse;
+}
+}  // namespace HostMenuActivity
 
 bool16 IShortcutManager::ParseShortcutString(const PMString& text, int32* key, int32* modifiers) {
   std::string rest = text.GetUTF8String();

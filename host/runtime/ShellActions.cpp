@@ -1,6 +1,8 @@
 // The host's File menu and its own action components (HostShell.h).
 #include "HostShell.h"
 
+#include "HostUndo.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -13,7 +15,6 @@
 #include "HostSelection.h"
 #include "IActionComponent.h"
 #include "IActionManager.h"
-#include "ICommandInterceptor.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentCommands.h"
@@ -70,9 +71,8 @@ class FileActions : public CActionComponent {
       if (id == kHostCopyActionID || id == kHostDeleteActionID)
         enabled = HostSelection::GetSelectedItems().Length() > 0;
       if (id == kHostUndoActionID || id == kHostRedoActionID) {
-        InterfacePtr<ICommandProcessor> processor(QuerySessionInterface<ICommandProcessor>());
         const IDataBase* db = FrontDoc().GetDataBase();
-        enabled = processor && (id == kHostUndoActionID ? processor->CanUndo(db) : processor->CanRedo(db));
+        enabled = id == kHostUndoActionID ? HostUndo::CanUndo(db) : HostUndo::CanRedo(db);
       }
       if (id == kHostPasteActionID) {
         InterfacePtr<IClipboardController> clipboard(GetExecutionContextSession(),
@@ -111,9 +111,8 @@ class FileActions : public CActionComponent {
     } else if (actionID == kHostPasteActionID) {
       HostClipboard::Paste();
     } else if (actionID == kHostUndoActionID || actionID == kHostRedoActionID) {
-      InterfacePtr<ICommandProcessor> processor(QuerySessionInterface<ICommandProcessor>());
-      if (processor && front.GetDataBase())
-        actionID == kHostUndoActionID ? processor->Undo(front.GetDataBase()) : processor->Redo(front.GetDataBase());
+      if (front.GetDataBase())
+        actionID == kHostUndoActionID ? HostUndo::Undo(front.GetDataBase()) : HostUndo::Redo(front.GetDataBase());
     } else if (actionID == kHostDeleteActionID) {
       HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
     }

@@ -24,6 +24,7 @@
 #include <exception>
 #include <map>
 
+#include "HostMenuActivity.h"
 #include "HostCommands.h"
 #include "HostLayoutView.h"
 #include "HostLinksPanel.h"
@@ -295,10 +296,8 @@ class AppWindow : public QMainWindow {
       for (const auto& s : shortcuts->GetShortcuts(item.actionID)) action->setShortcut(KeysOf(s));
     const ActionID id = item.actionID;
     QObject::connect(action, &QAction::triggered, action, [id] {
-      InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
-      if (!menus) return;
       try {
-        menus->ChooseItem(id);
+        HostMenuActivity::ChooseItem(id);
       } catch (const std::exception& e) {
         HostUI::ReportFailure(e.what(), PMString());
       }

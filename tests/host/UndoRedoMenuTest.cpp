@@ -7,7 +7,9 @@
 
 #include "CmdUtils.h"
 #include "HostLayout.h"
+#include "HostMenuActivity.h"
 #include "HostShell.h"
+#include "HostUndo.h"
 #include "HostUIUser.h"
 #include "IActionManager.h"
 #include "ICommandInterceptor.h"
@@ -45,18 +47,15 @@ class UndoRedoMenuTest : public qztest::SessionTest {
                     HostLayout::CreateFrame(UIDRef(doc_.GetDataBase(), pages->GetNthPageUID(0)), PMRect(72, 72, 200, 200)));
     subject_ = InterfacePtr<ISubject>(GetExecutionContextSession(), IID_ISUBJECT);
     ASSERT_TRUE(subject_);
-    for (uint32 protocol : {uint32(ICommandProcessor::kUndoRedoProtocol), uint32(IMenuManager::kMenuShownProtocol),
-                            uint32(IMenuManager::kMenuChoiceProtocol)})
+    for (uint32 protocol : {uint32(HostUndo::kUndoRedoProtocol), uint32(HostMenuActivity::kMenuShownProtocol),
+                            uint32(HostMenuActivity::kMenuChoiceProtocol)})
       subject_->AttachObserver(&recorder_, PMIID(protocol));
   }
   void TearDown() override {
     if (!subject_) return;
-    for (uint32 protocol : {uint32(ICommandProcessor::kUndoRedoProtocol), uint32(IMenuManager::kMenuShownProtocol),
-                            uint32(IMenuManager::kMenuChoiceProtocol)})
+    for (uint32 protocol : {uint32(HostUndo::kUndoRedoProtocol), uint32(HostMenuActivity::kMenuShownProtocol),
+                            uint32(HostMenuActivity::kMenuChoiceProtocol)})
       subject_->DetachObserver(&recorder_, PMIID(protocol));
-  }
-  static InterfacePtr<ICommandProcessor> Processor() {
-    return InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID));
   }
   std::string Label() const {
     return InstantiateInterface<IScriptLabel>(frame_)->GetTag(PMString("job")).GetUTF8String();
@@ -69,7 +68,7 @@ class UndoRedoMenuTest : public qztest::SessionTest {
   std::vector<uint32> UndoRedoChanges() const {
     std::vector<uint32> changes;
     for (const auto& h : recorder_.heard)
-      if (h.protocol == ICommandProcessor::kUndoRedoProtocol) changes.push_back(h.change);
+      if (h.protocol == HostUndo::kUndoRedoProtocol) changes.push_back(h.change);
     return changes;
   }
 
@@ -83,7 +82,6 @@ class UndoRedoMenuTest : public qztest::SessionTest {
 // Edit menu; each undo and redo is told once, with the document; a new
 // change after an undo ends what could be redone.
 TEST_F(UndoRedoMenuTest, EditUndoAndRedoWalkTheLabelsStepsAndTellEachOnce) {
-  InterfacePtr<ICommandProcessor> processor = Processor();
   SetLabel("A");
   SetLabel("B");
   doc_.GetDataBase()->SetModified(kFalse);  // saved with "B"
@@ -104,19 +102,19 @@ TEST_F(UndoRedoMenuTest, EditUndoAndRedoWalkTheLabelsStepsAndTellEachOnce) {
   EXPECT_EQ(Label(), "B");
   EXPECT_FALSE(doc_.GetDataBase()->IsModified()) << "back as it was saved";
   EXPECT_FALSE(Enabled(kHostRedoActionID));
-  EXPECT_EQ(UndoRedoChanges(), (std::vector<uint32>{ICommandProcessor::kUndoChange, ICommandProcessor::kUndoChange,
-                                                     ICommandProcessor::kRedoChange, ICommandProcessor::kRedoChange}));
+  EXPECT_EQ(UndoRedoChanges(), (std::vector<uint32>{HostUndo::kUndoChange, HostUndo::kUndoChange,
+                                                     HostUndo::kRedoChange, HostUndo::kRedoChange}));
   for (const auto& h : recorder_.heard) {
-    if (h.protocol == ICommandProcessor::kUndoRedoProtocol) {
+    if (h.protocol == HostUndo::kUndoRedoProtocol) {
       EXPECT_EQ(h.data, doc_.GetDataBase());
     }
   }
 
-  ASSERT_EQ(processor->Undo(doc_.GetDataBase()), kSuccess);
+  ASSERT_EQ(HostUndo::Undo(doc_.GetDataBase()), kSuccess);
   SetLabel("C");
-  EXPECT_FALSE(processor->CanRedo(doc_.GetDataBase())) << "a new change ends the redo";
-  EXPECT_EQ(processor->Redo(doc_.GetDataBase()), kFailure);
-  ASSERT_EQ(processor->Undo(doc_.GetDataBase()), kSuccess);
+  EXPECT_FALSE(HostUndo::CanRedo(doc_.GetDataBase())) << "a new change ends the redo";
+  EXPECT_EQ(HostUndo::Redo(doc_.GetDataBase()), kFailure);
+  ASSERT_EQ(HostUndo::Undo(doc_.GetDataBase()), kSuccess);
   EXPECT_EQ(Label(), "A");
 }
 
@@ -124,29 +122,29 @@ TEST_F(UndoRedoMenuTest, EditUndoAndRedoWalkTheLabelsStepsAndTellEachOnce) {
 // an aborted sequence each leave nothing to undo behind them: an undo never
 // restores half a document.
 TEST_F(UndoRedoMenuTest, OnlyStepsTheHostCanTakeBackWholeAreUndone) {
-  InterfacePtr<ICommandProcessor> processor = Processor();
   IDataBase* db = doc_.GetDataBase();
   SetLabel("A");
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc_);
   HostLayout::CreateFrame(UIDRef(db, pages->GetNthPageUID(0)), PMRect(300, 300, 400, 400));
-  EXPECT_FALSE(processor->CanUndo(db)) << "a frame made cannot be taken back";
+  EXPECT_FALSE(HostUndo::CanUndo(db)) << "a frame made cannot be taken back";
   EXPECT_FALSE(Enabled(kHostUndoActionID));
-  EXPECT_EQ(processor->Undo(db), kFailure);
+  EXPECT_EQ(HostUndo::Undo(db), kFailure);
   EXPECT_EQ(Label(), "A");
 
   SetLabel("B");
-  processor->ClearUndoStack(db);
-  EXPECT_FALSE(processor->CanUndo(db));
+  InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), PMIID(ICommandProcessor::kDefaultIID))
+      ->ClearUndoStack(db);
+  EXPECT_FALSE(HostUndo::CanUndo(db));
 
   // Changes inside one transaction are one step.
   db->BeginTransaction();
   SetLabel("C");
   SetLabel("D");
-  EXPECT_EQ(processor->Undo(db), kFailure) << "not while the transaction is open";
+  EXPECT_EQ(HostUndo::Undo(db), kFailure) << "not while the transaction is open";
   db->EndTransaction();
-  ASSERT_EQ(processor->Undo(db), kSuccess);
+  ASSERT_EQ(HostUndo::Undo(db), kSuccess);
   EXPECT_EQ(Label(), "B");
-  ASSERT_EQ(processor->Redo(db), kSuccess);
+  ASSERT_EQ(HostUndo::Redo(db), kSuccess);
   EXPECT_EQ(Label(), "D");
 
   // An aborted sequence leaves its changes out of the history as well.
@@ -154,11 +152,11 @@ TEST_F(UndoRedoMenuTest, OnlyStepsTheHostCanTakeBackWholeAreUndone) {
   SetLabel("E");
   CmdUtils::AbortCommandSequence(sequence);
   EXPECT_EQ(Label(), "D");
-  ASSERT_EQ(processor->Undo(db), kSuccess);
+  ASSERT_EQ(HostUndo::Undo(db), kSuccess);
   EXPECT_EQ(Label(), "B");
 
-  EXPECT_EQ(processor->Undo(nullptr), kFailure);
-  EXPECT_FALSE(processor->CanUndo(nullptr));
+  EXPECT_EQ(HostUndo::Undo(nullptr), kFailure);
+  EXPECT_FALSE(HostUndo::CanUndo(nullptr));
   EXPECT_TRUE(UndoRedoChanges().size() == 3u);
 }
 
@@ -168,21 +166,21 @@ TEST_F(UndoRedoMenuTest, AMenuShownAndAnItemChosenAreToldAsMenuActivity) {
   InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
   menus->PrepareMenu(PMString("Main:Edit:"));
   ASSERT_EQ(recorder_.heard.size(), 1u);
-  EXPECT_EQ(recorder_.heard[0].protocol, uint32(IMenuManager::kMenuShownProtocol));
+  EXPECT_EQ(recorder_.heard[0].protocol, uint32(HostMenuActivity::kMenuShownProtocol));
 
   recorder_.heard.clear();
   SetLabel("A");
   ASSERT_TRUE(HostUIUser::ChooseMenuItem(PMString("Main:Edit:Undo")));
   ASSERT_FALSE(recorder_.heard.empty());
-  EXPECT_EQ(recorder_.heard[0].protocol, uint32(IMenuManager::kMenuChoiceProtocol));
+  EXPECT_EQ(recorder_.heard[0].protocol, uint32(HostMenuActivity::kMenuChoiceProtocol));
 
   recorder_.heard.clear();
   HostUIUser::QueueMenuChoice(PMString("Redo"));
   EXPECT_EQ(menus->PopUpMenu(PMString("Main:Edit"), PMPoint(0, 0), nullptr, 1), kHostRedoActionID);
   std::vector<uint32> protocols;
   for (const auto& h : recorder_.heard) protocols.push_back(h.protocol);
-  EXPECT_EQ(protocols, (std::vector<uint32>{IMenuManager::kMenuShownProtocol, IMenuManager::kMenuChoiceProtocol,
-                                            ICommandProcessor::kUndoRedoProtocol}));
+  EXPECT_EQ(protocols, (std::vector<uint32>{HostMenuActivity::kMenuShownProtocol, HostMenuActivity::kMenuChoiceProtocol,
+                                            HostUndo::kUndoRedoProtocol}));
   EXPECT_EQ(Label(), "A");
 }
 
