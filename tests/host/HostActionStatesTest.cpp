@@ -12,10 +12,13 @@
 #include "HostSelection.h"
 #include "HostShell.h"
 #include "IActionComponent.h"
+#include "HostTools.h"
 #include "IDocumentList.h"
+#include "IHostTextEditing.h"
 #include "IPageList.h"
 #include "TestSupport.h"
 #include "URI.h"
+#include "UtilsBoss.h"
 
 namespace host_action_states_test {
 
@@ -88,6 +91,36 @@ TEST_F(HostActionStatesTest, OutputActionsNeedAnOpenDocument) {
   QueryDocumentList()->CloseDoc(doc_);
   EXPECT_EQ(Ask(kHostOutputActionComponentBoss, output), (std::vector<int16>{kOff, kOff}));
   EXPECT_EQ(Ask(kHostPackageActionComponentBoss, {0x1BB03}), (std::vector<int16>{kOff}));
+}
+
+}  // namespace host_action_states_test
+
+namespace host_action_states_test {
+
+// The host's text editing state (utility 0x16413): asked, and ended with the
+// story's frame selected and the pointer tool active.
+TEST_F(HostActionStatesTest, TextEditingIsToldAndEndedWithTheStorysFrameSelected) {
+  InterfacePtr<IHostTextEditing> editing = UtilsBoss::Query<IHostTextEditing>();
+  ASSERT_TRUE(editing);
+  InterfacePtr<IToolBoxUtils> tools = UtilsBoss::Query<IToolBoxUtils>();
+  ASSERT_TRUE(tools);
+  HostSelection::Select(UIDList(frame_));
+  EXPECT_FALSE(editing->IsEditingText());
+  editing->EndTextEditing(nullptr);
+  EXPECT_EQ(HostSelection::GetSelectedItems().Length(), 1) << "nothing to end: the selection stays";
+
+  ASSERT_EQ(tools->SetActiveTool(kTextToolBoss), kSuccess);
+  HostSelection::SelectText(story_, RangeData(1, 3));
+  EXPECT_TRUE(editing->IsEditingText());
+  HostTextEditing::EndIfEditing();
+  EXPECT_FALSE(editing->IsEditingText());
+  ASSERT_EQ(HostSelection::GetSelectedItems().Length(), 1);
+  EXPECT_EQ(HostSelection::GetSelectedItems().GetRef(0), frame_);
+  EXPECT_EQ(tools->GetActiveToolClass(), kPointerToolBoss);
+
+  ASSERT_EQ(tools->SetActiveTool(kTextToolBoss), kSuccess);
+  editing->ResetTool(nullptr);
+  EXPECT_EQ(tools->GetActiveToolClass(), kPointerToolBoss);
 }
 
 }  // namespace host_action_states_test
