@@ -280,7 +280,13 @@ class AppWindow : public QMainWindow {
     }
     const bool separator = path.size() >= 2 && path.compare(path.size() - 2, 2, ":-") == 0;
     const auto colon = path.rfind(':', separator ? path.size() - 2 : std::string::npos);
-    QMenu* menu = MenuFor(colon == std::string::npos ? std::string() : path.substr(0, colon + 1));
+    // An item added under a menu's own path ("Main:Quzara:Route article",
+    // the items of that sub-menu) goes into that menu, named by its action.
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    const bool inMenuNamed =
+        !separator && menus && !menus->GetMenuItems(PMString((path + ":").c_str(), PMString::kDontTranslateDuringCall)).empty();
+    QMenu* menu = inMenuNamed ? MenuFor(path + ":")
+                              : MenuFor(colon == std::string::npos ? std::string() : path.substr(0, colon + 1));
     if (!menu) return;
     if (separator) {
       menu->addSeparator();
