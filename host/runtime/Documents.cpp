@@ -1004,6 +1004,7 @@ void DataBase::CountStep() {
   fRedo.clear();
   fPendingUndos.clear();
   fChangesInStep = 0;
+  fStepTooLarge = false;
   if (!HostRuntime::IsRecordingUndo()) return;
   const uint64 serial = SerialOf(this);
   const int32 number = fSteps;
@@ -1021,7 +1022,16 @@ void DataBase::RecordChangeUndo(std::function<void()> undo) {
     fCollecting->push_back(std::move(undo));
     return;
   }
-  if (IsRecordingSteps()) fPendingUndos.push_back(std::move(undo));
+  if (!IsRecordingSteps() || fStepTooLarge) return;
+  // A step of very many changes (a whole document relabelled) is not kept
+  // for undo: its undoing would hold a copy of every value it replaced.
+  constexpr size_t kMostChangesKept = 10000;
+  if (fPendingUndos.size() >= kMostChangesKept) {
+    fPendingUndos.clear();
+    fStepTooLarge = true;
+    return;
+  }
+  fPendingUndos.push_back(std::move(undo));
 }
 
 bool DataBase::RunStep(std::vector<UndoStep_>& from, std::vector<UndoStep_>& to, int32 stepDelta) {

@@ -197,6 +197,7 @@ class DataBase final : public IDataBase {
   std::vector<UndoStep_> fUndo, fRedo;
   std::vector<std::function<void()>> fPendingUndos;
   int32 fChangesInStep = 0;
+  bool fStepTooLarge = false;
   std::vector<std::function<void()>>* fCollecting = nullptr;
   bool RunStep(std::vector<UndoStep_>& from, std::vector<UndoStep_>& to, int32 stepDelta);
   DatabaseObservers* fObservers = nullptr;

@@ -185,3 +185,21 @@ TEST_F(UndoRedoMenuTest, AMenuShownAndAnItemChosenAreToldAsMenuActivity) {
 }
 
 }  // namespace undo_redo_menu_test
+
+namespace undo_redo_menu_test {
+
+// A step of very many label changes is not kept for undo (its undoing would
+// copy every value it replaced); a step of a few is.
+TEST_F(UndoRedoMenuTest, AStepOfVeryManyChangesEndsTheHistory) {
+  IDataBase* db = doc_.GetDataBase();
+  InterfacePtr<IScriptLabel> label = InstantiateInterface<IScriptLabel>(frame_);
+  for (int count : {3, 10001}) {
+    SCOPED_TRACE(count);
+    db->BeginTransaction();
+    for (int i = 0; i < count; ++i) label->SetTag(PMString(("k" + std::to_string(i)).c_str()), PMString("v"));
+    db->EndTransaction();
+    EXPECT_EQ(HostUndo::CanUndo(db) != kFalse, count < 10000);
+  }
+}
+
+}  // namespace undo_redo_menu_test
