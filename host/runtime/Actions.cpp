@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
@@ -206,8 +207,21 @@ class MenuManager : public CPMUnknown<IMenuManager> {
     std::vector<const Entry*> found;
     for (const Entry& e : items_)
       if (StartsWith(e.item.path.GetUTF8String(), text)) found.push_back(&e);
-    std::stable_sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) {
-      const std::string ma = MenuOf(a->item.path), mb = MenuOf(b->item.path);
+    // The menus that hold items: an item added under a menu's own path
+    // ("Main:Quzara:Route article" for the items of that sub-menu) sorts
+    // among that menu's items by its position.
+    std::set<std::string> menus;
+    for (const Entry& e : items_) {
+      menus.insert(MenuOf(e.item.path));
+      const std::string path = e.item.path.GetUTF8String();
+      if (!path.empty() && path.back() == ':') menus.insert(path);  // a sub-menu, empty or not
+    }
+    const auto menuOf = [&menus](const PMString& path) {
+      const std::string own = path.GetUTF8String() + ":";
+      return menus.count(own) ? own : MenuOf(path);
+    };
+    std::stable_sort(found.begin(), found.end(), [&menuOf](const Entry* a, const Entry* b) {
+      const std::string ma = menuOf(a->item.path), mb = menuOf(b->item.path);
       if (ma != mb) return ma < mb;
       if (a->item.position != b->item.position) return a->item.position < b->item.position;
       return a->order < b->order;

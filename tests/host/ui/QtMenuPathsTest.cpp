@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,7 @@ TEST_F(QtMenuPathsTest, ItemsAddedUnderASubMenusOwnPathShowInThatSubMenu) {
   QApplication::processEvents();
   QMenu* plug = SubMenu(window->menuBar(), "Plug");
   ASSERT_NE(plug, nullptr);
-  std::vector<std::string> inPlug = Texts(plug);
-  std::sort(inPlug.begin(), inPlug.end());
-  EXPECT_EQ(inPlug, (std::vector<std::string>{"Other", "Route>", "Single"}));
+  EXPECT_EQ(Texts(plug), (std::vector<std::string>{"Other", "Single", "Route>"})) << "by their positions";
   QMenu* route = SubMenu(plug, "Route");
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(Texts(route), (std::vector<std::string>{"Job A", "Job B"}));
