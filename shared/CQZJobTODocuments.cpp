@@ -9,6 +9,7 @@
 #include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "IDocumentCommands.h"
+#include "IHostTextEditing.h"
 #include "IDocumentList.h"
 #include "IInCopyWorkflowUtils.h"
 #include "IQZJobsModel.h"
@@ -78,6 +79,8 @@ int32 CQZJobTO::Open(UIDRef& document, const PMString& path, int16 openWindow, K
   if (!utils) return kFailure;
   utils->Log("INFO", typeid(*this).name(), "Open", PMString());
   if (utils->IsQuitting()) return 0;
+  // A half-typed edit is taken as done before another document opens.
+  HostTextEditing::EndIfEditing();
   document = utils->GetDocumentByPath(path);
   if (IsValid(document)) {
     utils->RemoveFromCheckoutProcess(GetTrueJobID());

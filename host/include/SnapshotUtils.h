@@ -1,7 +1,11 @@
 #pragma once
 // Page snapshots: a page drawn into an RGB bitmap and exported as JPEG
-// (libjpeg-turbo). The drawing is simple: the page's area white, each frame
-// on the page filled with its grey and outlined in black, in UID order.
+// (libjpeg-turbo). Where the application shows pages (a UI back end that
+// draws them, HostUIBackend::RenderPage) and both scales are one, the page
+// is drawn as the layout view draws it, frames' images and text and the
+// adornments the drawing flags let draw. Otherwise the drawing is simple:
+// the page's area white, each frame on the page filled with its grey and
+// outlined in black, in UID order.
 //
 // The bitmap has round(width x xScale x resolution / 72) by round(height x
 // yScale x resolution / 72) pixels: a Letter page at scale 1 and 144 dpi
@@ -46,6 +50,9 @@ class SnapshotUtils {
   int32 width_ = 0;
   int32 height_ = 0;
   std::vector<Fill> fills_;
+  // The page as the layout view drew it (0xAARRGGBB, rows top to bottom);
+  // empty: the simple drawing of fills_.
+  std::vector<uint32> drawn_;
 };
 
 namespace JPEGEncoder {

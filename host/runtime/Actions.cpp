@@ -3,14 +3,17 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "CPMUnknown.h"
 #include "ComponentModel.h"
+#include "HostMenuActivity.h"
 #include "IActionFilter.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "ISession.h"
 #include "IServiceRegistry.h"
+#include "ISubject.h"
 #include "InterfacePtr.h"
 #include "UIInternal.h"
 
@@ -95,8 +98,15 @@ class ActionManager : public CPMUnknown<IActionManager> {
     if (found == actions_.end()) return IActionStateList::kDisabled_Unselected;
     InterfacePtr<IActionComponent> component = ComponentOf(actionID);
     if (!component) return IActionStateList::kDisabled_Unselected;
-    StateList list({actionID}, found->second.enablingType == kAlwaysEnabled ? int16(IActionStateList::kEnabledAction)
-                                                                             : int16(IActionStateList::kDisabled_Unselected));
+    // Enabling type 2 is enabled unless the application runs short of
+    // memory, which this host never reports: such an action (a layout's
+    // route-article items) starts enabled like an always-enabled one, and
+    // its component may still disable it.
+    constexpr int32 kDisableIfLowMemory = 2;
+    const int32 enabling = found->second.enablingType;
+    StateList list({actionID}, enabling == kAlwaysEnabled || enabling == kDisableIfLowMemory
+                                   ? int16(IActionStateList::kEnabledAction)
+                                   : int16(IActionStateList::kDisabled_Unselected));
     component->UpdateActionStates(HostUI::GetActiveContext(ViewOf(widget)), &list, GSysPoint(), widget);
     // The component may have removed the action while being asked.
     const auto still = actions_.find(actionID);
@@ -197,8 +207,21 @@ class MenuManager : public CPMUnknown<IMenuManager> {
     std::vector<const Entry*> found;
     for (const Entry& e : items_)
       if (StartsWith(e.item.path.GetUTF8String(), text)) found.push_back(&e);
-    std::stable_sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) {
-      const std::string ma = MenuOf(a->item.path), mb = MenuOf(b->item.path);
+    // The menus that hold items: an item added under a menu's own path
+    // ("Main:Quzara:Route article" for the items of that sub-menu) sorts
+    // among that menu's items by its position.
+    std::set<std::string> menus;
+    for (const Entry& e : items_) {
+      menus.insert(MenuOf(e.item.path));
+      const std::string path = e.item.path.GetUTF8String();
+      if (!path.empty() && path.back() == ':') menus.insert(path);  // a sub-menu, empty or not
+    }
+    const auto menuOf = [&menus](const PMString& path) {
+      const std::string own = path.GetUTF8String() + ":";
+      return menus.count(own) ? own : MenuOf(path);
+    };
+    std::stable_sort(found.begin(), found.end(), [&menuOf](const Entry* a, const Entry* b) {
+      const std::string ma = menuOf(a->item.path), mb = menuOf(b->item.path);
       if (ma != mb) return ma < mb;
       if (a->item.position != b->item.position) return a->item.position < b->item.position;
       return a->order < b->order;
@@ -211,6 +234,7 @@ class MenuManager : public CPMUnknown<IMenuManager> {
     return HostUIInternal::PopUpMenu(this, menuPath, where, context, kind);
   }
   void PrepareMenu(const PMString& menuPath, IPMUnknown* widget) override {
+    HostMenuActivity::Tell(HostMenuActivity::kMenuShownProtocol);
     InterfacePtr<IActionManager> actions(this, IID_IACTIONMANAGER);
     auto* manager = static_cast<ActionManager*>(actions.get());
     if (!manager) return;
@@ -283,6 +307,18 @@ const struct {
                       {"option", IShortcutManager::kOption}, {"alt", IShortcutManager::kOption}};
 
 }  // namespace
+
+namespace HostMenuActivity {
+void Tell(uint32 protocol) {
+  InterfacePtr<ISubject> subject(GetExecutionContextSession(), IID_ISUBJECT);
+  if (subject) subject->Change(ClassID(kMenuActivityChange), PMIID(protocol), nullptr);
+}
+bool16 ChooseItem(ActionID actionID, IPMUnknown* widget) {
+  Tell(kMenuChoiceProtocol);
+  InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
+  return actions ? actions->PerformAction(actionID, widget) : kFalse;
+}
+}  // namespace HostMenuActivity
 
 bool16 IShortcutManager::ParseShortcutString(const PMString& text, int32* key, int32* modifiers) {
   std::string rest = text.GetUTF8String();

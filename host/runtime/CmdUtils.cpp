@@ -15,6 +15,9 @@
 #include "ComponentModel.h"
 #include "DocumentsInternal.h"
 #include "ErrorUtils.h"
+#include "HostUndo.h"
+#include "ISession.h"
+#include "ISubject.h"
 #include "InterfacePtr.h"
 #include "LoopHooks.h"
 #include "MainLoop.h"
@@ -132,13 +135,35 @@ class CommandProcessor : public CPMUnknown<ICommandProcessor> {
   }
   void ClearUndoStack(const IDataBase* db) override {
     const uint64 serial = HostDocs::SerialOf(db);
-    if (serial != 0) fClearedAt[serial] = db->GetChangeSteps();
+    if (serial == 0) return;
+    fClearedAt[serial] = db->GetChangeSteps();
+    Open(db)->ClearUndoHistory();
+  }
+  // Undo and redo (HostUndo.h): the steps of an open document.
+  ErrorCode Step(IDataBase* db, bool undo) {
+    HostDocs::DataBase* open = Open(db);
+    if (!open || !(undo ? open->UndoStep() : open->RedoStep())) return kFailure;
+    // The step counted as cleared stays so: an undo cannot reach behind
+    // the last clearing, so the count never goes below it.
+    const auto cleared = fClearedAt.find(HostDocs::SerialOf(db));
+    if (cleared != fClearedAt.end() && cleared->second > db->GetChangeSteps()) cleared->second = db->GetChangeSteps();
+    InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+    if (subject)
+      subject->Change(ClassID(undo ? HostUndo::kUndoChange : HostUndo::kRedoChange), PMIID(HostUndo::kUndoRedoProtocol),
+                      db);
+    return kSuccess;
+  }
+  // The host's own database behind an open document's interface; null for
+  // no open document.
+  static HostDocs::DataBase* Open(const IDataBase* db) {
+    return HostDocs::SerialOf(db) == 0 ? nullptr : static_cast<HostDocs::DataBase*>(const_cast<IDataBase*>(db));
   }
 
  private:
   // The step count at each document's last clearing, by the database's
   // serial (an address may be reused by a later document).
   std::map<uint64, int32> fClearedAt;
+
   static std::vector<InterfacePtr<ICommandInterceptor>>::iterator Find(ICommandInterceptor* interceptor) {
     auto& list = Interceptors();
     return std::find_if(list.begin(), list.end(), [&](const auto& held) { return held.get() == interceptor; });
@@ -200,12 +225,43 @@ CREATE_PMINTERFACE(CommandProcessor, kCommandProcessorImpl)
 namespace {
 const bool gProcessorBossRegistered = [] {
   ComponentRegistry::RegisterBossTable(
-      "Host", {{kSessionBoss, "kSessionBoss", {{PMIID(ICommandProcessor::kDefaultIID), kCommandProcessorImpl}}}});
+      "Host", {{kSessionBoss,
+                "kSessionBoss",
+                // The subject tells the processor's undo and redo and the
+                // menu manager's activity (both interfaces of the session).
+                {{PMIID(ICommandProcessor::kDefaultIID), kCommandProcessorImpl}, {IID_ISUBJECT, kSubjectImpl}}}});
   return true;
 }();
 }  // namespace
 
 ClassID Command::GetClass() const { return GetBossClass(this); }
+
+namespace {
+CommandProcessor* SessionProcessor() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<ICommandProcessor> processor(session, PMIID(ICommandProcessor::kDefaultIID));
+  return static_cast<CommandProcessor*>(processor.get());  // the session holds it
+}
+}  // namespace
+
+namespace HostUndo {
+bool16 CanUndo(const IDataBase* db) {
+  HostDocs::DataBase* open = CommandProcessor::Open(db);
+  return open && open->CanUndo() ? kTrue : kFalse;
+}
+bool16 CanRedo(const IDataBase* db) {
+  HostDocs::DataBase* open = CommandProcessor::Open(db);
+  return open && open->CanRedo() ? kTrue : kFalse;
+}
+ErrorCode Undo(IDataBase* db) {
+  CommandProcessor* processor = SessionProcessor();
+  return processor ? processor->Step(db, true) : kFailure;
+}
+ErrorCode Redo(IDataBase* db) {
+  CommandProcessor* processor = SessionProcessor();
+  return processor ? processor->Step(db, false) : kFailure;
+}
+}  // namespace HostUndo
 
 namespace CmdUtils {
 

@@ -74,6 +74,8 @@ int32 CountOpenCommandSequences() { return static_cast<int32>(Open().size()); }
 
 namespace HostRuntime {
 
+bool IsUndoingSequence() { return gUndoing; }
+
 bool IsRecordingUndo() { return !gUndoing && !Open().empty(); }
 
 void RecordUndo(std::function<void()> undo) {

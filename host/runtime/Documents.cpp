@@ -120,22 +120,28 @@ class ScriptLabel : public CPMUnknown<IScriptLabel> {
   }
 
  private:
-  // Inside a command sequence: how to put the key back as it is now, and
-  // the document's modified state with it.
+  // How to put the key back as it is now, and the document's modified state
+  // with it: for the open command sequence, and for the document's undo
+  // history. Taking a change back hands in how to do it again (redo).
   void RecordUndo(const PMString& key) {
-    if (!HostRuntime::IsRecordingUndo()) return;
+    DataBase* db = OwnerOf(GetBoss());
+    const bool sequence = HostRuntime::IsRecordingUndo();
+    if (!sequence && !db) return;
     const auto it = fTags.find(key);
     const bool had = it != fTags.end();
     const PMString before = had ? it->second : PMString();
-    const DataBase* db = OwnerOf(GetBoss());
     const bool modified = db && db->IsModified();
     InterfacePtr<IScriptLabel> self(this, IID_ISCRIPTLABEL);  // the object lives as long as the undo may run
-    HostRuntime::RecordUndo([self, key, had, before, modified] {
+    std::function<void()> undo = [self, key, had, before, modified] {
       auto* label = static_cast<ScriptLabel*>(self.get());
+      DataBase* owner = OwnerOf(label->GetBoss());
+      if (owner && !HostRuntime::IsUndoingSequence()) label->RecordUndo(key);
       if (had) label->Put(key, before);
       else label->Drop(key);
-      if (DataBase* owner = OwnerOf(label->GetBoss())) owner->SetModified(modified ? kTrue : kFalse);
-    });
+      if (owner) owner->SetModified(modified ? kTrue : kFalse);
+    };
+    if (sequence) HostRuntime::RecordUndo(undo);
+    if (db) db->RecordChangeUndo(std::move(undo));
   }
 
   // Every change of a label goes through these two, which keep the
@@ -882,6 +888,10 @@ DataBase::DataBase(const PMString& name, Kind kind, bool firstPage) : fKind(kind
 DataBase::~DataBase() {
   // A closing document tells its observers nothing.
   fObservers = nullptr;
+  // The undo history holds objects of this document: let go while they are
+  // still the document's.
+  fPendingUndos.clear();
+  ClearUndoHistory();
   // Newest objects first, the document last.
   while (!fObjects.empty()) {
     std::vector<int32> uids;
@@ -980,12 +990,67 @@ void DataBase::BeginTransaction() {
 
 void DataBase::CountStep() {
   ++fSteps;
+  // The step joins the undo history when each of its changes can be taken
+  // back; else the history ends here.
+  if (fChangesInStep > 0 && static_cast<int32>(fPendingUndos.size()) == fChangesInStep) {
+    fUndo.push_back(UndoStep_{fSteps, std::move(fPendingUndos)});
+    constexpr size_t kKeptSteps = 100;
+    if (fUndo.size() > kKeptSteps) fUndo.erase(fUndo.begin());
+  } else {
+    fUndo.clear();
+  }
+  fRedo.clear();
+  fPendingUndos.clear();
+  fChangesInStep = 0;
+  fStepTooLarge = false;
   if (!HostRuntime::IsRecordingUndo()) return;
   const uint64 serial = SerialOf(this);
-  HostRuntime::RecordUndo([this, serial] {
-    // Only while this is still the same open document.
-    if (SerialOf(this) == serial && fSteps > 0) --fSteps;
+  const int32 number = fSteps;
+  HostRuntime::RecordUndo([this, serial, number] {
+    // Only while this is still the same open document. An aborted sequence
+    // leaves no step, in the count or in the undo history.
+    if (SerialOf(this) != serial) return;
+    if (fSteps > 0) --fSteps;
+    if (!fUndo.empty() && fUndo.back().number == number) fUndo.pop_back();
   });
+}
+
+void DataBase::RecordChangeUndo(std::function<void()> undo) {
+  if (fCollecting) {
+    fCollecting->push_back(std::move(undo));
+    return;
+  }
+  if (!IsRecordingSteps() || fStepTooLarge) return;
+  // A step of very many changes (a whole document relabelled) is not kept
+  // for undo: its undoing would hold a copy of every value it replaced.
+  constexpr size_t kMostChangesKept = 10000;
+  if (fPendingUndos.size() >= kMostChangesKept) {
+    fPendingUndos.clear();
+    fStepTooLarge = true;
+    return;
+  }
+  fPendingUndos.push_back(std::move(undo));
+}
+
+bool DataBase::RunStep(std::vector<UndoStep_>& from, std::vector<UndoStep_>& to, int32 stepDelta) {
+  if (from.empty() || fCollecting || fTransactionDepth > 0) return false;
+  UndoStep_ step = std::move(from.back());
+  from.pop_back();
+  std::vector<std::function<void()>> opposite;
+  fCollecting = &opposite;
+  for (auto it = step.undos.rbegin(); it != step.undos.rend(); ++it) (*it)();
+  fCollecting = nullptr;
+  fSteps = std::max(0, fSteps + stepDelta);
+  to.push_back(UndoStep_{fSteps, std::move(opposite)});
+  return true;
+}
+
+bool DataBase::UndoStep() { return RunStep(fUndo, fRedo, -1); }
+bool DataBase::RedoStep() { return RunStep(fRedo, fUndo, +1); }
+
+void DataBase::ClearUndoHistory() {
+  fUndo.clear();
+  fRedo.clear();
 }
 
 void DataBase::EndTransaction() {

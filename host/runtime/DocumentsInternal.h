@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommandSequencesInternal.h"
 #include "IDataBase.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
@@ -103,6 +104,7 @@ class DataBase final : public IDataBase {
   void KeepReplacedFiles(std::vector<std::shared_ptr<PayloadFile>> files) { fReplaced = std::move(files); }
   void Touch() {
     if (fLoading) return;
+    ++fChangesInStep;
     const bool was = fModified;
     fModified = true;
     if (fTransactionDepth > 0)
@@ -114,6 +116,21 @@ class DataBase final : public IDataBase {
   // One more undo step; inside a command sequence, taken back again when
   // the sequence is aborted (an aborted sequence leaves no steps).
   void CountStep();
+  // The undo history a person walks with Edit > Undo and Redo. Each change
+  // that can be taken back hands its undoing here before it counts as a
+  // change (Touch); a step is kept for undo only when every change in it
+  // was handed in. A step with a change the host cannot take back (an
+  // object made or removed) ends the history: nothing before it can be
+  // undone, so an undo never leaves the document half restored.
+  bool IsRecordingSteps() const { return !fLoading && !HostRuntime::IsUndoingSequence(); }
+  void RecordChangeUndo(std::function<void()> undo);
+  bool CanUndo() const { return !fUndo.empty(); }
+  bool CanRedo() const { return !fRedo.empty(); }
+  // Takes the last step back (or does the last one taken back again); false
+  // when there is none.
+  bool UndoStep();
+  bool RedoStep();
+  void ClearUndoHistory();
   // The observers the database tells of its changes; set by the document's
   // observer list when it gets its first observer.
   void SetObservers(DatabaseObservers* observers) { fObservers = observers; }
@@ -173,6 +190,19 @@ class DataBase final : public IDataBase {
   int32 fTransactionDepth = 0;
   bool fTransactionChanged = false;
   int32 fSteps = 0;
+  // The undo history: each step the undoings of its changes, oldest first.
+  // While a step is undone or redone, fCollecting gathers the undoings of
+  // what that does, which become the opposite history's step.
+  struct UndoStep_ {
+    int32 number = 0;  // fSteps when the step closed
+    std::vector<std::function<void()>> undos;
+  };
+  std::vector<UndoStep_> fUndo, fRedo;
+  std::vector<std::function<void()>> fPendingUndos;
+  int32 fChangesInStep = 0;
+  bool fStepTooLarge = false;
+  std::vector<std::function<void()>>* fCollecting = nullptr;
+  bool RunStep(std::vector<UndoStep_>& from, std::vector<UndoStep_>& to, int32 stepDelta);
   DatabaseObservers* fObservers = nullptr;
 
   void TellModified();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 
+#include "HostMenuActivity.h"
 #include "CTreeViewWidgetMgr.h"
 #include "HostTextValidation.h"
 #include "HostWidgets.h"
@@ -594,7 +595,18 @@ bool16 ChooseMenuItem(const PMString& path) {
   InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
   if (!menus || !actions) return kFalse;
   for (const IMenuManager::MenuItem& item : menus->GetMenuItems(path))
-    if (item.path == path && item.actionID != kInvalidActionID) return actions->PerformAction(item.actionID);
+    if (item.path == path && item.actionID != kInvalidActionID) return HostMenuActivity::ChooseItem(item.actionID);
+  // An item added under its menu's path shows its action's name there
+  // ("Main:Quzara:Route article" holding "Job B" is chosen as
+  // "Main:Quzara:Route article:Job B").
+  const std::string text = path.GetUTF8String();
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos) return kFalse;
+  const PMString menu(text.substr(0, colon).c_str(), PMString::kDontTranslateDuringCall);
+  const std::string name = text.substr(colon + 1);
+  for (const IMenuManager::MenuItem& item : menus->GetMenuItems(menu))
+    if (item.path == menu && item.actionID != kInvalidActionID && actions->GetActionName(item.actionID).GetUTF8String() == name)
+      return HostMenuActivity::ChooseItem(item.actionID);
   return kFalse;
 }
 

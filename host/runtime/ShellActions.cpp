@@ -1,6 +1,8 @@
 // The host's File menu and its own action components (HostShell.h).
 #include "HostShell.h"
 
+#include "HostUndo.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -68,6 +70,10 @@ class FileActions : public CActionComponent {
       bool enabled = id == kHostOpenActionID || id == kHostQuitActionID || hasDoc;
       if (id == kHostCopyActionID || id == kHostDeleteActionID)
         enabled = HostSelection::GetSelectedItems().Length() > 0;
+      if (id == kHostUndoActionID || id == kHostRedoActionID) {
+        const IDataBase* db = FrontDoc().GetDataBase();
+        enabled = id == kHostUndoActionID ? HostUndo::CanUndo(db) : HostUndo::CanRedo(db);
+      }
       if (id == kHostPasteActionID) {
         InterfacePtr<IClipboardController> clipboard(GetExecutionContextSession(),
                                                      PMIID(IClipboardController::kDefaultIID));
@@ -104,6 +110,9 @@ class FileActions : public CActionComponent {
       HostClipboard::Copy(HostSelection::GetSelectedItems());
     } else if (actionID == kHostPasteActionID) {
       HostClipboard::Paste();
+    } else if (actionID == kHostUndoActionID || actionID == kHostRedoActionID) {
+      if (front.GetDataBase())
+        actionID == kHostUndoActionID ? HostUndo::Undo(front.GetDataBase()) : HostUndo::Redo(front.GetDataBase());
     } else if (actionID == kHostDeleteActionID) {
       HostCommands::DeletePageItems(HostSelection::GetSelectedItems());
     }
@@ -115,6 +124,32 @@ CREATE_PMINTERFACE(FileActions, kShellFileActionsImpl)
 class HostActionComponent : public CActionComponent {
  public:
   using CActionComponent::CActionComponent;
+  // Each action as the host can run it now: the story actions by the
+  // selected stories' check-out state (all of them must allow it), the
+  // output and export actions while a document is open.
+  void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint, IPMUnknown*) override {
+    const bool hasDoc = FrontDoc().GetDataBase() != nullptr;
+    const bool stories = GetBossClass(this) == kHostInCopyActionComponentBoss;
+    const UIDList selected = stories ? SelectedStories() : UIDList();
+    InterfacePtr<IInCopyStoryState> state(stories ? UtilsBoss::Query<IInCopyStoryState>() : InterfacePtr<IInCopyStoryState>());
+    const auto all = [&](bool16 (IInCopyStoryState::*allows)(const UIDRef&) const) {
+      if (!state || selected.Length() == 0) return false;
+      for (int32 i = 0; i < selected.Length(); ++i)
+        if (!((*state).*allows)(selected.GetRef(i))) return false;
+      return true;
+    };
+    for (int32 i = 0; i < list->Length(); ++i) {
+      const ActionID id = list->GetNthAction(i);
+      bool enabled = hasDoc;
+      if (stories && id == kHostInCopyCheckOutActionID) {
+        enabled = all(&IInCopyStoryState::CanCheckOut);
+      } else if (stories && (id == kHostInCopyCheckInActionID || id == kHostInCopyCheckInAltActionID ||
+                             id == kHostInCopyCancelCheckOutActionID || id == kHostInCopyCancelCheckOutAltActionID)) {
+        enabled = all(&IInCopyStoryState::CanCheckIn);
+      }
+      list->SetNthActionState(i, enabled ? IActionStateList::kEnabledAction : IActionStateList::kDisabled_Unselected);
+    }
+  }
   void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override {
     const ClassID cls = GetBossClass(this);
     if (cls != kHostInCopyActionComponentBoss) {
@@ -235,19 +270,27 @@ void InstallFileMenu() {
   const struct {
     ActionID id;
     const char* name;
-  } edits[] = {{kHostCopyActionID, "Copy"}, {kHostPasteActionID, "Paste"}, {kHostDeleteActionID, "Delete"}};
-  double position = 1.0;
+    double position;
+  } edits[] = {{kHostUndoActionID, "Undo", 0.1},
+               {kHostRedoActionID, "Redo", 0.2},
+               {kHostCopyActionID, "Copy", 1.0},
+               {kHostPasteActionID, "Paste", 2.0},
+               {kHostDeleteActionID, "Delete", 3.0}};
   for (const auto& item : edits) {
     PMString name(item.name);
     name.SetTranslatable(kFalse);
     actions->AddAction(kHostFileActionComponentBoss, item.id, name, PMString("KBSCE Edit"));
     PMString path("Main:Edit:");
     path += name;
-    menus->AddMenuItem(item.id, path, position++);
+    menus->AddMenuItem(item.id, path, item.position);
   }
+  menus->AddMenuItem(0, PMString("Main:Edit:-"), 0.5);
   if (InterfacePtr<IShortcutManager> shortcuts = QuerySessionInterface<IShortcutManager>()) {
     shortcuts->AddShortcut(kHostCopyActionID, 'C', IShortcutManager::kCommand, PMString("DefaultContext"));
     shortcuts->AddShortcut(kHostPasteActionID, 'V', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostUndoActionID, 'Z', IShortcutManager::kCommand, PMString("DefaultContext"));
+    shortcuts->AddShortcut(kHostRedoActionID, 'Z', IShortcutManager::kCommand | IShortcutManager::kShift,
+                           PMString("DefaultContext"));
   }
 }
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <string>
 
 #include "DocumentsInternal.h"
+#include "HostUI.h"
 #include "IGeometry.h"
 #include "IPageItem.h"
 #include "IPageList.h"
@@ -30,7 +32,7 @@ void OnJpegError(j_common_ptr info) {
 }  // namespace
 
 SnapshotUtils::SnapshotUtils(const UIDRef& page, PMReal xScale, PMReal yScale, PMReal desiredRes, PMReal,
-                             PMReal, int32, bool16, bool16, bool16, int32, PMReal, bool16, bool16) {
+                             PMReal, int32 drawingFlags, bool16, bool16, bool16, int32, PMReal, bool16, bool16) {
   IDataBase* db = page.GetDataBase();
   if (!db || !db->IsValidUID(page.GetUID()) || db->GetClass(page.GetUID()) != kPageBoss) return;
   InterfacePtr<IGeometry> geometry = InstantiateInterface<IGeometry>(page);
@@ -44,6 +46,20 @@ SnapshotUtils::SnapshotUtils(const UIDRef& page, PMReal xScale, PMReal yScale, P
   if (width <= 0 || height <= 0 || width > 30000 || height > 30000) return;
   width_ = width;
   height_ = height;
+
+  // As the layout view draws the page, where the application draws pages
+  // at all and the page keeps its proportions.
+  if (HostUIBackend* backend = HostUI::GetBackend(); backend && std::abs(sx - sy) < 1e-9) {
+    std::vector<uint32> pixels;
+    int32 w = 0, h = 0;
+    if (backend->RenderPage(page, sx, drawingFlags, &pixels, &w, &h, std::string()) && w > 0 && h > 0 &&
+        std::abs(w - width_) <= 1 && std::abs(h - height_) <= 1 && pixels.size() == size_t(w) * size_t(h)) {
+      width_ = w;
+      height_ = h;
+      drawn_ = std::move(pixels);
+      return;
+    }
+  }
 
   auto* owner = dynamic_cast<HostDocs::DataBase*>(db);
   if (!owner) return;
@@ -70,6 +86,15 @@ SnapshotUtils::SnapshotUtils(const UIDRef& page, PMReal xScale, PMReal yScale, P
 }
 
 void SnapshotUtils::DrawRow(int32 y, unsigned char* row) const {
+  if (!drawn_.empty()) {
+    const uint32* from = drawn_.data() + size_t(y) * size_t(width_);
+    for (int32 x = 0; x < width_; ++x) {
+      row[x * 3] = static_cast<unsigned char>(from[x] >> 16);
+      row[x * 3 + 1] = static_cast<unsigned char>(from[x] >> 8);
+      row[x * 3 + 2] = static_cast<unsigned char>(from[x]);
+    }
+    return;
+  }
   std::fill(row, row + static_cast<size_t>(width_) * 3, static_cast<unsigned char>(255));
   for (const Fill& f : fills_)
     if (y >= f.y0 && y < f.y1) std::fill(row + static_cast<size_t>(f.x0) * 3, row + static_cast<size_t>(f.x1) * 3, f.grey);

@@ -3,6 +3,7 @@
 // by a person through the UI back end, and recorded.
 #include <deque>
 
+#include "HostMenuActivity.h"
 #include "HostMenuCustomization.h"
 #include "HostUIUser.h"
 #include "IActionManager.h"
@@ -85,7 +86,7 @@ ActionID PopUpMenu(IMenuManager* menus, const PMString& menuPath, const PMPoint&
   Popped().push_back(record);
   if (chosen < 0) return kInvalidActionID;
   const ActionID action = ids[static_cast<size_t>(chosen)];
-  return actions->PerformAction(action, context) ? action : kInvalidActionID;
+  return HostMenuActivity::ChooseItem(action, context) ? action : kInvalidActionID;
 }
 
 }  // namespace HostUIInternal

@@ -24,6 +24,7 @@
 #include <exception>
 #include <map>
 
+#include "HostMenuActivity.h"
 #include "HostCommands.h"
 #include "HostLayoutView.h"
 #include "HostLinksPanel.h"
@@ -279,7 +280,13 @@ class AppWindow : public QMainWindow {
     }
     const bool separator = path.size() >= 2 && path.compare(path.size() - 2, 2, ":-") == 0;
     const auto colon = path.rfind(':', separator ? path.size() - 2 : std::string::npos);
-    QMenu* menu = MenuFor(colon == std::string::npos ? std::string() : path.substr(0, colon + 1));
+    // An item added under a menu's own path ("Main:Quzara:Route article",
+    // the items of that sub-menu) goes into that menu, named by its action.
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    const bool inMenuNamed =
+        !separator && menus && !menus->GetMenuItems(PMString((path + ":").c_str(), PMString::kDontTranslateDuringCall)).empty();
+    QMenu* menu = inMenuNamed ? MenuFor(path + ":")
+                              : MenuFor(colon == std::string::npos ? std::string() : path.substr(0, colon + 1));
     if (!menu) return;
     if (separator) {
       menu->addSeparator();
@@ -295,10 +302,8 @@ class AppWindow : public QMainWindow {
       for (const auto& s : shortcuts->GetShortcuts(item.actionID)) action->setShortcut(KeysOf(s));
     const ActionID id = item.actionID;
     QObject::connect(action, &QAction::triggered, action, [id] {
-      InterfacePtr<IActionManager> actions(QuerySessionInterface<IActionManager>());
-      if (!actions) return;
       try {
-        actions->PerformAction(id);
+        HostMenuActivity::ChooseItem(id);
       } catch (const std::exception& e) {
         HostUI::ReportFailure(e.what(), PMString());
       }

@@ -1,4 +1,5 @@
 // The jobs model's check-in, versions and WordsFlow updates.
+#include "IHostTextEditing.h"
 #include "CQZJobsModel.h"
 #include "QZServices.h"
 
@@ -195,6 +196,8 @@ K2Vector<CQZJobTO> CQZJobsModel::PrepareListCheckIn(const K2Vector<PMString>& jo
   }
   if (trueIDs.empty()) return K2Vector<CQZJobTO>();
   if (!HandleMultipleUpload(*this, trueIDs)) return K2Vector<CQZJobTO>();
+  // A half-typed edit is taken as done before the documents go up.
+  HostTextEditing::EndIfEditing();
   return jobs;
 }
 

@@ -1,6 +1,7 @@
 // The jobs model's versions and locks: saving a version of checked-out jobs
 // (handed to the save-version process, or in the foreground while the host
 // quits), locking and unlocking jobs.
+#include "IHostTextEditing.h"
 #include "CIdleTaskThread.h"
 #include "CQZJobsModel.h"
 #include "IQZMDocumentUtils.h"
@@ -50,6 +51,8 @@ void PrepareForVersion(CQZJobTO& job) {
 
 void CQZJobsModel::SaveVersion(const K2Vector<PMString>& jobIDs, int32 panelID, int16 closeDocuments) {
   ModelLogInfo(ClassName(), "SaveVersion", PMString());
+  // A half-typed edit is taken as done before documents are saved.
+  HostTextEditing::EndIfEditing();
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZJobsController> controller(OwnController());
   if (!utils || !controller) return;

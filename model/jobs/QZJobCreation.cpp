@@ -1,3 +1,4 @@
+#include "IHostTextEditing.h"
 #include "QZJobCreation.h"
 
 #include <memory>
@@ -363,6 +364,7 @@ PMString CreateJobWithDetails(CQZJobTO& job, const PMString& parentJobID, int16 
 bool16 CreateNewJob(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request) {
   const PMString className = ClassNameOf(model);
   ModelLogInfo(className, "CreateNewJob", PMString());
+  HostTextEditing::EndIfEditing();  // a half-typed edit is taken as done first
   CQZMCreateOrUpdateJobData data(request);
   if (data.GetJobTOs().empty()) return LogNoJob(className, "CreateNewJob", "The data holds no job");
   const bool layout = CJobFileManager::IsInDesignFile(data.GetWorkFile()) != kFalse;
@@ -446,6 +448,7 @@ bool16 CreateNewJobNow(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& dat
 bool16 SaveJobDetails(IQZJobsModel& model, const CQZMCreateOrUpdateJobData& request, int32 checkInState) {
   const PMString className = ClassNameOf(model);
   ModelLogInfo(className, "SaveJobDetails", PMString());
+  HostTextEditing::EndIfEditing();  // a half-typed edit is taken as done first
   CQZMCreateOrUpdateJobData data(request);
   K2Vector<CQZJobTO> jobs = data.GetJobTOs();
   const bool noAlert = KeepSavableJobs(model, jobs);

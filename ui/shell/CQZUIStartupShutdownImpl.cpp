@@ -16,6 +16,7 @@
 #include "IQZUtils.h"
 #include "IResponder.h"
 #include "ISession.h"
+#include "IHostTextEditing.h"
 #include "IStartupShutdownService.h"
 #include "QZMID.h"
 #include "QZServices.h"
@@ -24,6 +25,7 @@
 #include "QZUIColumnMenu.h"
 #include "QZUIMenus.h"
 #include "QZUIStartupShutdown.h"
+#include "UtilsBoss.h"
 #include "QZUINotificationObserverHold.h"
 #include "QZUIUtils.h"
 
@@ -63,8 +65,8 @@ void QZUIStartupShutdown::Startup(IPMUnknown* serviceBoss) {
   SwitchWorkspacePreferenceOn();
   InstallCommandInterceptor(serviceBoss);
   SetScriptModel();
-  // The host's setting the start-up resets with a null argument has no
-  // counterpart in this host: nothing depends on it.
+  // The session starts with the pointer tool.
+  if (InterfacePtr<IHostTextEditing> editing = UtilsBoss::Query<IHostTextEditing>()) editing->ResetTool(nullptr);
   StartStopMouseWatcher(1);
   QZColumnMenu::Install();
   QZUIMenus::Declare();

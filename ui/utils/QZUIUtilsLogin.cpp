@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "IHostTextEditing.h"
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "CmdUtils.h"
@@ -85,6 +86,9 @@ void QZUIUtils::PostLoginProcess() {
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils || !utils->IsLoggedIn()) return;
   LogQZVersionInfo();
+  // A half-typed edit is taken as done before the session's work begins.
+  if (InterfacePtr<IHostTextEditing> editing = UtilsBoss::Query<IHostTextEditing>())
+    if (editing->IsEditingText()) editing->EndTextEditing(nullptr);
   ShowSystemMessages();
   LoadQuzaraPreferences();
   utils->PostLoginProcess();

@@ -13,7 +13,10 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostDocumentFile.h"
+#include "HostShell.h"
 #include "HostUIUser.h"
+#include "IActionManager.h"
+#include "HostUndo.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
 #include "IQZQuzaraPreference.h"
@@ -232,11 +235,15 @@ TEST_F(UINotificationObserverTest, RefreshUndoRedoAndMenuActivityEachStartTheirW
   BroadcastCounter jobsChanged(kDocumentJobsChangedMsg);
   subject_->AttachObserver(&jobsChanged, kQZMLazyBroadcastMsg);
 
-  // The host's command processor and menu manager have no subject to tell
-  // their undo, redo and menu activity through yet: the observer is told as
-  // those subjects would tell it.
-  const auto command = [&](uint32 change) { observer_->Update(ClassID(change), nullptr, PMIID(0x101A), nullptr); };
-  const auto menu = [&](uint32 protocol) { observer_->Update(ClassID(protocol), nullptr, PMIID(protocol), nullptr); };
+  // A real undo and redo of a label change on an open layout, and a person's
+  // menu activity, as the host's command processor and menu manager tell
+  // them on the session's subject.
+  HostShell::InstallFileMenu();
+  InterfacePtr<IDocumentList> docs(QueryDocumentList());
+  const UIDRef layout = docs->NewDoc("Undone.indd");
+  InstantiateInterface<IScriptLabel>(layout)->SetTag("note", "changed");
+  InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+  ASSERT_TRUE(menus);
   const struct {
     const char* what;
     std::function<void()> send;
@@ -246,11 +253,12 @@ TEST_F(UINotificationObserverTest, RefreshUndoRedoAndMenuActivityEachStartTheirW
   } cases[] = {
       {"auto-refresh", [&] { Tell(kQZMAutoRefreshMsg, nullptr); }, 1, false, false},
       {"auto-refresh again at once: too soon", [&] { Tell(kQZMAutoRefreshMsg, nullptr); }, 0, false, false},
-      {"undo", [&] { command(0x101B); }, 0, true, false},
-      {"redo", [&] { command(0x101C); }, 0, true, false},
-      {"a command done, not undone", [&] { command(0x1019); }, 0, false, false},
-      {"a menu opened (0xD202)", [&] { menu(0xD202); }, 0, false, true},
-      {"a menu item chosen (0xD204)", [&] { menu(0xD204); }, 0, false, true},
+      {"undo", [&] { EXPECT_EQ(HostUndo::Undo(layout.GetDataBase()), kSuccess); }, 0, true, false},
+      {"nothing left to undo", [&] { EXPECT_EQ(HostUndo::Undo(layout.GetDataBase()), kFailure); }, 0, false, false},
+      {"redo chosen from the Edit menu", [&] { EXPECT_TRUE(HostUIUser::ChooseMenuItem("Main:Edit:Redo")); }, 0, true,
+       true},
+      {"a menu about to show", [&] { menus->PrepareMenu("Main:File:"); }, 0, false, true},
+      {"a menu item chosen", [&] { HostUIUser::ChooseMenuItem("Main:File:Save As..."); }, 0, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,7 +273,9 @@ TEST_F(UINotificationObserverTest, RefreshUndoRedoAndMenuActivityEachStartTheirW
     EXPECT_EQ(jobsChanged.seen > 0, c.jobsChanged) << jobsChanged.seen;
     EXPECT_EQ(utils_->GetLastActivityTime() != 0, c.activity);
   }
+  EXPECT_EQ(InstantiateInterface<IScriptLabel>(layout)->GetTag("note").GetUTF8String(), "changed");
   subject_->DetachObserver(&jobsChanged, kQZMLazyBroadcastMsg);
+  docs->CloseDoc(layout);
 }
 
 }  // namespace notification_observer_test

@@ -1,0 +1,30 @@
+#pragma once
+// Whether a person is typing in a story (the text tool holds a text
+// selection or insertion point in the front document), and ending it: the
+// workflow asks this before it opens or saves documents and after a login,
+// so that a half-typed edit is taken as done, not caught between keys. On
+// the utilities boss.
+#include "HostIDs.h"
+#include "IPMUnknown.h"
+
+class IHostTextEditing : public IPMUnknown {
+ public:
+  enum { kDefaultIID = 0x16413 };
+  // A story's text is selected in the front document now.
+  virtual bool16 IsEditingText() const = 0;
+  // Ends the text editing: the frame that shows the story becomes the
+  // layout selection and the pointer tool the active tool, as when a person
+  // presses Escape in the text. `target` is not read (null: wherever the
+  // editing is). Nothing when no text is selected.
+  virtual void EndTextEditing(IPMUnknown* target) = 0;
+  // Makes the pointer tool the active tool (the tool a session starts
+  // with); `target` is not read.
+  virtual void ResetTool(IPMUnknown* target) = 0;
+};
+
+namespace HostTextEditing {
+// Asks the utilities boss's IHostTextEditing whether text is being edited
+// and, when it is, ends the editing: the step the workflow takes before it
+// opens, saves or checks in documents.
+void EndIfEditing();
+}  // namespace HostTextEditing
