@@ -20,7 +20,7 @@
 // Compiled in one batch with other test files: its names stay its own.
 namespace shared_panel_records_test {
 
-constexpr ClassID kSharingPanelBoss{0x7F5073};
+constexpr ClassID kSharingPanelBoss{0x1AA530};
 
 const bool gTable = [] {
   ComponentRegistry::RegisterBossTable(
