@@ -122,7 +122,7 @@ void CQZJobListReader::ReadChildren(XmlElementStream& stream, Context& context, 
   --context.depth;
   // The list grows only here, to exactly its size: a tree holds many such
   // lists for as long as it is kept.
-  K2Vector<CQZJobTO>& children = job.fChildJobs;
+  K2Vector<CQZJobTO>& children = job.M().fChildJobs;
   children.reserve(children.size() + read.size());
   for (CQZJobTO& child : read) children.push_back(std::move(child));
   read.clear();

@@ -1,5 +1,6 @@
 #include "CQZJobTO.h"
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
@@ -53,20 +54,25 @@ static_assert(std::is_nothrow_move_assignable<CQZJobTO>::value, "records must mo
 // thousands of records is read into records made this way.
 CQZJobTO::CQZJobTO() = default;
 
+const CQZJobTO::Data& CQZJobTO::Initial() {
+  static const Data kInitial;
+  return kInitial;
+}
+
 CQZJobTO::CQZJobTO(const CQZJobTO* source) {
   if (!source) {
     Initialize();
     return;
   }
   *this = *source;
-  fDNATO.reset();
-  fCreatorVersion.clear();
-  if (RareMembers* rare = fRare.Get()) rare->fDeletedLinksJobsList.clear();
+  M().fDNATO.reset();
+  M().fCreatorVersion.clear();
+  if (RareMembers* rare = M().fRare.Get()) rare->fDeletedLinksJobsList.clear();
 }
 
 const CQZJobTO::RareMembers& CQZJobTO::Rare() const {
   static const RareMembers kInitial;
-  const RareMembers* rare = fRare.Get();
+  const RareMembers* rare = M().fRare.Get();
   return rare ? *rare : kInitial;
 }
 
@@ -75,28 +81,28 @@ const CQZJobTO::RareMembers& CQZJobTO::Rare() const {
 // keeps what it was sent with. The creator version and the list of jobs whose
 // links were deleted are kept too.
 void CQZJobTO::Initialize() {
-  fJobName.clear();
-  fJobID.clear();
-  fRevisionNumber = 0;
-  fHasSubJobs = 0;
-  fLastModified = PMString(std::u16string(u"0"));
-  fAssigneeLastModified = 0;
-  fRelinkChildren = 0;
-  fCanEditPermissions = 0;
-  fDocRef = kInvalidUIDRef;
-  fConverted = 0;
-  fChildrenFetched = 0;
-  fCanCloseOnCheckin = 1;
-  fCanConfirmForClose = 1;
-  fCharacters = PMString(std::u16string(u"0"));
-  fWords = PMString(std::u16string(u"0"));
-  fJobLocked = 0;
-  fUpdateDesignFlag = 0;
-  fJobGUID.clear();
-  fJobSourceID.clear();
-  fDirty = 0;
-  fJobOpened = 0;
-  if (RareMembers* rare = fRare.Get()) {
+  M().fJobName.clear();
+  M().fJobID.clear();
+  M().fRevisionNumber = 0;
+  M().fHasSubJobs = 0;
+  M().fLastModified = PMString(std::u16string(u"0"));
+  M().fAssigneeLastModified = 0;
+  M().fRelinkChildren = 0;
+  M().fCanEditPermissions = 0;
+  M().fDocRef = kInvalidUIDRef;
+  M().fConverted = 0;
+  M().fChildrenFetched = 0;
+  M().fCanCloseOnCheckin = 1;
+  M().fCanConfirmForClose = 1;
+  M().fCharacters = PMString(std::u16string(u"0"));
+  M().fWords = PMString(std::u16string(u"0"));
+  M().fJobLocked = 0;
+  M().fUpdateDesignFlag = 0;
+  M().fJobGUID.clear();
+  M().fJobSourceID.clear();
+  M().fDirty = 0;
+  M().fJobOpened = 0;
+  if (RareMembers* rare = M().fRare.Get()) {
     rare->fDeletedOn.clear();
     rare->fGeneratedPreviewFile.clear();
     rare->fSmallPreviewFile.clear();
@@ -112,14 +118,14 @@ void CQZJobTO::Initialize() {
 PMString CQZJobTO::GetJobName() const {
   // Lists and sorts ask for the name of every job: most names hold no
   // entity, so the decoder runs only for those that do.
-  if (fJobName.IndexOfCharacter(u'&') < 0) return fJobName;
-  return CQZMXmlUtils::DecodeXMlEscapeChars(fJobName);
+  if (M().fJobName.IndexOfCharacter(u'&') < 0) return M().fJobName;
+  return CQZMXmlUtils::DecodeXMlEscapeChars(M().fJobName);
 }
 
 void CQZJobTO::SetAssignedTo(const CQZAssignedTo* assignedTo) {
   if (!assignedTo) return;
-  fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
-  fAssignedTo.SetAssignedToID(assignedTo->GetAssignedToID());
+  M().fAssignedTo.SetAssignedToName(assignedTo->GetAssignedToName());
+  M().fAssignedTo.SetAssignedToID(assignedTo->GetAssignedToID());
 }
 
 void CQZJobTO::SetCheckoutContext(const PMString& context) {
@@ -137,7 +143,7 @@ PMString CQZJobTO::GetCheckoutContext() const {
 
 CQZLinkTO CQZJobTO::GetMatchedLinkTO(const PMString& jobID) const {
   CQZLinkTO matched;
-  for (const CQZLinkTO& link : fLinkListTO.GetLinkTOs())
+  for (const CQZLinkTO& link : M().fLinkListTO.GetLinkTOs())
     if (link.GetLinkJobID() == jobID) matched = link;
   return matched;
 }
@@ -156,10 +162,10 @@ bool16 CQZJobTO::CanDownloadLinkJob(const CQZJobTO& layout) const {
 // --- the job tree ---
 
 void CQZJobTO::AddChildJob(const CQZJobTO& job) {
-  for (const CQZJobTO& child : fChildJobs)
+  for (const CQZJobTO& child : M().fChildJobs)
     if (child.GetJobID() == job.GetJobID()) return;
-  fChildJobs.push_back(job);
-  fHasSubJobs = 1;
+  M().fChildJobs.push_back(job);
+  M().fHasSubJobs = 1;
 }
 
 namespace {
@@ -190,9 +196,20 @@ void CQZJobTO::SortSubtrees(K2Vector<CQZJobTO>& jobs, IQZJobsModel* jobsModel) {
     for (CQZJobTO& job : jobs) job.SortChildJobs(*compare);
 }
 
+// A subtree already in order is left as it is, shared with the copies it
+// may have (another panel's list sorted the same way).
 void CQZJobTO::SortChildJobs(const CQZJobCompare& compare) {
-  compare.Sort(fChildJobs);
-  for (CQZJobTO& child : fChildJobs) child.SortChildJobs(compare);
+  if (SubtreeSorted(compare)) return;
+  compare.Sort(M().fChildJobs);
+  for (CQZJobTO& child : M().fChildJobs) child.SortChildJobs(compare);
+}
+
+bool CQZJobTO::SubtreeSorted(const CQZJobCompare& compare) const {
+  const K2Vector<CQZJobTO>& children = M().fChildJobs;
+  if (!std::is_sorted(children.begin(), children.end(), compare)) return false;
+  for (const CQZJobTO& child : children)
+    if (!child.SubtreeSorted(compare)) return false;
+  return true;
 }
 
 // --- the jobs grid's columns ---
@@ -200,12 +217,12 @@ void CQZJobTO::SortChildJobs(const CQZJobCompare& compare) {
 PMString CQZJobTO::GetPlacementState() const { return GetPlacementState(FrontDocument()); }
 
 PMString CQZJobTO::GetPlacementState(const UIDRef& document) const {
-  return fJobsLinkedToThis.GetPlacementState(HasAssets(), IsContainerOnly(), DocumentJobID(document));
+  return M().fJobsLinkedToThis.GetPlacementState(HasAssets(), IsContainerOnly(), DocumentJobID(document));
 }
 
 PMString CQZJobTO::GetPlacedInThisJob() const {
   if (!CJobFileManager::IsInDesignFile(GetTrueFileName()) && !IsVornithProfile()) return PMString("--");
-  return fLinkListTO.GetUniqueListAsString();
+  return M().fLinkListTO.GetUniqueListAsString();
 }
 
 PMString CQZJobTO::GetLinkedElementState() const {
@@ -214,37 +231,37 @@ PMString CQZJobTO::GetLinkedElementState() const {
 }
 
 bool16 CQZJobTO::IsJobDeleted() const {
-  const RareMembers* rare = fRare.Get();
+  const RareMembers* rare = M().fRare.Get();
   return rare && (!rare->fDeletedBy.GetID().IsEmpty() || !rare->fDeletedOn.IsEmpty()) ? kTrue : kFalse;
 }
 
 void CQZJobTO::SetJobLock(int16 locked) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetJobLock", utils->GetBoolAsString(locked));
-  fJobLocked = locked;
+  M().fJobLocked = locked;
 }
 
 bool16 CQZJobTO::IsJobLocked() const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (utils) utils->Log("INFO", typeid(*this).name(), "IsJobLocked", utils->GetBoolAsString(fJobLocked));
-  return fJobLocked;
+  if (utils) utils->Log("INFO", typeid(*this).name(), "IsJobLocked", utils->GetBoolAsString(M().fJobLocked));
+  return M().fJobLocked;
 }
 
 int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
-  if (utils && utils->IsCheckinInProcess(fJobID)) return 4;
-  if (utils && utils->IsCheckoutInProcess(fJobID)) return 5;
+  if (utils && utils->IsCheckinInProcess(M().fJobID)) return 4;
+  if (utils && utils->IsCheckoutInProcess(M().fJobID)) return 5;
   if (IsJobDeleted()) return 3;
   // The lock is read without IsJobLocked's log line: the jobs grid asks for
   // the state of every job whenever it sorts by it.
-  if (fJobLocked) return 0;
-  if (fCheckOutBy.GetCheckOutByName().IsEmpty()) {
+  if (M().fJobLocked) return 0;
+  if (M().fCheckOutBy.GetCheckOutByName().IsEmpty()) {
     if (contextTest == 0) return 2;
     return utils && utils->IsStatusAccessible(GetStatusTORefID()) ? 2 : 6;
   }
   // An unknown user (no session info yet) holds nothing.
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  if (userID.IsEmpty() || userID != fCheckOutBy.GetCheckOutByID()) return 1;
+  if (userID.IsEmpty() || userID != M().fCheckOutBy.GetCheckOutByID()) return 1;
   // A story held by the user is editable only in the layout whose link it
   // was checked out through.
   if (contextTest != 0 && CJobFileManager::IsInCopyFile(GetWorkFile())) {
@@ -256,5 +273,5 @@ int32 CQZJobTO::GetJobCheckedoutState(int16 contextTest, const UIDRef& item) con
 }
 
 int32 CQZJobTO::CompareCMDValues(const CQZJobTO& other, const PMString& fieldID, IQZJobsModel* jobsModel) const {
-  return fCustomMetaDataValueList.CompareCMDValues(other.fCustomMetaDataValueList, fieldID, jobsModel);
+  return M().fCustomMetaDataValueList.CompareCMDValues(other.M().fCustomMetaDataValueList, fieldID, jobsModel);
 }

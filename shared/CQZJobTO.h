@@ -3,8 +3,12 @@
 // records the server sends with it. A value class; a record owns its subtree.
 //
 // Records are held and destroyed as CQZJobTO itself (the destructor is not
-// virtual). Copying a record copies its whole subtree; moving it does not,
-// so lists and trees move records into place wherever they can.
+// virtual). A copy of a record shares its values (its subtree included)
+// until one of the two is written: the record written then takes a copy of
+// its own values, and a lookup that hands out a record below it to write
+// makes the records on the way its own first (see M() and EditAt). So a copy
+// behaves as a deep copy, and a list copied for another view costs a
+// pointer per record.
 #include <rapidjson/fwd.h>
 
 #include <functional>
@@ -61,57 +65,57 @@ class CQZJobTO final {
   virtual void Initialize();
 
   // ---- the job's own values ---------------------------------------------
-  virtual PMString GetJobID() const { return fJobID; }
-  virtual void SetJobID(const PMString& id) { fJobID = id; }
+  virtual PMString GetJobID() const { return M().fJobID; }
+  virtual void SetJobID(const PMString& id) { M().fJobID = id; }
   // The job ID without its version suffix (from the first "~" on); an ID
   // that begins with "~" is its own true ID.
   virtual PMString GetTrueJobID() const;
   // The name with the XML entities the server leaves in it decoded.
   virtual PMString GetJobName() const;
-  virtual void SetJobName(const PMString& name) { fJobName = name; }
-  virtual PMString GetJobGUID() const { return fJobGUID; }
-  virtual void SetJobGUID(const PMString& guid) { fJobGUID = guid; }
-  virtual PMString GetJobSourceID() const { return fJobSourceID; }
-  virtual void SetJobSourceID(const PMString& id) { fJobSourceID = id; }
-  virtual int32 GetRevisionNumber() const { return fRevisionNumber; }
-  virtual void SetRevisionNumber(int32 number) { fRevisionNumber = number; }
-  virtual PMString GetCreatorVersion() const { return fCreatorVersion; }
-  virtual void SetCreatorVersion(const PMString& version) { fCreatorVersion = version; }
-  virtual PMString GetLastModified() const { return fLastModified; }
-  virtual bool16 HasSubJobs() const { return fHasSubJobs; }
+  virtual void SetJobName(const PMString& name) { M().fJobName = name; }
+  virtual PMString GetJobGUID() const { return M().fJobGUID; }
+  virtual void SetJobGUID(const PMString& guid) { M().fJobGUID = guid; }
+  virtual PMString GetJobSourceID() const { return M().fJobSourceID; }
+  virtual void SetJobSourceID(const PMString& id) { M().fJobSourceID = id; }
+  virtual int32 GetRevisionNumber() const { return M().fRevisionNumber; }
+  virtual void SetRevisionNumber(int32 number) { M().fRevisionNumber = number; }
+  virtual PMString GetCreatorVersion() const { return M().fCreatorVersion; }
+  virtual void SetCreatorVersion(const PMString& version) { M().fCreatorVersion = version; }
+  virtual PMString GetLastModified() const { return M().fLastModified; }
+  virtual bool16 HasSubJobs() const { return M().fHasSubJobs; }
   // Character and word counts of a text file, as the server wrote them.
-  virtual PMString GetCharacters() const { return fCharacters; }
-  virtual PMString GetWords() const { return fWords; }
+  virtual PMString GetCharacters() const { return M().fCharacters; }
+  virtual PMString GetWords() const { return M().fWords; }
   // Appended verbatim to the job XML.
   virtual void SetRemarksXML(const PMString& xml) { SetRare(&RareMembers::fRemarksXML, xml); }
-  virtual PMString GetStatusTORefID() const { return fWorkflowStatusRef.GetID(); }
-  virtual PMString GetStatusName() const { return fWorkflowStatusRef.GetName(); }
-  virtual PMString GetAssigneeName() const { return fAssignedTo.GetAssignedToName(); }
-  virtual PMString GetCheckedOutByUserName() const { return fCheckOutBy.GetCheckOutByName(); }
+  virtual PMString GetStatusTORefID() const { return M().fWorkflowStatusRef.GetID(); }
+  virtual PMString GetStatusName() const { return M().fWorkflowStatusRef.GetName(); }
+  virtual PMString GetAssigneeName() const { return M().fAssignedTo.GetAssignedToName(); }
+  virtual PMString GetCheckedOutByUserName() const { return M().fCheckOutBy.GetCheckOutByName(); }
   virtual PMString GetDeletedOn() const { return Rare().fDeletedOn; }
   virtual void SetDeletedOn(const PMString& deletedOn) { SetRare(&RareMembers::fDeletedOn, deletedOn); }
   virtual CQZDeletedBy GetDeletedBy() const { return Rare().fDeletedBy; }
   virtual void SetDeletedBy(CQZDeletedBy deletedBy) { EditRare().fDeletedBy = std::move(deletedBy); }
-  virtual void SetUpdateDesignFlag(int16 flag) { fUpdateDesignFlag = flag; }
-  virtual int16 IsUpdateDesignFlagSet() const { return fUpdateDesignFlag; }
+  virtual void SetUpdateDesignFlag(int16 flag) { M().fUpdateDesignFlag = flag; }
+  virtual int16 IsUpdateDesignFlagSet() const { return M().fUpdateDesignFlag; }
   // The links need to be interrogated again.
-  virtual void SetDirty() { fDirty = 1; }
-  virtual void ClearRelinkChildrenFlag() { fRelinkChildren = 0; }
+  virtual void SetDirty() { M().fDirty = 1; }
+  virtual void ClearRelinkChildrenFlag() { M().fRelinkChildren = 0; }
   // Local paths of the large and the small preview generated for upload.
   virtual PMString GetGeneratedPreviewFile() const { return Rare().fGeneratedPreviewFile; }
   virtual void SetGeneratedPreviewFile(const PMString& path) { SetRare(&RareMembers::fGeneratedPreviewFile, path); }
   virtual PMString GetSmallPreviewFile() const { return Rare().fSmallPreviewFile; }
   virtual void SetSmallPreviewFile(const PMString& path) { SetRare(&RareMembers::fSmallPreviewFile, path); }
 
-  virtual CQZAssignedTo* GetAssignedTo() { return &fAssignedTo; }
+  virtual CQZAssignedTo* GetAssignedTo() { return &M().fAssignedTo; }
   // Takes the name and ID of `assignedTo` (nothing for null).
   virtual void SetAssignedTo(const CQZAssignedTo* assignedTo);
-  virtual CQZWorkflowStatusRef* GetWorkflowStatusRef() { return &fWorkflowStatusRef; }
-  virtual void SetWorkflowStatusRef(const CQZWorkflowStatusRef& ref) { fWorkflowStatusRef = ref; }
-  virtual void SetAssignedTo(const CQZAssignedTo& ref) { fAssignedTo = ref; }
-  virtual void SetCheckOutBy(const CQZCheckOutBy& ref) { fCheckOutBy = ref; }
-  virtual CQZCheckOutBy GetCheckedOutBy() const { return fCheckOutBy; }
-  virtual void SetCheckedOutBy(CQZCheckOutBy checkOutBy) { fCheckOutBy = std::move(checkOutBy); }
+  virtual CQZWorkflowStatusRef* GetWorkflowStatusRef() { return &M().fWorkflowStatusRef; }
+  virtual void SetWorkflowStatusRef(const CQZWorkflowStatusRef& ref) { M().fWorkflowStatusRef = ref; }
+  virtual void SetAssignedTo(const CQZAssignedTo& ref) { M().fAssignedTo = ref; }
+  virtual void SetCheckOutBy(const CQZCheckOutBy& ref) { M().fCheckOutBy = ref; }
+  virtual CQZCheckOutBy GetCheckedOutBy() const { return M().fCheckOutBy; }
+  virtual void SetCheckedOutBy(CQZCheckOutBy checkOutBy) { M().fCheckOutBy = std::move(checkOutBy); }
 
   // The check-out context ID; both log.
   virtual void SetCheckoutContext(const PMString& context);
@@ -121,13 +125,19 @@ class CQZJobTO final {
   // Lookups go depth first (a record, then each child's subtree in order);
   // the first hit wins. Pointers point into this record's tree (or are the
   // record itself) and stay valid until the tree changes.
-  virtual const K2Vector<CQZJobTO>& GetChildJobs() const { return fChildJobs; }
-  virtual int32 GetChildCount() const { return fChildJobs.Length(); }
+  virtual const K2Vector<CQZJobTO>& GetChildJobs() const { return M().fChildJobs; }
+  virtual int32 GetChildCount() const { return M().fChildJobs.Length(); }
   // The ID of the child at `index`; "" outside 0 .. GetChildCount() - 1.
   virtual PMString GetChildJobID(int32 index) const;
   // The true IDs of the direct children, in order.
   virtual K2Vector<PMString> GetChildJobIDs() const;
   virtual CQZJobTO* GetJobByID(const PMString& id);
+  // The same record to read only: nothing is made this tree's own.
+  const CQZJobTO* PeekJobByID(const PMString& id) const;
+  // The record at `path` (child indexes, outermost first) below this one, to
+  // write: each record on the way is made this tree's own first, so that
+  // the write reaches no copy the values are shared with.
+  CQZJobTO* EditAt(const std::vector<size_t>& path);
   // The record itself when `id` is its true ID; below it jobs are matched
   // by their full ID.
   virtual CQZJobTO* GetMatchedJob(const PMString& id);
@@ -178,7 +188,7 @@ class CQZJobTO final {
   virtual PMString GetJobPath(const PMString& separator) const;
   // "/" and each ancestor's name ("/" without ancestors); logged.
   virtual PMString GetScriptJobPath() const;
-  virtual K2Vector<CQZReferenceTO> GetJobPathArray() const { return fJobPath; }
+  virtual K2Vector<CQZReferenceTO> GetJobPathArray() const { return M().fJobPath; }
 
   // ---- reading (the server's job XML and JSON) -------------------------
   // Appends the jobs of a "children" element (or JSON array) and sorts the
@@ -199,24 +209,24 @@ class CQZJobTO final {
   static CQZCustomMetaDataValueTO CreateDefaultCMD(const CQZCustomMetaDataFieldTO& field);
 
   // The profile reference ("dnaRefTO"). The pointer lives as long as the record.
-  virtual CQZDnaRefTO* GetDnaRefTo() { return &fDnaRefTO; }
-  virtual PMString GetDNARefID() const { return fDnaRefTO.GetDnaRefID(); }
-  virtual PMString GetProfileName() const { return fDnaRefTO.GetDnaRefName(); }
+  virtual CQZDnaRefTO* GetDnaRefTo() { return &M().fDnaRefTO; }
+  virtual PMString GetDNARefID() const { return M().fDnaRefTO.GetDnaRefID(); }
+  virtual PMString GetProfileName() const { return M().fDnaRefTO.GetDnaRefName(); }
   // Looked up in the configuration's profiles on every call.
-  virtual bool16 IsContainerOnly() const { return fDnaRefTO.IsContainerOnly(); }
+  virtual bool16 IsContainerOnly() const { return M().fDnaRefTO.IsContainerOnly(); }
 
   // The working file of the current revision, as the grid shows it.
-  virtual CQZRevisionFiles GetRevisionFiles() const { return fRevisionFiles; }
-  virtual void SetRevisionFiles(CQZRevisionFiles files) { fRevisionFiles = std::move(files); }
-  virtual PMString GetUITrueFileName() const { return fRevisionFiles.GetTrueFileName(); }
-  virtual int64 GetUITrueFileSize() const { return fRevisionFiles.GetTrueFileSize(); }
+  virtual CQZRevisionFiles GetRevisionFiles() const { return M().fRevisionFiles; }
+  virtual void SetRevisionFiles(CQZRevisionFiles files) { M().fRevisionFiles = std::move(files); }
+  virtual PMString GetUITrueFileName() const { return M().fRevisionFiles.GetTrueFileName(); }
+  virtual int64 GetUITrueFileSize() const { return M().fRevisionFiles.GetTrueFileSize(); }
 
   // The media types the job is meant for ("targetMediaRefTOs"), joined with ", ".
-  virtual CQZTargetMediaRefTOs* GetTargetMediaRefTOs() { return &fTargetMediaRefTOs; }
-  virtual PMString GetMediaTypeValues() const { return fTargetMediaRefTOs.GetMediaTypeValues(); }
+  virtual CQZTargetMediaRefTOs* GetTargetMediaRefTOs() { return &M().fTargetMediaRefTOs; }
+  virtual PMString GetMediaTypeValues() const { return M().fTargetMediaRefTOs.GetMediaTypeValues(); }
 
   // The record's own lists; callers that keep one take a copy.
-  virtual const K2Vector<CQZNoteTO>& GetNoteTOList() const { return fNoteList; }
+  virtual const K2Vector<CQZNoteTO>& GetNoteTOList() const { return M().fNoteList; }
 
   // --- notes, links to other jobs and the authoring tool's page ---
 
@@ -243,18 +253,18 @@ class CQZJobTO final {
   int16 HandleVornithTextComponentCheckout(int16 openOption, K2::UIFlags uiFlags);
 
   // The layouts that place this job ("jobsLinkedToThis").
-  virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return fJobsLinkedToThis; }
-  virtual void SetJobsLinkedToThis(CQZListOfJobsLinkedToThis list) { fJobsLinkedToThis = std::move(list); }
+  virtual const CQZListOfJobsLinkedToThis& GetJobsLinkedToThis() const { return M().fJobsLinkedToThis; }
+  virtual void SetJobsLinkedToThis(CQZListOfJobsLinkedToThis list) { M().fJobsLinkedToThis = std::move(list); }
   // Each layout once, less those unfit as the list decides.
   virtual K2Vector<CQZReferenceTO> GetValidLayouts(int16 editableOnly) const {
-    return fJobsLinkedToThis.GetValidLayouts(editableOnly, IsVornithProfile());
+    return M().fJobsLinkedToThis.GetValidLayouts(editableOnly, IsVornithProfile());
   }
   // The placement state key of the jobs grid, with the front document (or
   // `document`) as the active layout.
   virtual PMString GetPlacementState() const;
   virtual PMString GetPlacementState(const UIDRef& document) const;
   // The names of the layouts that place the job, each once.
-  virtual PMString GetPlacedInJob() const { return fJobsLinkedToThis.GetUniqueListAsString(); }
+  virtual PMString GetPlacedInJob() const { return M().fJobsLinkedToThis.GetUniqueListAsString(); }
   // The jobs this layout places, each once; "--" for a job that places none
   // by its kind (neither an InDesign file nor a Vornith profile).
   virtual PMString GetPlacedInThisJob() const;
@@ -275,8 +285,8 @@ class CQZJobTO final {
   virtual bool16 IsJobLocked() const;
 
   // The custom metadata values ("customMetaDataValueListTO").
-  virtual const CQZCustomMetaDataValueListTO& GetCustomMetaDataValue() const { return fCustomMetaDataValueList; }
-  virtual void SetCustomMetaDataValue(CQZCustomMetaDataValueListTO list) { fCustomMetaDataValueList = std::move(list); }
+  virtual const CQZCustomMetaDataValueListTO& GetCustomMetaDataValue() const { return M().fCustomMetaDataValueList; }
+  virtual void SetCustomMetaDataValue(CQZCustomMetaDataValueListTO list) { M().fCustomMetaDataValueList = std::move(list); }
   // This job's value of the field against `other`'s (field IDs ignoring
   // case): -1, 0 or 1, already turned for a descending sort of the grid of
   // `jobsModel`.
@@ -420,13 +430,13 @@ class CQZJobTO final {
   // They read the record, the session's user and status rights, the running
   // application and the open documents anew on every call; none caches.
   // Whether the revision has a working file.
-  virtual bool16 HasAssets() const { return fRevisionFiles.HasAssets(); }
-  virtual bool16 IsVornithProfile() const { return fDnaRefTO.IsVornithProfile(); }
-  virtual bool16 IsVornithDocumentType() const { return fDnaRefTO.IsVornithDocumentType(); }
-  virtual bool16 IsVornithVideoType() const { return fDnaRefTO.IsVornithVideoType(); }
-  virtual bool16 IsArticleTypeJob() const { return fDnaRefTO.IsArticleTypeJob(); }
-  virtual bool16 HasParent() const { return fJobPath.empty() ? kFalse : kTrue; }
-  virtual bool16 IsRelinkChildren() const { return fRelinkChildren; }
+  virtual bool16 HasAssets() const { return M().fRevisionFiles.HasAssets(); }
+  virtual bool16 IsVornithProfile() const { return M().fDnaRefTO.IsVornithProfile(); }
+  virtual bool16 IsVornithDocumentType() const { return M().fDnaRefTO.IsVornithDocumentType(); }
+  virtual bool16 IsVornithVideoType() const { return M().fDnaRefTO.IsVornithVideoType(); }
+  virtual bool16 IsArticleTypeJob() const { return M().fDnaRefTO.IsArticleTypeJob(); }
+  virtual bool16 HasParent() const { return M().fJobPath.empty() ? kFalse : kTrue; }
+  virtual bool16 IsRelinkChildren() const { return M().fRelinkChildren; }
   // Held by somebody: the holder's ID is not empty.
   virtual bool16 IsJobCheckedOut() const;
   // Held by the logged-in user (case counts); never for a job nobody holds.
@@ -495,8 +505,8 @@ class CQZJobTO final {
   // ---- end of predicates -------------------------------------------------
 
   // The placements of other jobs in this job's document ("linkListTO").
-  virtual CQZLinkListTO GetLinkListTO() const { return fLinkListTO; }
-  virtual void SetLinkListTO(CQZLinkListTO links) { fLinkListTO = std::move(links); }
+  virtual CQZLinkListTO GetLinkListTO() const { return M().fLinkListTO; }
+  virtual void SetLinkListTO(CQZLinkListTO links) { M().fLinkListTO = std::move(links); }
   // The output links ("jobOutputLinks") and the server's previews ("previews").
   virtual void SetJobOutputLinks(CQZJobOutputLinks links) { EditRare().fJobOutputLinks = std::move(links); }
   virtual CQZJobOutputLinks GetJobOutputLinks() const { return Rare().fJobOutputLinks; }
@@ -616,7 +626,7 @@ class CQZJobTO final {
   // link keeps.
   PMString GetRelinkTarget(int16 useLocalFiles) const;
   PMString GetModificationTimeFile() const;
-  virtual void SetPreviewFiles(CQZPreviewFiles previews) { fPreviewFiles = std::move(previews); }
+  virtual void SetPreviewFiles(CQZPreviewFiles previews) { M().fPreviewFiles = std::move(previews); }
 
   // ---- Job XML (CQZJobTOXml.cpp) -----------------------------------------
   // The "JobTO" element the server takes with a save, a check-in or a
@@ -688,10 +698,10 @@ class CQZJobTO final {
   virtual int16 Close(int16 save);
   // A converted document becomes the job's working file.
   virtual void PrepareForEditing();
-  virtual void SetDocRef(const UIDRef& document) { fDocRef = document; }
-  virtual UIDRef GetDocRef() const { return fDocRef; }
+  virtual void SetDocRef(const UIDRef& document) { M().fDocRef = document; }
+  virtual UIDRef GetDocRef() const { return M().fDocRef; }
   // The first open layout that places the job.
-  virtual UIDRef GetOpenDocRef() const { return fJobsLinkedToThis.GetOpenJobRef(); }
+  virtual UIDRef GetOpenDocRef() const { return M().fJobsLinkedToThis.GetOpenJobRef(); }
   virtual void SetConverted(int16 converted);
   virtual int16 IsConverted() const;
   virtual void SetCanCloseOnCheckin(int16 canClose);
@@ -700,7 +710,7 @@ class CQZJobTO final {
   virtual void SetJobOpened(int16 opened);
   // The text of a text job's local file; "" for other jobs and story files.
   virtual PMString GetJobContent() const;
-  virtual void Place(const CQZJobTO* placedJob, UID first, UID second) { fLinkListTO.Place(placedJob, first, second); }
+  virtual void Place(const CQZJobTO* placedJob, UID first, UID second) { M().fLinkListTO.Place(placedJob, first, second); }
   // Imports the job's file (its placeholder while the file is still to come,
   // its promise file when it has none) into the document's place gun; the
   // host's error code (CQZJobTOPlaceGun.cpp).
@@ -789,17 +799,17 @@ class CQZJobTO final {
   // The upload's manifest of the generated previews.
   virtual PMString GetPreviewManifestXML() const;
   // The previews the server holds for the job (kind 1 large, 0 small).
-  virtual CQZPreviewFiles GetPreviewFiles() const { return fPreviewFiles; }
+  virtual CQZPreviewFiles GetPreviewFiles() const { return M().fPreviewFiles; }
   // The local copy of the server's preview of that kind, fetched when it is
   // missing or older; "" when there is none.
   virtual PMString GetJobPreviewFile(int16 kind) const;
-  virtual PMString GetPreviewFileName(int16 kind) const { return fPreviewFiles.GetPreviewFileName(fJobID, kind); }
-  virtual PMString GetPreviewFileIdentifier(int16 kind) const { return fPreviewFiles.GetPreviewFileIdentifier(kind); }
+  virtual PMString GetPreviewFileName(int16 kind) const { return M().fPreviewFiles.GetPreviewFileName(M().fJobID, kind); }
+  virtual PMString GetPreviewFileIdentifier(int16 kind) const { return M().fPreviewFiles.GetPreviewFileIdentifier(kind); }
   virtual bool16 CanDownloadPreviewFile(const PMString& path, int16 kind) const {
-    return fPreviewFiles.CanDownloadPreviewFile(path, kind);
+    return M().fPreviewFiles.CanDownloadPreviewFile(path, kind);
   }
-  virtual int32 GetPreviewCount(int16 large) const { return fPreviewFiles.GetPreviewCount(large); }
-  virtual K2Vector<CQZFileInfoTO> GetLargePreviews() const { return fPreviewFiles.GetLargePreviews(); }
+  virtual int32 GetPreviewCount(int16 large) const { return M().fPreviewFiles.GetPreviewCount(large); }
+  virtual K2Vector<CQZFileInfoTO> GetLargePreviews() const { return M().fPreviewFiles.GetLargePreviews(); }
   // Counts the generated previews into the job's upload entry.
   virtual void SetPreviewTransferData();
   // Sends the generated previews with their manifest; the reply, "" when
@@ -846,6 +856,7 @@ class CQZJobTO final {
   friend class CQZJobListReader;
 
   void SortChildJobs(const CQZJobCompare& compare);
+  bool SubtreeSorted(const CQZJobCompare& compare) const;
   // A details element already looked up by name (the reader's own code).
   void ProcessDetail(IIDXMLDOMNode* element, int32 detail);
   void AppendChildJobs(IIDXMLDOMNode* childrenElement);
@@ -862,52 +873,6 @@ class CQZJobTO final {
   // "doCheckIn" of a save in that state.
   PMString DoCheckInValue(QZJobCheckInState state) const;
 
-  // The record's members in their declared order; the values are those
-  // Initialize gives.
-  PMString fJobName;
-  PMString fJobID;
-  int32 fRevisionNumber = 0;
-  K2Vector<CQZJobTO> fChildJobs;
-  CQZAssignedTo fAssignedTo;
-  int16 fHasSubJobs = 0;
-  PMString fLastModified{std::u16string(u"0")};
-  int64 fAssigneeLastModified = 0;
-  K2Vector<CQZNoteTO> fNoteList;
-  int16 fRelinkChildren = 0;
-  // The host's side of the story's check-in ran for this record and the
-  // check-in request that follows must not run it again.
-  int16 fStoryHandedToHost = 0;
-  int16 fCanEditPermissions = 0;
-  CQZDnaRefTO fDnaRefTO;
-  CQZRevisionFiles fRevisionFiles;
-  CQZWorkflowStatusRef fWorkflowStatusRef;
-  CQZTargetMediaRefTOs fTargetMediaRefTOs;
-  CQZCheckOutBy fCheckOutBy;
-  CQZLinkListTO fLinkListTO;
-  CQZListOfJobsLinkedToThis fJobsLinkedToThis;
-  CQZPreviewFiles fPreviewFiles;
-  CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
-  // The full profile, a cache filled from fDnaRefTO when the icon is first
-  // asked for. Held apart from the record, and shared by its copies (it is
-  // replaced, never changed): most records never need it, and a list of
-  // thousands is built, sorted and freed record by record.
-  std::shared_ptr<const CQZDNATO> fDNATO;
-  UIDRef fDocRef = kInvalidUIDRef;
-  int16 fConverted = 0;
-  int16 fChildrenFetched = 0;
-  int16 fCanCloseOnCheckin = 1;
-  int16 fCanConfirmForClose = 1;
-  PMString fCharacters{std::u16string(u"0")};
-  PMString fWords{std::u16string(u"0")};
-  // The ancestors, outermost first.
-  K2Vector<CQZReferenceTO> fJobPath;
-  int16 fJobLocked = 0;
-  int16 fUpdateDesignFlag = 0;
-  PMString fJobGUID;
-  PMString fJobSourceID;
-  int16 fDirty = 0;
-  PMString fCreatorVersion;
-  int16 fJobOpened = 0;
   // The members most records never set: what the client notes while it
   // checks a job in or makes its previews, and what the server sends for a
   // few jobs only. Held apart, made when one is first set, and copied with
@@ -930,13 +895,85 @@ class CQZJobTO final {
     std::map<PMString, CQZLinkTO> fModifiedLinks;
     K2Vector<PMString> fDeletedLinksJobsList;
   };
-  qz::CopiedPart<RareMembers> fRare;
+  // The record's values, shared by its copies until one of them is written:
+  // a list copied for another panel costs a pointer per record, and a
+  // record's first change makes it a body of its own (see M()).
+  struct Data {
+    // The record's members in their declared order; the values are those
+    // Initialize gives.
+    PMString fJobName;
+    PMString fJobID;
+    int32 fRevisionNumber = 0;
+    K2Vector<CQZJobTO> fChildJobs;
+    CQZAssignedTo fAssignedTo;
+    int16 fHasSubJobs = 0;
+    PMString fLastModified{std::u16string(u"0")};
+    int64 fAssigneeLastModified = 0;
+    K2Vector<CQZNoteTO> fNoteList;
+    int16 fRelinkChildren = 0;
+    // The host's side of the story's check-in ran for this record and the
+    // check-in request that follows must not run it again.
+    int16 fStoryHandedToHost = 0;
+    int16 fCanEditPermissions = 0;
+    CQZDnaRefTO fDnaRefTO;
+    CQZRevisionFiles fRevisionFiles;
+    CQZWorkflowStatusRef fWorkflowStatusRef;
+    CQZTargetMediaRefTOs fTargetMediaRefTOs;
+    CQZCheckOutBy fCheckOutBy;
+    CQZLinkListTO fLinkListTO;
+    CQZListOfJobsLinkedToThis fJobsLinkedToThis;
+    CQZPreviewFiles fPreviewFiles;
+    CQZCustomMetaDataValueListTO fCustomMetaDataValueList;
+    // The full profile, a cache filled from fDnaRefTO when the icon is first
+    // asked for. Held apart from the record, and shared by its copies (it is
+    // replaced, never changed): most records never need it, and a list of
+    // thousands is built, sorted and freed record by record.
+    std::shared_ptr<const CQZDNATO> fDNATO;
+    UIDRef fDocRef = kInvalidUIDRef;
+    int16 fConverted = 0;
+    int16 fChildrenFetched = 0;
+    int16 fCanCloseOnCheckin = 1;
+    int16 fCanConfirmForClose = 1;
+    PMString fCharacters{std::u16string(u"0")};
+    PMString fWords{std::u16string(u"0")};
+    // The ancestors, outermost first.
+    K2Vector<CQZReferenceTO> fJobPath;
+    int16 fJobLocked = 0;
+    int16 fUpdateDesignFlag = 0;
+    PMString fJobGUID;
+    PMString fJobSourceID;
+    int16 fDirty = 0;
+    PMString fCreatorVersion;
+    int16 fJobOpened = 0;
+    qz::CopiedPart<RareMembers> fRare;
+  };
+  // The values to read: a record never written (made or moved from) reads
+  // the initial values.
+  const Data& M() const { return fData ? *fData : Initial(); }
+  // The values to write: this record's own, copied first while another
+  // record shares them. Whoever writes below a record goes through it, so a
+  // child is written only inside a parent of this record's own.
+  Data& M() {
+    if (!fData)
+      fData = std::make_shared<Data>();
+    else if (fData.use_count() > 1)
+      fData = std::make_shared<Data>(*fData);
+    return *fData;
+  }
+  static const Data& Initial();
+  std::shared_ptr<Data> fData;
+  // The values to read even where the record may be written.
+  const Data& View() const { return M(); }
+  // The first record of a depth-first walk from `job` (at `depth`) that
+  // `match` takes, as child indexes from `job`; false for none.
+  template <class Match>
+  static bool FindFirst(const CQZJobTO& job, size_t depth, const Match& match, std::vector<size_t>& path);
   // The rare members as they are, or as initialised while none was set.
   const RareMembers& Rare() const;
-  RareMembers& EditRare() { return fRare.Edit(); }
+  RareMembers& EditRare() { return M().fRare.Edit(); }
   // An empty text set while none was set leaves the part unmade.
   void SetRare(PMString RareMembers::*member, const PMString& value) {
-    if (!fRare.Get() && value.IsEmpty()) return;
+    if (!M().fRare.Get() && value.IsEmpty()) return;
     EditRare().*member = value;
   }
 

@@ -154,7 +154,7 @@ int16 CQZJobTO::Close(int16 save) {
   if (!utils || !documentUtils || !files) return 0;
   utils->Log("INFO", typeid(*this).name(), "Close", PMString());
   const PMString local = GetLocalFile();
-  const UIDRef document = IsValid(fDocRef) ? fDocRef : OpenDocumentOf(*utils, local);
+  const UIDRef document = IsValid(M().fDocRef) ? M().fDocRef : OpenDocumentOf(*utils, local);
   if (!IsValid(document)) return 0;
   documentUtils->ManageMissingDocFile(document);
   if (save && documentUtils->IsConvertedDocument(document) && FileUtils::DoesFileExist(IDFile(local))) {
@@ -175,14 +175,14 @@ int16 CQZJobTO::Close(int16 save) {
   const ErrorCode result = files->CloseDocument(document, save ? kTrue : kFalse, K2::kSuppressUI, kFalse, 1);
   CmdUtils::ProcessScheduledCmds();
   if (result != kSuccess) return 0;
-  if (fDocRef == document) fDocRef = kInvalidUIDRef;
+  if (M().fDocRef == document) M().fDocRef = kInvalidUIDRef;
   return 1;
 }
 
 void CQZJobTO::PrepareForEditing() {
   InterfacePtr<IQZUtils> utils(Utils());
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
-  if (documentUtils) documentUtils->SaveDocumentAs(fDocRef, IDFile(GetLocalFile()));
+  if (documentUtils) documentUtils->SaveDocumentAs(M().fDocRef, IDFile(GetLocalFile()));
   SetDocRef(kInvalidUIDRef);
   SetConverted(0);
   if (!utils) return;
@@ -194,38 +194,38 @@ void CQZJobTO::PrepareForEditing() {
 void CQZJobTO::SetConverted(int16 converted) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetConverted", utils->GetBoolAsString(converted));
-  fConverted = converted;
+  M().fConverted = converted;
 }
 
 int16 CQZJobTO::IsConverted() const {
   InterfacePtr<IQZUtils> utils(Utils());
-  if (utils) utils->Log("INFO", typeid(*this).name(), "IsConverted", utils->GetBoolAsString(fConverted));
-  return fConverted;
+  if (utils) utils->Log("INFO", typeid(*this).name(), "IsConverted", utils->GetBoolAsString(M().fConverted));
+  return M().fConverted;
 }
 
 void CQZJobTO::SetCanCloseOnCheckin(int16 canClose) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetCanCloseOnCheckin", utils->GetBoolAsString(canClose));
-  fCanCloseOnCheckin = canClose;
+  M().fCanCloseOnCheckin = canClose;
 }
 
 void CQZJobTO::SetCanConfirmForClose(int16 canConfirm) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetCanConfirmForClose", utils->GetBoolAsString(canConfirm));
-  fCanConfirmForClose = canConfirm;
+  M().fCanConfirmForClose = canConfirm;
 }
 
 int16 CQZJobTO::CanConfirmForClose() const {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils)
-    utils->Log("INFO", typeid(*this).name(), "CanConfirmForClose", utils->GetBoolAsString(fCanConfirmForClose));
-  return fCanConfirmForClose;
+    utils->Log("INFO", typeid(*this).name(), "CanConfirmForClose", utils->GetBoolAsString(M().fCanConfirmForClose));
+  return M().fCanConfirmForClose;
 }
 
 void CQZJobTO::SetJobOpened(int16 opened) {
   InterfacePtr<IQZUtils> utils(Utils());
   if (utils) utils->Log("INFO", typeid(*this).name(), "SetJobOpened", PMString());
-  fJobOpened = opened;
+  M().fJobOpened = opened;
 }
 
 PMString CQZJobTO::GetJobContent() const {

@@ -49,14 +49,14 @@ void CQZJobTO::InterrogateDocumentLinks(const UIDRef& document, IQZJobsModel* mo
   const UIDList links = documentUtils->GetDocLinkUIDList(document);
   for (int32 i = 0; i < links.Length(); ++i)
     InterrogateNthLink(links.GetRef(i), linkedJobs, document, model, useLocalFiles);
-  if (fDirty && IsInDesign() && !documentUtils->HasReadOnlyTag(document)) SaveJobDetails(-1);
+  if (M().fDirty && IsInDesign() && !documentUtils->HasReadOnlyTag(document)) SaveJobDetails(-1);
   KeepLinksInModel(model);
 }
 
 // The walk may run on a copy of the layout's record: the model's own record
 // takes the rewritten links, so nothing later saves the old ones back.
 void CQZJobTO::KeepLinksInModel(IQZJobsModel* model) const {
-  if (model) model->UpdateJobLinkList(GetJobID(), fLinkListTO.GetLinkTOs());
+  if (model) model->UpdateJobLinkList(GetJobID(), M().fLinkListTO.GetLinkTOs());
 }
 
 void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& linkedJobs, const UIDRef& document,
@@ -88,7 +88,7 @@ void CQZJobTO::InterrogateNthLink(const UIDRef& link, const K2Vector<CQZJobTO>& 
 
 int16 CQZJobTO::ProcessLink(CQZJobTO* placed, int16 gone, const PMString& linkToID, const UIDRef& link,
                             const UIDRef& document) {
-  if (fLinkListTO.GetLinkIndex(linkToID) >= 0) return 0;
+  if (M().fLinkListTO.GetLinkIndex(linkToID) >= 0) return 0;
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!documentUtils || !utils) return 0;
@@ -132,7 +132,7 @@ void CQZJobTO::AddLinkAndScriptTags(const CQZJobTO& placed, const UIDRef& link) 
   if (frame.GetDataBase())
     documentUtils->UpdateScriptTagValue(frame, PMString(QZLabelKeys::kJobID, PMString::kDontTranslateDuringCall),
                                         placed.GetJobID());
-  fDirty = 1;
+  M().fDirty = 1;
 }
 
 void CQZJobTO::AddStateMismatchJobs(const CQZLinkTO&, const UIDRef& link, K2Vector<PMString>& checkInIDs,

@@ -73,56 +73,56 @@ PMString RtfText(const PMString& text) {
 // --- the true file ----------------------------------------------------------
 
 PMString CQZJobTO::GetTrueFileName() const {
-  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileName() : fRevisionFiles.GetTrueFileName();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileName() : M().fRevisionFiles.GetTrueFileName();
 }
 
 void CQZJobTO::SetTrueFileName(const PMString& name) {
   if (IsVornithTextComponentType())
     EditRare().fOutputFiles.SetTrueFileName(name);
   else
-    fRevisionFiles.SetTrueFileName(name);
+    M().fRevisionFiles.SetTrueFileName(name);
 }
 
 int64 CQZJobTO::GetTrueFileSize() const {
-  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileSize() : fRevisionFiles.GetTrueFileSize();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetTrueFileSize() : M().fRevisionFiles.GetTrueFileSize();
 }
 
 PMString CQZJobTO::GetFileIdentifier() const {
-  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetFileIdentifier() : fRevisionFiles.GetFileIdentifier();
+  return IsVornithTextComponentType() ? Rare().fOutputFiles.GetFileIdentifier() : M().fRevisionFiles.GetFileIdentifier();
 }
 
-uint64 CQZJobTO::GetTrueFileModifiedDate() const { return fRevisionFiles.GetTrueFileModifiedDate(); }
+uint64 CQZJobTO::GetTrueFileModifiedDate() const { return M().fRevisionFiles.GetTrueFileModifiedDate(); }
 
-void CQZJobTO::SetTrueFileModifiedDate(uint64 milliseconds) { fRevisionFiles.SetTrueFileModifiedDate(milliseconds); }
+void CQZJobTO::SetTrueFileModifiedDate(uint64 milliseconds) { M().fRevisionFiles.SetTrueFileModifiedDate(milliseconds); }
 
 void CQZJobTO::SetTrueFileSize(int64 size) {
-  K2Vector<CQZFileInfoTO> files = fRevisionFiles.GetFileInfos();
+  K2Vector<CQZFileInfoTO> files = M().fRevisionFiles.GetFileInfos();
   if (files.empty()) files.push_back(CQZFileInfoTO());
   files[0].SetFileSize(size);
-  fRevisionFiles.SetFileInfos(files);
+  M().fRevisionFiles.SetFileInfos(files);
 }
 
 void CQZJobTO::SetFileIdentifier(const PMString& id) {
-  K2Vector<CQZFileInfoTO> files = fRevisionFiles.GetFileInfos();
+  K2Vector<CQZFileInfoTO> files = M().fRevisionFiles.GetFileInfos();
   if (files.empty()) files.push_back(CQZFileInfoTO());
   files[0].SetFileInfoID(id);
-  fRevisionFiles.SetFileInfos(files);
+  M().fRevisionFiles.SetFileInfos(files);
 }
 
 PMString CQZJobTO::GetUTCModifiedDateString() const {
-  LogInfo(*this, "GetUTCModifiedDateString", PMString("m_strLastModified : ") + fLastModified);
-  return fLastModified;
+  LogInfo(*this, "GetUTCModifiedDateString", PMString("m_strLastModified : ") + M().fLastModified);
+  return M().fLastModified;
 }
 
 void CQZJobTO::SetUTCModifiedDateString(const PMString& value) {
-  if (&value != &fLastModified) fLastModified = value;
+  if (&value != &M().fLastModified) M().fLastModified = value;
 }
 
 // --- the kinds of job the paths depend on -----------------------------------
 
-bool16 CQZJobTO::IsVornithTextComponentType() const { return fDnaRefTO.IsVornithTextType(); }
-bool16 CQZJobTO::IsTextFile() const { return fRevisionFiles.IsTextFile(); }
-bool16 CQZJobTO::IsWordFile() const { return fRevisionFiles.IsWordFile(); }
+bool16 CQZJobTO::IsVornithTextComponentType() const { return M().fDnaRefTO.IsVornithTextType(); }
+bool16 CQZJobTO::IsTextFile() const { return M().fRevisionFiles.IsTextFile(); }
+bool16 CQZJobTO::IsWordFile() const { return M().fRevisionFiles.IsWordFile(); }
 
 bool16 CQZJobTO::IsTextJob() const {
   return IsTextFile() || IsWordFile() || IsVornithTextComponentType() ? kTrue : kFalse;
@@ -200,7 +200,7 @@ bool16 CQZJobTO::SetWorkFile(const PMString& path) {
   const IDFile file(path);
   const PMString added = CJobFileManager::AddFileToJobFolder(CQZJobTO(*this), file);
   if (added.IsEmpty()) return kFalse;
-  fRevisionFiles.SetTrueFileName(file.GetFileName());
+  M().fRevisionFiles.SetTrueFileName(file.GetFileName());
   return kTrue;
 }
 

@@ -87,15 +87,15 @@ bool16 Logged(const CQZJobTO& job, const char* method, bool16 result) {
 
 // --- who holds the job ---
 
-bool16 CQZJobTO::IsJobCheckedOut() const { return fCheckOutBy.GetCheckOutByID().IsEmpty() ? kFalse : kTrue; }
+bool16 CQZJobTO::IsJobCheckedOut() const { return M().fCheckOutBy.GetCheckOutByID().IsEmpty() ? kFalse : kTrue; }
 
 bool16 CQZJobTO::IsJobCheckedOutBycurrentUser() const {
-  return SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
+  return SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanCheckIn() const {
   if (IsVornithProfile()) return kFalse;
-  return SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
+  return SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanEdit() const {
@@ -105,7 +105,7 @@ bool16 CQZJobTO::CanEdit() const {
 bool16 CQZJobTO::CanBeInMyJobs() const {
   const PMString userID = CurrentUserID();
   if (SameUser(userID, GetCheckedOutBy().GetCheckOutByID(), kTrue)) return kTrue;
-  return SameUser(userID, fAssignedTo.GetAssignedToID(), kTrue) ? kTrue : kFalse;
+  return SameUser(userID, M().fAssignedTo.GetAssignedToID(), kTrue) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanEnableInCopyCheckout() const { return IsJobCheckedOut() ? kFalse : kTrue; }
@@ -144,7 +144,7 @@ bool16 CQZJobTO::CanRestoreVersion() const {
 bool16 CQZJobTO::CanCheckoutForEdit() const { return CanCheckout() || IsVornithProfile() ? kTrue : kFalse; }
 
 bool16 CQZJobTO::CanCheckoutChildren() const {
-  for (const CQZJobTO& child : fChildJobs)
+  for (const CQZJobTO& child : M().fChildJobs)
     if (child.CanDoCheckoutChildren()) return kTrue;
   return kFalse;
 }
@@ -162,7 +162,7 @@ bool16 CQZJobTO::CanAbortCheckout() const {
   if (IsJobCheckedOut() && !IsVornithProfile()) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     const bool overrides = utils && utils->CanOverrideJob();
-    result = overrides || SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
+    result = overrides || SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kFalse) ? kTrue : kFalse;
   }
   return Logged(*this, "CanAbortCheckout", result);
 }
@@ -212,7 +212,7 @@ bool16 CQZJobTO::IsPlacedOnReadOnlyLayout() const {
 
 bool16 CQZJobTO::CanSaveVersion() const {
   if (RunningInCopy() && CJobFileManager::IsInDesignFile(GetWorkFile())) return kFalse;
-  if (!SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kFalse)) return kFalse;
+  if (!SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kFalse)) return kFalse;
   return IsWorkFileModified() || IsJobInEditMode() ? kTrue : kFalse;
 }
 
@@ -284,7 +284,7 @@ bool16 CQZJobTO::CanOpenWorkingFile() const {
     else
       result = IsOpenDocument(local) ? kFalse : kTrue;
   } else if (CJobFileManager::IsInCopyFile(local)) {
-    if (CanCheckIn() && fJobsLinkedToThis.GetAllOpenJobRef().empty()) {
+    if (CanCheckIn() && M().fJobsLinkedToThis.GetAllOpenJobRef().empty()) {
       if (!(RunningInDesign() && GetValidLayouts(0).empty())) result = IsOpenDocument(local) ? kFalse : kTrue;
     }
   } else {
@@ -313,25 +313,25 @@ bool16 CQZJobTO::CanPlace(const IDFile& file) const {
 bool16 CQZJobTO::CanUpdatePlacedJob() const {
   bool16 result = kFalse;
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
-  if (documentUtils && documentUtils->GetJobDocRef(fJobID, kTrue) != kInvalidUIDRef)
+  if (documentUtils && documentUtils->GetJobDocRef(M().fJobID, kTrue) != kInvalidUIDRef)
     result = kTrue;
   else
-    result = CJobFileManager::IsInCopyFile(GetWorkFile()) && !fJobsLinkedToThis.GetAllOpenJobRef().empty() ? kTrue
+    result = CJobFileManager::IsInCopyFile(GetWorkFile()) && !M().fJobsLinkedToThis.GetAllOpenJobRef().empty() ? kTrue
                                                                                                           : kFalse;
   return Logged(*this, "CanUpdatePlacedJob", result);
 }
 
 bool16 CQZJobTO::CanUpdateWFJob() const {
-  return fRevisionFiles.CanUpdateWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
+  return M().fRevisionFiles.CanUpdateWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanReplaceWFJob() const {
-  return fRevisionFiles.CanReplaceWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
+  return M().fRevisionFiles.CanReplaceWFJob() && (CanCheckout() || CanCheckIn()) ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::CanDownload(const PMString& path) const {
-  const bool16 byMe = SameUser(CurrentUserID(), fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
-  return fRevisionFiles.CanDownload(path, byMe) && !IsJobDeleted() ? kTrue : kFalse;
+  const bool16 byMe = SameUser(CurrentUserID(), M().fCheckOutBy.GetCheckOutByID(), kTrue) ? kTrue : kFalse;
+  return M().fRevisionFiles.CanDownload(path, byMe) && !IsJobDeleted() ? kTrue : kFalse;
 }
 
 // --- the profile's rules ---
@@ -373,13 +373,19 @@ int32 CQZJobTO::GetVornithComponentType() const {
   return type;
 }
 
+// The profile is a cache of what the profile reference names, the same for
+// every record that shares these values: it is filled in where the values
+// are, without making them this record's own (the tree views ask for the
+// icon of every row they show).
 PMString CQZJobTO::GetJobIcon(const PMString& iconFolder) {
-  if (!fDNATO || fDNATO->GetDNA_ID().IsEmpty()) fDNATO = std::make_shared<const CQZDNATO>(fDnaRefTO.GetDNADetails());
-  return fDNATO->GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
+  Data& values = fData ? *fData : M();
+  if (!values.fDNATO || values.fDNATO->GetDNA_ID().IsEmpty())
+    values.fDNATO = std::make_shared<const CQZDNATO>(values.fDnaRefTO.GetDNADetails());
+  return values.fDNATO->GetJobIcon(iconFolder, HasAssets(), HasSubJobs());
 }
 
 bool16 CQZJobTO::CanMoveToRoot() const {
-  return IsShowProfileOnTop() && !IsJobCheckedOut() && !fJobLocked &&
+  return IsShowProfileOnTop() && !IsJobCheckedOut() && !M().fJobLocked &&
                  StatusRight(GetStatusTORefID(), &IQZUtils::CanMove)
              ? kTrue
              : kFalse;
@@ -388,7 +394,7 @@ bool16 CQZJobTO::CanMoveToRoot() const {
 // --- the tree, names and links ---
 
 bool16 CQZJobTO::DoesChildJobExists(const PMString& jobID) const {
-  for (const CQZJobTO& child : fChildJobs)
+  for (const CQZJobTO& child : M().fChildJobs)
     if (child.GetJobID() == jobID) return kTrue;
   return kFalse;
 }
@@ -400,7 +406,7 @@ bool16 CQZJobTO::DoesChildJobExists(const K2Vector<PMString>& jobIDs) const {
 }
 
 bool16 CQZJobTO::IsAChild(const K2Vector<PMString>& jobIDs) const {
-  for (const CQZReferenceTO& ancestor : fJobPath)
+  for (const CQZReferenceTO& ancestor : M().fJobPath)
     for (const PMString& id : jobIDs)
       if (ancestor.GetReferenceID() == id) return kTrue;
   return kFalse;
@@ -415,19 +421,19 @@ bool16 CQZJobTO::IsParentExist(const K2Vector<PMString>& jobIDs, const PMString&
 bool16 CQZJobTO::IsNameExist(const PMString& name) {
   ProcessSubJobs();
   const PMString wanted = LowerCased(name);
-  for (const CQZJobTO& child : fChildJobs)
+  for (const CQZJobTO& child : M().fChildJobs)
     if (LowerCased(child.GetJobName()) == wanted) return kTrue;
   return kFalse;
 }
 
 bool16 CQZJobTO::HasContext(const PMString& contextID) const {
-  return fLinkListTO.GetServerLinkTOIDLinkIndex(contextID) >= 0 ? kTrue : kFalse;
+  return M().fLinkListTO.GetServerLinkTOIDLinkIndex(contextID) >= 0 ? kTrue : kFalse;
 }
 
 bool16 CQZJobTO::DoesCheckoutContextMatch(const PMString& jobID) const {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   const PMString context = utils ? utils->GetCheckoutContext(jobID) : PMString();
-  if (fLinkListTO.GetServerLinkTOIDLinkIndex(context) >= 0) return kTrue;
+  if (M().fLinkListTO.GetServerLinkTOIDLinkIndex(context) >= 0) return kTrue;
   return context.IsEmpty() ? kTrue : kFalse;
 }
 
@@ -457,8 +463,8 @@ bool16 CQZJobTO::IsJobPlacedInActiveCheckedoutDocument() const {
 }
 
 PMString CQZJobTO::GetNotesState() const {
-  if (fNoteList.empty()) return PMString();
-  if (fNoteList.size() == 1)
+  if (M().fNoteList.empty()) return PMString();
+  if (M().fNoteList.size() == 1)
     return PMString("0x1a4f00kQZMJobHasSingleNoteKey", PMString::kDontTranslateDuringCall);
   return PMString("0x1a4f00kQZMJobHasMultipleNotesKey", PMString::kDontTranslateDuringCall);
 }

@@ -46,7 +46,7 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   if (!utils) return;
   utils->Log("INFO", typeid(*this).name(), "ExportPreview", PMString());
   // Previews of an earlier run never go up with this one's revision.
-  if (RareMembers* rare = fRare.Get()) rare->fGeneratedPreviews.clear();
+  if (RareMembers* rare = M().fRare.Get()) rare->fGeneratedPreviews.clear();
   const PMString file = path.IsEmpty() ? GetLocalFile() : path;
   if (!CJobFileManager::IsInDesignFile(file)) return;
   UIDRef document = utils->GetDocumentByPath(file);
@@ -55,10 +55,10 @@ void CQZJobTO::ExportPreview(int16 flag, const PMString& path) {
   DoExportPreview(flag, document, file);
   // The close flag may have closed the document already.
   if (opened && utils->GetDocumentByPath(file).GetDataBase()) {
-    const UIDRef before = fDocRef;
-    fDocRef = document;
+    const UIDRef before = M().fDocRef;
+    M().fDocRef = document;
     Close(0);
-    fDocRef = before == document ? kInvalidUIDRef : before;
+    M().fDocRef = before == document ? kInvalidUIDRef : before;
   }
 }
 
@@ -77,7 +77,7 @@ void CQZJobTO::DoExportPreview(int16 flag, const UIDRef& document, const PMStrin
                PMString("Could not get IPageList. Is this really a document ?"));
     return;
   }
-  if (RareMembers* rare = fRare.Get()) rare->fGeneratedPreviews.clear();
+  if (RareMembers* rare = M().fRare.Get()) rare->fGeneratedPreviews.clear();
   const int32 count = pages->GetPageCount();
   const int32 displaySetting = utils->GetAppPreferenceValue();
   utils->SetActiveDisplaySetID(1);
@@ -159,7 +159,7 @@ PMString CQZJobTO::GetSectionName(const UIDRef& document, UID page) const {
 
 PMString CQZJobTO::GetJobPreviewFile(int16 kind) const {
   const PMString name = GetPreviewFileName(kind);
-  const CQZFileInfoTO info = fPreviewFiles.GetPreviewInfoByType(kind);
+  const CQZFileInfoTO info = M().fPreviewFiles.GetPreviewInfoByType(kind);
   const PMString local = CJobFileManager::GetPreviewPath() + CJobFileManager::GetSafeFileName(name);
   return CJobFileManager::GetJobPreviewFile(name, info.GetFileInfoID(), info.CanDownload(local, 0),
                                             info.GetLastModifiedMillisUTC());
@@ -179,7 +179,7 @@ void CQZJobTO::SetPreviewTransferData() {
   if (!transfers) return;
   for (const CGeneratedPreview& preview : Rare().fGeneratedPreviews) {
     for (const PMString& file : {preview.GetSmallPreviewFile(), preview.GetLargePreviewFile()})
-      if (!file.IsEmpty()) transfers->AddUploadBytes(fJobID, CJobFileManager::GetCurrentSizeOfFile(file));
+      if (!file.IsEmpty()) transfers->AddUploadBytes(M().fJobID, CJobFileManager::GetCurrentSizeOfFile(file));
   }
 }
 
@@ -193,7 +193,7 @@ PMString CQZJobTO::UploadPreviews() {
   // Fields go as a map, not as a form text: the manifest holds "&" wherever
   // a label does, and a form text would be cut there.
   IQZServerFacade::ParameterMap fields;
-  fields["jobIdentifier"] = fJobID.GetUTF8String();
+  fields["jobIdentifier"] = M().fJobID.GetUTF8String();
   fields["manifest"] = GetPreviewManifestXML().GetUTF8String();
   K2Vector<PMString> files;
   for (const CGeneratedPreview& preview : Rare().fGeneratedPreviews) {

@@ -185,16 +185,16 @@ void CQZJobTO::ProcessElement(IIDXMLDOMNode* element) {
   switch (kind) {
     case JobElement::kName:
       // Taken, not copied: the record is final and its setters only store.
-      fJobName = qz::ElementText(element);
+      M().fJobName = qz::ElementText(element);
       break;
     case JobElement::kUniqueIdentifier:
-      fJobID = qz::ElementText(element);
+      M().fJobID = qz::ElementText(element);
       break;
     case JobElement::kOriginalIdentifier:
-      fJobGUID = qz::ElementText(element);
+      M().fJobGUID = qz::ElementText(element);
       break;
     case JobElement::kSourceIdentifier:
-      fJobSourceID = qz::ElementText(element);
+      M().fJobSourceID = qz::ElementText(element);
       break;
     case JobElement::kChildren:
       ReadChildJobs(element);
@@ -224,7 +224,7 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       SetRevisionNumber(qz::ElementInt(element));
       break;
     case JobElement::kCreatorVersion:
-      fCreatorVersion = qz::ElementText(element);
+      M().fCreatorVersion = qz::ElementText(element);
       break;
     case JobElement::kRevisionFiles:
       ProcessRevisionFiles(element);
@@ -236,23 +236,23 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       ProcessAssignedTo(element);
       break;
     case JobElement::kHasSubJobs:
-      fHasSubJobs = qz::ElementBool(element) ? 1 : 0;
+      M().fHasSubJobs = qz::ElementBool(element) ? 1 : 0;
       break;
     case JobElement::kNoteList:
       ProcessNotes(element);
       break;
     case JobElement::kLastModified:
-      fLastModified = qz::ElementText(element);
+      M().fLastModified = qz::ElementText(element);
       break;
     case JobElement::kAssigneeLastModified:
       // The base comes from the text: "0x…" hexadecimal, a leading 0 octal.
-      fAssigneeLastModified = qz::ElementInt64(element, 0);
+      M().fAssigneeLastModified = qz::ElementInt64(element, 0);
       break;
     case JobElement::kRelinkChildren:
-      fRelinkChildren = qz::ElementBool(element) ? 1 : 0;
+      M().fRelinkChildren = qz::ElementBool(element) ? 1 : 0;
       break;
     case JobElement::kCanEditPermissions:
-      fCanEditPermissions = qz::ElementBool(element) ? 1 : 0;
+      M().fCanEditPermissions = qz::ElementBool(element) ? 1 : 0;
       break;
     case JobElement::kDnaRefTO:
       ProcessDnaRefTO(element);
@@ -285,10 +285,10 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
       ProcessCustomMetaDataList(element);
       break;
     case JobElement::kTextFileCharacterCount:
-      fCharacters = qz::ElementText(element);
+      M().fCharacters = qz::ElementText(element);
       break;
     case JobElement::kTextFileWordCount:
-      fWords = qz::ElementText(element);
+      M().fWords = qz::ElementText(element);
       break;
     case JobElement::kJobPath:
       ProcessJobPath(element);
@@ -304,27 +304,27 @@ void CQZJobTO::ProcessDetail(IIDXMLDOMNode* element, int32 detail) {
   }
 }
 
-void CQZJobTO::ProcessRevisionFiles(IIDXMLDOMNode* element) { fRevisionFiles = CQZRevisionFiles(element); }
+void CQZJobTO::ProcessRevisionFiles(IIDXMLDOMNode* element) { M().fRevisionFiles = CQZRevisionFiles(element); }
 
-void CQZJobTO::ProcessAssignedTo(IIDXMLDOMNode* element) { fAssignedTo = CQZAssignedTo(element); }
+void CQZJobTO::ProcessAssignedTo(IIDXMLDOMNode* element) { M().fAssignedTo = CQZAssignedTo(element); }
 
 // Items of a list are its element children: a comment between them is no note.
 void CQZJobTO::ProcessNotes(IIDXMLDOMNode* element) {
-  fNoteList.reserve(fNoteList.size() + qz::ChildElementCount(element));
-  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* note) { fNoteList.emplace_back(note); });
+  M().fNoteList.reserve(M().fNoteList.size() + qz::ChildElementCount(element));
+  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* note) { M().fNoteList.emplace_back(note); });
 }
 
-void CQZJobTO::ProcessDnaRefTO(IIDXMLDOMNode* element) { fDnaRefTO = CQZDnaRefTO(element); }
+void CQZJobTO::ProcessDnaRefTO(IIDXMLDOMNode* element) { M().fDnaRefTO = CQZDnaRefTO(element); }
 
 void CQZJobTO::ProcessWorkflowStatusRef(IIDXMLDOMNode* element) {
-  fWorkflowStatusRef = CQZWorkflowStatusRef(element);
+  M().fWorkflowStatusRef = CQZWorkflowStatusRef(element);
 }
 
 void CQZJobTO::ProcessTargetMediaRefTOs(IIDXMLDOMNode* element) {
-  fTargetMediaRefTOs = CQZTargetMediaRefTOs(element);
+  M().fTargetMediaRefTOs = CQZTargetMediaRefTOs(element);
 }
 
-void CQZJobTO::ProcessCheckOutBy(IIDXMLDOMNode* element) { fCheckOutBy = CQZCheckOutBy(element); }
+void CQZJobTO::ProcessCheckOutBy(IIDXMLDOMNode* element) { M().fCheckOutBy = CQZCheckOutBy(element); }
 
 void CQZJobTO::ProcessCheckOutContext(IIDXMLDOMNode* element) {
   qz::ForEachChildElement(element, [this](IIDXMLDOMNode* child) { ProcessCheckOutContextElement(child); });
@@ -338,7 +338,7 @@ void CQZJobTO::ProcessLinkListTO(IIDXMLDOMNode* element) {
   CQZLinkListTO links(element);
   CQZLinkListTO::LinkMap deleted = links.GetDeletedLinksList();
   CQZLinkListTO::LinkMap modified = links.GetModifiedLinksList();
-  if (fRare.Get() || !deleted.empty() || !modified.empty()) {
+  if (M().fRare.Get() || !deleted.empty() || !modified.empty()) {
     RareMembers& rare = EditRare();
     rare.fDeletedLinks = std::move(deleted);
     rare.fModifiedLinks = std::move(modified);
@@ -359,16 +359,16 @@ void CQZJobTO::ProcessCustomMetaDataList(IIDXMLDOMNode* element) {
 }
 
 void CQZJobTO::ProcessJobPath(IIDXMLDOMNode* element) {
-  fJobPath.reserve(fJobPath.size() + qz::ChildElementCount(element));
-  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* ancestor) { fJobPath.emplace_back(ancestor); });
+  M().fJobPath.reserve(M().fJobPath.size() + qz::ChildElementCount(element));
+  qz::ForEachChildElement(element, [this](IIDXMLDOMNode* ancestor) { M().fJobPath.emplace_back(ancestor); });
 }
 
 // Each child job is built in place: its constructor reads its whole
 // subtree and sorts it.
 void CQZJobTO::AppendChildJobs(IIDXMLDOMNode* childrenElement) {
   const int32 count = childrenElement->GetChildCount();
-  fChildJobs.reserve(fChildJobs.size() + static_cast<size_t>(count));
-  qz::ForEachChildElement(childrenElement, [this](IIDXMLDOMNode* child) { fChildJobs.emplace_back(child); });
+  M().fChildJobs.reserve(M().fChildJobs.size() + static_cast<size_t>(count));
+  qz::ForEachChildElement(childrenElement, [this](IIDXMLDOMNode* child) { M().fChildJobs.emplace_back(child); });
 }
 
 void CQZJobTO::ProcessChildJobs(IIDXMLDOMNode* childrenElement) {
@@ -385,13 +385,13 @@ void CQZJobTO::ReadChildJobs(IIDXMLDOMNode* childrenElement) {
 }
 
 void CQZJobTO::SortOwnChildren() {
-  if (fChildJobs.size() < 2) return;
+  if (M().fChildJobs.size() < 2) return;
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   if (!workspace) return;
   InterfacePtr<IQZJobsModel> jobsModel(workspace.get(), IID_IQZJOBSMODEL);
   if (!jobsModel) return;
-  CQZJobCompare(jobsModel.get()).Sort(fChildJobs);
+  CQZJobCompare(jobsModel.get()).Sort(M().fChildJobs);
 }
 
 // Only the open documents can hold the job's file; without any, the job is
@@ -401,7 +401,7 @@ void CQZJobTO::SortOwnChildren() {
 void CQZJobTO::UpdateJobOpenedFromDocuments() {
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const bool anyOpen = documents && documents->GetDocCount() > 0;
-  if (!anyOpen && fJobOpened == 0) return;
+  if (!anyOpen && M().fJobOpened == 0) return;
   const PMString name = GetTrueFileName();
   if (name.IsEmpty() || !CJobFileManager::IsInDesignFile(CJobFileManager::GetSafePathSegment(name))) return;
   const PMString workFile = GetWorkFile();
@@ -409,17 +409,17 @@ void CQZJobTO::UpdateJobOpenedFromDocuments() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const UIDRef document = utils->GetDocumentByPath(workFile);
-  fJobOpened = document != kInvalidUIDRef && utils->IsDocumentVisible(document) ? 1 : 0;
+  M().fJobOpened = document != kInvalidUIDRef && utils->IsDocumentVisible(document) ? 1 : 0;
 }
 
 // --- JSON -------------------------------------------------------------------
 
 void CQZJobTO::ParseNode(const rapidjson::Value& jobObject) {
   if (!jobObject.IsObject()) return;
-  fJobName = StringMember(jobObject, "name");
-  fJobID = StringMember(jobObject, "uniqueIdentifier");
-  fJobGUID = StringMember(jobObject, "originalIdentifier");
-  fJobSourceID = StringMember(jobObject, "sourceIdentifier");
+  M().fJobName = StringMember(jobObject, "name");
+  M().fJobID = StringMember(jobObject, "uniqueIdentifier");
+  M().fJobGUID = StringMember(jobObject, "originalIdentifier");
+  M().fJobSourceID = StringMember(jobObject, "sourceIdentifier");
   if (const rapidjson::Value* children = Member(jobObject, "children")) ReadChildJobs(*children);
   if (const rapidjson::Value* details = Member(jobObject, "details")) ProcessJobDetails(*details);
 }
@@ -427,13 +427,13 @@ void CQZJobTO::ParseNode(const rapidjson::Value& jobObject) {
 void CQZJobTO::ProcessJobDetails(const rapidjson::Value& details) {
   if (!details.IsObject()) return;
   const rapidjson::Value* revisionFiles = Member(details, "revisionFiles");
-  fRevisionFiles = revisionFiles ? CQZRevisionFiles(*revisionFiles) : CQZRevisionFiles();
-  fHasSubJobs = BoolMember(details, "hasSubJobs");
-  fLastModified = DecimalText(Int64Member(details, "lastModified"));
-  fRelinkChildren = BoolMember(details, "relinkChildren");
-  fCharacters = DecimalText(Int32Member(details, "textFileCharacterCount"));
-  fWords = DecimalText(Int32Member(details, "textFileWordCount"));
-  fCanEditPermissions = BoolMember(details, "canEditPermissions");
+  M().fRevisionFiles = revisionFiles ? CQZRevisionFiles(*revisionFiles) : CQZRevisionFiles();
+  M().fHasSubJobs = BoolMember(details, "hasSubJobs");
+  M().fLastModified = DecimalText(Int64Member(details, "lastModified"));
+  M().fRelinkChildren = BoolMember(details, "relinkChildren");
+  M().fCharacters = DecimalText(Int32Member(details, "textFileCharacterCount"));
+  M().fWords = DecimalText(Int32Member(details, "textFileWordCount"));
+  M().fCanEditPermissions = BoolMember(details, "canEditPermissions");
 }
 
 bool16 CQZJobTO::AppendChildJobs(const rapidjson::Value& childrenArray) {
@@ -447,8 +447,8 @@ bool16 CQZJobTO::AppendChildJobs(const rapidjson::Value& childrenArray) {
     Level() { ++depth; }
     ~Level() { --depth; }
   } level;
-  fChildJobs.reserve(fChildJobs.size() + childrenArray.Size());
-  for (const rapidjson::Value& child : childrenArray.GetArray()) fChildJobs.emplace_back(child);
+  M().fChildJobs.reserve(M().fChildJobs.size() + childrenArray.Size());
+  for (const rapidjson::Value& child : childrenArray.GetArray()) M().fChildJobs.emplace_back(child);
   return kTrue;
 }
 
@@ -463,7 +463,7 @@ void CQZJobTO::ReadChildJobs(const rapidjson::Value& childrenArray) {
 // --- children fetched later -------------------------------------------------
 
 void CQZJobTO::ProcessSubJobs() {
-  if (fHasSubJobs != 1 || fChildrenFetched != 0) return;
+  if (M().fHasSubJobs != 1 || M().fChildrenFetched != 0) return;
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!facade || !facade->IsConnected()) return;
   ProcessChildren(GetChildren());
@@ -489,9 +489,9 @@ PMString CQZJobTO::GetChildren() {
 void CQZJobTO::ProcessChildren(const PMString& replyXML) {
   CQZJobListReply reply = CQZJobListReader::ReadText(replyXML);
   if (!reply.parsed || !reply.listHasChildNodes) return;
-  fChildJobs = std::move(reply.jobs);
+  M().fChildJobs = std::move(reply.jobs);
   SortOwnChildren();
-  fChildrenFetched = 1;
+  M().fChildrenFetched = 1;
 }
 
 // --- default custom metadata ------------------------------------------------
@@ -501,8 +501,8 @@ void CQZJobTO::CreateDefaultCustomMetaData() {
   if (!utils) return;
   const K2Vector<CQZCustomMetaDataFieldTO> fields = utils->GetCMDFieldsForProfile(GetDNARefID(), 0);
   for (const CQZCustomMetaDataFieldTO& field : fields) {
-    if (fCustomMetaDataValueList.GetCMDValueTOFromFieldRef(field.GetID()).GetName().IsEmpty())
-      fCustomMetaDataValueList.Add(CreateDefaultCMD(field));
+    if (M().fCustomMetaDataValueList.GetCMDValueTOFromFieldRef(field.GetID()).GetName().IsEmpty())
+      M().fCustomMetaDataValueList.Add(CreateDefaultCMD(field));
   }
 }
 

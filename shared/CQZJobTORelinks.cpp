@@ -70,7 +70,7 @@ void CQZJobTO::ProcessUpdateDocLinks(const UIDRef& document, const K2Vector<CQZJ
       }
       continue;
     }
-    if (fJobOpened) {
+    if (M().fJobOpened) {
       placed->RelinkLink(link, useLocalFiles);
       continue;
     }
@@ -100,9 +100,9 @@ void CQZJobTO::ReLink(const UIDRef& link, const UIDRef& document, CQZJobTO place
   if (ILink::NeedsRelink(state) || !SameFile(*utils, target, current)) {
     if (placed.RelinkLink(link, useLocalFiles) != 0) return;
   }
-  if (fLinkListTO.DoesAssetIdMatch(placed, linkToID)) return;
-  fLinkListTO.UpdateClientData(placed, linkToID);
-  fDirty = 1;
+  if (M().fLinkListTO.DoesAssetIdMatch(placed, linkToID)) return;
+  M().fLinkListTO.UpdateClientData(placed, linkToID);
+  M().fDirty = 1;
 }
 
 int32 CQZJobTO::RelinkLink(const UIDRef& link, int16 useLocalFiles) {
@@ -136,7 +136,7 @@ void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, con
   if (!utils || !documentUtils) return;
   InterfacePtr<IQZJobsModel> model(utils->GetJobsModel(-1));
   if (!model) return;
-  CQZLinkTO match = FindMatchingLinkTO(fLinkListTO.GetLinkTOs(), linkToID, link, document);
+  CQZLinkTO match = FindMatchingLinkTO(M().fLinkListTO.GetLinkTOs(), linkToID, link, document);
   if (match.GetLinkToID().IsEmpty()) return;
   const std::unique_ptr<CQZJobTO> job(IQZJobsModel::Known(model->FindJob(match.GetLinkJobID())));
   if (!job) return;
@@ -147,9 +147,9 @@ void CQZJobTO::HandleDuplicate(const PMString& linkToID, const UIDRef& link, con
   }
   // The layout's own record takes the rebuilt client data: rebuilding the
   // copy alone would lose it.
-  if (!fLinkListTO.DoesAssetIdMatch(*job, match.GetLinkToID())) {
-    fLinkListTO.UpdateClientData(*job, match.GetLinkToID());
-    fDirty = 1;
+  if (!M().fLinkListTO.DoesAssetIdMatch(*job, match.GetLinkToID())) {
+    M().fLinkListTO.UpdateClientData(*job, match.GetLinkToID());
+    M().fDirty = 1;
   }
   documentUtils->AddScriptTagsForLink(job->GetJobID(), match.GetLinkToID(), link, job->HasAssets() ? kFalse : kTrue,
                                       match.GetFileID());
@@ -183,11 +183,11 @@ CQZLinkTO CQZJobTO::FindMatchingLinkTO(const K2Vector<CQZLinkTO>& links, const P
 }
 
 void CQZJobTO::UpdateClientData(const CQZJobTO& job, const CQZLinkTO& link) {
-  fLinkListTO.UpdateClientData(job, link);
+  M().fLinkListTO.UpdateClientData(job, link);
 }
 
 void CQZJobTO::UpdateLinkTOs(const K2Vector<PMString>& linkIDs, const CQZLinkListTO& other) {
-  fLinkListTO.UpdateLinkTOs(linkIDs, other);
+  M().fLinkListTO.UpdateLinkTOs(linkIDs, other);
 }
 
 void CQZJobTO::UpdateDocLinks() {
@@ -195,11 +195,11 @@ void CQZJobTO::UpdateDocLinks() {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!utils) return;
   const UIDRef document = utils->GetDocumentByPath(GetLocalFile());
-  if (document.GetDataBase()) fLinkListTO.UpdateDocLinks(document);
+  if (document.GetDataBase()) M().fLinkListTO.UpdateDocLinks(document);
 }
 
 void CQZJobTO::CreateDeletedLinkList(const UIDRef& document) {
-  if (RareMembers* rare = fRare.Get()) rare->fDeletedLinksJobsList.clear();
+  if (RareMembers* rare = M().fRare.Get()) rare->fDeletedLinksJobsList.clear();
   InterfacePtr<IQZMDocumentUtils> documentUtils(QZServices::DocumentUtils());
   if (!documentUtils) return;
   const std::map<PMString, PMString> shown = documentUtils->GetPlacedJobLinkMap(document);

@@ -51,14 +51,14 @@ PMString CQZJobTO::SendJobRequest(const char* operation, const char* servletPath
 
 PMString CQZJobTO::CheckOut() {
   LogRequest("CheckOut", "INFO", PMString());
-  PMString query = Pair("jobIdentifiers", fJobID);
+  PMString query = Pair("jobIdentifiers", M().fJobID);
   query.Append("&filterLinks=false");
   return SendJobRequest("CheckOut", "/home/rest/job/checkOutJobs.xml", query, IQZServerFacade::kMethodPost);
 }
 
 PMString CQZJobTO::CancelCheckout() {
   LogRequest("CancelCheckout", "INFO", PMString());
-  PMString query = Pair("jobIdentifier", fJobID);
+  PMString query = Pair("jobIdentifier", M().fJobID);
   query.Append("&filterLinks=false");
   return SendJobRequest("CancelCheckout", "/home/rest/job/cancelCheckout.xml", query, IQZServerFacade::kMethodPost);
 }
@@ -70,19 +70,19 @@ PMString CQZJobTO::CheckIn() {
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   if (!facade || !utils) return PMString();
-  IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", fJobID.GetUTF8String()}};
+  IQZServerFacade::ParameterMap fields{{"filterLinks", "false"}, {"jobIdentifier", M().fJobID.GetUTF8String()}};
   return PMString(facade->CallMultipartServlet(utils->GetBaseURL(), "/home/rest/job/checkInJob.xml", std::move(fields),
                                                K2Vector<PMString>(), this));
 }
 
 PMString CQZJobTO::GetJobPermissions() {
   LogRequest("GetJobPermissions", "INFO", PMString());
-  return SendJobRequest("GetJobPermissions", "/home/rest/job/permissions.xml", Pair("jobIdentifier", fJobID),
+  return SendJobRequest("GetJobPermissions", "/home/rest/job/permissions.xml", Pair("jobIdentifier", M().fJobID),
                         IQZServerFacade::kMethodGet);
 }
 
 PMString CQZJobTO::GetLinkedJobs() {
-  PMString query = Pair("jobIdentifier", fJobID);
+  PMString query = Pair("jobIdentifier", M().fJobID);
   query.Append("&filterLinks=false");
   return SendJobRequest("GetLinkedJobs", "/home/rest/job/linkedTo.xml", query, IQZServerFacade::kMethodGet);
 }
@@ -93,7 +93,7 @@ int16 CQZJobTO::Lock() {
   // Nobody and an unknown user are not the same user: a job that nobody
   // holds is checked out before it counts as locked.
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  const PMString holderID = fCheckOutBy.GetCheckOutByID();
+  const PMString holderID = M().fCheckOutBy.GetCheckOutByID();
   int16 locked = 1;
   if (userID.IsEmpty() || userID != holderID) {
     const PMString reply = CheckOut();
@@ -103,7 +103,7 @@ int16 CQZJobTO::Lock() {
       locked = 0;
     }
   }
-  fJobLocked = locked;
+  M().fJobLocked = locked;
   BroadcastLockEvent(PMString());
   if (utils) LogRequest("Lock", "INFO", PMString("bLocked : ") + utils->GetBoolAsString(locked));
   return locked;
@@ -116,8 +116,8 @@ int16 CQZJobTO::UnLock() {
   int16 lockFlag = 0;
   int16 result = 1;
   const PMString userID = utils ? utils->GetUserID() : PMString();
-  const bool heldBeforeLock = !userID.IsEmpty() && userID == fCheckOutBy.GetCheckOutByID();
-  if (fJobLocked && !heldBeforeLock) {
+  const bool heldBeforeLock = !userID.IsEmpty() && userID == M().fCheckOutBy.GetCheckOutByID();
+  if (M().fJobLocked && !heldBeforeLock) {
     reply = CancelCheckout();
     if (!IsGoodReply(reply)) {
       LogRequest("UnLock", "ERROR", reply);
@@ -126,7 +126,7 @@ int16 CQZJobTO::UnLock() {
       result = 0;
     }
   }
-  fJobLocked = lockFlag;
+  M().fJobLocked = lockFlag;
   BroadcastLockEvent(reply);
   if (utils) LogRequest("UnLock", "INFO", PMString("bUnLocked : ") + utils->GetBoolAsString(result));
   return result;
@@ -155,5 +155,5 @@ int16 CQZJobTO::IsAssigneeChanged(const PMString& assigneeID) const {
 void CQZJobTO::DownloadLinkedJobs(int32 panelWidgetID) {
   LogRequest("DownloadLinkedJobs", "INFO", PMString());
   if (!CJobFileManager::IsInDesignFile(GetWorkFile())) return;
-  fLinkListTO.DownloadLinkedJobs(panelWidgetID, CQZJobTO(*this));
+  M().fLinkListTO.DownloadLinkedJobs(panelWidgetID, CQZJobTO(*this));
 }

@@ -96,7 +96,7 @@ int16 CQZJobTO::HandleInCopyCheckOut(int16 openOption, K2::UIFlags uiFlags, int1
 
 int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, int16 readOnly, int16 previousVersion) {
   LogStory("HandleInCopyCheckOutIC", PMString());
-  const K2Vector<CQZReferenceTO> layouts = fJobsLinkedToThis.GetUniqueReferenceTOs();
+  const K2Vector<CQZReferenceTO> layouts = M().fJobsLinkedToThis.GetUniqueReferenceTOs();
   if (readOnly || previousVersion || layouts.empty())
     return HandleUnplacedIC(openOption, uiFlags, readOnly, previousVersion) ? 1 : 0;
   if (layouts.size() == 1) return HandlePlacedInSingleIC(layouts[0].GetReferenceID(), openOption, uiFlags);
@@ -105,7 +105,7 @@ int16 CQZJobTO::HandleInCopyCheckOutIC(int16 openOption, K2::UIFlags uiFlags, in
 
 int16 CQZJobTO::HandleInCopyCheckOutID(int16, K2::UIFlags) {
   LogStory("HandleInCopyCheckOutID", PMString());
-  const UIDRef layout = fJobsLinkedToThis.GetOpenJobRef();
+  const UIDRef layout = M().fJobsLinkedToThis.GetOpenJobRef();
   return IsValid(layout) ? HandlePlacedInOpenDocID(layout) : 0;
 }
 
@@ -185,7 +185,7 @@ int16 CQZJobTO::HandlePlacedInMultipleIC(int16 openOption, K2::UIFlags uiFlags) 
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils) return 0;
   int16 openAll = 0;
-  PMString layoutID = fJobsLinkedToThis.GetOpenDocJobID(GetCheckoutContext());
+  PMString layoutID = M().fJobsLinkedToThis.GetOpenDocJobID(GetCheckoutContext());
   if (layoutID.IsEmpty()) {
     if (InterfacePtr<IQZUIFacade> ui = QZServices::UIFacade()) layoutID = ui->SelectLayout(GetJobName(), GetJobID(), openAll);
   }
@@ -275,7 +275,7 @@ int16 CQZJobTO::HandleInCopyCheckIn(int16 fromThread) {
   } else if (HandleInCopyCheckInID() == 0) {
     return -1;
   }
-  fStoryHandedToHost = 1;
+  M().fStoryHandedToHost = 1;
   return 1;
 }
 
@@ -480,7 +480,7 @@ UIDRef CQZJobTO::GetStoryFromIncopyDocument(const UIDRef& document) const {
 }
 
 UIDRef CQZJobTO::GetEditedInCopyStory() const {
-  const K2Vector<UIDRef> layouts = fJobsLinkedToThis.GetAllOpenJobRef();
+  const K2Vector<UIDRef> layouts = M().fJobsLinkedToThis.GetAllOpenJobRef();
   if (layouts.empty()) return GetInCopyStoryUIDRef(kInvalidUIDRef);
   for (const UIDRef& layout : layouts) {
     const UIDRef story = GetInCopyStoryUIDRef(layout);
@@ -504,7 +504,7 @@ bool16 CQZJobTO::IsICMLJobCheckedOutByCurrentUser() const {
   InterfacePtr<IQZUtils> utils = Utils();
   if (!utils || !CJobFileManager::IsInCopyFile(GetWorkFile())) return kFalse;
   const PMString user = utils->GetUserID();
-  return !user.IsEmpty() && fCheckOutBy.GetCheckOutByID() == user ? kTrue : kFalse;
+  return !user.IsEmpty() && M().fCheckOutBy.GetCheckOutByID() == user ? kTrue : kFalse;
 }
 
 K2Vector<PMString> CQZJobTO::GetCheckedOutICMLJobs() const {

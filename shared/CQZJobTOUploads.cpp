@@ -97,7 +97,7 @@ Fields RevisionFields(const PMString& jobID, const PMString& path, IQZUtils& uti
 PMString CQZJobTO::SaveRevision() {
   LogRequest("SaveRevision", "INFO", PMString());
   PMString query("jobIdentifier=");
-  query.Append(FileUtils::PMStringToURL(fJobID));
+  query.Append(FileUtils::PMStringToURL(M().fJobID));
   query.Append("&filterLinks=false");
   return SendJobRequest("SaveRevision", kSaveRevisionPath, query, IQZServerFacade::kMethodPost);
 }
@@ -109,7 +109,7 @@ PMString CQZJobTO::SetRevisionForJob() {
   utils->Log("INFO", typeid(*this).name(), "SetRevisionForJob", PMString());
   CJobFileManager::SetTransferData(CQZJobTO(this), nullptr);
   const PMString localPath = GetLocalFile();
-  const Fields fields = RevisionFields(fJobID, localPath, *utils, nullptr);
+  const Fields fields = RevisionFields(M().fJobID, localPath, *utils, nullptr);
   K2Vector<PMString> files;
   files.push_back(FileEntry(localPath));
   ExportPreview(0, localPath);
@@ -157,8 +157,8 @@ PMString CQZJobTO::UnifiedCheckin(const PMString& transitionID, int16 notify, co
   // saved file: the check-in stops with no reply.
   // When the caller ran it already, the story is saved and given up: a
   // second run would only repeat the host's work on other layouts.
-  if (withFile && !fStoryHandedToHost && HandleInCopyCheckIn(0) < 0) return PMString();
-  fStoryHandedToHost = 0;
+  if (withFile && !M().fStoryHandedToHost && HandleInCopyCheckIn(0) < 0) return PMString();
+  M().fStoryHandedToHost = 0;
   ClearRelinkChildrenFlag();
 
   Fields fields = DetailFields(*this, transitionID, notify, *utils);
@@ -178,7 +178,7 @@ PMString CQZJobTO::DoCheckInValue(QZJobCheckInState state) const {
     case kQZJobCheckInIfLocked:
       // A lock that checked the job out leaves no holder in the record: only
       // then is the save the moment to give the job back.
-      return fCheckOutBy.GetCheckOutByID().IsEmpty() && fJobLocked ? "true" : "false";
+      return M().fCheckOutBy.GetCheckOutByID().IsEmpty() && M().fJobLocked ? "true" : "false";
     default:
       return "false";
   }
@@ -217,7 +217,7 @@ PMString CQZJobTO::CreateForCMDField(const PMString& fieldID, const PMString& jo
   InterfacePtr<IQZServerFacade> facade(QZServices::ServerFacade());
   if (!utils || !facade) return PMString();
   PMString query("jobIdentifier=");
-  query.Append(FileUtils::PMStringToURL(fJobID));
+  query.Append(FileUtils::PMStringToURL(M().fJobID));
   query.Append("&cmdIdentifier=");
   query.Append(FileUtils::PMStringToURL(fieldID));
   query.Append("&cmdJobName=");
@@ -250,7 +250,7 @@ PMString CQZJobTO::AddCMDFiles(const K2Vector<CQZCustomMetaDataValueTO>& values)
           targetJob = &target;
           targetID = target.GetJobID();
         }
-        fCustomMetaDataValueList.UpdateCMD(serverValue);
+        M().fCustomMetaDataValueList.UpdateCMD(serverValue);
       }
     }
     if (!targetID.IsEmpty()) SetSimpleRevisionForJob(targetID, path, -1, targetJob, 0);

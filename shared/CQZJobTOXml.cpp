@@ -35,29 +35,29 @@ WriteRights RightsFor(const PMString& jobID, const PMString& statusID) {
 }  // namespace
 
 PMString CQZJobTO::GenerateXML() const {
-  const WriteRights rights = RightsFor(fJobID, GetStatusTORefID());
+  const WriteRights rights = RightsFor(M().fJobID, GetStatusTORefID());
   PMString xml = CQZMXmlUtils::CreateStartTag("JobTO");
-  xml.Append(CQZMXmlUtils::CreateNode("name", fJobName));
-  xml.Append(CQZMXmlUtils::CreateNode("uniqueIdentifier", fJobID));
-  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", fJobGUID));
-  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", fJobSourceID));
+  xml.Append(CQZMXmlUtils::CreateNode("name", M().fJobName));
+  xml.Append(CQZMXmlUtils::CreateNode("uniqueIdentifier", M().fJobID));
+  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", M().fJobGUID));
+  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", M().fJobSourceID));
   // An unchanged assignee is left out, so a save never re-assigns (and
   // re-notifies) the job.
-  if (rights.assignment && IsAssigneeChanged(fAssignedTo.GetAssignedToID())) xml.Append(fAssignedTo.GenerateXML());
-  if (rights.status) xml.Append(fWorkflowStatusRef.GenerateXML());
+  if (rights.assignment && IsAssigneeChanged(M().fAssignedTo.GetAssignedToID())) xml.Append(M().fAssignedTo.GenerateXML());
+  if (rights.status) xml.Append(M().fWorkflowStatusRef.GenerateXML());
   if (rights.metadata) {
-    xml.Append(fCustomMetaDataValueList.GenerateXML());
-    xml.Append(fTargetMediaRefTOs.GenerateXML());
+    xml.Append(M().fCustomMetaDataValueList.GenerateXML());
+    xml.Append(M().fTargetMediaRefTOs.GenerateXML());
   }
-  xml.Append(fCheckOutBy.GenerateXML());
-  xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(fHasSubJobs != 0)));
-  xml.Append(fLinkListTO.GenerateXML());
+  xml.Append(M().fCheckOutBy.GenerateXML());
+  xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(M().fHasSubJobs != 0)));
+  xml.Append(M().fLinkListTO.GenerateXML());
   if (Rare().fJobOutputLinks.GetLinksCount() > 0) xml.Append(Rare().fJobOutputLinks.GenerateXML());
-  xml.Append(fDnaRefTO.GenerateXML());
+  xml.Append(M().fDnaRefTO.GenerateXML());
   xml.Append(BuildNoteListXML());
-  xml.Append(CQZMXmlUtils::CreateNode("lastModified", fLastModified));
-  xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(fRelinkChildren != 0)));
-  xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(fCanEditPermissions != 0)));
+  xml.Append(CQZMXmlUtils::CreateNode("lastModified", M().fLastModified));
+  xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(M().fRelinkChildren != 0)));
+  xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(M().fCanEditPermissions != 0)));
   // The remarks come ready-made from the remarks service and go as they are.
   xml.Append(Rare().fRemarksXML);
   xml.Append(CQZMXmlUtils::CreateEndTag("JobTO"));
@@ -66,29 +66,29 @@ PMString CQZJobTO::GenerateXML() const {
 
 PMString CQZJobTO::BuildNoteListXML() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("noteList");
-  for (const CQZNoteTO& note : fNoteList) xml.Append(note.GenerateXML());
+  for (const CQZNoteTO& note : M().fNoteList) xml.Append(note.GenerateXML());
   xml.Append(CQZMXmlUtils::CreateEndTag("noteList"));
   return xml;
 }
 
 std::string CQZJobTO::GenerateXML_ZARVO() const {
   PMString xml = CQZMXmlUtils::CreateStartTag("JobTO");
-  xml.Append(CQZMXmlUtils::CreateNode("name", fJobName));
-  xml.Append(CQZMXmlUtils::CreateNode("uniqueIdentifier", fJobID));
-  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", fJobGUID));
-  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", fJobSourceID));
-  xml.Append(fAssignedTo.GenerateXML());
-  xml.Append(fCheckOutBy.GenerateXML());
-  xml.Append(fWorkflowStatusRef.GenerateXML());
-  xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(fHasSubJobs != 0)));
-  xml.Append(fCustomMetaDataValueList.GenerateXML());
-  xml.Append(fLinkListTO.GenerateXML());
-  xml.Append(fDnaRefTO.GenerateXML());
-  xml.Append(fTargetMediaRefTOs.GenerateXML());
+  xml.Append(CQZMXmlUtils::CreateNode("name", M().fJobName));
+  xml.Append(CQZMXmlUtils::CreateNode("uniqueIdentifier", M().fJobID));
+  xml.Append(CQZMXmlUtils::CreateNode("originalIdentifier", M().fJobGUID));
+  xml.Append(CQZMXmlUtils::CreateNode("sourceIdentifier", M().fJobSourceID));
+  xml.Append(M().fAssignedTo.GenerateXML());
+  xml.Append(M().fCheckOutBy.GenerateXML());
+  xml.Append(M().fWorkflowStatusRef.GenerateXML());
+  xml.Append(CQZMXmlUtils::CreateNode("hasSubJobs", bool16(M().fHasSubJobs != 0)));
+  xml.Append(M().fCustomMetaDataValueList.GenerateXML());
+  xml.Append(M().fLinkListTO.GenerateXML());
+  xml.Append(M().fDnaRefTO.GenerateXML());
+  xml.Append(M().fTargetMediaRefTOs.GenerateXML());
   xml.Append(BuildNoteListXML());
-  xml.Append(CQZMXmlUtils::CreateNode("lastModified", fLastModified));
-  xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(fRelinkChildren != 0)));
-  xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(fCanEditPermissions != 0)));
+  xml.Append(CQZMXmlUtils::CreateNode("lastModified", M().fLastModified));
+  xml.Append(CQZMXmlUtils::CreateNode("relinkChildren", bool16(M().fRelinkChildren != 0)));
+  xml.Append(CQZMXmlUtils::CreateNode("canEditPermissions", bool16(M().fCanEditPermissions != 0)));
   xml.Append(CQZMXmlUtils::CreateEndTag("JobTO"));
   return xml.GetUTF8String();
 }

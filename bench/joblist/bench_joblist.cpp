@@ -52,7 +52,17 @@
 // The memory is measured in a process of its own per reply (this program
 // started again with "--rss"), so that one measurement does not reuse what
 // another freed.
-// Usage: bench_joblist [jobs, default 10000] [runs, default 7]
+//
+// Then the same for a flat reply of 100,000 jobs (fewer runs), and the
+// memory two "My Jobs" panels add to the workspace's list of those jobs (each
+// panel shows the user's jobs the workspace holds, sorted its own way):
+//   joblist_100k_vs_bare_parse: R      (ours / bare, median)
+//   joblist_100k_peak_rss_vs_reply: M  (as above, for the 100,000 jobs)
+//   first_panel_rss_vs_reply: P1       (resident growth once the first panel
+//                                       lists, over the reply's size)
+//   second_panel_rss_vs_reply: P2      (the same for a second panel)
+// Usage: bench_joblist [jobs, default 10000] [runs, default 7] [large jobs,
+//        default 100000; 0 leaves the large row out]
 //        bench_joblist --dump flat|hierarchy JOBS   (writes the reply to stdout)
 //        bench_joblist --profile flat|hierarchy RUNS (only our reading of
 //                                 10,000 jobs, run after run, each run's time
@@ -92,6 +102,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZMID.h"
+#include "QZWorkspaceData.h"
 
 extern char** environ;
 
@@ -567,11 +578,50 @@ int MeasureBareMemory(int count, bool hierarchy) {
   return 0;
 }
 
+// In a process of its own: the workspace's list of the user's jobs read
+// from the reply, then two "My Jobs" panels listing, each a model of its
+// own; the resident growth each panel adds, over the reply's size.
+int MeasurePanels(int count) {
+  const std::string reply = FlatReply(count);
+  InterfacePtr<IQZJobsModel> workspace(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));
+  if (!workspace) {
+    std::printf("-1\n");
+    return 0;
+  }
+  gReply = &reply;
+  workspace->SetFilterID(PMString());
+  workspace->ListJobs(0, kTrue);
+  gReply = nullptr;
+  CmdUtils::ProcessScheduledCmds();
+  const int32 listed = CountJobs(workspace->GetJobList());
+  std::vector<InterfacePtr<IQZJobsModel>> panels;
+  std::vector<double> growth;
+  for (int panel = 0; panel < 2; ++panel) {
+    malloc_trim(0);
+    const long before = StatusKiB("VmRSS:");
+    InterfacePtr<IQZJobsModel> model = NewJobsModel();
+    // Each panel its own sort, as panels are: the second by another column.
+    model->SetSortDirection(PMString(panel ? "0x1a4f00kQZMColumnHeaderStatusKey" : "0x1a4f00kQZMColumnHeaderNameKey"),
+                            panel);
+    model->SetFilterID(PMString("MyJobsFilterID"));
+    model->ListJobs(0, kFalse);
+    CmdUtils::ProcessScheduledCmds();
+    malloc_trim(0);
+    growth.push_back(static_cast<double>(StatusKiB("VmRSS:") - before) * 1024.0 / static_cast<double>(reply.size()));
+    if (CountJobs(model->GetJobList()) != listed) growth.back() = -1;
+    panels.push_back(std::move(model));
+  }
+  std::printf("%.3f %.3f %d\n", growth[0], growth[1], listed);
+  return 0;
+}
+
 // The figures the measuring process printed: the peak growth ratio, then
 // (for "--rss") the record count and the ratio of what the records keep.
 std::vector<double> MemoryFigures(const char* self, const char* mode, int count, bool hierarchy) {
   const std::string countText = std::to_string(count);
-  const char* args[] = {self, mode, hierarchy ? "hierarchy" : "flat", countText.c_str(), nullptr};
+  const bool panels = std::string(mode) == "--rss-panels";
+  const char* args[] = {self, mode, panels ? countText.c_str() : hierarchy ? "hierarchy" : "flat",
+                        panels ? nullptr : countText.c_str(), nullptr};
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {-1};
   posix_spawn_file_actions_t actions;
@@ -651,6 +701,16 @@ int main(int argc, char** argv) {
     fs::remove_all(folder, ec);
     return 0;
   }
+  if (argc == 3 && std::string(argv[1]) == "--rss-panels") {
+    int status = 0;
+    {
+      Session session(folder);
+      status = MeasurePanels(std::atoi(argv[2]));
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return status;
+  }
   if (argc == 4 && (std::string(argv[1]) == "--rss" || std::string(argv[1]) == "--rss-bare")) {
     int status = 0;
     {
@@ -665,6 +725,7 @@ int main(int argc, char** argv) {
   }
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  const int largeCount = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100000;
   // Freed memory stays with the process (see above).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
@@ -734,9 +795,65 @@ int main(int argc, char** argv) {
                   memory[0], bareMemory, kept);
       if (records != count) status = 1;
     }
+    double largeRatio = -1, largeMemory = -1;
+    std::vector<double> panels{-1, -1};
+    if (largeCount > 0) {
+      // The large row: a flat reply only, fewer runs (each reads hundreds of
+      // megabytes), the model kept between runs as a panel keeps it.
+      const std::string reply = FlatReply(largeCount);
+      std::vector<double> ours, bare;
+      {
+        InterfacePtr<IQZJobsModel> model = NewJobsModel();
+        auto timeOurs = [&] {
+          std::string received = reply;
+          const auto start = CpuClock::now();
+          BuildList(model.get(), reply, false, &received);
+          const double seconds = Seconds(start);
+          CmdUtils::ProcessScheduledCmds();
+          return seconds;
+        };
+        auto timeBare = [&] {
+          const auto start = CpuClock::now();
+          BareParse(reply);
+          return Seconds(start);
+        };
+        timeOurs();
+        timeBare();
+        for (int run = 0; run < 3; ++run) {
+          if (run % 2) {
+            ours.push_back(timeOurs());
+            bare.push_back(timeBare());
+          } else {
+            bare.push_back(timeBare());
+            ours.push_back(timeOurs());
+          }
+        }
+        if (CountJobs(model->GetJobList()) != largeCount) status = 1;
+      }
+      std::vector<double> largeRatios;
+      for (size_t i = 0; i < ours.size(); ++i) largeRatios.push_back(ours[i] / bare[i]);
+      largeRatio = Median(largeRatios);
+      const std::vector<double> memory = MemoryFigures(argv[0], "--rss", largeCount, false);
+      largeMemory = memory[0];
+      if (largeMemory < 0) status = 1;
+      panels = MemoryFigures(argv[0], "--rss-panels", largeCount, false);
+      if (panels.size() < 3 || panels[0] < 0 || panels[1] < 0 || panels[2] != largeCount) {
+        status = 1;
+        panels.resize(2, -1);
+      }
+      std::printf("%-10s %10zu %9.2f %9.2f %7.2f %10d %6.2f; panels: first %.3f, second %.3f\n", "flat",
+                  reply.size(), Median(ours) * 1e3, Median(bare) * 1e3, largeRatio, largeCount, largeMemory,
+                  panels[0], panels[1]);
+    }
     std::printf("joblist_vs_bare_parse: %.3f\n", Median(ratios));
     std::printf("joblist_peak_rss_vs_reply: %.3f\n", worstMemory);
     std::printf("lookup_vs_index: %.3f\n", lookupRatio);
+    if (largeCount > 0) {
+      std::printf("joblist_100k_vs_bare_parse: %.3f\n", largeRatio);
+      std::printf("joblist_100k_peak_rss_vs_reply: %.3f\n", largeMemory);
+      std::printf("first_panel_rss_vs_reply: %.3f\n", panels[0]);
+      std::printf("second_panel_rss_vs_reply: %.3f\n", panels[1]);
+    }
   }
   std::error_code ec;
   fs::remove_all(folder, ec);

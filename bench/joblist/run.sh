@@ -4,8 +4,11 @@
 # are "joblist_vs_bare_parse: R" (our processor time / the bare parse's, median),
 # "joblist_peak_rss_vs_reply: M" (peak resident memory growth / reply size)
 # and "lookup_vs_index: L" (1,000 lookups by ID through the model / the same
-# through a hash map of the tree).
-# Usage: bench/joblist/run.sh [BUILD_DIR] [jobs] [runs]
+# through a hash map of the tree); then a row for a flat reply of 100,000 jobs,
+# "joblist_100k_vs_bare_parse", "joblist_100k_peak_rss_vs_reply", and what two
+# "My Jobs" panels over the workspace's list of them add, "first_panel_rss_vs_reply"
+# and "second_panel_rss_vs_reply" (resident growth / reply size).
+# Usage: bench/joblist/run.sh [BUILD_DIR] [jobs] [runs] [large jobs, 0: none]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 exec "$build/bin/bench_joblist" "${@:2}"

@@ -515,13 +515,23 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   // The first hit of a depth-first walk of the roots in order, as the walk
   // itself would find it, without walking: the index maps every ID to its
   // first node and is rebuilt after any change of the tree.
+  // A record to write: the records above it are made this list's own first,
+  // so a change never reaches a list it shares values with.
   CQZJobTO* FindInIndex(const PMString& jobID);
-  void IndexTree(CQZJobTO& job);
+  // The same record to read only: nothing is copied.
+  const CQZJobTO* ReadInIndex(const PMString& jobID);
+  void BuildIndex();
+  void IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path);
   void InvalidateIndex();
   // The model's own record of the job, in its list or its extra list; never
   // another model's copy, never fetched.
   CQZJobTO* HeldJob(const PMString& requestedID);
+  const CQZJobTO* ReadHeldJob(const PMString& requestedID);
+  // LookUpJob hands out the record to write (see FindInIndex); ReadJob the
+  // same record to read, without making anything this list's own. Code that
+  // only reads uses ReadJob.
   CQZJobTO* LookUpJob(const PMString& requestedID, bool16 fetch);
+  const CQZJobTO* ReadJob(const PMString& requestedID, bool16 fetch);
   CQZJobTO* FindNewestJobCopy(const PMString& jobID);
   // One details request through the workspace's controller; the "~n" of an
   // appended root copy is no server ID.
@@ -619,7 +629,7 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   int32 CountJobs(const K2Vector<PMString>& jobIDs, Allows&& allows) {
     int32 count = 0;
     for (const PMString& id : jobIDs)
-      if (const CQZJobTO* job = LookUpJob(id, kTrue)) count += allows(*job) ? 1 : 0;
+      if (const CQZJobTO* job = ReadJob(id, kTrue)) count += allows(*job) ? 1 : 0;
     return count;
   }
 
@@ -635,7 +645,15 @@ class CQZJobsModel : public CPMUnknown<IQZJobsModel> {
   std::string fJobListXML;  // the reply's UTF-8 bytes
   CQZJobTO fJobTO;
   // Keyed by the IDs' own text, so that a look-up converts nothing.
-  std::unordered_map<std::u16string, CQZJobTO*> fIndex;
+  // Where each job first stands: its root, and its child indexes below it
+  // (`length` of them from `start` in fIndexPaths).
+  struct IndexEntry {
+    uint32_t root;
+    uint32_t start;
+    uint32_t length;
+  };
+  std::unordered_map<std::u16string, IndexEntry> fIndex;
+  std::vector<uint32_t> fIndexPaths;
   bool fIndexValid = false;
   bool fActiveDocModel = false;
 };

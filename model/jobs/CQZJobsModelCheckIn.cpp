@@ -83,7 +83,7 @@ PMString CQZJobsModel::RestoreToVersion(const PMString& jobID, const PMString& v
     ModelLogError(ClassName(), "RestoreToVersion", PMString("strResponse = ") + reply);
     return reply;
   }
-  if (const CQZJobTO* job = LookUpJob(jobID, kTrue)) CJobFileManager::Delete(CQZJobTO(*job));
+  if (const CQZJobTO* job = ReadJob(jobID, kTrue)) CJobFileManager::Delete(CQZJobTO(*job));
   const K2Vector<CQZJobTO> jobs = BuildJobTOArray(reply);
   const bool layout = std::any_of(jobs.begin(), jobs.end(), [](const CQZJobTO& job) {
     return CJobFileManager::IsInDesignFile(job.GetWorkFile());
@@ -104,7 +104,7 @@ void CQZJobsModel::SetUpdateDesignFlag(const PMString& jobID, int16 flag) {
 }
 
 bool16 CQZJobsModel::IsUpdateDesignFlagSet(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsUpdateDesignFlagSet() ? kTrue : kFalse;
 }
 
@@ -114,7 +114,7 @@ K2Vector<CQZJobTO> CQZJobsModel::GetJobsToCheckIn(const K2Vector<PMString>& jobI
   InterfacePtr<IQZJobsController> controller(OwnController());
   K2Vector<PMString> ids(jobIDs);
   for (int32 i = static_cast<int32>(ids.size()) - 1; i >= 0; --i) {
-    const CQZJobTO* job = LookUpJob(ids[i], kTrue);
+    const CQZJobTO* job = ReadJob(ids[i], kTrue);
     if (job && !job->CanCheckIn()) ids.erase(ids.begin() + i);
   }
   // An article's edited components go in together or the user is told.

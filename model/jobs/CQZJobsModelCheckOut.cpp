@@ -11,7 +11,7 @@
 void CQZJobsModel::BuildJobsByCheckoutState(const K2Vector<PMString>& jobIDs, K2Vector<PMString>& toCheckOut,
                               K2Vector<PMString>& toOpen) {
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (!job) continue;
     (job->CanCheckout() ? toCheckOut : toOpen).push_back(id);
   }

@@ -232,7 +232,7 @@ void CQZJobsModel::FixCheckoutContext(CQZJobTO& job) {
 
 void CQZJobsModel::SetCheckoutContext(const PMString& jobID, const PMString& layoutJobID) {
   ModelLogInfo(ClassName(), "SetCheckoutContext", PMString());
-  const CQZJobTO* layout = LookUpJob(layoutJobID, kTrue);
+  const CQZJobTO* layout = ReadJob(layoutJobID, kTrue);
   if (!layout) return;
   // Read before the job's lookup, which may move the layout's record.
   const PMString context = layout->GetServerLinkTOID(layout->GetLinkID(WithoutAtSuffix(jobID), kInvalidUID));
@@ -259,11 +259,11 @@ void CQZJobsModel::SetCheckoutContext(const PMString& jobID, const UIDRef& place
 
 bool16 CQZJobsModel::HasContext(const PMString& jobID, const PMString& context) {
   ModelLogInfo(ClassName(), "HasContext", PMString());
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->HasContext(context) : kFalse;
 }
 
 PMString CQZJobsModel::GetCheckoutContext(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetCheckoutContext() : PMString();
 }

@@ -21,7 +21,7 @@ bool16 CQZJobsModel::CanCheckOutChildJob(const PMString& jobID) {
 // The children are loaded into a copy: the model's record keeps the state
 // its panel shows.
 bool16 CQZJobsModel::CanCheckoutChildren(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return kFalse;
   CQZJobTO copy(*job);
   copy.ProcessSubJobs();
@@ -31,7 +31,7 @@ bool16 CQZJobsModel::CanCheckoutChildren(const PMString& jobID) {
 K2Vector<PMString> CQZJobsModel::GetInCopyChildJobsToCheckOut(const PMString& jobID) {
   K2Vector<PMString> ids;
   for (const PMString& childID : GetChildrenJobIDs(jobID)) {
-    const CQZJobTO* child = LookUpJob(childID, kTrue);
+    const CQZJobTO* child = ReadJob(childID, kTrue);
     if (child && child->CanCheckout() && CJobFileManager::IsInCopyFile(child->GetWorkFile())) ids.push_back(childID);
   }
   return ids;
@@ -41,7 +41,7 @@ int32 CQZJobsModel::CanOpenWorkingFile(const K2Vector<PMString>& jobIDs) {
   InterfacePtr<IQZUtils> utils(QZServices::Utils());
   int32 count = 0;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (job && job->CanOpenWorkingFile() && !(utils && utils->IsJobDownloading(id))) ++count;
   }
   return count;
@@ -67,7 +67,7 @@ K2Vector<CQZJobTO> CQZJobsModel::GetOpenLayoutJobs(const PMString& jobIDToLeaveO
     if (!documents->HasJobIDTag(doc)) continue;
     const PMString id = documents->GetItemJobID(doc);
     if (id.IsEmpty() || CJobFileManager::GetJobIDFromFile(file).IsEmpty() || id == jobIDToLeaveOut) continue;
-    if (const CQZJobTO* job = LookUpJob(id, kTrue)) jobs.push_back(*job);
+    if (const CQZJobTO* job = ReadJob(id, kTrue)) jobs.push_back(*job);
   }
   return jobs;
 }

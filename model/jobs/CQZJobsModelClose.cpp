@@ -56,7 +56,7 @@ int16 CQZJobsModel::CanCloseLayout(const PMString& jobID, IDataBase* db, UID doc
   if (!hostDocument) return kFalse;
   InterfacePtr<IInCopyStoryList> stories(InstantiateInterface<IInCopyStoryList>(doc));
   if (!stories) return kFalse;
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->CanCloseLayout(*stories, doc) ? kTrue : kFalse;
 }
 
@@ -99,7 +99,7 @@ void CQZJobsModel::SetCanCloseOnCheckin(const K2Vector<PMString>& jobIDs, int16 
 }
 
 UIDRef CQZJobsModel::GetOpenDocRef(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetOpenDocRef() : kInvalidUIDRef;
 }
 
@@ -133,7 +133,7 @@ void CQZJobsModel::WithdrawDocument(IDataBase* db, UID document, const PMString&
   else
     CmdUtils::ProcessCommand(command.get());
 
-  const CQZJobTO* found = LookUpJob(jobID, kTrue);
+  const CQZJobTO* found = ReadJob(jobID, kTrue);
   const bool hasJob = found != nullptr;
   const CQZJobTO job = hasJob ? *found : CQZJobTO();
   if (hasJob) SetCanConfirmForCloseOnWorkSpace(job, kFalse);

@@ -31,7 +31,7 @@ int16 CQZJobsModel::CanPlaceInFrames(const UIDList& frames) {
 
 int16 CQZJobsModel::IsLinkedToJob(const PMString& linkToID, const PMString& jobID) {
   if (linkToID.IsEmpty()) return 0;
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return 0;
   for (const CQZLinkTO& link : job->GetLinkListTO().GetLinkTOs())
     if (link.GetServerLinkToID() == linkToID) return 1;
@@ -51,11 +51,11 @@ int16 CQZJobsModel::CreateLinkForFrame(const PMString& jobID, IDataBase* db, UID
     utils->SetErrorCode(kCreateJobLinkError);
     return 0;
   }
-  if (!LookUpJob(jobID, kTrue)) return 0;
+  if (!ReadJob(jobID, kTrue)) return 0;
   const UIDRef document = documents->GetDocRefOfItem(item);
   if (!document.GetDataBase()) return 0;
   const PMString layoutJobID = documents->GetItemJobID(document);
-  if (layoutJobID.IsEmpty() || !LookUpJob(layoutJobID, kTrue)) return 0;
+  if (layoutJobID.IsEmpty() || !ReadJob(layoutJobID, kTrue)) return 0;
   K2Vector<PMString> jobIDs;
   jobIDs.push_back(jobID);
   UIDList frames(item);

@@ -5,7 +5,7 @@
 #include "CQZJobsModel.h"
 
 bool16 CQZJobsModel::IsJobPlacedInActiveDocument(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return kFalse;
   const PMString state = job->GetPlacementState();
   return state == "0x1a4f00kQZMPlacedJobInActiveLayoutKey" ||
@@ -19,9 +19,11 @@ PMString CQZJobsModel::GetScriptJobPath(const PMString& jobID) {
 
 int32 CQZJobsModel::CanPlace(const K2Vector<PMString>& ids) { return QZJobPlacement::CanPlace(*this, Lookup(), ids); }
 
+// The icon only fills the record's profile cache, which stays shared with
+// the lists the record shares its values with (see CQZJobTO::GetJobIcon).
 PMString CQZJobsModel::GetJobIcon(const PMString& jobID) {
-  CQZJobTO* job = LookUpJob(jobID, kTrue);
-  return job ? job->GetJobIcon(GetIconFolder()) : PMString();
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
+  return job ? const_cast<CQZJobTO*>(job)->GetJobIcon(GetIconFolder()) : PMString();
 }
 
 PMString CQZJobsModel::GetIconFolder() {
@@ -65,7 +67,7 @@ void CQZJobsModel::AddLinksTransferInfo(CQZJobTO job, CQZTransferProgress& progr
   for (int32 i = 0; i < links.GetLinksCount(); ++i) {
     // Anywhere in the lists, or fetched: a linked job is seldom at the top
     // of the list, and every file the download fetches counts.
-    const CQZJobTO* found = LookUpJob(links.GetLinkJobID(i), kTrue);
+    const CQZJobTO* found = ReadJob(links.GetLinkJobID(i), kTrue);
     if (!found) continue;
     // A copy: the next lookup may move the model's records.
     const CQZJobTO linked(*found);

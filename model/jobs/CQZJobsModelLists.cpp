@@ -75,7 +75,7 @@ int32 CQZJobsModel::GetJobCount(const PMString& parentID, bool16 fetchChildren) 
   const int32 rootCount = static_cast<int32>(fJobList.size());
   if (parentID.IsEmpty()) return rootCount;
   if (fetchChildren) FetchSubJobs(parentID);
-  const CQZJobTO* parent = LookUpJob(parentID, kTrue);
+  const CQZJobTO* parent = ReadJob(parentID, kTrue);
   return parent ? parent->GetChildCount() : rootCount;
 }
 
@@ -225,6 +225,10 @@ void CQZJobsModel::ListJobsForUser(int32 hierarchyMode) {
                 hierarchyMode, kTrue, kTrue);
 }
 
+// The panel's list shares the workspace's records (a copy of a record is a
+// pointer until one of the two is written), so a panel of a hundred thousand
+// jobs costs a pointer per job; only what the panel sorts its own way or
+// changes becomes its own.
 void CQZJobsModel::CopyMyJobListFromWorkSpace() {
   ModelLogInfo(ClassName(), "CopyMyJobListFromWorkSpace", PMString());
   InterfacePtr<IQZJobsModel> workspaceModel(QueryWorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL));

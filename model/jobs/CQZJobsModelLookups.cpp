@@ -19,11 +19,11 @@ K2Vector<CQZJobTO> CQZJobsModel::BuildJobTOArray(const PMString& reply) {
 // A job nobody knows answers an empty record, never null: a caller may read
 // its (empty) ID without a test first.
 CQZJobTO* CQZJobsModel::FindJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? new CQZJobTO(*job) : new CQZJobTO();
 }
 
-const CQZJobTO* CQZJobsModel::PeekJob(const PMString& jobID) { return LookUpJob(jobID, kTrue); }
+const CQZJobTO* CQZJobsModel::PeekJob(const PMString& jobID) { return ReadJob(jobID, kTrue); }
 
 int32 CQZJobsModel::GetJobCountByName(const PMString& name) {
   int32 count = 0;
@@ -36,7 +36,7 @@ int32 CQZJobsModel::GetJobCountByName(const PMString& name) {
 }
 
 CQZJobTO* CQZJobsModel::FindJobInList(const PMString& jobID) {
-  const CQZJobTO* job = FindInIndex(jobID);
+  const CQZJobTO* job = ReadInIndex(jobID);
   return job ? new CQZJobTO(*job) : nullptr;
 }
 
@@ -69,7 +69,7 @@ PMString CQZJobsModel::GetJobIDByName(const PMString& name) {
 
 PMString CQZJobsModel::GetChildJobIDByName(const PMString& parentID, const PMString& name) {
   for (const PMString& id : GetChildrenJobIDs(parentID)) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (job && job->GetJobName() == name) return id;
   }
   return PMString();
@@ -96,7 +96,7 @@ PMString CQZJobsModel::GetJobID(int32 index, const PMString& parentID) {
   if (parentID.IsEmpty())
     return index >= 0 && index < static_cast<int32>(fJobList.size()) ? fJobList[static_cast<size_t>(index)].GetJobID()
                                                                        : PMString();
-  const CQZJobTO* parent = LookUpJob(parentID, kTrue);
+  const CQZJobTO* parent = ReadJob(parentID, kTrue);
   return parent ? parent->GetChildJobID(index) : PMString();
 }
 
@@ -117,12 +117,14 @@ int32 CQZJobsModel::GetJobIndex(const PMString& jobID) {
 }
 
 int32 CQZJobsModel::GetChildIndex(const PMString& parentID, const PMString& childID) {
-  if (CQZJobTO* parent = LookUpJob(parentID, kTrue)) return parent->GetJobIndex(childID, -1);
+  // GetJobIndex only reads; the tree views ask for every row they show.
+  if (const CQZJobTO* parent = ReadJob(parentID, kTrue))
+    return const_cast<CQZJobTO*>(parent)->GetJobIndex(childID, -1);
   // A top-level job is found through the index: its record's place in the
   // list is its position. The index holds each ID's first record in list
   // order, so a record there that is a top-level one is the first match; an
   // ID whose first record is a child job is looked for along the list.
-  if (const CQZJobTO* held = FindInIndex(childID); held && !fJobList.empty()) {
+  if (const CQZJobTO* held = ReadInIndex(childID); held && !fJobList.empty()) {
     const CQZJobTO* first = &fJobList.front();
     if (held >= first && held <= &fJobList.back() && held->GetJobID() == childID)
       return static_cast<int32>(held - first);
@@ -143,7 +145,7 @@ PMString CQZJobsModel::GetJobName(const PMString& jobID) {
   PMString message(" - strJobID : ");
   message.Append(jobID);
   ModelLogDebug(ClassName(), "GetJobName", message);
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   const PMString name = job ? job->GetJobName() : PMString();
   PMString answer(" - strJobName : ");
   answer.Append(name);
@@ -156,7 +158,7 @@ PMString CQZJobsModel::GetJobAssignee(const PMString& jobID) {
   PMString message(" - strJobID : ");
   message.Append(jobID);
   ModelLogDebug(ClassName(), "GetJobAssignee", message);
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   const PMString name = job ? job->GetAssigneeName() : PMString();
   PMString answer(" - strJobAssignee : ");
   answer.Append(name);
@@ -165,44 +167,44 @@ PMString CQZJobsModel::GetJobAssignee(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::GetProfileName(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetProfileName() : PMString();
 }
 
 PMString CQZJobsModel::GetStatusName(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetStatusName() : PMString();
 }
 
 PMString CQZJobsModel::GetMediaType(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetMediaTypeValues() : PMString();
 }
 
 PMString CQZJobsModel::GetCheckedOutByUserName(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetCheckedOutByUserName() : PMString();
 }
 
 PMString CQZJobsModel::GetWorkFile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetWorkFile() : PMString();
 }
 
 PMString CQZJobsModel::GetLocalFile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetLocalFile() : PMString();
 }
 
 PMString CQZJobsModel::GetCustomMetaDataValue(const PMString& fieldName, const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetCustomMetaDataValue(fieldName) : PMString();
 }
 
 // The content is read from the local file, so a job whose file was never
 // downloaded is downloaded first.
 PMString CQZJobsModel::GetJobContent(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return PMString();
   const CQZJobTO copy(*job);
   CJobFileManager::Download(copy, -1, kFalse);
@@ -211,12 +213,12 @@ PMString CQZJobsModel::GetJobContent(const PMString& jobID) {
 }
 
 bool16 CQZJobsModel::HasParent(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->HasParent() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsConverted(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsConverted() ? kTrue : kFalse;
 }
 
@@ -229,17 +231,17 @@ void CQZJobsModel::SetConverted(const PMString& jobID, const UIDRef& docRef) {
 }
 
 bool16 CQZJobsModel::IsVornithProfile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsVornithProfile() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsVornithTextComponentType(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsVornithTextComponentType() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsICMLJobCheckedOutByCurrentUser(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsICMLJobCheckedOutByCurrentUser() ? kTrue : kFalse;
 }
 
@@ -255,7 +257,7 @@ K2Vector<PMString> CQZJobsModel::BuildJobNames(const K2Vector<CQZJobTO>& jobs) {
 }
 
 PMString CQZJobsModel::GetParentJobID(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job || !job->HasParent()) return PMString();
   return job->GetJobPathArray().back().GetReferenceID();
 }
@@ -270,7 +272,7 @@ CQZJobTO* CQZJobsModel::GetJobByPath(const PMString& path) {
 }
 
 CQZJobTO* CQZJobsModel::GetChildJobByName(const PMString& name, const PMString& parentJobID) {
-  const CQZJobTO* parent = LookUpJob(parentJobID, kTrue);
+  const CQZJobTO* parent = ReadJob(parentJobID, kTrue);
   return parent ? GetJobByPath(parent->GetJobPath("/") + "/" + name) : nullptr;
 }
 
@@ -281,7 +283,7 @@ bool16 CQZJobsModel::DoesNameChildJobExist(const PMString& jobID, const PMString
 K2Vector<CQZJobTO> CQZJobsModel::BuildJobList(const K2Vector<PMString>& jobIDs) {
   K2Vector<CQZJobTO> jobs;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (job && !IsJobInList(job->GetJobID(), jobs)) jobs.push_back(*job);
   }
   return jobs;
@@ -296,7 +298,7 @@ bool16 CQZJobsModel::IsJobInList(const PMString& jobID, const K2Vector<CQZJobTO>
 K2Vector<CQZJobTO> CQZJobsModel::GetCurrentJobs(const K2Vector<CQZJobTO>& jobs) {
   K2Vector<CQZJobTO> current;
   for (const CQZJobTO& given : jobs)
-    if (const CQZJobTO* job = LookUpJob(given.GetJobID(), kTrue)) current.push_back(*job);
+    if (const CQZJobTO* job = ReadJob(given.GetJobID(), kTrue)) current.push_back(*job);
   return current;
 }
 
@@ -308,7 +310,7 @@ K2Vector<CQZJobTO*> CQZJobsModel::GetMatchedJobs(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::GenerateTreeNodeID(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GenerateTreeNodeID() : PMString();
 }
 
@@ -325,7 +327,7 @@ void CQZJobsModel::RemoveJobFromRoot(const PMString& jobID) {
 K2Vector<PMString> CQZJobsModel::GetDeletedJobs(const K2Vector<PMString>& jobIDs) {
   K2Vector<PMString> deleted;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (!job || job->IsJobDeleted()) deleted.push_back(id);
   }
   return deleted;
@@ -341,7 +343,7 @@ PMString CQZJobsModel::GetDeletedJobMessage(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::GetJobFileIdentifier(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetFileIdentifier() : PMString();
 }
 
@@ -350,7 +352,7 @@ PMString CQZJobsModel::GetTrueFileName(const PMString& jobID) {
   PMString message(" - strJobID : ");
   message.Append(jobID);
   ModelLogDebug(ClassName(), "GetTrueFileName", message);
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetTrueFileName() : PMString();
 }
 
@@ -358,7 +360,7 @@ K2Vector<CQZJobTO> CQZJobsModel::BuildJobTOArray(const K2Vector<PMString>& jobID
   ModelLogInfo(ClassName(), "BuildJobTOArray", PMString());
   K2Vector<CQZJobTO> jobs;
   for (const PMString& id : jobIDs)
-    if (const CQZJobTO* job = LookUpJob(id, kTrue)) jobs.push_back(*job);
+    if (const CQZJobTO* job = ReadJob(id, kTrue)) jobs.push_back(*job);
   return jobs;
 }
 
@@ -373,31 +375,63 @@ InterfacePtr<IQZJobsController> CQZJobsModel::OwnController() const {
 }
 
 void CQZJobsModel::CollectDescendantIDs(const PMString& jobID, K2Vector<PMString>& ids) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return;
   const K2Vector<PMString> children = job->GetChildJobIDs();
   ids.insert(ids.end(), children.begin(), children.end());
   for (const PMString& child : children) CollectDescendantIDs(child, ids);
 }
 
-CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
-  if (!fIndexValid) {
-    fIndex.clear();
-    for (CQZJobTO& root : fJobList) IndexTree(root);
-    fIndexValid = true;
-  }
+// The index holds where each job stands (its root and the child indexes
+// below it), not a pointer: a panel's records share their values with the
+// list they were copied from, and a record below a root is written only
+// after the records above it were made this list's own (CQZJobTO::EditAt),
+// which moves the records below them.
+const CQZJobTO* CQZJobsModel::ReadInIndex(const PMString& jobID) {
+  if (!fIndexValid) BuildIndex();
   const auto found = fIndex.find(jobID.GetUTF16());
-  return found == fIndex.end() ? nullptr : found->second;
+  if (found == fIndex.end()) return nullptr;
+  const IndexEntry& entry = found->second;
+  const CQZJobTO* job = &fJobList[entry.root];
+  for (uint32_t step = 0; step < entry.length; ++step) job = &job->GetChildJobs()[fIndexPaths[entry.start + step]];
+  return job;
 }
 
-void CQZJobsModel::IndexTree(CQZJobTO& job) {
-  fIndex.emplace(job.GetJobID().GetUTF16(), &job);
-  for (const CQZJobTO& child : job.GetChildJobs()) IndexTree(const_cast<CQZJobTO&>(child));
+CQZJobTO* CQZJobsModel::FindInIndex(const PMString& jobID) {
+  if (!fIndexValid) BuildIndex();
+  const auto found = fIndex.find(jobID.GetUTF16());
+  if (found == fIndex.end()) return nullptr;
+  const IndexEntry& entry = found->second;
+  CQZJobTO& root = fJobList[entry.root];
+  if (entry.length == 0) return &root;
+  const std::vector<size_t> path(fIndexPaths.begin() + entry.start, fIndexPaths.begin() + entry.start + entry.length);
+  return root.EditAt(path);
+}
+
+void CQZJobsModel::BuildIndex() {
+  fIndex.clear();
+  fIndexPaths.clear();
+  std::vector<uint32_t> path;
+  for (size_t root = 0; root < fJobList.size(); ++root) IndexTree(fJobList[root], static_cast<uint32_t>(root), path);
+  fIndexValid = true;
+}
+
+void CQZJobsModel::IndexTree(const CQZJobTO& job, uint32_t root, std::vector<uint32_t>& path) {
+  IndexEntry entry{root, static_cast<uint32_t>(fIndexPaths.size()), static_cast<uint32_t>(path.size())};
+  if (fIndex.emplace(job.GetJobID().GetUTF16(), entry).second)
+    fIndexPaths.insert(fIndexPaths.end(), path.begin(), path.end());
+  const K2Vector<CQZJobTO>& children = job.GetChildJobs();
+  for (size_t i = 0; i < children.size(); ++i) {
+    path.push_back(static_cast<uint32_t>(i));
+    IndexTree(children[i], root, path);
+    path.pop_back();
+  }
 }
 
 void CQZJobsModel::InvalidateIndex() {
   fIndexValid = false;
   fIndex.clear();
+  fIndexPaths.clear();
 }
 
 CQZJobTO* CQZJobsModel::HeldJob(const PMString& requestedID) {
@@ -405,6 +439,21 @@ CQZJobTO* CQZJobsModel::HeldJob(const PMString& requestedID) {
   if (jobID.IsEmpty()) return nullptr;
   if (CQZJobTO* found = FindInIndex(jobID)) return found;
   return qzjobs::FindInTrees(fExtraJobList, jobID);
+}
+
+const CQZJobTO* CQZJobsModel::ReadHeldJob(const PMString& requestedID) {
+  const PMString jobID = WithoutAtSuffix(requestedID);
+  if (jobID.IsEmpty()) return nullptr;
+  if (const CQZJobTO* found = ReadInIndex(jobID)) return found;
+  for (const CQZJobTO& root : fExtraJobList)
+    if (const CQZJobTO* found = root.PeekJobByID(jobID)) return found;
+  return nullptr;
+}
+
+const CQZJobTO* CQZJobsModel::ReadJob(const PMString& requestedID, bool16 fetch) {
+  if (const CQZJobTO* held = ReadHeldJob(requestedID)) return held;
+  // What is fetched or found elsewhere is kept in the extra list first.
+  return LookUpJob(requestedID, fetch);
 }
 
 CQZJobTO* CQZJobsModel::LookUpJob(const PMString& requestedID, bool16 fetch) {

@@ -72,7 +72,7 @@ void CQZJobsModel::SetJobCheckedOutBy(const PMString& jobID, const CQZCheckOutBy
 void CQZJobsModel::ResetJobsTimestamp(K2Vector<CQZJobTO>& jobs) {
   ModelLogInfo(ClassName(), "ResetJobsTimestamp", PMString());
   for (CQZJobTO& given : jobs) {
-    const CQZJobTO* held = HeldJob(given.GetJobID());
+    const CQZJobTO* held = ReadHeldJob(given.GetJobID());
     if (!held) continue;
     given.SetRevisionNumber(held->GetRevisionNumber());
     given.SetUTCModifiedDateString(held->GetUTCModifiedDateString());
@@ -136,7 +136,7 @@ void CQZJobsModel::RemoveJobs(const K2Vector<PMString>& jobIDs) {
 
 void CQZJobsModel::PostDeleteJobProcess(const PMString& jobID) {
   ModelLogInfo(ClassName(), "PostDeleteJobProcess", PMString());
-  const CQZJobTO* found = LookUpJob(jobID, kTrue);
+  const CQZJobTO* found = ReadJob(jobID, kTrue);
   if (!found) return;
   const CQZJobTO job(*found);
   if (CJobFileManager::IsInDesignFile(job.GetWorkFile()))

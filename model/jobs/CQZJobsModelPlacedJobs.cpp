@@ -143,7 +143,7 @@ void CQZJobsModel::UpdateDesign(const PMString& jobID) {
 
 bool16 CQZJobsModel::DownloadPlacedJobs(const PMString& jobID) {
   ModelLogInfo(ClassName(), "DownloadPlacedJobs", PMString());
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return kFalse;
   const PMString ownFile = job->GetLocalFile();
   const K2Vector<PMString> placedIDs = job->GetPlacedJobsList();
@@ -152,7 +152,7 @@ bool16 CQZJobsModel::DownloadPlacedJobs(const PMString& jobID) {
   for (const PMString& placedID : placedIDs) {
     // The lookup may fetch and so move the records: nothing of `job` is read
     // after this loop begins.
-    const CQZJobTO* placed = LookUpJob(placedID, kTrue);
+    const CQZJobTO* placed = ReadJob(placedID, kTrue);
     if (!placed || placed->IsTextJob() || CJobFileManager::DoesFileExist(placed->GetLocalFile())) continue;
     missing.push_back(placed->GetTrueJobID());
     totalBytes += placed->GetTrueFileSize();

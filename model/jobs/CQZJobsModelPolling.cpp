@@ -56,14 +56,19 @@ const CQZJobTO* CQZJobsModel::GetEarliestJobCopy(const PMString& jobID,
   };
   for (const auto& model : models) {
     if (auto* own = dynamic_cast<CQZJobsModel*>(model.get())) {
-      consider(own->FindInIndex(jobID));
+      consider(own->ReadInIndex(jobID));
     } else {
       // A model of another kind answers through its interface, with a copy.
       copies.emplace_back(model->FindJobInList(jobID));
       consider(copies.back().get());
     }
   }
-  if (!jobID.IsEmpty()) consider(qzjobs::FindInTrees(fExtraJobList, jobID));
+  if (!jobID.IsEmpty())
+    for (const CQZJobTO& root : fExtraJobList)
+      if (const CQZJobTO* found = root.PeekJobByID(jobID)) {
+        consider(found);
+        break;
+      }
   for (auto& copy : copies)
     if (copy.get() == kept) held = std::move(copy);
   return kept;
@@ -114,7 +119,7 @@ std::string CQZJobsModel::RequestModifiedJobs(const K2Vector<PMString>& jobIDs) 
 }
 
 std::string CQZJobsModel::FetchModifiedJobsOfJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return std::string();
   K2Vector<PMString> ids = job->GetPlacedJobsList();
   if (CJobFileManager::GetApplicationName().Contains("incopy")) ids.push_back(jobID);
@@ -131,7 +136,7 @@ K2Vector<CQZJobTO> CQZJobsModel::RemoveUpToDateJobs(K2Vector<CQZJobTO>& jobs) {
   K2Vector<CQZJobTO> upToDate;
   InterfacePtr<IQZUtils> utils(Utils());
   for (size_t i = jobs.size(); i-- > 0;) {
-    const CQZJobTO* copy = LookUpJob(jobs[i].GetJobID(), kTrue);
+    const CQZJobTO* copy = ReadJob(jobs[i].GetJobID(), kTrue);
     if (!copy) continue;
     if (jobs[i].GetRevisionNumber() > copy->GetRevisionNumber() && utils &&
         utils->IsStatusAccessible(copy->GetStatusTORefID()))
@@ -164,7 +169,7 @@ K2Vector<PMString> CQZJobsModel::UpdatePlacedItemsForActiveQuzaraDoc(const PMStr
 // placed items that could be updated.
 bool16 CQZJobsModel::CanUpdateJobs(const K2Vector<PMString>& jobIDs) {
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (job && !job->CanUpdatePlacedJob()) return kFalse;
   }
   return kTrue;
@@ -174,7 +179,7 @@ K2Vector<PMString> CQZJobsModel::GetDocJobsToUpdate(const K2Vector<PMString>& jo
   ModelLogInfo(ClassName(), "GetDocJobsToUpdate", PMString());
   K2Vector<PMString> docJobs;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (!job) continue;
     for (const PMString& docJobID : job->GetLinkedDocJobs())
       if (!docJobID.IsEmpty()) docJobs.push_back(docJobID);
@@ -213,7 +218,7 @@ K2Vector<PMString> CQZJobsModel::GetPlacedJobsToUpdate(const K2Vector<PMString>&
 K2Vector<PMString> CQZJobsModel::GetModifiedJobIDs(const K2Vector<CQZJobTO>& jobs) {
   K2Vector<PMString> ids;
   for (const CQZJobTO& given : jobs) {
-    const CQZJobTO* copy = LookUpJob(given.GetJobID(), kFalse);
+    const CQZJobTO* copy = ReadJob(given.GetJobID(), kFalse);
     if (!copy || copy->GetUTCModifiedDateString() != given.GetUTCModifiedDateString()) ids.push_back(given.GetJobID());
   }
   return ids;

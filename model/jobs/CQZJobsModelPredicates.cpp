@@ -39,12 +39,12 @@ int16 CQZJobsModel::CanUpload(int64 fileSize, const PMString& jobID) {
 }
 
 bool16 CQZJobsModel::IsNonICMLTextJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsTextFile() && LowerTrueFileName(*job).find(".icml") == std::string::npos;
 }
 
 bool16 CQZJobsModel::IsTxtJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && LowerTrueFileName(*job).find(".txt") != std::string::npos;
 }
 
@@ -101,7 +101,7 @@ int32 CQZJobsModel::CanConvertFileName(const K2Vector<PMString>& jobIDs) {
   if (!CJobFileManager::GetApplicationName().Contains("indesign")) return 0;
   int32 count = 0;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (!job) continue;
     if (!job->CanConvertFileName()) break;
     ++count;
@@ -121,22 +121,22 @@ bool16 CQZJobsModel::IsJobBusy(const PMString& jobID) {
 }
 
 bool16 CQZJobsModel::HasSubJobs(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->HasSubJobs() ? kTrue : kFalse;
 }
 
 int32 CQZJobsModel::GetJobCheckedoutState(const PMString& jobID, int16 contextTest, const UIDRef& item) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetJobCheckedoutState(contextTest, item) : 3;
 }
 
 bool16 CQZJobsModel::CanRevertToPrevious(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->CanRevertToPrevious() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::CanManageVersions(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job || job->IsContainerOnly() || job->IsVornithProfile()) return kFalse;
   return IsJobBusy(jobID) ? kFalse : kTrue;
 }
@@ -146,13 +146,13 @@ K2Vector<PMString> CQZJobsModel::GetCheckedOutByUsers(const K2Vector<PMString>& 
 }
 
 bool16 CQZJobsModel::CanRestoreVersion(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->CanRestoreVersion() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::DoesJobAcceptsFiles(const PMString& jobID) {
   ModelLogInfo(ClassName(), "DoesJobAcceptsFiles", PMString());
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->CanHaveAssets() : kTrue;
 }
 
@@ -173,18 +173,18 @@ bool16 CQZJobsModel::IsAssignedTo(const PMString& userName, const PMString& jobI
 }
 
 PMString CQZJobsModel::GetStatusTORefID(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetStatusTORefID() : PMString();
 }
 
 int16 CQZJobsModel::IsCheckOutAllowedByStatus(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   InterfacePtr<IQZUtils> utils(Utils());
   return job && utils && utils->IsCheckOutAllowedForStatus(job->GetStatusTORefID()) ? 1 : 0;
 }
 
 int16 CQZJobsModel::IsReadOnlyAccessAllowedByStatus(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   InterfacePtr<IQZUtils> utils(Utils());
   return job && utils && utils->IsReadOnlyAccessAllowedForStatus(job->GetStatusTORefID()) ? 1 : 0;
 }
@@ -195,7 +195,7 @@ int16 CQZJobsModel::CanConfirmForClose(const PMString& jobID) {
   // A job that cannot be looked up (the server out of reach) asks for no
   // confirmation: the document's close goes on, it does not fail.
   try {
-    const CQZJobTO* job = LookUpJob(jobID, kTrue);
+    const CQZJobTO* job = ReadJob(jobID, kTrue);
     result = job && job->CanConfirmForClose() && job->CanCheckIn() ? kTrue : kFalse;
   } catch (const std::exception& e) {
     ModelLogError(ClassName(), "CanConfirmForClose", PMString(e.what()));
@@ -207,7 +207,7 @@ int16 CQZJobsModel::CanConfirmForClose(const PMString& jobID) {
 bool16 CQZJobsModel::CanCheckOut(const PMString& jobID) {
   ModelLogInfo(ClassName(), "CanCheckOut", PMString());
   ModelLogDebug(ClassName(), "CanCheckOut", PMString(" - strJobID : ") + jobID);
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->CanCheckout() ? kTrue : kFalse;
 }
 
@@ -223,7 +223,7 @@ void CQZJobsModel::LogCount(const char* method, const char* prefix, int32 count)
 }
 
 bool16 CQZJobsModel::IsArticleTypeJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsArticleTypeJob() ? kTrue : kFalse;
 }
 
@@ -237,57 +237,57 @@ bool16 CQZJobsModel::IsArticleComponentICMLJob(const PMString& jobID) {
 }
 
 bool16 CQZJobsModel::CanEnableInCopyCheckout(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->CanEnableInCopyCheckout() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::CanSetProfile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->CanSetProfile() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::HasAssets(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->HasAssets() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsTextFile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsTextFile() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsWorkFileModified(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsWorkFileModified() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsJobCheckedOut(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsJobCheckedOut() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsJobCheckedOutByCurrentUser(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && job->IsJobCheckedOutBycurrentUser() ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsLayoutJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && CJobFileManager::IsInDesignFile(job->GetWorkFile()) ? kTrue : kFalse;
 }
 
 bool16 CQZJobsModel::IsInCopyJob(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job && CJobFileManager::IsInCopyFile(job->GetWorkFile()) ? kTrue : kFalse;
 }
 
 PMString CQZJobsModel::GetUITrueFileName(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetUITrueFileName() : PMString();
 }
 
 PMString CQZJobsModel::GetUTCModifiedDateString(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetUTCModifiedDateString() : PMString();
 }
 
@@ -302,7 +302,7 @@ void CQZJobsModel::Save(const PMString& jobID) {
 bool16 CQZJobsModel::CanMoveToRoot(const K2Vector<PMString>& jobIDs) {
   bool16 anyFound = kFalse;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (!job) continue;
     if (!job->CanMoveToRoot()) return kFalse;
     anyFound = kTrue;
@@ -315,7 +315,7 @@ bool16 CQZJobsModel::CanMoveToRoot(const K2Vector<PMString>& jobIDs) {
 bool16 CQZJobsModel::CanDeleteJobs(const K2Vector<PMString>& jobIDs) {
   if (jobIDs.empty()) return kFalse;
   for (size_t i = 0; i < jobIDs.size(); ++i) {
-    const CQZJobTO* job = LookUpJob(jobIDs[i], kTrue);
+    const CQZJobTO* job = ReadJob(jobIDs[i], kTrue);
     if (!job) {
       if (i == 0) return kFalse;
       continue;

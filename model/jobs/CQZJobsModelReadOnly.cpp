@@ -37,7 +37,7 @@ void CQZJobsModel::OpenReadOnly(const K2Vector<PMString>& jobIDs) {
   ModelLogInfo(ClassName(), "OpenReadOnly", PMString());
   K2Vector<CQZJobTO> jobs;
   for (const PMString& id : jobIDs) {
-    const CQZJobTO* job = LookUpJob(id, kTrue);
+    const CQZJobTO* job = ReadJob(id, kTrue);
     if (job && job->CanOpenReadOnly()) jobs.push_back(*job);
   }
   QZJobDownloads::InstallDownloadProcess(jobs, QZJobDownloads::GetPanelID(*this), IQZMProcessData::kReadOnlyMode,
@@ -62,7 +62,7 @@ PMString CQZJobsModel::GetReadOnlyFilePath(const PMString& jobID, const PMString
 }
 
 PMString CQZJobsModel::GetPreviewFile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return PMString();
   try {
     return job->GetJobPreviewFile(kSmallPreview);
@@ -89,7 +89,7 @@ PMString CQZJobsModel::GetPreviewFile(const PMString& jobID) {
 }
 
 PMString CQZJobsModel::GetJobPreviewFile(const PMString& jobID) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job) return PMString();
   const PMString path = PreviewOf(*job, "GetJobPreviewFile");
   return path.IsEmpty() ? FetchJobPreviewFile(jobID) : path;
@@ -104,7 +104,7 @@ PMString CQZJobsModel::FetchJobPreviewFile(const PMString& jobID) {
 }
 
 int32 CQZJobsModel::GetPreviewCount(const PMString& jobID, int16 kind) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   return job ? job->GetPreviewCount(kind) : 0;
 }
 

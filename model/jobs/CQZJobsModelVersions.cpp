@@ -134,7 +134,7 @@ int32 CQZJobsModel::UnLock(const K2Vector<PMString>& jobIDs) {
 }
 
 void CQZJobsModel::UpdateRevisionData(const PMString& jobID, const PMString& filePath) {
-  const CQZJobTO* job = LookUpJob(jobID, kTrue);
+  const CQZJobTO* job = ReadJob(jobID, kTrue);
   if (!job || filePath.IsEmpty()) return;
   K2Vector<CQZJobTO> jobs;
   jobs.push_back(*job);
