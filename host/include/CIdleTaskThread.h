@@ -71,4 +71,12 @@ class IIdleTaskMgr : public IPMUnknown {
   // The interface `iid` of the first installed task whose boss carries it,
   // with one reference; nullptr when no task does.
   virtual IPMUnknown* QueryTask(PMIID iid) const = 0;
+
+  // The question whether user events wait to be handled. A plug-in that must
+  // run its work to the end without the user coming in between (the quit)
+  // hands one that answers 0; nullptr takes it back. The host drops it when
+  // the session stops, as the function may belong to a plug-in that goes.
+  using EventsPendingProc = int32 (*)();
+  virtual void SetEventsPendingFunction(EventsPendingProc function) = 0;
+  virtual EventsPendingProc GetEventsPendingFunction() const = 0;
 };

@@ -31,6 +31,7 @@ struct Scheduler {
   std::mutex mutex;
   std::condition_variable baton;
   std::vector<std::shared_ptr<TaskRun>> runs;  // in install order
+  IIdleTaskMgr::EventsPendingProc eventsPending = nullptr;
 };
 
 Scheduler& TheScheduler() {
@@ -134,6 +135,18 @@ class IdleTaskMgr : public CPMUnknown<IIdleTaskMgr> {
       if (IPMUnknown* found = task->QueryInterface(iid)) return found;
     return nullptr;
   }
+
+  void SetEventsPendingFunction(EventsPendingProc function) override {
+    Scheduler& s = TheScheduler();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.eventsPending = function;
+  }
+
+  EventsPendingProc GetEventsPendingFunction() const override {
+    Scheduler& s = TheScheduler();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.eventsPending;
+  }
 };
 CREATE_PMINTERFACE(IdleTaskMgr, kIdleTaskMgrImpl)
 
@@ -218,7 +231,10 @@ void StopIdleTasks() {
       if (lock.owns_lock()) retiredAny = retiredAny || !IsListedLocked(s, run);
       else retiredAny = true;
     }
-    if (!retiredAny) return;
+    if (!retiredAny) break;
   }
+  // The session ends: a function a plug-in handed over may go with it.
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.eventsPending = nullptr;
 }
 }  // namespace HostRuntime

@@ -1,5 +1,7 @@
 #include "CQZMSetRevisionForJobsProcess.h"
 
+#include <exception>
+
 #include "CJobFileManager.h"
 #include "CPMUnknown.h"
 #include "CQZMXmlUtils.h"
@@ -95,7 +97,18 @@ void CQZMSetRevisionForJobsProcess::DoProcess(CQZJobTO job, PMString file) {
   const PMString jobID = job.GetJobID();
   utils->AddJobToCheckinProcess(jobID);
   job.SetPreviewTransferData();
-  const PMString reply = job.SetSimpleRevisionForJob(file, GetPanelID(), clearLinks);
+  PMString reply;
+  try {
+    reply = job.SetSimpleRevisionForJob(file, GetPanelID(), clearLinks);
+  } catch (const std::exception& e) {
+    // A request that failed outright must not leave the job marked as being
+    // checked in (its document could not be closed again), nor end the
+    // caller's work: the user is told, and the next job goes on.
+    ModelLogError(ClassName(), "DoProcess", PMString(" - exception : ") + PMString(e.what()));
+    utils->RemoveFromCheckinProcess(jobID);
+    utils->HandleException(e);
+    return;
+  }
   if (CQZMXmlUtils::IsSuccess(reply)) {
     job.UploadPreviews();
     const K2Vector<CQZJobTO> replied = utils->BuildJobTOArray(reply);

@@ -183,6 +183,22 @@ TEST_F(IdleTaskTest, TheManagerFindsAnInstalledTaskByInterface) {
   EXPECT_FALSE(InterfacePtr<IPMUnknown>(manager->QueryTask(IID_ITASKMARK)));
 }
 
+// The events-pending function a plug-in hands over stays until taken back,
+// and goes when the session stops: the plug-in that owns it may go too.
+TEST_F(IdleTaskTest, AnEventsPendingFunctionStaysUntilTakenBackOrTheSessionStops) {
+  InterfacePtr<IIdleTaskMgr> manager = Manager();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->GetEventsPendingFunction(), nullptr);
+  const IIdleTaskMgr::EventsPendingProc none = [] { return int32(0); };
+  manager->SetEventsPendingFunction(none);
+  EXPECT_EQ(manager->GetEventsPendingFunction(), none);
+  manager->SetEventsPendingFunction(nullptr);
+  EXPECT_EQ(manager->GetEventsPendingFunction(), nullptr);
+  manager->SetEventsPendingFunction(none);
+  HostMainLoop::Reset();
+  EXPECT_EQ(manager->GetEventsPendingFunction(), nullptr);
+}
+
 TEST_F(IdleTaskTest, AnExceptionOutOfRunThreadEndsOnlyTheTask) {
   struct Case {
     const char* name;

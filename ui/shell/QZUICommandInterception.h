@@ -85,10 +85,17 @@ class QZUICommandInterception {
   static int16 HandleDeletePageItemCommand(ICommand* cmd);
   static K2Vector<PMString> GetCheckedOutJobIDs(const UIDList& items);
   static int16 IsChained(const UIDRef& item);
+  // The text frame of the item whose threading decides IsChained: the item
+  // itself when it shows a story, else the first such frame its group holds;
+  // invalid when there is none.
+  static UIDRef GetTextFrameMultiColumnUIDRef(const UIDRef& item);
   static int16 HandleEmbeddLinkCommand(ICommand* cmd);
   // False when the user cancelled the quit at the save-on-exit prompt.
   static bool16 HandleBeforeQuit();
   static K2Vector<PMString> RemoveCheckedInJobs(const K2Vector<PMString>& jobIDs);
+  // Handed to the session's idle-task manager for the quit: no user events
+  // are pending, so the check-in chosen at quit runs to its end undisturbed.
+  static int32 EventsPendingFunction();
 
   // The seam in force.
   static const QZUIInterceptorSeam& Seam();

@@ -8,20 +8,24 @@
 // check them in.
 #include <algorithm>
 
+#include "CIdleTaskThread.h"
 #include "CJobFileManager.h"
 #include "CQZJobTO.h"
 #include "ErrorUtils.h"
 #include "HostCommands.h"
+#include "HostLayout.h"
 #include "IBoolData.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IDocumentCommands.h"
 #include "IDocumentList.h"
+#include "IHierarchy.h"
 #include "IIntData.h"
 #include "IPageItem.h"
 #include "IQZJobsController.h"
 #include "IQZMDocumentUtils.h"
 #include "IQZUtils.h"
+#include "IStory.h"
 #include "IUIDData.h"
 #include "QZMID.h"
 #include "QZServices.h"
@@ -240,17 +244,31 @@ K2Vector<PMString> QZUICommandInterception::GetCheckedOutJobIDs(const UIDList& i
 }
 
 int16 QZUICommandInterception::IsChained(const UIDRef& item) {
-  // A story shown in more than one frame: deleting one frame keeps the story.
-  InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(item);
-  InterfacePtr<IQZMDocumentUtils> docs(QZServices::DocumentUtils());
-  if (!frame || !docs || frame->GetContentUID() == kInvalidUID) return kFalse;
-  const UIDList all = docs->GetAllItemsUIDList(DocumentOf(item));
-  int32 frames = 0;
-  for (int32 i = 0; i < all.Length(); ++i) {
-    InterfacePtr<IPageItem> other = InstantiateInterface<IPageItem>(all.GetRef(i));
-    if (other && other->GetContentUID() == frame->GetContentUID()) ++frames;
+  // A text frame threaded to another: its story goes on in the other frame,
+  // so deleting this one keeps the story.
+  const UIDRef frameRef = GetTextFrameMultiColumnUIDRef(item);
+  if (!frameRef.GetDataBase()) return kFalse;
+  InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(frameRef);
+  if (!frame) return kFalse;
+  return HostLayout::GetFramesShowing(DocumentOf(frameRef), frame->GetContentUID()).Length() > 1 ? kTrue : kFalse;
+}
+
+UIDRef QZUICommandInterception::GetTextFrameMultiColumnUIDRef(const UIDRef& item) {
+  IDataBase* db = item.GetDataBase();
+  if (!db || item.GetUID() == kInvalidUID || !db->IsValidUID(item.GetUID())) return kInvalidUIDRef;
+  if (InterfacePtr<IPageItem> frame = InstantiateInterface<IPageItem>(item); frame) {
+    const UID content = frame->GetContentUID();
+    if (content != kInvalidUID && db->IsValidUID(content) && InstantiateInterface<IStoryText>(UIDRef(db, content)))
+      return item;
   }
-  return frames > 1;
+  // A group leads to the text frame among its members, the backmost first.
+  if (InterfacePtr<IHierarchy> hierarchy = InstantiateInterface<IHierarchy>(item); hierarchy) {
+    for (int32 i = 0; i < hierarchy->GetChildCount(); ++i) {
+      const UIDRef found = GetTextFrameMultiColumnUIDRef(UIDRef(db, hierarchy->GetChildUID(i)));
+      if (found.GetDataBase()) return found;
+    }
+  }
+  return kInvalidUIDRef;
 }
 
 // --- embed link ---
@@ -284,6 +302,9 @@ bool16 QZUICommandInterception::HandleBeforeQuit() {
   if (!utils) return kTrue;
   utils->SetQuitting(1);
   if (!utils->IsLoggedIn()) return kTrue;
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  const IIdleTaskMgr::EventsPendingProc previous = tasks ? tasks->GetEventsPendingFunction() : nullptr;
+  if (tasks) tasks->SetEventsPendingFunction(&QZUICommandInterception::EventsPendingFunction);
   // Whatever the user answers below, the edits of the open job documents are
   // in their working files first: a check-in sends them, and a job kept
   // checked out finds them there at the next start.
@@ -297,10 +318,14 @@ bool16 QZUICommandInterception::HandleBeforeQuit() {
   utils->GetJobsForCheckIn(K2Vector<PMString>(jobs), 0);
   jobs = RemoveCheckedInJobs(jobs);
   if (jobs.empty() || Seam().ShowSaveDocPrompt(jobs, kTrue)) return kTrue;
-  // Cancelled: the session goes on as before the quit was asked for.
+  // Cancelled: the session goes on as before the quit was asked for, user
+  // events included.
   utils->SetQuitting(0);
+  if (tasks) tasks->SetEventsPendingFunction(previous);
   return kFalse;
 }
+
+int32 QZUICommandInterception::EventsPendingFunction() { return 0; }
 
 K2Vector<PMString> QZUICommandInterception::RemoveCheckedInJobs(const K2Vector<PMString>& jobIDs) {
   K2Vector<PMString> remaining;

@@ -23,6 +23,7 @@
 #include "IDocumentList.h"
 #include "ILink.h"
 #include "IStory.h"
+#include "IPageItem.h"
 #include "IPageList.h"
 #include "IQZJobsModel.h"
 #include "IQZMPrefData.h"
@@ -33,6 +34,7 @@
 #include "QZUIID.h"
 #include "QZWorkspaceData.h"
 #include "UITestSupport.h"
+#include "URI.h"
 #include "UtilsBoss.h"
 
 namespace command_interceptor_test {
@@ -389,6 +391,51 @@ TEST_F(InterceptorCommandTest, TheOtherHostCommandsArePassedOnHandledOrRefusedBy
     docs_->CloseDoc(doc);
     if (!c.loggedIn) LogInToNewServer();
   }
+}
+
+// The text frame behind an item, and whether it is threaded on to another
+// frame: only then does deleting the item keep its story.
+TEST_F(InterceptorCommandTest, AnItemIsChainedOnlyWhenItsTextFrameIsThreadedToAnother) {
+  const UIDRef doc = SavedDoc("Threads.indd", "L1", false);
+  IDataBase* db = doc.GetDataBase();
+  UID lone = kInvalidUID;
+  HostLayout::PlaceStory(page_, PMRect(10, 10, 100, 100), "Alone", URI("file:///tmp/lone.icml"), &lone);
+  UID first = kInvalidUID;
+  const UID story =
+      HostLayout::PlaceStory(page_, PMRect(10, 200, 100, 300), "Runs on", URI("file:///tmp/run.icml"), &first);
+  const UID second = HostLayout::CreateFrame(page_, PMRect(200, 200, 300, 300));
+  InstantiateInterface<IPageItem>(UIDRef(db, second))->SetContentUID(story);
+  const UID empty = HostLayout::CreateFrame(page_, PMRect(400, 10, 500, 100));
+  const UID photo = HostLayout::PlaceFile(page_, PMRect(400, 200, 500, 300), URI("file:///tmp/photo.jpg"));
+  const UID threadedGroup = HostLayout::GroupItems(Items(doc, {empty, first}));
+  UID lone2 = kInvalidUID;
+  HostLayout::PlaceStory(page_, PMRect(10, 400, 100, 500), "Alone too", URI("file:///tmp/lone2.icml"), &lone2);
+  const UID loneGroup = HostLayout::GroupItems(Items(doc, {photo, lone2}));
+  ASSERT_NE(threadedGroup, kInvalidUID);
+  ASSERT_NE(loneGroup, kInvalidUID);
+
+  const struct {
+    const char* name;
+    UID item;
+    UID frame;
+    bool chained;
+  } cases[] = {
+      {"a frame of a story shown nowhere else", lone, lone, false},
+      {"the first frame of a threaded story", first, first, true},
+      {"the frame it is threaded on to", second, second, true},
+      {"an empty frame has no text frame", empty, kInvalidUID, false},
+      {"a photo frame has no text frame", photo, kInvalidUID, false},
+      {"a group leads to its threaded member", threadedGroup, first, true},
+      {"a group leads to its lone text member", loneGroup, lone2, false},
+      {"no item at all", kInvalidUID, kInvalidUID, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UIDRef frame = QZUICommandInterception::GetTextFrameMultiColumnUIDRef(UIDRef(db, c.item));
+    EXPECT_EQ(frame.GetDataBase() ? frame.GetUID() : kInvalidUID, c.frame);
+    EXPECT_EQ(QZUICommandInterception::IsChained(UIDRef(db, c.item)) != kFalse, c.chained);
+  }
+  docs_->CloseDoc(doc);
 }
 
 TEST_F(InterceptorCommandTest, QuittingWhileLoggedOutOnlyMarksTheQuit) {

@@ -17,6 +17,7 @@
 #include "CJobsUIUtils.h"
 #include "CheckinRoutes.h"
 #include "CmdUtils.h"
+#include "ErrorUtils.h"
 #include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostCommands.h"
@@ -295,6 +296,42 @@ TEST_F(SaveOnExitDialogTest, OnCloseTheOneJobIsOfferedWithBothButtonsAndItsCheck
   EXPECT_EQ(HolderOnServer("7102"), "1") << "only the job of the prompt";
 }
 
+// Each other answer of the close variant, for its one job: save version sends
+// the edit and keeps the job checked out, keep checked out and cancel send
+// nothing; the working file stays in all three, and only cancel stops the
+// close.
+TEST_F(SaveOnExitDialogTest, EachOtherAnswerOnCloseLeavesTheServerAndTheFilesAsItSays) {
+  const struct {
+    const char* answer;
+    const char* jobID;
+    WidgetID button;
+    bool16 goesOn;
+    bool sendsEdit;
+  } cases[] = {
+      {"save version", "7101", kQZUISaveVersionButtonWidgetID, kTrue, true},
+      {"keep checked out", "7102", kOKButtonWidgetID, kTrue, false},
+      {"cancel", "7103", kCancelButtonWidgetID, kFalse, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const size_t before = RevisionsOnServer(c.jobID);
+    const std::string local = LocalFile(c.jobID);
+    HostUIUser::QueueTurn(
+        {kQZUISaveOnExitDialogRsrcID, [&] { EXPECT_TRUE(HostUIUser::Press(c.button)); }, kInvalidWidgetID});
+    EXPECT_EQ(CJobsUIUtils::ShowSaveDocPrompt(IDList({c.jobID}), kFalse), c.goesOn);
+    Pump();
+    EXPECT_EQ(HolderOnServer(c.jobID), "1") << "still checked out to the user";
+    EXPECT_TRUE(model_->IsJobCheckedOutByCurrentUser(c.jobID));
+    if (c.sendsEdit) {
+      EXPECT_GT(RevisionsOnServer(c.jobID), before);
+      EXPECT_EQ(server_->Jobs().Get(c.jobID)->revisions.back().bytes, Edited(c.jobID)) << "the edit went up";
+    } else {
+      EXPECT_EQ(RevisionsOnServer(c.jobID), before) << "nothing sent";
+    }
+    EXPECT_EQ(qztest::ReadFile(local), Edited(c.jobID)) << "the file stays";
+  }
+}
+
 // While the prompt is open the model closes other managed documents: each
 // job joins the list once, as its last row.
 TEST_F(SaveOnExitDialogTest, JobsArrivingWhileOpenJoinTheListOnce) {
@@ -404,6 +441,46 @@ TEST_F(SaveOnExitDialogTest, TheHostsQuitOffersTheOpenJobAndChecksItInBeforeItEn
   EXPECT_NE(std::find(offered.begin(), offered.end(), "7105"), offered.end()) << "the prompt offered the open job";
   EXPECT_EQ(HolderOnServer("7105"), "") << "checked in before the quit ended";
   EXPECT_TRUE(fs::exists(local)) << "the working file stays on disk";
+}
+
+// For the quit, the session's idle-task manager is told that no user events
+// are pending, so the check-in chosen at the prompt runs undisturbed; a quit
+// the user cancels takes that back, as the session goes on.
+TEST_F(SaveOnExitDialogTest, TheQuitTellsTheIdleTasksThatNoEventsArePendingUntilItIsCancelled) {
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+  ASSERT_TRUE(tasks);
+  const struct {
+    const char* answer;
+    bool16 goesOn;
+    bool keptAfter;
+  } cases[] = {{"the quit goes on", kTrue, true}, {"the quit is cancelled", kFalse, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    tasks->SetEventsPendingFunction(nullptr);
+    utils_->SetQuitting(0);
+    IIdleTaskMgr::EventsPendingProc atPrompt = nullptr;
+    int32 prompts = 0;
+    QZUIInterceptorSeam seam = QZUIInterceptorSeam::Product();
+    seam.GetOpenQuzaraDocJobs = [] { return IDList({"7101"}); };
+    seam.ShowSaveDocPrompt = [&](const K2Vector<PMString>&, bool16) {
+      ++prompts;
+      atPrompt = tasks->GetEventsPendingFunction();
+      return c.goesOn;
+    };
+    QZUIInterceptorSeamScope scope(seam);
+    QZUICommandInterceptorInstall::Install();
+    HostCommands::Quit();
+    CmdUtils::ProcessScheduledCmds();
+    QZUICommandInterceptorInstall::Remove();
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+
+    EXPECT_EQ(prompts, 1);
+    ASSERT_NE(atPrompt, nullptr) << "handed over before the prompt";
+    EXPECT_EQ(atPrompt(), 0) << "no events pending";
+    EXPECT_EQ(tasks->GetEventsPendingFunction() != nullptr, c.keptAfter);
+  }
+  tasks->SetEventsPendingFunction(nullptr);
+  utils_->SetQuitting(0);
 }
 
 }  // namespace save_on_exit_dialog_test

@@ -10,6 +10,7 @@
 #include "CJobsUIUtils.h"
 #include "CheckinRoutes.h"
 #include "CmdUtils.h"
+#include "HostAlerts.h"
 #include "HostClock.h"
 #include "HostDocumentFile.h"
 #include "IDataBase.h"
@@ -17,6 +18,7 @@
 #include "IDocumentList.h"
 #include "IScriptLabel.h"
 #include "MainLoop.h"
+#include "HostUIUser.h"
 #include "UITestSupport.h"
 #include "UtilsBoss.h"
 
@@ -92,6 +94,59 @@ TEST_F(SetRevisionTest, TheOpenDocumentIsSavedAndClosedBeforeItsRevisionGoesUp) 
   const auto stored = server_->Jobs().Get("950");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->revisions.back().bytes, saved) << "the saved file is the new revision";
+}
+
+// A revision the server refuses: the revision list on the server stays as it
+// was, the working file keeps the user's last edit, the job stays with the
+// user, and the user hears of the failure.
+TEST_F(SetRevisionTest, ARefusedRevisionLeavesTheServerAndTheFileAndSaysSo) {
+  qzserver::Fault proxy;
+  proxy.status = 500;
+  proxy.body = "<html>proxy error</html>";
+  proxy.contentType = "text/html";
+  qzserver::Fault refused;
+  refused.status = 200;
+  refused.body =
+      "<ServerResponse><success>false</success><errorCode>500</errorCode><message>The disk is full."
+      "</message></ServerResponse>";
+  const struct {
+    const char* name;
+    qzserver::Fault fault;
+  } cases[] = {{"an HTTP error", proxy}, {"a refusal in the reply", refused}};
+  fs::create_directories(fs::path(local_).parent_path());
+  const UIDRef draft = QueryDocumentList()->NewDoc("cover.indd");
+  ASSERT_EQ(HostDocumentFile::Write(draft, IDFile(local_)), kSuccess);
+  QueryDocumentList()->CloseDoc(draft);
+  const std::string edited = qztest::ReadFile(local_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostAlerts::Reset();
+    HostUIUser::Reset();
+    server_->SetFault(qzserver::kSetRevisionPath, c.fault);
+    const size_t before = server_->Jobs().Get("950")->revisions.size();
+
+    CJobsUIUtils::SetRevisionForJob("0", "950", PMString(local_));
+    for (int turn = 0; turn < 20000 && LiveTasks() > 0; ++turn) {
+      HostClock::Advance(50);
+      HostMainLoop::RunOnce(0);
+    }
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    server_->ClearFaults();
+
+    const auto stored = server_->Jobs().Get("950");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->revisions.size(), before) << "no revision was added";
+    EXPECT_EQ(stored->revisions.back().bytes, "old");
+    EXPECT_EQ(stored->checkedOutByID, "1") << "the job stays with the user";
+    EXPECT_EQ(qztest::ReadFile(local_), edited) << "the working file keeps the edit";
+    EXPECT_FALSE(utils_->IsCheckinInProcess("950")) << "not left marked as being checked in";
+    std::string told;
+    for (const auto& alert : HostAlerts::GetRecord()) told += alert.message.GetUTF8String() + "\n";
+    for (const auto& dialog : HostUIUser::GetRecord()) told += dialog.dumpWhenOpened + "\n";
+    EXPECT_FALSE(told.empty()) << "the user hears that the revision was not given";
+  }
+  HostUIUser::Reset();
+  HostAlerts::Reset();
 }
 
 // Opening jobs from the UI opens their working files as documents; a job
