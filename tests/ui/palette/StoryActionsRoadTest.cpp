@@ -15,6 +15,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostClipboard.h"
 #include "HostClock.h"
 #include "UtilsBoss.h"
 #include "IDocumentCommands.h"
@@ -371,6 +372,31 @@ TEST_F(StoryActionsRoadTest, AllStoriesOfTheLayoutAreCheckedOutAndInAgain) {
     EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
     server_->ClearRequests();
   }
+}
+
+// Copy without link chosen from the plug-in's menu over the selected story
+// frame: the frame keeps its link, and what the user pastes is a copy
+// without one; the layout has no other frames afterwards than the paste.
+TEST_F(StoryActionsRoadTest, CopyWithoutLinkFromTheMenuLeavesTheFrameLinkedAndPastesAnUnlinkedCopy) {
+  QZUIMenus::Declare();
+  const UIDList before = HostLayout::GetFramesOnPage(page_);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+  ASSERT_TRUE(links);
+  const int32 linksBefore = links->GetLinkCount();
+  HostSelection::Select(UIDList(frames_["851"]));
+  ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICopyWithoutLinkMenuKey")) << "offered over a linked story frame";
+  EXPECT_EQ(HostLayout::GetFramesOnPage(page_).Length(), before.Length()) << "no duplicate is left behind";
+  EXPECT_EQ(links->GetLinkCount(), linksBefore);
+  EXPECT_EQ(links->GetLinksOfObject(stories_["851"].GetUID()).Length(), 1) << "the story keeps its link";
+  ASSERT_EQ(HostClipboard::Paste(), kSuccess);
+  const UIDList after = HostLayout::GetFramesOnPage(page_);
+  ASSERT_EQ(after.Length(), before.Length() + 1);
+  for (int32 i = 0; i < after.Length(); ++i) {
+    if (!before.Contains(after[i])) {
+      EXPECT_EQ(links->GetLinksOfObject(after[i]).Length(), 0) << "the pasted copy";
+    }
+  }
+  EXPECT_EQ(links->GetLinkCount(), linksBefore) << "the paste adds no link";
 }
 
 // The selected frame's text job becomes a story: the server keeps the ICML
