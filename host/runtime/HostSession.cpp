@@ -9,6 +9,8 @@
 #include "CommandSequencesInternal.h"
 #include "ComponentModel.h"
 #include "ErrorUtils.h"
+#include "HostWorkspace.h"
+#include "IDataBase.h"
 #include "IResponder.h"
 #include "IServiceRegistry.h"
 #include "ISession.h"
@@ -56,6 +58,49 @@ class Session : public CPMUnknown<ISession> {
   }
 };
 CREATE_PMINTERFACE(Session, kSessionImpl)
+
+// The application's own database: its one object, the root, is the
+// session's workspace. Nothing is made in it or removed from it, and it is
+// no document: it is never modified, saved or undone.
+class ApplicationDataBase final : public IDataBase {
+ public:
+  static constexpr UID kWorkspaceUID{1};
+  bool16 IsValidUID(UID uid) const override {
+    if (uid != kWorkspaceUID) return kFalse;
+    InterfacePtr<IPMUnknown> workspace(Workspace());
+    return workspace ? kTrue : kFalse;
+  }
+  ClassID GetClass(UID uid) const override { return IsValidUID(uid) ? kWorkspaceBoss : kInvalidClass; }
+  IPMUnknown* Instantiate(UID uid, PMIID iid) const override {
+    if (uid != kWorkspaceUID) return nullptr;
+    InterfacePtr<IPMUnknown> workspace(Workspace());
+    return workspace ? workspace->QueryInterface(iid) : nullptr;
+  }
+  UID GetRootUID() const override { return kWorkspaceUID; }
+  UID NewUID(ClassID) override { return kInvalidUID; }
+  ErrorCode DeleteUID(UID) override { return kFailure; }
+  bool16 IsModified() const override { return kFalse; }
+  void SetModified(bool16) override {}
+  IDFile GetSysFile() const override { return IDFile(); }
+  bool16 IsReadOnly() const override { return kFalse; }
+  void BeginTransaction() override { ++fDepth; }
+  void EndTransaction() override {
+    if (fDepth > 0) --fDepth;
+  }
+  bool16 IsInTransaction() const override { return fDepth > 0 ? kTrue : kFalse; }
+  int32 GetChangeSteps() const override { return 0; }
+
+ private:
+  // The workspace boss held, or nullptr while there is none to hand out.
+  static IPMUnknown* Workspace() { return HeldBoss(&SessionState::workspace, true); }
+  int32 fDepth = 0;
+};
+
+ApplicationDataBase& TheApplicationDataBase() {
+  // Lives as long as the process: references to it may be kept in commands.
+  static ApplicationDataBase* db = new ApplicationDataBase;
+  return *db;
+}
 
 class Workspace : public CPMUnknown<IWorkspace> {
  public:
@@ -239,6 +284,12 @@ Application GetApplication() {
 }
 
 }  // namespace HostSession
+
+UIDRef GetWorkspaceUIDRef(const IWorkspace* workspace) {
+  // There is one workspace: the session's.
+  if (!workspace) return kInvalidUIDRef;
+  return UIDRef(&TheApplicationDataBase(), ApplicationDataBase::kWorkspaceUID);
+}
 
 ISession* GetExecutionContextSession() {
   InterfacePtr<IPMUnknown> boss(HeldBoss(&SessionState::session));

@@ -4,6 +4,8 @@
 // not there, fails the suite instead of waiting for a reader to notice.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -14,6 +16,7 @@
 #include "HostWidgets.h"
 #include "PlugInLoader.h"
 #include "TestSupport.h"
+#include "zlib.h"
 
 namespace screens_doc_test {
 
@@ -105,6 +108,116 @@ TEST(ScreensDoc, EveryPictureInTheFolderIsShownOnThePage) {
   for (const std::string& image : ImagesShown(qztest::ReadFile(kDocs / "ui.md"))) shown.insert(image);
   for (const std::string& file : Pictures())
     EXPECT_TRUE(shown.count("ui/" + file)) << "docs/ui/" << file << " is not shown in docs/ui.md";
+}
+
+// The pixels of a PNG as scripts/screens writes them (8 bits a sample, RGB
+// or RGBA, not interlaced), decoded: the header, the inflated data and each
+// row's filter undone. `error` says why a file could not be read.
+struct Raster {
+  uint32_t width = 0, height = 0, channels = 0;
+  std::vector<unsigned char> pixels;  // rows top to bottom, `channels` bytes a pixel
+  std::string error;
+};
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  return (uint32_t(static_cast<unsigned char>(bytes[at])) << 24) |
+         (uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+         (uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+}
+
+Raster DecodePng(const std::string& bytes) {
+  Raster raster;
+  if (bytes.size() < 8 || bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0)
+    return raster.error = "no PNG signature", raster;
+  std::string compressed;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const uint32_t length = BigEndian(bytes, at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (at + 12 + length > bytes.size()) return raster.error = "a chunk runs past the end", raster;
+    const std::string data = bytes.substr(at + 8, length);
+    if (crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data() + at + 4), length + 4) !=
+        BigEndian(bytes, at + 8 + length))
+      return raster.error = "chunk " + type + " is damaged", raster;
+    if (type == "IHDR") {
+      if (length != 13) return raster.error = "a short header", raster;
+      raster.width = BigEndian(data, 0);
+      raster.height = BigEndian(data, 4);
+      const int depth = data[8], colour = data[9], interlace = data[12];
+      if (depth != 8 || (colour != 2 && colour != 6) || interlace != 0)
+        return raster.error = "not 8-bit RGB or RGBA without interlace", raster;
+      raster.channels = colour == 2 ? 3 : 4;
+    } else if (type == "IDAT") {
+      compressed += data;
+    } else if (type == "IEND") {
+      break;
+    }
+    at += 12 + length;
+  }
+  if (raster.channels == 0 || raster.width == 0 || raster.height == 0) return raster.error = "no header", raster;
+  const size_t stride = size_t(raster.width) * raster.channels;
+  std::vector<unsigned char> filtered((stride + 1) * raster.height);
+  uLongf size = static_cast<uLongf>(filtered.size());
+  if (uncompress(filtered.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                 static_cast<uLong>(compressed.size())) != Z_OK ||
+      size != filtered.size())
+    return raster.error = "the image data does not inflate to its size", raster;
+  raster.pixels.assign(stride * raster.height, 0);
+  const size_t bpp = raster.channels;
+  for (size_t y = 0; y < raster.height; ++y) {
+    const unsigned char filter = filtered[y * (stride + 1)];
+    const unsigned char* in = &filtered[y * (stride + 1) + 1];
+    unsigned char* row = &raster.pixels[y * stride];
+    const unsigned char* up = y > 0 ? row - stride : nullptr;
+    for (size_t x = 0; x < stride; ++x) {
+      const int a = x >= bpp ? row[x - bpp] : 0, b = up ? up[x] : 0, c = up && x >= bpp ? up[x - bpp] : 0;
+      int predicted = 0;
+      switch (filter) {
+        case 0: break;
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+          break;
+        }
+        default: return raster.error = "row " + std::to_string(y) + " has an unknown filter", raster;
+      }
+      row[x] = static_cast<unsigned char>(in[x] + predicted);
+    }
+  }
+  return raster;
+}
+
+// The pictures that show a row, cell or field view on its own, with no job
+// or value in it: scripts/screens draws them empty, one flat colour. Each
+// needs a scripted picture with content; the list only shrinks (a listed
+// picture that shows something fails below until it is taken off).
+const std::set<std::string> kDrawnEmpty = {
+    "1AA100-40200.png", "1AA100-40700.png", "1AA100-40800.png", "1AA100-41000.png", "1AA100-60600.png",
+    "1AA100-60800.png", "1AA100-60810.png", "1AA100-61100.png", "1AA100-61200.png", "1AA100-61900.png",
+    "1AA100-62300.png", "1AA100-63200.png", "1AA100-63320.png", "1AA100-63330.png", "1AA100-63340.png",
+    "1AA100-63910.png"};
+
+// Every picture of a view is a readable PNG that shows something: a picture
+// that came out as one flat colour (a view drawn before its widgets were, an
+// offscreen paint that failed) would pass for a picture everywhere else.
+TEST(ScreensDoc, EveryPictureIsAReadablePngThatIsNotOneFlatColour) {
+  for (const std::string& file : Pictures()) {
+    SCOPED_TRACE(file);
+    const Raster raster = DecodePng(qztest::ReadFile(kDocs / "ui" / file));
+    ASSERT_EQ(raster.error, "");
+    EXPECT_GE(raster.width, 16u);
+    EXPECT_GE(raster.height, 16u);
+    std::set<uint32_t> colours;
+    for (size_t at = 0; at + 2 < raster.pixels.size() && colours.size() <= 2; at += raster.channels)
+      colours.insert((uint32_t(raster.pixels[at]) << 16) | (uint32_t(raster.pixels[at + 1]) << 8) |
+                     raster.pixels[at + 2]);
+    if (kDrawnEmpty.count(file))
+      EXPECT_LE(colours.size(), 2u) << "the picture shows something now: take it off the list of empty ones";
+    else
+      EXPECT_GT(colours.size(), 2u) << "the picture is blank";
+  }
 }
 
 }  // namespace screens_doc_test

@@ -2,6 +2,8 @@
 
 #include "HostIDs.h"
 #include "HostSession.h"
+#include "IDataBase.h"
+#include "HostWorkspace.h"
 #include "ISession.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
@@ -50,6 +52,37 @@ TEST(HostSession, NewSessionStartsWithWorkspace) {
   ScopedHostSession session;
   InterfacePtr<IWorkspace> ws(GetExecutionContextSession()->QueryWorkspace());
   EXPECT_TRUE(ws);
+}
+
+// Commands on session-wide data name the workspace in their item list: the
+// reference must lead back to the workspace, and the database holding it is
+// no document that could be saved, changed or undone.
+TEST(HostSession, TheWorkspaceIsTheRootOfTheApplicationsOwnDatabase) {
+  ScopedHostSession session;
+  InterfacePtr<IWorkspace> ws(GetExecutionContextSession()->QueryWorkspace());
+  ASSERT_TRUE(ws);
+  const UIDRef ref = GetWorkspaceUIDRef(ws.get());
+  IDataBase* db = ref.GetDataBase();
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(ref.GetUID(), db->GetRootUID());
+  EXPECT_TRUE(db->IsValidUID(ref.GetUID()));
+  EXPECT_EQ(db->GetClass(ref.GetUID()), kWorkspaceBoss);
+  InterfacePtr<ISubject> viaRef = InstantiateInterface<ISubject>(ref, IID_ISUBJECT);
+  InterfacePtr<ISubject> direct(ws, IID_ISUBJECT);
+  ASSERT_TRUE(viaRef);
+  EXPECT_EQ(viaRef.get(), direct.get());
+  EXPECT_EQ(db->NewUID(kWorkspaceBoss), kInvalidUID);
+  EXPECT_NE(db->DeleteUID(ref.GetUID()), kSuccess);
+  EXPECT_TRUE(db->IsValidUID(ref.GetUID()));
+  EXPECT_FALSE(db->IsModified());
+  EXPECT_EQ(db->GetSysFile().GetPathString().GetUTF8String(), "");
+
+  // Switched off, the workspace is out of reach through its reference too.
+  HostSession::SetWorkspaceAvailable(false);
+  EXPECT_FALSE(db->IsValidUID(ref.GetUID()));
+  EXPECT_FALSE(InstantiateInterface<ISubject>(ref, IID_ISUBJECT));
+  HostSession::SetWorkspaceAvailable(true);
+  EXPECT_TRUE(InstantiateInterface<ISubject>(ref, IID_ISUBJECT));
 }
 
 TEST(HostSession, UtilsOfAnUnknownInterfaceAreNull) {

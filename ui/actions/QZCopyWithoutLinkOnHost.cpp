@@ -2,6 +2,7 @@
 // duplicate and copy commands, the document's links and the clipboard.
 #include "CmdUtils.h"
 #include "HostClipboard.h"
+#include "HostLayoutView.h"
 #include "HostSelection.h"
 #include "ICommand.h"
 #include "IDataBase.h"
@@ -24,18 +25,40 @@ PMString CountText(const char* label, int32 count) {
   return text;
 }
 
+// The document whose layout holds the item: its own, when it is open in a
+// layout view; kInvalidUIDRef otherwise.
+UIDRef LayoutHolding(const UIDRef& item) {
+  IDataBase* db = item.GetDataBase();
+  if (!db) return kInvalidUIDRef;
+  const UIDRef document(db, db->GetRootUID());
+  return HostLayoutView::HasView(document) ? document : kInvalidUIDRef;
+}
+
+// Where the duplicates go: the front layout view's spread when that view
+// shows the items' document (this host's view knows no spread but the
+// document's first, its root), else the root of the items' document. The
+// copies lie on their originals' pages either way.
+UIDRef DuplicateTarget(const UIDRef& layout) {
+  IDataBase* db = layout.GetDataBase();
+  const UIDRef front = HostLayoutView::FrontLayout();
+  if (front.GetDataBase() == db && db->IsValidUID(front.GetUID())) return front;
+  return UIDRef(db, db->GetRootUID());
+}
+
 // The items duplicated in their own document at the same position; the
-// copies in the command's order, empty when the command failed.
+// copies in the command's order, empty when the command failed or no
+// layout holds the items.
 UIDList GetDuplicatedList(const UIDList& items) {
   UIDList result(items.GetDataBase());
   QZUIUtils::LogInfo(PMString(kClassName), PMString("GetDuplicatedList"), PMString());
   QZUIUtils::LogInfo(PMString(kClassName), PMString("GetDuplicatedList"), CountText("Items length=", items.Length()));
-  IDataBase* db = items.GetDataBase();
-  if (db && items.Length() > 0) {
+  const UIDRef layout = items.Length() > 0 ? LayoutHolding(items.GetRef(0)) : kInvalidUIDRef;
+  if (IDataBase* db = layout.GetDataBase()) {
+    result = UIDList(db);
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDuplicateCmdBoss));
     InterfacePtr<ICopyCmdData> data(cmd.get(), PMIID(ICopyCmdData::kDefaultIID));
     if (cmd && data) {
-      data->Set(cmd.get(), items, UIDRef(db, db->GetRootUID()), PMPoint(0.0, 0.0), nullptr);
+      data->Set(cmd.get(), items, DuplicateTarget(layout), PMPoint(0.0, 0.0), nullptr);
       if (CmdUtils::ProcessCommand(cmd.get()) == kSuccess) {
         if (const UIDList* copies = cmd->GetItemList())
           for (int32 i = 0; i < copies->Length(); ++i) result.Append((*copies)[i]);

@@ -16,6 +16,8 @@
 #include "IQZMDocumentUtils.h"
 #include "IQZUIJobListData.h"
 #include "IQZUtils.h"
+#include "HostWorkspace.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 #include "QZJobActions.h"
 #include "QZLayoutUpdates.h"
@@ -129,8 +131,9 @@ class HostStoryActions : public QZStoryActions {
     if (!command_) return;
     InterfacePtr<IQZUIJobIDListData> list(command_.get(), IID_IQZUIJOBIDLIST);
     if (list) list->Set(ids);
-    // The workspace is no object of a document: the item list stays empty.
-    command_->SetItemList(UIDList());
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
+    command_->SetItemList(workspace ? UIDList(GetWorkspaceUIDRef(workspace.get())) : UIDList());
     command_->SetUndoability(ICommand::kAutoUndo);
     CmdUtils::ProcessCommand(command_.get());
   }

@@ -10,7 +10,6 @@
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
-#include "IDialogMgr.h"
 #include "IHostApplication.h"
 #include "IJobsPanelController.h"
 #include "IQZUtils.h"
@@ -342,10 +341,7 @@ InterfacePtr<IQZJobsController> CQZUIJobDetailsDlgData::QueryWorkspaceJobsContro
 }
 
 InterfacePtr<IQZJobsModel> CQZUIJobDetailsDlgData::QueryDialogJobModel() {
-  InterfacePtr<IDialogMgr> mgr(QueryHostApplication<IDialogMgr>());
-  IDialog* front = mgr ? mgr->GetFrontmostDialog() : nullptr;
-  if (IControlView* owner = front ? front->GetOwner() : nullptr)
-    if (InterfacePtr<IQZJobsModel> model(owner, IID_IQZJOBSMODEL); model) return model;
+  if (InterfacePtr<IQZJobsModel> model(QZUIUtils::GetDialogJobModel()); model) return model;
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
   return InterfacePtr<IQZJobsModel>(workspace.get(), IID_IQZJOBSMODEL);

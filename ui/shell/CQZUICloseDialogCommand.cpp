@@ -4,11 +4,12 @@
 #include "Command.h"
 #include "ComponentModel.h"
 #include "HostIDs.h"
-#include "ISession.h"
+#include "IDataBase.h"
 #include "IStringData.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
 #include "QZUIID.h"
+#include "QZUIUtils.h"
 
 namespace {
 class CQZUICloseDialogCommand : public Command {
@@ -17,14 +18,19 @@ class CQZUICloseDialogCommand : public Command {
 
   void Do() override {}
 
+  bool16 IsNameRequired() const override { return kFalse; }
+  bool16 LowMemIsOK() const override { return kFalse; }
+
+  // The dialogs watch the subject of the command's first item: the
+  // workspace, which NotifyCloseDialog names. Receivers that want the text
+  // read it from the sender's string data.
   void DoNotify() override {
+    QZUIUtils::LogInfo("CQZUICloseDialogCommand", "DoNotify", PMString());
+    const UIDList* items = GetItemList();
+    if (!items || items->Length() == 0) return;
+    InterfacePtr<ISubject> subject = InstantiateInterface<ISubject>(items->GetRef(0), IID_ISUBJECT);
     InterfacePtr<IStringData> name(this, IID_IQZUICLOSEDIALOGNAME);
-    PMString jobID = name ? name->Get() : PMString();
-    jobID.SetTranslatable(kFalse);
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IWorkspace> workspace(session ? session->QueryWorkspace() : nullptr);
-    InterfacePtr<ISubject> subject(workspace.get(), IID_ISUBJECT);
-    if (subject) subject->Change(ClassID(kQZUICloseDialogMsg.Get()), kQZUICloseDialogMsg, &jobID);
+    if (subject && name) subject->Change(kQZUICloseDialogCmdBoss, kQZUICloseDialogMsg, this);
   }
 };
 }  // namespace

@@ -464,8 +464,9 @@ class QZUIUtils {
   static void ClearUndoStack(UIDList documents);
   // Every open document's views redrawn (adornments and remark markers).
   static void InvalidateOpenDocs();
-  // The jobs model of the job-details dialog in front (the caller releases
-  // it); nullptr when there is none.
+  // The jobs model of the dialog in front: the model of the jobs panel that
+  // opened it (the caller releases it); nullptr when there is no dialog or
+  // no panel opened it.
   static IQZJobsModel* GetDialogJobModel();
   // "name_smallPreview.ext" beside the preview; empty for a folder.
   static IDFile GetSmallPreviewFile(IDFile preview);

@@ -198,11 +198,13 @@ void QZUIUtils::InvalidateOpenDocs() {
 }
 
 IQZJobsModel* QZUIUtils::GetDialogJobModel() {
+  // The jobs model lives on the jobs panel, not on the dialog: the dialog's
+  // model is the one of the panel that opened it, its owner.
   InterfacePtr<IDialogMgr> dialogs = QueryHostApplication<IDialogMgr>();
   IDialog* front = dialogs ? dialogs->GetFrontmostDialog() : nullptr;
-  IControlView* panel = front ? front->GetDialogPanel() : nullptr;
-  if (!panel) return nullptr;
-  return static_cast<IQZJobsModel*>(panel->QueryInterface(IID_IQZJOBSMODEL));
+  IControlView* owner = front ? front->GetOwner() : nullptr;
+  if (!owner) return nullptr;
+  return static_cast<IQZJobsModel*>(owner->QueryInterface(IID_IQZJOBSMODEL));
 }
 
 IDFile QZUIUtils::GetSmallPreviewFile(IDFile preview) {

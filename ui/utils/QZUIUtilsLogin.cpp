@@ -23,6 +23,7 @@
 #include "IQZUtils.h"
 #include "QZServices.h"
 #include "IStringData.h"
+#include "HostWorkspace.h"
 #include "ISession.h"
 #include "QZUIID.h"
 #include "QuzaraException.h"
@@ -331,11 +332,14 @@ bool16 QZUIUtils::HandleException(const std::exception& failure) {
 void QZUIUtils::NotifyCloseDialog(PMString jobID) {
   LogInfo(kClassName, "NotifyCloseDialog", "");
   InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUICloseDialogCmdBoss));
-  if (!command || !QueryWorkspace()) return;
+  if (!command) return;
+  InterfacePtr<IWorkspace> workspace = QueryWorkspace();
+  if (!workspace) return;
   InterfacePtr<IStringData> name(command.get(), IID_IQZUICLOSEDIALOGNAME);
   if (!name) return;
   jobID.SetTranslatable(kFalse);
   name->Set(jobID);
+  command->SetItemList(UIDList(GetWorkspaceUIDRef(workspace.get())));
   command->SetUndoability(ICommand::kRegularUndo);
   CmdUtils::ScheduleCommand(command.get(), ICommand::kHighPriority);
 }

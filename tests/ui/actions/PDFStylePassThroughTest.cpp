@@ -1,6 +1,6 @@
 // Which PDF export style an export-with-style action is performed with: the
 // style the action's menu name names, whole, and no style at all when the
-// name names none.
+// name names none; chosen from the host's menu, as a user exports.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +8,10 @@
 
 #include "ComponentModel.h"
 #include "HostShell.h"
+#include "HostUIUser.h"
 #include "IActionComponent.h"
 #include "IActionManager.h"
+#include "IDocumentList.h"
 #include "InterfacePtr.h"
 #include "QZHostPassThrough.h"
 #include "QZUIID.h"
@@ -56,7 +58,11 @@ constexpr ActionID kStyleAction = 0x2504;
 
 class PDFStylePassThroughSessionTest : public qzuitest::UISessionTest {
  protected:
-  void SetUp() override { HostShell::ClearPerformedActions(); }
+  void SetUp() override {
+    HostShell::ClearPerformedActions();
+    // The host offers its exports only with a document open.
+    QueryDocumentList()->NewDoc(PMString("export.indd"));
+  }
   void TearDown() override { HostShell::ClearPerformedActions(); }
 
   // The style the host performed the action with.
@@ -68,17 +74,27 @@ class PDFStylePassThroughSessionTest : public qzuitest::UISessionTest {
     }
     PMString name(menuName);
     name.SetTranslatable(kFalse);
-    actions->AddAction(kHostPDFStyleActionComponentBoss, kStyleAction, name, PMString("KBSCE Other"));
-    HostShell::ClearPerformedActions();
-    // Chosen from the host's menu: the plug-in's component takes it over
-    // and hands it back.
-    InterfacePtr<IActionComponent> component(
-        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
-    if (!component) {
-      ADD_FAILURE() << "no action component";
+    // The host offers its export presets itself: the plug-in keeps the
+    // host's state of these actions and sets none.
+    actions->AddAction(kHostPDFStyleActionComponentBoss, kStyleAction, name, PMString("KBSCE Other"), 0,
+                       IActionManager::kAlwaysEnabled);
+    EXPECT_EQ(actions->GetActionComponentBoss(kStyleAction), kQZUIActionComponentBoss)
+        << "the plug-in takes the host's export over";
+    InterfacePtr<IMenuManager> menus(QuerySessionInterface<IMenuManager>());
+    if (!menus) {
+      ADD_FAILURE() << "no menu manager";
       return kInvalidUID;
     }
-    component->DoAction(nullptr, kStyleAction, GSysPoint(), nullptr);
+    const std::string path = std::string("Main:File:PDF Presets:") + menuName;
+    menus->RemoveActionMenuItems(kStyleAction);
+    menus->AddMenuItem(kStyleAction, PMString(path.c_str()), 1.0);
+    HostShell::ClearPerformedActions();
+    // Chosen from the host's menu: the plug-in's component prepares the
+    // document and hands the action back to the host's own component.
+    if (!HostUIUser::ChooseMenuItem(PMString(path.c_str()))) {
+      ADD_FAILURE() << "the menu item could not be chosen";
+      return kInvalidUID;
+    }
     const auto performed = HostShell::GetPerformedActions();
     if (performed.size() != 1) {
       ADD_FAILURE() << "performed " << performed.size() << " actions";

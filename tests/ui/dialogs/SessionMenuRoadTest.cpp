@@ -10,11 +10,13 @@
 
 #include "CmdUtils.h"
 #include "HostClock.h"
+#include "HostDesktop.h"
 #include "HostUIUser.h"
 #include "IStartupShutdownService.h"
 #include "PublishedFileHost.h"
 #include "QZExternalHost.h"
 #include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
 #include "QZUIMenus.h"
 #include "SelectableDialogs.h"
 #include "UITestSupport.h"
@@ -104,6 +106,61 @@ TEST_F(SessionMenuRoadTest, EachSessionItemOpensItsDialogAndOnlyWhenItMayRun) {
     EXPECT_EQ(Choose(c, &chosen), std::vector<int32>({c.dialog}));
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(utils_->IsLoggedIn()) << "a cancelled dialog leaves the session as it was";
+  }
+}
+
+// The application items of the plug-in menu while logged in: each opens its
+// own dialog, web page or folder and nothing else; login/logout ends the
+// session without a dialog and, chosen again, opens the login dialog.
+struct ApplicationCase {
+  const char* key;
+  int32 dialog;         // the dialog it opens, 0 for none
+  const char* urlHas;   // words of the address it opens, or null for none
+  bool revealsFolder;   // shows a folder in the file browser
+  bool offered = true;  // enabled for this user
+};
+
+const ApplicationCase kApplicationItems[] = {
+    {"0x1aa100kQZUIAboutMenuKey", kQZUIAboutDialogRsrcID, nullptr, false},
+    {"0x1aa100kQZUINewJobMenuKey", kQZUIJobDetailsDialogRsrcID, nullptr, false},
+    {"0x1aa100kQZUIDocumentationMenuKey", 0, "http", false},
+    // The stand-in server's users have no role that shows other users'
+    // jobs: the server's filter management is not offered to them.
+    {"0x1aa100kQZUIManageFiltersMenuKey", 0, nullptr, false, false},
+    {"0x1aa100kQZUIShowLogFolderMenuKey", 0, nullptr, true},
+    {"0x1aa100kQZUILogInLogOutMenuKey", 0, nullptr, false},
+    {"0x1aa100kQZUILogInLogOutMenuKey", kQZUILoginDialogRsrcID, nullptr, false},
+};
+
+TEST_F(SessionMenuRoadTest, EachApplicationItemOpensItsDialogPageOrFolder) {
+  ASSERT_TRUE(utils_->Login("editor", "editor-Pass1", ""));
+  utils_->SetUserDataCommand("editor", kTrue);
+  utils_->UpdateSessionInfo();
+  utils_->PostLoginProcess();
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  HostUIUser::Reset();
+  for (const ApplicationCase& c : kApplicationItems) {
+    SCOPED_TRACE(c.key);
+    const bool loggedIn = utils_->IsLoggedIn();
+    HostDesktop::Reset();
+    HostUIUser::ClearRecord();
+    ASSERT_EQ(HostUIUser::ChooseMenuItem(Item(c.key)) != kFalse, c.offered);
+    CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+    std::vector<int32> opened;
+    for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+    EXPECT_EQ(opened, c.dialog ? std::vector<int32>({c.dialog}) : std::vector<int32>());
+    const std::vector<std::string> urls = HostDesktop::OpenedURLs();
+    if (c.urlHas) {
+      ASSERT_EQ(urls.size(), 1u);
+      EXPECT_NE(urls[0].find(c.urlHas), std::string::npos) << urls[0];
+    } else {
+      EXPECT_TRUE(urls.empty());
+    }
+    EXPECT_EQ(HostDesktop::RevealedFiles().size(), c.revealsFolder ? 1u : 0u);
+    if (std::string(c.key) == "0x1aa100kQZUILogInLogOutMenuKey")
+      EXPECT_FALSE(utils_->IsLoggedIn()) << (loggedIn ? "logged out" : "the cancelled login logs nobody in");
+    else
+      EXPECT_TRUE(utils_->IsLoggedIn());
   }
 }
 

@@ -409,7 +409,14 @@ TEST_F(PanelGesturesRoadTest, TheToolbarRefreshesStartsANewJobAndShowsItsTextsAs
   controller_->DeSelectAllJobs(kTrue);
   ASSERT_TRUE(newJob->IsEnabled()) << "nothing selected: a new top-level job";
   bool opened = false;
-  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { opened = true; }, kCancelButtonWidgetID});
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           opened = true;
+                           // The dialog works on the model of the panel that opened it.
+                           InterfacePtr<IQZJobsModel> dialogModel(QZUIUtils::GetDialogJobModel());
+                           EXPECT_EQ(dialogModel.get(), model_.get());
+                         },
+                         kCancelButtonWidgetID});
   ASSERT_TRUE(HostUIUser::Press(kToolBarNewJobWidgetID, panel_));
   EXPECT_TRUE(opened) << "the job-details dialog opened";
   EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);

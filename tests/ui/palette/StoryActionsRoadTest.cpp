@@ -15,6 +15,7 @@
 #include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostAlerts.h"
+#include "HostClipboard.h"
 #include "HostClock.h"
 #include "UtilsBoss.h"
 #include "IDocumentCommands.h"
@@ -30,6 +31,10 @@
 #include "IControlView.h"
 #include "HostWidgets.h"
 #include "IActionComponent.h"
+#include "ICommandInterceptor.h"
+#include "IHostApplication.h"
+#include "ISession.h"
+#include "ISubject.h"
 #include "IDataBase.h"
 #include "IDocumentList.h"
 #include "ILink.h"
@@ -305,14 +310,54 @@ TEST_F(StoryActionsRoadTest, AStoryTheStatusRefusesIsToldAndNothingElseHappens) 
   }
 }
 
+// Records the item list of each check-out-all command the processor runs,
+// and lets it run; installed while it lives.
+class CheckoutAllCommandWatch : public ICommandInterceptor {
+ public:
+  CheckoutAllCommandWatch() {
+    if (processor_) processor_->InstallInterceptor(this);
+  }
+  ~CheckoutAllCommandWatch() override {
+    if (processor_) processor_->DeinstallInterceptor(this);
+  }
+  bool Installed() const { return processor_ != nullptr; }
+  IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+  void AddRef() const override {}
+  void Release() const override {}
+  InterceptResult InterceptProcessCommand(ICommand* cmd) override {
+    if (GetBossClass(cmd) == kQZUICheckoutAllInCopyStoriesCmdBoss)
+      itemLists.push_back(cmd->GetItemList() ? *cmd->GetItemList() : UIDList());
+    return kCmdNotHandled;
+  }
+  InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+  InterceptResult InterceptExecuteDynamic(ICommand*) override { return kCmdNotHandled; }
+  void InstallSelf() override {}
+  void DeinstallSelf() override {}
+  InterceptResult InterceptExecuteImmediate(ICommand*) override { return kCmdNotHandled; }
+  std::vector<UIDList> itemLists;
+
+ private:
+  InterfacePtr<ICommandProcessor> processor_ = QueryHostApplication<ICommandProcessor>();
+};
+
 // Check out all stories of the front layout from the plug-in's menu, then
 // check them all in: both stories go out to the user and come back; the
-// plug-in's check-in-all and the host's behave the same.
+// plug-in's check-in-all and the host's behave the same. The check-out
+// command names the session's workspace as its one item.
 TEST_F(StoryActionsRoadTest, AllStoriesOfTheLayoutAreCheckedOutAndInAgain) {
   QZUIMenus::Declare();
+  CheckoutAllCommandWatch watch;
+  ASSERT_TRUE(watch.Installed());
+  InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<ISubject> workspaceSubject(workspace.get(), IID_ISUBJECT);
   for (const ActionID checkInAll : {kCheckInAllStories, kHostInCopyCheckInAll}) {
     SCOPED_TRACE(checkInAll);
+    watch.itemLists.clear();
     ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICheckOutAllStoriesMenuKey"));
+    ASSERT_EQ(watch.itemLists.size(), 1u);
+    ASSERT_EQ(watch.itemLists[0].Length(), 1);
+    EXPECT_EQ(InstantiateInterface<ISubject>(watch.itemLists[0].GetRef(0), IID_ISUBJECT).get(),
+              workspaceSubject.get());
     EXPECT_EQ(Holder("851"), "1") << Dump();
     EXPECT_EQ(Holder("852"), "1") << Dump();
     EXPECT_EQ(Holder("853"), "") << "a text job is no story";
@@ -327,6 +372,31 @@ TEST_F(StoryActionsRoadTest, AllStoriesOfTheLayoutAreCheckedOutAndInAgain) {
     EXPECT_EQ(Holder("850"), "1") << "the layout stays checked out";
     server_->ClearRequests();
   }
+}
+
+// Copy without link chosen from the plug-in's menu over the selected story
+// frame: the frame keeps its link, and what the user pastes is a copy
+// without one; the layout has no other frames afterwards than the paste.
+TEST_F(StoryActionsRoadTest, CopyWithoutLinkFromTheMenuLeavesTheFrameLinkedAndPastesAnUnlinkedCopy) {
+  QZUIMenus::Declare();
+  const UIDList before = HostLayout::GetFramesOnPage(page_);
+  InterfacePtr<ILinkManager> links = InstantiateInterface<ILinkManager>(layout_);
+  ASSERT_TRUE(links);
+  const int32 linksBefore = links->GetLinkCount();
+  HostSelection::Select(UIDList(frames_["851"]));
+  ASSERT_TRUE(ChooseMenuItem("0x1aa100kQZUICopyWithoutLinkMenuKey")) << "offered over a linked story frame";
+  EXPECT_EQ(HostLayout::GetFramesOnPage(page_).Length(), before.Length()) << "no duplicate is left behind";
+  EXPECT_EQ(links->GetLinkCount(), linksBefore);
+  EXPECT_EQ(links->GetLinksOfObject(stories_["851"].GetUID()).Length(), 1) << "the story keeps its link";
+  ASSERT_EQ(HostClipboard::Paste(), kSuccess);
+  const UIDList after = HostLayout::GetFramesOnPage(page_);
+  ASSERT_EQ(after.Length(), before.Length() + 1);
+  for (int32 i = 0; i < after.Length(); ++i) {
+    if (!before.Contains(after[i])) {
+      EXPECT_EQ(links->GetLinksOfObject(after[i]).Length(), 0) << "the pasted copy";
+    }
+  }
+  EXPECT_EQ(links->GetLinkCount(), linksBefore) << "the paste adds no link";
 }
 
 // The selected frame's text job becomes a story: the server keeps the ICML

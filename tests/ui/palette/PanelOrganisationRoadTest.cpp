@@ -1,0 +1,194 @@
+// The panel organisation actions chosen as a person chooses them: rows
+// selected in a shown jobs panel against the stand-in server, the action
+// chosen from the row's menu. Each case says whether the item is offered
+// and which dialogs open, in order (the access-denied message before the
+// dialog for the rest); the pane and refresh items work on the panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
+#include "HostUIUser.h"
+#include "IJobsPanelController.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "ISplitterPanelControlData.h"
+#include "IStartupShutdownService.h"
+#include "MainLoop.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIJobRowIDs.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_organisation_road_test {
+
+namespace {
+
+// Draft jobs (S1) allow assigning and duplicating but not marking for
+// deletion; a final job (S2) allows none of them.
+constexpr const char* kDraftA = "PO-A";
+constexpr const char* kDraftB = "PO-B";
+constexpr const char* kFinal = "PO-F";
+
+struct OrganisationCase {
+  const char* name;
+  const char* menuKey;               // the row menu's item
+  std::vector<const char*> selected;  // the rows selected, the first right-clicked
+  std::vector<int32> dialogs;         // the dialogs that open, in order (each cancelled)
+  const char* messageHas;            // words the access-denied message carries, or null
+  bool offered = true;               // the item is enabled for the selection
+};
+
+const OrganisationCase kOrganisationCases[] = {
+    {"AssignOfAssignableJobsOpensItsDialogWithoutMessage", "0x1aa100kQZUIAssignMenuKey", {kDraftA, kDraftB},
+     {kQZUIAssignJobDialogRsrcID}, nullptr},
+    {"AssignWithARefusedJobTellsThenOpensTheDialogForTheRest", "0x1aa100kQZUIAssignMenuKey", {kDraftA, kFinal},
+     {kQZUIMessageDialogRsrcID, kQZUIAssignJobDialogRsrcID}, "assign"},
+    // With no job that may be assigned the item is not offered at all, so
+    // the handler's message-only road cannot be taken from the menu.
+    {"AssignWithNoAssignableJobIsNotOffered", "0x1aa100kQZUIAssignMenuKey", {kFinal}, {}, nullptr, false},
+    // No status of the stand-in server lets its users mark jobs for
+    // deletion: the item is not offered.
+    {"DeleteOfJobsNoneMayBeMarkedIsNotOffered", "0x1aa100kQZUIDeleteMenuKey", {kDraftA, kDraftB}, {}, nullptr,
+     false},
+    {"DuplicateOpensTheDuplicateDialog", "0x1aa100kQZUIDuplicateMenuKey", {kDraftA}, {kQZUIDuplicateJobDialogRsrcID},
+     nullptr},
+    // The stand-in server's draft status grants no profile change.
+    {"SetProfileWithoutTheRightIsNotOffered", "0x1aa100kQZUISetProfileMenuKey", {kDraftA}, {}, nullptr, false},
+    {"ManageVersionsOpensItsDialog", "0x1aa100kQZUIManageVersionsMenuKey", {kDraftA},
+     {kQZUIManageVersionsDialogRsrcID}, nullptr},
+    // Renaming needs the job checked out to the user.
+    {"RenameOfAJobNobodyHoldsIsNotOffered", "0x1aa100kQZUIRenameWorkingFileMenuKey", {kDraftA}, {}, nullptr,
+     false},
+    // A job at the root already cannot move there.
+    {"MoveToRootOfARootJobIsNotOffered", "0x1aa100kQZUIMoveToRootMenuKey", {kDraftA}, {}, nullptr, false},
+};
+
+class PanelOrganisationRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    LogInToNewServer();
+    HostStartup::Startup();
+    panels_ = InterfacePtr<IPanelMgr>(QueryPanelMgr());
+    ASSERT_TRUE(panels_);
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels_->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    QZUIUtils::PostLoginProcess();
+    utils_->LoadFilters();
+    CJobsPanelUtils::SetDefaultPanel();
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    ASSERT_TRUE(controller_ && model_);
+    std::string list = "<ServerResponse><success>true</success><resultList>";
+    for (const char* id : {kDraftA, kDraftB, kFinal}) {
+      const bool final = std::string(id) == kFinal;
+      qzserver::StoredJob stored;
+      stored.id = id;
+      stored.name = std::string("Job ") + id;
+      stored.statusID = final ? "S2" : "S1";
+      stored.statusName = final ? "Final" : "Draft";
+      server_->Jobs().Put(stored);
+      server_->Jobs().AddRevision(id, std::string(id) + ".txt", "words", 1767225600000LL);
+      list += "<modelObjectTO class=\"JobTO\"><name>" + stored.name + "</name><uniqueIdentifier>" + id +
+              "</uniqueIdentifier><workflowStatusRef><name>" + stored.statusName + "</name><uniqueIdentifier>" +
+              stored.statusID + "</uniqueIdentifier></workflowStatusRef></modelObjectTO>";
+    }
+    model_->Create(PMString((list + "</resultList></ServerResponse>").c_str()));
+    for (const char* id : {kDraftA, kDraftB, kFinal})
+      ASSERT_TRUE(HostMainLoop::RunUntil([&] { return Row(id) != nullptr; }, 5000)) << id;
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    server_->ClearRequests();
+    HostUIUser::ClearRecord();
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
+
+  IControlView* Row(const char* id) {
+    return HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString(id)), panel_);
+  }
+  void Select(const std::vector<const char*>& ids) {
+    bool first = true;
+    for (const char* id : ids) {
+      controller_->SelectJob(PMString(id), kTrue, first ? kTrue : kFalse);
+      first = false;
+    }
+  }
+  // Right-clicks the first selected row and chooses the item from the menu
+  // that pops up; every dialog it opens is cancelled (no turn is queued).
+  bool ChooseFromRowMenu(const char* key, const std::vector<const char*>& selected, bool expectChosen = true) {
+    Select(selected);
+    HostUIUser::QueueMenuChoice(PMString(key));
+    if (!HostUIUser::RightClick(kQZUIJobNodeNameTextWidgetID, Row(selected.front()))) return false;
+    const std::vector<HostUIUser::PoppedMenu> menus = HostUIUser::GetPoppedMenus();
+    HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 2000);
+    if (!menus.empty() && menus.back().chosen.GetUTF8String() == key) return true;
+    std::string offered;
+    for (const auto& menu : menus)
+      for (const PMString& item : menu.items) offered += " " + item.GetUTF8String();
+    if (expectChosen) ADD_FAILURE() << key << " not chosen; the menu offered:" << offered;
+    return false;
+  }
+  std::vector<int32> Opened() const {
+    std::vector<int32> opened;
+    for (const auto& record : HostUIUser::GetRecord()) opened.push_back(record.rsrcID);
+    return opened;
+  }
+
+  InterfacePtr<IPanelMgr> panels_;
+  IControlView* panel_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+TEST_F(PanelOrganisationRoadTest, EachActionOpensWhatItsChecksLeaveInOrder) {
+  for (const OrganisationCase& c : kOrganisationCases) {
+    SCOPED_TRACE(c.name);
+    HostUIUser::ClearRecord();
+    server_->ClearRequests();
+    if (ChooseFromRowMenu(c.menuKey, c.selected, c.offered) != c.offered) {
+      ADD_FAILURE() << (c.offered ? "the item was not offered" : "the item was offered");
+      continue;
+    }
+    EXPECT_EQ(Opened(), c.dialogs);
+    const std::vector<HostUIUser::DialogRecord> record = HostUIUser::GetRecord();
+    if (c.messageHas && !record.empty()) {
+      const std::string message = qzuitest::MessageOf(record.front());
+      EXPECT_NE(message.find(c.messageHas), std::string::npos) << message;
+    }
+  }
+}
+
+// Show job details shows and hides the detail pane, switch orientation
+// turns the shown pane; refresh asks the server for the panel's jobs again.
+TEST_F(PanelOrganisationRoadTest, DetailsOrientationAndRefreshWorkOnThePanel) {
+  InterfacePtr<ISplitterPanelControlData> splitter(controller_->GetWidgetControlView(kQZUIDetailSplitterWidgetID),
+                                                   IID_ISPLITTERPANELCONTROLDATA);
+  ASSERT_TRUE(splitter);
+  ASSERT_FALSE(splitter->IsSecondPaneShown()) << "a new panel starts with its detail pane hidden";
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIShowJobDetailsMenuKey", {kDraftA}));
+  EXPECT_TRUE(splitter->IsSecondPaneShown());
+  const bool16 orientation = splitter->GetOrientation();
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUISwitchOrientationMenuKey", {kDraftA}));
+  EXPECT_NE(splitter->GetOrientation(), orientation);
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIShowJobDetailsMenuKey", {kDraftA}));
+  EXPECT_FALSE(splitter->IsSecondPaneShown());
+
+  ASSERT_TRUE(ChooseFromRowMenu("0x1aa100kQZUIRefreshPanelMenuKey", {kDraftA}));
+  EXPECT_TRUE(HostMainLoop::RunUntil([&] { return !server_->Requests().empty(); }, 5000))
+      << "the refresh asks the server again";
+  EXPECT_TRUE(Opened().empty());
+}
+
+}  // namespace
+
+}  // namespace panel_organisation_road_test
