@@ -79,6 +79,13 @@ class CJobsPanelController : public CPMUnknown<IJobsPanelController> {
   // 0 (the drop-down's first entry) without a selection or when the selected
   // jobs have different assignees.
   int32 GetAssigneeDDIndex(IControlView* dropDown) override;
+  // Whether the listed jobs share `assignee`, the first job's, ignoring case:
+  // false for no jobs, true for one.
+  bool16 IsSameAssignee(const K2Vector<PMString>& jobIDs, const PMString& assignee);
+  // True for fewer than two jobs; otherwise whether every job from the second
+  // on has `assignee` as the jobs controller gives it, ignoring case. The
+  // first job is not asked: the caller read its assignee already.
+  int16 CheckForSameAssignees(const K2Vector<PMString>& jobIDs, const PMString& assignee);
 
   // Read by the next refresh (which clears it).
   bool16 GetUpdatesCancelledFlag() const { return fUpdatesCancelled; }

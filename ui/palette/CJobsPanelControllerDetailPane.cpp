@@ -147,7 +147,17 @@ int32 CJobsPanelController::GetAssigneeDDIndex(IControlView* dropDown) {
   const K2Vector<PMString> selected = GetSelectedJobs(0, 1);
   if (selected.empty()) return 0;
   const PMString assignee = GetJobAssignee(selected[0]);
-  for (size_t i = 1; i < selected.size(); ++i)
-    if (!GetJobAssignee(selected[i]).IsEqual(assignee, kFalse)) return 0;
+  if (!IsSameAssignee(selected, assignee)) return 0;
   return QZUIUtils::GetDropDownIndex(assignee, dropDown);
+}
+
+bool16 CJobsPanelController::IsSameAssignee(const K2Vector<PMString>& jobIDs, const PMString& assignee) {
+  if (jobIDs.empty()) return kFalse;
+  return CheckForSameAssignees(jobIDs, assignee) ? kTrue : kFalse;
+}
+
+int16 CJobsPanelController::CheckForSameAssignees(const K2Vector<PMString>& jobIDs, const PMString& assignee) {
+  for (size_t i = 1; i < jobIDs.size(); ++i)
+    if (!GetJobAssignee(jobIDs[i]).IsEqual(assignee, kFalse)) return 0;
+  return 1;
 }

@@ -903,12 +903,14 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheJobsStoredValuesInEditAndCh
   EXPECT_TRUE(Store().Get("950")->checkedOutByID.empty()) << "checked in";
 }
 // End to end, as a person creates a layout's job: its working file chosen,
-// a value in the custom fields (with "&", "+", "%", "#" and non-ASCII
-// text), both links of the layout made child jobs of the "image" profile on
-// the links panel. The server gets the layout job with its values intact and
-// a child job for each link with the link's file, and the panels hear of it.
+// a value in every kind of custom field (the text with "&", "+", "%", "#"
+// and non-ASCII text), both links of the layout made child jobs of the
+// "image" profile on the links panel. The server keeps the layout job with
+// each field's value intact and a child job for each link with the link's
+// file, and the panels hear of it.
 TEST_F(JobDetailsCMDDialogTest, ALayoutJobIsCreatedWithItsCustomValuesAndItsTwoLinksAsChildJobs) {
   UseFields(kEveryKind);
+  const PMString contract = UserFile("contract.pdf", "%PDF-1.4\n");
   InterfacePtr<IDocumentList> documents = QueryDocumentList();
   const UIDRef doc = documents->NewDoc(PMString("harbour.indd"));
   InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
@@ -924,15 +926,23 @@ TEST_F(JobDetailsCMDDialogTest, ALayoutJobIsCreatedWithItsCustomValuesAndItsTwoL
 
   qztest::BroadcastRecorder recorder;
   HostUIUser::QueueFileChoice(layoutPath);
+  HostUIUser::QueueFileChoice(U8(contract));
   bool linksOffered = false;
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
                            ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Fähre & Co")));
                            ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
                            ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
                            for (IControlView* control : Controls()) {
-                             if (Label(control) == "Headline") {
+                             const std::string label = Label(control);
+                             if (label == "Headline") {
                                EXPECT_TRUE(HostUIUser::SetText(kQZUICMD_TextEditBoxWidgetID,
                                                                PMString(" Überfahrt & +5% #2 "), control));
+                             }
+                             if (label == "Contract") {
+                               EXPECT_TRUE(HostUIUser::Press(kQZUICMD_FileChooseButtonWidgetID, control));
+                             }
+                             if (label == "zone") {
+                               EXPECT_TRUE(HostUIUser::Tick(kQZUICMD_CheckBoxFirstWidgetID, kTrue, control));
                              }
                            }
                            ASSERT_TRUE(HostUIUser::ChoosePanel(kQZUIJobDlgLinksPanelWidgetID));
@@ -955,8 +965,30 @@ TEST_F(JobDetailsCMDDialogTest, ALayoutJobIsCreatedWithItsCustomValuesAndItsTwoL
   std::string paths;
   for (const auto& request : server_->Requests()) paths += request.path + "\n";
   ASSERT_TRUE(layout) << paths;
-  const std::string record = qzserver::JobStore::JobXml(*layout);
-  EXPECT_NE(record.find("Überfahrt &amp; +5% #2"), std::string::npos) << record;
+  // Each kind's value as the server keeps it for its field.
+  struct Kept {
+    const char* fieldID;
+    const char* value;
+  } const kept[] = {
+      {"F-ZONE", "North,South,East"},                            // check-box block, all ticked
+      {"F-SHIFT", "Late"},                                       // radio buttons
+      {"F-TOPICS", "<string>Sea</string><string>Air</string>"},  // list
+      {"F-DESK", "Sport &amp; Leisure"},                         // drop-down
+      {"F-HEAD", "Überfahrt &amp; +5% #2"},                      // text, stripped
+      {"F-PAGES", "12"},                                         // number
+      {"F-DUE", "1751655659000"},                                // date
+      {"F-CONTRACT", "<name>contract</name>"},                   // the file picked in the dialog
+  };
+  for (const Kept& k : kept) {
+    std::string xml = "(no value)";
+    for (const qzserver::StoredCustomValue& value : layout->customValues)
+      if (value.fieldID == k.fieldID) xml = value.xml;
+    EXPECT_NE(xml.find(k.value), std::string::npos) << k.fieldID << ": " << xml;
+  }
+  bool uploaded = false;
+  for (const auto& request : server_->Requests())
+    for (const auto& part : request.parts) uploaded = uploaded || part.content == "%PDF-1.4\n";
+  EXPECT_TRUE(uploaded) << "the contract's bytes reach the server\n" << paths;
   std::vector<std::string> children;
   for (const qzserver::StoredJob& job : Store().All())
     if (job.parentID == layout->id && job.Current()) children.push_back(job.Current()->bytes);

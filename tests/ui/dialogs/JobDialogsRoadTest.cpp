@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CJobsPanelController.h"
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
 #include "ComponentModel.h"
@@ -28,6 +29,7 @@
 #include "IJobsPanelController.h"
 #include "IListBoxController.h"
 #include "IPanelMgr.h"
+#include "IQZJobsController.h"
 #include "IStartupShutdownService.h"
 #include "ITreeViewController.h"
 #include "IViewListBoxControlData.h"
@@ -298,6 +300,63 @@ TEST_F(JobDialogsRoadTest, AssignSendsTheRowPickedWithABlankNoteDroppedInOneRequ
   EXPECT_EQ(Item(sent[0], "assignee"), "U-2") << "the ID of the user picked";
   EXPECT_EQ(Item(sent[0], "note"), "(none)") << "blanks and line breaks are no note";
   EXPECT_TRUE(notifyTicked);
+}
+
+// The assign dialog proposes the selected jobs' assignee only when they all
+// have it, ignoring case, as the panel's jobs controller reads it for each.
+TEST_F(JobDialogsRoadTest, AssignProposesTheAssigneeTheSelectedJobsShareIgnoringCase) {
+  GrantProofRights();
+  ShowChildren(PMString("H1"));
+  // The server's store holds the two listed jobs so that they can be assigned.
+  for (const char* id : {"H11", "H12"}) {
+    qzserver::StoredJob stored;
+    stored.id = id;
+    stored.name = std::string("Job ") + id;
+    server_->Jobs().Put(stored);
+  }
+  InterfacePtr<IQZJobsController> jobs(panel_, PMIID(IQZJobsController::kDefaultIID));
+  ASSERT_TRUE(jobs);
+  auto assign = [&](const char* name, const char* id) {
+    K2Vector<PMString> ids;
+    ids.push_back(PMString(id));
+    const PMString said = jobs->AssignJobs(PMString(name), ids, kFalse, PMString());
+    ASSERT_TRUE(said.IsEmpty()) << id << ": " << said.GetUTF8String();
+  };
+  assign("Bea & Co", "H11");
+  assign("bea & co", "H12");
+  auto* pane = static_cast<CJobsPanelController*>(controller_.get());
+  auto ids = [](std::initializer_list<const char*> list) {
+    K2Vector<PMString> out;
+    for (const char* id : list) out.push_back(PMString(id));
+    return out;
+  };
+  struct Case {
+    K2Vector<PMString> jobs;
+    const char* assignee;
+    bool same;
+  } const cases[] = {
+      {ids({}), "Bea & Co", true},                    // fewer than two: nothing to compare
+      {ids({"H11"}), "nobody", true},                  // the first is the caller's own
+      {ids({"H11", "H12"}), "BEA & CO", true},          // case does not count
+      {ids({"H12", "H11"}), "Carol Diaz", false},
+      {ids({"H11", "H12", "NOPE"}), "Bea & Co", false},  // an unknown job has no assignee
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bool(pane->CheckForSameAssignees(c.jobs, PMString(c.assignee))), c.same) << c.assignee;
+  EXPECT_FALSE(pane->IsSameAssignee(ids({}), PMString("Bea & Co"))) << "no jobs share nobody's assignee";
+  EXPECT_TRUE(pane->IsSameAssignee(ids({"H12"}), PMString("x")));
+
+  // The assign dialog's proposal: the shared name's entry (-1 in a
+  // drop-down without it), the first entry when the names differ.
+  ASSERT_TRUE(HostUIUser::SelectTreeRows(
+      kQZUIJobsTreeWidgetID,
+      {QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1"))),
+       QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H12"), PMString("H1")))},
+      panel_));
+  InterfacePtr<IControlView> dropDown(HostWidgets::CreateWidget(HostWidgets::Widget(WidgetKind::kDropDown, 0x7F0001)));
+  EXPECT_EQ(controller_->GetAssigneeDDIndex(dropDown.get()), -1) << "the same assignee, not in the drop-down";
+  assign("Carol Diaz", "H12");
+  EXPECT_EQ(controller_->GetAssigneeDDIndex(dropDown.get()), 0) << "different assignees";
 }
 
 TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUserDeclines) {
