@@ -160,6 +160,8 @@ class StoryActionsRoadTest : public qztest::LoggedInTest {
     ASSERT_EQ(commands->Open(&layout_, IDFile(layoutFile), K2::kSuppressUI, 0, 0, kTrue, 0), kSuccess);
     for (auto* refs : {&stories_, &frames_})
       for (auto& [id, ref] : *refs) ref = UIDRef(layout_.GetDataBase(), ref.GetUID());
+    // The page too: the closed document's database is gone.
+    page_ = UIDRef(layout_.GetDataBase(), page_.GetUID());
     component_ = InterfacePtr<IActionComponent>(
         CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
     ASSERT_TRUE(component_);
