@@ -204,7 +204,9 @@ bool Matches(const WorldFilter& filter, const StoredJob& job, const std::string&
   return true;
 }
 
-constexpr long long kWorldConfigurationStamp = 1767225600000LL;
+// The stamp of the server's own configuration reply (LoginRoutes.cpp): the
+// world adds its lists to the same configuration, it does not make a newer one.
+constexpr long long kWorldConfigurationStamp = 1700000000000LL;
 
 bool IsUsersJob(const StoredJob& job, const std::string& userID) {
   return !userID.empty() && (job.assigneeID == userID || job.checkedOutByID == userID);
