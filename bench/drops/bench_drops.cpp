@@ -10,18 +10,36 @@
 //
 // The session is logged in to the stand-in server; the requests it receives
 // during the drag are counted (the goal is none).
+//
+// Then 100 desktop files dropped on a job row, the user choosing the new
+// jobs' profile: each file becomes a child job holding it (one job creation
+// and one revision upload per file, as the drop sends them), timed from the
+// drop until it returns. Beside it, what a user could do with curl: for each
+// file one request creating the job and one uploading the file to it, one
+// after another, against the same server. Medians of three runs.
 // Prints Google Benchmark's table, then
 //   server requests during the drag: N
 //   drag_accept_vs_hash: R    (real time per iteration, accept / lookup)
+//   files_drop_vs_curl: R     (our drop's time / curl's; goal <= 1.5)
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "BenchRecorder.h"
+#include "BenchSupport.h"
+#include "CheckinRoutes.h"
+#include "JobCreateRoutes.h"
+#include "JobStore.h"
+#include "ServerData.h"
+#include "ServerEnvelope.h"
 #include "HostDragDrop.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
@@ -55,6 +73,144 @@ std::string JobXml(int i) {
          "</size></FileInfoTO></fileInfos></revisionFiles><workflowStatusRef><name>Draft</name><uniqueIdentifier>S-draft"
          "</uniqueIdentifier></workflowStatusRef><dnaRefTO><name>Story</name><uniqueIdentifier>P-1</uniqueIdentifier>"
          "</dnaRefTO></modelObjectTO>";
+}
+
+constexpr int kDroppedFiles = 100;
+constexpr int kDropRuns = 3;
+constexpr size_t kFileBytes = 16 << 10;
+
+namespace fs = std::filesystem;
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A folder job at the top of the store that takes children of any profile.
+void PutFolder(qzserver::StandInServer& server, const std::string& id) {
+  qzserver::StoredJob job;
+  job.id = id;
+  job.name = "Drop " + id;
+  job.statusID = job.statusName = "S1";
+  job.profileID = "P-FOLD";
+  job.profileName = "Folder";
+  server.Jobs().Put(job);
+}
+
+// The live children of the job that hold a file of `bytes` bytes.
+int ChildrenWithFiles(const qzserver::StandInServer& server, const std::string& parentID, size_t bytes) {
+  int count = 0;
+  for (const qzserver::StoredJob& job : server.Jobs().All())
+    if (job.parentID == parentID && !job.deleted && job.Current() && job.Current()->bytes.size() == bytes) ++count;
+  return count;
+}
+
+// curl, one file after another: the job made under the parent (its ID read
+// from the reply by the shell itself), then the file uploaded to it.
+double CurlSeconds(const std::string& baseURL, const std::string& session, const std::string& parentID,
+                   const std::vector<fs::path>& files, const fs::path& folder) {
+  using qzbench::Quoted;
+  const fs::path script = folder / "curl.sh";
+  {
+    std::ofstream out(script);
+    out << "set -e\n";
+    const std::string cookie = Quoted(std::string(qzserver::StandInServer::kSessionCookie) + "=" + session);
+    for (const fs::path& file : files) {
+      out << "reply=$(curl -s -f -b " << cookie << " --data-urlencode " << Quoted("jobName=" + file.stem().string())
+          << " -d " << Quoted("jobParentID=" + parentID) << " -d dnaID=P-ART -d checkOutJob=false -d incrementName=true "
+          << Quoted(baseURL + qzserver::kAddBasicPath) << ")\n"
+          << "[[ $reply =~ \\<uniqueIdentifier\\>([^<]*) ]] || exit 1\n"
+          << "curl -s -f -o /dev/null -b " << cookie << " -F \"jobIdentifier=${BASH_REMATCH[1]}\" -F modDateUTCString=1767225600000"
+          << " -F filterLinks=false -F " << Quoted("file=@" + file.string()) << " "
+          << Quoted(baseURL + qzserver::kSetRevisionPath) << "\n";
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(("bash " + Quoted(script.string())).c_str());
+  return status == 0 ? Since(start) : -1;
+}
+
+// Drops the files on the row of a new folder job, the user picking "Article"
+// for the new jobs, and times it against curl; sets `ratio`. False when
+// either side failed to make every job with its file.
+bool FilesDrop(qzserver::StandInServer& server, const fs::path& folder, double& ratio) {
+  for (const char* id : {"P-FOLD", "P-ART"}) {
+    bool known = false;
+    for (const qzserver::ProfileRecord& profile : server.Data().profiles) known = known || profile.id == id;
+    if (known) continue;
+    qzserver::ProfileRecord profile;
+    profile.id = id;
+    profile.name = std::string(id) == "P-FOLD" ? "Folder" : "Article";
+    profile.allChildProfiles = true;
+    server.Data().profiles.push_back(profile);
+  }
+  std::vector<fs::path> files;
+  const std::string words(kFileBytes, 'w');
+  fs::create_directories(folder / "desktop");
+  for (int i = 0; i < kDroppedFiles; ++i) {
+    files.push_back(folder / "desktop" / ("page " + std::to_string(i + 1) + ".txt"));
+    std::ofstream(files.back(), std::ios::binary) << words;
+  }
+  std::vector<IDFile> dropped;
+  for (const fs::path& file : files) dropped.push_back(IDFile(file.string()));
+
+  InterfacePtr<IControlView> panel(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobsPanelRsrcID));
+  InterfacePtr<IQZJobsModel> model(panel.get(), IID_IQZJOBSMODEL);
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  if (!model || !panels) return false;
+  qzserver::Envelope listed;
+  for (int run = 0; run < kDropRuns; ++run) {
+    PutFolder(server, std::to_string(800 + run));
+    PutFolder(server, std::to_string(850 + run));
+    listed.resultList += qzserver::JobStore::JobXml(*server.Jobs().Get(std::to_string(800 + run)));
+  }
+  model->Create(PMString(qzserver::EnvelopeXml(listed)));
+  panels->RegisterPanel(panel.get());
+  panels->ShowPanel(kQZUIJobsPanelWidgetID);
+  const std::string session = server.Sessions().Create("demo");
+
+  std::vector<double> ours, theirs;
+  bool sound = true;
+  for (int run = 0; run < kDropRuns && sound; ++run) {
+    const std::string ourParent = std::to_string(800 + run), curlParent = std::to_string(850 + run);
+    IControlView* row =
+        HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString(ourParent)), panel.get());
+    if (!row) {
+      std::fprintf(stderr, "bench_drops: no row for job %s\n", ourParent.c_str());
+      sound = false;
+      break;
+    }
+    HostUIUser::Reset();
+    HostUIUser::Turn profile;
+    profile.expectRsrcID = kQZUISetProfileDialogRsrcID;
+    profile.actions = [] { HostUIUser::Choose(kQZUIProfileDropDownWidgetID, PMString("Article")); };
+    HostUIUser::QueueTurn(profile);
+    const auto start = std::chrono::steady_clock::now();
+    HostUIUser::DropFiles(dropped, row);
+    const double seconds = Since(start);
+    if (ChildrenWithFiles(server, ourParent, kFileBytes) != kDroppedFiles) {
+      std::fprintf(stderr, "bench_drops: the drop made %d of %d jobs with their files\n",
+                   ChildrenWithFiles(server, ourParent, kFileBytes), kDroppedFiles);
+      sound = false;
+      break;
+    }
+    const double tools = CurlSeconds(server.BaseURL(), session, curlParent, files, folder);
+    if (tools < 0 || ChildrenWithFiles(server, curlParent, kFileBytes) != kDroppedFiles) {
+      std::fprintf(stderr, "bench_drops: curl made %d of %d jobs with their files\n",
+                   ChildrenWithFiles(server, curlParent, kFileBytes), kDroppedFiles);
+      sound = false;
+      break;
+    }
+    ours.push_back(seconds);
+    theirs.push_back(tools);
+  }
+  HostUIUser::Reset();
+  panels->HidePanel(kQZUIJobsPanelWidgetID);
+  panels->UnregisterPanel(kQZUIJobsPanelWidgetID);
+  if (!sound) return false;
+  std::printf("drop of %d files of %zu KiB on a job, median of %d runs, seconds: ours %.3f  curl %.3f\n",
+              kDroppedFiles, kFileBytes >> 10, kDropRuns, qzbench::Median(ours), qzbench::Median(theirs));
+  ratio = qzbench::Median(ours) / qzbench::Median(theirs);
+  return true;
 }
 
 }  // namespace
@@ -142,6 +298,17 @@ int main(int argc, char** argv) {
     std::printf("server requests during the drag: %zu\n", requests);
     std::printf("drag_accept_vs_hash: %.2f\n", recorder["drag_accept"] / recorder["hash_lookup"]);
     if (requests != 0) status = 1;
+
+    const char* documents = std::getenv("QZ_DOCUMENTS_DIR");
+    const fs::path folder = (documents ? fs::path(documents) : fs::temp_directory_path()) / "files-drop";
+    double ratio = 0;
+    if (FilesDrop(server, folder, ratio)) {
+      std::printf("files_drop_vs_curl: %.2f\n", ratio);
+    } else {
+      std::printf("files_drop_vs_curl: failed\n");
+      status = 1;
+    }
+    fs::remove_all(folder);
   }
   server.Stop();
   return status;

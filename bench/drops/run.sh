@@ -2,11 +2,13 @@
 # Drags 1,000 jobs of a jobs panel listing 10,000 over another job's row and
 # times the row's acceptance per mouse move against looking the same 1,000
 # IDs up in a hash map (Google Benchmark), with the stand-in server running
-# to show that the drag asks it nothing. The last lines are
+# to show that the drag asks it nothing. Then drops 100 desktop files on a
+# job row (each becomes a child job holding its file) against a curl loop
+# sending the same job creations and uploads to the same server. The last
+# lines are
 #   server requests during the drag: N   (goal 0)
 #   drag_accept_vs_hash: R               (real time per iteration; goal <= 5)
-# Dropping files on a job against a curl loop (files_drop_vs_curl) is not
-# measured here yet.
+#   files_drop_vs_curl: R                (median of 3 runs; goal <= 1.5)
 # Usage: bench/drops/run.sh [BUILD_DIR] [benchmark flags...]
 set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"

@@ -62,6 +62,13 @@ void JobStore::Put(StoredJob job) {
   jobs_.push_back(std::move(job));
 }
 
+void JobStore::Remove(const std::vector<std::string>& ids) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::set<std::string> gone(ids.begin(), ids.end());
+  jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [&gone](const StoredJob& job) { return gone.count(job.id) > 0; }),
+              jobs_.end());
+}
+
 std::optional<StoredJob> JobStore::Get(const std::string& id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const StoredJob* job = Find(id);

@@ -121,6 +121,8 @@ class JobStore {
  public:
   // Adds the job, or replaces the job of the same ID.
   void Put(StoredJob job);
+  // Drops the jobs of these IDs with their files (a world replaced by another).
+  void Remove(const std::vector<std::string>& ids);
   std::optional<StoredJob> Get(const std::string& id) const;
   // Runs `change` on the stored job under the store's lock; false when no
   // job has that ID.

@@ -51,6 +51,8 @@ class ServerData {
   std::vector<UserRecord> users;
   // The tenant's profiles, in the server's order; none unless a test adds them.
   std::vector<ProfileRecord> profiles;
+  // The IDs of the jobs the installed world put into the job store.
+  std::vector<std::string> worldJobIDs;
 };
 
 }  // namespace qzserver

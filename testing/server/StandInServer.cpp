@@ -23,6 +23,7 @@
 #include "AssignmentQueryRoutes.h"
 #include "PreviewRoutes.h"
 #include "RemarkRoutes.h"
+#include "WorldRoutes.h"
 
 #include <dirent.h>
 #include <httplib.h>
@@ -745,6 +746,9 @@ StandInServer::StandInServer(Options options) : impl_(std::make_unique<Impl>(std
   InstallHierarchyRoutes(*this);
   InstallFilterRoutes(*this);
   InstallModifiedJobsRoutes(*this);
+  // One world: what the server lists is what its job routes work on.
+  if (impl->options.jobLists == Options::JobLists::kWorld) InstallDataFolderWorld(*this);
+  if (impl->options.jobLists == Options::JobLists::kOwnJobs) InstallWorld(*this, "<world/>");
 }
 
 StandInServer::~StandInServer() { Stop(); }

@@ -42,6 +42,17 @@ class StandInServer {
     // state (any method but GET and HEAD), before the reply is written, on
     // the serving thread: the program keeps its jobs on disk from here.
     std::function<void()> afterWrite;
+    // The jobs the server lists. kWorld: the world of the data folder's
+    // "world.xml" (WorldRoutes.h; an empty world when the folder has none):
+    // its lists are the jobs of the store, the same jobs it checks out,
+    // checks in and creates under, with the world's profiles, statuses and
+    // saved filters. kOwnJobs: the same routes over a store that starts
+    // empty, for tests that put in every job they need and count on no other.
+    // kFixtureLists: the fixed job replies of testing/fixtures/jobs instead
+    // (JobRoutes.h), for tests of how the client reads those lists; their
+    // jobs have no state on the server.
+    enum class JobLists { kWorld, kOwnJobs, kFixtureLists };
+    JobLists jobLists = JobLists::kWorld;
   };
 
   static constexpr const char* kLoginPath = "/home/signIn";

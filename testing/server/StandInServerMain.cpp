@@ -136,12 +136,10 @@ int main(int argc, char** argv) {
   try {
     qzserver::StandInServer server(options);
     std::error_code missing;
-    // One world: the jobs the server lists are the jobs it works on.
-    if (std::filesystem::exists(std::filesystem::path(options.dataDir) / "world.xml", missing)) {
-      qzserver::InstallWorld(server);
-    } else {
+    // The server starts with the data folder's world: the jobs it lists are
+    // the jobs it works on.
+    if (!std::filesystem::exists(std::filesystem::path(options.dataDir) / "world.xml", missing))
       std::fprintf(stderr, "qz-standin-server: no world.xml in %s: no jobs of its own\n", options.dataDir.c_str());
-    }
     if (!stateFile.empty() && std::filesystem::exists(stateFile, missing)) {
       std::string error;
       if (!qzserver::LoadJobs(stateFile, &server.Jobs(), &error)) {

@@ -204,18 +204,38 @@ bool Matches(const WorldFilter& filter, const StoredJob& job, const std::string&
   return true;
 }
 
-constexpr long long kWorldConfigurationStamp = 1767225600000LL;
+// The stamp of the server's own configuration reply (LoginRoutes.cpp): the
+// world adds its lists to the same configuration, it does not make a newer one.
+constexpr long long kWorldConfigurationStamp = 1700000000000LL;
 
 bool IsUsersJob(const StoredJob& job, const std::string& userID) {
   return !userID.empty() && (job.assigneeID == userID || job.checkedOutByID == userID);
 }
 
+// The IDs of the jobs the server's current world seeded. Kept with the
+// server's data, which lives as long as the server.
+std::vector<std::string>& SeededIDs(StandInServer& server) { return server.Data().worldJobIDs; }
+
 }  // namespace
 
 void InstallWorld(StandInServer& server) { InstallWorld(server, ReadWorldFile(server.Data().dir)); }
 
+void InstallDataFolderWorld(StandInServer& server) {
+  std::error_code missing;
+  if (std::filesystem::exists(std::filesystem::path(server.Data().dir) / "world.xml", missing))
+    InstallWorld(server);
+  else
+    InstallWorld(server, "<world/>");
+}
+
 void InstallWorld(StandInServer& server, const std::string& worldXml) {
   World world = ParseWorld(worldXml, "world.xml");
+  // A world installed over another replaces it: none of the jobs the one
+  // before seeded stays (the jobs a test put in itself do).
+  server.Jobs().Remove(SeededIDs(server));
+  std::vector<std::string> seeded;
+  for (const World::Seed& seed : world.jobs) seeded.push_back(seed.job.id);
+  SeededIDs(server) = seeded;
   server.Data().profiles = world.profiles;
   for (World::Seed& seed : world.jobs) {
     const std::string id = seed.job.id;
@@ -324,10 +344,10 @@ void InstallWorld(StandInServer& server, const std::string& worldXml) {
 
   // The configuration carries the world's profiles and statuses, as the
   // client reads them after login (the scripts' app.profiles among others).
-  auto profiles = std::make_shared<const std::vector<ProfileRecord>>(server.Data().profiles);
-  server.AddGet("/home/rest/updatedConfigurationData.xml", [profiles](const Request&, Response& response) {
+  // The profiles are read as they stand: a test adds its own before Start.
+  server.AddGet("/home/rest/updatedConfigurationData.xml", [owner](const Request&, Response& response) {
     std::string dnaList, statusList;
-    for (const ProfileRecord& profile : *profiles)
+    for (const ProfileRecord& profile : owner->Data().profiles)
       dnaList += "<DNATO><name>" + XmlEscape(profile.name) + "</name><uniqueIdentifier>" + XmlEscape(profile.id) +
                  "</uniqueIdentifier><childDNARefTOs/><allChildProfilesSetting>true</allChildProfilesSetting>"
                  "<showProfileOnTop>true</showProfileOnTop></DNATO>";

@@ -62,7 +62,13 @@ constexpr const char* kWorldStatuses[] = {"Draft", "Approved", "Final"};
 // std::runtime_error when the file is missing or cannot be parsed.
 void InstallWorld(StandInServer& server);
 
-// The same with the world read from `worldXml` (a test's own world).
+// The same with the world read from `worldXml` (a test's own world). A
+// test's world is installed over the data folder's: its jobs join the store.
 void InstallWorld(StandInServer& server, const std::string& worldXml);
+
+// The data folder's world, or an empty one (no profiles, filters or jobs of
+// its own) when the folder has no "world.xml"; every server starts with this
+// one unless its options ask for the fixture lists.
+void InstallDataFolderWorld(StandInServer& server);
 
 }  // namespace qzserver

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CurlClient.h"
 #include "FilterRoutes.h"
 #include "JobCreateRoutes.h"
 #include "JobRoutes.h"
+#include "JobStore.h"
 #include "JobStateRoutes.h"
 #include "PreferenceRoutes.h"
 #include "QueryRoutes.h"
@@ -30,11 +32,8 @@ class WorldRoutesTest : public ServerTest {
   void SetUp() override {
     StandInServer::Options options;
     options.requireSession = true;
+    // Every server starts with the world of its data folder.
     StartServer(options);
-    Server().Stop();
-    // The world of the data folder, as the server program loads it.
-    qzserver::InstallWorld(Server());
-    Server().Start();
     editor_.EnableCookies();
     ASSERT_EQ(editor_
                   .Post(Url(StandInServer::kLoginPath),
@@ -129,6 +128,49 @@ TEST_F(WorldRoutesTest, AWorldThatCannotBeReadIsRefused) {
     StandInServer::Options options;
     StandInServer server(options);
     EXPECT_THROW(qzserver::InstallWorld(server, xml), std::runtime_error) << xml;
+  }
+}
+
+// What a server lists unless a test says otherwise is its data folder's
+// world; a test asks for an empty store or the fixture lists, or installs a
+// world of its own, which takes the place of the one before.
+class StandInWorldsTest : public ServerTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(StandInWorldsTest, AServerListsItsDataFoldersWorldUnlessTheTestSaysWhichOther) {
+  using Lists = StandInServer::Options::JobLists;
+  const char kOwnWorld[] = "<world><jobs><job id=\"9100\" name=\"Own Folder\"/></jobs></world>";
+  struct Case {
+    const char* name;
+    Lists lists;
+    bool ownWorld;
+    std::vector<std::string> listed, notListed;
+  } cases[] = {
+      {"by default", Lists::kWorld, false, {"Harbour Issue", "Put Job"}, {"Magazine 2027", "Own Folder"}},
+      {"an empty store", Lists::kOwnJobs, false, {"Put Job"}, {"Harbour Issue", "Magazine 2027"}},
+      {"the fixture lists", Lists::kFixtureLists, false, {"Magazine 2027"}, {"Harbour Issue", "Put Job"}},
+      {"a world of the test's own", Lists::kWorld, true, {"Own Folder", "Put Job"}, {"Harbour Issue", "Magazine 2027"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInServer::Options options;
+    options.jobLists = c.lists;
+    StartServer(options);
+    Server().Stop();
+    if (c.ownWorld) qzserver::InstallWorld(Server(), kOwnWorld);
+    qzserver::StoredJob put;
+    put.id = "9200";
+    put.name = "Put Job";
+    Server().Jobs().Put(put);
+    Server().Start();
+    CurlClient client;
+    const std::string all = client.Get(Url(qzserver::kJobViewRootPath) + "?" + kStamp).body;
+    for (const std::string& name : c.listed) EXPECT_NE(all.find("<name>" + name + "</name>"), std::string::npos) << name;
+    for (const std::string& name : c.notListed) EXPECT_EQ(all.find("<name>" + name + "</name>"), std::string::npos) << name;
+    // The world's jobs are the store's: the replaced world left none behind.
+    EXPECT_EQ(Server().Jobs().Get("7000").has_value(), c.lists == Lists::kWorld && !c.ownWorld);
   }
 }
 

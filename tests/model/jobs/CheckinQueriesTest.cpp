@@ -17,7 +17,12 @@
 namespace qztest {
 namespace {
 
-class CheckinQueriesTest : public ScopedTestUIPlugIn, public JobStateTest {};
+class CheckinQueriesTest : public ScopedTestUIPlugIn, public JobStateTest {
+ protected:
+  // Its cases put in every job they need and count on no other: the
+  // world's routes over a store that starts empty.
+  CheckinQueriesTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs; }
+};
 
 TEST_F(CheckinQueriesTest, TheLatestStateComesOnlyFromASuccessfulReplyWithAJob) {
   Seed("J 1", "1");

@@ -27,6 +27,9 @@ const bool gTable = [] {
 
 class ControllerVersionsCheckInTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  ControllerVersionsCheckInTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override { LogInToNewServer(); }
 
   static InterfacePtr<IQZJobsController> ControllerOn(ClassID boss) {

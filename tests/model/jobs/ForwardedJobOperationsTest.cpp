@@ -74,6 +74,9 @@ const IDFile kNoFile;
 
 class ForwardedJobOperationsTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  ForwardedJobOperationsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     JobStateTest::SetUp();
     workspace_ = qztest::WorkspaceData<IQZJobsModel>(IID_IQZJOBSMODEL);

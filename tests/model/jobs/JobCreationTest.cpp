@@ -157,6 +157,9 @@ std::vector<std::unique_ptr<ComponentRegistry::ScopedBossOverride>> OverrideProc
 
 class JobCreationTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
  protected:
+  // Its cases put in every job they need and count on no other: the
+  // world's routes over a store that starts empty.
+  JobCreationTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs; }
   void SetUp() override {
     JobStateTest::SetUp();
     HostAlerts::Reset();

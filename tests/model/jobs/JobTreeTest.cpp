@@ -59,6 +59,9 @@ std::string Sent(const std::string& text) { return text.substr(0, text.find("&co
 
 class JobTreeTest : public qztest::ScopedTestUIPlugIn, public qztest::JobStateTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  JobTreeTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     JobStateTest::SetUp();
     HostAlerts::Reset();

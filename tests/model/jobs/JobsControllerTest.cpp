@@ -34,6 +34,9 @@ using qztest::U8;
 
 class JobsControllerTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  JobsControllerTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     LogInToNewServer();
   }

@@ -48,6 +48,9 @@ using qztest::U8;
 
 class JobsModelTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  JobsModelTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override { StartServer(false, 0, 0); }
   void TearDown() override {
     CmdUtils::ProcessScheduledCmds();

@@ -71,6 +71,9 @@ std::string Flat(const std::string& jobs) {
 
 class ListMergesTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  ListMergesTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     LogInToNewServer([this](qzserver::StandInServer& server) { qzserver::InstallFilterRoutes(server, queries_); });
     prefs_->SetUserID("U-me");

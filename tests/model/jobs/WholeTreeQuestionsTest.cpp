@@ -39,6 +39,9 @@ const bool gTable = [] {
 
 class WholeTreeQuestionsTest : public qztest::ScopedTestUIPlugIn, public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  WholeTreeQuestionsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     LogInToNewServer();
   }

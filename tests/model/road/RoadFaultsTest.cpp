@@ -129,6 +129,9 @@ struct RoadState {
 
 class RoadFaultsTest : public ProcessTest, public ::testing::WithParamInterface<Cell> {
  protected:
+  // The road lists the server's fixed tree of all jobs and asks for its own
+  // job beside it by ID.
+  RoadFaultsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     ProcessTest::SetUp();
     server_->Data().users.push_back({kUser, kPassword, "21", "Road User", {}});

@@ -502,6 +502,8 @@ TEST_F(ScriptRoadTest, ALogoutLetsTheCheckInsStartedBeforeItReachTheServer) {
       {"the server answers slowly", qzserver::Fault{0, "", "application/xml; charset=UTF-8", 300}, true},
       {"the server refuses them", qzserver::Fault{500, qzserver::ErrorEnvelopeXml(500, "Speicher voll")}, false},
   };
+  // Every job of the store is one the script made: no world's jobs beside them.
+  serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogInToNewServer();

@@ -244,6 +244,9 @@ TEST(JobDetailsMetaDataStatesTest, TheStandardWidgetsFollowTheFunctionTypeAndThe
 
 class JobDetailsDialogTest : public qztest::LoggedInTest {
  protected:
+  // Its cases put in every job they need and count on no other: the
+  // world's routes over a store that starts empty.
+  JobDetailsDialogTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostSession::SetApplicationName("Adobe InDesign");

@@ -68,6 +68,9 @@ using Data = IQZUIJobDetailsDlgData;
 // other jobs only, never a file.
 class JobDlgMediaFrontDocTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  JobDlgMediaFrontDocTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostSession::SetApplicationName("Adobe InDesign");

@@ -56,6 +56,9 @@ constexpr ActionID kRenameAction = 0x1AA15D;
 
 class JobDialogsRoadTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  JobDialogsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();

@@ -72,6 +72,9 @@ std::string ParamOf(const qzserver::RecordedRequest& request, const std::string&
 
 class NewAssignmentsTest : public qztest::LoggedInTest {
  protected:
+  // Its cases put in every job they need and count on no other: the
+  // world's routes over a store that starts empty.
+  NewAssignmentsTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kOwnJobs; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostClock::UseVirtualClock();

@@ -49,6 +49,9 @@ std::string Text(IControlView* root, WidgetID widgetID) {
 
 class JobsPaletteRoadTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  JobsPaletteRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     // The model plug-in's words a row shows, as the host has them once it is

@@ -78,6 +78,9 @@ class BroadcastProbe : public CObserver {
 
 class PaletteObserverRoadTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  PaletteObserverRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();

@@ -53,6 +53,9 @@ constexpr const char* kToolboxSubMenu = "0x1aa100kRTJobsFunctionMenuKey:0x1aa100
 
 class PanelGesturesRoadTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  PanelGesturesRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     // The model plug-in's words the header and the rows show, as the host

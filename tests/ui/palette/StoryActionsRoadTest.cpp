@@ -89,6 +89,9 @@ std::string StoryFile(const std::string& text) {
 // in the Draft status, where the user may check jobs out.
 class StoryActionsRoadTest : public qztest::LoggedInTest {
  protected:
+  // Its cases read the fixed job lists of testing/fixtures/jobs: the H jobs'
+  // tree, their file sizes, transitions, profiles and versions.
+  StoryActionsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     qzuitest::RegisterUIStrings();
     LogInToNewServer();
