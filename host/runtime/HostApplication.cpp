@@ -10,6 +10,7 @@
 #include "IActionManager.h"
 #include "IHostApplication.h"
 #include "IPanelMgr.h"
+#include "XmlEscape.h"
 
 namespace {
 
@@ -24,19 +25,7 @@ class HostApplication : public CPMUnknown<IHostApplication> {
 };
 CREATE_PMINTERFACE(HostApplication, kHostApplicationImpl)
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+using HostXml::Escaped;
 
 // One dock per registered panel, in the panel manager's order: the palette
 // (its widget ID), the path of its menu item (a jobs panel's names its

@@ -9,6 +9,7 @@
 #include "IPageItem.h"
 #include "IStory.h"
 #include "InterfacePtr.h"
+#include "XmlEscape.h"
 
 namespace {
 
@@ -17,23 +18,7 @@ UIDRef FrontDoc() {
   return documents ? documents->GetFrontDoc() : kInvalidUIDRef;
 }
 
-// Characters XML 1.0 cannot carry are left out; the rest is escaped.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-        out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using HostXml::Escaped;
 
 // The story shown by the first selected frame, or the one story of a story
 // document in front.

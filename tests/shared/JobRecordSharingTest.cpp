@@ -8,16 +8,12 @@
 #include <string>
 
 #include "CQZJobTO.h"
+#include "JobTestSupport.h"
 
 // Compiled in one batch with other test files: its names stay its own.
 namespace job_record_sharing_test {
 
-CQZJobTO Job(const char* id, const char* name) {
-  CQZJobTO job;
-  job.SetJobID(id);
-  job.SetJobName(name);
-  return job;
-}
+using qztest::Job;
 
 // "R" holds "C" and "D"; "C" holds "G" and "H"; "D" holds "E".
 CQZJobTO Tree() {
