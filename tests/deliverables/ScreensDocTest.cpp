@@ -194,7 +194,7 @@ Raster DecodePng(const std::string& bytes) {
 // needs a scripted picture with content; the list only shrinks (a listed
 // picture that shows something fails below until it is taken off).
 const std::set<std::string> kDrawnEmpty = {
-    "1AA100-40200.png", "1AA100-40700.png", "1AA100-40800.png", "1AA100-41000.png", "1AA100-60600.png",
+    "1AA100-40200.png", "1AA100-40800.png", "1AA100-41000.png", "1AA100-60600.png",
     "1AA100-60800.png", "1AA100-60810.png", "1AA100-61100.png", "1AA100-61200.png", "1AA100-61900.png",
     "1AA100-62300.png", "1AA100-63200.png", "1AA100-63320.png", "1AA100-63330.png", "1AA100-63340.png",
     "1AA100-63910.png"};
