@@ -80,8 +80,19 @@ std::unique_ptr<IIDXMLDOMDocument> CQZMXmlUtils::ParseXML(const PMString& text) 
   if (!doc) {
     InterfacePtr<IQZUtils> utils(QZServices::Utils());
     if (utils) {
+      // A reply of megabytes would otherwise be copied into one log line
+      // several times over; its beginning shows what came back.
+      constexpr int32 kLoggedChars = 4096;
       PMString message("Possible error in XML parsing : ");
-      message.Append(text);
+      if (text.CharCount() <= kLoggedChars) {
+        message.Append(text);
+      } else {
+        // Not between the two halves of a character beyond the first plane.
+        const textchar last = text[kLoggedChars - 1];
+        const bool splitsPair = last >= 0xD800 && last <= 0xDBFF;
+        message.Append(text.Substring(0, splitsPair ? kLoggedChars - 1 : kLoggedChars));
+        message.Append(PMString("... (" + std::to_string(text.CharCount()) + " characters in all)"));
+      }
       message.Append(u'\n');
       utils->Log("ERROR", "CQZMXmlUtils", "ParseXML", message);
     }

@@ -89,6 +89,18 @@ TEST_F(XmlUtilsTest, ParseXMLLogsOneErrorLineForTextThatIsNotWellFormed) {
   EXPECT_EQ(logged.substr(24), kParseErrorLine + text + "\n\r\n");
 }
 
+// A refused reply of megabytes logs its beginning and its length, not all of
+// it: the whole text made every refusal of a large reply cost seconds.
+TEST_F(XmlUtilsTest, ParseXMLLogsOnlyTheBeginningOfALongRefusedText) {
+  const std::string text = "<a>" + std::string(1 << 20, 'x');
+  std::unique_ptr<IIDXMLDOMDocument> doc;
+  const std::string logged = LoggedBy([&] { doc = CQZMXmlUtils::ParseXML(PMString(text)); });
+  EXPECT_FALSE(doc);
+  ASSERT_GE(logged.size(), 24u) << "nothing logged";
+  EXPECT_EQ(logged.substr(24), kParseErrorLine + text.substr(0, 4096) + "... (" + std::to_string(text.size()) +
+                                   " characters in all)\n\r\n");
+}
+
 TEST_F(XmlUtilsTest, ParseXMLGivesTheDocumentWithTextAsTheParserResolvedIt) {
   std::unique_ptr<IIDXMLDOMDocument> doc(
       CQZMXmlUtils::ParseXML("<?xml version='1.0'?><!DOCTYPE r [<!ENTITY co 'Q &amp; Co'>]>"
