@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "QtTreeModel.h"
 
 #include <QApplication>
@@ -62,7 +63,12 @@ class RowPainter : public QStyledItemDelegate {
     painter->setClipRect(option.rect);
     painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     // Where the row's parts are for a person's mouse too (QtTreeDragDrop).
-    const QPoint origin(Whole(row->GetFrame().Left()) - view_->horizontalScrollBar()->value(), option.rect.top());
+    QPoint origin(Whole(row->GetFrame().Left()) - view_->horizontalScrollBar()->value(), option.rect.top());
+    // A row with no expander is a list's row: the room the view keeps left of
+    // the item for its branches is not the row's, so its parts start where
+    // the item does (else a list's names lose their first letters).
+    InterfacePtr<IPanelControlData> parts(row, IID_IPANELCONTROLDATA);
+    if (parts && !parts->FindWidget(kTreeNodeExpanderWidgetID)) origin.setX(std::max(origin.x(), option.rect.left()));
     PaintParts(painter, row, origin);
     painter->restore();
   }

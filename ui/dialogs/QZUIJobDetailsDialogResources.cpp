@@ -135,7 +135,11 @@ const bool gResources = [] {
   // A row of the panel list: the panel's name.
   WidgetSpec row = WithBoss(Widget(WidgetKind::kPanel, kInvalidWidgetID), kTreeNodeWidgetBoss);
   row.frame = PMRect(0, 0, 140, 20);
-  row.children = {Widget(WidgetKind::kStaticText, kQZUIJobDetailsListRowNameWidgetID)};
+  // The name has the row's frame: a row is drawn part by part where its
+  // parts lie, and a name of no size would show an empty row.
+  WidgetSpec name = Widget(WidgetKind::kStaticText, kQZUIJobDetailsListRowNameWidgetID);
+  name.frame = PMRect(4, 0, 140, 20);
+  row.children = {name};
   Declare(kQZUIJobDetailsListRowRsrcID, row);
 
   WidgetSpec meta = WithBoss(Widget(WidgetKind::kPanel, kQZUIJobDlgMetaDataPanelWidgetID,
