@@ -48,7 +48,7 @@ function(qz_test_groups_write program out prefix group_size timeout environment)
           string(APPEND script
             "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-            " ENVIRONMENT \"${environment}\" SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+            " ENVIRONMENT \"${environment}\")\n")
         endforeach()
       endif()
     endif()

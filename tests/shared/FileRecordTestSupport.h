@@ -48,8 +48,10 @@ InterfacePtr<T> SessionWorkspaceData(PMIID iid = PMIID(T::kDefaultIID)) {
 // A host session whose server address is a stand-in server on loopback.
 class RecordServerTest : public SessionTest {
  protected:
+  // What the server lists; a fixture that reads the fixed job lists says so.
+  qzserver::StandInServer::Options serverOptions_;
   void SetUp() override {
-    server_ = std::make_unique<qzserver::StandInServer>(qzserver::StandInServer::Options{});
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
     server_->Start();
     InterfacePtr<IQZMPrefData> prefs = SessionWorkspaceData<IQZMPrefData>();
     ASSERT_TRUE(prefs);

@@ -378,6 +378,8 @@ TEST_F(JobReadingTest, ProcessChildrenReplacesTheChildrenOnlyByAReplyThatHasSome
 
 class JobChildrenServerTest : public RecordServerTest {
  protected:
+  // The hierarchy and its children are the fixed job lists' own.
+  JobChildrenServerTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
   void SetUp() override {
     RecordServerTest::SetUp();
     InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
