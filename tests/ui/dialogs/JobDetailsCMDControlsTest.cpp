@@ -264,6 +264,7 @@ struct FieldSpec {
   bool nullable;
   std::vector<std::string> values;
   const char* defaultValue;
+  bool visible = true;  // the server may keep a field from the user's sight
 };
 
 std::string Escaped(const std::string& text) {
@@ -281,7 +282,7 @@ CQZCustomMetaDataFieldTO MakeField(const FieldSpec& spec, const char* profileID)
                     "</uniqueIdentifier><uiDataType>" + std::to_string(spec.uiType) + "</uiDataType><dataType>" +
                     std::to_string(spec.dataType) + "</dataType><multiple>" + (spec.multiple ? "true" : "false") +
                     "</multiple><nullable>" + (spec.nullable ? "true" : "false") +
-                    "</nullable><visible>true</visible><defaultValue>" + Escaped(spec.defaultValue) +
+                    "</nullable><visible>" + (spec.visible ? "true" : "false") + "</visible><defaultValue>" + Escaped(spec.defaultValue) +
                     "</defaultValue><valueList>";
   for (const std::string& value : spec.values) xml += "<v>" + Escaped(value) + "</v>";
   xml += std::string("</valueList><DNARef><r><name>Story</name><uniqueIdentifier>") + profileID +
@@ -401,8 +402,13 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheDefaultInNameOrderAndReadsB
                            EXPECT_EQ(PanelTitle(), "0x1aa100kQZUIJobDlgRequiredMetaDataPanelTitleKey");
                            // With QZ_SCREENS_DIR set (scripts/screens): one control of each kind.
                            const char* screens = std::getenv("QZ_SCREENS_DIR");
-                           if (screens && *screens)
+                           if (screens && *screens) {
                              HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-custom.png");
+                             // The other kinds lie below the panel's end:
+                             // scrolled to the end for a second picture.
+                             EXPECT_TRUE(HostUIUser::Wheel(kQZUIJobDlgMetaDataScrollPanelWidgetID, -1000));
+                             HostUIUser::Screenshot(std::string(screens) + "/1AA100-62000-custom-end.png");
+                           }
                          },
                          kCancelButtonWidgetID});
   CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
@@ -414,6 +420,37 @@ TEST_F(JobDetailsCMDDialogTest, EveryKindFillsFromTheDefaultInNameOrderAndReadsB
   EXPECT_TRUE(numberBoxShown) << "numbers get the number box";
   EXPECT_FALSE(textBoxShown);
   EXPECT_FALSE(required.empty()) << "the required field is marked";
+}
+
+// A field the server keeps from the user's sight gets no control, even when
+// it is required and has a default; the model's visible selector leaves it
+// out while the all-fields selector keeps it.
+TEST_F(JobDetailsCMDDialogTest, AnInvisibleFieldGetsNoControlAndTheModelLeavesItOut) {
+  UseFields({{"Shown", "F-SHOWN", 2, 1, false, true, {}, "seen"},
+             {"Hidden", "F-HIDDEN", 2, 1, false, false, {}, "", false},
+             {"Also hidden", "F-HIDDEN2", 0, 1, false, true, {"A", "B"}, "A", false}});
+  const auto names = [](const K2Vector<CQZCustomMetaDataFieldTO>& fields) {
+    std::vector<std::string> out;
+    for (const CQZCustomMetaDataFieldTO& field : fields) out.push_back(U8(field.GetName()));
+    return out;
+  };
+  EXPECT_EQ(names(utils_->GetCMDFieldsForProfile(PMString("P-STORY"), IQZConfigurationData::kVisibleFields)),
+            (std::vector<std::string>{"Shown"}));
+  EXPECT_EQ(names(utils_->GetCMDFieldsForProfile(PMString("P-STORY"), IQZConfigurationData::kAllFields)),
+            (std::vector<std::string>{"Shown", "Hidden", "Also hidden"}));
+  std::vector<std::string> labels;
+  bool okWithName = false;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Ferry")));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           for (IControlView* control : Controls()) labels.push_back(Label(control));
+                           okWithName = OKEnabled();
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Shown"}));
+  EXPECT_TRUE(okWithName) << "a required field the user cannot see does not hold OK back";
 }
 
 // OK follows the required fields: a required block with nothing chosen
