@@ -36,6 +36,34 @@ std::optional<std::string> JobName(const std::string& xml) {
   return std::string();
 }
 
+// A reference of a "JobTO" document ("dnaRefTO", "assignedTo"): its
+// unique identifier and name; empty when the document names none.
+struct JobRef {
+  std::string id;
+  std::string name;
+};
+JobRef JobRefOf(const std::string& xml, const std::string& element) {
+  JobRef ref;
+  std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "job.xml", "UTF-8",
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+      xmlFreeDoc);
+  xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  for (xmlNode* child = root ? root->children : nullptr; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE || element != reinterpret_cast<const char*>(child->name)) continue;
+    for (xmlNode* part = child->children; part; part = part->next) {
+      if (part->type != XML_ELEMENT_NODE) continue;
+      const std::string partName = reinterpret_cast<const char*>(part->name);
+      std::unique_ptr<xmlChar, void (*)(void*)> content(xmlNodeGetContent(part), xmlFree);
+      const std::string text = content ? reinterpret_cast<const char*>(content.get()) : "";
+      if (partName == "uniqueIdentifier") ref.id = text;
+      if (partName == "name") ref.name = text;
+    }
+    break;
+  }
+  return ref;
+}
+
 bool NameTaken(const JobStore& store, const std::string& name) {
   for (const StoredJob& job : store.All())
     if (!job.deleted && job.name == name) return true;
@@ -93,6 +121,18 @@ void Create(JobStore& store, const Request& request, Response& response, const S
   StoredJob job = NewJob(store, *name, FieldOf(request, "incrementName") == "true",
                          FieldOf(request, "checkOutJob") == "true", user);
   job.parentID = FieldOf(request, "jobParentID");
+  // The job keeps the profile and the assignee the client chose, as a
+  // server does: the user's job lists and filters go by them.
+  const JobRef profile = JobRefOf(FieldOf(request, "jobXML"), "dnaRefTO");
+  if (!profile.id.empty()) {
+    job.profileID = profile.id;
+    job.profileName = profile.name.empty() ? profile.id : profile.name;
+  }
+  const JobRef assignee = JobRefOf(FieldOf(request, "jobXML"), "assignedTo");
+  if (!assignee.id.empty()) {
+    job.assigneeID = assignee.id;
+    job.assigneeName = assignee.name;
+  }
   if (auto values = ReadCustomValues(FieldOf(request, "jobXML"))) MergeCustomValues(job, *values);
   store.Put(job);
   if (file)

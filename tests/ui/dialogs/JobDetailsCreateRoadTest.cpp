@@ -1,0 +1,135 @@
+// Creating a job as a user does, against the stand-in server's world: the
+// plug-ins start, the user logs in through the login dialog, chooses New job
+// from the plug-in's menu, names the job, picks its profile and presses OK.
+// The server keeps the job, and the jobs panel the user sees lists it
+// without being refreshed by hand: the creation broadcast reaches the panel.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "CJobsPanelUtils.h"
+#include "HostClock.h"
+#include "HostUIUser.h"
+#include "IDFile.h"
+#include "IDataBase.h"
+#include "IDocumentCommands.h"
+#include "IDocumentList.h"
+#include "IPageList.h"
+#include "UtilsBoss.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "IStartupShutdownService.h"
+#include "JobStore.h"
+#include "MainLoop.h"
+#include "PublishedFileHost.h"
+#include "QZExternalHost.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZJobDetailsConfirmation.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIJobDetailsDialogIDs.h"
+#include "QZUIMenus.h"
+#include "QZUIPaletteIDs.h"
+#include "UITestSupport.h"
+#include "WorldRoutes.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace job_details_create_road_test {
+
+constexpr const char* kNewJobName = "Ferry & Co Überfahrt";
+
+class JobDetailsCreateRoadTest : public qztest::LoggedInTest {
+ protected:
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString(regions_.BaseURL()));
+    server_ = std::make_unique<qzserver::StandInServer>(serverOptions_);
+    qzserver::InstallWorld(*server_);
+    server_->Start();
+    utils_->Logout();
+    prefs_->SetServerURL(PMString(server_->BaseURL()));
+    prefs_->SetRegionName(PMString());
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+    QZExternalHost::SetAddress(PMString());
+  }
+
+  // The server's job of that name, if it has one.
+  std::optional<qzserver::StoredJob> StoredNamed(const std::string& name) {
+    for (const qzserver::StoredJob& job : server_->Jobs().All())
+      if (job.name == name && !job.deleted) return job;
+    return std::nullopt;
+  }
+  static bool Lists(IQZJobsModel* model, const std::string& id) {
+    if (!model) return false;
+    for (int32 i = 0; i < model->GetJobCount(PMString(), kFalse); ++i)
+      if (model->GetJobID(i, PMString()).GetUTF8String() == id) return true;
+    return false;
+  }
+
+  qzserver::PublishedFileHost regions_;
+  qztest::TempDir folder_;
+};
+
+TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanelsTree) {
+  HostStartup::Startup();
+  InterfacePtr<IPanelMgr> panels(QueryPanelMgr());
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+  qzuitest::LogInThroughTheLoginDialog();
+  IControlView* panel = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+  ASSERT_TRUE(panel);
+  InterfacePtr<IQZJobsModel> model(panel, IID_IQZJOBSMODEL);
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return model->GetJobCount(PMString(), kFalse) > 0; }, 5000))
+      << "the panel lists the world's jobs after login";
+
+  // The working file: a layout the user saved, checked out as it is created,
+  // so that it is one of the user's jobs, which the first panel lists.
+  InterfacePtr<IDocumentList> documents = QueryDocumentList();
+  const UIDRef doc = documents->NewDoc(PMString("ferry.indd"));
+  InterfacePtr<IPageList> pages = InstantiateInterface<IPageList>(doc);
+  pages->InsertPage(0, 600, 800);
+  const std::string layoutPath = (folder_.path() / "ferry.indd").string();
+  InterfacePtr<IDocFileHandler> files = UtilsBoss::Query<IDocFileHandler>(IID_IDOCFILEHANDLER);
+  ASSERT_EQ(files->SaveAs(doc, IDFile(layoutPath), 0), kSuccess);
+  documents->CloseDoc(doc);
+  HostUIUser::QueueFileChoice(layoutPath);
+
+  bool okEnabled = false;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
+                           ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString(kNewJobName)));
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Layout")));
+                           ASSERT_TRUE(HostUIUser::Tick(kQZUIJobDlgCheckOutWidgetID, kTrue));
+                           IControlView* ok = qzuitest::Find(kOKButtonWidgetID);
+                           okEnabled = ok && ok->IsEnabled();
+                         }});
+  const PMString newJob((std::string(QZUIMenus::kPluginMenu) + ":0x1aa100kQZUINewJobMenuKey").c_str());
+  ASSERT_TRUE(HostUIUser::ChooseMenuItem(newJob));
+  ASSERT_TRUE(okEnabled);
+
+  std::optional<qzserver::StoredJob> created;
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { created = StoredNamed(kNewJobName);
+    return created && created->Current();
+  }, 5000))
+      << "the server keeps the new job with its working file";
+  EXPECT_EQ(created->profileID, "P-LAY");
+  EXPECT_EQ(created->checkedOutByID, "1") << "checked out to the user as it was created";
+  EXPECT_EQ(created->assigneeID, "U-3") << "the dialog's assignee, the user";
+  // No refresh by the user: the creation's broadcast has the panel list the
+  // job and its tree draw a row for it.
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] {
+        return Lists(model, created->id) &&
+               HostUIUser::RowWidget(kQZUIJobsTreeWidgetID, QZJobsTONodeID::Create(PMString(created->id.c_str())),
+                                     panel) != nullptr;
+      },
+      5000))
+      << "the jobs panel's tree shows the new job " << created->id;
+}
+
+}  // namespace job_details_create_road_test
