@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "BroadcastRecorder.h"
 #include "CJobsPanelUtils.h"
 #include "HostClock.h"
 #include "HostUIUser.h"
@@ -99,6 +100,7 @@ TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanels
   documents->CloseDoc(doc);
   HostUIUser::QueueFileChoice(layoutPath);
 
+  qztest::BroadcastRecorder recorder;
   bool okEnabled = false;
   HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] {
                            ASSERT_TRUE(HostUIUser::Press(kQZUIJobDlgChooseWorkingFileWidgetID));
@@ -120,8 +122,19 @@ TEST_F(JobDetailsCreateRoadTest, AJobCreatedThroughTheDialogShowsInTheJobsPanels
   EXPECT_EQ(created->profileID, "P-LAY");
   EXPECT_EQ(created->checkedOutByID, "1") << "checked out to the user as it was created";
   EXPECT_EQ(created->assigneeID, "U-3") << "the dialog's assignee, the user";
-  // No refresh by the user: the creation's broadcast has the panel list the
-  // job and its tree draw a row for it.
+  // The creation message reaches the subject the panels listen on...
+  constexpr int32 kJobCreatedMsg = 0x1A4F1C;
+  EXPECT_TRUE(HostMainLoop::RunUntil(
+      [&] {
+        qztest::BroadcastRecorder::Drain();
+        for (const auto& delivery : recorder.Delivered())
+          if (delivery.messageID == kJobCreatedMsg) return true;
+        return false;
+      },
+      5000))
+      << "the panels hear of the new job";
+  // ...and, with no refresh by the user, the panel lists the job and its
+  // tree draws a row for it once the message was handled.
   EXPECT_TRUE(HostMainLoop::RunUntil(
       [&] {
         return Lists(model, created->id) &&
