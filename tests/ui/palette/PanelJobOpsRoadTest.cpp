@@ -1,0 +1,184 @@
+// A shown jobs panel against the stand-in server, its job operations chosen
+// as the plug-in's menu runs them on the panel's selection: check-out with
+// the selected jobs' children, each job asked for once, and the check-out
+// cancelled again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
+#include "IJobsPanelController.h"
+#include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
+#include "JobRoutes.h"
+#include "JobStateRoutes.h"
+#include "MainLoop.h"
+#include "ITreeViewController.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_job_ops_road_test {
+
+namespace {
+
+constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
+
+class PanelJobOpsRoadTest : public qztest::LoggedInTest {
+ protected:
+  PanelJobOpsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    LogInToNewServer();
+    HostStartup::Startup();
+    panels_ = InterfacePtr<IPanelMgr>(QueryPanelMgr());
+    ASSERT_TRUE(panels_);
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels_->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    QZUIUtils::PostLoginProcess();
+    utils_->LoadFilters();
+    CJobsPanelUtils::SetDefaultPanel();
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    ASSERT_TRUE(controller_ && model_);
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
+
+  // A draft job with a working file on the server, held by nobody.
+  void PutJob(const std::string& id, const std::string& parentID) {
+    qzserver::StoredJob stored;
+    stored.id = id;
+    stored.name = id;
+    stored.statusID = "S1";
+    stored.parentID = parentID;
+    server_->Jobs().Put(stored);
+    server_->Jobs().AddRevision(id, id + ".txt", "Text of " + id, 1767225600000LL);
+  }
+  static std::string JobXml(const std::string& id, const std::string& children = "") {
+    std::string xml = "<modelObjectTO class=\"JobTO\"><name>" + id + "</name><uniqueIdentifier>" + id +
+                      "</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1"
+                      "</uniqueIdentifier></workflowStatusRef>";
+    if (!children.empty()) xml += "<children>" + children + "</children>";
+    return xml + "</modelObjectTO>";
+  }
+  void Run(ActionID action) {
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), action, GSysPoint(), tree);
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  }
+  std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
+    std::vector<qzserver::RecordedRequest> found;
+    for (const auto& request : server_->Requests())
+      if (request.path == path) found.push_back(request);
+    return found;
+  }
+  std::string HolderOf(const std::string& id) const { return server_->Jobs().Get(id)->checkedOutByName; }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    return told;
+  }
+
+  InterfacePtr<IPanelMgr> panels_;
+  IControlView* panel_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+// A parent and one of its children both selected: check-out with children
+// takes the parent and both children, the selected child once, in one
+// request; cancelling the check-out gives all three back.
+TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesThemBack) {
+  PutJob("CW-P", "");
+  PutJob("CW-C1", "CW-P");
+  PutJob("CW-C2", "CW-P");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
+                          JobXml("CW-P", JobXml("CW-C1") + JobXml("CW-C2")) + "</resultList></ServerResponse>"));
+  ASSERT_EQ(model_->GetChildrenJobIDs(PMString("CW-P")), (K2Vector<PMString>{PMString("CW-C1"), PMString("CW-C2")}))
+      << "the panel's model holds the parent's children";
+  // The user opens the parent's row to select a child beside it.
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  InterfacePtr<ITreeViewMgr> rows(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  InterfacePtr<IControlView> panelView(panel_, IID_ICONTROLVIEW);
+  rows->ExpandNode(QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(PMString("CW-P"), panelView)));
+  ASSERT_TRUE(controller_->IsNodeExpanded(PMString("CW-P")));
+  K2Vector<PMString> selected{PMString("CW-P"), PMString("CW-C1")};
+  auto selectRows = [&] {
+    return HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
+                                      {QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(selected[0], panelView)),
+                                       QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(selected[1], panelView))},
+                                      panel_);
+  };
+  ASSERT_TRUE(selectRows());
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  server_->ClearRequests();
+  HostUIUser::Reset();
+
+  Run(0x1AA110);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("CW-C2") == "Demo User"; }, 5000))
+      << "the unselected child was checked out with its parent";
+  for (const char* id : {"CW-P", "CW-C1", "CW-C2"}) EXPECT_EQ(HolderOf(id), "Demo User") << id;
+  const auto checkouts = RequestsTo(kCheckOutPath);
+  ASSERT_EQ(checkouts.size(), 1u) << "one request for the whole selection";
+  // The check-out's pairs: the parent, then its children, the selected
+  // child not repeated.
+  std::string pairs;
+  for (const auto& item : checkouts[0].formItems)
+    if (item.first == "jobContextPair") pairs = item.second;
+  EXPECT_EQ(pairs, "CW-P:,CW-C1:,CW-C2:");
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  for (const char* id : {"CW-P", "CW-C1", "CW-C2"}) EXPECT_TRUE(model_->IsJobCheckedOut(PMString(id))) << id;
+
+  // Cancel Check-Out on the same two selected rows, confirmed: the
+  // selection's jobs are released on the server.
+  ASSERT_TRUE(selectRows());
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  ASSERT_GT(controller_->CanAbortCheckout(), 0) << "the user holds the selection";
+  server_->ClearRequests();
+  HostUIUser::Reset();
+  HostUIUser::Turn confirm;
+  confirm.expectRsrcID = kQZUIConfirmationDialogRsrcID;
+  confirm.end = kOKButtonWidgetID;
+  HostUIUser::QueueTurn(confirm);
+  Run(0x1AA114);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked first";
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("CW-P").empty() && HolderOf("CW-C1").empty(); }, 5000))
+      << HolderOf("CW-P") << " / " << HolderOf("CW-C1");
+  const auto cancels = RequestsTo(qzserver::kCancelCheckoutPath);
+  ASSERT_EQ(cancels.size(), 1u);
+  std::string cancelled;
+  for (const auto& item : cancels[0].formItems)
+    if (item.first == "jobIdentifier") cancelled = item.second;
+  EXPECT_EQ(cancelled, "CW-P,CW-C1") << "the selection, each job once";
+  EXPECT_EQ(HolderOf("CW-C2"), "Demo User") << "an unselected child stays checked out";
+  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-P")));
+  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-C1")));
+}
+
+}  // namespace
+
+}  // namespace panel_job_ops_road_test
