@@ -179,6 +179,47 @@ TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesTh
   EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-C1")));
 }
 
+
+// Single check-in with two jobs selected: the details dialog for check-in
+// opens only when exactly one of them is still a job on the server; with
+// both live it does not open.
+TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivingRecord) {
+  PutJob("9101", "");
+  PutJob("9102", "");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("9101") + JobXml("9102") +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  K2Vector<PMString> both{PMString("9101"), PMString("9102")};
+  auto detailsDialogs = [] {
+    int opened = 0;
+    for (const auto& record : HostUIUser::GetRecord()) opened += record.rsrcID == kQZUIJobDetailsDialogRsrcID;
+    return opened;
+  };
+
+  controller_->SelectJobs(both, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), both);
+  // Both checked out to the user from the panel first.
+  Run(0x1AA10F);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9101") == "Demo User" && HolderOf("9102") == "Demo User"; },
+                                     5000));
+  controller_->SelectJobs(both, 0);
+  HostUIUser::Reset();
+  Run(0x1AA134);
+  EXPECT_EQ(detailsDialogs(), 0) << "two live records: no single check-in";
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  server_->Jobs().Update("9102", [](qzserver::StoredJob& job) { job.deleted = true; });
+  controller_->SelectJobs(both, 0);
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  server_->ClearRequests();
+  Run(0x1AA134);
+  EXPECT_EQ(detailsDialogs(), 1) << "the one record left is checked in through the dialog";
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  ASSERT_EQ(Messages().size(), 1u) << "the user is told the deleted job cannot be checked in";
+  EXPECT_NE(Messages()[0].find("9102"), std::string::npos) << Messages()[0];
+}
+
 }  // namespace
 
 }  // namespace panel_job_ops_road_test
