@@ -220,6 +220,26 @@ TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivin
   EXPECT_NE(Messages()[0].find("9102"), std::string::npos) << Messages()[0];
 }
 
+
+// Edit from the panel: the job is locked (checked out to the user) while
+// its details dialog is open; the dialog cancelled, the lock is given back
+// on the server.
+TEST_F(PanelJobOpsRoadTest, EditLocksTheJobWhileTheDialogIsOpenAndUnlocksItWhenCancelled) {
+  PutJob("9201", "");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("9201") +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  controller_->SelectJobs(K2Vector<PMString>{PMString("9201")}, 0);
+  HostUIUser::Reset();
+  std::string heldWhileOpen;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { heldWhileOpen = HolderOf("9201"); }, kCancelButtonWidgetID});
+  Run(0x1AA130);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the details dialog opened";
+  EXPECT_EQ(heldWhileOpen, "Demo User") << "locked while the dialog is open";
+  EXPECT_EQ(HolderOf("9201"), "") << "cancelled: the lock is given back";
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
 }  // namespace
 
 }  // namespace panel_job_ops_road_test
