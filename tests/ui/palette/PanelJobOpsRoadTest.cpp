@@ -222,22 +222,44 @@ TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivin
 
 
 // Edit from the panel: the job is locked (checked out to the user) while
-// its details dialog is open; the dialog cancelled, the lock is given back
-// on the server.
-TEST_F(PanelJobOpsRoadTest, EditLocksTheJobWhileTheDialogIsOpenAndUnlocksItWhenCancelled) {
-  PutJob("9201", "");
-  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("9201") +
+// its details dialog is open; cancelled, the lock is given back on the
+// server; saved, the lock is the dialog's save's to end, not the action's.
+TEST_F(PanelJobOpsRoadTest, EditKeepsTheLockOnlyWhenTheDialogSaves) {
+  const struct {
+    const char* id;
+    WidgetID answer;
+    size_t unlocks;
+  } cases[] = {{"9201", kCancelButtonWidgetID, 1}, {"9202", kOKButtonWidgetID, 0}};
+  std::string list;
+  for (const auto& c : cases) {
+    PutJob(c.id, "");
+    // As the server lists it: with the time it was last changed.
+    std::string xml = JobXml(c.id);
+    xml.insert(xml.rfind("</modelObjectTO>"),
+               "<lastModified>" + std::to_string(server_->Jobs().Get(c.id)->lastModifiedMs) + "</lastModified>");
+    list += xml;
+  }
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
                           "</resultList></ServerResponse>"));
   ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
-  controller_->SelectJobs(K2Vector<PMString>{PMString("9201")}, 0);
-  HostUIUser::Reset();
-  std::string heldWhileOpen;
-  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { heldWhileOpen = HolderOf("9201"); }, kCancelButtonWidgetID});
-  Run(0x1AA130);
-  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the details dialog opened";
-  EXPECT_EQ(heldWhileOpen, "Demo User") << "locked while the dialog is open";
-  EXPECT_EQ(HolderOf("9201"), "") << "cancelled: the lock is given back";
-  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    controller_->SelectJobs(K2Vector<PMString>{PMString(c.id)}, 0);
+    HostUIUser::Reset();
+    std::string heldWhileOpen;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { heldWhileOpen = HolderOf(c.id); }, c.answer});
+    server_->ClearRequests();
+    Run(0x1AA130);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the details dialog opened";
+    EXPECT_EQ(heldWhileOpen, "Demo User") << "locked while the dialog is open";
+    EXPECT_EQ(RequestsTo(qzserver::kCancelCheckoutPath).size(), c.unlocks);
+    if (c.unlocks) {
+      EXPECT_EQ(HolderOf(c.id), "") << "cancelled: the lock is given back";
+    } else {
+      EXPECT_EQ(RequestsTo("/home/rest/job/unifiedSave.xml").size(), 1u) << "saved: the save is the dialog's";
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+  }
 }
 
 }  // namespace
