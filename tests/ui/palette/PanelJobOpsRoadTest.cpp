@@ -224,7 +224,7 @@ TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivin
 // Edit from the panel: the job is locked (checked out to the user) while
 // its details dialog is open; cancelled, the lock is given back on the
 // server; saved, the lock is the dialog's save's to end, not the action's.
-TEST_F(PanelJobOpsRoadTest, EditKeepsTheLockOnlyWhenTheDialogSaves) {
+TEST_F(PanelJobOpsRoadTest, EditUnlocksWhenTheDialogIsCancelledAndSendsNoUnlockAfterASave) {
   const struct {
     const char* id;
     WidgetID answer;
