@@ -1,0 +1,271 @@
+// A shown jobs panel against the stand-in server, its job operations chosen
+// as the plug-in's menu runs them on the panel's selection: check-out with
+// the selected jobs' children, each job asked for once, and the check-out
+// cancelled again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CJobsPanelUtils.h"
+#include "CmdUtils.h"
+#include "ComponentModel.h"
+#include "HostUI.h"
+#include "HostUIUser.h"
+#include "IActionComponent.h"
+#include "IActiveContext.h"
+#include "IJobsPanelController.h"
+#include "IPanelMgr.h"
+#include "IStartupShutdownService.h"
+#include "JobRoutes.h"
+#include "JobStateRoutes.h"
+#include "MainLoop.h"
+#include "ITreeViewController.h"
+#include "QZJobsTONodeID.h"
+#include "QZUIID.h"
+#include "QZUIJobDetailsDialog.h"
+#include "QZUIPaletteIDs.h"
+#include "QZUIUtils.h"
+#include "QZWorkspaceData.h"
+#include "UITestSupport.h"
+
+// Compiled in one batch with other test files: its names stay its own.
+namespace panel_job_ops_road_test {
+
+namespace {
+
+constexpr const char* kCheckOutPath = "/home/rest/job/checkOutJobContextPairs.xml";
+
+class PanelJobOpsRoadTest : public qztest::LoggedInTest {
+ protected:
+  PanelJobOpsRoadTest() { serverOptions_.jobLists = qzserver::StandInServer::Options::JobLists::kFixtureLists; }
+  void SetUp() override {
+    qzuitest::RegisterUIStrings();
+    HostUIUser::Reset();
+    LogInToNewServer();
+    HostStartup::Startup();
+    panels_ = InterfacePtr<IPanelMgr>(QueryPanelMgr());
+    ASSERT_TRUE(panels_);
+    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels_->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
+    QZUIUtils::PostLoginProcess();
+    utils_->LoadFilters();
+    CJobsPanelUtils::SetDefaultPanel();
+    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
+    ASSERT_TRUE(panel_);
+    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
+    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    ASSERT_TRUE(controller_ && model_);
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+    server_->ClearRequests();
+  }
+  void TearDown() override {
+    HostStartup::Shutdown();
+    HostUIUser::Reset();
+  }
+
+  // A draft job with a working file on the server, held by nobody.
+  void PutJob(const std::string& id, const std::string& parentID) {
+    qzserver::StoredJob stored;
+    stored.id = id;
+    stored.name = id;
+    stored.statusID = "S1";
+    stored.parentID = parentID;
+    server_->Jobs().Put(stored);
+    server_->Jobs().AddRevision(id, id + ".txt", "Text of " + id, 1767225600000LL);
+  }
+  static std::string JobXml(const std::string& id, const std::string& children = "") {
+    std::string xml = "<modelObjectTO class=\"JobTO\"><name>" + id + "</name><uniqueIdentifier>" + id +
+                      "</uniqueIdentifier><workflowStatusRef><name>Draft</name><uniqueIdentifier>S1"
+                      "</uniqueIdentifier></workflowStatusRef>";
+    if (!children.empty()) xml += "<children>" + children + "</children>";
+    return xml + "</modelObjectTO>";
+  }
+  void Run(ActionID action) {
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(kQZUIActionComponentBoss, IID_IACTIONCOMPONENT));
+    IControlView* tree = controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID);
+    actions->DoAction(HostUI::GetActiveContext(tree), action, GSysPoint(), tree);
+    ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  }
+  std::vector<qzserver::RecordedRequest> RequestsTo(const std::string& path) const {
+    std::vector<qzserver::RecordedRequest> found;
+    for (const auto& request : server_->Requests())
+      if (request.path == path) found.push_back(request);
+    return found;
+  }
+  std::string HolderOf(const std::string& id) const { return server_->Jobs().Get(id)->checkedOutByName; }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> told;
+    for (const auto& record : HostUIUser::GetRecord())
+      if (record.rsrcID == kQZUIMessageDialogRsrcID) told.push_back(qzuitest::MessageOf(record));
+    return told;
+  }
+
+  InterfacePtr<IPanelMgr> panels_;
+  IControlView* panel_ = nullptr;
+  InterfacePtr<IJobsPanelController> controller_;
+  InterfacePtr<IQZJobsModel> model_;
+};
+
+// A parent and one of its children both selected: check-out with children
+// takes the parent and both children, the selected child once, in one
+// request; cancelling the check-out gives all three back.
+TEST_F(PanelJobOpsRoadTest, CheckOutWithChildrenTakesEachJobOnceAndCancelGivesThemBack) {
+  PutJob("CW-P", "");
+  PutJob("CW-C1", "CW-P");
+  PutJob("CW-C2", "CW-P");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" +
+                          JobXml("CW-P", JobXml("CW-C1") + JobXml("CW-C2")) + "</resultList></ServerResponse>"));
+  ASSERT_EQ(model_->GetChildrenJobIDs(PMString("CW-P")), (K2Vector<PMString>{PMString("CW-C1"), PMString("CW-C2")}))
+      << "the panel's model holds the parent's children";
+  // The user opens the parent's row to select a child beside it.
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  InterfacePtr<ITreeViewMgr> rows(controller_->GetWidgetControlView(kQZUIJobsTreeWidgetID), IID_ITREEVIEWMGR);
+  ASSERT_TRUE(rows);
+  InterfacePtr<IControlView> panelView(panel_, IID_ICONTROLVIEW);
+  rows->ExpandNode(QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(PMString("CW-P"), panelView)));
+  ASSERT_TRUE(controller_->IsNodeExpanded(PMString("CW-P")));
+  K2Vector<PMString> selected{PMString("CW-P"), PMString("CW-C1")};
+  auto selectRows = [&] {
+    return HostUIUser::SelectTreeRows(kQZUIJobsTreeWidgetID,
+                                      {QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(selected[0], panelView)),
+                                       QZJobsTONodeID::Create(CJobsPanelUtils::MakeJobID(selected[1], panelView))},
+                                      panel_);
+  };
+  ASSERT_TRUE(selectRows());
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  server_->ClearRequests();
+  HostUIUser::Reset();
+
+  Run(0x1AA110);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("CW-C2") == "Demo User"; }, 5000))
+      << "the unselected child was checked out with its parent";
+  for (const char* id : {"CW-P", "CW-C1", "CW-C2"}) EXPECT_EQ(HolderOf(id), "Demo User") << id;
+  const auto checkouts = RequestsTo(kCheckOutPath);
+  ASSERT_EQ(checkouts.size(), 1u) << "one request for the whole selection";
+  // The check-out's pairs: the parent, then its children, the selected
+  // child not repeated.
+  std::string pairs;
+  for (const auto& item : checkouts[0].formItems)
+    if (item.first == "jobContextPair") pairs = item.second;
+  EXPECT_EQ(pairs, "CW-P:,CW-C1:,CW-C2:");
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  for (const char* id : {"CW-P", "CW-C1", "CW-C2"}) EXPECT_TRUE(model_->IsJobCheckedOut(PMString(id))) << id;
+
+  // Cancel Check-Out on the same two selected rows, confirmed: the
+  // selection's jobs are released on the server.
+  ASSERT_TRUE(selectRows());
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), selected);
+  ASSERT_GT(controller_->CanAbortCheckout(), 0) << "the user holds the selection";
+  server_->ClearRequests();
+  HostUIUser::Reset();
+  HostUIUser::Turn confirm;
+  confirm.expectRsrcID = kQZUIConfirmationDialogRsrcID;
+  confirm.end = kOKButtonWidgetID;
+  HostUIUser::QueueTurn(confirm);
+  Run(0x1AA114);
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the user was asked first";
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("CW-P").empty() && HolderOf("CW-C1").empty(); }, 5000))
+      << HolderOf("CW-P") << " / " << HolderOf("CW-C1");
+  const auto cancels = RequestsTo(qzserver::kCancelCheckoutPath);
+  ASSERT_EQ(cancels.size(), 1u);
+  std::string cancelled;
+  for (const auto& item : cancels[0].formItems)
+    if (item.first == "jobIdentifier") cancelled = item.second;
+  EXPECT_EQ(cancelled, "CW-P,CW-C1") << "the selection, each job once";
+  EXPECT_EQ(HolderOf("CW-C2"), "Demo User") << "an unselected child stays checked out";
+  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-P")));
+  EXPECT_FALSE(model_->IsJobCheckedOut(PMString("CW-C1")));
+}
+
+
+// Single check-in with two jobs selected: the details dialog for check-in
+// opens only when exactly one of them is still a job on the server; with
+// both live it does not open.
+TEST_F(PanelJobOpsRoadTest, SingleCheckInOpensTheDialogOnlyForExactlyOneSurvivingRecord) {
+  // Under the Qt back end this road crashes in a label's text layout (a
+  // QTextDocument made on another thread); the headless road still runs.
+  if (std::getenv("QT_QPA_PLATFORM")) GTEST_SKIP() << "crashes under the Qt back end: a label laid out off its thread";
+  PutJob("9101", "");
+  PutJob("9102", "");
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + JobXml("9101") + JobXml("9102") +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  K2Vector<PMString> both{PMString("9101"), PMString("9102")};
+  auto detailsDialogs = [] {
+    int opened = 0;
+    for (const auto& record : HostUIUser::GetRecord()) opened += record.rsrcID == kQZUIJobDetailsDialogRsrcID;
+    return opened;
+  };
+
+  controller_->SelectJobs(both, 0);
+  ASSERT_EQ(controller_->GetSelectedJobs(0, 1), both);
+  // Both checked out to the user from the panel first.
+  Run(0x1AA10F);
+  ASSERT_TRUE(HostMainLoop::RunUntil([&] { return HolderOf("9101") == "Demo User" && HolderOf("9102") == "Demo User"; },
+                                     5000));
+  controller_->SelectJobs(both, 0);
+  HostUIUser::Reset();
+  Run(0x1AA134);
+  EXPECT_EQ(detailsDialogs(), 0) << "two live records: no single check-in";
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  server_->Jobs().Update("9102", [](qzserver::StoredJob& job) { job.deleted = true; });
+  controller_->SelectJobs(both, 0);
+  HostUIUser::Reset();
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, nullptr, kCancelButtonWidgetID});
+  server_->ClearRequests();
+  Run(0x1AA134);
+  EXPECT_EQ(detailsDialogs(), 1) << "the one record left is checked in through the dialog";
+  EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0);
+  ASSERT_EQ(Messages().size(), 1u) << "the user is told the deleted job cannot be checked in";
+  EXPECT_NE(Messages()[0].find("9102"), std::string::npos) << Messages()[0];
+}
+
+
+// Edit from the panel: the job is locked (checked out to the user) while
+// its details dialog is open; cancelled, the lock is given back on the
+// server; saved, the lock is the dialog's save's to end, not the action's.
+TEST_F(PanelJobOpsRoadTest, EditUnlocksWhenTheDialogIsCancelledAndSendsNoUnlockAfterASave) {
+  const struct {
+    const char* id;
+    WidgetID answer;
+    size_t unlocks;
+  } cases[] = {{"9201", kCancelButtonWidgetID, 1}, {"9202", kOKButtonWidgetID, 0}};
+  std::string list;
+  for (const auto& c : cases) {
+    PutJob(c.id, "");
+    // As the server lists it: with the time it was last changed.
+    std::string xml = JobXml(c.id);
+    xml.insert(xml.rfind("</modelObjectTO>"),
+               "<lastModified>" + std::to_string(server_->Jobs().Get(c.id)->lastModifiedMs) + "</lastModified>");
+    list += xml;
+  }
+  model_->Create(PMString("<ServerResponse><success>true</success><resultList>" + list +
+                          "</resultList></ServerResponse>"));
+  ASSERT_TRUE(HostMainLoop::RunUntil([] { return CmdUtils::CountScheduledCmds() == 0; }, 5000));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    controller_->SelectJobs(K2Vector<PMString>{PMString(c.id)}, 0);
+    HostUIUser::Reset();
+    std::string heldWhileOpen;
+    HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID, [&] { heldWhileOpen = HolderOf(c.id); }, c.answer});
+    server_->ClearRequests();
+    Run(0x1AA130);
+    EXPECT_EQ(HostUIUser::CountQueuedTurns(), 0) << "the details dialog opened";
+    EXPECT_EQ(heldWhileOpen, "Demo User") << "locked while the dialog is open";
+    EXPECT_EQ(RequestsTo(qzserver::kCancelCheckoutPath).size(), c.unlocks);
+    if (c.unlocks) {
+      EXPECT_EQ(HolderOf(c.id), "") << "cancelled: the lock is given back";
+    } else {
+      EXPECT_EQ(RequestsTo("/home/rest/job/unifiedSave.xml").size(), 1u) << "saved: the save is the dialog's";
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+  }
+}
+
+}  // namespace
+
+}  // namespace panel_job_ops_road_test
