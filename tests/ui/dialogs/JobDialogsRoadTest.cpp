@@ -12,6 +12,7 @@
 #include "CJobsPanelController.h"
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -223,6 +224,47 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
   EXPECT_EQ(Item(restored[0], "versionName"), "1 " + job.GetUTF8String());
 }
 
+// View opens the row picked: enabled for an earlier version the user may
+// read, it schedules the version's download, which asks the server for that
+// version's file.
+TEST_F(JobDialogsRoadTest, ManageVersionsViewsTheRowPicked) {
+  GrantProofRights();
+  const PMString job("H21");
+  ShowChildren(PMString("H2"));
+  SelectChild(job, PMString("H2"));
+  bool viewBeforeAnyRow = true, viewAtSecondRow = false;
+  Choose(kManageVersionsAction, kQZUIManageVersionsDialogRsrcID, [&] {
+    IControlView* view = qzuitest::Find(kQZUIViewVersionButtonWidgetID);
+    ASSERT_TRUE(view);
+    viewBeforeAnyRow = view->IsEnabled();
+    IControlView* list = qzuitest::Find(kQZUIVersionsListBoxWidgetID);
+    InterfacePtr<IViewListBoxControlData> rows(list, IID_IVIEWLISTBOXCONTROLDATA);
+    ASSERT_TRUE(rows && rows->Length() == 2);
+    if (HostUI::GetBackend())
+      HostUIUser::Click(kQZUIVersionCreatedByWidgetID, rows->Get(1));
+    else
+      ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
+    viewAtSecondRow = view->IsEnabled();
+    ASSERT_TRUE(HostUIUser::Press(kQZUIViewVersionButtonWidgetID));
+    if (qzuitest::Find(kQZUIVersionsListBoxWidgetID)) ASSERT_TRUE(HostUIUser::PressCancel());
+  });
+  EXPECT_FALSE(viewBeforeAnyRow) << "nothing picked, nothing to view";
+  EXPECT_TRUE(viewAtSecondRow);
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  std::string paths;
+  const auto asked = [&] {
+    paths.clear();
+    for (const auto& request : server_->Requests()) {
+      paths += request.path + " ";
+      if (request.path.find("ersion") != std::string::npos && request.path != "/home/rest/job/fetchAllVersions.xml")
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(HostMainLoop::RunUntil(asked, 5000)) << paths;
+  EXPECT_TRUE(RequestsTo("/home/rest/job/restoreToVersion.xml").empty()) << "viewing restores nothing";
+}
+
 TEST_F(JobDialogsRoadTest, RenameRefusesAnEmptyNameOrAForbiddenCharacterAndSendsTheNameWithItsExtension) {
   // The web desk's image, whose working file is "homepage banner.psd".
   const PMString job("H21");
@@ -419,6 +461,53 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
   const auto sent = RequestsTo("/home/rest/job/removeJob.xml");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+}
+
+// A parent and its child selected: delete lists and removes the parent only
+// (its child goes with it), and assign sends both jobs, each once, in one
+// request. The session gives every right in the Draft status too.
+TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnce) {
+  prefs_->SetSessionInfo(PMString(
+      "<reply><resultList><SessionInfoTO><userName>demo</userName><roles><role>ROLE_INDESIGN_PI_USER</role></roles>"
+      "<statusRights><StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier>"
+      "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly>"
+      "<canMarkForDeletion>true</canMarkForDeletion><canChangeAssignment>true</canChangeAssignment>"
+      "</StatusRightsTO></statusRights></SessionInfoTO></resultList></reply>"));
+  for (const auto& job : {std::pair<const char*, const char*>{"H1", "Magazine 2027"}, {"H11", "Spring Issue"}}) {
+    qzserver::StoredJob stored;
+    stored.id = job.first;
+    stored.name = job.second;
+    server_->Jobs().Put(stored);
+  }
+  ShowChildren(PMString("H1"));
+  const auto selectParentAndChild = [&] {
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(
+        kQZUIJobsTreeWidgetID,
+        {QZJobsTONodeID::Create(PMString("H1")),
+         QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H11"), PMString("H1")))},
+        panel_));
+  };
+
+  selectParentAndChild();
+  Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Carol Diaz")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  const auto assigned = RequestsTo("/home/rest/job/assignAndAddNote.xml");
+  ASSERT_EQ(assigned.size(), 1u);
+  EXPECT_EQ(Item(assigned[0], "jobIdentifier"), "H1,H11") << "both jobs, each once";
+
+  selectParentAndChild();
+  std::string names;
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
+    names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_EQ(names, "Magazine 2027") << "the child goes with its parent";
+  const auto removed = RequestsTo("/home/rest/job/removeJob.xml");
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(Item(removed[0], "jobIdentifier"), "H1");
 }
 
 TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheSecondButton) {
