@@ -24,6 +24,7 @@
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
 #include "QZUIPreviewIDs.h"
+#include "QZUIShellIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 

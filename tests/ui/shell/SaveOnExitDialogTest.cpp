@@ -493,15 +493,15 @@ TEST_F(SaveOnExitDialogTest, TheCheckInCommandHandsItsListToTheJobsModelInTheFor
     std::vector<const char*> jobs;
     bool foreground;
     const char* modelEntry;
-  } cases[] = {{{}, false, "CheckIn"},
-               {{}, true, "CheckInForeground"},
-               {{"7101"}, true, "CheckInForeground"},
-               {{"7102"}, false, "CheckIn"}};
+  } cases[] = {{{}, false, "CheckIn : arrJobIDs : ENTER"},
+               {{}, true, "CheckInForeground : arrJobIDs"},
+               {{"7101"}, true, "CheckInForeground : arrJobIDs"},
+               {{"7102"}, false, "CheckIn : arrJobIDs : ENTER"}};
   const auto entries = [&](const std::string& entry) {
     // Asking for the log's path takes its buffered lines to the file.
     const auto lines = qztest::ReadLogLines(utils_->GetQuzaraLogFilePath().GetUTF8String());
     return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return line.find("CQZJobsModel - " + entry + " : arrJobIDs") != std::string::npos;
+      return line.find("CQZJobsModel - " + entry) != std::string::npos;
     });
   };
   for (const auto& c : cases) {
