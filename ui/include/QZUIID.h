@@ -202,8 +202,8 @@ constexpr PMIID IID_IQZUICHECKINFOREGROUND{0x1AA11C};    // bool
 constexpr ImplementationID kQZUISaveOnExitDialogControllerImpl{0x1AA15D};
 constexpr ImplementationID kQZUISaveOnExitDialogObserverImpl{0x1AA15E};
 constexpr ClassID kQZUIInitiateCheckinCmdBoss{0x1AA14A};
+constexpr ImplementationID kQZUIInitiateCheckinCmdImpl{0x1AA17B};
 // No fixed numbers elsewhere:
-constexpr ImplementationID kQZUIInitiateCheckinCmdImpl{0x1AA220};
 constexpr ClassID kQZUISaveOnExitDialogBoss{0x1AA220};
 // On the session workspace's subject: the model closes another managed
 // document while the prompt is open (changed-by: a heap PMString job ID).

@@ -4,6 +4,7 @@
 // panel's widget ID — on the boss of the flavor's data-exchange handler,
 // where the drop targets read them.
 #include <memory>
+#include <vector>
 
 #include "ComponentModel.h"
 #include "HostDragDrop.h"
@@ -28,6 +29,14 @@ class CQZUIJobNodeDEHandler : public CDataExchangeHandlerFor {
  public:
   using CDataExchangeHandlerFor::CDataExchangeHandlerFor;
   PMFlavor GetFlavor() const override { return kQZUIJobNodeFlavor; }
+  // A job dragged onto the desktop is offered as the desktop's flavor, so
+  // the drop is not refused there; it carries no bytes of its own.
+  void AddExternalizeableFlavorsToList(std::vector<PMFlavor>* flavors) const override {
+    if (flavors) flavors->push_back(kDesktopExternalFlavor);
+  }
+  // Nothing is written for the desktop flavor: the host's streams close
+  // themselves when their last reference goes, so there is nothing to finish.
+  ErrorCode Externalize(IPMUnknown*, PMFlavor, IPMStream*) override { return kSuccess; }
 };
 CREATE_PMINTERFACE(CQZUIJobNodeDEHandler, kQZUIJobNodeDEHandlerImpl)
 

@@ -22,13 +22,21 @@ class CQZUIInitiateCheckinCmd : public Command {
     QZUIUtils::LogInfo("CQZUIInitiateCheckinCmd", "Do", "");
     try {
       InterfacePtr<IQZUIJobIDListData> list(this, IID_IQZUIJOBIDLIST);
+      if (!list) return;
+      K2Vector<PMString> jobs = list->Get();
+      // Without the flag the command cannot know whether the host is
+      // quitting, and a guess could leave the quit waiting or not waiting
+      // for the check-in: it does nothing.
       InterfacePtr<IBoolData> foreground(this, IID_IQZUICHECKINFOREGROUND);
-      K2Vector<PMString> jobs = list ? list->Get() : K2Vector<PMString>();
+      if (!foreground) return;
       InterfacePtr<IQZJobsModel> model = PanelModel();
       if (!model) model = QZUIWorkspaceObjects::Query<IQZJobsModel>();
-      if (!model || jobs.empty()) return;
-      if (foreground && foreground->Get())
-        model->CheckInForeground(jobs, CJobsPanelUtils::GetQuzaraPanelID());
+      if (!model) return;
+      // An empty list still goes to the model, which drops the IDs it cannot
+      // check in and logs the request. Panel ID -1 lets the model report to
+      // its own panel.
+      if (foreground->Get())
+        model->CheckInForeground(jobs, -1);
       else
         model->CheckIn(jobs, -1, PMString());
     } catch (const std::exception& failure) {

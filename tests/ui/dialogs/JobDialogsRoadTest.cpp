@@ -12,6 +12,7 @@
 #include "CJobsPanelController.h"
 #include "CJobsPanelUtils.h"
 #include "CJobsUIUtils.h"
+#include "CmdUtils.h"
 #include "ComponentModel.h"
 #include "HostUI.h"
 #include "HostUIUser.h"
@@ -223,6 +224,36 @@ TEST_F(JobDialogsRoadTest, ManageVersionsListsTheVersionsAndRestoresTheRowPicked
   EXPECT_EQ(Item(restored[0], "versionName"), "1 " + job.GetUTF8String());
 }
 
+// The stand-in server's versions carry no job with files: View stays
+// disabled for the row picked, and pressing it neither views nor restores.
+TEST_F(JobDialogsRoadTest, ManageVersionsOffersNoViewOfAVersionWithoutFiles) {
+  GrantProofRights();
+  const PMString job("H21");
+  ShowChildren(PMString("H2"));
+  SelectChild(job, PMString("H2"));
+  bool viewAtSecondRow = true;
+  Choose(kManageVersionsAction, kQZUIManageVersionsDialogRsrcID, [&] {
+    IControlView* view = qzuitest::Find(kQZUIViewVersionButtonWidgetID);
+    ASSERT_TRUE(view);
+    IControlView* list = qzuitest::Find(kQZUIVersionsListBoxWidgetID);
+    InterfacePtr<IViewListBoxControlData> rows(list, IID_IVIEWLISTBOXCONTROLDATA);
+    ASSERT_TRUE(rows && rows->Length() == 2);
+    if (HostUI::GetBackend())
+      HostUIUser::Click(kQZUIVersionCreatedByWidgetID, rows->Get(1));
+    else
+      ASSERT_TRUE(HostUIUser::ChooseListRow(kQZUIVersionsListBoxWidgetID, 1));
+    viewAtSecondRow = view->IsEnabled();
+    EXPECT_FALSE(HostUIUser::Press(kQZUIViewVersionButtonWidgetID)) << "a disabled button cannot be pressed";
+    ASSERT_TRUE(HostUIUser::PressCancel());
+  });
+  EXPECT_FALSE(viewAtSecondRow) << "the version has no files to view";
+  CmdUtils::ProcessScheduledCmds(ICommand::kLowPriority);
+  for (const auto& request : server_->Requests())
+    EXPECT_TRUE(request.path.find("ersion") == std::string::npos || request.path == "/home/rest/job/fetchAllVersions.xml")
+        << request.path;
+  EXPECT_TRUE(RequestsTo("/home/rest/job/restoreToVersion.xml").empty()) << "viewing restores nothing";
+}
+
 TEST_F(JobDialogsRoadTest, RenameRefusesAnEmptyNameOrAForbiddenCharacterAndSendsTheNameWithItsExtension) {
   // The web desk's image, whose working file is "homepage banner.psd".
   const PMString job("H21");
@@ -419,6 +450,56 @@ TEST_F(JobDialogsRoadTest, DeleteListsOnlyDeletableJobsAndSendsNothingWhenTheUse
   const auto sent = RequestsTo("/home/rest/job/removeJob.xml");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Item(sent[0], "jobIdentifier"), "H21");
+}
+
+// A parent and its child selected: delete lists and removes the parent only
+// (its child goes with it), and assign sends both jobs, each once, in one
+// request. The session gives every right in the Draft status too.
+TEST_F(JobDialogsRoadTest, DeleteTakesOnlyTheTopLevelJobAndAssignSendsEachJobOnce) {
+  prefs_->SetSessionInfo(PMString(
+      "<reply><resultList><SessionInfoTO><userName>demo</userName><roles><role>ROLE_INDESIGN_PI_USER</role></roles>"
+      "<statusRights><StatusRightsTO><statusTORef><name>Draft</name><uniqueIdentifier>S-draft</uniqueIdentifier>"
+      "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly>"
+      "<canMarkForDeletion>true</canMarkForDeletion><canChangeAssignment>true</canChangeAssignment>"
+      "</StatusRightsTO><StatusRightsTO><statusTORef><name>Proof</name><uniqueIdentifier>S-proof</uniqueIdentifier>"
+      "</statusTORef><canCheckOut>true</canCheckOut><canAccessReadOnly>true</canAccessReadOnly>"
+      "<canMarkForDeletion>true</canMarkForDeletion><canChangeAssignment>true</canChangeAssignment>"
+      "</StatusRightsTO></statusRights></SessionInfoTO></resultList></reply>"));
+  // The server's store holds the child so that it can be assigned; the
+  // parent stays as the fixed lists give it, with its children.
+  qzserver::StoredJob banner;
+  banner.id = "H21";
+  banner.name = "Homepage Banner";
+  server_->Jobs().Put(banner);
+  ShowChildren(PMString("H2"));
+  const auto selectParentAndChild = [&] {
+    ASSERT_TRUE(HostUIUser::SelectTreeRows(
+        kQZUIJobsTreeWidgetID,
+        {QZJobsTONodeID::Create(PMString("H2")),
+         QZJobsTONodeID::Create(QZJobsTONodeID::MakePath(PMString("H21"), PMString("H2")))},
+        panel_));
+  };
+
+  selectParentAndChild();
+  Choose(kAssignAction, kQZUIAssignJobDialogRsrcID, [&] {
+    ASSERT_TRUE(HostUIUser::Choose(kQZUIAssignToDropDownWidgetID, PMString("Carol Diaz")));
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  const auto assigned = RequestsTo("/home/rest/job/assignAndAddNote.xml");
+  ASSERT_EQ(assigned.size(), 1u);
+  EXPECT_EQ(Item(assigned[0], "jobIdentifier"), "H2,H21") << "both jobs, each once";
+
+  selectParentAndChild();
+  std::string names;
+  Choose(kDeleteAction, kQZUIDeleteJobDialogRsrcID, [&] {
+    names = qzuitest::TextOf(kQZUIDeleteJobNamesWidgetID);
+    HostUIUser::QueueTurn({kQZUIQuestionDialogRsrcID, [] { ASSERT_TRUE(HostUIUser::PressOK()); }});
+    ASSERT_TRUE(HostUIUser::PressOK());
+  });
+  EXPECT_EQ(names, "Web Desk") << "the child goes with its parent";
+  const auto removed = RequestsTo("/home/rest/job/removeJob.xml");
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(Item(removed[0], "jobIdentifier"), "H2");
 }
 
 TEST_F(JobDialogsRoadTest, DuplicateCopiesWithChildrenOnOKAndWithoutThemFromTheSecondButton) {

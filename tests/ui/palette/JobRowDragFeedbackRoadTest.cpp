@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ComponentModel.h"
 #include "HostClock.h"
@@ -13,6 +14,7 @@
 #include "HostWidgets.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
+#include "IPMStream.h"
 #include "IPanelMgr.h"
 #include "IQZJobsModel.h"
 #include "ITreeViewController.h"
@@ -21,6 +23,8 @@
 #include "QZJobsTONodeID.h"
 #include "QZUIID.h"
 #include "QZUIJobRowIDs.h"
+#include "QZUIPreviewIDs.h"
+#include "QZUIShellIDs.h"
 #include "QZUIPaletteIDs.h"
 #include "UITestSupport.h"
 
@@ -107,6 +111,25 @@ TEST_F(JobRowDragFeedbackRoadTest, ADragOverTheLastRowInViewScrollsDownAndOverTh
   ASSERT_TRUE(HostDragDrop::BeginDrag(RowAt(6)));
   HostDragDrop::DragOver(RowAt(5));
   EXPECT_EQ(tree_->GetFirstVisibleRow(), 4);
+}
+
+// A job dragged out to the desktop: the job node's handler offers the
+// desktop's flavor and writes nothing for it, successfully.
+TEST_F(JobRowDragFeedbackRoadTest, AJobDraggedToTheDesktopOffersTheDesktopFlavorAndWritesNoBytes) {
+  InterfacePtr<IDataExchangeHandler> handler(
+      CreateObject2<IDataExchangeHandler>(kQZUIJobNodeDEHandlerBoss, IID_IDATAEXCHANGEHANDLER));
+  ASSERT_TRUE(handler);
+  EXPECT_EQ(handler->GetFlavor(), kQZUIJobNodeFlavor);
+  std::vector<PMFlavor> flavors;
+  handler->AddExternalizeableFlavorsToList(&flavors);
+  EXPECT_EQ(flavors, std::vector<PMFlavor>({kDesktopExternalFlavor}));
+  const std::string file = std::string(documents_.path()) + "/desktop-drop.bin";
+  for (const PMFlavor flavor : {kDesktopExternalFlavor, kQZUIJobNodeFlavor}) {
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(IDFile(file)));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(handler->Externalize(nullptr, flavor, stream.get()), kSuccess);
+    EXPECT_EQ(stream->GetLength(), 0u) << "no bytes for flavor " << flavor;
+  }
 }
 
 }  // namespace job_row_drag_feedback_road_test

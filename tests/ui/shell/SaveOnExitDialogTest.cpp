@@ -24,6 +24,7 @@
 #include "HostDocumentFile.h"
 #include "HostLayout.h"
 #include "HostUIUser.h"
+#include "IBoolData.h"
 #include "IDataBase.h"
 #include "IDialogMgr.h"
 #include "IDocumentCommands.h"
@@ -481,6 +482,58 @@ TEST_F(SaveOnExitDialogTest, TheQuitTellsTheIdleTasksThatNoEventsArePendingUntil
   }
   tasks->SetEventsPendingFunction(nullptr);
   utils_->SetQuitting(0);
+}
+
+// The check-in command on its own, as the prompt hands it over: its list goes
+// to the jobs model even when empty (the model logs the request and drops
+// what it cannot check in), in the foreground at once, in the background
+// through the model's queue.
+TEST_F(SaveOnExitDialogTest, TheCheckInCommandHandsItsListToTheJobsModelInTheForegroundOrTheBackground) {
+  const struct {
+    std::vector<const char*> jobs;
+    bool foreground;
+    const char* modelEntry;
+  } cases[] = {{{}, false, "CheckIn : arrJobIDs : ENTER"},
+               {{}, true, "CheckInForeground : arrJobIDs"},
+               {{"7101"}, true, "CheckInForeground : arrJobIDs"},
+               {{"7102"}, false, "CheckIn : arrJobIDs : ENTER"}};
+  const auto entries = [&](const std::string& entry) {
+    // Asking for the log's path takes its buffered lines to the file.
+    const auto lines = qztest::ReadLogLines(utils_->GetQuzaraLogFilePath().GetUTF8String());
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("CQZJobsModel - " + entry) != std::string::npos;
+    });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.modelEntry) + " of " + std::to_string(c.jobs.size()) + " job(s)");
+    K2Vector<PMString> ids;
+    for (const char* id : c.jobs) ids.push_back(PMString(id));
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kQZUIInitiateCheckinCmdBoss));
+    ASSERT_TRUE(command);
+    InterfacePtr<IQZUIJobIDListData> list(command.get(), IID_IQZUIJOBIDLIST);
+    InterfacePtr<IBoolData> flag(command.get(), IID_IQZUICHECKINFOREGROUND);
+    ASSERT_TRUE(list && flag);
+    list->Set(ids);
+    flag->Set(c.foreground);
+    const auto before = entries(c.modelEntry);
+    server_->ClearRequests();
+    EXPECT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+    EXPECT_EQ(entries(c.modelEntry), before + 1) << "the model was asked";
+    if (c.jobs.empty()) {
+      Pump();
+      EXPECT_TRUE(server_->Requests().empty()) << "nothing to send";
+      continue;
+    }
+    const std::string id = c.jobs.front();
+    if (c.foreground) {
+      EXPECT_EQ(HolderOnServer(id), "") << "checked in before the command returned";
+    } else {
+      EXPECT_EQ(HolderOnServer(id), "1") << "the model's check-in runs later";
+      Pump();
+      EXPECT_EQ(HolderOnServer(id), "") << "checked in by the model's task";
+    }
+  }
+  EXPECT_EQ(HolderOnServer("7103"), "1") << "only the jobs listed";
 }
 
 }  // namespace save_on_exit_dialog_test
