@@ -1,4 +1,9 @@
 #include "UITestSupport.h"
+#include "IQZUtils.h"
+#include "IPanelMgr.h"
+#include "CJobsPanelUtils.h"
+#include "MainLoop.h"
+#include "IStartupShutdownService.h"
 
 #include "JobStore.h"
 #include "PMString.h"
@@ -72,6 +77,28 @@ PMString JobListReply(const qzserver::JobStore& store, std::initializer_list<con
   std::string list;
   for (const char* id : ids) list += qzserver::JobStore::JobXml(*store.Get(id));
   return PMString("<ServerResponse><success>true</success><resultList>" + list + "</resultList></ServerResponse>");
+}
+
+}  // namespace qzuitest
+
+namespace qzuitest {
+
+::testing::AssertionResult StartWithFilterPanel(IQZUtils* utils, WidgetID panelID, StartedFilterPanel& started) {
+  HostStartup::Startup();
+  started.panels = InterfacePtr<IPanelMgr>(QueryPanelMgr());
+  if (!started.panels) return ::testing::AssertionFailure() << "the host has no panel manager";
+  IPanelMgr* panels = started.panels.get();
+  if (!HostMainLoop::RunUntil([panels, panelID] { return panels->IsPanelRegistered(panelID) != kFalse; }, 5000))
+    return ::testing::AssertionFailure() << "start-up made no jobs filter panel";
+  QZUIUtils::PostLoginProcess();
+  utils->LoadFilters();
+  CJobsPanelUtils::SetDefaultPanel();
+  started.panel = CJobsPanelUtils::GetJobsPanelView(panelID);
+  if (!started.panel) return ::testing::AssertionFailure() << "no view of the filter panel";
+  started.controller = InterfacePtr<IJobsPanelController>(started.panel, IID_IJOBSPANELCONTROLLER);
+  started.model = InterfacePtr<IQZJobsModel>(started.panel, IID_IQZJOBSMODEL);
+  if (!started.controller || !started.model) return ::testing::AssertionFailure() << "the panel has no controller or model";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace qzuitest

@@ -5,11 +5,21 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "HostUIUser.h"
+#include "IJobsPanelController.h"
+#include "IPanelMgr.h"
+#include "IQZJobsModel.h"
+#include "InterfacePtr.h"
 #include "ModelTestSupport.h"
 #include "WidgetIDs.h"
 
 class IControlView;
+class IJobsPanelController;
+class IPanelMgr;
+class IQZJobsModel;
+class IQZUtils;
 class PMString;
 namespace qzserver {
 class JobStore;
@@ -43,5 +53,17 @@ void LogInThroughTheLoginDialog(const char* user = "demo", const char* password 
 // A job-list reply of the server listing the stored jobs named, in order,
 // for a jobs panel's model to be made from.
 PMString JobListReply(const qzserver::JobStore& store, std::initializer_list<const char*> ids);
+
+// The host started after a login, the saved filters loaded and the jobs
+// filter panel `panelID` the default panel, as a user finds the palette:
+// where the jobs-panel road tests start. The pointers stay valid while the
+// host runs.
+struct StartedFilterPanel {
+  InterfacePtr<IPanelMgr> panels;
+  IControlView* panel = nullptr;
+  InterfacePtr<IJobsPanelController> controller;
+  InterfacePtr<IQZJobsModel> model;
+};
+::testing::AssertionResult StartWithFilterPanel(IQZUtils* utils, WidgetID panelID, StartedFilterPanel& started);
 
 }  // namespace qzuitest

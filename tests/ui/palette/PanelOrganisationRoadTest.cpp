@@ -75,17 +75,12 @@ class PanelOrganisationRoadTest : public qztest::LoggedInTest {
     qzuitest::RegisterUIStrings();
     HostUIUser::Reset();
     LogInToNewServer();
-    HostStartup::Startup();
-    panels_ = InterfacePtr<IPanelMgr>(QueryPanelMgr());
-    ASSERT_TRUE(panels_);
-    ASSERT_TRUE(HostMainLoop::RunUntil([&] { return panels_->IsPanelRegistered(kQZUIFilterPanel1WidgetID); }, 5000));
-    QZUIUtils::PostLoginProcess();
-    utils_->LoadFilters();
-    CJobsPanelUtils::SetDefaultPanel();
-    panel_ = CJobsPanelUtils::GetJobsPanelView(kQZUIFilterPanel1WidgetID);
-    ASSERT_TRUE(panel_);
-    controller_ = InterfacePtr<IJobsPanelController>(panel_, IID_IJOBSPANELCONTROLLER);
-    model_ = InterfacePtr<IQZJobsModel>(panel_, IID_IQZJOBSMODEL);
+    qzuitest::StartedFilterPanel started;
+    ASSERT_TRUE(qzuitest::StartWithFilterPanel(utils_.get(), kQZUIFilterPanel1WidgetID, started));
+    panels_ = started.panels;
+    panel_ = started.panel;
+    controller_ = started.controller;
+    model_ = started.model;
     ASSERT_TRUE(controller_ && model_);
     std::string list = "<ServerResponse><success>true</success><resultList>";
     for (const char* id : {kDraftA, kDraftB, kFinal}) {
