@@ -471,6 +471,37 @@ struct CpuClock {
 
 double Seconds(double since) { return CpuClock::now() - since; }
 
+// Our reading of `reply` into `model` and libxml2's bare parse of it, each
+// once to warm up and then `runs` times in alternating order, so a change in
+// the machine's load falls on both sides alike.
+void TimeSideBySide(IQZJobsModel* model, const std::string& reply, bool hierarchy, int runs,
+                    std::vector<double>& ours, std::vector<double>& bare) {
+  auto timeOurs = [&] {
+    std::string received = reply;
+    const auto start = CpuClock::now();
+    BuildList(model, reply, hierarchy, &received);
+    const double seconds = Seconds(start);
+    CmdUtils::ProcessScheduledCmds();
+    return seconds;
+  };
+  auto timeBare = [&] {
+    const auto start = CpuClock::now();
+    BareParse(reply);
+    return Seconds(start);
+  };
+  timeOurs();
+  timeBare();
+  for (int run = 0; run < runs; ++run) {
+    if (run % 2) {
+      ours.push_back(timeOurs());
+      bare.push_back(timeBare());
+    } else {
+      bare.push_back(timeBare());
+      ours.push_back(timeOurs());
+    }
+  }
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -752,30 +783,7 @@ int main(int argc, char** argv) {
       std::vector<double> ours, bare;
       int32 records = 0;
       InterfacePtr<IQZJobsModel> model = NewJobsModel();
-      auto timeBare = [&] {
-        const auto start = CpuClock::now();
-        BareParse(reply);
-        return Seconds(start);
-      };
-      auto timeOurs = [&] {
-        std::string received = reply;
-        const auto start = CpuClock::now();
-        BuildList(model.get(), reply, hierarchy, &received);
-        const double seconds = Seconds(start);
-        CmdUtils::ProcessScheduledCmds();
-        return seconds;
-      };
-      timeOurs();
-      timeBare();
-      for (int run = 0; run < runs; ++run) {
-        if (run % 2) {
-          ours.push_back(timeOurs());
-          bare.push_back(timeBare());
-        } else {
-          bare.push_back(timeBare());
-          ours.push_back(timeOurs());
-        }
-      }
+      TimeSideBySide(model.get(), reply, hierarchy, runs, ours, bare);
       records = CountJobs(model->GetJobList());
       if (hierarchy) lookupRatio = LookupVsIndex(model.get());
       if (documentOpen) {
@@ -804,30 +812,7 @@ int main(int argc, char** argv) {
       std::vector<double> ours, bare;
       {
         InterfacePtr<IQZJobsModel> model = NewJobsModel();
-        auto timeOurs = [&] {
-          std::string received = reply;
-          const auto start = CpuClock::now();
-          BuildList(model.get(), reply, false, &received);
-          const double seconds = Seconds(start);
-          CmdUtils::ProcessScheduledCmds();
-          return seconds;
-        };
-        auto timeBare = [&] {
-          const auto start = CpuClock::now();
-          BareParse(reply);
-          return Seconds(start);
-        };
-        timeOurs();
-        timeBare();
-        for (int run = 0; run < 3; ++run) {
-          if (run % 2) {
-            ours.push_back(timeOurs());
-            bare.push_back(timeBare());
-          } else {
-            bare.push_back(timeBare());
-            ours.push_back(timeOurs());
-          }
-        }
+        TimeSideBySide(model.get(), reply, false, 3, ours, bare);
         if (CountJobs(model->GetJobList()) != largeCount) status = 1;
       }
       std::vector<double> largeRatios;
