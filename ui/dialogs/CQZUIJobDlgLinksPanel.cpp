@@ -147,6 +147,21 @@ void DetachRows(const IPMUnknown* panel) {
     if (InterfacePtr<IObserver> observer(rows->Get(i), IID_IOBSERVER); observer) observer->AutoDetach();
 }
 
+// One row for the link at the list's end, filled with the link's choices
+// and followed by its observer; false when no row could be made. The row is
+// in the list before it is filled: it finds the dialog's data through its
+// parents.
+bool AddLinkNodeWidget(IViewListBoxControlData* rows, const CUnmanagedLinkInfo& link,
+                       const K2Vector<CQZDNATO>& profiles) {
+  InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobDlgLinkRowRsrcID));
+  InterfacePtr<IQZUIJobDlgLinksNodeController> node(row.get(), IID_IQZUIJOBDLGLINKSNODECONTROLLER);
+  if (!node) return false;
+  rows->Add(row.get(), IViewListBoxControlData::kEnd, kTrue, kTrue);
+  node->BuildLinkNode(link, profiles);
+  if (InterfacePtr<IObserver> observer(row.get(), IID_IOBSERVER); observer) observer->AutoAttach();
+  return true;
+}
+
 // The rows made again from the dialog's data.
 void BuildLinksNodes(const IPMUnknown* panel, IQZUIJobDetailsDlgData* data) {
   InterfacePtr<IViewListBoxControlData> rows = RowsOf(panel);
@@ -154,14 +169,7 @@ void BuildLinksNodes(const IPMUnknown* panel, IQZUIJobDetailsDlgData* data) {
   DetachRows(panel);
   rows->Clear(kFalse, kFalse);
   const K2Vector<CQZDNATO> profiles = data->GetProfilesForLinks();
-  for (const CUnmanagedLinkInfo& link : data->GetUnManagedLinks()) {
-    InterfacePtr<IControlView> row(HostWidgets::CreateViewFromResource(kQZUIPluginID, kQZUIJobDlgLinkRowRsrcID));
-    InterfacePtr<IQZUIJobDlgLinksNodeController> node(row.get(), IID_IQZUIJOBDLGLINKSNODECONTROLLER);
-    if (!node) continue;
-    rows->Add(row.get(), IViewListBoxControlData::kEnd, kTrue, kTrue);
-    node->BuildLinkNode(link, profiles);
-    if (InterfacePtr<IObserver> observer(row.get(), IID_IOBSERVER); observer) observer->AutoAttach();
-  }
+  for (const CUnmanagedLinkInfo& link : data->GetUnManagedLinks()) AddLinkNodeWidget(rows.get(), link, profiles);
 }
 
 // Every row written back, as the user left it.
@@ -174,11 +182,27 @@ void UpdateLinkNodes(const IPMUnknown* panel) {
   }
 }
 
+// Add now (1) or ask later (2), as the user chose.
+void UpdateAddNowStatus(IQZUIJobDetailsDlgData* data, bool addNow) {
+  data->SetAddNowStatus(addNow ? IQZUIJobDetailsDlgData::kAddNowStatusAddNow
+                               : IQZUIJobDetailsDlgData::kAddNowStatusAskLater);
+}
+
 void ProcessEnableOrDisable(const IPMUnknown* panel, IQZUIJobDetailsDlgData* data, bool enable) {
   Enable(Find(panel, kQZUIJobDlgLinksListGroupWidgetID), enable);
   Enable(Find(panel, kQZUIJobDlgLinksListWidgetID), enable);
-  data->SetAddNowStatus(enable ? IQZUIJobDetailsDlgData::kAddNowStatusAddNow
-                               : IQZUIJobDetailsDlgData::kAddNowStatusAskLater);
+  UpdateAddNowStatus(data, enable);
+}
+
+// The profile-for-all list filled again from the profiles for links, the
+// entry chosen before chosen again when it is still there. It is only
+// shown again, not applied again (no notification): applying it would
+// overwrite the profile the user chose for a single link since.
+void PopulateProfileForAllDropDownList(const IPMUnknown* panel, IQZUIJobDetailsDlgData* data) {
+  IControlView* forAll = Find(panel, kQZUIJobDlgLinksProfileForAllWidgetID);
+  const PMString chosen = QZUIUtils::GetDDSelectedName(forAll);
+  FillProfiles(forAll, data->GetProfilesForLinks());
+  QZUIUtils::SelectIndex(forAll, IndexOf(forAll, chosen), kFalse);
 }
 
 void PopulateLinksPanel(const IPMUnknown* panel) {
@@ -186,13 +210,7 @@ void PopulateLinksPanel(const IPMUnknown* panel) {
   if (!data) return;
   ProcessEnableOrDisable(panel, data.get(), data->GetAddNowStatus() == IQZUIJobDetailsDlgData::kAddNowStatusAddNow);
   data->SetProfilesForLinks();
-  // The choice for all stays chosen when the profiles are read again. It is
-  // only shown again, not applied again: applying it would overwrite the
-  // profile the user chose for a single link since.
-  IControlView* forAll = Find(panel, kQZUIJobDlgLinksProfileForAllWidgetID);
-  const PMString chosen = QZUIUtils::GetDDSelectedName(forAll);
-  FillProfiles(forAll, data->GetProfilesForLinks());
-  QZUIUtils::SelectIndex(forAll, IndexOf(forAll, chosen), kFalse);
+  PopulateProfileForAllDropDownList(panel, data.get());
   BuildLinksNodes(panel, data.get());
 }
 
@@ -263,12 +281,32 @@ class CQZUIJobDlgLinkPanelObserver : public CDialogObserver {
         if (!IsSelected(view)) return;
         ProcessEnableOrDisable(this, data.get(), false);
         break;
-      case kQZUIJobDlgLinksCreateForAllWidgetID: data->CreateForAllJobs(IsSelected(view) ? kTrue : kFalse); break;
-      case kQZUIJobDlgLinksCheckOutForAllWidgetID: data->CheckOutForAll(IsSelected(view) ? kTrue : kFalse); break;
-      case kQZUIJobDlgLinksProfileForAllWidgetID: data->ProfileForAll(QZUIUtils::GetDDSelectedName(view)); break;
+      case kQZUIJobDlgLinksCreateForAllWidgetID: HandleCreateForAllJobs(data.get()); break;
+      case kQZUIJobDlgLinksCheckOutForAllWidgetID: HandleCheckOutForAll(data.get()); break;
+      case kQZUIJobDlgLinksProfileForAllWidgetID: HandleProfileForAll(data.get()); break;
       default: return;
     }
     BuildLinksNodes(this, data.get());
+  }
+
+ private:
+  // The header's choices for every link at once; the rows are rebuilt
+  // from the data afterwards.
+  void HandleCreateForAllJobs(IQZUIJobDetailsDlgData* data) {
+    CreateForAllJobs(data, IsSelected(Find(this, kQZUIJobDlgLinksCreateForAllWidgetID)) ? kTrue : kFalse);
+  }
+  void HandleCheckOutForAll(IQZUIJobDetailsDlgData* data) {
+    CheckOutForAll(data, IsSelected(Find(this, kQZUIJobDlgLinksCheckOutForAllWidgetID)) ? kTrue : kFalse);
+  }
+  void HandleProfileForAll(IQZUIJobDetailsDlgData* data) {
+    ProfileForAll(data, QZUIUtils::GetDDSelectedName(Find(this, kQZUIJobDlgLinksProfileForAllWidgetID)));
+  }
+  static void CreateForAllJobs(IQZUIJobDetailsDlgData* data, int16 create) { data->CreateForAllJobs(create); }
+  static void CheckOutForAll(IQZUIJobDetailsDlgData* data, int16 checkOut) { data->CheckOutForAll(checkOut); }
+  // The None entry, or a name not among the profiles, gives the links no
+  // profile ID (the data looks the name up).
+  static void ProfileForAll(IQZUIJobDetailsDlgData* data, const PMString& profileName) {
+    data->ProfileForAll(profileName);
   }
 };
 CREATE_PMINTERFACE(CQZUIJobDlgLinkPanelObserver, kQZUIJobDlgLinkPanelObserverImpl)

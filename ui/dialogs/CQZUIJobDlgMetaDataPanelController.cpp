@@ -106,43 +106,52 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     InterfacePtr<Data> data = DataOf(this);
     if (!data) return;
     data->Reset();
+    UpdateSMDValues(data.get());
+    UpdateCMDValues(data.get());
+  }
+
+  // The standard fields into the dialog's data. The working file is there
+  // already: it was kept when it was chosen.
+  void UpdateSMDValues(Data* data) {
     // Stripped as the name check strips it: the name judged is the name kept.
     PMString name = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
     name.StripWhiteSpace();
     name.SetTranslatable(kFalse);
     data->SetJobName(name);
     data->SetProfile();
+    data->SetCheckOutJob(IsOn(kQZUIJobDlgCheckOutWidgetID));
     data->SetStatus(QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgStatusWidgetID)));
-    PMString assignee = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgAssigneeWidgetID));
-    data->SetAssignee(assignee);
+    data->SetAssignee(QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgAssigneeWidgetID)));
     data->SetNotifyAssignee(IsOn(kQZUIJobDlgNotifyAssigneeWidgetID));
-    if (data->IsNewJobFunctionType()) data->SetCheckOutJob(IsOn(kQZUIJobDlgCheckOutWidgetID));
-    data->SetNote(GetTextControlData(kQZUIJobDlgNoteWidgetID));
-    UpdateCMDValues(data.get());
-    // After the custom metadata: the job record they write starts afresh.
     data->SetMediaTypes(CJobsUIUtils::GetCheckedValues(FindWidget(kQZUIJobDlgMediaTypeListWidgetID)));
+    data->SetNote(GetTextControlData(kQZUIJobDlgNoteWidgetID));
   }
 
-  // OK follows the panel's validity; a working file the host cannot take
-  // names itself in the log.
+  // OK follows the panel's validity. The custom fields are asked only when
+  // the standard ones pass.
   virtual void ValidateMetaDataFields() {
+    const bool valid = ValidateSMDFields() && ValidateCMDFields();
+    if (IControlView* ok = OKButton()) ok->Enable(valid ? kTrue : kFalse, kTrue);
+  }
+
+  // The name, the profile and the working file; the OK button's tip says
+  // when the working file is the reason OK stays disabled.
+  bool16 ValidateSMDFields() {
     InterfacePtr<Data> data = DataOf(this);
+    if (!data) return kFalse;
     QZJobMetaDataPanelRules::ValidityInputs in;
     in.name = GetTextControlData(kQZUIJobDlgJobNameWidgetID);
     in.profile = QZUIUtils::GetDDSelectedName(FindWidget(kQZUIJobDlgProfileWidgetID));
-    if (data) {
-      const PMString file = data->GetWorkingFile();
-      in.inDesignFileInInCopy =
-          !file.IsEmpty() && CJobFileManager::IsInDesignFile(file) && QZUIUtils::IsIncopyApplication();
-      PMString name = in.name;
-      name.StripWhiteSpace();
-      in.nameTaken = !name.IsEmpty() && !data->IsValidJobName(name);
-    }
-    in.customFieldsValid = ValidateCMDFields();
-    const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::OKStateFor(in);
+    const PMString file = data->GetWorkingFile();
+    in.inDesignFileInInCopy =
+        !file.IsEmpty() && CJobFileManager::IsInDesignFile(file) && QZUIUtils::IsIncopyApplication();
+    PMString name = in.name;
+    name.StripWhiteSpace();
+    in.nameTaken = !name.IsEmpty() && !data->IsValidJobName(name);
+    const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::StandardFieldsState(in);
     fOKTooltip = state.tooltip;
-    if (IControlView* ok = OKButton()) ok->Enable(data && state.enabled ? kTrue : kFalse, kTrue);
     SetInvalidWorkfileToolTip(!in.inDesignFileInInCopy, PMString("0x1aa100kQZUIInvalidWorkfileToolTipKey"));
+    return state.enabled ? kTrue : kFalse;
   }
 
   // The OK button's tip says why a working file keeps it disabled; empty
@@ -328,9 +337,7 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     InterfacePtr<IQZUtils> utils = QZServices::Utils();
     K2Vector<CQZCustomMetaDataFieldTO> fields =
         utils ? utils->GetCMDFieldsForProfile(profileID, 0) : K2Vector<CQZCustomMetaDataFieldTO>();
-    bool16 required = kFalse;
-    for (const CQZCustomMetaDataFieldTO& field : fields)
-      if (!field.IsNullable()) required = kTrue;
+    const bool16 required = HasRequiredField(fields);
     CustomMetaDataFieldTOCompare compare;
     std::stable_sort(fields.begin(), fields.end(),
                      [&](const CQZCustomMetaDataFieldTO& a, const CQZCustomMetaDataFieldTO& b) {
@@ -342,23 +349,43 @@ class CQZUIJobDlgMetaDataPanelController : public CGenericJobDialogController {
     ApplyEVELayout();
   }
 
-  // The scroll panel as tall as the content, never taller than its room,
-  // and back at its start.
+  // Any field that must be filled: the panel's title says so.
+  static bool16 HasRequiredField(const K2Vector<CQZCustomMetaDataFieldTO>& fields) {
+    for (const CQZCustomMetaDataFieldTO& field : fields)
+      if (!field.IsNullable()) return kTrue;
+    return kFalse;
+  }
+
+  // The scroll panel as tall as the content, never taller than the
+  // metadata panel's room, and back at its start.
   virtual void ApplyEVELayout() {
     IControlView* content = FindWidget(kQZUIJobDlgMetaDataContentWidgetID);
     IControlView* scroll = FindWidget(kQZUIJobDlgMetaDataScrollPanelWidgetID);
     if (!content || !scroll) return;
     const PMRect frame = scroll->GetFrame();
     // The content as wide as the panel (it never scrolls sideways); its
-    // height stays its rows'.
+    // height stays its rows': a frame of no height is measured from them.
     if (content->GetFrame().Width() != frame.Width())
       content->SetFrame(PMRect(0, 0, frame.Width(), 0), kTrue);
-    const double height = std::min(QZUIJobDlgMeasuredHeight(content),
-                                   static_cast<double>(kQZUIJobDlgMetaDataScrollPanelHeight));
-    scroll->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(),
-                            frame.Top() + (height > 0 ? height : kQZUIJobDlgMetaDataScrollPanelHeight)),
-                     kTrue);
+    const PMRect contentFrame(0, 0, frame.Width(), QZUIJobDlgMeasuredHeight(content));
+    // The metadata panel's own frame has no height of its own (it takes
+    // what it holds); its room is the scroll panel's declared height.
+    const PMRect panelFrame(0, 0, frame.Width(), kQZUIJobDlgMetaDataScrollPanelHeight);
+    if (contentFrame.Height().GetValue() <= 0)
+      ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, panelFrame);
+    else if (panelFrame.Height().GetValue() - 1e-8 > contentFrame.Height().GetValue())
+      ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, contentFrame);
+    else
+      ResizePanel(kQZUIJobDlgMetaDataScrollPanelWidgetID, panelFrame);
     NotifyPanelScrollEvent(scroll);
+  }
+
+  // The widget keeps its place and width and takes the rectangle's height.
+  void ResizePanel(WidgetID id, const PMRect& rect) {
+    IControlView* view = FindWidget(id);
+    if (!view) return;
+    const PMRect frame = view->GetFrame();
+    view->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), frame.Top() + rect.Height()), kTrue);
   }
 
   void NotifyPanelScrollEvent(IControlView* view) {

@@ -53,20 +53,21 @@ struct ValidityInputs {
   PMString name;                // as typed
   PMString profile;             // the drop-down's selected name
   bool inDesignFileInInCopy = false;
-  bool customFieldsValid = true;
   bool nameTaken = false;       // the dialog data refuses the name
 };
 struct OKState {
   bool enabled = false;
   PMString tooltip;  // why not, for the working file
 };
-inline OKState OKStateFor(const ValidityInputs& in) {
+// The standard fields' part of OK: a name of more than blanks that the
+// data does not refuse, a profile (the no-profile entry counts) and a
+// working file the host can take. The custom fields are judged apart.
+inline OKState StandardFieldsState(const ValidityInputs& in) {
   PMString name = in.name;
   name.StripWhiteSpace();
   OKState state;
   state.tooltip = in.inDesignFileInInCopy ? PMString("0x1aa100kQZUIInvalidWorkfileToolTipKey") : PMString();
-  const bool standard = !in.inDesignFileInInCopy && !in.profile.IsEmpty() && !name.IsEmpty() && !in.nameTaken;
-  state.enabled = standard && in.customFieldsValid;
+  state.enabled = !in.inDesignFileInInCopy && !in.profile.IsEmpty() && !name.IsEmpty() && !in.nameTaken;
   return state;
 }
 

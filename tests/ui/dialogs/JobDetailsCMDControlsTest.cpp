@@ -30,6 +30,8 @@
 #include "CheckinRoutes.h"
 #include "CustomMetaDataValues.h"
 #include "CmdUtils.h"
+#include "CPMUnknown.h"
+#include "ComponentModel.h"
 #include "HostClock.h"
 #include "HostSession.h"
 #include "HostUIUser.h"
@@ -189,14 +191,15 @@ TEST_F(JobDetailsCMDRulesTest, TheCheckOutBoxFollowsTheFileTheHostAndTheProfile)
   for (const auto& c : cases) EXPECT_EQ(QZJobMetaDataPanelRules::CheckOutBoxFor(c.in), c.box) << c.label;
 }
 
-TEST_F(JobDetailsCMDRulesTest, OKFollowsNameProfileWorkingFileAndCustomFields) {
+// The standard fields' part of OK; the custom fields are judged by their
+// controls (OKFollowsTheRequiredFieldsAsTheUserFillsThem).
+TEST_F(JobDetailsCMDRulesTest, OKFollowsNameProfileAndWorkingFile) {
   using QZJobMetaDataPanelRules::ValidityInputs;
-  auto in = [](const char* name, const char* profile, bool badFile, bool fields, bool taken) {
+  auto in = [](const char* name, const char* profile, bool badFile, bool taken) {
     ValidityInputs i;
     i.name = PMString(name);
     i.profile = PMString(profile);
     i.inDesignFileInInCopy = badFile;
-    i.customFieldsValid = fields;
     i.nameTaken = taken;
     return i;
   };
@@ -206,16 +209,15 @@ TEST_F(JobDetailsCMDRulesTest, OKFollowsNameProfileWorkingFileAndCustomFields) {
     bool enabled;
     const char* tooltip;
   } cases[] = {
-      {"all given", in("Ferry", "Story", false, true, false), true, ""},
-      {"blanks only", in("   ", "Story", false, true, false), false, ""},
-      {"no profile", in("Ferry", "", false, true, false), false, ""},
-      {"a layout in the story application", in("Ferry", "Story", true, true, false), false,
+      {"all given", in("Ferry", "Story", false, false), true, ""},
+      {"blanks only", in("   ", "Story", false, false), false, ""},
+      {"no profile", in("Ferry", "", false, false), false, ""},
+      {"a layout in the story application", in("Ferry", "Story", true, false), false,
        "0x1aa100kQZUIInvalidWorkfileToolTipKey"},
-      {"a required field empty", in("Ferry", "Story", false, false, false), false, ""},
-      {"a name taken", in("Ferry", "Story", false, true, true), false, ""},
+      {"a name taken", in("Ferry", "Story", false, true), false, ""},
   };
   for (const auto& c : cases) {
-    const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::OKStateFor(c.in);
+    const QZJobMetaDataPanelRules::OKState state = QZJobMetaDataPanelRules::StandardFieldsState(c.in);
     EXPECT_EQ(state.enabled, c.enabled) << c.label;
     EXPECT_EQ(U8(state.tooltip), c.tooltip) << c.label;
   }
@@ -488,6 +490,51 @@ TEST_F(JobDetailsCMDDialogTest, OKFollowsTheRequiredFieldsAsTheUserFillsThem) {
                          },
                          kCancelButtonWidgetID});
   CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+}
+
+// A text control that counts how often it is asked whether it is valid and
+// always says it is not: it stands in for a required field left empty.
+int gAskedValid = 0;
+class CountingCMDControl : public CPMUnknown<IQZUI_CMD_EditControl> {
+ public:
+  using CPMUnknown::CPMUnknown;
+  void Populate(CQZCustomMetaDataFieldTO, CQZJobTO*, IObserver*) override {}
+  void SetFieldValue(PMString) override {}
+  PMString GetFieldValue() override { return PMString(); }
+  bool16 IsValid() override {
+    ++gAskedValid;
+    return kFalse;
+  }
+  int16 SetCMDValue(CQZJobTO&) override { return kFalse; }
+  void AttachToObserver(IObserver*) override {}
+  void EnableOrDisable(bool16) override {}
+};
+IPMUnknown* MakeCountingCMDControl(IPMUnknown* boss) { return new CountingCMDControl(boss); }
+
+// The custom fields are asked only once the name, profile and working file
+// pass: while the name is missing no control is asked; with a name they
+// are, and the one that is not valid keeps OK disabled.
+TEST_F(JobDetailsCMDDialogTest, TheCustomFieldsAreAskedOnlyWhenTheStandardOnesPass) {
+  UseFields({{"Headline", "F-HEAD", 2, 1, false, false, {}, ""}});
+  ComponentRegistry::ScopedFactoryOverride counting(kQZUI_CMD_TextEditBoxEditControlImpl, "CountingCMDControl",
+                                                    MakeCountingCMDControl);
+  gAskedValid = 0;
+  int askedWithoutName = -1, askedWithName = -1;
+  bool okWithName = true;
+  HostUIUser::QueueTurn({kQZUIJobDetailsDialogRsrcID,
+                         [&] {
+                           ASSERT_TRUE(HostUIUser::Choose(kQZUIJobDlgProfileWidgetID, PMString("Story")));
+                           ASSERT_EQ(Controls().size(), 1u);
+                           askedWithoutName = gAskedValid;
+                           ASSERT_TRUE(HostUIUser::SetText(kQZUIJobDlgJobNameWidgetID, PMString("Ferry")));
+                           askedWithName = gAskedValid;
+                           okWithName = OKEnabled();
+                         },
+                         kCancelButtonWidgetID});
+  CJobsUIUtils::OpenJobDetailsDlg(Data::kNewJobFunction, nullptr, PMString(), PMString(), UIDRef(), PMString());
+  EXPECT_EQ(askedWithoutName, 0) << "no name: the custom fields are not asked";
+  EXPECT_GT(askedWithName, askedWithoutName) << "with a name they are";
+  EXPECT_FALSE(okWithName) << "the field that is not valid keeps OK disabled";
 }
 
 // End to end: a job created with a value in every kind; the values reach the
